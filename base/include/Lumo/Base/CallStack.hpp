@@ -1,0 +1,52 @@
+// Call-site records and the per-thread chain of operations in progress.
+//
+// Every generated operation pushes a frame naming itself for the length of its
+// run; an exception raised by the runtime copies the chain at the point of the
+// failure, newest first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Lumo::Base {
+
+inline constexpr std::string_view packageIdentifier = "lumo-gtk-3.0";
+
+// Where a runtime operation was called from: the operation's own name, the
+// generated unit and the position in that unit's source.
+struct CallSite {
+  std::string_view callee;
+  std::string_view unit;
+  std::string_view path;
+  std::uint32_t line = 0;
+  std::uint32_t column = 0;
+  std::string_view package = packageIdentifier;
+
+  std::uint32_t endColumn() const noexcept {
+    return column + static_cast<std::uint32_t>(callee.size());
+  }
+};
+
+// One line of a chain: "callee, called at path:line:col in package:unit".
+std::string describe(const CallSite& site);
+
+// RAII frame: pushes its site on the calling thread's chain for its lifetime.
+class CallFrame {
+ public:
+  explicit CallFrame(const CallSite& site) noexcept;
+  ~CallFrame();
+  CallFrame(const CallFrame&) = delete;
+  CallFrame& operator=(const CallFrame&) = delete;
+
+ private:
+  const CallSite* site_;
+  CallFrame* previous_;
+  friend std::vector<CallSite> currentCallChain();
+};
+
+// The calling thread's chain, newest first.
+std::vector<CallSite> currentCallChain();
+
+}  // namespace Lumo::Base

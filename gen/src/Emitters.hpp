@@ -1,0 +1,25 @@
+// One emitter per family. Each reads the model and adds its units to the
+// output.
+#pragma once
+
+#include <string>
+
+#include "Model.hpp"
+#include "Output.hpp"
+
+namespace LumoGen {
+
+struct Settings {
+  std::string docHost;         // host of the documentation links
+  std::string overridesText;   // the overrides text as applied
+  std::string overridesPath;
+};
+
+void emitEnumerations(const Model& model, const Namespace& ns, Output& out);
+void emitFlags(const Model& model, const Namespace& ns, Output& out);
+void emitConstants(const Model& model, const Namespace& ns, Output& out);
+void emitConfig(const Settings& settings, const Namespace& ns, Output& out);
+// The header that includes every unit of the namespace: "Lumo/Gtk.hpp".
+void emitUmbrella(const Namespace& ns, Output& out);
+
+}  // namespace LumoGen

@@ -1,0 +1,450 @@
+#include "GirReader.hpp"
+
+#include <cstring>
+#include <functional>
+#include <set>
+
+#include "Diagnostics.hpp"
+
+namespace LumoGen {
+
+namespace {
+
+bool flag(pugi::xml_node node, const char* name, bool fallback = false) {
+  pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute) return fallback;
+  return std::strcmp(attribute.value(), "1") == 0 || std::strcmp(attribute.value(), "true") == 0;
+}
+
+std::string text(pugi::xml_node node, const char* name) { return node.attribute(name).value(); }
+
+int integer(const GirDocument& doc, pugi::xml_node node, const char* name, int fallback) {
+  pugi::xml_attribute attribute = node.attribute(name);
+  if (!attribute) return fallback;
+  try {
+    return std::stoi(attribute.value());
+  } catch (const std::exception&) {
+    throw InputError(doc.path(), doc.lineOf(node),
+                     std::string("attribute '") + name + "' is not an integer: '" + attribute.value() + "'");
+  }
+}
+
+class Reader {
+ public:
+  explicit Reader(const GirDocument& doc) : doc_(doc) {}
+
+  std::unique_ptr<Namespace> run() {
+    auto ns = std::make_unique<Namespace>();
+    pugi::xml_node root = doc_.ns();
+    ns->name = text(root, "name");
+    ns->version = text(root, "version");
+    ns->sharedLibrary = text(root, "shared-library");
+    ns->symbolPrefix = text(root, "c:symbol-prefixes");
+    ns->sourceFile = doc_.path();
+    prefix_ = ns->name;
+    for (pugi::xml_node include : doc_.repository().children("include")) {
+      ns->includes.push_back(text(include, "name") + "-" + text(include, "version"));
+    }
+    for (pugi::xml_node include : doc_.repository().children("c:include")) {
+      ns->cIncludes.push_back(text(include, "name"));
+    }
+    for (pugi::xml_node node : root.children()) {
+      const std::string tag = node.name();
+      if (tag == "alias") {
+        ns->aliases.push_back({text(node, "name"), text(node, "c:type"), readType(node)});
+      } else if (tag == "class") {
+        ns->classes.push_back(readObject(node, false));
+      } else if (tag == "interface") {
+        ns->interfaces.push_back(readObject(node, true));
+      } else if (tag == "record" || tag == "union") {
+        ns->records.push_back(readRecord(node, tag == "union"));
+      } else if (tag == "enumeration") {
+        ns->enumerations.push_back(readEnumeration(node, false));
+      } else if (tag == "bitfield") {
+        ns->bitfields.push_back(readEnumeration(node, true));
+      } else if (tag == "callback") {
+        ns->callbacks.push_back(readCallable(node, Callable::Kind::Callback));
+      } else if (tag == "constant") {
+        ns->constants.push_back(readConstant(node));
+      } else if (tag == "function") {
+        ns->functions.push_back(readCallable(node, Callable::Kind::Function));
+      }
+    }
+    return ns;
+  }
+
+ private:
+  [[noreturn]] void fail(pugi::xml_node node, const std::string& reason) const {
+    throw InputError(doc_.path(), doc_.lineOf(node), reason);
+  }
+
+  std::string required(pugi::xml_node node, const char* name) const {
+    pugi::xml_attribute attribute = node.attribute(name);
+    if (!attribute || *attribute.value() == '\0') {
+      fail(node, std::string("<") + node.name() + "> lacks the attribute '" + name + "'");
+    }
+    return attribute.value();
+  }
+
+  // Unqualified entity names refer to this namespace; fundamentals are
+  // qualified later, once every name of the namespace is known.
+  std::string qualify(const std::string& name) const {
+    if (name.empty() || name.find('.') != std::string::npos) return name;
+    return prefix_ + "." + name;
+  }
+
+  std::string doc(pugi::xml_node node) const { return node.child("doc").text().get(); }
+
+  TypeRef readTypeNode(pugi::xml_node node) const {
+    TypeRef type;
+    const std::string tag = node.name();
+    if (tag == "type") {
+      type.kind = TypeRef::Kind::Named;
+      type.name = text(node, "name");
+      type.cType = text(node, "c:type");
+      for (pugi::xml_node child : node.children()) {
+        const std::string childTag = child.name();
+        if (childTag == "type" || childTag == "array") type.elements.push_back(readTypeNode(child));
+      }
+    } else if (tag == "array") {
+      type.kind = TypeRef::Kind::Array;
+      type.name = text(node, "name");
+      type.cType = text(node, "c:type");
+      type.lengthIndex = integer(doc_, node, "length", -1);
+      type.fixedSize = integer(doc_, node, "fixed-size", -1);
+      // Arrays without a length or fixed size are NULL-terminated unless the GIR says otherwise.
+      const bool defaultTerminated = type.lengthIndex < 0 && type.fixedSize < 0 && type.name.empty();
+      type.zeroTerminated = flag(node, "zero-terminated", defaultTerminated);
+      for (pugi::xml_node child : node.children()) {
+        const std::string childTag = child.name();
+        if (childTag == "type" || childTag == "array") type.elements.push_back(readTypeNode(child));
+      }
+      if (type.elements.empty()) fail(node, "<array> without an element type");
+    } else if (tag == "varargs") {
+      type.kind = TypeRef::Kind::Varargs;
+    } else if (tag == "callback") {
+      type.kind = TypeRef::Kind::Callback;
+      type.name = text(node, "name");
+    }
+    return type;
+  }
+
+  TypeRef readType(pugi::xml_node parent) const {
+    for (pugi::xml_node child : parent.children()) {
+      const std::string tag = child.name();
+      if (tag == "type" || tag == "array" || tag == "varargs") return readTypeNode(child);
+    }
+    TypeRef none;
+    none.name = "none";
+    return none;
+  }
+
+  static Transfer transferOf(pugi::xml_node node) {
+    const std::string value = node.attribute("transfer-ownership").value();
+    if (value == "full") return Transfer::Full;
+    if (value == "container") return Transfer::Container;
+    return Transfer::None;
+  }
+
+  Scope scopeOf(pugi::xml_node node) const {
+    const std::string value = node.attribute("scope").value();
+    if (value.empty()) return Scope::None;
+    if (value == "call") return Scope::Call;
+    if (value == "async") return Scope::Async;
+    if (value == "notified") return Scope::Notified;
+    if (value == "forever") return Scope::Forever;
+    fail(node, "unknown scope '" + value + "'");
+  }
+
+  Parameter readParameter(pugi::xml_node node) const {
+    Parameter p;
+    p.name = text(node, "name");
+    p.type = readType(node);
+    const std::string direction = node.attribute("direction").value();
+    if (direction.empty() || direction == "in") {
+      p.direction = Direction::In;
+    } else if (direction == "out") {
+      p.direction = Direction::Out;
+    } else if (direction == "inout") {
+      p.direction = Direction::InOut;
+    } else {
+      fail(node, "unknown direction '" + direction + "'");
+    }
+    p.transfer = transferOf(node);
+    p.nullable = flag(node, "nullable") || flag(node, "allow-none");
+    p.optional = flag(node, "optional") || (p.direction != Direction::In && flag(node, "allow-none"));
+    p.callerAllocates = flag(node, "caller-allocates");
+    p.skip = flag(node, "skip");
+    p.scope = scopeOf(node);
+    p.closure = integer(doc_, node, "closure", -1);
+    p.destroy = integer(doc_, node, "destroy", -1);
+    p.isInstance = std::strcmp(node.name(), "instance-parameter") == 0;
+    return p;
+  }
+
+  Callable readCallable(pugi::xml_node node, Callable::Kind kind) const {
+    Callable c;
+    c.kind = kind;
+    // GLib lists a nameless, non-introspectable method (g_iconv); only a
+    // callable that is bound needs a name.
+    c.name = flag(node, "introspectable", true) ? required(node, "name") : text(node, "name");
+    c.cIdentifier = kind == Callable::Kind::Callback ? text(node, "c:type") : text(node, "c:identifier");
+    c.shadows = text(node, "shadows");
+    c.shadowedBy = text(node, "shadowed-by");
+    c.movedTo = text(node, "moved-to");
+    c.invoker = text(node, "invoker");
+    c.version = text(node, "version");
+    c.introspectable = flag(node, "introspectable", true);
+    c.throws = flag(node, "throws");
+    c.deprecated = flag(node, "deprecated");
+    c.doc = doc(node);
+    c.line = doc_.lineOf(node);
+    c.when = text(node, "when");
+    c.detailed = flag(node, "detailed");
+    c.action = flag(node, "action");
+    c.noRecurse = flag(node, "no-recurse");
+    c.noHooks = flag(node, "no-hooks");
+    if (pugi::xml_node result = node.child("return-value")) {
+      c.result = readParameter(result);
+      c.result.direction = Direction::Out;
+    } else {
+      c.result.type.name = "none";
+    }
+    for (pugi::xml_node param : node.child("parameters").children()) {
+      const std::string tag = param.name();
+      if (tag == "instance-parameter") {
+        c.instance = readParameter(param);
+      } else if (tag == "parameter") {
+        c.parameters.push_back(readParameter(param));
+      }
+    }
+    return c;
+  }
+
+  Property readProperty(pugi::xml_node node) const {
+    Property p;
+    p.name = required(node, "name");
+    p.type = readType(node);
+    p.readable = flag(node, "readable", true);
+    p.writable = flag(node, "writable");
+    p.construct = flag(node, "construct");
+    p.constructOnly = flag(node, "construct-only");
+    p.deprecated = flag(node, "deprecated");
+    p.introspectable = flag(node, "introspectable", true);
+    p.transfer = transferOf(node);
+    p.getter = text(node, "getter");
+    p.setter = text(node, "setter");
+    p.doc = doc(node);
+    return p;
+  }
+
+  Field readField(pugi::xml_node node) const {
+    Field f;
+    f.name = required(node, "name");
+    f.readable = flag(node, "readable", true);
+    f.writable = flag(node, "writable");
+    f.isPrivate = flag(node, "private");
+    f.bits = integer(doc_, node, "bits", 0);
+    f.doc = doc(node);
+    if (pugi::xml_node callback = node.child("callback")) {
+      f.callback = std::make_shared<Callable>(readCallable(callback, Callable::Kind::Callback));
+      f.type.kind = TypeRef::Kind::Callback;
+      f.type.name = f.callback->name;
+    } else {
+      f.type = readType(node);
+    }
+    return f;
+  }
+
+  void readCallables(pugi::xml_node node, std::vector<Callable>& constructors, std::vector<Callable>& methods,
+                     std::vector<Callable>& functions) const {
+    for (pugi::xml_node child : node.children("constructor")) {
+      constructors.push_back(readCallable(child, Callable::Kind::Constructor));
+    }
+    for (pugi::xml_node child : node.children("method")) methods.push_back(readCallable(child, Callable::Kind::Method));
+    for (pugi::xml_node child : node.children("function")) {
+      functions.push_back(readCallable(child, Callable::Kind::Function));
+    }
+  }
+
+  ObjectType readObject(pugi::xml_node node, bool isInterface) const {
+    ObjectType o;
+    o.isInterface = isInterface;
+    o.name = required(node, "name");
+    o.cType = text(node, "c:type");
+    o.parent = qualify(text(node, "parent"));
+    o.getType = text(node, "glib:get-type");
+    o.typeStruct = text(node, "glib:type-struct");
+    o.abstract = flag(node, "abstract");
+    o.final = flag(node, "final");
+    o.deprecated = flag(node, "deprecated");
+    o.introspectable = flag(node, "introspectable", true);
+    o.doc = doc(node);
+    o.line = doc_.lineOf(node);
+    for (pugi::xml_node child : node.children("implements")) o.implements.push_back(qualify(required(child, "name")));
+    for (pugi::xml_node child : node.children("prerequisite")) {
+      o.prerequisites.push_back(qualify(required(child, "name")));
+    }
+    readCallables(node, o.constructors, o.methods, o.functions);
+    for (pugi::xml_node child : node.children("virtual-method")) {
+      o.virtualMethods.push_back(readCallable(child, Callable::Kind::VirtualMethod));
+    }
+    for (pugi::xml_node child : node.children("glib:signal")) {
+      o.signals.push_back(readCallable(child, Callable::Kind::Signal));
+    }
+    for (pugi::xml_node child : node.children("property")) o.properties.push_back(readProperty(child));
+    for (pugi::xml_node child : node.children("field")) o.fields.push_back(readField(child));
+    return o;
+  }
+
+  Record readRecord(pugi::xml_node node, bool isUnion) const {
+    Record r;
+    r.isUnion = isUnion;
+    r.name = required(node, "name");
+    r.cType = text(node, "c:type");
+    r.getType = text(node, "glib:get-type");
+    r.gtypeStructFor = text(node, "glib:is-gtype-struct-for");
+    r.disguised = flag(node, "disguised");
+    r.opaque = flag(node, "opaque");
+    r.foreign = flag(node, "foreign");
+    r.introspectable = flag(node, "introspectable", true);
+    r.forceVisible = flag(node, "lumo-gen-force-visible");
+    r.deprecated = flag(node, "deprecated");
+    r.doc = doc(node);
+    r.line = doc_.lineOf(node);
+    for (pugi::xml_node child : node.children("field")) r.fields.push_back(readField(child));
+    readCallables(node, r.constructors, r.methods, r.functions);
+    return r;
+  }
+
+  Enumeration readEnumeration(pugi::xml_node node, bool isFlags) const {
+    Enumeration e;
+    e.isFlags = isFlags;
+    e.name = required(node, "name");
+    e.cType = text(node, "c:type");
+    e.getType = text(node, "glib:get-type");
+    e.errorDomain = text(node, "glib:error-domain");
+    e.deprecated = flag(node, "deprecated");
+    e.doc = doc(node);
+    e.line = doc_.lineOf(node);
+    for (pugi::xml_node child : node.children("member")) {
+      Member m;
+      m.name = required(child, "name");
+      const std::string value = required(child, "value");
+      try {
+        std::size_t used = 0;
+        m.value = std::stoll(value, &used);
+        if (used != value.size()) throw std::invalid_argument(value);
+      } catch (const std::exception&) {
+        fail(child, "member value is not an integer: '" + value + "'");
+      }
+      m.cIdentifier = text(child, "c:identifier");
+      m.nick = text(child, "glib:nick");
+      m.doc = doc(child);
+      e.members.push_back(std::move(m));
+    }
+    for (pugi::xml_node child : node.children("function")) {
+      e.functions.push_back(readCallable(child, Callable::Kind::Function));
+    }
+    return e;
+  }
+
+  Constant readConstant(pugi::xml_node node) const {
+    Constant c;
+    c.name = required(node, "name");
+    c.value = text(node, "value");
+    c.cType = text(node, "c:type");
+    c.type = readType(node);
+    c.deprecated = flag(node, "deprecated");
+    c.doc = doc(node);
+    return c;
+  }
+
+  const GirDocument& doc_;
+  std::string prefix_;
+};
+
+// Qualifies the type names the namespace defines ("Widget" -> "Gtk.Widget");
+// fundamentals ("utf8", "gint") keep their bare names.
+void qualifyLocalNames(Namespace& ns) {
+  std::set<std::string> defined;
+  auto add = [&](const std::string& name) { defined.insert(ns.name + "." + name); };
+  for (auto& a : ns.aliases) add(a.name);
+  for (auto& c : ns.classes) add(c.name);
+  for (auto& i : ns.interfaces) add(i.name);
+  for (auto& r : ns.records) add(r.name);
+  for (auto& e : ns.enumerations) add(e.name);
+  for (auto& e : ns.bitfields) add(e.name);
+  for (auto& c : ns.callbacks) add(c.name);
+
+  const std::string prefix = ns.name + ".";
+  std::function<void(TypeRef&)> fixType = [&](TypeRef& type) {
+    if (!type.name.empty() && type.name.find('.') == std::string::npos && type.kind != TypeRef::Kind::Callback) {
+      if (defined.count(prefix + type.name) != 0) type.name = prefix + type.name;
+    }
+    for (TypeRef& element : type.elements) fixType(element);
+  };
+  std::function<void(Callable&)> fixCallable = [&](Callable& c) {
+    fixType(c.result.type);
+    if (c.instance) fixType(c.instance->type);
+    for (Parameter& p : c.parameters) fixType(p.type);
+  };
+  auto fixFields = [&](std::vector<Field>& fields) {
+    for (Field& f : fields) {
+      fixType(f.type);
+      if (f.callback) fixCallable(*f.callback);
+    }
+  };
+  auto fixAll = [&](std::vector<Callable>& callables) {
+    for (Callable& c : callables) fixCallable(c);
+  };
+  for (auto& a : ns.aliases) fixType(a.target);
+  for (auto* objects : {&ns.classes, &ns.interfaces}) {
+    for (ObjectType& o : *objects) {
+      fixAll(o.constructors);
+      fixAll(o.methods);
+      fixAll(o.functions);
+      fixAll(o.virtualMethods);
+      fixAll(o.signals);
+      for (Property& p : o.properties) fixType(p.type);
+      fixFields(o.fields);
+    }
+  }
+  for (Record& r : ns.records) {
+    fixAll(r.constructors);
+    fixAll(r.methods);
+    fixAll(r.functions);
+    fixFields(r.fields);
+  }
+  for (auto* enums : {&ns.enumerations, &ns.bitfields}) {
+    for (Enumeration& e : *enums) fixAll(e.functions);
+  }
+  fixAll(ns.callbacks);
+  fixAll(ns.functions);
+  for (Constant& c : ns.constants) fixType(c.type);
+}
+
+}  // namespace
+
+std::unique_ptr<Namespace> readNamespace(const GirDocument& document) {
+  auto ns = Reader(document).run();
+  qualifyLocalNames(*ns);
+  return ns;
+}
+
+std::vector<std::unique_ptr<GirDocument>> loadWithIncludes(const std::string& girDir, const std::string& name) {
+  std::vector<std::unique_ptr<GirDocument>> documents;
+  std::set<std::string> seen;
+  std::function<void(const std::string&)> visit = [&](const std::string& file) {
+    if (!seen.insert(file).second) return;
+    documents.push_back(std::make_unique<GirDocument>(girDir + "/" + file + ".gir"));
+    const GirDocument& doc = *documents.back();
+    for (pugi::xml_node include : doc.repository().children("include")) {
+      visit(std::string(include.attribute("name").value()) + "-" + include.attribute("version").value());
+    }
+  };
+  visit(name);
+  return documents;
+}
+
+}  // namespace LumoGen

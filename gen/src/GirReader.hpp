@@ -1,0 +1,20 @@
+// Builds the model from GIR trees (already amended by the overrides text).
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GirDocument.hpp"
+#include "Model.hpp"
+
+namespace LumoGen {
+
+// Reads one namespace; names are qualified against the namespace itself.
+std::unique_ptr<Namespace> readNamespace(const GirDocument& document);
+
+// Loads `name` ("Gtk-3.0") and the GIR files it includes, transitively, each
+// once, the named one first.
+std::vector<std::unique_ptr<GirDocument>> loadWithIncludes(const std::string& girDir, const std::string& name);
+
+}  // namespace LumoGen

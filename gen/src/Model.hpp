@@ -1,0 +1,245 @@
+// The in-memory model of the introspection data, after the overrides text has
+// been applied. Every emitter reads this model and nothing else.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace LumoGen {
+
+enum class Direction { In, Out, InOut };
+enum class Transfer { None, Container, Full };
+enum class Scope { None, Call, Async, Notified, Forever };
+
+// A type as the GIR writes it. Names of entities are qualified ("Gtk.Widget",
+// "Gdk.Rectangle"); fundamental types keep their bare GIR name ("utf8",
+// "gint", "none", "GType", "gpointer").
+struct TypeRef {
+  enum class Kind { Named, Array, Varargs, Callback };
+  Kind kind = Kind::Named;
+  std::string name;    // entity or fundamental name; for GLib.Array etc. the container name
+  std::string cType;   // as written, may be empty
+  std::vector<TypeRef> elements;  // array element, list elements, hash table key and value
+  // arrays
+  int lengthIndex = -1;
+  bool zeroTerminated = false;
+  int fixedSize = -1;
+
+  bool isNone() const { return kind == Kind::Named && name == "none"; }
+  bool isArray() const { return kind == Kind::Array; }
+  const TypeRef& element() const { return elements.at(0); }
+};
+
+struct Parameter {
+  std::string name;
+  TypeRef type;
+  Direction direction = Direction::In;
+  Transfer transfer = Transfer::None;
+  bool nullable = false;       // nullable or allow-none
+  bool optional = false;       // an out argument the caller may pass as NULL
+  bool callerAllocates = false;
+  bool skip = false;
+  Scope scope = Scope::None;
+  int closure = -1;  // index of the user data argument
+  int destroy = -1;  // index of the destroy notify argument
+  bool isInstance = false;
+};
+
+struct Callable {
+  enum class Kind { Function, Method, Constructor, VirtualMethod, Callback, Signal };
+  Kind kind = Kind::Function;
+  std::string name;         // GIR name: "drag_begin", "button-press-event", "TreeModelForeachFunc"
+  std::string cIdentifier;  // "gtk_drag_begin"; for callbacks the C typedef
+  std::string shadows;
+  std::string shadowedBy;
+  std::string movedTo;
+  std::string invoker;      // virtual methods
+  std::string version;
+  bool introspectable = true;
+  bool throws = false;
+  bool deprecated = false;
+  std::optional<Parameter> instance;
+  std::vector<Parameter> parameters;
+  Parameter result;
+  std::string doc;
+  int line = 0;
+  // signals
+  std::string when;
+  bool detailed = false;
+  bool action = false;
+  bool noRecurse = false;
+  bool noHooks = false;
+};
+
+struct Property {
+  std::string name;  // "focus-on-click"
+  TypeRef type;
+  bool readable = true;
+  bool writable = false;
+  bool construct = false;
+  bool constructOnly = false;
+  bool deprecated = false;
+  bool introspectable = true;
+  Transfer transfer = Transfer::None;
+  std::string getter;
+  std::string setter;
+  std::string doc;
+};
+
+struct Field {
+  std::string name;
+  TypeRef type;
+  std::shared_ptr<Callable> callback;  // a function-pointer field
+  bool readable = true;
+  bool writable = false;
+  bool isPrivate = false;
+  int bits = 0;
+  std::string doc;
+};
+
+struct Member {
+  std::string name;  // GIR member name: "word_char"
+  std::int64_t value = 0;
+  std::string cIdentifier;
+  std::string nick;
+  std::string doc;
+};
+
+struct Enumeration {
+  std::string name;
+  std::string cType;
+  std::string getType;
+  std::string errorDomain;
+  bool isFlags = false;
+  bool deprecated = false;
+  std::vector<Member> members;
+  std::vector<Callable> functions;
+  std::string doc;
+  int line = 0;
+};
+
+struct Constant {
+  std::string name;
+  std::string value;
+  TypeRef type;
+  std::string cType;
+  bool deprecated = false;
+  std::string doc;
+};
+
+struct Record {
+  std::string name;
+  std::string cType;
+  std::string getType;
+  std::string gtypeStructFor;
+  bool isUnion = false;
+  bool disguised = false;
+  bool opaque = false;
+  bool foreign = false;
+  bool introspectable = true;
+  bool forceVisible = false;
+  bool deprecated = false;
+  std::vector<Field> fields;
+  std::vector<Callable> constructors;
+  std::vector<Callable> methods;
+  std::vector<Callable> functions;
+  std::string doc;
+  int line = 0;
+};
+
+// A class or an interface.
+struct ObjectType {
+  bool isInterface = false;
+  std::string name;
+  std::string cType;
+  std::string parent;  // qualified, empty for a root or an interface
+  std::string getType;
+  std::string typeStruct;
+  bool abstract = false;
+  bool final = false;
+  bool deprecated = false;
+  bool introspectable = true;
+  std::vector<std::string> implements;     // qualified interface names
+  std::vector<std::string> prerequisites;  // interfaces: qualified names
+  std::vector<Callable> constructors;
+  std::vector<Callable> methods;
+  std::vector<Callable> functions;
+  std::vector<Callable> virtualMethods;
+  std::vector<Callable> signals;
+  std::vector<Property> properties;
+  std::vector<Field> fields;
+  std::string doc;
+  int line = 0;
+};
+
+struct Alias {
+  std::string name;
+  std::string cType;
+  TypeRef target;
+};
+
+struct Namespace {
+  std::string name;     // "Gtk"
+  std::string version;  // "3.0"
+  std::string sharedLibrary;
+  std::string symbolPrefix;
+  std::string sourceFile;
+  std::vector<std::string> includes;   // "Gdk-3.0"
+  std::vector<std::string> cIncludes;  // "gtk/gtk.h"
+  std::string cDocsUrl;                // from the overrides text
+  std::vector<Alias> aliases;
+  std::vector<ObjectType> classes;
+  std::vector<ObjectType> interfaces;
+  std::vector<Record> records;  // records and unions
+  std::vector<Enumeration> enumerations;
+  std::vector<Enumeration> bitfields;
+  std::vector<Callable> callbacks;
+  std::vector<Constant> constants;
+  std::vector<Callable> functions;
+};
+
+// What a qualified name refers to.
+struct EntityRef {
+  enum class Kind { Class, Interface, Record, Enumeration, Bitfield, Callback, Alias };
+  Kind kind;
+  const Namespace* ns;
+  const void* entity;
+
+  const ObjectType& object() const { return *static_cast<const ObjectType*>(entity); }
+  const Record& record() const { return *static_cast<const Record*>(entity); }
+  const Enumeration& enumeration() const { return *static_cast<const Enumeration*>(entity); }
+  const Callable& callback() const { return *static_cast<const Callable*>(entity); }
+  const Alias& alias() const { return *static_cast<const Alias*>(entity); }
+};
+
+class Model {
+ public:
+  // Namespaces by name; the first one added is the one being bound.
+  std::map<std::string, std::unique_ptr<Namespace>> namespaces;
+  std::string primary;  // "Gtk"
+
+  const Namespace& main() const { return *namespaces.at(primary); }
+  const Namespace* find(const std::string& name) const;
+
+  // Builds the name index; call once all namespaces are read.
+  void index();
+  // "Gtk.Widget" -> the class; empty for fundamentals and unknown names.
+  std::optional<EntityRef> lookup(const std::string& qualifiedName) const;
+  // Follows aliases to the type they stand for.
+  const TypeRef& resolveAlias(const TypeRef& type) const;
+
+  // The parent chain of a class, nearest first, qualified names.
+  std::vector<std::string> ancestors(const std::string& qualifiedClass) const;
+  // Every interface a class implements, including its ancestors' and the
+  // interfaces' prerequisites, in first-seen order.
+  std::vector<std::string> allInterfaces(const std::string& qualifiedClass) const;
+
+ private:
+  std::map<std::string, EntityRef> index_;
+};
+
+}  // namespace LumoGen

@@ -1,0 +1,33 @@
+// Collects the generated units and writes them out: headers under include/,
+// sources under src/, and a fixed number of shard sources that include the
+// unit sources. A file whose content did not change is left untouched, so
+// the build recompiles only what changed.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace LumoGen {
+
+struct Unit {
+  std::string name;        // "Lumo.Gtk.Objects.Button"
+  std::string headerPath;  // "Lumo/Gtk/Objects/Button.hpp"
+  std::string header;
+  std::string source;      // empty when the unit has no source
+};
+
+class Output {
+ public:
+  void add(Unit unit) { units_.push_back(std::move(unit)); }
+  const std::vector<Unit>& units() const noexcept { return units_; }
+  // Writes everything below `root`; returns the number of files rewritten.
+  int write(const std::string& root, int shardCount) const;
+
+ private:
+  std::vector<Unit> units_;
+};
+
+// Writes `content` to `path` unless the file already holds exactly that.
+bool writeIfChanged(const std::string& path, const std::string& content);
+
+}  // namespace LumoGen

@@ -1,0 +1,42 @@
+// The named constants: integers as std::int32_t, texts as std::string_view,
+// each usable as a value and, through ==, as a pattern.
+#include <sstream>
+
+#include "../Diagnostics.hpp"
+#include "../Emitters.hpp"
+#include "../Naming.hpp"
+#include "../Text.hpp"
+
+namespace LumoGen {
+
+void emitConstants(const Model&, const Namespace& ns, Output& out) {
+  const std::string unit = Naming::unitName(ns.name, "Constants", "");
+  const std::string cppNs = Naming::cppNamespace(ns.name);
+  std::ostringstream header;
+  header << Text::banner(unit) << "#pragma once\n\n#include <cstdint>\n#include <string_view>\n\n";
+  header << "namespace " << cppNs << " {\ninline namespace Constants {\n\n";
+  for (const Constant& c : ns.constants) {
+    const std::string& type = c.type.name;
+    if (type == "gint") {
+      std::size_t used = 0;
+      long long value = 0;
+      try {
+        value = std::stoll(c.value, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (used != c.value.size() || value < INT32_MIN || value > INT32_MAX) {
+        throw InputError(ns.sourceFile, 0, "constant " + c.name + " is not a 32-bit integer: '" + c.value + "'");
+      }
+      header << "inline constexpr std::int32_t " << c.name << " = " << c.value << ";\n";
+    } else if (type == "utf8") {
+      header << "inline constexpr std::string_view " << c.name << " = " << Text::quote(c.value) << ";\n";
+    } else {
+      throw InputError(ns.sourceFile, 0, "constant " + c.name + " has the unsupported type '" + type + "'");
+    }
+  }
+  header << "\n}  // namespace Constants\n}  // namespace " << cppNs << "\n";
+  out.add({unit, Naming::headerPath(ns.name, "Constants", ""), header.str(), ""});
+}
+
+}  // namespace LumoGen

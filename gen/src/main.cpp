@@ -1,0 +1,114 @@
+// lumo-gen: reads the installed GIR files, applies the overrides text and
+// writes the C++ units of the binding.
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "Diagnostics.hpp"
+#include "Emitters.hpp"
+#include "GirReader.hpp"
+#include "Overrides.hpp"
+
+namespace {
+
+struct Options {
+  std::string girDir = "/usr/share/gir-1.0";
+  std::string overrides;
+  std::string out;
+  std::string docHost = "https://lumo-gtk.example.org";
+  std::string root = "Gtk-3.0";
+  int shards = 16;
+};
+
+void usage() {
+  std::cerr << "usage: lumo-gen --gir-dir DIR --overrides FILE --out DIR [--shards N] [--doc-host URL]\n";
+}
+
+bool parseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (i + 1 >= argc) return false;
+    const std::string value = argv[++i];
+    if (flag == "--gir-dir") {
+      options.girDir = value;
+    } else if (flag == "--overrides") {
+      options.overrides = value;
+    } else if (flag == "--out") {
+      options.out = value;
+    } else if (flag == "--doc-host") {
+      options.docHost = value;
+    } else if (flag == "--root") {
+      options.root = value;
+    } else if (flag == "--shards") {
+      options.shards = std::stoi(value);
+    } else {
+      return false;
+    }
+  }
+  return !options.overrides.empty() && !options.out.empty() && options.shards > 0;
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw LumoGen::InputError(path, 0, "cannot open the file");
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+int run(const Options& options) {
+  using namespace LumoGen;
+  Settings settings;
+  settings.docHost = options.docHost;
+  settings.overridesPath = options.overrides;
+  settings.overridesText = readFile(options.overrides);
+  const Overrides overrides = Overrides::parse(settings.overridesText, options.overrides);
+
+  auto documents = loadWithIncludes(options.girDir, options.root);
+  std::map<std::string, GirDocument*> byNamespace;
+  for (auto& doc : documents) byNamespace[doc->namespaceName()] = doc.get();
+  overrides.apply(byNamespace);
+
+  Model model;
+  model.primary = documents.front()->namespaceName();
+  for (auto& doc : documents) {
+    auto ns = readNamespace(*doc);
+    if (auto url = overrides.cDocsUrls().find(ns->name); url != overrides.cDocsUrls().end()) ns->cDocsUrl = url->second;
+    model.namespaces[ns->name] = std::move(ns);
+  }
+  model.index();
+
+  Output output;
+  const Namespace& gtk = model.main();
+  emitEnumerations(model, gtk, output);
+  emitFlags(model, gtk, output);
+  emitConstants(model, gtk, output);
+  emitConfig(settings, gtk, output);
+  emitUmbrella(gtk, output);
+
+  const int rewritten = output.write(options.out, options.shards);
+  std::cerr << "lumo-gen: " << output.units().size() << " units, " << rewritten << " files rewritten, "
+            << warningCount() << " warnings\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parseOptions(argc, argv, options)) {
+    usage();
+    return 2;
+  }
+  try {
+    return run(options);
+  } catch (const LumoGen::InputError& e) {
+    std::cerr << "lumo-gen: " << e.what() << "\n";
+    return 1;
+  } catch (const std::exception& e) {
+    std::cerr << "lumo-gen: " << e.what() << "\n";
+    return 1;
+  }
+}
