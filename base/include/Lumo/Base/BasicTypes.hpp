@@ -1,0 +1,220 @@
+// What a wrapper type declares about itself, as concepts over the type, and
+// the operations that make wrappers from C pointers.
+//
+// A generated wrapper W provides:
+//   using CType = ::GtkButton;                       the C structure
+//   static constexpr WrapperKind kind = ...;         what sort of value it wraps
+//   explicit W(Lumo::Base::ManagedPtr);              adopts a managed pointer
+//   static ::GType gtypeLookup();                    when it has a GType
+//   using ParentTypes = TypeList<...>;               every ancestor and interface
+// Plain records (no GType) also provide
+//   static CType* duplicate(const CType*); static void release(CType*);
+//   static CType* zeroAllocation();                  when they can be allocated
+#pragma once
+
+#include <glib-object.h>
+
+#include <concepts>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/ManagedPtr.hpp"
+
+namespace Lumo::Base {
+
+enum class WrapperKind {
+  Object,          // a GObject instance: reference counted
+  Interface,       // an interface of GObject instances
+  PlainInterface,  // an interface whose instances are not GObjects
+  Boxed,           // a record with a GType: copied and freed through it
+  Plain,           // a record without a GType: copied and freed by the wrapper
+  Opaque,          // a record the binding never allocates, copies or frees
+};
+
+template <class... Ts>
+struct TypeList {};
+
+template <class T, class List>
+inline constexpr bool listContains = false;
+template <class T, class... Ts>
+inline constexpr bool listContains<T, TypeList<Ts...>> = (std::is_same_v<T, Ts> || ...);
+
+template <class W>
+concept ManagedPtrNewtype = std::derived_from<W, Wrapper> && requires { typename W::CType; } &&
+                            std::constructible_from<W, ManagedPtr>;
+
+template <class W>
+concept TypedObject = requires {
+  { W::gtypeLookup() } -> std::same_as<::GType>;
+};
+
+template <class W>
+concept HasParentTypes = requires { typename W::ParentTypes; };
+
+// The ancestors and interfaces of W (empty for a type that lists none).
+template <class W>
+struct ParentTypesOf {
+  using type = TypeList<>;
+};
+template <HasParentTypes W>
+struct ParentTypesOf<W> {
+  using type = typename W::ParentTypes;
+};
+
+// W is P, or lists P among its ancestors and interfaces.
+template <class W, class P>
+concept DescendsFrom = std::same_as<W, P> || listContains<P, typename ParentTypesOf<W>::type>;
+
+template <class W>
+concept GObject = ManagedPtrNewtype<W> && TypedObject<W> &&
+                  (W::kind == WrapperKind::Object || W::kind == WrapperKind::Interface);
+
+template <class W>
+concept GBoxed = ManagedPtrNewtype<W> && TypedObject<W> && W::kind == WrapperKind::Boxed;
+
+template <class W>
+concept BoxedPtr = ManagedPtrNewtype<W> && requires(typename W::CType* p) {
+  { W::duplicate(p) } -> std::same_as<typename W::CType*>;
+  W::release(p);
+};
+
+template <class W>
+concept CallocPtr = BoxedPtr<W> && requires {
+  { W::zeroAllocation() } -> std::same_as<typename W::CType*>;
+};
+
+// The C pointer of a wrapper, typed, for a call made by `operation`. Takes no
+// reference: the wrapper keeps the value alive for the call.
+template <ManagedPtrNewtype W>
+typename W::CType* unsafeManagedPtrCastPtr(const W& wrapper, std::string_view operation = "unsafeManagedPtrCastPtr") {
+  return static_cast<typename W::CType*>(wrapper.managedPtr().get(operation));
+}
+template <ManagedPtrNewtype W>
+typename W::CType* unsafeManagedPtrGetPtr(const W& wrapper, std::string_view operation = "unsafeManagedPtrGetPtr") {
+  return unsafeManagedPtrCastPtr(wrapper, operation);
+}
+
+// Keeps `wrapper` reachable up to this point; the reference is the proof.
+template <ManagedPtrNewtype W>
+inline void touchManagedPtr(const W&) noexcept {}
+
+template <ManagedPtrNewtype W, class Action>
+decltype(auto) withManagedPtr(const W& wrapper, Action&& action) {
+  return std::forward<Action>(action)(unsafeManagedPtrCastPtr(wrapper, "withManagedPtr"));
+}
+
+namespace detail {
+[[noreturn]] void nullPointer(std::string_view operation);
+void unrefObject(void* object) noexcept;
+template <TypedObject W>
+void freeBoxed(void* pointer) noexcept {
+  g_boxed_free(W::gtypeLookup(), pointer);
+}
+template <BoxedPtr W>
+void releasePlain(void* pointer) noexcept {
+  W::release(static_cast<typename W::CType*>(pointer));
+}
+}  // namespace detail
+
+// A wrapper with a reference of its own; a floating reference is sunk.
+template <GObject W>
+W newObject(typename W::CType* object) {
+  if (object == nullptr) detail::nullPointer("newObject");
+  g_object_ref_sink(object);
+  return W(ManagedPtr::owned(object, detail::unrefObject));
+}
+
+// Adopts the full reference that comes with `object` (sinking it if floating).
+template <GObject W>
+W wrapObject(typename W::CType* object) {
+  if (object == nullptr) detail::nullPointer("wrapObject");
+  if (g_object_is_floating(object)) g_object_ref_sink(object);
+  return W(ManagedPtr::owned(object, detail::unrefObject));
+}
+
+// Runs `action` with a wrapper over `object` that holds a reference of its own
+// while any copy of it lives (used for the emitter of a signal).
+template <GObject W, class Action>
+decltype(auto) withNewObject(typename W::CType* object, Action&& action) {
+  if (object == nullptr) detail::nullPointer("withNewObject");
+  g_object_ref(object);
+  return std::forward<Action>(action)(W(ManagedPtr::owned(object, detail::unrefObject)));
+}
+
+// Runs `action` with a wrapper over a structure GTK lends for the run only;
+// the wrapper expires when the run ends, and using it later fails.
+template <ManagedPtrNewtype W, class Action>
+decltype(auto) withTransient(typename W::CType* pointer, Action&& action) {
+  if (pointer == nullptr) detail::nullPointer("withTransient");
+  W wrapper(ManagedPtr::lent(pointer));
+  struct Expire {
+    const ManagedPtr& ptr;
+    ~Expire() { const_cast<ManagedPtr&>(ptr).expire(); }
+  } expire{wrapper.managedPtr()};
+  return std::forward<Action>(action)(wrapper);
+}
+
+// A wrapper over a copy made through the GType; `pointer` stays the caller's.
+template <GBoxed W>
+W newBoxed(const typename W::CType* pointer) {
+  if (pointer == nullptr) detail::nullPointer("newBoxed");
+  void* copy = g_boxed_copy(W::gtypeLookup(), pointer);
+  return W(ManagedPtr::owned(copy, detail::freeBoxed<W>));
+}
+
+// Adopts a boxed structure the caller owns; freed once through the GType.
+template <GBoxed W>
+W wrapBoxed(typename W::CType* pointer) {
+  if (pointer == nullptr) detail::nullPointer("wrapBoxed");
+  return W(ManagedPtr::owned(pointer, detail::freeBoxed<W>));
+}
+
+// A wrapper over the record's own copy of `pointer`.
+template <BoxedPtr W>
+W newPtr(const typename W::CType* pointer) {
+  if (pointer == nullptr) detail::nullPointer("newPtr");
+  return W(ManagedPtr::owned(W::duplicate(const_cast<typename W::CType*>(pointer)), detail::releasePlain<W>));
+}
+
+// Adopts a record block the caller owns.
+template <BoxedPtr W>
+W wrapPtr(typename W::CType* pointer) {
+  if (pointer == nullptr) detail::nullPointer("wrapPtr");
+  return W(ManagedPtr::owned(pointer, detail::releasePlain<W>));
+}
+
+// A non-owning wrapper (opaque records, plain interfaces).
+template <ManagedPtrNewtype W>
+W viewPtr(typename W::CType* pointer) {
+  if (pointer == nullptr) detail::nullPointer("viewPtr");
+  return W(ManagedPtr::unowned(pointer));
+}
+
+// Hands the instance and the wrapper's reference back to the caller: from now
+// on no copy of the wrapper releases or uses it.
+template <GObject W>
+typename W::CType* disownObject(const W& wrapper) {
+  return static_cast<typename W::CType*>(const_cast<ManagedPtr&>(wrapper.managedPtr()).handBack("disownObject"));
+}
+template <ManagedPtrNewtype W>
+typename W::CType* disownBoxed(const W& wrapper) {
+  return static_cast<typename W::CType*>(const_cast<ManagedPtr&>(wrapper.managedPtr()).handBack("disownBoxed"));
+}
+
+namespace detail {
+[[noreturn]] void castFailed(::GTypeInstance* instance, ::GType target);
+}
+
+// The same instance as a `To`, sharing the managed pointer; fails when the
+// instance is not of To's GType.
+template <GObject To, GObject From>
+To unsafeCastTo(const From& from) {
+  auto* instance = static_cast<::GTypeInstance*>(from.managedPtr().get("unsafeCastTo"));
+  const ::GType target = To::gtypeLookup();
+  if (!G_TYPE_CHECK_INSTANCE_TYPE(instance, target)) detail::castFailed(instance, target);
+  return To(from.managedPtr());
+}
+
+}  // namespace Lumo::Base

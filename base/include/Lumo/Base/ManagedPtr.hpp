@@ -1,0 +1,90 @@
+// The managed pointer every wrapper holds, and the operations that make,
+// lend, hand back and cast wrappers.
+//
+// A wrapper (object, interface or record) has exactly one data member, a
+// ManagedPtr. Copies of a wrapper share one control block: the C pointer, the
+// function that releases it, and its state. An owned block releases the
+// pointer once, when the last copy goes. A lent block (a structure GTK lends
+// for a handler's run) expires when the run ends; a handed-back block has
+// given its pointer away. Using an expired or handed-back wrapper fails with
+// ManagedPtrError instead of touching freed memory.
+#pragma once
+
+#include <glib-object.h>
+
+#include <memory>
+#include <string_view>
+
+#include "Lumo/Base/Exceptions.hpp"
+
+namespace Lumo::Base {
+
+enum class PtrState : unsigned char {
+  Owned,       // released by the block when the last copy goes
+  Unowned,     // a view: never released (opaque records GTK keeps)
+  Lent,        // valid for a handler's run only
+  Expired,     // a lent block after its run
+  HandedBack,  // given away (disowned, freed by a free method)
+};
+
+class ManagedPtr {
+ public:
+  using Release = void (*)(void*);
+
+  ManagedPtr() noexcept = default;
+  static ManagedPtr owned(void* pointer, Release release);
+  static ManagedPtr unowned(void* pointer);
+  static ManagedPtr lent(void* pointer);
+
+  // The C pointer for a call made by `operation`; fails when the block no
+  // longer holds a usable pointer.
+  void* get(std::string_view operation) const {
+    if (block_ && (block_->state == PtrState::Owned || block_->state == PtrState::Unowned ||
+                   block_->state == PtrState::Lent)) [[likely]] {
+      return block_->pointer;
+    }
+    unusable(operation);
+  }
+  // The stored pointer whatever the state (NULL for an empty block).
+  void* peek() const noexcept { return block_ ? block_->pointer : nullptr; }
+  PtrState state() const noexcept { return block_ ? block_->state : PtrState::HandedBack; }
+  bool isUsable() const noexcept {
+    const PtrState s = state();
+    return s == PtrState::Owned || s == PtrState::Unowned || s == PtrState::Lent;
+  }
+  long useCount() const noexcept { return block_.use_count(); }
+
+  // Gives the pointer away: the block will not release it and every copy
+  // sees the wrapper as handed back. Fails when it was not usable.
+  void* handBack(std::string_view operation);
+  // Ends a lend: every copy sees the wrapper as expired.
+  void expire() noexcept;
+
+  friend bool operator==(const ManagedPtr& a, const ManagedPtr& b) noexcept { return a.peek() == b.peek(); }
+
+ private:
+  struct Block {
+    void* pointer;
+    Release release;
+    PtrState state;
+    ~Block();
+  };
+  [[noreturn]] void unusable(std::string_view operation) const;
+
+  std::shared_ptr<Block> block_;
+};
+
+// The root of every wrapper type: holds the managed pointer and nothing else.
+class Wrapper {
+ public:
+  const ManagedPtr& managedPtr() const noexcept { return ptr_; }
+
+ protected:
+  Wrapper() = default;
+  explicit Wrapper(ManagedPtr ptr) noexcept : ptr_(std::move(ptr)) {}
+
+ private:
+  ManagedPtr ptr_;
+};
+
+}  // namespace Lumo::Base

@@ -1,0 +1,18 @@
+#include "Lumo/Base/BasicTypes.hpp"
+
+#include <string>
+
+namespace Lumo::Base::detail {
+
+void nullPointer(std::string_view operation) {
+  throw NullResultError(std::string(operation), "a wrapper cannot be made from a NULL pointer");
+}
+
+void unrefObject(void* object) noexcept { g_object_unref(object); }
+
+void castFailed(::GTypeInstance* instance, ::GType target) {
+  throw CastError("unsafeCastTo", std::string("an instance of ") + G_OBJECT_TYPE_NAME(instance) + " is not a " +
+                                      g_type_name(target));
+}
+
+}  // namespace Lumo::Base::detail
