@@ -11,7 +11,7 @@ void nullPointer(std::string_view operation) {
 void unrefObject(void* object) noexcept { g_object_unref(object); }
 
 void castFailed(::GTypeInstance* instance, ::GType target) {
-  throw CastError("unsafeCastTo", std::string("an instance of ") + G_OBJECT_TYPE_NAME(instance) + " is not a " +
+  throw CastError("unsafeCastTo", std::string("an instance of ") + g_type_name(G_TYPE_FROM_INSTANCE(instance)) + " is not a " +
                                       g_type_name(target));
 }
 
