@@ -1,0 +1,12 @@
+#!/bin/sh
+# Builds the library and the example program, then runs it (under a virtual X
+# display when there is no display).
+set -eu
+here=$(cd "$(dirname "$0")/.." && pwd)
+"$here/scripts/deps.sh"
+"$here/scripts/build.sh" "$here/build"
+cmake --build "$here/build" --target lumo-example --parallel "$(nproc)"
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
+  exec "$here/build/examples/lumo-example" "$@"
+fi
+exec xvfb-run -a -s "-screen 0 1280x1024x24" "$here/build/examples/lumo-example" "$@"
