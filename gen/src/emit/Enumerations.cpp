@@ -94,9 +94,7 @@ std::string typeIdentity(const Enumeration& e) {
   out << "::GType " << type << "::gtypeLookup() { return " << e.getType << "(); }\n";
   for (const Member& m : e.members) {
     if (m.cIdentifier.empty()) continue;
-    out << "static_assert(static_cast<std::int64_t>(" << m.cIdentifier << ") == " << m.value << "LL || "
-        << "static_cast<std::uint32_t>(" << m.cIdentifier << ") == " << static_cast<std::uint32_t>(m.value)
-        << "u);\n";
+    out << "static_assert(" << m.cIdentifier << " == " << m.value << ");\n";
   }
   out << "\n";
   return out.str();
