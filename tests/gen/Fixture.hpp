@@ -1,0 +1,51 @@
+// A small GIR file written to a temporary folder for one test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+inline std::string writeTemporary(const std::string& name, const std::string& text) {
+  const auto dir = std::filesystem::temp_directory_path() / ("lumo-gen-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto path = dir / name;
+  std::ofstream(path, std::ios::binary) << text;
+  return path.string();
+}
+
+inline const char* miniGir = R"(<?xml version="1.0"?>
+<repository version="1.2" xmlns="http://www.gtk.org/introspection/core/1.0"
+            xmlns:c="http://www.gtk.org/introspection/c/1.0" xmlns:glib="http://www.gtk.org/introspection/glib/1.0">
+  <namespace name="Mini" version="1.0" c:symbol-prefixes="mini">
+    <class name="Widget" c:type="MiniWidget" parent="Base" glib:get-type="mini_widget_get_type">
+      <method name="intersect" c:identifier="mini_widget_intersect">
+        <return-value transfer-ownership="none"><type name="gboolean" c:type="gboolean"/></return-value>
+        <parameters>
+          <instance-parameter name="widget"><type name="Widget" c:type="MiniWidget*"/></instance-parameter>
+          <parameter name="area" transfer-ownership="none"><type name="Rect" c:type="MiniRect*"/></parameter>
+          <parameter name="intersection" direction="out" caller-allocates="1" transfer-ownership="none">
+            <type name="Rect" c:type="MiniRect*"/>
+          </parameter>
+        </parameters>
+      </method>
+      <method name="draw" c:identifier="mini_widget_draw">
+        <return-value><type name="none"/></return-value>
+      </method>
+      <glib:signal name="draw"><return-value><type name="gboolean"/></return-value></glib:signal>
+    </class>
+    <class name="Base" c:type="MiniBase"/>
+    <record name="Rect" c:type="MiniRect">
+      <field name="x" writable="1"><type name="gint" c:type="int"/></field>
+    </record>
+    <function name="helper" c:identifier="mini_helper">
+      <return-value><type name="utf8"/></return-value>
+      <parameters>
+        <parameter name="values"><array length="1"><type name="gint"/></array></parameter>
+        <parameter name="n"><type name="gint"/></parameter>
+      </parameters>
+    </function>
+  </namespace>
+</repository>
+)";
