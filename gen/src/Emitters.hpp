@@ -2,6 +2,7 @@
 // output.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "Model.hpp"
@@ -17,6 +18,9 @@ struct Settings {
 
 void emitEnumerations(const Model& model, const Namespace& ns, Output& out);
 void emitFlags(const Model& model, const Namespace& ns, Output& out);
+// The enumerations and flag types of a sibling namespace that the primary
+// namespace refers to (`used` holds qualified names).
+void emitSiblingValueTypes(const Namespace& ns, const std::set<std::string>& used, Output& out);
 void emitConstants(const Model& model, const Namespace& ns, Output& out);
 void emitConfig(const Settings& settings, const Namespace& ns, Output& out);
 // The header that includes every unit of the namespace: "Lumo/Gtk.hpp".

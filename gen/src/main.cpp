@@ -10,6 +10,7 @@
 #include "Emitters.hpp"
 #include "GirReader.hpp"
 #include "Overrides.hpp"
+#include "Types.hpp"
 
 namespace {
 
@@ -87,6 +88,11 @@ int run(const Options& options) {
   emitConstants(model, gtk, output);
   emitConfig(settings, gtk, output);
   emitUmbrella(gtk, output);
+
+  const std::set<std::string> siblings = Types::siblingEntitiesUsed(model);
+  for (const auto& [name, ns] : model.namespaces) {
+    if (name != model.primary) emitSiblingValueTypes(*ns, siblings, output);
+  }
 
   const int rewritten = output.write(options.out, options.shards);
   std::cerr << "lumo-gen: " << output.units().size() << " units, " << rewritten << " files rewritten, "

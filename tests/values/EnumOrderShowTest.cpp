@@ -18,7 +18,7 @@ TEST(EnumOrder, CatchAllHoldingAMemberValueIsEquivalentButNotEqual) {
   for (auto [x, y] : {std::pair{member, catchAll}, std::pair{catchAll, member}}) {
     EXPECT_FALSE(x == y);
     EXPECT_TRUE(x != y);
-    EXPECT_EQ(Ord<Align>::compare(x, y), std::weak_ordering::equivalent);
+    EXPECT_EQ(Ord<Align>::compare(x, y), Lumo::Base::EQ);
     EXPECT_TRUE(Ord<Align>::le(x, y));
     EXPECT_TRUE(Ord<Align>::ge(x, y));
     EXPECT_FALSE(Ord<Align>::lt(x, y));
@@ -33,6 +33,9 @@ TEST(EnumOrder, OrderIsBySignedCValueNotDeclaration) {
   EXPECT_TRUE(ResponseTypeHelp < ResponseTypeNone);  // -11 < -1, declared last
   EXPECT_TRUE(AnotherAlign(INT32_MIN) < AnotherAlign(INT32_MAX));
   EXPECT_TRUE(JunctionSidesTop < JunctionSidesCornerBottomleft);  // 3 < 4, declared later
+  EXPECT_EQ(Ord<Align>::compare(AlignEnd, AlignStart), Lumo::Base::GT);
+  EXPECT_EQ(Ord<ResponseType>::compare(ResponseTypeNone, ResponseTypeReject), Lumo::Base::GT);
+  EXPECT_EQ(Ord<Align>::compare(AnotherAlign(INT32_MIN), AnotherAlign(INT32_MAX)), Lumo::Base::LT);
   EXPECT_TRUE(Ord<Align>::max(AlignEnd, AlignStart) == AlignEnd);
   EXPECT_TRUE(Ord<Align>::min(AlignEnd, AlignStart) == AlignStart);
   EXPECT_EQ(AnotherAlign(7), AnotherAlign(7));

@@ -59,8 +59,10 @@ std::string valueClass(const Namespace& ns, const Enumeration& e) {
   }
   out << "      default:\n        return std::nullopt;\n";
   out << "    }\n  }\n\n";
-  out << "  // The GType of " << e.cType << ", asked of GTK on every call.\n";
-  out << "  static ::GType gtypeLookup();\n\n";
+  if (!e.getType.empty()) {
+    out << "  // The GType of " << e.cType << ", asked of GTK on every call.\n";
+    out << "  static ::GType gtypeLookup();\n\n";
+  }
   out << "  constexpr Member member() const noexcept { return static_cast<Member>(memberIndex()); }\n\n";
   out << " private:\n";
   out << "  friend Lumo::Base::EnumValue<" << type << ">;\n";
@@ -91,7 +93,7 @@ std::string valueClass(const Namespace& ns, const Enumeration& e) {
 std::string typeIdentity(const Enumeration& e) {
   const std::string type = Naming::typeName(e.name);
   std::ostringstream out;
-  out << "::GType " << type << "::gtypeLookup() { return " << e.getType << "(); }\n";
+  if (!e.getType.empty()) out << "::GType " << type << "::gtypeLookup() { return " << e.getType << "(); }\n";
   for (const Member& m : e.members) {
     if (m.cIdentifier.empty()) continue;
     out << "static_assert(" << m.cIdentifier << " == " << m.value << ");\n";
@@ -138,6 +140,20 @@ void emitEnumerations(const Model&, const Namespace& ns, Output& out) {
 
 void emitFlags(const Model&, const Namespace& ns, Output& out) {
   emitValueTypes(ns, ns.bitfields, "Flags", hasErrorDomain(ns.bitfields), out);
+}
+
+void emitSiblingValueTypes(const Namespace& ns, const std::set<std::string>& used, Output& out) {
+  auto chosen = [&](const std::vector<Enumeration>& all) {
+    std::vector<Enumeration> subset;
+    for (const Enumeration& e : all) {
+      if (used.count(ns.name + "." + e.name) != 0) subset.push_back(e);
+    }
+    return subset;
+  };
+  const std::vector<Enumeration> enums = chosen(ns.enumerations);
+  const std::vector<Enumeration> flags = chosen(ns.bitfields);
+  if (!enums.empty()) emitValueTypes(ns, enums, "Enums", hasErrorDomain(enums), out);
+  if (!flags.empty()) emitValueTypes(ns, flags, "Flags", hasErrorDomain(flags), out);
 }
 
 }  // namespace LumoGen

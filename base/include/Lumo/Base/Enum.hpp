@@ -7,7 +7,7 @@
 //   static constexpr bool isFlags;
 //   static constexpr std::array<EnumMemberInfo, N> memberTable;   // declaration order
 //   static constexpr std::optional<std::uint16_t> indexOf(std::int32_t) noexcept;
-//   static ::GType gtypeLookup();
+//   static ::GType gtypeLookup();   when the type is registered with GObject
 #pragma once
 
 #include <glib-object.h>
@@ -77,7 +77,6 @@ concept GEnumValue = std::derived_from<T, EnumValue<T>> && requires(std::int32_t
   { T::typeName } -> std::convertible_to<std::string_view>;
   { T::isFlags } -> std::convertible_to<bool>;
   { T::indexOf(n) } -> std::same_as<std::optional<std::uint16_t>>;
-  { T::gtypeLookup() } -> std::same_as<::GType>;
 };
 
 // The flag marking: members of the type are bits of a C flags word.
@@ -86,9 +85,13 @@ concept IsGFlag = GEnumValue<T> && T::isFlags;
 
 // Type identity through the enumeration's GType, asked anew on every call.
 template <class T>
-concept BoxedEnum = GEnumValue<T> && !T::isFlags;
+concept HasGType = requires {
+  { T::gtypeLookup() } -> std::same_as<::GType>;
+};
 template <class T>
-concept BoxedFlags = IsGFlag<T>;
+concept BoxedEnum = GEnumValue<T> && !T::isFlags && HasGType<T>;
+template <class T>
+concept BoxedFlags = IsGFlag<T> && HasGType<T>;
 
 // A lazy progression of C values, each produced through toEnum. Endless when
 // the step is zero; never wraps around the 32-bit ends.
@@ -176,6 +179,11 @@ struct Enum {
     return MemberSequence<T>(a, std::int64_t{then.fromEnum()} - a, limit);
   }
 };
+
+// The results of `compare`.
+inline constexpr std::weak_ordering LT = std::weak_ordering::less;
+inline constexpr std::weak_ordering EQ = std::weak_ordering::equivalent;
+inline constexpr std::weak_ordering GT = std::weak_ordering::greater;
 
 // Comparison by signed C value. On a tie `max` gives its second argument and
 // `min` its first.
