@@ -1,0 +1,115 @@
+// C function pointers made from C++ handlers: values at the C widths in both
+// directions, release on demand and during the pointer's own run, and the
+// ending of the program when a handler throws.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+#include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/Runtime.hpp"
+
+namespace {
+
+using Lumo::Base::CHandler;
+using Lumo::Base::liveFunPtrCount;
+using Lumo::Base::makeFunPtr;
+using Lumo::Base::safeFreeFunPtr;
+
+template <class Fp>
+void testEntry(ffi_cif*, void* result, void** arguments, void* handle) noexcept {
+  Lumo::Base::runEntryPoint<Fp>("testEntry", result, arguments, handle);
+}
+
+template <class Fp>
+Fp make(CHandler<Fp> handler) {
+  return makeFunPtr<Fp>(testEntry<Fp>, "test", std::move(handler));
+}
+
+TEST(Trampoline, ArgumentsAndResultsKeepTheirCWidths) {
+  using SignedFp = gint (*)(gint, guint, gpointer);
+  using WideFp = GType (*)(gsize, gint64, gdouble);
+  using ByteFp = gboolean (*)(guint8, gint16);
+
+  gint seenSigned = 0;
+  guint seenUnsigned = 0;
+  gpointer seenPointer = nullptr;
+  auto* highAddress = reinterpret_cast<gpointer>(std::uintptr_t{0xffff'8000'1234'5678});
+  SignedFp s = make<SignedFp>([&](gint a, guint b, gpointer p) {
+    seenSigned = a;
+    seenUnsigned = b;
+    seenPointer = p;
+    return -1;
+  });
+  EXPECT_EQ(s(INT32_MIN, UINT32_MAX, highAddress), -1);
+  EXPECT_EQ(seenSigned, INT32_MIN);
+  EXPECT_EQ(seenUnsigned, UINT32_MAX);
+  EXPECT_EQ(seenPointer, highAddress);
+
+  gsize seenSize = 0;
+  WideFp w = make<WideFp>([&](gsize n, gint64 m, gdouble d) -> GType {
+    seenSize = n;
+    return static_cast<GType>(m) + static_cast<GType>(d);
+  });
+  EXPECT_EQ(w(gsize{1} << 40, gint64{1} << 36, 2.0), (GType{1} << 36) + 2);
+  EXPECT_EQ(seenSize, gsize{1} << 40);
+
+  ByteFp b = make<ByteFp>([](guint8 x, gint16 y) -> gboolean { return x == 255 && y == -2 ? 2 : 0; });
+  EXPECT_EQ(b(255, -2), 2);
+
+  for (void* fp : {reinterpret_cast<void*>(s), reinterpret_cast<void*>(w), reinterpret_cast<void*>(b)}) {
+    safeFreeFunPtr(fp);
+  }
+}
+
+TEST(Trampoline, EachMakerRunGivesItsOwnPointer) {
+  using Fp = gint (*)();
+  const auto before = liveFunPtrCount();
+  Fp one = make<Fp>([] { return 1; });
+  Fp two = make<Fp>([] { return 2; });
+  EXPECT_NE(one, two);
+  EXPECT_EQ(liveFunPtrCount(), before + 2);
+  safeFreeFunPtr(reinterpret_cast<void*>(one));
+  EXPECT_EQ(two(), 2);
+  safeFreeFunPtr(reinterpret_cast<void*>(two));
+  EXPECT_EQ(liveFunPtrCount(), before);
+  safeFreeFunPtr(nullptr);
+  Lumo::Base::safeFreeFunPtrPtr(nullptr);
+  EXPECT_EQ(liveFunPtrCount(), before);
+}
+
+TEST(Trampoline, ReleaseDuringItsOwnRunWaitsForTheRunToEnd) {
+  using Fp = gint (*)(gint);
+  const auto before = liveFunPtrCount();
+  auto state = std::make_shared<int>(41);
+  std::weak_ptr<int> watch = state;
+  Fp* cell = g_new0(Fp, 1);
+  *cell = make<Fp>([cell, state = std::move(state)](gint x) {
+    Lumo::Base::maybeReleaseFunPtr(cell);
+    // The handler and its captures are still whole after the release.
+    return *state + x;
+  });
+  EXPECT_EQ((*cell)(1), 42);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(liveFunPtrCount(), before);
+}
+
+TEST(TrampolineDeathTest, AnExceptionInAHandlerEndsTheProgramWithTheEntrySite) {
+  using Fp = void (*)();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        Fp fp = make<Fp>([] { throw Lumo::Base::Error("handlerOperation", "the handler failed"); });
+        fp();
+      },
+      "uncaught exception in C callback testEntry: .*the handler failed");
+  EXPECT_DEATH(
+      {
+        Fp fp = make<Fp>([] { throw 7; });
+        fp();
+      },
+      "testEntry: unknown exception");
+}
+
+}  // namespace
