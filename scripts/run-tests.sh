@@ -1,6 +1,9 @@
 #!/bin/sh
 # Builds the library and every test, then runs them all under a virtual X
-# display.
+# display. The runtime's tests run twice: as built, and built under
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (ctest label
+# "sanitize"; `ctest -L sanitize` runs those alone). A whole tree under the
+# sanitizers: scripts/build.sh build-sanitize -DLUMO_SANITIZE=ON.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"

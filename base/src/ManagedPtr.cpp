@@ -10,24 +10,28 @@ ManagedPtr::Block::~Block() {
 
 ManagedPtr ManagedPtr::owned(void* pointer, Release release) {
   ManagedPtr p;
-  p.block_ = std::make_shared<Block>(Block{pointer, release, PtrState::Owned});
+  p.block_ = std::make_shared<Block>(pointer, release, PtrState::Owned);
   return p;
 }
 
 ManagedPtr ManagedPtr::unowned(void* pointer) {
   ManagedPtr p;
-  p.block_ = std::make_shared<Block>(Block{pointer, nullptr, PtrState::Unowned});
+  p.block_ = std::make_shared<Block>(pointer, nullptr, PtrState::Unowned);
   return p;
 }
 
 ManagedPtr ManagedPtr::lent(void* pointer) {
   ManagedPtr p;
-  p.block_ = std::make_shared<Block>(Block{pointer, nullptr, PtrState::Lent});
+  p.block_ = std::make_shared<Block>(pointer, nullptr, PtrState::Lent);
   return p;
 }
 
 void* ManagedPtr::handBack(std::string_view operation) {
   void* pointer = get(operation);
+  if (block_->state != PtrState::Owned) {
+    // Only what the wrapper owns can be given away; GTK keeps what it lent.
+    throw ManagedPtrError(std::string(operation), "the wrapper does not own its C value, so it cannot hand it back");
+  }
   block_->state = PtrState::HandedBack;
   return pointer;
 }

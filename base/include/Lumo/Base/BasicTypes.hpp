@@ -193,7 +193,7 @@ W viewPtr(typename W::CType* pointer) {
 }
 
 // Hands the instance and the wrapper's reference back to the caller: from now
-// on no copy of the wrapper releases or uses it.
+// on no copy of the wrapper releases or uses it (free and unref methods).
 template <GObject W>
 typename W::CType* disownObject(const W& wrapper) {
   return static_cast<typename W::CType*>(const_cast<ManagedPtr&>(wrapper.managedPtr()).handBack("disownObject"));
@@ -201,6 +201,18 @@ typename W::CType* disownObject(const W& wrapper) {
 template <ManagedPtrNewtype W>
 typename W::CType* disownBoxed(const W& wrapper) {
   return static_cast<typename W::CType*>(const_cast<ManagedPtr&>(wrapper.managedPtr()).handBack("disownBoxed"));
+}
+
+// Hands a value over to C that takes ownership of it (a handler's result
+// returned with a full reference): C gets a reference or copy of its own and
+// every wrapper copy stays valid.
+template <GObject W>
+typename W::CType* handOverObject(const W& wrapper) {
+  return static_cast<typename W::CType*>(g_object_ref(wrapper.managedPtr().get("handOverObject")));
+}
+template <GBoxed W>
+typename W::CType* handOverBoxed(const W& wrapper) {
+  return static_cast<typename W::CType*>(g_boxed_copy(W::gtypeLookup(), wrapper.managedPtr().get("handOverBoxed")));
 }
 
 namespace detail {

@@ -64,10 +64,14 @@ class ManagedPtr {
 
  private:
   struct Block {
+    Block(void* p, Release r, PtrState s) noexcept : pointer(p), release(r), state(s) {}
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block();
+
     void* pointer;
     Release release;
     PtrState state;
-    ~Block();
   };
   [[noreturn]] void unusable(std::string_view operation) const;
 

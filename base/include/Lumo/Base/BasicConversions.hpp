@@ -1,0 +1,289 @@
+// Conversions between C++ values and the C forms GTK takes and gives.
+//
+// Every pack* result is new memory from GLib's allocator: free it with freeMem
+// (and its strings with mapZeroTerminatedCArray/mapCArrayWithLength + freeMem),
+// or hand it to GTK where GTK takes it over. unpack* never frees or keeps what
+// it reads.
+//
+// Texts (UTF-8 std::string) and character strings (file names: bytes as they
+// come) are both std::string; a text holding U+0000 reaches C cut at that NUL,
+// as a C string would be.
+//   textToCString, stringToCString          -> new C string, never NULL
+//   cstringToText, cstringToString          <- C string (NULL raises NullResultError)
+// Lists: packGList, packGSList, unpackGList, unpackGSList, mapGList, mapGSList
+// String arrays: packZeroTerminatedUTF8CArray, unpackZeroTerminatedUTF8CArray,
+//   packUTF8CArray, unpackUTF8CArrayWithLength, and the FileName variants
+// Pointer arrays: packPtrArray, unpackPtrArrayWithLength, mapZeroTerminatedCArray,
+//   mapCArrayWithLength, unpackGPtrArray, unrefPtrArray
+// Value arrays: packStorableArray, packZeroTerminatedStorableArray,
+//   packMapStorableArray, unpackStorableArrayWithLength,
+//   unpackZeroTerminatedStorableArray, unpackMapZeroTerminatedStorableArray
+// Record arrays: packBlockArray, unpackBlockArrayWithLength,
+//   unpackBoxedArrayWithLength
+// Bytes: packByteString, unpackByteStringWithLength
+// Flags: gflagsToWord, wordToGFlags (Enum.hpp)
+//
+// One copying contract for every unpacker of records: each element comes back
+// as a separate copy the caller owns (adopt it with wrapPtr / wrapBoxed); the
+// C array itself is left to the caller.
+#pragma once
+
+#include <glib-object.h>
+
+#include <algorithm>
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "Lumo/Base/BasicTypes.hpp"
+#include "Lumo/Base/Enum.hpp"
+#include "Lumo/Base/Exceptions.hpp"
+
+namespace Lumo::Base {
+
+using Text = std::string;
+
+// ---- texts and character strings
+
+// A new NUL-terminated copy of `text`; "" for the empty text, never NULL.
+char* textToCString(std::string_view text);
+char* stringToCString(std::string_view string);
+
+// A copy of a C string GTK gives; the string is neither freed nor kept.
+Text cstringToText(const char* cstring);
+std::string cstringToString(const char* cstring);
+
+// ---- GList and GSList (cells only: elements are never freed or copied)
+
+template <class T>
+::GList* packGList(const std::vector<T*>& items) {
+  ::GList* list = nullptr;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    list = g_list_prepend(list, const_cast<std::remove_const_t<T>*>(*it));
+  }
+  return list;
+}
+
+template <class T>
+::GSList* packGSList(const std::vector<T*>& items) {
+  ::GSList* list = nullptr;
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    list = g_slist_prepend(list, const_cast<std::remove_const_t<T>*>(*it));
+  }
+  return list;
+}
+
+// The data pointers, head to tail; NULL gives an empty list.
+template <class T = void>
+std::vector<T*> unpackGList(const ::GList* list) {
+  std::vector<T*> items;
+  for (const ::GList* cell = list; cell != nullptr; cell = cell->next) items.push_back(static_cast<T*>(cell->data));
+  return items;
+}
+
+template <class T = void>
+std::vector<T*> unpackGSList(const ::GSList* list) {
+  std::vector<T*> items;
+  for (const ::GSList* cell = list; cell != nullptr; cell = cell->next) items.push_back(static_cast<T*>(cell->data));
+  return items;
+}
+
+template <class Action>
+void mapGList(Action&& action, const ::GList* list) {
+  for (const ::GList* cell = list; cell != nullptr; cell = cell->next) action(cell->data);
+}
+
+template <class Action>
+void mapGSList(Action&& action, const ::GSList* list) {
+  for (const ::GSList* cell = list; cell != nullptr; cell = cell->next) action(cell->data);
+}
+
+// ---- arrays of C strings
+
+// New strings in order, then NULL (an empty list gives an array of one NULL).
+char** packZeroTerminatedUTF8CArray(const std::vector<Text>& texts);
+char** packZeroTerminatedFileNameArray(const std::vector<std::string>& names);
+// The same with a length; a terminating NULL follows anyway.
+char** packUTF8CArray(const std::vector<Text>& texts);
+char** packFileNameArray(const std::vector<std::string>& names);
+
+// Copies of the entries before the NULL; a NULL array gives none.
+std::vector<Text> unpackZeroTerminatedUTF8CArray(const char* const* array);
+std::vector<std::string> unpackZeroTerminatedFileNameArray(const char* const* array);
+
+namespace detail {
+[[noreturn]] void nullArray(std::string_view operation);
+std::vector<std::string> copyStrings(std::string_view operation, std::size_t count, const char* const* array);
+template <std::integral Count>
+std::size_t checkedCount(Count count) {
+  if constexpr (std::is_signed_v<Count>) {
+    if (count <= 0) return 0;
+  }
+  return static_cast<std::size_t>(count);
+}
+}  // namespace detail
+
+// Copies of the first `count` strings; a count <= 0 reads nothing.
+template <std::integral Count>
+std::vector<Text> unpackUTF8CArrayWithLength(Count count, const char* const* array) {
+  return detail::copyStrings("unpackUTF8CArrayWithLength", detail::checkedCount(count), array);
+}
+template <std::integral Count>
+std::vector<std::string> unpackFileNameArrayWithLength(Count count, const char* const* array) {
+  return detail::copyStrings("unpackFileNameArrayWithLength", detail::checkedCount(count), array);
+}
+
+// ---- arrays of pointers
+
+// `action` on each entry before the NULL; a NULL array does nothing.
+template <class T, class Action>
+void mapZeroTerminatedCArray(Action&& action, T* const* array) {
+  if (array == nullptr) return;
+  for (T* const* entry = array; *entry != nullptr; ++entry) action(*entry);
+}
+
+// `action` on the first `count` entries; a count <= 0 reads nothing.
+template <std::integral Count, class T, class Action>
+void mapCArrayWithLength(Count count, Action&& action, T* const* array) {
+  const std::size_t n = detail::checkedCount(count);
+  if (n > 0 && array == nullptr) detail::nullArray("mapCArrayWithLength");
+  for (std::size_t i = 0; i < n; ++i) action(array[i]);
+}
+
+// A new array of the pointers in order.
+template <class T>
+T** packPtrArray(const std::vector<T*>& items) {
+  auto** array = static_cast<T**>(g_malloc_n(items.size() + 1, sizeof(T*)));
+  for (std::size_t i = 0; i < items.size(); ++i) array[i] = items[i];
+  array[items.size()] = nullptr;
+  return array;
+}
+
+// The first `count` pointers in order; a count <= 0 reads nothing.
+template <std::integral Count, class T>
+std::vector<T*> unpackPtrArrayWithLength(Count count, T* const* array) {
+  const std::size_t n = detail::checkedCount(count);
+  if (n > 0 && array == nullptr) detail::nullArray("unpackPtrArrayWithLength");
+  return std::vector<T*>(array, array + n);
+}
+
+// The element pointers of a GPtrArray in index order; references untouched.
+template <class T = void>
+std::vector<T*> unpackGPtrArray(const ::GPtrArray* array) {
+  std::vector<T*> items;
+  if (array == nullptr) return items;
+  for (::guint i = 0; i < array->len; ++i) items.push_back(static_cast<T*>(g_ptr_array_index(array, i)));
+  return items;
+}
+
+// Drops the caller's reference on the array; NULL does nothing.
+inline void unrefPtrArray(::GPtrArray* array) noexcept {
+  if (array != nullptr) g_ptr_array_unref(array);
+}
+
+// ---- arrays of plain values (numbers, enumeration words, GTypes at their C width)
+
+template <class T>
+concept Storable = std::is_trivially_copyable_v<T> && std::is_standard_layout_v<T>;
+
+// A new C array of the values in order (NULL for no values).
+template <Storable T>
+T* packStorableArray(const std::vector<T>& values) {
+  if (values.empty()) return nullptr;
+  auto* array = static_cast<T*>(g_malloc_n(values.size(), sizeof(T)));
+  std::copy(values.begin(), values.end(), array);
+  return array;
+}
+
+// The same followed by one zero element, also for no values.
+template <Storable T>
+T* packZeroTerminatedStorableArray(const std::vector<T>& values) {
+  auto* array = static_cast<T*>(g_malloc0_n(values.size() + 1, sizeof(T)));
+  std::copy(values.begin(), values.end(), array);
+  return array;
+}
+
+// Each value converted to its C form, into a new array.
+template <class T, class Convert>
+auto packMapStorableArray(Convert&& convert, const std::vector<T>& values) {
+  using C = std::invoke_result_t<Convert&, const T&>;
+  std::vector<C> converted;
+  converted.reserve(values.size());
+  for (const T& value : values) converted.push_back(convert(value));
+  return packStorableArray(converted);
+}
+
+template <std::integral Count, Storable T>
+std::vector<T> unpackStorableArrayWithLength(Count count, const T* array) {
+  const std::size_t n = detail::checkedCount(count);
+  if (n > 0 && array == nullptr) detail::nullArray("unpackStorableArrayWithLength");
+  return std::vector<T>(array, array + n);
+}
+
+// The elements before the first zero one; a NULL array gives none.
+template <Storable T>
+std::vector<T> unpackZeroTerminatedStorableArray(const T* array) {
+  std::vector<T> values;
+  if (array == nullptr) return values;
+  for (const T* element = array; *element != T{}; ++element) values.push_back(*element);
+  return values;
+}
+
+template <Storable T, class Convert>
+auto unpackMapZeroTerminatedStorableArray(Convert&& convert, const T* array) {
+  std::vector<std::invoke_result_t<Convert&, T>> values;
+  for (const T& element : unpackZeroTerminatedStorableArray(array)) values.push_back(convert(element));
+  return values;
+}
+
+// The C GType word of a type: unchanged, at its C width.
+constexpr ::GType gtypeToCGType(::GType type) noexcept { return type; }
+
+// ---- arrays of records
+
+// One new block with byte copies of the records end to end (NULL for none).
+void* packBlockArray(std::size_t elementSize, const std::vector<const void*>& records);
+
+namespace detail {
+std::vector<void*> copyBlockElements(std::size_t elementSize, std::size_t count, const void* block);
+std::vector<void*> copyBoxedElements(::GType type, std::size_t elementSize, std::size_t count, const void* array);
+}  // namespace detail
+
+// Separate byte copies (g_malloc) of the first `count` records of `block`,
+// owned by the caller; the block itself is untouched.
+template <std::integral Count>
+std::vector<void*> unpackBlockArrayWithLength(std::size_t elementSize, Count count, const void* block) {
+  return detail::copyBlockElements(elementSize, detail::checkedCount(count), block);
+}
+
+// Boxed copies of the first `count` records of a C array of W's structures,
+// owned by the caller (adopt each with wrapBoxed).
+template <GBoxed W, std::integral Count>
+std::vector<typename W::CType*> unpackBoxedArrayWithLength(std::size_t elementSize, Count count, const void* array) {
+  std::vector<typename W::CType*> copies;
+  for (void* copy : detail::copyBoxedElements(W::gtypeLookup(), elementSize, detail::checkedCount(count), array)) {
+    copies.push_back(static_cast<typename W::CType*>(copy));
+  }
+  return copies;
+}
+
+// ---- byte strings
+
+// A new block holding a copy of the bytes (NULL for none).
+std::uint8_t* packByteString(std::span<const std::uint8_t> bytes);
+
+template <std::integral Count>
+std::vector<std::uint8_t> unpackByteStringWithLength(Count count, const void* bytes) {
+  const std::size_t n = detail::checkedCount(count);
+  if (n > 0 && bytes == nullptr) detail::nullArray("unpackByteStringWithLength");
+  const auto* first = static_cast<const std::uint8_t*>(bytes);
+  return std::vector<std::uint8_t>(first, first + n);
+}
+
+}  // namespace Lumo::Base

@@ -1,0 +1,112 @@
+// Memory, result checks and optional values.
+//
+// Memory: every block the runtime hands out comes from GLib's allocator, so
+// freeMem (g_free) and GTK's own free functions can release it:
+//   allocMem<T>(), callocMem<T>(), callocBytes(n), copyBytes(n, p), freeMem(p)
+//   callocBoxedBytes<W>()      a zeroed record that W's boxed free accepts
+// Checks (raise NullResultError naming the operation):
+//   checkUnexpectedReturnNULL("buttonNew", p)
+//   checkUnexpectedNothing("getButtonLabel", [&] { return optionalValue; })
+// Optionals:
+//   convertIfNonNull(p, conv), convertFunPtrIfNonNull(fp, conv), whenJust(o, f), maybeM(d, o, f)
+// The release of C function pointers (safeFreeFunPtr, safeFreeFunPtrPtr,
+// maybeReleaseFunPtr) lives with the trampolines in Runtime.hpp.
+#pragma once
+
+#include <glib-object.h>
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "Lumo/Base/BasicTypes.hpp"
+#include "Lumo/Base/Exceptions.hpp"
+
+namespace Lumo::Base {
+
+// A new cell for one T, contents undefined.
+template <class T>
+T* allocMem() {
+  return static_cast<T*>(g_malloc(sizeof(T)));
+}
+
+// A new zero-filled cell for one T (a pointer cell reads NULL).
+template <class T>
+T* callocMem() {
+  return static_cast<T*>(g_malloc0(sizeof(T)));
+}
+
+// A new zero-filled block of `size` bytes.
+inline void* callocBytes(std::size_t size) { return g_malloc0(size); }
+
+// A new block holding a copy of `size` bytes at `source`.
+void* copyBytes(std::size_t size, const void* source);
+
+// Releases memory from the runtime or handed over by GTK; NULL does nothing.
+inline void freeMem(void* pointer) noexcept { g_free(pointer); }
+
+namespace detail {
+void* callocBoxed(::GType type, std::size_t size);
+}
+
+// A zero-filled record of W's boxed type, made through the type's own copy so
+// that its boxed free releases it with the allocator it expects (the allocator
+// differs between boxed types).
+template <GBoxed W>
+typename W::CType* callocBoxedBytes(std::size_t size = sizeof(typename W::CType)) {
+  return static_cast<typename W::CType*>(detail::callocBoxed(W::gtypeLookup(), size));
+}
+
+namespace detail {
+[[noreturn]] void unexpectedNull(std::string_view operation);
+[[noreturn]] void unexpectedNothing(std::string_view operation);
+}  // namespace detail
+
+// Returns for a non-NULL pointer; raises NullResultError naming `operation`
+// for NULL.
+inline void checkUnexpectedReturnNULL(std::string_view operation, const void* pointer) {
+  if (pointer == nullptr) [[unlikely]] detail::unexpectedNull(operation);
+}
+
+// Runs `read` (giving an optional); a present value is returned, an absent one
+// raises NullResultError naming `operation`.
+template <class Read>
+auto checkUnexpectedNothing(std::string_view operation, Read&& read) {
+  auto value = std::forward<Read>(read)();
+  if (!value.has_value()) [[unlikely]] detail::unexpectedNothing(operation);
+  return std::move(*value);
+}
+
+// NULL gives absent without running the conversion; otherwise the conversion's
+// result, present.
+template <class P, class Convert>
+auto convertIfNonNull(P* pointer, Convert&& convert) -> std::optional<std::invoke_result_t<Convert&, P*>> {
+  if (pointer == nullptr) return std::nullopt;
+  return std::forward<Convert>(convert)(pointer);
+}
+
+// The same for C function pointers.
+template <class FunPtr, class Convert>
+  requires std::is_pointer_v<FunPtr> && std::is_function_v<std::remove_pointer_t<FunPtr>>
+auto convertFunPtrIfNonNull(FunPtr pointer, Convert&& convert)
+    -> std::optional<std::invoke_result_t<Convert&, FunPtr>> {
+  if (pointer == nullptr) return std::nullopt;
+  return std::forward<Convert>(convert)(pointer);
+}
+
+// Runs `action` once on a present value; nothing on absent.
+template <class T, class Action>
+void whenJust(const std::optional<T>& value, Action&& action) {
+  if (value.has_value()) std::forward<Action>(action)(*value);
+}
+
+// `fallback` when absent, otherwise the action's result.
+template <class R, class T, class Action>
+R maybeM(R fallback, const std::optional<T>& value, Action&& action) {
+  if (!value.has_value()) return fallback;
+  return std::forward<Action>(action)(*value);
+}
+
+}  // namespace Lumo::Base

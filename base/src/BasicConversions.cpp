@@ -1,0 +1,99 @@
+#include "Lumo/Base/BasicConversions.hpp"
+
+#include <cstring>
+
+namespace Lumo::Base {
+
+namespace {
+
+char** packStrings(const std::vector<std::string>& strings) {
+  auto** array = static_cast<char**>(g_malloc_n(strings.size() + 1, sizeof(char*)));
+  for (std::size_t i = 0; i < strings.size(); ++i) array[i] = g_strdup(strings[i].c_str());
+  array[strings.size()] = nullptr;
+  return array;
+}
+
+std::vector<std::string> copyZeroTerminated(const char* const* array) {
+  std::vector<std::string> strings;
+  if (array == nullptr) return strings;
+  for (const char* const* entry = array; *entry != nullptr; ++entry) strings.emplace_back(*entry);
+  return strings;
+}
+
+std::string copyCString(std::string_view operation, const char* cstring) {
+  if (cstring == nullptr) throw NullResultError(std::string(operation), "a C string was NULL where one was due");
+  return std::string(cstring);
+}
+
+}  // namespace
+
+char* textToCString(std::string_view text) { return g_strndup(text.data(), text.size()); }
+
+char* stringToCString(std::string_view string) { return g_strndup(string.data(), string.size()); }
+
+Text cstringToText(const char* cstring) { return copyCString("cstringToText", cstring); }
+
+std::string cstringToString(const char* cstring) { return copyCString("cstringToString", cstring); }
+
+char** packZeroTerminatedUTF8CArray(const std::vector<Text>& texts) { return packStrings(texts); }
+char** packZeroTerminatedFileNameArray(const std::vector<std::string>& names) { return packStrings(names); }
+char** packUTF8CArray(const std::vector<Text>& texts) { return packStrings(texts); }
+char** packFileNameArray(const std::vector<std::string>& names) { return packStrings(names); }
+
+std::vector<Text> unpackZeroTerminatedUTF8CArray(const char* const* array) { return copyZeroTerminated(array); }
+std::vector<std::string> unpackZeroTerminatedFileNameArray(const char* const* array) {
+  return copyZeroTerminated(array);
+}
+
+void* packBlockArray(std::size_t elementSize, const std::vector<const void*>& records) {
+  if (records.empty() || elementSize == 0) return nullptr;
+  auto* block = static_cast<char*>(g_malloc_n(records.size(), elementSize));
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    if (records[i] == nullptr) {
+      g_free(block);
+      throw NullResultError("packBlockArray", "a record of the array is NULL");
+    }
+    std::memcpy(block + i * elementSize, records[i], elementSize);
+  }
+  return block;
+}
+
+std::uint8_t* packByteString(std::span<const std::uint8_t> bytes) {
+  if (bytes.empty()) return nullptr;
+  return static_cast<std::uint8_t*>(g_memdup2(bytes.data(), bytes.size()));
+}
+
+namespace detail {
+
+void nullArray(std::string_view operation) {
+  throw NullResultError(std::string(operation), "the array is NULL but its length is not zero");
+}
+
+std::vector<std::string> copyStrings(std::string_view operation, std::size_t count, const char* const* array) {
+  if (count > 0 && array == nullptr) nullArray(operation);
+  std::vector<std::string> strings;
+  strings.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) strings.push_back(copyCString(operation, array[i]));
+  return strings;
+}
+
+std::vector<void*> copyBlockElements(std::size_t elementSize, std::size_t count, const void* block) {
+  if (count > 0 && block == nullptr) nullArray("unpackBlockArrayWithLength");
+  std::vector<void*> copies;
+  copies.reserve(count);
+  const auto* bytes = static_cast<const char*>(block);
+  for (std::size_t i = 0; i < count; ++i) copies.push_back(g_memdup2(bytes + i * elementSize, elementSize));
+  return copies;
+}
+
+std::vector<void*> copyBoxedElements(::GType type, std::size_t elementSize, std::size_t count, const void* array) {
+  if (count > 0 && array == nullptr) nullArray("unpackBoxedArrayWithLength");
+  std::vector<void*> copies;
+  copies.reserve(count);
+  const auto* bytes = static_cast<const char*>(array);
+  for (std::size_t i = 0; i < count; ++i) copies.push_back(g_boxed_copy(type, bytes + i * elementSize));
+  return copies;
+}
+
+}  // namespace detail
+}  // namespace Lumo::Base

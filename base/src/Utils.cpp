@@ -1,0 +1,42 @@
+#include "Lumo/Base/Utils.hpp"
+
+#include <string>
+
+namespace Lumo::Base {
+
+void* copyBytes(std::size_t size, const void* source) {
+  if (size == 0) return nullptr;
+  if (source == nullptr) throw NullResultError("copyBytes", "cannot copy bytes from a NULL address");
+  return g_memdup2(source, size);
+}
+
+namespace detail {
+
+void* callocBoxed(::GType type, std::size_t size) {
+  if (!G_TYPE_IS_BOXED(type)) {
+    throw Error("callocBoxedBytes", std::string(g_type_name(type) ? g_type_name(type) : "(invalid type)") +
+                                        " is not a boxed type");
+  }
+  void* zeroed = g_malloc0(size);
+  void* record = g_boxed_copy(type, zeroed);
+  if (record == zeroed) {
+    // A reference-counting copy hands back the block it was given, which was
+    // not made by the type's allocator.
+    g_free(zeroed);
+    throw Error("callocBoxedBytes", std::string(g_type_name(type)) +
+                                        " is reference counted: a zero-filled record cannot be made by copying");
+  }
+  g_free(zeroed);
+  return record;
+}
+
+void unexpectedNull(std::string_view operation) {
+  throw NullResultError(std::string(operation), "unexpected NULL result");
+}
+
+void unexpectedNothing(std::string_view operation) {
+  throw NullResultError(std::string(operation), "the read gave no value");
+}
+
+}  // namespace detail
+}  // namespace Lumo::Base
