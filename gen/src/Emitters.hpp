@@ -21,6 +21,13 @@ void emitFlags(const Model& model, const Namespace& ns, Output& out);
 // The enumerations and flag types of a sibling namespace that the primary
 // namespace refers to (`used` holds qualified names).
 void emitSiblingValueTypes(const Namespace& ns, const std::set<std::string>& used, Output& out);
+// The sibling namespace's classes, interfaces and records GTK refers to:
+// their wrappers only.
+void emitSiblingTypes(const Model& model, const Namespace& ns, const std::set<std::string>& used, Output& out);
+// GTK's classes and interfaces, one unit each. Methods that name GTK records
+// or callback types are bound once `out` holds those units.
+void emitObjects(const Model& model, const Namespace& ns, const Settings& settings, Output& out);
+void emitInterfaces(const Model& model, const Namespace& ns, const Settings& settings, Output& out);
 void emitConstants(const Model& model, const Namespace& ns, Output& out);
 void emitConfig(const Settings& settings, const Namespace& ns, Output& out);
 // The header that includes every unit of the namespace: "Lumo/Gtk.hpp".

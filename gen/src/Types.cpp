@@ -150,4 +150,131 @@ class SiblingCollector {
 
 std::set<std::string> siblingEntitiesUsed(const Model& model) { return SiblingCollector(model).run(); }
 
+namespace {
+
+// Interfaces whose implementors need not be GObjects (the GIR does not say).
+const std::set<std::string> plainInterfaces = {"Gtk.CellAccessibleParent", "Gtk.StyleProvider", "Gtk.TreeDragDest",
+                                               "Gtk.TreeDragSource"};
+// Containers and fundamentals the binding converts instead of wrapping.
+const std::set<std::string> unboundRecords = {"GLib.List",      "GLib.SList", "GLib.HashTable", "GLib.Array",
+                                              "GLib.PtrArray",  "GLib.ByteArray", "GLib.Variant", "GLib.Error",
+                                              "GObject.Closure", "GObject.TypeClass", "GObject.TypeInstance",
+                                              "GObject.TypeInterface", "GObject.ObjectClass",
+                                              "GObject.InitiallyUnownedClass"};
+
+bool isGdkEvent(const std::string& qualified, const Record& r) {
+  return namespaceOf(qualified) == "Gdk" && r.getType.empty() && r.cType.rfind("GdkEvent", 0) == 0;
+}
+
+}  // namespace
+
+Holding holdingOf(const Model& model, const std::string& qualifiedName) {
+  auto entity = model.lookup(qualifiedName);
+  if (!entity) return Holding::Unbound;
+  switch (entity->kind) {
+    case EntityRef::Kind::Class:
+      // Fundamental types other than GObject (GParamSpec and its kin).
+      if (entity->object().getType == "intern") return Holding::Unbound;
+      return Holding::Object;
+    case EntityRef::Kind::Interface:
+      return plainInterfaces.count(qualifiedName) != 0 ? Holding::PlainInterface : Holding::Interface;
+    case EntityRef::Kind::Record: {
+      const Record& r = entity->record();
+      if (unboundRecords.count(qualifiedName) != 0 || !r.gtypeStructFor.empty() || r.cType.empty()) {
+        return Holding::Unbound;
+      }
+      if (!r.getType.empty() && r.getType != "intern") return Holding::Boxed;
+      if (isGdkEvent(qualifiedName, r)) return Holding::Plain;
+      if (r.fields.empty() || r.disguised || r.opaque) return Holding::Opaque;
+      return Holding::Plain;
+    }
+    default:
+      return Holding::Unbound;
+  }
+}
+
+bool declaredOutsideGtkHeader(const Model& model, const std::string& qualifiedName) {
+  if (auto entity = model.lookup(qualifiedName); entity && entity->kind == EntityRef::Kind::Class) {
+    if (entity->object().cType.empty()) return true;
+  }
+  static const std::set<std::string> outside = {"Gtk.Plug",          "Gtk.Socket",
+                                                "Gtk.PlugAccessible", "Gtk.SocketAccessible",
+                                                // in headers that gtk-a11y.h leaves out
+                                                "Gtk.HeaderBarAccessible", "Gtk.FileChooserWidgetAccessible"};
+  return outside.count(qualifiedName) != 0;
+}
+
+std::string cTypeOf(const Model& model, const std::string& qualifiedName) {
+  auto entity = model.lookup(qualifiedName);
+  if (!entity) return "";
+  switch (entity->kind) {
+    case EntityRef::Kind::Class:
+    case EntityRef::Kind::Interface: {
+      // A private class has no C type of its own in the GIR; its instance
+      // structure keeps the usual name.
+      const ObjectType& o = entity->object();
+      return o.cType.empty() ? namespaceOf(qualifiedName) + o.name : o.cType;
+    }
+    case EntityRef::Kind::Record: return entity->record().cType;
+    case EntityRef::Kind::Enumeration:
+    case EntityRef::Kind::Bitfield: return entity->enumeration().cType;
+    default: return "";
+  }
+}
+
+std::string cForwardDeclaration(const Model& model, const std::string& qualifiedName) {
+  const std::string cType = cTypeOf(model, qualifiedName);
+  auto entity = model.lookup(qualifiedName);
+  if (cType.empty() || !entity) return "";
+  if (qualifiedName == "Gdk.Atom") return "typedef struct _GdkAtom* GdkAtom;";
+  if (qualifiedName == "GObject.InitiallyUnowned") return "typedef struct _GObject GInitiallyUnowned;";
+  if (qualifiedName == "Gdk.Rectangle") return "typedef struct _cairo_rectangle_int GdkRectangle;";
+  const bool isUnion = entity->kind == EntityRef::Kind::Record && entity->record().isUnion;
+  std::string tag = "_" + cType;
+  // cairo names its structures without the "_t" of the type.
+  if (namespaceOf(qualifiedName) == "cairo" && tag.size() > 2 && tag.compare(tag.size() - 2, 2, "_t") == 0) {
+    tag.resize(tag.size() - 2);
+  }
+  return std::string("typedef ") + (isUnion ? "union " : "struct ") + tag + " " + cType + ";";
+}
+
+std::string cppForwardDeclaration(const Model& model, const std::string& qualifiedName) {
+  auto entity = model.lookup(qualifiedName);
+  if (!entity) return "";
+  auto family = familyOf(*entity);
+  if (!family) return "";
+  return "namespace " + Naming::cppNamespace(namespaceOf(qualifiedName)) + " { inline namespace " +
+         familyFolder(*family) + " { class " + Naming::typeName(entityOf(qualifiedName)) + "; } }";
+}
+
+std::vector<std::string> parentTypes(const Model& model, const std::string& qualifiedName) {
+  std::vector<std::string> result;
+  std::set<std::string> seen = {qualifiedName};
+  auto add = [&](const std::string& name) {
+    if (seen.insert(name).second) result.push_back(name);
+  };
+  auto entity = model.lookup(qualifiedName);
+  if (!entity) return result;
+  if (entity->kind == EntityRef::Kind::Class) {
+    for (const std::string& a : model.ancestors(qualifiedName)) add(a);
+    for (const std::string& i : model.allInterfaces(qualifiedName)) add(i);
+    return result;
+  }
+  if (entity->kind != EntityRef::Kind::Interface) return result;
+  std::function<void(const std::string&)> prerequisite = [&](const std::string& name) {
+    auto p = model.lookup(name);
+    if (!p) return;
+    add(name);
+    if (p->kind == EntityRef::Kind::Class) {
+      for (const std::string& a : model.ancestors(name)) add(a);
+      for (const std::string& i : model.allInterfaces(name)) add(i);
+    } else if (p->kind == EntityRef::Kind::Interface) {
+      for (const std::string& q : p->object().prerequisites) prerequisite(q);
+    }
+  };
+  for (const std::string& q : entity->object().prerequisites) prerequisite(q);
+  if (holdingOf(model, qualifiedName) == Holding::Interface) add("GObject.Object");
+  return result;
+}
+
 }  // namespace LumoGen::Types

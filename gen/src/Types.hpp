@@ -5,6 +5,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "Model.hpp"
 
@@ -30,5 +31,36 @@ std::string entityOf(const std::string& qualifiedName);
 // namespace's API names (through types, parents and interfaces), closed over
 // their own parents and interfaces.
 std::set<std::string> siblingEntitiesUsed(const Model& model);
+
+// How the binding holds a value of a class, interface or record.
+enum class Holding {
+  Object,          // a GObject instance, reference counted
+  Interface,       // an interface of GObject instances
+  PlainInterface,  // an interface whose implementors need not be GObjects
+  Boxed,           // a record with a GType: copied and freed through it
+  Plain,           // a record without a GType: copied by bytes (GDK events by gdk_event_copy)
+  Opaque,          // a record the binding never allocates, copies or frees
+  Unbound,         // a type this binding does not wrap (GParamSpec, GVariant, containers)
+};
+Holding holdingOf(const Model& model, const std::string& qualifiedName);
+
+// Entities declared only in GTK's X11 header (whose macros the binding keeps
+// out of its shards) or in headers GTK's umbrella headers leave out: their
+// units declare the C functions they call.
+bool declaredOutsideGtkHeader(const Model& model, const std::string& qualifiedName);
+
+// The C type of a class, interface or record: "GtkWidget", "cairo_t".
+std::string cTypeOf(const Model& model, const std::string& qualifiedName);
+// A C declaration that names the C type without its header:
+// "typedef struct _GtkWidget GtkWidget;", "typedef union _GdkEvent GdkEvent;".
+std::string cForwardDeclaration(const Model& model, const std::string& qualifiedName);
+// The C++ type as a declaration in its namespaces:
+// "namespace Lumo::Gdk { inline namespace Objects { class Window; } }".
+std::string cppForwardDeclaration(const Model& model, const std::string& qualifiedName);
+// What a class or interface lists as its ancestry: the parent chain nearest
+// first, then every interface (with their prerequisites); for an interface its
+// prerequisites with their own ancestry, and GObject.Object for every
+// interface of GObjects.
+std::vector<std::string> parentTypes(const Model& model, const std::string& qualifiedName);
 
 }  // namespace LumoGen::Types

@@ -87,12 +87,15 @@ int run(const Options& options) {
   emitFlags(model, gtk, output);
   emitConstants(model, gtk, output);
   emitConfig(settings, gtk, output);
-  emitUmbrella(gtk, output);
 
   const std::set<std::string> siblings = Types::siblingEntitiesUsed(model);
   for (const auto& [name, ns] : model.namespaces) {
     if (name != model.primary) emitSiblingValueTypes(*ns, siblings, output);
+    if (name != model.primary) emitSiblingTypes(model, *ns, siblings, output);
   }
+  emitObjects(model, gtk, settings, output);
+  emitInterfaces(model, gtk, settings, output);
+  emitUmbrella(gtk, output);
 
   const int rewritten = output.write(options.out, options.shards);
   std::cerr << "lumo-gen: " << output.units().size() << " units, " << rewritten << " files rewritten, "

@@ -1,0 +1,19 @@
+// The units of GTK's interfaces: "Lumo.Gtk.Interfaces.X", header
+// "Lumo/Gtk/Interfaces/X.hpp", one per interface.
+#include "../Emitters.hpp"
+#include "ObjectsGlue.hpp"
+#include "ObjectsMembers.hpp"
+
+namespace LumoGen {
+
+void emitInterfaces(const Model& model, const Namespace& ns, const Settings& settings, Output& out) {
+  for (const ObjectType& type : ns.interfaces) {
+    const std::string qualified = ns.name + "." + type.name;
+    Glue::UnitText unit(model, qualified);
+    Glue::objectWrapper(model, type, qualified, false, unit);
+    Members::emit(model, type, qualified, settings, out, unit);
+    out.add(unit.finish());
+  }
+}
+
+}  // namespace LumoGen

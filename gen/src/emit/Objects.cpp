@@ -1,0 +1,20 @@
+// The units of GTK's classes: "Lumo.Gtk.Objects.X", header
+// "Lumo/Gtk/Objects/X.hpp", one per class.
+#include "../Emitters.hpp"
+#include "ObjectsGlue.hpp"
+#include "ObjectsMembers.hpp"
+
+namespace LumoGen {
+
+void emitObjects(const Model& model, const Namespace& ns, const Settings& settings, Output& out) {
+  const std::set<std::string> convertible = Glue::prerequisiteClasses(model);
+  for (const ObjectType& type : ns.classes) {
+    const std::string qualified = ns.name + "." + type.name;
+    Glue::UnitText unit(model, qualified);
+    Glue::objectWrapper(model, type, qualified, convertible.count(qualified) != 0, unit);
+    Members::emit(model, type, qualified, settings, out, unit);
+    out.add(unit.finish());
+  }
+}
+
+}  // namespace LumoGen

@@ -1,0 +1,251 @@
+#include "ObjectsGlue.hpp"
+
+#include "../Naming.hpp"
+#include "../Text.hpp"
+#include "../Types.hpp"
+
+namespace LumoGen::Glue {
+
+UnitText::UnitText(const Model& model, const std::string& qualifiedName)
+    : model_(model), qualified_(qualifiedName) {
+  const std::string ns = Types::namespaceOf(qualifiedName);
+  const std::string entity = Naming::typeName(Types::entityOf(qualifiedName));
+  auto ref = model.lookup(qualifiedName);
+  family_ = ref ? Types::familyFolder(*Types::familyOf(*ref)) : "Objects";
+  unit_ = Naming::unitName(ns, family_, entity);
+  headerPath_ = Naming::headerPath(ns, family_, entity);
+  sitePath_ = "./" + headerPath_.substr(0, headerPath_.size() - 4);
+  cppNamespace_ = Naming::cppNamespace(ns);
+}
+
+void UnitText::useType(const std::string& qualifiedName) {
+  if (qualifiedName == qualified_) return;
+  cForward(Types::cForwardDeclaration(model_, qualifiedName));
+  const std::string forward = Types::cppForwardDeclaration(model_, qualifiedName);
+  if (!forward.empty()) cppForwards_.insert(forward);
+  const std::string header = Types::headerOf(model_, qualifiedName);
+  if (!header.empty()) sourceIncludes_.insert(header);
+}
+
+bool UnitText::needsPrototypes() const { return Types::declaredOutsideGtkHeader(model_, qualified_); }
+
+std::string UnitText::callSite(const std::string& callee) const {
+  return "{" + Text::quote(callee) + ", " + Text::quote(unit_) + ", " + Text::quote(sitePath_) + ", @LINE@, 3}";
+}
+
+namespace {
+
+// Replaces "@LINE@" by the number of the line it stands on.
+std::string numberLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  int line = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') ++line;
+    if (text.compare(i, 6, "@LINE@") == 0) {
+      out += std::to_string(line);
+      i += 5;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Unit UnitText::finish() const {
+  std::ostringstream h;
+  h << Text::banner(unit_) << "#pragma once\n\n";
+  h << "#include <concepts>\n#include <cstdint>\n#include <optional>\n#include <string>\n#include <string_view>\n"
+       "#include <tuple>\n#include <vector>\n\n";
+  h << "#include \"Lumo/Base/BasicTypes.hpp\"\n#include \"Lumo/Base/CallStack.hpp\"\n";
+  for (const std::string& include : headerIncludes_) h << "#include \"" << include << "\"\n";
+  h << "\n";
+  for (const std::string& declaration : cForwards_) h << declaration << "\n";
+  if (!cForwards_.empty()) h << "\n";
+  for (const std::string& declaration : cppForwards_) h << declaration << "\n";
+  if (!cppForwards_.empty()) h << "\n";
+  h << "namespace " << cppNamespace_ << " {\ninline namespace " << family_ << " {\n\n";
+  h << header.str();
+  h << "}  // namespace " << family_ << "\n}  // namespace " << cppNamespace_ << "\n";
+  const std::string after = headerAfter.str();
+  if (!after.empty()) h << "\n" << after;
+
+  std::ostringstream s;
+  s << Text::banner(unit_) << "#include \"" << headerPath_ << "\"\n\n";
+  s << "#include <cairo-gobject.h>\n#include <gtk/gtk-a11y.h>\n#include <gtk/gtk.h>\n\n";
+  for (const std::string& include : sourceIncludes_) {
+    if (include != headerPath_) s << "#include \"" << include << "\"\n";
+  }
+  if (!cPrototypes_.empty()) {
+    s << "\nextern \"C\" {\n";
+    for (const std::string& prototype : cPrototypes_) s << prototype << "\n";
+    s << "}\n";
+  }
+  s << "\nnamespace " << cppNamespace_ << "::" << family_ << " {\n\n";
+  s << source.str();
+  s << "}  // namespace " << cppNamespace_ << "::" << family_ << "\n";
+  return {unit_, headerPath_, numberLines(h.str()), numberLines(s.str())};
+}
+
+namespace {
+
+std::string kindOf(Types::Holding holding) {
+  switch (holding) {
+    case Types::Holding::Object: return "Object";
+    case Types::Holding::Interface: return "Interface";
+    case Types::Holding::PlainInterface: return "PlainInterface";
+    case Types::Holding::Boxed: return "Boxed";
+    case Types::Holding::Plain: return "Plain";
+    default: return "Opaque";
+  }
+}
+
+std::string typeList(const Model& model, const std::vector<std::string>& names, UnitText& unit) {
+  std::string list;
+  for (const std::string& name : names) {
+    if (Types::holdingOf(model, name) == Types::Holding::Unbound) continue;
+    unit.useType(name);
+    if (!list.empty()) list += ", ";
+    list += Types::cppName(name);
+  }
+  return list;
+}
+
+void equality(const std::string& type, std::ostream& out) {
+  out << "  // Two wrappers are equal when they wrap the same instance.\n";
+  out << "  friend bool operator==(const " << type << "& a, const " << type
+      << "& b) noexcept { return a.managedPtr() == b.managedPtr(); }\n";
+}
+
+}  // namespace
+
+void objectWrapper(const Model& model, const ObjectType& type, const std::string& qualifiedName,
+                   bool convertsFromInterfaces, UnitText& unit) {
+  const std::string name = Naming::typeName(type.name);
+  const std::string cType = Types::cTypeOf(model, qualifiedName);
+  const Types::Holding holding = Types::holdingOf(model, qualifiedName);
+  const bool plain = holding == Types::Holding::PlainInterface;
+  const std::string base = type.isInterface || type.parent.empty() ? "Lumo::Base::Wrapper" : Types::cppName(type.parent);
+  if (!type.isInterface && !type.parent.empty()) unit.includeInHeader(Types::headerOf(model, type.parent));
+  unit.cForward(Types::cForwardDeclaration(model, qualifiedName));
+  const std::vector<std::string> parents = Types::parentTypes(model, qualifiedName);
+  // The interfaces' wrappers must be complete for the implicit conversions.
+  for (const std::string& parent : parents) {
+    if (parent != type.parent && Types::holdingOf(model, parent) != Types::Holding::Unbound &&
+        model.lookup(parent)->kind == EntityRef::Kind::Interface && !type.isInterface) {
+      unit.includeInHeader(Types::headerOf(model, parent));
+    }
+  }
+  const std::string list = typeList(model, parents, unit);
+  std::ostream& h = unit.header;
+
+  h << "// The wrapper of " << cType << ".\n";
+  h << "class " << name << " : public " << base << " {\n public:\n";
+  h << "  using CType = ::" << cType << ";\n";
+  h << "  static constexpr Lumo::Base::WrapperKind kind = Lumo::Base::WrapperKind::" << kindOf(holding) << ";\n";
+  h << "  using ParentTypes = Lumo::Base::TypeList<" << list << ">;\n\n";
+  h << "  explicit " << name << "(Lumo::Base::ManagedPtr ptr) noexcept : " << base << "(std::move(ptr)) {}\n";
+  if (type.isInterface) {
+    h << "  // A wrapper of an implementor shares its managed pointer.\n";
+    h << "  template <class T>\n    requires(!std::same_as<T, " << name << "> && Lumo::Base::DescendsFrom<T, " << name
+      << ">)\n";
+    h << "  " << name << "(const T& implementor) noexcept : Lumo::Base::Wrapper(implementor.managedPtr()) {}\n";
+  } else if (convertsFromInterfaces) {
+    h << "  // A wrapper of an interface that requires this class shares its managed pointer.\n";
+    h << "  template <class T>\n    requires(!std::derived_from<T, " << name << "> && Lumo::Base::DescendsFrom<T, "
+      << name << ">)\n";
+    h << "  " << name << "(const T& value) noexcept : " << base << "(value.managedPtr()) {}\n";
+  }
+  if (plain) {
+    h << "\n  // Implementors keep their instances: the wrapper only views them.\n";
+    h << "  static CType* duplicate(CType* pointer) noexcept { return pointer; }\n";
+    h << "  static void release(CType*) noexcept {}\n";
+  } else {
+    h << "\n  // The GType of " << cType << ", asked of GTK on every call.\n";
+    h << "  static ::GType gtypeLookup();\n";
+  }
+  h << "\n";
+  equality(name, h);
+  h << "};\n\n";
+
+  const std::string is = "Is" + name;
+  h << "// Types whose wrappers are " << name << "s: " << name << " and what lists it as an ancestor or interface.\n";
+  h << "template <class T>\nconcept " << is << " = "
+    << (plain ? "Lumo::Base::ManagedPtrNewtype<T>" : "Lumo::Base::GObject<T>") << " && Lumo::Base::DescendsFrom<T, "
+    << name << ">;\n\n";
+  if (!plain) {
+    h << "// The same instance as a " << name << ", sharing the managed pointer.\n";
+    h << "template <" << is << " T>\n" << name << " to" << name << "(const T& value) {\n";
+    h << "  static constexpr Lumo::Base::CallSite site" << unit.callSite("unsafeCastTo") << ";\n";
+    h << "  const Lumo::Base::CallFrame frame(site);\n";
+    h << "  return Lumo::Base::unsafeCastTo<" << name << ">(value);\n}\n\n";
+    if (unit.needsPrototypes()) unit.cPrototype("::GType " + type.getType + "(void);");
+    unit.source << "::GType " << name << "::gtypeLookup() { return ::" << type.getType << "(); }\n\n";
+  }
+}
+
+void recordWrapper(const Model& model, const Record& record, const std::string& qualifiedName, UnitText& unit) {
+  const std::string name = Naming::typeName(record.name);
+  const Types::Holding holding = Types::holdingOf(model, qualifiedName);
+  unit.cForward(Types::cForwardDeclaration(model, qualifiedName));
+  const bool isAtom = qualifiedName == "Gdk.Atom";
+  const std::string cType = isAtom ? "_GdkAtom" : record.cType;
+  std::ostream& h = unit.header;
+  std::ostream& s = unit.source;
+  h << "// The wrapper of " << record.cType << ".\n";
+  h << "class " << name << " : public Lumo::Base::Wrapper {\n public:\n";
+  h << "  using CType = ::" << cType << ";\n";
+  h << "  static constexpr Lumo::Base::WrapperKind kind = Lumo::Base::WrapperKind::" << kindOf(holding) << ";\n\n";
+  h << "  explicit " << name << "(Lumo::Base::ManagedPtr ptr) noexcept : Lumo::Base::Wrapper(std::move(ptr)) {}\n";
+  switch (holding) {
+    case Types::Holding::Boxed:
+      h << "\n  // The GType of " << record.cType << ", asked of GTK on every call.\n";
+      h << "  static ::GType gtypeLookup();\n";
+      s << "::GType " << name << "::gtypeLookup() { return ::" << record.getType << "(); }\n\n";
+      break;
+    case Types::Holding::Plain:
+      h << "\n  // A copy of its own, and its release.\n";
+      h << "  static CType* duplicate(CType* pointer);\n";
+      h << "  static void release(CType* pointer) noexcept;\n";
+      h << "  // A new zero-filled record.\n";
+      h << "  static CType* zeroAllocation();\n";
+      if (record.cType.rfind("GdkEvent", 0) == 0) {
+        // Events own the windows and devices they name: GDK copies them.
+        s << name << "::CType* " << name << "::duplicate(CType* pointer) {\n"
+          << "  return reinterpret_cast<CType*>(::gdk_event_copy(reinterpret_cast<const ::GdkEvent*>(pointer)));\n}\n";
+        s << "void " << name << "::release(CType* pointer) noexcept { ::gdk_event_free(reinterpret_cast<::GdkEvent*>(pointer)); }\n";
+        s << name << "::CType* " << name << "::zeroAllocation() {\n"
+          << "  return reinterpret_cast<CType*>(::gdk_event_new(::GDK_NOTHING));\n}\n\n";
+      } else {
+        s << name << "::CType* " << name << "::duplicate(CType* pointer) {\n"
+          << "  return static_cast<CType*>(::g_memdup2(pointer, sizeof(CType)));\n}\n";
+        s << "void " << name << "::release(CType* pointer) noexcept { ::g_free(pointer); }\n";
+        s << name << "::CType* " << name << "::zeroAllocation() { return g_new0(CType, 1); }\n\n";
+      }
+      break;
+    default:
+      h << "\n  // GTK keeps these: the wrapper only views them.\n";
+      h << "  static CType* duplicate(CType* pointer) noexcept { return pointer; }\n";
+      h << "  static void release(CType*) noexcept {}\n";
+      break;
+  }
+  h << "\n";
+  equality(name, h);
+  h << "};\n\n";
+}
+
+std::set<std::string> prerequisiteClasses(const Model& model) {
+  std::set<std::string> classes;
+  for (const auto& [nsName, ns] : model.namespaces) {
+    for (const ObjectType& i : ns->interfaces) {
+      for (const std::string& p : Types::parentTypes(model, nsName + "." + i.name)) {
+        if (auto e = model.lookup(p); e && e->kind == EntityRef::Kind::Class) classes.insert(p);
+      }
+    }
+  }
+  return classes;
+}
+
+}  // namespace LumoGen::Glue

@@ -1,0 +1,81 @@
+// What every wrapper unit of a class, interface or record shares: the text
+// of the unit with what its header must forward-declare and what its source
+// must include, and the glue of the wrapper type itself (the type, its
+// ancestry, the membership concept, the cast, type identity, equality).
+#pragma once
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "../Model.hpp"
+#include "../Output.hpp"
+
+namespace LumoGen::Glue {
+
+// One unit being written. Header and source bodies go inside the entity's
+// C++ namespaces; `finish` puts the includes and declarations around them.
+// "@LINE@" in either body becomes the number of the line it ends up on, so
+// call-site records name real positions.
+class UnitText {
+ public:
+  UnitText(const Model& model, const std::string& qualifiedName);
+
+  const std::string& unitName() const noexcept { return unit_; }
+  const std::string& headerPath() const noexcept { return headerPath_; }
+  // "./Lumo/Gtk/Objects/Button": the source path as call sites name it.
+  const std::string& sitePath() const noexcept { return sitePath_; }
+  const std::string& cppNamespace() const noexcept { return cppNamespace_; }
+  const std::string& family() const noexcept { return family_; }
+
+  // The header names `qualifiedName` (forward declarations); the source
+  // includes its header.
+  void useType(const std::string& qualifiedName);
+  void includeInHeader(const std::string& header) { headerIncludes_.insert(header); }
+  void includeInSource(const std::string& header) { sourceIncludes_.insert(header); }
+  void cForward(const std::string& declaration) {
+    if (!declaration.empty()) cForwards_.insert(declaration);
+  }
+
+  // A C function the unit calls whose header the source cannot include.
+  void cPrototype(const std::string& declaration) { cPrototypes_.insert(declaration); }
+  bool needsPrototypes() const;
+
+  // A call-site record for an operation of this unit, as a C++ initializer.
+  std::string callSite(const std::string& callee) const;
+
+  std::ostringstream header;       // inside the namespaces of the entity
+  std::ostringstream headerAfter;  // after the namespaces (specialisations)
+  std::ostringstream source;       // inside the namespaces of the entity
+
+  Unit finish() const;
+
+ private:
+  const Model& model_;
+  std::string qualified_;
+  std::string unit_;
+  std::string headerPath_;
+  std::string sitePath_;
+  std::string cppNamespace_;
+  std::string family_;
+  std::set<std::string> headerIncludes_;
+  std::set<std::string> sourceIncludes_;
+  std::set<std::string> cForwards_;
+  std::set<std::string> cppForwards_;
+  std::set<std::string> cPrototypes_;
+};
+
+// The wrapper of a class or interface: the C++ type with its ancestry, the
+// `IsX` concept, `toX`, type identity and equality. A class that is some
+// interface's prerequisite also converts from that interface's wrappers.
+void objectWrapper(const Model& model, const ObjectType& type, const std::string& qualifiedName,
+                   bool convertsFromInterfaces, UnitText& unit);
+// The wrapper of a record or union: the C++ type and how it is copied,
+// freed or only viewed.
+void recordWrapper(const Model& model, const Record& record, const std::string& qualifiedName, UnitText& unit);
+
+// The classes some interface names among its prerequisites: they convert
+// from a wrapper of such an interface.
+std::set<std::string> prerequisiteClasses(const Model& model);
+
+}  // namespace LumoGen::Glue

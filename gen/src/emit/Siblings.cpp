@@ -1,0 +1,39 @@
+// The type layers of the namespaces GTK's API refers to (Gdk, GObject, Gio,
+// GLib, Pango, cairo, Atk, GdkPixbuf): for each class, interface and record
+// that GTK names, the wrapper, its ancestry, membership, type identity and
+// how it is copied. Their methods, properties and signals are not bound.
+#include "../Emitters.hpp"
+#include "../Types.hpp"
+#include "ObjectsGlue.hpp"
+
+namespace LumoGen {
+
+void emitSiblingTypes(const Model& model, const Namespace& ns, const std::set<std::string>& used, Output& out) {
+  const std::set<std::string> convertible = Glue::prerequisiteClasses(model);
+  auto wanted = [&](const std::string& qualified) {
+    return used.count(qualified) != 0 && Types::holdingOf(model, qualified) != Types::Holding::Unbound;
+  };
+  for (const ObjectType& type : ns.classes) {
+    const std::string qualified = ns.name + "." + type.name;
+    if (!wanted(qualified)) continue;
+    Glue::UnitText unit(model, qualified);
+    Glue::objectWrapper(model, type, qualified, convertible.count(qualified) != 0, unit);
+    out.add(unit.finish());
+  }
+  for (const ObjectType& type : ns.interfaces) {
+    const std::string qualified = ns.name + "." + type.name;
+    if (!wanted(qualified)) continue;
+    Glue::UnitText unit(model, qualified);
+    Glue::objectWrapper(model, type, qualified, false, unit);
+    out.add(unit.finish());
+  }
+  for (const Record& record : ns.records) {
+    const std::string qualified = ns.name + "." + record.name;
+    if (!wanted(qualified)) continue;
+    Glue::UnitText unit(model, qualified);
+    Glue::recordWrapper(model, record, qualified, unit);
+    out.add(unit.finish());
+  }
+}
+
+}  // namespace LumoGen
