@@ -36,6 +36,14 @@ void* ManagedPtr::handBack(std::string_view operation) {
   return pointer;
 }
 
+void* ManagedPtr::handBackOwned(std::string_view operation) {
+  if (state() != PtrState::Owned) {
+    get(operation);  // reports an expired or handed-back wrapper as such
+    throw ManagedPtrError(std::string(operation), "the wrapper does not own its C value, so it cannot free it");
+  }
+  return handBack(operation);
+}
+
 void ManagedPtr::expire() noexcept {
   if (block_ && block_->state == PtrState::Lent) block_->state = PtrState::Expired;
 }

@@ -215,6 +215,14 @@ typename W::CType* handOverBoxed(const W& wrapper) {
   return static_cast<typename W::CType*>(g_boxed_copy(W::gtypeLookup(), wrapper.managedPtr().get("handOverBoxed")));
 }
 
+// Hands the structure of an owning wrapper to a free or unref method: from
+// now on no copy of the wrapper releases or uses it. Fails for a wrapper that
+// does not own its structure.
+template <ManagedPtrNewtype W>
+typename W::CType* handBackToFree(const W& wrapper, std::string_view operation) {
+  return static_cast<typename W::CType*>(const_cast<ManagedPtr&>(wrapper.managedPtr()).handBackOwned(operation));
+}
+
 namespace detail {
 [[noreturn]] void castFailed(::GTypeInstance* instance, ::GType target);
 }

@@ -57,6 +57,9 @@ class ManagedPtr {
   // Gives the pointer away: the block will not release it and every copy
   // sees the wrapper as handed back. Fails when it was not usable.
   void* handBack(std::string_view operation);
+  // The same for a free method: only a block that owns its pointer may give
+  // it to GTK to free; a lent or viewed structure stays GTK's.
+  void* handBackOwned(std::string_view operation);
   // Ends a lend: every copy sees the wrapper as expired.
   void expire() noexcept;
 
