@@ -29,6 +29,10 @@ void emitSiblingTypes(const Model& model, const Namespace& ns, const std::set<st
 void emitObjects(const Model& model, const Namespace& ns, const Settings& settings, Output& out);
 void emitInterfaces(const Model& model, const Namespace& ns, const Settings& settings, Output& out);
 void emitConstants(const Model& model, const Namespace& ns, Output& out);
+// The record units "Lumo/Gtk/Structs/X.hpp"; runs after every family whose
+// wrappers the record fields and methods name (a field whose type has no
+// wrapper in the output is left out).
+void emitRecords(const Model& model, const Namespace& ns, Output& out);
 void emitConfig(const Settings& settings, const Namespace& ns, Output& out);
 // The header that includes every unit of the namespace: "Lumo/Gtk.hpp".
 void emitUmbrella(const Namespace& ns, Output& out);

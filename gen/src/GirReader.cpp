@@ -244,6 +244,7 @@ class Reader {
     f.readable = flag(node, "readable", true);
     f.writable = flag(node, "writable");
     f.isPrivate = flag(node, "private");
+    f.introspectable = flag(node, "introspectable", true);
     f.bits = integer(doc_, node, "bits", 0);
     f.doc = doc(node);
     if (pugi::xml_node callback = node.child("callback")) {

@@ -97,6 +97,7 @@ struct Field {
   bool readable = true;
   bool writable = false;
   bool isPrivate = false;
+  bool introspectable = true;
   int bits = 0;
   std::string doc;
 };

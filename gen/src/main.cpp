@@ -95,6 +95,7 @@ int run(const Options& options) {
   }
   emitObjects(model, gtk, settings, output);
   emitInterfaces(model, gtk, settings, output);
+  emitRecords(model, gtk, output);
   emitUmbrella(gtk, output);
 
   const int rewritten = output.write(options.out, options.shards);

@@ -1,0 +1,74 @@
+// Shared by the parts of the record emitter: what is known about one bound
+// record, and the text of its unit while it is being written.
+#pragma once
+
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../Model.hpp"
+#include "../Output.hpp"
+
+namespace LumoGen::Records {
+
+// How the binding owns a record's structure.
+enum class Kind {
+  Boxed,   // has a GType: copied and freed through it
+  Plain,   // no GType but a known layout: allocated, copied and freed by the wrapper
+  Opaque,  // neither: never allocated, copied or freed
+};
+
+struct BoundRecord {
+  const Record* record = nullptr;
+  std::string qualified;  // "Gtk.TreeIter"
+  std::string type;       // "TreeIter", "MountOperationHandlerIface_"
+  std::string cType;      // "GtkTreeIter"
+  Kind kind = Kind::Plain;
+  bool hasLayout = false;      // the GIR lists fields, so sizeof(cType) is the record's size
+  bool privateLayout = false;  // GTK installs no header declaring the C structure
+  std::string unit;            // "Lumo.Gtk.Structs.TreeIter"
+  std::string header;          // "Lumo/Gtk/Structs/TreeIter.hpp"
+  std::string sourcePath;      // "./Lumo/Gtk/Structs/TreeIter"
+
+  // "treeIterSite": the unit's helper that makes its call-site records.
+  std::string siteHelper() const;
+  // The C++ spelling of the C structure: "::GtkTreeIter".
+  std::string cName() const { return "::" + cType; }
+};
+
+// What the other families have put in the output: a field or method whose
+// types have no wrapper yet is left out.
+class Availability {
+ public:
+  Availability(const Model& model, const Output& out, const std::vector<BoundRecord>& records);
+  // The wrapper header of a qualified entity, or empty when none is generated.
+  std::string headerOf(const std::string& qualified) const;
+  const BoundRecord* record(const std::string& qualified) const;
+  const Model& model() const { return model_; }
+
+ private:
+  const Model& model_;
+  std::set<std::string> headers_;
+  const std::vector<BoundRecord>& records_;
+};
+
+// The text of one unit while it is being written.
+struct UnitText {
+  std::set<std::string> headerIncludes;    // "Lumo/Gtk/Enums.hpp"
+  std::set<std::string> cDeclarations;     // "typedef struct _GtkWidget GtkWidget;"
+  std::set<std::string> wrapperDeclarations;  // "class BindingSet;" (records naming each other)
+  std::set<std::string> sourceIncludes;    // headers of the wrappers the definitions use
+  std::set<std::string> sourceSystemIncludes;  // "span"
+  std::ostringstream classMembers;         // inside the wrapper class
+  std::ostringstream declarations;         // after the wrapper class
+  std::ostringstream definitions;          // the unit's source
+};
+
+// Makes the C type of a pointer field or argument nameable in a header
+// without the GTK headers; returns its C++ spelling ("::GtkWidget*").
+std::string declareCPointer(const Availability& available, const std::string& qualified, UnitText& text);
+
+void emitFields(const Availability& available, const BoundRecord& record, UnitText& text);
+
+}  // namespace LumoGen::Records

@@ -1,0 +1,253 @@
+// Field accessors of the record units: getX<F>, setX<F> and clearX<F> for
+// every field the binding exposes. Each reaches the field as a member of the
+// real C structure (bit fields included), never at a byte offset.
+#include <functional>
+#include <optional>
+#include <set>
+
+#include "../Naming.hpp"
+#include "../Types.hpp"
+#include "Records.hpp"
+
+namespace LumoGen::Records {
+namespace {
+
+// The text of one field's accessors. The getter body and the setter
+// statement are C++ over the structure pointer `p` (and `value`).
+struct Access {
+  std::string getType;
+  std::string getBody;
+  std::string setType;  // empty: the field has no setter
+  std::string setStatement;
+  std::string clearStatement;  // empty: the field has no clearer
+};
+
+struct Scalar {
+  const char* gir;
+  const char* cpp;
+};
+
+constexpr Scalar scalars[] = {
+    {"gint8", "std::int8_t"},    {"guint8", "std::uint8_t"},   {"gint16", "std::int16_t"},
+    {"guint16", "std::uint16_t"}, {"gint", "std::int32_t"},     {"gint32", "std::int32_t"},
+    {"guint", "std::uint32_t"},  {"guint32", "std::uint32_t"}, {"gint64", "std::int64_t"},
+    {"guint64", "std::uint64_t"}, {"gfloat", "float"},          {"gdouble", "double"},
+    {"GType", "::GType"},        {"gsize", "std::size_t"},     {"gunichar", "char32_t"},
+};
+
+std::optional<std::string> scalarType(const std::string& gir) {
+  for (const Scalar& s : scalars) {
+    if (gir == s.gir) return std::string(s.cpp);
+  }
+  return std::nullopt;
+}
+
+bool isConstChar(const std::string& cType) { return cType.rfind("const", 0) == 0; }
+
+// A record or object structure embedded in, or pointed to by, the field.
+std::optional<Access> recordAccess(const Availability& available, const std::string& member, const TypeRef& type,
+                                   bool embedded, UnitText& text) {
+  auto entity = available.model().lookup(type.name);
+  if (!entity) return std::nullopt;
+  const std::string wrapper = Types::cppName(type.name);
+  const bool ownRecord = available.record(type.name) != nullptr;
+  const std::string header = ownRecord ? available.record(type.name)->header : available.headerOf(type.name);
+  if (header.empty()) return std::nullopt;
+  if (ownRecord) {
+    text.wrapperDeclarations.insert("class " + Naming::typeName(Types::entityOf(type.name)) + ";");
+    text.sourceIncludes.insert(header);
+  } else {
+    text.headerIncludes.insert(header);
+  }
+  Access a;
+  if (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Interface) {
+    if (embedded) return std::nullopt;  // an instance inside a structure cannot be wrapped on its own
+    a.getType = "std::optional<" + wrapper + ">";
+    a.getBody = "if (p->" + member + " == nullptr) return std::nullopt;\n    return Lumo::Base::newObject<" + wrapper +
+                ">(p->" + member + ");";
+  } else if (entity->kind == EntityRef::Kind::Record) {
+    const bool boxed = !entity->record().getType.empty();
+    const std::string copy = boxed ? "Lumo::Base::newBoxed<" : "Lumo::Base::newPtr<";
+    if (embedded) {
+      a.getType = wrapper;
+      a.getBody = "return " + copy + wrapper + ">(&p->" + member + ");";
+      return a;  // read-only: the structure is part of the record
+    }
+    a.getType = "std::optional<" + wrapper + ">";
+    a.getBody = "if (p->" + member + " == nullptr) return std::nullopt;\n    return " + copy + wrapper + ">(p->" +
+                member + ");";
+  } else {
+    return std::nullopt;
+  }
+  a.setType = declareCPointer(available, type.name, text);
+  if (a.setType.empty()) return std::nullopt;
+  a.setStatement = "p->" + member + " = value;";
+  a.clearStatement = "p->" + member + " = nullptr;";
+  return a;
+}
+
+std::optional<Access> valueTypeAccess(const Availability& available, const std::string& member, const TypeRef& type,
+                                      UnitText& text) {
+  auto entity = available.model().lookup(type.name);
+  const std::string header = available.headerOf(type.name);
+  if (header.empty()) return std::nullopt;
+  text.headerIncludes.insert(header);
+  const std::string wrapper = Types::cppName(type.name);
+  const std::string cType = "::" + type.cType;
+  Access a;
+  if (entity->kind == EntityRef::Kind::Enumeration) {
+    a.getType = wrapper;
+    a.getBody = "return " + wrapper + "::toEnum(static_cast<std::int32_t>(p->" + member + "));";
+    a.setType = wrapper;
+    a.setStatement = "p->" + member + " = static_cast<" + cType + ">(value.fromEnum());";
+  } else {
+    a.getType = "std::vector<" + wrapper + ">";
+    a.getBody = "return Lumo::Base::wordToGFlags<" + wrapper + ">(static_cast<::guint>(p->" + member + "));";
+    a.setType = "const std::vector<" + wrapper + ">&";
+    text.sourceSystemIncludes.insert("span");
+    a.setStatement = "p->" + member + " = static_cast<" + cType + ">(Lumo::Base::gflagsToWord<" + wrapper +
+                     ">(std::span<const " + wrapper + ">(value)));";
+  }
+  return a;
+}
+
+std::optional<Access> namedAccess(const Availability& available, const Field& f, UnitText& text) {
+  const std::string& m = f.name;
+  const TypeRef& type = available.model().resolveAlias(f.type);
+  const std::string& name = type.name;
+  Access a;
+  if (name == "gboolean") {
+    a.getType = a.setType = "bool";
+    a.getBody = "return p->" + m + " != 0;";
+    a.setStatement = "p->" + m + " = value ? TRUE : FALSE;";
+    return a;
+  }
+  if (auto cpp = scalarType(name)) {
+    // Bit fields too: the member assignment keeps the low bits and leaves
+    // the neighbouring fields alone.
+    a.getType = a.setType = *cpp;
+    a.getBody = "return p->" + m + ";";
+    a.setStatement = "p->" + m + " = value;";
+    return a;
+  }
+  if (name == "gpointer") {
+    a.getType = a.setType = "::gpointer";
+    a.getBody = "return p->" + m + ";";
+    a.setStatement = "p->" + m + " = value;";
+    a.clearStatement = "p->" + m + " = nullptr;";
+    return a;
+  }
+  if (name == "utf8" || name == "filename") {
+    a.getType = "std::optional<std::string>";
+    a.getBody = "if (p->" + m + " == nullptr) return std::nullopt;\n    return std::string(p->" + m + ");";
+    a.setType = isConstChar(f.type.cType) ? "const char*" : "char*";
+    a.setStatement = "p->" + m + " = value;";
+    a.clearStatement = "p->" + m + " = nullptr;";
+    return a;
+  }
+  if (name == "GLib.SList") {
+    a.getType = "std::vector<::gpointer>";
+    a.getBody = "std::vector<::gpointer> items;\n    for (::GSList* l = p->" + m +
+                "; l != nullptr; l = l->next) items.push_back(l->data);\n    return items;";
+    a.setType = "::GSList*";
+    a.setStatement = "p->" + m + " = value;";
+    a.clearStatement = "p->" + m + " = nullptr;";
+    return a;
+  }
+  if (name == "GObject.Callback") {
+    // GTK's own handler type; a callable form comes with the callback types.
+    a.getType = a.setType = "::GCallback";
+    a.getBody = "return p->" + m + ";";
+    a.setStatement = "p->" + m + " = value;";
+    a.clearStatement = "p->" + m + " = nullptr;";
+    return a;
+  }
+  auto entity = available.model().lookup(name);
+  if (!entity) return std::nullopt;
+  if (entity->kind == EntityRef::Kind::Enumeration || entity->kind == EntityRef::Kind::Bitfield) {
+    return valueTypeAccess(available, m, type, text);
+  }
+  const bool embedded = f.type.cType.empty() || f.type.cType.back() != '*';
+  return recordAccess(available, m, type, embedded, text);
+}
+
+std::optional<Access> arrayAccess(const Field& f) {
+  const TypeRef& element = f.type.element();
+  if (!f.type.zeroTerminated || element.name != "utf8") return std::nullopt;
+  const std::string& m = f.name;
+  Access a;
+  a.getType = "std::optional<std::vector<std::string>>";
+  a.getBody = "if (p->" + m + " == nullptr) return std::nullopt;\n    std::vector<std::string> texts;\n    for (auto* s = p->" +
+              m + "; *s != nullptr; ++s) texts.emplace_back(*s);\n    return texts;";
+  a.setType = isConstChar(f.type.cType) ? "const char**" : "char**";
+  a.setStatement = "p->" + m + " = value;";
+  a.clearStatement = "p->" + m + " = nullptr;";
+  return a;
+}
+
+// Pointer fields that GTK's own free function of the record releases.
+bool freedByGtk(const BoundRecord& r, const Field& f) {
+  static const std::set<std::string> fields = {"Gtk.TargetEntry.target", "Gtk.TextAttributes.font",
+                                               "Gtk.TextAttributes.tabs"};
+  return fields.count(r.qualified + "." + f.name) != 0;
+}
+
+bool isExposed(const Field& f) { return !f.isPrivate && f.readable && f.introspectable; }
+
+// Fields whose type the binding reaches only through GTK's own class
+// machinery: the parent structures of the mount-operation service classes.
+bool isUnbound(const BoundRecord& r, const Field& f) {
+  return r.privateLayout && f.name == "parent_class";
+}
+
+void accessor(const BoundRecord& r, const std::string& label, const Access& a, UnitText& text) {
+  const std::string F = Naming::upperFirst(label);
+  const std::string recordArg = "const " + r.type + "& record";
+  auto frame = [&](std::ostringstream& out) {
+    out << "  static constexpr auto site = " << r.siteHelper() << "(\"withManagedPtr\", __LINE__);\n";
+    out << "  Lumo::Base::CallFrame frame(site);\n";
+  };
+  std::ostringstream& out = text.definitions;
+
+  text.declarations << a.getType << " get" << r.type << F << "(" << recordArg << ");\n";
+  out << a.getType << " get" << r.type << F << "(" << recordArg << ") {\n";
+  frame(out);
+  out << "  return Lumo::Base::withManagedPtr(record, [](" << r.cName() << "* p) -> " << a.getType << " {\n    " << a.getBody
+      << "\n  });\n}\n\n";
+  if (!a.setType.empty()) {
+    text.declarations << "void set" << r.type << F << "(" << recordArg << ", " << a.setType << " value);\n";
+    out << "void set" << r.type << F << "(" << recordArg << ", " << a.setType << " value) {\n";
+    frame(out);
+    out << "  Lumo::Base::withManagedPtr(record, [&value](" << r.cName() << "* p) { " << a.setStatement << " });\n}\n\n";
+  }
+  if (!a.clearStatement.empty()) {
+    text.declarations << "void clear" << r.type << F << "(" << recordArg << ");\n";
+    out << "void clear" << r.type << F << "(" << recordArg << ") {\n";
+    frame(out);
+    out << "  Lumo::Base::withManagedPtr(record, [](" << r.cName() << "* p) { " << a.clearStatement << " });\n}\n\n";
+  }
+}
+
+}  // namespace
+
+void emitFields(const Availability& available, const BoundRecord& r, UnitText& text) {
+  bool any = false;
+  for (const Field& f : r.record->fields) {
+    if (!isExposed(f) || isUnbound(r, f) || f.callback) continue;
+    std::optional<Access> access =
+        f.type.isArray() ? arrayAccess(f) : f.type.kind == TypeRef::Kind::Named ? namedAccess(available, f, text)
+                                                                               : std::nullopt;
+    if (!access) continue;
+    if (!any) text.declarations << "// Fields, reached in the structure itself.\n";
+    any = true;
+    if (freedByGtk(r, f)) {
+      text.declarations << "// The setter stores the pointer as it is: the structure then owns the pointee,\n"
+                        << "// which GTK's free function of the record releases, so it must come from\n"
+                        << "// GLib's or Pango's allocator and must not be released by the caller.\n";
+    }
+    accessor(r, Naming::lowerCamel(f.name), *access, text);
+  }
+  if (any) text.declarations << "\n";
+}
+
+}  // namespace LumoGen::Records
