@@ -162,6 +162,15 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
     a.clearStatement = "p->" + m + " = nullptr;";
     return a;
   }
+  if (name == "Gdk.Atom") {
+    // GdkAtom is itself a pointer: the wrapper holds the value, read-only.
+    const std::string header = available.headerOf(name);
+    if (header.empty()) return std::nullopt;
+    text.headerIncludes.insert(header);
+    a.getType = Types::cppName(name);
+    a.getBody = "return Lumo::Base::newPtr<" + a.getType + ">(p->" + m + ");";
+    return a;
+  }
   auto entity = available.model().lookup(name);
   if (!entity) return std::nullopt;
   if (entity->kind == EntityRef::Kind::Enumeration || entity->kind == EntityRef::Kind::Bitfield) {
