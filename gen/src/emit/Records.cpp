@@ -153,9 +153,9 @@ void glueDefinitions(const BoundRecord& r, UnitText& text) {
       break;
     case Kind::Plain:
       out << r.cName() << "* " << T << "::duplicate(const CType* record) {\n";
-      out << "  return static_cast<CType*>(::g_memdup2(record, sizeof(CType)));\n}\n\n";
-      out << "void " << T << "::release(CType* record) noexcept { ::g_free(record); }\n\n";
-      out << r.cName() << "* " << T << "::zeroAllocation() { return static_cast<CType*>(::g_malloc0(sizeof(CType))); }\n\n";
+      out << "  return static_cast<CType*>(Lumo::Base::copyBytes(sizeof(CType), record));\n}\n\n";
+      out << "void " << T << "::release(CType* record) noexcept { Lumo::Base::freeMem(record); }\n\n";
+      out << r.cName() << "* " << T << "::zeroAllocation() { return static_cast<CType*>(Lumo::Base::callocBytes(sizeof(CType))); }\n\n";
       break;
     case Kind::Opaque:
       break;
@@ -176,10 +176,7 @@ void zeroAllocation(const BoundRecord& r, UnitText& text) {
       out << "  auto* p = static_cast<" << r.cName() << "*>(::g_slice_alloc0(sizeof(" << r.cName() << ")));\n";
       out << "  p->refcount = 1;\n";
     } else {
-      // Made through the type's own copy, so that its free function gets the
-      // allocator it expects.
-      out << "  const " << r.cName() << " zero{};\n";
-      out << "  auto* p = static_cast<" << r.cName() << "*>(::g_boxed_copy(" << r.type << "::gtypeLookup(), &zero));\n";
+      out << "  auto* p = Lumo::Base::callocBoxedBytes<" << r.type << ">();\n";
     }
     out << "  static constexpr auto site = " << r.siteHelper() << "(\"wrapBoxed\", __LINE__);\n";
     out << "  Lumo::Base::CallFrame frame(site);\n";
@@ -240,7 +237,7 @@ std::string sourceText(const Namespace& ns, const BoundRecord& r, const UnitText
   out << Text::banner(r.unit) << "#include \"" << r.header << "\"\n\n";
   for (const std::string& include : text.sourceSystemIncludes) out << "#include <" << include << ">\n";
   for (const std::string& include : ns.cIncludes) out << "#include <" << include << ">\n";
-  out << "\n#include \"Lumo/Base/CallStack.hpp\"\n";
+  out << "\n#include \"Lumo/Base/CallStack.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
   for (const std::string& include : text.sourceIncludes) {
     if (include != r.header) out << "#include \"" << include << "\"\n";
   }

@@ -139,7 +139,7 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
   }
   if (name == "utf8" || name == "filename") {
     a.getType = "std::optional<std::string>";
-    a.getBody = "if (p->" + m + " == nullptr) return std::nullopt;\n    return std::string(p->" + m + ");";
+    a.getBody = "if (p->" + m + " == nullptr) return std::nullopt;\n    return Lumo::Base::cstringToText(p->" + m + ");";
     a.setType = isConstChar(f.type.cType) ? "const char*" : "char*";
     a.setStatement = "p->" + m + " = value;";
     a.clearStatement = "p->" + m + " = nullptr;";
@@ -147,8 +147,7 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
   }
   if (name == "GLib.SList") {
     a.getType = "std::vector<::gpointer>";
-    a.getBody = "std::vector<::gpointer> items;\n    for (::GSList* l = p->" + m +
-                "; l != nullptr; l = l->next) items.push_back(l->data);\n    return items;";
+    a.getBody = "return Lumo::Base::unpackGSList(p->" + m + ");";
     a.setType = "::GSList*";
     a.setStatement = "p->" + m + " = value;";
     a.clearStatement = "p->" + m + " = nullptr;";
@@ -186,8 +185,8 @@ std::optional<Access> arrayAccess(const Field& f) {
   const std::string& m = f.name;
   Access a;
   a.getType = "std::optional<std::vector<std::string>>";
-  a.getBody = "if (p->" + m + " == nullptr) return std::nullopt;\n    std::vector<std::string> texts;\n    for (auto* s = p->" +
-              m + "; *s != nullptr; ++s) texts.emplace_back(*s);\n    return texts;";
+  a.getBody = "if (p->" + m + " == nullptr) return std::nullopt;\n    return Lumo::Base::unpackZeroTerminatedUTF8CArray(p->" + m +
+              ");";
   a.setType = isConstChar(f.type.cType) ? "const char**" : "char**";
   a.setStatement = "p->" + m + " = value;";
   a.clearStatement = "p->" + m + " = nullptr;";
@@ -256,7 +255,10 @@ void emitFields(const Availability& available, const BoundRecord& r, UnitText& t
     }
     accessor(r, Naming::lowerCamel(f.name), *access, text);
   }
-  if (any) text.declarations << "\n";
+  if (any) {
+    text.declarations << "\n";
+    text.sourceIncludes.insert("Lumo/Base/BasicConversions.hpp");
+  }
 }
 
 }  // namespace LumoGen::Records

@@ -41,8 +41,7 @@ void constructor(const BoundRecord& r, const Callable& c, const std::string& op,
   out << r.type << " " << op << "() {\n";
   out << "  " << r.cName() << "* result = ::" << c.cIdentifier << "();\n";
   frame(r, "checkUnexpectedReturnNULL", out);
-  out << "  if (result == nullptr) throw Lumo::Base::NullResultError(\"" << op
-      << "\", \"GTK returned NULL where a value was expected\");\n";
+  out << "  Lumo::Base::checkUnexpectedReturnNULL(\"" << op << "\", result);\n";
   out << "  return Lumo::Base::wrapBoxed<" << r.type << ">(result);\n}\n\n";
 }
 
@@ -54,8 +53,7 @@ void copy(const BoundRecord& r, const Callable& c, const std::string& op, UnitTe
   out << "  " << r.cName() << "* result = ::" << c.cIdentifier
       << "(Lumo::Base::unsafeManagedPtrGetPtr(record));\n";
   frame(r, "checkUnexpectedReturnNULL", out);
-  out << "  if (result == nullptr) throw Lumo::Base::NullResultError(\"" << op
-      << "\", \"GTK returned NULL where a value was expected\");\n";
+  out << "  Lumo::Base::checkUnexpectedReturnNULL(\"" << op << "\", result);\n";
   out << "  return Lumo::Base::wrapBoxed<" << r.type << ">(result);\n}\n\n";
 }
 
