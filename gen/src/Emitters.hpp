@@ -33,6 +33,9 @@ void emitConstants(const Model& model, const Namespace& ns, Output& out);
 // wrappers the record fields and methods name (a field whose type has no
 // wrapper in the output is left out).
 void emitRecords(const Model& model, const Namespace& ns, Output& out);
+// The C function-pointer slots of the class records, in headers that need
+// GTK's C headers; added after the umbrella header, which leaves them out.
+void emitRecordSlots(const Model& model, const Namespace& ns, Output& out);
 void emitConfig(const Settings& settings, const Namespace& ns, Output& out);
 // The header that includes every unit of the namespace: "Lumo/Gtk.hpp".
 void emitUmbrella(const Namespace& ns, Output& out);

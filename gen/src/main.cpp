@@ -97,6 +97,7 @@ int run(const Options& options) {
   emitInterfaces(model, gtk, settings, output);
   emitRecords(model, gtk, output);
   emitUmbrella(gtk, output);
+  emitRecordSlots(model, gtk, output);
 
   const int rewritten = output.write(options.out, options.shards);
   std::cerr << "lumo-gen: " << output.units().size() << " units, " << rewritten << " files rewritten, "

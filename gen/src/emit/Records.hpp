@@ -69,6 +69,9 @@ struct UnitText {
 // without the GTK headers; returns its C++ spelling ("::GtkWidget*").
 std::string declareCPointer(const Availability& available, const std::string& qualified, UnitText& text);
 
+// The records the binding wraps, in GIR order.
+std::vector<BoundRecord> boundRecords(const Namespace& ns);
+
 void emitFields(const Availability& available, const BoundRecord& record, UnitText& text);
 
 }  // namespace LumoGen::Records
