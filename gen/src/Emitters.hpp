@@ -28,6 +28,8 @@ void emitSiblingTypes(const Model& model, const Namespace& ns, const std::set<st
 // or callback types are bound once `out` holds those units.
 void emitObjects(const Model& model, const Namespace& ns, const Settings& settings, Output& out);
 void emitInterfaces(const Model& model, const Namespace& ns, const Settings& settings, Output& out);
+// The namespace-level functions, once the wrapper types they name are in `out`.
+void emitFunctions(const Model& model, const Namespace& ns, Output& out);
 void emitConstants(const Model& model, const Namespace& ns, Output& out);
 // The record units "Lumo/Gtk/Structs/X.hpp"; runs after every family whose
 // wrappers the record fields and methods name (a field whose type has no

@@ -1,0 +1,240 @@
+// The unit of GTK's namespace-level functions: every function of the GIR
+// namespace except those bound in another type (`moved-to`) and those GTK
+// marks as not introspectable, named without the `gtk_` prefix.
+#include "Functions.hpp"
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+#include <vector>
+
+#include "../Diagnostics.hpp"
+#include "../Emitters.hpp"
+#include "../Naming.hpp"
+#include "../Text.hpp"
+#include "../Types.hpp"
+
+namespace LumoGen::Functions {
+
+namespace {
+
+const std::string unitName = "Lumo.Gtk.Functions";
+const std::string headerPath = "Lumo/Gtk/Functions.hpp";
+
+}  // namespace
+
+Available::Available(const Model& model, const Output& out) : model_(model) {
+  for (const Unit& unit : out.units()) headers_.insert(unit.headerPath);
+}
+
+bool Available::has(const std::string& qualifiedName) const {
+  const std::string header = Types::headerOf(model_, qualifiedName);
+  if (header.empty() || headers_.count(header) == 0) return false;
+  // Value types share one header per namespace; classes and records need a
+  // wrapper the binding holds.
+  auto entity = model_.lookup(qualifiedName);
+  if (entity->kind == EntityRef::Kind::Enumeration || entity->kind == EntityRef::Kind::Bitfield) return true;
+  return Types::holdingOf(model_, qualifiedName) != Types::Holding::Unbound;
+}
+
+std::string cppTypeName(const std::string& qualifiedName) {
+  std::string name = Types::cppName(qualifiedName);
+  for (const std::string prefix : {"Lumo::Gtk::", "Lumo::"}) {
+    if (name.rfind(prefix, 0) == 0) return name.substr(prefix.size());
+  }
+  return name;
+}
+
+std::string callSite(const std::string& operation) {
+  return "{" + Text::quote(operation) + ", " + Text::quote(unitName) + ", \"./Lumo/Gtk/Functions\", @LINE@, 3}";
+}
+
+namespace {
+
+bool bound(const Callable& function) { return function.movedTo.empty() && function.introspectable; }
+
+// Replaces "@LINE@" by the number of the line it stands on.
+std::string numberLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  int line = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') ++line;
+    if (text.compare(i, 6, "@LINE@") == 0) {
+      out += std::to_string(line);
+      i += 5;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+// The first sentence of the GIR documentation, as a comment.
+std::string summary(const std::string& doc) {
+  std::string text = doc.substr(0, doc.find("\n\n"));
+  const auto stop = text.find(". ");
+  if (stop != std::string::npos) text = text.substr(0, stop + 1);
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text.empty() ? "" : Text::comment(text);
+}
+
+// What several functions of the unit share; named for this unit, since the
+// unit sources are compiled together.
+const char* const helpers = R"(namespace Lumo::Gtk::FunctionsDetail {
+
+// A C string GTK handed over, freed when its owner goes out of scope.
+using OwnedCString = std::unique_ptr<char, decltype(&::g_free)>;
+
+// A NULL-terminated array of strings the binding packed: strings, then array.
+struct StringArrayRelease {
+  void operator()(char** array) const noexcept { ::g_strfreev(array); }
+};
+using OwnedStringArray = std::unique_ptr<char*, StringArrayRelease>;
+
+// A list of strings GTK handed over with the strings.
+struct StringListRelease {
+  void operator()(::GSList* list) const noexcept { ::g_slist_free_full(list, ::g_free); }
+};
+using OwnedStringList = std::unique_ptr<::GSList, StringListRelease>;
+
+// A target table GTK made, released with its target strings.
+class OwnedTargetTable {
+ public:
+  OwnedTargetTable(::GtkTargetEntry* table, ::gint count) noexcept : table_(table), count_(count) {}
+  ~OwnedTargetTable() { ::gtk_target_table_free(table_, count_); }
+  OwnedTargetTable(const OwnedTargetTable&) = delete;
+  OwnedTargetTable& operator=(const OwnedTargetTable&) = delete;
+
+ private:
+  ::GtkTargetEntry* table_;
+  ::gint count_;
+};
+
+// The argument vector of GTK's option parsing. GTK compacts the vector in
+// place and drops the entries it consumed without freeing them, so the
+// strings packed here are all freed here, whatever GTK kept.
+class ArgumentVector {
+ public:
+  explicit ArgumentVector(const std::optional<std::vector<std::string>>& arguments) {
+    if (!arguments) return;
+    count_ = static_cast<int>(arguments->size());
+    packed_ = Lumo::Base::packUTF8CArray(*arguments);
+    strings_.assign(packed_, packed_ + arguments->size());
+    vector_ = packed_;
+  }
+  ~ArgumentVector() {
+    for (char* string : strings_) ::g_free(string);
+    ::g_free(packed_);
+  }
+  ArgumentVector(const ArgumentVector&) = delete;
+  ArgumentVector& operator=(const ArgumentVector&) = delete;
+
+  int* count() noexcept { return &count_; }
+  char*** vector() noexcept { return &vector_; }
+  // The arguments GTK left, absent when GTK holds no vector.
+  std::optional<std::vector<std::string>> remaining() const {
+    if (vector_ == nullptr) return std::nullopt;
+    return Lumo::Base::unpackUTF8CArrayWithLength(count_, vector_);
+  }
+
+ private:
+  int count_ = 0;
+  char** packed_ = nullptr;
+  char** vector_ = nullptr;
+  std::vector<char*> strings_;
+};
+
+// The C atoms of a list of atoms, in order.
+template <class Atoms>
+std::vector<::GdkAtom> atomsOf(const Atoms& atoms) {
+  std::vector<::GdkAtom> pointers;
+  pointers.reserve(atoms.size());
+  for (const auto& atom : atoms) pointers.push_back(Lumo::Base::unsafeManagedPtrCastPtr(atom));
+  return pointers;
+}
+
+}  // namespace Lumo::Gtk::FunctionsDetail
+
+)";
+
+Unit assemble(const Model& model, const std::vector<Bound>& functions) {
+  std::set<std::string> types;
+  for (const Bound& f : functions) types.insert(f.types.begin(), f.types.end());
+  std::set<std::string> headerIncludes = {"Lumo/Gtk/Enums.hpp", "Lumo/Gtk/Flags.hpp"};
+  std::set<std::string> forwards;
+  std::set<std::string> sourceIncludes;
+  for (const std::string& type : types) {
+    auto entity = model.lookup(type);
+    const bool valueType = entity->kind == EntityRef::Kind::Enumeration || entity->kind == EntityRef::Kind::Bitfield;
+    if (valueType) {
+      headerIncludes.insert(Types::headerOf(model, type));
+    } else {
+      forwards.insert(Types::cppForwardDeclaration(model, type));
+      sourceIncludes.insert(Types::headerOf(model, type));
+    }
+  }
+
+  std::ostringstream h;
+  h << Text::banner(unitName) << "#pragma once\n\n";
+  h << "#include <cstdint>\n#include <functional>\n#include <optional>\n#include <span>\n#include <string>\n"
+       "#include <string_view>\n#include <tuple>\n#include <vector>\n\n";
+  h << "#include \"Lumo/Base/BasicTypes.hpp\"\n";
+  for (const std::string& include : headerIncludes) h << "#include \"" << include << "\"\n";
+  h << "\n";
+  for (const std::string& forward : forwards) h << forward << "\n";
+  if (!forwards.empty()) h << "\n";
+  h << "namespace Lumo::Gtk {\ninline namespace Functions {\n\n";
+  for (const Bound& f : functions) h << f.declaration << "\n";
+  h << "}  // namespace Functions\n}  // namespace Lumo::Gtk\n";
+
+  std::ostringstream s;
+  s << Text::banner(unitName) << "#include \"" << headerPath << "\"\n\n";
+  s << "#include <cairo-gobject.h>\n#include <gtk/gtk.h>\n\n#include <memory>\n\n";
+  s << "#include \"Lumo/Base/BasicConversions.hpp\"\n#include \"Lumo/Base/CallStack.hpp\"\n"
+       "#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Runtime.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
+  for (const std::string& include : sourceIncludes) s << "#include \"" << include << "\"\n";
+  s << "\n" << helpers;
+  s << "namespace Lumo::Gtk::Functions {\n\nusing FunctionsDetail::OwnedCString;\n\n";
+  for (const Bound& f : functions) s << f.definition << "\n";
+  s << "}  // namespace Lumo::Gtk::Functions\n";
+  return {unitName, headerPath, numberLines(h.str()), numberLines(s.str())};
+}
+
+}  // namespace
+
+}  // namespace LumoGen::Functions
+
+namespace LumoGen {
+
+void emitFunctions(const Model& model, const Namespace& ns, Output& out) {
+  const Functions::Available available(model, out);
+  std::vector<const Callable*> selected;
+  for (const Callable& function : ns.functions) {
+    if (Functions::bound(function)) selected.push_back(&function);
+  }
+  // Reverse alphabetical order, as the unit has always listed them.
+  std::sort(selected.begin(), selected.end(),
+            [](const Callable* a, const Callable* b) { return a->name > b->name; });
+  std::vector<Functions::Bound> functions;
+  std::vector<std::string> waiting;
+  for (const Callable* function : selected) {
+    auto binding = Functions::isIrregular(function->cIdentifier)
+                       ? Functions::bindIrregular(*function, available)
+                       : Functions::bindRegular(model, *function, available);
+    if (!binding) {
+      waiting.push_back(function->cIdentifier);
+      continue;
+    }
+    binding->declaration = Functions::summary(function->doc) + binding->declaration;
+    functions.push_back(std::move(*binding));
+  }
+  if (!waiting.empty()) {
+    std::string names;
+    for (const std::string& name : waiting) names += " " + name;
+    std::cerr << "lumo-gen: " << waiting.size() << " functions wait for wrapper types:" << names << "\n";
+  }
+  out.add(Functions::assemble(model, functions));
+}
+
+}  // namespace LumoGen

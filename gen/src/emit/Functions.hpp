@@ -1,0 +1,52 @@
+// What the pieces of the functions unit share: the C++ text of one bound
+// function, and which wrapper types the unit can name.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "../Model.hpp"
+#include "../Output.hpp"
+
+namespace LumoGen::Functions {
+
+// The wrapper types whose headers the output holds: a function that names a
+// type without a wrapper is left out of the unit until the wrapper exists.
+class Available {
+ public:
+  Available(const Model& model, const Output& out);
+  bool has(const std::string& qualifiedName) const;
+
+ private:
+  const Model& model_;
+  std::set<std::string> headers_;
+};
+
+// One function of the unit, as it appears in the header and in the source.
+struct Bound {
+  std::string name;          // "mainIteration"
+  std::string declaration;   // the header lines, with their comment
+  std::string definition;    // the source text
+  std::set<std::string> types;  // qualified names of the wrapper types it names
+};
+
+// The C++ type of a wrapper or value type inside `Lumo::Gtk`: "Widget",
+// "Gdk::Window", "Gdk::ModifierType".
+std::string cppTypeName(const std::string& qualifiedName);
+
+// The call-site record of an operation of the unit; "@LINE@" is replaced by
+// the line it ends up on.
+std::string callSite(const std::string& operation);
+
+// A function whose arguments and result follow the common rules, or nothing
+// when one of its types cannot be bound (yet).
+std::optional<Bound> bindRegular(const Model& model, const Callable& function, const Available& available);
+
+// The functions whose C interface the common rules get wrong; each is
+// written out by hand. `isIrregular` names them all, `bindIrregular` gives
+// nothing while a type they need has no wrapper.
+bool isIrregular(const std::string& cIdentifier);
+std::optional<Bound> bindIrregular(const Callable& function, const Available& available);
+
+}  // namespace LumoGen::Functions
