@@ -161,3 +161,36 @@ TEST(Fields, PointersAndTexts) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace Lumo::Gtk;
+
+// Descriptor slots that do not apply to a field fail and touch nothing.
+TEST(FieldDescriptors, SlotsThatDoNotApplyFail) {
+  const Requisition requisition = newZeroRequisition();
+  RequisitionWidthFieldInfo::attributeWrite(requisition, 9);
+  EXPECT_EQ(RequisitionWidthFieldInfo::attributeRead(requisition), 9);
+  EXPECT_EQ(RequisitionWidthFieldInfo::attributeValueAdapt(-4), -4);
+  EXPECT_THROW(RequisitionWidthFieldInfo::attributeReset(requisition), Lumo::Base::UndefinedError);
+  EXPECT_THROW(RequisitionWidthFieldInfo::attributeInitialValue(1), Lumo::Base::UndefinedError);
+  EXPECT_EQ(getRequisitionWidth(requisition), 9);
+
+  // A pointer field resets to NULL; an embedded structure is read only.
+  const TreeIter iter = newZeroTreeIter();
+  setTreeIterUserData(iter, raw(iter));
+  static_assert(TreeIterUserDataFieldInfo::canReset);
+  TreeIterUserDataFieldInfo::attributeReset(iter);
+  EXPECT_EQ(getTreeIterUserData(iter), nullptr);
+  static_assert(!TextAttributesAppearanceFieldInfo::canWrite);
+  const TextAttributes attributes = newZeroTextAttributes();
+  EXPECT_THROW(TextAttributesAppearanceFieldInfo::attributeReset(attributes), Lumo::Base::UndefinedError);
+  try {
+    TextAttributesAppearanceFieldInfo::attributeReset(attributes);
+  } catch (const Lumo::Base::Exception& e) {
+    ASSERT_FALSE(e.callChain().empty());
+    EXPECT_EQ(e.callChain().front().callee, "undefined");
+  }
+}
+
+}  // namespace

@@ -213,7 +213,7 @@ std::string privateLayout(const BoundRecord& r) {
 std::string headerText(const BoundRecord& r, const UnitText& text) {
   std::ostringstream out;
   out << Text::banner(r.unit) << "#pragma once\n\n";
-  out << "#include <cstdint>\n#include <optional>\n#include <string>\n#include <utility>\n#include <vector>\n\n";
+  out << "#include <cstdint>\n#include <optional>\n#include <string>\n#include <string_view>\n#include <utility>\n#include <vector>\n\n";
   out << "#include \"Lumo/Base/BasicTypes.hpp\"\n";
   for (const std::string& include : text.headerIncludes) {
     if (include != r.header) out << "#include \"" << include << "\"\n";

@@ -4,6 +4,8 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "../Naming.hpp"
 #include "../Types.hpp"
@@ -20,6 +22,7 @@ struct Access {
   std::string setType;  // empty: the field has no setter
   std::string setStatement;
   std::string clearStatement;  // empty: the field has no clearer
+  std::string setterNote;      // documentation of the setter, when it needs one
 };
 
 struct Scalar {
@@ -223,6 +226,7 @@ void accessor(const BoundRecord& r, const std::string& label, const Access& a, U
   out << "  return Lumo::Base::withManagedPtr(record, [](" << r.cName() << "* p) -> " << a.getType << " {\n    " << a.getBody
       << "\n  });\n}\n\n";
   if (!a.setType.empty()) {
+    text.declarations << a.setterNote;
     text.declarations << "void set" << r.type << F << "(" << recordArg << ", " << a.setType << " value);\n";
     out << "void set" << r.type << F << "(" << recordArg << ", " << a.setType << " value) {\n";
     frame(out);
@@ -236,29 +240,86 @@ void accessor(const BoundRecord& r, const std::string& label, const Access& a, U
   }
 }
 
+// A slot of a descriptor that does not apply to the field: it fails when it
+// is called, and looks at nothing.
+void placeholder(const BoundRecord& r, const std::string& info, const std::string& signature, UnitText& text) {
+  std::ostringstream& out = text.definitions;
+  out << "void " << info << "::" << signature << " {\n";
+  out << "  static constexpr auto site = " << r.siteHelper() << "(\"undefined\", __LINE__);\n";
+  out << "  Lumo::Base::CallFrame frame(site);\n";
+  out << "  Lumo::Base::undefined();\n}\n\n";
+}
+
+// The descriptor of a field: its attribute slots as static members. A slot
+// that does not apply is a placeholder, and its can... flag is false.
+void descriptor(const BoundRecord& r, const std::string& label, const Access& a, UnitText& text) {
+  const std::string F = Naming::upperFirst(label);
+  const std::string info = r.type + F + "FieldInfo";
+  const bool writable = !a.setType.empty();
+  const bool resettable = !a.clearStatement.empty();
+  const std::string input = writable ? a.setType : a.getType;
+  std::ostringstream& h = text.declarations;
+  h << "struct " << info << " {\n";
+  h << "  // Reading gives a Value, writing takes a WriteValue.\n";
+  h << "  using Owner = " << r.type << ";\n";
+  h << "  using Value = " << a.getType << ";\n";
+  h << "  using WriteValue = " << input << ";\n";
+  h << "  static constexpr std::string_view label = " << '"' << label << '"' << ";\n";
+  h << "  static constexpr bool canRead = true;\n";
+  h << "  static constexpr bool canWrite = " << (writable ? "true" : "false") << ";\n";
+  h << "  static constexpr bool canReset = " << (resettable ? "true" : "false") << ";\n";
+  h << "  static constexpr bool canConstruct = false;\n";
+  h << "  static Value attributeRead(const Owner& record);\n";
+  h << "  " << (writable ? "" : "[[noreturn]] ") << "static void attributeWrite(const Owner& record, WriteValue value);\n";
+  h << "  " << (resettable ? "" : "[[noreturn]] ") << "static void attributeReset(const Owner& record);\n";
+  h << "  [[noreturn]] static void attributeInitialValue(WriteValue value);\n";
+  h << "  " << (writable ? "static WriteValue" : "[[noreturn]] static void")
+    << " attributeValueAdapt(WriteValue value);\n";
+  h << "};\n\n";
+
+  std::ostringstream& out = text.definitions;
+  out << info << "::Value " << info << "::attributeRead(const Owner& record) { return get" << r.type << F
+      << "(record); }\n\n";
+  if (writable) {
+    out << "void " << info << "::attributeWrite(const Owner& record, WriteValue value) { set" << r.type << F
+        << "(record, value); }\n\n";
+    out << info << "::WriteValue " << info << "::attributeValueAdapt(WriteValue value) { return value; }\n\n";
+  } else {
+    placeholder(r, info, "attributeWrite(const Owner&, WriteValue)", text);
+    placeholder(r, info, "attributeValueAdapt(WriteValue)", text);
+  }
+  if (resettable) {
+    out << "void " << info << "::attributeReset(const Owner& record) { clear" << r.type << F << "(record); }\n\n";
+  } else {
+    placeholder(r, info, "attributeReset(const Owner&)", text);
+  }
+  placeholder(r, info, "attributeInitialValue(WriteValue)", text);
+}
+
 }  // namespace
 
 void emitFields(const Availability& available, const BoundRecord& r, UnitText& text) {
-  bool any = false;
+  std::vector<std::pair<std::string, Access>> accessors;
   for (const Field& f : r.record->fields) {
     if (!isExposed(f) || isUnbound(r, f) || f.callback) continue;
     std::optional<Access> access =
         f.type.isArray() ? arrayAccess(f) : f.type.kind == TypeRef::Kind::Named ? namedAccess(available, f, text)
                                                                                : std::nullopt;
     if (!access) continue;
-    if (!any) text.declarations << "// Fields, reached in the structure itself.\n";
-    any = true;
     if (freedByGtk(r, f)) {
-      text.declarations << "// The setter stores the pointer as it is: the structure then owns the pointee,\n"
-                        << "// which GTK's free function of the record releases, so it must come from\n"
-                        << "// GLib's or Pango's allocator and must not be released by the caller.\n";
+      access->setterNote =
+          "// The setter stores the pointer as it is: the structure then owns the pointee,\n"
+          "// which GTK's free function of the record releases, so it must come from\n"
+          "// GLib's or Pango's allocator and must not be released by the caller.\n";
     }
-    accessor(r, Naming::lowerCamel(f.name), *access, text);
+    accessors.emplace_back(Naming::lowerCamel(f.name), *access);
   }
-  if (any) {
-    text.declarations << "\n";
-    text.sourceIncludes.insert("Lumo/Base/BasicConversions.hpp");
-  }
+  if (accessors.empty()) return;
+  text.declarations << "// Fields, reached in the structure itself.\n";
+  for (const auto& [label, access] : accessors) accessor(r, label, access, text);
+  text.declarations << "\n// Field descriptors: each field's attribute slots.\n";
+  for (const auto& [label, access] : accessors) descriptor(r, label, access, text);
+  text.sourceIncludes.insert("Lumo/Base/BasicConversions.hpp");
 }
 
 }  // namespace LumoGen::Records
