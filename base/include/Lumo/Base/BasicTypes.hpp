@@ -15,6 +15,7 @@
 #include <glib-object.h>
 
 #include <concepts>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -155,6 +156,31 @@ decltype(auto) withTransient(typename W::CType* pointer, Action&& action) {
   } expire{wrapper.managedPtr()};
   return std::forward<Action>(action)(wrapper);
 }
+
+// The scope form of withTransient, for code that converts several arguments
+// in a row: the wrapper over the lent structure (absent for NULL) expires when
+// the Transient goes out of scope.
+template <ManagedPtrNewtype W>
+class Transient {
+ public:
+  explicit Transient(typename W::CType* pointer)
+      : wrapper_(pointer == nullptr ? std::optional<W>() : std::optional<W>(W(ManagedPtr::lent(pointer)))) {}
+  ~Transient() {
+    if (wrapper_) const_cast<ManagedPtr&>(wrapper_->managedPtr()).expire();
+  }
+  Transient(const Transient&) = delete;
+  Transient& operator=(const Transient&) = delete;
+
+  // The lent wrapper; `operation` is named when the structure is NULL.
+  const W& get(std::string_view operation = "withTransient") const {
+    if (!wrapper_) detail::nullPointer(operation);
+    return *wrapper_;
+  }
+  const std::optional<W>& optional() const noexcept { return wrapper_; }
+
+ private:
+  std::optional<W> wrapper_;
+};
 
 // A wrapper over a copy made through the GType; `pointer` stays the caller's.
 template <GBoxed W>
