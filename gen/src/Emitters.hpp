@@ -39,6 +39,10 @@ void emitRecords(const Model& model, const Namespace& ns, Output& out);
 // GTK's C headers; added after the umbrella header, which leaves them out.
 void emitRecordSlots(const Model& model, const Namespace& ns, Output& out);
 void emitConfig(const Settings& settings, const Namespace& ns, Output& out);
+// The callback types of GTK and its class-record slots (Lumo/Gtk/Callbacks.hpp),
+// and the two sibling callback types GTK's API takes. Runs after the emitters
+// of the wrappers it names: a type whose wrappers are missing is left out.
+void emitCallbacks(const Model& model, Output& out);
 // The header that includes every unit of the namespace: "Lumo/Gtk.hpp".
 void emitUmbrella(const Namespace& ns, Output& out);
 

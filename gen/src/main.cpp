@@ -96,6 +96,7 @@ int run(const Options& options) {
   emitObjects(model, gtk, settings, output);
   emitInterfaces(model, gtk, settings, output);
   emitRecords(model, gtk, output);
+  emitCallbacks(model, output);
   emitFunctions(model, gtk, output);
   emitUmbrella(gtk, output);
   emitRecordSlots(model, gtk, output);

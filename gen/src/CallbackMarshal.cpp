@@ -1,0 +1,769 @@
+#include "CallbackMarshal.hpp"
+
+#include <cctype>
+#include <map>
+#include <sstream>
+
+#include "Naming.hpp"
+#include "Types.hpp"
+
+namespace LumoGen::CallbackMarshal {
+
+namespace {
+
+using Kind = ValueKind::Kind;
+
+struct ScalarType {
+  const char* cType;
+  const char* cppType;
+};
+
+const std::map<std::string, ScalarType>& scalarTypes() {
+  static const std::map<std::string, ScalarType> table = {
+      {"gint", {"::gint", "std::int32_t"}},        {"guint", {"::guint", "std::uint32_t"}},
+      {"gint8", {"::gint8", "std::int8_t"}},       {"guint8", {"::guint8", "std::uint8_t"}},
+      {"gint16", {"::gint16", "std::int16_t"}},    {"guint16", {"::guint16", "std::uint16_t"}},
+      {"gint32", {"::gint32", "std::int32_t"}},    {"guint32", {"::guint32", "std::uint32_t"}},
+      {"gint64", {"::gint64", "std::int64_t"}},    {"guint64", {"::guint64", "std::uint64_t"}},
+      {"glong", {"::glong", "long"}},              {"gulong", {"::gulong", "unsigned long"}},
+      {"gsize", {"::gsize", "std::size_t"}},       {"gssize", {"::gssize", "std::ptrdiff_t"}},
+      {"gdouble", {"::gdouble", "double"}},        {"gfloat", {"::gfloat", "float"}},
+      {"GType", {"::GType", "::GType"}},           {"gpointer", {"gpointer", "gpointer"}},
+      {"gconstpointer", {"gconstpointer", "gconstpointer"}},
+  };
+  return table;
+}
+
+// "const GtkTextIter*" -> "const ::GtkTextIter*"; glib's own names need no
+// prefix but take it without harm.
+std::string qualifyCType(const std::string& cType) {
+  std::string out;
+  std::size_t i = 0;
+  while (i < cType.size()) {
+    const char c = cType[i];
+    if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+      std::size_t j = i;
+      while (j < cType.size() && (std::isalnum(static_cast<unsigned char>(cType[j])) || cType[j] == '_')) ++j;
+      const std::string word = cType.substr(i, j - i);
+      if (word == "const" || word == "gpointer" || word == "gconstpointer") {
+        out += word;
+      } else {
+        out += "::" + word;
+      }
+      i = j;
+    } else {
+      out += c;
+      ++i;
+    }
+  }
+  return out;
+}
+
+// "const PangoFontFace*" -> "PangoFontFace"
+std::string structOf(const std::string& cType) {
+  std::string s = cType;
+  if (s.rfind("const ", 0) == 0) s = s.substr(6);
+  while (!s.empty() && (s.back() == '*' || s.back() == ' ')) s.pop_back();
+  return s;
+}
+
+bool isConst(const std::string& cType) { return cType.rfind("const ", 0) == 0; }
+
+std::string pointerTo(const ValueKind& v) { return v.cType + "*"; }
+
+// The C word of an enumeration or flag type: unsigned unless a member is negative.
+std::string enumerationWord(const Enumeration& e) {
+  for (const Member& m : e.members) {
+    if (m.value < 0) return "::gint";
+  }
+  return "::guint";
+}
+
+// Slot arguments GTK passes as NULL although the GIR does not say so.
+bool knownNullable(const std::string& callable, const std::string& parameter) {
+  static const std::set<std::pair<std::string, std::string>> table = {
+      {"parent_set", "previous_parent"},       {"hierarchy_changed", "previous_toplevel"},
+      {"style_set", "previous_style"},         {"screen_changed", "previous_screen"},
+      {"TreeViewColumnDropFunc", "prev_column"}, {"TreeViewColumnDropFunc", "next_column"},
+  };
+  return table.count({callable, parameter}) != 0;
+}
+
+char letterOf(const Model& model, const Parameter& p, bool isResult = false) {
+  if ((!isResult && p.direction != Direction::In) || p.type.isArray()) return 'p';
+  const TypeRef& t = model.resolveAlias(p.type);
+  if (t.isNone()) return 'v';
+  if (t.name == "gboolean" || t.name == "gint" || t.name == "gunichar") return 'W';
+  if (t.name == "guint" || t.name == "gsize" || t.name == "GType") return 'w';
+  if (auto e = model.lookup(t.name)) {
+    if (e->kind == EntityRef::Kind::Enumeration || e->kind == EntityRef::Kind::Bitfield) return 'w';
+  }
+  return 'p';
+}
+
+// A scalar GIR type written as a pointer in C, with no direction: GTK hands a
+// cell that the function reads and may change.
+bool isUndeclaredCell(const Parameter& p) {
+  return p.direction == Direction::In && !p.type.isArray() && !p.type.cType.empty() && p.type.cType.back() == '*' &&
+         (p.type.name == "gint" || p.type.name == "gboolean" || p.type.name == "guint");
+}
+
+std::string indent(const std::string& text, const std::string& prefix) {
+  std::istringstream in(text);
+  std::string line, out;
+  while (std::getline(in, line)) out += line.empty() ? "\n" : prefix + line + "\n";
+  return out;
+}
+
+// The C value of a converted C++ value (a C++ expression) for a C slot of `cType`.
+std::string toC(const ValueKind& v, const std::string& expr, const std::string& cType) {
+  switch (v.kind) {
+    case Kind::Boolean: return expr + " ? TRUE : FALSE";
+    case Kind::Character: return "static_cast<::gunichar>(" + expr + ")";
+    case Kind::Enumeration: return "static_cast<" + cType + ">(" + expr + ".fromEnum())";
+    case Kind::Flags:
+      return "static_cast<" + cType + ">(Lumo::Base::gflagsToWord(std::span<const " + v.cppType + ">(" + expr + ")))";
+    default: return expr;
+  }
+}
+
+// The C++ value of a C expression for the simple kinds (cells, scalar results).
+std::string fromC(const ValueKind& v, const std::string& expr) {
+  switch (v.kind) {
+    case Kind::Boolean: return expr + " != FALSE";
+    case Kind::Character: return "static_cast<char32_t>(" + expr + ")";
+    case Kind::Enumeration: return v.cppType + "::toEnum(static_cast<std::int32_t>(" + expr + "))";
+    case Kind::Flags: return "Lumo::Base::wordToGFlags<" + v.cppType + ">(static_cast<::guint>(" + expr + "))";
+    default: return expr;
+  }
+}
+
+bool isCellKind(Kind k) {
+  return k == Kind::Boolean || k == Kind::Scalar || k == Kind::Character || k == Kind::Enumeration ||
+         k == Kind::Flags;
+}
+
+// The wrapper's own C pointer type from a C argument of another spelling
+// (gpointer items, const structures).
+std::string asWrapperPointer(const ValueKind& v, const std::string& cType, const std::string& expr) {
+  const std::string own = "::" + v.cStruct + "*";
+  if (cType == own) return expr;
+  if (cType == "gpointer") return "static_cast<" + own + ">(" + expr + ")";
+  if (isConst(cType) && structOf(cType).substr(2) == v.cStruct) return "const_cast<" + own + ">(" + expr + ")";
+  return "reinterpret_cast<" + own + ">(" + expr + ")";
+}
+
+std::string valueType(const ValueKind& v);
+
+std::string handlerParameterType(const ValueKind& v) {
+  if (v.kind == Kind::Flags) return valueType(v) + " const&";
+  const bool byReference = v.kind == Kind::Text || v.kind == Kind::Object || v.kind == Kind::LentRecord ||
+                           v.kind == Kind::CopiedRecord || v.kind == Kind::TextArray || v.kind == Kind::Flags;
+  std::string type = v.cppType;
+  if (v.nullable && v.kind != Kind::Scalar) type = "std::optional<" + type + ">";
+  return byReference ? type + " const&" : type;
+}
+
+std::string valueType(const ValueKind& v) {
+  if (v.kind == Kind::Flags) return "std::vector<" + v.cppType + ">";
+  if (v.nullable && v.kind != Kind::Scalar) return "std::optional<" + v.cppType + ">";
+  return v.cppType;
+}
+
+}  // namespace
+
+std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef& given, bool nullable,
+                                               const Available& available) {
+  const TypeRef& type = model.resolveAlias(given);
+  ValueKind v;
+  v.nullable = nullable;
+  v.qualified = type.name;
+  if (type.isArray()) {
+    if (type.elements.size() == 1 && (type.element().name == "utf8" || type.element().name == "filename") &&
+        type.zeroTerminated && type.lengthIndex < 0) {
+      v.kind = Kind::TextArray;
+      v.cType = "::gchar**";
+      v.cppType = "std::vector<std::string>";
+      v.nullable = false;  // NULL reads as no texts
+      return v;
+    }
+    return std::string("arrays other than NULL-terminated texts");
+  }
+  if (type.kind != TypeRef::Kind::Named) return std::string("a callback or variadic argument");
+  if (type.isNone()) {
+    v.kind = Kind::Void;
+    v.cType = "void";
+    v.cppType = "void";
+    return v;
+  }
+  if (type.name == "gboolean") {
+    v.kind = Kind::Boolean;
+    v.cType = "::gboolean";
+    v.cppType = "bool";
+    return v;
+  }
+  if (type.name == "gunichar") {
+    v.kind = Kind::Character;
+    v.cType = "::gunichar";
+    v.cppType = "char32_t";
+    return v;
+  }
+  if (auto s = scalarTypes().find(type.name); s != scalarTypes().end()) {
+    v.kind = Kind::Scalar;
+    v.cType = s->second.cType;
+    v.cppType = s->second.cppType;
+    return v;
+  }
+  if (type.name == "utf8" || type.name == "filename") {
+    v.kind = Kind::Text;
+    v.cType = type.cType.empty() ? "const ::gchar*" : qualifyCType(type.cType);
+    v.cppType = "std::string";
+    return v;
+  }
+  auto entity = model.lookup(type.name);
+  if (!entity) return "the type " + type.name + " is unknown";
+  switch (entity->kind) {
+    case EntityRef::Kind::Enumeration:
+    case EntityRef::Kind::Bitfield:
+      if (!available(type.name)) return "the value type " + type.name + " is not generated";
+      v.kind = entity->kind == EntityRef::Kind::Enumeration ? Kind::Enumeration : Kind::Flags;
+      v.cType = enumerationWord(entity->enumeration());
+      v.cppType = Types::cppName(type.name);
+      v.nullable = false;
+      return v;
+    case EntityRef::Kind::Class:
+    case EntityRef::Kind::Interface:
+      if (!available(type.name)) return "the wrapper " + type.name + " is not generated";
+      if (entity->object().cType.empty()) return "the class " + type.name + " has no C structure";
+      v.kind = Kind::Object;
+      v.cStruct = entity->object().cType;
+      v.cType = type.cType.empty() ? "::" + v.cStruct + "*" : qualifyCType(type.cType);
+      v.cppType = Types::cppName(type.name);
+      return v;
+    case EntityRef::Kind::Record: {
+      const Record& r = entity->record();
+      if (r.disguised || r.cType.empty()) return "the record " + type.name + " is disguised";
+      if (!available(type.name)) return "the wrapper " + type.name + " is not generated";
+      v.kind = r.getType.empty() ? Kind::CopiedRecord : Kind::LentRecord;
+      v.cStruct = r.cType;
+      v.cType = type.cType.empty() ? "::" + v.cStruct + "*" : qualifyCType(type.cType);
+      v.cppType = Types::cppName(type.name);
+      return v;
+    }
+    default:
+      return "the type " + type.name + " cannot be a callback argument";
+  }
+}
+
+Analysis analyse(const Model& model, const Callable& callable, const Available& available) {
+  Analysis analysis;
+  Shape shape;
+  shape.girName = callable.name;
+
+  std::vector<const Parameter*> cArguments;
+  if (callable.instance) cArguments.push_back(&*callable.instance);
+  for (const Parameter& p : callable.parameters) cArguments.push_back(&p);
+
+  std::set<int> lengths;
+  for (const Parameter* p : cArguments) {
+    if (p->type.isArray() && p->type.lengthIndex >= 0) lengths.insert(p->type.lengthIndex + (callable.instance ? 1 : 0));
+    if (p->closure >= 0) shape.userData = p->closure + (callable.instance ? 1 : 0);
+  }
+  const Parameter& resultParameter = callable.result;
+  shape.letterString += letterOf(model, resultParameter, true);
+
+  for (std::size_t i = 0; i < cArguments.size(); ++i) {
+    const Parameter& p = *cArguments[i];
+    shape.letterString += letterOf(model, p);
+    Argument a;
+    a.girName = p.name;
+    a.name = Naming::escape(Naming::lowerCamel(p.name));
+    a.cName = "c" + Naming::upperCamel(p.name);
+    if (static_cast<int>(i) == shape.userData) {
+      a.role = Argument::Role::UserData;
+      a.cType = "gpointer";
+      a.value.kind = Kind::Scalar;
+      a.value.cType = "gpointer";
+      a.value.cppType = "gpointer";
+      shape.arguments.push_back(a);
+      continue;
+    }
+    if (lengths.count(static_cast<int>(i))) {
+      analysis.error = "the array length argument " + p.name + " is not supported";
+      return analysis;
+    }
+    const bool cell = p.direction != Direction::In || isUndeclaredCell(p);
+    if (cell && p.callerAllocates) {
+      analysis.error = "caller-allocated out argument " + p.name;
+      return analysis;
+    }
+    auto kind = valueKind(model, p.type, p.nullable || knownNullable(callable.name, p.name), available);
+    if (auto* why = std::get_if<std::string>(&kind)) {
+      analysis.error = p.name + ": " + *why;
+      return analysis;
+    }
+    a.value = std::get<ValueKind>(kind);
+    if (cell) {
+      if (!isCellKind(a.value.kind)) {
+        analysis.error = "out argument " + p.name + " of a kind other than a scalar";
+        return analysis;
+      }
+      a.value.nullable = false;
+      a.role = p.direction == Direction::Out ? Argument::Role::Out : Argument::Role::InOut;
+      a.optionalCell = true;
+      a.cType = pointerTo(a.value);
+    } else {
+      if (a.value.kind == Kind::Void) {
+        analysis.error = p.name + ": a void argument";
+        return analysis;
+      }
+      a.cType = a.value.cType;
+    }
+    shape.arguments.push_back(a);
+  }
+  if (callable.throws) {
+    Argument error;
+    error.role = Argument::Role::Error;
+    error.girName = "error";
+    error.name = "error";
+    error.cName = "cError";
+    error.cType = "::GError**";
+    shape.arguments.push_back(error);
+    shape.letterString += 'p';
+  }
+
+  auto result = valueKind(model, resultParameter.type, resultParameter.nullable, available);
+  if (auto* why = std::get_if<std::string>(&result)) {
+    analysis.error = "result: " + *why;
+    return analysis;
+  }
+  shape.result = std::get<ValueKind>(result);
+  shape.resultTransfer = resultParameter.transfer;
+  switch (shape.result.kind) {
+    case Kind::TextArray:
+      analysis.error = "an array result";
+      return analysis;
+    case Kind::CopiedRecord:
+      analysis.error = "a record result without a GType";
+      return analysis;
+    case Kind::LentRecord:
+      if (shape.resultTransfer != Transfer::Full) {
+        analysis.error = "a borrowed record result";
+        return analysis;
+      }
+      break;
+    case Kind::Object:
+      if (shape.resultTransfer == Transfer::None &&
+          (shape.arguments.empty() || shape.arguments[0].value.kind != Kind::Object)) {
+        analysis.error = "a borrowed object result without an instance to keep it on";
+        return analysis;
+      }
+      break;
+    default:
+      break;
+  }
+  analysis.shape = std::move(shape);
+  return analysis;
+}
+
+std::string Shape::cParameterList() const {
+  std::string out = "(";
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i) out += ", ";
+    out += arguments[i].cType + " " + arguments[i].cName;
+  }
+  return out + ")";
+}
+
+std::string Shape::cPointerType() const {
+  std::string out = cResultType() + " (*)(";
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (i) out += ", ";
+    out += arguments[i].cType;
+  }
+  return out + ")";
+}
+
+namespace {
+
+std::vector<std::string> resultValueTypes(const Shape& s) {
+  std::vector<std::string> types;
+  if (s.result.kind != Kind::Void) types.push_back(valueType(s.result));
+  for (const Argument& a : s.arguments) {
+    if (a.role == Argument::Role::Out || a.role == Argument::Role::InOut) types.push_back(valueType(a.value));
+  }
+  return types;
+}
+
+bool isHandlerArgument(const Argument& a) {
+  return a.role == Argument::Role::Value || a.role == Argument::Role::InOut;
+}
+
+}  // namespace
+
+std::string Shape::handlerResultType() const {
+  const auto types = resultValueTypes(*this);
+  if (types.empty()) return "void";
+  if (types.size() == 1) return types[0];
+  std::string out = "std::tuple<";
+  for (std::size_t i = 0; i < types.size(); ++i) out += (i ? ", " : "") + types[i];
+  return out + ">";
+}
+
+std::string Shape::handlerFunctionType(bool withUserData) const {
+  std::string out = handlerResultType() + "(";
+  bool first = true;
+  for (const Argument& a : arguments) {
+    if (!isHandlerArgument(a) && !(withUserData && a.role == Argument::Role::UserData)) continue;
+    if (!first) out += ", ";
+    first = false;
+    out += a.role == Argument::Role::InOut ? valueType(a.value) : handlerParameterType(a.value);
+  }
+  return out + ")";
+}
+
+std::string Shape::marshallerLambda(const LambdaOptions& options) const {
+  std::ostringstream body;
+  if (!options.site.empty()) body << "Lumo::Base::CallFrame frame(" << options.site << ");\n";
+  std::vector<std::string> callArguments;
+  for (const Argument& a : arguments) {
+    const ValueKind& v = a.value;
+    switch (a.role) {
+      case Argument::Role::UserData:
+        if (userData >= 0) callArguments.push_back(a.cName);
+        continue;
+      case Argument::Role::Hidden:
+      case Argument::Role::Out:
+      case Argument::Role::Error:
+        continue;
+      case Argument::Role::InOut:
+        body << "const " << v.cppType << " " << a.name << " = " << a.cName << " ? "
+             << fromC(v, "*" + a.cName) << " : " << v.cppType << "{};\n";
+        callArguments.push_back(a.name);
+        continue;
+      case Argument::Role::Value:
+        break;
+    }
+    switch (v.kind) {
+      case Kind::Scalar:
+        callArguments.push_back(a.cName);
+        break;
+      case Kind::Boolean:
+      case Kind::Character:
+      case Kind::Enumeration:
+      case Kind::Flags:
+        body << "const auto " << a.name << " = " << fromC(v, a.cName) << ";\n";
+        callArguments.push_back(a.name);
+        break;
+      case Kind::Text:
+        if (v.nullable) {
+          body << "const auto " << a.name << " = " << a.cName << " ? std::optional<std::string>(" << a.cName
+               << ") : std::nullopt;\n";
+        } else {
+          body << "const std::string " << a.name << "(" << a.cName << ");\n";
+        }
+        callArguments.push_back(a.name);
+        break;
+      case Kind::TextArray:
+        body << "std::vector<std::string> " << a.name << ";\n";
+        body << "for (::gchar** text = " << a.cName << "; text != nullptr && *text != nullptr; ++text) " << a.name
+             << ".emplace_back(*text);\n";
+        callArguments.push_back(a.name);
+        break;
+      case Kind::Object: {
+        const std::string make =
+            "Lumo::Base::newObject<" + v.cppType + ">(" + asWrapperPointer(v, a.cType, a.cName) + ")";
+        if (v.nullable) {
+          body << "const auto " << a.name << " = " << a.cName << " ? std::optional<" << v.cppType << ">(" << make
+               << ") : std::nullopt;\n";
+        } else {
+          body << "const auto " << a.name << " = " << make << ";\n";
+        }
+        callArguments.push_back(a.name);
+        break;
+      }
+      case Kind::LentRecord:
+        body << "const Lumo::Base::Transient<" << v.cppType << "> " << a.name << "("
+             << asWrapperPointer(v, a.cType, a.cName) << ");\n";
+        callArguments.push_back(a.name + (v.nullable ? ".optional()" : ".get()"));
+        break;
+      case Kind::CopiedRecord: {
+        const std::string make = "Lumo::Base::newPtr<" + v.cppType + ">(" + a.cName + ")";
+        if (v.nullable) {
+          body << "const auto " << a.name << " = " << a.cName << " ? std::optional<" << v.cppType << ">(" << make
+               << ") : std::nullopt;\n";
+        } else {
+          body << "const auto " << a.name << " = " << make << ";\n";
+        }
+        callArguments.push_back(a.name);
+        break;
+      }
+      case Kind::Void:
+        break;
+    }
+  }
+
+  std::string call = options.handler + "(";
+  for (std::size_t i = 0; i < callArguments.size(); ++i) call += (i ? ", " : "") + callArguments[i];
+  call += ")";
+
+  // What the handler gives back: the result, then the cells' values.
+  std::vector<std::string> names;
+  if (result.kind != Kind::Void) names.push_back("result");
+  std::vector<const Argument*> cells;
+  for (const Argument& a : arguments) {
+    if (a.role == Argument::Role::Out || a.role == Argument::Role::InOut) {
+      cells.push_back(&a);
+      names.push_back(a.name + "Out");
+    }
+  }
+  if (names.empty()) {
+    body << call << ";\n";
+  } else if (names.size() == 1) {
+    body << "const auto " << names[0] << " = " << call << ";\n";
+  } else {
+    body << "const auto [";
+    for (std::size_t i = 0; i < names.size(); ++i) body << (i ? ", " : "") << names[i];
+    body << "] = " << call << ";\n";
+  }
+  for (const Argument* a : cells) {
+    body << "if (" << a->cName << " != nullptr) *" << a->cName << " = " << toC(a->value, a->name + "Out", a->value.cType)
+         << ";\n";
+  }
+  if (!options.oneShotCell.empty()) body << "Lumo::Base::maybeReleaseFunPtr(" << options.oneShotCell << ");\n";
+
+  const ValueKind& r = result;
+  switch (r.kind) {
+    case Kind::Void:
+      break;
+    case Kind::Boolean:
+    case Kind::Character:
+    case Kind::Enumeration:
+    case Kind::Flags:
+    case Kind::Scalar:
+      body << "return " << toC(r, "result", r.cType) << ";\n";
+      break;
+    case Kind::Text: {
+      // A text GTK keeps without owning it is interned: one copy per distinct text.
+      const std::string copy = resultTransfer == Transfer::None ? "g_intern_string" : "g_strdup";
+      const std::string cast = resultTransfer == Transfer::None ? "const_cast<" + r.cType + ">(" : "(";
+      if (r.nullable) {
+        body << "return result ? " << cast << copy << "(result->c_str())) : nullptr;\n";
+      } else {
+        body << "return " << cast << copy << "(result.c_str()));\n";
+      }
+      break;
+    }
+    case Kind::Object: {
+      const std::string value = r.nullable ? "*result" : "result";
+      std::string pointer = "Lumo::Base::unsafeManagedPtrCastPtr(" + value + ")";
+      if (r.nullable) body << "if (!result) return nullptr;\n";
+      if (resultTransfer == Transfer::None) {
+        // GTK borrows the object: the instance keeps a reference until the next result replaces it.
+        const Argument& instance = arguments[0];
+        body << "auto* object = " << pointer << ";\n";
+        body << "g_object_set_qdata_full(G_OBJECT(" << instance.cName << "), g_quark_from_static_string("
+             << "\"" << options.keepAliveKey << "\"), g_object_ref(object), g_object_unref);\n";
+        body << "return reinterpret_cast<" << r.cType << ">(object);\n";
+      } else {
+        // GTK takes a reference of its own; the handler's wrapper keeps its own.
+        body << "return reinterpret_cast<" << r.cType << ">(g_object_ref(" << pointer << "));\n";
+      }
+      break;
+    }
+    case Kind::LentRecord: {
+      const std::string value = r.nullable ? "*result" : "result";
+      if (r.nullable) body << "if (!result) return nullptr;\n";
+      body << "return static_cast<" << r.cType << ">(g_boxed_copy(" << r.cppType
+           << "::gtypeLookup(), Lumo::Base::unsafeManagedPtrCastPtr(" << value << ")));\n";
+      break;
+    }
+    case Kind::CopiedRecord:
+    case Kind::TextArray:
+      break;  // refused by analyse
+  }
+
+  std::string captures;
+  if (!options.oneShotCell.empty()) captures = options.oneShotCell + ", ";
+  captures += options.handler + " = std::move(" + options.handler + ")";
+  std::ostringstream out;
+  out << "[" << captures << "]" << cParameterList() << " -> " << cResultType() << " {\n";
+  out << indent(body.str(), "  ");
+  out << "}";
+  return out.str();
+}
+
+std::string Shape::callerParameters() const {
+  std::string out;
+  for (const Argument& a : arguments) {
+    std::string type;
+    switch (a.role) {
+      case Argument::Role::Value:
+        if (a.value.kind == Kind::Text) {
+          type = a.value.nullable ? "std::optional<std::string_view>" : "std::string_view";
+        } else {
+          type = handlerParameterType(a.value);
+        }
+        break;
+      case Argument::Role::InOut:
+        type = valueType(a.value);
+        break;
+      case Argument::Role::UserData:
+        type = "gpointer";
+        break;
+      default:
+        continue;
+    }
+    out += ", " + type + " " + a.name;
+  }
+  return out;
+}
+
+std::string Shape::callerResultType() const { return handlerResultType(); }
+
+std::string Shape::callerBody(const std::string& function, const std::string& nullCheck) const {
+  std::ostringstream body;
+  std::vector<std::string> cArguments;
+  for (const Argument& a : arguments) {
+    const ValueKind& v = a.value;
+    switch (a.role) {
+      case Argument::Role::UserData:
+        cArguments.push_back(a.name);
+        continue;
+      case Argument::Role::Hidden:
+        continue;
+      case Argument::Role::Error:
+        cArguments.push_back("error");
+        continue;
+      case Argument::Role::Out:
+        body << v.cType << " " << a.name << "Cell{};\n";
+        cArguments.push_back("&" + a.name + "Cell");
+        continue;
+      case Argument::Role::InOut:
+        body << v.cType << " " << a.name << "Cell = " << toC(v, a.name, v.cType) << ";\n";
+        cArguments.push_back("&" + a.name + "Cell");
+        continue;
+      case Argument::Role::Value:
+        break;
+    }
+    switch (v.kind) {
+      case Kind::Scalar:
+        cArguments.push_back(a.name);
+        break;
+      case Kind::Boolean:
+      case Kind::Character:
+      case Kind::Enumeration:
+      case Kind::Flags:
+        cArguments.push_back(toC(v, a.name, v.cType));
+        break;
+      case Kind::Text:
+        if (v.nullable) {
+          body << "const auto " << a.name << "Text = " << a.name << " ? std::optional<std::string>(*" << a.name
+               << ") : std::nullopt;\n";
+          cArguments.push_back(a.name + "Text ? " + a.name + "Text->c_str() : nullptr");
+        } else {
+          body << "const std::string " << a.name << "Text(" << a.name << ");\n";
+          cArguments.push_back(a.name + "Text.c_str()");
+        }
+        break;
+      case Kind::TextArray:
+        body << "std::vector<const ::gchar*> " << a.name << "Texts;\n";
+        body << "for (const std::string& text : " << a.name << ") " << a.name << "Texts.push_back(text.c_str());\n";
+        body << a.name << "Texts.push_back(nullptr);\n";
+        cArguments.push_back("const_cast<::gchar**>(" + a.name + "Texts.data())");
+        break;
+      case Kind::Object:
+      case Kind::LentRecord:
+      case Kind::CopiedRecord: {
+        const std::string value = v.nullable ? "*" + a.name : a.name;
+        const std::string pointer = "reinterpret_cast<" + a.cType + ">(Lumo::Base::unsafeManagedPtrCastPtr(" + value + "))";
+        cArguments.push_back(v.nullable ? a.name + " ? " + pointer + " : nullptr" : pointer);
+        break;
+      }
+      case Kind::Void:
+        break;
+    }
+  }
+  std::string call = function + "(";
+  for (std::size_t i = 0; i < cArguments.size(); ++i) call += (i ? ", " : "") + cArguments[i];
+  call += ")";
+  const bool throws = !arguments.empty() && arguments.back().role == Argument::Role::Error;
+  if (throws) call = "Lumo::Base::propagateGError([&](::GError** error) { return " + call + "; })";
+
+  std::vector<std::string> values;
+  const ValueKind& r = result;
+  std::ostringstream full;
+  full << body.str();
+  if (r.kind == Kind::Void) full << call << ";\n";
+  if (r.kind != Kind::Void) {
+    full << "const auto cResult = " << call << ";\n";
+    switch (r.kind) {
+      case Kind::Boolean:
+      case Kind::Character:
+      case Kind::Enumeration:
+      case Kind::Flags:
+      case Kind::Scalar:
+        values.push_back(fromC(r, "cResult"));
+        break;
+      case Kind::Text:
+        if (r.nullable) {
+          full << "std::optional<std::string> result;\n";
+          full << "if (cResult != nullptr) result.emplace(cResult);\n";
+        } else {
+          full << "if (cResult == nullptr) throw Lumo::Base::NullResultError(\"" << nullCheck
+               << "\", \"the function returned NULL\");\n";
+          full << "std::string result(cResult);\n";
+        }
+        if (resultTransfer != Transfer::None) full << "g_free(const_cast<::gchar*>(cResult));\n";
+        values.push_back("result");
+        break;
+      case Kind::Object:
+      case Kind::LentRecord: {
+        const std::string adopt = r.kind == Kind::LentRecord ? "wrapBoxed"
+                                  : resultTransfer == Transfer::None ? "newObject"
+                                                                     : "wrapObject";
+        const std::string make = "Lumo::Base::" + adopt + "<" + r.cppType + ">(" +
+                                 asWrapperPointer(r, r.cType, "cResult") + ")";
+        if (r.nullable) {
+          values.push_back("cResult ? std::optional<" + r.cppType + ">(" + make + ") : std::nullopt");
+        } else {
+          full << "if (cResult == nullptr) throw Lumo::Base::NullResultError(\"" << nullCheck
+               << "\", \"the function returned NULL\");\n";
+          values.push_back(make);
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  }
+  for (const Argument& a : arguments) {
+    if (a.role == Argument::Role::Out || a.role == Argument::Role::InOut) values.push_back(fromC(a.value, a.name + "Cell"));
+  }
+  if (values.size() == 1) {
+    full << "return " << values[0] << ";\n";
+  } else if (values.size() > 1 && values[0] == "result") {
+    values[0] = "std::move(result)";
+    full << "return {";
+    for (std::size_t i = 0; i < values.size(); ++i) full << (i ? ", " : "") << values[i];
+    full << "};\n";
+  } else if (values.size() > 1) {
+    full << "return {";
+    for (std::size_t i = 0; i < values.size(); ++i) full << (i ? ", " : "") << values[i];
+    full << "};\n";
+  }
+  return full.str();
+}
+
+void Shape::collectDeclarations(std::set<std::string>& cStructs, std::set<std::string>& wrappers) const {
+  auto add = [&](const ValueKind& v) {
+    if (!v.cStruct.empty()) cStructs.insert(v.cStruct);
+    if (v.kind == Kind::Object || v.kind == Kind::LentRecord || v.kind == Kind::CopiedRecord) {
+      wrappers.insert(v.qualified);
+    }
+  };
+  for (const Argument& a : arguments) add(a.value);
+  add(result);
+}
+
+}  // namespace LumoGen::CallbackMarshal

@@ -1,0 +1,129 @@
+// Reverse marshalling: a C function that GTK calls (a callback type, a class
+// slot, a signal's C handler), seen from the C++ handler it runs.
+//
+//   auto shape = CallbackMarshal::analyse(model, callable, available);
+//   if (!shape) -> shape.error() says why it cannot be bound yet
+//   shape->cPointerType()          "gboolean (*)(::GtkWidget*, ::GdkFrameClock*, gpointer)"
+//   shape->handlerFunctionType(withUserData)
+//                                  "bool(Lumo::Gtk::Widget const&, Lumo::Gdk::FrameClock const&)"
+//   shape->marshallerLambda(handler, options)
+//                                  a lambda over the C arguments that converts them, runs
+//                                  the handler, writes out values back and returns the C result
+//   shape->callerDefinition(name, ...)   the forward direction: calls a C pointer from C++
+//
+// Conversions from C to the handler: objects get a wrapper with a reference of
+// their own; records with a GType are lent for the run (the wrapper expires
+// when it ends); records without one are copied; texts are copied; enumeration
+// and flag values become their value classes; out and in-out cells are hidden
+// from the arguments and come back from the handler after its result, as a
+// tuple when there is more than one value. A result handed to GTK with full
+// transfer gets a reference or a copy of its own; a transfer-none object is kept
+// alive on the instance.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "Model.hpp"
+
+namespace LumoGen::CallbackMarshal {
+
+// Whether the wrapper of an entity ("Gtk.Widget") has been generated.
+using Available = std::function<bool(const std::string& qualifiedName)>;
+
+// How one C value crosses between C and C++.
+struct ValueKind {
+  enum class Kind {
+    Void,
+    Boolean,
+    Scalar,      // integers, floating values, GType, gpointer: unchanged
+    Character,   // gunichar as char32_t
+    Text,        // utf8 / filename
+    Enumeration,
+    Flags,
+    Object,      // a class or an interface
+    LentRecord,  // a record with a GType, lent for the run
+    CopiedRecord,
+    TextArray,   // zero-terminated array of texts
+  };
+  Kind kind = Kind::Void;
+  std::string cType;      // as a prototype writes it: "::GtkWidget*", "const ::gchar*", "::guint"
+  std::string cppType;    // the C++ value type: "Lumo::Gtk::Widget", "std::string", "bool"
+  std::string qualified;  // the entity, for enumerations, flags, objects and records
+  std::string cStruct;    // the C structure an object or record points at: "GtkWidget"
+  bool nullable = false;
+};
+
+// One C argument, in C order.
+struct Argument {
+  enum class Role { Value, UserData, Hidden, Out, InOut, Error };
+  Role role = Role::Value;
+  std::string girName;
+  std::string cName;       // the C parameter of the marshaller: "cWidget"
+  std::string name;        // the converted value and the caller's parameter: "widget"
+  ValueKind value;         // for Out and InOut: the pointed-to value
+  std::string cType;       // the C parameter type (a pointer for Out and InOut)
+  bool optionalCell = false;
+};
+
+struct Shape {
+  std::string girName;
+  std::vector<Argument> arguments;
+  ValueKind result;
+  Transfer resultTransfer = Transfer::None;
+  int userData = -1;  // index into arguments, -1 when none
+
+  // The C function-pointer type.
+  std::string cPointerType() const;
+  // The C prototype's result type and parameter list: "gboolean", "(::GtkWidget* cWidget, ...)".
+  std::string cResultType() const { return result.kind == ValueKind::Kind::Void ? "void" : result.cType; }
+  std::string cParameterList() const;
+  // The handler's result: the C result, then each out and in-out value.
+  std::string handlerResultType() const;
+  // "R(A...)" of the handler; user data is the last argument when asked for.
+  std::string handlerFunctionType(bool withUserData) const;
+  // The lambda expression bound to `handler` (a variable of the handler type
+  // with user data when the shape has user data) and to `oneShotCell` (a
+  // pointer to a C function pointer, released after the run, or empty).
+  struct LambdaOptions {
+    std::string handler = "handler";
+    std::string oneShotCell;   // empty: none
+    std::string site;          // the CallSite variable pushed for the run
+    std::string keepAliveKey;  // qdata key for a transfer-none object result
+  };
+  std::string marshallerLambda(const LambdaOptions& options) const;
+  // The C++ parameters of a caller (without the function pointer) and its result.
+  std::string callerParameters() const;
+  std::string callerResultType() const;
+  // The body of a caller of `function` (a C pointer of this shape);
+  // `nullCheck` names a non-nullable pointer result that came back NULL.
+  std::string callerBody(const std::string& function, const std::string& nullCheck) const;
+
+  // What a header that names the shape needs declared: C structures and wrappers.
+  void collectDeclarations(std::set<std::string>& cStructs, std::set<std::string>& wrappers) const;
+  // The signature letters: result, then one per C argument.
+  std::string letterString;
+  const std::string& letters() const noexcept { return letterString; }
+};
+
+// The shape of a callable as C calls it: the instance (a method, a slot of a
+// class record) first, then the parameters. An error says why it cannot be
+// bound: a wrapper not generated yet, or an argument kind not supported.
+struct Analysis {
+  std::optional<Shape> shape;
+  std::string error;
+  explicit operator bool() const noexcept { return shape.has_value(); }
+  const Shape* operator->() const { return &*shape; }
+  const Shape& operator*() const { return *shape; }
+};
+Analysis analyse(const Model& model, const Callable& callable, const Available& available);
+
+// The C++ value type of one GIR type as a handler sees it, or an error.
+std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef& type, bool nullable,
+                                               const Available& available);
+
+}  // namespace LumoGen::CallbackMarshal

@@ -1,0 +1,343 @@
+// Callback types: for every C function-pointer type of GTK (and the slots of
+// the class records WidgetClass, ContainerClass and ActionableInterface), the
+// handler types, the maker of C pointers with its exported C entry point, the
+// marshaller that runs a handler when C calls, the caller of a C pointer, and
+// the GClosure builder. A type whose arguments name a wrapper that is not
+// generated is left out.
+#include <algorithm>
+#include <cstdlib>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "../CallbackMarshal.hpp"
+#include "../Diagnostics.hpp"
+#include "../Emitters.hpp"
+#include "../Naming.hpp"
+#include "../Text.hpp"
+#include "../Types.hpp"
+
+namespace LumoGen {
+
+namespace {
+
+using CallbackMarshal::Argument;
+using CallbackMarshal::Shape;
+
+// The class records whose function-pointer slots get callback types.
+const char* const slotRecords[] = {"WidgetClass", "ContainerClass", "ActionableInterface"};
+
+// Marshallers that cannot be generated: calling them fails with this text.
+const char* const unsupportedMarshaller = "TreeModelFilterModifyFunc";
+
+struct CallbackType {
+  std::string name;  // "TickCallback", "WidgetClassDrawFieldCallback"
+  const Callable* callable;
+  Shape shape;
+};
+
+class CallbacksUnit {
+ public:
+  CallbacksUnit(const Model& model, const Namespace& ns, const Output& out)
+      : model_(model), ns_(ns), folder_(Naming::folderOf(ns.name)), unit_("Lumo." + folder_ + ".Callbacks") {
+    for (const Unit& u : out.units()) headers_.insert(u.headerPath);
+  }
+
+  // Adds one type; false (with the reason on stderr) when it cannot be bound yet.
+  void add(const std::string& name, const Callable& callable) {
+    auto available = [this](const std::string& qualified) {
+      const std::string header = Types::headerOf(model_, qualified);
+      return !header.empty() && headers_.count(header) != 0;
+    };
+    auto analysis = CallbackMarshal::analyse(model_, callable, available);
+    if (!analysis) {
+      left_.push_back(name + " (" + analysis.error + ")");
+      return;
+    }
+    types_.push_back({name, &callable, *analysis});
+  }
+
+  Unit unit() {
+    Unit u;
+    u.name = unit_;
+    u.headerPath = Naming::headerPath(ns_.name, "Callbacks", "");
+    u.header = header();
+    u.source = source(u.headerPath);
+    return u;
+  }
+
+  const std::vector<std::string>& leftOut() const { return left_; }
+
+ private:
+  std::string entrySymbol(const std::string& type) const {
+    std::string unit = unit_;
+    for (char& c : unit) {
+      if (c == '.') c = '_';
+    }
+    return "lumo_gtk_" + unit + "_mk_" + type;
+  }
+
+  static bool hasUserData(const CallbackType& t) { return t.shape.userData >= 0; }
+  static bool throws(const CallbackType& t) {
+    return !t.shape.arguments.empty() && t.shape.arguments.back().role == Argument::Role::Error;
+  }
+
+  std::string header() const {
+    std::set<std::string> cStructs, wrappers, valueHeaders;
+    for (const CallbackType& t : types_) {
+      t.shape.collectDeclarations(cStructs, wrappers);
+      for (const Argument& a : t.shape.arguments) valueHeader(a.value, valueHeaders);
+      valueHeader(t.shape.result, valueHeaders);
+    }
+    std::ostringstream out;
+    out << Text::banner(unit_);
+    out << "//\n// For each callback type X: the C pointer type C_X (enumeration and flag\n"
+           "// arguments appear as their C word, since this header does not include GTK's),\n"
+           "// the handler type X, mk_X (a new C pointer running a handler in C form),\n"
+           "// wrap_X (a handler in C form running X), dynamic_X (calls a C pointer),\n"
+           "// genClosure_X, and, with user data, X_WithClosures and drop_closures_X.\n";
+    out << "#pragma once\n\n";
+    out << "#include <glib-object.h>\n\n";
+    out << "#include <cstdint>\n#include <functional>\n#include <optional>\n#include <string>\n"
+           "#include <string_view>\n#include <tuple>\n#include <vector>\n\n";
+    out << "#include \"Lumo/Base/Runtime.hpp\"\n";
+    for (const std::string& h : valueHeaders) out << "#include \"" << h << "\"\n";
+    out << "\n";
+    for (const std::string& s : cStructs) out << cForwardDeclaration(s);
+    if (!cStructs.empty()) out << "\n";
+    for (const std::string& w : wrappers) out << wrapperForwardDeclaration(w);
+    if (!wrappers.empty()) out << "\n";
+    out << "namespace " << Naming::cppNamespace(ns_.name) << " {\ninline namespace Callbacks {\n\n";
+    for (const CallbackType& t : types_) out << declarations(t) << "\n";
+    out << "}  // namespace Callbacks\n}  // namespace " << Naming::cppNamespace(ns_.name) << "\n";
+    return out.str();
+  }
+
+  void valueHeader(const CallbackMarshal::ValueKind& v, std::set<std::string>& headers) const {
+    using K = CallbackMarshal::ValueKind::Kind;
+    if (v.kind == K::Enumeration || v.kind == K::Flags) headers.insert(Types::headerOf(model_, v.qualified));
+  }
+
+  std::string cForwardDeclaration(const std::string& cStruct) const {
+    // The C structures whose tag is not "_" + the type name.
+    if (cStruct == "cairo_t") return "typedef struct _cairo cairo_t;\n";
+    if (cStruct == "cairo_region_t") return "typedef struct _cairo_region cairo_region_t;\n";
+    const char* kind = "struct";
+    for (const auto& [name, ns] : model_.namespaces) {
+      for (const Record& r : ns->records) {
+        if (r.cType == cStruct && r.isUnion) kind = "union";
+      }
+    }
+    return std::string("typedef ") + kind + " _" + cStruct + " " + cStruct + ";\n";
+  }
+
+  std::string wrapperForwardDeclaration(const std::string& qualified) const {
+    auto entity = model_.lookup(qualified);
+    const std::string family = Types::familyFolder(*Types::familyOf(*entity));
+    return "namespace " + Naming::cppNamespace(Types::namespaceOf(qualified)) + " {\ninline namespace " + family +
+           " {\nclass " + Naming::typeName(Types::entityOf(qualified)) + ";\n}\n}\n";
+  }
+
+  std::string declarations(const CallbackType& t) const {
+    const Shape& s = t.shape;
+    std::ostringstream out;
+    if (!t.callable->doc.empty()) out << Text::comment(t.callable->doc);
+    out << "// Signature " << Text::quote(s.letters()) << ".\n";
+    out << "using C_" << t.name << " = " << s.cPointerType() << ";\n";
+    out << "using " << t.name << " = std::function<" << s.handlerFunctionType(false) << ">;\n";
+    out << "inline const std::optional<" << t.name << "> no" << t.name << "{};\n";
+    if (hasUserData(t)) {
+      out << "using " << t.name << "_WithClosures = std::function<" << s.handlerFunctionType(true) << ">;\n";
+      out << "inline const std::optional<" << t.name << "_WithClosures> no" << t.name << "_WithClosures{};\n";
+      out << "// The same handler, ignoring the user data.\n";
+      out << t.name << "_WithClosures drop_closures_" << t.name << "(" << t.name << " handler);\n";
+    }
+    out << "// A new C function pointer that runs `handler`; release it with safeFreeFunPtr.\n";
+    out << "C_" << t.name << " mk_" << t.name << "(Lumo::Base::CHandler<C_" << t.name << "> handler);\n";
+    if (throws(t)) {
+      out << "// Calls `function` as it is, with the error cell last.\n";
+      out << s.cResultType() << " rawCall_" << t.name << "(C_" << t.name << " function"
+          << rawParameters(s) << ");\n";
+    } else {
+      out << "// The handler in C form; a non-null one-shot cell is released after the run.\n";
+      out << "Lumo::Base::CHandler<C_" << t.name << "> wrap_" << t.name << "(C_" << t.name << "* oneShotCell, "
+          << handlerTypeName(t) << " handler);\n";
+      out << "// A floating closure over a new pointer; the closure releases the pointer.\n";
+      out << "::GClosure* genClosure_" << t.name << "(" << t.name << " handler);\n";
+    }
+    out << "// Calls a C function pointer of this type.\n";
+    out << s.callerResultType() << " dynamic_" << t.name << "(C_" << t.name << " function" << s.callerParameters()
+        << ");\n";
+    return out.str();
+  }
+
+  static std::string handlerTypeName(const CallbackType& t) {
+    return hasUserData(t) ? t.name + "_WithClosures" : t.name;
+  }
+
+  static std::string rawParameters(const Shape& s) {
+    std::string out;
+    for (const Argument& a : s.arguments) out += ", " + a.cType + " " + a.cName;
+    return out;
+  }
+
+  std::string source(const std::string& headerPath) const {
+    std::set<std::string> cStructs, wrappers;
+    for (const CallbackType& t : types_) t.shape.collectDeclarations(cStructs, wrappers);
+    std::ostringstream out;
+    out << Text::banner(unit_);
+    out << "#include <gtk/gtk.h>\n\n";
+    out << "#include <span>\n#include <utility>\n\n";
+    out << "#include \"Lumo/Base/BasicTypes.hpp\"\n#include \"Lumo/Base/Exceptions.hpp\"\n"
+           "#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Runtime.hpp\"\n";
+    out << "#include \"" << headerPath << "\"\n";
+    for (const std::string& w : wrappers) out << "#include \"" << Types::headerOf(model_, w) << "\"\n";
+    out << "\n";
+    for (const CallbackType& t : types_) {
+      const std::string symbol = entrySymbol(t.name);
+      out << "extern \"C\" void " << symbol << "(ffi_cif*, void* result, void** arguments, void* handle) noexcept {\n";
+      out << "  Lumo::Base::runEntryPoint<" << Naming::cppNamespace(ns_.name) << "::C_" << t.name << ">("
+          << Text::quote(symbol) << ", result, arguments, handle);\n}\n\n";
+    }
+    out << "namespace " << Naming::cppNamespace(ns_.name) << " {\ninline namespace Callbacks {\n\n";
+    std::string text = out.str();
+    for (const CallbackType& t : types_) text += definitions(t, text);
+    text += "}  // namespace Callbacks\n}  // namespace " + Naming::cppNamespace(ns_.name) + "\n";
+    return text;
+  }
+
+  // A call site for `callee` at the line that `text` is about to reach.
+  std::string site(const std::string& callee, const std::string& text, const std::string& extra) const {
+    const auto line = 1 + std::count(text.begin(), text.end(), '\n') + std::count(extra.begin(), extra.end(), '\n');
+    return "  static constexpr Lumo::Base::CallSite site{" + Text::quote(callee) + ", " + Text::quote(unit_) + ", " +
+           Text::quote("./Lumo/" + folder_ + "/Callbacks") + ", " + std::to_string(line) + ", 3};\n";
+  }
+
+  std::string definitions(const CallbackType& t, const std::string& before) const {
+    const Shape& s = t.shape;
+    std::string out;
+    if (hasUserData(t)) out += dropper(t);
+
+    out += "C_" + t.name + " mk_" + t.name + "(Lumo::Base::CHandler<C_" + t.name + "> handler) {\n";
+    out += "  return Lumo::Base::makeFunPtr<C_" + t.name + ">(" + entrySymbol(t.name) + ", " +
+           Text::quote(s.letters()) + ", std::move(handler));\n}\n\n";
+
+    if (throws(t)) {
+      out += s.cResultType() + " rawCall_" + t.name + "(C_" + t.name + " function" + rawParameters(s) + ") {\n";
+      std::string args;
+      for (const Argument& a : s.arguments) args += (args.empty() ? "" : ", ") + a.cName;
+      out += "  return function(" + args + ");\n}\n\n";
+    } else {
+      out += "Lumo::Base::CHandler<C_" + t.name + "> wrap_" + t.name + "(C_" + t.name + "* oneShotCell, " +
+             handlerTypeName(t) + " handler) {\n";
+      out += site("wrap_" + t.name, before, out);
+      if (t.name == unsupportedMarshaller) {
+        out += "  return [](auto...) -> " + s.cResultType() + " {\n";
+        out += "    Lumo::Base::CallFrame frame(site);\n";
+        out += "    throw Lumo::Base::Error(\"wrap_" + t.name + "\", \"The bindings for wrap_" + t.name +
+               " could not be generated, function unsupported.\");\n  };\n}\n\n";
+      } else {
+        CallbackMarshal::Shape::LambdaOptions options;
+        options.oneShotCell = "oneShotCell";
+        options.site = "site";
+        options.keepAliveKey = "lumo-gtk-callbacks-result-" + t.name;
+        std::string lambda = s.marshallerLambda(options);
+        out += "  return " + indentTail(lambda, "  ") + ";\n}\n\n";
+      }
+      out += "::GClosure* genClosure_" + t.name + "(" + t.name + " handler) {\n";
+      const std::string adapted = hasUserData(t) ? "drop_closures_" + t.name + "(std::move(handler))" : "std::move(handler)";
+      out += "  return Lumo::Base::newGClosure(reinterpret_cast<void*>(mk_" + t.name + "(wrap_" + t.name +
+             "(nullptr, " + adapted + "))));\n}\n\n";
+    }
+
+    out += s.callerResultType() + " dynamic_" + t.name + "(C_" + t.name + " function" + s.callerParameters() + ") {\n";
+    out += site("dynamic_" + t.name, before, out);
+    out += "  Lumo::Base::CallFrame frame(site);\n";
+    std::string body = s.callerBody("function", Naming::lowerFirst(t.name));
+    std::istringstream lines(body);
+    for (std::string line; std::getline(lines, line);) out += "  " + line + "\n";
+    out += "}\n\n";
+    return out;
+  }
+
+  static std::string indentTail(const std::string& text, const std::string& prefix) {
+    std::string out;
+    for (char c : text) {
+      out += c;
+      if (c == '\n') out += prefix;
+    }
+    return out;
+  }
+
+  std::string dropper(const CallbackType& t) const {
+    std::string parameters, arguments;
+    int index = 0;
+    for (const Argument& a : t.shape.arguments) {
+      if (a.role == Argument::Role::UserData) {
+        parameters += std::string(parameters.empty() ? "" : ", ") + "gpointer";
+        continue;
+      }
+      if (a.role != Argument::Role::Value && a.role != Argument::Role::InOut) continue;
+      const std::string name = "a" + std::to_string(index++);
+      parameters += std::string(parameters.empty() ? "" : ", ") + "auto&& " + name;
+      arguments += std::string(arguments.empty() ? "" : ", ") + name;
+    }
+    std::string out = t.name + "_WithClosures drop_closures_" + t.name + "(" + t.name + " handler) {\n";
+    out += "  return [handler = std::move(handler)](" + parameters + ") { return handler(" + arguments + "); };\n";
+    out += "}\n\n";
+    return out;
+  }
+
+  const Model& model_;
+  const Namespace& ns_;
+  std::string folder_;
+  std::string unit_;
+  std::set<std::string> headers_;
+  std::vector<CallbackType> types_;
+  std::vector<std::string> left_;
+};
+
+void report(const std::string& unit, const std::vector<std::string>& left) {
+  if (left.empty()) return;
+  std::cerr << "lumo-gen: " << unit << ": " << left.size() << " callback types left out until their types exist\n";
+  if (std::getenv("LUMO_GEN_VERBOSE")) {
+    for (const std::string& l : left) std::cerr << "  " << l << "\n";
+  }
+}
+
+}  // namespace
+
+void emitCallbacks(const Model& model, Output& out) {
+  const Namespace& gtk = model.main();
+  std::vector<Unit> units;
+  {
+    CallbacksUnit unit(model, gtk, out);
+    for (const Callable& c : gtk.callbacks) unit.add(Naming::typeName(c.name), c);
+    for (const char* recordName : slotRecords) {
+      for (const Record& r : gtk.records) {
+        if (r.name != recordName) continue;
+        for (const Field& f : r.fields) {
+          if (!f.callback || f.name.empty() || f.name[0] == '_') continue;
+          unit.add(std::string(recordName) + Naming::upperCamel(f.name) + "FieldCallback", *f.callback);
+        }
+      }
+    }
+    report("Lumo.Gtk.Callbacks", unit.leftOut());
+    units.push_back(unit.unit());
+  }
+  // The two callback types of the sibling namespaces that GTK's API takes.
+  const std::pair<const char*, const char*> siblings[] = {{"GObject", "Callback"}, {"Gio", "AsyncReadyCallback"}};
+  for (const auto& [nsName, typeName] : siblings) {
+    const Namespace* ns = model.find(nsName);
+    if (ns == nullptr) continue;
+    CallbacksUnit unit(model, *ns, out);
+    for (const Callable& c : ns->callbacks) {
+      if (c.name == typeName) unit.add(typeName, c);
+    }
+    report(std::string("Lumo.") + nsName + ".Callbacks", unit.leftOut());
+    units.push_back(unit.unit());
+  }
+  for (Unit& u : units) out.add(std::move(u));
+}
+
+}  // namespace LumoGen
