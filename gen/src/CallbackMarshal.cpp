@@ -69,6 +69,14 @@ std::string structOf(const std::string& cType) {
 
 bool isConst(const std::string& cType) { return cType.rfind("const ", 0) == 0; }
 
+// The C pointer type of an argument naming an object or record: the entity's
+// own structure (typedef aliases such as GtkAllocation left aside), const as
+// the argument is, or gpointer where the GIR writes it so.
+std::string entityPointer(const TypeRef& given, const std::string& cStruct) {
+  if (given.cType == "gpointer") return "gpointer";
+  return std::string(isConst(given.cType) ? "const " : "") + "::" + cStruct + "*";
+}
+
 std::string pointerTo(const ValueKind& v) { return v.cType + "*"; }
 
 // The C word of an enumeration or flag type: unsigned unless a member is negative.
@@ -237,7 +245,7 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
       if (entity->object().cType.empty()) return "the class " + type.name + " has no C structure";
       v.kind = Kind::Object;
       v.cStruct = entity->object().cType;
-      v.cType = type.cType.empty() ? "::" + v.cStruct + "*" : qualifyCType(type.cType);
+      v.cType = entityPointer(given, v.cStruct);
       v.cppType = Types::cppName(type.name);
       return v;
     case EntityRef::Kind::Record: {
@@ -246,7 +254,7 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
       if (!available(type.name)) return "the wrapper " + type.name + " is not generated";
       v.kind = r.getType.empty() ? Kind::CopiedRecord : Kind::LentRecord;
       v.cStruct = r.cType;
-      v.cType = type.cType.empty() ? "::" + v.cStruct + "*" : qualifyCType(type.cType);
+      v.cType = entityPointer(given, v.cStruct);
       v.cppType = Types::cppName(type.name);
       return v;
     }
@@ -509,7 +517,7 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
 
   // What the handler gives back: the result, then the cells' values.
   std::vector<std::string> names;
-  if (result.kind != Kind::Void) names.push_back("result");
+  if (result.kind != Kind::Void) names.push_back("returned");
   std::vector<const Argument*> cells;
   for (const Argument& a : arguments) {
     if (a.role == Argument::Role::Out || a.role == Argument::Role::InOut) {
@@ -541,28 +549,28 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
     case Kind::Enumeration:
     case Kind::Flags:
     case Kind::Scalar:
-      body << "return " << toC(r, "result", r.cType) << ";\n";
+      body << "return " << toC(r, "returned", r.cType) << ";\n";
       break;
     case Kind::Text: {
       // A text GTK keeps without owning it is interned: one copy per distinct text.
       const std::string copy = resultTransfer == Transfer::None ? "g_intern_string" : "g_strdup";
       const std::string cast = resultTransfer == Transfer::None ? "const_cast<" + r.cType + ">(" : "(";
       if (r.nullable) {
-        body << "return result ? " << cast << copy << "(result->c_str())) : nullptr;\n";
+        body << "return returned ? " << cast << copy << "(returned->c_str())) : nullptr;\n";
       } else {
-        body << "return " << cast << copy << "(result.c_str()));\n";
+        body << "return " << cast << copy << "(returned.c_str()));\n";
       }
       break;
     }
     case Kind::Object: {
-      const std::string value = r.nullable ? "*result" : "result";
+      const std::string value = r.nullable ? "*returned" : "returned";
       std::string pointer = "Lumo::Base::unsafeManagedPtrCastPtr(" + value + ")";
-      if (r.nullable) body << "if (!result) return nullptr;\n";
+      if (r.nullable) body << "if (!returned) return nullptr;\n";
       if (resultTransfer == Transfer::None) {
         // GTK borrows the object: the instance keeps a reference until the next result replaces it.
         const Argument& instance = arguments[0];
         body << "auto* object = " << pointer << ";\n";
-        body << "g_object_set_qdata_full(G_OBJECT(" << instance.cName << "), g_quark_from_static_string("
+        body << "g_object_set_qdata_full(reinterpret_cast<::GObject*>(" << instance.cName << "), g_quark_from_static_string("
              << "\"" << options.keepAliveKey << "\"), g_object_ref(object), g_object_unref);\n";
         body << "return reinterpret_cast<" << r.cType << ">(object);\n";
       } else {
@@ -572,8 +580,8 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
       break;
     }
     case Kind::LentRecord: {
-      const std::string value = r.nullable ? "*result" : "result";
-      if (r.nullable) body << "if (!result) return nullptr;\n";
+      const std::string value = r.nullable ? "*returned" : "returned";
+      if (r.nullable) body << "if (!returned) return nullptr;\n";
       body << "return static_cast<" << r.cType << ">(g_boxed_copy(" << r.cppType
            << "::gtypeLookup(), Lumo::Base::unsafeManagedPtrCastPtr(" << value << ")));\n";
       break;
@@ -707,15 +715,15 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
         break;
       case Kind::Text:
         if (r.nullable) {
-          full << "std::optional<std::string> result;\n";
-          full << "if (cResult != nullptr) result.emplace(cResult);\n";
+          full << "std::optional<std::string> returned;\n";
+          full << "if (cResult != nullptr) returned.emplace(cResult);\n";
         } else {
           full << "if (cResult == nullptr) throw Lumo::Base::NullResultError(\"" << nullCheck
                << "\", \"the function returned NULL\");\n";
-          full << "std::string result(cResult);\n";
+          full << "std::string returned(cResult);\n";
         }
         if (resultTransfer != Transfer::None) full << "g_free(const_cast<::gchar*>(cResult));\n";
-        values.push_back("result");
+        values.push_back("returned");
         break;
       case Kind::Object:
       case Kind::LentRecord: {
@@ -742,8 +750,8 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
   }
   if (values.size() == 1) {
     full << "return " << values[0] << ";\n";
-  } else if (values.size() > 1 && values[0] == "result") {
-    values[0] = "std::move(result)";
+  } else if (values.size() > 1 && values[0] == "returned") {
+    values[0] = "std::move(returned)";
     full << "return {";
     for (std::size_t i = 0; i < values.size(); ++i) full << (i ? ", " : "") << values[i];
     full << "};\n";
@@ -755,9 +763,8 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
   return full.str();
 }
 
-void Shape::collectDeclarations(std::set<std::string>& cStructs, std::set<std::string>& wrappers) const {
+void Shape::collectDeclarations(std::set<std::string>& wrappers) const {
   auto add = [&](const ValueKind& v) {
-    if (!v.cStruct.empty()) cStructs.insert(v.cStruct);
     if (v.kind == Kind::Object || v.kind == Kind::LentRecord || v.kind == Kind::CopiedRecord) {
       wrappers.insert(v.qualified);
     }

@@ -103,8 +103,9 @@ struct Shape {
   // `nullCheck` names a non-nullable pointer result that came back NULL.
   std::string callerBody(const std::string& function, const std::string& nullCheck) const;
 
-  // What a header that names the shape needs declared: C structures and wrappers.
-  void collectDeclarations(std::set<std::string>& cStructs, std::set<std::string>& wrappers) const;
+  // The objects and records the shape names (qualified), whose C structures
+  // and wrappers a header must declare.
+  void collectDeclarations(std::set<std::string>& wrappers) const;
   // The signature letters: result, then one per C argument.
   std::string letterString;
   const std::string& letters() const noexcept { return letterString; }

@@ -83,9 +83,9 @@ class CallbacksUnit {
   }
 
   std::string header() const {
-    std::set<std::string> cStructs, wrappers, valueHeaders;
+    std::set<std::string> wrappers, valueHeaders;
     for (const CallbackType& t : types_) {
-      t.shape.collectDeclarations(cStructs, wrappers);
+      t.shape.collectDeclarations(wrappers);
       for (const Argument& a : t.shape.arguments) valueHeader(a.value, valueHeaders);
       valueHeader(t.shape.result, valueHeaders);
     }
@@ -103,9 +103,9 @@ class CallbacksUnit {
     out << "#include \"Lumo/Base/Runtime.hpp\"\n";
     for (const std::string& h : valueHeaders) out << "#include \"" << h << "\"\n";
     out << "\n";
-    for (const std::string& s : cStructs) out << cForwardDeclaration(s);
-    if (!cStructs.empty()) out << "\n";
-    for (const std::string& w : wrappers) out << wrapperForwardDeclaration(w);
+    for (const std::string& w : wrappers) out << Types::cForwardDeclaration(model_, w) << "\n";
+    if (!wrappers.empty()) out << "\n";
+    for (const std::string& w : wrappers) out << Types::cppForwardDeclaration(model_, w) << "\n";
     if (!wrappers.empty()) out << "\n";
     out << "namespace " << Naming::cppNamespace(ns_.name) << " {\ninline namespace Callbacks {\n\n";
     for (const CallbackType& t : types_) out << declarations(t) << "\n";
@@ -116,26 +116,6 @@ class CallbacksUnit {
   void valueHeader(const CallbackMarshal::ValueKind& v, std::set<std::string>& headers) const {
     using K = CallbackMarshal::ValueKind::Kind;
     if (v.kind == K::Enumeration || v.kind == K::Flags) headers.insert(Types::headerOf(model_, v.qualified));
-  }
-
-  std::string cForwardDeclaration(const std::string& cStruct) const {
-    // The C structures whose tag is not "_" + the type name.
-    if (cStruct == "cairo_t") return "typedef struct _cairo cairo_t;\n";
-    if (cStruct == "cairo_region_t") return "typedef struct _cairo_region cairo_region_t;\n";
-    const char* kind = "struct";
-    for (const auto& [name, ns] : model_.namespaces) {
-      for (const Record& r : ns->records) {
-        if (r.cType == cStruct && r.isUnion) kind = "union";
-      }
-    }
-    return std::string("typedef ") + kind + " _" + cStruct + " " + cStruct + ";\n";
-  }
-
-  std::string wrapperForwardDeclaration(const std::string& qualified) const {
-    auto entity = model_.lookup(qualified);
-    const std::string family = Types::familyFolder(*Types::familyOf(*entity));
-    return "namespace " + Naming::cppNamespace(Types::namespaceOf(qualified)) + " {\ninline namespace " + family +
-           " {\nclass " + Naming::typeName(Types::entityOf(qualified)) + ";\n}\n}\n";
   }
 
   std::string declarations(const CallbackType& t) const {
@@ -182,8 +162,8 @@ class CallbacksUnit {
   }
 
   std::string source(const std::string& headerPath) const {
-    std::set<std::string> cStructs, wrappers;
-    for (const CallbackType& t : types_) t.shape.collectDeclarations(cStructs, wrappers);
+    std::set<std::string> wrappers;
+    for (const CallbackType& t : types_) t.shape.collectDeclarations(wrappers);
     std::ostringstream out;
     out << Text::banner(unit_);
     out << "#include <gtk/gtk.h>\n\n";

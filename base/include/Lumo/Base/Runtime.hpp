@@ -134,7 +134,7 @@ template <class T>
 void storeResult(void* slot, T value) noexcept {
   // libffi reads a result narrower than a register as a whole word.
   if constexpr (std::is_pointer_v<T>) {
-    *static_cast<void**>(slot) = reinterpret_cast<void*>(value);
+    *static_cast<void**>(slot) = (void*)value;  // any object or function pointer, const or not
   } else if constexpr (std::is_enum_v<T>) {
     storeResult(slot, static_cast<std::underlying_type_t<T>>(value));
   } else if constexpr (std::is_floating_point_v<T>) {
