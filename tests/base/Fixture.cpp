@@ -101,7 +101,7 @@ void thingClassInit(gpointer klass, gpointer) {
   g_object_class_install_property(objectClass, PropNames,
                                   g_param_spec_boxed("names", nullptr, nullptr, G_TYPE_STRV, rw));
   g_object_class_install_property(objectClass, PropPeer,
-                                  g_param_spec_object("peer", nullptr, nullptr, G_TYPE_OBJECT, rw));
+                                  g_param_spec_object("peer", nullptr, nullptr, testThingGetType(), rw));
   g_object_class_install_property(objectClass, PropArea,
                                   g_param_spec_boxed("area", nullptr, nullptr, GDK_TYPE_RECTANGLE, rw));
   g_object_class_install_property(

@@ -32,6 +32,7 @@ enum class WrapperKind {
   Boxed,           // a record with a GType: copied and freed through it
   Plain,           // a record without a GType: copied and freed by the wrapper
   Opaque,          // a record the binding never allocates, copies or frees
+  Fundamental,     // a reference-counted value of its own fundamental type (GVariant, GParamSpec)
 };
 
 template <class... Ts>

@@ -1,0 +1,230 @@
+// GValue: the runtime's wrapper of a C GValue, and the boxing of C++ values
+// into GValues.
+//
+//   GValue                         owns a heap GValue (unset and freed with it)
+//   newGValue(type)                a new GValue initialised to `type`
+//   wrapGValuePtr(p)               adopts a filled GValue block from g_malloc
+//   newGValueFromPtr(p)            a GValue holding its own copy of *p
+//   set_object / get_object        store (own reference) / read (borrowed)
+//   set_boxed / get_boxed          store (copy) / read (borrowed)
+//   packGValueArray(values)        one new contiguous array of bitwise copies;
+//                                  freeMem alone releases it
+//   IsGValue<T>                    valueTypeLookup(), storeInValue(v, x),
+//                                  readFromValue(v) for: bool, std::int32_t,
+//                                  std::uint32_t, float, double, std::string,
+//                                  std::optional<std::string>, std::vector<std::string>,
+//                                  enumeration types, std::vector<Flag>,
+//                                  std::optional<W> for object/interface and
+//                                  boxed wrappers W. A generated type may add
+//                                  its own specialisation.
+// An object read back from a GValue is a wrapper of the declared class with a
+// reference of its own; a boxed record read back is a copy.
+#pragma once
+
+#include <glib-object.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Lumo/Base/BasicTypes.hpp"
+#include "Lumo/Base/Enum.hpp"
+
+namespace Lumo::Base {
+
+class GValue : public Wrapper {
+ public:
+  using CType = ::GValue;
+  static constexpr WrapperKind kind = WrapperKind::Boxed;
+  explicit GValue(ManagedPtr ptr) noexcept : Wrapper(std::move(ptr)) {}
+  static ::GType gtypeLookup() { return G_TYPE_VALUE; }
+
+  // The type the value holds (G_TYPE_INVALID for an unset value).
+  ::GType valueType(std::string_view operation = "GValue") const {
+    return static_cast<const ::GValue*>(managedPtr().get(operation))->g_type;
+  }
+};
+
+GValue newGValue(::GType type);
+GValue wrapGValuePtr(::GValue* value);
+GValue newGValueFromPtr(const ::GValue* value);
+
+// Stores the instance (or NULL); the GValue takes a reference of its own.
+inline void set_object(::GValue* value, void* instance) { g_value_set_object(value, instance); }
+// The stored instance or NULL, borrowed.
+template <class C = ::GObject>
+C* get_object(const ::GValue* value) {
+  return static_cast<C*>(g_value_get_object(value));
+}
+// Stores a copy of the structure (or NULL); the caller's stays the caller's.
+inline void set_boxed(::GValue* value, const void* boxed) { g_value_set_boxed(value, boxed); }
+template <class C = void>
+C* get_boxed(const ::GValue* value) {
+  return static_cast<C*>(g_value_get_boxed(value));
+}
+
+// One array of the values' bitwise copies; the wrappers keep their own
+// values, so the array is released with freeMem alone.
+::GValue* packGValueArray(const std::vector<GValue>& values);
+
+template <class T>
+struct IsGValue;
+
+namespace detail {
+[[noreturn]] void wrongValueType(std::string_view operation, const ::GValue* value, ::GType expected);
+inline void expectHolds(std::string_view operation, const ::GValue* value, ::GType expected) {
+  if (!g_type_check_value_holds(value, expected)) [[unlikely]] wrongValueType(operation, value, expected);
+}
+}  // namespace detail
+
+template <>
+struct IsGValue<bool> {
+  static ::GType valueTypeLookup() { return G_TYPE_BOOLEAN; }
+  static void storeInValue(::GValue* v, bool x) { g_value_set_boolean(v, x); }
+  static bool readFromValue(const ::GValue* v) {
+    detail::expectHolds("readFromValue", v, G_TYPE_BOOLEAN);
+    return g_value_get_boolean(v) != FALSE;
+  }
+};
+
+template <>
+struct IsGValue<std::int32_t> {
+  static ::GType valueTypeLookup() { return G_TYPE_INT; }
+  static void storeInValue(::GValue* v, std::int32_t x) { g_value_set_int(v, x); }
+  static std::int32_t readFromValue(const ::GValue* v) {
+    detail::expectHolds("readFromValue", v, G_TYPE_INT);
+    return g_value_get_int(v);
+  }
+};
+
+template <>
+struct IsGValue<std::uint32_t> {
+  static ::GType valueTypeLookup() { return G_TYPE_UINT; }
+  static void storeInValue(::GValue* v, std::uint32_t x) { g_value_set_uint(v, x); }
+  static std::uint32_t readFromValue(const ::GValue* v) {
+    detail::expectHolds("readFromValue", v, G_TYPE_UINT);
+    return g_value_get_uint(v);
+  }
+};
+
+template <>
+struct IsGValue<float> {
+  static ::GType valueTypeLookup() { return G_TYPE_FLOAT; }
+  static void storeInValue(::GValue* v, float x) { g_value_set_float(v, x); }
+  static float readFromValue(const ::GValue* v) {
+    detail::expectHolds("readFromValue", v, G_TYPE_FLOAT);
+    return g_value_get_float(v);
+  }
+};
+
+template <>
+struct IsGValue<double> {
+  static ::GType valueTypeLookup() { return G_TYPE_DOUBLE; }
+  static void storeInValue(::GValue* v, double x) { g_value_set_double(v, x); }
+  static double readFromValue(const ::GValue* v) {
+    detail::expectHolds("readFromValue", v, G_TYPE_DOUBLE);
+    return g_value_get_double(v);
+  }
+};
+
+// Texts: absent stores NULL, NULL reads as absent.
+template <>
+struct IsGValue<std::optional<std::string>> {
+  static ::GType valueTypeLookup() { return G_TYPE_STRING; }
+  static void storeInValue(::GValue* v, const std::optional<std::string>& x) {
+    g_value_set_string(v, x ? x->c_str() : nullptr);
+  }
+  static std::optional<std::string> readFromValue(const ::GValue* v) {
+    detail::expectHolds("readFromValue", v, G_TYPE_STRING);
+    const char* s = g_value_get_string(v);
+    if (s == nullptr) return std::nullopt;
+    return std::string(s);
+  }
+};
+
+template <>
+struct IsGValue<std::string> {
+  static ::GType valueTypeLookup() { return G_TYPE_STRING; }
+  static void storeInValue(::GValue* v, const std::string& x) { g_value_set_string(v, x.c_str()); }
+  // NULL reads as the empty text.
+  static std::string readFromValue(const ::GValue* v) {
+    return IsGValue<std::optional<std::string>>::readFromValue(v).value_or(std::string());
+  }
+};
+
+// NULL-terminated string arrays; NULL reads as no strings.
+template <>
+struct IsGValue<std::vector<std::string>> {
+  static ::GType valueTypeLookup() { return G_TYPE_STRV; }
+  static void storeInValue(::GValue* v, const std::vector<std::string>& x);
+  static std::vector<std::string> readFromValue(const ::GValue* v);
+};
+
+template <BoxedEnum E>
+struct IsGValue<E> {
+  static ::GType valueTypeLookup() { return E::gtypeLookup(); }
+  static void storeInValue(::GValue* v, E x) { g_value_set_enum(v, x.fromEnum()); }
+  static E readFromValue(const ::GValue* v) {
+    detail::expectHolds("readFromValue", v, G_TYPE_ENUM);
+    return E::toEnum(g_value_get_enum(v));
+  }
+};
+
+template <BoxedFlags F>
+struct IsGValue<std::vector<F>> {
+  static ::GType valueTypeLookup() { return F::gtypeLookup(); }
+  static void storeInValue(::GValue* v, const std::vector<F>& x) {
+    g_value_set_flags(v, gflagsToWord(std::span<const F>(x)));
+  }
+  static std::vector<F> readFromValue(const ::GValue* v) {
+    detail::expectHolds("readFromValue", v, G_TYPE_FLAGS);
+    return wordToGFlags<F>(g_value_get_flags(v));
+  }
+};
+
+// Objects and interfaces: a present wrapper is stored with a reference of the
+// GValue's own; reading gives a wrapper of W with a reference of its own.
+template <GObject W>
+struct IsGValue<std::optional<W>> {
+  static ::GType valueTypeLookup() { return W::gtypeLookup(); }
+  static void storeInValue(::GValue* v, const std::optional<W>& x) {
+    set_object(v, x ? x->managedPtr().get("storeInValue") : nullptr);
+  }
+  static std::optional<W> readFromValue(const ::GValue* v) {
+    detail::expectHolds("readFromValue", v, G_TYPE_OBJECT);
+    auto* instance = get_object<typename W::CType>(v);
+    if (instance == nullptr) return std::nullopt;
+    return newObject<W>(instance);
+  }
+};
+
+// Boxed records: stored as a copy; reading gives a wrapper over a copy.
+template <GBoxed W>
+struct IsGValue<std::optional<W>> {
+  static ::GType valueTypeLookup() { return W::gtypeLookup(); }
+  static void storeInValue(::GValue* v, const std::optional<W>& x) {
+    set_boxed(v, x ? x->managedPtr().get("storeInValue") : nullptr);
+  }
+  static std::optional<W> readFromValue(const ::GValue* v) {
+    detail::expectHolds("readFromValue", v, W::gtypeLookup());
+    auto* record = get_boxed<typename W::CType>(v);
+    if (record == nullptr) return std::nullopt;
+    return newBoxed<W>(record);
+  }
+};
+
+// A GValue holding `x`, typed by T's GType.
+template <class T>
+GValue toGValue(const T& x) {
+  GValue value = newGValue(IsGValue<T>::valueTypeLookup());
+  IsGValue<T>::storeInValue(static_cast<::GValue*>(value.managedPtr().get("toGValue")), x);
+  return value;
+}
+
+template <class T>
+T fromGValue(const GValue& value) {
+  return IsGValue<T>::readFromValue(static_cast<const ::GValue*>(value.managedPtr().get("fromGValue")));
+}
+
+}  // namespace Lumo::Base

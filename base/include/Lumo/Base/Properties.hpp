@@ -1,0 +1,349 @@
+// GObject properties: get, set and construction values for each value kind,
+// and the construction of an object from construction values.
+//
+// For each kind K of Bool, Int32, UInt32, Float, Double, String, StringArray,
+// Object, Boxed, Enum, Flags, Variant and Closure:
+//   getObjectPropertyK(object, "gtk-name")            -> the value
+//   setObjectPropertyK(object, "gtk-name", value)
+//   constructObjectPropertyK<O>("gtk-name", value)    -> ConstructionValue<O>
+// with these C++ value types:
+//   Bool bool, Int32 std::int32_t, UInt32 std::uint32_t, Float float, Double double,
+//   String std::optional<std::string> (set/construct take std::optional<std::string_view>),
+//   StringArray std::optional<std::vector<std::string>>,
+//   Object std::optional<W> (get names W: getObjectPropertyObject<W>(object, name)),
+//   Boxed std::optional<W> (a copy; get names W likewise),
+//   Enum E (get names E), Flags std::vector<F> (get names F),
+//   Variant std::optional<GVariant>, Closure std::optional<GClosure>.
+// Absent (std::nullopt) stores NULL; NULL reads as absent. Reading an object
+// gives a wrapper with a reference of its own, reading a record a copy.
+//
+//   constructObject<O>({constructObjectPropertyInt32<O>("serial", 3), ...})
+// makes an instance of O's GType with those values (a floating result is
+// sunk into the wrapper).
+//
+// An unknown property, a kind that does not match the property's type, a read
+// of an unreadable or a write of an unwritable or construct-only property
+// raises Error naming the operation and the property.
+#pragma once
+
+#include <glib-object.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Lumo/Base/BasicTypes.hpp"
+#include "Lumo/Base/GClosure.hpp"
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Base/GVariant.hpp"
+
+namespace Lumo::Base {
+
+// A property value for the construction of an O.
+template <class O>
+struct ConstructionValue {
+  std::string name;
+  GValue value;
+};
+
+namespace detail {
+
+// A GValue on the stack, unset when it goes.
+class ValueCell {
+ public:
+  explicit ValueCell(::GType type) noexcept { g_value_init(&value_, type); }
+  ~ValueCell() { g_value_unset(&value_); }
+  ValueCell(const ValueCell&) = delete;
+  ValueCell& operator=(const ValueCell&) = delete;
+  ::GValue* get() noexcept { return &value_; }
+
+ private:
+  ::GValue value_ = G_VALUE_INIT;
+};
+
+void readProperty(std::string_view operation, void* object, const char* name, ::GValue* value);
+void writeProperty(std::string_view operation, void* object, const char* name, const ::GValue* value);
+::GObject* newObjectWith(std::string_view operation, ::GType type, std::size_t count, const char** names,
+                         const ::GValue* values);
+
+template <class T, GObject O>
+T getProperty(std::string_view operation, const O& object, const char* name) {
+  ValueCell cell(IsGValue<T>::valueTypeLookup());
+  readProperty(operation, object.managedPtr().get(operation), name, cell.get());
+  return IsGValue<T>::readFromValue(cell.get());
+}
+
+template <class T, GObject O, class V>
+void setProperty(std::string_view operation, const O& object, const char* name, const V& value) {
+  ValueCell cell(IsGValue<T>::valueTypeLookup());
+  IsGValue<T>::storeInValue(cell.get(), value);
+  writeProperty(operation, object.managedPtr().get(operation), name, cell.get());
+}
+
+template <class T, class O, class V>
+ConstructionValue<O> constructProperty(std::string_view name, const V& value) {
+  GValue cell = newGValue(IsGValue<T>::valueTypeLookup());
+  IsGValue<T>::storeInValue(static_cast<::GValue*>(cell.managedPtr().get("constructObjectProperty")), value);
+  return ConstructionValue<O>{std::string(name), std::move(cell)};
+}
+
+inline std::optional<std::string> ownedText(const std::optional<std::string_view>& text) {
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+}  // namespace detail
+
+// ---- Bool, Int32, UInt32, Float, Double
+
+template <GObject O>
+bool getObjectPropertyBool(const O& object, const char* name) {
+  return detail::getProperty<bool>("getObjectPropertyBool", object, name);
+}
+template <GObject O>
+void setObjectPropertyBool(const O& object, const char* name, bool value) {
+  detail::setProperty<bool>("setObjectPropertyBool", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyBool(std::string_view name, bool value) {
+  return detail::constructProperty<bool, O>(name, value);
+}
+
+template <GObject O>
+std::int32_t getObjectPropertyInt32(const O& object, const char* name) {
+  return detail::getProperty<std::int32_t>("getObjectPropertyInt32", object, name);
+}
+template <GObject O>
+void setObjectPropertyInt32(const O& object, const char* name, std::int32_t value) {
+  detail::setProperty<std::int32_t>("setObjectPropertyInt32", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyInt32(std::string_view name, std::int32_t value) {
+  return detail::constructProperty<std::int32_t, O>(name, value);
+}
+
+template <GObject O>
+std::uint32_t getObjectPropertyUInt32(const O& object, const char* name) {
+  return detail::getProperty<std::uint32_t>("getObjectPropertyUInt32", object, name);
+}
+template <GObject O>
+void setObjectPropertyUInt32(const O& object, const char* name, std::uint32_t value) {
+  detail::setProperty<std::uint32_t>("setObjectPropertyUInt32", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyUInt32(std::string_view name, std::uint32_t value) {
+  return detail::constructProperty<std::uint32_t, O>(name, value);
+}
+
+template <GObject O>
+float getObjectPropertyFloat(const O& object, const char* name) {
+  return detail::getProperty<float>("getObjectPropertyFloat", object, name);
+}
+template <GObject O>
+void setObjectPropertyFloat(const O& object, const char* name, float value) {
+  detail::setProperty<float>("setObjectPropertyFloat", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyFloat(std::string_view name, float value) {
+  return detail::constructProperty<float, O>(name, value);
+}
+
+template <GObject O>
+double getObjectPropertyDouble(const O& object, const char* name) {
+  return detail::getProperty<double>("getObjectPropertyDouble", object, name);
+}
+template <GObject O>
+void setObjectPropertyDouble(const O& object, const char* name, double value) {
+  detail::setProperty<double>("setObjectPropertyDouble", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyDouble(std::string_view name, double value) {
+  return detail::constructProperty<double, O>(name, value);
+}
+
+// ---- String, StringArray
+
+template <GObject O>
+std::optional<std::string> getObjectPropertyString(const O& object, const char* name) {
+  return detail::getProperty<std::optional<std::string>>("getObjectPropertyString", object, name);
+}
+template <GObject O>
+void setObjectPropertyString(const O& object, const char* name, const std::optional<std::string_view>& value) {
+  detail::setProperty<std::optional<std::string>>("setObjectPropertyString", object, name, detail::ownedText(value));
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyString(std::string_view name, const std::optional<std::string_view>& value) {
+  return detail::constructProperty<std::optional<std::string>, O>(name, detail::ownedText(value));
+}
+
+template <>
+struct IsGValue<std::optional<std::vector<std::string>>> {
+  static ::GType valueTypeLookup() { return G_TYPE_STRV; }
+  static void storeInValue(::GValue* v, const std::optional<std::vector<std::string>>& x) {
+    if (x) {
+      IsGValue<std::vector<std::string>>::storeInValue(v, *x);
+    } else {
+      g_value_set_boxed(v, nullptr);
+    }
+  }
+  static std::optional<std::vector<std::string>> readFromValue(const ::GValue* v) {
+    detail::expectHolds("readFromValue", v, G_TYPE_STRV);
+    if (g_value_get_boxed(v) == nullptr) return std::nullopt;
+    return IsGValue<std::vector<std::string>>::readFromValue(v);
+  }
+};
+
+template <GObject O>
+std::optional<std::vector<std::string>> getObjectPropertyStringArray(const O& object, const char* name) {
+  return detail::getProperty<std::optional<std::vector<std::string>>>("getObjectPropertyStringArray", object, name);
+}
+template <GObject O>
+void setObjectPropertyStringArray(const O& object, const char* name,
+                                  const std::optional<std::vector<std::string>>& value) {
+  detail::setProperty<std::optional<std::vector<std::string>>>("setObjectPropertyStringArray", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyStringArray(std::string_view name,
+                                                        const std::optional<std::vector<std::string>>& value) {
+  return detail::constructProperty<std::optional<std::vector<std::string>>, O>(name, value);
+}
+
+// ---- Object: read as the declared class W, written as the value's own class
+
+template <GObject W, GObject O>
+std::optional<W> getObjectPropertyObject(const O& object, const char* name) {
+  return detail::getProperty<std::optional<W>>("getObjectPropertyObject", object, name);
+}
+template <GObject O, GObject V>
+void setObjectPropertyObject(const O& object, const char* name, const std::optional<V>& value) {
+  detail::setProperty<std::optional<V>>("setObjectPropertyObject", object, name, value);
+}
+template <GObject O, GObject V>
+void setObjectPropertyObject(const O& object, const char* name, const V& value) {
+  detail::setProperty<std::optional<V>>("setObjectPropertyObject", object, name, std::optional<V>(value));
+}
+// Clears the property (stores NULL).
+template <GObject O>
+void setObjectPropertyObject(const O& object, const char* name, std::nullopt_t) {
+  detail::ValueCell cell(G_TYPE_OBJECT);
+  detail::writeProperty("setObjectPropertyObject", object.managedPtr().get("setObjectPropertyObject"), name,
+                        cell.get());
+}
+template <GObject O>
+void clearObjectPropertyObject(const O& object, const char* name) {
+  setObjectPropertyObject(object, name, std::nullopt);
+}
+template <class O, GObject V>
+ConstructionValue<O> constructObjectPropertyObject(std::string_view name, const std::optional<V>& value) {
+  return detail::constructProperty<std::optional<V>, O>(name, value);
+}
+template <class O, GObject V>
+ConstructionValue<O> constructObjectPropertyObject(std::string_view name, const V& value) {
+  return detail::constructProperty<std::optional<V>, O>(name, std::optional<V>(value));
+}
+
+// ---- Boxed
+
+template <GBoxed W, GObject O>
+std::optional<W> getObjectPropertyBoxed(const O& object, const char* name) {
+  return detail::getProperty<std::optional<W>>("getObjectPropertyBoxed", object, name);
+}
+template <GObject O, GBoxed W>
+void setObjectPropertyBoxed(const O& object, const char* name, const std::optional<W>& value) {
+  detail::setProperty<std::optional<W>>("setObjectPropertyBoxed", object, name, value);
+}
+template <GObject O, GBoxed W>
+void setObjectPropertyBoxed(const O& object, const char* name, const W& value) {
+  detail::setProperty<std::optional<W>>("setObjectPropertyBoxed", object, name, std::optional<W>(value));
+}
+template <class O, GBoxed W>
+ConstructionValue<O> constructObjectPropertyBoxed(std::string_view name, const std::optional<W>& value) {
+  return detail::constructProperty<std::optional<W>, O>(name, value);
+}
+template <class O, GBoxed W>
+ConstructionValue<O> constructObjectPropertyBoxed(std::string_view name, const W& value) {
+  return detail::constructProperty<std::optional<W>, O>(name, std::optional<W>(value));
+}
+
+// ---- Enum, Flags
+
+template <BoxedEnum E, GObject O>
+E getObjectPropertyEnum(const O& object, const char* name) {
+  return detail::getProperty<E>("getObjectPropertyEnum", object, name);
+}
+template <GObject O, BoxedEnum E>
+void setObjectPropertyEnum(const O& object, const char* name, E value) {
+  detail::setProperty<E>("setObjectPropertyEnum", object, name, value);
+}
+template <class O, BoxedEnum E>
+ConstructionValue<O> constructObjectPropertyEnum(std::string_view name, E value) {
+  return detail::constructProperty<E, O>(name, value);
+}
+
+template <BoxedFlags F, GObject O>
+std::vector<F> getObjectPropertyFlags(const O& object, const char* name) {
+  return detail::getProperty<std::vector<F>>("getObjectPropertyFlags", object, name);
+}
+template <GObject O, BoxedFlags F>
+void setObjectPropertyFlags(const O& object, const char* name, const std::vector<F>& value) {
+  detail::setProperty<std::vector<F>>("setObjectPropertyFlags", object, name, value);
+}
+template <class O, BoxedFlags F>
+ConstructionValue<O> constructObjectPropertyFlags(std::string_view name, const std::vector<F>& value) {
+  return detail::constructProperty<std::vector<F>, O>(name, value);
+}
+
+// ---- Variant, Closure
+
+template <GObject O>
+std::optional<GVariant> getObjectPropertyVariant(const O& object, const char* name) {
+  return detail::getProperty<std::optional<GVariant>>("getObjectPropertyVariant", object, name);
+}
+template <GObject O>
+void setObjectPropertyVariant(const O& object, const char* name, const std::optional<GVariant>& value) {
+  detail::setProperty<std::optional<GVariant>>("setObjectPropertyVariant", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyVariant(std::string_view name, const std::optional<GVariant>& value) {
+  return detail::constructProperty<std::optional<GVariant>, O>(name, value);
+}
+
+template <GObject O>
+std::optional<GClosure> getObjectPropertyClosure(const O& object, const char* name) {
+  return detail::getProperty<std::optional<GClosure>>("getObjectPropertyClosure", object, name);
+}
+template <GObject O>
+void setObjectPropertyClosure(const O& object, const char* name, const std::optional<GClosure>& value) {
+  detail::setProperty<std::optional<GClosure>>("setObjectPropertyClosure", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyClosure(std::string_view name, const std::optional<GClosure>& value) {
+  return detail::constructProperty<std::optional<GClosure>, O>(name, value);
+}
+
+// ---- construction
+
+// A new instance of O's GType with the given construction values.
+template <GObject O>
+O constructObject(const std::vector<ConstructionValue<O>>& values) {
+  std::vector<const char*> names;
+  std::vector<::GValue> cells(values.size());
+  names.reserve(values.size());
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    names.push_back(values[i].name.c_str());
+    // Bitwise views of the values the construction values keep.
+    cells[i] = *static_cast<const ::GValue*>(values[i].value.managedPtr().get("constructObject"));
+  }
+  ::GObject* object = detail::newObjectWith("constructObject", O::gtypeLookup(), values.size(), names.data(),
+                                            cells.data());
+  return wrapObject<O>(reinterpret_cast<typename O::CType*>(object));
+}
+template <GObject O>
+O constructObject(std::initializer_list<ConstructionValue<O>> values) {
+  return constructObject<O>(std::vector<ConstructionValue<O>>(values));
+}
+
+}  // namespace Lumo::Base

@@ -1,0 +1,53 @@
+#include "Lumo/Base/GValue.hpp"
+
+#include <cstring>
+#include <string>
+
+namespace Lumo::Base {
+
+GValue newGValue(::GType type) {
+  if (!G_TYPE_IS_VALUE(type)) {
+    throw Error("newGValue", std::string(g_type_name(type) ? g_type_name(type) : "(invalid type)") +
+                                 " cannot be held in a GValue");
+  }
+  ::GValue* value = g_new0(::GValue, 1);
+  g_value_init(value, type);
+  return wrapBoxed<GValue>(value);
+}
+
+GValue wrapGValuePtr(::GValue* value) { return wrapBoxed<GValue>(value); }
+
+GValue newGValueFromPtr(const ::GValue* value) { return newBoxed<GValue>(value); }
+
+::GValue* packGValueArray(const std::vector<GValue>& values) {
+  auto* array = static_cast<::GValue*>(g_malloc0_n(values.size() + 1, sizeof(::GValue)));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    std::memcpy(&array[i], values[i].managedPtr().get("packGValueArray"), sizeof(::GValue));
+  }
+  return array;
+}
+
+void IsGValue<std::vector<std::string>>::storeInValue(::GValue* v, const std::vector<std::string>& x) {
+  auto** strings = static_cast<char**>(g_malloc_n(x.size() + 1, sizeof(char*)));
+  for (std::size_t i = 0; i < x.size(); ++i) strings[i] = g_strdup(x[i].c_str());
+  strings[x.size()] = nullptr;
+  g_value_take_boxed(v, strings);
+}
+
+std::vector<std::string> IsGValue<std::vector<std::string>>::readFromValue(const ::GValue* v) {
+  detail::expectHolds("readFromValue", v, G_TYPE_STRV);
+  std::vector<std::string> strings;
+  const auto* array = static_cast<const char* const*>(g_value_get_boxed(v));
+  for (const char* const* s = array; s != nullptr && *s != nullptr; ++s) strings.emplace_back(*s);
+  return strings;
+}
+
+namespace detail {
+
+void wrongValueType(std::string_view operation, const ::GValue* value, ::GType expected) {
+  const char* held = value != nullptr && g_type_check_value(value) ? g_type_name((value)->g_type) : "nothing";
+  throw Error(std::string(operation), std::string("the GValue holds ") + held + ", not " + g_type_name(expected));
+}
+
+}  // namespace detail
+}  // namespace Lumo::Base

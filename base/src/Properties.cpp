@@ -1,0 +1,110 @@
+#include "Lumo/Base/Properties.hpp"
+
+#include <string>
+
+namespace Lumo::Base::detail {
+
+namespace {
+
+[[noreturn]] void propertyError(std::string_view operation, ::GObject* object, const char* name,
+                                const std::string& why) {
+  throw Error(std::string(operation),
+              std::string("property '") + name + "' of " + G_OBJECT_TYPE_NAME(object) + ": " + why);
+}
+
+::GParamSpec* findProperty(std::string_view operation, ::GObject* object, const char* name) {
+  ::GParamSpec* pspec = g_object_class_find_property(G_OBJECT_GET_CLASS(object), name);
+  if (pspec == nullptr) propertyError(operation, object, name, "no such property");
+  return pspec;
+}
+
+std::string typeMismatch(::GType held, ::GType asked) {
+  return std::string("it holds ") + g_type_name(held) + ", not " + g_type_name(asked);
+}
+
+}  // namespace
+
+void readProperty(std::string_view operation, void* instance, const char* name, ::GValue* value) {
+  auto* object = static_cast<::GObject*>(instance);
+  ::GParamSpec* pspec = findProperty(operation, object, name);
+  if ((pspec->flags & G_PARAM_READABLE) == 0) propertyError(operation, object, name, "it cannot be read");
+  if (!g_value_type_compatible(pspec->value_type, value->g_type)) {
+    propertyError(operation, object, name, typeMismatch(pspec->value_type, value->g_type));
+  }
+  if (!g_type_check_value_holds(value, G_TYPE_OBJECT)) {
+    g_object_get_property(object, name, value);
+    return;
+  }
+  // GLib's object transform turns an instance of another class into NULL:
+  // read it as stored and check its class.
+  ValueCell stored(pspec->value_type);
+  g_object_get_property(object, name, stored.get());
+  void* held = g_value_get_object(stored.get());
+  if (held != nullptr && !G_TYPE_CHECK_INSTANCE_TYPE(held, value->g_type)) {
+    propertyError(operation, object, name,
+                  std::string("it holds an instance of ") + G_OBJECT_TYPE_NAME(held) + ", which is not a " +
+                      g_type_name(value->g_type));
+  }
+  g_value_set_object(value, held);
+}
+
+void writeProperty(std::string_view operation, void* instance, const char* name, const ::GValue* value) {
+  auto* object = static_cast<::GObject*>(instance);
+  ::GParamSpec* pspec = findProperty(operation, object, name);
+  if ((pspec->flags & G_PARAM_WRITABLE) == 0) propertyError(operation, object, name, "it cannot be written");
+  if ((pspec->flags & G_PARAM_CONSTRUCT_ONLY) != 0) {
+    propertyError(operation, object, name, "it can be given only when the object is made");
+  }
+  if (!g_type_check_value_holds(value, G_TYPE_OBJECT) || !G_TYPE_IS_OBJECT(pspec->value_type) && !G_TYPE_IS_INTERFACE(pspec->value_type)) {
+    if (!g_value_type_compatible(value->g_type, pspec->value_type)) {
+      propertyError(operation, object, name, typeMismatch(pspec->value_type, value->g_type));
+    }
+    g_object_set_property(object, name, value);
+    return;
+  }
+  // An object is checked by its own class, whatever class the value names
+  // (GLib's object transform would store NULL for a mismatch); NULL clears.
+  void* given = g_value_get_object(value);
+  if (given != nullptr && !G_TYPE_CHECK_INSTANCE_TYPE(given, pspec->value_type)) {
+    propertyError(operation, object, name,
+                  std::string("an instance of ") + G_OBJECT_TYPE_NAME(given) + " is not a " +
+                      g_type_name(pspec->value_type));
+  }
+  ValueCell stored(pspec->value_type);
+  g_value_set_object(stored.get(), given);
+  g_object_set_property(object, name, stored.get());
+}
+
+::GObject* newObjectWith(std::string_view operation, ::GType type, std::size_t count, const char** names,
+                         const ::GValue* values) {
+  if (!g_type_is_a(type, G_TYPE_OBJECT) || G_TYPE_IS_ABSTRACT(type)) {
+    throw Error(std::string(operation), std::string(g_type_name(type)) + " cannot be instantiated");
+  }
+  auto* klass = static_cast<::GObjectClass*>(g_type_class_ref(type));
+  for (std::size_t i = 0; i < count; ++i) {
+    ::GParamSpec* pspec = g_object_class_find_property(klass, names[i]);
+    std::string why;
+    if (pspec == nullptr) {
+      why = "no such property";
+    } else if ((pspec->flags & G_PARAM_WRITABLE) == 0) {
+      why = "it cannot be written";
+    } else if (!g_value_type_compatible(values[i].g_type, pspec->value_type) &&
+               !(g_type_check_value_holds(&values[i], G_TYPE_OBJECT) && g_type_is_a(pspec->value_type, G_TYPE_OBJECT))) {
+      why = typeMismatch(pspec->value_type, values[i].g_type);
+    } else if (g_type_check_value_holds(&values[i], G_TYPE_OBJECT) && g_value_get_object(&values[i]) != nullptr &&
+               !G_TYPE_CHECK_INSTANCE_TYPE(g_value_get_object(&values[i]), pspec->value_type)) {
+      why = std::string("an instance of ") + G_OBJECT_TYPE_NAME(g_value_get_object(&values[i])) + " is not a " +
+            g_type_name(pspec->value_type);
+    }
+    if (!why.empty()) {
+      g_type_class_unref(klass);
+      throw Error(std::string(operation),
+                  std::string("property '") + names[i] + "' of " + g_type_name(type) + ": " + why);
+    }
+  }
+  ::GObject* object = g_object_new_with_properties(type, static_cast<::guint>(count), names, values);
+  g_type_class_unref(klass);
+  return object;
+}
+
+}  // namespace Lumo::Base::detail
