@@ -1,0 +1,156 @@
+// Signal handlers made from C++ functions: connection before and after the
+// default handler, details, release of the trampoline, and an exception in a
+// handler ending at the top-level handler instead of unwinding through GLib.
+#include <gtest/gtest.h>
+
+#include "Fixture.hpp"
+#include "Lumo/Base/CallStack.hpp"
+#include "Lumo/Base/Runtime.hpp"
+#include "Lumo/Base/Signals.hpp"
+
+namespace lb = Lumo::Base;
+
+namespace {
+
+extern "C" void testPokeEntry(ffi_cif*, void* result, void** arguments, void* handle) noexcept {
+  lb::runEntryPoint<PokeHandler>("testPokeEntry", result, arguments, handle);
+}
+
+void* pokeHandler(lb::CHandler<PokeHandler> handler) {
+  return reinterpret_cast<void*>(lb::makeFunPtr<PokeHandler>(testPokeEntry, pokeSignature, std::move(handler)));
+}
+
+// Appends `name` to the instance's log and returns `result`.
+void* logging(const char* name, gint result) {
+  return pokeHandler([name, result](TestThing* self, gint, gdouble, const gchar*, gpointer) {
+    self->log->push_back(name);
+    return result;
+  });
+}
+
+gint poke(TestThing* thing, const char* detailed = "poke") {
+  gint result = 0;
+  g_signal_emit_by_name(thing, detailed, 3, 0.5, "text", &result);
+  return result;
+}
+
+TEST(Signals, HandlerReceivesTheArgumentsAndGivesTheResult) {
+  Thing thing = lb::wrapObject<Thing>(newTestThing());
+  TestThing* raw = lb::unsafeManagedPtrCastPtr(thing);
+  std::tuple<TestThing*, gint, gdouble, std::string> seen;
+  lb::connectSignalFunPtr(thing, "poke",
+                          pokeHandler([&](TestThing* self, gint n, gdouble d, const gchar* s, gpointer) {
+                            seen = {self, n, d, s};
+                            return 99;
+                          }),
+                          lb::SignalConnectAfter);
+  EXPECT_EQ(poke(raw), 99);  // after the default handler: its result wins
+  EXPECT_EQ(seen, std::make_tuple(raw, 3, 0.5, std::string("text")));
+}
+
+TEST(Signals, BeforeAndAfterTheDefaultHandler) {
+  Thing thing = lb::wrapObject<Thing>(newTestThing());
+  TestThing* raw = lb::unsafeManagedPtrCastPtr(thing);
+  lb::connectSignalFunPtr(thing, "poke", logging("after", 2), lb::SignalConnectAfter);
+  lb::connectSignalFunPtr(thing, "poke", logging("before", 1), lb::SignalConnectBefore);
+  poke(raw);
+  EXPECT_EQ(*raw->log, (std::vector<std::string>{"before", "default", "after"}));
+}
+
+TEST(Signals, DetailSelectsTheEmissions) {
+  Thing thing = lb::wrapObject<Thing>(newTestThing());
+  TestThing* raw = lb::unsafeManagedPtrCastPtr(thing);
+  lb::connectSignalFunPtr(thing, "poke", logging("a", 0), lb::SignalConnectBefore, "a");
+  lb::connectSignalFunPtr(thing, "poke", logging("any", 0), lb::SignalConnectBefore);
+  poke(raw, "poke::a");
+  poke(raw, "poke::b");
+  EXPECT_EQ(*raw->log, (std::vector<std::string>{"a", "any", "default", "any", "default"}));
+}
+
+TEST(Signals, TrampolineFreedOnDisconnectAndOnFinalization) {
+  const std::size_t before = lb::liveFunPtrCount();
+  auto captured = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = captured;
+  TestThing* raw = newTestThing();
+  {
+    Thing thing = lb::wrapObject<Thing>(raw);
+    const lb::SignalHandlerId id = lb::connectSignalFunPtr(
+        thing, "poke", pokeHandler([captured](TestThing*, gint, gdouble, const gchar*, gpointer) { return ++*captured; }),
+        lb::SignalConnectBefore);
+    lb::connectSignalFunPtr(thing, "poke", logging("kept", 0), lb::SignalConnectBefore);
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(lb::liveFunPtrCount(), before + 2);
+    poke(raw);
+    EXPECT_EQ(*watch.lock(), 1);
+    captured.reset();
+
+    g_signal_handler_disconnect(raw, id);
+    EXPECT_EQ(lb::liveFunPtrCount(), before + 1);
+    EXPECT_TRUE(watch.expired()) << "the handler's captures outlived the disconnection";
+  }
+  EXPECT_EQ(lb::liveFunPtrCount(), before) << "finalization left a trampoline";
+}
+
+TEST(Signals, HandlerDisconnectingItselfRunsToTheEnd) {
+  const std::size_t before = lb::liveFunPtrCount();
+  Thing thing = lb::wrapObject<Thing>(newTestThing());
+  TestThing* raw = lb::unsafeManagedPtrCastPtr(thing);
+  auto id = std::make_shared<lb::SignalHandlerId>(0);
+  *id = lb::connectSignalFunPtr(thing, "poke",
+                                pokeHandler([id](TestThing* self, gint, gdouble, const gchar*, gpointer) {
+                                  g_signal_handler_disconnect(self, *id);
+                                  self->log->push_back("once");  // captures still whole
+                                  return 5;
+                                }),
+                                lb::SignalConnectAfter);
+  id.reset();
+  EXPECT_EQ(poke(raw), 5);
+  EXPECT_EQ(poke(raw), -7);
+  EXPECT_EQ(*raw->log, (std::vector<std::string>{"default", "once", "default"}));
+  EXPECT_EQ(lb::liveFunPtrCount(), before);
+}
+
+TEST(Signals, UnknownSignalOrDetailIsRefusedAndThePointerReleased) {
+  const std::size_t before = lb::liveFunPtrCount();
+  Thing thing = lb::wrapObject<Thing>(newTestThing());
+  Object plain = lb::wrapObject<Object>(static_cast<::GObject*>(g_object_new(G_TYPE_OBJECT, nullptr)));
+  for (auto [signal, signalDetail] : {std::pair<const char*, std::optional<std::string_view>>{"no-such", std::nullopt},
+                                      {"poke:", std::nullopt}}) {
+    try {
+      lb::connectSignalFunPtr(thing, signal, logging("x", 0), lb::SignalConnectBefore, signalDetail);
+      ADD_FAILURE() << signal;
+    } catch (const lb::Error& e) {
+      EXPECT_EQ(e.operation(), "connectSignalFunPtr");
+      EXPECT_NE(std::string(e.what()).find(signal), std::string::npos) << e.what();
+    }
+  }
+  // A plain GObject has no "poke" at all.
+  EXPECT_THROW(lb::connectSignalFunPtr(plain, "poke", logging("x", 0), lb::SignalConnectBefore, "a"), lb::Error);
+  EXPECT_EQ(lb::liveFunPtrCount(), before);
+}
+
+constexpr lb::CallSite handlerSite{"thingPokeCallback", "Lumo.Test.Thing", "Lumo/Test/Thing.cpp", 40, 7};
+
+TEST(SignalsDeathTest, ExceptionInAHandlerEndsAtTheTopLevelHandler) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        Thing thing = lb::wrapObject<Thing>(newTestThing());
+        lb::connectSignalFunPtr(thing, "poke",
+                                pokeHandler([](TestThing*, gint, gdouble, const gchar*, gpointer) -> gint {
+                                  lb::CallFrame frame(handlerSite);
+                                  throw lb::Error("thingPokeCallback", "the handler failed");
+                                }),
+                                lb::SignalConnectBefore);
+        try {
+          poke(lb::unsafeManagedPtrCastPtr(thing));
+        } catch (...) {
+          std::fprintf(stderr, "the exception crossed GLib's frames\n");
+          std::exit(0);
+        }
+      },
+      "uncaught exception in C callback testPokeEntry: thingPokeCallback: the handler failed\n  "
+      "thingPokeCallback, called at Lumo/Test/Thing.cpp:40:7");
+}
+
+}  // namespace
