@@ -1,0 +1,248 @@
+// Callback types over objects and records, run by GTK itself: class slots of
+// a derived widget type (cells written back, NULL previous parents, lent and
+// copied events, borrowed results kept alive), GTK's parent implementations
+// called through dynamic_X, an asynchronous one-shot request and a notified
+// create-widget function.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Lumo/Atk/Objects/Object.hpp"
+#include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/Runtime.hpp"
+#include "Lumo/Gdk/Structs/EventButton.hpp"
+#include "Lumo/Gdk/Unions/Event.hpp"
+#include "Lumo/GObject/Objects/Object.hpp"
+#include "Lumo/Gtk/Callbacks.hpp"
+#include "Lumo/Gtk/Objects/Clipboard.hpp"
+#include "Lumo/Gtk/Objects/Label.hpp"
+#include "Lumo/Gtk/Objects/Widget.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+using Lumo::Base::liveFunPtrCount;
+
+// Slots of the derived type and what its handlers saw.
+decltype(GtkWidgetClass::adjust_size_request) gtkAdjustSizeRequest = nullptr;
+std::vector<std::optional<GtkWidget*>> previousParents;
+std::optional<Lumo::Gdk::Event> keptEvent;
+std::optional<Lumo::Gdk::EventButton> keptButton;
+int accessiblesMade = 0;
+
+template <class Slot, class Fp>
+Slot asSlot(Fp fp) {
+  // The C pointer types carry enumerations as their C word.
+  return reinterpret_cast<Slot>(fp);
+}
+
+void derivedClassInit(gpointer klassPointer, gpointer) {
+  auto* klass = GTK_WIDGET_CLASS(klassPointer);
+  gtkAdjustSizeRequest = klass->adjust_size_request;
+
+  klass->adjust_size_request = asSlot<decltype(klass->adjust_size_request)>(
+      Gtk::mk_WidgetClassAdjustSizeRequestFieldCallback(Gtk::wrap_WidgetClassAdjustSizeRequestFieldCallback(
+          nullptr, [](const Gtk::Widget& widget, Gtk::Orientation orientation, std::int32_t minimum,
+                      std::int32_t natural) {
+            // GTK's own implementation first (it adds the margins), then 5 more.
+            const auto [m, n] = Gtk::dynamic_WidgetClassAdjustSizeRequestFieldCallback(
+                asSlot<Gtk::C_WidgetClassAdjustSizeRequestFieldCallback>(gtkAdjustSizeRequest), widget, orientation,
+                minimum, natural);
+            return std::tuple{m + 5, n + 5};
+          })));
+
+  klass->parent_set = Gtk::mk_WidgetClassParentSetFieldCallback(Gtk::wrap_WidgetClassParentSetFieldCallback(
+      nullptr, [](const Gtk::Widget&, const std::optional<Gtk::Widget>& previous) {
+        previousParents.push_back(previous ? std::optional(Lumo::Base::unsafeManagedPtrCastPtr(*previous))
+                                           : std::nullopt);
+      }));
+
+  klass->event = Gtk::mk_WidgetClassEventFieldCallback(
+      Gtk::wrap_WidgetClassEventFieldCallback(nullptr, [](const Gtk::Widget&, const Lumo::Gdk::Event& event) {
+        keptEvent = event;
+        return true;
+      }));
+  klass->button_press_event = Gtk::mk_WidgetClassButtonPressEventFieldCallback(
+      Gtk::wrap_WidgetClassButtonPressEventFieldCallback(nullptr, [](const Gtk::Widget&, const Lumo::Gdk::EventButton& event) {
+        keptButton = event;
+        return false;
+      }));
+
+  klass->get_accessible = Gtk::mk_WidgetClassGetAccessibleFieldCallback(
+      Gtk::wrap_WidgetClassGetAccessibleFieldCallback(nullptr, [](const Gtk::Widget& widget) {
+        ++accessiblesMade;
+        AtkObject* made = atk_no_op_object_new(G_OBJECT(Lumo::Base::unsafeManagedPtrCastPtr(widget)));
+        return Lumo::Base::wrapObject<Lumo::Atk::Object>(made);  // the only reference leaves with the wrapper
+      }));
+}
+
+GType derivedWidgetType() {
+  static const GType type = g_type_register_static_simple(GTK_TYPE_WIDGET, "LumoCallbacksDerivedWidget",
+                                                          sizeof(GtkWidgetClass), derivedClassInit,
+                                                          sizeof(GtkWidget), nullptr, GTypeFlags(0));
+  return type;
+}
+
+class ObjectCallbacks : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)); }
+  void SetUp() override {
+    widget_ = GTK_WIDGET(g_object_ref_sink(g_object_new(derivedWidgetType(), nullptr)));
+    live_ = liveFunPtrCount();
+  }
+  void TearDown() override { g_object_unref(widget_); }
+  std::size_t madeAndKept() const { return liveFunPtrCount() - live_; }
+
+  GtkWidget* widget_ = nullptr;
+
+ private:
+  std::size_t live_ = 0;
+};
+
+// The handler gets the cells' values and its results reach GTK; the caller
+// hands GTK's implementation real cells (it writes through them).
+TEST_F(ObjectCallbacks, CellSlotsWorkBothWaysOnGtksOwnImplementation) {
+  gtk_widget_set_margin_start(widget_, 3);
+  gtk_widget_set_margin_end(widget_, 4);
+  gtk_widget_set_size_request(widget_, 50, -1);
+  gtk_widget_show(widget_);
+  gint minimum = 0, natural = 0;
+  gtk_widget_get_preferred_width(widget_, &minimum, &natural);
+  EXPECT_EQ(minimum, 50 + 7 + 5);
+  EXPECT_EQ(natural, 50 + 7 + 5);
+
+  // compute_expand of a container through its caller: one expanding child.
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  GtkWidget* child = gtk_label_new("x");
+  gtk_widget_set_hexpand(child, TRUE);
+  gtk_widget_show(child);  // only visible children expand their parent
+  gtk_container_add(GTK_CONTAINER(box), child);
+  auto boxWrapper = Lumo::Base::newObject<Gtk::Widget>(box);
+  const auto [h, v] = Gtk::dynamic_WidgetClassComputeExpandFieldCallback(
+      GTK_WIDGET_GET_CLASS(box)->compute_expand, boxWrapper, false, true);
+  EXPECT_TRUE(h);
+  EXPECT_FALSE(v);
+}
+
+// GTK passes NULL as the previous parent when a widget gets its first parent.
+TEST_F(ObjectCallbacks, AnAbsentPreviousParentArrivesAsNone) {
+  previousParents.clear();
+  GtkWidget* box = g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+  gtk_container_add(GTK_CONTAINER(box), widget_);
+  gtk_container_remove(GTK_CONTAINER(box), widget_);
+  ASSERT_EQ(previousParents.size(), 2u);
+  EXPECT_EQ(previousParents[0], std::nullopt);
+  EXPECT_EQ(previousParents[1], std::optional(box));
+  g_object_unref(box);
+}
+
+// The generic event is lent for the run (using it later fails); a per-kind
+// event is copied (it stays usable and GTK's own is untouched).
+TEST_F(ObjectCallbacks, LentEventsExpireAndCopiedEventsStay) {
+  GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
+  event->button.button = 3;
+  auto* klass = GTK_WIDGET_GET_CLASS(widget_);
+  EXPECT_TRUE(klass->event(widget_, event));
+  EXPECT_FALSE(klass->button_press_event(widget_, &event->button));
+  ASSERT_TRUE(keptEvent && keptButton);
+  EXPECT_THROW(Lumo::Base::unsafeManagedPtrGetPtr(*keptEvent), Lumo::Base::ManagedPtrError);
+  GdkEventButton* copy = Lumo::Base::unsafeManagedPtrGetPtr(*keptButton);
+  EXPECT_NE(copy, &event->button);
+  EXPECT_EQ(copy->button, 3u);
+  copy->button = 1;
+  EXPECT_EQ(event->button.button, 3u);
+  keptEvent.reset();
+  keptButton.reset();
+  gdk_event_free(event);
+}
+
+// A borrowed object result stays alive after the handler's wrapper is gone,
+// until the next result replaces it.
+TEST_F(ObjectCallbacks, ABorrowedAccessibleOutlivesTheHandlersWrapper) {
+  accessiblesMade = 0;
+  auto* klass = GTK_WIDGET_GET_CLASS(widget_);
+  AtkObject* first = klass->get_accessible(widget_);
+  ASSERT_TRUE(ATK_IS_OBJECT(first));
+  EXPECT_EQ(G_OBJECT(first)->ref_count, 1u);
+  GWeakRef weak;
+  g_weak_ref_init(&weak, first);
+  AtkObject* second = klass->get_accessible(widget_);
+  EXPECT_EQ(accessiblesMade, 2);
+  EXPECT_TRUE(ATK_IS_OBJECT(second));
+  EXPECT_EQ(g_weak_ref_get(&weak), nullptr);  // replaced, so released
+  g_weak_ref_clear(&weak);
+}
+
+// Asynchronous: the one-shot cell and its pointer are released after the
+// single run, which GTK makes from the main loop.
+TEST_F(ObjectCallbacks, AsyncClipboardRequestReleasesItsPointerAfterTheRun) {
+  GtkClipboard* clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
+  gtk_clipboard_set_text(clipboard, "lumo text", -1);
+  std::optional<std::string> received;
+  bool done = false;
+  auto* cell = g_new0(Gtk::C_ClipboardTextReceivedFunc, 1);
+  *cell = Gtk::mk_ClipboardTextReceivedFunc(Gtk::wrap_ClipboardTextReceivedFunc(
+      cell, Gtk::drop_closures_ClipboardTextReceivedFunc(
+                [&](const Gtk::Clipboard& c, const std::optional<std::string>& text) {
+                  EXPECT_EQ(Lumo::Base::unsafeManagedPtrCastPtr(c), clipboard);
+                  received = text;
+                  done = true;
+                })));
+  EXPECT_EQ(madeAndKept(), 1u);
+  gtk_clipboard_request_text(clipboard, *cell, nullptr);
+  for (int i = 0; i < 1000 && !done; ++i) g_main_context_iteration(nullptr, TRUE);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(received, std::optional<std::string>("lumo text"));
+  EXPECT_EQ(madeAndKept(), 0u);
+}
+
+// Notified, with an object result: each row's widget comes from the handler
+// with a reference for GTK, and the pointer goes when the model is unbound.
+TEST_F(ObjectCallbacks, CreateWidgetResultsBelongToTheListBox) {
+  GListStore* store = g_list_store_new(G_TYPE_OBJECT);
+  for (int i = 0; i < 2; ++i) {
+    GObject* item = G_OBJECT(g_object_new(G_TYPE_OBJECT, nullptr));
+    g_list_store_append(store, item);
+    g_object_unref(item);
+  }
+  std::vector<GtkWidget*> made;
+  auto create = Gtk::mk_ListBoxCreateWidgetFunc(Gtk::wrap_ListBoxCreateWidgetFunc(
+      nullptr, Gtk::drop_closures_ListBoxCreateWidgetFunc([&](const Lumo::GObject::Object& item) -> Gtk::Widget {
+        EXPECT_TRUE(G_IS_OBJECT(Lumo::Base::unsafeManagedPtrCastPtr(item)));
+        auto label = Lumo::Base::newObject<Gtk::Label>(GTK_LABEL(gtk_label_new("row")));
+        made.push_back(GTK_WIDGET(Lumo::Base::unsafeManagedPtrCastPtr(label)));
+        return label;
+      })));
+  GtkWidget* box = g_object_ref_sink(gtk_list_box_new());
+  gtk_list_box_bind_model(GTK_LIST_BOX(box), G_LIST_MODEL(store), create, reinterpret_cast<gpointer>(create),
+                          Lumo::Base::safeFreeFunPtrPtr);
+  ASSERT_EQ(made.size(), 2u);
+  for (GtkWidget* label : made) {
+    EXPECT_TRUE(GTK_IS_LIST_BOX_ROW(gtk_widget_get_parent(label)));
+    EXPECT_EQ(G_OBJECT(label)->ref_count, 1u);  // the row's alone
+  }
+  EXPECT_EQ(madeAndKept(), 1u);
+  gtk_list_box_bind_model(GTK_LIST_BOX(box), nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(madeAndKept(), 0u);
+
+  // The caller adopts the reference that comes with the created widget.
+  auto again = Gtk::mk_ListBoxCreateWidgetFunc(Gtk::wrap_ListBoxCreateWidgetFunc(
+      nullptr, [](const Lumo::GObject::Object&, gpointer) -> Gtk::Widget {
+        return Lumo::Base::newObject<Gtk::Label>(GTK_LABEL(gtk_label_new("direct")));
+      }));
+  GObject* item = G_OBJECT(g_list_model_get_item(G_LIST_MODEL(store), 0));
+  {
+    const Gtk::Widget widget =
+        Gtk::dynamic_ListBoxCreateWidgetFunc(again, Lumo::Base::newObject<Lumo::GObject::Object>(item), nullptr);
+    EXPECT_EQ(G_OBJECT(Lumo::Base::unsafeManagedPtrCastPtr(widget))->ref_count, 1u);
+  }
+  Lumo::Base::safeFreeFunPtr(reinterpret_cast<void*>(again));
+  g_object_unref(item);
+  g_object_unref(box);
+  g_object_unref(store);
+}
+
+}  // namespace
