@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <string>
 
 #include "Lumo/Gtk/Structs/ActionableInterface.hpp"
 #include "Lumo/Gtk/Structs/Border.hpp"
@@ -49,9 +50,18 @@ using BoxedCases = ::testing::Types<
     BoxedCase<TextAttributes, newZeroTextAttributes, getTextAttributesLetterSpacing,
               setTextAttributesLetterSpacing>>;
 
+// Test names carry the record's name rather than the whole case type.
+struct BoxedCaseName {
+  template <class Case>
+  static std::string GetName(int) {
+    const std::string name = g_type_name(Case::Wrapper::gtypeLookup());
+    return name.substr(3);  // without "Gtk"
+  }
+};
+
 template <class Case>
 class BoxedRecord : public ::testing::Test {};
-TYPED_TEST_SUITE(BoxedRecord, BoxedCases);
+TYPED_TEST_SUITE(BoxedRecord, BoxedCases, BoxedCaseName);
 
 TYPED_TEST(BoxedRecord, IsZeroFilledAndTypedThroughItsGType) {
   using W = typename TypeParam::Wrapper;
