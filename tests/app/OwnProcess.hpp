@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -12,6 +14,8 @@ namespace LumoAppTest {
 
 template <class Case>
 [[noreturn]] void runCase(Case&& body) {
+  // The parent shows what the child wrote to stderr; failures go there too.
+  ::dup2(2, 1);
   try {
     body();
   } catch (const std::exception& e) {
