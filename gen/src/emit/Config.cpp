@@ -67,6 +67,14 @@ void emitUmbrella(const Namespace& ns, Output& out) {
   for (const Unit& unit : out.units()) {
     if (unit.headerPath.rfind("Lumo/" + folder + "/", 0) == 0) header << "#include \"" << unit.headerPath << "\"\n";
   }
+  // The sibling wrappers GTK's API hands out and takes (Gdk::Event,
+  // GLib::Scanner ...), so that what the umbrella declares is complete.
+  for (const Unit& unit : out.units()) {
+    const bool umbrella = unit.headerPath.find('/', 5) == std::string::npos;
+    if (!umbrella && unit.headerPath.rfind("Lumo/" + folder + "/", 0) != 0) {
+      header << "#include \"" << unit.headerPath << "\"\n";
+    }
+  }
   out.add({"Lumo." + folder, "Lumo/" + folder + ".hpp", header.str(), ""});
 }
 
