@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -30,7 +31,20 @@ struct Binding {
   }
 };
 
-std::mutex registryMutex;
+// Guards the registry and the run counts. Held for a few instructions at a
+// time, on every call through a pointer: a spin lock costs less than a mutex.
+class SpinLock {
+ public:
+  void lock() noexcept {
+    while (flag_.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
+  }
+  void unlock() noexcept { flag_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag flag_ = ATOMIC_FLAG_INIT;
+};
+
+SpinLock registryMutex;
 std::unordered_map<void*, Binding*> registry;  // code address -> binding
 
 // Bindings released during their own run. libffi still reads the call
@@ -40,16 +54,22 @@ struct Graveyard {
   std::vector<Binding*> bindings;
   ~Graveyard() { drain(); }
   void drain() noexcept {
+    if (bindings.empty()) return;
     std::vector<Binding*> dead;
     dead.swap(bindings);
     for (Binding* b : dead) delete b;
   }
 };
-thread_local Graveyard graveyard;
-thread_local int entryDepth = 0;
+// What each thread keeps: how deep it is in entry points, and its graveyard.
+struct ThreadState {
+  int entryDepth = 0;
+  Graveyard graveyard;
+};
+// The library is linked, not opened later: its thread data can be static.
+[[gnu::tls_model("initial-exec")]] thread_local ThreadState threadState;
 
 void drainIfIdle() noexcept {
-  if (entryDepth == 0) graveyard.drain();
+  if (threadState.entryDepth == 0) threadState.graveyard.drain();
 }
 
 std::atomic<CallbackExceptionPolicy> policy{nullptr};
@@ -112,7 +132,8 @@ void* bindFunPtr(std::unique_ptr<FunPtrRecord> record, EntryPoint entry, std::st
 }
 
 EntryScope::EntryScope(std::string_view site, void* handle) noexcept {
-  if (entryDepth == 0) graveyard.drain();
+  ThreadState& thread = threadState;
+  if (thread.entryDepth == 0) thread.graveyard.drain();
   auto* binding = static_cast<Binding*>(handle);
   if (binding == nullptr) rejectCall(site, "a C function pointer without a handler was called");
   {
@@ -122,7 +143,7 @@ EntryScope::EntryScope(std::string_view site, void* handle) noexcept {
     }
     ++binding->running;
   }
-  ++entryDepth;
+  ++thread.entryDepth;
   record_ = binding->record.get();
   handle_ = binding;
 }
@@ -134,10 +155,11 @@ EntryScope::~EntryScope() {
     std::lock_guard lock(registryMutex);
     retire = --binding->running == 0 && binding->released;
   }
-  --entryDepth;
+  ThreadState& thread = threadState;
+  --thread.entryDepth;
   if (retire) {
     binding->record->dropHandler();
-    graveyard.bindings.push_back(binding);
+    thread.graveyard.bindings.push_back(binding);
   }
 }
 
