@@ -53,21 +53,21 @@ using PokeHandler = gint (*)(TestThing*, gint, gdouble, const gchar*, gpointer);
 
 TestThing* newTestThing();
 
-class Thing : public Lumo::Base::Wrapper {
- public:
-  using CType = TestThing;
-  using ParentTypes = Lumo::Base::TypeList<>;
-  static constexpr Lumo::Base::WrapperKind kind = Lumo::Base::WrapperKind::Object;
-  explicit Thing(Lumo::Base::ManagedPtr p) noexcept : Wrapper(std::move(p)) {}
-  static ::GType gtypeLookup() { return testThingGetType(); }
-};
-
 class Object : public Lumo::Base::Wrapper {
  public:
   using CType = ::GObject;
   static constexpr Lumo::Base::WrapperKind kind = Lumo::Base::WrapperKind::Object;
   explicit Object(Lumo::Base::ManagedPtr p) noexcept : Wrapper(std::move(p)) {}
   static ::GType gtypeLookup() { return G_TYPE_OBJECT; }
+};
+
+class Thing : public Object {
+ public:
+  using CType = TestThing;
+  using ParentTypes = Lumo::Base::TypeList<Object>;
+  static constexpr Lumo::Base::WrapperKind kind = Lumo::Base::WrapperKind::Object;
+  explicit Thing(Lumo::Base::ManagedPtr p) noexcept : Object(std::move(p)) {}
+  static ::GType gtypeLookup() { return testThingGetType(); }
 };
 
 class Floating : public Lumo::Base::Wrapper {

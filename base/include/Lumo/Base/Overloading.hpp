@@ -1,0 +1,120 @@
+// Documentation records and compile-time label resolution.
+//
+//   ResolvedSymbolInfo{qualifiedName, documentationLink}
+//                          the documentation record of a property, signal,
+//                          method or field ("Lumo.Gtk.Objects.Widget.focusOnClick")
+//   FixedString            a string usable as a template argument: labels
+//   OwnAttributes<T>, OwnSignals<T>, OwnMethods<T>
+//                          the descriptors T itself declares (a TypeList);
+//                          generated units specialise them
+//   AttrInfoFor<T, "label">, SignalInfoFor<T, "label">, MethodInfoFor<T, "label">
+//                          the descriptor a label names on T: T's own first,
+//                          then each of ParentTypes<T> in its order (parent
+//                          chain nearest first, then interfaces), so the
+//                          nearest declaration wins; no match fails to compile
+//   MethodProxy<Info>, methodProxy<T, "label">
+//                          the content-free constant naming a method
+//   callMethod<"label">(object, args...)
+//                          Info::resolvedMethod(object, args...) for the
+//                          method the label names on the object's type
+//
+// A descriptor declares `static constexpr std::string_view label = "...";`;
+// a method descriptor adds `resolvedMethod` (a function or a function pointer
+// taking the object first) and `static const ResolvedSymbolInfo& methodDocRecord()`.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+
+#include "Lumo/Base/BasicTypes.hpp"
+
+namespace Lumo::Base {
+
+struct ResolvedSymbolInfo {
+  std::string_view qualifiedName;
+  std::string_view documentationLink;
+};
+
+template <std::size_t N>
+struct FixedString {
+  char value[N]{};
+  consteval FixedString(const char (&text)[N]) { std::copy_n(text, N, value); }
+  constexpr std::string_view view() const noexcept { return {value, N - 1}; }
+};
+
+template <class T>
+struct OwnAttributes {
+  using type = TypeList<>;
+};
+template <class T>
+struct OwnSignals {
+  using type = TypeList<>;
+};
+template <class T>
+struct OwnMethods {
+  using type = TypeList<>;
+};
+
+namespace detail {
+
+struct LabelNotFound {};
+
+template <FixedString L, class List>
+struct FindLabel {
+  using type = LabelNotFound;
+};
+template <FixedString L, class Info, class... Rest>
+struct FindLabel<L, TypeList<Info, Rest...>> {
+  using type = std::conditional_t<Info::label == L.view(), Info, typename FindLabel<L, TypeList<Rest...>>::type>;
+};
+
+template <FixedString L, template <class> class Table, class Owners>
+struct FindInOwners {
+  using type = LabelNotFound;
+};
+template <FixedString L, template <class> class Table, class Owner, class... Rest>
+struct FindInOwners<L, Table, TypeList<Owner, Rest...>> {
+  using own = typename FindLabel<L, typename Table<Owner>::type>::type;
+  using type = std::conditional_t<std::is_same_v<own, LabelNotFound>,
+                                  typename FindInOwners<L, Table, TypeList<Rest...>>::type, own>;
+};
+
+template <class T, class List>
+struct Prepend;
+template <class T, class... Ts>
+struct Prepend<T, TypeList<Ts...>> {
+  using type = TypeList<T, Ts...>;
+};
+
+template <class T, FixedString L, template <class> class Table>
+struct Resolve {
+  using type = typename FindInOwners<L, Table, typename Prepend<T, typename ParentTypesOf<T>::type>::type>::type;
+  static_assert(!std::is_same_v<type, LabelNotFound>, "the label names nothing on this type or its ancestors");
+};
+
+}  // namespace detail
+
+template <class T, FixedString L>
+using AttrInfoFor = typename detail::Resolve<std::remove_cvref_t<T>, L, OwnAttributes>::type;
+template <class T, FixedString L>
+using SignalInfoFor = typename detail::Resolve<std::remove_cvref_t<T>, L, OwnSignals>::type;
+template <class T, FixedString L>
+using MethodInfoFor = typename detail::Resolve<std::remove_cvref_t<T>, L, OwnMethods>::type;
+
+template <class Info>
+struct MethodProxy {
+  using info = Info;
+};
+
+template <class T, FixedString L>
+inline constexpr MethodProxy<MethodInfoFor<T, L>> methodProxy{};
+
+template <FixedString L, class T, class... Args>
+decltype(auto) callMethod(const T& object, Args&&... args) {
+  return MethodInfoFor<T, L>::resolvedMethod(object, std::forward<Args>(args)...);
+}
+
+}  // namespace Lumo::Base
