@@ -35,9 +35,6 @@ void emitConstants(const Model& model, const Namespace& ns, Output& out);
 // wrappers the record fields and methods name (a field whose type has no
 // wrapper in the output is left out).
 void emitRecords(const Model& model, const Namespace& ns, Output& out);
-// The C function-pointer slots of the class records, in headers that need
-// GTK's C headers; added after the umbrella header, which leaves them out.
-void emitRecordSlots(const Model& model, const Namespace& ns, Output& out);
 void emitConfig(const Settings& settings, const Namespace& ns, Output& out);
 // The callback types of GTK and its class-record slots (Lumo/Gtk/Callbacks.hpp),
 // and the two sibling callback types GTK's API takes. Runs after the emitters

@@ -99,7 +99,6 @@ int run(const Options& options) {
   emitCallbacks(model, output);
   emitFunctions(model, gtk, output);
   emitUmbrella(gtk, output);
-  emitRecordSlots(model, gtk, output);
 
   const int rewritten = output.write(options.out, options.shards);
   std::cerr << "lumo-gen: " << output.units().size() << " units, " << rewritten << " files rewritten, "

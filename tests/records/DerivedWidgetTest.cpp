@@ -3,26 +3,29 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include "Lumo/Gtk/Structs/ActionableInterface.hpp"
-#include "Lumo/Gtk/Structs/ContainerClassSlots.hpp"
-#include "Lumo/Gtk/Structs/WidgetClassSlots.hpp"
+#include <tuple>
+
+#include "Lumo/Gtk/Objects/Widget.hpp"
+#include "Lumo/Gtk/Structs/ContainerClass.hpp"
+#include "Lumo/Gtk/Structs/WidgetClass.hpp"
 
 namespace {
 
 using namespace Lumo::Gtk;
 
 int widthCalls = 0;
-decltype(GtkWidgetClass::get_preferred_width) inheritedWidth = nullptr;
+bool parentHadWidth = false;
 
 void classInit(gpointer klass, gpointer) {
   // GTK owns the class structure: the wrapper only views it.
   const WidgetClass widgetClass = Lumo::Base::viewPtr<WidgetClass>(GTK_WIDGET_CLASS(klass));
-  inheritedWidth = getWidgetClassGetPreferredWidth(widgetClass);
-  setWidgetClassGetPreferredWidth(widgetClass, [](GtkWidget*, gint* minimum, gint* natural) {
-    ++widthCalls;
-    *minimum = 120;
-    *natural = 240;
-  });
+  parentHadWidth = getWidgetClassGetPreferredWidth(widgetClass).has_value();
+  // A C++ handler, adapted to a C pointer and written as the attribute is.
+  using Width = WidgetClassGetPreferredWidthFieldInfo;
+  Width::attributeWrite(widgetClass, Width::attributeValueAdapt([](const Widget&) {
+                          ++widthCalls;
+                          return std::tuple<std::int32_t, std::int32_t>{120, 240};
+                        }));
   clearWidgetClassGetPreferredHeight(widgetClass);
 }
 
@@ -36,7 +39,7 @@ GType derivedWidgetType() {
 TEST(DerivedWidget, GtkCallsTheReplacedSlot) {
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(g_object_new(derivedWidgetType(), nullptr)));
-  EXPECT_NE(inheritedWidth, nullptr);  // the parent's slot was there to read
+  EXPECT_TRUE(parentHadWidth);  // GtkWidget's own slot was there to read
 
   gtk_widget_show(widget);  // GTK asks only visible widgets for their size
   gint minimum = 0, natural = 0;
@@ -45,24 +48,29 @@ TEST(DerivedWidget, GtkCallsTheReplacedSlot) {
   EXPECT_EQ(minimum, 120);
   EXPECT_EQ(natural, 240);
 
+  // Read back, the slot is a callable over GTK's pointer: it runs the handler.
   auto* klass = GTK_WIDGET_GET_CLASS(widget);
-  EXPECT_EQ(klass->get_preferred_height, nullptr);
   const WidgetClass view = Lumo::Base::viewPtr<WidgetClass>(klass);
-  EXPECT_EQ(getWidgetClassGetPreferredWidth(view), klass->get_preferred_width);
+  const auto width = getWidgetClassGetPreferredWidth(view);
+  ASSERT_TRUE(width.has_value());
+  EXPECT_EQ((*width)(Lumo::Base::newObject<Widget>(widget)), std::make_tuple(120, 240));
+  EXPECT_EQ(widthCalls, 2);
+  EXPECT_FALSE(getWidgetClassGetPreferredHeight(view).has_value());
+  EXPECT_EQ(klass->get_preferred_height, nullptr);
   g_object_unref(widget);
 }
 
 // A zero-filled class record is a detached structure: slots set in it reach
-// no GTK type, and it can be copied and dropped like any plain record.
+// no GTK type, and it is copied and dropped like any plain record.
 TEST(ClassRecord, DetachedSlotsAreCopiedAsPointers) {
   const ContainerClass container = newZeroContainerClass();
-  EXPECT_EQ(getContainerClassAdd(container), nullptr);
+  EXPECT_FALSE(getContainerClassAdd(container).has_value());
   setContainerClassAdd(container, [](GtkContainer*, GtkWidget*) {});
   const auto copy = Lumo::Base::newPtr<ContainerClass>(Lumo::Base::unsafeManagedPtrGetPtr(container));
-  EXPECT_EQ(getContainerClassAdd(copy), getContainerClassAdd(container));
+  EXPECT_EQ(Lumo::Base::unsafeManagedPtrGetPtr(copy)->add, Lumo::Base::unsafeManagedPtrGetPtr(container)->add);
   clearContainerClassAdd(copy);
-  EXPECT_EQ(getContainerClassAdd(copy), nullptr);
-  EXPECT_NE(getContainerClassAdd(container), nullptr);
+  EXPECT_FALSE(getContainerClassAdd(copy).has_value());
+  EXPECT_TRUE(getContainerClassAdd(container).has_value());
 
   // The embedded parent class is read as a copy of its own.
   const WidgetClass parent = getContainerClassParentClass(container);

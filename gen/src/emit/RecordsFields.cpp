@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "../CallbackMarshal.hpp"
 #include "../Naming.hpp"
 #include "../Types.hpp"
 #include "Records.hpp"
@@ -23,6 +24,10 @@ struct Access {
   std::string setStatement;
   std::string clearStatement;  // empty: the field has no clearer
   std::string setterNote;      // documentation of the setter, when it needs one
+  // A function-pointer field: its descriptor adapts a C++ handler of this
+  // type to a new C pointer.
+  std::string handlerType;
+  std::string adaptBody;
 };
 
 struct Scalar {
@@ -86,6 +91,39 @@ std::optional<Access> recordAccess(const Availability& available, const std::str
   if (a.setType.empty()) return std::nullopt;
   a.setStatement = "p->" + member + " = value;";
   a.clearStatement = "p->" + member + " = nullptr;";
+  return a;
+}
+
+// A function-pointer field of callback type `name` (in C++ namespace `ns`):
+// read as a callable over the C pointer, written as a C pointer.
+std::optional<Access> callbackAccess(const Availability& available, const std::string& member, const Callable& callable,
+                                     const std::string& ns, const std::string& name, UnitText& text) {
+  auto isAvailable = [&](const std::string& qualified) {
+    return available.record(qualified) != nullptr || !available.headerOf(qualified).empty();
+  };
+  const CallbackMarshal::Analysis analysis = CallbackMarshal::analyse(available.model(), callable, isAvailable);
+  if (!analysis) return std::nullopt;
+  // Calling the C pointer needs the wrappers of its arguments complete.
+  std::set<std::string> wrappers;
+  analysis->collectDeclarations(wrappers);
+  for (const std::string& w : wrappers) {
+    const BoundRecord* own = available.record(w);
+    text.sourceIncludes.insert(own != nullptr ? own->header : available.headerOf(w));
+  }
+  text.headerIncludes.insert("Lumo/" + ns.substr(ns.rfind(':') + 1) + "/Callbacks.hpp");
+  const std::string handler = ns + "::" + name;
+  const std::string cPointer = ns + "::C_" + name;
+  Access a;
+  a.getType = "std::optional<" + handler + ">";
+  a.getBody = "if (p->" + member + " == nullptr) return std::nullopt;\n    const auto function = reinterpret_cast<" +
+              cPointer + ">(p->" + member + ");\n    return " + handler +
+              "([function](auto&&... arguments) {\n      return " + ns + "::dynamic_" + name +
+              "(function, std::forward<decltype(arguments)>(arguments)...);\n    });";
+  a.setType = cPointer;
+  a.setStatement = "p->" + member + " = reinterpret_cast<decltype(p->" + member + ")>(value);";
+  a.clearStatement = "p->" + member + " = nullptr;";
+  a.handlerType = handler;
+  a.adaptBody = "return " + ns + "::mk_" + name + "(" + ns + "::wrap_" + name + "(nullptr, handler));";
   return a;
 }
 
@@ -156,14 +194,6 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
     a.clearStatement = "p->" + m + " = nullptr;";
     return a;
   }
-  if (name == "GObject.Callback") {
-    // GTK's own handler type; a callable form comes with the callback types.
-    a.getType = a.setType = "::GCallback";
-    a.getBody = "return p->" + m + ";";
-    a.setStatement = "p->" + m + " = value;";
-    a.clearStatement = "p->" + m + " = nullptr;";
-    return a;
-  }
   if (name == "Gdk.Atom") {
     // GdkAtom is itself a pointer: the wrapper holds the value, read-only.
     const std::string header = available.headerOf(name);
@@ -175,6 +205,10 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
   }
   auto entity = available.model().lookup(name);
   if (!entity) return std::nullopt;
+  if (entity->kind == EntityRef::Kind::Callback) {
+    return callbackAccess(available, m, entity->callback(), Naming::cppNamespace(Types::namespaceOf(name)),
+                          Naming::typeName(Types::entityOf(name)), text);
+  }
   if (entity->kind == EntityRef::Kind::Enumeration || entity->kind == EntityRef::Kind::Bitfield) {
     return valueTypeAccess(available, m, type, text);
   }
@@ -273,8 +307,14 @@ void descriptor(const BoundRecord& r, const std::string& label, const Access& a,
   h << "  " << (writable ? "" : "[[noreturn]] ") << "static void attributeWrite(const Owner& record, WriteValue value);\n";
   h << "  " << (resettable ? "" : "[[noreturn]] ") << "static void attributeReset(const Owner& record);\n";
   h << "  [[noreturn]] static void attributeInitialValue(WriteValue value);\n";
-  h << "  " << (writable ? "static WriteValue" : "[[noreturn]] static void")
-    << " attributeValueAdapt(WriteValue value);\n";
+  if (!a.handlerType.empty()) {
+    h << "  using Handler = " << a.handlerType << ";\n";
+    h << "  // A new C pointer running `handler`; it stays valid for the rest of the program.\n";
+    h << "  static WriteValue attributeValueAdapt(const Handler& handler);\n";
+  } else {
+    h << "  " << (writable ? "static WriteValue" : "[[noreturn]] static void")
+      << " attributeValueAdapt(WriteValue value);\n";
+  }
   h << "};\n\n";
 
   std::ostringstream& out = text.definitions;
@@ -283,7 +323,12 @@ void descriptor(const BoundRecord& r, const std::string& label, const Access& a,
   if (writable) {
     out << "void " << info << "::attributeWrite(const Owner& record, WriteValue value) { set" << r.type << F
         << "(record, value); }\n\n";
-    out << info << "::WriteValue " << info << "::attributeValueAdapt(WriteValue value) { return value; }\n\n";
+    if (!a.handlerType.empty()) {
+      out << info << "::WriteValue " << info << "::attributeValueAdapt(const Handler& handler) {\n  "
+          << a.adaptBody << "\n}\n\n";
+    } else {
+      out << info << "::WriteValue " << info << "::attributeValueAdapt(WriteValue value) { return value; }\n\n";
+    }
   } else {
     placeholder(r, info, "attributeWrite(const Owner&, WriteValue)", text);
     placeholder(r, info, "attributeValueAdapt(WriteValue)", text);
@@ -301,10 +346,19 @@ void descriptor(const BoundRecord& r, const std::string& label, const Access& a,
 void emitFields(const Availability& available, const BoundRecord& r, UnitText& text) {
   std::vector<std::pair<std::string, Access>> accessors;
   for (const Field& f : r.record->fields) {
-    if (!isExposed(f) || isUnbound(r, f) || f.callback) continue;
-    std::optional<Access> access =
-        f.type.isArray() ? arrayAccess(f) : f.type.kind == TypeRef::Kind::Named ? namedAccess(available, f, text)
-                                                                               : std::nullopt;
+    if (!isExposed(f) || isUnbound(r, f)) continue;
+    std::optional<Access> access;
+    if (f.callback) {
+      // A slot of a class record; its callback type is named after the slot.
+      if (r.record->forceVisible) {
+        access = callbackAccess(available, f.name, *f.callback, "Lumo::Gtk",
+                                r.record->name + Naming::upperCamel(f.name) + "FieldCallback", text);
+      }
+    } else if (f.type.isArray()) {
+      access = arrayAccess(f);
+    } else if (f.type.kind == TypeRef::Kind::Named) {
+      access = namedAccess(available, f, text);
+    }
     if (!access) continue;
     if (freedByGtk(r, f)) {
       access->setterNote =
