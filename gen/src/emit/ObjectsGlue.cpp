@@ -20,7 +20,11 @@ UnitText::UnitText(const Model& model, const std::string& qualifiedName)
 
 void UnitText::useType(const std::string& qualifiedName) {
   if (qualifiedName == qualified_) return;
-  cForward(Types::cForwardDeclaration(model_, qualifiedName));
+  // Enumerations travel as numbers: their C types are never named.
+  if (auto entity = model_.lookup(qualifiedName);
+      entity && entity->kind != EntityRef::Kind::Enumeration && entity->kind != EntityRef::Kind::Bitfield) {
+    cForward(Types::cForwardDeclaration(model_, qualifiedName));
+  }
   const std::string forward = Types::cppForwardDeclaration(model_, qualifiedName);
   if (!forward.empty()) cppForwards_.insert(forward);
   const std::string header = Types::headerOf(model_, qualifiedName);
@@ -75,6 +79,8 @@ Unit UnitText::finish() const {
   std::ostringstream s;
   s << Text::banner(unit_) << "#include \"" << headerPath_ << "\"\n\n";
   s << "#include <cairo-gobject.h>\n#include <gtk/gtk-a11y.h>\n#include <gtk/gtk.h>\n\n";
+  s << "#include <memory>\n#include <utility>\n\n";
+  s << "#include \"Lumo/Base/BasicConversions.hpp\"\n#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
   for (const std::string& include : sourceIncludes_) {
     if (include != headerPath_) s << "#include \"" << include << "\"\n";
   }

@@ -1,7 +1,83 @@
 #include "ObjectsMembers.hpp"
 
+#include <iostream>
+#include <map>
+
+#include "../Marshal.hpp"
+#include "../Naming.hpp"
+#include "../Types.hpp"
+#include "ObjectsProperties.hpp"
+
 namespace LumoGen::Members {
 
-void emit(const Model&, const ObjectType&, const std::string&, const Settings&, const Output&, Glue::UnitText&) {}
+namespace {
+
+// Why callables were left out, over the whole run, for the closing summary.
+std::map<std::string, int>& leftOut() {
+  static std::map<std::string, int> reasons;
+  return reasons;
+}
+
+
+// GTK's records and callback types come from their own families: bound
+// once their units are in the output.
+Marshal::Available availableIn(const Model& model, const Output& out) {
+  return [&model, &out](const std::string& qualified) {
+    auto entity = model.lookup(qualified);
+    if (!entity) return false;
+    if (Types::namespaceOf(qualified) != model.primary) return true;
+    if (entity->kind == EntityRef::Kind::Record || entity->kind == EntityRef::Kind::Callback) {
+      const std::string header = Types::headerOf(model, qualified);
+      for (const Unit& unit : out.units()) {
+        if (unit.headerPath == header) return true;
+      }
+      return false;
+    }
+    return true;
+  };
+}
+
+void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal::Role role,
+             const std::string& qualified, const Marshal::Available& available, Glue::UnitText& unit) {
+  const std::string entity = Naming::typeName(Types::entityOf(qualified));
+  for (const Callable& c : callables) {
+    if (!c.introspectable) continue;
+    const std::string girName = c.shadows.empty() ? c.name : c.shadows;
+    Marshal::Operation op{&c, Naming::operationName(entity, girName), qualified, role, unit.unitName(),
+                          unit.sitePath()};
+    const Marshal::Bound bound = Marshal::bind(model, op, available);
+    if (!bound.ok()) {
+      ++leftOut()[bound.reason];
+      continue;
+    }
+    for (const std::string& type : bound.types) unit.useType(type);
+    if (unit.needsPrototypes()) unit.cPrototype(Marshal::cPrototype(c));
+    unit.header << bound.declaration;
+    unit.source << bound.definition;
+  }
+}
+
+}  // namespace
+
+void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
+          const Output& out, Glue::UnitText& unit) {
+  const Marshal::Available available = availableIn(model, out);
+  Properties::emit(model, type, qualifiedName, settings, available, unit);
+  if (!type.constructors.empty()) unit.header << "// Constructors.\n";
+  bindAll(model, type.constructors, Marshal::Role::Constructor, qualifiedName, available, unit);
+  if (!type.methods.empty()) unit.header << "\n// Methods.\n";
+  bindAll(model, type.methods, Marshal::Role::Method, qualifiedName, available, unit);
+  if (!type.functions.empty()) unit.header << "\n// Static functions.\n";
+  bindAll(model, type.functions, Marshal::Role::Function, qualifiedName, available, unit);
+  unit.header << "\n";
+}
+
+void reportLeftOut(std::ostream& out) {
+  if (leftOut().empty()) return;
+  int total = 0;
+  for (const auto& [reason, count] : leftOut()) total += count;
+  out << "lumo-gen: " << total << " callables of classes and interfaces left out:\n";
+  for (const auto& [reason, count] : leftOut()) out << "  " << count << "  " << reason << "\n";
+}
 
 }  // namespace LumoGen::Members

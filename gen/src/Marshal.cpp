@@ -1,0 +1,873 @@
+#include "Marshal.hpp"
+
+#include <cctype>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "Naming.hpp"
+#include "Text.hpp"
+#include "Types.hpp"
+
+namespace LumoGen::Marshal {
+
+namespace {
+
+// Fundamental GIR types that travel as C++ numbers of the same width.
+const std::map<std::string, std::string>& scalarTypes() {
+  static const std::map<std::string, std::string> types = {
+      {"gint", "std::int32_t"},       {"guint", "std::uint32_t"},     {"gint8", "std::int8_t"},
+      {"guint8", "std::uint8_t"},     {"gint16", "std::int16_t"},     {"guint16", "std::uint16_t"},
+      {"gint32", "std::int32_t"},     {"guint32", "std::uint32_t"},   {"gint64", "std::int64_t"},
+      {"guint64", "std::uint64_t"},   {"gchar", "char"},              {"guchar", "std::uint8_t"},
+      {"gshort", "short"},            {"gushort", "unsigned short"},  {"glong", "long"},
+      {"gulong", "unsigned long"},    {"gsize", "std::size_t"},       {"gssize", "std::ptrdiff_t"},
+      {"goffset", "std::int64_t"},    {"gfloat", "float"},            {"gdouble", "double"},
+      {"gunichar", "std::uint32_t"},  {"GType", "::GType"},           {"gintptr", "std::intptr_t"},
+      {"guintptr", "std::uintptr_t"},
+  };
+  return types;
+}
+
+enum class Kind { Void, Bool, Scalar, Text, Enum, Flags, Object, Record, Array, List, Unsupported };
+
+struct Shape {
+  Kind kind = Kind::Unsupported;
+  std::string cpp;        // the C++ value type
+  std::string qualified;  // the entity of enumerations, objects and records
+  Types::Holding holding = Types::Holding::Unbound;
+  std::string reason;
+};
+
+// "GtkWidget**" -> "GtkWidget*".
+std::string globalC(const std::string& cType);
+
+std::string dereferenced(const std::string& cType) {
+  if (cType.empty() || cType.back() != '*') return "";
+  return globalC(cType.substr(0, cType.size() - 1));
+}
+
+// A C type written from inside the binding's namespaces, where Lumo::GObject
+// and Lumo::GdkPixbuf would hide the C names: "const GdkPixbuf*" -> "const ::GdkPixbuf*".
+std::string globalC(const std::string& cType) {
+  // X11's Window (the only X type in GTK's API) is an XID, an unsigned long.
+  if (cType == "Window") return "unsigned long";
+  const std::string constPrefix = "const ";
+  if (cType.rfind(constPrefix, 0) == 0) return constPrefix + globalC(cType.substr(constPrefix.size()));
+  if (cType.empty() || cType.rfind("::", 0) == 0 || !(std::isalpha(static_cast<unsigned char>(cType[0])) || cType[0] == '_')) return cType;
+  if (cType.rfind("unsigned ", 0) == 0 || cType.rfind("signed ", 0) == 0 || cType.rfind("long", 0) == 0 ||
+      cType.rfind("int", 0) == 0 || cType.rfind("char", 0) == 0 || cType.rfind("double", 0) == 0 ||
+      cType.rfind("float", 0) == 0 || cType.rfind("void", 0) == 0 || cType.rfind("short", 0) == 0) {
+    return cType;
+  }
+  return "::" + cType;
+}
+
+std::string castTo(const std::string& cType, const std::string& expression) {
+  if (cType.empty()) return expression;
+  return "(" + globalC(cType) + ")(" + expression + ")";
+}
+
+std::string optionalOf(const std::string& type) { return "std::optional<" + type + ">"; }
+
+class Binder {
+ public:
+  Binder(const Model& model, const Operation& op, const Available& available)
+      : model_(model), op_(op), c_(*op.callable), available_(available) {}
+
+  Bound run() {
+    hidden();
+    if (op_.role == Role::Method) instance();
+    for (std::size_t i = 0; i < c_.parameters.size() && reason_.empty(); ++i) parameter(i);
+    if (reason_.empty()) result();
+    Bound bound;
+    bound.reason = reason_;
+    if (!reason_.empty()) return bound;
+    bound.types = types_;
+    const std::string signature = returnType() + " " + op_.name + "(" + join(params_, ", ") + ")";
+    bound.declaration = signature + ";\n";
+    bound.definition = signature + " {\n" + body() + "}\n\n";
+    return bound;
+  }
+
+ private:
+  void fail(const std::string& why) {
+    if (reason_.empty()) reason_ = why;
+  }
+
+  // Arguments the C++ signature leaves out: lengths, user data, destroy
+  // notifies.
+  void hidden() {
+    auto lengthOf = [&](const TypeRef& t) {
+      if (t.isArray() && t.lengthIndex >= 0) hidden_.insert(t.lengthIndex);
+    };
+    lengthOf(c_.result.type);
+    for (const Parameter& p : c_.parameters) {
+      lengthOf(p.type);
+      if (p.closure >= 0 && p.type.kind == TypeRef::Kind::Callback) hidden_.insert(p.closure);
+      if (p.destroy >= 0) hidden_.insert(p.destroy);
+    }
+  }
+
+  Shape shape(const TypeRef& raw) {
+    const TypeRef& t = model_.resolveAlias(raw);
+    Shape s;
+    if (t.kind == TypeRef::Kind::Varargs) {
+      s.reason = "variable arguments";
+      return s;
+    }
+    if (t.kind == TypeRef::Kind::Callback) {
+      s.reason = "a callback argument";
+      return s;
+    }
+    if (t.isArray()) {
+      if (t.name == "GLib.ByteArray" || t.name == "GLib.PtrArray" || t.name == "GLib.Array") {
+        s.reason = "a " + t.name;
+        return s;
+      }
+      s.kind = Kind::Array;
+      return s;
+    }
+    if (t.name == "GLib.List" || t.name == "GLib.SList") {
+      s.kind = Kind::List;
+      return s;
+    }
+    if (t.isNone()) {
+      s.kind = Kind::Void;
+      return s;
+    }
+    if (t.name == "gboolean") {
+      s.kind = Kind::Bool;
+      s.cpp = "bool";
+      return s;
+    }
+    if (auto scalar = scalarTypes().find(t.name); scalar != scalarTypes().end()) {
+      s.kind = Kind::Scalar;
+      s.cpp = scalar->second;
+      return s;
+    }
+    if (t.name == "utf8" || t.name == "filename") {
+      s.kind = Kind::Text;
+      s.cpp = "std::string";
+      return s;
+    }
+    auto entity = model_.lookup(t.name);
+    if (!entity) {
+      s.reason = "the type '" + t.name + "'";
+      return s;
+    }
+    s.qualified = t.name;
+    s.cpp = Types::cppName(t.name);
+    switch (entity->kind) {
+      case EntityRef::Kind::Enumeration: s.kind = Kind::Enum; break;
+      case EntityRef::Kind::Bitfield: s.kind = Kind::Flags; break;
+      case EntityRef::Kind::Class:
+      case EntityRef::Kind::Interface:
+      case EntityRef::Kind::Record:
+        s.holding = Types::holdingOf(model_, t.name);
+        if (s.holding == Types::Holding::Unbound) {
+          s.reason = "the type '" + t.name + "'";
+        } else if (!available_(t.name)) {
+          s.reason = "the type '" + t.name + "' (not yet bound)";
+        } else {
+          s.kind = entity->kind == EntityRef::Kind::Record ? Kind::Record : Kind::Object;
+        }
+        break;
+      default: s.reason = "the type '" + t.name + "'"; break;
+    }
+    if (s.kind == Kind::Enum || s.kind == Kind::Flags) {
+      if (!available_(t.name)) {
+        s.kind = Kind::Unsupported;
+        s.reason = "the type '" + t.name + "' (not yet bound)";
+      }
+    }
+    if (s.kind != Kind::Unsupported) types_.insert(t.name);
+    return s;
+  }
+
+  std::string cppParameterType(const Shape& s, bool nullable) {
+    switch (s.kind) {
+      case Kind::Bool:
+      case Kind::Scalar:
+      case Kind::Enum: return s.cpp;
+      case Kind::Text: return nullable ? "std::optional<std::string_view>" : "std::string_view";
+      case Kind::Flags: return "const std::vector<" + s.cpp + ">&";
+      case Kind::Object:
+      case Kind::Record: return nullable ? "const std::optional<" + s.cpp + ">&" : "const " + s.cpp + "&";
+      default: return "";
+    }
+  }
+
+  void instance() {
+    const Parameter& self = *c_.instance;
+    types_.insert(op_.owner);
+    params_.push_back("const " + Types::cppName(op_.owner) + "& self");
+    cArgs_.push_back(castTo(self.type.cType, "Lumo::Base::unsafeManagedPtrCastPtr(self)"));
+  }
+
+  std::string local(const Parameter& p) { return "c" + Naming::upperCamel(p.name); }
+  // GIR argument names; "major" and "minor" are macros of some C libraries.
+  std::string argument(const Parameter& p) {
+    const std::string name = Naming::escape(Naming::lowerCamel(p.name));
+    return name == "major" || name == "minor" || name == "self" ? name + "_" : name;
+  }
+
+  // The C pointer of a wrapper argument, with the reference or copy GTK
+  // takes when the argument's transfer is full.
+  std::string pointerOf(const Shape& s, const Parameter& p, const std::string& wrapper) {
+    const std::string pointer = "Lumo::Base::unsafeManagedPtrCastPtr(" + wrapper + ")";
+    if (p.transfer == Transfer::None) return pointer;
+    if (s.kind == Kind::Object) return "g_object_ref(" + pointer + ")";  // a macro
+    if (s.holding == Types::Holding::Boxed) return "::g_boxed_copy(" + s.cpp + "::gtypeLookup(), " + pointer + ")";
+    if (s.holding == Types::Holding::Plain) return s.cpp + "::duplicate(" + pointer + ")";
+    fail("a record GTK takes over that cannot be copied");
+    return pointer;
+  }
+
+  void parameter(std::size_t index) {
+    const Parameter& p = c_.parameters[index];
+    if (hidden_.count(static_cast<int>(index)) != 0) {
+      lengthOrHidden(index);
+      return;
+    }
+    switch (p.direction) {
+      case Direction::In: inParameter(p); break;
+      case Direction::Out: outParameter(p); break;
+      case Direction::InOut: inOutParameter(p); break;
+    }
+  }
+
+  // A length argument gets its value from the array that names it; a hidden
+  // user data or destroy notify is NULL.
+  void lengthOrHidden(std::size_t index) {
+    const Parameter& p = c_.parameters[index];
+    for (const Parameter& q : c_.parameters) {
+      if (q.type.isArray() && q.type.lengthIndex == static_cast<int>(index)) {
+        if (q.direction == Direction::In) {
+          const std::string size = q.nullable ? argument(q) + " ? " + argument(q) + "->size() : 0"
+                                              : argument(q) + ".size()";
+          cArgs_.push_back(castTo(p.type.cType, size));
+          return;
+        }
+        lengthCell(p);
+        return;
+      }
+    }
+    if (c_.result.type.isArray() && c_.result.type.lengthIndex == static_cast<int>(index)) {
+      lengthCell(p);
+      return;
+    }
+    cArgs_.push_back("nullptr");
+  }
+
+  void lengthCell(const Parameter& p) {
+    const std::string cell = dereferenced(p.type.cType);
+    if (p.direction == Direction::In || cell.empty()) {
+      fail("an array length without a cell");
+      return;
+    }
+    statements_.push_back(cell + " " + local(p) + "{};");
+    cArgs_.push_back("&" + local(p));
+    lengthCells_[&p - c_.parameters.data()] = local(p);
+  }
+
+  void inParameter(const Parameter& p) {
+    const Shape s = shape(p.type);
+    const std::string name = argument(p);
+    const std::string cName = local(p);
+    const std::string cType = p.type.cType;
+    switch (s.kind) {
+      case Kind::Bool:
+        params_.push_back("bool " + name);
+        cArgs_.push_back(name + " ? TRUE : FALSE");
+        return;
+      case Kind::Scalar:
+        params_.push_back(s.cpp + " " + name);
+        cArgs_.push_back(castTo(cType, name));
+        return;
+      case Kind::Enum:
+        params_.push_back(s.cpp + " " + name);
+        cArgs_.push_back(castTo(cType, name + ".fromEnum()"));
+        return;
+      case Kind::Flags:
+        params_.push_back(cppParameterType(s, false) + " " + name);
+        cArgs_.push_back(castTo(cType, "Lumo::Base::gflagsToWord<" + s.cpp + ">(" + name + ")"));
+        return;
+      case Kind::Text:
+        params_.push_back(cppParameterType(s, p.nullable) + " " + name);
+        if (p.nullable) {
+          statements_.push_back("const std::optional<std::string> " + cName + " = " + name +
+                                " ? std::optional<std::string>(*" + name + ") : std::nullopt;");
+          cArgs_.push_back(transferText(p, cName + " ? " + cName + "->c_str() : nullptr"));
+        } else {
+          statements_.push_back("const std::string " + cName + "(" + name + ");");
+          cArgs_.push_back(transferText(p, cName + ".c_str()"));
+        }
+        return;
+      case Kind::Object:
+      case Kind::Record:
+        params_.push_back(cppParameterType(s, p.nullable) + " " + name);
+        if (p.nullable) {
+          cArgs_.push_back(castTo(cType, name + " ? " + pointerOf(s, p, "*" + name) + " : nullptr"));
+        } else {
+          cArgs_.push_back(castTo(cType, pointerOf(s, p, name)));
+        }
+        return;
+      case Kind::Array: inArray(p); return;
+      case Kind::List: inList(p); return;
+      default: fail(s.reason.empty() ? "an argument of type '" + p.type.name + "'" : s.reason); return;
+    }
+  }
+
+  std::string transferText(const Parameter& p, const std::string& pointer) {
+    if (p.transfer == Transfer::None) return castTo(p.type.cType, pointer);
+    return castTo(p.type.cType, "::g_strdup(" + pointer + ")");
+  }
+
+  void inArray(const Parameter& p) {
+    const TypeRef& t = p.type;
+    if (p.transfer != Transfer::None) {
+      fail("an array GTK takes over");
+      return;
+    }
+    if (t.elements.empty() || t.fixedSize >= 0) {
+      fail("an array of fixed size");
+      return;
+    }
+    const Shape e = shape(t.element());
+    const std::string name = argument(p);
+    const std::string cName = local(p);
+    const std::string elementC = t.element().cType;
+    const bool terminated = t.zeroTerminated || t.lengthIndex < 0;
+    std::string vectorType;
+    std::string fill;
+    std::string cElement;
+    switch (e.kind) {
+      case Kind::Text:
+        vectorType = "std::vector<std::string>";
+        cElement = "const char*";
+        fill = "element.c_str()";
+        break;
+      case Kind::Scalar:
+        vectorType = "std::vector<" + e.cpp + ">";
+        cElement = e.cpp;
+        fill = "element";
+        break;
+      case Kind::Object:
+        vectorType = "std::vector<" + e.cpp + ">";
+        cElement = "void*";
+        fill = "Lumo::Base::unsafeManagedPtrCastPtr(element)";
+        break;
+      case Kind::Record:
+        vectorType = "std::vector<" + e.cpp + ">";
+        if (!elementC.empty() && elementC.back() == '*') {
+          cElement = "void*";
+          fill = "Lumo::Base::unsafeManagedPtrCastPtr(element)";
+        } else if (e.holding == Types::Holding::Opaque) {
+          fail("an array of opaque records");
+          return;
+        } else {
+          // Records end to end, each a byte copy of the wrapper's structure.
+          cElement = e.cpp + "::CType";
+          fill = "*Lumo::Base::unsafeManagedPtrCastPtr(element)";
+        }
+        break;
+      default: fail(e.reason.empty() ? "an array of '" + t.element().name + "'" : e.reason); return;
+    }
+    if (terminated && cElement != "void*" && cElement != "const char*") {
+      fail("a zero-terminated array of values");
+      return;
+    }
+    params_.push_back((p.nullable ? "const std::optional<" + vectorType + ">& " : "const " + vectorType + "& ") +
+                      name);
+    const std::string source = p.nullable ? "*" + name : name;
+    statements_.push_back("std::vector<" + cElement + "> " + cName + ";");
+    if (p.nullable) statements_.push_back("if (" + name + ") {");
+    statements_.push_back("  for (const auto& element : " + source + ") " + cName + ".push_back(" + fill + ");");
+    if (terminated) statements_.push_back("  " + cName + ".push_back(nullptr);");
+    if (p.nullable) statements_.push_back("}");
+    const std::string data = p.nullable ? name + " ? " + cName + ".data() : nullptr" : cName + ".data()";
+    cArgs_.push_back(castTo(t.cType, data));
+  }
+
+  void inList(const Parameter& p) {
+    const TypeRef& t = p.type;
+    if (p.transfer != Transfer::None || t.elements.empty()) {
+      fail("a list GTK takes over");
+      return;
+    }
+    const Shape e = shape(t.element());
+    const std::string name = argument(p);
+    const std::string cName = local(p);
+    std::string fill;
+    switch (e.kind) {
+      case Kind::Object: fill = "Lumo::Base::unsafeManagedPtrCastPtr(*element)"; break;
+      case Kind::Text: fill = "const_cast<char*>(element->c_str())"; break;
+      default: fail(e.reason.empty() ? "a list of '" + t.element().name + "'" : e.reason); return;
+    }
+    const bool single = t.name == "GLib.SList";
+    const std::string list = single ? "::GSList" : "::GList";
+    const std::string prefix = single ? "::g_slist_" : "::g_list_";
+    const std::string vectorType = e.kind == Kind::Text ? "std::vector<std::string>" : "std::vector<" + e.cpp + ">";
+    params_.push_back("const " + vectorType + "& " + name);
+    statements_.push_back("const std::unique_ptr<" + list + ", void (*)(" + list + "*)> " + cName + "([&] {");
+    statements_.push_back("  " + list + "* cells = nullptr;");
+    statements_.push_back("  for (auto element = " + name + ".rbegin(); element != " + name +
+                          ".rend(); ++element) cells = " + prefix + "prepend(cells, " + fill + ");");
+    statements_.push_back("  return cells;");
+    statements_.push_back("}(), " + prefix + "free);");
+    cArgs_.push_back(castTo(t.cType, cName + ".get()"));
+  }
+
+  // ---- out and in-out arguments
+
+  void outParameter(const Parameter& p) {
+    const Shape s = shape(p.type);
+    const std::string cName = local(p);
+    const std::string cell = dereferenced(p.type.cType);
+    if (s.kind == Kind::Record && p.callerAllocates) {
+      callerAllocated(p, s);
+      return;
+    }
+    if (s.kind == Kind::Array) {
+      outArray(p);
+      return;
+    }
+    if (s.kind == Kind::Unsupported || s.kind == Kind::List || s.kind == Kind::Void) {
+      fail(s.reason.empty() ? "an out argument of type '" + p.type.name + "'" : s.reason);
+      return;
+    }
+    if (cell.empty()) {
+      fail("an out argument without a C type");
+      return;
+    }
+    statements_.push_back(cell + " " + cName + "{};");
+    cArgs_.push_back("&" + cName);
+    addResult(s, p.transfer, p.nullable, cName);
+  }
+
+  void inOutParameter(const Parameter& p) {
+    const Shape s = shape(p.type);
+    const std::string name = argument(p);
+    const std::string cName = local(p);
+    const std::string cell = dereferenced(p.type.cType);
+    if (cell.empty()) {
+      fail("an in-out argument without a C type");
+      return;
+    }
+    switch (s.kind) {
+      case Kind::Bool:
+      case Kind::Scalar:
+        params_.push_back(s.cpp + " " + name);
+        statements_.push_back(cell + " " + cName + " = " + castTo(cell, s.kind == Kind::Bool ? name + " ? TRUE : FALSE" : name) + ";");
+        break;
+      case Kind::Enum:
+        params_.push_back(s.cpp + " " + name);
+        statements_.push_back(cell + " " + cName + " = " + castTo(cell, name + ".fromEnum()") + ";");
+        break;
+      case Kind::Object:
+        if (p.transfer != Transfer::None) {
+          fail("an in-out object GTK takes over");
+          return;
+        }
+        params_.push_back(cppParameterType(s, true) + " " + name);
+        statements_.push_back(cell + " " + cName + " = " + name + " ? " +
+                              castTo(cell, "Lumo::Base::unsafeManagedPtrCastPtr(*" + name + ")") + " : nullptr;");
+        addResult(s, Transfer::None, true, cName);
+        cArgs_.push_back("&" + cName);
+        return;
+      default: fail(s.reason.empty() ? "an in-out argument of type '" + p.type.name + "'" : s.reason); return;
+    }
+    cArgs_.push_back("&" + cName);
+    addResult(s, Transfer::None, false, cName);
+  }
+
+  void callerAllocated(const Parameter& p, const Shape& s) {
+    const std::string cName = local(p);
+    const std::string wrapper = "out" + Naming::upperCamel(p.name);
+    // The wrapper owns the record from the start, so every path frees it.
+    if (s.holding == Types::Holding::Boxed) {
+      statements_.push_back("const " + s.cpp + " " + wrapper + " = Lumo::Base::wrapBoxed<" + s.cpp +
+                            ">(Lumo::Base::callocBoxedBytes<" + s.cpp + ">());");
+    } else if (s.holding == Types::Holding::Plain) {
+      statements_.push_back("const " + s.cpp + " " + wrapper + " = Lumo::Base::wrapPtr<" + s.cpp + ">(" + s.cpp +
+                            "::zeroAllocation());");
+    } else {
+      fail("a caller-allocated opaque record");
+      return;
+    }
+    cArgs_.push_back(castTo(p.type.cType, "Lumo::Base::unsafeManagedPtrCastPtr(" + wrapper + ")"));
+    results_.push_back({s.cpp, wrapper});
+  }
+
+  void outArray(const Parameter& p) {
+    const TypeRef& t = p.type;
+    const std::string cName = local(p);
+    const std::string cell = dereferenced(t.cType);
+    if (cell.empty() || t.elements.empty()) {
+      fail("an out array without a C type");
+      return;
+    }
+    statements_.push_back(cell + " " + cName + " = nullptr;");
+    cArgs_.push_back("&" + cName);
+    pendingArrays_.push_back({&p, cName});
+    results_.push_back({"", ""});  // filled once the lengths are known
+    pendingSlots_.push_back(results_.size() - 1);
+  }
+
+  // ---- results
+
+  struct Result {
+    std::string type;
+    std::string value;
+  };
+
+  // Converts a C value (a result or an out cell) to its C++ form.
+  void addResult(const Shape& s, Transfer transfer, bool nullable, const std::string& c) {
+    std::string type;
+    std::string value;
+    switch (s.kind) {
+      case Kind::Bool:
+        type = "bool";
+        value = c + " != 0";
+        break;
+      case Kind::Scalar:
+        type = s.cpp;
+        value = "static_cast<" + s.cpp + ">(" + c + ")";
+        break;
+      case Kind::Enum:
+        type = s.cpp;
+        value = s.cpp + "::toEnum(static_cast<std::int32_t>(" + c + "))";
+        break;
+      case Kind::Flags:
+        type = "std::vector<" + s.cpp + ">";
+        value = "Lumo::Base::wordToGFlags<" + s.cpp + ">(static_cast<::guint>(" + c + "))";
+        break;
+      case Kind::Text: {
+        if (transfer != Transfer::None) {
+          adoptions_.push_back("const std::unique_ptr<char, void (*)(gpointer)> owned" + c + "(" +
+                               "const_cast<char*>(" + c + "), ::g_free);");
+        }
+        type = nullable ? "std::optional<std::string>" : "std::string";
+        if (nullable) {
+          value = c + " ? std::optional<std::string>(" + c + ") : std::nullopt";
+        } else {
+          check(c);
+          value = "std::string(" + c + ")";
+        }
+        break;
+      }
+      case Kind::Object:
+      case Kind::Record: {
+        const std::string make = wrapping(s, transfer);
+        if (make.empty()) return;
+        const std::string pointer = "(" + s.cpp + "::CType*)(" + c + ")";
+        type = nullable ? optionalOf(s.cpp) : s.cpp;
+        // Adopted before any check, so a failing check releases it.
+        const std::string wrapper = "wrapped" + c;
+        adoptions_.push_back(optionalOf(s.cpp) + " " + wrapper + " = " + c + " ? " + optionalOf(s.cpp) + "(" + make +
+                             "(" + pointer + ")) : std::nullopt;");
+        if (nullable) {
+          value = "std::move(" + wrapper + ")";
+        } else {
+          check(c);
+          value = "std::move(*" + wrapper + ")";
+        }
+        break;
+      }
+      default: fail(s.reason.empty() ? "a result of this type" : s.reason); return;
+    }
+    results_.push_back({type, value});
+  }
+
+  std::string wrapping(const Shape& s, Transfer transfer) {
+    const bool owned = transfer != Transfer::None;
+    switch (s.holding) {
+      case Types::Holding::Object:
+      case Types::Holding::Interface:
+        return owned ? "Lumo::Base::wrapObject<" + s.cpp + ">" : "Lumo::Base::newObject<" + s.cpp + ">";
+      case Types::Holding::Boxed:
+        return owned ? "Lumo::Base::wrapBoxed<" + s.cpp + ">" : "Lumo::Base::newBoxed<" + s.cpp + ">";
+      case Types::Holding::Plain:
+        return owned ? "Lumo::Base::wrapPtr<" + s.cpp + ">" : "Lumo::Base::newPtr<" + s.cpp + ">";
+      case Types::Holding::Opaque:
+      case Types::Holding::PlainInterface:
+        if (owned) {
+          fail("an opaque record handed over");
+          return "";
+        }
+        return "Lumo::Base::viewPtr<" + s.cpp + ">";
+      default: fail("a result of an unbound type"); return "";
+    }
+  }
+
+  void check(const std::string& c) {
+    statements_after_.push_back("Lumo::Base::checkUnexpectedReturnNULL(" + Text::quote(op_.name) + ", " + c + ");");
+  }
+
+  void result() {
+    const Parameter& r = c_.result;
+    if (op_.role == Role::Constructor) {
+      Shape s;
+      s.kind = Kind::Object;
+      s.qualified = op_.owner;
+      s.cpp = Types::cppName(op_.owner);
+      s.holding = Types::holdingOf(model_, op_.owner);
+      types_.insert(op_.owner);
+      hasResult_ = true;
+      addResultFront(s, r.transfer, r.nullable);
+      return;
+    }
+    const Shape s = shape(r.type);
+    if (s.kind == Kind::Void) {
+      finishArrays();
+      return;
+    }
+    hasResult_ = true;
+    if (s.kind == Kind::Array) {
+      resultArray();
+    } else if (s.kind == Kind::List) {
+      resultList();
+    } else if (s.kind == Kind::Unsupported) {
+      fail(s.reason.empty() ? "a result of type '" + r.type.name + "'" : s.reason);
+    } else {
+      addResultFront(s, r.transfer, r.nullable);
+    }
+    finishArrays();
+  }
+
+  // The C result comes first among the results.
+  void addResultFront(const Shape& s, Transfer transfer, bool nullable) {
+    std::vector<Result> outs = std::move(results_);
+    results_.clear();
+    addResult(s, transfer, nullable, "cResult");
+    shiftSlots(results_.size());
+    for (Result& r : outs) results_.push_back(std::move(r));
+  }
+
+  void shiftSlots(std::size_t by) {
+    for (std::size_t& slot : pendingSlots_) slot += by;
+  }
+
+  // The elements of a C array as C++ values: a conversion of `element`.
+  bool elementConversion(const TypeRef& t, Transfer transfer, std::string& type, std::string& convert,
+                         std::string& freeElement) {
+    const Shape e = shape(t.element());
+    const bool owned = transfer == Transfer::Full;
+    switch (e.kind) {
+      case Kind::Text:
+        type = "std::string";
+        convert = "std::string(element)";
+        if (owned) freeElement = "::g_free(element);";
+        return true;
+      case Kind::Scalar:
+        type = e.cpp;
+        convert = "static_cast<" + e.cpp + ">(element)";
+        return true;
+      case Kind::Object: {
+        type = e.cpp;
+        const std::string make = owned ? "Lumo::Base::wrapObject<" : "Lumo::Base::newObject<";
+        convert = make + e.cpp + ">((" + e.cpp + "::CType*)(element))";
+        return true;
+      }
+      default: break;
+    }
+    fail(e.reason.empty() ? "an array of '" + t.element().name + "'" : e.reason);
+    return false;
+  }
+
+  // Statements reading a C array `c` into the vector `out`.
+  void readArray(const TypeRef& t, Transfer transfer, const std::string& c, const std::string& length,
+                 const std::string& out, std::string& type) {
+    std::string elementType;
+    std::string convert;
+    std::string freeElement;
+    if (!elementConversion(t, transfer, elementType, convert, freeElement)) return;
+    type = "std::vector<" + elementType + ">";
+    statements_after_.push_back(type + " " + out + ";");
+    if (!length.empty()) {
+      statements_after_.push_back("for (std::size_t i = 0; " + c + " != nullptr && i < static_cast<std::size_t>(" +
+                                  length + "); ++i) {");
+    } else {
+      statements_after_.push_back("for (std::size_t i = 0; " + c + " != nullptr && " + c + "[i]; ++i) {");
+    }
+    statements_after_.push_back("  auto element = " + c + "[i];");
+    statements_after_.push_back("  " + out + ".push_back(" + convert + ");");
+    if (!freeElement.empty()) statements_after_.push_back("  " + freeElement);
+    statements_after_.push_back("}");
+    if (transfer != Transfer::None) statements_after_.push_back("::g_free(" + c + ");");
+  }
+
+  std::string lengthOf(const TypeRef& t) {
+    if (t.lengthIndex < 0) return "";
+    auto cell = lengthCells_.find(t.lengthIndex);
+    if (cell != lengthCells_.end()) return cell->second;
+    if (t.lengthIndex < static_cast<int>(c_.parameters.size())) {
+      const Parameter& p = c_.parameters[t.lengthIndex];
+      if (p.direction == Direction::In) return argument(p);
+    }
+    fail("an array whose length is not known");
+    return "";
+  }
+
+  void resultArray() {
+    const TypeRef& t = c_.result.type;
+    if (t.elements.empty() || (!t.zeroTerminated && t.lengthIndex < 0)) {
+      fail("a result array of unknown length");
+      return;
+    }
+    std::string type;
+    readArray(t, c_.result.transfer, "cResult", lengthOf(t), "results", type);
+    if (!reason_.empty()) return;
+    std::vector<Result> outs = std::move(results_);
+    results_.clear();
+    results_.push_back({type, "std::move(results)"});
+    shiftSlots(1);
+    for (Result& r : outs) results_.push_back(std::move(r));
+  }
+
+  void finishArrays() {
+    for (std::size_t i = 0; i < pendingArrays_.size(); ++i) {
+      const Parameter& p = *pendingArrays_[i].first;
+      const std::string& c = pendingArrays_[i].second;
+      if (!p.type.zeroTerminated && p.type.lengthIndex < 0) {
+        fail("an out array of unknown length");
+        return;
+      }
+      std::string type;
+      const std::string out = "values" + Naming::upperCamel(p.name);
+      readArray(p.type, p.transfer, c, lengthOf(p.type), out, type);
+      results_[pendingSlots_[i]] = {type, "std::move(" + out + ")"};
+    }
+  }
+
+  void resultList() {
+    const TypeRef& t = c_.result.type;
+    if (t.elements.empty()) {
+      fail("a list of unknown elements");
+      return;
+    }
+    const Shape e = shape(t.element());
+    const Transfer transfer = c_.result.transfer;
+    const bool single = t.name == "GLib.SList";
+    const std::string list = single ? "::GSList" : "::GList";
+    std::string type;
+    std::string convert;
+    switch (e.kind) {
+      case Kind::Object: {
+        type = "std::vector<" + e.cpp + ">";
+        const std::string make =
+            transfer == Transfer::Full ? "Lumo::Base::wrapObject<" : "Lumo::Base::newObject<";
+        convert = make + e.cpp + ">(static_cast<" + e.cpp + "::CType*>(cell->data))";
+        break;
+      }
+      case Kind::Text:
+        type = "std::vector<std::string>";
+        convert = "std::string(static_cast<const char*>(cell->data))";
+        break;
+      default: fail(e.reason.empty() ? "a list of '" + t.element().name + "'" : e.reason); return;
+    }
+    statements_after_.push_back(type + " results;");
+    statements_after_.push_back("for (auto* cell = cResult; cell != nullptr; cell = cell->next) {");
+    statements_after_.push_back("  results.push_back(" + convert + ");");
+    if (transfer == Transfer::Full && e.kind == Kind::Text) statements_after_.push_back("  ::g_free(cell->data);");
+    statements_after_.push_back("}");
+    if (transfer != Transfer::None) statements_after_.push_back(std::string(single ? "::g_slist_free" : "::g_list_free") + "(cResult);");
+    std::vector<Result> outs = std::move(results_);
+    results_.clear();
+    results_.push_back({type, "std::move(results)"});
+    shiftSlots(1);
+    for (Result& r : outs) results_.push_back(std::move(r));
+  }
+
+  // ---- assembling
+
+  static std::string join(const std::vector<std::string>& parts, const std::string& separator) {
+    std::string out;
+    for (const std::string& part : parts) {
+      if (!out.empty()) out += separator;
+      out += part;
+    }
+    return out;
+  }
+
+  std::string returnType() const {
+    if (results_.empty()) return "void";
+    if (results_.size() == 1) return results_[0].type;
+    std::vector<std::string> types;
+    for (const Result& r : results_) types.push_back(r.type);
+    return "std::tuple<" + join(types, ", ") + ">";
+  }
+
+  std::string body() const {
+    std::ostringstream out;
+    out << "  static constexpr Lumo::Base::CallSite lumoSite{" << Text::quote(op_.name) << ", "
+        << Text::quote(op_.unit) << ", " << Text::quote(op_.sitePath) << ", @LINE@, 3};\n";
+    out << "  const Lumo::Base::CallFrame lumoFrame(lumoSite);\n";
+    for (const std::string& s : statements_) out << "  " << s << "\n";
+    std::vector<std::string> args = cArgs_;
+    std::string call;
+    if (c_.throws) {
+      args.push_back("lumoError");
+      call = "Lumo::Base::propagateGError([&](::GError** lumoError) { return ::" + c_.cIdentifier + "(" +
+             join(args, ", ") + "); })";
+    } else {
+      call = "::" + c_.cIdentifier + "(" + join(args, ", ") + ")";
+    }
+    if (hasResult_) {
+      out << "  auto cResult = " << call << ";\n";
+    } else {
+      out << "  " << call << ";\n";
+    }
+    for (const std::string& s : adoptions_) out << "  " << s << "\n";
+    for (const std::string& s : statements_after_) out << "  " << s << "\n";
+    if (results_.size() == 1) {
+      out << "  return " << results_[0].value << ";\n";
+    } else if (results_.size() > 1) {
+      std::vector<std::string> values;
+      for (const Result& r : results_) values.push_back(r.value);
+      out << "  return {" << join(values, ", ") << "};\n";
+    }
+    return out.str();
+  }
+
+  const Model& model_;
+  const Operation& op_;
+  const Callable& c_;
+  const Available& available_;
+  std::set<int> hidden_;
+  std::map<int, std::string> lengthCells_;
+  std::vector<std::pair<const Parameter*, std::string>> pendingArrays_;
+  std::vector<std::size_t> pendingSlots_;
+  std::vector<std::string> params_;
+  std::vector<std::string> statements_;
+  std::vector<std::string> cArgs_;
+  std::vector<std::string> adoptions_;  // results and cells taken into RAII owners, before any check
+  std::vector<std::string> statements_after_;
+  std::vector<Result> results_;
+  std::set<std::string> types_;
+  bool hasResult_ = false;
+  std::string reason_;
+};
+
+}  // namespace
+
+Bound bind(const Model& model, const Operation& operation, const Available& available) {
+  if (!operation.callable->introspectable) return {"", "", {}, "not introspectable"};
+  if (operation.role == Role::Method && !operation.callable->instance) return {"", "", {}, "a method without instance"};
+  return Binder(model, operation, available).run();
+}
+
+std::string cPrototype(const Callable& callable) {
+  auto cTypeOf = [](const Parameter& p) { return p.type.cType.empty() ? std::string("gpointer") : globalC(p.type.cType); };
+  std::string out = (callable.result.type.isNone() ? std::string("void") : cTypeOf(callable.result)) + " " +
+                    callable.cIdentifier + "(";
+  std::vector<std::string> params;
+  if (callable.instance) params.push_back(cTypeOf(*callable.instance));
+  for (const Parameter& p : callable.parameters) params.push_back(cTypeOf(p));
+  if (callable.throws) params.push_back("GError**");
+  for (std::size_t i = 0; i < params.size(); ++i) out += (i ? ", " : "") + params[i];
+  return out + (params.empty() ? "void);" : ");");
+}
+
+}  // namespace LumoGen::Marshal

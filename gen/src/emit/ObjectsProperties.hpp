@@ -1,0 +1,18 @@
+// The property accessors of a class or interface unit: getX P, setX P,
+// constructX P and clearX P where the GIR and the accessor methods allow
+// them, with the attribute labels and the property descriptors.
+#pragma once
+
+#include <string>
+
+#include "../Emitters.hpp"
+#include "../Marshal.hpp"
+#include "../Model.hpp"
+#include "ObjectsGlue.hpp"
+
+namespace LumoGen::Properties {
+
+void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
+          const Marshal::Available& available, Glue::UnitText& unit);
+
+}  // namespace LumoGen::Properties
