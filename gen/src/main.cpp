@@ -93,10 +93,10 @@ int run(const Options& options) {
     if (name != model.primary) emitSiblingValueTypes(*ns, siblings, output);
     if (name != model.primary) emitSiblingTypes(model, *ns, siblings, output);
   }
-  emitRecords(model, gtk, output);
-  emitCallbacks(model, output);
   emitObjects(model, gtk, settings, output);
   emitInterfaces(model, gtk, settings, output);
+  emitRecords(model, gtk, output);
+  emitCallbacks(model, output);
   emitFunctions(model, gtk, output);
   emitUmbrella(gtk, output);
 

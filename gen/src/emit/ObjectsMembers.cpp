@@ -7,6 +7,7 @@
 #include "../Naming.hpp"
 #include "../Types.hpp"
 #include "ObjectsProperties.hpp"
+#include "Records.hpp"
 
 namespace LumoGen::Members {
 
@@ -19,21 +20,17 @@ std::map<std::string, int>& leftOut() {
 }
 
 
-// GTK's records and callback types come from their own families: bound
-// once their units are in the output.
-Marshal::Available availableIn(const Model& model, const Output& out) {
-  return [&model, &out](const std::string& qualified) {
+// GTK's records come from their own family, which says which it binds;
+// callback types are not taken yet.
+Marshal::Available availableIn(const Model& model) {
+  std::set<std::string> records;
+  for (const Records::BoundRecord& r : Records::boundRecords(model.main())) records.insert(r.qualified);
+  return [&model, records](const std::string& qualified) {
     auto entity = model.lookup(qualified);
     if (!entity) return false;
     if (Types::namespaceOf(qualified) != model.primary) return true;
-    if (entity->kind == EntityRef::Kind::Record || entity->kind == EntityRef::Kind::Callback) {
-      const std::string header = Types::headerOf(model, qualified);
-      for (const Unit& unit : out.units()) {
-        if (unit.headerPath == header) return true;
-      }
-      return false;
-    }
-    return true;
+    if (entity->kind == EntityRef::Kind::Record) return records.count(qualified) != 0;
+    return entity->kind != EntityRef::Kind::Callback;
   };
 }
 
@@ -61,7 +58,7 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
 
 void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
           const Output& out, Glue::UnitText& unit) {
-  const Marshal::Available available = availableIn(model, out);
+  const Marshal::Available available = availableIn(model);
   Properties::emit(model, type, qualifiedName, settings, available, unit);
   if (!type.constructors.empty()) unit.header << "// Constructors.\n";
   bindAll(model, type.constructors, Marshal::Role::Constructor, qualifiedName, available, unit);
