@@ -163,10 +163,18 @@ std::string asWrapperPointer(const ValueKind& v, const std::string& cType, const
 
 std::string valueType(const ValueKind& v);
 
+// "Lumo::Gtk::Callback" -> "Lumo::Gtk::dynamic_Callback" and its kin.
+std::string familyMember(const ValueKind& v, const std::string& member) {
+  const auto split = v.cStruct.rfind("::");
+  return v.cStruct.substr(0, split + 2) + member + v.cStruct.substr(split + 2);
+}
+std::string dynamicOf(const ValueKind& v) { return familyMember(v, "dynamic_"); }
+
 std::string handlerParameterType(const ValueKind& v) {
   if (v.kind == Kind::Flags) return valueType(v) + " const&";
   const bool byReference = v.kind == Kind::Text || v.kind == Kind::Object || v.kind == Kind::LentRecord ||
-                           v.kind == Kind::CopiedRecord || v.kind == Kind::TextArray || v.kind == Kind::Flags;
+                           v.kind == Kind::CopiedRecord || v.kind == Kind::TextArray || v.kind == Kind::Flags ||
+                           v.kind == Kind::FunctionPointer;
   std::string type = v.cppType;
   if (v.nullable && v.kind != Kind::Scalar) type = "std::optional<" + type + ">";
   return byReference ? type + " const&" : type;
@@ -258,6 +266,21 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
       v.cppType = Types::cppName(type.name);
       return v;
     }
+    case EntityRef::Kind::Callback: {
+      const Callable& c = entity->callback();
+      bool hasUserData = false;
+      for (const Parameter& p : c.parameters) hasUserData = hasUserData || p.closure >= 0;
+      if (!hasUserData) return "the callback argument " + type.name + " has no user data";
+      if (!available(type.name)) return "the callback type " + type.name + " is not generated";
+      const std::string prefix = Naming::cppNamespace(Types::namespaceOf(type.name)) + "::";
+      const std::string name = Naming::typeName(Types::entityOf(type.name));
+      v.kind = Kind::FunctionPointer;
+      v.cType = prefix + "C_" + name;
+      v.cppType = prefix + name + "_WithClosures";
+      v.cStruct = prefix + name;  // the family's prefix: mk_, wrap_, dynamic_
+      v.nullable = false;
+      return v;
+    }
     default:
       return "the type " + type.name + " cannot be a callback argument";
   }
@@ -301,17 +324,23 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
       return analysis;
     }
     const bool cell = p.direction != Direction::In || isUndeclaredCell(p);
-    if (cell && p.callerAllocates) {
-      analysis.error = "caller-allocated out argument " + p.name;
-      return analysis;
-    }
     auto kind = valueKind(model, p.type, p.nullable || knownNullable(callable.name, p.name), available);
     if (auto* why = std::get_if<std::string>(&kind)) {
       analysis.error = p.name + ": " + *why;
       return analysis;
     }
     a.value = std::get<ValueKind>(kind);
-    if (cell) {
+    if (cell && p.callerAllocates) {
+      if (a.value.kind != Kind::LentRecord || p.direction != Direction::Out) {
+        analysis.error = "caller-allocated argument " + p.name + " of a kind other than a boxed record";
+        return analysis;
+      }
+      a.value.nullable = false;
+      a.role = Argument::Role::Out;
+      a.callerAllocates = true;
+      a.cType = a.value.cType;
+      shape.marshallerSupported = false;
+    } else if (cell) {
       if (!isCellKind(a.value.kind)) {
         analysis.error = "out argument " + p.name + " of a kind other than a scalar";
         return analysis;
@@ -353,6 +382,9 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
       return analysis;
     case Kind::CopiedRecord:
       analysis.error = "a record result without a GType";
+      return analysis;
+    case Kind::FunctionPointer:
+      analysis.error = "a function-pointer result";
       return analysis;
     case Kind::LentRecord:
       if (shape.resultTransfer != Transfer::Full) {
@@ -506,6 +538,12 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
         callArguments.push_back(a.name);
         break;
       }
+      case Kind::FunctionPointer:
+        // GTK's pointer with its data, as a callable over its caller.
+        body << "const " << v.cppType << " " << a.name << " = [" << a.cName << "](auto&&... arguments) {\n"
+             << "  return " << dynamicOf(v) << "(" << a.cName << ", arguments...);\n};\n";
+        callArguments.push_back(a.name);
+        break;
       case Kind::Void:
         break;
     }
@@ -588,6 +626,7 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
     }
     case Kind::CopiedRecord:
     case Kind::TextArray:
+    case Kind::FunctionPointer:
       break;  // refused by analyse
   }
 
@@ -631,6 +670,7 @@ std::string Shape::callerResultType() const { return handlerResultType(); }
 
 std::string Shape::callerBody(const std::string& function, const std::string& nullCheck) const {
   std::ostringstream body;
+  std::vector<std::string> after;  // statements once the call has returned
   std::vector<std::string> cArguments;
   for (const Argument& a : arguments) {
     const ValueKind& v = a.value;
@@ -644,6 +684,13 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
         cArguments.push_back("error");
         continue;
       case Argument::Role::Out:
+        if (a.callerAllocates) {
+          // A zero-filled structure, adopted by the result's wrapper.
+          body << "auto* " << a.name << "Cell = static_cast<" << v.cType << ">(g_malloc0(sizeof(::" << v.cStruct
+               << ")));\n";
+          cArguments.push_back(a.name + "Cell");
+          continue;
+        }
         body << v.cType << " " << a.name << "Cell{};\n";
         cArguments.push_back("&" + a.name + "Cell");
         continue;
@@ -688,6 +735,13 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
         cArguments.push_back(v.nullable ? a.name + " ? " + pointer + " : nullptr" : pointer);
         break;
       }
+      case Kind::FunctionPointer:
+        // A pointer for the call's length, released once it returns.
+        body << "const auto " << a.name << "Pointer = " << familyMember(v, "mk_") << "(" << familyMember(v, "wrap_")
+             << "(nullptr, " << a.name << "));\n";
+        cArguments.push_back(a.name + "Pointer");
+        after.push_back("Lumo::Base::safeFreeFunPtr(reinterpret_cast<void*>(" + a.name + "Pointer));");
+        break;
       case Kind::Void:
         break;
     }
@@ -703,8 +757,9 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
   std::ostringstream full;
   full << body.str();
   if (r.kind == Kind::Void) full << call << ";\n";
+  if (r.kind != Kind::Void) full << "const auto cResult = " << call << ";\n";
+  for (const std::string& statement : after) full << statement << "\n";
   if (r.kind != Kind::Void) {
-    full << "const auto cResult = " << call << ";\n";
     switch (r.kind) {
       case Kind::Boolean:
       case Kind::Character:
@@ -746,7 +801,11 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
     }
   }
   for (const Argument& a : arguments) {
-    if (a.role == Argument::Role::Out || a.role == Argument::Role::InOut) values.push_back(fromC(a.value, a.name + "Cell"));
+    if (a.callerAllocates) {
+      values.push_back("Lumo::Base::wrapBoxed<" + a.value.cppType + ">(" + a.name + "Cell)");
+    } else if (a.role == Argument::Role::Out || a.role == Argument::Role::InOut) {
+      values.push_back(fromC(a.value, a.name + "Cell"));
+    }
   }
   if (values.size() == 1) {
     full << "return " << values[0] << ";\n";

@@ -49,6 +49,7 @@ struct ValueKind {
     LentRecord,  // a record with a GType, lent for the run
     CopiedRecord,
     TextArray,   // zero-terminated array of texts
+    FunctionPointer,  // a C pointer of a callback type with user data, as its caller
   };
   Kind kind = Kind::Void;
   std::string cType;      // as a prototype writes it: "::GtkWidget*", "const ::gchar*", "::guint"
@@ -68,6 +69,7 @@ struct Argument {
   ValueKind value;         // for Out and InOut: the pointed-to value
   std::string cType;       // the C parameter type (a pointer for Out and InOut)
   bool optionalCell = false;
+  bool callerAllocates = false;  // an out structure the caller provides
 };
 
 struct Shape {
@@ -76,6 +78,9 @@ struct Shape {
   ValueKind result;
   Transfer resultTransfer = Transfer::None;
   int userData = -1;  // index into arguments, -1 when none
+  // False when an argument has no conversion from C (an out structure the
+  // caller allocates): the marshaller then only raises an error.
+  bool marshallerSupported = true;
 
   // The C function-pointer type.
   std::string cPointerType() const;

@@ -18,8 +18,12 @@
 #include "Lumo/GObject/Objects/Object.hpp"
 #include "Lumo/Gtk/Callbacks.hpp"
 #include "Lumo/Gtk/Objects/Clipboard.hpp"
+#include "Lumo/Gtk/Objects/Container.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
+#include "Lumo/Gtk/Interfaces/TreeModel.hpp"
+#include "Lumo/Gtk/Structs/TreeIter.hpp"
+#include "Lumo/GObject/Structs/Value.hpp"
 
 namespace {
 
@@ -243,6 +247,64 @@ TEST_F(ObjectCallbacks, CreateWidgetResultsBelongToTheListBox) {
   g_object_unref(item);
   g_object_unref(box);
   g_object_unref(store);
+}
+
+// A container type whose forall slot is a C++ handler: GTK's callback reaches
+// it as a callable, and GTK's own forall is called with a C++ callable.
+GtkWidget* onlyChild = nullptr;
+
+void derivedContainerClassInit(gpointer klassPointer, gpointer) {
+  GTK_CONTAINER_CLASS(klassPointer)->forall = Gtk::mk_ContainerClassForallFieldCallback(
+      Gtk::wrap_ContainerClassForallFieldCallback(
+          nullptr, [](const Gtk::Container&, bool includeInternals, const Gtk::Callback_WithClosures& callback,
+                      gpointer data) {
+            if (includeInternals) callback(Lumo::Base::newObject<Gtk::Widget>(onlyChild), data);
+          }));
+}
+
+TEST_F(ObjectCallbacks, ForallPassesCallablesBothWays) {
+  static const GType type = g_type_register_static_simple(GTK_TYPE_CONTAINER, "LumoCallbacksDerivedContainer",
+                                                          sizeof(GtkContainerClass), derivedContainerClassInit,
+                                                          sizeof(GtkContainer), nullptr, GTypeFlags(0));
+  onlyChild = g_object_ref_sink(gtk_label_new("only"));
+  GtkWidget* container = g_object_ref_sink(GTK_WIDGET(g_object_new(type, nullptr)));
+  std::vector<GtkWidget*> seen;
+  gtk_container_forall(GTK_CONTAINER(container), [](GtkWidget* w, gpointer d) {
+    static_cast<std::vector<GtkWidget*>*>(d)->push_back(w);
+  }, &seen);
+  EXPECT_EQ(seen, std::vector<GtkWidget*>{onlyChild});
+  g_object_unref(container);
+  g_object_unref(onlyChild);
+
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  for (const char* text : {"a", "b", "c"}) gtk_container_add(GTK_CONTAINER(box), gtk_label_new(text));
+  const auto boxWrapper = Lumo::Base::newObject<Gtk::Container>(GTK_CONTAINER(box));
+  const std::size_t before = liveFunPtrCount();  // the class's slot stays, as slots do
+  std::vector<std::string> labels;
+  Gtk::dynamic_ContainerClassForallFieldCallback(
+      GTK_CONTAINER_GET_CLASS(box)->forall, boxWrapper, false,
+      [&](const Gtk::Widget& child, gpointer data) {
+        EXPECT_EQ(data, &labels);
+        labels.push_back(gtk_label_get_text(GTK_LABEL(Lumo::Base::unsafeManagedPtrCastPtr(child))));
+      },
+      &labels);
+  EXPECT_EQ(labels, (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(liveFunPtrCount(), before);  // the per-child pointer lived for the call only
+}
+
+// A marshaller that cannot be generated fails when run, and the failure is
+// reported at the C entry point instead of reaching GTK.
+TEST(ObjectCallbacksDeathTest, TheUnsupportedModifyMarshallerFailsAtItsEntryPoint) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto fp = Gtk::mk_TreeModelFilterModifyFunc(Gtk::wrap_TreeModelFilterModifyFunc(
+      nullptr, [](const Gtk::TreeModel&, const Gtk::TreeIter&, std::int32_t, gpointer) -> Lumo::GObject::Value {
+        ADD_FAILURE() << "the handler ran";
+        std::abort();
+      }));
+  EXPECT_DEATH(fp(nullptr, nullptr, nullptr, 0, nullptr),
+               "lumo_gtk_Lumo_Gtk_Callbacks_mk_TreeModelFilterModifyFunc: .*The bindings for "
+               "wrap_TreeModelFilterModifyFunc could not be generated, function unsupported\\.");
+  Lumo::Base::safeFreeFunPtr(reinterpret_cast<void*>(fp));
 }
 
 }  // namespace

@@ -27,9 +27,6 @@ using CallbackMarshal::Shape;
 // The class records whose function-pointer slots get callback types.
 const char* const slotRecords[] = {"WidgetClass", "ContainerClass", "ActionableInterface"};
 
-// Marshallers that cannot be generated: calling them fails with this text.
-const char* const unsupportedMarshaller = "TreeModelFilterModifyFunc";
-
 struct CallbackType {
   std::string name;  // "TickCallback", "WidgetClassDrawFieldCallback"
   const Callable* callable;
@@ -46,6 +43,7 @@ class CallbacksUnit {
   // Adds one type; false (with the reason on stderr) when it cannot be bound yet.
   void add(const std::string& name, const Callable& callable) {
     auto available = [this](const std::string& qualified) {
+      if (added_.count(qualified)) return true;  // a callback type of this unit, declared earlier
       const std::string header = Types::headerOf(model_, qualified);
       return !header.empty() && headers_.count(header) != 0;
     };
@@ -55,6 +53,7 @@ class CallbacksUnit {
       return;
     }
     types_.push_back({name, &callable, *analysis});
+    added_.insert(ns_.name + "." + name);
   }
 
   Unit unit() {
@@ -210,13 +209,15 @@ class CallbacksUnit {
     } else {
       out += "Lumo::Base::CHandler<C_" + t.name + "> wrap_" + t.name + "(C_" + t.name + "* oneShotCell, " +
              handlerTypeName(t) + " handler) {\n";
-      out += site("wrap_" + t.name, before, out);
-      if (t.name == unsupportedMarshaller) {
+      if (!s.marshallerSupported) {
+        // Neither the cell nor the handler is used: running the marshaller fails.
         out += "  return [](auto...) -> " + s.cResultType() + " {\n";
+        out += "  " + site("wrap_" + t.name, before, out);
         out += "    Lumo::Base::CallFrame frame(site);\n";
         out += "    throw Lumo::Base::Error(\"wrap_" + t.name + "\", \"The bindings for wrap_" + t.name +
                " could not be generated, function unsupported.\");\n  };\n}\n\n";
       } else {
+        out += site("wrap_" + t.name, before, out);
         CallbackMarshal::Shape::LambdaOptions options;
         options.oneShotCell = "oneShotCell";
         options.site = "site";
@@ -274,6 +275,7 @@ class CallbacksUnit {
   std::string unit_;
   std::set<std::string> headers_;
   std::vector<CallbackType> types_;
+  std::set<std::string> added_;
   std::vector<std::string> left_;
 };
 
