@@ -1,5 +1,7 @@
 #include "Lumo/Base/Properties.hpp"
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace Lumo::Base::detail {
@@ -12,9 +14,29 @@ namespace {
               std::string("property '") + name + "' of " + G_OBJECT_TYPE_NAME(object) + ": " + why);
 }
 
+// Properties found before, per class and name. GLib looks the property up
+// again for the access itself; this keeps the check from doubling the cost.
+// A hit is confirmed against the property's own name, so a reused name buffer
+// cannot give another property.
+struct FoundProperty {
+  const void* klass;
+  const char* name;
+  ::GParamSpec* pspec;
+};
+constexpr std::size_t foundPropertySlots = 64;
+__attribute__((tls_model("initial-exec"))) constinit thread_local FoundProperty foundProperties[foundPropertySlots]{};
+
 ::GParamSpec* findProperty(std::string_view operation, ::GObject* object, const char* name) {
+  const void* klass = G_OBJECT_GET_CLASS(object);
+  const auto key = reinterpret_cast<std::uintptr_t>(klass) ^ reinterpret_cast<std::uintptr_t>(name);
+  FoundProperty& slot = foundProperties[(key >> 4) % foundPropertySlots];
+  if (slot.klass == klass && slot.name == name &&
+      (slot.pspec->name == name || std::strcmp(slot.pspec->name, name) == 0)) {
+    return slot.pspec;
+  }
   ::GParamSpec* pspec = g_object_class_find_property(G_OBJECT_GET_CLASS(object), name);
   if (pspec == nullptr) propertyError(operation, object, name, "no such property");
+  slot = FoundProperty{klass, name, pspec};
   return pspec;
 }
 

@@ -124,7 +124,12 @@ void releasePlain(void* pointer) noexcept {
 template <GObject W>
 W newObject(typename W::CType* object) {
   if (object == nullptr) detail::nullPointer("newObject");
-  g_object_ref_sink(object);
+  // g_object_ref_sink would do the same, at the cost of an atomic exchange.
+  if (g_object_is_floating(object)) {
+    g_object_ref_sink(object);
+  } else {
+    g_object_ref(object);
+  }
   return W(ManagedPtr::owned(object, detail::unrefObject));
 }
 

@@ -12,7 +12,8 @@
 
 #include <glib-object.h>
 
-#include <memory>
+#include <atomic>
+#include <utility>
 #include <string_view>
 
 #include "Lumo/Base/Exceptions.hpp"
@@ -36,6 +37,18 @@ class ManagedPtr {
   static ManagedPtr unowned(void* pointer);
   static ManagedPtr lent(void* pointer);
 
+  ManagedPtr(const ManagedPtr& other) noexcept : block_(other.block_) {
+    if (block_ != nullptr) block_->copies.fetch_add(1, std::memory_order_relaxed);
+  }
+  ManagedPtr(ManagedPtr&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
+  ManagedPtr& operator=(ManagedPtr other) noexcept {
+    std::swap(block_, other.block_);
+    return *this;
+  }
+  ~ManagedPtr() {
+    if (block_ != nullptr && block_->copies.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(block_);
+  }
+
   // The C pointer for a call made by `operation`; fails when the block no
   // longer holds a usable pointer.
   void* get(std::string_view operation) const {
@@ -52,10 +65,10 @@ class ManagedPtr {
     const PtrState s = state();
     return s == PtrState::Owned || s == PtrState::Unowned || s == PtrState::Lent;
   }
-  long useCount() const noexcept { return block_.use_count(); }
+  long useCount() const noexcept { return block_ ? block_->copies.load(std::memory_order_relaxed) : 0; }
 
   // Gives the pointer away: the block will not release it and every copy
-  // sees the wrapper as handed back. Fails when it was not usable.
+  // sees the wrapper as handed back. Fails unless the block owns it.
   void* handBack(std::string_view operation);
   // The same for a free method: only a block that owns its pointer may give
   // it to GTK to free; a lent or viewed structure stays GTK's.
@@ -66,19 +79,19 @@ class ManagedPtr {
   friend bool operator==(const ManagedPtr& a, const ManagedPtr& b) noexcept { return a.peek() == b.peek(); }
 
  private:
+  // One per wrapped value, shared by every copy; blocks are recycled per
+  // thread, so wrapping a value costs no trip to the heap.
   struct Block {
-    Block(void* p, Release r, PtrState s) noexcept : pointer(p), release(r), state(s) {}
-    Block(const Block&) = delete;
-    Block& operator=(const Block&) = delete;
-    ~Block();
-
     void* pointer;
     Release release;
     PtrState state;
+    std::atomic<long> copies;
   };
+  static ManagedPtr make(void* pointer, Release release, PtrState state);
+  static void destroy(Block* block) noexcept;
   [[noreturn]] void unusable(std::string_view operation) const;
 
-  std::shared_ptr<Block> block_;
+  Block* block_ = nullptr;
 };
 
 // The root of every wrapper type: holds the managed pointer and nothing else.
