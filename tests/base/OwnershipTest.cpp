@@ -2,6 +2,8 @@
 // lending, casting and hand-back operations.
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "Fixture.hpp"
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/Utils.hpp"
@@ -131,6 +133,24 @@ TEST(Floating, AdoptedFloatingResultIsSunkWithoutANewReference) {
   }
   EXPECT_EQ(refCount(object), 1);
   g_object_unref(object);
+}
+
+TEST(Copies, WrappersMadeAndDroppedOnDifferentThreads) {
+  // Control blocks are recycled per thread: a block freed on another thread
+  // than the one that made it must still release its object exactly once.
+  TestThing* raw = newTestThing();
+  std::vector<Thing> made;
+  std::thread maker([&] {
+    for (int i = 0; i < 300; ++i) made.push_back(newObject<Thing>(raw));
+  });
+  maker.join();
+  EXPECT_EQ(refCount(raw), 301);
+  std::thread dropper([moved = std::move(made)]() mutable { moved.clear(); });
+  dropper.join();
+  EXPECT_EQ(refCount(raw), 1);
+  for (int i = 0; i < 300; ++i) Thing again = newObject<Thing>(raw);
+  EXPECT_EQ(refCount(raw), 1);
+  g_object_unref(raw);
 }
 
 TEST(Cast, WrongClassFailsNamingBothTypes) {

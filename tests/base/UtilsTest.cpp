@@ -46,6 +46,13 @@ TEST(CheckUnexpectedReturnNULL, PassesValuesAndRaisesForNullWithTheChain) {
   }
 }
 
+TEST(CallSite, HereRecordsTheSourcePosition) {
+  constexpr CallSite site = CallSite::here("widgetShow", "Lumo.Gtk.Objects.Widget");
+  EXPECT_EQ(site.line, static_cast<std::uint32_t>(__LINE__ - 1));
+  EXPECT_NE(std::string_view(site.path).find("UtilsTest.cpp"), std::string_view::npos);
+  EXPECT_EQ(site.endColumn(), site.column + 10);
+}
+
 TEST(CheckUnexpectedReturnNULL, ChainEndsWithTheFrames) {
   {
     CallFrame frame(outerSite);

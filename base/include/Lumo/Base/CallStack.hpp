@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,13 @@ struct CallSite {
 
   std::uint32_t endColumn() const noexcept {
     return column + static_cast<std::uint32_t>(callee.size());
+  }
+
+  // The site of the expression that makes it, for hand-written callers:
+  //   static constexpr CallSite site = CallSite::here("widgetShow", "Lumo.Gtk.Objects.Widget");
+  static constexpr CallSite here(std::string_view callee, std::string_view unit,
+                                 std::source_location where = std::source_location::current()) noexcept {
+    return CallSite{callee, unit, where.file_name(), where.line(), where.column()};
   }
 };
 

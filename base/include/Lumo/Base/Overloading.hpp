@@ -6,7 +6,8 @@
 //   FixedString            a string usable as a template argument: labels
 //   OwnAttributes<T>, OwnSignals<T>, OwnMethods<T>
 //                          the descriptors T itself declares (a TypeList);
-//                          generated units specialise them
+//                          generated units specialise them; HasAttributeList<T>
+//                          holds when T declares attributes
 //   AttrInfoFor<T, "label">, SignalInfoFor<T, "label">, MethodInfoFor<T, "label">
 //                          the descriptor a label names on T: T's own first,
 //                          then each of ParentTypes<T> in its order (parent
@@ -57,6 +58,10 @@ template <class T>
 struct OwnMethods {
   using type = TypeList<>;
 };
+
+// W declares attributes of its own (properties or fields reachable by label).
+template <class W>
+concept HasAttributeList = !std::is_same_v<typename OwnAttributes<W>::type, TypeList<>>;
 
 namespace detail {
 
