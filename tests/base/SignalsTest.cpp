@@ -34,6 +34,11 @@ gint poke(TestThing* thing, const char* detailed = "poke") {
   return result;
 }
 
+// The letters follow the C widths of this machine.
+static_assert(lb::signatureOf<PokeHandler>() == pokeSignature);
+static_assert(lb::signatureOf<GType (*)(gsize, gint64, gulong, guint, gboolean, ::GConnectFlags)>() == "UULUwWw");
+static_assert(lb::signatureOf<void (*)(gfloat, gdouble, const char*, void (*)())>() == "vfdpp");
+
 TEST(Signals, HandlerReceivesTheArgumentsAndGivesTheResult) {
   Thing thing = lb::wrapObject<Thing>(newTestThing());
   TestThing* raw = lb::unsafeManagedPtrCastPtr(thing);

@@ -17,6 +17,14 @@
 //   maybeReleaseFunPtr(cell)       releases a one-shot cell and its pointer
 //   newGClosure(fp)                a floating GClosure that owns the pointer
 //   liveFunPtrCount()              pointers made and not yet released
+//   signatureOf<Fp>()              the signature string of Fp's C prototype
+//
+// The call itself is described to libffi from Fp's C types, never from the
+// signature string. Signature letters: the result, then one per argument:
+// "v" nothing, "p" any pointer, "W" signed 32 bits or narrower, "w" unsigned
+// 32 bits or narrower and enumerations, "d" double, "f" float, and for the C
+// types 64 bits wide on this machine (gsize, GType, gulong, gint64 ...) "U"
+// unsigned and "L" signed.
 //
 // An exception that leaves a handler never unwinds into C: the entry point
 // hands it to uncaughtInCallback, which reports it on stderr (the entry
@@ -185,6 +193,39 @@ struct Entry<R (*)(A...)> {
 };
 
 }  // namespace detail
+
+namespace detail {
+template <class T>
+constexpr char signatureLetterOf() noexcept {
+  if constexpr (std::is_void_v<T>) {
+    return 'v';
+  } else if constexpr (std::is_pointer_v<T>) {
+    return 'p';
+  } else if constexpr (std::is_enum_v<T>) {
+    return sizeof(T) > 4 ? 'U' : 'w';
+  } else if constexpr (std::is_same_v<T, double>) {
+    return 'd';
+  } else if constexpr (std::is_same_v<T, float>) {
+    return 'f';
+  } else {
+    static_assert(std::is_integral_v<T>, "a C argument is a pointer, an integer, an enumeration or a floating type");
+    if constexpr (sizeof(T) > 4) return std::is_signed_v<T> ? 'L' : 'U';
+    return std::is_signed_v<T> ? 'W' : 'w';
+  }
+}
+
+template <class Fp>
+struct SignatureOf;
+template <class R, class... A>
+struct SignatureOf<R (*)(A...)> {
+  static constexpr char text[] = {signatureLetterOf<R>(), signatureLetterOf<A>()..., '\0'};
+};
+}  // namespace detail
+
+template <class Fp>
+constexpr std::string_view signatureOf() noexcept {
+  return detail::SignatureOf<Fp>::text;
+}
 
 template <class Fp>
 Fp makeFunPtr(EntryPoint entry, std::string_view signature, CHandler<Fp> handler) {
