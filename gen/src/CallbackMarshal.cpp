@@ -174,7 +174,7 @@ std::string handlerParameterType(const ValueKind& v) {
   if (v.kind == Kind::Flags) return valueType(v) + " const&";
   const bool byReference = v.kind == Kind::Text || v.kind == Kind::Object || v.kind == Kind::LentRecord ||
                            v.kind == Kind::CopiedRecord || v.kind == Kind::TextArray || v.kind == Kind::Flags ||
-                           v.kind == Kind::FunctionPointer;
+                           v.kind == Kind::FunctionPointer || v.kind == Kind::Array;
   std::string type = v.cppType;
   if (v.nullable && v.kind != Kind::Scalar) type = "std::optional<" + type + ">";
   return byReference ? type + " const&" : type;
@@ -203,7 +203,30 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
       v.nullable = false;  // NULL reads as no texts
       return v;
     }
-    return std::string("arrays other than NULL-terminated texts");
+    if (type.elements.size() != 1 || type.lengthIndex < 0) return std::string("an array without a length argument");
+    auto element = valueKind(model, type.element(), false, available);
+    if (auto* why = std::get_if<std::string>(&element)) return "array element: " + *why;
+    const ValueKind& e = std::get<ValueKind>(element);
+    v.kind = Kind::Array;
+    v.element = std::make_shared<ValueKind>(e);
+    if (e.kind == Kind::Scalar && type.element().name == "guint8") {
+      v.cppType = "std::vector<std::uint8_t>";
+      v.cType = std::string(isConst(given.cType) ? "const " : "") + "::guint8*";
+    } else if (e.kind == Kind::Text && given.cType == "gchar***") {
+      // An argument vector GTK may rearrange (module init): the texts are
+      // read through the cell, and absent when GTK passes none.
+      v.cppType = "std::vector<std::string>";
+      v.cType = "::gchar***";
+      v.nullable = true;
+    } else if (e.kind == Kind::LentRecord || e.kind == Kind::CopiedRecord) {
+      v.cppType = "std::vector<" + e.cppType + ">";
+      auto record = model.lookup(type.element().name);
+      v.pointerElements = record && record->record().disguised;
+      v.cType = v.pointerElements ? e.cType + "*" : std::string(isConst(given.cType) ? "const " : "") + "::" + e.cStruct + "*";
+    } else {
+      return std::string("arrays of ") + type.element().name;
+    }
+    return v;
   }
   if (type.kind != TypeRef::Kind::Named) return std::string("a callback or variadic argument");
   if (type.isNone()) {
@@ -258,8 +281,16 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
       return v;
     case EntityRef::Kind::Record: {
       const Record& r = entity->record();
-      if (r.disguised || r.cType.empty()) return "the record " + type.name + " is disguised";
+      if (r.cType.empty()) return "the record " + type.name + " has no C type";
       if (!available(type.name)) return "the wrapper " + type.name + " is not generated";
+      if (r.disguised) {
+        // A pointer typedef (GdkAtom): the wrapper views the pointer itself.
+        v.kind = Kind::CopiedRecord;
+        v.cStruct = "_" + r.cType;
+        v.cType = "::" + r.cType;
+        v.cppType = Types::cppName(type.name);
+        return v;
+      }
       v.kind = r.getType.empty() ? Kind::CopiedRecord : Kind::LentRecord;
       v.cStruct = r.cType;
       v.cType = entityPointer(given, v.cStruct);
@@ -295,10 +326,15 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
   if (callable.instance) cArguments.push_back(&*callable.instance);
   for (const Parameter& p : callable.parameters) cArguments.push_back(&p);
 
-  std::set<int> lengths;
-  for (const Parameter* p : cArguments) {
-    if (p->type.isArray() && p->type.lengthIndex >= 0) lengths.insert(p->type.lengthIndex + (callable.instance ? 1 : 0));
-    if (p->closure >= 0) shape.userData = p->closure + (callable.instance ? 1 : 0);
+  const int shift = callable.instance ? 1 : 0;
+  std::map<int, int> lengths;  // length argument -> the array argument (-2: the result)
+  for (std::size_t i = 0; i < cArguments.size(); ++i) {
+    const Parameter* p = cArguments[i];
+    if (p->type.isArray() && p->type.lengthIndex >= 0) lengths[p->type.lengthIndex + shift] = static_cast<int>(i);
+    if (p->closure >= 0) shape.userData = p->closure + shift;
+  }
+  if (callable.result.type.isArray() && callable.result.type.lengthIndex >= 0) {
+    lengths[callable.result.type.lengthIndex + shift] = -2;
   }
   const Parameter& resultParameter = callable.result;
   shape.letterString += letterOf(model, resultParameter, true);
@@ -319,9 +355,19 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
       shape.arguments.push_back(a);
       continue;
     }
-    if (lengths.count(static_cast<int>(i))) {
-      analysis.error = "the array length argument " + p.name + " is not supported";
-      return analysis;
+    if (auto l = lengths.find(static_cast<int>(i)); l != lengths.end()) {
+      auto kind = valueKind(model, p.type, false, available);
+      if (!std::holds_alternative<ValueKind>(kind) || std::get<ValueKind>(kind).kind != Kind::Scalar) {
+        analysis.error = "the array length " + p.name + " is not an integer";
+        return analysis;
+      }
+      a.role = Argument::Role::Hidden;
+      a.lengthOf = l->second;
+      a.value = std::get<ValueKind>(kind);
+      a.optionalCell = p.direction != Direction::In || isUndeclaredCell(p);
+      a.cType = a.optionalCell ? a.value.cType + "*" : a.value.cType;
+      shape.arguments.push_back(a);
+      continue;
     }
     const bool cell = p.direction != Direction::In || isUndeclaredCell(p);
     auto kind = valueKind(model, p.type, p.nullable || knownNullable(callable.name, p.name), available);
@@ -358,6 +404,22 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
     }
     shape.arguments.push_back(a);
   }
+  for (const auto& [length, array] : lengths) {
+    if (array >= 0) shape.arguments[array].value.length = length;
+  }
+  for (Argument& a : shape.arguments) {
+    // A text given as bytes (rich text) keeps its length argument: the bytes
+    // are taken exactly, zeros and all.
+    if (a.value.kind == Kind::Text && a.cType.find("guint8") != std::string::npos) {
+      for (std::size_t j = 0; j < shape.arguments.size(); ++j) {
+        if (shape.arguments[j].girName == "length") a.value.byteLength = static_cast<int>(j);
+      }
+      if (a.value.byteLength < 0) {
+        analysis.error = "the byte text " + a.girName + " has no length";
+        return analysis;
+      }
+    }
+  }
   if (callable.throws) {
     Argument error;
     error.role = Argument::Role::Error;
@@ -380,6 +442,19 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
     case Kind::TextArray:
       analysis.error = "an array result";
       return analysis;
+    case Kind::Array:
+      if (shape.result.element->kind != Kind::Scalar || shape.result.pointerElements) {
+        analysis.error = "an array result other than bytes";
+        return analysis;
+      }
+      for (std::size_t j = 0; j < shape.arguments.size(); ++j) {
+        if (shape.arguments[j].lengthOf == -2) shape.result.length = static_cast<int>(j);
+      }
+      // The bytes handed to GTK are GTK's to free, whatever the GIR says; a
+      // handler with nothing to give returns none.
+      shape.resultTransfer = Transfer::Full;
+      shape.result.nullable = true;
+      break;
     case Kind::CopiedRecord:
       analysis.error = "a record result without a GType";
       return analysis;
@@ -496,7 +571,12 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
         callArguments.push_back(a.name);
         break;
       case Kind::Text:
-        if (v.nullable) {
+        if (v.byteLength >= 0) {
+          const std::string bytes = "std::string(reinterpret_cast<const char*>(" + a.cName + "), " +
+                                    arguments[v.byteLength].cName + ")";
+          body << "const auto " << a.name << " = " << a.cName << " ? std::optional<std::string>(" << bytes
+               << ") : std::nullopt;\n";
+        } else if (v.nullable) {
           body << "const auto " << a.name << " = " << a.cName << " ? std::optional<std::string>(" << a.cName
                << ") : std::nullopt;\n";
         } else {
@@ -535,6 +615,40 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
         } else {
           body << "const auto " << a.name << " = " << make << ";\n";
         }
+        callArguments.push_back(a.name);
+        break;
+      }
+      case Kind::Array: {
+        const Argument& length = arguments[v.length];
+        const std::string count =
+            length.optionalCell ? "static_cast<std::size_t>(" + length.cName + " != nullptr ? *" + length.cName + " : 0)"
+                                : "static_cast<std::size_t>(" + length.cName + ")";
+        const ValueKind& e = *v.element;
+        if (e.kind == Kind::Text) {
+          body << valueType(v) << " " << a.name << ";\n";
+          body << "if (" << a.cName << " != nullptr && *" << a.cName << " != nullptr) {\n";
+          body << "  " << a.name << ".emplace();\n";
+          body << "  for (std::size_t i = 0; i < " << count << "; ++i) " << a.name
+               << "->emplace_back((*" << a.cName << ")[i] != nullptr ? (*" << a.cName << ")[i] : \"\");\n";
+          body << "}\n";
+          callArguments.push_back(a.name);
+          break;
+        }
+        std::string element;
+        if (e.kind == Kind::Scalar) {
+          element = a.cName + "[i]";
+        } else if (v.pointerElements) {
+          element = "Lumo::Base::newPtr<" + e.cppType + ">(" + asWrapperPointer(e, e.cType, a.cName + "[i]") + ")";
+        } else {
+          element = std::string("Lumo::Base::") + (e.kind == Kind::LentRecord ? "newBoxed<" : "newPtr<") + e.cppType +
+                    ">(&" + a.cName + "[i])";
+        }
+        const std::string target = v.nullable ? a.name + "->" : a.name + ".";
+        body << valueType(v) << " " << a.name << ";\n";
+        body << "if (" << a.cName << " != nullptr) {\n";
+        if (v.nullable) body << "  " << a.name << ".emplace();\n";
+        body << "  for (std::size_t i = 0; i < " << count << "; ++i) " << target << "push_back(" << element << ");\n";
+        body << "}\n";
         callArguments.push_back(a.name);
         break;
       }
@@ -624,6 +738,16 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
            << "::gtypeLookup(), Lumo::Base::unsafeManagedPtrCastPtr(" << value << ")));\n";
       break;
     }
+    case Kind::Array: {
+      // Bytes in GLib's allocator for GTK, their count in the length cell.
+      const std::string cell = arguments[r.length].cName;
+      body << "if (" << cell << " != nullptr) *" << cell << " = returned ? returned->size() : 0;\n";
+      body << "if (!returned) return nullptr;\n";
+      body << "auto* bytes = static_cast<::guint8*>(g_malloc(returned->size() + 1));\n";
+      body << "std::copy(returned->begin(), returned->end(), bytes);\n";
+      body << "return bytes;\n";
+      break;
+    }
     case Kind::CopiedRecord:
     case Kind::TextArray:
     case Kind::FunctionPointer:
@@ -666,7 +790,15 @@ std::string Shape::callerParameters() const {
   return out;
 }
 
-std::string Shape::callerResultType() const { return handlerResultType(); }
+namespace {
+bool throwsError(const Shape& s) {
+  return !s.arguments.empty() && s.arguments.back().role == Argument::Role::Error;
+}
+}  // namespace
+
+// A function that reports failure through a GError gives nothing else: its
+// truth value is not looked at, the error alone decides.
+std::string Shape::callerResultType() const { return throwsError(*this) ? "void" : handlerResultType(); }
 
 std::string Shape::callerBody(const std::string& function, const std::string& nullCheck) const {
   std::ostringstream body;
@@ -679,6 +811,21 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
         cArguments.push_back(a.name);
         continue;
       case Argument::Role::Hidden:
+        if (a.lengthOf == -2) {
+          // The length of the result's bytes, read after the call.
+          body << v.cType << " " << a.name << "Cell{};\n";
+          cArguments.push_back("&" + a.name + "Cell");
+        } else if (a.optionalCell) {
+          // The count cell is declared with its array.
+          const Argument& array = arguments[a.lengthOf];
+          cArguments.push_back(array.value.nullable ? array.name + " ? &" + array.name + "Count : nullptr"
+                                                    : "&" + array.name + "Count");
+        } else {
+          const Argument& array = arguments[a.lengthOf];
+          const std::string size = array.value.nullable ? "(" + array.name + " ? " + array.name + "->size() : 0)"
+                                                        : array.name + ".size()";
+          cArguments.push_back("static_cast<" + v.cType + ">(" + size + ")");
+        }
         continue;
       case Argument::Role::Error:
         cArguments.push_back("error");
@@ -712,7 +859,10 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
         cArguments.push_back(toC(v, a.name, v.cType));
         break;
       case Kind::Text:
-        if (v.nullable) {
+        if (v.byteLength >= 0) {
+          // The bytes as given; their count is the length argument.
+          cArguments.push_back(a.name + " ? reinterpret_cast<" + a.cType + ">(" + a.name + "->data()) : nullptr");
+        } else if (v.nullable) {
           body << "const auto " << a.name << "Text = " << a.name << " ? std::optional<std::string>(*" << a.name
                << ") : std::nullopt;\n";
           cArguments.push_back(a.name + "Text ? " + a.name + "Text->c_str() : nullptr");
@@ -735,6 +885,39 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
         cArguments.push_back(v.nullable ? a.name + " ? " + pointer + " : nullptr" : pointer);
         break;
       }
+      case Kind::Array: {
+        const ValueKind& e = *v.element;
+        const std::string value = v.nullable ? "*" + a.name : a.name;
+        if (e.kind == Kind::Scalar) {
+          cArguments.push_back(v.nullable ? a.name + " ? " + a.name + "->data() : nullptr" : a.name + ".data()");
+          break;
+        }
+        if (e.kind == Kind::Text) {
+          // Cells over the caller's own texts: what the function rearranges is
+          // its business, and nothing here needs freeing.
+          const Argument& length = arguments[v.length];
+          body << length.value.cType << " " << a.name << "Count = " << a.name << " ? static_cast<" << length.value.cType
+               << ">(" << a.name << "->size()) : 0;\n";
+          body << "std::vector<::gchar*> " << a.name << "Texts;\n";
+          body << "if (" << a.name << ") {\n";
+          body << "  for (const std::string& text : *" << a.name << ") " << a.name
+               << "Texts.push_back(const_cast<::gchar*>(text.c_str()));\n";
+          body << "  " << a.name << "Texts.push_back(nullptr);\n}\n";
+          body << "::gchar** " << a.name << "Array = " << a.name << " ? " << a.name << "Texts.data() : nullptr;\n";
+          cArguments.push_back(a.name + " ? &" + a.name + "Array : nullptr");
+          break;
+        }
+        // A block of the C elements, for the call's length.
+        const std::string elementType = v.pointerElements ? e.cType : "::" + e.cStruct;
+        body << "std::vector<" << elementType << "> " << a.name << "Block;\n";
+        if (v.nullable) body << "if (" << a.name << ") ";
+        body << "for (const auto& element : " << value << ") " << a.name << "Block.push_back("
+             << (v.pointerElements ? "reinterpret_cast<" + e.cType + ">(Lumo::Base::unsafeManagedPtrCastPtr(element))"
+                                   : "*Lumo::Base::unsafeManagedPtrCastPtr(element)")
+             << ");\n";
+        cArguments.push_back(v.nullable ? a.name + " ? " + a.name + "Block.data() : nullptr" : a.name + "Block.data()");
+        break;
+      }
       case Kind::FunctionPointer:
         // A pointer for the call's length, released once it returns.
         body << "const auto " << a.name << "Pointer = " << familyMember(v, "mk_") << "(" << familyMember(v, "wrap_")
@@ -749,11 +932,12 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
   std::string call = function + "(";
   for (std::size_t i = 0; i < cArguments.size(); ++i) call += (i ? ", " : "") + cArguments[i];
   call += ")";
-  const bool throws = !arguments.empty() && arguments.back().role == Argument::Role::Error;
-  if (throws) call = "Lumo::Base::propagateGError([&](::GError** error) { return " + call + "; })";
+  const bool throws = throwsError(*this);
+  if (throws) call = "Lumo::Base::propagateGError([&](::GError** error) { " + call + "; })";
 
   std::vector<std::string> values;
-  const ValueKind& r = result;
+  static const ValueKind none;
+  const ValueKind& r = throws ? none : result;
   std::ostringstream full;
   full << body.str();
   if (r.kind == Kind::Void) full << call << ";\n";
@@ -780,6 +964,15 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
         if (resultTransfer != Transfer::None) full << "g_free(const_cast<::gchar*>(cResult));\n";
         values.push_back("returned");
         break;
+      case Kind::Array: {
+        const std::string count = arguments[r.length].name + "Cell";
+        full << "std::optional<std::vector<std::uint8_t>> returned;\n";
+        full << "if (cResult != nullptr) {\n";
+        full << "  returned.emplace(cResult, cResult + " << count << ");\n";
+        full << "  g_free(cResult);\n}\n";
+        values.push_back("returned");
+        break;
+      }
       case Kind::Object:
       case Kind::LentRecord: {
         const std::string adopt = r.kind == Kind::LentRecord ? "wrapBoxed"
@@ -824,8 +1017,9 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
 
 void Shape::collectDeclarations(std::set<std::string>& wrappers) const {
   auto add = [&](const ValueKind& v) {
-    if (v.kind == Kind::Object || v.kind == Kind::LentRecord || v.kind == Kind::CopiedRecord) {
-      wrappers.insert(v.qualified);
+    const ValueKind& named = v.element ? *v.element : v;
+    if (named.kind == Kind::Object || named.kind == Kind::LentRecord || named.kind == Kind::CopiedRecord) {
+      wrappers.insert(named.qualified);
     }
   };
   for (const Argument& a : arguments) add(a.value);

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -50,6 +51,7 @@ struct ValueKind {
     CopiedRecord,
     TextArray,   // zero-terminated array of texts
     FunctionPointer,  // a C pointer of a callback type with user data, as its caller
+    Array,       // a C array with its length in another argument (bytes, records)
   };
   Kind kind = Kind::Void;
   std::string cType;      // as a prototype writes it: "::GtkWidget*", "const ::gchar*", "::guint"
@@ -57,6 +59,13 @@ struct ValueKind {
   std::string qualified;  // the entity, for enumerations, flags, objects and records
   std::string cStruct;    // the C structure an object or record points at: "GtkWidget"
   bool nullable = false;
+  // Arrays: the element, whether the C array holds pointers to the elements
+  // rather than the structures themselves, and the argument with the length.
+  std::shared_ptr<ValueKind> element;
+  bool pointerElements = false;
+  int length = -1;
+  // Texts given as bytes with a length argument: that argument's index.
+  int byteLength = -1;
 };
 
 // One C argument, in C order.
@@ -70,6 +79,7 @@ struct Argument {
   std::string cType;       // the C parameter type (a pointer for Out and InOut)
   bool optionalCell = false;
   bool callerAllocates = false;  // an out structure the caller provides
+  int lengthOf = -1;             // Hidden: the array argument whose length this is (-2: the result's)
 };
 
 struct Shape {
