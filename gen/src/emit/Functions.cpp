@@ -23,7 +23,7 @@ const std::string headerPath = "Lumo/Gtk/Functions.hpp";
 
 }  // namespace
 
-Available::Available(const Model& model, const Output& out) : model_(model) {
+Available::Available(const Model& model, const Output& out) : model_(model), out_(out) {
   for (const Unit& unit : out.units()) headers_.insert(unit.headerPath);
 }
 
@@ -34,6 +34,15 @@ bool Available::has(const std::string& qualifiedName) const {
   // wrapper the binding holds.
   auto entity = model_.lookup(qualifiedName);
   if (entity->kind == EntityRef::Kind::Enumeration || entity->kind == EntityRef::Kind::Bitfield) return true;
+  // The callback types share a header too, which leaves out the types it
+  // cannot bind yet.
+  if (entity->kind == EntityRef::Kind::Callback) {
+    const std::string alias = "using " + Naming::typeName(Types::entityOf(qualifiedName)) + " = ";
+    for (const Unit& unit : out_.units()) {
+      if (unit.headerPath == header) return unit.header.find(alias) != std::string::npos;
+    }
+    return false;
+  }
   return Types::holdingOf(model_, qualifiedName) != Types::Holding::Unbound;
 }
 
@@ -145,6 +154,19 @@ class ArgumentVector {
   std::vector<char*> strings_;
 };
 
+// Releases a one-shot function pointer and its cell when the run ends.
+template <class Fp>
+class OneShotRelease {
+ public:
+  explicit OneShotRelease(Fp* cell) noexcept : cell_(cell) {}
+  ~OneShotRelease() { Lumo::Base::maybeReleaseFunPtr(cell_); }
+  OneShotRelease(const OneShotRelease&) = delete;
+  OneShotRelease& operator=(const OneShotRelease&) = delete;
+
+ private:
+  Fp* cell_;
+};
+
 // The C atoms of a list of atoms, in order.
 template <class Atoms>
 std::vector<::GdkAtom> atomsOf(const Atoms& atoms) {
@@ -166,7 +188,8 @@ Unit assemble(const Model& model, const std::vector<Bound>& functions) {
   std::set<std::string> sourceIncludes;
   for (const std::string& type : types) {
     auto entity = model.lookup(type);
-    const bool valueType = entity->kind == EntityRef::Kind::Enumeration || entity->kind == EntityRef::Kind::Bitfield;
+    const bool valueType = entity->kind == EntityRef::Kind::Enumeration ||
+                           entity->kind == EntityRef::Kind::Bitfield || entity->kind == EntityRef::Kind::Callback;
     if (valueType) {
       headerIncludes.insert(Types::headerOf(model, type));
     } else {

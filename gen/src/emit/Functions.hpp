@@ -20,6 +20,7 @@ class Available {
 
  private:
   const Model& model_;
+  const Output& out_;
   std::set<std::string> headers_;
 };
 

@@ -353,6 +353,42 @@ acceleratorParseWithKeycode(std::string_view accelerator) {
   ::gtk_target_table_free(table, static_cast<::gint>(targets.size()));
 }
 )"}},
+      {"gtk_stock_set_translate_func",
+       {"stockSetTranslateFunc",
+        {"Gtk.TranslateFunc"},
+        "// `func` translates the labels of the stock items of `domain` until another\n"
+        "// function replaces it.\n"
+        "void stockSetTranslateFunc(std::string_view domain, TranslateFunc func);\n",
+        R"(void stockSetTranslateFunc(std::string_view domain, TranslateFunc func) {
+  @FRAME@
+  const std::string domainC(domain);
+  // GTK releases the function through the destroy notify when it is replaced.
+  const C_TranslateFunc function = mk_TranslateFunc(wrap_TranslateFunc(nullptr, drop_closures_TranslateFunc(std::move(func))));
+  ::gtk_stock_set_translate_func(domainC.c_str(), function, reinterpret_cast<gpointer>(function),
+                                 Lumo::Base::safeFreeFunPtrPtr);
+}
+)"}},
+      {"gtk_print_run_page_setup_dialog_async",
+       {"printRunPageSetupDialogAsync",
+        {"Gtk.Window", "Gtk.PageSetup", "Gtk.PrintSettings", "Gtk.PageSetupDoneFunc"},
+        "// Shows the dialog and returns; `doneCb` runs once, when the dialog ends.\n"
+        "void printRunPageSetupDialogAsync(const Window* parent, const PageSetup* pageSetup, const PrintSettings& settings,\n"
+        "                                  PageSetupDoneFunc doneCb);\n",
+        R"(void printRunPageSetupDialogAsync(const Window* parent, const PageSetup* pageSetup, const PrintSettings& settings,
+                                  PageSetupDoneFunc doneCb) {
+  @FRAME@
+  // The function releases itself after its one run, however the handler ends.
+  auto* cell = Lumo::Base::callocMem<C_PageSetupDoneFunc>();
+  *cell = mk_PageSetupDoneFunc(wrap_PageSetupDoneFunc(
+      nullptr, [cell, done = std::move(doneCb)](const PageSetup& setup, gpointer) {
+        const FunctionsDetail::OneShotRelease release(cell);
+        done(setup);
+      }));
+  ::gtk_print_run_page_setup_dialog_async(parent != nullptr ? Lumo::Base::unsafeManagedPtrCastPtr(*parent) : nullptr,
+                                          pageSetup != nullptr ? Lumo::Base::unsafeManagedPtrCastPtr(*pageSetup) : nullptr,
+                                          Lumo::Base::unsafeManagedPtrCastPtr(settings), *cell, nullptr);
+}
+)"}},
   };
   return written;
 }
@@ -368,13 +404,7 @@ std::string withFrame(const std::string& text, const std::string& name) {
 
 }  // namespace
 
-bool isIrregular(const std::string& cIdentifier) {
-  // Functions with a handler argument wait for the callback types; until then
-  // they are neither regular nor written.
-  static const std::set<std::string> handlers = {"gtk_stock_set_translate_func",
-                                                 "gtk_print_run_page_setup_dialog_async"};
-  return table().count(cIdentifier) != 0 || handlers.count(cIdentifier) != 0;
-}
+bool isIrregular(const std::string& cIdentifier) { return table().count(cIdentifier) != 0; }
 
 std::optional<Bound> bindIrregular(const Callable& function, const Available& available) {
   auto entry = table().find(function.cIdentifier);
