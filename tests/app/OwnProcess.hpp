@@ -1,32 +1,60 @@
 // GTK initialises once per process, so every start-up case runs in a child
-// process of its own: the case passes when the child ends with status 0.
+// process of its own (the test process itself never starts GTK). The child's
+// failures print as usual; the case passes when the child ends with status 0.
 #pragma once
 
+#include <gdk/gdk.h>
 #include <gtest/gtest.h>
-
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
 
 namespace LumoAppTest {
 
+// Exit status of a child that could not reach the X server it was given:
+// under load Xvfb refuses some connections of a burst, so the case runs again.
+inline constexpr int noDisplayStatus = 77;
+inline constexpr int attempts = 5;
+
 template <class Case>
-[[noreturn]] void runCase(Case&& body) {
-  // The parent shows what the child wrote to stderr; failures go there too.
-  ::dup2(2, 1);
-  try {
-    body();
-  } catch (const std::exception& e) {
-    std::cerr << "unexpected exception: " << e.what() << "\n";
-    std::_Exit(2);
+int runChild(Case& body) {
+  std::fflush(stdout);
+  const pid_t child = ::fork();
+  if (child == -1) return -1;
+  if (child == 0) {
+    int status = 0;
+    try {
+      body();
+      status = ::testing::Test::HasFailure() ? 1 : 0;
+    } catch (const std::exception& e) {
+      std::cout << "unexpected exception: " << e.what() << "\n";
+      status = 2;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (status != 0 && display != nullptr && *display != '\0' && gdk_display_get_default() == nullptr) {
+      std::cout << "(the X server refused the connection; trying again)\n";
+      status = noDisplayStatus;
+    }
+    std::fflush(stdout);
+    std::_Exit(status);
   }
-  std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+  int status = 0;
+  if (::waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+template <class Case>
+void inOwnProcess(Case&& body) {
+  int status = noDisplayStatus;
+  for (int attempt = 0; attempt < attempts && status == noDisplayStatus; ++attempt) status = runChild(body);
+  EXPECT_EQ(status, 0) << "the child process failed";
 }
 
 }  // namespace LumoAppTest
 
 // Runs `body` (a block of EXPECT_* checks) in a child process.
-#define IN_OWN_PROCESS(...) \
-  EXPECT_EXIT(LumoAppTest::runCase([&] __VA_ARGS__), ::testing::ExitedWithCode(0), "")
+#define IN_OWN_PROCESS(...) LumoAppTest::inOwnProcess([&] __VA_ARGS__)

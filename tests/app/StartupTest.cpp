@@ -16,10 +16,7 @@ namespace {
 
 using Arguments = std::optional<std::vector<std::string>>;
 
-class StartupTest : public ::testing::Test {
- protected:
-  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
-};
+class StartupTest : public ::testing::Test {};
 
 struct ArgvCase {
   const char* what;

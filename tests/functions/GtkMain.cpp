@@ -8,9 +8,14 @@ namespace {
 
 class GtkStarted : public ::testing::Environment {
  public:
+  // Under load Xvfb refuses some connections of a burst; GTK tries to open
+  // the display again on a later call.
   void SetUp() override {
-    ASSERT_TRUE(std::get<0>(Lumo::Gtk::initCheck(std::vector<std::string>{"functions-test"})))
-        << "no display: run the tests under xvfb-run";
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+      started = std::get<0>(Lumo::Gtk::initCheck(std::vector<std::string>{"functions-test"}));
+    }
+    ASSERT_TRUE(started) << "no display: run the tests under xvfb-run";
   }
 };
 
