@@ -110,7 +110,7 @@ TEST(Results, RcPriorityKeepsWhatGtkDidNotReplace) {
 
 TEST(Results, ShowUriRaisesGtksError) {
   try {
-    Lumo::Gtk::showUriOnWindow(nullptr, "lumo-nonexistent-scheme:x", 0);
+    Lumo::Gtk::showUriOnWindow(std::nullopt, "lumo-nonexistent-scheme:x", 0);
     ADD_FAILURE() << "no exception";
   } catch (const Lumo::Base::GError& e) {
     EXPECT_EQ(e.domain(), G_IO_ERROR);

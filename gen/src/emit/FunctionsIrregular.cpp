@@ -372,10 +372,10 @@ acceleratorParseWithKeycode(std::string_view accelerator) {
        {"printRunPageSetupDialogAsync",
         {"Gtk.Window", "Gtk.PageSetup", "Gtk.PrintSettings", "Gtk.PageSetupDoneFunc"},
         "// Shows the dialog and returns; `doneCb` runs once, when the dialog ends.\n"
-        "void printRunPageSetupDialogAsync(const Window* parent, const PageSetup* pageSetup, const PrintSettings& settings,\n"
-        "                                  PageSetupDoneFunc doneCb);\n",
-        R"(void printRunPageSetupDialogAsync(const Window* parent, const PageSetup* pageSetup, const PrintSettings& settings,
-                                  PageSetupDoneFunc doneCb) {
+        "void printRunPageSetupDialogAsync(const std::optional<Window>& parent, const std::optional<PageSetup>& pageSetup,\n"
+        "                                  const PrintSettings& settings, PageSetupDoneFunc doneCb);\n",
+        R"(void printRunPageSetupDialogAsync(const std::optional<Window>& parent, const std::optional<PageSetup>& pageSetup,
+                                  const PrintSettings& settings, PageSetupDoneFunc doneCb) {
   @FRAME@
   // The function releases itself after its one run, however the handler ends.
   auto* cell = Lumo::Base::callocMem<C_PageSetupDoneFunc>();
@@ -384,8 +384,8 @@ acceleratorParseWithKeycode(std::string_view accelerator) {
         const FunctionsDetail::OneShotRelease release(cell);
         done(setup);
       }));
-  ::gtk_print_run_page_setup_dialog_async(parent != nullptr ? Lumo::Base::unsafeManagedPtrCastPtr(*parent) : nullptr,
-                                          pageSetup != nullptr ? Lumo::Base::unsafeManagedPtrCastPtr(*pageSetup) : nullptr,
+  ::gtk_print_run_page_setup_dialog_async(parent ? Lumo::Base::unsafeManagedPtrCastPtr(*parent) : nullptr,
+                                          pageSetup ? Lumo::Base::unsafeManagedPtrCastPtr(*pageSetup) : nullptr,
                                           Lumo::Base::unsafeManagedPtrCastPtr(settings), *cell, nullptr);
 }
 )"}},

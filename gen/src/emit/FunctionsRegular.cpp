@@ -79,7 +79,7 @@ std::string inType(const Shape& shape, bool nullable) {
     case Kind::Object:
     case Kind::Boxed:
     case Kind::Plain:
-      return "const " + shape.cpp + (nullable ? "*" : "&");
+      return nullable ? "const std::optional<" + shape.cpp + ">&" : "const " + shape.cpp + "&";
     default:
       return shape.cpp;
   }
@@ -110,7 +110,7 @@ std::string cArgument(const Shape& shape, const std::string& name, bool nullable
     case Kind::Object:
     case Kind::Boxed:
     case Kind::Plain:
-      return nullable ? name + " != nullptr ? Lumo::Base::unsafeManagedPtrCastPtr(*" + name + ") : nullptr"
+      return nullable ? name + " ? Lumo::Base::unsafeManagedPtrCastPtr(*" + name + ") : nullptr"
                       : "Lumo::Base::unsafeManagedPtrCastPtr(" + name + ")";
   }
   return name;
