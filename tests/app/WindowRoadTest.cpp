@@ -1,0 +1,101 @@
+// The road of a real program: a toplevel window with buttons, found, listed,
+// toggled and grouped through the binding alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "Lumo/Gtk.hpp"
+
+namespace {
+
+using namespace Lumo::Gtk;
+
+// A toplevel window holding a box with a "Go" button; destroyed at the end.
+struct GoWindow {
+  Window window = windowNew(WindowTypeToplevel);
+  Box box = boxNew(OrientationVertical, 4);
+  Button go = buttonNewWithLabel("Go");
+
+  GoWindow() {
+    containerAdd(window, box);
+    boxPackStart(box, go, false, false, 0);
+  }
+  ~GoWindow() { widgetDestroy(window); }
+};
+
+TEST(WindowRoad, ATitleIsAbsentUntilSet) {
+  GoWindow w;
+  EXPECT_EQ(windowGetTitle(w.window), std::nullopt);
+  for (const std::string title : {"Ça va ✓", ""}) {
+    windowSetTitle(w.window, title);
+    EXPECT_EQ(windowGetTitle(w.window), title);
+  }
+}
+
+TEST(WindowRoad, ToplevelsListTheNewWindow) {
+  GoWindow w;
+  const std::vector<Widget> toplevels = windowListToplevels();
+  const Widget asWidget = w.window;
+  EXPECT_NE(std::find(toplevels.begin(), toplevels.end(), asWidget), toplevels.end());
+}
+
+TEST(WindowRoad, WidgetsAreFoundByLabelAndType) {
+  GoWindow w;
+  const auto found = testFindWidget(w.window, "Go", Button::gtypeLookup());
+  ASSERT_TRUE(found.has_value());
+  EXPECT_EQ(Lumo::Base::unsafeCastTo<Button>(*found), w.go);
+  EXPECT_EQ(testFindWidget(w.window, "Stop", Button::gtypeLookup()), std::nullopt);
+  try {
+    testFindLabel(w.window, "nomatch*");
+    ADD_FAILURE() << "no exception";
+  } catch (const Lumo::Base::NullResultError& e) {
+    EXPECT_EQ(e.operation(), "testFindLabel");
+  }
+}
+
+TEST(WindowRoad, ASizeComesBackWidthFirst) {
+  GoWindow w;
+  windowResize(w.window, 300, 200);
+  widgetShowAll(w.window);
+  while (eventsPending()) mainIteration();
+  const auto [width, height] = windowGetSize(w.window);
+  EXPECT_EQ(width, 300);
+  EXPECT_EQ(height, 200);
+}
+
+TEST(WindowRoad, ToggleButtonsKeepTheirState) {
+  GoWindow w;
+  const CheckButton check = checkButtonNewWithLabel("Shout");
+  boxPackStart(w.box, check, false, false, 0);
+  EXPECT_FALSE(toggleButtonGetActive(check));
+  toggleButtonSetActive(check, true);
+  EXPECT_TRUE(toggleButtonGetActive(check));
+}
+
+TEST(WindowRoad, RadioButtonsJoinOneGroup) {
+  GoWindow w;
+  const RadioButton a = radioButtonNewWithLabelFromWidget(std::nullopt, "A");
+  const RadioButton b = radioButtonNewWithLabelFromWidget(a, "B");
+  const std::vector<RadioButton> group = radioButtonGetGroup(a);
+  ASSERT_EQ(group.size(), 2u);
+  EXPECT_EQ(group[0], b);
+  EXPECT_EQ(group[1], a);
+  EXPECT_TRUE(toggleButtonGetActive(a));
+  toggleButtonSetActive(b, true);
+  EXPECT_FALSE(toggleButtonGetActive(a));
+  EXPECT_TRUE(toggleButtonGetActive(b));
+  widgetDestroy(a);
+  widgetDestroy(b);
+}
+
+TEST(WindowRoad, WindowGroupsListTheirWindows) {
+  GoWindow w;
+  const WindowGroup group = windowGroupNew();
+  windowGroupAddWindow(group, w.window);
+  EXPECT_EQ(windowGroupListWindows(group), std::vector<Window>{w.window});
+  EXPECT_EQ(windowGetGroup(w.window), group);
+  windowGroupRemoveWindow(group, w.window);
+  EXPECT_TRUE(windowGroupListWindows(group).empty());
+}
+
+}  // namespace
