@@ -13,7 +13,7 @@ class GtkStarted : public ::testing::Environment {
   void SetUp() override {
     bool started = false;
     for (int attempt = 0; attempt < 5 && !started; ++attempt) {
-      started = std::get<0>(Lumo::Gtk::initCheck(std::vector<std::string>{"app-window-test"}));
+      started = std::get<0>(Lumo::Gtk::initCheck(std::vector<std::string>{"lumo-app-test"}));
     }
     ASSERT_TRUE(started) << "no display: run the tests under xvfb-run";
   }
