@@ -34,6 +34,25 @@ const std::map<std::string, ScalarType>& scalarTypes() {
   return table;
 }
 
+// The GLib and GObject types the runtime wraps itself.
+struct RuntimeType {
+  const char* qualified;
+  const char* cppType;
+  const char* cStruct;
+  const char* header;
+  const char* make;
+  const char* ref;
+  const char* unref;
+};
+const RuntimeType runtimeTypes[] = {
+    {"GObject.ParamSpec", "Lumo::Base::GParamSpec", "GParamSpec", "Lumo/Base/GParamSpec.hpp",
+     "Lumo::Base::newGParamSpecFromPtr", "g_param_spec_ref", "g_param_spec_unref"},
+    {"GLib.Variant", "Lumo::Base::GVariant", "GVariant", "Lumo/Base/GVariant.hpp", "Lumo::Base::newGVariantFromPtr",
+     "g_variant_ref", "g_variant_unref"},
+    {"GObject.Closure", "Lumo::Base::GClosure", "GClosure", "Lumo/Base/GClosure.hpp",
+     "Lumo::Base::newGClosureFromPtr", "g_closure_ref", "g_closure_unref"},
+};
+
 // "const GtkTextIter*" -> "const ::GtkTextIter*"; glib's own names need no
 // prefix but take it without harm.
 std::string qualifyCType(const std::string& cType) {
@@ -170,6 +189,12 @@ std::string familyMember(const ValueKind& v, const std::string& member) {
 }
 std::string dynamicOf(const ValueKind& v) { return familyMember(v, "dynamic_"); }
 
+// A wrapper of an object with a reference of its own.
+std::string wrapperOf(const ValueKind& v, const std::string& pointer) {
+  if (!v.make.empty()) return v.make + "(" + pointer + ")";
+  return "Lumo::Base::newObject<" + v.cppType + ">(" + pointer + ")";
+}
+
 std::string handlerParameterType(const ValueKind& v) {
   if (v.kind == Kind::Flags) return valueType(v) + " const&";
   const bool byReference = v.kind == Kind::Text || v.kind == Kind::Object || v.kind == Kind::LentRecord ||
@@ -257,6 +282,18 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
     v.kind = Kind::Text;
     v.cType = type.cType.empty() ? "const ::gchar*" : qualifyCType(type.cType);
     v.cppType = "std::string";
+    return v;
+  }
+  for (const RuntimeType& r : runtimeTypes) {
+    if (type.name != r.qualified) continue;
+    v.kind = Kind::Object;
+    v.cStruct = r.cStruct;
+    v.cType = entityPointer(given, v.cStruct);
+    v.cppType = r.cppType;
+    v.runtimeHeader = r.header;
+    v.make = r.make;
+    v.ref = r.ref;
+    v.unref = r.unref;
     return v;
   }
   auto entity = model.lookup(type.name);
@@ -376,6 +413,32 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
       return analysis;
     }
     a.value = std::get<ValueKind>(kind);
+    if (p.type.cType.size() > 2 && p.type.cType.compare(p.type.cType.size() - 2, 2, "**") == 0 && !p.type.isArray() &&
+        a.value.kind == Kind::Object) {
+      // GTK hands an array of pointers with a count that the GIR does not
+      // tie to it (dispatch_child_properties_changed): a list of the count's
+      // length, the count kept as an argument of its own.
+      int count = -1;
+      for (std::size_t j = 0; j < i; ++j) {
+        if (cArguments[j]->name == "n_" + p.name) count = static_cast<int>(j);
+      }
+      if (count < 0) {
+        analysis.error = p.name + ": an array of pointers without a count";
+        return analysis;
+      }
+      ValueKind array;
+      array.kind = Kind::Array;
+      array.element = std::make_shared<ValueKind>(a.value);
+      array.pointerElements = true;
+      array.cppType = "std::vector<" + a.value.cppType + ">";
+      array.cType = a.value.cType + "*";
+      array.length = count;
+      array.visibleLength = true;
+      a.value = array;
+      a.cType = array.cType;
+      shape.arguments.push_back(a);
+      continue;
+    }
     if (cell && p.callerAllocates) {
       if (a.value.kind != Kind::LentRecord || p.direction != Direction::Out) {
         analysis.error = "caller-allocated argument " + p.name + " of a kind other than a boxed record";
@@ -591,8 +654,7 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
         callArguments.push_back(a.name);
         break;
       case Kind::Object: {
-        const std::string make =
-            "Lumo::Base::newObject<" + v.cppType + ">(" + asWrapperPointer(v, a.cType, a.cName) + ")";
+        const std::string make = wrapperOf(v, asWrapperPointer(v, a.cType, a.cName));
         if (v.nullable) {
           body << "const auto " << a.name << " = " << a.cName << " ? std::optional<" << v.cppType << ">(" << make
                << ") : std::nullopt;\n";
@@ -637,6 +699,8 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
         std::string element;
         if (e.kind == Kind::Scalar) {
           element = a.cName + "[i]";
+        } else if (v.pointerElements && !e.make.empty()) {
+          element = e.make + "(" + a.cName + "[i])";
         } else if (v.pointerElements) {
           element = "Lumo::Base::newPtr<" + e.cppType + ">(" + asWrapperPointer(e, e.cType, a.cName + "[i]") + ")";
         } else {
@@ -721,13 +785,17 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
       if (resultTransfer == Transfer::None) {
         // GTK borrows the object: the instance keeps a reference until the next result replaces it.
         const Argument& instance = arguments[0];
+        const std::string ref = r.ref.empty() ? "g_object_ref" : r.ref;
+        const std::string unref = r.unref.empty() ? "g_object_unref" : r.unref;
         body << "auto* object = " << pointer << ";\n";
         body << "g_object_set_qdata_full(reinterpret_cast<::GObject*>(" << instance.cName << "), g_quark_from_static_string("
-             << "\"" << options.keepAliveKey << "\"), g_object_ref(object), g_object_unref);\n";
+             << "\"" << options.keepAliveKey << "\"), " << ref << "(object), reinterpret_cast<::GDestroyNotify>(" << unref
+             << "));\n";
         body << "return reinterpret_cast<" << r.cType << ">(object);\n";
       } else {
         // GTK takes a reference of its own; the handler's wrapper keeps its own.
-        body << "return reinterpret_cast<" << r.cType << ">(g_object_ref(" << pointer << "));\n";
+        body << "return reinterpret_cast<" << r.cType << ">(" << (r.ref.empty() ? "g_object_ref" : r.ref) << "("
+             << pointer << "));\n";
       }
       break;
     }
@@ -907,6 +975,13 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
           cArguments.push_back(a.name + " ? &" + a.name + "Array : nullptr");
           break;
         }
+        if (v.visibleLength) {
+          // The count is the caller's own argument: it must say how many there are.
+          const Argument& count = arguments[v.length];
+          body << "if (" << count.name << " != " << a.name << ".size()) throw Lumo::Base::Error(\"dynamic_"
+               << Naming::upperFirst(nullCheck) << "\", \"" << count.name << " differs from the number of " << a.name
+               << "\");\n";
+        }
         // A block of the C elements, for the call's length.
         const std::string elementType = v.pointerElements ? e.cType : "::" + e.cStruct;
         body << "std::vector<" << elementType << "> " << a.name << "Block;\n";
@@ -978,8 +1053,14 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
         const std::string adopt = r.kind == Kind::LentRecord ? "wrapBoxed"
                                   : resultTransfer == Transfer::None ? "newObject"
                                                                      : "wrapObject";
-        const std::string make = "Lumo::Base::" + adopt + "<" + r.cppType + ">(" +
-                                 asWrapperPointer(r, r.cType, "cResult") + ")";
+        std::string make = "Lumo::Base::" + adopt + "<" + r.cppType + ">(" +
+                           asWrapperPointer(r, r.cType, "cResult") + ")";
+        if (!r.make.empty()) {
+          // A runtime wrapper takes a reference of its own; an owned result gives its own back.
+          make = resultTransfer == Transfer::None
+                     ? r.make + "(cResult)"
+                     : "[&] { auto wrapper = " + r.make + "(cResult); " + r.unref + "(cResult); return wrapper; }()";
+        }
         if (r.nullable) {
           values.push_back("cResult ? std::optional<" + r.cppType + ">(" + make + ") : std::nullopt");
         } else {
@@ -1018,9 +1099,19 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
 void Shape::collectDeclarations(std::set<std::string>& wrappers) const {
   auto add = [&](const ValueKind& v) {
     const ValueKind& named = v.element ? *v.element : v;
+    if (!named.runtimeHeader.empty()) return;
     if (named.kind == Kind::Object || named.kind == Kind::LentRecord || named.kind == Kind::CopiedRecord) {
       wrappers.insert(named.qualified);
     }
+  };
+  for (const Argument& a : arguments) add(a.value);
+  add(result);
+}
+
+void Shape::collectRuntimeHeaders(std::set<std::string>& headers) const {
+  auto add = [&](const ValueKind& v) {
+    const ValueKind& named = v.element ? *v.element : v;
+    if (!named.runtimeHeader.empty()) headers.insert(named.runtimeHeader);
   };
   for (const Argument& a : arguments) add(a.value);
   add(result);

@@ -64,8 +64,15 @@ struct ValueKind {
   std::shared_ptr<ValueKind> element;
   bool pointerElements = false;
   int length = -1;
+  bool visibleLength = false;  // the length argument is passed to the handler too
   // Texts given as bytes with a length argument: that argument's index.
   int byteLength = -1;
+  // Values the runtime wraps (GParamSpec, GVariant, GClosure): the header,
+  // the wrapping operation and the C functions that take and drop a reference.
+  std::string runtimeHeader;
+  std::string make;
+  std::string ref;
+  std::string unref;
 };
 
 // One C argument, in C order.
@@ -119,8 +126,9 @@ struct Shape {
   std::string callerBody(const std::string& function, const std::string& nullCheck) const;
 
   // The objects and records the shape names (qualified), whose C structures
-  // and wrappers a header must declare.
+  // and wrappers a header must declare, and the runtime headers it needs.
   void collectDeclarations(std::set<std::string>& wrappers) const;
+  void collectRuntimeHeaders(std::set<std::string>& headers) const;
   // The signature letters: result, then one per C argument.
   std::string letterString;
   const std::string& letters() const noexcept { return letterString; }

@@ -12,6 +12,7 @@
 
 #include "Lumo/Atk/Objects/Object.hpp"
 #include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/GParamSpec.hpp"
 #include "Lumo/Base/Runtime.hpp"
 #include "Lumo/Gdk/Structs/EventButton.hpp"
 #include "Lumo/Gdk/Unions/Event.hpp"
@@ -290,6 +291,61 @@ TEST_F(ObjectCallbacks, ForallPassesCallablesBothWays) {
       &labels);
   EXPECT_EQ(labels, (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(liveFunPtrCount(), before);  // the per-child pointer lived for the call only
+}
+
+// Child properties: GTK's dispatcher gets every spec of the list, and a
+// handler's answer written into GTK's own value reaches the caller.
+decltype(GtkContainerClass::get_child_property) gtkBoxGetChildProperty = nullptr;
+constexpr guint sevenProperty = 100;
+
+void derivedBoxClassInit(gpointer klassPointer, gpointer) {
+  auto* klass = GTK_CONTAINER_CLASS(klassPointer);
+  gtkBoxGetChildProperty = klass->get_child_property;
+  klass->get_child_property = Gtk::mk_ContainerClassGetChildPropertyFieldCallback(
+      Gtk::wrap_ContainerClassGetChildPropertyFieldCallback(
+          nullptr, [](const Gtk::Container& container, const Gtk::Widget& child, std::uint32_t id,
+                      const Lumo::GObject::Value& value, const Lumo::Base::GParamSpec& pspec) {
+            if (id == sevenProperty) {
+              g_value_set_int(Lumo::Base::unsafeManagedPtrCastPtr(value), 7);
+              return;
+            }
+            Gtk::dynamic_ContainerClassGetChildPropertyFieldCallback(gtkBoxGetChildProperty, container, child, id, value,
+                                                                    pspec);
+          }));
+  gtk_container_class_install_child_property(
+      klass, sevenProperty, g_param_spec_int("lumo-seven", "seven", "seven", 0, 100, 0, G_PARAM_READABLE));
+}
+
+TEST_F(ObjectCallbacks, ChildPropertiesTravelWholeBothWays) {
+  static const GType type = g_type_register_static_simple(GTK_TYPE_BOX, "LumoCallbacksDerivedBox",
+                                                          sizeof(GtkBoxClass), derivedBoxClassInit, sizeof(GtkBox),
+                                                          nullptr, GTypeFlags(0));
+  GtkWidget* box = g_object_ref_sink(GTK_WIDGET(g_object_new(type, nullptr)));
+  GtkWidget* child = gtk_label_new("child");
+  gtk_container_add(GTK_CONTAINER(box), child);
+  gint seven = 0;
+  gboolean expand = TRUE;
+  gtk_container_child_get(GTK_CONTAINER(box), child, "lumo-seven", &seven, "expand", &expand, nullptr);
+  EXPECT_EQ(seven, 7);
+  EXPECT_FALSE(expand);  // answered by GtkBox's own implementation
+
+  int notified = 0;
+  g_signal_connect(child, "child-notify", G_CALLBACK(+[](GtkWidget*, GParamSpec*, gpointer count) {
+                     ++*static_cast<int*>(count);
+                   }),
+                   &notified);
+  auto* boxClass = G_OBJECT_GET_CLASS(box);
+  const std::vector<Lumo::Base::GParamSpec> specs{
+      Lumo::Base::newGParamSpecFromPtr(gtk_container_class_find_child_property(boxClass, "expand")),
+      Lumo::Base::newGParamSpecFromPtr(gtk_container_class_find_child_property(boxClass, "fill"))};
+  const auto childWrapper = Lumo::Base::newObject<Gtk::Widget>(child);
+  auto* dispatch = GTK_WIDGET_GET_CLASS(child)->dispatch_child_properties_changed;
+  Gtk::dynamic_WidgetClassDispatchChildPropertiesChangedFieldCallback(dispatch, childWrapper, 2, specs);
+  EXPECT_EQ(notified, 2);
+  EXPECT_THROW(Gtk::dynamic_WidgetClassDispatchChildPropertiesChangedFieldCallback(dispatch, childWrapper, 3, specs),
+               Lumo::Base::Error);
+  EXPECT_EQ(notified, 2);
+  g_object_unref(box);
 }
 
 // A marshaller that cannot be generated fails when run, and the failure is

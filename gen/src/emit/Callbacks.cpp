@@ -85,6 +85,7 @@ class CallbacksUnit {
     std::set<std::string> wrappers, valueHeaders;
     for (const CallbackType& t : types_) {
       t.shape.collectDeclarations(wrappers);
+      t.shape.collectRuntimeHeaders(valueHeaders);
       for (const Argument& a : t.shape.arguments) valueHeader(a.value, valueHeaders);
       valueHeader(t.shape.result, valueHeaders);
     }
