@@ -1117,4 +1117,61 @@ void Shape::collectRuntimeHeaders(std::set<std::string>& headers) const {
   add(result);
 }
 
+std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, const Callable& operation,
+                                                           const Parameter& parameter, const std::string& name,
+                                                           const std::string& instance) {
+  auto entity = model.lookup(parameter.type.name);
+  if (!entity || entity->kind != EntityRef::Kind::Callback) return parameter.name + " is not of a callback type";
+  const Callable& type = entity->callback();
+  bool hasUserData = false;
+  for (const Parameter& p : type.parameters) hasUserData = hasUserData || p.closure >= 0;
+  const std::string prefix = Naming::cppNamespace(Types::namespaceOf(parameter.type.name)) + "::";
+  const std::string typeName = Naming::typeName(Types::entityOf(parameter.type.name));
+  const std::string cPointer = prefix + "C_" + typeName;
+  const std::string cParameter = parameter.type.cType.empty() ? cPointer : qualifyCType(parameter.type.cType);
+
+  ForwardCallback f;
+  f.parameterType = prefix + typeName;
+  if (parameter.nullable) f.parameterType = "std::optional<" + f.parameterType + ">";
+  const std::string handler = parameter.nullable ? "*" + name : name;
+  const std::string adapted = hasUserData ? prefix + "drop_closures_" + typeName + "(" + handler + ")" : handler;
+  const std::string pointer = name + "Pointer";
+  const std::string guard = parameter.nullable ? "if (" + name + ") " : "";
+
+  // GTK keeps these beyond what their scope says: the menu calls its position
+  // function again at every reposition; settings keep a parser for good.
+  const bool keptOnInstance = operation.cIdentifier == "gtk_menu_popup";
+  const bool keptForever = operation.cIdentifier == "gtk_settings_install_property_parser" ||
+                           parameter.scope == Scope::Forever || parameter.scope == Scope::None;
+
+  if (parameter.scope == Scope::Async && !keptOnInstance) {
+    // A one-shot cell: the marshaller releases the pointer and the cell after its run.
+    f.setup = cPointer + "* " + pointer + " = nullptr;\n" + guard + "{\n  " + pointer + " = static_cast<" + cPointer +
+              "*>(g_malloc0(sizeof(" + cPointer + ")));\n  *" + pointer + " = " + prefix + "mk_" + typeName + "(" +
+              prefix + "wrap_" + typeName + "(" + pointer + ", " + adapted + "));\n}\n";
+    f.function = "reinterpret_cast<" + cParameter + ">(" + pointer + " ? *" + pointer + " : nullptr)";
+  } else {
+    f.setup = cPointer + " " + pointer + " = nullptr;\n" + guard + pointer + " = " + prefix + "mk_" + typeName + "(" +
+              prefix + "wrap_" + typeName + "(nullptr, " + adapted + "));\n";
+    f.function = "reinterpret_cast<" + cParameter + ">(" + pointer + ")";
+  }
+  f.userData = "nullptr";
+  if (parameter.scope == Scope::Notified && !keptOnInstance && !keptForever) {
+    // GTK hands the pointer back to its destroy notify when it is done with it.
+    f.userData = "reinterpret_cast<gpointer>(" + pointer + ")";
+    f.destroy = "Lumo::Base::safeFreeFunPtrPtr";
+  } else if (parameter.destroy >= 0) {
+    f.destroy = "nullptr";
+  }
+  if (keptOnInstance) {
+    // The last pointer stays with the instance and goes when it is replaced or finalised.
+    f.cleanup = "g_object_set_qdata_full(reinterpret_cast<::GObject*>(" + instance + "), g_quark_from_static_string(\"lumo-gtk-" +
+                operation.cIdentifier + "-" + parameter.name + "\"), reinterpret_cast<gpointer>(" + pointer +
+                "), Lumo::Base::safeFreeFunPtrPtr);\n";
+  } else if (parameter.scope == Scope::Call && !keptForever) {
+    f.cleanup = "Lumo::Base::safeFreeFunPtr(reinterpret_cast<void*>(" + pointer + "));\n";
+  }
+  return f;
+}
+
 }  // namespace LumoGen::CallbackMarshal

@@ -146,6 +146,27 @@ struct Analysis {
 };
 Analysis analyse(const Model& model, const Callable& callable, const Available& available);
 
+// How an operation that takes a callback-typed parameter passes a C++ handler
+// to GTK, with the pointer's lifetime following the parameter's scope:
+// call-scoped pointers are released right after the call, asynchronous ones
+// after their single run (a one-shot cell), notified ones by GTK's destroy
+// notify; the few that GTK keeps beyond what the GIR says (a menu's position
+// function, a settings property parser) live as long as GTK may use them.
+struct ForwardCallback {
+  std::string parameterType;  // the C++ parameter: "Lumo::Gtk::TickCallback" or std::optional of it
+  std::string setup;          // statements before the C call
+  std::string function;       // the C argument for the function pointer
+  std::string userData;       // the C argument for its user data ("nullptr" when it has none)
+  std::string destroy;        // the C argument for the destroy notify, when the parameter has one
+  std::string cleanup;        // statements after the C call
+};
+// `name` is the C++ parameter's name; `instance` the C expression of the
+// operation's instance (used where the pointer is kept on it). An error says
+// why the parameter cannot be passed.
+std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, const Callable& operation,
+                                                           const Parameter& parameter, const std::string& name,
+                                                           const std::string& instance);
+
 // The C++ value type of one GIR type as a handler sees it, or an error.
 std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef& type, bool nullable,
                                                const Available& available);

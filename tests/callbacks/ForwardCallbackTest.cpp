@@ -1,0 +1,93 @@
+// How operations hand a C++ handler to GTK: the pointer's lifetime follows the
+// parameter's scope, with the two places where GTK keeps a pointer longer than
+// its GIR scope says.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "CallbackMarshal.hpp"
+#include "GirReader.hpp"
+#include "Overrides.hpp"
+
+namespace {
+
+using namespace LumoGen;
+
+const Model& gtkModel() {
+  static const Model model = [] {
+    Model m;
+    auto documents = loadWithIncludes(LUMO_GIR_DIR, "Gtk-3.0");
+    std::map<std::string, GirDocument*> byName;
+    for (auto& d : documents) byName[d->namespaceName()] = d.get();
+    Overrides::load(LUMO_OVERRIDES_FILE).apply(byName);
+    m.primary = documents.front()->namespaceName();
+    for (auto& d : documents) {
+      auto ns = readNamespace(*d);
+      m.namespaces[ns->name] = std::move(ns);
+    }
+    m.index();
+    return m;
+  }();
+  return model;
+}
+
+const Callable& method(const std::string& cIdentifier) {
+  for (const ObjectType& o : gtkModel().main().classes) {
+    for (const auto* list : {&o.methods, &o.functions}) {
+      for (const Callable& c : *list) {
+        if (c.cIdentifier == cIdentifier) return c;
+      }
+    }
+  }
+  throw std::runtime_error("no method " + cIdentifier);
+}
+
+struct Case {
+  const char* method;
+  const char* parameter;
+  bool oneShotCell;     // the pointer lives in a cell its marshaller releases
+  bool releasedAfter;   // released right after the call
+  bool notified;        // handed to GTK's destroy notify
+  bool keptOnInstance;  // stays with the instance until replaced
+};
+
+TEST(ForwardCallback, ThePointerLivesAsLongAsGtkUsesIt) {
+  const Case cases[] = {
+      {"gtk_container_foreach", "callback", false, true, false, false},
+      {"gtk_clipboard_request_text", "callback", true, false, false, false},
+      {"gtk_tree_view_set_search_equal_func", "search_equal_func", false, false, true, false},
+      {"gtk_menu_popup", "func", false, false, false, true},
+      {"gtk_settings_install_property_parser", "parser", false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.method);
+    const Callable& m = method(c.method);
+    const Parameter* p = nullptr;
+    for (const Parameter& candidate : m.parameters) {
+      if (candidate.name == c.parameter) p = &candidate;
+    }
+    ASSERT_NE(p, nullptr);
+    auto forward = CallbackMarshal::forwardCallback(gtkModel(), m, *p, "handler", "cInstance");
+    ASSERT_TRUE(std::holds_alternative<CallbackMarshal::ForwardCallback>(forward));
+    const auto& f = std::get<CallbackMarshal::ForwardCallback>(forward);
+    EXPECT_EQ(f.setup.find("g_malloc0") != std::string::npos, c.oneShotCell);
+    EXPECT_EQ(f.cleanup.find("safeFreeFunPtr(") != std::string::npos, c.releasedAfter);
+    EXPECT_EQ(f.destroy == "Lumo::Base::safeFreeFunPtrPtr", c.notified);
+    EXPECT_EQ(f.userData != "nullptr", c.notified);
+    EXPECT_EQ(f.cleanup.find("g_object_set_qdata_full(reinterpret_cast<::GObject*>(cInstance)") != std::string::npos,
+              c.keptOnInstance);
+  }
+}
+
+TEST(ForwardCallback, AnOptionalHandlerIsOptionalInCpp) {
+  const Callable& m = method("gtk_tree_view_set_search_equal_func");
+  const Parameter& p = m.parameters.at(0);
+  auto forward = CallbackMarshal::forwardCallback(gtkModel(), m, p, "handler", "cInstance");
+  ASSERT_TRUE(std::holds_alternative<CallbackMarshal::ForwardCallback>(forward));
+  const auto& f = std::get<CallbackMarshal::ForwardCallback>(forward);
+  EXPECT_EQ(f.parameterType.find("std::optional<") == 0, p.nullable);
+  EXPECT_NE(f.function.find("reinterpret_cast<::GtkTreeViewSearchEqualFunc>"), std::string::npos);
+}
+
+}  // namespace
