@@ -392,8 +392,11 @@ class Binder {
 
   void inList(const Parameter& p) {
     const TypeRef& t = p.type;
-    if (p.transfer != Transfer::None || t.elements.empty()) {
-      fail("a list GTK takes over");
+    // A list GTK takes over without its elements (a radio group) is handed
+    // to GTK as it is; GTK keeps and frees its cells.
+    const bool handedOver = p.transfer == Transfer::Container;
+    if (p.transfer == Transfer::Full || t.elements.empty()) {
+      fail("a list GTK takes over with its elements");
       return;
     }
     const Shape e = shape(t.element());
@@ -410,6 +413,13 @@ class Binder {
     const std::string prefix = single ? "::g_slist_" : "::g_list_";
     const std::string vectorType = e.kind == Kind::Text ? "std::vector<std::string>" : "std::vector<" + e.cpp + ">";
     params_.push_back("const " + vectorType + "& " + name);
+    if (handedOver) {
+      statements_.push_back(list + "* " + cName + " = nullptr;");
+      statements_.push_back("for (auto element = " + name + ".rbegin(); element != " + name + ".rend(); ++element) " +
+                            cName + " = " + prefix + "prepend(" + cName + ", " + fill + ");");
+      cArgs_.push_back(castTo(t.cType, cName));
+      return;
+    }
     statements_.push_back("const std::unique_ptr<" + list + ", void (*)(" + list + "*)> " + cName + "([&] {");
     statements_.push_back("  " + list + "* cells = nullptr;");
     statements_.push_back("  for (auto element = " + name + ".rbegin(); element != " + name +
