@@ -88,6 +88,21 @@ TEST(WindowRoad, RadioButtonsJoinOneGroup) {
   widgetDestroy(b);
 }
 
+// GTK keeps the list it is given as the group: callers pass a whole group,
+// as radioButtonGetGroup gives it.
+TEST(WindowRoad, RadioGroupsHandedToGtkAsWholeGroups) {
+  const RadioButton a = radioButtonNewWithLabel({}, "A");
+  const RadioButton b = radioButtonNewWithLabel(radioButtonGetGroup(a), "B");
+  const RadioButton c = radioButtonNew(radioButtonGetGroup(b));
+  EXPECT_EQ(radioButtonGetGroup(a), (std::vector<RadioButton>{c, b, a}));
+  const RadioButton d = radioButtonNewWithLabel({}, "D");
+  radioButtonSetGroup(d, radioButtonGetGroup(a));
+  EXPECT_EQ(radioButtonGetGroup(d).size(), 4u);
+  toggleButtonSetActive(d, true);
+  EXPECT_FALSE(toggleButtonGetActive(a));
+  for (const RadioButton& r : {a, b, c, d}) widgetDestroy(r);
+}
+
 TEST(WindowRoad, WindowGroupsListTheirWindows) {
   GoWindow w;
   const WindowGroup group = windowGroupNew();
