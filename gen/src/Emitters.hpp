@@ -34,7 +34,7 @@ void emitConstants(const Model& model, const Namespace& ns, Output& out);
 // The record units "Lumo/Gtk/Structs/X.hpp"; runs after every family whose
 // wrappers the record fields and methods name (a field whose type has no
 // wrapper in the output is left out).
-void emitRecords(const Model& model, const Namespace& ns, Output& out);
+void emitRecords(const Model& model, const Namespace& ns, const Settings& settings, Output& out);
 void emitConfig(const Settings& settings, const Namespace& ns, Output& out);
 // The callback types of GTK and its class-record slots (Lumo/Gtk/Callbacks.hpp),
 // and the two sibling callback types GTK's API takes. Runs after the emitters

@@ -102,6 +102,12 @@ std::string folderOf(std::string_view ns) {
   return upperFirst(ns);
 }
 
+std::string documentationLink(std::string_view host, std::string_view unit, std::string_view anchor) {
+  std::string page(unit);
+  std::replace(page.begin(), page.end(), '.', '-');
+  return std::string(host) + "/package/lumo-gtk-3.0.43/docs/" + page + ".html#" + std::string(anchor);
+}
+
 std::string cppNamespace(std::string_view ns) { return "Lumo::" + folderOf(ns); }
 
 std::string unitName(std::string_view ns, std::string_view family, std::string_view entity) {

@@ -40,5 +40,8 @@ std::string headerPath(std::string_view ns, std::string_view family, std::string
 // C++ namespace of a GIR namespace: "Gtk" -> "Lumo::Gtk", "cairo" -> "Lumo::Cairo".
 std::string cppNamespace(std::string_view ns);
 std::string folderOf(std::string_view ns);
+// The documentation link of a member of a unit: host + "/package/lumo-gtk-3.0.43/docs/" +
+// "Lumo-Gtk-Structs-TreeIter.html#" + anchor ("g:attr:stamp", "v:treeIterCopy").
+std::string documentationLink(std::string_view host, std::string_view unit, std::string_view anchor);
 
 }  // namespace LumoGen::Naming

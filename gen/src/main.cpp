@@ -95,7 +95,7 @@ int run(const Options& options) {
   }
   emitObjects(model, gtk, settings, output);
   emitInterfaces(model, gtk, settings, output);
-  emitRecords(model, gtk, output);
+  emitRecords(model, gtk, settings, output);
   emitCallbacks(model, output);
   emitFunctions(model, gtk, output);
   emitUmbrella(gtk, output);

@@ -15,6 +15,16 @@
 namespace LumoGen {
 namespace Records {
 
+std::string docRecordDefinition(const std::string& function, const std::string& qualifiedName,
+                                const std::string& link) {
+  std::ostringstream out;
+  out << "const Lumo::Base::ResolvedSymbolInfo& " << function << "() {\n";
+  out << "  static const Lumo::Base::ResolvedSymbolInfo record{" << Text::quote(qualifiedName) << ",\n"
+      << "                                                     " << Text::quote(link) << "};\n";
+  out << "  return record;\n}\n\n";
+  return out.str();
+}
+
 std::string BoundRecord::siteHelper() const { return Naming::lowerFirst(type) + "Site"; }
 
 Availability::Availability(const Model& model, const Output& out, const std::vector<BoundRecord>& records)
@@ -110,6 +120,10 @@ void wrapperClass(const BoundRecord& r, UnitText& text) {
       text.classMembers << "  static void storeInValue(::GValue* value, const std::optional<" << r.type
                         << ">& record);\n";
       text.classMembers << "  static std::optional<" << r.type << "> readFromValue(const ::GValue* value);\n";
+      if (r.hasLayout) {
+        text.classMembers << "  // A zero-filled structure that the type's free function accepts.\n";
+        text.classMembers << "  static CType* zeroAllocation();\n";
+      }
       break;
     case Kind::Plain:
       text.classMembers << "\n  // Byte copies made and freed by the binding; pointers in the structure are\n"
@@ -150,6 +164,18 @@ void glueDefinitions(const BoundRecord& r, UnitText& text) {
       out << "  Lumo::Base::CallFrame frame(site);\n";
       out << "  return Lumo::Base::newBoxed<" << T << ">(p);\n";
       out << "}\n\n";
+      if (!r.hasLayout) break;
+      out << r.cName() << "* " << T << "::zeroAllocation() {\n";
+      if (r.cType == "GtkTextAttributes") {
+        // Reference counted: a zero count would make the first unref a misuse
+        // and a GValue round trip free the structure under the wrapper. GTK
+        // frees it with g_slice_free.
+        out << "  auto* p = static_cast<CType*>(::g_slice_alloc0(sizeof(CType)));\n";
+        out << "  p->refcount = 1;\n  return p;\n";
+      } else {
+        out << "  return Lumo::Base::callocBoxedBytes<" << T << ">();\n";
+      }
+      out << "}\n\n";
       break;
     case Kind::Plain:
       out << r.cName() << "* " << T << "::duplicate(const CType* record) {\n";
@@ -169,23 +195,10 @@ void zeroAllocation(const BoundRecord& r, UnitText& text) {
   text.declarations << r.type << " " << name << "();\n";
   std::ostringstream& out = text.definitions;
   out << r.type << " " << name << "() {\n";
-  if (r.kind == Kind::Boxed) {
-    if (r.cType == "GtkTextAttributes") {
-      // Reference counted: a zero count would make the first unref a misuse
-      // and a GValue round trip free the structure under the wrapper.
-      out << "  auto* p = static_cast<" << r.cName() << "*>(::g_slice_alloc0(sizeof(" << r.cName() << ")));\n";
-      out << "  p->refcount = 1;\n";
-    } else {
-      out << "  auto* p = Lumo::Base::callocBoxedBytes<" << r.type << ">();\n";
-    }
-    out << "  static constexpr auto site = " << r.siteHelper() << "(\"wrapBoxed\", __LINE__);\n";
-    out << "  Lumo::Base::CallFrame frame(site);\n";
-    out << "  return Lumo::Base::wrapBoxed<" << r.type << ">(p);\n";
-  } else {
-    out << "  static constexpr auto site = " << r.siteHelper() << "(\"wrapPtr\", __LINE__);\n";
-    out << "  Lumo::Base::CallFrame frame(site);\n";
-    out << "  return Lumo::Base::wrapPtr<" << r.type << ">(" << r.type << "::zeroAllocation());\n";
-  }
+  const std::string wrap = r.kind == Kind::Boxed ? "wrapBoxed" : "wrapPtr";
+  out << "  static constexpr auto site = " << r.siteHelper() << "(\"" << wrap << "\", __LINE__);\n";
+  out << "  Lumo::Base::CallFrame frame(site);\n";
+  out << "  return Lumo::Base::" << wrap << "<" << r.type << ">(" << r.type << "::zeroAllocation());\n";
   out << "}\n\n";
 }
 
@@ -214,7 +227,7 @@ std::string headerText(const BoundRecord& r, const UnitText& text) {
   std::ostringstream out;
   out << Text::banner(r.unit) << "#pragma once\n\n";
   out << "#include <cstdint>\n#include <optional>\n#include <string>\n#include <string_view>\n#include <utility>\n#include <vector>\n\n";
-  out << "#include \"Lumo/Base/BasicTypes.hpp\"\n";
+  out << "#include \"Lumo/Base/Attributes.hpp\"\n#include \"Lumo/Base/BasicTypes.hpp\"\n";
   for (const std::string& include : text.headerIncludes) {
     if (include != r.header) out << "#include \"" << include << "\"\n";
   }
@@ -229,6 +242,16 @@ std::string headerText(const BoundRecord& r, const UnitText& text) {
   out << "};\n\n";
   out << text.declarations.str();
   out << "}  // namespace Structs\n}  // namespace Lumo::Gtk\n";
+  auto table = [&](const char* name, const std::vector<std::string>& infos) {
+    if (infos.empty()) return;
+    out << "\n// The labels " << r.type << " declares.\n";
+    out << "template <>\nstruct Lumo::Base::" << name << "<Lumo::Gtk::" << r.type << "> {\n";
+    out << "  using type = Lumo::Base::TypeList<";
+    for (std::size_t i = 0; i < infos.size(); ++i) out << (i ? ", " : "") << "Lumo::Gtk::" << infos[i];
+    out << ">;\n};\n";
+  };
+  table("OwnAttributes", text.attributes);
+  table("OwnMethods", text.methods);
   return out.str();
 }
 
@@ -264,12 +287,13 @@ std::vector<BoundRecord> boundRecords(const Namespace& ns) {
 
 }  // namespace Records
 
-void emitRecords(const Model& model, const Namespace& ns, Output& out) {
+void emitRecords(const Model& model, const Namespace& ns, const Settings& settings, Output& out) {
   using namespace Records;
   const std::vector<BoundRecord> records = boundRecords(ns);
   const Availability available(model, out, records);
   for (const BoundRecord& r : records) {
     UnitText text;
+    text.docHost = settings.docHost;
     if (r.privateLayout) {
       text.cDeclarations.insert("struct " + r.cType + ";");
     } else {

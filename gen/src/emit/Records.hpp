@@ -63,7 +63,14 @@ struct UnitText {
   std::ostringstream classMembers;         // inside the wrapper class
   std::ostringstream declarations;         // after the wrapper class
   std::ostringstream definitions;          // the unit's source
+  std::vector<std::string> attributes;     // descriptors for label resolution
+  std::vector<std::string> methods;
+  std::string docHost;
 };
+
+// The definition of a documentation record returned by `function`.
+std::string docRecordDefinition(const std::string& function, const std::string& qualifiedName,
+                                const std::string& link);
 
 // Makes the C type of a pointer field or argument nameable in a header
 // without the GTK headers; returns its C++ spelling ("::GtkWidget*").

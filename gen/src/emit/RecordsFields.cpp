@@ -315,9 +315,15 @@ void descriptor(const BoundRecord& r, const std::string& label, const Access& a,
     h << "  " << (writable ? "static WriteValue" : "[[noreturn]] static void")
       << " attributeValueAdapt(WriteValue value);\n";
   }
-  h << "};\n\n";
+  h << "  static const Lumo::Base::ResolvedSymbolInfo& attributeDocRecord();\n";
+  h << "};\n";
+  h << "inline constexpr Lumo::Base::AttrLabelProxy<\"" << label << "\"> " << Naming::lowerFirst(r.type) << "_"
+    << label << "{};\n\n";
+  text.attributes.push_back(info);
 
   std::ostringstream& out = text.definitions;
+  out << docRecordDefinition(info + "::attributeDocRecord", r.unit + "." + label,
+                             Naming::documentationLink(text.docHost, r.unit, "g:attr:" + label));
   out << info << "::Value " << info << "::attributeRead(const Owner& record) { return get" << r.type << F
       << "(record); }\n\n";
   if (writable) {

@@ -73,6 +73,24 @@ void release(const BoundRecord& r, const Callable& c, const std::string& op, Uni
       << ", \"" << op << "\"));\n}\n\n";
 }
 
+// The descriptor of a method: its label, the method as label resolution
+// reaches it (on a chain of its own naming the method), and its documentation.
+void methodDescriptor(const BoundRecord& r, const Callable& c, const std::string& op, const std::string& result,
+                      UnitText& text) {
+  const std::string info = r.type + Naming::upperCamel(c.name) + "MethodInfo";
+  text.declarations << "struct " << info << " {\n";
+  text.declarations << "  static constexpr std::string_view label = \"" << Naming::lowerCamel(c.name) << "\";\n";
+  text.declarations << "  static " << result << " resolvedMethod(const " << r.type << "& record);\n";
+  text.declarations << "  static const Lumo::Base::ResolvedSymbolInfo& methodDocRecord();\n};\n\n";
+  text.methods.push_back(info);
+  std::ostringstream& out = text.definitions;
+  out << result << " " << info << "::resolvedMethod(const " << r.type << "& record) {\n";
+  frame(r, op, out);
+  out << "  return " << op << "(record);\n}\n\n";
+  out << docRecordDefinition(info + "::methodDocRecord", r.unit + "." + op,
+                             Naming::documentationLink(text.docHost, r.unit, "v:" + op));
+}
+
 }  // namespace
 
 void emitMethods(const Availability&, const BoundRecord& r, UnitText& text) {
@@ -85,8 +103,14 @@ void emitMethods(const Availability&, const BoundRecord& r, UnitText& text) {
       any = true;
       const std::string op = Naming::operationName(Naming::lowerFirst(r.type), c.name);
       if (role == Role::Constructor) constructor(r, c, op, text);
-      if (role == Role::Copy) copy(r, c, op, text);
-      if (role == Role::Release) release(r, c, op, text);
+      if (role == Role::Copy) {
+        copy(r, c, op, text);
+        methodDescriptor(r, c, op, r.type, text);
+      }
+      if (role == Role::Release) {
+        release(r, c, op, text);
+        methodDescriptor(r, c, op, "void", text);
+      }
     }
   };
   each(r.record->constructors);
