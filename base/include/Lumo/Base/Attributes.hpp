@@ -91,7 +91,9 @@ O newWithAttributes(const Settings&... settings) {
     return constructObject<O>(std::vector<ConstructionValue<O>>{construct<O>(settings)...});
   } else {
     O record = [] {
-      if constexpr (GBoxed<O>) {
+      if constexpr (GBoxed<O> && requires { O::zeroAllocation(); }) {
+        return wrapBoxed<O>(O::zeroAllocation());  // the record's own zero fill
+      } else if constexpr (GBoxed<O>) {
         return wrapBoxed<O>(callocBoxedBytes<O>());
       } else {
         static_assert(CallocPtr<O>, "records made from settings need a zero allocation");
