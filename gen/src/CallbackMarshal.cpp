@@ -1123,6 +1123,7 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, c
   auto entity = model.lookup(parameter.type.name);
   if (!entity || entity->kind != EntityRef::Kind::Callback) return parameter.name + " is not of a callback type";
   const Callable& type = entity->callback();
+  if (type.throws) return parameter.type.name + " reports errors and has no marshaller";
   bool hasUserData = false;
   for (const Parameter& p : type.parameters) hasUserData = hasUserData || p.closure >= 0;
   const std::string prefix = Naming::cppNamespace(Types::namespaceOf(parameter.type.name)) + "::";
@@ -1144,15 +1145,22 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, c
   const bool keptForever = operation.cIdentifier == "gtk_settings_install_property_parser" ||
                            parameter.scope == Scope::Forever || parameter.scope == Scope::None;
 
+  // Until GTK has the pointer, a guard releases it on every path; once the
+  // call returns, a call-scoped guard releases it, the others let it go.
+  const std::string guardType = "std::unique_ptr<void, void (*)(void*) noexcept>";
+  const std::string guardName = name + "Release";
   if (parameter.scope == Scope::Async && !keptOnInstance) {
     // A one-shot cell: the marshaller releases the pointer and the cell after its run.
     f.setup = cPointer + "* " + pointer + " = nullptr;\n" + guard + "{\n  " + pointer + " = static_cast<" + cPointer +
               "*>(g_malloc0(sizeof(" + cPointer + ")));\n  *" + pointer + " = " + prefix + "mk_" + typeName + "(" +
               prefix + "wrap_" + typeName + "(" + pointer + ", " + adapted + "));\n}\n";
+    f.setup += guardType + " " + guardName + "(" + pointer + ", [](void* cell) noexcept {\n  Lumo::Base::maybeReleaseFunPtr(static_cast<" +
+               cPointer + "*>(cell));\n});\n";
     f.function = "reinterpret_cast<" + cParameter + ">(" + pointer + " ? *" + pointer + " : nullptr)";
   } else {
     f.setup = cPointer + " " + pointer + " = nullptr;\n" + guard + pointer + " = " + prefix + "mk_" + typeName + "(" +
               prefix + "wrap_" + typeName + "(nullptr, " + adapted + "));\n";
+    f.setup += guardType + " " + guardName + "(reinterpret_cast<void*>(" + pointer + "), Lumo::Base::safeFreeFunPtr);\n";
     f.function = "reinterpret_cast<" + cParameter + ">(" + pointer + ")";
   }
   f.userData = "nullptr";
@@ -1163,13 +1171,13 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, c
   } else if (parameter.destroy >= 0) {
     f.destroy = "nullptr";
   }
+  const bool releasedAfterCall = parameter.scope == Scope::Call && !keptForever && !keptOnInstance;
+  if (!releasedAfterCall) f.cleanup = guardName + ".release();\n";
   if (keptOnInstance) {
     // The last pointer stays with the instance and goes when it is replaced or finalised.
-    f.cleanup = "g_object_set_qdata_full(reinterpret_cast<::GObject*>(" + instance + "), g_quark_from_static_string(\"lumo-gtk-" +
-                operation.cIdentifier + "-" + parameter.name + "\"), reinterpret_cast<gpointer>(" + pointer +
-                "), Lumo::Base::safeFreeFunPtrPtr);\n";
-  } else if (parameter.scope == Scope::Call && !keptForever) {
-    f.cleanup = "Lumo::Base::safeFreeFunPtr(reinterpret_cast<void*>(" + pointer + "));\n";
+    f.cleanup += "g_object_set_qdata_full(reinterpret_cast<::GObject*>(" + instance + "), g_quark_from_static_string(\"lumo-gtk-" +
+                 operation.cIdentifier + "-" + parameter.name + "\"), reinterpret_cast<gpointer>(" + pointer +
+                 "), Lumo::Base::safeFreeFunPtrPtr);\n";
   }
   return f;
 }

@@ -154,7 +154,8 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
 // function, a settings property parser) live as long as GTK may use them.
 struct ForwardCallback {
   std::string parameterType;  // the C++ parameter: "Lumo::Gtk::TickCallback" or std::optional of it
-  std::string setup;          // statements before the C call
+  std::string setup;          // statements before the C call (a guard releases the pointer on every path
+                              // until GTK has it; a call-scoped one at the end of the scope)
   std::string function;       // the C argument for the function pointer
   std::string userData;       // the C argument for its user data ("nullptr" when it has none)
   std::string destroy;        // the C argument for the destroy notify, when the parameter has one

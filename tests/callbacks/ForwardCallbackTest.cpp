@@ -72,7 +72,9 @@ TEST(ForwardCallback, ThePointerLivesAsLongAsGtkUsesIt) {
     ASSERT_TRUE(std::holds_alternative<CallbackMarshal::ForwardCallback>(forward));
     const auto& f = std::get<CallbackMarshal::ForwardCallback>(forward);
     EXPECT_EQ(f.setup.find("g_malloc0") != std::string::npos, c.oneShotCell);
-    EXPECT_EQ(f.cleanup.find("safeFreeFunPtr(") != std::string::npos, c.releasedAfter);
+    // A guard releases the pointer unless the cleanup lets it go to GTK.
+    EXPECT_NE(f.setup.find("Release("), std::string::npos);
+    EXPECT_EQ(f.cleanup.find("Release.release()") == std::string::npos, c.releasedAfter);
     EXPECT_EQ(f.destroy == "Lumo::Base::safeFreeFunPtrPtr", c.notified);
     EXPECT_EQ(f.userData != "nullptr", c.notified);
     EXPECT_EQ(f.cleanup.find("g_object_set_qdata_full(reinterpret_cast<::GObject*>(cInstance)") != std::string::npos,
