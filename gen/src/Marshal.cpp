@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "CallbackMarshal.hpp"
 #include "Naming.hpp"
 #include "Text.hpp"
 #include "Types.hpp"
@@ -29,7 +30,7 @@ const std::map<std::string, std::string>& scalarTypes() {
   return types;
 }
 
-enum class Kind { Void, Bool, Scalar, Text, Enum, Flags, Object, Record, Array, List, Unsupported };
+enum class Kind { Void, Bool, Scalar, Text, Enum, Flags, Object, Record, Array, List, Callback, Unsupported };
 
 struct Shape {
   Kind kind = Kind::Unsupported;
@@ -104,9 +105,22 @@ class Binder {
     lengthOf(c_.result.type);
     for (const Parameter& p : c_.parameters) {
       lengthOf(p.type);
-      if (p.closure >= 0 && p.type.kind == TypeRef::Kind::Callback) hidden_.insert(p.closure);
+      if (p.closure >= 0 && (p.type.kind == TypeRef::Kind::Callback || callbackWithUserData(p.type))) {
+        hidden_.insert(p.closure);
+      }
       if (p.destroy >= 0) hidden_.insert(p.destroy);
     }
+  }
+
+  // A parameter of a callback type whose handlers take user data: the
+  // binding fills the user data (and destroy notify) arguments itself.
+  bool callbackWithUserData(const TypeRef& t) const {
+    auto entity = model_.lookup(t.name);
+    if (!entity || entity->kind != EntityRef::Kind::Callback) return false;
+    for (const Parameter& p : entity->callback().parameters) {
+      if (p.closure >= 0) return true;
+    }
+    return false;
   }
 
   Shape shape(const TypeRef& raw) {
@@ -171,6 +185,15 @@ class Binder {
           s.reason = "the type '" + t.name + "' (not yet bound)";
         } else {
           s.kind = entity->kind == EntityRef::Kind::Record ? Kind::Record : Kind::Object;
+        }
+        break;
+      case EntityRef::Kind::Callback:
+        // Bound when the callback family can bind the type with the wrappers there are.
+        if (auto analysis = CallbackMarshal::analyse(model_, entity->callback(), available_);
+            analysis && !entity->callback().throws) {
+          s.kind = Kind::Callback;
+        } else {
+          s.reason = "the callback type '" + t.name + "' (" + analysis.error + ")";
         }
         break;
       default: s.reason = "the type '" + t.name + "'"; break;
@@ -257,6 +280,10 @@ class Binder {
       lengthCell(p);
       return;
     }
+    if (auto filled = callbackArguments_.find(static_cast<int>(index)); filled != callbackArguments_.end()) {
+      cArgs_.push_back(filled->second);
+      return;
+    }
     cArgs_.push_back("nullptr");
   }
 
@@ -315,8 +342,36 @@ class Binder {
         return;
       case Kind::Array: inArray(p); return;
       case Kind::List: inList(p); return;
+      case Kind::Callback: inCallback(p); return;
       default: fail(s.reason.empty() ? "an argument of type '" + p.type.name + "'" : s.reason); return;
     }
+  }
+
+  // A handler for GTK: its pointer, user data and destroy notify as the
+  // parameter's scope says.
+  void inCallback(const Parameter& p) {
+    auto forward = CallbackMarshal::forwardCallback(model_, c_, p, argument(p), "Lumo::Base::unsafeManagedPtrCastPtr(self)");
+    if (auto* why = std::get_if<std::string>(&forward)) {
+      fail(*why);
+      return;
+    }
+    const auto& f = std::get<CallbackMarshal::ForwardCallback>(forward);
+    // The user data and destroy notify come before the callback in a few functions.
+    for (int index : {p.closure, p.destroy}) {
+      if (index >= 0 && index < static_cast<int>(&p - c_.parameters.data())) {
+        fail("a user data argument before its callback");
+        return;
+      }
+    }
+    params_.push_back(f.parameterType + " " + argument(p));
+    std::istringstream setup(f.setup);
+    for (std::string line; std::getline(setup, line);) statements_.push_back(line);
+    cArgs_.push_back(f.function);
+    if (p.closure >= 0) callbackArguments_[p.closure] = f.userData;
+    if (p.destroy >= 0) callbackArguments_[p.destroy] = f.destroy.empty() ? "nullptr" : f.destroy;
+    std::istringstream cleanup(f.cleanup);
+    for (std::string line; std::getline(cleanup, line);) statements_after_.push_back(line);
+    types_.insert(p.type.name);
   }
 
   std::string transferText(const Parameter& p, const std::string& pointer) {
@@ -847,6 +902,7 @@ class Binder {
   const Available& available_;
   std::set<int> hidden_;
   std::map<int, std::string> lengthCells_;
+  std::map<int, std::string> callbackArguments_;  // user data and destroy notify of callback arguments
   std::vector<std::pair<const Parameter*, std::string>> pendingArrays_;
   std::vector<std::size_t> pendingSlots_;
   std::vector<std::string> params_;

@@ -21,6 +21,7 @@
 #include "Lumo/Gtk/Objects/Clipboard.hpp"
 #include "Lumo/Gtk/Objects/Container.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
+#include "Lumo/Gtk/Objects/TreeView.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
 #include "Lumo/Gtk/Interfaces/TreeModel.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
@@ -346,6 +347,29 @@ TEST_F(ObjectCallbacks, ChildPropertiesTravelWholeBothWays) {
                Lumo::Base::Error);
   EXPECT_EQ(notified, 2);
   g_object_unref(box);
+}
+
+// Operations that take a handler: a call-scoped one is released when the call
+// returns, a notified one when GTK drops it.
+TEST_F(ObjectCallbacks, OperationsReleaseHandlersAsTheirScopeSays) {
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  for (const char* text : {"one", "two"}) gtk_container_add(GTK_CONTAINER(box), gtk_label_new(text));
+  const auto container = Lumo::Base::newObject<Gtk::Container>(GTK_CONTAINER(box));
+  std::vector<std::string> texts;
+  Gtk::containerForeach(container, [&](const Gtk::Widget& child) {
+    texts.emplace_back(gtk_label_get_text(GTK_LABEL(Lumo::Base::unsafeManagedPtrCastPtr(child))));
+  });
+  EXPECT_EQ(texts, (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(madeAndKept(), 0u);
+
+  {
+    const auto view = Lumo::Base::newObject<Gtk::TreeView>(GTK_TREE_VIEW(gtk_tree_view_new()));
+    Gtk::treeViewSetSearchEqualFunc(view, [](auto&&...) { return true; });
+    EXPECT_EQ(madeAndKept(), 1u);
+    Gtk::treeViewSetSearchEqualFunc(view, [](auto&&...) { return false; });
+    EXPECT_EQ(madeAndKept(), 1u);  // the replaced one went through GTK's destroy notify
+  }
+  EXPECT_EQ(madeAndKept(), 0u);
 }
 
 // A marshaller that cannot be generated fails when run, and the failure is

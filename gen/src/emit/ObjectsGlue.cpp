@@ -20,6 +20,11 @@ UnitText::UnitText(const Model& model, const std::string& qualifiedName)
 
 void UnitText::useType(const std::string& qualifiedName) {
   if (qualifiedName == qualified_) return;
+  // Callback types are aliases of std::function: declared by their header only.
+  if (auto entity = model_.lookup(qualifiedName); entity && entity->kind == EntityRef::Kind::Callback) {
+    headerIncludes_.insert(Types::headerOf(model_, qualifiedName));
+    return;
+  }
   // Enumerations travel as numbers: their C types are never named.
   if (auto entity = model_.lookup(qualifiedName);
       entity && entity->kind != EntityRef::Kind::Enumeration && entity->kind != EntityRef::Kind::Bitfield) {
