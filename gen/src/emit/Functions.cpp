@@ -46,14 +46,6 @@ bool Available::has(const std::string& qualifiedName) const {
   return Types::holdingOf(model_, qualifiedName) != Types::Holding::Unbound;
 }
 
-std::string cppTypeName(const std::string& qualifiedName) {
-  std::string name = Types::cppName(qualifiedName);
-  for (const std::string prefix : {"Lumo::Gtk::", "Lumo::"}) {
-    if (name.rfind(prefix, 0) == 0) return name.substr(prefix.size());
-  }
-  return name;
-}
-
 std::string callSite(const std::string& operation) {
   return "{" + Text::quote(operation) + ", " + Text::quote(unitName) + ", \"./Lumo/Gtk/Functions\", @LINE@, 3}";
 }
@@ -91,9 +83,6 @@ std::string summary(const std::string& doc) {
 // What several functions of the unit share; named for this unit, since the
 // unit sources are compiled together.
 const char* const helpers = R"(namespace Lumo::Gtk::FunctionsDetail {
-
-// A C string GTK handed over, freed when its owner goes out of scope.
-using OwnedCString = std::unique_ptr<char, decltype(&::g_free)>;
 
 // A NULL-terminated array of strings the binding packed: strings, then array.
 struct StringArrayRelease {
@@ -218,7 +207,7 @@ Unit assemble(const Model& model, const std::vector<Bound>& functions) {
        "#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Runtime.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
   for (const std::string& include : sourceIncludes) s << "#include \"" << include << "\"\n";
   s << "\n" << helpers;
-  s << "namespace Lumo::Gtk::Functions {\n\nusing FunctionsDetail::OwnedCString;\n\n";
+  s << "namespace Lumo::Gtk::Functions {\n\n";
   for (const Bound& f : functions) s << f.definition << "\n";
   s << "}  // namespace Lumo::Gtk::Functions\n";
   return {unitName, headerPath, numberLines(h.str()), numberLines(s.str())};

@@ -32,16 +32,12 @@ struct Bound {
   std::set<std::string> types;  // qualified names of the wrapper types it names
 };
 
-// The C++ type of a wrapper or value type inside `Lumo::Gtk`: "Widget",
-// "Gdk::Window", "Gdk::ModifierType".
-std::string cppTypeName(const std::string& qualifiedName);
-
 // The call-site record of an operation of the unit; "@LINE@" is replaced by
 // the line it ends up on.
 std::string callSite(const std::string& operation);
 
-// A function whose arguments and result follow the common rules, or nothing
-// when one of its types cannot be bound (yet).
+// A function whose arguments and result follow the common rules (the shared
+// forward marshalling), or nothing when one of its types cannot be bound yet.
 std::optional<Bound> bindRegular(const Model& model, const Callable& function, const Available& available);
 
 // The functions whose C interface the common rules get wrong; each is

@@ -353,6 +353,35 @@ acceleratorParseWithKeycode(std::string_view accelerator) {
   ::gtk_target_table_free(table, static_cast<::gint>(targets.size()));
 }
 )"}},
+      {"gtk_show_uri_on_window",
+       {"showUriOnWindow",
+        {"Gtk.Window"},
+        "// Throws the GError exception GTK reports when no application shows the URI.\n"
+        "void showUriOnWindow(const std::optional<Window>& parent, std::string_view uri, std::uint32_t timestamp);\n",
+        R"(void showUriOnWindow(const std::optional<Window>& parent, std::string_view uri, std::uint32_t timestamp) {
+  @FRAME@
+  const std::string uriC(uri);
+  // Success is the normal return, failure the GError: the boolean says no more.
+  Lumo::Base::propagateGError([&](::GError** error) {
+    return ::gtk_show_uri_on_window(parent ? Lumo::Base::unsafeManagedPtrCastPtr(*parent) : nullptr, uriC.c_str(),
+                                    timestamp, error);
+  });
+}
+)"}},
+      {"gtk_show_uri",
+       {"showUri",
+        {"Gdk.Screen"},
+        "// Throws the GError exception GTK reports when no application shows the URI.\n"
+        "void showUri(const std::optional<Gdk::Screen>& screen, std::string_view uri, std::uint32_t timestamp);\n",
+        R"(void showUri(const std::optional<Gdk::Screen>& screen, std::string_view uri, std::uint32_t timestamp) {
+  @FRAME@
+  const std::string uriC(uri);
+  Lumo::Base::propagateGError([&](::GError** error) {
+    return ::gtk_show_uri(screen ? Lumo::Base::unsafeManagedPtrCastPtr(*screen) : nullptr, uriC.c_str(), timestamp,
+                          error);
+  });
+}
+)"}},
       {"gtk_stock_set_translate_func",
        {"stockSetTranslateFunc",
         {"Gtk.TranslateFunc"},
