@@ -610,15 +610,16 @@ class Binder {
         break;
       case Kind::Text: {
         if (transfer != Transfer::None) {
+          // A C cast: some texts come as guchar* (gtk_selection_data_get_text).
           adoptions_.push_back("const std::unique_ptr<char, void (*)(gpointer)> owned" + c + "(" +
-                               "const_cast<char*>(" + c + "), ::g_free);");
+                               "(char*)(" + c + "), ::g_free);");
         }
         type = nullable ? "std::optional<std::string>" : "std::string";
         if (nullable) {
-          value = c + " ? std::optional<std::string>(" + c + ") : std::nullopt";
+          value = c + " ? std::optional<std::string>((const char*)(" + c + ")) : std::nullopt";
         } else {
           check(c);
-          value = "std::string(" + c + ")";
+          value = "std::string((const char*)(" + c + "))";
         }
         break;
       }
