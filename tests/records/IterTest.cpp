@@ -4,6 +4,7 @@
 
 #include "Lumo/Gtk/Structs/TextIter.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
+#include "Lumo/Gtk/Structs/TreePath.hpp"
 
 namespace {
 
@@ -69,6 +70,41 @@ TEST(TextIter, IsFilledAndMovedByARealBuffer) {
   const TextIter copy = textIterCopy(stored);
   EXPECT_TRUE(gtk_text_iter_equal(raw(copy), raw(stored)));
   g_object_unref(buffer);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Lumo::Gtk;
+
+// The record methods, bound through the common marshalling.
+TEST(RecordMethods, MoveAndCompareTextIters) {
+  GtkTextBuffer* buffer = gtk_text_buffer_new(nullptr);
+  gtk_text_buffer_set_text(buffer, "abc", -1);
+  const TextIter start = newZeroTextIter();
+  gtk_text_buffer_get_start_iter(buffer, Lumo::Base::unsafeManagedPtrGetPtr(start));
+  const TextIter moved = textIterCopy(start);
+  EXPECT_TRUE(textIterForwardChars(moved, 2));
+  EXPECT_EQ(textIterGetOffset(moved), 2);
+  EXPECT_EQ(textIterGetChar(moved), std::uint32_t{'c'});
+  EXPECT_LT(textIterCompare(start, moved), 0);
+  EXPECT_FALSE(textIterEqual(start, moved));
+  EXPECT_TRUE(Lumo::Base::callMethod<"backwardChars">(moved, 2));
+  EXPECT_TRUE(textIterEqual(start, moved));
+  g_object_unref(buffer);
+}
+
+TEST(RecordMethods, TreePathsFromTextAndBack) {
+  const TreePath path = treePathNewFromString("1:2");
+  EXPECT_EQ(treePathGetDepth(path), 2);
+  treePathDown(path);
+  EXPECT_EQ(treePathToString(path), "1:2:0");
+  EXPECT_EQ(treePathGetIndices(path), (std::vector<std::int32_t>{1, 2, 0}));
+  EXPECT_GT(treePathCompare(path, treePathNewFirst()), 0);
+  treePathFree(path);
+  EXPECT_THROW(treePathGetDepth(path), Lumo::Base::ManagedPtrError);
+  treePathFree(std::nullopt);  // GTK accepts NULL
 }
 
 }  // namespace

@@ -226,7 +226,8 @@ std::string privateLayout(const BoundRecord& r) {
 std::string headerText(const BoundRecord& r, const UnitText& text) {
   std::ostringstream out;
   out << Text::banner(r.unit) << "#pragma once\n\n";
-  out << "#include <cstdint>\n#include <optional>\n#include <string>\n#include <string_view>\n#include <utility>\n#include <vector>\n\n";
+  out << "#include <cstdint>\n#include <optional>\n#include <string>\n#include <string_view>\n#include <tuple>\n"
+      << "#include <utility>\n#include <vector>\n\n";
   out << "#include \"Lumo/Base/Attributes.hpp\"\n#include \"Lumo/Base/BasicTypes.hpp\"\n";
   for (const std::string& include : text.headerIncludes) {
     if (include != r.header) out << "#include \"" << include << "\"\n";
@@ -257,7 +258,7 @@ std::string headerText(const BoundRecord& r, const UnitText& text) {
 
 std::string sourceText(const Namespace& ns, const BoundRecord& r, const UnitText& text) {
   std::ostringstream out;
-  out << Text::banner(r.unit) << "#include \"" << r.header << "\"\n\n";
+  out << Text::banner(r.unit) << "#include \"" << r.header << "\"\n\n#include <memory>\n";
   for (const std::string& include : text.sourceSystemIncludes) out << "#include <" << include << ">\n";
   for (const std::string& include : ns.cIncludes) out << "#include <" << include << ">\n";
   out << "\n#include \"Lumo/Base/CallStack.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
@@ -272,7 +273,13 @@ std::string sourceText(const Namespace& ns, const BoundRecord& r, const UnitText
   out << "  return {callee, " << Text::quote(r.unit) << ", " << Text::quote(r.sourcePath) << ", line, 3};\n}\n\n";
   out << text.definitions.str();
   out << "}  // namespace Lumo::Gtk::Structs\n";
-  return out.str();
+  // The common marshalling marks its call-site lines; this unit takes them
+  // from the preprocessor as its own do.
+  std::string source = out.str();
+  for (std::size_t at = source.find("@LINE@"); at != std::string::npos; at = source.find("@LINE@", at)) {
+    source.replace(at, 6, "__LINE__");
+  }
+  return source;
 }
 
 }  // namespace

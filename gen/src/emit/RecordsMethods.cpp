@@ -4,7 +4,10 @@
 // so that a later use fails and a second free cannot free it again).
 #include "RecordsMethods.hpp"
 
+#include "../CallbackMarshal.hpp"
+#include "../Marshal.hpp"
 #include "../Naming.hpp"
+#include "../Types.hpp"
 
 namespace LumoGen::Records {
 namespace {
@@ -91,14 +94,70 @@ void methodDescriptor(const BoundRecord& r, const Callable& c, const std::string
                              Naming::documentationLink(text.docHost, r.unit, "v:" + op));
 }
 
+// Whether the wrapper of an entity is generated, for the marshalling of the
+// other methods: GTK's records are this family's own, callback types exist
+// when their shape can be marshalled.
+Marshal::Available availableFor(const Availability& available) {
+  return [&available](const std::string& qualified) {
+    if (available.record(qualified) != nullptr || !available.headerOf(qualified).empty()) return true;
+    auto entity = available.model().lookup(qualified);
+    if (!entity || entity->kind != EntityRef::Kind::Callback) return false;
+    auto plain = [&available](const std::string& q) {
+      return available.record(q) != nullptr || !available.headerOf(q).empty();
+    };
+    return static_cast<bool>(CallbackMarshal::analyse(available.model(), entity->callback(), plain));
+  };
+}
+
+// Every other constructor, method and static function, through the common
+// marshalling; a callable whose types have no wrapper yet is left out.
+void marshalled(const Availability& available, const BoundRecord& r, const Callable& c, Marshal::Role role,
+                UnitText& text) {
+  const std::string girName = c.shadows.empty() ? c.name : c.shadows;
+  const std::string op = Naming::operationName(Naming::lowerFirst(r.type), girName);
+  const Marshal::Operation operation{&c, op, r.qualified, role, r.unit, r.sourcePath};
+  const Marshal::Bound bound = Marshal::bind(available.model(), operation, availableFor(available));
+  if (!bound.ok()) return;
+  for (const std::string& type : bound.types) {
+    if (type == r.qualified) continue;
+    if (const BoundRecord* own = available.record(type)) {
+      text.wrapperDeclarations.insert("class " + own->type + ";");
+      text.sourceIncludes.insert(own->header);
+    } else if (const std::string header = available.headerOf(type); !header.empty()) {
+      text.headerIncludes.insert(header);
+    } else if (auto entity = available.model().lookup(type); entity && entity->kind == EntityRef::Kind::Callback) {
+      text.headerIncludes.insert("Lumo/" + Naming::folderOf(Types::namespaceOf(type)) + "/Callbacks.hpp");
+    }
+  }
+  text.declarations << bound.declaration;
+  text.definitions << bound.definition << "\n";
+  if (role != Marshal::Role::Method) return;
+  const std::string info = r.type + Naming::upperCamel(girName) + "MethodInfo";
+  text.declarations << "struct " << info << " {\n";
+  text.declarations << "  static constexpr std::string_view label = \"" << Naming::lowerCamel(girName) << "\";\n";
+  text.declarations << "  static constexpr auto resolvedMethod = &" << op << ";\n";
+  text.declarations << "  static const Lumo::Base::ResolvedSymbolInfo& methodDocRecord();\n};\n";
+  text.methods.push_back(info);
+  text.definitions << docRecordDefinition(info + "::methodDocRecord", r.unit + "." + op,
+                                          Naming::documentationLink(text.docHost, r.unit, "v:" + op));
+}
+
 }  // namespace
 
-void emitMethods(const Availability&, const BoundRecord& r, UnitText& text) {
+void emitMethods(const Availability& available, const BoundRecord& r, UnitText& text) {
   bool any = false;
-  auto each = [&](const std::vector<Callable>& callables) {
+  auto each = [&](const std::vector<Callable>& callables, Marshal::Role marshalRole) {
     for (const Callable& c : callables) {
       const Role role = roleOf(c, r);
-      if (role == Role::None) continue;
+      if (role == Role::None) {
+        // A free or copy of a record without a GType would fight the
+        // wrapper's own byte copy and release: left out.
+        const bool managesStructure = c.name == "free" || c.name == "unref" || c.name == "copy";
+        if (c.introspectable && c.shadowedBy.empty() && r.kind != Kind::Opaque && !managesStructure) {
+          marshalled(available, r, c, marshalRole, text);
+        }
+        continue;
+      }
       if (!any) text.declarations << "// GTK's operations on the structure itself.\n";
       any = true;
       const std::string op = Naming::operationName(Naming::lowerFirst(r.type), c.name);
@@ -113,8 +172,9 @@ void emitMethods(const Availability&, const BoundRecord& r, UnitText& text) {
       }
     }
   };
-  each(r.record->constructors);
-  each(r.record->methods);
+  each(r.record->constructors, Marshal::Role::Constructor);
+  each(r.record->methods, Marshal::Role::Method);
+  each(r.record->functions, Marshal::Role::Function);
   if (any) text.declarations << "\n";
 }
 
