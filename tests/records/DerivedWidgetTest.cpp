@@ -27,6 +27,8 @@ void classInit(gpointer klass, gpointer) {
                           return std::tuple<std::int32_t, std::int32_t>{120, 240};
                         }));
   clearWidgetClassGetPreferredHeight(widgetClass);
+  widgetClassInstallStyleProperty(
+      widgetClass, Lumo::Base::newGParamSpecFromPtr(g_param_spec_int("lumo-gap", "", "", 0, 10, 4, G_PARAM_READABLE)));
 }
 
 GType derivedWidgetType() {
@@ -57,7 +59,20 @@ TEST(DerivedWidget, GtkCallsTheReplacedSlot) {
   EXPECT_EQ(widthCalls, 2);
   EXPECT_FALSE(getWidgetClassGetPreferredHeight(view).has_value());
   EXPECT_EQ(klass->get_preferred_height, nullptr);
+
+  // The style property installed in class init is found on the class.
+  const Lumo::Base::GParamSpec gap = widgetClassFindStyleProperty(view, "lumo-gap");
+  EXPECT_EQ(G_PARAM_SPEC_INT(Lumo::Base::unsafeManagedPtrGetPtr(gap))->default_value, 4);
+  EXPECT_THROW(widgetClassFindStyleProperty(view, "no-such-property"), Lumo::Base::NullResultError);
   g_object_unref(widget);
+}
+
+TEST(ClassRecord, ChildPropertiesOfARealContainerClass) {
+  auto* klass = static_cast<GtkContainerClass*>(g_type_class_ref(GTK_TYPE_BOX));
+  const ContainerClass box = Lumo::Base::viewPtr<ContainerClass>(klass);
+  EXPECT_TRUE(containerClassFindChildProperty(box, "expand").has_value());
+  EXPECT_FALSE(containerClassFindChildProperty(box, "no-such-property").has_value());
+  g_type_class_unref(klass);
 }
 
 // A zero-filled class record is a detached structure: slots set in it reach

@@ -94,6 +94,85 @@ void methodDescriptor(const BoundRecord& r, const Callable& c, const std::string
                              Naming::documentationLink(text.docHost, r.unit, "v:" + op));
 }
 
+// The class-level operations on parameter specifications, written out: the
+// specification is lent to GTK, which takes a reference of its own.
+struct Written {
+  const char* cIdentifier;
+  const char* name;  // the GIR method name
+  const char* declaration;
+  const char* definition;
+};
+
+const Written written[] = {
+    {"gtk_widget_class_install_style_property", "install_style_property",
+     "void widgetClassInstallStyleProperty(const WidgetClass& klass, const Lumo::Base::GParamSpec& pspec);\n",
+     R"(void widgetClassInstallStyleProperty(const WidgetClass& klass, const Lumo::Base::GParamSpec& pspec) {
+  @FRAME@
+  ::gtk_widget_class_install_style_property(Lumo::Base::unsafeManagedPtrGetPtr(klass),
+                                            Lumo::Base::unsafeManagedPtrGetPtr(pspec));
+}
+)"},
+    {"gtk_widget_class_find_style_property", "find_style_property",
+     "Lumo::Base::GParamSpec widgetClassFindStyleProperty(const WidgetClass& klass, std::string_view propertyName);\n",
+     R"(Lumo::Base::GParamSpec widgetClassFindStyleProperty(const WidgetClass& klass, std::string_view propertyName) {
+  @FRAME@
+  const std::string name(propertyName);
+  ::GParamSpec* pspec = ::gtk_widget_class_find_style_property(Lumo::Base::unsafeManagedPtrGetPtr(klass), name.c_str());
+  Lumo::Base::checkUnexpectedReturnNULL("widgetClassFindStyleProperty", pspec);
+  return Lumo::Base::newGParamSpecFromPtr(pspec);
+}
+)"},
+    {"gtk_container_class_install_child_property", "install_child_property",
+     "void containerClassInstallChildProperty(const ContainerClass& cclass, std::uint32_t propertyId,\n"
+     "                                        const Lumo::Base::GParamSpec& pspec);\n",
+     R"(void containerClassInstallChildProperty(const ContainerClass& cclass, std::uint32_t propertyId,
+                                        const Lumo::Base::GParamSpec& pspec) {
+  @FRAME@
+  ::gtk_container_class_install_child_property(Lumo::Base::unsafeManagedPtrGetPtr(cclass), propertyId,
+                                               Lumo::Base::unsafeManagedPtrGetPtr(pspec));
+}
+)"},
+    {"gtk_container_class_find_child_property", "find_child_property",
+     "std::optional<Lumo::Base::GParamSpec> containerClassFindChildProperty(const ContainerClass& cclass,\n"
+     "                                                                      std::string_view propertyName);\n",
+     R"(std::optional<Lumo::Base::GParamSpec> containerClassFindChildProperty(const ContainerClass& cclass,
+                                                                      std::string_view propertyName) {
+  @FRAME@
+  const std::string name(propertyName);
+  ::GParamSpec* pspec = ::gtk_container_class_find_child_property(
+      reinterpret_cast<::GObjectClass*>(Lumo::Base::unsafeManagedPtrGetPtr(cclass)), name.c_str());
+  if (pspec == nullptr) return std::nullopt;
+  return Lumo::Base::newGParamSpecFromPtr(pspec);
+}
+)"},
+};
+
+const Written* writtenFor(const Callable& c) {
+  for (const Written& w : written) {
+    if (c.cIdentifier == w.cIdentifier) return &w;
+  }
+  return nullptr;
+}
+
+void writtenMethod(const BoundRecord& r, const Written& w, UnitText& text) {
+  const std::string op = Naming::operationName(Naming::lowerFirst(r.type), w.name);
+  std::string body = w.definition;
+  const std::string frame = "static constexpr auto site = " + r.siteHelper() + "(\"" + op +
+                            "\", __LINE__);\n  Lumo::Base::CallFrame frame(site);";
+  body.replace(body.find("@FRAME@"), 7, frame);
+  text.headerIncludes.insert("Lumo/Base/GParamSpec.hpp");
+  text.declarations << w.declaration;
+  text.definitions << body << "\n";
+  const std::string info = r.type + Naming::upperCamel(w.name) + "MethodInfo";
+  text.declarations << "struct " << info << " {\n";
+  text.declarations << "  static constexpr std::string_view label = \"" << Naming::lowerCamel(w.name) << "\";\n";
+  text.declarations << "  static constexpr auto resolvedMethod = &" << op << ";\n";
+  text.declarations << "  static const Lumo::Base::ResolvedSymbolInfo& methodDocRecord();\n};\n";
+  text.methods.push_back(info);
+  text.definitions << docRecordDefinition(info + "::methodDocRecord", r.unit + "." + op,
+                                          Naming::documentationLink(text.docHost, r.unit, "v:" + op));
+}
+
 // Whether the wrapper of an entity is generated, for the marshalling of the
 // other methods: GTK's records are this family's own, callback types exist
 // when their shape can be marshalled.
@@ -149,6 +228,10 @@ void emitMethods(const Availability& available, const BoundRecord& r, UnitText& 
   auto each = [&](const std::vector<Callable>& callables, Marshal::Role marshalRole) {
     for (const Callable& c : callables) {
       const Role role = roleOf(c, r);
+      if (const Written* w = writtenFor(c)) {
+        writtenMethod(r, *w, text);
+        continue;
+      }
       if (role == Role::None) {
         // A free or copy of a record without a GType would fight the
         // wrapper's own byte copy and release: left out.
