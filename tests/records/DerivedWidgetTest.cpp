@@ -5,6 +5,7 @@
 
 #include <tuple>
 
+#include "Lumo/Gtk/Objects/Container.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
 #include "Lumo/Gtk/Structs/ContainerClass.hpp"
 #include "Lumo/Gtk/Structs/WidgetClass.hpp"
@@ -68,10 +69,23 @@ TEST(DerivedWidget, GtkCallsTheReplacedSlot) {
 }
 
 TEST(ClassRecord, ChildPropertiesOfARealContainerClass) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   auto* klass = static_cast<GtkContainerClass*>(g_type_class_ref(GTK_TYPE_BOX));
   const ContainerClass box = Lumo::Base::viewPtr<ContainerClass>(klass);
   EXPECT_TRUE(containerClassFindChildProperty(box, "expand").has_value());
   EXPECT_FALSE(containerClassFindChildProperty(box, "no-such-property").has_value());
+
+  // GtkBox's forall, read from its class, visits the children of a real box.
+  GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+  gtk_container_add(GTK_CONTAINER(widget), gtk_label_new("a"));
+  gtk_container_add(GTK_CONTAINER(widget), gtk_label_new("b"));
+  const auto forall = getContainerClassForall(box);
+  ASSERT_TRUE(forall.has_value());
+  int visited = 0;
+  (*forall)(Lumo::Base::newObject<Container>(GTK_CONTAINER(widget)), false,
+            [&visited](const Widget&, gpointer) { ++visited; }, nullptr);
+  EXPECT_EQ(visited, 2);
+  g_object_unref(widget);
   g_type_class_unref(klass);
 }
 

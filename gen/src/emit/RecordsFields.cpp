@@ -98,8 +98,16 @@ std::optional<Access> recordAccess(const Availability& available, const std::str
 // read as a callable over the C pointer, written as a C pointer.
 std::optional<Access> callbackAccess(const Availability& available, const std::string& member, const Callable& callable,
                                      const std::string& ns, const std::string& name, UnitText& text) {
-  auto isAvailable = [&](const std::string& qualified) {
+  auto wrapped = [&](const std::string& qualified) {
     return available.record(qualified) != nullptr || !available.headerOf(qualified).empty();
+  };
+  // A callback argument (forall's per-child function) has its type when its
+  // own shape can be marshalled.
+  auto isAvailable = [&](const std::string& qualified) {
+    if (wrapped(qualified)) return true;
+    auto entity = available.model().lookup(qualified);
+    return entity && entity->kind == EntityRef::Kind::Callback &&
+           static_cast<bool>(CallbackMarshal::analyse(available.model(), entity->callback(), wrapped));
   };
   const CallbackMarshal::Analysis analysis = CallbackMarshal::analyse(available.model(), callable, isAvailable);
   if (!analysis) return std::nullopt;
@@ -111,7 +119,8 @@ std::optional<Access> callbackAccess(const Availability& available, const std::s
     text.sourceIncludes.insert(own != nullptr ? own->header : available.headerOf(w));
   }
   text.headerIncludes.insert("Lumo/" + ns.substr(ns.rfind(':') + 1) + "/Callbacks.hpp");
-  const std::string handler = ns + "::" + name;
+  // With user data, the callable and the handler take it last.
+  const std::string handler = ns + "::" + name + (analysis->userData >= 0 ? "_WithClosures" : "");
   const std::string cPointer = ns + "::C_" + name;
   Access a;
   a.getType = "std::optional<" + handler + ">";
