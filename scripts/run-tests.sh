@@ -9,4 +9,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"
 "$here/scripts/build.sh" "$here/build" -DLUMO_BUILD_TESTS=ON
 cd "$here/build"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# One test at a time: every test connects to the same X server, and Xvfb
+# refuses some connections of a burst when the machine is busy. The whole
+# suite takes well under a minute this way.
+xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 600
