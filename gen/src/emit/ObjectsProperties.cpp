@@ -1,8 +1,286 @@
 #include "ObjectsProperties.hpp"
 
+#include <iostream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "../Naming.hpp"
+#include "../Text.hpp"
+#include "../Types.hpp"
+
 namespace LumoGen::Properties {
 
-void emit(const Model&, const ObjectType&, const std::string&, const Settings&, const Marshal::Available&,
-          Glue::UnitText&) {}
+namespace {
+
+// How a property's value travels through the runtime's property operations.
+struct ValueKind {
+  std::string runtime;  // "Bool", "String", "Object" ...: the runtime's operation suffix
+  std::string cpp;      // the C++ value type (the present value for pointer kinds)
+  std::string qualified;
+  bool pointer = false;  // texts, arrays, objects, records: may be NULL
+};
+
+std::optional<ValueKind> kindOf(const Model& model, const TypeRef& raw, const Marshal::Available& available) {
+  const TypeRef& t = model.resolveAlias(raw);
+  if (t.isArray()) {
+    if (!t.elements.empty() && t.element().name == "utf8" && t.zeroTerminated) {
+      return ValueKind{"StringArray", "std::vector<std::string>", "", true};
+    }
+    return std::nullopt;
+  }
+  if (t.name == "gboolean") return ValueKind{"Bool", "bool", "", false};
+  if (t.name == "gint" || t.name == "gint32") return ValueKind{"Int32", "std::int32_t", "", false};
+  if (t.name == "guint" || t.name == "guint32") return ValueKind{"UInt32", "std::uint32_t", "", false};
+  if (t.name == "gfloat") return ValueKind{"Float", "float", "", false};
+  if (t.name == "gdouble") return ValueKind{"Double", "double", "", false};
+  if (t.name == "utf8" || t.name == "filename") return ValueKind{"String", "std::string", "", true};
+  auto entity = model.lookup(t.name);
+  if (!entity || !available(t.name)) return std::nullopt;
+  const std::string cpp = Types::cppName(t.name);
+  switch (entity->kind) {
+    case EntityRef::Kind::Enumeration:
+    case EntityRef::Kind::Bitfield:
+      // The runtime boxes enumerations through their GType.
+      if (entity->enumeration().getType.empty()) return std::nullopt;
+      if (entity->kind == EntityRef::Kind::Enumeration) return ValueKind{"Enum", cpp, t.name, false};
+      return ValueKind{"Flags", "std::vector<" + cpp + ">", t.name, false};
+    case EntityRef::Kind::Class:
+    case EntityRef::Kind::Interface: {
+      const Types::Holding h = Types::holdingOf(model, t.name);
+      if (h != Types::Holding::Object && h != Types::Holding::Interface) return std::nullopt;
+      return ValueKind{"Object", cpp, t.name, true};
+    }
+    case EntityRef::Kind::Record:
+      if (Types::holdingOf(model, t.name) != Types::Holding::Boxed) return std::nullopt;
+      return ValueKind{"Boxed", cpp, t.name, true};
+    default: return std::nullopt;
+  }
+}
+
+const Callable* methodNamed(const ObjectType& type, const std::string& name) {
+  if (name.empty()) return nullptr;
+  for (const Callable& m : type.methods) {
+    if (m.name == name) return &m;
+  }
+  return nullptr;
+}
+
+bool sameType(const Model& model, const TypeRef& a, const TypeRef& b) {
+  const TypeRef& x = model.resolveAlias(a);
+  const TypeRef& y = model.resolveAlias(b);
+  if (x.isArray() || y.isArray()) return x.isArray() && y.isArray();
+  return x.name == y.name;
+}
+
+// A pointer-kind property reads as optional unless its getter returns its
+// type and says the result is never NULL.
+bool readNullable(const Model& model, const ObjectType& type, const Property& p) {
+  const Callable* getter = methodNamed(type, p.getter);
+  if (getter == nullptr || getter->result.type.isNone()) return true;
+  if (!sameType(model, getter->result.type, p.type)) return true;
+  return getter->result.nullable;
+}
+
+// ... and takes absent (a clear) unless its setter's one value argument
+// has its type and refuses NULL.
+bool writeNullable(const Model& model, const ObjectType& type, const Property& p) {
+  const Callable* setter = methodNamed(type, p.setter);
+  if (setter == nullptr || setter->parameters.size() != 1) return true;
+  const Parameter& value = setter->parameters[0];
+  if (!sameType(model, value.type, p.type)) return true;
+  return value.nullable;
+}
+
+class PropertyWriter {
+ public:
+  PropertyWriter(const Model& model, const ObjectType& type, const std::string& qualified, const Settings& settings,
+                 const Marshal::Available& available, Glue::UnitText& unit)
+      : model_(model), type_(type), qualified_(qualified), settings_(settings), available_(available), unit_(unit) {
+    owner_ = Naming::typeName(type.name);
+    for (const Callable& m : type.methods) methodNames_.insert(Naming::operationName(owner_, m.name));
+  }
+
+  void run() {
+    std::vector<std::string> infos;
+    for (const Property& p : type_.properties) {
+      if (!p.introspectable) continue;
+      auto kind = kindOf(model_, p.type, available_);
+      if (!kind) {
+        ++leftOut_;
+        continue;
+      }
+      infos.push_back(property(p, *kind));
+    }
+    if (leftOut_ > 0 && std::getenv("LUMO_GEN_VERBOSE")) {
+      std::cerr << "lumo-gen: " << qualified_ << ": " << leftOut_ << " properties of unbound kinds left out\n";
+    }
+    if (infos.empty()) return;
+    std::string list;
+    for (const std::string& info : infos) list += (list.empty() ? "" : ", ") + unit_.cppNamespace() + "::" + info;
+    unit_.headerAfter << "template <>\nstruct Lumo::Base::OwnAttributes<" << Types::cppName(qualified_)
+                      << "> {\n  using type = Lumo::Base::TypeList<" << list << ">;\n};\n";
+  }
+
+ private:
+  std::string docRecord(const std::string& label) const {
+    std::string page = unit_.unitName();
+    for (char& c : page) {
+      if (c == '.') c = '-';
+    }
+    return "{" + Text::quote(unit_.unitName() + "." + label) + ", " +
+           Text::quote(settings_.docHost + "/package/lumo-gtk-3.0.43/docs/" + page + ".html#g:attr:" + label) + "}";
+  }
+
+  std::string property(const Property& p, const ValueKind& kind) {
+    if (!kind.qualified.empty()) unit_.useType(kind.qualified);
+    // The construction templates take enumeration values by value.
+    if (kind.runtime == "Enum" || kind.runtime == "Flags") unit_.includeInHeader(Types::headerOf(model_, kind.qualified));
+    const std::string label = Naming::lowerCamel(p.name);
+    const std::string P = Naming::upperFirst(label);
+    const std::string self = "const " + owner_ + "& object";
+    const std::string gtkName = Text::quote(p.name);
+    const bool canRead = p.readable;
+    const bool canSet = p.writable && !p.constructOnly;
+    const bool canConstruct = p.writable || p.constructOnly;
+    const bool checked = kind.pointer && canRead && !readNullable(model_, type_, p);
+    const bool canClear = kind.pointer && canSet && writeNullable(model_, type_, p);
+    const std::string readType = kind.pointer && !checked ? "std::optional<" + kind.cpp + ">" : kind.cpp;
+    const std::string argType = argumentType(kind);
+    std::ostream& h = unit_.header;
+    std::ostream& s = unit_.source;
+    h << "// Property \"" << p.name << "\".\n";
+
+    if (canRead) {
+      const std::string getter = "get" + owner_ + P;
+      h << readType << " " << getter << "(" << self << ");\n";
+      s << readType << " " << getter << "(" << self << ") {\n";
+      const std::string read = "Lumo::Base::getObjectProperty" + kind.runtime + typeArgument(kind) + "(object, " +
+                               gtkName + ")";
+      if (checked) {
+        s << "  static constexpr Lumo::Base::CallSite lumoSite" << unit_.callSite("checkUnexpectedNothing") << ";\n";
+        s << "  const Lumo::Base::CallFrame lumoFrame(lumoSite);\n";
+        s << "  return Lumo::Base::checkUnexpectedNothing(" << Text::quote(getter) << ", [&] { return " << read
+          << "; });\n}\n\n";
+      } else {
+        s << "  return " << read << ";\n}\n\n";
+      }
+    }
+    if (canSet) {
+      const std::string setter = "set" + owner_ + P;
+      h << "void " << setter << "(" << self << ", " << argType << " value);\n";
+      s << "void " << setter << "(" << self << ", " << argType << " value) {\n";
+      s << "  Lumo::Base::setObjectProperty" << kind.runtime << "(object, " << gtkName << ", " << storedValue(kind)
+        << ");\n}\n\n";
+    }
+    if (canConstruct) {
+      h << "template <class O>\nLumo::Base::ConstructionValue<O> construct" << owner_ << P << "(" << argType
+        << " value) {\n";
+      h << "  return Lumo::Base::constructObjectProperty" << kind.runtime << constructArguments(kind) << "("
+        << gtkName << ", " << storedValue(kind) << ");\n}\n";
+    }
+    if (canClear) {
+      const std::string clear = "clear" + owner_ + P;
+      h << "void " << clear << "(" << self << ");\n";
+      s << "void " << clear << "(" << self << ") {\n";
+      const std::string absent = kind.runtime == "Boxed" ? "std::optional<" + kind.cpp + ">()" : "std::nullopt";
+      s << "  Lumo::Base::setObjectProperty" << kind.runtime << "(object, " << gtkName << ", " << absent
+        << ");\n}\n\n";
+    }
+
+    // The descriptor and the label.
+    const std::string info = owner_ + P + "PropertyInfo";
+    h << "struct " << info << " {\n";
+    h << "  static constexpr std::string_view label = " << Text::quote(label) << ";\n";
+    h << "  static constexpr bool canRead = " << flag(canRead) << ", canWrite = " << flag(canSet)
+      << ", canReset = " << flag(canClear) << ", canConstruct = " << flag(canConstruct) << ";\n";
+    // Members that name other wrappers by value are defined in the source,
+    // where those wrappers are complete.
+    const std::string scope = info + "::";
+    if (canRead) {
+      h << "  static " << readType << " attributeRead(" << self << ");\n";
+      s << readType << " " << scope << "attributeRead(" << self << ") { return get" << owner_ << P << "(object); }\n";
+    }
+    if (canSet) {
+      h << "  static void attributeWrite(" << self << ", " << argType << " value);\n";
+      s << "void " << scope << "attributeWrite(" << self << ", " << argType << " value) { set" << owner_ << P
+        << "(object, value); }\n";
+    }
+    if (canClear) {
+      h << "  static void attributeReset(" << self << ");\n";
+      s << "void " << scope << "attributeReset(" << self << ") { clear" << owner_ << P << "(object); }\n";
+    }
+    if (canConstruct) {
+      h << "  template <class O>\n  static Lumo::Base::ConstructionValue<O> attributeInitialValue(" << argType
+        << " value) {\n    return construct" << owner_ << P << "<O>(value);\n  }\n";
+      h << "  static " << kind.cpp << " attributeValueAdapt(" << argType << " value);\n";
+      s << kind.cpp << " " << scope << "attributeValueAdapt(" << argType << " value) { return "
+        << (kind.runtime == "Object" ? Naming::cppNamespace(Types::namespaceOf(kind.qualified)) + "::to" +
+                                           Naming::typeName(Types::entityOf(kind.qualified)) + "(value)"
+                                     : kind.cpp + "(value)")
+        << "; }\n";
+    }
+    s << "\n";
+    h << "  static const Lumo::Base::ResolvedSymbolInfo& attributeDocRecord() {\n";
+    h << "    static constexpr Lumo::Base::ResolvedSymbolInfo record" << docRecord(label) << ";\n";
+    h << "    return record;\n  }\n};\n";
+    const std::string proxy = Naming::lowerFirst(owner_) + P;
+    if (methodNames_.count(proxy) == 0) {
+      h << "inline constexpr Lumo::Base::AttrLabelProxy<" << Text::quote(label) << "> " << proxy << "{};\n";
+    }
+    h << "\n";
+    return info;
+  }
+
+  static std::string flag(bool value) { return value ? "true" : "false"; }
+
+  static std::string argumentType(const ValueKind& kind) {
+    if (kind.runtime == "Bool" || kind.runtime == "Int32" || kind.runtime == "UInt32" || kind.runtime == "Float" ||
+        kind.runtime == "Double" || kind.runtime == "Enum") {
+      return kind.cpp;
+    }
+    if (kind.runtime == "String") return "std::string_view";
+    return "const " + kind.cpp + "&";
+  }
+
+  static std::string typeArgument(const ValueKind& kind) {
+    if (kind.runtime == "Object" || kind.runtime == "Boxed" || kind.runtime == "Enum") return "<" + kind.cpp + ">";
+    if (kind.runtime == "Flags") return "<" + Types::cppName(kind.qualified) + ">";
+    return "";
+  }
+
+  static std::string constructArguments(const ValueKind& kind) {
+    if (kind.runtime == "Object" || kind.runtime == "Boxed") return "<O, " + kind.cpp + ">";
+    if (kind.runtime == "Flags") return "<O, " + Types::cppName(kind.qualified) + ">";
+    if (kind.runtime == "Enum") return "<O, " + kind.cpp + ">";
+    return "<O>";
+  }
+
+  static std::string storedValue(const ValueKind& kind) {
+    if (kind.runtime == "String") return "std::optional<std::string_view>(value)";
+    if (kind.runtime == "StringArray") return "std::optional<std::vector<std::string>>(value)";
+    return "value";
+  }
+
+  const Model& model_;
+  const ObjectType& type_;
+  const std::string& qualified_;
+  const Settings& settings_;
+  const Marshal::Available& available_;
+  Glue::UnitText& unit_;
+  std::string owner_;
+  std::set<std::string> methodNames_;
+  int leftOut_ = 0;
+};
+
+}  // namespace
+
+void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
+          const Marshal::Available& available, Glue::UnitText& unit) {
+  if (type.properties.empty()) return;
+  unit.includeInHeader("Lumo/Base/Attributes.hpp");
+  unit.includeInHeader("Lumo/Base/Properties.hpp");
+  PropertyWriter(model, type, qualifiedName, settings, available, unit).run();
+}
 
 }  // namespace LumoGen::Properties
