@@ -25,6 +25,12 @@ void UnitText::useType(const std::string& qualifiedName) {
     headerIncludes_.insert(Types::headerOf(model_, qualifiedName));
     return;
   }
+  // The runtime's own wrappers stand for these (GParamSpec, GVariant ...).
+  if (auto entity = model_.lookup(qualifiedName);
+      entity && (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Record) &&
+      Types::holdingOf(model_, qualifiedName) == Types::Holding::Unbound) {
+    return;
+  }
   // Enumerations travel as numbers: their C types are never named.
   if (auto entity = model_.lookup(qualifiedName);
       entity && entity->kind != EntityRef::Kind::Enumeration && entity->kind != EntityRef::Kind::Bitfield) {
@@ -66,7 +72,7 @@ std::string numberLines(const std::string& text) {
 Unit UnitText::finish() const {
   std::ostringstream h;
   h << Text::banner(unit_) << "#pragma once\n\n";
-  h << "#include <concepts>\n#include <cstdint>\n#include <optional>\n#include <string>\n#include <string_view>\n"
+  h << "#include <concepts>\n#include <cstdint>\n#include <functional>\n#include <optional>\n#include <string>\n#include <string_view>\n"
        "#include <tuple>\n#include <vector>\n\n";
   h << "#include \"Lumo/Base/BasicTypes.hpp\"\n#include \"Lumo/Base/CallStack.hpp\"\n";
   for (const std::string& include : headerIncludes_) h << "#include \"" << include << "\"\n";
@@ -84,7 +90,7 @@ Unit UnitText::finish() const {
   std::ostringstream s;
   s << Text::banner(unit_) << "#include \"" << headerPath_ << "\"\n\n";
   s << "#include <cairo-gobject.h>\n#include <gtk/gtk-a11y.h>\n#include <gtk/gtk.h>\n\n";
-  s << "#include <memory>\n#include <utility>\n\n";
+  s << "#include <ffi.h>\n\n#include <memory>\n#include <utility>\n\n";
   s << "#include \"Lumo/Base/BasicConversions.hpp\"\n#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
   for (const std::string& include : sourceIncludes_) {
     if (include != headerPath_) s << "#include \"" << include << "\"\n";

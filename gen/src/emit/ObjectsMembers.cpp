@@ -7,6 +7,7 @@
 #include "../Naming.hpp"
 #include "../Types.hpp"
 #include "ObjectsProperties.hpp"
+#include "ObjectsSignals.hpp"
 #include "Records.hpp"
 
 namespace LumoGen::Members {
@@ -28,6 +29,9 @@ Marshal::Available availableIn(const Model& model) {
   return [&model, records](const std::string& qualified) {
     auto entity = model.lookup(qualified);
     if (!entity) return false;
+    if (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Record) {
+      if (Types::holdingOf(model, qualified) == Types::Holding::Unbound) return false;
+    }
     if (Types::namespaceOf(qualified) != model.primary) return true;
     if (entity->kind == EntityRef::Kind::Record) return records.count(qualified) != 0;
     return entity->kind != EntityRef::Kind::Callback;
@@ -60,6 +64,7 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
           const Output& out, Glue::UnitText& unit) {
   const Marshal::Available available = availableIn(model);
   Properties::emit(model, type, qualifiedName, settings, available, unit);
+  Signals::emit(model, type, qualifiedName, settings, available, unit);
   if (!type.constructors.empty()) unit.header << "// Constructors.\n";
   bindAll(model, type.constructors, Marshal::Role::Constructor, qualifiedName, available, unit);
   if (!type.methods.empty()) unit.header << "\n// Methods.\n";

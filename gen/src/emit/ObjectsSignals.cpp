@@ -1,0 +1,179 @@
+#include "ObjectsSignals.hpp"
+
+#include <iostream>
+
+#include "../CallbackMarshal.hpp"
+#include "../Naming.hpp"
+#include "../Text.hpp"
+#include "../Types.hpp"
+
+namespace LumoGen::Signals {
+
+namespace {
+
+// The signal as the C function GTK calls: the emitter first, then the
+// signal's arguments, then the user data.
+Callable asCallback(const Callable& signal, const std::string& owner, const std::string& cType) {
+  Callable c = signal;
+  c.kind = Callable::Kind::Callback;
+  Parameter self;
+  self.name = "self";
+  self.type.name = owner;
+  self.type.cType = cType + "*";
+  self.isInstance = true;
+  c.instance = self;
+  Parameter data;
+  data.name = "user_data";
+  data.type.name = "gpointer";
+  data.type.cType = "gpointer";
+  data.closure = static_cast<int>(c.parameters.size());
+  c.parameters.push_back(data);
+  return c;
+}
+
+// Splits "A, std::tuple<B, C>, D" at its top-level commas.
+std::vector<std::string> splitTopLevel(const std::string& list) {
+  std::vector<std::string> parts;
+  int depth = 0;
+  std::string current;
+  for (char ch : list) {
+    if (ch == '<' || ch == '(') ++depth;
+    if (ch == '>' || ch == ')') --depth;
+    if (ch == ',' && depth == 0) {
+      parts.push_back(current);
+      current.clear();
+      continue;
+    }
+    if (!(current.empty() && ch == ' ')) current.push_back(ch);
+  }
+  if (!current.empty()) parts.push_back(current);
+  return parts;
+}
+
+std::string docRecord(const Glue::UnitText& unit, const Settings& settings, const std::string& gtkName) {
+  std::string page = unit.unitName();
+  for (char& c : page) {
+    if (c == '.') c = '-';
+  }
+  return "{" + Text::quote(unit.unitName() + "::" + gtkName) + ", " +
+         Text::quote(settings.docHost + "/package/lumo-gtk-3.0.43/docs/" + page + ".html#g:signal:" +
+                     Naming::lowerCamel(gtkName)) +
+         "}";
+}
+
+}  // namespace
+
+void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
+          const CallbackMarshal::Available& available, Glue::UnitText& unit) {
+  if (type.signals.empty() || Types::holdingOf(model, qualifiedName) == Types::Holding::PlainInterface) return;
+  const std::string owner = Naming::typeName(type.name);
+  const std::string cType = Types::cTypeOf(model, qualifiedName);
+  std::vector<std::string> infos;
+  int leftOut = 0;
+  for (const Callable& signal : type.signals) {
+    if (!signal.introspectable) continue;
+    const Callable callback = asCallback(signal, qualifiedName, cType);
+    const CallbackMarshal::Analysis analysis = CallbackMarshal::analyse(model, callback, available);
+    if (!analysis || !analysis->marshallerSupported) {
+      ++leftOut;
+      if (std::getenv("LUMO_GEN_VERBOSE")) {
+        std::cerr << "lumo-gen: " << qualifiedName << "::" << signal.name << ": " << analysis.error << "\n";
+      }
+      continue;
+    }
+    const CallbackMarshal::Shape& shape = *analysis;
+    std::set<std::string> wrappers;
+    shape.collectDeclarations(wrappers);
+    for (const std::string& w : wrappers) unit.useType(w);
+    unit.includeInSource("Lumo/Base/Runtime.hpp");
+    unit.includeInSource("Lumo/Base/GParamSpec.hpp");
+
+    const std::string S = Naming::upperCamel(signal.name);
+    const std::string base = owner + S;
+    const std::string handlerType = base + "Callback";
+    const std::string cPointer = "C_" + base + "Callback";
+    const std::string info = base + "SignalInfo";
+    const std::string entry = "lumo_gtk_" + [&] {
+      std::string u = unit.unitName();
+      for (char& c : u) {
+        if (c == '.') c = '_';
+      }
+      return u;
+    }() + "_mk_" + handlerType;
+
+    // "R(Self const&, A...)": the handler takes the signal's own arguments.
+    const std::string full = shape.handlerFunctionType(false);
+    const std::size_t open = full.find('(');
+    const std::string result = full.substr(0, open);
+    std::vector<std::string> arguments = splitTopLevel(full.substr(open + 1, full.size() - open - 2));
+    arguments.erase(arguments.begin());
+    std::string argumentList;
+    std::string forwards;
+    std::string lambdaParameters = "const auto&";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+      argumentList += (i ? ", " : "") + arguments[i];
+      forwards += (i ? ", " : "") + std::string("a") + std::to_string(i);
+      lambdaParameters += ", const auto& a" + std::to_string(i);
+    }
+    lambdaParameters += ", gpointer";
+
+    std::ostream& h = unit.header;
+    std::ostream& s = unit.source;
+    const std::string detail = signal.detailed ? "std::optional<std::string_view> detail, " : "";
+    h << "// Signal \"" << signal.name << "\".\n";
+    h << "using " << handlerType << " = std::function<" << result << "(" << argumentList << ")>;\n";
+    h << "Lumo::Base::SignalHandlerId on" << base << "(const " << owner << "& object, " << detail << handlerType
+      << " handler);\n";
+    h << "Lumo::Base::SignalHandlerId after" << base << "(const " << owner << "& object, " << detail << handlerType
+      << " handler);\n";
+    h << "struct " << info << " {\n";
+    h << "  using HandlerType = " << handlerType << ";\n";
+    h << "  static constexpr std::string_view label = " << Text::quote(Naming::lowerCamel(signal.name)) << ";\n";
+    h << "  static Lumo::Base::SignalHandlerId attachHandler(const " << owner << "& object, HandlerType handler,\n"
+      << "                                               Lumo::Base::SignalConnectMode mode,\n"
+      << "                                               std::optional<std::string_view> detail);\n";
+    h << "  static const Lumo::Base::ResolvedSymbolInfo& signalDocRecord() {\n";
+    h << "    static constexpr Lumo::Base::ResolvedSymbolInfo record" << docRecord(unit, settings, signal.name)
+      << ";\n    return record;\n  }\n};\n\n";
+
+    s << "using " << cPointer << " = " << shape.cPointerType() << ";\n\n";
+    s << "extern \"C\" void " << entry << "(ffi_cif*, void* result, void** arguments, void* handle) noexcept {\n";
+    s << "  Lumo::Base::runEntryPoint<" << cPointer << ">(" << Text::quote(entry) << ", result, arguments, handle);\n}\n\n";
+    s << cPointer << " mk_" << handlerType << "(Lumo::Base::CHandler<" << cPointer << "> handler) {\n";
+    s << "  return Lumo::Base::makeFunPtr<" << cPointer << ">(" << entry << ", " << Text::quote(shape.letters())
+      << ", std::move(handler));\n}\n\n";
+    s << "Lumo::Base::CHandler<" << cPointer << "> wrap_" << handlerType << "(std::function<"
+      << shape.handlerFunctionType(true) << "> handler) {\n";
+    s << "  static constexpr Lumo::Base::CallSite site" << unit.callSite("wrap_" + handlerType) << ";\n";
+    CallbackMarshal::Shape::LambdaOptions options;
+    options.handler = "handler";
+    options.site = "site";
+    s << "  return " << shape.marshallerLambda(options) << ";\n}\n\n";
+    s << "Lumo::Base::SignalHandlerId " << info << "::attachHandler(const " << owner
+      << "& object, HandlerType handler, Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail) {\n";
+    s << "  auto* fp = mk_" << handlerType << "(wrap_" << handlerType << "([handler = std::move(handler)]("
+      << lambdaParameters << ") { return handler(" << forwards << "); }));\n";
+    s << "  return Lumo::Base::connectSignalFunPtr(object, " << Text::quote(signal.name)
+      << ", reinterpret_cast<void*>(fp), mode, detail);\n}\n\n";
+    const std::string detailArgument = signal.detailed ? "detail" : "std::nullopt";
+    for (const auto& [connector, mode] : {std::pair{"on", "Before"}, std::pair{"after", "After"}}) {
+      s << "Lumo::Base::SignalHandlerId " << connector << base << "(const " << owner << "& object, " << detail
+        << handlerType << " handler) {\n";
+      s << "  return " << info << "::attachHandler(object, std::move(handler), Lumo::Base::SignalConnect" << mode
+        << ", " << detailArgument << ");\n}\n\n";
+    }
+    infos.push_back(info);
+  }
+  if (leftOut > 0 && std::getenv("LUMO_GEN_VERBOSE")) {
+    std::cerr << "lumo-gen: " << qualifiedName << ": " << leftOut << " signals left out\n";
+  }
+  if (infos.empty()) return;
+  unit.includeInHeader("Lumo/Base/Signals.hpp");
+  unit.includeInHeader("Lumo/Base/Overloading.hpp");
+  std::string list;
+  for (const std::string& i : infos) list += (list.empty() ? "" : ", ") + unit.cppNamespace() + "::" + i;
+  unit.headerAfter << "template <>\nstruct Lumo::Base::OwnSignals<" << Types::cppName(qualifiedName)
+                   << "> {\n  using type = Lumo::Base::TypeList<" << list << ">;\n};\n";
+}
+
+}  // namespace LumoGen::Signals

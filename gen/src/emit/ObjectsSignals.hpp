@@ -1,0 +1,18 @@
+// The signals of a class or interface unit: handler types, the connectors
+// onXS / afterXS (with a detail where the signal takes one), the C entry
+// points and marshallers, and the signal descriptors.
+#pragma once
+
+#include <string>
+
+#include "../CallbackMarshal.hpp"
+#include "../Emitters.hpp"
+#include "../Model.hpp"
+#include "ObjectsGlue.hpp"
+
+namespace LumoGen::Signals {
+
+void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
+          const CallbackMarshal::Available& available, Glue::UnitText& unit);
+
+}  // namespace LumoGen::Signals

@@ -1,0 +1,106 @@
+// Signals: before/after order and handler ids, a record argument, a boolean
+// result that stops the emission, enumeration arguments outside the
+// members, and the references and trampolines around connections.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "GtkFixture.hpp"
+#include "Lumo/Base/Runtime.hpp"
+#include "Lumo/Gtk.hpp"
+
+namespace Gtk = Lumo::Gtk;
+
+class SignalsTest : public GtkTest {};
+
+TEST_F(SignalsTest, AfterHandlersRunAfterOnHandlersWhateverTheConnectOrder) {
+  Gtk::Button button = Gtk::buttonNew();
+  std::vector<std::string> runs;
+  const auto late = Gtk::afterButtonClicked(button, [&] { runs.push_back("after"); });
+  const auto first = Gtk::onButtonClicked(button, [&] { runs.push_back("on 1"); });
+  const auto second = Gtk::onButtonClicked(button, [&] { runs.push_back("on 2"); });
+  EXPECT_TRUE(runs.empty());  // connecting runs nothing
+  EXPECT_NE(late, 0u);
+  EXPECT_NE(first, late);
+  EXPECT_NE(second, first);
+  Gtk::buttonClicked(button);
+  EXPECT_EQ(runs, (std::vector<std::string>{"on 1", "on 2", "after"}));
+
+  // A disconnected handler is released with its trampoline.
+  const std::size_t live = Lumo::Base::liveFunPtrCount();
+  g_signal_handler_disconnect(button.managedPtr().peek(), first);
+  EXPECT_EQ(Lumo::Base::liveFunPtrCount(), live - 1);
+  runs.clear();
+  Gtk::buttonClicked(button);
+  EXPECT_EQ(runs, (std::vector<std::string>{"on 2", "after"}));
+}
+
+TEST_F(SignalsTest, RecordArgumentAndABooleanResultThatStopsTheEmission) {
+  Gtk::Button button = Gtk::buttonNew();
+  void* raw = button.managedPtr().peek();
+  std::vector<double> seen;
+  std::optional<Lumo::Gdk::EventButton> kept;
+  Gtk::onWidgetButtonPressEvent(button, [&](const Lumo::Gdk::EventButton& event) {
+    seen.push_back(static_cast<const GdkEventButton*>(event.managedPtr().peek())->x);
+    kept = event;  // a copy of its own: readable after the emission
+    return true;   // handled: no later handler runs
+  });
+  Gtk::afterWidgetButtonPressEvent(button, [&](const Lumo::Gdk::EventButton&) {
+    seen.push_back(-1);
+    return false;
+  });
+  const unsigned references = refCount(raw);
+
+  GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
+  event->button.x = 4.5;
+  gboolean handled = FALSE;
+  g_signal_emit_by_name(raw, "button-press-event", event, &handled);
+  gdk_event_free(event);
+
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(seen, (std::vector<double>{4.5}));
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(static_cast<const GdkEventButton*>(kept->managedPtr().peek())->x, 4.5);
+  EXPECT_EQ(refCount(raw), references);  // the emitter's wrapper was released
+}
+
+TEST_F(SignalsTest, LentRecordsAndEnumerationValuesOutsideTheMembers) {
+  Gtk::Label label = Gtk::labelNew("x");
+  void* raw = label.managedPtr().peek();
+  std::vector<Gtk::StateType> states;
+  Gtk::onWidgetStateChanged(label, [&](Gtk::StateType previous) { states.push_back(previous); });
+  g_signal_emit_by_name(raw, "state-changed", GTK_STATE_PRELIGHT);
+  g_signal_emit_by_name(raw, "state-changed", 7);
+  g_signal_emit_by_name(raw, "state-changed", 0xFFFFFFFFu);
+  EXPECT_EQ(states, (std::vector<Gtk::StateType>{Gtk::StateTypePrelight, Gtk::AnotherStateType(7),
+                                                  Gtk::AnotherStateType(-1)}));
+
+  std::optional<Lumo::Gdk::Rectangle> kept;
+  int width = 0;
+  Gtk::onWidgetSizeAllocate(label, [&](const Lumo::Gdk::Rectangle& allocation) {
+    width = static_cast<const GdkRectangle*>(allocation.managedPtr().peek())->width;
+    kept = allocation;
+  });
+  GdkRectangle allocation{0, 0, 33, 12};
+  g_signal_emit_by_name(raw, "size-allocate", &allocation);
+  EXPECT_EQ(width, 33);
+  // GTK lent the rectangle for the handler's run only: a kept wrapper fails
+  // clearly instead of reading freed memory.
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_THROW((void)Lumo::Base::unsafeManagedPtrCastPtr(*kept), Lumo::Base::ManagedPtrError);
+}
+
+TEST_F(SignalsTest, DescriptorsConnectWithTheCallersModeAndName) {
+  Gtk::Button button = Gtk::buttonNew();
+  int runs = 0;
+  Gtk::ButtonClickedSignalInfo::attachHandler(button, [&] { ++runs; }, Lumo::Base::SignalConnectAfter, std::nullopt);
+  Gtk::buttonClicked(button);
+  EXPECT_EQ(runs, 1);
+  static_assert(std::is_same_v<Lumo::Base::SignalInfoFor<Gtk::CheckButton, "clicked">, Gtk::ButtonClickedSignalInfo>);
+  const auto& doc = Gtk::WidgetKeynavFailedSignalInfo::signalDocRecord();
+  EXPECT_EQ(doc.qualifiedName, "Lumo.Gtk.Objects.Widget::keynav-failed");
+  EXPECT_EQ(doc.documentationLink,
+            "https://lumo-gtk.example.org/package/lumo-gtk-3.0.43/docs/Lumo-Gtk-Objects-Widget.html#g:signal:keynavFailed");
+}
