@@ -104,3 +104,17 @@ TEST_F(SignalsTest, DescriptorsConnectWithTheCallersModeAndName) {
   EXPECT_EQ(doc.documentationLink,
             "https://lumo-gtk.example.org/package/lumo-gtk-3.0.43/docs/Lumo-Gtk-Objects-Widget.html#g:signal:keynavFailed");
 }
+
+TEST_F(SignalsTest, DetailedSignalRunsOnlyForItsDetail) {
+  Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  Gtk::Label child = Gtk::labelNew("x");
+  Gtk::containerAdd(box, child);
+  int padding = 0;
+  int any = 0;
+  Gtk::onWidgetChildNotify(child, "padding", [&](const Lumo::Base::GParamSpec&) { ++padding; });
+  Gtk::onWidgetChildNotify(child, std::nullopt, [&](const Lumo::Base::GParamSpec&) { ++any; });
+  gtk_container_child_set(GTK_CONTAINER(box.managedPtr().peek()), GTK_WIDGET(child.managedPtr().peek()), "padding", 5,
+                          "fill", FALSE, nullptr);
+  EXPECT_EQ(padding, 1);
+  EXPECT_EQ(any, 2);
+}

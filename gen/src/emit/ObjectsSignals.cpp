@@ -85,8 +85,13 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     std::set<std::string> wrappers;
     shape.collectDeclarations(wrappers);
     for (const std::string& w : wrappers) unit.useType(w);
+    // Enumerations and flags the handler type names.
+    for (const Parameter& p : signal.parameters) {
+      const TypeRef& t = model.resolveAlias(p.type);
+      if (model.lookup(t.name)) unit.useType(t.name);
+    }
+    if (const TypeRef& r = model.resolveAlias(signal.result.type); model.lookup(r.name)) unit.useType(r.name);
     unit.includeInSource("Lumo/Base/Runtime.hpp");
-    unit.includeInSource("Lumo/Base/GParamSpec.hpp");
 
     const std::string S = Naming::upperCamel(signal.name);
     const std::string base = owner + S;
@@ -103,6 +108,8 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
 
     // "R(Self const&, A...)": the handler takes the signal's own arguments.
     const std::string full = shape.handlerFunctionType(false);
+    // Parameter specifications reach handlers as the runtime's own wrapper.
+    if (full.find("Lumo::Base::GParamSpec") != std::string::npos) unit.includeInHeader("Lumo/Base/GParamSpec.hpp");
     const std::size_t open = full.find('(');
     const std::string result = full.substr(0, open);
     std::vector<std::string> arguments = splitTopLevel(full.substr(open + 1, full.size() - open - 2));
