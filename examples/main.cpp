@@ -1,19 +1,87 @@
-// Prints the GTK version the binding was generated against and a few
-// enumeration and flag values with their text forms.
+// The example program: a window with a label, a check button and three
+// buttons. "Say hello" counts on the label (louder when "Shout" is checked),
+// "Reset" starts again, "Quit" or closing the window ends the program.
+//
+// With --demo (the run script passes it under Xvfb, where nobody can click)
+// the program clicks its own buttons once the window is drawn, prints what
+// happened, and quits.
 #include <iostream>
+#include <string>
+#include <vector>
 
-#include "Lumo/Gtk.hpp"
+#include "ExampleWindow.hpp"
 
-int main() {
-  using namespace Lumo::Gtk;
-  using Lumo::Base::Show;
-  std::cout << "GTK " << MAJOR_VERSION << "." << MINOR_VERSION << "." << MICRO_VERSION << " (binary age "
-            << BINARY_AGE << ", interface age " << INTERFACE_AGE << ")\n";
-  std::cout << "AlignCenter = " << Show<Align>::show(AlignCenter) << ", C value " << AlignCenter.fromEnum() << "\n";
-  std::cout << "ResponseType of -5: " << Show<ResponseType>::show(ResponseType::toEnum(-5)) << "\n";
-  std::cout << "an unknown WrapMode: " << Show<WrapMode>::showsPrec(11, AnotherWrapMode(-7)) << "\n";
-  const auto flags = Lumo::Base::wordToGFlags<StateFlags>(0x81);
-  std::cout << "StateFlags of 0x81: " << Show<StateFlags>::showList(flags) << "\n";
-  std::cout << "stock item " << STOCK_OK << ", paper " << PAPER_NAME_A4 << "\n";
+namespace {
+
+using namespace Lumo::Gtk;
+
+struct Counter {
+  int hellos = 0;  // since the last reset
+  int clicks = 0;
+};
+
+std::string greeting(const LumoExample::ExampleWindow& w, const Counter& counter) {
+  std::string text = "Hello × " + std::to_string(counter.hellos);
+  return toggleButtonGetActive(w.shout) ? text + "!" : text;
+}
+
+void connect(const LumoExample::ExampleWindow& w, Counter& counter) {
+  onButtonClicked(w.hello, [&w, &counter] {
+    ++counter.hellos;
+    ++counter.clicks;
+    labelSetText(w.label, greeting(w, counter));
+    std::cout << "clicked \"Say hello\": the label reads \"" << labelGetText(w.label) << "\"\n";
+  });
+  onButtonClicked(w.reset, [&w, &counter] {
+    counter.hellos = 0;
+    ++counter.clicks;
+    labelSetText(w.label, "Nothing clicked yet");
+    std::cout << "clicked \"Reset\"\n";
+  });
+  onToggleButtonToggled(w.shout, [&w] {
+    std::cout << "\"Shout\" is " << (toggleButtonGetActive(w.shout) ? "on" : "off") << "\n";
+  });
+  onButtonClicked(w.quit, [] {
+    std::cout << "clicked \"Quit\"\n";
+    mainQuit();
+  });
+  onWidgetDestroy(w.window, [] { mainQuit(); });
+}
+
+// Clicks through the window once it is on screen, then quits.
+void playDemo(const LumoExample::ExampleWindow& w) {
+  auto played = std::make_shared<bool>(false);
+  onWidgetDraw(w.window, [&w, played](const Lumo::Cairo::Context&) {
+    if (*played) return false;
+    *played = true;
+    buttonClicked(w.hello);
+    toggleButtonSetActive(w.shout, true);
+    buttonClicked(w.hello);
+    buttonClicked(w.reset);
+    buttonClicked(w.quit);
+    return false;
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv, argv + argc);
+  const auto [started, remaining] = initCheck(arguments);
+  if (!started) {
+    std::cerr << "lumo-example: cannot open a display\n";
+    return 1;
+  }
+  const bool demo = remaining && remaining->size() > 1 && (*remaining)[1] == "--demo";
+
+  const LumoExample::ExampleWindow w = LumoExample::buildExampleWindow();
+  Counter counter;
+  connect(w, counter);
+  if (demo) playDemo(w);
+  widgetShowAll(w.window);
+  std::cout << "window \"" << windowGetTitle(w.window).value_or("") << "\" shown (GTK " << getMajorVersion() << "."
+            << getMinorVersion() << "." << getMicroVersion() << ")\n";
+  Lumo::Gtk::main();
+  std::cout << "main loop ended after " << counter.clicks << " click(s)\n";
   return 0;
 }

@@ -9,4 +9,5 @@ cmake --build "$here/build" --target lumo-example --parallel "$(nproc)"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$here/build/examples/lumo-example" "$@"
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$here/build/examples/lumo-example" "$@"
+# Nobody can click on the virtual display: the program plays its own clicks.
+exec xvfb-run -a -s "-screen 0 1280x1024x24" "$here/build/examples/lumo-example" --demo "$@"

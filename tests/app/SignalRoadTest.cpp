@@ -1,0 +1,125 @@
+// A real program's reactions: handlers run by the emitting call, in GTK's
+// order, inside and outside the main loop.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Lumo/Gtk.hpp"
+
+namespace {
+
+using namespace Lumo::Gtk;
+
+struct GoWindow {
+  Window window = windowNew(WindowTypeToplevel);
+  Box box = boxNew(OrientationVertical, 4);
+  Button go = buttonNewWithLabel("Go");
+
+  GoWindow() {
+    containerAdd(window, box);
+    boxPackStart(box, go, false, false, 0);
+  }
+  ~GoWindow() { widgetDestroy(window); }
+};
+
+TEST(SignalRoad, ClickedRunsItsHandlerOnceBeforeReturning) {
+  GoWindow w;
+  int runs = 0;
+  std::uint32_t level = 99;
+  bool hadEvent = true;
+  onButtonClicked(w.go, [&] {
+    ++runs;
+    level = mainLevel();
+    hadEvent = getCurrentEvent().has_value();
+  });
+  buttonClicked(w.go);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(level, 0u);
+  EXPECT_FALSE(hadEvent);
+}
+
+TEST(SignalRoad, HandlersRunBeforeThenAfterAndOncePerConnection) {
+  GoWindow w;
+  std::vector<std::string> order;
+  const auto first = onButtonClicked(w.go, [&] { order.push_back("h1"); });
+  const auto late = afterButtonClicked(w.go, [&] { order.push_back("h2"); });
+  const auto again = onButtonClicked(w.go, [&] { order.push_back("h1"); });
+  EXPECT_NE(first, late);
+  EXPECT_NE(first, again);
+  EXPECT_NE(late, again);
+  buttonClicked(w.go);
+  EXPECT_EQ(order, (std::vector<std::string>{"h1", "h1", "h2"}));
+}
+
+TEST(SignalRoad, PressAndReleaseReachACheckButtonsHandlers) {
+  GoWindow w;
+  const CheckButton check = checkButtonNewWithLabel("Shout");
+  boxPackStart(w.box, check, false, false, 0);
+  std::vector<std::string> seen;
+  onButtonPressed(check, [&] { seen.push_back("pressed"); });
+  onButtonReleased(check, [&] { seen.push_back("released"); });
+  buttonPressed(check);
+  buttonReleased(check);
+  EXPECT_EQ(seen, (std::vector<std::string>{"pressed", "released"}));
+}
+
+TEST(SignalRoad, MainReturnsWhenAHandlerQuits) {
+  GoWindow w;
+  std::uint32_t level = 0;
+  onWidgetDraw(w.window, [&](const Lumo::Cairo::Context&) {
+    if (level == 0) {
+      level = mainLevel();
+      mainQuit();
+    }
+    return false;
+  });
+  widgetShowAll(w.window);
+  Lumo::Gtk::main();
+  EXPECT_EQ(level, 1u);
+  EXPECT_EQ(mainLevel(), 0u);
+}
+
+TEST(SignalRoad, ClosingAWindowDestroysItThroughTheEventLoop) {
+  Window window = windowNew(WindowTypeToplevel);
+  bool destroyed = false;
+  onWidgetDestroy(window, [&] { destroyed = true; });
+  widgetShowAll(window);
+  while (eventsPending()) mainIteration();
+  windowClose(window);
+  while (!destroyed && eventsPending()) mainIteration();
+  EXPECT_TRUE(destroyed);
+}
+
+TEST(SignalRoad, SetFocusGivesTheWidgetOrNothing) {
+  GoWindow w;
+  // GTK moves the focus of a window on screen only.
+  widgetShowAll(w.window);
+  while (eventsPending()) mainIteration();
+  std::vector<std::optional<Widget>> focused;
+  onWindowSetFocus(w.window, [&](const std::optional<Widget>& widget) { focused.push_back(widget); });
+  windowSetFocus(w.window, w.go);
+  windowSetFocus(w.window, std::nullopt);
+  ASSERT_EQ(focused.size(), 2u);
+  ASSERT_TRUE(focused[0].has_value());
+  EXPECT_EQ(Lumo::Base::unsafeCastTo<Button>(*focused[0]), w.go);
+  EXPECT_EQ(focused[1], std::nullopt);
+}
+
+TEST(SignalRoad, ToggledRunsForEachRadioButtonThatChanges) {
+  const RadioButton a = radioButtonNewWithLabelFromWidget(std::nullopt, "A");
+  const RadioButton b = radioButtonNewWithLabelFromWidget(a, "B");
+  int aToggled = 0;
+  int bToggled = 0;
+  onToggleButtonToggled(a, [&] { ++aToggled; });
+  onToggleButtonToggled(b, [&] { ++bToggled; });
+  toggleButtonSetActive(b, true);
+  EXPECT_EQ(aToggled, 1);
+  EXPECT_EQ(bToggled, 1);
+  EXPECT_FALSE(toggleButtonGetActive(a));
+  EXPECT_TRUE(toggleButtonGetActive(b));
+  widgetDestroy(a);
+  widgetDestroy(b);
+}
+
+}  // namespace
