@@ -77,7 +77,8 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
   if ((pspec->flags & G_PARAM_CONSTRUCT_ONLY) != 0) {
     propertyError(operation, object, name, "it can be given only when the object is made");
   }
-  if (!g_type_check_value_holds(value, G_TYPE_OBJECT) || !G_TYPE_IS_OBJECT(pspec->value_type) && !G_TYPE_IS_INTERFACE(pspec->value_type)) {
+  const bool objectValued = G_TYPE_IS_OBJECT(pspec->value_type) || G_TYPE_IS_INTERFACE(pspec->value_type);
+  if (!g_type_check_value_holds(value, G_TYPE_OBJECT) || !objectValued) {
     if (!g_value_type_compatible(value->g_type, pspec->value_type)) {
       propertyError(operation, object, name, typeMismatch(pspec->value_type, value->g_type));
     }

@@ -10,6 +10,16 @@
 // Plain records (no GType) also provide
 //   static CType* duplicate(const CType*); static void release(CType*);
 //   static CType* zeroAllocation();                  when they can be allocated
+//
+// Operations (each fails with an Exception naming itself, never on NULL reads):
+//   newObject (own reference; floating sunk)   wrapObject (adopt; floating sunk)
+//   withNewObject / withTransient / Transient  (lend for a handler's run; a lent
+//                                               wrapper used after its run fails)
+//   newBoxed / wrapBoxed, newPtr / wrapPtr, viewPtr
+//   disownObject / disownBoxed / handBackToFree  (hand back: every copy sees it)
+//   handOverObject / handOverBoxed   (hand-over of a handler's result: C gets a
+//                                     reference or copy, the wrapper stays valid)
+//   unsafeCastTo, unsafeManagedPtrCastPtr / GetPtr, withManagedPtr, touchManagedPtr
 #pragma once
 
 #include <glib-object.h>
