@@ -116,6 +116,20 @@ TEST_F(PropertiesTest, ConstructOnlyValuesAndLabels) {
   EXPECT_EQ(Lumo::Base::get(combo, Gtk::containerBorderWidth), 3u);
 }
 
+TEST_F(PropertiesTest, ConstructedWindowKeepsGtksReferenceBesideTheWrappers) {
+  GtkWidget* raw = nullptr;
+  {
+    auto window = Lumo::Base::newWithAttributes<Gtk::Window>(Gtk::windowTitle = std::string_view("made"));
+    raw = static_cast<GtkWidget*>(window.managedPtr().peek());
+    // One reference in GTK's list of toplevels, one the wrapper's.
+    EXPECT_EQ(refCount(raw), 2u);
+    EXPECT_EQ(Gtk::windowGetTitle(window), std::optional<std::string>("made"));
+  }
+  g_object_add_weak_pointer(G_OBJECT(raw), reinterpret_cast<gpointer*>(&raw));
+  gtk_widget_destroy(raw);
+  EXPECT_EQ(raw, nullptr);
+}
+
 // The nearest declaration of a label wins: Label's own "xalign" over Misc's.
 static_assert(std::is_same_v<Lumo::Base::AttrInfoFor<Gtk::Label, "xalign">, Gtk::LabelXalignPropertyInfo>);
 static_assert(std::is_same_v<Lumo::Base::AttrInfoFor<Gtk::Image, "xalign">, Gtk::MiscXalignPropertyInfo>);

@@ -339,6 +339,10 @@ O constructObject(const std::vector<ConstructionValue<O>>& values) {
   }
   ::GObject* object = detail::newObjectWith("constructObject", O::gtypeLookup(), values.size(), names.data(),
                                             cells.data());
+  // The new reference is the caller's, except for an initially unowned
+  // instance that sank itself: a toplevel window keeps that one in GTK's list
+  // of toplevels, so the wrapper takes one of its own.
+  if (G_IS_INITIALLY_UNOWNED(object) && !g_object_is_floating(object)) g_object_ref(object);
   return wrapObject<O>(reinterpret_cast<typename O::CType*>(object));
 }
 template <GObject O>
