@@ -646,6 +646,16 @@ class Binder {
     results_.push_back({type, value});
   }
 
+  // A local returned on its own is moved implicitly; an explicit move would
+  // prevent copy elision.
+  static std::string returnedAlone(const std::string& value) {
+    const std::string move = "std::move(";
+    if (value.rfind(move, 0) == 0 && value.back() == ')' && value[move.size()] != '*') {
+      return value.substr(move.size(), value.size() - move.size() - 1);
+    }
+    return value;
+  }
+
   std::string wrapping(const Shape& s, Transfer transfer) {
     const bool owned = transfer != Transfer::None;
     switch (s.holding) {
@@ -888,7 +898,7 @@ class Binder {
     for (const std::string& s : adoptions_) out << "  " << s << "\n";
     for (const std::string& s : statements_after_) out << "  " << s << "\n";
     if (results_.size() == 1) {
-      out << "  return " << results_[0].value << ";\n";
+      out << "  return " << returnedAlone(results_[0].value) << ";\n";
     } else if (results_.size() > 1) {
       std::vector<std::string> values;
       for (const Result& r : results_) values.push_back(r.value);
