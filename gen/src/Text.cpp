@@ -48,4 +48,20 @@ std::string comment(std::string_view text, std::string_view indent) {
   return out;
 }
 
+std::string numberLines(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  int line = 1;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') ++line;
+    if (text.compare(i, 6, "@LINE@") == 0) {
+      out += std::to_string(line);
+      i += 5;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
 }  // namespace LumoGen::Text

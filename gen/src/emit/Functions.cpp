@@ -54,23 +54,6 @@ namespace {
 
 bool bound(const Callable& function) { return function.movedTo.empty() && function.introspectable; }
 
-// Replaces "@LINE@" by the number of the line it stands on.
-std::string numberLines(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  int line = 1;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') ++line;
-    if (text.compare(i, 6, "@LINE@") == 0) {
-      out += std::to_string(line);
-      i += 5;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
-
 // The first sentence of the GIR documentation, as a comment.
 std::string summary(const std::string& doc) {
   std::string text = doc.substr(0, doc.find("\n\n"));
@@ -210,7 +193,7 @@ Unit assemble(const Model& model, const std::vector<Bound>& functions) {
   s << "namespace Lumo::Gtk::Functions {\n\n";
   for (const Bound& f : functions) s << f.definition << "\n";
   s << "}  // namespace Lumo::Gtk::Functions\n";
-  return {unitName, headerPath, numberLines(h.str()), numberLines(s.str())};
+  return {unitName, headerPath, Text::numberLines(h.str()), Text::numberLines(s.str())};
 }
 
 }  // namespace

@@ -48,26 +48,6 @@ std::string UnitText::callSite(const std::string& callee) const {
   return "{" + Text::quote(callee) + ", " + Text::quote(unit_) + ", " + Text::quote(sitePath_) + ", @LINE@, 3}";
 }
 
-namespace {
-
-// Replaces "@LINE@" by the number of the line it stands on.
-std::string numberLines(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  int line = 1;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') ++line;
-    if (text.compare(i, 6, "@LINE@") == 0) {
-      out += std::to_string(line);
-      i += 5;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
-
-}  // namespace
 
 Unit UnitText::finish() const {
   std::ostringstream h;
@@ -103,7 +83,7 @@ Unit UnitText::finish() const {
   s << "\nnamespace " << cppNamespace_ << "::" << family_ << " {\n\n";
   s << source.str();
   s << "}  // namespace " << cppNamespace_ << "::" << family_ << "\n";
-  return {unit_, headerPath_, numberLines(h.str()), numberLines(s.str())};
+  return {unit_, headerPath_, Text::numberLines(h.str()), Text::numberLines(s.str())};
 }
 
 namespace {
