@@ -20,6 +20,10 @@ CallFrame::CallFrame(const CallSite& site) noexcept : site_(&site), previous_(to
 
 CallFrame::~CallFrame() { topFrame = previous_; }
 
+NewCallChain::Detached::Detached() noexcept : saved(topFrame) { topFrame = nullptr; }
+
+NewCallChain::Detached::~Detached() { topFrame = saved; }
+
 std::vector<CallSite> currentCallChain() {
   std::vector<CallSite> chain;
   for (const CallFrame* frame = topFrame; frame != nullptr; frame = frame->previous_) {

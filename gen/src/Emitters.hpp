@@ -42,5 +42,8 @@ void emitConfig(const Settings& settings, const Namespace& ns, Output& out);
 void emitCallbacks(const Model& model, Output& out);
 // The header that includes every unit of the namespace: "Lumo/Gtk.hpp".
 void emitUmbrella(const Namespace& ns, Output& out);
+// The header that includes every method descriptors header of the namespace,
+// "Lumo/Gtk/Labels.hpp" (those headers stay out of "Lumo/Gtk.hpp").
+void emitMethodLabels(const Namespace& ns, Output& out);
 
 }  // namespace LumoGen

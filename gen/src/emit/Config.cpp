@@ -64,8 +64,13 @@ void emitUmbrella(const Namespace& ns, Output& out) {
   const std::string folder = Naming::folderOf(ns.name);
   std::ostringstream header;
   header << Text::banner("Lumo." + folder) << "#pragma once\n\n";
+  // The method descriptors headers (Lumo/Gtk/Labels/) are for programs that
+  // name methods by label: they have an umbrella of their own.
+  const std::string labels = "Lumo/" + folder + "/Labels/";
   for (const Unit& unit : out.units()) {
-    if (unit.headerPath.rfind("Lumo/" + folder + "/", 0) == 0) header << "#include \"" << unit.headerPath << "\"\n";
+    if (unit.headerPath.rfind("Lumo/" + folder + "/", 0) == 0 && unit.headerPath.rfind(labels, 0) != 0) {
+      header << "#include \"" << unit.headerPath << "\"\n";
+    }
   }
   // The sibling wrappers GTK's API hands out and takes (Gdk::Event,
   // GLib::Scanner ...), so that what the umbrella declares is complete.

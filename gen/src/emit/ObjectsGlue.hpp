@@ -33,6 +33,8 @@ class UnitText {
   void useType(const std::string& qualifiedName);
   void includeInHeader(const std::string& header) { headerIncludes_.insert(header); }
   void includeInSource(const std::string& header) { sourceIncludes_.insert(header); }
+  // What the source includes: the headers of every type the unit names.
+  const std::set<std::string>& sourceIncludes() const noexcept { return sourceIncludes_; }
   void cForward(const std::string& declaration) {
     if (!declaration.empty()) cForwards_.insert(declaration);
   }

@@ -6,6 +6,7 @@
 #include "../Marshal.hpp"
 #include "../Naming.hpp"
 #include "../Types.hpp"
+#include "ObjectsMethodInfo.hpp"
 #include "ObjectsProperties.hpp"
 #include "ObjectsSignals.hpp"
 #include "Records.hpp"
@@ -19,7 +20,6 @@ std::map<std::string, int>& leftOut() {
   static std::map<std::string, int> reasons;
   return reasons;
 }
-
 
 // GTK's records come from their own family, which says which it binds;
 // callback types are not taken yet.
@@ -38,8 +38,11 @@ Marshal::Available availableIn(const Model& model) {
   };
 }
 
+// Binds each callable; an instance method gets its descriptor in `methods`,
+// also when it cannot be bound (its descriptor then fails naming it).
 void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal::Role role,
-             const std::string& qualified, const Marshal::Available& available, Glue::UnitText& unit) {
+             const std::string& qualified, const Marshal::Available& available, Glue::UnitText& unit,
+             std::vector<MethodInfo::Method>& methods) {
   const std::string entity = Naming::typeName(Types::entityOf(qualified));
   for (const Callable& c : callables) {
     if (!c.introspectable) continue;
@@ -47,6 +50,10 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
     Marshal::Operation op{&c, Naming::operationName(entity, girName), qualified, role, unit.unitName(),
                           unit.sitePath()};
     const Marshal::Bound bound = Marshal::bind(model, op, available);
+    if (role == Marshal::Role::Method) {
+      methods.push_back(MethodInfo::method(entity, girName, op.name));
+      methods.back().unsupported = bound.reason;
+    }
     if (!bound.ok()) {
       ++leftOut()[bound.reason];
       continue;
@@ -61,17 +68,20 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
 }  // namespace
 
 void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
-          const Output& out, Glue::UnitText& unit) {
+          Output& out, Glue::UnitText& unit) {
   const Marshal::Available available = availableIn(model);
   Properties::emit(model, type, qualifiedName, settings, available, unit);
   Signals::emit(model, type, qualifiedName, settings, available, unit);
+  std::vector<MethodInfo::Method> methods;
   if (!type.constructors.empty()) unit.header << "// Constructors.\n";
-  bindAll(model, type.constructors, Marshal::Role::Constructor, qualifiedName, available, unit);
-  if (!type.methods.empty()) unit.header << "\n// Methods.\n";
-  bindAll(model, type.methods, Marshal::Role::Method, qualifiedName, available, unit);
+  bindAll(model, type.constructors, Marshal::Role::Constructor, qualifiedName, available, unit, methods);
+  if (!type.methods.empty()) unit.header << "\n// Methods (their descriptors: " << MethodLabels::headerPath(qualifiedName)
+                                         << ").\n";
+  bindAll(model, type.methods, Marshal::Role::Method, qualifiedName, available, unit, methods);
   if (!type.functions.empty()) unit.header << "\n// Static functions.\n";
-  bindAll(model, type.functions, Marshal::Role::Function, qualifiedName, available, unit);
+  bindAll(model, type.functions, Marshal::Role::Function, qualifiedName, available, unit, methods);
   unit.header << "\n";
+  MethodLabels::emit(model, qualifiedName, methods, settings, unit, out);
 }
 
 void reportLeftOut(std::ostream& out) {

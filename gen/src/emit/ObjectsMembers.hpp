@@ -13,7 +13,7 @@
 namespace LumoGen::Members {
 
 void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
-          const Output& out, Glue::UnitText& unit);
+          Output& out, Glue::UnitText& unit);
 
 // Prints why callables were left out (counted by reason).
 void reportLeftOut(std::ostream& out);

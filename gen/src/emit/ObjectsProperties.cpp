@@ -138,7 +138,8 @@ class PropertyWriter {
     if (kind.runtime == "Enum" || kind.runtime == "Flags") unit_.includeInHeader(Types::headerOf(model_, kind.qualified));
     const std::string label = Naming::lowerCamel(p.name);
     const std::string P = Naming::upperFirst(label);
-    const std::string self = "const " + owner_ + "& object";
+    const std::string selfType = "const " + owner_ + "&";
+    const std::string self = selfType + " object";
     const std::string gtkName = Text::quote(p.name);
     const bool canRead = p.readable;
     const bool canSet = p.writable && !p.constructOnly;
@@ -195,20 +196,28 @@ class PropertyWriter {
     h << "  static constexpr bool canRead = " << flag(canRead) << ", canWrite = " << flag(canSet)
       << ", canReset = " << flag(canClear) << ", canConstruct = " << flag(canConstruct) << ";\n";
     // Members that name other wrappers by value are defined in the source,
-    // where those wrappers are complete.
+    // where those wrappers are complete. A slot the property does not allow
+    // is a placeholder: its can... flag is false, and called all the same it
+    // fails.
     const std::string scope = info + "::";
     if (canRead) {
       h << "  static " << readType << " attributeRead(" << self << ");\n";
       s << readType << " " << scope << "attributeRead(" << self << ") { return get" << owner_ << P << "(object); }\n";
+    } else {
+      placeholder(info, "attributeRead(" + selfType + ")");
     }
     if (canSet) {
       h << "  static void attributeWrite(" << self << ", " << argType << " value);\n";
       s << "void " << scope << "attributeWrite(" << self << ", " << argType << " value) { set" << owner_ << P
         << "(object, value); }\n";
+    } else {
+      placeholder(info, "attributeWrite(" + selfType + ", " + argType + ")");
     }
     if (canClear) {
       h << "  static void attributeReset(" << self << ");\n";
       s << "void " << scope << "attributeReset(" << self << ") { clear" << owner_ << P << "(object); }\n";
+    } else {
+      placeholder(info, "attributeReset(" + selfType + ")");
     }
     if (canConstruct) {
       h << "  template <class O>\n  static Lumo::Base::ConstructionValue<O> attributeInitialValue(" << argType
@@ -219,6 +228,9 @@ class PropertyWriter {
                                            Naming::typeName(Types::entityOf(kind.qualified)) + "(value)"
                                      : kind.cpp + "(value)")
         << "; }\n";
+    } else {
+      placeholder(info, "attributeInitialValue(" + argType + ")");
+      placeholder(info, "attributeValueAdapt(" + argType + ")");
     }
     s << "\n";
     h << "  static const Lumo::Base::ResolvedSymbolInfo& attributeDocRecord() {\n";
@@ -230,6 +242,18 @@ class PropertyWriter {
     }
     h << "\n";
     return info;
+  }
+
+  // A slot of `info` the property does not allow: declared [[noreturn]], it
+  // looks at nothing and fails on a new chain whose one record names
+  // "undefined".
+  void placeholder(const std::string& info, const std::string& signature) {
+    unit_.header << "  [[noreturn]] static void " << signature << ";\n";
+    std::ostream& s = unit_.source;
+    s << "void " << info << "::" << signature << " {\n";
+    s << "  static constexpr Lumo::Base::CallSite lumoSite" << unit_.callSite("undefined") << ";\n";
+    s << "  const Lumo::Base::NewCallChain lumoChain(lumoSite);\n";
+    s << "  Lumo::Base::undefined();\n}\n";
   }
 
   static std::string flag(bool value) { return value ? "true" : "false"; }

@@ -54,6 +54,25 @@ class CallFrame {
   friend std::vector<CallSite> currentCallChain();
 };
 
+// RAII: starts a new chain on the calling thread for its lifetime, with
+// `site` as its first record; the frames already on the chain are left out of
+// it and come back when it ends. A method reached by its label runs under one.
+class NewCallChain {
+ public:
+  explicit NewCallChain(const CallSite& site) noexcept : frame_(site) {}
+
+ private:
+  struct Detached {
+    Detached() noexcept;
+    ~Detached();
+    Detached(const Detached&) = delete;
+    Detached& operator=(const Detached&) = delete;
+    CallFrame* saved;
+  };
+  Detached detached_;  // constructed before, and destroyed after, the frame
+  CallFrame frame_;
+};
+
 // The calling thread's chain, newest first.
 std::vector<CallSite> currentCallChain();
 

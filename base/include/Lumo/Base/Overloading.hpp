@@ -19,9 +19,19 @@
 //                          Info::resolvedMethod(object, args...) for the
 //                          method the label names on the object's type
 //
+//   unsupportedMethod("name")
+//                          the failure of a method the generator could not bind,
+//                          reached by its label
+//
 // A descriptor declares `static constexpr std::string_view label = "...";`;
-// a method descriptor adds `resolvedMethod` (a function or a function pointer
-// taking the object first) and `static const ResolvedSymbolInfo& methodDocRecord()`.
+// a method descriptor adds `resolvedMethod` (a function, or a function template
+// forwarding to the method, taking the object first; it runs the method on a
+// new call chain whose first record names the method) and
+// `static const ResolvedSymbolInfo& methodDocRecord()`.
+//
+// The method descriptors of GTK's classes and interfaces are in their own
+// headers, "Lumo/Gtk/Labels/Button.hpp" (or all of them: "Lumo/Gtk/Labels.hpp"),
+// so that only programs that name methods by label parse them.
 #pragma once
 
 #include <algorithm>
@@ -97,7 +107,9 @@ struct Prepend<T, TypeList<Ts...>> {
 template <class T, FixedString L, template <class> class Table>
 struct Resolve {
   using type = typename FindInOwners<L, Table, typename Prepend<T, typename ParentTypesOf<T>::type>::type>::type;
-  static_assert(!std::is_same_v<type, LabelNotFound>, "the label names nothing on this type or its ancestors");
+  static_assert(!std::is_same_v<type, LabelNotFound>,
+                "the label names nothing on this type or its ancestors (method labels of a class need its "
+                "Lumo/Gtk/Labels header)");
 };
 
 }  // namespace detail
@@ -116,6 +128,9 @@ struct MethodProxy {
 
 template <class T, FixedString L>
 inline constexpr MethodProxy<MethodInfoFor<T, L>> methodProxy{};
+
+// Fails with Error naming `operation`: its binding could not be generated.
+[[noreturn]] void unsupportedMethod(std::string_view operation);
 
 template <FixedString L, class T, class... Args>
 decltype(auto) callMethod(const T& object, Args&&... args) {

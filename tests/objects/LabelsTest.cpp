@@ -1,0 +1,190 @@
+// Methods named by label on classes and interfaces, their documentation
+// records, the descriptors of methods the generator could not bind, and the
+// placeholder slots of property descriptors.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <type_traits>
+
+#include "GtkFixture.hpp"
+#include "Lumo/Gtk/Labels.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+// A frame of the label user's own, which a method reached by label must not see.
+constexpr lb::CallSite userSite{"userCode", "LabelsTest", "./LabelsTest", 1, 1};
+
+std::vector<std::string> calleesOf(const std::vector<lb::CallSite>& chain) {
+  std::vector<std::string> callees;
+  for (const lb::CallSite& site : chain) callees.emplace_back(site.callee);
+  return callees;
+}
+
+}  // namespace
+
+// The nearest declaration wins: the class's own, then its ancestors nearest
+// first, then its interfaces.
+static_assert(std::is_same_v<lb::MethodInfoFor<Gtk::Button, "clicked">, Gtk::ButtonClickedMethodInfo>);
+static_assert(std::is_same_v<lb::MethodInfoFor<Gtk::Button, "setName">, Gtk::WidgetSetNameMethodInfo>);
+static_assert(std::is_same_v<lb::MethodInfoFor<Gtk::Buildable, "setName">, Gtk::BuildableSetNameMethodInfo>);
+static_assert(std::is_same_v<lb::MethodInfoFor<Gtk::Box, "childNotify">, Gtk::ContainerChildNotifyMethodInfo>);
+static_assert(std::is_same_v<lb::MethodInfoFor<Gtk::Label, "childNotify">, Gtk::WidgetChildNotifyMethodInfo>);
+static_assert(std::is_same_v<lb::MethodInfoFor<Gtk::Window, "setOpacity">, Gtk::WindowSetOpacityMethodInfo>);
+static_assert(std::is_same_v<lb::MethodInfoFor<Gtk::Box, "getOrientation">, Gtk::OrientableGetOrientationMethodInfo>);
+static_assert(std::is_same_v<decltype(lb::methodProxy<Gtk::CheckButton, "clicked">),
+                             const lb::MethodProxy<Gtk::ButtonClickedMethodInfo>>);
+
+class LabelsTest : public GtkTest {};
+
+TEST_F(LabelsTest, LabelsReachMethodsOfTheClassItsAncestorsAndInterfaces) {
+  Gtk::CheckButton check = Gtk::checkButtonNew();
+  int clicks = 0;
+  g_signal_connect_swapped(check.managedPtr().peek(), "clicked", G_CALLBACK(+[](int* count) { ++*count; }),
+                           &clicks);
+  lb::callMethod<"clicked">(check);  // Button's, on a descendant
+  EXPECT_EQ(clicks, 1);
+  lb::callMethod<"setName">(check, "named");  // Widget's, over Buildable's
+  EXPECT_EQ(Gtk::widgetGetName(check), "named");
+  lb::callMethod<"setActionName">(check, "app.quit");  // an interface's
+  EXPECT_EQ(lb::callMethod<"getActionName">(check), std::optional<std::string>("app.quit"));
+
+  Gtk::Box box = Gtk::boxNew(Gtk::OrientationHorizontal, 0);
+  lb::callMethod<"setOrientation">(box, Gtk::OrientationVertical);
+  EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(box.managedPtr().peek())), GTK_ORIENTATION_VERTICAL);
+}
+
+TEST_F(LabelsTest, MethodReachedByLabelRunsOnANewChainNamingIt) {
+  // An unrealized button has no event window, though the GIR says it always has.
+  Gtk::Button button = Gtk::buttonNew();
+  const lb::CallFrame user(userSite);
+  try {
+    (void)lb::callMethod<"getEventWindow">(button);
+    FAIL() << "no failure";
+  } catch (const lb::NullResultError& e) {
+    EXPECT_EQ(e.operation(), "buttonGetEventWindow");
+    const std::vector<lb::CallSite>& chain = e.callChain();
+    ASSERT_FALSE(chain.empty());
+    // The first record of the chain names the method, where its descriptor is.
+    EXPECT_EQ(chain.back().callee, "buttonGetEventWindow");
+    EXPECT_EQ(chain.back().unit, "Lumo.Gtk.Objects.Button");
+    EXPECT_EQ(chain.back().path, "./Lumo/Gtk/Labels/Button");
+    const std::vector<std::string> callees = calleesOf(chain);
+    EXPECT_EQ(std::count(callees.begin(), callees.end(), "userCode"), 0);
+  }
+  // The user's chain is back once the method has returned.
+  EXPECT_EQ(calleesOf(lb::currentCallChain()), std::vector<std::string>{"userCode"});
+}
+
+TEST_F(LabelsTest, MethodDocumentationRecords) {
+  const std::string page = "https://lumo-gtk.example.org/package/lumo-gtk-3.0.43/docs/";
+  struct Case {
+    const lb::ResolvedSymbolInfo& record;
+    std::string qualifiedName;
+    std::string link;
+  };
+  const Case cases[] = {
+      {Gtk::WidgetDragBeginMethodInfo::methodDocRecord(), "Lumo.Gtk.Objects.Widget.widgetDragBegin",
+       page + "Lumo-Gtk-Objects-Widget.html#v:widgetDragBegin"},
+      {Gtk::WidgetDestroyMethodInfo::methodDocRecord(), "Lumo.Gtk.Objects.Widget.widgetDestroy",
+       page + "Lumo-Gtk-Objects-Widget.html#v:widgetDestroy"},
+      {Gtk::WidgetDestroyedMethodInfo::methodDocRecord(), "Lumo.Gtk.Objects.Widget.widgetDestroyed",
+       page + "Lumo-Gtk-Objects-Widget.html#v:widgetDestroyed"},
+      {Gtk::ButtonClickedMethodInfo::methodDocRecord(), "Lumo.Gtk.Objects.Button.buttonClicked",
+       page + "Lumo-Gtk-Objects-Button.html#v:buttonClicked"},
+      {Gtk::OrientableGetOrientationMethodInfo::methodDocRecord(),
+       "Lumo.Gtk.Interfaces.Orientable.orientableGetOrientation",
+       page + "Lumo-Gtk-Interfaces-Orientable.html#v:orientableGetOrientation"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.record.qualifiedName, c.qualifiedName);
+    EXPECT_EQ(c.record.documentationLink, c.link);
+  }
+  // A record is one constant: every request gives the same.
+  EXPECT_EQ(&Gtk::WidgetShowMethodInfo::methodDocRecord(), &Gtk::WidgetShowMethodInfo::methodDocRecord());
+}
+
+namespace {
+
+template <class Info>
+concept UnsupportedMethod = requires { Info::unsupported; };
+
+// Runs the first descriptor of `List` whose method could not be bound;
+// false when every one is bound.
+template <class Info, class... Rest>
+bool runFirstUnsupported(lb::TypeList<Info, Rest...>, std::string& operation) {
+  if constexpr (UnsupportedMethod<Info>) {
+    operation = Info::methodDocRecord().qualifiedName.substr(Info::methodDocRecord().qualifiedName.rfind('.') + 1);
+    Info::resolvedMethod();
+  } else {
+    return runFirstUnsupported(lb::TypeList<Rest...>{}, operation);
+  }
+}
+inline bool runFirstUnsupported(lb::TypeList<>, std::string&) { return false; }
+
+template <class... Lists>
+struct Joined;
+template <class... A, class... B, class... More>
+struct Joined<lb::TypeList<A...>, lb::TypeList<B...>, More...> : Joined<lb::TypeList<A..., B...>, More...> {};
+template <class... A>
+struct Joined<lb::TypeList<A...>> {
+  using type = lb::TypeList<A...>;
+};
+
+}  // namespace
+
+TEST_F(LabelsTest, DescriptorOfAnUnboundMethodFailsNamingIt) {
+  // Which methods stay unbound changes as the generator grows: take the first
+  // one found among a few classes that have had some.
+  using Candidates = Joined<lb::OwnMethods<Gtk::Widget>::type, lb::OwnMethods<Gtk::Buildable>::type,
+                            lb::OwnMethods<Gtk::StyleContext>::type, lb::OwnMethods<Gtk::TextBuffer>::type,
+                            lb::OwnMethods<Gtk::AccelGroup>::type>::type;
+  std::string operation;
+  try {
+    if (!runFirstUnsupported(Candidates{}, operation)) GTEST_SKIP() << "every candidate method is bound";
+    FAIL() << "no failure";
+  } catch (const lb::Error& e) {
+    EXPECT_EQ(e.operation(), operation);
+    EXPECT_EQ(e.message(), "The bindings for " + operation + " could not be generated, function unsupported.");
+    EXPECT_EQ(calleesOf(e.callChain()), std::vector<std::string>{operation});
+  }
+}
+
+TEST_F(LabelsTest, PropertySlotsThatDoNotApplyFailOnANewChain) {
+  Gtk::Label label = Gtk::labelNew("x");
+  Gtk::widgetSetName(label, "kept");
+  Gtk::RadioButton radio = Gtk::radioButtonNew({});
+  Gtk::Window window = Gtk::windowNew(Gtk::WindowTypePopup);
+  const std::pair<const char*, std::function<void()>> placeholders[] = {
+      {"write of a read-only property", [&] { Gtk::WidgetScaleFactorPropertyInfo::attributeWrite(label, 2); }},
+      {"reset of a plain property", [&] { Gtk::WidgetNamePropertyInfo::attributeReset(label); }},
+      {"construction of a read-only property", [] { Gtk::WidgetScaleFactorPropertyInfo::attributeInitialValue(2); }},
+      {"adaptation of a read-only property", [] { Gtk::WidgetScaleFactorPropertyInfo::attributeValueAdapt(2); }},
+      {"read of a write-only property", [&] { Gtk::RadioButtonGroupPropertyInfo::attributeRead(radio); }},
+      {"write of a construct-only property",
+       [&] { Gtk::WindowTypePropertyInfo::attributeWrite(window, Gtk::WindowTypeToplevel); }},
+  };
+  const lb::CallFrame user(userSite);
+  std::set<std::string> sites;
+  for (const auto& [what, slot] : placeholders) {
+    try {
+      slot();
+      ADD_FAILURE() << what << ": no failure";
+    } catch (const lb::UndefinedError& e) {
+      ASSERT_EQ(e.callChain().size(), 1u) << what;
+      EXPECT_EQ(e.callChain().front().callee, "undefined") << what;
+      const lb::CallSite& site = e.callChain().front();
+      sites.insert(std::string(site.path) + ":" + std::to_string(site.line));
+    }
+  }
+  EXPECT_EQ(sites.size(), std::size(placeholders)) << "each placeholder has a site of its own";
+  EXPECT_EQ(Gtk::widgetGetName(label), "kept");
+  Gtk::widgetDestroy(window);
+  static_assert(!Gtk::WidgetNamePropertyInfo::canReset && !Gtk::RadioButtonGroupPropertyInfo::canRead);
+}
