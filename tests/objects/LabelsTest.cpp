@@ -40,6 +40,11 @@ static_assert(std::is_same_v<lb::MethodInfoFor<Gtk::Window, "setOpacity">, Gtk::
 static_assert(std::is_same_v<lb::MethodInfoFor<Gtk::Box, "getOrientation">, Gtk::OrientableGetOrientationMethodInfo>);
 static_assert(std::is_same_v<decltype(lb::methodProxy<Gtk::CheckButton, "clicked">),
                              const lb::MethodProxy<Gtk::ButtonClickedMethodInfo>>);
+// A descriptor resolves to its method with the method's own arguments only.
+static_assert(lb::OverloadedMethodInfo<Gtk::WidgetShowMethodInfo>);
+static_assert(lb::OverloadedMethod<Gtk::WidgetSetNameMethodInfo, Gtk::Button, const char*>);
+static_assert(!lb::OverloadedMethod<Gtk::WidgetSetNameMethodInfo, Gtk::Button, int>);
+static_assert(!lb::OverloadedMethod<Gtk::WidgetSetNameMethodInfo, Gtk::Adjustment, const char*>);
 
 class LabelsTest : public GtkTest {};
 

@@ -25,7 +25,8 @@ std::string descriptor(const Method& m, const Place& place) {
   }
   out << "  template <class... Args>\n";
   if (m.unsupported.empty()) {
-    out << "  static decltype(auto) resolvedMethod(Args&&... args) {\n";
+    out << "  static auto resolvedMethod(Args&&... args) -> decltype(" << m.operation
+        << "(std::forward<Args>(args)...)) {\n";
     out << "    static constexpr Lumo::Base::CallSite site" << site << ";\n";
     out << "    const Lumo::Base::NewCallChain chain(site);\n";
     out << "    return " << m.operation << "(std::forward<Args>(args)...);\n";

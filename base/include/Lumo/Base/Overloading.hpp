@@ -13,6 +13,10 @@
 //                          then each of ParentTypes<T> in its order (parent
 //                          chain nearest first, then interfaces), so the
 //                          nearest declaration wins; no match fails to compile
+//   OverloadedMethodInfo<Info>, OverloadedMethod<Info, T, Args...>
+//                          the two capabilities of a method descriptor: its
+//                          documentation record, and the method it resolves to
+//                          taking a T and Args
 //   MethodProxy<Info>, methodProxy<T, "label">
 //                          the content-free constant naming a method
 //   callMethod<"label">(object, args...)
@@ -35,6 +39,7 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <string_view>
 #include <type_traits>
@@ -122,6 +127,16 @@ template <class T, FixedString L>
 using MethodInfoFor = typename detail::Resolve<std::remove_cvref_t<T>, L, OwnMethods>::type;
 
 template <class Info>
+concept OverloadedMethodInfo = requires {
+  { Info::methodDocRecord() } -> std::same_as<const ResolvedSymbolInfo&>;
+};
+
+template <class Info, class T, class... Args>
+concept OverloadedMethod = requires(const T& object, Args&&... args) {
+  Info::resolvedMethod(object, std::forward<Args>(args)...);
+};
+
+template <OverloadedMethodInfo Info>
 struct MethodProxy {
   using info = Info;
 };
@@ -133,6 +148,7 @@ inline constexpr MethodProxy<MethodInfoFor<T, L>> methodProxy{};
 [[noreturn]] void unsupportedMethod(std::string_view operation);
 
 template <FixedString L, class T, class... Args>
+  requires OverloadedMethod<MethodInfoFor<T, L>, T, Args...>
 decltype(auto) callMethod(const T& object, Args&&... args) {
   return MethodInfoFor<T, L>::resolvedMethod(object, std::forward<Args>(args)...);
 }
