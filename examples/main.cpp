@@ -38,11 +38,12 @@ void connect(const LumoExample::ExampleWindow& w, Counter& counter) {
     labelSetText(w.label, "Nothing clicked yet");
     std::cout << "clicked \"Reset\"\n";
   });
-  onToggleButtonToggled(w.shout, [&w] {
-    std::cout << "\"Shout\" is " << (toggleButtonGetActive(w.shout) ? "on" : "off") << "\n";
+  // Handlers may take the emitting widget, typed as it was connected.
+  onToggleButtonToggled(w.shout, [](const CheckButton& shout) {
+    std::cout << "\"" << buttonGetLabel(shout) << "\" is " << (toggleButtonGetActive(shout) ? "on" : "off") << "\n";
   });
-  onButtonClicked(w.quit, [] {
-    std::cout << "clicked \"Quit\"\n";
+  onButtonClicked(w.quit, [](const Button& quit) {
+    std::cout << "clicked \"" << buttonGetLabel(quit) << "\"\n";
     mainQuit();
   });
   onWidgetDestroy(w.window, [] { mainQuit(); });

@@ -1,8 +1,10 @@
 // A real program's reactions: handlers run by the emitting call, in GTK's
-// order, inside and outside the main loop.
+// order, inside and outside the main loop, and see the emitter as the type
+// they were connected on.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Lumo/Gtk.hpp"
@@ -28,13 +30,16 @@ TEST(SignalRoad, ClickedRunsItsHandlerOnceBeforeReturning) {
   int runs = 0;
   std::uint32_t level = 99;
   bool hadEvent = true;
-  onButtonClicked(w.go, [&] {
+  std::optional<Button> emitter;
+  onButtonClicked(w.go, [&](const Button& self) {
     ++runs;
+    emitter = self;
     level = mainLevel();
     hadEvent = getCurrentEvent().has_value();
   });
   buttonClicked(w.go);
   EXPECT_EQ(runs, 1);
+  EXPECT_EQ(emitter, w.go);
   EXPECT_EQ(level, 0u);
   EXPECT_FALSE(hadEvent);
 }
@@ -52,16 +57,38 @@ TEST(SignalRoad, HandlersRunBeforeThenAfterAndOncePerConnection) {
   EXPECT_EQ(order, (std::vector<std::string>{"h1", "h1", "h2"}));
 }
 
-TEST(SignalRoad, PressAndReleaseReachACheckButtonsHandlers) {
+TEST(SignalRoad, ACheckButtonsHandlersSeeACheckButton) {
   GoWindow w;
   const CheckButton check = checkButtonNewWithLabel("Shout");
   boxPackStart(w.box, check, false, false, 0);
   std::vector<std::string> seen;
-  onButtonPressed(check, [&] { seen.push_back("pressed"); });
-  onButtonReleased(check, [&] { seen.push_back("released"); });
+  const auto record = [&](const char* what) {
+    return [&seen, &check, what](const auto& self) {
+      static_assert(std::is_same_v<std::remove_cvref_t<decltype(self)>, CheckButton>);
+      EXPECT_EQ(self, check);
+      seen.push_back(what);
+    };
+  };
+  onButtonClicked(check, record("clicked"));
+  onButtonPressed(check, record("pressed"));
+  onButtonReleased(check, record("released"));
   buttonPressed(check);
   buttonReleased(check);
+  // Pressed and released without the pointer over the button is no click.
   EXPECT_EQ(seen, (std::vector<std::string>{"pressed", "released"}));
+  seen.clear();
+  buttonClicked(check);
+  EXPECT_EQ(seen, std::vector<std::string>{"clicked"});
+}
+
+// An interface's signal connected through an implementor: the handler sees
+// the implementor's type, not the interface.
+TEST(SignalRoad, AnEntrysEditableSignalSeesAnEntry) {
+  const Entry entry = entryNew();
+  std::vector<std::string> texts;
+  onEditableChanged(entry, [&](const Entry& self) { texts.push_back(entryGetText(self)); });
+  entrySetText(entry, "typed");
+  EXPECT_EQ(texts, std::vector<std::string>{"typed"});
 }
 
 TEST(SignalRoad, MainReturnsWhenAHandlerQuits) {
@@ -97,7 +124,10 @@ TEST(SignalRoad, SetFocusGivesTheWidgetOrNothing) {
   widgetShowAll(w.window);
   while (eventsPending()) mainIteration();
   std::vector<std::optional<Widget>> focused;
-  onWindowSetFocus(w.window, [&](const std::optional<Widget>& widget) { focused.push_back(widget); });
+  onWindowSetFocus(w.window, [&](const Window& self, const std::optional<Widget>& widget) {
+    EXPECT_EQ(self, w.window);
+    focused.push_back(widget);
+  });
   windowSetFocus(w.window, w.go);
   windowSetFocus(w.window, std::nullopt);
   ASSERT_EQ(focused.size(), 2u);
@@ -111,8 +141,14 @@ TEST(SignalRoad, ToggledRunsForEachRadioButtonThatChanges) {
   const RadioButton b = radioButtonNewWithLabelFromWidget(a, "B");
   int aToggled = 0;
   int bToggled = 0;
-  onToggleButtonToggled(a, [&] { ++aToggled; });
-  onToggleButtonToggled(b, [&] { ++bToggled; });
+  onToggleButtonToggled(a, [&](const RadioButton& self) {
+    EXPECT_EQ(self, a);
+    ++aToggled;
+  });
+  onToggleButtonToggled(b, [&](const RadioButton& self) {
+    EXPECT_EQ(self, b);
+    ++bToggled;
+  });
   toggleButtonSetActive(b, true);
   EXPECT_EQ(aToggled, 1);
   EXPECT_EQ(bToggled, 1);

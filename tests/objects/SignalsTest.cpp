@@ -93,11 +93,29 @@ TEST_F(SignalsTest, LentRecordsAndEnumerationValuesOutsideTheMembers) {
 }
 
 TEST_F(SignalsTest, DescriptorsConnectWithTheCallersModeAndName) {
-  Gtk::Button button = Gtk::buttonNew();
-  int runs = 0;
-  Gtk::ButtonClickedSignalInfo::attachHandler(button, [&] { ++runs; }, Lumo::Base::SignalConnectAfter, std::nullopt);
-  Gtk::buttonClicked(button);
-  EXPECT_EQ(runs, 1);
+  const Gtk::CheckButton check = Gtk::checkButtonNew();
+  std::vector<std::string> runs;
+  Gtk::ButtonClickedSignalInfo::attachHandler(
+      check,
+      [&](const Gtk::CheckButton& self) {
+        EXPECT_EQ(self, check);
+        runs.push_back("attached after");
+      },
+      Lumo::Base::SignalConnectAfter, std::nullopt);
+  Gtk::onButtonClicked(check, [&] { runs.push_back("on"); });
+  Gtk::buttonClicked(check);
+  EXPECT_EQ(runs, (std::vector<std::string>{"on", "attached after"}));
+
+  // The caller's detail reaches GTK as given.
+  Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  Gtk::containerAdd(box, check);
+  int padding = 0;
+  Gtk::WidgetChildNotifySignalInfo::attachHandler(
+      check, [&](const Gtk::CheckButton&, const Lumo::Base::GParamSpec&) { ++padding; },
+      Lumo::Base::SignalConnectBefore, "padding");
+  gtk_container_child_set(GTK_CONTAINER(box.managedPtr().peek()), GTK_WIDGET(check.managedPtr().peek()), "padding", 5,
+                          "fill", FALSE, nullptr);
+  EXPECT_EQ(padding, 1);
   static_assert(std::is_same_v<Lumo::Base::SignalInfoFor<Gtk::CheckButton, "clicked">, Gtk::ButtonClickedSignalInfo>);
   const auto& doc = Gtk::WidgetKeynavFailedSignalInfo::signalDocRecord();
   EXPECT_EQ(doc.qualifiedName, "Lumo.Gtk.Objects.Widget::keynav-failed");

@@ -106,7 +106,7 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
       return u;
     }() + "_mk_" + handlerType;
 
-    // "R(Self const&, A...)": the handler takes the signal's own arguments.
+    // "R(Self const&, A...)": the emitter, then the signal's own arguments.
     const std::string full = shape.handlerFunctionType(false);
     // Parameter specifications reach handlers as the runtime's own wrapper.
     if (full.find("Lumo::Base::GParamSpec") != std::string::npos) unit.includeInHeader("Lumo/Base/GParamSpec.hpp");
@@ -115,33 +115,56 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     std::vector<std::string> arguments = splitTopLevel(full.substr(open + 1, full.size() - open - 2));
     arguments.erase(arguments.begin());
     std::string argumentList;
-    std::string forwards;
-    std::string lambdaParameters = "const auto&";
+    std::string forwards = "self";
+    std::string lambdaParameters = "const auto& self";
     for (std::size_t i = 0; i < arguments.size(); ++i) {
       argumentList += (i ? ", " : "") + arguments[i];
-      forwards += (i ? ", " : "") + std::string("a") + std::to_string(i);
+      forwards += ", a" + std::to_string(i);
       lambdaParameters += ", const auto& a" + std::to_string(i);
     }
     lambdaParameters += ", gpointer";
+
+    const std::string emitterForm = "std::function<" + full + ">";
+    const std::string explicitForm =
+        "std::function<" + result + "(const O&" + (argumentList.empty() ? "" : ", ") + argumentList + ")>";
+    const std::string isOwner = "Is" + owner;
 
     std::ostream& h = unit.header;
     std::ostream& s = unit.source;
     const std::string detail = signal.detailed ? "std::optional<std::string_view> detail, " : "";
     h << "// Signal \"" << signal.name << "\".\n";
     h << "using " << handlerType << " = std::function<" << result << "(" << argumentList << ")>;\n";
-    h << "Lumo::Base::SignalHandlerId on" << base << "(const " << owner << "& object, " << detail << handlerType
-      << " handler);\n";
-    h << "Lumo::Base::SignalHandlerId after" << base << "(const " << owner << "& object, " << detail << handlerType
-      << " handler);\n";
     h << "struct " << info << " {\n";
     h << "  using HandlerType = " << handlerType << ";\n";
+    h << "  // A handler that takes the emitter, as " << owner << ", before the signal's arguments.\n";
+    h << "  using EmitterHandlerType = " << emitterForm << ";\n";
     h << "  static constexpr std::string_view label = " << Text::quote(Naming::lowerCamel(signal.name)) << ";\n";
-    h << "  static Lumo::Base::SignalHandlerId attachHandler(const " << owner << "& object, HandlerType handler,\n"
-      << "                                               Lumo::Base::SignalConnectMode mode,\n"
-      << "                                               std::optional<std::string_view> detail);\n";
+    h << "  // The one connection every connector of the signal makes.\n";
+    const std::string connectHead = "  static Lumo::Base::SignalHandlerId connect(";
+    const std::string connectPad(connectHead.size(), ' ');
+    h << connectHead << "const " << owner << "& object, EmitterHandlerType handler,\n"
+      << connectPad << "Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail);\n";
+    const std::string attachHead = "  static Lumo::Base::SignalHandlerId attachHandler(";
+    const std::string attachPad(attachHead.size(), ' ');
+    h << "  template <" << isOwner << " O>\n";
+    h << attachHead << "const O& object, std::type_identity_t<" << explicitForm << "> handler,\n"
+      << attachPad << "Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail) {\n";
+    h << "    return connect(object, Lumo::Base::emitterAs<O, EmitterHandlerType>(std::move(handler)), mode, detail);\n";
+    h << "  }\n";
     h << "  static const Lumo::Base::ResolvedSymbolInfo& signalDocRecord() {\n";
     h << "    static constexpr Lumo::Base::ResolvedSymbolInfo record" << docRecord(unit, settings, signal.name)
-      << ";\n    return record;\n  }\n};\n\n";
+      << ";\n    return record;\n  }\n};\n";
+    const std::string detailArgument = signal.detailed ? "detail" : "std::nullopt";
+    for (const auto& [connector, mode] : {std::pair{"on", "Before"}, std::pair{"after", "After"}}) {
+      const std::string returnHead = "  return " + info + "::connect(";
+      h << "template <" << isOwner << " O, Lumo::Base::HandlerFor<O, " << info << "::EmitterHandlerType> H>\n";
+      h << "Lumo::Base::SignalHandlerId " << connector << base << "(const O& object, " << detail << "H&& handler) {\n";
+      h << "  using Form = " << info << "::EmitterHandlerType;\n";
+      h << returnHead << "object, Lumo::Base::withEmitter<O, Form>(std::forward<H>(handler)),\n"
+        << std::string(returnHead.size(), ' ') << "Lumo::Base::SignalConnect" << mode << ", " << detailArgument
+        << ");\n}\n";
+    }
+    h << "\n";
 
     s << "using " << cPointer << " = " << shape.cPointerType() << ";\n\n";
     s << "extern \"C\" void " << entry << "(ffi_cif*, void* result, void** arguments, void* handle) noexcept {\n";
@@ -156,19 +179,12 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     options.handler = "handler";
     options.site = "site";
     s << "  return " << shape.marshallerLambda(options) << ";\n}\n\n";
-    s << "Lumo::Base::SignalHandlerId " << info << "::attachHandler(const " << owner
-      << "& object, HandlerType handler, Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail) {\n";
+    s << "Lumo::Base::SignalHandlerId " << info << "::connect(const " << owner
+      << "& object, EmitterHandlerType handler, Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail) {\n";
     s << "  auto* fp = mk_" << handlerType << "(wrap_" << handlerType << "([handler = std::move(handler)]("
       << lambdaParameters << ") { return handler(" << forwards << "); }));\n";
     s << "  return Lumo::Base::connectSignalFunPtr(object, " << Text::quote(signal.name)
       << ", reinterpret_cast<void*>(fp), mode, detail);\n}\n\n";
-    const std::string detailArgument = signal.detailed ? "detail" : "std::nullopt";
-    for (const auto& [connector, mode] : {std::pair{"on", "Before"}, std::pair{"after", "After"}}) {
-      s << "Lumo::Base::SignalHandlerId " << connector << base << "(const " << owner << "& object, " << detail
-        << handlerType << " handler) {\n";
-      s << "  return " << info << "::attachHandler(object, std::move(handler), Lumo::Base::SignalConnect" << mode
-        << ", " << detailArgument << ");\n}\n\n";
-    }
     infos.push_back(info);
   }
   if (leftOut > 0 && std::getenv("LUMO_GEN_VERBOSE")) {

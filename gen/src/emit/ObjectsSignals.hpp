@@ -1,6 +1,9 @@
 // The signals of a class or interface unit: handler types, the connectors
 // onXS / afterXS (with a detail where the signal takes one), the C entry
-// points and marshallers, and the signal descriptors.
+// points and marshallers, and the signal descriptors. A connector takes any
+// handler invocable with the signal's arguments, with or without the emitter
+// before them, typed as the connected object; the header only adapts it, and
+// the descriptor's non-template connect makes the connection.
 #pragma once
 
 #include <string>

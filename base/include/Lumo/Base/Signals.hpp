@@ -9,12 +9,24 @@
 // (and, should that happen while it runs, once its run has returned). A
 // signal or detail the instance's class does not have releases `fp` and
 // raises Error naming the operation.
+//
+// Handlers with or without the emitter:
+//   HandlerFor<H, O, EmitterForm>     H is invocable as h(args...) or h(self, args...),
+//                                     self of the connected type O
+//   withEmitter<O, EmitterForm>(h)    the handler as EmitterForm (emitter first, typed
+//                                     as the signal's declaring class), giving h the
+//                                     same instance as an O when it takes the emitter
+//   emitterAs<O>(f)                   the same for a handler that takes an O explicitly
 #pragma once
 
 #include <glib-object.h>
 
+#include <concepts>
+#include <functional>
 #include <optional>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "Lumo/Base/BasicTypes.hpp"
 
@@ -38,6 +50,57 @@ template <GObject O>
 SignalHandlerId connectSignalFunPtr(const O& object, std::string_view signal, void* fp, SignalConnectMode mode,
                                     std::optional<std::string_view> detail = std::nullopt) {
   return detail::connectSignal(object.managedPtr().get("connectSignalFunPtr"), signal, fp, mode, detail);
+}
+
+namespace detail {
+template <class EmitterForm>
+struct EmitterHandler;
+template <class R, class Owner, class... Args>
+struct EmitterHandler<std::function<R(const Owner&, Args...)>> {
+  using Form = std::function<R(const Owner&, Args...)>;
+  template <class H, class O>
+  static constexpr bool takesEmitter = std::is_invocable_r_v<R, H&, const O&, Args...>;
+  template <class H>
+  static constexpr bool takesArguments = std::is_invocable_r_v<R, H&, Args...>;
+
+  // The emitter reaches `handler` as the same instance wrapped as an O: no
+  // type test and no reference of its own, since the connector's object is an O.
+  template <class O, class H>
+  static Form adapt(H handler) {
+    if constexpr (takesEmitter<H, O>) {
+      if constexpr (std::same_as<O, Owner>) {
+        return handler;
+      } else {
+        return [handler = std::move(handler)](const Owner& self, Args... args) mutable -> R {
+          return handler(O(self.managedPtr()), std::forward<Args>(args)...);
+        };
+      }
+    } else {
+      return [handler = std::move(handler)](const Owner&, Args... args) mutable -> R {
+        return handler(std::forward<Args>(args)...);
+      };
+    }
+  }
+};
+}  // namespace detail
+
+// A handler a connector on an O accepts for a signal whose handlers take
+// EmitterForm: one that takes the signal's arguments, with or without the
+// emitter before them.
+template <class H, class O, class EmitterForm>
+concept HandlerFor = detail::EmitterHandler<EmitterForm>::template takesEmitter<std::decay_t<H>, O> ||
+                     detail::EmitterHandler<EmitterForm>::template takesArguments<std::decay_t<H>>;
+
+// The handler in EmitterForm. A handler invocable both ways takes the emitter.
+template <class O, class EmitterForm, HandlerFor<O, EmitterForm> H>
+EmitterForm withEmitter(H&& handler) {
+  return detail::EmitterHandler<EmitterForm>::template adapt<O>(std::decay_t<H>(std::forward<H>(handler)));
+}
+
+// A handler that takes the emitter explicitly as an O, in EmitterForm.
+template <class O, class EmitterForm, class F>
+EmitterForm emitterAs(F handler) {
+  return detail::EmitterHandler<EmitterForm>::template adapt<O>(std::move(handler));
 }
 
 }  // namespace Lumo::Base
