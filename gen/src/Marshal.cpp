@@ -221,11 +221,18 @@ class Binder {
     }
   }
 
+  // A receiver GTK accepts as NULL (a window's group: the default one) is optional.
   void instance() {
     const Parameter& self = *c_.instance;
     types_.insert(op_.owner);
-    params_.push_back("const " + Types::cppName(op_.owner) + "& self");
-    cArgs_.push_back(castTo(self.type.cType, "Lumo::Base::unsafeManagedPtrCastPtr(self)"));
+    const std::string owner = Types::cppName(op_.owner);
+    if (self.nullable) {
+      params_.push_back("const std::optional<" + owner + ">& self");
+      selfPointer_ = "self ? Lumo::Base::unsafeManagedPtrCastPtr(*self) : nullptr";
+    } else {
+      params_.push_back("const " + owner + "& self");
+    }
+    cArgs_.push_back(castTo(self.type.cType, selfPointer_));
   }
 
   std::string local(const Parameter& p) { return "c" + Naming::upperCamel(p.name); }
@@ -350,7 +357,7 @@ class Binder {
   // A handler for GTK: its pointer, user data and destroy notify as the
   // parameter's scope says.
   void inCallback(const Parameter& p) {
-    auto forward = CallbackMarshal::forwardCallback(model_, c_, p, argument(p), "Lumo::Base::unsafeManagedPtrCastPtr(self)");
+    auto forward = CallbackMarshal::forwardCallback(model_, c_, p, argument(p), selfPointer_);
     if (auto* why = std::get_if<std::string>(&forward)) {
       fail(*why);
       return;
@@ -695,7 +702,8 @@ class Binder {
       return;
     }
     const Shape s = shape(r.type);
-    if (s.kind == Kind::Void) {
+    // A GError says what a boolean result would: the call returns nothing (or its out values).
+    if (s.kind == Kind::Void || (c_.throws && r.type.name == "gboolean")) {
       finishArrays();
       return;
     }
@@ -885,8 +893,8 @@ class Binder {
     std::string call;
     if (c_.throws) {
       args.push_back("lumoError");
-      call = "Lumo::Base::propagateGError([&](::GError** lumoError) { return ::" + c_.cIdentifier + "(" +
-             join(args, ", ") + "); })";
+      call = "Lumo::Base::propagateGError([&](::GError** lumoError) { " + std::string(hasResult_ ? "return " : "") +
+             "::" + c_.cIdentifier + "(" + join(args, ", ") + "); })";
     } else {
       call = "::" + c_.cIdentifier + "(" + join(args, ", ") + ")";
     }
@@ -912,6 +920,7 @@ class Binder {
   const Callable& c_;
   const Available& available_;
   std::set<int> hidden_;
+  std::string selfPointer_ = "Lumo::Base::unsafeManagedPtrCastPtr(self)";  // the receiver's C pointer
   std::map<int, std::string> lengthCells_;
   std::map<int, std::string> callbackArguments_;  // user data and destroy notify of callback arguments
   std::vector<std::pair<const Parameter*, std::string>> pendingArrays_;

@@ -1,9 +1,13 @@
 // The road of a real program: a toplevel window with buttons, found, listed,
 // toggled and grouped through the binding alone.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
+#include <type_traits>
 
+#include "Lumo/Base/GError.hpp"
+#include "Lumo/GdkPixbuf/Objects/Pixbuf.hpp"
 #include "Lumo/Gtk.hpp"
 
 namespace {
@@ -26,10 +30,35 @@ struct GoWindow {
 TEST(WindowRoad, ATitleIsAbsentUntilSet) {
   GoWindow w;
   EXPECT_EQ(windowGetTitle(w.window), std::nullopt);
+  EXPECT_EQ(getWindowTitle(w.window), std::nullopt);
   for (const std::string title : {"Ça va ✓", ""}) {
     windowSetTitle(w.window, title);
     EXPECT_EQ(windowGetTitle(w.window), title);
+    EXPECT_EQ(getWindowTitle(w.window), title);
   }
+}
+
+// The error says what GTK's boolean would: the method gives nothing back.
+TEST(WindowRoad, AnIconFileGtkCannotReadRaisesItsError) {
+  GoWindow w;
+  static_assert(std::is_void_v<decltype(windowSetIconFromFile(w.window, ""))>);
+  try {
+    windowSetIconFromFile(w.window, "/nonexistent/lumo-icon.png");
+    ADD_FAILURE() << "no exception";
+  } catch (const Lumo::Base::GError& e) {
+    EXPECT_EQ(e.domain(), G_FILE_ERROR);
+    EXPECT_EQ(e.code(), G_FILE_ERROR_NOENT);
+  }
+}
+
+// GTK copies the list of default icons and hands copies back.
+TEST(WindowRoad, DefaultIconsComeBackAsSet) {
+  const auto icon =
+      Lumo::Base::wrapObject<Lumo::GdkPixbuf::Pixbuf>(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 4, 4));
+  windowSetDefaultIconList({icon, icon});
+  EXPECT_EQ(windowGetDefaultIconList(), (std::vector<Lumo::GdkPixbuf::Pixbuf>{icon, icon}));
+  windowSetDefaultIconList({});
+  EXPECT_TRUE(windowGetDefaultIconList().empty());
 }
 
 TEST(WindowRoad, ToplevelsListTheNewWindow) {
@@ -105,6 +134,8 @@ TEST(WindowRoad, RadioGroupsHandedToGtkAsWholeGroups) {
 
 TEST(WindowRoad, WindowGroupsListTheirWindows) {
   GoWindow w;
+  // Without a group of its own, and for no window at all, GTK answers its default group.
+  EXPECT_EQ(windowGetGroup(w.window), windowGetGroup(std::nullopt));
   const WindowGroup group = windowGroupNew();
   windowGroupAddWindow(group, w.window);
   EXPECT_EQ(windowGroupListWindows(group), std::vector<Window>{w.window});

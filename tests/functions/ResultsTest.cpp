@@ -50,6 +50,20 @@ TEST(Results, WidgetsFoundHoldAReferenceOfTheirOwn) {
   EXPECT_EQ(button->ref_count, before);
 }
 
+TEST(Results, ASimpleTestWindowHoldsAReferenceOfItsOwn) {
+  GObject* window = nullptr;
+  guint withWrapper = 0;
+  {
+    const Lumo::Gtk::Widget made = Lumo::Gtk::testCreateSimpleWindow("T", "text");
+    window = G_OBJECT(Lumo::Base::unsafeManagedPtrCastPtr(made));
+    g_object_ref(window);
+    withWrapper = window->ref_count;
+  }
+  EXPECT_EQ(window->ref_count, withWrapper - 1);
+  // Left open: GTK quits the main loop when the window is destroyed.
+  g_object_unref(window);
+}
+
 TEST(Results, TextsRoundTripThroughGtk) {
   GtkWidget* entry = gtk_entry_new();
   const auto wrapped = Lumo::Base::newObject<Lumo::Gtk::Widget>(entry);
