@@ -1117,19 +1117,42 @@ void Shape::collectRuntimeHeaders(std::set<std::string>& headers) const {
   add(result);
 }
 
+namespace {
+
+// A type that reports errors through a GError cell has no marshaller: the
+// caller passes a C pointer it made with the type's maker from a handler in C
+// form. A notified registration takes the pointer over, GTK handing it back
+// to the destroy notify as its user data; otherwise it stays the caller's.
+ForwardCallback callerMadePointer(const Parameter& parameter, const std::string& name, const std::string& cPointer,
+                                  const std::string& cParameter) {
+  ForwardCallback f;
+  f.parameterType = cPointer;
+  f.function = "reinterpret_cast<" + cParameter + ">(" + name + ")";
+  f.userData = "nullptr";
+  if (parameter.scope == Scope::Notified) {
+    f.userData = "reinterpret_cast<gpointer>(" + name + ")";
+    f.destroy = "Lumo::Base::safeFreeFunPtrPtr";
+  } else if (parameter.destroy >= 0) {
+    f.destroy = "nullptr";
+  }
+  return f;
+}
+
+}  // namespace
+
 std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, const Callable& operation,
                                                            const Parameter& parameter, const std::string& name,
                                                            const std::string& instance) {
   auto entity = model.lookup(parameter.type.name);
   if (!entity || entity->kind != EntityRef::Kind::Callback) return parameter.name + " is not of a callback type";
   const Callable& type = entity->callback();
-  if (type.throws) return parameter.type.name + " reports errors and has no marshaller";
   bool hasUserData = false;
   for (const Parameter& p : type.parameters) hasUserData = hasUserData || p.closure >= 0;
   const std::string prefix = Naming::cppNamespace(Types::namespaceOf(parameter.type.name)) + "::";
   const std::string typeName = Naming::typeName(Types::entityOf(parameter.type.name));
   const std::string cPointer = prefix + "C_" + typeName;
   const std::string cParameter = parameter.type.cType.empty() ? cPointer : qualifyCType(parameter.type.cType);
+  if (type.throws) return callerMadePointer(parameter, name, cPointer, cParameter);
 
   ForwardCallback f;
   f.parameterType = prefix + typeName;
@@ -1140,16 +1163,18 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, c
   const std::string guard = parameter.nullable ? "if (" + name + ") " : "";
 
   // GTK keeps these beyond what their scope says: the menu calls its position
-  // function again at every reposition; settings keep a parser for good.
+  // function again at every reposition; settings keep a parser, and a widget
+  // class the callbacks of its template, for good.
   const bool keptOnInstance = operation.cIdentifier == "gtk_menu_popup";
   const bool keptForever = operation.cIdentifier == "gtk_settings_install_property_parser" ||
+                           operation.cIdentifier == "gtk_widget_class_bind_template_callback_full" ||
                            parameter.scope == Scope::Forever || parameter.scope == Scope::None;
 
   // Until GTK has the pointer, a guard releases it on every path; once the
   // call returns, a call-scoped guard releases it, the others let it go.
   const std::string guardType = "std::unique_ptr<void, void (*)(void*) noexcept>";
   const std::string guardName = name + "Release";
-  if (parameter.scope == Scope::Async && !keptOnInstance) {
+  if (parameter.scope == Scope::Async && !keptOnInstance && !keptForever) {
     // A one-shot cell: the marshaller releases the pointer and the cell after its run.
     f.setup = cPointer + "* " + pointer + " = nullptr;\n" + guard + "{\n  " + pointer + " = static_cast<" + cPointer +
               "*>(g_malloc0(sizeof(" + cPointer + ")));\n  *" + pointer + " = " + prefix + "mk_" + typeName + "(" +

@@ -189,8 +189,7 @@ class Binder {
         break;
       case EntityRef::Kind::Callback:
         // Bound when the callback family can bind the type with the wrappers there are.
-        if (auto analysis = CallbackMarshal::analyse(model_, entity->callback(), available_);
-            analysis && !entity->callback().throws) {
+        if (auto analysis = CallbackMarshal::analyse(model_, entity->callback(), available_)) {
           s.kind = Kind::Callback;
         } else {
           s.reason = "the callback type '" + t.name + "' (" + analysis.error + ")";

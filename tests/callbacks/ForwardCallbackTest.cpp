@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "CallbackMarshal.hpp"
 #include "GirReader.hpp"
@@ -32,13 +34,22 @@ const Model& gtkModel() {
   return model;
 }
 
+const Callable* find(const std::vector<Callable>& list, const std::string& cIdentifier) {
+  for (const Callable& c : list) {
+    if (c.cIdentifier == cIdentifier) return &c;
+  }
+  return nullptr;
+}
+
+// A method or static function of a class or a record.
 const Callable& method(const std::string& cIdentifier) {
   for (const ObjectType& o : gtkModel().main().classes) {
     for (const auto* list : {&o.methods, &o.functions}) {
-      for (const Callable& c : *list) {
-        if (c.cIdentifier == cIdentifier) return c;
-      }
+      if (const Callable* c = find(*list, cIdentifier)) return *c;
     }
+  }
+  for (const Record& r : gtkModel().main().records) {
+    if (const Callable* c = find(r.methods, cIdentifier)) return *c;
   }
   throw std::runtime_error("no method " + cIdentifier);
 }
@@ -59,6 +70,7 @@ TEST(ForwardCallback, ThePointerLivesAsLongAsGtkUsesIt) {
       {"gtk_tree_view_set_search_equal_func", "search_equal_func", false, false, true, false},
       {"gtk_menu_popup", "func", false, false, false, true},
       {"gtk_settings_install_property_parser", "parser", false, false, false, false},
+      {"gtk_widget_class_bind_template_callback_full", "callback_symbol", false, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);

@@ -1,0 +1,224 @@
+// Operations of the library that take a handler, run by GTK itself: the
+// handler sees what GTK visits, its answer steers GTK, and its pointer lives
+// as long as the operation's scope says.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Lumo/Base/GError.hpp"
+#include "Lumo/Base/Runtime.hpp"
+#include "Lumo/Gdk/Structs/Atom.hpp"
+#include "Lumo/Gtk/Callbacks.hpp"
+#include "Lumo/Gtk/Objects/Builder.hpp"
+#include "Lumo/Gtk/Objects/TextBuffer.hpp"
+#include "Lumo/Gtk/Structs/TextIter.hpp"
+#include "Lumo/Gtk/Structs/WidgetClass.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+using Lumo::Base::liveFunPtrCount;
+
+class CallbackOperations : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)); }
+  void SetUp() override { live_ = liveFunPtrCount(); }
+  // Pointers made during the test and not released.
+  std::size_t madeAndKept() const { return liveFunPtrCount() - live_; }
+
+ private:
+  std::size_t live_ = 0;
+};
+
+// A text buffer holding `text`, with iterators made at character offsets.
+class Text {
+ public:
+  explicit Text(const char* text) : buffer_(gtk_text_buffer_new(nullptr)) { gtk_text_buffer_set_text(buffer_, text, -1); }
+  ~Text() { g_object_unref(buffer_); }
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+  Gtk::TextIter at(int offset) const {
+    GtkTextIter iter;
+    gtk_text_buffer_get_iter_at_offset(buffer_, &iter, offset);
+    return Lumo::Base::newBoxed<Gtk::TextIter>(&iter);
+  }
+
+ private:
+  GtkTextBuffer* buffer_;
+};
+
+// GTK moves the receiver to the first character the predicate accepts, or to
+// the limit (the buffer's edge without one) when it accepts none.
+TEST_F(CallbackOperations, FindCharStopsWhereThePredicateSays) {
+  struct Case {
+    const char* name;
+    bool forward;
+    int from;
+    std::optional<int> limit;
+    char32_t wanted;
+    bool found;
+    int at;
+    std::u32string seen;
+  };
+  const Case cases[] = {
+      {"forward to a character", true, 0, std::nullopt, U'\u00e9', true, 3, U"b \u00e9"},
+      {"forward, none before the limit", true, 0, 2, U'\u00e9', false, 2, U"b "},
+      {"forward, none at all", true, 3, std::nullopt, U'?', false, 6, U"dz"},
+      {"backward to a character", false, 6, std::nullopt, U' ', true, 2, U"zd\u00e9 "},
+      {"backward, none after the limit", false, 6, 3, U' ', false, 3, U"zd\u00e9"},
+  };
+  const Text text("ab \u00e9dz");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Gtk::TextIter iter = text.at(c.from);
+    std::optional<Gtk::TextIter> limit;
+    if (c.limit) limit = text.at(*c.limit);
+    std::u32string seen;
+    auto predicate = [&](char32_t ch) {
+      seen.push_back(ch);
+      return ch == c.wanted;
+    };
+    const bool found = c.forward ? Gtk::textIterForwardFindChar(iter, predicate, limit)
+                                 : Gtk::textIterBackwardFindChar(iter, predicate, limit);
+    EXPECT_EQ(found, c.found);
+    EXPECT_EQ(Gtk::textIterGetOffset(iter), c.at);
+    EXPECT_EQ(seen, c.seen);
+    EXPECT_EQ(madeAndKept(), 0u);
+  }
+}
+
+// A registered format's function, made by the caller, is run by GTK's
+// deserializer; its GError reaches the caller of the deserializer, and GTK
+// releases the pointer when the format is unregistered.
+TEST_F(CallbackOperations, ADeserializeFormatBelongsToItsRegistration) {
+  const auto buffer = Lumo::Base::newObject<Gtk::TextBuffer>(gtk_text_buffer_new(nullptr));
+  GtkTextBuffer* cBuffer = Lumo::Base::unsafeManagedPtrCastPtr(buffer);
+  auto function = Gtk::mk_TextBufferDeserializeFunc([](GtkTextBuffer*, GtkTextBuffer* content, GtkTextIter* iter,
+                                                        const guint8* data, gsize length, gboolean, gpointer,
+                                                        GError** error) -> gboolean {
+    if (data[0] == '!') {
+      g_set_error_literal(error, G_IO_ERROR, G_IO_ERROR_INVALID_DATA, "nothing to read");
+      return FALSE;
+    }
+    gtk_text_buffer_insert(content, iter, reinterpret_cast<const char*>(data), static_cast<gint>(length));
+    return TRUE;
+  });
+  const Lumo::Gdk::Atom format = Gtk::textBufferRegisterDeserializeFormat(buffer, "text/x-lumo-test", function);
+  EXPECT_EQ(madeAndKept(), 1u);
+
+  EXPECT_TRUE(Gtk::textBufferDeserialize(buffer, buffer, format, Gtk::textBufferGetStartIter(buffer), {'h', 'i'}));
+  GtkTextIter start, end;
+  gtk_text_buffer_get_bounds(cBuffer, &start, &end);
+  char* text = gtk_text_buffer_get_text(cBuffer, &start, &end, FALSE);
+  EXPECT_STREQ(text, "hi");
+  g_free(text);
+  try {
+    Gtk::textBufferDeserialize(buffer, buffer, format, Gtk::textBufferGetStartIter(buffer), {'!'});
+    ADD_FAILURE() << "no exception";
+  } catch (const Lumo::Base::GError& e) {
+    EXPECT_NE(std::string(e.what()).find("nothing to read"), std::string::npos);
+  }
+
+  Gtk::textBufferUnregisterDeserializeFormat(buffer, format);
+  EXPECT_EQ(madeAndKept(), 0u);
+}
+
+// Builder signals: GTK hands each signal of the description to the connect
+// function of the call, which is released when the call returns.
+TEST_F(CallbackOperations, BuilderSignalsReachTheConnectFunction) {
+  const auto builder = Gtk::builderNewFromString(R"(<interface>
+      <object class="GtkButton" id="button"><signal name="clicked" handler="onClicked"/></object>
+      <object class="GtkEntry" id="entry">
+        <signal name="activate" handler="onActivate" object="button" swapped="yes" after="yes"/>
+      </object>
+    </interface>)", -1);
+  // "signal handler [to the button] flags...", in the order of the signal names.
+  std::map<std::string, std::string> connections;
+  const auto button = Gtk::builderGetObject(builder, "button");
+  Gtk::builderConnectSignalsFull(builder, [&](const Gtk::Builder& from, const Lumo::GObject::Object&,
+                                              const std::string& signal, const std::string& handler,
+                                              const std::optional<Lumo::GObject::Object>& connectObject,
+                                              const std::vector<Lumo::GObject::ConnectFlags>& flags) {
+    EXPECT_TRUE(from == builder);
+    std::string& text = connections[signal];
+    text = handler + (connectObject == button ? " to button" : "");
+    for (const auto& flag : flags) {
+      if (flag == Lumo::GObject::ConnectFlagsAfter) text += " after";
+      if (flag == Lumo::GObject::ConnectFlagsSwapped) text += " swapped";
+    }
+  });
+  EXPECT_EQ(madeAndKept(), 0u);
+  const std::map<std::string, std::string> expected = {
+      {"activate", "onActivate to button after swapped"},
+      {"clicked", "onClicked"},
+  };
+  EXPECT_EQ(connections, expected);
+}
+
+// A widget class made from a template whose button's "clicked" names the
+// handler "onClicked"; `bind` declares how the class answers that name.
+GType templateClass(const char* name, void (*bind)(GtkWidgetClass*)) {
+  struct Template {
+    std::string ui;
+    void (*bind)(GtkWidgetClass*);
+  };
+  auto* t = new Template{std::string(R"(<interface><template class=")") + name + R"(" parent="GtkBin">
+      <child><object class="GtkButton" id="button"><signal name="clicked" handler="onClicked"/></object></child>
+    </template></interface>)", bind};
+  GTypeInfo info{};
+  info.class_size = sizeof(GtkBinClass);
+  info.class_init = [](gpointer klass, gpointer data) {
+    const auto* t = static_cast<const Template*>(data);
+    GBytes* bytes = g_bytes_new_static(t->ui.data(), t->ui.size());
+    gtk_widget_class_set_template(GTK_WIDGET_CLASS(klass), bytes);
+    g_bytes_unref(bytes);
+    t->bind(GTK_WIDGET_CLASS(klass));
+  };
+  info.class_data = t;  // the class's for the program
+  info.instance_size = sizeof(GtkBin);
+  info.instance_init = [](GTypeInstance* instance, gpointer) { gtk_widget_init_template(GTK_WIDGET(instance)); };
+  return g_type_register_static(GTK_TYPE_BIN, name, &info, GTypeFlags{});
+}
+
+// Makes an instance of a template class and clicks its button.
+void makeAndClick(GType type) {
+  GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(g_object_new(type, nullptr)));
+  gtk_button_clicked(GTK_BUTTON(gtk_bin_get_child(GTK_BIN(widget))));
+  g_object_unref(widget);
+}
+
+std::vector<std::string> connected;
+int clicks = 0;
+
+// A class's connect function is asked for the template's signals each time an
+// instance is made; a bound template callback runs on every emission. GTK
+// keeps both with the class, for the program.
+TEST_F(CallbackOperations, TemplateSignalsReachTheClassesHandlers) {
+  const GType connecting = templateClass("LumoConnectFuncTest", [](GtkWidgetClass* klass) {
+    Gtk::widgetClassSetConnectFunc(
+        Lumo::Base::viewPtr<Gtk::WidgetClass>(klass),
+        [](const Gtk::Builder&, const Lumo::GObject::Object& object, const std::string& signal,
+           const std::string& handler, const std::optional<Lumo::GObject::Object>&,
+           const std::vector<Lumo::GObject::ConnectFlags>&) {
+          connected.push_back(std::string(G_OBJECT_TYPE_NAME(Lumo::Base::unsafeManagedPtrCastPtr(object))) + "::" +
+                              signal + " -> " + handler);
+        });
+  });
+  const GType binding = templateClass("LumoTemplateCallbackTest", [](GtkWidgetClass* klass) {
+    Gtk::widgetClassBindTemplateCallbackFull(Lumo::Base::viewPtr<Gtk::WidgetClass>(klass), "onClicked",
+                                             [] { ++clicks; });
+  });
+  for (int i = 0; i < 3; ++i) {
+    makeAndClick(connecting);
+    makeAndClick(binding);
+  }
+  EXPECT_EQ(connected, (std::vector<std::string>(3, "GtkButton::clicked -> onClicked")));
+  EXPECT_EQ(clicks, 3);
+  EXPECT_EQ(madeAndKept(), 2u);
+}
+
+}  // namespace
