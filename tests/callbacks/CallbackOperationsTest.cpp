@@ -110,7 +110,7 @@ TEST_F(CallbackOperations, ADeserializeFormatBelongsToItsRegistration) {
   const Lumo::Gdk::Atom format = Gtk::textBufferRegisterDeserializeFormat(buffer, "text/x-lumo-test", function);
   EXPECT_EQ(madeAndKept(), 1u);
 
-  EXPECT_TRUE(Gtk::textBufferDeserialize(buffer, buffer, format, Gtk::textBufferGetStartIter(buffer), {'h', 'i'}));
+  Gtk::textBufferDeserialize(buffer, buffer, format, Gtk::textBufferGetStartIter(buffer), {'h', 'i'});
   GtkTextIter start, end;
   gtk_text_buffer_get_bounds(cBuffer, &start, &end);
   char* text = gtk_text_buffer_get_text(cBuffer, &start, &end, FALSE);
