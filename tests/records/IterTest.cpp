@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "Lumo/Gtk/Labels/TextIter.hpp"
 #include "Lumo/Gtk/Structs/TextIter.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
 #include "Lumo/Gtk/Structs/TreePath.hpp"

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "Lumo/Gtk/Labels/Requisition.hpp"
+#include "Lumo/Gtk/Labels/TreePath.hpp"
 #include "Lumo/Gtk/Structs/Requisition.hpp"
 #include "Lumo/Gtk/Structs/TextAttributes.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"

@@ -4,12 +4,19 @@
 
 #include "../Naming.hpp"
 #include "../Text.hpp"
+#include "../Types.hpp"
 
 namespace LumoGen::MethodInfo {
 
-Method method(const std::string& owner, const std::string& girName, const std::string& operation) {
-  return {girName, operation, owner + Naming::upperCamel(girName) + "MethodInfo", ""};
-}
+namespace {
+
+// Where the descriptors are written, for their call-site records and
+// documentation links.
+struct Place {
+  std::string unit;
+  std::string sitePath;  // the source path of the descriptors header
+  std::string docHost;
+};
 
 std::string descriptor(const Method& m, const Place& place) {
   const std::string site = "{" + Text::quote(m.operation) + ", " + Text::quote(place.unit) + ", " +
@@ -44,6 +51,44 @@ std::string descriptor(const Method& m, const Place& place) {
       << "};\n";
   out << "    return record;\n  }\n};\n";
   return out.str();
+}
+
+}  // namespace
+
+Method method(const std::string& owner, const std::string& girName, const std::string& operation) {
+  return {girName, operation, owner + Naming::upperCamel(girName) + "MethodInfo", ""};
+}
+
+std::string headerPath(const std::string& qualifiedName) {
+  return "Lumo/" + Naming::folderOf(Types::namespaceOf(qualifiedName)) + "/Labels/" +
+         Naming::typeName(Types::entityOf(qualifiedName)) + ".hpp";
+}
+
+void emitHeader(const Header& header, const std::vector<Method>& methods, Output& out) {
+  const std::string path = headerPath(header.qualifiedName);
+  const std::string type = Types::cppName(header.qualifiedName);
+  const std::string ns = Naming::cppNamespace(Types::namespaceOf(header.qualifiedName));
+  const Place place{header.unit, "./" + path.substr(0, path.size() - 4), header.docHost};
+  std::ostringstream h;
+  h << Text::banner(header.unit) << "// The method descriptors of " << type
+    << ", for label resolution: Lumo::Base::callMethod<\"label\">(value, args...).\n";
+  h << "#pragma once\n\n#include <string_view>\n#include <utility>\n\n";
+  h << "#include \"Lumo/Base/CallStack.hpp\"\n#include \"Lumo/Base/Overloading.hpp\"\n";
+  h << "#include \"" << header.unitHeader << "\"\n";
+  // The types the methods take and give, complete for the callers.
+  for (const std::string& include : header.typeHeaders) {
+    if (include != header.unitHeader) h << "#include \"" << include << "\"\n";
+  }
+  for (const std::string& include : header.ancestorHeaders) h << "#include \"" << include << "\"\n";
+  h << "\nnamespace " << ns << " {\ninline namespace " << header.family << " {\n\n";
+  for (const Method& m : methods) h << descriptor(m, place) << "\n";
+  h << "}  // namespace " << header.family << "\n}  // namespace " << ns << "\n\n";
+  h << "template <>\nstruct Lumo::Base::OwnMethods<" << type << "> {\n  using type = Lumo::Base::TypeList<";
+  for (std::size_t i = 0; i < methods.size(); ++i) {
+    h << (i == 0 ? "" : ",\n                                       ") << ns << "::" << methods[i].descriptor;
+  }
+  h << ">;\n};\n";
+  out.add({header.unit + ".Labels", path, Text::numberLines(h.str()), ""});
 }
 
 }  // namespace LumoGen::MethodInfo

@@ -75,7 +75,7 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
   std::vector<MethodInfo::Method> methods;
   if (!type.constructors.empty()) unit.header << "// Constructors.\n";
   bindAll(model, type.constructors, Marshal::Role::Constructor, qualifiedName, available, unit, methods);
-  if (!type.methods.empty()) unit.header << "\n// Methods (their descriptors: " << MethodLabels::headerPath(qualifiedName)
+  if (!type.methods.empty()) unit.header << "\n// Methods (their descriptors: " << MethodInfo::headerPath(qualifiedName)
                                          << ").\n";
   bindAll(model, type.methods, Marshal::Role::Method, qualifiedName, available, unit, methods);
   if (!type.functions.empty()) unit.header << "\n// Static functions.\n";

@@ -252,7 +252,6 @@ std::string headerText(const BoundRecord& r, const UnitText& text) {
     out << ">;\n};\n";
   };
   table("OwnAttributes", text.attributes);
-  table("OwnMethods", text.methods);
   return out.str();
 }
 
@@ -312,6 +311,12 @@ void emitRecords(const Model& model, const Namespace& ns, const Settings& settin
     if (r.kind != Kind::Opaque) emitFields(available, r, text);
     emitMethods(available, r, text);
     out.add({r.unit, r.header, headerText(r, text), sourceText(ns, r, text)});
+    if (!text.methods.empty()) {
+      std::set<std::string> typeHeaders = text.headerIncludes;
+      typeHeaders.insert(text.sourceIncludes.begin(), text.sourceIncludes.end());
+      MethodInfo::emitHeader({r.qualified, r.unit, "Structs", r.header, typeHeaders, {}, settings.docHost},
+                             text.methods, out);
+    }
   }
 }
 

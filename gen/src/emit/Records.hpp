@@ -9,6 +9,7 @@
 
 #include "../Model.hpp"
 #include "../Output.hpp"
+#include "MethodInfo.hpp"
 
 namespace LumoGen::Records {
 
@@ -64,7 +65,7 @@ struct UnitText {
   std::ostringstream declarations;         // after the wrapper class
   std::ostringstream definitions;          // the unit's source
   std::vector<std::string> attributes;     // descriptors for label resolution
-  std::vector<std::string> methods;
+  std::vector<MethodInfo::Method> methods;  // written in the unit's descriptors header
   std::string docHost;
 };
 

@@ -284,12 +284,12 @@ void accessor(const BoundRecord& r, const std::string& label, const Access& a, U
 }
 
 // A slot of a descriptor that does not apply to the field: it fails when it
-// is called, and looks at nothing.
+// is called, on a new chain of its own, and looks at nothing.
 void placeholder(const BoundRecord& r, const std::string& info, const std::string& signature, UnitText& text) {
   std::ostringstream& out = text.definitions;
   out << "void " << info << "::" << signature << " {\n";
   out << "  static constexpr auto site = " << r.siteHelper() << "(\"undefined\", __LINE__);\n";
-  out << "  Lumo::Base::CallFrame frame(site);\n";
+  out << "  const Lumo::Base::NewCallChain chain(site);\n";
   out << "  Lumo::Base::undefined();\n}\n\n";
 }
 

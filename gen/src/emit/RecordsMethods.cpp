@@ -8,6 +8,7 @@
 #include "../Marshal.hpp"
 #include "../Naming.hpp"
 #include "../Types.hpp"
+#include "MethodInfo.hpp"
 
 namespace LumoGen::Records {
 namespace {
@@ -76,22 +77,10 @@ void release(const BoundRecord& r, const Callable& c, const std::string& op, Uni
       << ", \"" << op << "\"));\n}\n\n";
 }
 
-// The descriptor of a method: its label, the method as label resolution
-// reaches it (on a chain of its own naming the method), and its documentation.
-void methodDescriptor(const BoundRecord& r, const Callable& c, const std::string& op, const std::string& result,
-                      UnitText& text) {
-  const std::string info = r.type + Naming::upperCamel(c.name) + "MethodInfo";
-  text.declarations << "struct " << info << " {\n";
-  text.declarations << "  static constexpr std::string_view label = \"" << Naming::lowerCamel(c.name) << "\";\n";
-  text.declarations << "  static " << result << " resolvedMethod(const " << r.type << "& record);\n";
-  text.declarations << "  static const Lumo::Base::ResolvedSymbolInfo& methodDocRecord();\n};\n\n";
-  text.methods.push_back(info);
-  std::ostringstream& out = text.definitions;
-  out << result << " " << info << "::resolvedMethod(const " << r.type << "& record) {\n";
-  frame(r, op, out);
-  out << "  return " << op << "(record);\n}\n\n";
-  out << docRecordDefinition(info + "::methodDocRecord", r.unit + "." + op,
-                             Naming::documentationLink(text.docHost, r.unit, "v:" + op));
+// The descriptor of a method, written with the unit's other descriptors in
+// its own header as classes and interfaces write theirs.
+void methodDescriptor(const BoundRecord& r, const std::string& girName, const std::string& op, UnitText& text) {
+  text.methods.push_back(MethodInfo::method(r.type, girName, op));
 }
 
 // The class-level operations on parameter specifications, written out: the
@@ -163,14 +152,7 @@ void writtenMethod(const BoundRecord& r, const Written& w, UnitText& text) {
   text.headerIncludes.insert("Lumo/Base/GParamSpec.hpp");
   text.declarations << w.declaration;
   text.definitions << body << "\n";
-  const std::string info = r.type + Naming::upperCamel(w.name) + "MethodInfo";
-  text.declarations << "struct " << info << " {\n";
-  text.declarations << "  static constexpr std::string_view label = \"" << Naming::lowerCamel(w.name) << "\";\n";
-  text.declarations << "  static constexpr auto resolvedMethod = &" << op << ";\n";
-  text.declarations << "  static const Lumo::Base::ResolvedSymbolInfo& methodDocRecord();\n};\n";
-  text.methods.push_back(info);
-  text.definitions << docRecordDefinition(info + "::methodDocRecord", r.unit + "." + op,
-                                          Naming::documentationLink(text.docHost, r.unit, "v:" + op));
+  methodDescriptor(r, w.name, op, text);
 }
 
 // Whether the wrapper of an entity is generated, for the marshalling of the
@@ -196,7 +178,14 @@ void marshalled(const Availability& available, const BoundRecord& r, const Calla
   const std::string op = Naming::operationName(Naming::lowerFirst(r.type), girName);
   const Marshal::Operation operation{&c, op, r.qualified, role, r.unit, r.sourcePath};
   const Marshal::Bound bound = Marshal::bind(available.model(), operation, availableFor(available));
-  if (!bound.ok()) return;
+  if (!bound.ok()) {
+    // Named by its label, a method left out fails naming itself.
+    if (role == Marshal::Role::Method) {
+      text.methods.push_back(MethodInfo::method(r.type, girName, op));
+      text.methods.back().unsupported = bound.reason;
+    }
+    return;
+  }
   for (const std::string& type : bound.types) {
     if (type == r.qualified) continue;
     if (const BoundRecord* own = available.record(type)) {
@@ -211,14 +200,7 @@ void marshalled(const Availability& available, const BoundRecord& r, const Calla
   text.declarations << bound.declaration;
   text.definitions << bound.definition << "\n";
   if (role != Marshal::Role::Method) return;
-  const std::string info = r.type + Naming::upperCamel(girName) + "MethodInfo";
-  text.declarations << "struct " << info << " {\n";
-  text.declarations << "  static constexpr std::string_view label = \"" << Naming::lowerCamel(girName) << "\";\n";
-  text.declarations << "  static constexpr auto resolvedMethod = &" << op << ";\n";
-  text.declarations << "  static const Lumo::Base::ResolvedSymbolInfo& methodDocRecord();\n};\n";
-  text.methods.push_back(info);
-  text.definitions << docRecordDefinition(info + "::methodDocRecord", r.unit + "." + op,
-                                          Naming::documentationLink(text.docHost, r.unit, "v:" + op));
+  methodDescriptor(r, girName, op, text);
 }
 
 }  // namespace
@@ -247,11 +229,11 @@ void emitMethods(const Availability& available, const BoundRecord& r, UnitText& 
       if (role == Role::Constructor) constructor(r, c, op, text);
       if (role == Role::Copy) {
         copy(r, c, op, text);
-        methodDescriptor(r, c, op, r.type, text);
+        methodDescriptor(r, c.name, op, text);
       }
       if (role == Role::Release) {
         release(r, c, op, text);
-        methodDescriptor(r, c, op, "void", text);
+        methodDescriptor(r, c.name, op, text);
       }
     }
   };
