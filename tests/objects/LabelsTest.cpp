@@ -63,6 +63,11 @@ TEST_F(LabelsTest, LabelsReachMethodsOfTheClassItsAncestorsAndInterfaces) {
   Gtk::Box box = Gtk::boxNew(Gtk::OrientationHorizontal, 0);
   lb::callMethod<"setOrientation">(box, Gtk::OrientationVertical);
   EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(box.managedPtr().peek())), GTK_ORIENTATION_VERTICAL);
+
+  // A receiver the method takes as optional is given as present.
+  Gtk::Window window = Gtk::windowNew(Gtk::WindowTypePopup);
+  EXPECT_EQ(lb::callMethod<"getGroup">(window), Gtk::windowGetGroup(window));
+  Gtk::widgetDestroy(window);
 }
 
 TEST_F(LabelsTest, MethodReachedByLabelRunsOnANewChainNamingIt) {
