@@ -184,8 +184,12 @@ void objectWrapper(const Model& model, const ObjectType& type, const std::string
 }
 
 void recordWrapper(const Model& model, const Record& record, const std::string& qualifiedName, UnitText& unit) {
+  recordWrapper(model, record, qualifiedName, Types::holdingOf(model, qualifiedName), unit);
+}
+
+void recordWrapper(const Model& model, const Record& record, const std::string& qualifiedName,
+                   Types::Holding holding, UnitText& unit) {
   const std::string name = Naming::typeName(record.name);
-  const Types::Holding holding = Types::holdingOf(model, qualifiedName);
   unit.cForward(Types::cForwardDeclaration(model, qualifiedName));
   const bool isAtom = qualifiedName == "Gdk.Atom";
   const std::string cType = isAtom ? "_GdkAtom" : record.cType;

@@ -10,6 +10,7 @@
 
 #include "../Model.hpp"
 #include "../Output.hpp"
+#include "../Types.hpp"
 
 namespace LumoGen::Glue {
 
@@ -75,6 +76,9 @@ void objectWrapper(const Model& model, const ObjectType& type, const std::string
 // The wrapper of a record or union: the C++ type and how it is copied,
 // freed or only viewed.
 void recordWrapper(const Model& model, const Record& record, const std::string& qualifiedName, UnitText& unit);
+// The same with the holding given instead of the one the type has.
+void recordWrapper(const Model& model, const Record& record, const std::string& qualifiedName,
+                   Types::Holding holding, UnitText& unit);
 
 // The classes some interface names among its prerequisites: they convert
 // from a wrapper of such an interface.

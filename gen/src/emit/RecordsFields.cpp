@@ -203,6 +203,17 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
     a.clearStatement = "p->" + m + " = nullptr;";
     return a;
   }
+  if (name == "GObject.Closure") {
+    // Read as the runtime's closure value, which holds a reference of its
+    // own; the field keeps the pointer it had.
+    text.headerIncludes.insert("Lumo/Base/GClosure.hpp");
+    a.getType = "std::optional<Lumo::Base::GClosure>";
+    a.getBody = "if (p->" + m + " == nullptr) return std::nullopt;\n    return Lumo::Base::newGClosureFromPtr(p->" + m + ");";
+    a.setType = "::GClosure*";
+    a.setStatement = "p->" + m + " = value;";
+    a.clearStatement = "p->" + m + " = nullptr;";
+    return a;
+  }
   if (name == "Gdk.Atom") {
     // GdkAtom is itself a pointer: the wrapper holds the value, read-only.
     const std::string header = available.headerOf(name);

@@ -21,14 +21,23 @@ bool resultIsRecord(const Callable& c, const BoundRecord& r) {
          c.result.transfer == Transfer::Full;
 }
 
+bool isRelease(const Callable& c) {
+  return c.kind == Callable::Kind::Method && c.parameters.empty() && (c.name == "free" || c.name == "unref") &&
+         c.result.type.isNone();
+}
+
 Role roleOf(const Callable& c, const BoundRecord& r) {
-  if (!c.introspectable || !c.shadowedBy.empty() || r.kind != Kind::Boxed) return Role::None;
+  if (!c.introspectable || !c.shadowedBy.empty()) return Role::None;
+  // GTK frees a plain record it is handed (a stock item, with its strings)
+  // with the allocator the wrapper's own release uses.
+  if (r.kind == Kind::Plain) return isRelease(c) ? Role::Release : Role::None;
+  if (r.kind != Kind::Boxed) return Role::None;
   if (c.kind == Callable::Kind::Constructor) {
     return c.parameters.empty() && resultIsRecord(c, r) ? Role::Constructor : Role::None;
   }
+  if (isRelease(c)) return Role::Release;
   if (c.kind != Callable::Kind::Method || !c.parameters.empty()) return Role::None;
   if ((c.name == "copy" || c.name == "ref") && resultIsRecord(c, r)) return Role::Copy;
-  if ((c.name == "free" || c.name == "unref") && c.result.type.isNone()) return Role::Release;
   return Role::None;
 }
 
@@ -215,8 +224,8 @@ void emitMethods(const Availability& available, const BoundRecord& r, UnitText& 
         continue;
       }
       if (role == Role::None) {
-        // A free or copy of a record without a GType would fight the
-        // wrapper's own byte copy and release: left out.
+        // A copy of a record without a GType would fight the wrapper's own
+        // byte copy: left out.
         const bool managesStructure = c.name == "free" || c.name == "unref" || c.name == "copy";
         if (c.introspectable && c.shadowedBy.empty() && r.kind != Kind::Opaque && !managesStructure) {
           marshalled(available, r, c, marshalRole, text);

@@ -7,6 +7,14 @@
 #include "ObjectsGlue.hpp"
 
 namespace LumoGen {
+namespace {
+
+// Class and interface structures of GObject that GTK's record fields embed
+// (a widget class's parent class, an interface's parent interface). The
+// binding wraps them only as such fields give them: byte copies, read alone.
+const std::set<std::string> embeddedClassStructures = {"GObject.InitiallyUnownedClass", "GObject.TypeInterface"};
+
+}  // namespace
 
 void emitSiblingTypes(const Model& model, const Namespace& ns, const std::set<std::string>& used, Output& out) {
   const std::set<std::string> convertible = Glue::prerequisiteClasses(model);
@@ -29,9 +37,14 @@ void emitSiblingTypes(const Model& model, const Namespace& ns, const std::set<st
   }
   for (const Record& record : ns.records) {
     const std::string qualified = ns.name + "." + record.name;
-    if (!wanted(qualified)) continue;
+    const bool embedded = embeddedClassStructures.count(qualified) != 0 && used.count(qualified) != 0;
+    if (!wanted(qualified) && !embedded) continue;
     Glue::UnitText unit(model, qualified);
-    Glue::recordWrapper(model, record, qualified, unit);
+    if (embedded) {
+      Glue::recordWrapper(model, record, qualified, Types::Holding::Plain, unit);
+    } else {
+      Glue::recordWrapper(model, record, qualified, unit);
+    }
     out.add(unit.finish());
   }
 }

@@ -16,6 +16,8 @@
 //   inline constexpr AttrLabelProxy<"focusOnClick"> widgetFocusOnClick{};
 //   get(button, widgetFocusOnClick)                 the value, through attributeRead
 //   set(button, widgetFocusOnClick = false, ...)    each through attributeWrite
+//   set(klass, widgetClass_draw = handler)          a handler of a function-pointer
+//                                                   field adapted to a C pointer first
 //   clear(button, widgetImage)                      through attributeReset
 //   construct<Button>(widgetFocusOnClick = false)   a ConstructionValue<Button>
 //   newWithAttributes<Button>(widgetFocusOnClick = false, ...)
@@ -59,11 +61,24 @@ decltype(auto) get(const O& object, AttrLabelProxy<L>) {
   return Info::attributeRead(object);
 }
 
+// A descriptor of a function-pointer field takes a C++ handler, which its
+// attributeValueAdapt turns into the C pointer that attributeWrite stores; a
+// value already in that C form is stored as it is.
+template <class Info, class V>
+concept TakesHandler = requires {
+  typename Info::Handler;
+  typename Info::WriteValue;
+} && !std::is_convertible_v<const V&, typename Info::WriteValue>;
+
 template <class O, FixedString L, class V>
 void applySetting(const O& object, const AttrSetting<L, V>& setting) {
   using Info = AttrInfoFor<O, L>;
   static_assert(Info::canWrite, "the attribute cannot be written");
-  Info::attributeWrite(object, setting.value);
+  if constexpr (TakesHandler<Info, V>) {
+    Info::attributeWrite(object, Info::attributeValueAdapt(setting.value));
+  } else {
+    Info::attributeWrite(object, setting.value);
+  }
 }
 
 template <class O, class... Settings>
