@@ -228,6 +228,7 @@ std::string cForwardDeclaration(const Model& model, const std::string& qualified
   if (cType.empty() || !entity) return "";
   if (qualifiedName == "Gdk.Atom") return "typedef struct _GdkAtom* GdkAtom;";
   if (qualifiedName == "GObject.InitiallyUnowned") return "typedef struct _GObject GInitiallyUnowned;";
+  if (qualifiedName == "GObject.InitiallyUnownedClass") return "typedef struct _GObjectClass GInitiallyUnownedClass;";
   if (qualifiedName == "Gdk.Rectangle") return "typedef struct _cairo_rectangle_int GdkRectangle;";
   const bool isUnion = entity->kind == EntityRef::Kind::Record && entity->record().isUnion;
   std::string tag = "_" + cType;

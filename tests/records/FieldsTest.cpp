@@ -8,8 +8,10 @@
 #include <functional>
 #include <vector>
 
+#include "Lumo/Gtk/Structs/AccelGroupEntry.hpp"
 #include "Lumo/Gtk/Structs/AccelKey.hpp"
 #include "Lumo/Gtk/Structs/Border.hpp"
+#include "Lumo/Gtk/Structs/MountOperationHandlerIface_.hpp"
 #include "Lumo/Gtk/Structs/RequestedSize.hpp"
 #include "Lumo/Gtk/Structs/Requisition.hpp"
 #include "Lumo/Gtk/Structs/TableChild.hpp"
@@ -17,6 +19,7 @@
 #include "Lumo/Gtk/Structs/TextAppearance.hpp"
 #include "Lumo/Gtk/Structs/TextAttributes.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
+#include "Lumo/Gtk/Structs/WidgetClass.hpp"
 
 namespace {
 
@@ -158,6 +161,60 @@ TEST(Fields, PointersAndTexts) {
   const TargetEntry copy = targetEntryCopy(entry);
   EXPECT_EQ(getTargetEntryTarget(copy), "text/plain");
   EXPECT_NE(raw(copy)->target, raw(entry)->target);
+}
+
+// GObject's class structures embedded in a record read as copies of their own.
+TEST(Fields, EmbeddedClassStructuresAreCopies) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  auto* klass = static_cast<GtkWidgetClass*>(g_type_class_ref(GTK_TYPE_LABEL));
+  const WidgetClass view = Lumo::Base::viewPtr<WidgetClass>(klass);
+  const auto parent = Lumo::Base::get(view, widgetClass_parentClass);
+  EXPECT_NE(static_cast<void*>(raw(parent)), static_cast<void*>(&klass->parent_class));
+  EXPECT_EQ(std::memcmp(raw(parent), &klass->parent_class, sizeof(GInitiallyUnownedClass)), 0);
+  EXPECT_EQ(raw(parent)->g_type_class.g_type, GTK_TYPE_LABEL);
+  EXPECT_FALSE(getWidgetClassParentClass(view) == parent);
+  g_type_class_unref(klass);
+
+  // The handler interface's structure is GTK's private one: its parent
+  // interface starts it.
+  const MountOperationHandlerIface_ iface = newZeroMountOperationHandlerIface_();
+  const auto zero = getMountOperationHandlerIface_ParentIface(iface);
+  EXPECT_EQ(raw(zero)->g_type, G_TYPE_INVALID);
+  reinterpret_cast<GTypeInterface*>(raw(iface))->g_type = G_TYPE_OBJECT;
+  EXPECT_EQ(raw(Lumo::Base::get(iface, mountOperationHandlerIface__parentIface))->g_type, G_TYPE_OBJECT);
+  EXPECT_EQ(raw(zero)->g_type, G_TYPE_INVALID);
+}
+
+void activateNothing() {}
+
+TEST(Fields, ClosureOfAnAcceleratorEntry) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  GtkAccelGroup* group = gtk_accel_group_new();
+  GClosure* closure = g_cclosure_new(G_CALLBACK(activateNothing), nullptr, nullptr);
+  gtk_accel_group_connect(group, GDK_KEY_q, GDK_CONTROL_MASK, GtkAccelFlags(0), closure);
+  guint count = 0;
+  GtkAccelGroupEntry* entries = gtk_accel_group_query(group, GDK_KEY_q, GDK_CONTROL_MASK, &count);
+  ASSERT_EQ(count, 1u);
+  const AccelGroupEntry entry = Lumo::Base::viewPtr<AccelGroupEntry>(entries);
+  const guint references = closure->ref_count;
+  {
+    // The value read holds a reference of its own while it lives.
+    const auto read = getAccelGroupEntryClosure(entry);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(raw(*read), closure);
+    EXPECT_EQ(closure->ref_count, references + 1);
+  }
+  EXPECT_EQ(closure->ref_count, references);
+
+  // Stored and cleared by label: the pointer as it is, no reference taken.
+  const AccelGroupEntry zero = newZeroAccelGroupEntry();
+  EXPECT_FALSE(getAccelGroupEntryClosure(zero).has_value());
+  Lumo::Base::set(zero, accelGroupEntry_closure = closure);
+  EXPECT_EQ(raw(zero)->closure, closure);
+  EXPECT_EQ(closure->ref_count, references);
+  Lumo::Base::clear(zero, accelGroupEntry_closure);
+  EXPECT_FALSE(getAccelGroupEntryClosure(zero).has_value());
+  g_object_unref(group);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "Lumo/Gtk/Structs/PageRange.hpp"
 #include "Lumo/Gtk/Structs/RequestedSize.hpp"
 #include "Lumo/Gtk/Structs/Requisition.hpp"
+#include "Lumo/Gtk/Structs/StockItem.hpp"
 #include "Lumo/Gtk/Structs/TargetEntry.hpp"
 #include "Lumo/Gtk/Structs/TextAttributes.hpp"
 #include "Lumo/Gtk/Structs/TextBTree.hpp"
@@ -204,6 +205,17 @@ TEST(FreeMethod, UnrefHandsBackOneReference) {
   textAttributesUnref(second);
   EXPECT_THROW(getTextAttributesIndent(second), Lumo::Base::ManagedPtrError);
   EXPECT_EQ(raw(attributes)->refcount, 1u);
+}
+
+// GTK frees a stock item it is handed together with its strings.
+TEST(FreeMethod, StockItemGoesWithItsStrings) {
+  const StockItem item = newZeroStockItem();
+  setStockItemStockId(item, g_strdup("lumo-item"));
+  setStockItemLabel(item, g_strdup("_Lumo"));
+  const StockItem shared = item;
+  stockItemFree(item);
+  EXPECT_THROW(getStockItemLabel(shared), Lumo::Base::ManagedPtrError);
+  EXPECT_THROW(stockItemFree(shared), Lumo::Base::ManagedPtrError);
 }
 
 TEST(FreeMethod, TextIterCopyAndFree) {
