@@ -451,11 +451,17 @@ class Binder {
     cArgs_.push_back(castTo(t.cType, data));
   }
 
+  // The one list the GIR hands over that GTK only copies (the default
+  // icons): handing it over would leak its cells on every call.
+  static bool copiedByGtk(const std::string& cIdentifier) {
+    return cIdentifier == "gtk_window_set_default_icon_list";
+  }
+
   void inList(const Parameter& p) {
     const TypeRef& t = p.type;
     // A list GTK takes over without its elements (a radio group) is handed
     // to GTK as it is; GTK keeps and frees its cells.
-    const bool handedOver = p.transfer == Transfer::Container;
+    const bool handedOver = p.transfer == Transfer::Container && !copiedByGtk(c_.cIdentifier);
     if (p.transfer == Transfer::Full || t.elements.empty()) {
       fail("a list GTK takes over with its elements");
       return;

@@ -2,6 +2,7 @@
 // order, inside and outside the main loop, and see the emitter as the type
 // they were connected on.
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <string>
 #include <type_traits>
@@ -134,6 +135,27 @@ TEST(SignalRoad, SetFocusGivesTheWidgetOrNothing) {
   ASSERT_TRUE(focused[0].has_value());
   EXPECT_EQ(Lumo::Base::unsafeCastTo<Button>(*focused[0]), w.go);
   EXPECT_EQ(focused[1], std::nullopt);
+}
+
+// "enable-debugging" carries a boolean each way. The handler ends the
+// emission, so its answer is the emission's and GTK's own handler (the
+// inspector) never runs.
+TEST(SignalRoad, EnableDebuggingGivesTheToggleAndTakesTheAnswer) {
+  const Window window = windowNew(WindowTypeToplevel);
+  std::vector<bool> toggles;
+  onWindowEnableDebugging(window, [&](const Window& self, bool toggle) {
+    EXPECT_EQ(self, window);
+    toggles.push_back(toggle);
+    g_signal_stop_emission_by_name(self.managedPtr().peek(), "enable-debugging");
+    return toggle;
+  });
+  for (const gboolean toggle : {gboolean{TRUE}, gboolean{FALSE}}) {
+    gboolean answer = !toggle;
+    g_signal_emit_by_name(window.managedPtr().peek(), "enable-debugging", toggle, &answer);
+    EXPECT_EQ(answer, toggle);
+  }
+  EXPECT_EQ(toggles, (std::vector<bool>{true, false}));
+  widgetDestroy(window);
 }
 
 TEST(SignalRoad, ToggledRunsForEachRadioButtonThatChanges) {

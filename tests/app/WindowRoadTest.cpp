@@ -4,7 +4,10 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <string>
+#include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "Lumo/Base/GError.hpp"
 #include "Lumo/GdkPixbuf/Objects/Pixbuf.hpp"
@@ -51,7 +54,7 @@ TEST(WindowRoad, AnIconFileGtkCannotReadRaisesItsError) {
   }
 }
 
-// GTK copies the list of default icons and hands copies back.
+// GTK copies the list of default icons; the binding frees its own cells.
 TEST(WindowRoad, DefaultIconsComeBackAsSet) {
   const auto icon =
       Lumo::Base::wrapObject<Lumo::GdkPixbuf::Pixbuf>(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 4, 4));
@@ -82,14 +85,44 @@ TEST(WindowRoad, WidgetsAreFoundByLabelAndType) {
   }
 }
 
-TEST(WindowRoad, ASizeComesBackWidthFirst) {
+TEST(WindowRoad, PairsComeBackInGtksOrder) {
   GoWindow w;
+  windowSetDefaultSize(w.window, 320, 240);
+  EXPECT_EQ(windowGetDefaultSize(w.window), std::tuple(320, 240));
   windowResize(w.window, 300, 200);
   widgetShowAll(w.window);
   while (eventsPending()) mainIteration();
   const auto [width, height] = windowGetSize(w.window);
   EXPECT_EQ(width, 300);
   EXPECT_EQ(height, 200);
+  setButtonXalign(w.go, 0.25f);
+  setButtonYalign(w.go, 0.75f);
+  EXPECT_EQ(buttonGetAlignment(w.go), std::tuple(0.25f, 0.75f));
+}
+
+// GTK embeds a plug made for a socket of the same program at once.
+TEST(WindowRoad, APlugEmbedsInASocketOfTheSameProgram) {
+  const Window window = windowNew(WindowTypeToplevel);
+  const Socket socket = socketNew();
+  containerAdd(window, socket);
+  std::vector<std::string> seen;
+  onSocketPlugAdded(socket, [&](const Socket& self) {
+    EXPECT_EQ(self, socket);
+    seen.push_back("added");
+  });
+  onSocketPlugRemoved(socket, [&] {
+    seen.push_back("removed");
+    return true;  // keep the socket
+  });
+  widgetShowAll(window);
+  while (eventsPending()) mainIteration();
+  const Plug plug = plugNew(socketGetId(socket));
+  EXPECT_TRUE(plugGetEmbedded(plug));
+  EXPECT_EQ(seen, std::vector<std::string>{"added"});
+  widgetDestroy(plug);
+  while (eventsPending()) mainIteration();
+  EXPECT_EQ(seen, (std::vector<std::string>{"added", "removed"}));
+  widgetDestroy(window);
 }
 
 TEST(WindowRoad, ToggleButtonsKeepTheirState) {

@@ -6,6 +6,7 @@
 
 #include "GtkFixture.hpp"
 #include "Lumo/Gdk/Objects/Window.hpp"
+#include "Lumo/GdkPixbuf/Objects/Pixbuf.hpp"
 #include "Lumo/Gtk.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -136,4 +137,14 @@ TEST_F(MethodsTest, ObjectGtkTakesOverKeepsTheWrapperValid) {
   EXPECT_EQ(refCount(raw), before + 1);
   EXPECT_TRUE(window.managedPtr().isUsable());
   EXPECT_TRUE(*Gtk::widgetGetWindow(area) == window);
+}
+
+// GTK copies the default icon list although its description hands the list
+// over: the binding frees its cells (the sanitized run reports them otherwise).
+TEST_F(MethodsTest, ListsGtkOnlyCopiesAreFreed) {
+  const auto icon = wrapObject<Lumo::GdkPixbuf::Pixbuf>(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 2, 2));
+  Gtk::windowSetDefaultIconList({icon, icon});
+  EXPECT_EQ(Gtk::windowGetDefaultIconList().size(), 2u);
+  Gtk::windowSetDefaultIconList({});
+  EXPECT_TRUE(Gtk::windowGetDefaultIconList().empty());
 }
