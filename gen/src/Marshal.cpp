@@ -471,7 +471,8 @@ class Binder {
     const std::string cName = local(p);
     std::string fill;
     switch (e.kind) {
-      case Kind::Object: fill = "Lumo::Base::unsafeManagedPtrCastPtr(*element)"; break;
+      case Kind::Object:
+      case Kind::Record: fill = "Lumo::Base::unsafeManagedPtrCastPtr(*element)"; break;
       case Kind::Text: fill = "const_cast<char*>(element->c_str())"; break;
       default: fail(e.reason.empty() ? "a list of '" + t.element().name + "'" : e.reason); return;
     }
