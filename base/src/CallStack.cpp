@@ -2,8 +2,8 @@
 
 namespace Lumo::Base {
 
-namespace {
-thread_local CallFrame* topFrame = nullptr;
+namespace detail {
+constinit thread_local CallFrame* topFrame __attribute__((tls_model("initial-exec"))) = nullptr;
 }
 
 std::string describe(const CallSite& site) {
@@ -14,19 +14,9 @@ std::string describe(const CallSite& site) {
   return text;
 }
 
-CallFrame::CallFrame(const CallSite& site) noexcept : site_(&site), previous_(topFrame) {
-  topFrame = this;
-}
-
-CallFrame::~CallFrame() { topFrame = previous_; }
-
-NewCallChain::Detached::Detached() noexcept : saved(topFrame) { topFrame = nullptr; }
-
-NewCallChain::Detached::~Detached() { topFrame = saved; }
-
 std::vector<CallSite> currentCallChain() {
   std::vector<CallSite> chain;
-  for (const CallFrame* frame = topFrame; frame != nullptr; frame = frame->previous_) {
+  for (const CallFrame* frame = detail::topFrame; frame != nullptr; frame = frame->previous_) {
     chain.push_back(*frame->site_);
   }
   return chain;

@@ -40,11 +40,21 @@ struct CallSite {
 // One line of a chain: "callee, called at path:line:col in package:unit".
 std::string describe(const CallSite& site);
 
+class CallFrame;
+
+namespace detail {
+// The newest frame of the calling thread. Reached directly by the inline
+// push and pop below, so that a frame costs a few instructions and no call.
+extern constinit thread_local CallFrame* topFrame __attribute__((tls_model("initial-exec")));
+}  // namespace detail
+
 // RAII frame: pushes its site on the calling thread's chain for its lifetime.
 class CallFrame {
  public:
-  explicit CallFrame(const CallSite& site) noexcept;
-  ~CallFrame();
+  explicit CallFrame(const CallSite& site) noexcept : site_(&site), previous_(detail::topFrame) {
+    detail::topFrame = this;
+  }
+  ~CallFrame() { detail::topFrame = previous_; }
   CallFrame(const CallFrame&) = delete;
   CallFrame& operator=(const CallFrame&) = delete;
 
@@ -63,8 +73,8 @@ class NewCallChain {
 
  private:
   struct Detached {
-    Detached() noexcept;
-    ~Detached();
+    Detached() noexcept : saved(detail::topFrame) { detail::topFrame = nullptr; }
+    ~Detached() { detail::topFrame = saved; }
     Detached(const Detached&) = delete;
     Detached& operator=(const Detached&) = delete;
     CallFrame* saved;
