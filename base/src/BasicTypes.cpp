@@ -8,8 +8,6 @@ void nullPointer(std::string_view operation) {
   throw NullResultError(std::string(operation), "a wrapper cannot be made from a NULL pointer");
 }
 
-void unrefObject(void* object) noexcept { g_object_unref(object); }
-
 void castFailed(::GTypeInstance* instance, ::GType target) {
   throw CastError("unsafeCastTo", std::string("an instance of ") + g_type_name(G_TYPE_FROM_INSTANCE(instance)) + " is not a " +
                                       g_type_name(target));

@@ -119,7 +119,8 @@ decltype(auto) withManagedPtr(const W& wrapper, Action&& action) {
 
 namespace detail {
 [[noreturn]] void nullPointer(std::string_view operation);
-void unrefObject(void* object) noexcept;
+// GLib's own unref, called straight from the control block.
+inline constexpr ManagedPtr::Release unrefObject = g_object_unref;
 template <TypedObject W>
 void freeBoxed(void* pointer) noexcept {
   g_boxed_free(W::gtypeLookup(), pointer);

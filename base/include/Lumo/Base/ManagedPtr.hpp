@@ -13,6 +13,8 @@
 #include <glib-object.h>
 
 #include <atomic>
+#include <cstddef>
+#include <new>
 #include <utility>
 #include <string_view>
 
@@ -28,14 +30,55 @@ enum class PtrState : unsigned char {
   HandedBack,  // given away (disowned, freed by a free method)
 };
 
+namespace detail {
+
+// Freed control blocks kept for reuse by the thread that freed them (a block
+// may move between threads this way; all blocks have one size). Under
+// AddressSanitizer every block comes from the heap, so a use after free shows.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::size_t keptBlocks = 0;
+#else
+inline constexpr std::size_t keptBlocks = 256;
+#endif
+
+// Trivially destructible, so that reaching it costs no call: the blocks a
+// thread keeps stay with it until the process ends (at most keptBlocks).
+struct BlockCache {
+  void* head;  // each kept block holds the next one in its first word
+  std::size_t count;
+};
+extern constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec")));
+
+void* newBlock(std::size_t size);
+void deleteBlock(void* block) noexcept;
+
+inline void* takeBlock(std::size_t size) {
+  BlockCache& cache = blockCache;
+  void* block = cache.head;
+  if (block == nullptr) return newBlock(size);
+  cache.head = *static_cast<void**>(block);
+  --cache.count;
+  return block;
+}
+
+inline void giveBlock(void* block) noexcept {
+  BlockCache& cache = blockCache;
+  if (cache.count >= keptBlocks) return deleteBlock(block);
+  *static_cast<void**>(block) = cache.head;
+  cache.head = block;
+  ++cache.count;
+}
+
+}  // namespace detail
+
 class ManagedPtr {
  public:
   using Release = void (*)(void*);
 
   ManagedPtr() noexcept = default;
-  static ManagedPtr owned(void* pointer, Release release);
-  static ManagedPtr unowned(void* pointer);
-  static ManagedPtr lent(void* pointer);
+  static ManagedPtr owned(void* pointer, Release release) { return make(pointer, release, PtrState::Owned); }
+  static ManagedPtr unowned(void* pointer) { return make(pointer, nullptr, PtrState::Unowned); }
+  static ManagedPtr lent(void* pointer) { return make(pointer, nullptr, PtrState::Lent); }
 
   ManagedPtr(const ManagedPtr& other) noexcept : block_(other.block_) {
     if (block_ != nullptr) block_->copies.fetch_add(1, std::memory_order_relaxed);
@@ -46,7 +89,7 @@ class ManagedPtr {
     return *this;
   }
   ~ManagedPtr() {
-    if (block_ != nullptr && block_->copies.fetch_sub(1, std::memory_order_acq_rel) == 1) destroy(block_);
+    if (block_ != nullptr && isLastCopy(block_)) destroy(block_);
   }
 
   // The C pointer for a call made by `operation`; fails when the block no
@@ -80,15 +123,34 @@ class ManagedPtr {
 
  private:
   // One per wrapped value, shared by every copy; blocks are recycled per
-  // thread, so wrapping a value costs no trip to the heap.
+  // thread (detail::BlockCache), so wrapping a value costs no trip to the heap.
   struct Block {
     void* pointer;
     Release release;
     PtrState state;
     std::atomic<long> copies;
   };
-  static ManagedPtr make(void* pointer, Release release, PtrState state);
-  static void destroy(Block* block) noexcept;
+  // Drops this copy's count and tells whether it was the last. The last copy
+  // (the common case: a wrapper returned and dropped) skips the atomic write:
+  // with no other copy alive, nothing else can change the count.
+  static bool isLastCopy(Block* block) noexcept {
+    return block->copies.load(std::memory_order_acquire) == 1 ||
+           block->copies.fetch_sub(1, std::memory_order_acq_rel) == 1;
+  }
+  // Wrapping and dropping a value are the binding's most frequent work, so
+  // both are inline: a block from the thread's cache, released in place.
+  static ManagedPtr make(void* pointer, Release release, PtrState state) {
+    ManagedPtr p;
+    p.block_ = new (detail::takeBlock(sizeof(Block))) Block{pointer, release, state, {1}};
+    return p;
+  }
+  static void destroy(Block* block) noexcept {
+    if (block->state == PtrState::Owned && block->pointer != nullptr && block->release != nullptr) {
+      block->release(block->pointer);
+    }
+    block->~Block();
+    detail::giveBlock(block);
+  }
   [[noreturn]] void unusable(std::string_view operation) const;
 
   Block* block_ = nullptr;
