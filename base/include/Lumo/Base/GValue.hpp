@@ -74,6 +74,7 @@ struct IsGValue;
 namespace detail {
 [[noreturn]] void wrongValueType(std::string_view operation, const ::GValue* value, ::GType expected);
 inline void expectHolds(std::string_view operation, const ::GValue* value, ::GType expected) {
+  if (value != nullptr && value->g_type == expected) [[likely]] return;  // no call for the exact type
   if (!g_type_check_value_holds(value, expected)) [[unlikely]] wrongValueType(operation, value, expected);
 }
 }  // namespace detail
