@@ -35,6 +35,23 @@ void Wrap_RawC(benchmark::State& state) {
 }
 BENCHMARK(Wrap_RawC);
 
+// The same for an object that may be floating (a constructor's result), as a
+// C caller must write it when it cannot know: the work the binding does.
+void Wrap_RawCSinking(benchmark::State& state) {
+  thing();
+  for (auto _ : state) {
+    TestThing* p = returnObject();
+    if (g_object_is_floating(p)) {
+      g_object_ref_sink(p);
+    } else {
+      g_object_ref(p);
+    }
+    benchmark::DoNotOptimize(p);
+    g_object_unref(p);
+  }
+}
+BENCHMARK(Wrap_RawCSinking);
+
 void Wrap_Binding(benchmark::State& state) {
   thing();
   for (auto _ : state) {

@@ -23,6 +23,30 @@ void Binding_WidgetGetVisible(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Gtk::widgetGetVisible(label));
 }
 
+// A method returning an object: the binding wraps it with a reference of
+// its own, as a C caller keeping the result takes one.
+void RawC_WidgetGetParent(benchmark::State& state) {
+  Gtk::Label label = makeLabel();
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* widget = static_cast<GtkWidget*>(label.managedPtr().peek());
+  gtk_container_add(GTK_CONTAINER(box), widget);
+  for (auto _ : state) {
+    GtkWidget* parent = gtk_widget_get_parent(widget);
+    g_object_ref(parent);
+    benchmark::DoNotOptimize(parent);
+    g_object_unref(parent);
+  }
+  gtk_widget_destroy(box);
+}
+
+void Binding_WidgetGetParent(benchmark::State& state) {
+  Gtk::Label label = makeLabel();
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(box), static_cast<GtkWidget*>(label.managedPtr().peek()));
+  for (auto _ : state) benchmark::DoNotOptimize(Gtk::widgetGetParent(label));
+  gtk_widget_destroy(box);
+}
+
 void RawC_PropertyRead(benchmark::State& state) {
   Gtk::Label label = makeLabel();
   GObject* object = static_cast<GObject*>(label.managedPtr().peek());
@@ -40,6 +64,8 @@ void Binding_PropertyRead(benchmark::State& state) {
 
 BENCHMARK(RawC_WidgetGetVisible);
 BENCHMARK(Binding_WidgetGetVisible);
+BENCHMARK(RawC_WidgetGetParent);
+BENCHMARK(Binding_WidgetGetParent);
 BENCHMARK(RawC_PropertyRead);
 BENCHMARK(Binding_PropertyRead);
 
