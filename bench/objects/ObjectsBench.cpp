@@ -1,5 +1,5 @@
-// A trivial method call and a property read through the binding, each
-// against the raw C call in the same run.
+// A trivial method call, a method returning an object and a property read
+// through the binding, each against the raw C call in the same run.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
@@ -24,27 +24,32 @@ void Binding_WidgetGetVisible(benchmark::State& state) {
 }
 
 // A method returning an object: the binding wraps it with a reference of
-// its own, as a C caller keeping the result takes one.
-void RawC_WidgetGetParent(benchmark::State& state) {
+// its own, as a C caller keeping the result takes one. The box is owned (not
+// floating), as a parent found by a getter is in a real program.
+struct LabelInBox {
   Gtk::Label label = makeLabel();
-  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   GtkWidget* widget = static_cast<GtkWidget*>(label.managedPtr().peek());
-  gtk_container_add(GTK_CONTAINER(box), widget);
+  GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+  LabelInBox() { gtk_container_add(GTK_CONTAINER(box), widget); }
+  ~LabelInBox() {
+    gtk_widget_destroy(box);
+    g_object_unref(box);
+  }
+};
+
+void RawC_WidgetGetParent(benchmark::State& state) {
+  LabelInBox fixture;
   for (auto _ : state) {
-    GtkWidget* parent = gtk_widget_get_parent(widget);
+    GtkWidget* parent = gtk_widget_get_parent(fixture.widget);
     g_object_ref(parent);
     benchmark::DoNotOptimize(parent);
     g_object_unref(parent);
   }
-  gtk_widget_destroy(box);
 }
 
 void Binding_WidgetGetParent(benchmark::State& state) {
-  Gtk::Label label = makeLabel();
-  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  gtk_container_add(GTK_CONTAINER(box), static_cast<GtkWidget*>(label.managedPtr().peek()));
-  for (auto _ : state) benchmark::DoNotOptimize(Gtk::widgetGetParent(label));
-  gtk_widget_destroy(box);
+  LabelInBox fixture;
+  for (auto _ : state) benchmark::DoNotOptimize(Gtk::widgetGetParent(fixture.label));
 }
 
 void RawC_PropertyRead(benchmark::State& state) {
