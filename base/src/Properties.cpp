@@ -40,21 +40,14 @@ __attribute__((tls_model("initial-exec"))) constinit thread_local FoundProperty 
   return pspec;
 }
 
-// The value holds an object (a class or an interface that requires one).
-// A fundamental type is an object type only as G_TYPE_OBJECT itself, which
-// spares GLib's type walk for the plain kinds.
-bool holdsObject(const ::GValue* value) {
-  const ::GType type = value->g_type;
+// An object type (a class or an interface that requires one). A fundamental
+// type is one only as G_TYPE_OBJECT itself, which spares GLib's type walk for
+// the plain kinds.
+bool isObjectType(::GType type) {
   if (type <= G_TYPE_FUNDAMENTAL_MAX) return type == G_TYPE_OBJECT;
   return g_type_is_a(type, G_TYPE_OBJECT);
 }
-
-// The value can take what the property holds. A value of the property's own
-// type can (g_value_init accepted the type), which spares GLib's check; the
-// same holds for writes below.
-bool canHold(const ::GValue* value, const ::GParamSpec* pspec) {
-  return pspec->value_type == value->g_type || g_value_type_compatible(pspec->value_type, value->g_type);
-}
+bool holdsObject(const ::GValue* value) { return isObjectType(value->g_type); }
 
 std::string typeMismatch(::GType held, ::GType asked) {
   return std::string("it holds ") + g_type_name(held) + ", not " + g_type_name(asked);
@@ -62,11 +55,20 @@ std::string typeMismatch(::GType held, ::GType asked) {
 
 }  // namespace
 
-void readProperty(std::string_view operation, void* instance, const char* name, ::GValue* value) {
+void readProperty(std::string_view operation, void* instance, const char* name, ::GType type, ::GValue* value) {
   auto* object = static_cast<::GObject*>(instance);
   ::GParamSpec* pspec = findProperty(operation, object, name);
   if ((pspec->flags & G_PARAM_READABLE) == 0) propertyError(operation, object, name, "it cannot be read");
-  if (!canHold(value, pspec)) propertyError(operation, object, name, typeMismatch(pspec->value_type, value->g_type));
+  if (pspec->value_type == type && !isObjectType(type)) {
+    // The property's own plain type: GLib fills the value as g_object_get
+    // does, without the reset g_object_get_property makes.
+    g_object_getv(object, 1, &name, value);
+    return;
+  }
+  if (!g_value_type_compatible(pspec->value_type, type)) {
+    propertyError(operation, object, name, typeMismatch(pspec->value_type, type));
+  }
+  g_value_init(value, type);
   if (!holdsObject(value)) {
     g_object_get_property(object, name, value);
     return;
@@ -93,6 +95,8 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
   }
   const bool objectValued = G_TYPE_IS_OBJECT(pspec->value_type) || G_TYPE_IS_INTERFACE(pspec->value_type);
   if (!holdsObject(value) || !objectValued) {
+    // A value of the property's own type fits (g_value_init accepted it),
+    // which spares GLib's check.
     if (value->g_type != pspec->value_type && !g_value_type_compatible(value->g_type, pspec->value_type)) {
       propertyError(operation, object, name, typeMismatch(pspec->value_type, value->g_type));
     }

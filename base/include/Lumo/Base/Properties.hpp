@@ -51,11 +51,15 @@ struct ConstructionValue {
 
 namespace detail {
 
-// A GValue on the stack, unset when it goes.
+// A GValue on the stack, unset when it goes: made of a type, or empty for a
+// read to fill.
 class ValueCell {
  public:
+  ValueCell() noexcept = default;
   explicit ValueCell(::GType type) noexcept { g_value_init(&value_, type); }
-  ~ValueCell() { g_value_unset(&value_); }
+  ~ValueCell() {
+    if (value_.g_type != 0) g_value_unset(&value_);
+  }
   ValueCell(const ValueCell&) = delete;
   ValueCell& operator=(const ValueCell&) = delete;
   ::GValue* get() noexcept { return &value_; }
@@ -64,15 +68,16 @@ class ValueCell {
   ::GValue value_ = G_VALUE_INIT;
 };
 
-void readProperty(std::string_view operation, void* object, const char* name, ::GValue* value);
+// Fills the empty `value` with the property, as a value of `type`.
+void readProperty(std::string_view operation, void* object, const char* name, ::GType type, ::GValue* value);
 void writeProperty(std::string_view operation, void* object, const char* name, const ::GValue* value);
 ::GObject* newObjectWith(std::string_view operation, ::GType type, std::size_t count, const char** names,
                          const ::GValue* values);
 
 template <class T, GObject O>
 T getProperty(std::string_view operation, const O& object, const char* name) {
-  ValueCell cell(IsGValue<T>::valueTypeLookup());
-  readProperty(operation, object.managedPtr().get(operation), name, cell.get());
+  ValueCell cell;
+  readProperty(operation, object.managedPtr().get(operation), name, IsGValue<T>::valueTypeLookup(), cell.get());
   return IsGValue<T>::readFromValue(cell.get());
 }
 
