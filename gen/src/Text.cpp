@@ -64,4 +64,9 @@ std::string numberLines(const std::string& text) {
   return out;
 }
 
+std::string labelNamespace(const std::string& declarations) {
+  if (declarations.empty()) return "";
+  return "\ninline namespace AttributeLabels {\n\n" + declarations + "\n}  // namespace AttributeLabels\n";
+}
+
 }  // namespace LumoGen::Text

@@ -17,4 +17,10 @@ std::string comment(std::string_view text, std::string_view indent = "");
 // on, so call-site records name real positions.
 std::string numberLines(const std::string& text);
 
+// Attribute label constants (`declarations`, may be empty) in the inline
+// namespace AttributeLabels of the binding's namespace, so `Lumo::Gtk::buttonLabel`
+// names them. Each label instantiates a template: kept apart from the large
+// namespaces of the units, whose size GCC walks on every instantiation.
+std::string labelNamespace(const std::string& declarations);
+
 }  // namespace LumoGen::Text

@@ -125,10 +125,12 @@ class CallbacksUnit {
     out << "// Signature " << Text::quote(s.letters()) << ".\n";
     out << "using C_" << t.name << " = " << s.cPointerType() << ";\n";
     out << "using " << t.name << " = std::function<" << s.handlerFunctionType(false) << ">;\n";
-    out << "inline const std::optional<" << t.name << "> no" << t.name << "{};\n";
+    // Defined in the source: an inline definition would instantiate the
+    // handler type in every program that includes this header.
+    out << "extern const std::optional<" << t.name << "> no" << t.name << ";\n";
     if (hasUserData(t)) {
       out << "using " << t.name << "_WithClosures = std::function<" << s.handlerFunctionType(true) << ">;\n";
-      out << "inline const std::optional<" << t.name << "_WithClosures> no" << t.name << "_WithClosures{};\n";
+      out << "extern const std::optional<" << t.name << "_WithClosures> no" << t.name << "_WithClosures;\n";
       out << "// The same handler, ignoring the user data.\n";
       out << t.name << "_WithClosures drop_closures_" << t.name << "(" << t.name << " handler);\n";
     }
@@ -195,7 +197,9 @@ class CallbacksUnit {
 
   std::string definitions(const CallbackType& t, const std::string& before) const {
     const Shape& s = t.shape;
-    std::string out;
+    std::string out = "const std::optional<" + t.name + "> no" + t.name + "{};\n";
+    if (hasUserData(t)) out += "const std::optional<" + t.name + "_WithClosures> no" + t.name + "_WithClosures{};\n";
+    out += "\n";
     if (hasUserData(t)) out += dropper(t);
 
     out += "C_" + t.name + " mk_" + t.name + "(Lumo::Base::CHandler<C_" + t.name + "> handler) {\n";

@@ -63,7 +63,9 @@ Unit UnitText::finish() const {
   if (!cppForwards_.empty()) h << "\n";
   h << "namespace " << cppNamespace_ << " {\ninline namespace " << family_ << " {\n\n";
   h << header.str();
-  h << "}  // namespace " << family_ << "\n}  // namespace " << cppNamespace_ << "\n";
+  h << "}  // namespace " << family_ << "\n";
+  h << Text::labelNamespace(labels.str());
+  h << "}  // namespace " << cppNamespace_ << "\n";
   const std::string after = headerAfter.str();
   if (!after.empty()) h << "\n" << after;
 
@@ -173,11 +175,14 @@ void objectWrapper(const Model& model, const ObjectType& type, const std::string
     << (plain ? "Lumo::Base::ManagedPtrNewtype<T>" : "Lumo::Base::GObject<T>") << " && Lumo::Base::DescendsFrom<T, "
     << name << ">;\n\n";
   if (!plain) {
+    // Every IsX value binds to the parameter: descendants by inheritance,
+    // interfaces and implementors through their conversions.
     h << "// The same instance as a " << name << ", sharing the managed pointer.\n";
-    h << "template <" << is << " T>\n" << name << " to" << name << "(const T& value) {\n";
-    h << "  static constexpr Lumo::Base::CallSite site" << unit.callSite("unsafeCastTo") << ";\n";
-    h << "  const Lumo::Base::CallFrame frame(site);\n";
-    h << "  return Lumo::Base::unsafeCastTo<" << name << ">(value);\n}\n\n";
+    h << name << " to" << name << "(const " << name << "& value);\n\n";
+    unit.source << name << " to" << name << "(const " << name << "& value) {\n";
+    unit.source << "  static constexpr Lumo::Base::CallSite site" << unit.callSite("unsafeCastTo") << ";\n";
+    unit.source << "  const Lumo::Base::CallFrame frame(site);\n";
+    unit.source << "  return Lumo::Base::unsafeCastTo<" << name << ">(value);\n}\n\n";
     if (unit.needsPrototypes()) unit.cPrototype("::GType " + type.getType + "(void);");
     unit.source << "::GType " << name << "::gtypeLookup() { return ::" << type.getType << "(); }\n\n";
   }

@@ -48,6 +48,7 @@ class UnitText {
   std::string callSite(const std::string& callee) const;
 
   std::ostringstream header;       // inside the namespaces of the entity
+  std::ostringstream labels;       // attribute labels, in their own inline namespace
   std::ostringstream headerAfter;  // after the namespaces (specialisations)
   std::ostringstream source;       // inside the namespaces of the entity
 

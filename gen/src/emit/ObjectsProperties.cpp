@@ -8,6 +8,7 @@
 #include "../Naming.hpp"
 #include "../Text.hpp"
 #include "../Types.hpp"
+#include "Records.hpp"
 
 namespace LumoGen::Properties {
 
@@ -123,15 +124,6 @@ class PropertyWriter {
   }
 
  private:
-  std::string docRecord(const std::string& label) const {
-    std::string page = unit_.unitName();
-    for (char& c : page) {
-      if (c == '.') c = '-';
-    }
-    return "{" + Text::quote(unit_.unitName() + "." + label) + ", " +
-           Text::quote(settings_.docHost + "/package/lumo-gtk-3.0.43/docs/" + page + ".html#g:attr:" + label) + "}";
-  }
-
   std::string property(const Property& p, const ValueKind& kind) {
     if (!kind.qualified.empty()) unit_.useType(kind.qualified);
     // The construction templates take enumeration values by value.
@@ -233,14 +225,13 @@ class PropertyWriter {
       placeholder(info, "attributeValueAdapt(" + argType + ")");
     }
     s << "\n";
-    h << "  static const Lumo::Base::ResolvedSymbolInfo& attributeDocRecord() {\n";
-    h << "    static constexpr Lumo::Base::ResolvedSymbolInfo record" << docRecord(label) << ";\n";
-    h << "    return record;\n  }\n};\n";
+    h << "  static const Lumo::Base::ResolvedSymbolInfo& attributeDocRecord();\n};\n\n";
+    s << Records::docRecordDefinition(scope + "attributeDocRecord", unit_.unitName() + "." + label,
+                                      Naming::documentationLink(settings_.docHost, unit_.unitName(), "g:attr:" + label));
     const std::string proxy = Naming::lowerFirst(owner_) + P;
     if (methodNames_.count(proxy) == 0) {
-      h << "inline constexpr Lumo::Base::AttrLabelProxy<" << Text::quote(label) << "> " << proxy << "{};\n";
+      unit_.labels << "inline constexpr Lumo::Base::AttrLabelProxy<" << Text::quote(label) << "> " << proxy << "{};\n";
     }
-    h << "\n";
     return info;
   }
 

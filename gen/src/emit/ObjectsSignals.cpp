@@ -6,6 +6,7 @@
 #include "../Naming.hpp"
 #include "../Text.hpp"
 #include "../Types.hpp"
+#include "Records.hpp"
 
 namespace LumoGen::Signals {
 
@@ -50,16 +51,6 @@ std::vector<std::string> splitTopLevel(const std::string& list) {
   return parts;
 }
 
-std::string docRecord(const Glue::UnitText& unit, const Settings& settings, const std::string& gtkName) {
-  std::string page = unit.unitName();
-  for (char& c : page) {
-    if (c == '.') c = '-';
-  }
-  return "{" + Text::quote(unit.unitName() + "::" + gtkName) + ", " +
-         Text::quote(settings.docHost + "/package/lumo-gtk-3.0.43/docs/" + page + ".html#g:signal:" +
-                     Naming::lowerCamel(gtkName)) +
-         "}";
-}
 
 }  // namespace
 
@@ -151,9 +142,10 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
       << attachPad << "Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail) {\n";
     h << "    return connect(object, Lumo::Base::emitterAs<O, EmitterHandlerType>(std::move(handler)), mode, detail);\n";
     h << "  }\n";
-    h << "  static const Lumo::Base::ResolvedSymbolInfo& signalDocRecord() {\n";
-    h << "    static constexpr Lumo::Base::ResolvedSymbolInfo record" << docRecord(unit, settings, signal.name)
-      << ";\n    return record;\n  }\n};\n";
+    h << "  static const Lumo::Base::ResolvedSymbolInfo& signalDocRecord();\n};\n";
+    s << Records::docRecordDefinition(
+        info + "::signalDocRecord", unit.unitName() + "::" + signal.name,
+        Naming::documentationLink(settings.docHost, unit.unitName(), "g:signal:" + Naming::lowerCamel(signal.name)));
     const std::string detailArgument = signal.detailed ? "detail" : "std::nullopt";
     for (const auto& [connector, mode] : {std::pair{"on", "Before"}, std::pair{"after", "After"}}) {
       const std::string returnHead = "  return " + info + "::connect(";

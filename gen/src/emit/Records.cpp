@@ -242,7 +242,7 @@ std::string headerText(const BoundRecord& r, const UnitText& text) {
   out << text.classMembers.str();
   out << "};\n\n";
   out << text.declarations.str();
-  out << "}  // namespace Structs\n}  // namespace Lumo::Gtk\n";
+  out << "}  // namespace Structs\n" << Text::labelNamespace(text.labels.str()) << "}  // namespace Lumo::Gtk\n";
   auto table = [&](const char* name, const std::vector<std::string>& infos) {
     if (infos.empty()) return;
     out << "\n// The labels " << r.type << " declares.\n";

@@ -64,6 +64,7 @@ struct UnitText {
   std::ostringstream classMembers;         // inside the wrapper class
   std::ostringstream declarations;         // after the wrapper class
   std::ostringstream definitions;          // the unit's source
+  std::ostringstream labels;               // attribute labels, in their own inline namespace
   std::vector<std::string> attributes;     // descriptors for label resolution
   std::vector<MethodInfo::Method> methods;  // written in the unit's descriptors header
   std::string docHost;

@@ -336,9 +336,9 @@ void descriptor(const BoundRecord& r, const std::string& label, const Access& a,
       << " attributeValueAdapt(WriteValue value);\n";
   }
   h << "  static const Lumo::Base::ResolvedSymbolInfo& attributeDocRecord();\n";
-  h << "};\n";
-  h << "inline constexpr Lumo::Base::AttrLabelProxy<\"" << label << "\"> " << Naming::lowerFirst(r.type) << "_"
-    << label << "{};\n\n";
+  h << "};\n\n";
+  text.labels << "inline constexpr Lumo::Base::AttrLabelProxy<\"" << label << "\"> " << Naming::lowerFirst(r.type)
+              << "_" << label << "{};\n";
   text.attributes.push_back(info);
 
   std::ostringstream& out = text.definitions;
