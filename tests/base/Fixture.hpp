@@ -116,9 +116,8 @@ class Orientation final : public Lumo::Base::EnumValue<Orientation> {
   static constexpr std::string_view typeName = "Orientation";
   static constexpr bool isFlags = false;
   static constexpr std::array<Lumo::Base::EnumMemberInfo, 2> memberTable = {{{"Horizontal", 0}, {"Vertical", 1}}};
-  static constexpr std::optional<std::uint16_t> indexOf(std::int32_t value) noexcept {
-    if (value == 0 || value == 1) return static_cast<std::uint16_t>(value);
-    return std::nullopt;
+  static constexpr std::uint16_t indexOf(std::int32_t value) noexcept {
+    return value == 0 || value == 1 ? static_cast<std::uint16_t>(value) : 2;
   }
   static ::GType gtypeLookup();
 
@@ -135,12 +134,12 @@ class BindingFlags final : public Lumo::Base::EnumValue<BindingFlags> {
   static constexpr bool isFlags = true;
   static constexpr std::array<Lumo::Base::EnumMemberInfo, 3> memberTable = {
       {{"Bidirectional", 1}, {"SyncCreate", 2}, {"InvertBoolean", 4}}};
-  static constexpr std::optional<std::uint16_t> indexOf(std::int32_t value) noexcept {
+  static constexpr std::uint16_t indexOf(std::int32_t value) noexcept {
     switch (value) {
       case 1: return 0;
       case 2: return 1;
       case 4: return 2;
-      default: return std::nullopt;
+      default: return 3;
     }
   }
   static ::GType gtypeLookup() { return G_TYPE_BINDING_FLAGS; }

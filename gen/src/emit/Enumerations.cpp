@@ -48,8 +48,8 @@ std::string valueClass(const Namespace& ns, const Enumeration& e) {
     out << "      {" << Text::quote(Naming::memberName(type, m.name)) << ", " << literal(cValue(ns, e, m)) << "},\n";
   }
   out << "  }};\n\n";
-  out << "  // The member index of a C value; a value that no member has gives none.\n";
-  out << "  static constexpr std::optional<std::uint16_t> indexOf(std::int32_t value) noexcept {\n";
+  out << "  // The member index of a C value; a value that no member has gives the catch-all's.\n";
+  out << "  static constexpr std::uint16_t indexOf(std::int32_t value) noexcept {\n";
   out << "    switch (value) {\n";
   std::set<std::int32_t> seen;
   for (std::size_t i = 0; i < e.members.size(); ++i) {
@@ -57,7 +57,7 @@ std::string valueClass(const Namespace& ns, const Enumeration& e) {
     if (!seen.insert(value).second) continue;  // an alias: the first member keeps the value
     out << "      case " << literal(value) << ":\n        return " << i << ";\n";
   }
-  out << "      default:\n        return std::nullopt;\n";
+  out << "      default:\n        return " << e.members.size() << ";\n";
   out << "    }\n  }\n\n";
   if (!e.getType.empty()) {
     out << "  // The GType of " << e.cType << ", asked of GTK on every call.\n";
@@ -108,7 +108,7 @@ void emitValueTypes(const Namespace& ns, const std::vector<Enumeration>& types, 
   const std::string cppNs = Naming::cppNamespace(ns.name);
   std::ostringstream header;
   header << Text::banner(unit) << "#pragma once\n\n";
-  header << "#include <array>\n#include <cstdint>\n#include <optional>\n#include <string_view>\n#include <utility>\n\n";
+  header << "#include <array>\n#include <cstdint>\n#include <string_view>\n#include <utility>\n\n";
   header << "#include \"Lumo/Base/Enum.hpp\"\n";
   if (withErrors) header << "#include \"Lumo/Base/GError.hpp\"\n";
   header << "\nnamespace " << cppNs << " {\ninline namespace " << family << " {\n\n";

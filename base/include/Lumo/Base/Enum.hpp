@@ -6,8 +6,13 @@
 //   static constexpr std::string_view typeName;
 //   static constexpr bool isFlags;
 //   static constexpr std::array<EnumMemberInfo, N> memberTable;   // declaration order
-//   static constexpr std::optional<std::uint16_t> indexOf(std::int32_t) noexcept;
+//   static constexpr std::uint16_t indexOf(std::int32_t) noexcept;
+//       the index of the member a C value names, or N (the catch-all's)
 //   static ::GType gtypeLookup();   when the type is registered with GObject
+//
+// The members' names are C strings: a std::string_view made from a literal
+// costs the compiler a character-by-character evaluation in every program
+// that includes the generated tables.
 #pragma once
 
 #include <glib-object.h>
@@ -28,7 +33,7 @@
 namespace Lumo::Base {
 
 struct EnumMemberInfo {
-  std::string_view name;
+  const char* name;
   std::int32_t value;
 };
 
@@ -43,8 +48,7 @@ class EnumValue {
 
   // Exact C value to member; any other value gives the catch-all.
   static constexpr T toEnum(std::int32_t value) noexcept {
-    if (auto index = T::indexOf(value)) return T(*index, value);
-    return another(value);
+    return T(T::indexOf(value), value);
   }
   static constexpr T another(std::int32_t value) noexcept {
     return T(static_cast<std::uint16_t>(T::memberTable.size()), value);
@@ -76,7 +80,7 @@ template <class T>
 concept GEnumValue = std::derived_from<T, EnumValue<T>> && requires(std::int32_t n) {
   { T::typeName } -> std::convertible_to<std::string_view>;
   { T::isFlags } -> std::convertible_to<bool>;
-  { T::indexOf(n) } -> std::same_as<std::optional<std::uint16_t>>;
+  { T::indexOf(n) } -> std::same_as<std::uint16_t>;
 };
 
 // The flag marking: members of the type are bits of a C flags word.
