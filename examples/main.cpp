@@ -6,6 +6,7 @@
 // the program clicks its own buttons once the window is drawn, prints what
 // happened, and quits.
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 

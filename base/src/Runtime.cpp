@@ -1,4 +1,4 @@
-#include "Lumo/Base/Runtime.hpp"
+#include "Lumo/Base/Trampolines.hpp"
 
 #include <atomic>
 #include <cstdio>

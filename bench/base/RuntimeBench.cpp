@@ -4,7 +4,7 @@
 
 #include "Fixture.hpp"
 #include "Lumo/Base/Properties.hpp"
-#include "Lumo/Base/Runtime.hpp"
+#include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Base/Signals.hpp"
 
 namespace lb = Lumo::Base;

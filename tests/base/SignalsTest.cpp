@@ -5,7 +5,7 @@
 
 #include "Fixture.hpp"
 #include "Lumo/Base/CallStack.hpp"
-#include "Lumo/Base/Runtime.hpp"
+#include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Base/Signals.hpp"
 
 namespace lb = Lumo::Base;

@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "Lumo/Base/Exceptions.hpp"
-#include "Lumo/Base/Runtime.hpp"
+#include "Lumo/Base/Trampolines.hpp"
 
 namespace {
 

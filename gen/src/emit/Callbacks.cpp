@@ -171,7 +171,7 @@ class CallbacksUnit {
     out << "#include <gtk/gtk.h>\n\n";
     out << "#include <span>\n#include <utility>\n\n";
     out << "#include \"Lumo/Base/BasicTypes.hpp\"\n#include \"Lumo/Base/Exceptions.hpp\"\n"
-           "#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Runtime.hpp\"\n";
+           "#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Trampolines.hpp\"\n";
     out << "#include \"" << headerPath << "\"\n";
     for (const std::string& w : wrappers) out << "#include \"" << Types::headerOf(model_, w) << "\"\n";
     out << "\n";

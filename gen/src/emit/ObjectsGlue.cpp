@@ -72,8 +72,9 @@ Unit UnitText::finish() const {
   std::ostringstream s;
   s << Text::banner(unit_) << "#include \"" << headerPath_ << "\"\n\n";
   s << "#include <cairo-gobject.h>\n#include <gtk/gtk-a11y.h>\n#include <gtk/gtk.h>\n\n";
-  s << "#include <ffi.h>\n\n#include <memory>\n#include <utility>\n\n";
-  s << "#include \"Lumo/Base/BasicConversions.hpp\"\n#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
+  s << "#include <memory>\n#include <utility>\n\n";
+  s << "#include \"Lumo/Base/BasicConversions.hpp\"\n#include \"Lumo/Base/GError.hpp\"\n"
+       "#include \"Lumo/Base/Trampolines.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
   for (const std::string& include : sourceIncludes_) {
     if (include != headerPath_) s << "#include \"" << include << "\"\n";
   }
@@ -110,12 +111,6 @@ std::string typeList(const Model& model, const std::vector<std::string>& names, 
     list += Types::cppName(name);
   }
   return list;
-}
-
-void equality(const std::string& type, std::ostream& out) {
-  out << "  // Two wrappers are equal when they wrap the same instance.\n";
-  out << "  friend bool operator==(const " << type << "& a, const " << type
-      << "& b) noexcept { return a.managedPtr() == b.managedPtr(); }\n";
 }
 
 }  // namespace
@@ -165,8 +160,6 @@ void objectWrapper(const Model& model, const ObjectType& type, const std::string
     h << "\n  // The GType of " << cType << ", asked of GTK on every call.\n";
     h << "  static ::GType gtypeLookup();\n";
   }
-  h << "\n";
-  equality(name, h);
   h << "};\n\n";
 
   const std::string is = "Is" + name;
@@ -237,8 +230,6 @@ void recordWrapper(const Model& model, const Record& record, const std::string& 
       h << "  static void release(CType*) noexcept {}\n";
       break;
   }
-  h << "\n";
-  equality(name, h);
   h << "};\n\n";
 }
 

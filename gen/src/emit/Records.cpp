@@ -139,9 +139,6 @@ void wrapperClass(const BoundRecord& r, UnitText& text) {
       text.classMembers << "  static void release(CType*) noexcept {}\n";
       break;
   }
-  text.classMembers << "\n  // Two wrappers are equal when they wrap the same structure.\n";
-  text.classMembers << "  friend bool operator==(const " << r.type << "& a, const " << r.type
-                    << "& b) noexcept { return a.managedPtr() == b.managedPtr(); }\n";
 }
 
 void glueDefinitions(const BoundRecord& r, UnitText& text) {

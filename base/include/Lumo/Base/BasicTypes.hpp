@@ -83,6 +83,18 @@ template <class W>
 concept GObject = ManagedPtrNewtype<W> && TypedObject<W> &&
                   (W::kind == WrapperKind::Object || W::kind == WrapperKind::Interface);
 
+// Two wrappers are equal when they wrap the same instance: wrappers of one
+// type, of a type and one of its ancestors or interfaces, or of any two object
+// and interface types (which both convert to GObject's wrapper). Found through
+// Wrapper by argument-dependent lookup, so wrapper types declare none of
+// their own: one friend per class would cost every includer a declaration.
+template <class A, class B>
+  requires std::derived_from<A, Wrapper> && std::derived_from<B, Wrapper> &&
+           (std::same_as<A, B> || DescendsFrom<A, B> || DescendsFrom<B, A> || (GObject<A> && GObject<B>))
+bool operator==(const A& a, const B& b) noexcept {
+  return a.managedPtr() == b.managedPtr();
+}
+
 template <class W>
 concept GBoxed = ManagedPtrNewtype<W> && TypedObject<W> && W::kind == WrapperKind::Boxed;
 

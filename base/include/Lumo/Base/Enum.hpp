@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <iterator>
 #include <optional>
-#include <ostream>
+#include <iosfwd>
 #include <ranges>
 #include <span>
 #include <string>

@@ -38,7 +38,6 @@
 // so that only programs that name methods by label parse them.
 #pragma once
 
-#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <string_view>
@@ -57,7 +56,9 @@ struct ResolvedSymbolInfo {
 template <std::size_t N>
 struct FixedString {
   char value[N]{};
-  consteval FixedString(const char (&text)[N]) { std::copy_n(text, N, value); }
+  consteval FixedString(const char (&text)[N]) {
+    for (std::size_t i = 0; i < N; ++i) value[i] = text[i];
+  }
   constexpr std::string_view view() const noexcept { return {value, N - 1}; }
 };
 

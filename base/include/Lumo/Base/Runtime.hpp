@@ -3,13 +3,6 @@
 //
 //   CHandler<Fp>                   the handler in C form: a std::function over
 //                                  the C arguments and result of Fp
-//   makeFunPtr<Fp>(entry, signature, handler)
-//                                  a new C function pointer; a call through it
-//                                  reaches `entry` with the handler's handle
-//   runEntryPoint<Fp>(site, result, arguments, handle)
-//                                  the body of every C entry point: reads the C
-//                                  arguments, runs the handler under the
-//                                  top-level handler, writes the result word
 //   safeFreeFunPtr(fp)             releases a pointer (NULL: nothing); a pointer
 //                                  released during its own run is destroyed
 //                                  once that run has returned
@@ -19,12 +12,15 @@
 //   liveFunPtrCount()              pointers made and not yet released
 //   signatureOf<Fp>()              the signature string of Fp's C prototype
 //
-// The call itself is described to libffi from Fp's C types, never from the
-// signature string. Signature letters: the result, then one per argument:
-// "v" nothing, "p" any pointer, "W" signed 32 bits or narrower, "w" unsigned
-// 32 bits or narrower and enumerations, "d" double, "f" float, and for the C
-// types 64 bits wide on this machine (gsize, GType, gulong, gint64 ...) "U"
-// unsigned and "L" signed.
+// Making the pointers (makeFunPtr) and the bodies of the C entry points
+// (runEntryPoint) are in Trampolines.hpp: the generated sources use them, and
+// leaving them out here keeps libffi's header and <memory> out of every
+// program that includes the binding.
+//
+// Signature letters: the result, then one per argument: "v" nothing, "p" any
+// pointer, "W" signed 32 bits or narrower, "w" unsigned 32 bits or narrower
+// and enumerations, "d" double, "f" float, and for the C types 64 bits wide on
+// this machine (gsize, GType, gulong, gint64 ...) "U" unsigned and "L" signed.
 //
 // An exception that leaves a handler never unwinds into C: the entry point
 // hands it to uncaughtInCallback, which reports it on stderr (the entry
@@ -32,14 +28,12 @@
 // the installed policy (default std::abort). A policy may not return.
 #pragma once
 
-#include <ffi.h>
 #include <glib-object.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -54,10 +48,6 @@ struct CHandlerOf<R (*)(A...)> {
 };
 template <class Fp>
 using CHandler = typename CHandlerOf<Fp>::type;
-
-// The four parameters of a C entry point: call descriptor (unused), result
-// slot, argument vector (entry i points at C argument i), handle.
-using EntryPoint = void (*)(ffi_cif*, void* result, void** arguments, void* handle);
 
 using CallbackExceptionPolicy = void (*)(std::string_view site, std::exception_ptr exception) noexcept;
 
@@ -80,119 +70,6 @@ void maybeReleaseFunPtr(Fp* cell) noexcept {
 ::GClosure* newGClosure(void* fp);
 
 std::size_t liveFunPtrCount() noexcept;
-
-namespace detail {
-
-template <class T>
-ffi_type* ffiTypeOf() noexcept {
-  if constexpr (std::is_void_v<T>) {
-    return &ffi_type_void;
-  } else if constexpr (std::is_pointer_v<T>) {
-    return &ffi_type_pointer;
-  } else if constexpr (std::is_enum_v<T>) {
-    return ffiTypeOf<std::underlying_type_t<T>>();
-  } else if constexpr (std::is_same_v<T, float>) {
-    return &ffi_type_float;
-  } else if constexpr (std::is_same_v<T, double>) {
-    return &ffi_type_double;
-  } else {
-    static_assert(std::is_integral_v<T>, "a C argument is a pointer, an integer, an enumeration or a floating type");
-    constexpr bool s = std::is_signed_v<T>;
-    if constexpr (sizeof(T) == 1) return s ? &ffi_type_sint8 : &ffi_type_uint8;
-    if constexpr (sizeof(T) == 2) return s ? &ffi_type_sint16 : &ffi_type_uint16;
-    if constexpr (sizeof(T) == 4) return s ? &ffi_type_sint32 : &ffi_type_uint32;
-    if constexpr (sizeof(T) == 8) return s ? &ffi_type_sint64 : &ffi_type_uint64;
-  }
-}
-
-// One bound C function pointer: its libffi closure and its handler.
-class FunPtrRecord {
- public:
-  virtual ~FunPtrRecord() = default;
-  virtual void dropHandler() noexcept = 0;
-};
-
-template <class Fp>
-class TypedFunPtrRecord final : public FunPtrRecord {
- public:
-  explicit TypedFunPtrRecord(CHandler<Fp> h) : handler(std::move(h)) {}
-  void dropHandler() noexcept override { CHandler<Fp>().swap(handler); }
-  CHandler<Fp> handler;
-};
-
-void* bindFunPtr(std::unique_ptr<FunPtrRecord> record, EntryPoint entry, std::string_view signature,
-                 ffi_type* result, ffi_type* const* arguments, unsigned count);
-
-// Holds a record for one run: the record stays alive, and a release asked
-// for meanwhile takes effect when the run ends.
-class EntryScope {
- public:
-  EntryScope(std::string_view site, void* handle) noexcept;
-  ~EntryScope();
-  EntryScope(const EntryScope&) = delete;
-  EntryScope& operator=(const EntryScope&) = delete;
-  FunPtrRecord& record() const noexcept { return *record_; }
-
- private:
-  FunPtrRecord* record_;
-  void* handle_;
-};
-
-template <class T>
-void storeResult(void* slot, T value) noexcept {
-  // libffi reads a result narrower than a register as a whole word.
-  if constexpr (std::is_pointer_v<T>) {
-    *static_cast<void**>(slot) = (void*)value;  // any object or function pointer, const or not
-  } else if constexpr (std::is_enum_v<T>) {
-    storeResult(slot, static_cast<std::underlying_type_t<T>>(value));
-  } else if constexpr (std::is_floating_point_v<T>) {
-    *static_cast<T*>(slot) = value;
-  } else if constexpr (std::is_signed_v<T>) {
-    *static_cast<ffi_sarg*>(slot) = static_cast<ffi_sarg>(value);
-  } else {
-    *static_cast<ffi_arg*>(slot) = static_cast<ffi_arg>(value);
-  }
-}
-
-template <class Fp>
-struct Entry;
-
-template <class R, class... A>
-struct Entry<R (*)(A...)> {
-  using Fp = R (*)(A...);
-
-  template <std::size_t... I>
-  static R invoke(const CHandler<Fp>& handler, void** arguments, std::index_sequence<I...>) {
-    return handler(*static_cast<A*>(arguments[I])...);
-  }
-
-  static void run(std::string_view site, void* result, void** arguments, void* handle) noexcept {
-    if constexpr (std::is_void_v<R>) {
-      EntryScope scope(site, handle);
-      try {
-        invoke(static_cast<TypedFunPtrRecord<Fp>&>(scope.record()).handler, arguments,
-               std::index_sequence_for<A...>{});
-      } catch (...) {
-        uncaughtInCallback(site, std::current_exception());
-      }
-    } else {
-      R value{};
-      {
-        EntryScope scope(site, handle);
-        try {
-          value = invoke(static_cast<TypedFunPtrRecord<Fp>&>(scope.record()).handler, arguments,
-                         std::index_sequence_for<A...>{});
-        } catch (...) {
-          uncaughtInCallback(site, std::current_exception());
-        }
-      }
-      // Written only once the run has finished and its record is let go.
-      storeResult(result, value);
-    }
-  }
-};
-
-}  // namespace detail
 
 namespace detail {
 template <class T>
@@ -225,21 +102,6 @@ struct SignatureOf<R (*)(A...)> {
 template <class Fp>
 constexpr std::string_view signatureOf() noexcept {
   return detail::SignatureOf<Fp>::text;
-}
-
-template <class Fp>
-Fp makeFunPtr(EntryPoint entry, std::string_view signature, CHandler<Fp> handler) {
-  return [&]<class R, class... A>(R (*)(A...)) {
-    static ffi_type* const arguments[sizeof...(A) + 1] = {detail::ffiTypeOf<A>()..., nullptr};
-    void* code = detail::bindFunPtr(std::make_unique<detail::TypedFunPtrRecord<Fp>>(std::move(handler)), entry,
-                                    signature, detail::ffiTypeOf<R>(), arguments, sizeof...(A));
-    return reinterpret_cast<Fp>(code);
-  }(static_cast<Fp>(nullptr));
-}
-
-template <class Fp>
-void runEntryPoint(std::string_view site, void* result, void** arguments, void* handle) noexcept {
-  detail::Entry<Fp>::run(site, result, arguments, handle);
 }
 
 }  // namespace Lumo::Base

@@ -2,7 +2,7 @@
 //
 //   connectSignalFunPtr(object, "button-press-event", fp, SignalConnectBefore)
 //   connectSignalFunPtr(object, "notify", fp, SignalConnectAfter, "label")
-// connects the C function pointer `fp` (made by makeFunPtr, Runtime.hpp) to
+// connects the C function pointer `fp` (made by makeFunPtr, Trampolines.hpp) to
 // the signal, with an optional detail, before or after the class's default
 // handler, and gives the handler id. From then on the connection owns `fp`:
 // it is released when the handler is disconnected or the instance finalised
