@@ -42,6 +42,10 @@ void emitConfig(const Settings& settings, const Namespace& ns, Output& out);
 void emitCallbacks(const Model& model, Output& out);
 // The header that includes every unit of the namespace: "Lumo/Gtk.hpp".
 void emitUmbrella(const Namespace& ns, Output& out);
+// The label constants of every attribute text the namespace's properties and
+// record fields declare: "Lumo/Gtk/LabelNames.hpp", namespace Lumo::Gtk::Labels.
+// Runs after the emitters of the classes, interfaces and records.
+void emitLabelNames(const Namespace& ns, Output& out);
 // The header that includes every method descriptors header of the namespace,
 // "Lumo/Gtk/Labels.hpp" (those headers stay out of "Lumo/Gtk.hpp").
 void emitMethodLabels(const Namespace& ns, Output& out);

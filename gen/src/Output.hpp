@@ -14,6 +14,7 @@ struct Unit {
   std::string headerPath;  // "Lumo/Gtk/Objects/Button.hpp"
   std::string header;
   std::string source;      // empty when the unit has no source
+  std::vector<std::string> attributeLabels;  // labels of the attributes it declares ("hasFocus")
 };
 
 class Output {

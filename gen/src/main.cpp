@@ -99,6 +99,7 @@ int run(const Options& options) {
   emitCallbacks(model, output);
   emitFunctions(model, gtk, output);
   emitUmbrella(gtk, output);
+  emitLabelNames(gtk, output);
   emitMethodLabels(gtk, output);
 
   const int rewritten = output.write(options.out, options.shards);

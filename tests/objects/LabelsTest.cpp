@@ -198,3 +198,18 @@ TEST_F(LabelsTest, PropertySlotsThatDoNotApplyFailOnANewChain) {
   Gtk::widgetDestroy(window);
   static_assert(!Gtk::WidgetNamePropertyInfo::canReset && !Gtk::RadioButtonGroupPropertyInfo::canRead);
 }
+
+// The namespace's label constants name an attribute text wherever it is
+// declared: a property of a class, of an ancestor, and a record field.
+TEST_F(LabelsTest, AttributeLabelConstantsResolveOnTheObjectsType) {
+  namespace Labels = Gtk::Labels;
+  Gtk::Button button = Gtk::buttonNewWithLabel("Go");
+  EXPECT_EQ(lb::get(button, Labels::label), "Go");
+  lb::set(button, Labels::label = "Stop", Labels::name = "stopper");
+  EXPECT_EQ(Gtk::buttonGetLabel(button), "Stop");
+  EXPECT_EQ(Gtk::widgetGetName(button), "stopper");
+  Gtk::Requisition size = Gtk::newZeroRequisition();
+  lb::set(size, Labels::width = 12);
+  EXPECT_EQ(lb::get(size, Labels::width), 12);
+  static_assert(std::is_same_v<decltype(Labels::buttonPressEvent), const lb::AttrLabelProxy<"buttonPressEvent">>);
+}

@@ -86,7 +86,7 @@ Unit UnitText::finish() const {
   s << "\nnamespace " << cppNamespace_ << "::" << family_ << " {\n\n";
   s << source.str();
   s << "}  // namespace " << cppNamespace_ << "::" << family_ << "\n";
-  return {unit_, headerPath_, Text::numberLines(h.str()), Text::numberLines(s.str())};
+  return {unit_, headerPath_, Text::numberLines(h.str()), Text::numberLines(s.str()), attributeLabels};
 }
 
 namespace {

@@ -50,6 +50,7 @@ class UnitText {
   std::ostringstream header;       // inside the namespaces of the entity
   std::ostringstream labels;       // attribute labels, in their own inline namespace
   std::ostringstream headerAfter;  // after the namespaces (specialisations)
+  std::vector<std::string> attributeLabels;  // labels of the property descriptors
   std::ostringstream source;       // inside the namespaces of the entity
 
   Unit finish() const;

@@ -44,8 +44,10 @@ void emitMethodLabels(const Namespace& ns, Output& out) {
   const std::string prefix = "Lumo/" + folder + "/Labels/";
   std::ostringstream h;
   h << Text::banner("Lumo." + folder + ".Labels")
-    << "// Every class, interface and record with its method descriptors, for label resolution.\n";
-  h << "#pragma once\n\n#include \"Lumo/" << folder << ".hpp\"\n";
+    << "// Every class, interface and record with its method descriptors, and the\n"
+       "// attribute labels, for label resolution.\n";
+  h << "#pragma once\n\n#include \"Lumo/" << folder << ".hpp\"\n#include \"Lumo/" << folder
+    << "/LabelNames.hpp\"\n";
   for (const Unit& unit : out.units()) {
     if (unit.headerPath.rfind(prefix, 0) == 0) h << "#include \"" << unit.headerPath << "\"\n";
   }

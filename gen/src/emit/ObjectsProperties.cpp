@@ -228,6 +228,7 @@ class PropertyWriter {
     h << "  static const Lumo::Base::ResolvedSymbolInfo& attributeDocRecord();\n};\n\n";
     s << Records::docRecordDefinition(scope + "attributeDocRecord", unit_.unitName() + "." + label,
                                       Naming::documentationLink(settings_.docHost, unit_.unitName(), "g:attr:" + label));
+    unit_.attributeLabels.push_back(label);
     const std::string proxy = Naming::lowerFirst(owner_) + P;
     if (methodNames_.count(proxy) == 0) {
       unit_.labels << "inline constexpr Lumo::Base::AttrLabelProxy<" << Text::quote(label) << "> " << proxy << "{};\n";

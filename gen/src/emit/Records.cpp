@@ -307,7 +307,7 @@ void emitRecords(const Model& model, const Namespace& ns, const Settings& settin
     if (r.kind == Kind::Plain || (r.kind == Kind::Boxed && r.hasLayout)) zeroAllocation(r, text);
     if (r.kind != Kind::Opaque) emitFields(available, r, text);
     emitMethods(available, r, text);
-    out.add({r.unit, r.header, headerText(r, text), sourceText(ns, r, text)});
+    out.add({r.unit, r.header, headerText(r, text), sourceText(ns, r, text), text.attributeLabels});
     if (!text.methods.empty()) {
       std::set<std::string> typeHeaders = text.headerIncludes;
       typeHeaders.insert(text.sourceIncludes.begin(), text.sourceIncludes.end());

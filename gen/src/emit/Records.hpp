@@ -66,6 +66,7 @@ struct UnitText {
   std::ostringstream definitions;          // the unit's source
   std::ostringstream labels;               // attribute labels, in their own inline namespace
   std::vector<std::string> attributes;     // descriptors for label resolution
+  std::vector<std::string> attributeLabels;  // their labels
   std::vector<MethodInfo::Method> methods;  // written in the unit's descriptors header
   std::string docHost;
 };

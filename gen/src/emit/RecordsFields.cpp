@@ -340,6 +340,7 @@ void descriptor(const BoundRecord& r, const std::string& label, const Access& a,
   text.labels << "inline constexpr Lumo::Base::AttrLabelProxy<\"" << label << "\"> " << Naming::lowerFirst(r.type)
               << "_" << label << "{};\n";
   text.attributes.push_back(info);
+  text.attributeLabels.push_back(label);
 
   std::ostringstream& out = text.definitions;
   out << docRecordDefinition(info + "::attributeDocRecord", r.unit + "." + label,
