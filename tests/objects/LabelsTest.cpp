@@ -46,6 +46,11 @@ static_assert(lb::OverloadedMethod<Gtk::WidgetSetNameMethodInfo, Gtk::Button, co
 static_assert(!lb::OverloadedMethod<Gtk::WidgetSetNameMethodInfo, Gtk::Button, int>);
 static_assert(!lb::OverloadedMethod<Gtk::WidgetSetNameMethodInfo, Gtk::Adjustment, const char*>);
 
+// Each kind of descriptor declares what its kind asks, and only that.
+static_assert(lb::AttrInfo<Gtk::ButtonLabelPropertyInfo> && lb::AttrInfo<Gtk::RequisitionWidthFieldInfo>);
+static_assert(lb::SignalInfo<Gtk::ButtonClickedSignalInfo> && !lb::AttrInfo<Gtk::ButtonClickedSignalInfo>);
+static_assert(lb::MethodInfo<Gtk::ButtonClickedMethodInfo> && !lb::SignalInfo<Gtk::ButtonClickedMethodInfo>);
+
 class LabelsTest : public GtkTest {};
 
 TEST_F(LabelsTest, LabelsReachMethodsOfTheClassItsAncestorsAndInterfaces) {

@@ -13,6 +13,8 @@
 //                          then each of ParentTypes<T> in its order (parent
 //                          chain nearest first, then interfaces), so the
 //                          nearest declaration wins; no match fails to compile
+//   AttrInfo<Info>, SignalInfo<Info>, MethodInfo<Info>
+//                          what a descriptor of each kind declares
 //   OverloadedMethodInfo<Info>, OverloadedMethod<Info, T, Args...>
 //                          the two capabilities of a method descriptor: its
 //                          documentation record, and the method it resolves to
@@ -132,12 +134,36 @@ concept OverloadedMethodInfo = requires {
   { Info::methodDocRecord() } -> std::same_as<const ResolvedSymbolInfo&>;
 };
 
+// What each kind of descriptor declares besides: its label, and for an
+// attribute which of its slots apply, for a signal its handler type.
+template <class Info>
+concept AttrInfo = requires {
+  { Info::label } -> std::convertible_to<std::string_view>;
+  { Info::canRead } -> std::convertible_to<bool>;
+  { Info::canWrite } -> std::convertible_to<bool>;
+  { Info::canReset } -> std::convertible_to<bool>;
+  { Info::canConstruct } -> std::convertible_to<bool>;
+  { Info::attributeDocRecord() } -> std::same_as<const ResolvedSymbolInfo&>;
+};
+
+template <class Info>
+concept SignalInfo = requires {
+  { Info::label } -> std::convertible_to<std::string_view>;
+  typename Info::HandlerType;
+  { Info::signalDocRecord() } -> std::same_as<const ResolvedSymbolInfo&>;
+};
+
+template <class Info>
+concept MethodInfo = OverloadedMethodInfo<Info> && requires {
+  { Info::label } -> std::convertible_to<std::string_view>;
+};
+
 template <class Info, class T, class... Args>
 concept OverloadedMethod = requires(const T& object, Args&&... args) {
   Info::resolvedMethod(object, std::forward<Args>(args)...);
 };
 
-template <OverloadedMethodInfo Info>
+template <MethodInfo Info>
 struct MethodProxy {
   using info = Info;
 };
