@@ -10,6 +10,21 @@ void* copyBytes(std::size_t size, const void* source) {
   return g_memdup2(source, size);
 }
 
+void checkPermutation(std::string_view operation, const std::vector<std::int32_t>& order, std::size_t count) {
+  if (order.size() != count) {
+    throw Error(std::string(operation), "the order has " + std::to_string(order.size()) + " entries for " +
+                                            std::to_string(count) + " rows");
+  }
+  std::vector<bool> seen(count, false);
+  for (std::int32_t entry : order) {
+    if (entry < 0 || static_cast<std::size_t>(entry) >= count || seen[entry]) {
+      throw Error(std::string(operation), "the order names row " + std::to_string(entry) +
+                                              (entry >= 0 && static_cast<std::size_t>(entry) < count ? " twice" : ", which does not exist"));
+    }
+    seen[entry] = true;
+  }
+}
+
 namespace detail {
 
 void* callocBoxed(::GType type, std::size_t size) {

@@ -1,5 +1,6 @@
 #include "Marshal.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <sstream>
@@ -30,15 +31,34 @@ const std::map<std::string, std::string>& scalarTypes() {
   return types;
 }
 
-enum class Kind { Void, Bool, Scalar, Text, Enum, Flags, Object, Record, Array, List, Callback, Unsupported };
+enum class Kind {
+  Void, Bool, Scalar, Text, Enum, Flags, Object, Record, Array, List, Callback,
+  Pointer,  // an untyped C pointer, passed and returned as it is
+  Runtime,  // a value the runtime wraps itself (GVariant, GClosure, GParamSpec, GError)
+  Unsupported
+};
 
 struct Shape {
   Kind kind = Kind::Unsupported;
   std::string cpp;        // the C++ value type
   std::string qualified;  // the entity of enumerations, objects and records
   Types::Holding holding = Types::Holding::Unbound;
+  const Types::RuntimeWrapper* runtime = nullptr;
   std::string reason;
 };
+
+// A runtime wrapper's expression applied to an operand.
+std::string applied(const std::string& expression, const std::string& operand) {
+  std::string out;
+  for (char ch : expression) {
+    if (ch == '$') {
+      out += operand;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
 
 // "GtkWidget**" -> "GtkWidget*".
 std::string globalC(const std::string& cType);
@@ -81,10 +101,12 @@ class Binder {
     if (op_.role == Role::Method) instance();
     for (std::size_t i = 0; i < c_.parameters.size() && reason_.empty(); ++i) parameter(i);
     if (reason_.empty()) result();
+    if (reason_.empty()) preconditions();
     Bound bound;
     bound.reason = reason_;
     if (!reason_.empty()) return bound;
     bound.types = types_;
+    bound.headers = headers_;
     const std::string signature = returnType() + " " + op_.name + "(" + join(params_, ", ") + ")";
     bound.declaration = signature + ";\n";
     bound.definition = signature + " {\n" + body() + "}\n\n";
@@ -94,6 +116,16 @@ class Binder {
  private:
   void fail(const std::string& why) {
     if (reason_.empty()) reason_ = why;
+  }
+
+  // Arguments GTK indexes by without being told their length: checked before
+  // the call, since a wrong one would make GTK read and write past its arrays.
+  void preconditions() {
+    if (c_.cIdentifier == "gtk_list_store_reorder") {
+      statements_.push_back("Lumo::Base::checkPermutation(" + Text::quote(op_.name) +
+                            ", newOrder, static_cast<std::size_t>(::gtk_tree_model_iter_n_children("
+                            "(::GtkTreeModel*)(Lumo::Base::unsafeManagedPtrCastPtr(self)), nullptr)));");
+    }
   }
 
   // Arguments the C++ signature leaves out: lengths, user data, destroy
@@ -135,7 +167,7 @@ class Binder {
       return s;
     }
     if (t.isArray()) {
-      if (t.name == "GLib.ByteArray" || t.name == "GLib.PtrArray" || t.name == "GLib.Array") {
+      if (t.name == "GLib.ByteArray" || t.name == "GLib.Array") {
         s.reason = "a " + t.name;
         return s;
       }
@@ -163,6 +195,19 @@ class Binder {
     if (t.name == "utf8" || t.name == "filename") {
       s.kind = Kind::Text;
       s.cpp = "std::string";
+      return s;
+    }
+    if (t.name == "gpointer" || t.name == "gconstpointer") {
+      s.kind = Kind::Pointer;
+      s.cpp = "gpointer";
+      return s;
+    }
+    if (const Types::RuntimeWrapper* wrapper = Types::runtimeWrapperOf(t.name)) {
+      s.kind = Kind::Runtime;
+      s.cpp = wrapper->cpp;
+      s.qualified = t.name;
+      s.runtime = wrapper;
+      headers_.insert(wrapper->header);
       return s;
     }
     auto entity = model_.lookup(t.name);
@@ -215,7 +260,9 @@ class Binder {
       case Kind::Text: return nullable ? "std::optional<std::string_view>" : "std::string_view";
       case Kind::Flags: return "const std::vector<" + s.cpp + ">&";
       case Kind::Object:
-      case Kind::Record: return nullable ? "const std::optional<" + s.cpp + ">&" : "const " + s.cpp + "&";
+      case Kind::Record:
+      case Kind::Runtime: return nullable ? "const std::optional<" + s.cpp + ">&" : "const " + s.cpp + "&";
+      case Kind::Pointer: return "gpointer";
       default: return "";
     }
   }
@@ -346,6 +393,21 @@ class Binder {
           cArgs_.push_back(castTo(cType, pointerOf(s, p, name)));
         }
         return;
+      case Kind::Pointer:
+        params_.push_back("gpointer " + name);
+        cArgs_.push_back(castTo(cType, name));
+        return;
+      case Kind::Runtime: {
+        // Lent for the call, or given to C with a reference of its own.
+        const std::string& pointer = p.transfer == Transfer::None ? s.runtime->pointer : s.runtime->handedOver;
+        params_.push_back(cppParameterType(s, p.nullable) + " " + name);
+        if (p.nullable) {
+          cArgs_.push_back(castTo(cType, name + " ? " + applied(pointer, "*" + name) + " : nullptr"));
+        } else {
+          cArgs_.push_back(castTo(cType, applied(pointer, name)));
+        }
+        return;
+      }
       case Kind::Array: inArray(p); return;
       case Kind::List: inList(p); return;
       case Kind::Callback: inCallback(p); return;
@@ -421,7 +483,11 @@ class Binder {
         break;
       case Kind::Record:
         vectorType = "std::vector<" + e.cpp + ">";
-        if (!elementC.empty() && elementC.back() == '*') {
+        if (Types::isPointerValue(e.qualified)) {
+          // The wrapper's pointer is the value.
+          cElement = globalC(elementC);
+          fill = "Lumo::Base::unsafeManagedPtrCastPtr(element)";
+        } else if (!elementC.empty() && elementC.back() == '*') {
           cElement = "void*";
           fill = "Lumo::Base::unsafeManagedPtrCastPtr(element)";
         } else if (e.holding == Types::Holding::Opaque) {
@@ -435,7 +501,8 @@ class Binder {
         break;
       default: fail(e.reason.empty() ? "an array of '" + t.element().name + "'" : e.reason); return;
     }
-    if (terminated && cElement != "void*" && cElement != "const char*") {
+    const bool pointers = cElement == "void*" || cElement == "const char*";
+    if (terminated && !pointers && e.kind != Kind::Scalar) {
       fail("a zero-terminated array of values");
       return;
     }
@@ -443,9 +510,10 @@ class Binder {
                       name);
     const std::string source = p.nullable ? "*" + name : name;
     statements_.push_back("std::vector<" + cElement + "> " + cName + ";");
+    const std::string indent = p.nullable ? "  " : "";
     if (p.nullable) statements_.push_back("if (" + name + ") {");
-    statements_.push_back("  for (const auto& element : " + source + ") " + cName + ".push_back(" + fill + ");");
-    if (terminated) statements_.push_back("  " + cName + ".push_back(nullptr);");
+    statements_.push_back(indent + "for (const auto& element : " + source + ") " + cName + ".push_back(" + fill + ");");
+    if (terminated) statements_.push_back(indent + cName + (pointers ? ".push_back(nullptr);" : ".push_back(0);"));
     if (p.nullable) statements_.push_back("}");
     const std::string data = p.nullable ? name + " ? " + cName + ".data() : nullptr" : cName + ".data()";
     cArgs_.push_back(castTo(t.cType, data));
@@ -511,7 +579,11 @@ class Binder {
       outArray(p);
       return;
     }
-    if (s.kind == Kind::Unsupported || s.kind == Kind::List || s.kind == Kind::Void) {
+    if (s.kind == Kind::List) {
+      outList(p);
+      return;
+    }
+    if (s.kind == Kind::Unsupported || s.kind == Kind::Void) {
       fail(s.reason.empty() ? "an out argument of type '" + p.type.name + "'" : s.reason);
       return;
     }
@@ -578,6 +650,22 @@ class Binder {
     results_.push_back({s.cpp, wrapper});
   }
 
+  // A list GTK writes into a cell: its cells (and elements, as the transfer
+  // says) are released once read.
+  void outList(const Parameter& p) {
+    const std::string cName = local(p);
+    const std::string cell = dereferenced(p.type.cType);
+    if (cell.empty()) {
+      fail("an out list without a C type");
+      return;
+    }
+    statements_.push_back(cell + " " + cName + " = nullptr;");
+    cArgs_.push_back("&" + cName);
+    const std::string out = "values" + Naming::upperCamel(p.name);
+    const std::string type = readList(p.type, p.transfer, cName, out);
+    if (!type.empty()) results_.push_back({type, "std::move(" + out + ")"});
+  }
+
   void outArray(const Parameter& p) {
     const TypeRef& t = p.type;
     const std::string cName = local(p);
@@ -633,6 +721,28 @@ class Binder {
         } else {
           check(c);
           value = "std::string((const char*)(" + c + "))";
+        }
+        break;
+      }
+      case Kind::Pointer:
+        type = "gpointer";
+        value = "static_cast<gpointer>(" + c + ")";
+        break;
+      case Kind::Runtime: {
+        const std::string& make = transfer == Transfer::None ? s.runtime->borrowed : s.runtime->adopted;
+        if (make.empty()) {
+          fail("a " + s.qualified + " handed over");
+          return;
+        }
+        type = nullable ? optionalOf(s.cpp) : s.cpp;
+        const std::string wrapper = "wrapped" + c;
+        adoptions_.push_back(optionalOf(s.cpp) + " " + wrapper + " = " + c + " ? " + optionalOf(s.cpp) + "(" +
+                             applied(make, "(" + s.runtime->cType + "*)(" + c + ")") + ") : std::nullopt;");
+        if (nullable) {
+          value = "std::move(" + wrapper + ")";
+        } else {
+          check(c);
+          value = "std::move(*" + wrapper + ")";
         }
         break;
       }
@@ -739,41 +849,75 @@ class Binder {
     for (std::size_t& slot : pendingSlots_) slot += by;
   }
 
-  // The elements of a C array as C++ values: a conversion of `element`.
-  bool elementConversion(const TypeRef& t, Transfer transfer, std::string& type, std::string& convert,
-                         std::string& freeElement) {
-    const Shape e = shape(t.element());
+  // How one element of a C array or list becomes a C++ value.
+  struct ElementConversion {
+    std::string type;         // the C++ element type
+    std::string convert;      // of `element`
+    std::string freeElement;  // releases what the conversion copied, for owned elements
+    bool byAddress = false;   // records end to end: `element` is the address of one
+  };
+
+  // `transfer` says whether the elements are the caller's (Full); `pointers`
+  // whether the container holds pointers to records or the records themselves.
+  std::optional<ElementConversion> elementConversion(const TypeRef& element, Transfer transfer, bool pointers) {
+    const Shape e = shape(element);
     const bool owned = transfer == Transfer::Full;
+    ElementConversion out;
+    out.type = e.cpp;
     switch (e.kind) {
       case Kind::Text:
-        type = "std::string";
-        convert = "std::string(element)";
-        if (owned) freeElement = "::g_free(element);";
-        return true;
+        out.type = "std::string";
+        out.convert = "std::string(static_cast<const char*>(element))";
+        if (owned) out.freeElement = "::g_free(element);";
+        return out;
       case Kind::Scalar:
-        type = e.cpp;
-        convert = "static_cast<" + e.cpp + ">(element)";
-        return true;
+        out.convert = "static_cast<" + e.cpp + ">(element)";
+        return out;
       case Kind::Object: {
-        type = e.cpp;
         const std::string make = owned ? "Lumo::Base::wrapObject<" : "Lumo::Base::newObject<";
-        convert = make + e.cpp + ">((" + e.cpp + "::CType*)(element))";
-        return true;
+        out.convert = make + e.cpp + ">((" + e.cpp + "::CType*)(element))";
+        return out;
+      }
+      case Kind::Runtime: {
+        const std::string& make = owned ? e.runtime->adopted : e.runtime->borrowed;
+        if (make.empty()) break;
+        out.convert = applied(make, "(" + e.runtime->cType + "*)(element)");
+        return out;
+      }
+      case Kind::Record: {
+        if (!pointers && !Types::isPointerValue(e.qualified)) {
+          // Structures end to end in GTK's block: each is copied out of it.
+          if (e.holding == Types::Holding::Opaque) break;
+          const std::string make = wrapping(e, Transfer::None);
+          if (make.empty()) return std::nullopt;
+          out.convert = make + "(element)";
+          out.byAddress = true;
+          return out;
+        }
+        const std::string make = wrapping(e, owned ? Transfer::Full : Transfer::None);
+        if (make.empty()) return std::nullopt;
+        out.convert = make + "((" + e.cpp + "::CType*)(element))";
+        return out;
       }
       default: break;
     }
-    fail(e.reason.empty() ? "an array of '" + t.element().name + "'" : e.reason);
-    return false;
+    fail(e.reason.empty() ? "elements of '" + element.name + "'" : e.reason);
+    return std::nullopt;
   }
 
-  // Statements reading a C array `c` into the vector `out`.
-  void readArray(const TypeRef& t, Transfer transfer, const std::string& c, const std::string& length,
-                 const std::string& out, std::string& type) {
-    std::string elementType;
-    std::string convert;
-    std::string freeElement;
-    if (!elementConversion(t, transfer, elementType, convert, freeElement)) return;
-    type = "std::vector<" + elementType + ">";
+  // Whether a C array of this C type holds pointers ("GtkWidget**") rather
+  // than the structures themselves ("GdkColor*").
+  static bool holdsPointers(const std::string& arrayC) {
+    const auto last = arrayC.find_last_not_of(" *");
+    return last != std::string::npos && std::count(arrayC.begin() + last, arrayC.end(), '*') >= 2;
+  }
+
+  // Statements reading a C array `c` of C type `arrayC` into the vector `out`.
+  void readArray(const TypeRef& t, Transfer transfer, const std::string& c, const std::string& arrayC,
+                 const std::string& length, const std::string& out, std::string& type) {
+    const auto e = elementConversion(t.element(), transfer, holdsPointers(arrayC));
+    if (!e) return;
+    type = "std::vector<" + e->type + ">";
     statements_after_.push_back(type + " " + out + ";");
     if (!length.empty()) {
       statements_after_.push_back("for (std::size_t i = 0; " + c + " != nullptr && i < static_cast<std::size_t>(" +
@@ -781,11 +925,44 @@ class Binder {
     } else {
       statements_after_.push_back("for (std::size_t i = 0; " + c + " != nullptr && " + c + "[i]; ++i) {");
     }
-    statements_after_.push_back("  auto element = " + c + "[i];");
-    statements_after_.push_back("  " + out + ".push_back(" + convert + ");");
-    if (!freeElement.empty()) statements_after_.push_back("  " + freeElement);
+    statements_after_.push_back(std::string("  auto") + (e->byAddress ? "* element = &" : " element = ") + c + "[i];");
+    statements_after_.push_back("  " + out + ".push_back(" + e->convert + ");");
+    if (!e->freeElement.empty()) statements_after_.push_back("  " + e->freeElement);
     statements_after_.push_back("}");
     if (transfer != Transfer::None) statements_after_.push_back("::g_free(" + c + ");");
+  }
+
+  // Statements reading a GPtrArray `c` into the vector `out`. The elements
+  // are taken out without the array's own element release, so whether GTK
+  // gave the array one or not, an owned element's reference passes to its
+  // wrapper exactly once.
+  void readPointerArray(const TypeRef& t, Transfer transfer, bool nullable, const std::string& c,
+                        const std::string& out, std::string& type) {
+    const auto e = elementConversion(t.element(), transfer, true);
+    if (!e || !e->freeElement.empty()) {
+      if (reason_.empty()) fail("a GLib.PtrArray of '" + t.element().name + "'");
+      return;
+    }
+    type = "std::vector<" + e->type + ">";
+    std::vector<std::string> lines;
+    if (transfer == Transfer::Full) {
+      lines.push_back("::gsize count = 0;");
+      lines.push_back("const std::unique_ptr<gpointer, void (*)(gpointer)> elements(::g_ptr_array_steal(" + c +
+                      ", &count), ::g_free);");
+      lines.push_back("::g_ptr_array_unref(" + c + ");");
+      lines.push_back("for (::gsize i = 0; i < count; ++i) {");
+      lines.push_back("  auto element = elements.get()[i];");
+    } else {
+      lines.push_back("for (::guint i = 0; i < " + c + "->len; ++i) {");
+      lines.push_back("  auto element = " + c + "->pdata[i];");
+    }
+    lines.push_back("  " + out + ".push_back(" + e->convert + ");");
+    lines.push_back("}");
+    if (transfer == Transfer::Container) lines.push_back("::g_ptr_array_unref(" + c + ");");
+    statements_after_.push_back(type + " " + out + ";");
+    if (nullable) statements_after_.push_back("if (" + c + " != nullptr) {");
+    for (const std::string& line : lines) statements_after_.push_back((nullable ? "  " : "") + line);
+    if (nullable) statements_after_.push_back("}");
   }
 
   std::string lengthOf(const TypeRef& t) {
@@ -802,12 +979,17 @@ class Binder {
 
   void resultArray() {
     const TypeRef& t = c_.result.type;
-    if (t.elements.empty() || (!t.zeroTerminated && t.lengthIndex < 0)) {
-      fail("a result array of unknown length");
-      return;
-    }
     std::string type;
-    readArray(t, c_.result.transfer, "cResult", lengthOf(t), "results", type);
+    if (t.name == "GLib.PtrArray" && !t.elements.empty()) {
+      if (!c_.result.nullable) check("cResult");
+      readPointerArray(t, c_.result.transfer, c_.result.nullable, "cResult", "results", type);
+    } else {
+      if (t.elements.empty() || (!t.zeroTerminated && t.lengthIndex < 0)) {
+        fail("a result array of unknown length");
+        return;
+      }
+      readArray(t, c_.result.transfer, "cResult", t.cType, lengthOf(t), "results", type);
+    }
     if (!reason_.empty()) return;
     std::vector<Result> outs = std::move(results_);
     results_.clear();
@@ -826,48 +1008,42 @@ class Binder {
       }
       std::string type;
       const std::string out = "values" + Naming::upperCamel(p.name);
-      readArray(p.type, p.transfer, c, lengthOf(p.type), out, type);
+      readArray(p.type, p.transfer, c, dereferenced(p.type.cType), lengthOf(p.type), out, type);
       results_[pendingSlots_[i]] = {type, "std::move(" + out + ")"};
     }
   }
 
   void resultList() {
-    const TypeRef& t = c_.result.type;
-    if (t.elements.empty()) {
-      fail("a list of unknown elements");
-      return;
-    }
-    const Shape e = shape(t.element());
-    const Transfer transfer = c_.result.transfer;
-    const bool single = t.name == "GLib.SList";
-    const std::string list = single ? "::GSList" : "::GList";
-    std::string type;
-    std::string convert;
-    switch (e.kind) {
-      case Kind::Object: {
-        type = "std::vector<" + e.cpp + ">";
-        const std::string make =
-            transfer == Transfer::Full ? "Lumo::Base::wrapObject<" : "Lumo::Base::newObject<";
-        convert = make + e.cpp + ">(static_cast<" + e.cpp + "::CType*>(cell->data))";
-        break;
-      }
-      case Kind::Text:
-        type = "std::vector<std::string>";
-        convert = "std::string(static_cast<const char*>(cell->data))";
-        break;
-      default: fail(e.reason.empty() ? "a list of '" + t.element().name + "'" : e.reason); return;
-    }
-    statements_after_.push_back(type + " results;");
-    statements_after_.push_back("for (auto* cell = cResult; cell != nullptr; cell = cell->next) {");
-    statements_after_.push_back("  results.push_back(" + convert + ");");
-    if (transfer == Transfer::Full && e.kind == Kind::Text) statements_after_.push_back("  ::g_free(cell->data);");
-    statements_after_.push_back("}");
-    if (transfer != Transfer::None) statements_after_.push_back(std::string(single ? "::g_slist_free" : "::g_list_free") + "(cResult);");
+    const std::string type = readList(c_.result.type, c_.result.transfer, "cResult", "results");
+    if (type.empty()) return;
     std::vector<Result> outs = std::move(results_);
     results_.clear();
     results_.push_back({type, "std::move(results)"});
     shiftSlots(1);
     for (Result& r : outs) results_.push_back(std::move(r));
+  }
+
+  // Statements reading the GList or GSList `c` into the vector `out`; gives
+  // the vector's type, or nothing when the elements cannot be converted.
+  std::string readList(const TypeRef& t, Transfer transfer, const std::string& c, const std::string& out) {
+    if (t.elements.empty()) {
+      fail("a list of unknown elements");
+      return "";
+    }
+    const auto e = elementConversion(t.element(), transfer, true);
+    if (!e) return "";
+    const std::string type = "std::vector<" + e->type + ">";
+    statements_after_.push_back(type + " " + out + ";");
+    statements_after_.push_back("for (auto* cell = " + c + "; cell != nullptr; cell = cell->next) {");
+    statements_after_.push_back("  auto element = cell->data;");
+    statements_after_.push_back("  " + out + ".push_back(" + e->convert + ");");
+    if (!e->freeElement.empty()) statements_after_.push_back("  " + e->freeElement);
+    statements_after_.push_back("}");
+    if (transfer != Transfer::None) {
+      statements_after_.push_back(std::string(t.name == "GLib.SList" ? "::g_slist_free" : "::g_list_free") + "(" + c +
+                                  ");");
+    }
+    return type;
   }
 
   // ---- assembling
@@ -938,6 +1114,7 @@ class Binder {
   std::vector<std::string> statements_after_;
   std::vector<Result> results_;
   std::set<std::string> types_;
+  std::set<std::string> headers_;
   bool hasResult_ = false;
   std::string reason_;
 };
@@ -945,8 +1122,15 @@ class Binder {
 }  // namespace
 
 Bound bind(const Model& model, const Operation& operation, const Available& available) {
-  if (!operation.callable->introspectable) return {"", "", {}, "not introspectable"};
-  if (operation.role == Role::Method && !operation.callable->instance) return {"", "", {}, "a method without instance"};
+  Bound refused;
+  if (!operation.callable->introspectable) {
+    refused.reason = "not introspectable";
+    return refused;
+  }
+  if (operation.role == Role::Method && !operation.callable->instance) {
+    refused.reason = "a method without instance";
+    return refused;
+  }
   return Binder(model, operation, available).run();
 }
 

@@ -49,6 +49,7 @@ struct Bound {
   std::string definition;   // for the source, in the same namespace
   std::set<std::string> types;  // qualified entities the signature or body names
   std::string reason;           // why the callable is not bound; empty when it is
+  std::set<std::string> headers;  // the runtime's headers the declaration needs ("Lumo/Base/GVariant.hpp")
   bool ok() const { return reason.empty(); }
 };
 

@@ -1,6 +1,7 @@
 #include "Types.hpp"
 
 #include <functional>
+#include <map>
 
 #include "Naming.hpp"
 
@@ -192,6 +193,31 @@ Holding holdingOf(const Model& model, const std::string& qualifiedName) {
       return Holding::Unbound;
   }
 }
+
+const RuntimeWrapper* runtimeWrapperOf(const std::string& qualifiedName) {
+  static const std::map<std::string, RuntimeWrapper> wrappers = {
+      {"GLib.Variant",
+       {"Lumo::Base::GVariant", "::GVariant", "Lumo/Base/GVariant.hpp", "Lumo::Base::newGVariantFromPtr($)",
+        "Lumo::Base::wrapGVariantPtr($)", "Lumo::Base::unsafeManagedPtrGetPtr($)",
+        "::g_variant_ref(Lumo::Base::unsafeManagedPtrGetPtr($))"}},
+      {"GObject.Closure",
+       {"Lumo::Base::GClosure", "::GClosure", "Lumo/Base/GClosure.hpp", "Lumo::Base::newGClosureFromPtr($)",
+        "Lumo::Base::wrapGClosure($)", "Lumo::Base::unsafeManagedPtrGetPtr($)",
+        "::g_closure_ref(Lumo::Base::unsafeManagedPtrGetPtr($))"}},
+      {"GObject.ParamSpec",
+       {"Lumo::Base::GParamSpec", "::GParamSpec", "Lumo/Base/GParamSpec.hpp", "Lumo::Base::newGParamSpecFromPtr($)",
+        "", "Lumo::Base::unsafeManagedPtrGetPtr($)",
+        "::g_param_spec_ref(Lumo::Base::unsafeManagedPtrGetPtr($))"}},
+      // GError is an exception owning its C error: copies are g_error_copy.
+      {"GLib.Error",
+       {"Lumo::Base::GError", "::GError", "Lumo/Base/GError.hpp", "Lumo::Base::GError(::g_error_copy($))",
+        "Lumo::Base::GError($)", "($).get()", "::g_error_copy(($).get())"}},
+  };
+  auto found = wrappers.find(qualifiedName);
+  return found == wrappers.end() ? nullptr : &found->second;
+}
+
+bool isPointerValue(const std::string& qualifiedName) { return qualifiedName == "Gdk.Atom"; }
 
 bool declaredOutsideGtkHeader(const Model& model, const std::string& qualifiedName) {
   if (auto entity = model.lookup(qualifiedName); entity && entity->kind == EntityRef::Kind::Class) {

@@ -44,6 +44,26 @@ enum class Holding {
 };
 Holding holdingOf(const Model& model, const std::string& qualifiedName);
 
+// The runtime's own wrapper of a GLib or GObject value type the binding does
+// not generate (GVariant, GClosure, GParamSpec, GError): its C++ type, its
+// header, and how a C pointer becomes a wrapper and a wrapper a C pointer.
+// Each expression names its operand "$".
+struct RuntimeWrapper {
+  std::string cpp;       // "Lumo::Base::GVariant"
+  std::string cType;     // "::GVariant"
+  std::string header;    // "Lumo/Base/GVariant.hpp"
+  std::string borrowed;  // a wrapper with a reference (or copy) of its own
+  std::string adopted;   // a wrapper that takes over the caller's reference; empty: none
+                         // (a parameter specification's floating state cannot be read)
+  std::string pointer;   // the C pointer of a wrapper, lent for the call
+  std::string handedOver;  // a reference (or copy) for C to keep
+};
+const RuntimeWrapper* runtimeWrapperOf(const std::string& qualifiedName);
+
+// Records whose C type is itself a pointer that stands for a value (GdkAtom):
+// arrays hold the values, and the wrapper's pointer is the value.
+bool isPointerValue(const std::string& qualifiedName);
+
 // Entities declared only in GTK's X11 header (whose macros the binding keeps
 // out of its shards) or in headers GTK's umbrella headers leave out: their
 // units declare the C functions they call.

@@ -154,8 +154,11 @@ std::vector<::GdkAtom> atomsOf(const Atoms& atoms) {
 
 Unit assemble(const Model& model, const std::vector<Bound>& functions) {
   std::set<std::string> types;
-  for (const Bound& f : functions) types.insert(f.types.begin(), f.types.end());
   std::set<std::string> headerIncludes = {"Lumo/Gtk/Enums.hpp", "Lumo/Gtk/Flags.hpp"};
+  for (const Bound& f : functions) {
+    types.insert(f.types.begin(), f.types.end());
+    headerIncludes.insert(f.headers.begin(), f.headers.end());
+  }
   std::set<std::string> forwards;
   std::set<std::string> sourceIncludes;
   for (const std::string& type : types) {

@@ -30,6 +30,7 @@ struct Bound {
   std::string declaration;   // the header lines, with their comment
   std::string definition;    // the source text
   std::set<std::string> types;  // qualified names of the wrapper types it names
+  std::set<std::string> headers;  // the runtime's headers its declaration needs
 };
 
 // The call-site record of an operation of the unit; "@LINE@" is replaced by

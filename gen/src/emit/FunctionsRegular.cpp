@@ -12,7 +12,8 @@ std::optional<Bound> bindRegular(const Model& model, const Callable& function, c
   const Marshal::Bound marshalled =
       Marshal::bind(model, operation, [&available](const std::string& type) { return available.has(type); });
   if (!marshalled.ok()) return std::nullopt;
-  return Bound{operation.name, marshalled.declaration, marshalled.definition, marshalled.types};
+  return Bound{operation.name, marshalled.declaration, marshalled.definition, marshalled.types,
+               marshalled.headers};
 }
 
 }  // namespace LumoGen::Functions

@@ -59,6 +59,7 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
       continue;
     }
     for (const std::string& type : bound.types) unit.useType(type);
+    for (const std::string& header : bound.headers) unit.includeInHeader(header);
     if (unit.needsPrototypes()) unit.cPrototype(Marshal::cPrototype(c));
     unit.header << bound.declaration;
     unit.source << bound.definition;

@@ -206,6 +206,7 @@ void marshalled(const Availability& available, const BoundRecord& r, const Calla
       text.headerIncludes.insert("Lumo/" + Naming::folderOf(Types::namespaceOf(type)) + "/Callbacks.hpp");
     }
   }
+  text.headerIncludes.insert(bound.headers.begin(), bound.headers.end());
   text.declarations << bound.declaration;
   text.definitions << bound.definition << "\n";
   if (role != Marshal::Role::Method) return;

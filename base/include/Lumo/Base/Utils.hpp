@@ -7,6 +7,7 @@
 // Checks (raise NullResultError naming the operation):
 //   checkUnexpectedReturnNULL("buttonNew", p)
 //   checkUnexpectedNothing("getButtonLabel", [&] { return optionalValue; })
+//   checkPermutation("listStoreReorder", order, rows)   (raises Error)
 // Optionals:
 //   convertIfNonNull(p, conv), convertFunPtrIfNonNull(fp, conv), whenJust(o, f), maybeM(d, o, f)
 // The release of C function pointers (safeFreeFunPtr, safeFreeFunPtrPtr,
@@ -16,10 +17,12 @@
 #include <glib-object.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/Exceptions.hpp"
@@ -69,6 +72,10 @@ namespace detail {
 inline void checkUnexpectedReturnNULL(std::string_view operation, const void* pointer) {
   if (pointer == nullptr) [[unlikely]] detail::unexpectedNull(operation);
 }
+
+// Returns when `order` holds each of 0 .. count-1 exactly once; raises Error
+// naming `operation` otherwise (GTK reads `count` entries and indexes by them).
+void checkPermutation(std::string_view operation, const std::vector<std::int32_t>& order, std::size_t count);
 
 // Runs `read` (giving an optional); a present value is returned, an absent one
 // raises NullResultError naming `operation`.
