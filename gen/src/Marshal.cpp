@@ -539,6 +539,7 @@ class Binder {
     const std::string cName = local(p);
     std::string fill;
     switch (e.kind) {
+      // The wrappers' own instances and structures: lent, not copied.
       case Kind::Object:
       case Kind::Record: fill = "Lumo::Base::unsafeManagedPtrCastPtr(*element)"; break;
       case Kind::Text: fill = "const_cast<char*>(element->c_str())"; break;
