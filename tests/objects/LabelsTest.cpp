@@ -132,6 +132,7 @@ concept UnsupportedMethod = requires { Info::unsupported; };
 
 // Runs the first descriptor of `List` whose method could not be bound;
 // false when every one is bound.
+inline bool runFirstUnsupported(lb::TypeList<>, std::string&) { return false; }
 template <class Info, class... Rest>
 bool runFirstUnsupported(lb::TypeList<Info, Rest...>, std::string& operation) {
   if constexpr (UnsupportedMethod<Info>) {
@@ -141,7 +142,6 @@ bool runFirstUnsupported(lb::TypeList<Info, Rest...>, std::string& operation) {
     return runFirstUnsupported(lb::TypeList<Rest...>{}, operation);
   }
 }
-inline bool runFirstUnsupported(lb::TypeList<>, std::string&) { return false; }
 
 template <class... Lists>
 struct Joined;
@@ -159,7 +159,8 @@ TEST_F(LabelsTest, DescriptorOfAnUnboundMethodFailsNamingIt) {
   // one found among a few classes that have had some.
   using Candidates = Joined<lb::OwnMethods<Gtk::Widget>::type, lb::OwnMethods<Gtk::Buildable>::type,
                             lb::OwnMethods<Gtk::StyleContext>::type, lb::OwnMethods<Gtk::TextBuffer>::type,
-                            lb::OwnMethods<Gtk::AccelGroup>::type>::type;
+                            lb::OwnMethods<Gtk::AccelGroup>::type, lb::OwnMethods<Gtk::Clipboard>::type,
+                            lb::OwnMethods<Gtk::GestureStylus>::type>::type;
   std::string operation;
   try {
     if (!runFirstUnsupported(Candidates{}, operation)) GTEST_SKIP() << "every candidate method is bound";
