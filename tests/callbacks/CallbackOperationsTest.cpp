@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -11,9 +12,13 @@
 
 #include "Lumo/Base/GError.hpp"
 #include "Lumo/Base/Runtime.hpp"
+#include "Lumo/GLib/Structs/String.hpp"
+#include "Lumo/GObject/Structs/Value.hpp"
 #include "Lumo/Gdk/Structs/Atom.hpp"
 #include "Lumo/Gtk/Callbacks.hpp"
+#include "Lumo/Gtk/Objects/AccelMap.hpp"
 #include "Lumo/Gtk/Objects/Builder.hpp"
+#include "Lumo/Gtk/Objects/Settings.hpp"
 #include "Lumo/Gtk/Objects/TextBuffer.hpp"
 #include "Lumo/Gtk/Structs/TextIter.hpp"
 #include "Lumo/Gtk/Structs/WidgetClass.hpp"
@@ -89,6 +94,69 @@ TEST_F(CallbackOperations, FindCharStopsWhereThePredicateSays) {
     EXPECT_EQ(seen, c.seen);
     EXPECT_EQ(madeAndKept(), 0u);
   }
+}
+
+// The filtered walk leaves out the paths of the map's filters, the unfiltered
+// one visits them too; both pass the caller's data pointer to every entry.
+TEST_F(CallbackOperations, AccelMapWalksVisitItsEntries) {
+  Gtk::accelMapAddEntry("<LumoWalk>/File/Save", GDK_KEY_s, {Lumo::Gdk::ModifierTypeControlMask});
+  Gtk::accelMapAddEntry("<LumoWalk>/File/Hidden", GDK_KEY_h, {});
+  Gtk::accelMapAddFilter("<LumoWalk>/File/Hidden");
+  using Walk = void (*)(gpointer, Gtk::AccelMapForeach);
+  const std::pair<Walk, std::vector<std::string>> walks[] = {
+      {Gtk::accelMapForeach, {"<LumoWalk>/File/Save s"}},
+      {Gtk::accelMapForeachUnfiltered, {"<LumoWalk>/File/Hidden h", "<LumoWalk>/File/Save s"}},
+  };
+  for (const auto& [walk, expected] : walks) {
+    std::vector<std::string> visited;
+    walk(&visited, [&](gpointer data, const std::string& path, std::uint32_t key,
+                       const std::vector<Lumo::Gdk::ModifierType>& mods, bool changed) {
+      EXPECT_EQ(data, &visited);
+      EXPECT_FALSE(changed);
+      if (path.rfind("<LumoWalk>", 0) != 0) return;
+      visited.push_back(path + " " + gdk_keyval_name(key));
+      EXPECT_EQ(mods.empty(), key == GDK_KEY_h);
+    });
+    std::sort(visited.begin(), visited.end());
+    EXPECT_EQ(visited, expected);
+    EXPECT_EQ(madeAndKept(), 0u);
+  }
+}
+
+// GTK keeps an installed parser with the property and runs it whenever a
+// text for the setting arrives; the value it stores is the setting's value.
+int parserRuns = 0;
+
+TEST_F(CallbackOperations, AnInstalledPropertyParserRunsWheneverGtkParsesTheSetting) {
+  GParamSpec* spec = g_param_spec_int("gtk-lumo-test-level", "", "", 0, 100, 0, G_PARAM_READWRITE);
+  Gtk::settingsInstallPropertyParser(
+      Lumo::Base::newGParamSpecFromPtr(spec),
+      [](const Lumo::Base::GParamSpec& pspec, const Lumo::GLib::String& text, const Lumo::GObject::Value& value) {
+        ++parserRuns;
+        EXPECT_STREQ(g_param_spec_get_name(Lumo::Base::unsafeManagedPtrCastPtr(pspec)), "gtk-lumo-test-level");
+        const std::string word = Lumo::Base::unsafeManagedPtrCastPtr(text)->str;
+        if (word != "low" && word != "high") return false;
+        g_value_set_int(Lumo::Base::unsafeManagedPtrCastPtr(value), word == "low" ? 10 : 90);
+        return true;
+      });
+  EXPECT_EQ(madeAndKept(), 1u);  // the parser lives as long as the program
+
+  GtkSettings* settings = gtk_settings_get_default();
+  auto setText = [&](const char* text) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GtkSettingsValue setting{const_cast<char*>("test"), G_VALUE_INIT};
+    g_value_init(&setting.value, G_TYPE_GSTRING);
+    g_value_take_boxed(&setting.value, g_string_new(text));
+    gtk_settings_set_property_value(settings, "gtk-lumo-test-level", &setting);
+    g_value_unset(&setting.value);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    gint level = -1;
+    g_object_get(settings, "gtk-lumo-test-level", &level, nullptr);
+    return level;
+  };
+  EXPECT_EQ(setText("high"), 90);
+  EXPECT_EQ(setText("low"), 10);
+  EXPECT_EQ(parserRuns, 2);
 }
 
 // A registered format's function, made by the caller, is run by GTK's
