@@ -4,10 +4,13 @@
 
 #include <vector>
 
+#include "Lumo/GLib/Structs/String.hpp"
+#include "Lumo/GObject/Structs/Value.hpp"
 #include "Lumo/Gtk/Structs/BindingArg.hpp"
 #include "Lumo/Gtk/Structs/BindingEntry.hpp"
 #include "Lumo/Gtk/Structs/BindingSet.hpp"
 #include "Lumo/Gtk/Structs/BindingSignal.hpp"
+#include "Lumo/Gtk/Structs/RcProperty.hpp"
 
 namespace {
 
@@ -49,6 +52,27 @@ TEST(RecordFunctions, BindingEntryAddSignallHandsGtkTheArguments) {
   ASSERT_TRUE(second.has_value());
   EXPECT_EQ(getBindingSignalNArgs(*getBindingEntrySignals(*second)), 0u);
   gtk_binding_entry_remove(Lumo::Base::unsafeManagedPtrGetPtr(set), GDK_KEY_F8, GdkModifierType(0));
+}
+
+// A parser fills the caller's own GValue and answers with GTK's boolean.
+TEST(RecordFunctions, RcPropertyParserFillsTheCallersValue) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  const auto pspec =
+      Lumo::Base::newGParamSpecFromPtr(g_param_spec_boxed("border", "", "", GTK_TYPE_BORDER, G_PARAM_READABLE));
+  auto* cValue = g_new0(GValue, 1);
+  g_value_init(cValue, GTK_TYPE_BORDER);
+  const auto value = Lumo::Base::wrapBoxed<Lumo::GObject::Value>(cValue);
+  const auto text = Lumo::Base::wrapBoxed<Lumo::GLib::String>(g_string_new("{ 1, 2, 3, 4 }"));
+  EXPECT_TRUE(rcPropertyParseBorder(pspec, text, value));
+  const auto* border = static_cast<const GtkBorder*>(g_value_get_boxed(cValue));
+  ASSERT_NE(border, nullptr);
+  EXPECT_EQ(border->left, 1);
+  EXPECT_EQ(border->bottom, 4);
+
+  // Text GTK cannot read: false, and the value stays as it was.
+  g_string_assign(Lumo::Base::unsafeManagedPtrGetPtr(text), "no border");
+  EXPECT_FALSE(rcPropertyParseBorder(pspec, text, value));
+  EXPECT_EQ(static_cast<const GtkBorder*>(g_value_get_boxed(cValue))->top, 3);
 }
 
 }  // namespace
