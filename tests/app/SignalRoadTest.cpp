@@ -8,23 +8,12 @@
 #include <type_traits>
 #include <vector>
 
+#include "GoWindow.hpp"
 #include "Lumo/Gtk.hpp"
 
 namespace {
 
 using namespace Lumo::Gtk;
-
-struct GoWindow {
-  Window window = windowNew(WindowTypeToplevel);
-  Box box = boxNew(OrientationVertical, 4);
-  Button go = buttonNewWithLabel("Go");
-
-  GoWindow() {
-    containerAdd(window, box);
-    boxPackStart(box, go, false, false, 0);
-  }
-  ~GoWindow() { widgetDestroy(window); }
-};
 
 TEST(SignalRoad, ClickedRunsItsHandlerOnceBeforeReturning) {
   GoWindow w;

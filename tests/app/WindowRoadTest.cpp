@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "GoWindow.hpp"
 #include "Lumo/Base/GError.hpp"
 #include "Lumo/GdkPixbuf/Objects/Pixbuf.hpp"
 #include "Lumo/Gtk.hpp"
@@ -16,19 +17,6 @@
 namespace {
 
 using namespace Lumo::Gtk;
-
-// A toplevel window holding a box with a "Go" button; destroyed at the end.
-struct GoWindow {
-  Window window = windowNew(WindowTypeToplevel);
-  Box box = boxNew(OrientationVertical, 4);
-  Button go = buttonNewWithLabel("Go");
-
-  GoWindow() {
-    containerAdd(window, box);
-    boxPackStart(box, go, false, false, 0);
-  }
-  ~GoWindow() { widgetDestroy(window); }
-};
 
 TEST(WindowRoad, ATitleIsAbsentUntilSet) {
   GoWindow w;
