@@ -1,5 +1,6 @@
 #!/bin/sh
 # Configures and builds one build tree: scripts/build.sh DIR [cmake options...]
+# Builds with all cores unless CMAKE_BUILD_PARALLEL_LEVEL says how many jobs.
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1
@@ -11,4 +12,4 @@ if [ ! -f "$dir/CMakeCache.txt" ]; then
 else
   cmake "$dir" "$@" >/dev/null
 fi
-cmake --build "$dir" --parallel "$(nproc)"
+cmake --build "$dir" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
