@@ -121,11 +121,20 @@ class Binder {
   // Arguments GTK indexes by without being told their length: checked before
   // the call, since a wrong one would make GTK read and write past its arrays.
   void preconditions() {
-    if (c_.cIdentifier == "gtk_list_store_reorder") {
-      statements_.push_back("Lumo::Base::checkPermutation(" + Text::quote(op_.name) +
-                            ", newOrder, static_cast<std::size_t>(::gtk_tree_model_iter_n_children("
-                            "(::GtkTreeModel*)(Lumo::Base::unsafeManagedPtrCastPtr(self)), nullptr)));");
+    if (c_.cIdentifier == "gtk_list_store_reorder") requirePermutationOfChildren("nullptr");
+    // GTK compares only the length; the models and views that follow the
+    // signal index their rows by every entry.
+    if (c_.cIdentifier == "gtk_tree_model_rows_reordered_with_length") {
+      requirePermutationOfChildren("(::GtkTreeIter*)(iter ? Lumo::Base::unsafeManagedPtrCastPtr(*iter) : nullptr)");
     }
+  }
+
+  // newOrder must name each child of the given node exactly once.
+  void requirePermutationOfChildren(const std::string& parentIter) {
+    statements_.push_back("Lumo::Base::checkPermutation(" + Text::quote(op_.name) +
+                          ", newOrder, static_cast<std::size_t>(::gtk_tree_model_iter_n_children("
+                          "(::GtkTreeModel*)(Lumo::Base::unsafeManagedPtrCastPtr(self)), " +
+                          parentIter + ")));");
   }
 
   // Arguments the C++ signature leaves out: lengths, user data, destroy
