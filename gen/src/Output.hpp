@@ -5,11 +5,19 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace LumoGen {
 
 struct Unit {
+  Unit() = default;
+  // Emitters list the parts in this order and leave out the trailing ones they lack.
+  Unit(std::string name, std::string headerPath, std::string header, std::string source = {},
+       std::vector<std::string> attributeLabels = {})
+      : name(std::move(name)), headerPath(std::move(headerPath)), header(std::move(header)), source(std::move(source)),
+        attributeLabels(std::move(attributeLabels)) {}
+
   std::string name;        // "Lumo.Gtk.Objects.Button"
   std::string headerPath;  // "Lumo/Gtk/Objects/Button.hpp"
   std::string header;
