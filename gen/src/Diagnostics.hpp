@@ -7,11 +7,12 @@
 
 namespace LumoGen {
 
+// "file:line: reason"; line 0 stands for the whole file ("file: reason").
 class InputError : public std::runtime_error {
  public:
   InputError(std::string file, int line, const std::string& reason)
-      : std::runtime_error(file + ":" + std::to_string(line) + ": " + reason), file_(std::move(file)),
-        line_(line) {}
+      : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason),
+        file_(std::move(file)), line_(line) {}
   const std::string& file() const noexcept { return file_; }
   int line() const noexcept { return line_; }
 

@@ -25,6 +25,7 @@ GirDocument::GirDocument(std::string path) : path_(std::move(path)) {
     throw InputError(path_, static_cast<int>(line), std::string("malformed XML: ") + result.description());
   }
   if (!ns()) throw InputError(path_, 1, "no <repository><namespace> element");
+  if (namespaceName().empty()) throw InputError(path_, lineOf(ns()), "<namespace> lacks the attribute 'name'");
 }
 
 int GirDocument::lineOf(pugi::xml_node node) const {

@@ -1,8 +1,10 @@
 #include "GirReader.hpp"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <set>
+#include <string_view>
 
 #include "Diagnostics.hpp"
 
@@ -158,7 +160,7 @@ class Reader {
 
   Parameter readParameter(pugi::xml_node node) const {
     Parameter p;
-    p.name = text(node, "name");
+    p.name = std::strcmp(node.name(), "return-value") == 0 ? std::string() : required(node, "name");
     p.type = readType(node);
     const std::string direction = node.attribute("direction").value();
     if (direction.empty() || direction == "in") {
@@ -218,7 +220,28 @@ class Reader {
         c.parameters.push_back(readParameter(param));
       }
     }
+    checkParameterIndices(node, c.parameters.size());
     return c;
+  }
+
+  // User data, destroy notifications and array lengths name other parameters
+  // of the same callable by index; an index past the list would be read as a
+  // parameter that is not there.
+  void checkParameterIndices(pugi::xml_node callable, std::size_t count) const {
+    auto check = [&](pugi::xml_node node, const char* name) {
+      const int index = integer(doc_, node, name, -1);
+      if (index >= -1 && index < static_cast<int>(count)) return;
+      fail(node, std::string("'") + name + "' names parameter " + std::to_string(index) + ", but the callable has " +
+                     std::to_string(count));
+    };
+    std::vector<pugi::xml_node> arguments;
+    if (pugi::xml_node result = callable.child("return-value")) arguments.push_back(result);
+    for (pugi::xml_node param : callable.child("parameters").children("parameter")) arguments.push_back(param);
+    for (pugi::xml_node argument : arguments) {
+      check(argument, "closure");
+      check(argument, "destroy");
+      for (pugi::xpath_node array : argument.select_nodes(".//array")) check(array.node(), "length");
+    }
   }
 
   Property readProperty(pugi::xml_node node) const {
@@ -425,6 +448,84 @@ void qualifyLocalNames(Namespace& ns) {
   for (Constant& c : ns.constants) fixType(c.type);
 }
 
+// GIR's basic types: no file defines them.
+const std::set<std::string, std::less<>> fundamentalTypes = {
+    "none", "gboolean", "gchar", "guchar", "gshort", "gushort", "gint", "guint", "glong", "gulong",
+    "gint8", "guint8", "gint16", "guint16", "gint32", "guint32", "gint64", "guint64", "gfloat", "gdouble",
+    "long double", "gsize", "gssize", "gintptr", "guintptr", "goffset", "gpointer", "gconstpointer", "gunichar",
+    "GType", "utf8", "filename", "va_list", "time_t", "off_t", "pid_t", "uid_t", "gid_t", "dev_t", "socklen_t",
+    // The older spelling of the fixed-width types, which freetype2's file still uses.
+    "int8", "uint8", "int16", "uint16", "int32", "uint32", "int64", "uint64"};
+
+bool definesType(pugi::xml_node node) {
+  static const std::set<std::string_view> kinds = {"alias", "class",    "interface", "record",
+                                                   "union", "bitfield", "callback",  "enumeration"};
+  return kinds.count(node.name()) != 0 && *node.attribute("name").value() != '\0';
+}
+
+// Every type the documents define, qualified: "Gtk.Widget".
+std::set<std::string, std::less<>> definedTypes(const std::vector<std::unique_ptr<GirDocument>>& documents) {
+  std::set<std::string, std::less<>> defined;
+  for (const auto& doc : documents) {
+    for (pugi::xml_node node : doc->ns().children()) {
+      if (definesType(node)) defined.insert(doc->namespaceName() + "." + node.attribute("name").value());
+    }
+  }
+  return defined;
+}
+
+// What an element names another type by: a class its parent, the others
+// their "name"; a null attribute for elements that name no type.
+pugi::xml_attribute typeReferenceOf(pugi::xml_node node) {
+  const std::string_view tag = node.name();
+  if (tag == "class") return node.attribute("parent");
+  if (tag == "implements" || tag == "prerequisite" || tag == "type" || tag == "array") return node.attribute("name");
+  return {};
+}
+
+class ReferenceCheck {
+ public:
+  ReferenceCheck(const GirDocument& doc, const std::set<std::string, std::less<>>& defined)
+      : doc_(doc), defined_(defined), ownPrefix_(doc.namespaceName() + ".") {}
+
+  void walk(pugi::xml_node node) const {
+    for (pugi::xml_node child : node.children()) {
+      if (child.type() != pugi::node_element) continue;
+      check(child);
+      walk(child);
+    }
+  }
+
+ private:
+  bool known(const std::string& name) const {
+    if (name.find('.') != std::string::npos) return defined_.count(name) != 0;
+    return fundamentalTypes.count(name) != 0 || defined_.count(ownPrefix_ + name) != 0;
+  }
+
+  void check(pugi::xml_node node) const {
+    const pugi::xml_attribute reference = typeReferenceOf(node);
+    if (*reference.value() == '\0' || known(reference.value())) return;
+    throw InputError(doc_.path(), doc_.lineOf(node),
+                     std::string("<") + node.name() + "> names the " +
+                         (std::string_view(node.name()) == "class" ? "parent" : "type") + " '" + reference.value() +
+                         "', which no loaded GIR file defines");
+  }
+
+  const GirDocument& doc_;
+  const std::set<std::string, std::less<>>& defined_;
+  std::string ownPrefix_;
+};
+
+// The file an <include> names: "Gdk-3.0".
+std::string includedFile(const GirDocument& doc, pugi::xml_node include) {
+  for (const char* name : {"name", "version"}) {
+    if (*include.attribute(name).value() == '\0') {
+      throw InputError(doc.path(), doc.lineOf(include), std::string("<include> lacks the attribute '") + name + "'");
+    }
+  }
+  return std::string(include.attribute("name").value()) + "-" + include.attribute("version").value();
+}
+
 }  // namespace
 
 std::unique_ptr<Namespace> readNamespace(const GirDocument& document) {
@@ -441,11 +542,21 @@ std::vector<std::unique_ptr<GirDocument>> loadWithIncludes(const std::string& gi
     documents.push_back(std::make_unique<GirDocument>(girDir + "/" + file + ".gir"));
     const GirDocument& doc = *documents.back();
     for (pugi::xml_node include : doc.repository().children("include")) {
-      visit(std::string(include.attribute("name").value()) + "-" + include.attribute("version").value());
+      const std::string included = includedFile(doc, include);
+      if (!std::filesystem::exists(girDir + "/" + included + ".gir")) {
+        throw InputError(doc.path(), doc.lineOf(include),
+                         "includes '" + included + "', but " + girDir + "/" + included + ".gir does not exist");
+      }
+      visit(included);
     }
   };
   visit(name);
   return documents;
+}
+
+void checkReferences(const std::vector<std::unique_ptr<GirDocument>>& documents) {
+  const auto defined = definedTypes(documents);
+  for (const auto& doc : documents) ReferenceCheck(*doc, defined).walk(doc->ns());
 }
 
 }  // namespace LumoGen

@@ -17,4 +17,9 @@ std::unique_ptr<Namespace> readNamespace(const GirDocument& document);
 // once, the named one first.
 std::vector<std::unique_ptr<GirDocument>> loadWithIncludes(const std::string& girDir, const std::string& name);
 
+// Stops with the file and line of the first parent class, interface,
+// prerequisite or type that none of the documents defines; GIR's fundamental
+// types need no definition.
+void checkReferences(const std::vector<std::unique_ptr<GirDocument>>& documents);
+
 }  // namespace LumoGen

@@ -1,5 +1,7 @@
 #include "Overrides.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -40,6 +42,22 @@ std::vector<std::string> splitPath(const std::string& path) {
   }
   segments.push_back(current);
   return segments;
+}
+
+// What the second operand of a directive names, where it becomes an XML
+// attribute or element name.
+const char* nameOperandRole(const std::string& keyword) {
+  if (keyword == "set-attr" || keyword == "delete-attr") return "an attribute name";
+  if (keyword == "add-node") return "an element kind";
+  return nullptr;
+}
+
+bool isXmlName(const std::string& word) {
+  auto startsName = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+  auto continuesName = [&](char c) {
+    return startsName(c) || std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '.' || c == ':';
+  };
+  return !word.empty() && startsName(word[0]) && std::all_of(word.begin() + 1, word.end(), continuesName);
 }
 
 }  // namespace
@@ -91,6 +109,9 @@ Overrides Overrides::parse(const std::string& text, const std::string& fileName,
       throw InputError(fileName, lineNumber,
                        "'" + keyword + "' takes " + std::to_string(arity->second.operands) + " operand(s), found " +
                            std::to_string(words.size() - 1));
+    }
+    if (const char* role = nameOperandRole(keyword); role != nullptr && !isXmlName(words[2])) {
+      throw InputError(fileName, lineNumber, "'" + keyword + "': '" + words[2] + "' is not " + role);
     }
     if (keyword == "if") {
       if (openIf > 0) throw InputError(fileName, lineNumber, "nested 'if' is not supported");

@@ -1,8 +1,10 @@
 // lumo-gen: reads the installed GIR files, applies the overrides text and
 // writes the C++ units of the binding.
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -24,13 +26,24 @@ struct Options {
 };
 
 void usage() {
-  std::cerr << "usage: lumo-gen --gir-dir DIR --overrides FILE --out DIR [--shards N] [--doc-host URL]\n";
+  std::cerr << "usage: lumo-gen --overrides FILE --out DIR [--gir-dir DIR] [--root NAME-VERSION] [--shards N]"
+               " [--doc-host URL]\n";
 }
 
-bool parseOptions(int argc, char** argv, Options& options) {
+// A whole decimal number from 1 up; anything else is refused.
+std::optional<int> positiveNumber(const std::string& text) {
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+  return value;
+}
+
+// Fills `options` from the command line; gives the reason it cannot be used,
+// or an empty text.
+std::string parseOptions(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (i + 1 >= argc) return false;
+    if (i + 1 >= argc || *argv[i + 1] == '\0') return "'" + flag + "' takes a value";
     const std::string value = argv[++i];
     if (flag == "--gir-dir") {
       options.girDir = value;
@@ -43,12 +56,15 @@ bool parseOptions(int argc, char** argv, Options& options) {
     } else if (flag == "--root") {
       options.root = value;
     } else if (flag == "--shards") {
-      options.shards = std::stoi(value);
+      const std::optional<int> shards = positiveNumber(value);
+      if (!shards) return "'--shards' takes a whole number from 1 up, not '" + value + "'";
+      options.shards = *shards;
     } else {
-      return false;
+      return "unknown option '" + flag + "'";
     }
   }
-  return !options.overrides.empty() && !options.out.empty() && options.shards > 0;
+  if (options.overrides.empty() || options.out.empty()) return "'--overrides' and '--out' are required";
+  return {};
 }
 
 std::string readFile(const std::string& path) {
@@ -71,6 +87,7 @@ int run(const Options& options) {
   std::map<std::string, GirDocument*> byNamespace;
   for (auto& doc : documents) byNamespace[doc->namespaceName()] = doc.get();
   overrides.apply(byNamespace);
+  checkReferences(documents);
 
   Model model;
   model.primary = documents.front()->namespaceName();
@@ -112,15 +129,13 @@ int run(const Options& options) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!parseOptions(argc, argv, options)) {
+  if (const std::string problem = parseOptions(argc, argv, options); !problem.empty()) {
+    std::cerr << "lumo-gen: " << problem << "\n";
     usage();
     return 2;
   }
   try {
     return run(options);
-  } catch (const LumoGen::InputError& e) {
-    std::cerr << "lumo-gen: " << e.what() << "\n";
-    return 1;
   } catch (const std::exception& e) {
     std::cerr << "lumo-gen: " << e.what() << "\n";
     return 1;

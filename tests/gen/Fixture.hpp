@@ -1,19 +1,45 @@
-// A small GIR file written to a temporary folder for one test.
+// Scratch folders and a small GIR file for the generator's tests.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
-inline std::string writeTemporary(const std::string& name, const std::string& text) {
-  const auto dir = std::filesystem::temp_directory_path() / ("lumo-gen-test-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
-  const auto path = dir / name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path.string();
-}
+// A folder of its own in the temporary directory, removed with everything in
+// it when the test is done with it.
+class ScratchFolder {
+ public:
+  ScratchFolder() : path_(makeUnique()) {}
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  const std::filesystem::path& path() const noexcept { return path_; }
+  // Writes `text` to the file `name` in the folder; gives the file's path.
+  std::string write(const std::string& name, const std::string& text) const {
+    const auto file = path_ / name;
+    std::ofstream(file, std::ios::binary) << text;
+    return file.string();
+  }
+
+ private:
+  static std::filesystem::path makeUnique() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "lumo-gen-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+      throw std::filesystem::filesystem_error("cannot make a scratch folder", pattern,
+                                              std::error_code(errno, std::generic_category()));
+    }
+    return pattern;
+  }
+
+  std::filesystem::path path_;
+};
 
 inline const char* miniGir = R"(<?xml version="1.0"?>
 <repository version="1.2" xmlns="http://www.gtk.org/introspection/core/1.0"

@@ -9,7 +9,8 @@
 using namespace LumoGen;
 
 TEST(GirReader, QualifiesTheNamespacesOwnNamesOnly) {
-  GirDocument doc(writeTemporary("Mini-1.0.gir", miniGir));
+  const ScratchFolder folder;
+  GirDocument doc(folder.write("Mini-1.0.gir", miniGir));
   auto ns = readNamespace(doc);
   ASSERT_EQ(ns->classes.size(), 2u);
   EXPECT_EQ(ns->classes[0].parent, "Mini.Base");
@@ -43,7 +44,8 @@ TEST(GirReader, BrokenFilesStopWithTheirLine) {
        "lacks the attribute 'name'"},
   };
   for (const Case& c : cases) {
-    const std::string path = writeTemporary("Broken.gir", c.text);
+    const ScratchFolder folder;
+    const std::string path = folder.write("Broken.gir", c.text);
     try {
       GirDocument doc(path);
       readNamespace(doc);

@@ -20,7 +20,8 @@ struct Applied {
 
 Applied apply(const std::string& overrides) {
   Applied result;
-  result.document = std::make_unique<GirDocument>(writeTemporary("Mini-1.0.gir", miniGir));
+  const ScratchFolder folder;
+  result.document = std::make_unique<GirDocument>(folder.write("Mini-1.0.gir", miniGir));
   Overrides::parse(overrides, "test.overrides").apply({{"Mini", result.document.get()}});
   result.ns = readNamespace(*result.document);
   return result;
@@ -128,7 +129,8 @@ TEST(Overrides, MalformedLinesStopWithFileAndLine) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
   }
-  GirDocument doc(writeTemporary("Mini-1.0.gir", miniGir));
+  const ScratchFolder folder;
+  GirDocument doc(folder.write("Mini-1.0.gir", miniGir));
   EXPECT_THROW(Overrides::parse("set-attr Mini//x a b\n", "bad.overrides").apply({{"Mini", &doc}}), InputError);
 }
 
@@ -151,6 +153,7 @@ TEST(Overrides, TheShippedFileAppliesToTheInstalledGir) {
   o.apply(byName);
   // Two lines name entities this GTK does not have.
   EXPECT_EQ(warningCount(), before + 2);
+  EXPECT_NO_THROW(checkReferences(documents));
   auto gtk = readNamespace(*byName.at("Gtk"));
   for (const ObjectType& c : gtk->classes) {
     if (c.name != "Overlay") continue;

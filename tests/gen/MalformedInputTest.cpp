@@ -1,0 +1,212 @@
+// The generator as the build runs it, on input it must refuse: every case
+// ends with one clear message and its exit status, never a crash.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Fixture.hpp"
+
+extern char** environ;
+
+namespace {
+
+struct GeneratorRun {
+  int status = -1;  // the exit status; -1 when the program did not exit by itself
+  std::string output;
+};
+
+// Runs lumo-gen with `arguments`, its output and errors into one file.
+GeneratorRun runGenerator(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+  const std::string log = (folder.path() / "lumo-gen.log").string();
+  std::vector<std::string> words = {LUMO_GEN_PROGRAM};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
+  int wait = 0;
+  waitpid(pid, &wait, 0);
+
+  GeneratorRun run;
+  run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  std::ostringstream text;
+  text << std::ifstream(log).rdbuf();
+  run.output = text.str();
+  return run;
+}
+
+// A GIR file whose lines 4 and on are `body`.
+std::string miniGirWith(const std::string& body) {
+  return "<?xml version=\"1.0\"?>\n"
+         "<repository version=\"1.2\" xmlns=\"http://www.gtk.org/introspection/core/1.0\">\n"
+         "  <namespace name=\"Mini\" version=\"1.0\">\n" +
+         body + "\n  </namespace>\n</repository>\n";
+}
+
+const std::string soundBody =
+    "    <class name=\"Widget\" parent=\"Base\"><implements name=\"Shape\"/></class>\n"
+    "    <class name=\"Base\"/>\n"
+    "    <interface name=\"Shape\"/>";
+
+struct Inputs {
+  std::string gir;
+  std::string overrides;
+};
+
+// Runs the generator on a folder holding Mini-1.0.gir and mini.overrides.
+GeneratorRun generate(const ScratchFolder& folder, const Inputs& inputs) {
+  folder.write("Mini-1.0.gir", inputs.gir);
+  folder.write("mini.overrides", inputs.overrides);
+  const std::string dir = folder.path().string();
+  return runGenerator(folder, {"--gir-dir", dir, "--root", "Mini-1.0", "--overrides", dir + "/mini.overrides",
+                               "--out", dir + "/out", "--shards", "2"});
+}
+
+void expectRefused(const GeneratorRun& run, int status, const std::string& message, const std::string& input) {
+  EXPECT_EQ(run.status, status) << input << "\n" << run.output;
+  EXPECT_NE(run.output.find(message), std::string::npos) << "expected: " << message << "\n" << run.output;
+  EXPECT_EQ(run.output.find("terminate called"), std::string::npos) << run.output;
+}
+
+}  // namespace
+
+TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
+  struct Case {
+    std::string gir;
+    std::string message;  // after "Mini-1.0.gir:"
+  };
+  const std::string sound = miniGirWith(soundBody);
+  const Case cases[] = {
+      {sound.substr(0, sound.find("<class name=\"Base\"") + 10), "5: malformed XML"},
+      {"", "1: malformed XML"},
+      {"<?xml version=\"1.0\"?>\n<repository/>\n", "1: no <repository><namespace> element"},
+      {miniGirWith("    <class c:type=\"MiniThing\"/>"), "4: <class> lacks the attribute 'name'"},
+      {miniGirWith("    <function name=\"f\">\n      <parameters><parameter><type name=\"gint\"/></parameter>"
+                   "</parameters>\n    </function>"),
+       "5: <parameter> lacks the attribute 'name'"},
+      {miniGirWith("    <enumeration name=\"E\"><member name=\"a\" value=\"one\"/></enumeration>"),
+       "4: member value is not an integer: 'one'"},
+      {miniGirWith("    <function name=\"f\"><parameters>\n"
+                   "      <parameter name=\"p\" direction=\"sideways\"><type name=\"gint\"/></parameter>\n"
+                   "    </parameters></function>"),
+       "5: unknown direction 'sideways'"},
+      {"<?xml version=\"1.0\"?>\n<repository>\n  <include name=\"Other\"/>\n  <namespace name=\"Mini\"/>\n"
+       "</repository>\n",
+       "3: <include> lacks the attribute 'version'"},
+      {"<?xml version=\"1.0\"?>\n<repository>\n  <include name=\"Other\" version=\"9.0\"/>\n"
+       "  <namespace name=\"Mini\"/>\n</repository>\n",
+       "3: includes 'Other-9.0', but"},
+      {miniGirWith("    <class name=\"Widget\" parent=\"Nowhere\"/>"),
+       "4: <class> names the parent 'Nowhere', which no loaded GIR file defines"},
+      {miniGirWith("    <class name=\"Widget\">\n      <implements name=\"Other.Shape\"/>\n    </class>"),
+       "5: <implements> names the type 'Other.Shape', which no loaded GIR file defines"},
+      {miniGirWith("    <interface name=\"Shape\"><prerequisite name=\"Thing\"/></interface>"),
+       "4: <prerequisite> names the type 'Thing'"},
+      {miniGirWith("    <function name=\"f\"><parameters>\n"
+                   "      <parameter name=\"r\"><type name=\"Rectangle\"/></parameter>\n"
+                   "    </parameters></function>"),
+       "5: <type> names the type 'Rectangle'"},
+      {miniGirWith("    <function name=\"f\"><parameters>\n"
+                   "      <parameter name=\"v\"><array length=\"3\"><type name=\"gint\"/></array></parameter>\n"
+                   "    </parameters></function>"),
+       "5: 'length' names parameter 3, but the callable has 1"},
+      {miniGirWith("    <callback name=\"Func\"><parameters>\n"
+                   "      <parameter name=\"data\" closure=\"1\"><type name=\"gpointer\"/></parameter>\n"
+                   "    </parameters></callback>"),
+       "5: 'closure' names parameter 1, but the callable has 1"},
+  };
+  for (const Case& c : cases) {
+    const ScratchFolder folder;
+    expectRefused(generate(folder, {c.gir, ""}), 1, "Mini-1.0.gir:" + c.message, c.gir);
+  }
+  // The same file without the fault goes through.
+  const ScratchFolder folder;
+  const GeneratorRun accepted = generate(folder, {sound, ""});
+  EXPECT_EQ(accepted.status, 0) << accepted.output;
+}
+
+TEST(MalformedInput, OverridesStopWithFileLineAndReason) {
+  struct Case {
+    std::string overrides;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"namespace Mini\nfrobnicate Mini/Widget\n", "mini.overrides:2: unknown directive 'frobnicate'"},
+      {"set-attr Mini/Widget nullable\n", "mini.overrides:1: 'set-attr' takes 3 operand(s), found 2"},
+      {"# the block is never closed\nif osx\nignore Widget\n", "mini.overrides:2: 'if' without 'endif'"},
+      {"endif\n", "mini.overrides:1: 'endif' without 'if'"},
+      {"if osx\nif linux\nendif\nendif\n", "mini.overrides:2: nested 'if' is not supported"},
+      {"if beos\nendif\n", "mini.overrides:1: unknown condition 'beos'"},
+      {"ignore Widget\n", "mini.overrides:1: 'ignore' before any 'namespace' line"},
+      {"set-attr Mini//Widget nullable 1\n", "mini.overrides:1: malformed path 'Mini//Widget'"},
+      {"delete-node Mini\n", "mini.overrides:1: path 'Mini' names no element"},
+      {"add-node Mini/Widget @array\n", "mini.overrides:1: 'add-node': '@array' is not an element kind"},
+      {"set-attr Mini/Widget 1st 0\n", "mini.overrides:1: 'set-attr': '1st' is not an attribute name"},
+      // An amendment that leaves a dangling name is caught where the name stands.
+      {"set-attr Mini/Widget parent Nowhere\n", "Mini-1.0.gir:4: <class> names the parent 'Nowhere'"},
+  };
+  for (const Case& c : cases) {
+    const ScratchFolder folder;
+    expectRefused(generate(folder, {miniGirWith(soundBody), c.overrides}), 1, c.message, c.overrides);
+  }
+}
+
+TEST(MalformedInput, MissingFilesNameTheFile) {
+  const ScratchFolder folder;
+  const std::string dir = folder.path().string();
+  expectRefused(runGenerator(folder, {"--gir-dir", dir, "--overrides", dir + "/none.overrides", "--out", dir}), 1,
+                dir + "/none.overrides: cannot open the file", "no overrides file");
+  folder.write("mini.overrides", "");
+  expectRefused(runGenerator(folder, {"--gir-dir", dir, "--root", "Mini-1.0", "--overrides", dir + "/mini.overrides",
+                                      "--out", dir}),
+                1, dir + "/Mini-1.0.gir: cannot open the file", "no GIR file");
+}
+
+TEST(MalformedInput, BadCommandLinesGiveTheUsageAndStatus2) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string reason;
+  };
+  const std::vector<std::string> required = {"--overrides", "x.overrides", "--out", "out"};
+  auto with = [&](std::vector<std::string> extra) {
+    extra.insert(extra.begin(), required.begin(), required.end());
+    return extra;
+  };
+  auto shards = [&](const std::string& value) {
+    return Case{with({"--shards", value}), "'--shards' takes a whole number from 1 up, not '" + value + "'"};
+  };
+  const Case cases[] = {
+      shards("abc"),
+      shards("12x"),
+      shards("0"),
+      shards("-4"),
+      shards("99999999999"),
+      {with({"--shards"}), "'--shards' takes a value"},
+      {with({"--root", ""}), "'--root' takes a value"},
+      {with({"--colour", "blue"}), "unknown option '--colour'"},
+      {{"--out", "out"}, "'--overrides' and '--out' are required"},
+      {{}, "'--overrides' and '--out' are required"},
+  };
+  for (const Case& c : cases) {
+    const ScratchFolder folder;
+    const GeneratorRun run = runGenerator(folder, c.arguments);
+    expectRefused(run, 2, "lumo-gen: " + c.reason, c.reason);
+    EXPECT_NE(run.output.find("usage: lumo-gen"), std::string::npos) << run.output;
+  }
+}
