@@ -74,6 +74,8 @@ void drainIfIdle() noexcept {
 
 std::atomic<CallbackExceptionPolicy> policy{nullptr};
 
+std::atomic<std::size_t> liveHandlerCells{0};
+
 std::string describeException(std::exception_ptr exception) {
   try {
     std::rethrow_exception(exception);
@@ -130,6 +132,16 @@ void* bindFunPtr(std::unique_ptr<FunPtrRecord> record, EntryPoint entry, std::st
   registry.emplace(code, binding.release());
   return code;
 }
+
+HandlerCellBase::HandlerCellBase(bool shot) noexcept : oneShot(shot) {
+  liveHandlerCells.fetch_add(1, std::memory_order_relaxed);
+}
+
+HandlerCellBase::~HandlerCellBase() { liveHandlerCells.fetch_sub(1, std::memory_order_relaxed); }
+
+void rejectCellCall(std::string_view site) noexcept { rejectCall(site, "a C entry point was called without its handler"); }
+
+void retireHandlerCell(HandlerCellBase* cell) noexcept { delete cell; }
 
 EntryScope::EntryScope(std::string_view site, void* handle) noexcept {
   ThreadState& thread = threadState;
@@ -190,6 +202,16 @@ void safeFreeFunPtr(void* fp) noexcept {
 
 extern "C" void safeFreeFunPtrPtr(gpointer fp) noexcept { safeFreeFunPtr(fp); }
 
+void releaseHandlerCell(void* handle) noexcept {
+  auto* cell = static_cast<detail::HandlerCellBase*>(handle);
+  if (cell == nullptr) return;
+  // The handler's captures may release further cells: never mid-run.
+  cell->released = true;
+  if (cell->running == 0) delete cell;
+}
+
+extern "C" void releaseHandlerCellNotify(gpointer cell) noexcept { releaseHandlerCell(cell); }
+
 ::GClosure* newGClosure(void* fp) {
   return g_cclosure_new(reinterpret_cast<GCallback>(fp), fp,
                         [](gpointer data, ::GClosure*) { safeFreeFunPtr(data); });
@@ -197,7 +219,7 @@ extern "C" void safeFreeFunPtrPtr(gpointer fp) noexcept { safeFreeFunPtr(fp); }
 
 std::size_t liveFunPtrCount() noexcept {
   std::lock_guard lock(registryMutex);
-  return registry.size();
+  return registry.size() + liveHandlerCells.load(std::memory_order_relaxed);
 }
 
 }  // namespace Lumo::Base

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "Naming.hpp"
+#include "Text.hpp"
 #include "Types.hpp"
 
 namespace LumoGen::CallbackMarshal {
@@ -551,6 +552,17 @@ std::string Shape::cParameterList() const {
     out += arguments[i].cType + " " + arguments[i].cName;
   }
   return out + ")";
+}
+
+std::string Shape::cellEntryPrototype(const std::string& symbol) const {
+  return "extern \"C\" " + cResultType() + " " + symbol + cParameterList() + " noexcept";
+}
+
+std::string Shape::cellEntryDefinition(const std::string& symbol, const std::string& cPointer) const {
+  std::string forwarded;
+  for (const Argument& a : arguments) forwarded += ", " + a.cName;
+  return cellEntryPrototype(symbol) + " {\n  return Lumo::Base::runHandlerCell<" + cPointer + ">(" + Text::quote(symbol) +
+         ", " + arguments[userData].cName + forwarded + ");\n}\n\n";
 }
 
 std::string Shape::cPointerType() const {
@@ -1140,6 +1152,81 @@ ForwardCallback callerMadePointer(const Parameter& parameter, const std::string&
 
 }  // namespace
 
+namespace {
+
+// Until GTK has the handler, a guard releases it on every path; once the
+// call returns, a call-scoped guard releases it, the others let it go.
+const char* const guardType = "std::unique_ptr<void, void (*)(void*) noexcept>";
+
+bool releasedAfterCall(const Parameter& parameter, bool keptOnInstance, bool keptForever) {
+  return parameter.scope == Scope::Call && !keptForever && !keptOnInstance;
+}
+
+// The handler in a cell that GTK hands to `entry` as the user data.
+void cellCallback(ForwardCallback& f, const Parameter& parameter, const std::string& name, const std::string& cPointer,
+                  const std::string& cParameter, const std::string& handler, const std::string& entry,
+                  bool keptOnInstance, bool keptForever) {
+  const std::string cell = name + "Cell";
+  const std::string guardName = name + "Release";
+  const bool oneShot = parameter.scope == Scope::Async && !keptOnInstance && !keptForever;
+  const std::string lifetime = oneShot ? ", Lumo::Base::CellLifetime::OneShot" : "";
+  const std::string made = "Lumo::Base::newHandlerCell<" + cPointer + ">(" + handler + lifetime + ")";
+  f.setup = "void* " + cell + " = " + (parameter.nullable ? name + " ? " + made + " : nullptr" : made) + ";\n";
+  f.setup += std::string(guardType) + " " + guardName + "(" + cell + ", Lumo::Base::releaseHandlerCell);\n";
+  const std::string function = "reinterpret_cast<" + cParameter + ">(&" + entry + ")";
+  f.function = parameter.nullable ? cell + " ? " + function + " : nullptr" : function;
+  f.userData = cell;
+  if (parameter.scope == Scope::Notified && !keptOnInstance && !keptForever) {
+    f.destroy = "Lumo::Base::releaseHandlerCellNotify";
+  } else if (parameter.destroy >= 0) {
+    f.destroy = "nullptr";
+  }
+  if (!releasedAfterCall(parameter, keptOnInstance, keptForever)) f.cleanup = guardName + ".release();\n";
+}
+
+// The handler behind a C pointer of its own (a type without user data).
+void pointerCallback(ForwardCallback& f, const Parameter& parameter, const std::string& name,
+                     const std::string& cPointer, const std::string& cParameter, const std::string& prefix,
+                     const std::string& typeName, const std::string& adapted, bool keptOnInstance, bool keptForever) {
+  const std::string pointer = name + "Pointer";
+  const std::string guard = parameter.nullable ? "if (" + name + ") " : "";
+  const std::string guardName = name + "Release";
+  if (parameter.scope == Scope::Async && !keptOnInstance && !keptForever) {
+    // A one-shot cell: the marshaller releases the pointer and the cell after its run.
+    f.setup = cPointer + "* " + pointer + " = nullptr;\n" + guard + "{\n  " + pointer + " = static_cast<" + cPointer +
+              "*>(g_malloc0(sizeof(" + cPointer + ")));\n  *" + pointer + " = " + prefix + "mk_" + typeName + "(" +
+              prefix + "wrap_" + typeName + "(" + pointer + ", " + adapted + "));\n}\n";
+    f.setup += std::string(guardType) + " " + guardName + "(" + pointer +
+               ", [](void* cell) noexcept {\n  Lumo::Base::maybeReleaseFunPtr(static_cast<" + cPointer + "*>(cell));\n});\n";
+    f.function = "reinterpret_cast<" + cParameter + ">(" + pointer + " ? *" + pointer + " : nullptr)";
+  } else {
+    f.setup = cPointer + " " + pointer + " = nullptr;\n" + guard + pointer + " = " + prefix + "mk_" + typeName + "(" +
+              prefix + "wrap_" + typeName + "(nullptr, " + adapted + "));\n";
+    f.setup += std::string(guardType) + " " + guardName + "(reinterpret_cast<void*>(" + pointer +
+               "), Lumo::Base::safeFreeFunPtr);\n";
+    f.function = "reinterpret_cast<" + cParameter + ">(" + pointer + ")";
+  }
+  f.userData = "nullptr";
+  if (parameter.scope == Scope::Notified && !keptOnInstance && !keptForever) {
+    // GTK hands the pointer back to its destroy notify when it is done with it.
+    f.userData = "reinterpret_cast<gpointer>(" + pointer + ")";
+    f.destroy = "Lumo::Base::safeFreeFunPtrPtr";
+  } else if (parameter.destroy >= 0) {
+    f.destroy = "nullptr";
+  }
+  if (!releasedAfterCall(parameter, keptOnInstance, keptForever)) f.cleanup = guardName + ".release();\n";
+}
+
+}  // namespace
+
+std::string cellEntrySymbol(const std::string& namespaceName, const std::string& typeName) {
+  std::string unit = "Lumo." + Naming::folderOf(namespaceName) + ".Callbacks";
+  for (char& c : unit) {
+    if (c == '.') c = '_';
+  }
+  return "lumo_gtk_" + unit + "_run_" + typeName;
+}
+
 std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, const Callable& operation,
                                                            const Parameter& parameter, const std::string& name,
                                                            const std::string& instance) {
@@ -1159,8 +1246,6 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, c
   if (parameter.nullable) f.parameterType = "std::optional<" + f.parameterType + ">";
   const std::string handler = parameter.nullable ? "*" + name : name;
   const std::string adapted = hasUserData ? prefix + "drop_closures_" + typeName + "(" + handler + ")" : handler;
-  const std::string pointer = name + "Pointer";
-  const std::string guard = parameter.nullable ? "if (" + name + ") " : "";
 
   // GTK keeps these beyond what their scope says: the menu calls its position
   // function again at every reposition; settings keep a parser, and a widget
@@ -1170,39 +1255,22 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, c
                            operation.cIdentifier == "gtk_widget_class_bind_template_callback_full" ||
                            parameter.scope == Scope::Forever || parameter.scope == Scope::None;
 
-  // Until GTK has the pointer, a guard releases it on every path; once the
-  // call returns, a call-scoped guard releases it, the others let it go.
-  const std::string guardType = "std::unique_ptr<void, void (*)(void*) noexcept>";
-  const std::string guardName = name + "Release";
-  if (parameter.scope == Scope::Async && !keptOnInstance && !keptForever) {
-    // A one-shot cell: the marshaller releases the pointer and the cell after its run.
-    f.setup = cPointer + "* " + pointer + " = nullptr;\n" + guard + "{\n  " + pointer + " = static_cast<" + cPointer +
-              "*>(g_malloc0(sizeof(" + cPointer + ")));\n  *" + pointer + " = " + prefix + "mk_" + typeName + "(" +
-              prefix + "wrap_" + typeName + "(" + pointer + ", " + adapted + "));\n}\n";
-    f.setup += guardType + " " + guardName + "(" + pointer + ", [](void* cell) noexcept {\n  Lumo::Base::maybeReleaseFunPtr(static_cast<" +
-               cPointer + "*>(cell));\n});\n";
-    f.function = "reinterpret_cast<" + cParameter + ">(" + pointer + " ? *" + pointer + " : nullptr)";
+  // A type with user data needs no C pointer of its own: GTK calls the type's
+  // fixed entry point with a handler cell as the user data.
+  const bool inCell = hasUserData && parameter.closure >= 0;
+  if (inCell) {
+    cellCallback(f, parameter, name, cPointer, cParameter, prefix + "wrap_" + typeName + "(nullptr, " + adapted + ")",
+                 prefix + cellEntrySymbol(Types::namespaceOf(parameter.type.name), typeName), keptOnInstance,
+                 keptForever);
   } else {
-    f.setup = cPointer + " " + pointer + " = nullptr;\n" + guard + pointer + " = " + prefix + "mk_" + typeName + "(" +
-              prefix + "wrap_" + typeName + "(nullptr, " + adapted + "));\n";
-    f.setup += guardType + " " + guardName + "(reinterpret_cast<void*>(" + pointer + "), Lumo::Base::safeFreeFunPtr);\n";
-    f.function = "reinterpret_cast<" + cParameter + ">(" + pointer + ")";
+    pointerCallback(f, parameter, name, cPointer, cParameter, prefix, typeName, adapted, keptOnInstance, keptForever);
   }
-  f.userData = "nullptr";
-  if (parameter.scope == Scope::Notified && !keptOnInstance && !keptForever) {
-    // GTK hands the pointer back to its destroy notify when it is done with it.
-    f.userData = "reinterpret_cast<gpointer>(" + pointer + ")";
-    f.destroy = "Lumo::Base::safeFreeFunPtrPtr";
-  } else if (parameter.destroy >= 0) {
-    f.destroy = "nullptr";
-  }
-  const bool releasedAfterCall = parameter.scope == Scope::Call && !keptForever && !keptOnInstance;
-  if (!releasedAfterCall) f.cleanup = guardName + ".release();\n";
   if (keptOnInstance) {
-    // The last pointer stays with the instance and goes when it is replaced or finalised.
-    f.cleanup += "g_object_set_qdata_full(reinterpret_cast<::GObject*>(" + instance + "), g_quark_from_static_string(\"lumo-gtk-" +
-                 operation.cIdentifier + "-" + parameter.name + "\"), reinterpret_cast<gpointer>(" + pointer +
-                 "), Lumo::Base::safeFreeFunPtrPtr);\n";
+    // The last one stays with the instance and goes when it is replaced or finalised.
+    f.cleanup += "g_object_set_qdata_full(reinterpret_cast<::GObject*>(" + instance +
+                 "), g_quark_from_static_string(\"lumo-gtk-" + operation.cIdentifier + "-" + parameter.name +
+                 "\"), reinterpret_cast<gpointer>(" + (inCell ? name + "Cell" : name + "Pointer") + "), " +
+                 (inCell ? "Lumo::Base::releaseHandlerCellNotify" : "Lumo::Base::safeFreeFunPtrPtr") + ");\n";
   }
   return f;
 }

@@ -104,6 +104,11 @@ struct Shape {
   // The C prototype's result type and parameter list: "gboolean", "(::GtkWidget* cWidget, ...)".
   std::string cResultType() const { return result.kind == ValueKind::Kind::Void ? "void" : result.cType; }
   std::string cParameterList() const;
+  // A C entry point of this shape with user data: runs the handler cell
+  // (the runtime's newHandlerCell of a handler of the C form `cPointer`) that
+  // GTK gives as the user data. The prototype, then the definition.
+  std::string cellEntryPrototype(const std::string& symbol) const;
+  std::string cellEntryDefinition(const std::string& symbol, const std::string& cPointer) const;
   // The handler's result: the C result, then each out and in-out value.
   std::string handlerResultType() const;
   // "R(A...)" of the handler; user data is the last argument when asked for.
@@ -161,6 +166,10 @@ struct ForwardCallback {
   std::string destroy;        // the C argument for the destroy notify, when the parameter has one
   std::string cleanup;        // statements after the C call
 };
+// A callback type with user data is passed as a handler cell (the runtime's
+// newHandlerCell) given to GTK as the user data, with the type's fixed entry
+// point cellEntrySymbol(...) as the function: no C pointer is made for it.
+std::string cellEntrySymbol(const std::string& namespaceName, const std::string& typeName);
 // `name` is the C++ parameter's name; `instance` the C expression of the
 // operation's instance (used where the pointer is kept on it). An error says
 // why the parameter cannot be passed.

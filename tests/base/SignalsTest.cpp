@@ -134,6 +134,53 @@ TEST(Signals, UnknownSignalOrDetailIsRefusedAndThePointerReleased) {
   EXPECT_EQ(lb::liveFunPtrCount(), before);
 }
 
+// Handler cells: the connection's closure runs a fixed entry point with the
+// cell as its data, and releases the cell when the connection ends.
+extern "C" gint testPokeCellEntry(TestThing* self, gint n, gdouble d, const gchar* s, gpointer cell) noexcept {
+  return lb::runHandlerCell<PokeHandler>("testPokeCellEntry", cell, self, n, d, s, cell);
+}
+
+lb::SignalHandlerId connectCell(const Thing& thing, const char* signal, lb::CHandler<PokeHandler> handler) {
+  return lb::connectSignalHandlerCell(thing, signal, G_CALLBACK(testPokeCellEntry),
+                                      lb::newHandlerCell<PokeHandler>(std::move(handler)), lb::SignalConnectAfter,
+                                      std::nullopt);
+}
+
+TEST(Signals, HandlerCellsGoOnDisconnectFinalizationAndRefusal) {
+  const std::size_t before = lb::liveFunPtrCount();
+  auto captured = std::make_shared<int>(0);
+  std::weak_ptr<int> watch = captured;
+  TestThing* raw = newTestThing();
+  {
+    Thing thing = lb::wrapObject<Thing>(raw);
+    const lb::SignalHandlerId id =
+        connectCell(thing, "poke", [captured](TestThing*, gint n, gdouble, const gchar*, gpointer) {
+          return n + ++*captured;
+        });
+    connectCell(thing, "poke", [](TestThing* self, gint, gdouble, const gchar*, gpointer) {
+      self->log->push_back("kept");
+      return 0;
+    });
+    EXPECT_EQ(lb::liveFunPtrCount(), before + 2);
+    captured.reset();
+    g_signal_handler_disconnect(raw, connectCell(thing, "poke", [](auto...) { return 9; }));
+    EXPECT_EQ(poke(raw), 0);
+    EXPECT_EQ(*raw->log, (std::vector<std::string>{"default", "kept"}));
+
+    g_signal_handler_disconnect(raw, id);
+    EXPECT_TRUE(watch.expired()) << "the handler's captures outlived the disconnection";
+    EXPECT_EQ(lb::liveFunPtrCount(), before + 1);
+
+    // Refused connections release their cell: no such signal, a wrapper given away.
+    EXPECT_THROW(connectCell(thing, "no-such", [](auto...) { return 0; }), lb::Error);
+    Thing given = lb::wrapObject<Thing>(newTestThing());
+    g_object_unref(lb::disownObject(given));
+    EXPECT_THROW(connectCell(given, "poke", [](auto...) { return 0; }), lb::ManagedPtrError);
+    EXPECT_EQ(lb::liveFunPtrCount(), before + 1);
+  }
+  EXPECT_EQ(lb::liveFunPtrCount(), before) << "finalization left a handler cell";
+}
+
 constexpr lb::CallSite handlerSite{"thingPokeCallback", "Lumo.Test.Thing", "Lumo/Test/Thing.cpp", 40, 7};
 
 TEST(SignalsDeathTest, ExceptionInAHandlerEndsAtTheTopLevelHandler) {

@@ -1,6 +1,7 @@
-// How operations hand a C++ handler to GTK: the pointer's lifetime follows the
-// parameter's scope, with the two places where GTK keeps a pointer longer than
-// its GIR scope says.
+// How operations hand a C++ handler to GTK: a handler cell as the user data
+// where the type has one, a C pointer otherwise; its lifetime follows the
+// parameter's scope, with the places where GTK keeps a handler longer than its
+// GIR scope says.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -57,20 +58,21 @@ const Callable& method(const std::string& cIdentifier) {
 struct Case {
   const char* method;
   const char* parameter;
-  bool oneShotCell;     // the pointer lives in a cell its marshaller releases
+  bool inCell;          // a handler cell as the user data, run by the type's own entry point
+  bool oneShot;         // released after its single run
   bool releasedAfter;   // released right after the call
   bool notified;        // handed to GTK's destroy notify
   bool keptOnInstance;  // stays with the instance until replaced
 };
 
-TEST(ForwardCallback, ThePointerLivesAsLongAsGtkUsesIt) {
+TEST(ForwardCallback, TheHandlerLivesAsLongAsGtkUsesIt) {
   const Case cases[] = {
-      {"gtk_container_foreach", "callback", false, true, false, false},
-      {"gtk_clipboard_request_text", "callback", true, false, false, false},
-      {"gtk_tree_view_set_search_equal_func", "search_equal_func", false, false, true, false},
-      {"gtk_menu_popup", "func", false, false, false, true},
-      {"gtk_settings_install_property_parser", "parser", false, false, false, false},
-      {"gtk_widget_class_bind_template_callback_full", "callback_symbol", false, false, false, false},
+      {"gtk_container_foreach", "callback", true, false, true, false, false},
+      {"gtk_clipboard_request_text", "callback", true, true, false, false, false},
+      {"gtk_tree_view_set_search_equal_func", "search_equal_func", true, false, false, true, false},
+      {"gtk_menu_popup", "func", true, false, false, false, true},
+      {"gtk_settings_install_property_parser", "parser", false, false, false, false, false},
+      {"gtk_widget_class_bind_template_callback_full", "callback_symbol", false, false, false, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.method);
@@ -83,12 +85,15 @@ TEST(ForwardCallback, ThePointerLivesAsLongAsGtkUsesIt) {
     auto forward = CallbackMarshal::forwardCallback(gtkModel(), m, *p, "handler", "cInstance");
     ASSERT_TRUE(std::holds_alternative<CallbackMarshal::ForwardCallback>(forward));
     const auto& f = std::get<CallbackMarshal::ForwardCallback>(forward);
-    EXPECT_EQ(f.setup.find("g_malloc0") != std::string::npos, c.oneShotCell);
-    // A guard releases the pointer unless the cleanup lets it go to GTK.
+    EXPECT_EQ(f.setup.find("Lumo::Base::newHandlerCell<") != std::string::npos, c.inCell);
+    EXPECT_EQ(f.setup.find("mk_") == std::string::npos, c.inCell) << "a cell needs no C pointer of its own";
+    EXPECT_EQ(f.userData == "handlerCell", c.inCell);
+    EXPECT_EQ(f.function.find("_run_") != std::string::npos, c.inCell);
+    EXPECT_EQ(f.setup.find("CellLifetime::OneShot") != std::string::npos, c.oneShot);
+    // A guard releases the handler unless the cleanup lets it go to GTK.
     EXPECT_NE(f.setup.find("Release("), std::string::npos);
     EXPECT_EQ(f.cleanup.find("Release.release()") == std::string::npos, c.releasedAfter);
-    EXPECT_EQ(f.destroy == "Lumo::Base::safeFreeFunPtrPtr", c.notified);
-    EXPECT_EQ(f.userData != "nullptr", c.notified);
+    EXPECT_EQ(f.destroy == "Lumo::Base::releaseHandlerCellNotify", c.notified);
     EXPECT_EQ(f.cleanup.find("g_object_set_qdata_full(reinterpret_cast<::GObject*>(cInstance)") != std::string::npos,
               c.keptOnInstance);
   }

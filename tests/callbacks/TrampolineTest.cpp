@@ -1,6 +1,6 @@
-// C function pointers made from C++ handlers: values at the C widths in both
-// directions, release on demand and during the pointer's own run, and the
-// ending of the program when a handler throws.
+// C function pointers and handler cells made from C++ handlers: values at the
+// C widths in both directions, release on demand and during the handler's own
+// run, and the ending of the program when a handler throws.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -110,6 +110,61 @@ TEST(TrampolineDeathTest, AnExceptionInAHandlerEndsTheProgramWithTheEntrySite) {
         fp();
       },
       "testEntry: unknown exception");
+}
+
+// Handler cells: GTK calls a fixed entry point with the cell as user data.
+using CellFp = gint (*)(gint, gpointer);
+
+extern "C" gint cellEntry(gint x, gpointer cell) noexcept {
+  return Lumo::Base::runHandlerCell<CellFp>("cellEntry", cell, x, cell);
+}
+
+TEST(HandlerCell, RunsItsHandlerUntilReleasedAndThenFreesItsCaptures) {
+  const auto before = liveFunPtrCount();
+  auto state = std::make_shared<int>(40);
+  std::weak_ptr<int> watch = state;
+  void* cell = Lumo::Base::newHandlerCell<CellFp>([state = std::move(state)](gint x, gpointer) { return *state + x; });
+  EXPECT_EQ(liveFunPtrCount(), before + 1);
+  EXPECT_EQ(cellEntry(1, cell), 41);
+  EXPECT_EQ(cellEntry(2, cell), 42);
+  Lumo::Base::releaseHandlerCellNotify(cell);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(liveFunPtrCount(), before);
+  Lumo::Base::releaseHandlerCell(nullptr);
+  Lumo::Base::releaseHandlerCellNotify(nullptr);
+}
+
+TEST(HandlerCell, OneShotAndMidRunReleasesWaitForTheRunToEnd) {
+  const auto before = liveFunPtrCount();
+  auto state = std::make_shared<int>(41);
+  std::weak_ptr<int> watch = state;
+  void* oneShot = Lumo::Base::newHandlerCell<CellFp>(
+      [state](gint x, gpointer) { return *state + x; }, Lumo::Base::CellLifetime::OneShot);
+  EXPECT_EQ(cellEntry(1, oneShot), 42);
+  EXPECT_EQ(liveFunPtrCount(), before);
+
+  // A handler that releases its own cell (a filter replaced from inside
+  // itself) and then calls itself again still has whole captures.
+  void* self = Lumo::Base::newHandlerCell<CellFp>([state = std::move(state)](gint x, gpointer cell) {
+    if (x == 0) return -1;
+    Lumo::Base::releaseHandlerCell(cell);
+    return *state + cellEntry(0, cell);
+  });
+  EXPECT_EQ(cellEntry(1, self), 40);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(liveFunPtrCount(), before);
+}
+
+TEST(HandlerCellDeathTest, AnExceptionOrAMissingCellEndsTheProgramWithTheEntrySite) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        void* cell = Lumo::Base::newHandlerCell<CellFp>(
+            [](gint, gpointer) -> gint { throw Lumo::Base::Error("handlerOperation", "the handler failed"); });
+        cellEntry(0, cell);
+      },
+      "uncaught exception in C callback cellEntry: .*the handler failed");
+  EXPECT_DEATH(cellEntry(0, nullptr), "cellEntry: .*without its handler");
 }
 
 }  // namespace

@@ -77,6 +77,9 @@ class CallbacksUnit {
   }
 
   static bool hasUserData(const CallbackType& t) { return t.shape.userData >= 0; }
+  // Operations pass a handler cell, not a pointer, for a type with user data.
+  static bool takesCells(const CallbackType& t) { return hasUserData(t) && !throws(t); }
+  std::string cellEntry(const CallbackType& t) const { return CallbackMarshal::cellEntrySymbol(ns_.name, t.name); }
   static bool throws(const CallbackType& t) {
     return !t.shape.arguments.empty() && t.shape.arguments.back().role == Argument::Role::Error;
   }
@@ -133,6 +136,11 @@ class CallbacksUnit {
       out << "extern const std::optional<" << t.name << "_WithClosures> no" << t.name << "_WithClosures;\n";
       out << "// The same handler, ignoring the user data.\n";
       out << t.name << "_WithClosures drop_closures_" << t.name << "(" << t.name << " handler);\n";
+    }
+    if (takesCells(t)) {
+      out << "// GTK calls this with a handler cell (Lumo::Base::newHandlerCell of the C form)\n"
+             "// as the user data: operations taking an X pass one instead of a C pointer.\n";
+      out << t.shape.cellEntryPrototype(cellEntry(t)) << ";\n";
     }
     out << "// A new C function pointer that runs `handler`; release it with safeFreeFunPtr.\n";
     out << "C_" << t.name << " mk_" << t.name << "(Lumo::Base::CHandler<C_" << t.name << "> handler);\n";
@@ -201,6 +209,7 @@ class CallbacksUnit {
     if (hasUserData(t)) out += "const std::optional<" + t.name + "_WithClosures> no" + t.name + "_WithClosures{};\n";
     out += "\n";
     if (hasUserData(t)) out += dropper(t);
+    if (takesCells(t)) out += s.cellEntryDefinition(cellEntry(t), "C_" + t.name);
 
     out += "C_" + t.name + " mk_" + t.name + "(Lumo::Base::CHandler<C_" + t.name + "> handler) {\n";
     out += "  return Lumo::Base::makeFunPtr<C_" + t.name + ">(" + entrySymbol(t.name) + ", " +

@@ -89,13 +89,15 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     const std::string handlerType = base + "Callback";
     const std::string cPointer = "C_" + base + "Callback";
     const std::string info = base + "SignalInfo";
-    const std::string entry = "lumo_gtk_" + [&] {
+    const std::string symbolPrefix = "lumo_gtk_" + [&] {
       std::string u = unit.unitName();
       for (char& c : u) {
         if (c == '.') c = '_';
       }
       return u;
-    }() + "_mk_" + handlerType;
+    }();
+    const std::string entry = symbolPrefix + "_mk_" + handlerType;
+    const std::string cellEntry = symbolPrefix + "_run_" + handlerType;
 
     // "R(Self const&, A...)": the emitter, then the signal's own arguments.
     const std::string full = shape.handlerFunctionType(false);
@@ -171,12 +173,14 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     options.handler = "handler";
     options.site = "site";
     s << "  return " << shape.marshallerLambda(options) << ";\n}\n\n";
+    // GTK calls the connection's closure with the handler cell as its data.
+    s << shape.cellEntryDefinition(cellEntry, cPointer);
     s << "Lumo::Base::SignalHandlerId " << info << "::connect(const " << owner
       << "& object, EmitterHandlerType handler, Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail) {\n";
-    s << "  auto* fp = mk_" << handlerType << "(wrap_" << handlerType << "([handler = std::move(handler)]("
-      << lambdaParameters << ") { return handler(" << forwards << "); }));\n";
-    s << "  return Lumo::Base::connectSignalFunPtr(object, " << Text::quote(signal.name)
-      << ", reinterpret_cast<void*>(fp), mode, detail);\n}\n\n";
+    s << "  void* cell = Lumo::Base::newHandlerCell<" << cPointer << ">(wrap_" << handlerType
+      << "([handler = std::move(handler)](" << lambdaParameters << ") { return handler(" << forwards << "); }));\n";
+    s << "  return Lumo::Base::connectSignalHandlerCell(object, " << Text::quote(signal.name)
+      << ", reinterpret_cast<::GCallback>(&" << cellEntry << "), cell, mode, detail);\n}\n\n";
     infos.push_back(info);
   }
   if (leftOut > 0 && std::getenv("LUMO_GEN_VERBOSE")) {

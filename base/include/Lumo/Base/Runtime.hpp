@@ -9,7 +9,8 @@
 //   safeFreeFunPtrPtr(fp)          the same as a GDestroyNotify
 //   maybeReleaseFunPtr(cell)       releases a one-shot cell and its pointer
 //   newGClosure(fp)                a floating GClosure that owns the pointer
-//   liveFunPtrCount()              pointers made and not yet released
+//   liveFunPtrCount()              pointers and handler cells made and not yet
+//                                  released
 //   signatureOf<Fp>()              the signature string of Fp's C prototype
 //
 // Making the pointers (makeFunPtr) and the bodies of the C entry points

@@ -10,6 +10,11 @@
 // signal or detail the instance's class does not have releases `fp` and
 // raises Error naming the operation.
 //
+//   connectSignalHandlerCell(object, "clicked", entry, cell, mode, detail)
+// the same for a handler cell (newHandlerCell, Trampolines.hpp) run by the
+// signal's own C entry point `entry`, the cell being its user data: what the
+// generated connectors use, since it makes no closure per connection.
+//
 // Handlers with or without the emitter:
 //   HandlerFor<H, O, EmitterForm>     H is invocable as h(args...) or h(self, args...),
 //                                     self of the connected type O
@@ -42,14 +47,22 @@ inline constexpr SignalConnectMode SignalConnectAfter = SignalConnectMode::After
 using SignalHandlerId = ::gulong;
 
 namespace detail {
-SignalHandlerId connectSignal(void* instance, std::string_view signal, void* fp, SignalConnectMode mode,
+SignalHandlerId connectSignal(const ManagedPtr& object, std::string_view signal, void* fp, SignalConnectMode mode,
                               std::optional<std::string_view> detail);
+SignalHandlerId connectSignalCell(const ManagedPtr& object, std::string_view signal, ::GCallback entry, void* cell,
+                                  SignalConnectMode mode, std::optional<std::string_view> detail);
 }
 
 template <GObject O>
 SignalHandlerId connectSignalFunPtr(const O& object, std::string_view signal, void* fp, SignalConnectMode mode,
                                     std::optional<std::string_view> detail = std::nullopt) {
-  return detail::connectSignal(object.managedPtr().get("connectSignalFunPtr"), signal, fp, mode, detail);
+  return detail::connectSignal(object.managedPtr(), signal, fp, mode, detail);
+}
+
+template <GObject O>
+SignalHandlerId connectSignalHandlerCell(const O& object, std::string_view signal, ::GCallback entry, void* cell,
+                                         SignalConnectMode mode, std::optional<std::string_view> detail) {
+  return detail::connectSignalCell(object.managedPtr(), signal, entry, cell, mode, detail);
 }
 
 namespace detail {

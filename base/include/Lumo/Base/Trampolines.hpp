@@ -11,6 +11,19 @@
 //
 // The call itself is described to libffi from Fp's C types, never from the
 // signature string (Runtime.hpp).
+//
+// Handler cells serve the C functions that carry a user-data pointer: GTK
+// calls the type's own fixed C entry point with the cell as that pointer, so
+// no closure is made and a call costs no trip through libffi.
+//   newHandlerCell<Fp>(handler, lifetime)
+//                                  a new cell holding a handler in C form; a
+//                                  one-shot cell releases itself after its run
+//   releaseHandlerCell(cell)       releases a cell (NULL: nothing); one released
+//                                  during its own run goes when the run returns
+//   releaseHandlerCellNotify(cell) the same as a GDestroyNotify
+//   runHandlerCell<Fp>(site, cell, arguments...)
+//                                  the body of a cell's entry point: runs the
+//                                  handler under the top-level handler
 #pragma once
 
 #include <ffi.h>
@@ -140,7 +153,72 @@ struct Entry<R (*)(A...)> {
   }
 };
 
+// What every handler cell holds besides its handler. GTK runs a cell on the
+// thread that called into it, so its counts need no atomics.
+class HandlerCellBase {
+ public:
+  explicit HandlerCellBase(bool oneShot) noexcept;
+  virtual ~HandlerCellBase();
+  HandlerCellBase(const HandlerCellBase&) = delete;
+  HandlerCellBase& operator=(const HandlerCellBase&) = delete;
+
+  unsigned running = 0;
+  bool released = false;
+  const bool oneShot;
+};
+
+template <class Fp>
+class HandlerCell final : public HandlerCellBase {
+ public:
+  HandlerCell(CHandler<Fp> h, bool oneShot) : HandlerCellBase(oneShot), handler(std::move(h)) {}
+  CHandler<Fp> handler;
+};
+
+[[noreturn]] void rejectCellCall(std::string_view site) noexcept;
+void retireHandlerCell(HandlerCellBase* cell) noexcept;
+
+// Counts one run of a cell; at the end of the last run, a cell released
+// meanwhile, or a one-shot cell, goes.
+class CellRun {
+ public:
+  CellRun(std::string_view site, void* cell) noexcept : cell_(static_cast<HandlerCellBase*>(cell)) {
+    if (cell_ == nullptr) rejectCellCall(site);
+    ++cell_->running;
+  }
+  ~CellRun() {
+    if (--cell_->running == 0 && (cell_->released || cell_->oneShot)) retireHandlerCell(cell_);
+  }
+  CellRun(const CellRun&) = delete;
+  CellRun& operator=(const CellRun&) = delete;
+
+ private:
+  HandlerCellBase* cell_;
+};
+
 }  // namespace detail
+
+enum class CellLifetime {
+  UntilReleased,  // released by releaseHandlerCell (a scope guard, a destroy notify, a closure)
+  OneShot,        // released after its single run
+};
+
+template <class Fp>
+detail::HandlerCell<Fp>* newHandlerCell(CHandler<Fp> handler, CellLifetime lifetime = CellLifetime::UntilReleased) {
+  return new detail::HandlerCell<Fp>(std::move(handler), lifetime == CellLifetime::OneShot);
+}
+
+void releaseHandlerCell(void* cell) noexcept;
+extern "C" void releaseHandlerCellNotify(gpointer cell) noexcept;
+
+template <class Fp, class... A>
+auto runHandlerCell(std::string_view site, void* cell, A... arguments) noexcept {
+  detail::CellRun run(site, cell);
+  try {
+    return static_cast<detail::HandlerCell<Fp>*>(cell)->handler(arguments...);
+  } catch (...) {
+    uncaughtInCallback(site, std::current_exception());
+  }
+}
 
 template <class Fp>
 Fp makeFunPtr(EntryPoint entry, std::string_view signature, CHandler<Fp> handler) {

@@ -1,0 +1,62 @@
+// Signal emission into one handler and a connection with its disconnection,
+// through the binding and through GObject's C calls, in the same run.
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+
+#include "Lumo/Gtk/Objects/Button.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+
+struct OwnedButton {
+  Gtk::Button button = Lumo::Base::newObject<Gtk::Button>(GTK_BUTTON(gtk_button_new()));
+  GtkButton* raw = GTK_BUTTON(button.managedPtr().peek());
+  ~OwnedButton() { gtk_widget_destroy(GTK_WIDGET(raw)); }
+};
+
+extern "C" void countClick(GtkButton* button, gpointer data) {
+  benchmark::DoNotOptimize(button);
+  ++*static_cast<int*>(data);
+}
+
+void RawC_ClickedEmission(benchmark::State& state) {
+  OwnedButton fixture;
+  int count = 0;
+  g_signal_connect(fixture.raw, "clicked", G_CALLBACK(countClick), &count);
+  for (auto _ : state) gtk_button_clicked(fixture.raw);
+  benchmark::DoNotOptimize(count);
+}
+
+void Binding_ClickedEmission(benchmark::State& state) {
+  OwnedButton fixture;
+  int count = 0;
+  Gtk::onButtonClicked(fixture.button, [&count] { ++count; });
+  for (auto _ : state) Gtk::buttonClicked(fixture.button);
+  benchmark::DoNotOptimize(count);
+}
+
+void RawC_ConnectDisconnect(benchmark::State& state) {
+  OwnedButton fixture;
+  int count = 0;
+  for (auto _ : state) {
+    const gulong id = g_signal_connect(fixture.raw, "clicked", G_CALLBACK(countClick), &count);
+    g_signal_handler_disconnect(fixture.raw, id);
+  }
+}
+
+void Binding_ConnectDisconnect(benchmark::State& state) {
+  OwnedButton fixture;
+  int count = 0;
+  for (auto _ : state) {
+    const Lumo::Base::SignalHandlerId id = Gtk::onButtonClicked(fixture.button, [&count] { ++count; });
+    g_signal_handler_disconnect(fixture.raw, id);
+  }
+}
+
+BENCHMARK(RawC_ClickedEmission);
+BENCHMARK(Binding_ClickedEmission);
+BENCHMARK(RawC_ConnectDisconnect);
+BENCHMARK(Binding_ConnectDisconnect);
+
+}  // namespace
