@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CallbackMarshal.hpp"
+#include "Irregular.hpp"
 #include "Naming.hpp"
 #include "Text.hpp"
 #include "Types.hpp"
@@ -118,8 +119,10 @@ class Binder {
     if (reason_.empty()) reason_ = why;
   }
 
-  // Arguments GTK indexes by without being told their length: checked before
-  // the call, since a wrong one would make GTK read and write past its arrays.
+  // Arguments GTK cannot take are refused before the call: orders GTK
+  // indexes by without their length, and, before anything is converted,
+  // arrays sharing one length that differ in size (GTK would read past the
+  // shorter) and what the operation's own table refuses.
   void preconditions() {
     if (c_.cIdentifier == "gtk_list_store_reorder") requirePermutationOfChildren("nullptr");
     // GTK compares only the length; the models and views that follow the
@@ -127,6 +130,36 @@ class Binder {
     if (c_.cIdentifier == "gtk_tree_model_rows_reordered_with_length") {
       requirePermutationOfChildren("(::GtkTreeIter*)(iter ? Lumo::Base::unsafeManagedPtrCastPtr(*iter) : nullptr)");
     }
+    std::vector<std::string> checks = sameLengths();
+    for (std::string& refusal : Irregular::refusals(c_.cIdentifier, op_.name)) checks.push_back(std::move(refusal));
+    statements_.insert(statements_.begin(), checks.begin(), checks.end());
+  }
+
+  std::vector<std::string> sameLengths() {
+    std::map<int, std::vector<const Parameter*>> sharing;
+    for (const Parameter& p : c_.parameters) {
+      if (p.type.isArray() && p.type.lengthIndex >= 0 && p.direction == Direction::In) {
+        sharing[p.type.lengthIndex].push_back(&p);
+      }
+    }
+    const std::string space = op_.owner.empty() ? model_.primary : Types::namespaceOf(op_.owner);
+    auto operand = [&](const Parameter& array) { return array.nullable ? "(" + sizeOf(array) + ")" : sizeOf(array); };
+    std::vector<std::string> checks;
+    for (const auto& [length, arrays] : sharing) {
+      for (std::size_t i = 1; i < arrays.size(); ++i) {
+        const std::string message = space + "." + op_.name + " : length of '" + argument(*arrays[0]) +
+                                    "' does not agree with that of '" + argument(*arrays[i]) + "'.";
+        checks.push_back("if (" + operand(*arrays[0]) + " != " + operand(*arrays[i]) + ") Lumo::Base::error(" +
+                         Text::quote(message) + ");");
+      }
+    }
+    return checks;
+  }
+
+  // The element count of an in-array argument; an absent one counts 0.
+  std::string sizeOf(const Parameter& array) {
+    const std::string name = argument(array);
+    return array.nullable ? name + " ? " + name + "->size() : 0" : name + ".size()";
   }
 
   // newOrder must name each child of the given node exactly once.
@@ -301,7 +334,7 @@ class Binder {
   // takes when the argument's transfer is full.
   std::string pointerOf(const Shape& s, const Parameter& p, const std::string& wrapper) {
     const std::string pointer = "Lumo::Base::unsafeManagedPtrCastPtr(" + wrapper + ")";
-    if (p.transfer == Transfer::None) return pointer;
+    if (p.transfer == Transfer::None || Irregular::refsObject(c_.cIdentifier)) return pointer;
     if (s.kind == Kind::Object) return "g_object_ref(" + pointer + ")";  // a macro
     if (s.holding == Types::Holding::Boxed) return "::g_boxed_copy(" + s.cpp + "::gtypeLookup(), " + pointer + ")";
     if (s.holding == Types::Holding::Plain) return s.cpp + "::duplicate(" + pointer + ")";
@@ -329,9 +362,7 @@ class Binder {
     for (const Parameter& q : c_.parameters) {
       if (q.type.isArray() && q.type.lengthIndex == static_cast<int>(index)) {
         if (q.direction == Direction::In) {
-          const std::string size = q.nullable ? argument(q) + " ? " + argument(q) + "->size() : 0"
-                                              : argument(q) + ".size()";
-          cArgs_.push_back(castTo(p.type.cType, size));
+          cArgs_.push_back(castTo(p.type.cType, sizeOf(q)));
           return;
         }
         lengthCell(p);
@@ -528,17 +559,13 @@ class Binder {
     cArgs_.push_back(castTo(t.cType, data));
   }
 
-  // The one list the GIR hands over that GTK only copies (the default
-  // icons): handing it over would leak its cells on every call.
-  static bool copiedByGtk(const std::string& cIdentifier) {
-    return cIdentifier == "gtk_window_set_default_icon_list";
-  }
-
   void inList(const Parameter& p) {
     const TypeRef& t = p.type;
     // A list GTK takes over without its elements (a radio group) is handed
-    // to GTK as it is; GTK keeps and frees its cells.
-    const bool handedOver = p.transfer == Transfer::Container && !copiedByGtk(c_.cIdentifier);
+    // to GTK as it is; GTK keeps and frees its cells. One the GIR hands over
+    // that GTK only copies is freed, or every call would leak its cells.
+    const bool handedOver = (p.transfer == Transfer::Container && !Irregular::copiesList(c_.cIdentifier)) ||
+                            Irregular::keepsList(c_.cIdentifier);
     if (p.transfer == Transfer::Full || t.elements.empty()) {
       fail("a list GTK takes over with its elements");
       return;
@@ -603,7 +630,7 @@ class Binder {
     }
     statements_.push_back(cell + " " + cName + "{};");
     cArgs_.push_back("&" + cName);
-    addResult(s, p.transfer, p.nullable, cName);
+    addResult(s, p.transfer, p.nullable || Irregular::outMayBeUnset(c_.cIdentifier, p.name), cName);
   }
 
   void inOutParameter(const Parameter& p) {
@@ -646,7 +673,10 @@ class Binder {
     const std::string cName = local(p);
     const std::string wrapper = "out" + Naming::upperCamel(p.name);
     // The wrapper owns the record from the start, so every path frees it.
-    if (s.holding == Types::Holding::Boxed) {
+    if (const std::string make = ownAllocation(s.qualified); !make.empty()) {
+      statements_.push_back("const " + s.cpp + " " + wrapper + " = Lumo::Base::wrapBoxed<" + s.cpp + ">(::" + make +
+                            "());");
+    } else if (s.holding == Types::Holding::Boxed) {
       statements_.push_back("const " + s.cpp + " " + wrapper + " = Lumo::Base::wrapBoxed<" + s.cpp +
                             ">(Lumo::Base::callocBoxedBytes<" + s.cpp + ">());");
     } else if (s.holding == Types::Holding::Plain) {
@@ -658,6 +688,21 @@ class Binder {
     }
     cArgs_.push_back(castTo(p.type.cType, "Lumo::Base::unsafeManagedPtrCastPtr(" + wrapper + ")"));
     results_.push_back({s.cpp, wrapper});
+  }
+
+  // The constructor of a reference-counted record (one with a ref method)
+  // that takes no arguments: a zero-filled block would hold a count of 0,
+  // so such a record is made by its own allocation. Empty for other records.
+  std::string ownAllocation(const std::string& qualified) const {
+    auto entity = model_.lookup(qualified);
+    if (!entity || entity->kind != EntityRef::Kind::Record) return "";
+    const Record& record = entity->record();
+    const auto isRef = [](const Callable& m) { return m.name == "ref" && m.parameters.empty(); };
+    if (std::none_of(record.methods.begin(), record.methods.end(), isRef)) return "";
+    for (const Callable& constructor : record.constructors) {
+      if (constructor.parameters.empty() && constructor.result.transfer == Transfer::Full) return constructor.cIdentifier;
+    }
+    return "";
   }
 
   // A list GTK writes into a cell: its cells (and elements, as the transfer
@@ -998,6 +1043,7 @@ class Binder {
         fail("a result array of unknown length");
         return;
       }
+      if (Irregular::nullResultIsFailure(c_.cIdentifier)) check("cResult");
       readArray(t, c_.result.transfer, "cResult", t.cType, lengthOf(t), "results", type);
     }
     if (!reason_.empty()) return;

@@ -125,50 +125,24 @@ TEST_F(LabelsTest, MethodDocumentationRecords) {
   EXPECT_EQ(&Gtk::WidgetShowMethodInfo::methodDocRecord(), &Gtk::WidgetShowMethodInfo::methodDocRecord());
 }
 
-namespace {
-
-template <class Info>
-concept UnsupportedMethod = requires { Info::unsupported; };
-
-// Runs the first descriptor of `List` whose method could not be bound;
-// false when every one is bound.
-inline bool runFirstUnsupported(lb::TypeList<>, std::string&) { return false; }
-template <class Info, class... Rest>
-bool runFirstUnsupported(lb::TypeList<Info, Rest...>, std::string& operation) {
-  if constexpr (UnsupportedMethod<Info>) {
-    operation = Info::methodDocRecord().qualifiedName.substr(Info::methodDocRecord().qualifiedName.rfind('.') + 1);
-    Info::resolvedMethod();
-  } else {
-    return runFirstUnsupported(lb::TypeList<Rest...>{}, operation);
-  }
-}
-
-template <class... Lists>
-struct Joined;
-template <class... A, class... B, class... More>
-struct Joined<lb::TypeList<A...>, lb::TypeList<B...>, More...> : Joined<lb::TypeList<A..., B...>, More...> {};
-template <class... A>
-struct Joined<lb::TypeList<A...>> {
-  using type = lb::TypeList<A...>;
-};
-
-}  // namespace
-
-TEST_F(LabelsTest, DescriptorOfAnUnboundMethodFailsNamingIt) {
-  // Which methods stay unbound changes as the generator grows: take the first
-  // one found among a few classes that have had some.
-  using Candidates = Joined<lb::OwnMethods<Gtk::Widget>::type, lb::OwnMethods<Gtk::Buildable>::type,
-                            lb::OwnMethods<Gtk::StyleContext>::type, lb::OwnMethods<Gtk::TextBuffer>::type,
-                            lb::OwnMethods<Gtk::AccelGroup>::type, lb::OwnMethods<Gtk::Clipboard>::type,
-                            lb::OwnMethods<Gtk::GestureStylus>::type>::type;
-  std::string operation;
-  try {
-    if (!runFirstUnsupported(Candidates{}, operation)) GTEST_SKIP() << "every candidate method is bound";
-    FAIL() << "no failure";
-  } catch (const lb::Error& e) {
-    EXPECT_EQ(e.operation(), operation);
-    EXPECT_EQ(e.message(), "The bindings for " + operation + " could not be generated, function unsupported.");
-    EXPECT_EQ(calleesOf(e.callChain()), std::vector<std::string>{operation});
+// A method the generator could not bind is an undefined value when reached
+// by its label, and so is its documentation record: each fails on a new
+// chain that holds only the record "undefined".
+TEST_F(LabelsTest, DescriptorsOfUnboundMethodsAreUndefined) {
+  const std::pair<const char*, std::function<void()>> slots[] = {
+      {"waitForRichText method", [] { Gtk::ClipboardWaitForRichTextMethodInfo::resolvedMethod(); }},
+      {"waitForRichText record", [] { Gtk::ClipboardWaitForRichTextMethodInfo::methodDocRecord(); }},
+      {"getAxes method", [] { Gtk::GestureStylusGetAxesMethodInfo::resolvedMethod(); }},
+      {"getAxes record", [] { Gtk::GestureStylusGetAxesMethodInfo::methodDocRecord(); }},
+  };
+  const lb::CallFrame user(userSite);
+  for (const auto& [what, slot] : slots) {
+    try {
+      slot();
+      ADD_FAILURE() << what << ": no failure";
+    } catch (const lb::UndefinedError& e) {
+      EXPECT_EQ(calleesOf(e.callChain()), std::vector<std::string>{"undefined"}) << what;
+    }
   }
 }
 

@@ -18,31 +18,39 @@ struct Place {
   std::string docHost;
 };
 
+// A descriptor of a method that could not be bound: its method and its
+// documentation record are undefined values, each failing on a new chain
+// that holds the one record "undefined".
+std::string undefinedDescriptor(const Method& m, const Place& place) {
+  const std::string body = "    static constexpr Lumo::Base::CallSite site{\"undefined\", " + Text::quote(place.unit) +
+                           ", " + Text::quote(place.sitePath) +
+                           ", @LINE@, 5};\n    const Lumo::Base::NewCallChain chain(site);\n"
+                           "    Lumo::Base::undefined();\n";
+  std::ostringstream out;
+  out << "// " << m.operation << " could not be bound: reached by its label, it is undefined.\n";
+  out << "struct " << m.descriptor << " {\n";
+  out << "  static constexpr std::string_view label = " << Text::quote(Naming::lowerCamel(m.girName)) << ";\n";
+  out << "  static constexpr std::string_view unsupported = " << Text::quote(m.unsupported) << ";\n";
+  out << "  template <class... Args>\n";
+  out << "  [[noreturn]] static void resolvedMethod(Args&&...) {\n" << body << "  }\n";
+  out << "  [[noreturn]] static const Lumo::Base::ResolvedSymbolInfo& methodDocRecord() {\n" << body << "  }\n";
+  out << "};\n";
+  return out.str();
+}
+
 std::string descriptor(const Method& m, const Place& place) {
+  if (!m.unsupported.empty()) return undefinedDescriptor(m, place);
   const std::string site = "{" + Text::quote(m.operation) + ", " + Text::quote(place.unit) + ", " +
                            Text::quote(place.sitePath) + ", @LINE@, 5}";
   std::ostringstream out;
-  if (!m.unsupported.empty()) {
-    out << "// " << m.operation << " could not be bound: reached by its label, it fails naming itself.\n";
-  }
   out << "struct " << m.descriptor << " {\n";
   out << "  static constexpr std::string_view label = " << Text::quote(Naming::lowerCamel(m.girName)) << ";\n";
-  if (!m.unsupported.empty()) {
-    out << "  static constexpr std::string_view unsupported = " << Text::quote(m.unsupported) << ";\n";
-  }
   out << "  template <class... Args>\n";
-  if (m.unsupported.empty()) {
-    out << "  static auto resolvedMethod(Args&&... args) -> decltype(" << m.operation
-        << "(std::forward<Args>(args)...)) {\n";
-    out << "    static constexpr Lumo::Base::CallSite site" << site << ";\n";
-    out << "    const Lumo::Base::NewCallChain chain(site);\n";
-    out << "    return " << m.operation << "(std::forward<Args>(args)...);\n";
-  } else {
-    out << "  [[noreturn]] static void resolvedMethod(Args&&...) {\n";
-    out << "    static constexpr Lumo::Base::CallSite site" << site << ";\n";
-    out << "    const Lumo::Base::NewCallChain chain(site);\n";
-    out << "    Lumo::Base::unsupportedMethod(" << Text::quote(m.operation) << ");\n";
-  }
+  out << "  static auto resolvedMethod(Args&&... args) -> decltype(" << m.operation
+      << "(std::forward<Args>(args)...)) {\n";
+  out << "    static constexpr Lumo::Base::CallSite site" << site << ";\n";
+  out << "    const Lumo::Base::NewCallChain chain(site);\n";
+  out << "    return " << m.operation << "(std::forward<Args>(args)...);\n";
   out << "  }\n";
   out << "  static const Lumo::Base::ResolvedSymbolInfo& methodDocRecord() {\n";
   out << "    static constexpr Lumo::Base::ResolvedSymbolInfo record{\n"

@@ -18,8 +18,9 @@ struct Method {
   std::string operation;   // "widgetDragBegin"
   std::string descriptor;  // "WidgetDragBeginMethodInfo"
   // Why the generator could not bind the method; empty when it is bound.
-  // Reached by its label, an unbound method fails naming itself, and its
-  // descriptor says why in a member `unsupported`.
+  // Reached by its label, an unbound method is an undefined value (so is
+  // its documentation record), and its descriptor says why in a member
+  // `unsupported`.
   std::string unsupported;
 };
 

@@ -172,6 +172,8 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     CallbackMarshal::Shape::LambdaOptions options;
     options.handler = "handler";
     options.site = "site";
+    // A borrowed object result stays on the emitter under a key of its own.
+    options.keepAliveKey = "lumo-gtk-signal-result-" + handlerType;
     s << "  return " << shape.marshallerLambda(options) << ";\n}\n\n";
     // GTK calls the connection's closure with the handler cell as its data.
     s << shape.cellEntryDefinition(cellEntry, cPointer);

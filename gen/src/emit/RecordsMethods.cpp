@@ -145,6 +145,14 @@ const Written written[] = {
 )"},
 };
 
+// Class-level callables that have no binding and no descriptor: the class
+// records give finding and installing one property at a time.
+bool leftOut(const Callable& c) {
+  return c.cIdentifier == "gtk_container_class_list_child_properties" ||
+         c.cIdentifier == "gtk_container_class_install_child_properties" ||
+         c.cIdentifier == "gtk_widget_class_list_style_properties";
+}
+
 const Written* writtenFor(const Callable& c) {
   for (const Written& w : written) {
     if (c.cIdentifier == w.cIdentifier) return &w;
@@ -220,6 +228,7 @@ void emitMethods(const Availability& available, const BoundRecord& r, UnitText& 
   bool any = false;
   auto each = [&](const std::vector<Callable>& callables, Marshal::Role marshalRole) {
     for (const Callable& c : callables) {
+      if (leftOut(c)) continue;
       const Role role = roleOf(c, r);
       if (const Written* w = writtenFor(c)) {
         writtenMethod(r, *w, text);

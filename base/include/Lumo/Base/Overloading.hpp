@@ -25,10 +25,6 @@
 //                          Info::resolvedMethod(object, args...) for the
 //                          method the label names on the object's type
 //
-//   unsupportedMethod("name")
-//                          the failure of a method the generator could not bind,
-//                          reached by its label
-//
 // A descriptor declares `static constexpr std::string_view label = "...";`;
 // a method descriptor adds `resolvedMethod` (a function, or a function template
 // forwarding to the method, taking the object first; it runs the method on a
@@ -170,9 +166,6 @@ struct MethodProxy {
 
 template <class T, FixedString L>
 inline constexpr MethodProxy<MethodInfoFor<T, L>> methodProxy{};
-
-// Fails with Error naming `operation`: its binding could not be generated.
-[[noreturn]] void unsupportedMethod(std::string_view operation);
 
 template <FixedString L, class T, class... Args>
   requires OverloadedMethod<MethodInfoFor<T, L>, T, Args...>

@@ -1,0 +1,76 @@
+#include "Irregular.hpp"
+
+#include <set>
+
+#include "Text.hpp"
+
+namespace LumoGen::Irregular {
+
+namespace {
+
+bool among(const std::set<std::string>& names, const std::string& cIdentifier) {
+  return names.count(cIdentifier) != 0;
+}
+
+// `condition` refused with the runtime's error naming the operation.
+std::string refusal(const std::string& condition, const std::string& operation, const std::string& message) {
+  return "if (" + condition + ") throw Lumo::Base::Error(" + Text::quote(operation) + ", " + Text::quote(message) +
+         ");";
+}
+
+}  // namespace
+
+bool keepsList(const std::string& cIdentifier) {
+  // The overrides text hands over the groups of the radio buttons and menu
+  // items; these three keep theirs the same way.
+  static const std::set<std::string> keeping = {
+      "gtk_radio_action_set_group",
+      "gtk_radio_tool_button_set_group",
+      "gtk_radio_tool_button_new_from_stock",
+  };
+  return among(keeping, cIdentifier);
+}
+
+bool copiesList(const std::string& cIdentifier) {
+  static const std::set<std::string> copying = {"gtk_window_set_default_icon_list"};
+  return among(copying, cIdentifier);
+}
+
+bool refsObject(const std::string& cIdentifier) {
+  static const std::set<std::string> reffing = {"gtk_file_chooser_add_filter"};
+  return among(reffing, cIdentifier);
+}
+
+bool outMayBeUnset(const std::string& cIdentifier, const std::string& parameter) {
+  static const std::set<std::pair<std::string, std::string>> unset = {
+      {"gtk_gradient_resolve", "resolved_gradient"},
+  };
+  return unset.count({cIdentifier, parameter}) != 0;
+}
+
+bool nullResultIsFailure(const std::string& cIdentifier) {
+  static const std::set<std::string> failing = {"gtk_text_buffer_serialize"};
+  return among(failing, cIdentifier);
+}
+
+std::vector<std::string> refusals(const std::string& cIdentifier, const std::string& operation) {
+  if (cIdentifier == "gtk_editable_get_chars") {
+    // GTK asks GLib for a block of negative size, and GLib aborts.
+    return {refusal("endPos >= 0 && startPos > endPos", operation, "the start position lies after the end position")};
+  }
+  if (cIdentifier == "gtk_icon_set_render_icon") {
+    // Without either GTK has no style context to render with, and crashes.
+    return {refusal("!style && !widget", operation, "a style or a widget is needed to render the icon")};
+  }
+  if (cIdentifier == "gtk_widget_modify_cursor") {
+    // GTK reads both colours, absent or not.
+    return {refusal("!primary || !secondary", operation, "both cursor colours are needed")};
+  }
+  if (cIdentifier == "gtk_drag_source_set_icon_name") {
+    // GTK keeps the empty name and crashes when the widget is finalized.
+    return {refusal("iconName.empty()", operation, "the icon name is empty")};
+  }
+  return {};
+}
+
+}  // namespace LumoGen::Irregular

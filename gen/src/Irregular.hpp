@@ -1,0 +1,38 @@
+// What single operations do that their GIR description does not say: lists
+// GTK keeps though they are lent, references GTK takes itself though the
+// argument is handed over, results GTK leaves unset or NULL on failure, and
+// arguments that make GTK crash or abort. The common marshalling asks here,
+// by C identifier, before it writes an operation.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace LumoGen::Irregular {
+
+// A list argument GTK keeps as it is given (a radio group it prepends to),
+// though the GIR lends it: handed over, never freed.
+bool keepsList(const std::string& cIdentifier);
+
+// A list argument the GIR hands over that GTK only copies (the default
+// icons): freed after the call.
+bool copiesList(const std::string& cIdentifier);
+
+// An object argument the GIR hands over although GTK sinks or refs it
+// itself: passed without an extra reference, the wrapper keeps its own.
+bool refsObject(const std::string& cIdentifier);
+
+// An out argument GTK leaves unset when the call answers false: optional,
+// though the GIR does not say so.
+bool outMayBeUnset(const std::string& cIdentifier, const std::string& parameter);
+
+// A result GTK gives as NULL only on failure, though the GIR's array type
+// carries no such mark: NULL is reported naming the operation.
+bool nullResultIsFailure(const std::string& cIdentifier);
+
+// Statements that refuse, before anything reaches GTK, arguments GTK cannot
+// take (it would crash, abort or read past an array). They use the C++
+// argument names of the operation `operation` and the receiver `self`.
+std::vector<std::string> refusals(const std::string& cIdentifier, const std::string& operation);
+
+}  // namespace LumoGen::Irregular

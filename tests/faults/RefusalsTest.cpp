@@ -1,0 +1,181 @@
+// Arguments GTK cannot take are refused before GTK sees them, with the
+// runtime's error naming the operation; results GTK gives on failure reach
+// the caller as failures or absent values; and the class records hold the
+// methods they should and no more.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Lumo/Gtk.hpp"
+#include "Lumo/Gtk/Labels.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace Gdk = Lumo::Gdk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+struct Refused {
+  std::string operation;
+  std::function<void()> call;
+};
+
+// Runs each call, which must fail with Error naming its operation.
+void expectRefused(const std::vector<Refused>& cases) {
+  for (const Refused& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.operation << ": accepted";
+    } catch (const lb::Error& e) {
+      EXPECT_EQ(e.operation(), c.operation);
+    }
+  }
+}
+
+Gdk::Color black() {
+  const GdkColor color{};
+  return lb::newBoxed<Gdk::Color>(&color);
+}
+
+template <class... Infos>
+std::vector<std::string> labelsOf(lb::TypeList<Infos...>) {
+  return {std::string(Infos::label)...};
+}
+
+}  // namespace
+
+// Each of these makes GTK crash or GLib abort the process.
+TEST(RefusalsTest, CrashingArgumentsAreRefused) {
+  const Gtk::Entry entry = Gtk::entryNew();
+  gtk_entry_set_text(cOf(entry), "abcdef");
+  const Gtk::IconSet icons = Gtk::iconFactoryLookupDefault("gtk-ok");
+  const Gtk::Label label = Gtk::labelNew("x");
+  expectRefused({
+      {"editableGetChars", [&] { Gtk::editableGetChars(entry, 3, 1); }},
+      {"editableGetChars", [&] { Gtk::editableGetChars(entry, 9, 2); }},
+      {"iconSetRenderIcon",
+       [&] {
+         Gtk::iconSetRenderIcon(icons, std::nullopt, Gtk::TextDirectionLtr, Gtk::StateTypeNormal, GTK_ICON_SIZE_BUTTON,
+                                std::nullopt, std::nullopt);
+       }},
+      {"iconSetRenderIcon",
+       [&] {
+         Gtk::iconSetRenderIcon(icons, std::nullopt, Gtk::TextDirectionLtr, Gtk::StateTypeNormal, GTK_ICON_SIZE_BUTTON,
+                                std::nullopt, "button");
+       }},
+      {"widgetModifyCursor", [&] { Gtk::widgetModifyCursor(label, std::nullopt, black()); }},
+      {"widgetModifyCursor", [&] { Gtk::widgetModifyCursor(label, black(), std::nullopt); }},
+      {"widgetDragSourceSetIconName", [&] { Gtk::widgetDragSourceSetIconName(label, ""); }},
+  });
+  // The same operations with arguments GTK takes.
+  EXPECT_EQ(Gtk::editableGetChars(entry, 2, -1), "cdef");
+  EXPECT_EQ(Gtk::editableGetChars(entry, 2, 2), "");
+  const auto pixbuf = Gtk::iconSetRenderIcon(icons, std::nullopt, Gtk::TextDirectionLtr, Gtk::StateTypeNormal,
+                                             GTK_ICON_SIZE_BUTTON, label, std::nullopt);
+  EXPECT_GT(gdk_pixbuf_get_width(cOf(pixbuf)), 0);
+  Gtk::widgetModifyCursor(label, black(), black());
+  Gtk::widgetDragSourceSetIconName(label, "gtk-ok");
+}
+
+// Column numbers and values share one count for GTK: lists of different
+// lengths are refused before the store changes.
+TEST(RefusalsTest, ColumnsAndValuesMustAgreeInLength) {
+  const Gtk::ListStore list = Gtk::listStoreNew({G_TYPE_STRING});
+  const Gtk::TreeStore tree = Gtk::treeStoreNew({G_TYPE_STRING});
+  const Gtk::TreeIter listRow = Gtk::listStoreAppend(list);
+  const Gtk::TreeIter treeRow = Gtk::treeStoreAppend(tree, std::nullopt);
+  auto value = [] {
+    auto* cValue = g_new0(GValue, 1);
+    g_value_init(cValue, G_TYPE_STRING);
+    g_value_set_string(cValue, "text");
+    return lb::wrapBoxed<Lumo::GObject::Value>(cValue);
+  };
+  const std::vector<std::int32_t> noColumns;
+  const std::vector<Lumo::GObject::Value> noValues;
+  struct Case {
+    std::string operation;
+    std::function<void(const std::vector<std::int32_t>&, const std::vector<Lumo::GObject::Value>&)> call;
+  };
+  const Case cases[] = {
+      {"listStoreSet", [&](const auto& columns, const auto& values) { Gtk::listStoreSet(list, listRow, columns, values); }},
+      {"listStoreInsertWithValuesv",
+       [&](const auto& columns, const auto& values) { Gtk::listStoreInsertWithValuesv(list, -1, columns, values); }},
+      {"treeStoreSet", [&](const auto& columns, const auto& values) { Gtk::treeStoreSet(tree, treeRow, columns, values); }},
+      {"treeStoreInsertWithValues",
+       [&](const auto& columns, const auto& values) {
+         Gtk::treeStoreInsertWithValues(tree, std::nullopt, -1, columns, values);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [columns, values] : {std::pair{std::vector<std::int32_t>{0}, noValues},
+                                          std::pair{noColumns, std::vector<Lumo::GObject::Value>{value()}}}) {
+      try {
+        c.call(columns, values);
+        ADD_FAILURE() << c.operation << ": accepted";
+      } catch (const lb::Error& e) {
+        EXPECT_EQ(e.message(), "Gtk." + c.operation + " : length of 'columns' does not agree with that of 'values'.");
+      }
+    }
+  }
+  EXPECT_EQ(Gtk::treeModelIterNChildren(list, std::nullopt), 1);
+  EXPECT_EQ(Gtk::treeModelIterNChildren(tree, std::nullopt), 1);
+  gchar* text = nullptr;
+  gtk_tree_model_get(GTK_TREE_MODEL(cOf(list)), cOf(listRow), 0, &text, -1);
+  EXPECT_EQ(text, nullptr);
+  // Lists that agree reach GTK.
+  Gtk::listStoreSet(list, listRow, {0}, {value()});
+  gtk_tree_model_get(GTK_TREE_MODEL(cOf(list)), cOf(listRow), 0, &text, -1);
+  EXPECT_STREQ(text, "text");
+  g_free(text);
+  Gtk::treeStoreInsertWithValues(tree, std::nullopt, -1, noColumns, noValues);
+  EXPECT_EQ(Gtk::treeModelIterNChildren(tree, std::nullopt), 2);
+}
+
+// GTK gives no data for a format the registering buffer does not know.
+TEST(FailedResultsTest, SerializingWithAnUnknownFormatFails) {
+  const Gtk::TextBuffer buffer = Gtk::textBufferNew(std::nullopt);
+  const Gtk::TextBuffer stranger = Gtk::textBufferNew(std::nullopt);
+  gtk_text_buffer_set_text(cOf(buffer), "text", -1);
+  const Gdk::Atom format = Gtk::textBufferRegisterSerializeTagset(buffer, "lumo");
+  const auto start = Gtk::textBufferGetStartIter(buffer);
+  const auto end = Gtk::textBufferGetEndIter(buffer);
+  EXPECT_FALSE(Gtk::textBufferSerialize(buffer, buffer, format, start, end).empty());
+  try {
+    Gtk::textBufferSerialize(stranger, buffer, format, start, end);
+    ADD_FAILURE() << "no failure";
+  } catch (const lb::NullResultError& e) {
+    EXPECT_EQ(e.operation(), "textBufferSerialize");
+  }
+}
+
+// A gradient whose colour GTK cannot resolve answers false, with no pattern.
+TEST(FailedResultsTest, UnresolvedGradientGivesNoPattern) {
+  const Gtk::StyleProperties properties = Gtk::stylePropertiesNew();
+  const Gtk::Gradient unresolved = Gtk::gradientNewLinear(0, 0, 1, 1);
+  Gtk::gradientAddColorStop(unresolved, 0, Gtk::symbolicColorNewName("undefined-colour"));
+  const auto [resolved, none] = Gtk::gradientResolve(unresolved, properties);
+  EXPECT_FALSE(resolved);
+  EXPECT_FALSE(none.has_value());
+
+  GdkRGBA red{1, 0, 0, 1};
+  const Gtk::Gradient plain = Gtk::gradientNewLinear(0, 0, 1, 1);
+  Gtk::gradientAddColorStop(plain, 0, Gtk::symbolicColorNewLiteral(lb::newBoxed<Gdk::RGBA>(&red)));
+  const auto [ok, pattern] = Gtk::gradientResolve(plain, properties);
+  EXPECT_TRUE(ok);
+  EXPECT_TRUE(pattern.has_value());
+}
+
+// The class records give finding and installing one property at a time,
+// and border-width handling: no list of properties, no bulk installation.
+TEST(ClassRecordsTest, ClassLevelMethodsAreTheGivenOnes) {
+  EXPECT_EQ(labelsOf(lb::OwnMethods<Gtk::ContainerClass>::type{}),
+            (std::vector<std::string>{"findChildProperty", "handleBorderWidth", "installChildProperty"}));
+  const std::vector<std::string> widgetClass = labelsOf(lb::OwnMethods<Gtk::WidgetClass>::type{});
+  EXPECT_EQ(std::count(widgetClass.begin(), widgetClass.end(), "listStyleProperties"), 0);
+  EXPECT_EQ(std::count(widgetClass.begin(), widgetClass.end(), "findStyleProperty"), 1);
+}
