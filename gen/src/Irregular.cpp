@@ -18,6 +18,25 @@ std::string refusal(const std::string& condition, const std::string& operation, 
          ");";
 }
 
+// Operations given the path of a row whose first index GTK reads unchecked:
+// the icon view's, and a model's row notifications, which always name a row
+// and which the icon view's handlers read the same way.
+bool readsFirstIndexOfPath(const std::string& cIdentifier) {
+  static const std::set<std::string> reading = {
+      "gtk_icon_view_create_drag_icon",
+      "gtk_icon_view_get_item_column",
+      "gtk_icon_view_get_item_row",
+      "gtk_icon_view_path_is_selected",
+      "gtk_icon_view_set_drag_dest_item",
+      "gtk_icon_view_unselect_path",
+      "gtk_tree_model_row_changed",
+      "gtk_tree_model_row_deleted",
+      "gtk_tree_model_row_has_child_toggled",
+      "gtk_tree_model_row_inserted",
+  };
+  return among(reading, cIdentifier);
+}
+
 }  // namespace
 
 bool keepsList(const std::string& cIdentifier) {
@@ -69,6 +88,15 @@ std::vector<std::string> refusals(const std::string& cIdentifier, const std::str
   if (cIdentifier == "gtk_drag_source_set_icon_name") {
     // GTK keeps the empty name and crashes when the widget is finalized.
     return {refusal("iconName.empty()", operation, "the icon name is empty")};
+  }
+  if (readsFirstIndexOfPath(cIdentifier)) {
+    // GTK reads the first index of the path without looking at its depth:
+    // an empty path is read through NULL.
+    const bool optional = cIdentifier == "gtk_icon_view_set_drag_dest_item";
+    const std::string depth = "::gtk_tree_path_get_depth((::GtkTreePath*)(Lumo::Base::unsafeManagedPtrCastPtr(" +
+                              std::string(optional ? "*path" : "path") + ")))";
+    const std::string empty = optional ? "path && " + depth + " == 0" : depth + " == 0";
+    return {refusal(empty, operation, "the path is empty and names no row")};
   }
   return {};
 }

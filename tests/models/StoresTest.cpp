@@ -175,6 +175,26 @@ TEST(TreeModel, RowsReorderedTakesOnlyAPermutationOfTheChildren) {
   EXPECT_EQ(reorders, 2);
 }
 
+TEST(TreeModel, RowNotificationsNameARow) {
+  const Gtk::ListStore store = textStore({"a"});
+  // A view following the model reads the first index of each notified path.
+  const Gtk::IconView view = Gtk::iconViewNewWithModel(store);
+  const Gtk::TreeIter row = std::get<1>(Gtk::treeModelGetIterFirst(store));
+  const Gtk::TreePath empty = Gtk::treePathNew();
+  expectEachFails<Lumo::Base::Error>({
+      {"treeModelRowInserted", [&] { Gtk::treeModelRowInserted(store, empty, row); }},
+      {"treeModelRowDeleted", [&] { Gtk::treeModelRowDeleted(store, empty); }},
+      {"treeModelRowChanged", [&] { Gtk::treeModelRowChanged(store, empty, row); }},
+      {"treeModelRowHasChildToggled", [&] { Gtk::treeModelRowHasChildToggled(store, empty, row); }},
+  });
+  std::vector<std::string> changed;
+  Gtk::onTreeModelRowChanged(store, [&](const Gtk::TreePath& path, const Gtk::TreeIter&) {
+    changed.push_back(Gtk::treePathToString(path));
+  });
+  Gtk::treeModelRowChanged(store, Gtk::treePathNewFirst(), row);
+  EXPECT_EQ(changed, (std::vector<std::string>{"0"}));
+}
+
 TEST(TreeStore, ChildrenDepthAndAncestry) {
   const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
   const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);

@@ -237,4 +237,28 @@ TEST(IconView, SelectsItemsOfItsModel) {
   EXPECT_FALSE(std::get<0>(Gtk::iconViewGetItemAtPos(view, 1, 1)));
 }
 
+TEST(IconView, AnEmptyPathNamesNoItem) {
+  const Gtk::ListStore store = textStore({"a", "b"});
+  const Gtk::IconView view = Gtk::iconViewNewWithModel(store);
+  Gtk::iconViewSetTextColumn(view, 0);
+  const Gtk::TreePath empty = Gtk::treePathNew();
+  // GTK reads the first index of the path: refused before the call.
+  expectEachFails<Lumo::Base::Error>({
+      {"iconViewUnselectPath", [&] { Gtk::iconViewUnselectPath(view, empty); }},
+      {"iconViewPathIsSelected", [&] { Gtk::iconViewPathIsSelected(view, empty); }},
+      {"iconViewGetItemRow", [&] { Gtk::iconViewGetItemRow(view, empty); }},
+      {"iconViewGetItemColumn", [&] { Gtk::iconViewGetItemColumn(view, empty); }},
+      {"iconViewCreateDragIcon", [&] { Gtk::iconViewCreateDragIcon(view, empty); }},
+      {"iconViewSetDragDestItem",
+       [&] { Gtk::iconViewSetDragDestItem(view, empty, Gtk::IconViewDropPositionDropInto); }},
+  });
+  // A path beyond the items, and no drop item at all, still reach GTK.
+  const Gtk::TreePath beyond = Gtk::treePathNewFromString("7");
+  EXPECT_FALSE(Gtk::iconViewPathIsSelected(view, beyond));
+  EXPECT_EQ(Gtk::iconViewGetItemRow(view, beyond), -1);
+  Gtk::iconViewUnselectPath(view, beyond);
+  Gtk::iconViewSetDragDestItem(view, std::nullopt, Gtk::IconViewDropPositionNoDrop);
+  EXPECT_EQ(std::get<0>(Gtk::iconViewGetDragDestItem(view)), std::nullopt);
+}
+
 }  // namespace
