@@ -35,6 +35,24 @@ Text cstringToText(const char* cstring) { return copyCString("cstringToText", cs
 
 std::string cstringToString(const char* cstring) { return copyCString("cstringToString", cstring); }
 
+Text cstringToTextOfLength(const char* cstring, std::int64_t length) {
+  if (length < 0) return copyCString("cstringToText", cstring);
+  if (cstring == nullptr) throw NullResultError("cstringToText", "a C string was NULL where one was due");
+  return Text(cstring, static_cast<std::size_t>(length));
+}
+
+Text cstringToTextOfCharacters(const char* cstring, std::uint64_t count) {
+  if (cstring == nullptr) throw NullResultError("cstringToText", "a C string was NULL where one was due");
+  // Character by character through the continuation bytes, so that a broken
+  // sequence cannot step over the NUL.
+  const char* end = cstring;
+  for (std::uint64_t i = 0; i < count && *end != '\0'; ++i) {
+    ++end;
+    while ((static_cast<unsigned char>(*end) & 0xC0) == 0x80) ++end;
+  }
+  return Text(cstring, static_cast<std::size_t>(end - cstring));
+}
+
 char** packZeroTerminatedUTF8CArray(const std::vector<Text>& texts) { return packStrings(texts); }
 char** packZeroTerminatedFileNameArray(const std::vector<std::string>& names) { return packStrings(names); }
 char** packUTF8CArray(const std::vector<Text>& texts) { return packStrings(texts); }

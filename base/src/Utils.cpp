@@ -25,6 +25,20 @@ void checkPermutation(std::string_view operation, const std::vector<std::int32_t
   }
 }
 
+void checkTextLength(std::string_view operation, std::string_view text, std::int64_t length) {
+  if (length < 0 || static_cast<std::uint64_t>(length) <= text.size()) return;
+  throw Error(std::string(operation), "the length " + std::to_string(length) + " is beyond the text of " +
+                                          std::to_string(text.size()) + " bytes");
+}
+
+void checkTextCharacterCount(std::string_view operation, std::string_view text, std::int64_t count) {
+  if (count < 0) return;
+  const auto characters = static_cast<std::uint64_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
+  if (static_cast<std::uint64_t>(count) <= characters) return;
+  throw Error(std::string(operation), "the count " + std::to_string(count) + " is beyond the text of " +
+                                          std::to_string(characters) + " characters");
+}
+
 namespace detail {
 
 void* callocBoxed(::GType type, std::size_t size) {

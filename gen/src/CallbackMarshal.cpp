@@ -107,12 +107,20 @@ std::string enumerationWord(const Enumeration& e) {
   return "::guint";
 }
 
-// Slot arguments GTK passes as NULL although the GIR does not say so.
+// Signal and slot arguments GTK passes as NULL although the GIR does not say
+// so: a focus child unset, a pop from an empty status bar, a reorder of a
+// model's top level, a row activated without a focus column, a cell area's
+// focus cleared (or set before any row was applied).
 bool knownNullable(const std::string& callable, const std::string& parameter) {
   static const std::set<std::pair<std::string, std::string>> table = {
       {"parent_set", "previous_parent"},       {"hierarchy_changed", "previous_toplevel"},
       {"style_set", "previous_style"},         {"screen_changed", "previous_screen"},
       {"TreeViewColumnDropFunc", "prev_column"}, {"TreeViewColumnDropFunc", "next_column"},
+      {"set-focus-child", "object"},           {"text-popped", "text"},
+      {"text_popped", "text"},                 {"rows-reordered", "iter"},
+      {"rows_reordered", "iter"},              {"row-activated", "column"},
+      {"row_activated", "column"},             {"focus-changed", "renderer"},
+      {"focus-changed", "path"},
   };
   return table.count({callable, parameter}) != 0;
 }
@@ -123,6 +131,7 @@ char letterOf(const Model& model, const Parameter& p, bool isResult = false) {
   if (t.isNone()) return 'v';
   if (t.name == "gboolean" || t.name == "gint" || t.name == "gunichar") return 'W';
   if (t.name == "guint" || t.name == "gsize" || t.name == "GType") return 'w';
+  if (t.name == "gdouble" && !isResult) return 'd';
   if (auto e = model.lookup(t.name)) {
     if (e->kind == EntityRef::Kind::Enumeration || e->kind == EntityRef::Kind::Bitfield) return 'w';
   }
@@ -182,6 +191,15 @@ std::string asWrapperPointer(const ValueKind& v, const std::string& cType, const
 }
 
 std::string valueType(const ValueKind& v);
+
+// A copy of a text GTK hands to a handler, through the runtime's checked
+// conversions; beside a length it is exactly that much of the C string.
+std::string textFromC(const ValueKind& v, const std::string& cText, const std::vector<Argument>& arguments) {
+  if (v.textLength < 0) return "Lumo::Base::cstringToText(" + cText + ")";
+  const std::string& length = arguments[v.textLength].cName;
+  if (v.lengthInCharacters) return "Lumo::Base::cstringToTextOfCharacters(" + cText + ", " + length + ")";
+  return "Lumo::Base::cstringToTextOfLength(" + cText + ", " + length + ")";
+}
 
 // "Lumo::Gtk::Callback" -> "Lumo::Gtk::dynamic_Callback" and its kin.
 std::string familyMember(const ValueKind& v, const std::string& member) {
@@ -471,6 +489,17 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
   for (const auto& [length, array] : lengths) {
     if (array >= 0) shape.arguments[array].value.length = length;
   }
+  // A text followed by its length or count ("insert-text"): the handler gets
+  // that much of GTK's string, which need not end there.
+  for (std::size_t i = 0; i + 1 < cArguments.size(); ++i) {
+    Argument& text = shape.arguments[i];
+    const bool bytes = text.cType.find("guint8") != std::string::npos;  // rich text: below
+    if (text.role != Argument::Role::Value || text.value.kind != Kind::Text || bytes) continue;
+    const Types::TextLength unit = Types::textLengthOf(*cArguments[i + 1]);
+    if (unit == Types::TextLength::None || shape.arguments[i + 1].role != Argument::Role::Value) continue;
+    text.value.textLength = static_cast<int>(i + 1);
+    text.value.lengthInCharacters = unit == Types::TextLength::Characters;
+  }
   for (Argument& a : shape.arguments) {
     // A text given as bytes (rich text) keeps its length argument: the bytes
     // are taken exactly, zeros and all.
@@ -651,11 +680,14 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
                                     arguments[v.byteLength].cName + ")";
           body << "const auto " << a.name << " = " << a.cName << " ? std::optional<std::string>(" << bytes
                << ") : std::nullopt;\n";
-        } else if (v.nullable) {
-          body << "const auto " << a.name << " = " << a.cName << " ? std::optional<std::string>(" << a.cName
-               << ") : std::nullopt;\n";
         } else {
-          body << "const std::string " << a.name << "(" << a.cName << ");\n";
+          const std::string text = textFromC(v, a.cName, arguments);
+          if (v.nullable) {
+            body << "const auto " << a.name << " = " << a.cName << " ? std::optional<std::string>(" << text
+                 << ") : std::nullopt;\n";
+          } else {
+            body << "const std::string " << a.name << " = " << text << ";\n";
+          }
         }
         callArguments.push_back(a.name);
         break;
@@ -880,6 +912,19 @@ bool throwsError(const Shape& s) {
 // truth value is not looked at, the error alone decides.
 std::string Shape::callerResultType() const { return throwsError(*this) ? "void" : handlerResultType(); }
 
+namespace {
+
+// Keeps a caller's length or count within its text before the text is copied:
+// the function reads that much of the copy.
+std::string textLengthCheck(const ValueKind& v, const std::string& text, const std::vector<Argument>& arguments,
+                            const std::string& caller) {
+  const std::string check = v.lengthInCharacters ? "checkTextCharacterCount" : "checkTextLength";
+  return "Lumo::Base::" + check + "(\"dynamic_" + Naming::upperFirst(caller) + "\", " + text + ", " +
+         arguments[v.textLength].name + ");\n";
+}
+
+}  // namespace
+
 std::string Shape::callerBody(const std::string& function, const std::string& nullCheck) const {
   std::ostringstream body;
   std::vector<std::string> after;  // statements once the call has returned
@@ -943,10 +988,14 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
           // The bytes as given; their count is the length argument.
           cArguments.push_back(a.name + " ? reinterpret_cast<" + a.cType + ">(" + a.name + "->data()) : nullptr");
         } else if (v.nullable) {
+          if (v.textLength >= 0) {
+            body << "if (" << a.name << ") " << textLengthCheck(v, "*" + a.name, arguments, nullCheck);
+          }
           body << "const auto " << a.name << "Text = " << a.name << " ? std::optional<std::string>(*" << a.name
                << ") : std::nullopt;\n";
           cArguments.push_back(a.name + "Text ? " + a.name + "Text->c_str() : nullptr");
         } else {
+          if (v.textLength >= 0) body << textLengthCheck(v, a.name, arguments, nullCheck);
           body << "const std::string " << a.name << "Text(" << a.name << ");\n";
           cArguments.push_back(a.name + "Text.c_str()");
         }

@@ -67,6 +67,11 @@ struct ValueKind {
   bool visibleLength = false;  // the length argument is passed to the handler too
   // Texts given as bytes with a length argument: that argument's index.
   int byteLength = -1;
+  // Texts GTK hands beside their length in bytes or count in characters (the
+  // argument right after them): that argument's index. The text is exactly
+  // that much of the C string, which need not end there.
+  int textLength = -1;
+  bool lengthInCharacters = false;
   // Values the runtime wraps (GParamSpec, GVariant, GClosure): the header,
   // the wrapping operation and the C functions that take and drop a reference.
   std::string runtimeHeader;

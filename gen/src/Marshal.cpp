@@ -99,6 +99,7 @@ class Binder {
 
   Bound run() {
     hidden();
+    textLengths();
     if (op_.role == Role::Method) instance();
     for (std::size_t i = 0; i < c_.parameters.size() && reason_.empty(); ++i) parameter(i);
     if (reason_.empty()) result();
@@ -168,6 +169,27 @@ class Binder {
                           ", newOrder, static_cast<std::size_t>(::gtk_tree_model_iter_n_children("
                           "(::GtkTreeModel*)(Lumo::Base::unsafeManagedPtrCastPtr(self)), " +
                           parentIter + ")));");
+  }
+
+  // A text followed by its length or count in bytes or characters: GTK reads
+  // that much of the C copy, so one beyond the text is refused before anything
+  // is allocated or called. An absent text has no length for GTK to read.
+  void textLengths() {
+    for (std::size_t i = 0; i + 1 < c_.parameters.size(); ++i) {
+      const Parameter& text = c_.parameters[i];
+      const Parameter& length = c_.parameters[i + 1];
+      if (text.direction != Direction::In || text.type.isArray() || text.type.name != "utf8") continue;
+      if (length.direction != Direction::In || hidden_.count(static_cast<int>(i + 1)) != 0) continue;
+      const Types::TextLength unit = Types::textLengthOf(length);
+      if (unit == Types::TextLength::None) continue;
+      const char* check = unit == Types::TextLength::Bytes ? "checkTextLength" : "checkTextCharacterCount";
+      // GTK hands a gsize length on as signed: its largest value is GTK's -1.
+      const std::string value = length.type.name == "gsize" ? "static_cast<::gssize>(" + argument(length) + ")"
+                                                             : argument(length);
+      const std::string call = std::string("Lumo::Base::") + check + "(" + Text::quote(op_.name) + ", " +
+                               (text.nullable ? "*" : "") + argument(text) + ", " + value + ");";
+      statements_.push_back(text.nullable ? "if (" + argument(text) + ") " + call : call);
+    }
   }
 
   // Arguments the C++ signature leaves out: lengths, user data, destroy

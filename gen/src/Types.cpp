@@ -43,11 +43,23 @@ std::string entityOf(const std::string& qualifiedName) {
   return dot == std::string::npos ? qualifiedName : qualifiedName.substr(dot + 1);
 }
 
+const RuntimeRecord* runtimeRecordOf(const std::string& qualifiedName) {
+  static const std::map<std::string, RuntimeRecord> records = {
+      {"GObject.Value", {"Lumo::Base::GValue", "Lumo/Base/GValue.hpp"}},
+  };
+  auto found = records.find(qualifiedName);
+  return found == records.end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> runtimeRecordHeaders() { return {runtimeRecordOf("GObject.Value")->header}; }
+
 std::string cppName(const std::string& qualifiedName) {
+  if (const RuntimeRecord* record = runtimeRecordOf(qualifiedName)) return record->cpp;
   return Naming::cppNamespace(namespaceOf(qualifiedName)) + "::" + Naming::typeName(entityOf(qualifiedName));
 }
 
 std::string headerOf(const Model& model, const std::string& qualifiedName) {
+  if (const RuntimeRecord* record = runtimeRecordOf(qualifiedName)) return record->header;
   auto entity = model.lookup(qualifiedName);
   if (!entity) return "";
   auto family = familyOf(*entity);
@@ -230,6 +242,18 @@ bool declaredOutsideGtkHeader(const Model& model, const std::string& qualifiedNa
   return outside.count(qualifiedName) != 0;
 }
 
+TextLength textLengthOf(const Parameter& length) {
+  static const std::set<std::string> integers = {"gint", "guint", "gssize", "gsize"};
+  if (length.type.isArray() || integers.count(length.type.name) == 0) return TextLength::None;
+  const std::string& name = length.name;
+  auto endsWith = [&](const std::string& suffix) {
+    return name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+  };
+  if (name == "len" || name == "length" || endsWith("_length")) return TextLength::Bytes;
+  if (name.rfind("n_", 0) == 0 && endsWith("chars")) return TextLength::Characters;
+  return TextLength::None;
+}
+
 std::string cTypeOf(const Model& model, const std::string& qualifiedName) {
   auto entity = model.lookup(qualifiedName);
   if (!entity) return "";
@@ -266,6 +290,10 @@ std::string cForwardDeclaration(const Model& model, const std::string& qualified
 }
 
 std::string cppForwardDeclaration(const Model& model, const std::string& qualifiedName) {
+  if (const RuntimeRecord* record = runtimeRecordOf(qualifiedName)) {
+    const auto last = record->cpp.rfind("::");
+    return "namespace " + record->cpp.substr(0, last) + " { class " + record->cpp.substr(last + 2) + "; }";
+  }
   auto entity = model.lookup(qualifiedName);
   if (!entity) return "";
   auto family = familyOf(*entity);

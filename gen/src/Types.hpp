@@ -17,8 +17,20 @@ std::string familyFolder(Family family);  // "Objects", "Structs" ...
 // The family of an entity; aliases have none.
 std::optional<Family> familyOf(const EntityRef& entity);
 
+// Records whose wrapper is the runtime's own boxed class (GObject.Value is
+// Lumo::Base::GValue, which toGValue and fromGValue work with): every
+// operation names that class, and no wrapper of its own is generated.
+struct RuntimeRecord {
+  std::string cpp;     // "Lumo::Base::GValue"
+  std::string header;  // "Lumo/Base/GValue.hpp"
+};
+const RuntimeRecord* runtimeRecordOf(const std::string& qualifiedName);
+// The headers of those classes, which every unit may include.
+std::vector<std::string> runtimeRecordHeaders();
+
 // "Gtk.Button" -> "Lumo::Gtk::Button", "Gdk.Window" -> "Lumo::Gdk::Window",
-// "Gtk._MountOperationHandlerIface" -> "Lumo::Gtk::MountOperationHandlerIface_".
+// "Gtk._MountOperationHandlerIface" -> "Lumo::Gtk::MountOperationHandlerIface_",
+// "GObject.Value" -> "Lumo::Base::GValue".
 std::string cppName(const std::string& qualifiedName);
 // The header that declares the wrapper: "Lumo/Gtk/Objects/Button.hpp";
 // enumerations, flags and callback types share one header per namespace.
@@ -68,6 +80,12 @@ bool isPointerValue(const std::string& qualifiedName);
 // out of its shards) or in headers GTK's umbrella headers leave out: their
 // units declare the C functions they call.
 bool declaredOutsideGtkHeader(const Model& model, const std::string& qualifiedName);
+
+// What a parameter that follows a text says of it, by the names GTK gives
+// such parameters: "len", "length", "new_text_length" count bytes, "n_chars"
+// and "n_initial_chars" count characters, other integers are not lengths.
+enum class TextLength { None, Bytes, Characters };
+TextLength textLengthOf(const Parameter& length);
 
 // The C type of a class, interface or record: "GtkWidget", "cairo_t".
 std::string cTypeOf(const Model& model, const std::string& qualifiedName);

@@ -8,6 +8,8 @@
 using Lumo::Base::textToCString;
 using Lumo::Base::cstringToText;
 using Lumo::Base::cstringToString;
+using Lumo::Base::cstringToTextOfCharacters;
+using Lumo::Base::cstringToTextOfLength;
 using Lumo::Base::packGList;
 using Lumo::Base::packGSList;
 using Lumo::Base::unpackGList;
@@ -48,6 +50,30 @@ TEST(Texts, RoundTripAndEmptyTextIsNotNull) {
   }
   EXPECT_THROW(cstringToText(nullptr), NullResultError);
   EXPECT_THROW(cstringToString(nullptr), NullResultError);
+}
+
+// Texts GTK hands beside a length: exactly that much, never past the NUL
+// when counting characters, even through a broken sequence before it.
+TEST(Texts, TextsWithALengthAreCutToIt) {
+  struct Case {
+    const char* cstring;
+    std::int64_t length;
+    bool characters;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"hello world", 5, false, "hello"},   {"hello", -1, false, "hello"},
+      {"hello", 0, false, ""},              {"h\xc3\xa9llo", 2, true, "h\xc3\xa9"},
+      {"h\xc3\xa9llo", 99, true, "h\xc3\xa9llo"}, {"a\xf0", 5, true, "a\xf0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cstring);
+    EXPECT_EQ(c.characters ? cstringToTextOfCharacters(c.cstring, static_cast<std::uint64_t>(c.length))
+                           : cstringToTextOfLength(c.cstring, c.length),
+              c.expected);
+  }
+  EXPECT_THROW(cstringToTextOfLength(nullptr, 3), NullResultError);
+  EXPECT_THROW(cstringToTextOfCharacters(nullptr, 3), NullResultError);
 }
 
 TEST(Lists, OrderIsKeptAndNullIsEmpty) {

@@ -13,7 +13,7 @@
 #include "Lumo/Base/GError.hpp"
 #include "Lumo/Base/Runtime.hpp"
 #include "Lumo/GLib/Structs/String.hpp"
-#include "Lumo/GObject/Structs/Value.hpp"
+#include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gdk/Structs/Atom.hpp"
 #include "Lumo/Gtk/Callbacks.hpp"
 #include "Lumo/Gtk/Objects/AccelMap.hpp"
@@ -131,7 +131,7 @@ TEST_F(CallbackOperations, AnInstalledPropertyParserRunsWheneverGtkParsesTheSett
   GParamSpec* spec = g_param_spec_int("gtk-lumo-test-level", "", "", 0, 100, 0, G_PARAM_READWRITE);
   Gtk::settingsInstallPropertyParser(
       Lumo::Base::newGParamSpecFromPtr(spec),
-      [](const Lumo::Base::GParamSpec& pspec, const Lumo::GLib::String& text, const Lumo::GObject::Value& value) {
+      [](const Lumo::Base::GParamSpec& pspec, const Lumo::GLib::String& text, const Lumo::Base::GValue& value) {
         ++parserRuns;
         EXPECT_STREQ(g_param_spec_get_name(Lumo::Base::unsafeManagedPtrCastPtr(pspec)), "gtk-lumo-test-level");
         const std::string word = Lumo::Base::unsafeManagedPtrCastPtr(text)->str;

@@ -4,36 +4,16 @@
 // GIR scope says.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "CallbackMarshal.hpp"
-#include "GirReader.hpp"
-#include "Overrides.hpp"
+#include "GtkModel.hpp"
 
 namespace {
 
 using namespace LumoGen;
-
-const Model& gtkModel() {
-  static const Model model = [] {
-    Model m;
-    auto documents = loadWithIncludes(LUMO_GIR_DIR, "Gtk-3.0");
-    std::map<std::string, GirDocument*> byName;
-    for (auto& d : documents) byName[d->namespaceName()] = d.get();
-    Overrides::load(LUMO_OVERRIDES_FILE).apply(byName);
-    m.primary = documents.front()->namespaceName();
-    for (auto& d : documents) {
-      auto ns = readNamespace(*d);
-      m.namespaces[ns->name] = std::move(ns);
-    }
-    m.index();
-    return m;
-  }();
-  return model;
-}
 
 const Callable* find(const std::vector<Callable>& list, const std::string& cIdentifier) {
   for (const Callable& c : list) {

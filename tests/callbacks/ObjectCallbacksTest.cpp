@@ -25,7 +25,7 @@
 #include "Lumo/Gtk/Objects/Widget.hpp"
 #include "Lumo/Gtk/Interfaces/TreeModel.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
-#include "Lumo/GObject/Structs/Value.hpp"
+#include "Lumo/Base/GValue.hpp"
 
 namespace {
 
@@ -305,7 +305,7 @@ void derivedBoxClassInit(gpointer klassPointer, gpointer) {
   klass->get_child_property = Gtk::mk_ContainerClassGetChildPropertyFieldCallback(
       Gtk::wrap_ContainerClassGetChildPropertyFieldCallback(
           nullptr, [](const Gtk::Container& container, const Gtk::Widget& child, std::uint32_t id,
-                      const Lumo::GObject::Value& value, const Lumo::Base::GParamSpec& pspec) {
+                      const Lumo::Base::GValue& value, const Lumo::Base::GParamSpec& pspec) {
             if (id == sevenProperty) {
               g_value_set_int(Lumo::Base::unsafeManagedPtrCastPtr(value), 7);
               return;
@@ -377,7 +377,7 @@ TEST_F(ObjectCallbacks, OperationsReleaseHandlersAsTheirScopeSays) {
 TEST(ObjectCallbacksDeathTest, TheUnsupportedModifyMarshallerFailsAtItsEntryPoint) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   auto fp = Gtk::mk_TreeModelFilterModifyFunc(Gtk::wrap_TreeModelFilterModifyFunc(
-      nullptr, [](const Gtk::TreeModel&, const Gtk::TreeIter&, std::int32_t, gpointer) -> Lumo::GObject::Value {
+      nullptr, [](const Gtk::TreeModel&, const Gtk::TreeIter&, std::int32_t, gpointer) -> Lumo::Base::GValue {
         ADD_FAILURE() << "the handler ran";
         std::abort();
       }));

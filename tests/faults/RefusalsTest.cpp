@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Lumo/Gtk/Labels.hpp"
 #include "Wrapped.hpp"
@@ -91,17 +92,12 @@ TEST(RefusalsTest, ColumnsAndValuesMustAgreeInLength) {
   const Gtk::TreeStore tree = Gtk::treeStoreNew({G_TYPE_STRING});
   const Gtk::TreeIter listRow = Gtk::listStoreAppend(list);
   const Gtk::TreeIter treeRow = Gtk::treeStoreAppend(tree, std::nullopt);
-  auto value = [] {
-    auto* cValue = g_new0(GValue, 1);
-    g_value_init(cValue, G_TYPE_STRING);
-    g_value_set_string(cValue, "text");
-    return lb::wrapBoxed<Lumo::GObject::Value>(cValue);
-  };
+  auto value = [] { return lb::toGValue(std::string("text")); };
   const std::vector<std::int32_t> noColumns;
-  const std::vector<Lumo::GObject::Value> noValues;
+  const std::vector<Lumo::Base::GValue> noValues;
   struct Case {
     std::string operation;
-    std::function<void(const std::vector<std::int32_t>&, const std::vector<Lumo::GObject::Value>&)> call;
+    std::function<void(const std::vector<std::int32_t>&, const std::vector<Lumo::Base::GValue>&)> call;
   };
   const Case cases[] = {
       {"listStoreSet", [&](const auto& columns, const auto& values) { Gtk::listStoreSet(list, listRow, columns, values); }},
@@ -115,7 +111,7 @@ TEST(RefusalsTest, ColumnsAndValuesMustAgreeInLength) {
   };
   for (const Case& c : cases) {
     for (const auto& [columns, values] : {std::pair{std::vector<std::int32_t>{0}, noValues},
-                                          std::pair{noColumns, std::vector<Lumo::GObject::Value>{value()}}}) {
+                                          std::pair{noColumns, std::vector<Lumo::Base::GValue>{value()}}}) {
       try {
         c.call(columns, values);
         ADD_FAILURE() << c.operation << ": accepted";

@@ -143,7 +143,7 @@ TEST_F(ValueKindsTest, ParameterSpecificationsAreLentForTheCall) {
   const Gtk::Builder builder = Gtk::builderNew();
   const Lumo::Base::GParamSpec width =
       Lumo::Base::newGParamSpecFromPtr(g_object_class_find_property(G_OBJECT_GET_CLASS(cOf(child)), "width-request"));
-  const Lumo::GObject::Value value = Gtk::builderValueFromString(builder, width, "42");
+  const Lumo::Base::GValue value = Gtk::builderValueFromString(builder, width, "42");
   EXPECT_EQ(g_value_get_int(cOf(value)), 42);
   EXPECT_THROW(Gtk::builderValueFromString(builder, width, "forty-two"), Lumo::Base::GError);
 }

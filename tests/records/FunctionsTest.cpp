@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Lumo/GLib/Structs/String.hpp"
-#include "Lumo/GObject/Structs/Value.hpp"
+#include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk/Structs/BindingArg.hpp"
 #include "Lumo/Gtk/Structs/BindingEntry.hpp"
 #include "Lumo/Gtk/Structs/BindingSet.hpp"
@@ -61,7 +61,7 @@ TEST(RecordFunctions, RcPropertyParserFillsTheCallersValue) {
       Lumo::Base::newGParamSpecFromPtr(g_param_spec_boxed("border", "", "", GTK_TYPE_BORDER, G_PARAM_READABLE));
   auto* cValue = g_new0(GValue, 1);
   g_value_init(cValue, GTK_TYPE_BORDER);
-  const auto value = Lumo::Base::wrapBoxed<Lumo::GObject::Value>(cValue);
+  const auto value = Lumo::Base::wrapBoxed<Lumo::Base::GValue>(cValue);
   const auto text = Lumo::Base::wrapBoxed<Lumo::GLib::String>(g_string_new("{ 1, 2, 3, 4 }"));
   EXPECT_TRUE(rcPropertyParseBorder(pspec, text, value));
   const auto* border = static_cast<const GtkBorder*>(g_value_get_boxed(cValue));

@@ -38,6 +38,7 @@ class CallbacksUnit {
   CallbacksUnit(const Model& model, const Namespace& ns, const Output& out)
       : model_(model), ns_(ns), folder_(Naming::folderOf(ns.name)), unit_("Lumo." + folder_ + ".Callbacks") {
     for (const Unit& u : out.units()) headers_.insert(u.headerPath);
+    for (const std::string& header : Types::runtimeRecordHeaders()) headers_.insert(header);
   }
 
   // Adds one type; false (with the reason on stderr) when it cannot be bound yet.
@@ -178,8 +179,9 @@ class CallbacksUnit {
     out << Text::banner(unit_);
     out << "#include <gtk/gtk.h>\n\n";
     out << "#include <span>\n#include <utility>\n\n";
-    out << "#include \"Lumo/Base/BasicTypes.hpp\"\n#include \"Lumo/Base/Exceptions.hpp\"\n"
-           "#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Trampolines.hpp\"\n";
+    out << "#include \"Lumo/Base/BasicConversions.hpp\"\n#include \"Lumo/Base/BasicTypes.hpp\"\n"
+           "#include \"Lumo/Base/Exceptions.hpp\"\n#include \"Lumo/Base/GError.hpp\"\n"
+           "#include \"Lumo/Base/Trampolines.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
     out << "#include \"" << headerPath << "\"\n";
     for (const std::string& w : wrappers) out << "#include \"" << Types::headerOf(model_, w) << "\"\n";
     out << "\n";

@@ -25,6 +25,7 @@ const std::string headerPath = "Lumo/Gtk/Functions.hpp";
 
 Available::Available(const Model& model, const Output& out) : model_(model), out_(out) {
   for (const Unit& unit : out.units()) headers_.insert(unit.headerPath);
+  for (const std::string& header : Types::runtimeRecordHeaders()) headers_.insert(header);
 }
 
 bool Available::has(const std::string& qualifiedName) const {

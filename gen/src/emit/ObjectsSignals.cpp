@@ -10,10 +10,6 @@
 
 namespace LumoGen::Signals {
 
-namespace {
-
-// The signal as the C function GTK calls: the emitter first, then the
-// signal's arguments, then the user data.
 Callable asCallback(const Callable& signal, const std::string& owner, const std::string& cType) {
   Callable c = signal;
   c.kind = Callable::Kind::Callback;
@@ -31,6 +27,8 @@ Callable asCallback(const Callable& signal, const std::string& owner, const std:
   c.parameters.push_back(data);
   return c;
 }
+
+namespace {
 
 // Splits "A, std::tuple<B, C>, D" at its top-level commas.
 std::vector<std::string> splitTopLevel(const std::string& list) {

@@ -31,6 +31,7 @@ Availability::Availability(const Model& model, const Output& out, const std::vec
     : model_(model), records_(records) {
   for (const Unit& unit : out.units()) headers_.insert(unit.headerPath);
   for (const BoundRecord& r : records) headers_.insert(r.header);
+  for (const std::string& header : Types::runtimeRecordHeaders()) headers_.insert(header);
 }
 
 std::string Availability::headerOf(const std::string& qualified) const {

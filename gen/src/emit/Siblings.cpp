@@ -38,7 +38,7 @@ void emitSiblingTypes(const Model& model, const Namespace& ns, const std::set<st
   for (const Record& record : ns.records) {
     const std::string qualified = ns.name + "." + record.name;
     const bool embedded = embeddedClassStructures.count(qualified) != 0 && used.count(qualified) != 0;
-    if (!wanted(qualified) && !embedded) continue;
+    if ((!wanted(qualified) && !embedded) || Types::runtimeRecordOf(qualified) != nullptr) continue;
     Glue::UnitText unit(model, qualified);
     if (embedded) {
       Glue::recordWrapper(model, record, qualified, Types::Holding::Plain, unit);

@@ -10,6 +10,8 @@
 // as a C string would be.
 //   textToCString, stringToCString          -> new C string, never NULL
 //   cstringToText, cstringToString          <- C string (NULL raises NullResultError)
+//   cstringToTextOfLength, cstringToTextOfCharacters
+//                                           <- C string GTK hands with its length
 // Lists: packGList, packGSList, unpackGList, unpackGSList, mapGList, mapGSList
 // String arrays: packZeroTerminatedUTF8CArray, unpackZeroTerminatedUTF8CArray,
 //   packUTF8CArray, unpackUTF8CArrayWithLength, and the FileName variants
@@ -58,6 +60,13 @@ char* stringToCString(std::string_view string);
 // A copy of a C string GTK gives; the string is neither freed nor kept.
 Text cstringToText(const char* cstring);
 std::string cstringToString(const char* cstring);
+
+// The text GTK hands beside its length in bytes: exactly `length` bytes (GTK
+// promises no NUL after them), or up to the NUL when `length` is negative.
+Text cstringToTextOfLength(const char* cstring, std::int64_t length);
+// The first `count` characters of a text GTK hands beside a character count
+// (the rest of the C string is not part of it); never read past the NUL.
+Text cstringToTextOfCharacters(const char* cstring, std::uint64_t count);
 
 // ---- GList and GSList (cells only: elements are never freed or copied)
 

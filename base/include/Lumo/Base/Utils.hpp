@@ -8,6 +8,8 @@
 //   checkUnexpectedReturnNULL("buttonNew", p)
 //   checkUnexpectedNothing("getButtonLabel", [&] { return optionalValue; })
 //   checkPermutation("listStoreReorder", order, rows)   (raises Error)
+//   checkTextLength("textBufferSetText", text, length)   (raises Error)
+//   checkTextCharacterCount("entryBufferSetText", text, count)   (raises Error)
 // Optionals:
 //   convertIfNonNull(p, conv), convertFunPtrIfNonNull(fp, conv), whenJust(o, f), maybeM(d, o, f)
 // The release of C function pointers (safeFreeFunPtr, safeFreeFunPtrPtr,
@@ -76,6 +78,14 @@ inline void checkUnexpectedReturnNULL(std::string_view operation, const void* po
 // Returns when `order` holds each of 0 .. count-1 exactly once; raises Error
 // naming `operation` otherwise (GTK reads `count` entries and indexes by them).
 void checkPermutation(std::string_view operation, const std::vector<std::int32_t>& order, std::size_t count);
+
+// Returns when GTK, given `text` and a separate length in bytes, stays within
+// the text: a negative length (GTK's "up to the NUL") or 0 .. the byte length.
+// Raises Error naming `operation` otherwise, since GTK would read past the copy.
+void checkTextLength(std::string_view operation, std::string_view text, std::int64_t length);
+// The same for a count in characters: negative, or 0 .. the characters before
+// the first NUL (GTK walks that many characters through the copy).
+void checkTextCharacterCount(std::string_view operation, std::string_view text, std::int64_t count);
 
 // Runs `read` (giving an optional); a present value is returned, an absent one
 // raises NullResultError naming `operation`.

@@ -1,0 +1,96 @@
+// The runtime's GValue is the one value type of every operation that takes or
+// gives a GValue: values made with toGValue go in, and what GTK fills or
+// returns reads back with fromGValue, in each unit that exchanges them.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk.hpp"
+
+namespace Gtk = Lumo::Gtk;
+using Lumo::Base::fromGValue;
+using Lumo::Base::IsGValue;
+using Lumo::Base::newGValue;
+using Lumo::Base::toGValue;
+
+TEST(GValues, EveryUnitTakesAndGivesTheRuntimesValue) {
+  struct Case {
+    const char* unit;
+    std::function<std::string()> roundTrip;  // stores a value, reads what GTK gives back
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"ListStore",
+       [] {
+         const Gtk::ListStore store = Gtk::listStoreNew({IsGValue<std::string>::valueTypeLookup()});
+         const Gtk::TreeIter row = Gtk::listStoreAppend(store);
+         Gtk::listStoreSetValue(store, row, 0, toGValue(std::string("cell")));
+         return fromGValue<std::string>(Gtk::treeModelGetValue(store, row, 0));
+       },
+       "cell"},
+      {"TreeStore",
+       [] {
+         const Gtk::TreeStore store = Gtk::treeStoreNew({IsGValue<std::int32_t>::valueTypeLookup()});
+         const Gtk::TreeIter parent = Gtk::treeStoreInsertWithValues(store, std::nullopt, -1, {0}, {toGValue(1)});
+         const Gtk::TreeIter child = Gtk::treeStoreAppend(store, parent);
+         Gtk::treeStoreSet(store, child, {0}, {toGValue(2)});
+         Gtk::treeStoreSetValue(store, parent, 0, toGValue(3));
+         return std::to_string(fromGValue<std::int32_t>(Gtk::treeModelGetValue(store, parent, 0))) + "," +
+                std::to_string(fromGValue<std::int32_t>(Gtk::treeModelGetValue(store, child, 0)));
+       },
+       "3,2"},
+      {"Container child properties",
+       [] {
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         const Gtk::Button button = Gtk::buttonNew();
+         Gtk::containerAdd(box, button);
+         Gtk::containerChildSetProperty(box, button, "padding", toGValue(std::uint32_t{7}));
+         const Lumo::Base::GValue padding = newGValue(IsGValue<std::uint32_t>::valueTypeLookup());
+         Gtk::containerChildGetProperty(box, button, "padding", padding);
+         return std::to_string(fromGValue<std::uint32_t>(padding));
+       },
+       "7"},
+      {"CellArea cell properties",
+       [] {
+         const Gtk::CellAreaBox area = Gtk::cellAreaBoxNew();
+         const Gtk::CellRendererText renderer = Gtk::cellRendererTextNew();
+         Gtk::cellAreaAdd(area, renderer);
+         Gtk::cellAreaCellSetProperty(area, renderer, "expand", toGValue(true));
+         const Lumo::Base::GValue expand = newGValue(IsGValue<bool>::valueTypeLookup());
+         Gtk::cellAreaCellGetProperty(area, renderer, "expand", expand);
+         return std::string(fromGValue<bool>(expand) ? "true" : "false");
+       },
+       "true"},
+      {"StyleContext",
+       [] {
+         const Gtk::Button button = Gtk::buttonNew();
+         const Gtk::StyleContext style = Gtk::widgetGetStyleContext(button);
+         return std::to_string(fromGValue<double>(Gtk::styleContextGetProperty(style, "opacity", {})));
+       },
+       "1.000000"},
+      {"Builder",
+       [] {
+         const Gtk::Builder builder = Gtk::builderNew();
+         return std::to_string(fromGValue<std::int32_t>(
+             Gtk::builderValueFromStringType(builder, IsGValue<std::int32_t>::valueTypeLookup(), "42")));
+       },
+       "42"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unit);
+    EXPECT_EQ(c.roundTrip(), c.expected);
+  }
+}
+
+// A value of another type than the one GTK filled reads as the runtime's
+// clear error, not as garbage.
+TEST(GValues, AValueReadAsAnotherTypeFailsNamingTheRead) {
+  const Gtk::ListStore store = Gtk::listStoreNew({IsGValue<std::string>::valueTypeLookup()});
+  const Gtk::TreeIter row = Gtk::listStoreAppend(store);
+  EXPECT_THROW(fromGValue<std::int32_t>(Gtk::treeModelGetValue(store, row, 0)), Lumo::Base::Error);
+  EXPECT_FALSE(fromGValue<std::optional<std::string>>(Gtk::treeModelGetValue(store, row, 0)).has_value());
+}
