@@ -912,19 +912,6 @@ bool throwsError(const Shape& s) {
 // truth value is not looked at, the error alone decides.
 std::string Shape::callerResultType() const { return throwsError(*this) ? "void" : handlerResultType(); }
 
-namespace {
-
-// Keeps a caller's length or count within its text before the text is copied:
-// the function reads that much of the copy.
-std::string textLengthCheck(const ValueKind& v, const std::string& text, const std::vector<Argument>& arguments,
-                            const std::string& caller) {
-  const std::string check = v.lengthInCharacters ? "checkTextCharacterCount" : "checkTextLength";
-  return "Lumo::Base::" + check + "(\"dynamic_" + Naming::upperFirst(caller) + "\", " + text + ", " +
-         arguments[v.textLength].name + ");\n";
-}
-
-}  // namespace
-
 std::string Shape::callerBody(const std::string& function, const std::string& nullCheck) const {
   std::ostringstream body;
   std::vector<std::string> after;  // statements once the call has returned
@@ -988,14 +975,10 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
           // The bytes as given; their count is the length argument.
           cArguments.push_back(a.name + " ? reinterpret_cast<" + a.cType + ">(" + a.name + "->data()) : nullptr");
         } else if (v.nullable) {
-          if (v.textLength >= 0) {
-            body << "if (" << a.name << ") " << textLengthCheck(v, "*" + a.name, arguments, nullCheck);
-          }
           body << "const auto " << a.name << "Text = " << a.name << " ? std::optional<std::string>(*" << a.name
                << ") : std::nullopt;\n";
           cArguments.push_back(a.name + "Text ? " + a.name + "Text->c_str() : nullptr");
         } else {
-          if (v.textLength >= 0) body << textLengthCheck(v, a.name, arguments, nullCheck);
           body << "const std::string " << a.name << "Text(" << a.name << ");\n";
           cArguments.push_back(a.name + "Text.c_str()");
         }
