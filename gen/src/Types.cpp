@@ -43,15 +43,27 @@ std::string entityOf(const std::string& qualifiedName) {
   return dot == std::string::npos ? qualifiedName : qualifiedName.substr(dot + 1);
 }
 
-const RuntimeRecord* runtimeRecordOf(const std::string& qualifiedName) {
+namespace {
+
+const std::map<std::string, RuntimeRecord>& runtimeRecords() {
   static const std::map<std::string, RuntimeRecord> records = {
       {"GObject.Value", {"Lumo::Base::GValue", "Lumo/Base/GValue.hpp"}},
   };
-  auto found = records.find(qualifiedName);
-  return found == records.end() ? nullptr : &found->second;
+  return records;
 }
 
-std::vector<std::string> runtimeRecordHeaders() { return {runtimeRecordOf("GObject.Value")->header}; }
+}  // namespace
+
+const RuntimeRecord* runtimeRecordOf(const std::string& qualifiedName) {
+  auto found = runtimeRecords().find(qualifiedName);
+  return found == runtimeRecords().end() ? nullptr : &found->second;
+}
+
+std::vector<std::string> runtimeRecordHeaders() {
+  std::vector<std::string> headers;
+  for (const auto& [name, record] : runtimeRecords()) headers.push_back(record.header);
+  return headers;
+}
 
 std::string cppName(const std::string& qualifiedName) {
   if (const RuntimeRecord* record = runtimeRecordOf(qualifiedName)) return record->cpp;
