@@ -108,18 +108,16 @@ std::string enumerationWord(const Enumeration& e) {
 }
 
 // Signal and slot arguments GTK passes as NULL although the GIR does not say
-// so: a focus child unset, a pop from an empty status bar, a reorder of a
-// model's top level, a row activated without a focus column, a cell area's
-// focus cleared (or set before any row was applied).
+// so: a focus child unset, a pop from an empty status bar, a row activated
+// without a focus column, a cell area's focus cleared (or set before any row
+// was applied).
 bool knownNullable(const std::string& callable, const std::string& parameter) {
   static const std::set<std::pair<std::string, std::string>> table = {
       {"parent_set", "previous_parent"},       {"hierarchy_changed", "previous_toplevel"},
       {"style_set", "previous_style"},         {"screen_changed", "previous_screen"},
       {"TreeViewColumnDropFunc", "prev_column"}, {"TreeViewColumnDropFunc", "next_column"},
       {"set-focus-child", "object"},           {"text-popped", "text"},
-      {"text_popped", "text"},                 {"rows-reordered", "iter"},
-      {"rows_reordered", "iter"},              {"row-activated", "column"},
-      {"row_activated", "column"},             {"focus-changed", "renderer"},
+      {"row-activated", "column"},             {"focus-changed", "renderer"},
       {"focus-changed", "path"},
   };
   return table.count({callable, parameter}) != 0;
