@@ -34,8 +34,10 @@ SignalHandlerId connectClosure(const ManagedPtr& object, std::string_view signal
     const char* why = callback == nullptr ? "no handler was given for signal '" : "no signal or detail '";
     throw Error("connectSignalFunPtr", std::string(why) + name + "' on " + G_OBJECT_TYPE_NAME(instance));
   }
-  ::GClosure* closure = g_cclosure_new(callback, data, release);
-  return g_signal_connect_closure_by_id(instance, id, quark, closure, mode == SignalConnectMode::After);
+  // GLib's own connection: a closure private to the handler needs no
+  // invalidation notifier, which g_signal_connect_closure_by_id would add.
+  return g_signal_connect_data(instance, name.c_str(), callback, data, release,
+                               mode == SignalConnectMode::After ? G_CONNECT_AFTER : GConnectFlags{});
 }
 
 }  // namespace
