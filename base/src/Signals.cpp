@@ -12,11 +12,19 @@ namespace {
 void releaseHandler(gpointer fp, ::GClosure*) { safeFreeFunPtr(fp); }
 void releaseCell(gpointer cell, ::GClosure*) { releaseHandlerCell(cell); }
 
+[[noreturn]] void refuse(void* instance, const std::string& name, void* data, ::GClosureNotify release,
+                         const char* why) {
+  release(data, nullptr);
+  throw Error("connectSignalFunPtr", std::string(why) + name + "' on " + G_OBJECT_TYPE_NAME(instance));
+}
+
 // Connects `callback` with `data` as its user data; the closure hands `data`
 // to `release` when the connection ends. An unusable wrapper, or a signal or
 // detail the instance's class lacks, releases `data` at once and raises Error.
+// Unless `precheck` asks, only a detailed name is checked before GLib parses
+// it: GLib reports any other unknown name itself.
 SignalHandlerId connectClosure(const ManagedPtr& object, std::string_view signal, ::GCallback callback, void* data,
-                               ::GClosureNotify release, SignalConnectMode mode,
+                               ::GClosureNotify release, bool precheck, SignalConnectMode mode,
                                std::optional<std::string_view> signalDetail) {
   void* instance = nullptr;
   try {
@@ -27,29 +35,32 @@ SignalHandlerId connectClosure(const ManagedPtr& object, std::string_view signal
   }
   std::string name(signal);
   if (signalDetail) name.append("::").append(*signalDetail);
+  if (callback == nullptr) refuse(instance, name, data, release, "no handler was given for signal '");
   ::guint id = 0;
   ::GQuark quark = 0;
-  if (callback == nullptr || !g_signal_parse_name(name.c_str(), G_TYPE_FROM_INSTANCE(instance), &id, &quark, TRUE)) {
-    release(data, nullptr);
-    const char* why = callback == nullptr ? "no handler was given for signal '" : "no signal or detail '";
-    throw Error("connectSignalFunPtr", std::string(why) + name + "' on " + G_OBJECT_TYPE_NAME(instance));
+  if ((precheck || signalDetail) &&
+      !g_signal_parse_name(name.c_str(), G_TYPE_FROM_INSTANCE(instance), &id, &quark, TRUE)) {
+    refuse(instance, name, data, release, "no signal or detail '");
   }
   // GLib's own connection: a closure private to the handler needs no
   // invalidation notifier, which g_signal_connect_closure_by_id would add.
-  return g_signal_connect_data(instance, name.c_str(), callback, data, release,
-                               mode == SignalConnectMode::After ? G_CONNECT_AFTER : GConnectFlags{});
+  const SignalHandlerId handler = g_signal_connect_data(
+      instance, name.c_str(), callback, data, release, mode == SignalConnectMode::After ? G_CONNECT_AFTER : GConnectFlags{});
+  if (handler == 0) refuse(instance, name, data, release, "no signal '");
+  return handler;
 }
 
 }  // namespace
 
 SignalHandlerId connectSignal(const ManagedPtr& object, std::string_view signal, void* fp, SignalConnectMode mode,
                               std::optional<std::string_view> signalDetail) {
-  return connectClosure(object, signal, reinterpret_cast<::GCallback>(fp), fp, releaseHandler, mode, signalDetail);
+  return connectClosure(object, signal, reinterpret_cast<::GCallback>(fp), fp, releaseHandler, true, mode,
+                        signalDetail);
 }
 
 SignalHandlerId connectSignalCell(const ManagedPtr& object, std::string_view signal, ::GCallback entry, void* cell,
                                   SignalConnectMode mode, std::optional<std::string_view> signalDetail) {
-  return connectClosure(object, signal, entry, cell, releaseCell, mode, signalDetail);
+  return connectClosure(object, signal, entry, cell, releaseCell, false, mode, signalDetail);
 }
 
 }  // namespace Lumo::Base::detail

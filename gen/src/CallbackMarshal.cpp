@@ -585,10 +585,10 @@ std::string Shape::cellEntryPrototype(const std::string& symbol) const {
   return "extern \"C\" " + cResultType() + " " + symbol + cParameterList() + " noexcept";
 }
 
-std::string Shape::cellEntryDefinition(const std::string& symbol, const std::string& cPointer) const {
+std::string Shape::cellEntryDefinition(const std::string& symbol, const std::string& handler) const {
   std::string forwarded;
   for (const Argument& a : arguments) forwarded += ", " + a.cName;
-  return cellEntryPrototype(symbol) + " {\n  return Lumo::Base::runHandlerCell<" + cPointer + ">(" + Text::quote(symbol) +
+  return cellEntryPrototype(symbol) + " {\n  return Lumo::Base::runHandlerCell<" + handler + ">(" + Text::quote(symbol) +
          ", " + arguments[userData].cName + forwarded + ");\n}\n\n";
 }
 
@@ -1193,14 +1193,14 @@ bool releasedAfterCall(const Parameter& parameter, bool keptOnInstance, bool kep
 }
 
 // The handler in a cell that GTK hands to `entry` as the user data.
-void cellCallback(ForwardCallback& f, const Parameter& parameter, const std::string& name, const std::string& cPointer,
-                  const std::string& cParameter, const std::string& handler, const std::string& entry,
-                  bool keptOnInstance, bool keptForever) {
+void cellCallback(ForwardCallback& f, const Parameter& parameter, const std::string& name, const std::string& cParameter,
+                  const std::string& maker, const std::string& handler, const std::string& entry, bool keptOnInstance,
+                  bool keptForever) {
   const std::string cell = name + "Cell";
   const std::string guardName = name + "Release";
   const bool oneShot = parameter.scope == Scope::Async && !keptOnInstance && !keptForever;
   const std::string lifetime = oneShot ? ", Lumo::Base::CellLifetime::OneShot" : "";
-  const std::string made = "Lumo::Base::newHandlerCell<" + cPointer + ">(" + handler + lifetime + ")";
+  const std::string made = maker + "(" + handler + lifetime + ")";
   f.setup = "void* " + cell + " = " + (parameter.nullable ? name + " ? " + made + " : nullptr" : made) + ";\n";
   f.setup += std::string(guardType) + " " + guardName + "(" + cell + ", Lumo::Base::releaseHandlerCell);\n";
   const std::string function = "reinterpret_cast<" + cParameter + ">(&" + entry + ")";
@@ -1286,10 +1286,10 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, c
                            parameter.scope == Scope::Forever || parameter.scope == Scope::None;
 
   // A type with user data needs no C pointer of its own: GTK calls the type's
-  // fixed entry point with a handler cell as the user data.
+  // fixed entry point with a handler cell (cell_X) as the user data.
   const bool inCell = hasUserData && parameter.closure >= 0;
   if (inCell) {
-    cellCallback(f, parameter, name, cPointer, cParameter, prefix + "wrap_" + typeName + "(nullptr, " + adapted + ")",
+    cellCallback(f, parameter, name, cParameter, prefix + "cell_" + typeName, handler,
                  prefix + cellEntrySymbol(Types::namespaceOf(parameter.type.name), typeName), keptOnInstance,
                  keptForever);
   } else {

@@ -110,10 +110,11 @@ struct Shape {
   std::string cResultType() const { return result.kind == ValueKind::Kind::Void ? "void" : result.cType; }
   std::string cParameterList() const;
   // A C entry point of this shape with user data: runs the handler cell
-  // (the runtime's newHandlerCell of a handler of the C form `cPointer`) that
-  // GTK gives as the user data. The prototype, then the definition.
+  // (the runtime's newHandlerCell) that GTK gives as the user data, holding
+  // a `handler` (a C pointer type for a handler in its C form, or the type
+  // of the handler itself). The prototype, then the definition.
   std::string cellEntryPrototype(const std::string& symbol) const;
-  std::string cellEntryDefinition(const std::string& symbol, const std::string& cPointer) const;
+  std::string cellEntryDefinition(const std::string& symbol, const std::string& handler) const;
   // The handler's result: the C result, then each out and in-out value.
   std::string handlerResultType() const;
   // "R(A...)" of the handler; user data is the last argument when asked for.
@@ -171,9 +172,9 @@ struct ForwardCallback {
   std::string destroy;        // the C argument for the destroy notify, when the parameter has one
   std::string cleanup;        // statements after the C call
 };
-// A callback type with user data is passed as a handler cell (the runtime's
-// newHandlerCell) given to GTK as the user data, with the type's fixed entry
-// point cellEntrySymbol(...) as the function: no C pointer is made for it.
+// A callback type with user data is passed as a handler cell (cell_X) given
+// to GTK as the user data, with the type's fixed entry point
+// cellEntrySymbol(...) as the function: no C pointer is made for it.
 std::string cellEntrySymbol(const std::string& namespaceName, const std::string& typeName);
 // `name` is the C++ parameter's name; `instance` the C expression of the
 // operation's instance (used where the pointer is kept on it). An error says

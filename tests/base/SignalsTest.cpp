@@ -171,8 +171,20 @@ TEST(Signals, HandlerCellsGoOnDisconnectFinalizationAndRefusal) {
     EXPECT_TRUE(watch.expired()) << "the handler's captures outlived the disconnection";
     EXPECT_EQ(lb::liveFunPtrCount(), before + 1);
 
-    // Refused connections release their cell: no such signal, a wrapper given away.
+    // Refused connections release their cell: no such signal (which GLib
+    // reports, unless a detail makes the runtime check first), a wrapper
+    // given away.
+    int reports = 0;
+    const guint quiet = g_log_set_handler(
+        "GLib-GObject", static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) { ++*static_cast<int*>(count); }, &reports);
     EXPECT_THROW(connectCell(thing, "no-such", [](auto...) { return 0; }), lb::Error);
+    g_log_remove_handler("GLib-GObject", quiet);
+    EXPECT_EQ(reports, 1);
+    EXPECT_THROW(lb::connectSignalHandlerCell(thing, "no-such", G_CALLBACK(testPokeCellEntry),
+                                              lb::newHandlerCell<PokeHandler>([](auto...) { return 0; }),
+                                              lb::SignalConnectBefore, "a"),
+                 lb::Error);
     Thing given = lb::wrapObject<Thing>(newTestThing());
     g_object_unref(lb::disownObject(given));
     EXPECT_THROW(connectCell(given, "poke", [](auto...) { return 0; }), lb::ManagedPtrError);

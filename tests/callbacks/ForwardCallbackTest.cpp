@@ -65,7 +65,7 @@ TEST(ForwardCallback, TheHandlerLivesAsLongAsGtkUsesIt) {
     auto forward = CallbackMarshal::forwardCallback(gtkModel(), m, *p, "handler", "cInstance");
     ASSERT_TRUE(std::holds_alternative<CallbackMarshal::ForwardCallback>(forward));
     const auto& f = std::get<CallbackMarshal::ForwardCallback>(forward);
-    EXPECT_EQ(f.setup.find("Lumo::Base::newHandlerCell<") != std::string::npos, c.inCell);
+    EXPECT_EQ(f.setup.find("::cell_") != std::string::npos, c.inCell);
     EXPECT_EQ(f.setup.find("mk_") == std::string::npos, c.inCell) << "a cell needs no C pointer of its own";
     EXPECT_EQ(f.userData == "handlerCell", c.inCell);
     EXPECT_EQ(f.function.find("_run_") != std::string::npos, c.inCell);

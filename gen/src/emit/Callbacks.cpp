@@ -139,8 +139,11 @@ class CallbacksUnit {
       out << t.name << "_WithClosures drop_closures_" << t.name << "(" << t.name << " handler);\n";
     }
     if (takesCells(t)) {
-      out << "// GTK calls this with a handler cell (Lumo::Base::newHandlerCell of the C form)\n"
-             "// as the user data: operations taking an X pass one instead of a C pointer.\n";
+      out << "// A handler cell for GTK's user data, with the entry point GTK calls it\n"
+             "// through: operations pass these instead of a C pointer; release the cell\n"
+             "// with releaseHandlerCell.\n";
+      out << "void* cell_" << t.name << "(" << t.name
+          << " handler, Lumo::Base::CellLifetime lifetime = Lumo::Base::CellLifetime::UntilReleased);\n";
       out << t.shape.cellEntryPrototype(cellEntry(t)) << ";\n";
     }
     out << "// A new C function pointer that runs `handler`; release it with safeFreeFunPtr.\n";
@@ -211,7 +214,8 @@ class CallbacksUnit {
     if (hasUserData(t)) out += "const std::optional<" + t.name + "_WithClosures> no" + t.name + "_WithClosures{};\n";
     out += "\n";
     if (hasUserData(t)) out += dropper(t);
-    if (takesCells(t)) out += s.cellEntryDefinition(cellEntry(t), "C_" + t.name);
+
+    if (takesCells(t) && s.marshallerSupported) out += cellMarshaller(t, before, out);
 
     out += "C_" + t.name + " mk_" + t.name + "(Lumo::Base::CHandler<C_" + t.name + "> handler) {\n";
     out += "  return Lumo::Base::makeFunPtr<C_" + t.name + ">(" + entrySymbol(t.name) + ", " +
@@ -232,20 +236,19 @@ class CallbacksUnit {
         out += "    Lumo::Base::CallFrame frame(site);\n";
         out += "    throw Lumo::Base::Error(\"wrap_" + t.name + "\", \"The bindings for wrap_" + t.name +
                " could not be generated, function unsupported.\");\n  };\n}\n\n";
+      } else if (takesCells(t)) {
+        out += "  return marshal_" + t.name + "(oneShotCell, std::move(handler));\n}\n\n";
       } else {
         out += site("wrap_" + t.name, before, out);
-        CallbackMarshal::Shape::LambdaOptions options;
-        options.oneShotCell = "oneShotCell";
-        options.site = "site";
-        options.keepAliveKey = "lumo-gtk-callbacks-result-" + t.name;
-        std::string lambda = s.marshallerLambda(options);
-        out += "  return " + indentTail(lambda, "  ") + ";\n}\n\n";
+        out += "  return " + marshaller(t) + ";\n}\n\n";
       }
       out += "::GClosure* genClosure_" + t.name + "(" + t.name + " handler) {\n";
       const std::string adapted = hasUserData(t) ? "drop_closures_" + t.name + "(std::move(handler))" : "std::move(handler)";
       out += "  return Lumo::Base::newGClosure(reinterpret_cast<void*>(mk_" + t.name + "(wrap_" + t.name +
              "(nullptr, " + adapted + "))));\n}\n\n";
     }
+
+    if (takesCells(t)) out += cellDefinitions(t);
 
     out += s.callerResultType() + " dynamic_" + t.name + "(C_" + t.name + " function" + s.callerParameters() + ") {\n";
     out += site("dynamic_" + t.name, before, out);
@@ -257,6 +260,42 @@ class CallbacksUnit {
     return out;
   }
 
+  // The marshaller lambda over `handler`, released one-shot cell included.
+  std::string marshaller(const CallbackType& t) const {
+    CallbackMarshal::Shape::LambdaOptions options;
+    options.oneShotCell = "oneShotCell";
+    options.site = "site";
+    options.keepAliveKey = "lumo-gtk-callbacks-result-" + t.name;
+    return indentTail(t.shape.marshallerLambda(options), "  ");
+  }
+
+  // One marshaller over any handler with user data: wrap_X gives it a
+  // std::function, a cell the application's own handler, so that a call from
+  // GTK reaches that handler through no std::function of the binding's.
+  std::string cellMarshaller(const CallbackType& t, const std::string& before, const std::string& current) const {
+    std::string out = "namespace {\n\ntemplate <class Handler>\nauto marshal_" + t.name + "(C_" + t.name +
+                      "* oneShotCell, Handler handler) {\n";
+    out += site("wrap_" + t.name, before, current + out);
+    out += "  return " + marshaller(t) + ";\n}\n\n";
+    out += "auto cellHandler_" + t.name + "(" + t.name + " handler) {\n";
+    out += "  return marshal_" + t.name + "(nullptr, " + dropLambda(t) + ");\n}\n";
+    out += "using " + t.name + "Cell = decltype(cellHandler_" + t.name + "(nullptr));\n\n}  // namespace\n";
+    return out;
+  }
+
+  // The cell maker and the entry point that runs its cells.
+  std::string cellDefinitions(const CallbackType& t) const {
+    const Shape& s = t.shape;
+    std::string out = "void* cell_" + t.name + "(" + t.name + " handler, Lumo::Base::CellLifetime lifetime) {\n";
+    if (s.marshallerSupported) {
+      out += "  return Lumo::Base::newHandlerCell(cellHandler_" + t.name + "(std::move(handler)), lifetime);\n}\n\n";
+      return out + s.cellEntryDefinition(cellEntry(t), t.name + "Cell");
+    }
+    out += "  return Lumo::Base::newHandlerCell<C_" + t.name + ">(wrap_" + t.name + "(nullptr, drop_closures_" + t.name +
+           "(std::move(handler))), lifetime);\n}\n\n";
+    return out + s.cellEntryDefinition(cellEntry(t), "C_" + t.name);
+  }
+
   static std::string indentTail(const std::string& text, const std::string& prefix) {
     std::string out;
     for (char c : text) {
@@ -266,7 +305,8 @@ class CallbacksUnit {
     return out;
   }
 
-  std::string dropper(const CallbackType& t) const {
+  // "[handler = std::move(handler)](auto&& a0, gpointer) { return handler(a0); }"
+  static std::string dropLambda(const CallbackType& t) {
     std::string parameters, arguments;
     int index = 0;
     for (const Argument& a : t.shape.arguments) {
@@ -279,9 +319,12 @@ class CallbacksUnit {
       parameters += std::string(parameters.empty() ? "" : ", ") + "auto&& " + name;
       arguments += std::string(arguments.empty() ? "" : ", ") + name;
     }
+    return "[handler = std::move(handler)](" + parameters + ") { return handler(" + arguments + "); }";
+  }
+
+  std::string dropper(const CallbackType& t) const {
     std::string out = t.name + "_WithClosures drop_closures_" + t.name + "(" + t.name + " handler) {\n";
-    out += "  return [handler = std::move(handler)](" + parameters + ") { return handler(" + arguments + "); };\n";
-    out += "}\n\n";
+    out += "  return " + dropLambda(t) + ";\n}\n\n";
     return out;
   }
 

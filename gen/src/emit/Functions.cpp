@@ -191,8 +191,7 @@ Unit assemble(const Model& model, const std::vector<Bound>& functions) {
   s << Text::banner(unitName) << "#include \"" << headerPath << "\"\n\n";
   s << "#include <cairo-gobject.h>\n#include <gtk/gtk.h>\n\n#include <memory>\n\n";
   s << "#include \"Lumo/Base/BasicConversions.hpp\"\n#include \"Lumo/Base/CallStack.hpp\"\n"
-       "#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Runtime.hpp\"\n#include \"Lumo/Base/Trampolines.hpp\"\n"
-       "#include \"Lumo/Base/Utils.hpp\"\n";
+       "#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Runtime.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
   for (const std::string& include : sourceIncludes) s << "#include \"" << include << "\"\n";
   s << "\n" << helpers;
   s << "namespace Lumo::Gtk::Functions {\n\n";

@@ -164,21 +164,36 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     s << cPointer << " mk_" << handlerType << "(Lumo::Base::CHandler<" << cPointer << "> handler) {\n";
     s << "  return Lumo::Base::makeFunPtr<" << cPointer << ">(" << entry << ", " << Text::quote(shape.letters())
       << ", std::move(handler));\n}\n\n";
-    s << "Lumo::Base::CHandler<" << cPointer << "> wrap_" << handlerType << "(std::function<"
-      << shape.handlerFunctionType(true) << "> handler) {\n";
+    // One marshaller over any handler that takes the emitter and the user
+    // data: wrap_X gives it a std::function, a connection its own handler.
+    const std::string marshal = "marshal" + base;
+    const std::string connection = base + "Connection";
+    s << "namespace {\n\n";
+    s << "template <class Handler>\nauto " << marshal << "(Handler handler) {\n";
     s << "  static constexpr Lumo::Base::CallSite site" << unit.callSite("wrap_" + handlerType) << ";\n";
     CallbackMarshal::Shape::LambdaOptions options;
     options.handler = "handler";
     options.site = "site";
     // A borrowed object result stays on the emitter under a key of its own.
     options.keepAliveKey = "lumo-gtk-signal-result-" + handlerType;
-    s << "  return " << shape.marshallerLambda(options) << ";\n}\n\n";
+    std::string lambda = shape.marshallerLambda(options);
+    for (std::size_t at = lambda.find('\n'); at != std::string::npos; at = lambda.find('\n', at + 3)) {
+      lambda.insert(at + 1, "  ");
+    }
+    s << "  return " << lambda << ";\n}\n\n";
+    s << "auto " << Naming::lowerFirst(connection) << "(" << info << "::EmitterHandlerType handler) {\n";
+    s << "  return " << marshal << "([handler = std::move(handler)](" << lambdaParameters << ") { return handler("
+      << forwards << "); });\n}\n";
+    s << "using " << connection << " = decltype(" << Naming::lowerFirst(connection) << "(nullptr));\n\n";
+    s << "}  // namespace\n\n";
+    s << "Lumo::Base::CHandler<" << cPointer << "> wrap_" << handlerType << "(std::function<"
+      << shape.handlerFunctionType(true) << "> handler) {\n";
+    s << "  return " << marshal << "(std::move(handler));\n}\n\n";
     // GTK calls the connection's closure with the handler cell as its data.
-    s << shape.cellEntryDefinition(cellEntry, cPointer);
+    s << shape.cellEntryDefinition(cellEntry, connection);
     s << "Lumo::Base::SignalHandlerId " << info << "::connect(const " << owner
       << "& object, EmitterHandlerType handler, Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail) {\n";
-    s << "  void* cell = Lumo::Base::newHandlerCell<" << cPointer << ">(wrap_" << handlerType
-      << "([handler = std::move(handler)](" << lambdaParameters << ") { return handler(" << forwards << "); }));\n";
+    s << "  void* cell = Lumo::Base::newHandlerCell(" << Naming::lowerFirst(connection) << "(std::move(handler)));\n";
     s << "  return Lumo::Base::connectSignalHandlerCell(object, " << Text::quote(signal.name)
       << ", reinterpret_cast<::GCallback>(&" << cellEntry << "), cell, mode, detail);\n}\n\n";
     infos.push_back(info);

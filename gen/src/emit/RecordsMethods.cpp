@@ -212,7 +212,6 @@ void marshalled(const Availability& available, const BoundRecord& r, const Calla
       text.headerIncludes.insert(header);
     } else if (auto entity = available.model().lookup(type); entity && entity->kind == EntityRef::Kind::Callback) {
       text.headerIncludes.insert("Lumo/" + Naming::folderOf(Types::namespaceOf(type)) + "/Callbacks.hpp");
-      text.sourceIncludes.insert("Lumo/Base/Trampolines.hpp");  // the handler cells
     }
   }
   text.headerIncludes.insert(bound.headers.begin(), bound.headers.end());

@@ -9,6 +9,10 @@
 //   safeFreeFunPtrPtr(fp)          the same as a GDestroyNotify
 //   maybeReleaseFunPtr(cell)       releases a one-shot cell and its pointer
 //   newGClosure(fp)                a floating GClosure that owns the pointer
+//   releaseHandlerCell(cell)       releases a handler cell (NULL: nothing); a
+//                                  cell released during its own run goes once
+//                                  that run has returned
+//   releaseHandlerCellNotify(cell) the same as a GDestroyNotify
 //   liveFunPtrCount()              pointers and handler cells made and not yet
 //                                  released
 //   signatureOf<Fp>()              the signature string of Fp's C prototype
@@ -69,6 +73,14 @@ void maybeReleaseFunPtr(Fp* cell) noexcept {
 }
 
 ::GClosure* newGClosure(void* fp);
+
+// Handler cells (Trampolines.hpp): how long one lives, and its release.
+enum class CellLifetime {
+  UntilReleased,  // released by releaseHandlerCell (a scope guard, a destroy notify, a closure)
+  OneShot,        // released after its single run
+};
+void releaseHandlerCell(void* cell) noexcept;
+extern "C" void releaseHandlerCellNotify(gpointer cell) noexcept;
 
 std::size_t liveFunPtrCount() noexcept;
 

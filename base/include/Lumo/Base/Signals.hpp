@@ -13,7 +13,9 @@
 //   connectSignalHandlerCell(object, "clicked", entry, cell, mode, detail)
 // the same for a handler cell (newHandlerCell, Trampolines.hpp) run by the
 // signal's own C entry point `entry`, the cell being its user data: what the
-// generated connectors use, since it makes no closure per connection.
+// generated connectors use, since it makes no closure per connection. The
+// signal's name is parsed once, by GLib, which reports an unknown one as a
+// warning before Error is raised; a detail is checked first, as above.
 //
 // Handlers with or without the emitter:
 //   HandlerFor<H, O, EmitterForm>     H is invocable as h(args...) or h(self, args...),

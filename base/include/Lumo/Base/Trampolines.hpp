@@ -15,13 +15,13 @@
 // Handler cells serve the C functions that carry a user-data pointer: GTK
 // calls the type's own fixed C entry point with the cell as that pointer, so
 // no closure is made and a call costs no trip through libffi.
-//   newHandlerCell<Fp>(handler, lifetime)
-//                                  a new cell holding a handler in C form; a
-//                                  one-shot cell releases itself after its run
-//   releaseHandlerCell(cell)       releases a cell (NULL: nothing); one released
+//   newHandlerCell<Fp>(handler, lifetime), newHandlerCell(handler, lifetime)
+//                                  a new cell holding a handler in C form, or
+//                                  any handler of the entry point's arguments;
+//                                  a one-shot cell releases itself after its run
+//   releaseHandlerCell(cell)       (Runtime.hpp) releases a cell; one released
 //                                  during its own run goes when the run returns
-//   releaseHandlerCellNotify(cell) the same as a GDestroyNotify
-//   runHandlerCell<Fp>(site, cell, arguments...)
+//   runHandlerCell<Fp or Handler>(site, cell, arguments...)
 //                                  the body of a cell's entry point: runs the
 //                                  handler under the top-level handler
 #pragma once
@@ -167,11 +167,22 @@ class HandlerCellBase {
   const bool oneShot;
 };
 
-template <class Fp>
+template <class Handler>
 class HandlerCell final : public HandlerCellBase {
  public:
-  HandlerCell(CHandler<Fp> h, bool oneShot) : HandlerCellBase(oneShot), handler(std::move(h)) {}
-  CHandler<Fp> handler;
+  HandlerCell(Handler h, bool oneShot) : HandlerCellBase(oneShot), handler(std::move(h)) {}
+  Handler handler;
+};
+
+// A cell's handler type: the handler in C form for a C pointer type, else
+// the handler type itself.
+template <class T>
+struct CellHandlerOf {
+  using type = T;
+};
+template <class R, class... A>
+struct CellHandlerOf<R (*)(A...)> {
+  using type = CHandler<R (*)(A...)>;
 };
 
 [[noreturn]] void rejectCellCall(std::string_view site) noexcept;
@@ -197,24 +208,25 @@ class CellRun {
 
 }  // namespace detail
 
-enum class CellLifetime {
-  UntilReleased,  // released by releaseHandlerCell (a scope guard, a destroy notify, a closure)
-  OneShot,        // released after its single run
-};
-
+// A cell of a handler in the C form of Fp (newHandlerCell<Fp>(handler)), or
+// of a handler of its own type, whose call GTK's entry point then makes
+// without a std::function between them.
 template <class Fp>
-detail::HandlerCell<Fp>* newHandlerCell(CHandler<Fp> handler, CellLifetime lifetime = CellLifetime::UntilReleased) {
-  return new detail::HandlerCell<Fp>(std::move(handler), lifetime == CellLifetime::OneShot);
+detail::HandlerCell<CHandler<Fp>>* newHandlerCell(CHandler<Fp> handler,
+                                                  CellLifetime lifetime = CellLifetime::UntilReleased) {
+  return new detail::HandlerCell<CHandler<Fp>>(std::move(handler), lifetime == CellLifetime::OneShot);
+}
+template <class Handler>
+detail::HandlerCell<Handler>* newHandlerCell(Handler handler, CellLifetime lifetime = CellLifetime::UntilReleased) {
+  return new detail::HandlerCell<Handler>(std::move(handler), lifetime == CellLifetime::OneShot);
 }
 
-void releaseHandlerCell(void* cell) noexcept;
-extern "C" void releaseHandlerCellNotify(gpointer cell) noexcept;
-
-template <class Fp, class... A>
+// T: the C pointer type or the handler type the cell was made with.
+template <class T, class... A>
 auto runHandlerCell(std::string_view site, void* cell, A... arguments) noexcept {
   detail::CellRun run(site, cell);
   try {
-    return static_cast<detail::HandlerCell<Fp>*>(cell)->handler(arguments...);
+    return static_cast<detail::HandlerCell<typename detail::CellHandlerOf<T>::type>*>(cell)->handler(arguments...);
   } catch (...) {
     uncaughtInCallback(site, std::current_exception());
   }
