@@ -20,10 +20,27 @@ extern "C" void countClick(GtkButton* button, gpointer data) {
   ++*static_cast<int*>(data);
 }
 
+// The binding's handler holds a reference of its own to the emitter; the C
+// handler that does the same is the fair counterpart of the binding.
+extern "C" void countKeptClick(GtkButton* button, gpointer data) {
+  g_object_ref(button);
+  benchmark::DoNotOptimize(button);
+  ++*static_cast<int*>(data);
+  g_object_unref(button);
+}
+
 void RawC_ClickedEmission(benchmark::State& state) {
   OwnedButton fixture;
   int count = 0;
   g_signal_connect(fixture.raw, "clicked", G_CALLBACK(countClick), &count);
+  for (auto _ : state) gtk_button_clicked(fixture.raw);
+  benchmark::DoNotOptimize(count);
+}
+
+void RawCKeepingEmitter_ClickedEmission(benchmark::State& state) {
+  OwnedButton fixture;
+  int count = 0;
+  g_signal_connect(fixture.raw, "clicked", G_CALLBACK(countKeptClick), &count);
   for (auto _ : state) gtk_button_clicked(fixture.raw);
   benchmark::DoNotOptimize(count);
 }
@@ -55,6 +72,7 @@ void Binding_ConnectDisconnect(benchmark::State& state) {
 }
 
 BENCHMARK(RawC_ClickedEmission);
+BENCHMARK(RawCKeepingEmitter_ClickedEmission);
 BENCHMARK(Binding_ClickedEmission);
 BENCHMARK(RawC_ConnectDisconnect);
 BENCHMARK(Binding_ConnectDisconnect);
