@@ -1,8 +1,11 @@
-// A trivial method call, a method returning an object and a property read
-// through the binding, each against the raw C call in the same run.
+// A trivial method call, a method returning an object, a list of objects
+// and property reads through the binding, each against the raw C call in the
+// same run.
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <gtk/gtk.h>
 
+#include "Lumo/Gtk/Objects/Box.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
 
@@ -67,19 +70,62 @@ void Binding_PropertyRead(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Gtk::getWidgetMarginStart(label));
 }
 
+// A text property, the form most reads take: the C caller frees its copy.
+void RawC_PropertyReadLabel(benchmark::State& state) {
+  Gtk::Label label = makeLabel();
+  GObject* object = static_cast<GObject*>(label.managedPtr().peek());
+  for (auto _ : state) {
+    gchar* text = nullptr;
+    g_object_get(object, "label", &text, nullptr);
+    benchmark::DoNotOptimize(text);
+    g_free(text);
+  }
+}
+
+void Binding_PropertyReadLabel(benchmark::State& state) {
+  Gtk::Label label = makeLabel();
+  for (auto _ : state) benchmark::DoNotOptimize(Gtk::getLabelLabel(label));
+}
+
+// An owned box with state.range(0) labels in it.
+struct FilledBox {
+  Gtk::Box box = Lumo::Base::newObject<Gtk::Box>(GTK_BOX(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+  GtkContainer* container = static_cast<GtkContainer*>(box.managedPtr().peek());
+  explicit FilledBox(std::int64_t children) {
+    for (std::int64_t i = 0; i < children; ++i) gtk_container_add(container, gtk_label_new("child"));
+  }
+  ~FilledBox() { gtk_widget_destroy(GTK_WIDGET(container)); }
+};
+
+// A C caller keeping the children takes a reference on each, and drops them
+// and the list when done.
+void RawC_ContainerGetChildren(benchmark::State& state) {
+  FilledBox fixture(state.range(0));
+  for (auto _ : state) {
+    GList* children = gtk_container_get_children(fixture.container);
+    for (GList* cell = children; cell != nullptr; cell = cell->next) g_object_ref(cell->data);
+    benchmark::DoNotOptimize(children);
+    for (GList* cell = children; cell != nullptr; cell = cell->next) g_object_unref(cell->data);
+    g_list_free(children);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void Binding_ContainerGetChildren(benchmark::State& state) {
+  FilledBox fixture(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(Gtk::containerGetChildren(fixture.box));
+  state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(RawC_WidgetGetVisible);
 BENCHMARK(Binding_WidgetGetVisible);
 BENCHMARK(RawC_WidgetGetParent);
 BENCHMARK(Binding_WidgetGetParent);
 BENCHMARK(RawC_PropertyRead);
 BENCHMARK(Binding_PropertyRead);
+BENCHMARK(RawC_PropertyReadLabel);
+BENCHMARK(Binding_PropertyReadLabel);
+BENCHMARK(RawC_ContainerGetChildren)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(Binding_ContainerGetChildren)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  gtk_init(&argc, &argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
