@@ -1111,15 +1111,19 @@ class Binder {
     const auto e = elementConversion(t.element(), transfer, true);
     if (!e) return "";
     const std::string type = "std::vector<" + e->type + ">";
+    const bool singly = t.name == "GLib.SList";
+    const std::string cellType = singly ? "::GSList*" : "::GList*";
     statements_after_.push_back(type + " " + out + ";");
+    // One allocation for the whole list: walking the cells twice costs less than regrowing.
+    statements_after_.push_back(out + ".reserve(" + (singly ? "::g_slist_length" : "::g_list_length") + "(const_cast<" +
+                                cellType + ">(" + c + ")));");
     statements_after_.push_back("for (auto* cell = " + c + "; cell != nullptr; cell = cell->next) {");
     statements_after_.push_back("  auto element = cell->data;");
     statements_after_.push_back("  " + out + ".push_back(" + e->convert + ");");
     if (!e->freeElement.empty()) statements_after_.push_back("  " + e->freeElement);
     statements_after_.push_back("}");
     if (transfer != Transfer::None) {
-      statements_after_.push_back(std::string(t.name == "GLib.SList" ? "::g_slist_free" : "::g_list_free") + "(" + c +
-                                  ");");
+      statements_after_.push_back(std::string(singly ? "::g_slist_free" : "::g_list_free") + "(" + c + ");");
     }
     return type;
   }

@@ -137,18 +137,20 @@ TEST(Floating, AdoptedFloatingResultIsSunkWithoutANewReference) {
 
 TEST(Copies, WrappersMadeAndDroppedOnDifferentThreads) {
   // Control blocks are recycled per thread: a block freed on another thread
-  // than the one that made it must still release its object exactly once.
+  // than the one that made it must still release its object exactly once,
+  // also past the number of blocks a thread keeps.
+  const int count = static_cast<int>(Lumo::Base::detail::keptBlocks) + 44;
   TestThing* raw = newTestThing();
   std::vector<Thing> made;
   std::thread maker([&] {
-    for (int i = 0; i < 300; ++i) made.push_back(newObject<Thing>(raw));
+    for (int i = 0; i < count; ++i) made.push_back(newObject<Thing>(raw));
   });
   maker.join();
-  EXPECT_EQ(refCount(raw), 301);
+  EXPECT_EQ(refCount(raw), count + 1);
   std::thread dropper([moved = std::move(made)]() mutable { moved.clear(); });
   dropper.join();
   EXPECT_EQ(refCount(raw), 1);
-  for (int i = 0; i < 300; ++i) Thing again = newObject<Thing>(raw);
+  for (int i = 0; i < count; ++i) Thing again = newObject<Thing>(raw);
   EXPECT_EQ(refCount(raw), 1);
   g_object_unref(raw);
 }

@@ -102,9 +102,9 @@ class CallbacksUnit {
            "// genClosure_X, and, with user data, X_WithClosures and drop_closures_X.\n";
     out << "#pragma once\n\n";
     out << "#include <glib-object.h>\n\n";
-    out << "#include <cstdint>\n#include <functional>\n#include <optional>\n#include <string>\n"
+    out << "#include <cstdint>\n#include <optional>\n#include <string>\n"
            "#include <string_view>\n#include <tuple>\n#include <vector>\n\n";
-    out << "#include \"Lumo/Base/Runtime.hpp\"\n";
+    out << "#include \"Lumo/Base/Function.hpp\"\n#include \"Lumo/Base/Runtime.hpp\"\n";
     for (const std::string& h : valueHeaders) out << "#include \"" << h << "\"\n";
     out << "\n";
     for (const std::string& w : wrappers) out << Types::cForwardDeclaration(model_, w) << "\n";

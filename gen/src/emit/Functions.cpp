@@ -176,9 +176,9 @@ Unit assemble(const Model& model, const std::vector<Bound>& functions) {
 
   std::ostringstream h;
   h << Text::banner(unitName) << "#pragma once\n\n";
-  h << "#include <cstdint>\n#include <functional>\n#include <optional>\n#include <span>\n#include <string>\n"
+  h << "#include <cstdint>\n#include <optional>\n#include <span>\n#include <string>\n"
        "#include <string_view>\n#include <tuple>\n#include <vector>\n\n";
-  h << "#include \"Lumo/Base/BasicTypes.hpp\"\n";
+  h << "#include \"Lumo/Base/BasicTypes.hpp\"\n#include \"Lumo/Base/Function.hpp\"\n";
   for (const std::string& include : headerIncludes) h << "#include \"" << include << "\"\n";
   h << "\n";
   for (const std::string& forward : forwards) h << forward << "\n";

@@ -52,9 +52,9 @@ std::string UnitText::callSite(const std::string& callee) const {
 Unit UnitText::finish() const {
   std::ostringstream h;
   h << Text::banner(unit_) << "#pragma once\n\n";
-  h << "#include <concepts>\n#include <cstdint>\n#include <functional>\n#include <optional>\n#include <string>\n#include <string_view>\n"
+  h << "#include <concepts>\n#include <cstdint>\n#include <optional>\n#include <string>\n#include <string_view>\n"
        "#include <tuple>\n#include <vector>\n\n";
-  h << "#include \"Lumo/Base/BasicTypes.hpp\"\n#include \"Lumo/Base/CallStack.hpp\"\n";
+  h << "#include \"Lumo/Base/BasicTypes.hpp\"\n#include \"Lumo/Base/CallStack.hpp\"\n#include \"Lumo/Base/Function.hpp\"\n";
   for (const std::string& include : headerIncludes_) h << "#include \"" << include << "\"\n";
   h << "\n";
   for (const std::string& declaration : cForwards_) h << declaration << "\n";

@@ -144,8 +144,10 @@ void releasePlain(void* pointer) noexcept {
 }  // namespace detail
 
 // A wrapper with a reference of its own; a floating reference is sunk.
+// Inline in every caller, as wrapObject: wrapping a result is most of what a
+// getter does beyond the C call, and a call of its own would cost as much.
 template <GObject W>
-W newObject(typename W::CType* object) {
+[[gnu::always_inline]] inline W newObject(typename W::CType* object) {
   if (object == nullptr) detail::nullPointer("newObject");
   // g_object_ref_sink would do the same, at the cost of an atomic exchange.
   if (g_object_is_floating(object)) {
@@ -158,7 +160,7 @@ W newObject(typename W::CType* object) {
 
 // Adopts the full reference that comes with `object` (sinking it if floating).
 template <GObject W>
-W wrapObject(typename W::CType* object) {
+[[gnu::always_inline]] inline W wrapObject(typename W::CType* object) {
   if (object == nullptr) detail::nullPointer("wrapObject");
   if (g_object_is_floating(object)) g_object_ref_sink(object);
   return W(ManagedPtr::owned(object, detail::unrefObject));

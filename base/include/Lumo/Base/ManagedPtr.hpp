@@ -12,7 +12,6 @@
 
 #include <glib-object.h>
 
-#include <atomic>
 #include <cstddef>
 #include <new>
 #include <utility>
@@ -33,12 +32,14 @@ enum class PtrState : unsigned char {
 namespace detail {
 
 // Freed control blocks kept for reuse by the thread that freed them (a block
-// may move between threads this way; all blocks have one size). Under
-// AddressSanitizer every block comes from the heap, so a use after free shows.
+// may move between threads this way; all blocks have one size). Enough for a
+// list result of a few thousand objects (a container's children) to take all
+// its blocks from here, at most 128 KiB a thread. Under AddressSanitizer
+// every block comes from the heap, so a use after free shows.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr std::size_t keptBlocks = 0;
 #else
-inline constexpr std::size_t keptBlocks = 256;
+inline constexpr std::size_t keptBlocks = 4096;
 #endif
 
 // Trivially destructible, so that reaching it costs no call: the blocks a
@@ -81,15 +82,17 @@ class ManagedPtr {
   static ManagedPtr lent(void* pointer) { return make(pointer, nullptr, PtrState::Lent); }
 
   ManagedPtr(const ManagedPtr& other) noexcept : block_(other.block_) {
-    if (block_ != nullptr) block_->copies.fetch_add(1, std::memory_order_relaxed);
+    if (block_ != nullptr) g_atomic_int_inc(&block_->copies);
   }
   ManagedPtr(ManagedPtr&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
   ManagedPtr& operator=(ManagedPtr other) noexcept {
     std::swap(block_, other.block_);
     return *this;
   }
-  ~ManagedPtr() {
-    if (block_ != nullptr && isLastCopy(block_)) destroy(block_);
+  // Always inline, so that the moved-from copies a wrapping leaves behind
+  // cost nothing where it is inlined itself.
+  [[gnu::always_inline]] ~ManagedPtr() {
+    if (block_ != nullptr) drop(block_);
   }
 
   // The C pointer for a call made by `operation`; fails when the block no
@@ -108,7 +111,7 @@ class ManagedPtr {
     const PtrState s = state();
     return s == PtrState::Owned || s == PtrState::Unowned || s == PtrState::Lent;
   }
-  long useCount() const noexcept { return block_ ? block_->copies.load(std::memory_order_relaxed) : 0; }
+  long useCount() const noexcept { return block_ ? g_atomic_int_get(&block_->copies) : 0; }
 
   // Gives the pointer away: the block will not release it and every copy
   // sees the wrapper as handed back. Fails unless the block owns it.
@@ -124,24 +127,28 @@ class ManagedPtr {
  private:
   // One per wrapped value, shared by every copy; blocks are recycled per
   // thread (detail::BlockCache), so wrapping a value costs no trip to the heap.
+  // The count uses GLib's atomics: <atomic> would cost every includer of a
+  // wrapper header a good part of its compile time.
   struct Block {
     void* pointer;
     Release release;
     PtrState state;
-    std::atomic<long> copies;
+    gint copies;
   };
   // Drops this copy's count and tells whether it was the last. The last copy
   // (the common case: a wrapper returned and dropped) skips the atomic write:
   // with no other copy alive, nothing else can change the count.
   static bool isLastCopy(Block* block) noexcept {
-    return block->copies.load(std::memory_order_acquire) == 1 ||
-           block->copies.fetch_sub(1, std::memory_order_acq_rel) == 1;
+    return g_atomic_int_get(&block->copies) == 1 || g_atomic_int_dec_and_test(&block->copies);
+  }
+  static void drop(Block* block) noexcept {
+    if (isLastCopy(block)) destroy(block);
   }
   // Wrapping and dropping a value are the binding's most frequent work, so
   // both are inline: a block from the thread's cache, released in place.
   static ManagedPtr make(void* pointer, Release release, PtrState state) {
     ManagedPtr p;
-    p.block_ = new (detail::takeBlock(sizeof(Block))) Block{pointer, release, state, {1}};
+    p.block_ = new (detail::takeBlock(sizeof(Block))) Block{pointer, release, state, 1};
     return p;
   }
   static void destroy(Block* block) noexcept {

@@ -38,10 +38,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <functional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
+
+#include "Lumo/Base/Function.hpp"
 
 namespace Lumo::Base {
 

@@ -29,13 +29,13 @@
 #include <glib-object.h>
 
 #include <concepts>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
 
 #include "Lumo/Base/BasicTypes.hpp"
+#include "Lumo/Base/Function.hpp"
 
 namespace Lumo::Base {
 
