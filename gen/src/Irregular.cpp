@@ -85,6 +85,11 @@ std::vector<std::string> refusals(const std::string& cIdentifier, const std::str
     // GTK reads both colours, absent or not.
     return {refusal("!primary || !secondary", operation, "both cursor colours are needed")};
   }
+  if (cIdentifier == "gtk_style_get_style_property") {
+    // GTK looks the property up in the type's class without checking that
+    // there is one: a type without a class is read through NULL.
+    return {refusal("!g_type_is_a(widgetType, GTK_TYPE_WIDGET)", operation, "the type is not a widget type")};
+  }
   if (cIdentifier == "gtk_drag_source_set_icon_name") {
     // GTK keeps the empty name and crashes when the widget is finalized.
     return {refusal("iconName.empty()", operation, "the icon name is empty")};

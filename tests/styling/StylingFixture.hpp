@@ -1,0 +1,42 @@
+// What the styling and input tests share: the C pointer behind a wrapper, a
+// reference count, an interned atom, and the check that a call fails naming
+// its operation.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "Lumo/Gtk.hpp"
+
+namespace Styling {
+
+template <class W>
+auto* cOf(const W& wrapper) {
+  return Lumo::Base::unsafeManagedPtrGetPtr(wrapper);
+}
+
+inline unsigned refCount(const void* object) { return G_OBJECT(object)->ref_count; }
+
+inline Lumo::Gdk::Atom atom(const char* name) { return Lumo::Base::newPtr<Lumo::Gdk::Atom>(gdk_atom_intern(name, FALSE)); }
+
+// Calls that must each fail with an E naming the operation they are paired with.
+using NamedCalls = std::vector<std::pair<const char*, std::function<void()>>>;
+
+template <class E>
+void expectEachFails(const NamedCalls& calls) {
+  for (const auto& [operation, call] : calls) {
+    SCOPED_TRACE(operation);
+    try {
+      call();
+      ADD_FAILURE() << "no failure";
+    } catch (const E& e) {
+      EXPECT_EQ(e.operation(), operation);
+    }
+  }
+}
+
+}  // namespace Styling
