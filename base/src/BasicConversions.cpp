@@ -25,7 +25,27 @@ std::string copyCString(std::string_view operation, const char* cstring) {
   return std::string(cstring);
 }
 
+constexpr std::uint32_t lastCodePoint = 0x10FFFF;
+
+void checkCodePoint(std::string_view operation, std::uint32_t value) {
+  if (value > lastCodePoint) [[unlikely]] {
+    char hex[16];
+    g_snprintf(hex, sizeof hex, "0x%X", value);
+    throw Error(std::string(operation), std::string("the value ") + hex + " is not a Unicode code point");
+  }
+}
+
 }  // namespace
+
+char32_t unicharToChar(std::string_view operation, std::uint32_t value) {
+  checkCodePoint(operation, value);
+  return static_cast<char32_t>(value);
+}
+
+std::uint32_t charToUnichar(std::string_view operation, char32_t character) {
+  checkCodePoint(operation, static_cast<std::uint32_t>(character));
+  return static_cast<std::uint32_t>(character);
+}
 
 char* textToCString(std::string_view text) { return g_strndup(text.data(), text.size()); }
 

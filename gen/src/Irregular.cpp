@@ -67,9 +67,20 @@ bool outMayBeUnset(const std::string& cIdentifier, const std::string& parameter)
   return unset.count({cIdentifier, parameter}) != 0;
 }
 
-bool nullResultIsFailure(const std::string& cIdentifier) {
-  static const std::set<std::string> failing = {"gtk_text_buffer_serialize"};
-  return among(failing, cIdentifier);
+bool outAlwaysWritten(const std::string& cIdentifier, const std::string& parameter) {
+  // Every other allow-none out-value stays optional: GTK leaves it NULL in
+  // ordinary states (no item at a position, no cursor, no model).
+  static const std::set<std::pair<std::string, std::string>> written = {
+      {"gtk_image_get_gicon", "gicon"},      {"gtk_image_get_icon_name", "icon_name"},
+      {"gtk_image_get_icon_set", "icon_set"}, {"gtk_image_get_stock", "stock_id"},
+      {"gtk_widget_path", "path"},           {"gtk_widget_path", "path_reversed"},
+      {"gtk_widget_class_path", "path"},     {"gtk_widget_class_path", "path_reversed"},
+  };
+  return written.count({cIdentifier, parameter}) != 0;
+}
+
+bool optionalCallerAllocated(const std::string& cIdentifier, const std::string& parameter) {
+  return cIdentifier == "gtk_widget_intersect" && parameter == "intersection";
 }
 
 std::vector<std::string> refusals(const std::string& cIdentifier, const std::string& operation) {
@@ -102,6 +113,14 @@ std::vector<std::string> refusals(const std::string& cIdentifier, const std::str
                               std::string(optional ? "*path" : "path") + ")))";
     const std::string empty = optional ? "path && " + depth + " == 0" : depth + " == 0";
     return {refusal(empty, operation, "the path is empty and names no row")};
+  }
+  // GTK 3.24 reads the first icon of the list without looking for the end
+  // marker, and crashes on a list of none.
+  if (cIdentifier == "gtk_scale_button_new") {
+    return {refusal("icons && icons->empty()", operation, "a scale button needs at least one icon")};
+  }
+  if (cIdentifier == "gtk_scale_button_set_icons") {
+    return {refusal("icons.empty()", operation, "a scale button needs at least one icon")};
   }
   return {};
 }

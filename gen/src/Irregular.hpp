@@ -26,9 +26,14 @@ bool refsObject(const std::string& cIdentifier);
 // though the GIR does not say so.
 bool outMayBeUnset(const std::string& cIdentifier, const std::string& parameter);
 
-// A result GTK gives as NULL only on failure, though the GIR's array type
-// carries no such mark: NULL is reported naming the operation.
-bool nullResultIsFailure(const std::string& cIdentifier);
+// An out argument the GIR marks allow-none (the caller may pass no cell)
+// that GTK writes on every successful call: a plain value, whose NULL is
+// reported naming the operation.
+bool outAlwaysWritten(const std::string& cIdentifier, const std::string& parameter);
+
+// A record the caller allocates that the overrides mark nullable although it
+// is always allocated: the signature gives it as optional.
+bool optionalCallerAllocated(const std::string& cIdentifier, const std::string& parameter);
 
 // Statements that refuse, before anything reaches GTK, arguments GTK cannot
 // take (it would crash, abort or read past an array). They use the C++

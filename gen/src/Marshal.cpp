@@ -26,14 +26,16 @@ const std::map<std::string, std::string>& scalarTypes() {
       {"gshort", "short"},            {"gushort", "unsigned short"},  {"glong", "long"},
       {"gulong", "unsigned long"},    {"gsize", "std::size_t"},       {"gssize", "std::ptrdiff_t"},
       {"goffset", "std::int64_t"},    {"gfloat", "float"},            {"gdouble", "double"},
-      {"gunichar", "std::uint32_t"},  {"GType", "::GType"},           {"gintptr", "std::intptr_t"},
+      {"GType", "::GType"},           {"gintptr", "std::intptr_t"},
       {"guintptr", "std::uintptr_t"},
   };
   return types;
 }
 
 enum class Kind {
-  Void, Bool, Scalar, Text, Enum, Flags, Object, Record, Array, List, Callback,
+  Void, Bool, Scalar,
+  Character,  // a gunichar: a char32_t, checked to be a code point both ways
+  Text, Enum, Flags, Object, Record, Array, List, Callback,
   Pointer,  // an untyped C pointer, passed and returned as it is
   Runtime,  // a value the runtime wraps itself (GVariant, GClosure, GParamSpec, GError)
   Unsupported
@@ -198,7 +200,8 @@ class Binder {
     auto lengthOf = [&](const TypeRef& t) {
       if (t.isArray() && t.lengthIndex >= 0) hidden_.insert(t.lengthIndex);
     };
-    lengthOf(c_.result.type);
+    // The length GTK writes beside a terminated result array is a result.
+    if (!c_.result.type.zeroTerminated) lengthOf(c_.result.type);
     for (const Parameter& p : c_.parameters) {
       lengthOf(p.type);
       if (p.closure >= 0 && (p.type.kind == TypeRef::Kind::Callback || callbackWithUserData(p.type))) {
@@ -249,6 +252,11 @@ class Binder {
     if (t.name == "gboolean") {
       s.kind = Kind::Bool;
       s.cpp = "bool";
+      return s;
+    }
+    if (t.name == "gunichar") {
+      s.kind = Kind::Character;
+      s.cpp = "char32_t";
       return s;
     }
     if (auto scalar = scalarTypes().find(t.name); scalar != scalarTypes().end()) {
@@ -427,6 +435,10 @@ class Binder {
         params_.push_back(s.cpp + " " + name);
         cArgs_.push_back(castTo(cType, name));
         return;
+      case Kind::Character:
+        params_.push_back(s.cpp + " " + name);
+        cArgs_.push_back(castTo(cType, "Lumo::Base::charToUnichar(" + Text::quote(op_.name) + ", " + name + ")"));
+        return;
       case Kind::Enum:
         params_.push_back(s.cpp + " " + name);
         cArgs_.push_back(castTo(cType, name + ".fromEnum()"));
@@ -577,7 +589,10 @@ class Binder {
     statements_.push_back(indent + "for (const auto& element : " + source + ") " + cName + ".push_back(" + fill + ");");
     if (terminated) statements_.push_back(indent + cName + (pointers ? ".push_back(nullptr);" : ".push_back(0);"));
     if (p.nullable) statements_.push_back("}");
-    const std::string data = p.nullable ? name + " ? " + cName + ".data() : nullptr" : cName + ".data()";
+    // A terminated block always holds its end marker; any other block is
+    // passed by an address that is never NULL, even for an empty list.
+    const std::string address = terminated ? cName + ".data()" : "Lumo::Base::blockAddress(" + cName + ")";
+    const std::string data = p.nullable ? name + " ? " + address + " : nullptr" : address;
     cArgs_.push_back(castTo(t.cType, data));
   }
 
@@ -652,7 +667,9 @@ class Binder {
     }
     statements_.push_back(cell + " " + cName + "{};");
     cArgs_.push_back("&" + cName);
-    addResult(s, p.transfer, p.nullable || Irregular::outMayBeUnset(c_.cIdentifier, p.name), cName);
+    const bool optional = (p.nullable && !Irregular::outAlwaysWritten(c_.cIdentifier, p.name)) ||
+                          Irregular::outMayBeUnset(c_.cIdentifier, p.name);
+    addResult(s, p.transfer, optional, cName);
   }
 
   void inOutParameter(const Parameter& p) {
@@ -709,7 +726,8 @@ class Binder {
       return;
     }
     cArgs_.push_back(castTo(p.type.cType, "Lumo::Base::unsafeManagedPtrCastPtr(" + wrapper + ")"));
-    results_.push_back({s.cpp, wrapper});
+    const bool optional = Irregular::optionalCallerAllocated(c_.cIdentifier, p.name);
+    results_.push_back({optional ? optionalOf(s.cpp) : s.cpp, wrapper});
   }
 
   // The constructor of a reference-counted record (one with a ref method)
@@ -777,6 +795,10 @@ class Binder {
       case Kind::Scalar:
         type = s.cpp;
         value = "static_cast<" + s.cpp + ">(" + c + ")";
+        break;
+      case Kind::Character:
+        type = s.cpp;
+        value = "Lumo::Base::unicharToChar(" + Text::quote(op_.name) + ", static_cast<std::uint32_t>(" + c + "))";
         break;
       case Kind::Enum:
         type = s.cpp;
@@ -989,24 +1011,46 @@ class Binder {
     return last != std::string::npos && std::count(arrayC.begin() + last, arrayC.end(), '*') >= 2;
   }
 
-  // Statements reading a C array `c` of C type `arrayC` into the vector `out`.
-  void readArray(const TypeRef& t, Transfer transfer, const std::string& c, const std::string& arrayC,
-                 const std::string& length, const std::string& out, std::string& type) {
+  // What a NULL C array reads as.
+  enum class NullArray {
+    Empty,    // no elements (out arrays)
+    Absent,   // an optional list: the GIR says GTK may give NULL
+    Failure,  // GTK gives NULL only when it fails: reported naming the operation
+  };
+
+  // Statements reading a C array `c` of C type `arrayC` into the vector `out`
+  // (an optional vector when NULL reads as absent).
+  void readArray(const TypeRef& t, Transfer transfer, NullArray ifNull, const std::string& c,
+                 const std::string& arrayC, const std::string& length, const std::string& out, std::string& type) {
     const auto e = elementConversion(t.element(), transfer, holdsPointers(arrayC));
     if (!e) return;
-    type = "std::vector<" + e->type + ">";
-    statements_after_.push_back(type + " " + out + ";");
+    const std::string vector = "std::vector<" + e->type + ">";
+    std::vector<std::string> loop;
+    const std::string present = ifNull == NullArray::Empty ? c + " != nullptr && " : "";
     if (!length.empty()) {
-      statements_after_.push_back("for (std::size_t i = 0; " + c + " != nullptr && i < static_cast<std::size_t>(" +
-                                  length + "); ++i) {");
+      loop.push_back("for (std::size_t i = 0; " + present + "i < static_cast<std::size_t>(" + length + "); ++i) {");
     } else {
-      statements_after_.push_back("for (std::size_t i = 0; " + c + " != nullptr && " + c + "[i]; ++i) {");
+      loop.push_back("for (std::size_t i = 0; " + present + c + "[i]; ++i) {");
     }
-    statements_after_.push_back(std::string("  auto") + (e->byAddress ? "* element = &" : " element = ") + c + "[i];");
-    statements_after_.push_back("  " + out + ".push_back(" + e->convert + ");");
-    if (!e->freeElement.empty()) statements_after_.push_back("  " + e->freeElement);
-    statements_after_.push_back("}");
-    if (transfer != Transfer::None) statements_after_.push_back("::g_free(" + c + ");");
+    const std::string into = ifNull == NullArray::Absent ? out + "->" : out + ".";
+    loop.push_back(std::string("  auto") + (e->byAddress ? "* element = &" : " element = ") + c + "[i];");
+    loop.push_back("  " + into + "push_back(" + e->convert + ");");
+    if (!e->freeElement.empty()) loop.push_back("  " + e->freeElement);
+    loop.push_back("}");
+    if (transfer != Transfer::None) loop.push_back("::g_free(" + c + ");");
+    if (ifNull == NullArray::Failure) check(c);
+    if (ifNull == NullArray::Absent) {
+      type = optionalOf(vector);
+      statements_after_.push_back(type + " " + out + ";");
+      statements_after_.push_back("if (" + c + " != nullptr) {");
+      statements_after_.push_back("  " + out + ".emplace();");
+      for (const std::string& line : loop) statements_after_.push_back("  " + line);
+      statements_after_.push_back("}");
+      return;
+    }
+    type = vector;
+    statements_after_.push_back(type + " " + out + ";");
+    for (const std::string& line : loop) statements_after_.push_back(line);
   }
 
   // Statements reading a GPtrArray `c` into the vector `out`. The elements
@@ -1065,8 +1109,11 @@ class Binder {
         fail("a result array of unknown length");
         return;
       }
-      if (Irregular::nullResultIsFailure(c_.cIdentifier)) check("cResult");
-      readArray(t, c_.result.transfer, "cResult", t.cType, lengthOf(t), "results", type);
+      // A terminated array is read up to its end marker; the length GTK
+      // writes beside it is a result of its own.
+      const std::string length = t.zeroTerminated ? "" : lengthOf(t);
+      const NullArray ifNull = c_.result.nullable ? NullArray::Absent : NullArray::Failure;
+      readArray(t, c_.result.transfer, ifNull, "cResult", t.cType, length, "results", type);
     }
     if (!reason_.empty()) return;
     std::vector<Result> outs = std::move(results_);
@@ -1086,7 +1133,7 @@ class Binder {
       }
       std::string type;
       const std::string out = "values" + Naming::upperCamel(p.name);
-      readArray(p.type, p.transfer, c, dereferenced(p.type.cType), lengthOf(p.type), out, type);
+      readArray(p.type, p.transfer, NullArray::Empty, c, dereferenced(p.type.cType), lengthOf(p.type), out, type);
       results_[pendingSlots_[i]] = {type, "std::move(" + out + ")"};
     }
   }

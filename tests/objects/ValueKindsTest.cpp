@@ -89,8 +89,9 @@ TEST_F(ValueKindsTest, AccelClosuresKeepTheirReferenceCounts) {
   EXPECT_GT(connected, 1u);
   EXPECT_EQ(Gtk::accelGroupFromAccelClosure(closure), group);
   const auto entries = Gtk::accelGroupQuery(group, GDK_KEY_q, {Gdk::ModifierTypeControlMask});
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(cOf(entries[0])->closure, c);
+  ASSERT_TRUE(entries.has_value());
+  ASSERT_EQ(entries->size(), 1u);
+  EXPECT_EQ(cOf((*entries)[0])->closure, c);
 
   const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
   Gtk::windowAddAccelGroup(window, group);

@@ -88,7 +88,7 @@ TEST(RecordMethods, MoveAndCompareTextIters) {
   const TextIter moved = textIterCopy(start);
   EXPECT_TRUE(textIterForwardChars(moved, 2));
   EXPECT_EQ(textIterGetOffset(moved), 2);
-  EXPECT_EQ(textIterGetChar(moved), std::uint32_t{'c'});
+  EXPECT_EQ(textIterGetChar(moved), U'c');
   EXPECT_LT(textIterCompare(start, moved), 0);
   EXPECT_FALSE(textIterEqual(start, moved));
   EXPECT_TRUE(Lumo::Base::callMethod<"backwardChars">(moved, 2));

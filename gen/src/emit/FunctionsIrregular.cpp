@@ -124,9 +124,9 @@ acceleratorParseWithKeycode(std::string_view accelerator) {
         "std::vector<std::string> rcGetDefaultFiles();\n",
         R"(std::vector<std::string> rcGetDefaultFiles() {
   @FRAME@
-  ::gchar** files = ::gtk_rc_get_default_files();
-  Lumo::Base::checkUnexpectedReturnNULL("rcGetDefaultFiles", files);
-  return Lumo::Base::unpackZeroTerminatedFileNameArray(files);
+  // GTK 3.24 keeps no list of default files it could give here and always
+  // answers NULL: that is no file, not a failure.
+  return Lumo::Base::unpackZeroTerminatedFileNameArray(::gtk_rc_get_default_files());
 }
 )"}},
       {"gtk_rc_set_default_files",
@@ -173,7 +173,7 @@ acceleratorParseWithKeycode(std::string_view accelerator) {
         R"(bool targetsIncludeUri(const std::vector<Gdk::Atom>& targets) {
   @FRAME@
   std::vector<::GdkAtom> atoms = FunctionsDetail::atomsOf(targets);
-  return ::gtk_targets_include_uri(atoms.data(), static_cast<::gint>(atoms.size())) != FALSE;
+  return ::gtk_targets_include_uri(Lumo::Base::blockAddress(atoms), static_cast<::gint>(atoms.size())) != FALSE;
 }
 )"}},
       {"gtk_targets_include_text",
@@ -183,7 +183,7 @@ acceleratorParseWithKeycode(std::string_view accelerator) {
         R"(bool targetsIncludeText(const std::vector<Gdk::Atom>& targets) {
   @FRAME@
   std::vector<::GdkAtom> atoms = FunctionsDetail::atomsOf(targets);
-  return ::gtk_targets_include_text(atoms.data(), static_cast<::gint>(atoms.size())) != FALSE;
+  return ::gtk_targets_include_text(Lumo::Base::blockAddress(atoms), static_cast<::gint>(atoms.size())) != FALSE;
 }
 )"}},
       {"gtk_targets_include_rich_text",
@@ -193,7 +193,7 @@ acceleratorParseWithKeycode(std::string_view accelerator) {
         R"(bool targetsIncludeRichText(const std::vector<Gdk::Atom>& targets, const TextBuffer& buffer) {
   @FRAME@
   std::vector<::GdkAtom> atoms = FunctionsDetail::atomsOf(targets);
-  return ::gtk_targets_include_rich_text(atoms.data(), static_cast<::gint>(atoms.size()),
+  return ::gtk_targets_include_rich_text(Lumo::Base::blockAddress(atoms), static_cast<::gint>(atoms.size()),
                                          Lumo::Base::unsafeManagedPtrCastPtr(buffer)) != FALSE;
 }
 )"}},
@@ -204,8 +204,8 @@ acceleratorParseWithKeycode(std::string_view accelerator) {
         R"(bool targetsIncludeImage(const std::vector<Gdk::Atom>& targets, bool writable) {
   @FRAME@
   std::vector<::GdkAtom> atoms = FunctionsDetail::atomsOf(targets);
-  return ::gtk_targets_include_image(atoms.data(), static_cast<::gint>(atoms.size()), writable ? TRUE : FALSE) !=
-         FALSE;
+  return ::gtk_targets_include_image(Lumo::Base::blockAddress(atoms), static_cast<::gint>(atoms.size()),
+                                     writable ? TRUE : FALSE) != FALSE;
 }
 )"}},
       {"gtk_rc_parse_priority",
@@ -250,8 +250,8 @@ acceleratorParseWithKeycode(std::string_view accelerator) {
   std::vector<::GtkRequestedSize> block;
   block.reserve(sizes.size());
   for (const RequestedSize& size : sizes) block.push_back(*Lumo::Base::unsafeManagedPtrGetPtr(size));
-  const ::gint remainder =
-      ::gtk_distribute_natural_allocation(extraSpace, static_cast<::guint>(block.size()), block.data());
+  const ::gint remainder = ::gtk_distribute_natural_allocation(extraSpace, static_cast<::guint>(block.size()),
+                                                                Lumo::Base::blockAddress(block));
   std::vector<RequestedSize> distributed;
   distributed.reserve(block.size());
   for (const ::GtkRequestedSize& size : block) distributed.push_back(Lumo::Base::newPtr<RequestedSize>(&size));
@@ -268,7 +268,7 @@ acceleratorParseWithKeycode(std::string_view accelerator) {
   std::vector<::GtkStockItem> block;
   block.reserve(items.size());
   for (const StockItem& item : items) block.push_back(*Lumo::Base::unsafeManagedPtrGetPtr(item));
-  ::gtk_stock_add(block.data(), static_cast<::guint>(block.size()));
+  ::gtk_stock_add(Lumo::Base::blockAddress(block), static_cast<::guint>(block.size()));
 }
 )"}},
       {"gtk_stock_add_static",
@@ -314,7 +314,7 @@ acceleratorParseWithKeycode(std::string_view accelerator) {
   block.reserve(targets.size());
   for (const TargetEntry& target : targets) block.push_back(*Lumo::Base::unsafeManagedPtrGetPtr(target));
   ::gtk_selection_add_targets(Lumo::Base::unsafeManagedPtrCastPtr(widget),
-                              Lumo::Base::unsafeManagedPtrCastPtr(selection), block.data(),
+                              Lumo::Base::unsafeManagedPtrCastPtr(selection), Lumo::Base::blockAddress(block),
                               static_cast<::guint>(block.size()));
 }
 )"}},

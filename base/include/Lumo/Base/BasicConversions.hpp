@@ -24,6 +24,8 @@
 //   unpackBoxedArrayWithLength
 // Bytes: packByteString, unpackByteStringWithLength
 // Flags: gflagsToWord, wordToGFlags (Enum.hpp)
+// Blocks built for a C call: blockAddress
+// Unicode characters: unicharToChar, charToUnichar
 //
 // One copying contract for every unpacker of records: each element comes back
 // as a separate copy the caller owns (adopt it with wrapPtr / wrapBoxed); the
@@ -281,6 +283,25 @@ std::vector<typename W::CType*> unpackBoxedArrayWithLength(std::size_t elementSi
   }
   return copies;
 }
+
+// ---- blocks built for a C call
+
+// The address of a block of C elements built for one call, never NULL: a
+// present but empty list reaches GTK as a valid block of no elements, which
+// GTK tells apart from an absent list (NULL).
+template <class T>
+T* blockAddress(std::vector<T>& block) {
+  if (block.capacity() == 0) block.reserve(1);
+  return block.data();
+}
+
+// ---- Unicode characters
+
+// The character of a gunichar GTK gives; a value beyond U+10FFFF (negative as
+// a C int) is no code point and raises Error naming the operation.
+char32_t unicharToChar(std::string_view operation, std::uint32_t value);
+// The gunichar of a character, refused the same way beyond U+10FFFF.
+std::uint32_t charToUnichar(std::string_view operation, char32_t character);
 
 // ---- byte strings
 
