@@ -51,7 +51,13 @@ char* textToCString(std::string_view text) { return g_strndup(text.data(), text.
 
 char* stringToCString(std::string_view string) { return g_strndup(string.data(), string.size()); }
 
-Text cstringToText(const char* cstring) { return copyCString("cstringToText", cstring); }
+Text cstringToText(const char* cstring, const std::source_location& where) {
+  if (cstring == nullptr) [[unlikely]] {
+    const OperationFrame frame("cstringToText", where);
+    copyCString("cstringToText", cstring);  // raises, naming the conversion where it was called
+  }
+  return std::string(cstring);
+}
 
 std::string cstringToString(const char* cstring) { return copyCString("cstringToString", cstring); }
 

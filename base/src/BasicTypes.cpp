@@ -4,11 +4,13 @@
 
 namespace Lumo::Base::detail {
 
-void nullPointer(std::string_view operation) {
+void nullPointer(std::string_view operation, const std::source_location& where) {
+  const OperationFrame frame(operation, where);
   throw NullResultError(std::string(operation), "a wrapper cannot be made from a NULL pointer");
 }
 
-void castFailed(::GTypeInstance* instance, ::GType target) {
+void castFailed(::GTypeInstance* instance, ::GType target, const std::source_location& where) {
+  const OperationFrame frame("unsafeCastTo", where);
   throw CastError("unsafeCastTo", std::string("an instance of ") + g_type_name(G_TYPE_FROM_INSTANCE(instance)) + " is not a " +
                                       g_type_name(target));
 }

@@ -14,9 +14,39 @@ std::string describe(const CallSite& site) {
   return text;
 }
 
+namespace {
+
+bool endsWith(std::string_view text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Whether `file` is the source of the unit whose records name `path`
+// ("./Lumo/Gtk/Objects/Entry" for ".../Lumo/Gtk/Objects/Entry.cpp").
+bool isSourceOf(std::string_view file, std::string_view path) {
+  if (path.substr(0, 2) == "./") path.remove_prefix(2);
+  if (path.empty() || !endsWith(file, ".cpp")) return false;
+  file.remove_suffix(4);
+  return endsWith(file, path) && (file.size() == path.size() || file[file.size() - path.size() - 1] == '/');
+}
+
+}  // namespace
+
+CallSite operationSite(std::string_view callee, const std::source_location& where) {
+  CallSite site{callee, "", where.file_name(), where.line(), where.column()};
+  if (const CallFrame* top = detail::topFrame; top != nullptr && isSourceOf(site.path, top->site_->path)) {
+    site.unit = top->site_->unit;
+    site.path = top->site_->path;
+  }
+  return site;
+}
+
 std::vector<CallSite> currentCallChain() {
   std::vector<CallSite> chain;
   for (const CallFrame* frame = detail::topFrame; frame != nullptr; frame = frame->previous_) {
+    // A record without an operation only says which unit's code runs.
+    if (frame->site_->callee.empty()) continue;
+    const CallFrame* older = frame->previous_;
+    if (older != nullptr && older->site_->callee == frame->site_->callee) continue;
     chain.push_back(*frame->site_);
   }
   return chain;

@@ -1,5 +1,7 @@
 #include "Lumo/Base/GError.hpp"
 
+#include "Lumo/Base/BasicTypes.hpp"
+
 namespace Lumo::Base {
 
 namespace {
@@ -38,6 +40,11 @@ GError GError::make(std::string_view domainName, int code, std::string_view mess
   const std::string domain(domainName);
   const std::string text(message);
   return GError(g_error_new_literal(g_quark_from_string(domain.c_str()), code, text.c_str()));
+}
+
+GError newGErrorFromPtr(const ::GError* error, const std::source_location& where) {
+  if (error == nullptr) detail::nullPointer("newGErrorFromPtr", where);
+  return GError(g_error_copy(error));
 }
 
 }  // namespace Lumo::Base

@@ -51,4 +51,9 @@ void ManagedPtr::unusable(std::string_view operation) const {
   throw ManagedPtrError(std::string(operation), why);
 }
 
+void ManagedPtr::unusableAt(std::string_view operation, const std::source_location& where) const {
+  const OperationFrame frame(operation, where);
+  unusable(operation);
+}
+
 }  // namespace Lumo::Base

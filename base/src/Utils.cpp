@@ -59,11 +59,13 @@ void* callocBoxed(::GType type, std::size_t size) {
   return record;
 }
 
-void unexpectedNull(std::string_view operation) {
+void unexpectedNull(std::string_view operation, const std::source_location& where) {
+  const OperationFrame frame("checkUnexpectedReturnNULL", where);
   throw NullResultError(std::string(operation), "unexpected NULL result");
 }
 
-void unexpectedNothing(std::string_view operation) {
+void unexpectedNothing(std::string_view operation, const std::source_location& where) {
+  const OperationFrame frame("checkUnexpectedNothing", where);
   throw NullResultError(std::string(operation), "the read gave no value");
 }
 

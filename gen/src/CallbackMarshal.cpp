@@ -52,6 +52,8 @@ const RuntimeType runtimeTypes[] = {
      "g_variant_ref", "g_variant_unref"},
     {"GObject.Closure", "Lumo::Base::GClosure", "GClosure", "Lumo/Base/GClosure.hpp",
      "Lumo::Base::newGClosureFromPtr", "g_closure_ref", "g_closure_unref"},
+    {"GLib.Error", "Lumo::Base::GError", "GError", "Lumo/Base/GError.hpp", "Lumo::Base::newGErrorFromPtr",
+     "g_error_copy", "g_error_free"},
 };
 
 // "const GtkTextIter*" -> "const ::GtkTextIter*"; glib's own names need no
@@ -216,7 +218,7 @@ std::string handlerParameterType(const ValueKind& v) {
   if (v.kind == Kind::Flags) return valueType(v) + " const&";
   const bool byReference = v.kind == Kind::Text || v.kind == Kind::Object || v.kind == Kind::LentRecord ||
                            v.kind == Kind::CopiedRecord || v.kind == Kind::TextArray || v.kind == Kind::Flags ||
-                           v.kind == Kind::FunctionPointer || v.kind == Kind::Array;
+                           v.kind == Kind::FunctionPointer || v.kind == Kind::Array || v.kind == Kind::ObjectList;
   std::string type = v.cppType;
   if (v.nullable && v.kind != Kind::Scalar) type = "std::optional<" + type + ">";
   return byReference ? type + " const&" : type;
@@ -311,6 +313,19 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
     v.make = r.make;
     v.ref = r.ref;
     v.unref = r.unref;
+    return v;
+  }
+  if (type.name == "GLib.List" && type.elements.size() == 1) {
+    // The handler gets the elements, each wrapped with a reference of its
+    // own; the list stays GTK's.
+    auto element = valueKind(model, type.element(), false, available);
+    if (auto* why = std::get_if<std::string>(&element)) return "list element: " + *why;
+    if (std::get<ValueKind>(element).kind != Kind::Object) return "lists of " + type.element().name;
+    v.kind = Kind::ObjectList;
+    v.element = std::make_shared<ValueKind>(std::get<ValueKind>(element));
+    v.cType = "::GList*";
+    v.cppType = "std::vector<" + v.element->cppType + ">";
+    v.nullable = false;  // NULL is the empty list
     return v;
   }
   auto entity = model.lookup(type.name);
@@ -533,6 +548,9 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
     case Kind::TextArray:
       analysis.error = "an array result";
       return analysis;
+    case Kind::ObjectList:
+      analysis.error = "a list result";
+      return analysis;
     case Kind::Array:
       if (shape.result.element->kind != Kind::Scalar || shape.result.pointerElements) {
         analysis.error = "an array result other than bytes";
@@ -641,7 +659,7 @@ std::string Shape::handlerFunctionType(bool withUserData) const {
 
 std::string Shape::marshallerLambda(const LambdaOptions& options) const {
   std::ostringstream body;
-  if (!options.site.empty()) body << "Lumo::Base::CallFrame frame(" << options.site << ");\n";
+  if (!options.site.empty()) body << "const Lumo::Base::NewCallChain chain(" << options.site << ");\n";
   std::vector<std::string> callArguments;
   for (const Argument& a : arguments) {
     const ValueKind& v = a.value;
@@ -703,6 +721,14 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
         } else {
           body << "const auto " << a.name << " = " << make << ";\n";
         }
+        callArguments.push_back(a.name);
+        break;
+      }
+      case Kind::ObjectList: {
+        const ValueKind& e = *v.element;
+        body << v.cppType << " " << a.name << ";\n";
+        body << "for (const ::GList* cell = " << a.cName << "; cell != nullptr; cell = cell->next) " << a.name
+             << ".push_back(" << wrapperOf(e, "static_cast<::" + e.cStruct + "*>(cell->data)") << ");\n";
         callArguments.push_back(a.name);
         break;
       }
@@ -861,6 +887,7 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
     case Kind::CopiedRecord:
     case Kind::TextArray:
     case Kind::FunctionPointer:
+    case Kind::ObjectList:
       break;  // refused by analyse
   }
 
@@ -1042,6 +1069,9 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
         cArguments.push_back(a.name + "Pointer");
         after.push_back("Lumo::Base::safeFreeFunPtr(reinterpret_cast<void*>(" + a.name + "Pointer));");
         break;
+      case Kind::ObjectList:
+        // Lists are arguments of signals only, which GTK alone emits.
+        throw std::logic_error("no caller of a C function pointer takes a list (" + a.girName + ")");
       case Kind::Void:
         break;
     }

@@ -52,6 +52,7 @@ struct ValueKind {
     TextArray,   // zero-terminated array of texts
     FunctionPointer,  // a C pointer of a callback type with user data, as its caller
     Array,       // a C array with its length in another argument (bytes, records)
+    ObjectList,  // a GList of objects GTK lends for the run
   };
   Kind kind = Kind::Void;
   std::string cType;      // as a prototype writes it: "::GtkWidget*", "const ::gchar*", "::guint"

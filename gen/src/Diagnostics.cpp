@@ -1,6 +1,8 @@
 #include "Diagnostics.hpp"
 
 #include <iostream>
+#include <map>
+#include <set>
 
 namespace LumoGen {
 
@@ -14,5 +16,30 @@ void warn(const std::string& file, int line, const std::string& message) {
 }
 
 int warningCount() { return warnings; }
+
+namespace {
+std::vector<UnboundEntity>& unbound() {
+  static std::vector<UnboundEntity> entities;
+  return entities;
+}
+}  // namespace
+
+void leaveOut(std::string entity, std::string reason) {
+  unbound().push_back({std::move(entity), std::move(reason)});
+}
+
+const std::vector<UnboundEntity>& unboundEntities() { return unbound(); }
+
+void reportUnbound(std::ostream& out) {
+  std::map<std::string, std::set<std::string>> byReason;
+  for (const UnboundEntity& e : unbound()) byReason[e.reason].insert(e.entity);
+  std::size_t total = 0;
+  for (const auto& [reason, entities] : byReason) total += entities.size();
+  out << "lumo-gen: " << total << " entities of the GIR not bound:\n";
+  for (const auto& [reason, entities] : byReason) {
+    out << "  " << reason << " (" << entities.size() << "):\n";
+    for (const std::string& entity : entities) out << "    " << entity << "\n";
+  }
+}
 
 }  // namespace LumoGen

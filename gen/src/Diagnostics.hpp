@@ -2,8 +2,10 @@
 // concern.
 #pragma once
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace LumoGen {
 
@@ -23,5 +25,19 @@ class InputError : public std::runtime_error {
 
 void warn(const std::string& file, int line, const std::string& message);
 int warningCount();
+
+// An entity of the installed GIR that the binding does not bind: what it is
+// ("method Gtk.Clipboard.wait_for_rich_text") and why.
+struct UnboundEntity {
+  std::string entity;
+  std::string reason;
+};
+
+// Records an entity left out; every one is listed in the generator's output,
+// so that nothing is left out silently.
+void leaveOut(std::string entity, std::string reason);
+const std::vector<UnboundEntity>& unboundEntities();
+// The list, grouped by reason (reasons and entities in name order).
+void reportUnbound(std::ostream& out);
 
 }  // namespace LumoGen

@@ -70,6 +70,8 @@ class Reader {
         ns->constants.push_back(readConstant(node));
       } else if (tag == "function") {
         ns->functions.push_back(readCallable(node, Callable::Kind::Function));
+      } else if (tag == "function-macro") {
+        ns->functionMacros.push_back(text(node, "name"));
       }
     }
     return ns;
@@ -197,6 +199,7 @@ class Reader {
     c.invoker = text(node, "invoker");
     c.version = text(node, "version");
     c.introspectable = flag(node, "introspectable", true);
+    c.ignored = flag(node, "lumo-gen-ignored");
     c.throws = flag(node, "throws");
     c.deprecated = flag(node, "deprecated");
     c.doc = doc(node);

@@ -6,6 +6,21 @@
 
 namespace LumoGen {
 
+std::string unboundByGir(const Callable& callable) {
+  if (callable.ignored) return "ignored by the overrides text";
+  if (!callable.shadowedBy.empty()) return "shadowed by another callable, which is bound under its name";
+  if (!callable.movedTo.empty()) return "moved to a type of its own, bound there";
+  if (!callable.introspectable) return "not introspectable";
+  return "";
+}
+
+std::string callableEntity(const std::string& kind, const std::string& owner, const Callable& callable) {
+  std::string entity = kind + " " + owner + "." + callable.name;
+  if (!callable.shadowedBy.empty()) entity += " (bound as " + callable.shadowedBy + ")";
+  if (!callable.movedTo.empty()) entity += " (bound as " + callable.movedTo + ")";
+  return entity;
+}
+
 const Namespace* Model::find(const std::string& name) const {
   auto found = namespaces.find(name);
   return found == namespaces.end() ? nullptr : found->second.get();

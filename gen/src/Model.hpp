@@ -60,6 +60,7 @@ struct Callable {
   std::string invoker;      // virtual methods
   std::string version;
   bool introspectable = true;
+  bool ignored = false;  // by the overrides text
   bool throws = false;
   bool deprecated = false;
   std::optional<Parameter> instance;
@@ -74,6 +75,14 @@ struct Callable {
   bool noRecurse = false;
   bool noHooks = false;
 };
+
+// Why the GIR (or the overrides text) keeps a callable from being bound on
+// its own: ignored, shadowed by another (bound under this one's name), moved,
+// or not introspectable; empty when none of these holds.
+std::string unboundByGir(const Callable& callable);
+// The callable as the list of entities left out names it: "method
+// Gtk.TreeStore.set (bound as set_valuesv)".
+std::string callableEntity(const std::string& kind, const std::string& owner, const Callable& callable);
 
 struct Property {
   std::string name;  // "focus-on-click"
@@ -201,6 +210,7 @@ struct Namespace {
   std::vector<Callable> callbacks;
   std::vector<Constant> constants;
   std::vector<Callable> functions;
+  std::vector<std::string> functionMacros;  // C preprocessor macros: nothing to call
 };
 
 // What a qualified name refers to.

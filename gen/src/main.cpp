@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "Coverage.hpp"
 #include "Diagnostics.hpp"
 #include "Emitters.hpp"
 #include "GirReader.hpp"
@@ -118,6 +119,8 @@ int run(const Options& options) {
   emitUmbrella(gtk, output);
   emitLabelNames(gtk, output);
   emitMethodLabels(gtk, output);
+  leaveOutUnvisited(model);
+  reportUnbound(std::cerr);
 
   const int rewritten = output.write(options.out, options.shards);
   std::cerr << "lumo-gen: " << output.units().size() << " units, " << rewritten << " files rewritten, "

@@ -40,7 +40,7 @@ TEST(CheckUnexpectedReturnNULL, PassesValuesAndRaisesForNullWithTheChain) {
     EXPECT_EQ(e.callChain()[1].callee, "buttonNew");
     const std::string report = e.report();
     EXPECT_NE(report.find("buttonNew: unexpected NULL result"), std::string::npos) << report;
-    EXPECT_NE(report.find("buttonNew, called at Lumo/Gtk/Objects/Button.cpp:120:5 in lumo-gtk-3.0:Lumo.Gtk.Objects.Button"),
+    EXPECT_NE(report.find("buttonNew, called at Lumo/Gtk/Objects/Button.cpp:120:5 in lumo-gtk-3.0.43:Lumo.Gtk.Objects.Button"),
               std::string::npos)
         << report;
   }
@@ -53,14 +53,19 @@ TEST(CallSite, HereRecordsTheSourcePosition) {
   EXPECT_EQ(site.endColumn(), site.column + 10);
 }
 
-TEST(CheckUnexpectedReturnNULL, ChainEndsWithTheFrames) {
+TEST(CheckUnexpectedReturnNULL, ChainHoldsTheCheckAndTheFramesStillOpen) {
   {
     CallFrame frame(outerSite);
   }
   try {
     checkUnexpectedReturnNULL("translateFunc", nullptr);
+    FAIL() << "NULL passed";
   } catch (const NullResultError& e) {
-    EXPECT_TRUE(e.callChain().empty());
+    // Called outside any unit: the check's own record, at this file's line.
+    ASSERT_EQ(e.callChain().size(), 1u);
+    EXPECT_EQ(e.callChain()[0].callee, "checkUnexpectedReturnNULL");
+    EXPECT_EQ(e.callChain()[0].line, static_cast<std::uint32_t>(__LINE__ - 6));
+    EXPECT_NE(std::string_view(e.callChain()[0].path).find("UtilsTest.cpp"), std::string_view::npos);
   }
 }
 

@@ -1,12 +1,23 @@
-// Scratch folders and a small GIR file for the generator's tests.
+// Scratch folders, a run of the generator and a small GIR file for the
+// generator's tests.
 #pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
+
+extern char** environ;
 
 // A folder of its own in the temporary directory, removed with everything in
 // it when the test is done with it.
@@ -40,6 +51,39 @@ class ScratchFolder {
 
   std::filesystem::path path_;
 };
+
+struct GeneratorRun {
+  int status = -1;  // the exit status; -1 when the program did not exit by itself
+  std::string output;
+};
+
+// Runs lumo-gen with `arguments`, its output and errors into one file.
+inline GeneratorRun runGenerator(const ScratchFolder& folder, const std::vector<std::string>& arguments) {
+  const std::string log = (folder.path() / "lumo-gen.log").string();
+  std::vector<std::string> words = {LUMO_GEN_PROGRAM};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
+  int wait = 0;
+  waitpid(pid, &wait, 0);
+
+  GeneratorRun run;
+  run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+  std::ostringstream text;
+  text << std::ifstream(log).rdbuf();
+  run.output = text.str();
+  return run;
+}
 
 inline const char* miniGir = R"(<?xml version="1.0"?>
 <repository version="1.2" xmlns="http://www.gtk.org/introspection/core/1.0"

@@ -117,8 +117,9 @@ TEST_F(MethodsTest, UnexpectedNullResultNamesTheOperation) {
     FAIL() << "no failure";
   } catch (const Lumo::Base::NullResultError& e) {
     EXPECT_EQ(e.operation(), "buttonGetEventWindow");
-    ASSERT_FALSE(e.callChain().empty());
-    EXPECT_EQ(e.callChain().front().callee, "buttonGetEventWindow");
+    ASSERT_EQ(e.callChain().size(), 2u);
+    EXPECT_EQ(e.callChain()[0].callee, "checkUnexpectedReturnNULL");
+    EXPECT_EQ(e.callChain()[1].callee, "buttonGetEventWindow");
   }
 }
 

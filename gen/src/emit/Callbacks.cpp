@@ -5,8 +5,6 @@
 // the GClosure builder. A type whose arguments name a wrapper that is not
 // generated is left out.
 #include <algorithm>
-#include <cstdlib>
-#include <iostream>
 #include <set>
 #include <sstream>
 
@@ -50,7 +48,7 @@ class CallbacksUnit {
     };
     auto analysis = CallbackMarshal::analyse(model_, callable, available);
     if (!analysis) {
-      left_.push_back(name + " (" + analysis.error + ")");
+      leaveOut("callback type " + ns_.name + "." + name, analysis.error);
       return;
     }
     types_.push_back({name, &callable, *analysis});
@@ -66,7 +64,6 @@ class CallbacksUnit {
     return u;
   }
 
-  const std::vector<std::string>& leftOut() const { return left_; }
 
  private:
   std::string entrySymbol(const std::string& type) const {
@@ -232,14 +229,16 @@ class CallbacksUnit {
       if (!s.marshallerSupported) {
         // Neither the cell nor the handler is used: running the marshaller fails.
         out += "  return [](auto...) -> " + s.cResultType() + " {\n";
-        out += "  " + site("wrap_" + t.name, before, out);
-        out += "    Lumo::Base::CallFrame frame(site);\n";
+        out += "  " + site("error", before, out);
+        out += "    const Lumo::Base::NewCallChain chain(site);\n";
         out += "    throw Lumo::Base::Error(\"wrap_" + t.name + "\", \"The bindings for wrap_" + t.name +
                " could not be generated, function unsupported.\");\n  };\n}\n\n";
       } else if (takesCells(t)) {
         out += "  return marshal_" + t.name + "(oneShotCell, std::move(handler));\n}\n\n";
       } else {
-        out += site("wrap_" + t.name, before, out);
+        // Entered from C, the marshaller has no caller's chain: its
+        // conversions' records are the only ones, at their places here.
+        out += site("", before, out);
         out += "  return " + marshaller(t) + ";\n}\n\n";
       }
       out += "::GClosure* genClosure_" + t.name + "(" + t.name + " handler) {\n";
@@ -275,7 +274,7 @@ class CallbacksUnit {
   std::string cellMarshaller(const CallbackType& t, const std::string& before, const std::string& current) const {
     std::string out = "namespace {\n\ntemplate <class Handler>\nauto marshal_" + t.name + "(C_" + t.name +
                       "* oneShotCell, Handler handler) {\n";
-    out += site("wrap_" + t.name, before, current + out);
+    out += site("", before, current + out);
     out += "  return " + marshaller(t) + ";\n}\n\n";
     out += "auto cellHandler_" + t.name + "(" + t.name + " handler) {\n";
     out += "  return marshal_" + t.name + "(nullptr, " + dropLambda(t) + ");\n}\n";
@@ -335,16 +334,7 @@ class CallbacksUnit {
   std::set<std::string> headers_;
   std::vector<CallbackType> types_;
   std::set<std::string> added_;
-  std::vector<std::string> left_;
 };
-
-void report(const std::string& unit, const std::vector<std::string>& left) {
-  if (left.empty()) return;
-  std::cerr << "lumo-gen: " << unit << ": " << left.size() << " callback types left out until their types exist\n";
-  if (std::getenv("LUMO_GEN_VERBOSE")) {
-    for (const std::string& l : left) std::cerr << "  " << l << "\n";
-  }
-}
 
 }  // namespace
 
@@ -363,7 +353,6 @@ void emitCallbacks(const Model& model, Output& out) {
         }
       }
     }
-    report("Lumo.Gtk.Callbacks", unit.leftOut());
     units.push_back(unit.unit());
   }
   // The two callback types of the sibling namespaces that GTK's API takes.
@@ -375,7 +364,6 @@ void emitCallbacks(const Model& model, Output& out) {
     for (const Callable& c : ns->callbacks) {
       if (c.name == typeName) unit.add(typeName, c);
     }
-    report(std::string("Lumo.") + nsName + ".Callbacks", unit.leftOut());
     units.push_back(unit.unit());
   }
   for (Unit& u : units) out.add(std::move(u));

@@ -4,7 +4,6 @@
 #include "Functions.hpp"
 
 #include <algorithm>
-#include <iostream>
 #include <sstream>
 #include <vector>
 
@@ -210,28 +209,26 @@ void emitFunctions(const Model& model, const Namespace& ns, Output& out) {
   const Functions::Available available(model, out);
   std::vector<const Callable*> selected;
   for (const Callable& function : ns.functions) {
-    if (Functions::bound(function)) selected.push_back(&function);
+    if (Functions::bound(function)) {
+      selected.push_back(&function);
+    } else {
+      leaveOut(callableEntity("function", ns.name, function), unboundByGir(function));
+    }
   }
   // Reverse alphabetical order, as the unit has always listed them.
   std::sort(selected.begin(), selected.end(),
             [](const Callable* a, const Callable* b) { return a->name > b->name; });
   std::vector<Functions::Bound> functions;
-  std::vector<std::string> waiting;
   for (const Callable* function : selected) {
     auto binding = Functions::isIrregular(function->cIdentifier)
                        ? Functions::bindIrregular(*function, available)
                        : Functions::bindRegular(model, *function, available);
     if (!binding) {
-      waiting.push_back(function->cIdentifier);
+      leaveOut("function " + ns.name + "." + function->name, "its argument or result types have no wrappers");
       continue;
     }
     binding->declaration = Functions::summary(function->doc) + binding->declaration;
     functions.push_back(std::move(*binding));
-  }
-  if (!waiting.empty()) {
-    std::string names;
-    for (const std::string& name : waiting) names += " " + name;
-    std::cerr << "lumo-gen: " << waiting.size() << " functions wait for wrapper types:" << names << "\n";
   }
   out.add(Functions::assemble(model, functions));
 }

@@ -1,6 +1,5 @@
 // The units of GTK's interfaces: "Lumo.Gtk.Interfaces.X", header
 // "Lumo/Gtk/Interfaces/X.hpp", one per interface.
-#include <iostream>
 
 #include "../Emitters.hpp"
 #include "ObjectsGlue.hpp"
@@ -16,7 +15,6 @@ void emitInterfaces(const Model& model, const Namespace& ns, const Settings& set
     Members::emit(model, type, qualified, settings, out, unit);
     out.add(unit.finish());
   }
-  Members::reportLeftOut(std::cerr);
 }
 
 }  // namespace LumoGen

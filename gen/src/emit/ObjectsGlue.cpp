@@ -174,7 +174,7 @@ void objectWrapper(const Model& model, const ObjectType& type, const std::string
     h << name << " to" << name << "(const " << name << "& value);\n\n";
     unit.source << name << " to" << name << "(const " << name << "& value) {\n";
     unit.source << "  static constexpr Lumo::Base::CallSite site" << unit.callSite("unsafeCastTo") << ";\n";
-    unit.source << "  const Lumo::Base::CallFrame frame(site);\n";
+    unit.source << "  const Lumo::Base::NewCallChain chain(site);\n";
     unit.source << "  return Lumo::Base::unsafeCastTo<" << name << ">(value);\n}\n\n";
     if (unit.needsPrototypes()) unit.cPrototype("::GType " + type.getType + "(void);");
     unit.source << "::GType " << name << "::gtypeLookup() { return ::" << type.getType << "(); }\n\n";

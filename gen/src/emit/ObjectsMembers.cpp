@@ -1,8 +1,7 @@
 #include "ObjectsMembers.hpp"
 
-#include <iostream>
-#include <map>
 
+#include "../Diagnostics.hpp"
 #include "../Marshal.hpp"
 #include "../Naming.hpp"
 #include "../Types.hpp"
@@ -14,12 +13,6 @@
 namespace LumoGen::Members {
 
 namespace {
-
-// Why callables were left out, over the whole run, for the closing summary.
-std::map<std::string, int>& leftOut() {
-  static std::map<std::string, int> reasons;
-  return reasons;
-}
 
 // GTK's records come from their own family, which says which it binds;
 // callback types are not taken yet.
@@ -38,6 +31,14 @@ Marshal::Available availableIn(const Model& model) {
   };
 }
 
+std::string roleName(Marshal::Role role) {
+  switch (role) {
+    case Marshal::Role::Constructor: return "constructor";
+    case Marshal::Role::Method: return "method";
+    default: return "function";
+  }
+}
+
 // Binds each callable; an instance method gets its descriptor in `methods`,
 // also when it cannot be bound (its descriptor then fails naming it).
 void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal::Role role,
@@ -45,7 +46,11 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
              std::vector<MethodInfo::Method>& methods) {
   const std::string entity = Naming::typeName(Types::entityOf(qualified));
   for (const Callable& c : callables) {
-    if (!c.introspectable) continue;
+    const std::string what = callableEntity(roleName(role), qualified, c);
+    if (!c.introspectable) {
+      leaveOut(what, unboundByGir(c));
+      continue;
+    }
     const std::string girName = c.shadows.empty() ? c.name : c.shadows;
     Marshal::Operation op{&c, Naming::operationName(entity, girName), qualified, role, unit.unitName(),
                           unit.sitePath()};
@@ -55,7 +60,7 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
       methods.back().unsupported = bound.reason;
     }
     if (!bound.ok()) {
-      ++leftOut()[bound.reason];
+      leaveOut(what, bound.reason);
       continue;
     }
     for (const std::string& type : bound.types) unit.useType(type);
@@ -83,14 +88,6 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
   bindAll(model, type.functions, Marshal::Role::Function, qualifiedName, available, unit, methods);
   unit.header << "\n";
   MethodLabels::emit(model, qualifiedName, methods, settings, unit, out);
-}
-
-void reportLeftOut(std::ostream& out) {
-  if (leftOut().empty()) return;
-  int total = 0;
-  for (const auto& [reason, count] : leftOut()) total += count;
-  out << "lumo-gen: " << total << " callables of classes and interfaces left out:\n";
-  for (const auto& [reason, count] : leftOut()) out << "  " << count << "  " << reason << "\n";
 }
 
 }  // namespace LumoGen::Members

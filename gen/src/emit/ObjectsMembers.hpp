@@ -2,7 +2,6 @@
 // methods and static functions, with their descriptors.
 #pragma once
 
-#include <ostream>
 #include <string>
 
 #include "../Emitters.hpp"
@@ -14,8 +13,5 @@ namespace LumoGen::Members {
 
 void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
           Output& out, Glue::UnitText& unit);
-
-// Prints why callables were left out (counted by reason).
-void reportLeftOut(std::ostream& out);
 
 }  // namespace LumoGen::Members

@@ -1,10 +1,10 @@
 #include "ObjectsProperties.hpp"
 
-#include <iostream>
 #include <optional>
 #include <set>
 #include <sstream>
 
+#include "../Diagnostics.hpp"
 #include "../Naming.hpp"
 #include "../Text.hpp"
 #include "../Types.hpp"
@@ -36,6 +36,9 @@ std::optional<ValueKind> kindOf(const Model& model, const TypeRef& raw, const Ma
   if (t.name == "gfloat") return ValueKind{"Float", "float", "", false};
   if (t.name == "gdouble") return ValueKind{"Double", "double", "", false};
   if (t.name == "utf8" || t.name == "filename") return ValueKind{"String", "std::string", "", true};
+  // GLib's value types the runtime wraps itself.
+  if (t.name == "GLib.Variant") return ValueKind{"Variant", "Lumo::Base::GVariant", "", true};
+  if (t.name == "GObject.Closure") return ValueKind{"Closure", "Lumo::Base::GClosure", "", true};
   auto entity = model.lookup(t.name);
   if (!entity || !available(t.name)) return std::nullopt;
   const std::string cpp = Types::cppName(t.name);
@@ -74,10 +77,26 @@ bool sameType(const Model& model, const TypeRef& a, const TypeRef& b) {
   return x.name == y.name;
 }
 
+// The accessor methods that decide a property's shape: a getter counts only
+// when it takes nothing and lends its result, a setter only when it is
+// introspectable and returns nothing (one that reports success, or gives a
+// value of its own, does something besides storing).
+const Callable* propertyGetter(const ObjectType& type, const Property& p) {
+  const Callable* getter = methodNamed(type, p.getter);
+  if (getter == nullptr || !getter->parameters.empty() || getter->result.transfer != Transfer::None) return nullptr;
+  return getter;
+}
+
+const Callable* propertySetter(const ObjectType& type, const Property& p) {
+  const Callable* setter = methodNamed(type, p.setter);
+  if (setter == nullptr || !setter->introspectable || !setter->result.type.isNone()) return nullptr;
+  return setter;
+}
+
 // A pointer-kind property reads as optional unless its getter returns its
 // type and says the result is never NULL.
 bool readNullable(const Model& model, const ObjectType& type, const Property& p) {
-  const Callable* getter = methodNamed(type, p.getter);
+  const Callable* getter = propertyGetter(type, p);
   if (getter == nullptr || getter->result.type.isNone()) return true;
   if (!sameType(model, getter->result.type, p.type)) return true;
   return getter->result.nullable;
@@ -86,7 +105,7 @@ bool readNullable(const Model& model, const ObjectType& type, const Property& p)
 // ... and takes absent (a clear) unless its setter's one value argument
 // has its type and refuses NULL.
 bool writeNullable(const Model& model, const ObjectType& type, const Property& p) {
-  const Callable* setter = methodNamed(type, p.setter);
+  const Callable* setter = propertySetter(type, p);
   if (setter == nullptr || setter->parameters.size() != 1) return true;
   const Parameter& value = setter->parameters[0];
   if (!sameType(model, value.type, p.type)) return true;
@@ -105,16 +124,12 @@ class PropertyWriter {
   void run() {
     std::vector<std::string> infos;
     for (const Property& p : type_.properties) {
-      if (!p.introspectable) continue;
-      auto kind = kindOf(model_, p.type, available_);
-      if (!kind) {
-        ++leftOut_;
+      if (!p.introspectable) {
+        leaveOut("property " + qualified_ + ":" + p.name, "not introspectable");
         continue;
       }
-      infos.push_back(property(p, *kind));
-    }
-    if (leftOut_ > 0 && std::getenv("LUMO_GEN_VERBOSE")) {
-      std::cerr << "lumo-gen: " << qualified_ << ": " << leftOut_ << " properties of unbound kinds left out\n";
+      auto kind = kindOf(model_, p.type, available_);
+      infos.push_back(kind ? property(p, *kind) : descriptorOnly(p));
     }
     if (infos.empty()) return;
     std::string list;
@@ -151,8 +166,9 @@ class PropertyWriter {
       const std::string read = "Lumo::Base::getObjectProperty" + kind.runtime + typeArgument(kind) + "(object, " +
                                gtkName + ")";
       if (checked) {
+        // A property accessor is not given its caller's chain.
         s << "  static constexpr Lumo::Base::CallSite lumoSite" << unit_.callSite("checkUnexpectedNothing") << ";\n";
-        s << "  const Lumo::Base::CallFrame lumoFrame(lumoSite);\n";
+        s << "  const Lumo::Base::NewCallChain lumoChain(lumoSite);\n";
         s << "  return Lumo::Base::checkUnexpectedNothing(" << Text::quote(getter) << ", [&] { return " << read
           << "; });\n}\n\n";
       } else {
@@ -228,12 +244,42 @@ class PropertyWriter {
     h << "  static const Lumo::Base::ResolvedSymbolInfo& attributeDocRecord();\n};\n\n";
     s << Records::docRecordDefinition(scope + "attributeDocRecord", unit_.unitName() + "." + label,
                                       Naming::documentationLink(settings_.docHost, unit_.unitName(), "g:attr:" + label));
+    attributeLabel(label, P);
+    return info;
+  }
+
+  // A property whose value kind has no property operations (a hash table):
+  // its descriptor and label, every slot a placeholder, no documentation
+  // record, and no accessors.
+  std::string descriptorOnly(const Property& p) {
+    const std::string label = Naming::lowerCamel(p.name);
+    const std::string P = Naming::upperFirst(label);
+    const std::string info = owner_ + P + "PropertyInfo";
+    const std::string selfType = "const " + owner_ + "&";
+    std::ostream& h = unit_.header;
+    leaveOut("accessors of property " + qualified_ + ":" + p.name,
+             "a " + model_.resolveAlias(p.type).name + " value has no property operations (the descriptor is given)");
+    h << "// Property \"" << p.name << "\": no value kind to read or write it as.\n";
+    h << "struct " << info << " {\n";
+    h << "  static constexpr std::string_view label = " << Text::quote(label) << ";\n";
+    h << "  static constexpr bool canRead = false, canWrite = false, canReset = false, canConstruct = false;\n";
+    placeholder(info, "attributeRead(" + selfType + ")");
+    placeholder(info, "attributeWrite(" + selfType + ", std::nullptr_t)");
+    placeholder(info, "attributeReset(" + selfType + ")");
+    placeholder(info, "attributeInitialValue(std::nullptr_t)");
+    placeholder(info, "attributeValueAdapt(std::nullptr_t)");
+    unit_.source << "\n";
+    h << "  static std::optional<Lumo::Base::ResolvedSymbolInfo> attributeDocRecord() { return std::nullopt; }\n};\n\n";
+    attributeLabel(label, P);
+    return info;
+  }
+
+  void attributeLabel(const std::string& label, const std::string& P) {
     unit_.attributeLabels.push_back(label);
     const std::string proxy = Naming::lowerFirst(owner_) + P;
     if (methodNames_.count(proxy) == 0) {
       unit_.labels << "inline constexpr Lumo::Base::AttrLabelProxy<" << Text::quote(label) << "> " << proxy << "{};\n";
     }
-    return info;
   }
 
   // A slot of `info` the property does not allow: declared [[noreturn]], it
@@ -286,7 +332,6 @@ class PropertyWriter {
   Glue::UnitText& unit_;
   std::string owner_;
   std::set<std::string> methodNames_;
-  int leftOut_ = 0;
 };
 
 }  // namespace

@@ -1,8 +1,9 @@
 #include "ObjectsSignals.hpp"
 
-#include <iostream>
+#include <set>
 
 #include "../CallbackMarshal.hpp"
+#include "../Diagnostics.hpp"
 #include "../Naming.hpp"
 #include "../Text.hpp"
 #include "../Types.hpp"
@@ -58,16 +59,16 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
   const std::string owner = Naming::typeName(type.name);
   const std::string cType = Types::cTypeOf(model, qualifiedName);
   std::vector<std::string> infos;
-  int leftOut = 0;
   for (const Callable& signal : type.signals) {
-    if (!signal.introspectable) continue;
+    const std::string entity = "signal " + qualifiedName + "::" + signal.name;
+    if (!signal.introspectable) {
+      leaveOut(entity, "not introspectable");
+      continue;
+    }
     const Callable callback = asCallback(signal, qualifiedName, cType);
     const CallbackMarshal::Analysis analysis = CallbackMarshal::analyse(model, callback, available);
     if (!analysis || !analysis->marshallerSupported) {
-      ++leftOut;
-      if (std::getenv("LUMO_GEN_VERBOSE")) {
-        std::cerr << "lumo-gen: " << qualifiedName << "::" << signal.name << ": " << analysis.error << "\n";
-      }
+      leaveOut(entity, analysis ? "its marshaller cannot be generated" : analysis.error);
       continue;
     }
     const CallbackMarshal::Shape& shape = *analysis;
@@ -99,8 +100,11 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
 
     // "R(Self const&, A...)": the emitter, then the signal's own arguments.
     const std::string full = shape.handlerFunctionType(false);
-    // Parameter specifications reach handlers as the runtime's own wrapper.
-    if (full.find("Lumo::Base::GParamSpec") != std::string::npos) unit.includeInHeader("Lumo/Base/GParamSpec.hpp");
+    // GLib's values (parameter specifications, errors) reach handlers as the
+    // runtime's own wrappers.
+    std::set<std::string> runtimeHeaders;
+    shape.collectRuntimeHeaders(runtimeHeaders);
+    for (const std::string& header : runtimeHeaders) unit.includeInHeader(header);
     const std::size_t open = full.find('(');
     const std::string result = full.substr(0, open);
     std::vector<std::string> arguments = splitTopLevel(full.substr(open + 1, full.size() - open - 2));
@@ -170,7 +174,9 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     const std::string connection = base + "Connection";
     s << "namespace {\n\n";
     s << "template <class Handler>\nauto " << marshal << "(Handler handler) {\n";
-    s << "  static constexpr Lumo::Base::CallSite site" << unit.callSite("wrap_" + handlerType) << ";\n";
+    // Entered from C, the marshaller has no caller's chain: its conversions'
+    // records are the only ones, at their places in this unit.
+    s << "  static constexpr Lumo::Base::CallSite site" << unit.callSite("") << ";\n";
     CallbackMarshal::Shape::LambdaOptions options;
     options.handler = "handler";
     options.site = "site";
@@ -197,9 +203,6 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     s << "  return Lumo::Base::connectSignalHandlerCell(object, " << Text::quote(signal.name)
       << ", reinterpret_cast<::GCallback>(&" << cellEntry << "), cell, mode, detail);\n}\n\n";
     infos.push_back(info);
-  }
-  if (leftOut > 0 && std::getenv("LUMO_GEN_VERBOSE")) {
-    std::cerr << "lumo-gen: " << qualifiedName << ": " << leftOut << " signals left out\n";
   }
   if (infos.empty()) return;
   unit.includeInHeader("Lumo/Base/Signals.hpp");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../CallbackMarshal.hpp"
+#include "../Diagnostics.hpp"
 #include "../Naming.hpp"
 #include "../Types.hpp"
 #include "Records.hpp"
@@ -265,6 +266,14 @@ bool isUnbound(const BoundRecord& r, const Field& f) {
   return r.privateLayout && f.name == "parent_class";
 }
 
+// Why a field the binding does not expose is hidden.
+std::string hiddenReason(const BoundRecord& r, const Field& f) {
+  if (isUnbound(r, f)) return "the parent structure of a service class, reached through GTK's class machinery";
+  if (f.isPrivate) return "private";
+  if (!f.introspectable) return "not introspectable (padding or private state)";
+  return "not readable";
+}
+
 void accessor(const BoundRecord& r, const std::string& label, const Access& a, UnitText& text) {
   const std::string F = Naming::upperFirst(label);
   const std::string recordArg = "const " + r.type + "& record";
@@ -373,7 +382,11 @@ void descriptor(const BoundRecord& r, const std::string& label, const Access& a,
 void emitFields(const Availability& available, const BoundRecord& r, UnitText& text) {
   std::vector<std::pair<std::string, Access>> accessors;
   for (const Field& f : r.record->fields) {
-    if (!isExposed(f) || isUnbound(r, f)) continue;
+    const std::string what = "field " + r.qualified + "." + f.name;
+    if (!isExposed(f) || isUnbound(r, f)) {
+      leaveOut(what, hiddenReason(r, f));
+      continue;
+    }
     std::optional<Access> access;
     if (f.callback) {
       // A slot of a class record; its callback type is named after the slot.
@@ -386,7 +399,11 @@ void emitFields(const Availability& available, const BoundRecord& r, UnitText& t
     } else if (f.type.kind == TypeRef::Kind::Named) {
       access = namedAccess(available, f, text);
     }
-    if (!access) continue;
+    if (!access) {
+      leaveOut(what, f.callback && !r.record->forceVisible ? "a function slot of a structure whose slots are not bound"
+                                                             : "a field of a type it has no accessors for");
+      continue;
+    }
     if (freedByGtk(r, f)) {
       access->setterNote =
           "// The setter stores the pointer as it is: the structure then owns the pointee,\n"

@@ -5,6 +5,7 @@
 #include "RecordsMethods.hpp"
 
 #include "../CallbackMarshal.hpp"
+#include "../Diagnostics.hpp"
 #include "../Marshal.hpp"
 #include "../Naming.hpp"
 #include "../Types.hpp"
@@ -187,6 +188,13 @@ Marshal::Available availableFor(const Availability& available) {
   };
 }
 
+// Why a callable of the record is not bound.
+std::string whyLeftOut(const Callable& c, const BoundRecord& r, bool managesStructure) {
+  if (const std::string byGir = unboundByGir(c); !byGir.empty()) return byGir;
+  if (managesStructure) return "the wrapper copies and frees a structure without a GType itself";
+  return r.kind == Kind::Opaque ? "a callable of an opaque record, which the binding never allocates" : "";
+}
+
 // Every other constructor, method and static function, through the common
 // marshalling; a callable whose types have no wrapper yet is left out.
 void marshalled(const Availability& available, const BoundRecord& r, const Callable& c, Marshal::Role role,
@@ -196,6 +204,7 @@ void marshalled(const Availability& available, const BoundRecord& r, const Calla
   const Marshal::Operation operation{&c, op, r.qualified, role, r.unit, r.sourcePath};
   const Marshal::Bound bound = Marshal::bind(available.model(), operation, availableFor(available));
   if (!bound.ok()) {
+    leaveOut("callable " + r.qualified + "." + c.name, bound.reason);
     // Named by its label, a method left out fails naming itself.
     if (role == Marshal::Role::Method) {
       text.methods.push_back(MethodInfo::method(r.type, girName, op));
@@ -239,6 +248,8 @@ void emitMethods(const Availability& available, const BoundRecord& r, UnitText& 
         const bool managesStructure = c.name == "free" || c.name == "unref" || c.name == "copy";
         if (c.introspectable && c.shadowedBy.empty() && r.kind != Kind::Opaque && !managesStructure) {
           marshalled(available, r, c, marshalRole, text);
+        } else {
+          leaveOut(callableEntity("callable", r.qualified, c), whyLeftOut(c, r, managesStructure));
         }
         continue;
       }

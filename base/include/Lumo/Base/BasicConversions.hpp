@@ -38,6 +38,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -60,7 +61,7 @@ char* textToCString(std::string_view text);
 char* stringToCString(std::string_view string);
 
 // A copy of a C string GTK gives; the string is neither freed nor kept.
-Text cstringToText(const char* cstring);
+Text cstringToText(const char* cstring, const std::source_location& where = std::source_location::current());
 std::string cstringToString(const char* cstring);
 
 // The text GTK hands beside its length in bytes: exactly `length` bytes (GTK

@@ -112,12 +112,14 @@ concept CallocPtr = BoxedPtr<W> && requires {
 // The C pointer of a wrapper, typed, for a call made by `operation`. Takes no
 // reference: the wrapper keeps the value alive for the call.
 template <ManagedPtrNewtype W>
-typename W::CType* unsafeManagedPtrCastPtr(const W& wrapper, std::string_view operation = "unsafeManagedPtrCastPtr") {
-  return static_cast<typename W::CType*>(wrapper.managedPtr().get(operation));
+typename W::CType* unsafeManagedPtrCastPtr(const W& wrapper, std::string_view operation = "unsafeManagedPtrCastPtr",
+                                           const std::source_location& where = std::source_location::current()) {
+  return static_cast<typename W::CType*>(wrapper.managedPtr().get(operation, where));
 }
 template <ManagedPtrNewtype W>
-typename W::CType* unsafeManagedPtrGetPtr(const W& wrapper, std::string_view operation = "unsafeManagedPtrGetPtr") {
-  return unsafeManagedPtrCastPtr(wrapper, operation);
+typename W::CType* unsafeManagedPtrGetPtr(const W& wrapper, std::string_view operation = "unsafeManagedPtrGetPtr",
+                                          const std::source_location& where = std::source_location::current()) {
+  return unsafeManagedPtrCastPtr(wrapper, operation, where);
 }
 
 // Keeps `wrapper` reachable up to this point; the reference is the proof.
@@ -125,12 +127,15 @@ template <ManagedPtrNewtype W>
 inline void touchManagedPtr(const W&) noexcept {}
 
 template <ManagedPtrNewtype W, class Action>
-decltype(auto) withManagedPtr(const W& wrapper, Action&& action) {
-  return std::forward<Action>(action)(unsafeManagedPtrCastPtr(wrapper, "withManagedPtr"));
+decltype(auto) withManagedPtr(const W& wrapper, Action&& action,
+                              const std::source_location& where = std::source_location::current()) {
+  return std::forward<Action>(action)(unsafeManagedPtrCastPtr(wrapper, "withManagedPtr", where));
 }
 
 namespace detail {
-[[noreturn]] void nullPointer(std::string_view operation);
+// A wrapper asked of NULL by `operation`, called at `where`.
+[[noreturn]] void nullPointer(std::string_view operation,
+                              const std::source_location& where = std::source_location::current());
 // GLib's own unref, called straight from the control block.
 inline constexpr ManagedPtr::Release unrefObject = g_object_unref;
 template <TypedObject W>
@@ -147,8 +152,8 @@ void releasePlain(void* pointer) noexcept {
 // Inline in every caller, as wrapObject: wrapping a result is most of what a
 // getter does beyond the C call, and a call of its own would cost as much.
 template <GObject W>
-[[gnu::always_inline]] inline W newObject(typename W::CType* object) {
-  if (object == nullptr) detail::nullPointer("newObject");
+[[gnu::always_inline]] inline W newObject(typename W::CType* object, const std::source_location& where = std::source_location::current()) {
+  if (object == nullptr) detail::nullPointer("newObject", where);
   // g_object_ref_sink would do the same, at the cost of an atomic exchange.
   if (g_object_is_floating(object)) {
     g_object_ref_sink(object);
@@ -160,8 +165,8 @@ template <GObject W>
 
 // Adopts the full reference that comes with `object` (sinking it if floating).
 template <GObject W>
-[[gnu::always_inline]] inline W wrapObject(typename W::CType* object) {
-  if (object == nullptr) detail::nullPointer("wrapObject");
+[[gnu::always_inline]] inline W wrapObject(typename W::CType* object, const std::source_location& where = std::source_location::current()) {
+  if (object == nullptr) detail::nullPointer("wrapObject", where);
   if (g_object_is_floating(object)) g_object_ref_sink(object);
   return W(ManagedPtr::owned(object, detail::unrefObject));
 }
@@ -169,8 +174,9 @@ template <GObject W>
 // Runs `action` with a wrapper over `object` that holds a reference of its own
 // while any copy of it lives (used for the emitter of a signal).
 template <GObject W, class Action>
-decltype(auto) withNewObject(typename W::CType* object, Action&& action) {
-  if (object == nullptr) detail::nullPointer("withNewObject");
+decltype(auto) withNewObject(typename W::CType* object, Action&& action,
+                             const std::source_location& where = std::source_location::current()) {
+  if (object == nullptr) detail::nullPointer("withNewObject", where);
   g_object_ref(object);
   return std::forward<Action>(action)(W(ManagedPtr::owned(object, detail::unrefObject)));
 }
@@ -178,8 +184,9 @@ decltype(auto) withNewObject(typename W::CType* object, Action&& action) {
 // Runs `action` with a wrapper over a structure GTK lends for the run only;
 // the wrapper expires when the run ends, and using it later fails.
 template <ManagedPtrNewtype W, class Action>
-decltype(auto) withTransient(typename W::CType* pointer, Action&& action) {
-  if (pointer == nullptr) detail::nullPointer("withTransient");
+decltype(auto) withTransient(typename W::CType* pointer, Action&& action,
+                             const std::source_location& where = std::source_location::current()) {
+  if (pointer == nullptr) detail::nullPointer("withTransient", where);
   W wrapper(ManagedPtr::lent(pointer));
   struct Expire {
     const ManagedPtr& ptr;
@@ -215,37 +222,37 @@ class Transient {
 
 // A wrapper over a copy made through the GType; `pointer` stays the caller's.
 template <GBoxed W>
-W newBoxed(const typename W::CType* pointer) {
-  if (pointer == nullptr) detail::nullPointer("newBoxed");
+W newBoxed(const typename W::CType* pointer, const std::source_location& where = std::source_location::current()) {
+  if (pointer == nullptr) detail::nullPointer("newBoxed", where);
   void* copy = g_boxed_copy(W::gtypeLookup(), pointer);
   return W(ManagedPtr::owned(copy, detail::freeBoxed<W>));
 }
 
 // Adopts a boxed structure the caller owns; freed once through the GType.
 template <GBoxed W>
-W wrapBoxed(typename W::CType* pointer) {
-  if (pointer == nullptr) detail::nullPointer("wrapBoxed");
+W wrapBoxed(typename W::CType* pointer, const std::source_location& where = std::source_location::current()) {
+  if (pointer == nullptr) detail::nullPointer("wrapBoxed", where);
   return W(ManagedPtr::owned(pointer, detail::freeBoxed<W>));
 }
 
 // A wrapper over the record's own copy of `pointer`.
 template <BoxedPtr W>
-W newPtr(const typename W::CType* pointer) {
-  if (pointer == nullptr) detail::nullPointer("newPtr");
+W newPtr(const typename W::CType* pointer, const std::source_location& where = std::source_location::current()) {
+  if (pointer == nullptr) detail::nullPointer("newPtr", where);
   return W(ManagedPtr::owned(W::duplicate(const_cast<typename W::CType*>(pointer)), detail::releasePlain<W>));
 }
 
 // Adopts a record block the caller owns.
 template <BoxedPtr W>
-W wrapPtr(typename W::CType* pointer) {
-  if (pointer == nullptr) detail::nullPointer("wrapPtr");
+W wrapPtr(typename W::CType* pointer, const std::source_location& where = std::source_location::current()) {
+  if (pointer == nullptr) detail::nullPointer("wrapPtr", where);
   return W(ManagedPtr::owned(pointer, detail::releasePlain<W>));
 }
 
 // A non-owning wrapper (opaque records, plain interfaces).
 template <ManagedPtrNewtype W>
-W viewPtr(typename W::CType* pointer) {
-  if (pointer == nullptr) detail::nullPointer("viewPtr");
+W viewPtr(typename W::CType* pointer, const std::source_location& where = std::source_location::current()) {
+  if (pointer == nullptr) detail::nullPointer("viewPtr", where);
   return W(ManagedPtr::unowned(pointer));
 }
 
@@ -281,16 +288,16 @@ typename W::CType* handBackToFree(const W& wrapper, std::string_view operation) 
 }
 
 namespace detail {
-[[noreturn]] void castFailed(::GTypeInstance* instance, ::GType target);
+[[noreturn]] void castFailed(::GTypeInstance* instance, ::GType target, const std::source_location& where);
 }
 
 // The same instance as a `To`, sharing the managed pointer; fails when the
 // instance is not of To's GType.
 template <GObject To, GObject From>
-To unsafeCastTo(const From& from) {
-  auto* instance = static_cast<::GTypeInstance*>(from.managedPtr().get("unsafeCastTo"));
+To unsafeCastTo(const From& from, const std::source_location& where = std::source_location::current()) {
+  auto* instance = static_cast<::GTypeInstance*>(from.managedPtr().get("unsafeCastTo", where));
   const ::GType target = To::gtypeLookup();
-  if (!G_TYPE_CHECK_INSTANCE_TYPE(instance, target)) detail::castFailed(instance, target);
+  if (!G_TYPE_CHECK_INSTANCE_TYPE(instance, target)) detail::castFailed(instance, target, where);
   return To(from.managedPtr());
 }
 

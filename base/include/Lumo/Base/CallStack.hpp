@@ -13,10 +13,13 @@
 
 namespace Lumo::Base {
 
-inline constexpr std::string_view packageIdentifier = "lumo-gtk-3.0";
+inline constexpr std::string_view packageIdentifier = "lumo-gtk-3.0.43";
 
 // Where a runtime operation was called from: the operation's own name, the
-// generated unit and the position in that unit's source.
+// generated unit and the position in that unit's source. A record without an
+// operation only says which unit's code runs (a marshaller entered from C):
+// chains leave it out, and the records of the operations it calls take its
+// unit.
 struct CallSite {
   std::string_view callee;
   std::string_view unit;
@@ -40,6 +43,11 @@ struct CallSite {
 // One line of a chain: "callee, called at path:line:col in package:unit".
 std::string describe(const CallSite& site);
 
+// The record of the runtime operation `callee` called at `where`: in the unit
+// of the calling thread's newest record when `where` lies in that unit's
+// source, else at `where` itself (a call from the runtime's own code).
+CallSite operationSite(std::string_view callee, const std::source_location& where);
+
 class CallFrame;
 
 namespace detail {
@@ -62,28 +70,51 @@ class CallFrame {
   const CallSite* site_;
   CallFrame* previous_;
   friend std::vector<CallSite> currentCallChain();
+  friend CallSite operationSite(std::string_view callee, const std::source_location& where);
+};
+
+// RAII: the calling thread's chain is empty for its lifetime; the frames
+// already on it come back when it ends. Property operations and marshallers
+// run under one: they are given no caller's chain.
+class DetachedCallChain {
+ public:
+  DetachedCallChain() noexcept : saved_(detail::topFrame) { detail::topFrame = nullptr; }
+  ~DetachedCallChain() { detail::topFrame = saved_; }
+  DetachedCallChain(const DetachedCallChain&) = delete;
+  DetachedCallChain& operator=(const DetachedCallChain&) = delete;
+
+ private:
+  CallFrame* saved_;
 };
 
 // RAII: starts a new chain on the calling thread for its lifetime, with
-// `site` as its first record; the frames already on the chain are left out of
-// it and come back when it ends. A method reached by its label runs under one.
+// `site` as its first record. A method reached by its label runs under one.
 class NewCallChain {
  public:
   explicit NewCallChain(const CallSite& site) noexcept : frame_(site) {}
 
  private:
-  struct Detached {
-    Detached() noexcept : saved(detail::topFrame) { detail::topFrame = nullptr; }
-    ~Detached() { detail::topFrame = saved; }
-    Detached(const Detached&) = delete;
-    Detached& operator=(const Detached&) = delete;
-    CallFrame* saved;
-  };
-  Detached detached_;  // constructed before, and destroyed after, the frame
+  DetachedCallChain detached_;  // constructed before, and destroyed after, the frame
   CallFrame frame_;
 };
 
-// The calling thread's chain, newest first.
+// The calling thread's chain, newest first. Of two neighbouring records that
+// name the same operation only the older is kept: it is the record the caller
+// gave (a label's record of the method, an operation's record in its unit),
+// and the newer one, made by the callee for itself, says nothing more.
 std::vector<CallSite> currentCallChain();
+
+// RAII: puts the record of the runtime operation `callee`, called at `where`,
+// in front of the calling thread's chain; a failing operation raises its
+// exception under one, so the chain shows where the operation was called.
+class OperationFrame {
+ public:
+  OperationFrame(std::string_view callee, const std::source_location& where) noexcept
+      : site_(operationSite(callee, where)), frame_(site_) {}
+
+ private:
+  CallSite site_;
+  CallFrame frame_;
+};
 
 }  // namespace Lumo::Base

@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include <concepts>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,6 +37,9 @@ class GError : public Exception {
  private:
   ::GError* error_;
 };
+
+// A GError of its own, copied from one GTK lends (a signal's argument).
+GError newGErrorFromPtr(const ::GError* error, const std::source_location& where = std::source_location::current());
 
 // Runs `call` with the address of a GError cell holding NULL. When the call
 // sets the cell, the error is raised and the call's result is not used.

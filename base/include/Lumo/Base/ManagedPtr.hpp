@@ -14,8 +14,9 @@
 
 #include <cstddef>
 #include <new>
-#include <utility>
+#include <source_location>
 #include <string_view>
+#include <utility>
 
 #include "Lumo/Base/Exceptions.hpp"
 
@@ -98,11 +99,13 @@ class ManagedPtr {
   // The C pointer for a call made by `operation`; fails when the block no
   // longer holds a usable pointer.
   void* get(std::string_view operation) const {
-    if (block_ && (block_->state == PtrState::Owned || block_->state == PtrState::Unowned ||
-                   block_->state == PtrState::Lent)) [[likely]] {
-      return block_->pointer;
-    }
+    if (isUsable()) [[likely]] return block_->pointer;
     unusable(operation);
+  }
+  // The same, called at `where` in a unit: a failure names the operation there.
+  void* get(std::string_view operation, const std::source_location& where) const {
+    if (isUsable()) [[likely]] return block_->pointer;
+    unusableAt(operation, where);
   }
   // The stored pointer whatever the state (NULL for an empty block).
   void* peek() const noexcept { return block_ ? block_->pointer : nullptr; }
@@ -159,6 +162,7 @@ class ManagedPtr {
     detail::giveBlock(block);
   }
   [[noreturn]] void unusable(std::string_view operation) const;
+  [[noreturn]] void unusableAt(std::string_view operation, const std::source_location& where) const;
 
   Block* block_ = nullptr;
 };

@@ -38,6 +38,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -139,7 +140,8 @@ concept AttrInfo = requires {
   { Info::canWrite } -> std::convertible_to<bool>;
   { Info::canReset } -> std::convertible_to<bool>;
   { Info::canConstruct } -> std::convertible_to<bool>;
-  { Info::attributeDocRecord() } -> std::same_as<const ResolvedSymbolInfo&>;
+  // Absent for a property whose descriptor stands alone (no accessors).
+  { Info::attributeDocRecord() } -> std::convertible_to<std::optional<ResolvedSymbolInfo>>;
 };
 
 template <class Info>

@@ -74,8 +74,11 @@ void writeProperty(std::string_view operation, void* object, const char* name, c
 ::GObject* newObjectWith(std::string_view operation, ::GType type, std::size_t count, const char** names,
                          const ::GValue* values);
 
+// Property operations are given no caller's chain: each runs on a chain of
+// its own, as the accessors that call them start one.
 template <class T, GObject O>
 T getProperty(std::string_view operation, const O& object, const char* name) {
+  const DetachedCallChain ownChain;
   ValueCell cell;
   readProperty(operation, object.managedPtr().get(operation), name, IsGValue<T>::valueTypeLookup(), cell.get());
   return IsGValue<T>::readFromValue(cell.get());
@@ -83,6 +86,7 @@ T getProperty(std::string_view operation, const O& object, const char* name) {
 
 template <class T, GObject O, class V>
 void setProperty(std::string_view operation, const O& object, const char* name, const V& value) {
+  const DetachedCallChain ownChain;
   ValueCell cell(IsGValue<T>::valueTypeLookup());
   IsGValue<T>::storeInValue(cell.get(), value);
   writeProperty(operation, object.managedPtr().get(operation), name, cell.get());
@@ -90,6 +94,7 @@ void setProperty(std::string_view operation, const O& object, const char* name, 
 
 template <class T, class O, class V>
 ConstructionValue<O> constructProperty(std::string_view name, const V& value) {
+  const DetachedCallChain ownChain;
   GValue cell = newGValue(IsGValue<T>::valueTypeLookup());
   IsGValue<T>::storeInValue(static_cast<::GValue*>(cell.managedPtr().get("constructObjectProperty")), value);
   return ConstructionValue<O>{std::string(name), std::move(cell)};
@@ -233,6 +238,7 @@ void setObjectPropertyObject(const O& object, const char* name, const V& value) 
 // Clears the property (stores NULL).
 template <GObject O>
 void setObjectPropertyObject(const O& object, const char* name, std::nullopt_t) {
+  const DetachedCallChain ownChain;
   detail::ValueCell cell(G_TYPE_OBJECT);
   detail::writeProperty("setObjectPropertyObject", object.managedPtr().get("setObjectPropertyObject"), name,
                         cell.get());

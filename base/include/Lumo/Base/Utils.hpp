@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <source_location>
 #include <string_view>
 #include <type_traits>
 #include <utility>
@@ -65,14 +66,15 @@ typename W::CType* callocBoxedBytes(std::size_t size = sizeof(typename W::CType)
 }
 
 namespace detail {
-[[noreturn]] void unexpectedNull(std::string_view operation);
-[[noreturn]] void unexpectedNothing(std::string_view operation);
+[[noreturn]] void unexpectedNull(std::string_view operation, const std::source_location& where);
+[[noreturn]] void unexpectedNothing(std::string_view operation, const std::source_location& where);
 }  // namespace detail
 
 // Returns for a non-NULL pointer; raises NullResultError naming `operation`
 // for NULL.
-inline void checkUnexpectedReturnNULL(std::string_view operation, const void* pointer) {
-  if (pointer == nullptr) [[unlikely]] detail::unexpectedNull(operation);
+inline void checkUnexpectedReturnNULL(std::string_view operation, const void* pointer,
+                                      const std::source_location& where = std::source_location::current()) {
+  if (pointer == nullptr) [[unlikely]] detail::unexpectedNull(operation, where);
 }
 
 // Returns when `order` holds each of 0 .. count-1 exactly once; raises Error
@@ -90,9 +92,10 @@ void checkTextCharacterCount(std::string_view operation, std::string_view text, 
 // Runs `read` (giving an optional); a present value is returned, an absent one
 // raises NullResultError naming `operation`.
 template <class Read>
-auto checkUnexpectedNothing(std::string_view operation, Read&& read) {
+auto checkUnexpectedNothing(std::string_view operation, Read&& read,
+                            const std::source_location& where = std::source_location::current()) {
   auto value = std::forward<Read>(read)();
-  if (!value.has_value()) [[unlikely]] detail::unexpectedNothing(operation);
+  if (!value.has_value()) [[unlikely]] detail::unexpectedNothing(operation, where);
   return std::move(*value);
 }
 
