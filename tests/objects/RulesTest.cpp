@@ -274,4 +274,32 @@ TEST_F(RulesTest, TheUnsupportedModifyMarshallerFailsOnAChainOfItsOwn) {
   }
 }
 
+// A marshaller is entered from C: a failing conversion's record, at its place
+// in the unit, is the whole chain, whatever the caller of GTK had.
+TEST(RulesDeathTest, AMarshallersFailingConversionIsTheOneRecordOfItsChain) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto fp = Gtk::mk_AccelGroupActivate(Gtk::wrap_AccelGroupActivate(
+      nullptr, [](const Gtk::AccelGroup&, const Lumo::GObject::Object&, std::uint32_t,
+                  const std::vector<Lumo::Gdk::ModifierType>&) { return true; }));
+  const lb::CallFrame user(userSite);
+  EXPECT_DEATH(fp(nullptr, nullptr, 0, 0),
+               "newObject: a wrapper cannot be made from a NULL pointer\n"
+               "  newObject, called at \\./Lumo/Gtk/Callbacks:[0-9]+:[0-9]+ in lumo-gtk-3\\.0\\.43:Lumo\\.Gtk\\.Callbacks\n$");
+  lb::safeFreeFunPtr(reinterpret_cast<void*>(fp));
+
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  Gtk::PlacesSidebar sidebar = Gtk::placesSidebarNew();
+  Gtk::onPlacesSidebarDragActionRequested(
+      sidebar, [](const Lumo::Gdk::DragContext&, const Lumo::Gio::File&, const std::vector<Lumo::Gio::File>&) {
+        return 0;
+      });
+  GFile* destination = g_file_new_for_path("/tmp/lumo-destination");
+  gint action = 0;
+  EXPECT_DEATH(g_signal_emit_by_name(sidebar.managedPtr().peek(), "drag-action-requested", nullptr, destination,
+                                     nullptr, &action),
+               "  newObject, called at \\./Lumo/Gtk/Objects/PlacesSidebar:[0-9]+:[0-9]+ in "
+               "lumo-gtk-3\\.0\\.43:Lumo\\.Gtk\\.Objects\\.PlacesSidebar\n$");
+  g_object_unref(destination);
+}
+
 }  // namespace

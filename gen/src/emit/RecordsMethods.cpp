@@ -236,7 +236,11 @@ void emitMethods(const Availability& available, const BoundRecord& r, UnitText& 
   bool any = false;
   auto each = [&](const std::vector<Callable>& callables, Marshal::Role marshalRole) {
     for (const Callable& c : callables) {
-      if (leftOut(c)) continue;
+      if (leftOut(c)) {
+        leaveOut(callableEntity("callable", r.qualified, c),
+                 "the class record gives finding and installing one property at a time");
+        continue;
+      }
       const Role role = roleOf(c, r);
       if (const Written* w = writtenFor(c)) {
         writtenMethod(r, *w, text);

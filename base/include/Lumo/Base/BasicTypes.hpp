@@ -210,8 +210,9 @@ class Transient {
   Transient& operator=(const Transient&) = delete;
 
   // The lent wrapper; `operation` is named when the structure is NULL.
-  const W& get(std::string_view operation = "withTransient") const {
-    if (!wrapper_) detail::nullPointer(operation);
+  const W& get(std::string_view operation = "withTransient",
+               const std::source_location& where = std::source_location::current()) const {
+    if (!wrapper_) detail::nullPointer(operation, where);
     return *wrapper_;
   }
   const std::optional<W>& optional() const noexcept { return wrapper_; }
