@@ -51,7 +51,13 @@ bool keepsList(const std::string& cIdentifier) {
 }
 
 bool copiesList(const std::string& cIdentifier) {
-  static const std::set<std::string> copying = {"gtk_window_set_default_icon_list"};
+  // The labelled radio menu item constructors join the group of the list's
+  // first member, through its own list, and leave the given cells alone.
+  static const std::set<std::string> copying = {
+      "gtk_window_set_default_icon_list",
+      "gtk_radio_menu_item_new_with_label",
+      "gtk_radio_menu_item_new_with_mnemonic",
+  };
   return among(copying, cIdentifier);
 }
 
@@ -83,6 +89,13 @@ bool optionalCallerAllocated(const std::string& cIdentifier, const std::string& 
   return cIdentifier == "gtk_widget_intersect" && parameter == "intersection";
 }
 
+bool viewsResult(const std::string& cIdentifier) {
+  // GTK keeps every binding set it makes until the program ends, and stores
+  // the address it is handed into its entries and path patterns.
+  static const std::set<std::string> viewed = {"gtk_binding_set_find"};
+  return among(viewed, cIdentifier);
+}
+
 std::vector<std::string> refusals(const std::string& cIdentifier, const std::string& operation) {
   if (cIdentifier == "gtk_editable_get_chars") {
     // GTK asks GLib for a block of negative size, and GLib aborts.
@@ -96,6 +109,25 @@ std::vector<std::string> refusals(const std::string& cIdentifier, const std::str
     // GTK reads both colours, absent or not.
     return {refusal("!primary || !secondary", operation, "both cursor colours are needed")};
   }
+  if (cIdentifier == "gtk_text_buffer_get_iter_at_line_offset" || cIdentifier == "gtk_text_iter_set_line_offset") {
+    // GTK stops the process on a negative offset within the line (a past-the-end one moves to the next line).
+    const std::string offset = cIdentifier == "gtk_text_iter_set_line_offset" ? "charOnLine" : "charOffset";
+    return {refusal(offset + " < 0", operation, "the character offset within the line is negative")};
+  }
+  if (cIdentifier == "gtk_text_buffer_get_iter_at_line_index" || cIdentifier == "gtk_text_iter_set_line_index") {
+    // As for offsets: GTK stops the process on a negative byte index.
+    const std::string index = cIdentifier == "gtk_text_iter_set_line_index" ? "byteOnLine" : "byteIndex";
+    return {refusal(index + " < 0", operation, "the byte index within the line is negative")};
+  }
+  if (cIdentifier == "gtk_text_view_add_child_at_anchor") {
+    // An anchor no buffer has held has no place in the text: GTK crashes on it.
+    return {refusal("!((::GtkTextChildAnchor*)(Lumo::Base::unsafeManagedPtrCastPtr(anchor)))->segment", operation,
+                    "the anchor has never been in a text buffer")};
+  }
+  if (cIdentifier == "gtk_text_buffer_deserialize") {
+    // GTK turns empty data away without a GError: the call would seem to succeed having inserted nothing.
+    return {refusal("data.empty()", operation, "there is no data to deserialize")};
+  }
   if (cIdentifier == "gtk_style_get_style_property") {
     // GTK looks the property up in the type's class without checking that
     // there is one: a type without a class is read through NULL.
@@ -104,6 +136,23 @@ std::vector<std::string> refusals(const std::string& cIdentifier, const std::str
   if (cIdentifier == "gtk_drag_source_set_icon_name") {
     // GTK keeps the empty name and crashes when the widget is finalized.
     return {refusal("iconName.empty()", operation, "the icon name is empty")};
+  }
+  if (cIdentifier == "gtk_file_chooser_add_choice") {
+    // GTK reads a label for every option, through NULL when none are given.
+    return {refusal("options && (!optionLabels || optionLabels->size() < options->size())", operation,
+                    "every option needs a label")};
+  }
+  if (cIdentifier == "gtk_color_chooser_add_palette") {
+    // GTK divides the colours' positions by the number per line.
+    return {refusal("colorsPerLine == 0 && colors && !colors->empty()", operation,
+                    "a palette needs at least one colour per line")};
+  }
+  if (cIdentifier == "gtk_file_filter_new_from_gvariant") {
+    // GTK unpacks the variant without looking at its type, and crashes on
+    // any other.
+    return {refusal("!::g_variant_is_of_type((::GVariant*)(Lumo::Base::unsafeManagedPtrGetPtr(variant)), "
+                    "G_VARIANT_TYPE(\"(sa(us))\"))",
+                    operation, "the variant is not a file filter's")};
   }
   if (readsFirstIndexOfPath(cIdentifier)) {
     // GTK reads the first index of the path without looking at its depth:
