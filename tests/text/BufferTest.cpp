@@ -3,6 +3,7 @@
 // buffer and its table keep on what they hold.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <functional>
 #include <string>
 #include <vector>
@@ -303,6 +304,29 @@ TEST(TextBuffer, RichTextSurvivesSerializing) {
   expectEachFails<Lumo::Base::Error>({{"textBufferDeserialize", [&] {
     Gtk::textBufferDeserialize(target, target, in, Gtk::textBufferGetStartIter(target), {});
   }}});
+}
+
+TEST(TextBuffer, ARegisteredSerializerGivesTheBytes) {
+  const Gtk::TextBuffer buffer = bufferWith("abcdef");
+  std::vector<std::pair<int, int>> ranges;
+  const std::size_t formats = Gtk::textBufferGetSerializeFormats(buffer).size();
+  const Lumo::Gdk::Atom upper = Gtk::textBufferRegisterSerializeFormat(
+      buffer, "text/x-upper",
+      [&](const Gtk::TextBuffer&, const Gtk::TextBuffer& content, const Gtk::TextIter& start, const Gtk::TextIter& end)
+          -> std::optional<std::vector<std::uint8_t>> {
+        ranges.emplace_back(Gtk::textIterGetOffset(start), Gtk::textIterGetOffset(end));
+        std::vector<std::uint8_t> bytes;
+        for (char c : Gtk::textBufferGetText(content, start, end, true)) bytes.push_back(std::toupper(c));
+        bytes.push_back(0);  // a zero byte is data like any other
+        return bytes;
+      });
+  EXPECT_EQ(Gtk::textBufferGetSerializeFormats(buffer).size(), formats + 1);
+  const std::vector<std::uint8_t> data = Gtk::textBufferSerialize(
+      buffer, buffer, upper, Gtk::textBufferGetIterAtOffset(buffer, 1), Gtk::textBufferGetIterAtOffset(buffer, 4));
+  EXPECT_EQ(data, (std::vector<std::uint8_t>{'B', 'C', 'D', 0}));
+  EXPECT_EQ(ranges, (std::vector<std::pair<int, int>>{{1, 4}}));
+  Gtk::textBufferUnregisterSerializeFormat(buffer, upper);
+  EXPECT_EQ(Gtk::textBufferGetSerializeFormats(buffer).size(), formats);
 }
 
 TEST(TextBuffer, ChildAnchorsHoldAPlaceInTheText) {
