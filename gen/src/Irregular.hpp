@@ -15,7 +15,8 @@ namespace LumoGen::Irregular {
 bool keepsList(const std::string& cIdentifier);
 
 // A list argument the GIR hands over that GTK only copies (the default
-// icons): freed after the call.
+// icons) or only reads the first member of (the labelled radio menu item
+// constructors): freed after the call.
 bool copiesList(const std::string& cIdentifier);
 
 // An object argument the GIR hands over although GTK sinks or refs it
@@ -34,6 +35,11 @@ bool outAlwaysWritten(const std::string& cIdentifier, const std::string& paramet
 // A record the caller allocates that the overrides mark nullable although it
 // is always allocated: the signature gives it as optional.
 bool optionalCallerAllocated(const std::string& cIdentifier, const std::string& parameter);
+
+// A record result that is GTK's own for the life of the program (a binding
+// set): wrapped as a view, not copied, so that what is done through it
+// reaches GTK's structure and GTK never points at a copy the binding frees.
+bool viewsResult(const std::string& cIdentifier);
 
 // Statements that refuse, before anything reaches GTK, arguments GTK cannot
 // take (it would crash, abort or read past an array). They use the C++

@@ -887,7 +887,9 @@ class Binder {
       case Types::Holding::Boxed:
         return owned ? "Lumo::Base::wrapBoxed<" + s.cpp + ">" : "Lumo::Base::newBoxed<" + s.cpp + ">";
       case Types::Holding::Plain:
-        return owned ? "Lumo::Base::wrapPtr<" + s.cpp + ">" : "Lumo::Base::newPtr<" + s.cpp + ">";
+        if (owned) return "Lumo::Base::wrapPtr<" + s.cpp + ">";
+        return Irregular::viewsResult(c_.cIdentifier) ? "Lumo::Base::viewPtr<" + s.cpp + ">"
+                                                      : "Lumo::Base::newPtr<" + s.cpp + ">";
       case Types::Holding::Opaque:
       case Types::Holding::PlainInterface:
         if (owned) {
