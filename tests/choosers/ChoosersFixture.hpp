@@ -1,0 +1,64 @@
+// What the chooser tests share: the C pointer behind a wrapper, a reference
+// count, a scratch folder removed afterwards, and the check that each call
+// of a table fails naming its operation.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Lumo/Gtk.hpp"
+
+namespace Choosers {
+
+template <class W>
+auto* cOf(const W& wrapper) {
+  return Lumo::Base::unsafeManagedPtrGetPtr(wrapper);
+}
+
+inline unsigned refCount(const void* object) { return G_OBJECT(object)->ref_count; }
+
+// A fresh folder under the system's temporary folder, removed with its
+// contents when the test ends.
+class ScratchFolder {
+ public:
+  ScratchFolder() {
+    gchar* made = g_dir_make_tmp("lumo-choosers-XXXXXX", nullptr);
+    path_ = made ? made : "";
+    g_free(made);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+  std::string path() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+using NamedCalls = std::vector<std::pair<const char*, std::function<void()>>>;
+
+template <class E>
+void expectEachFails(const NamedCalls& calls) {
+  for (const auto& [operation, call] : calls) {
+    SCOPED_TRACE(operation);
+    try {
+      call();
+      ADD_FAILURE() << "no failure";
+    } catch (const E& e) {
+      EXPECT_EQ(e.operation(), operation);
+    }
+  }
+}
+
+}  // namespace Choosers

@@ -1,0 +1,217 @@
+// File, colour and font choosers, the places sidebar and the accessible
+// objects, each on its main path, with the
+// failures GTK reports and the references that move.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ChoosersFixture.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+using namespace Choosers;
+
+TEST(FileChooser, FolderNameAndSelectionComeBack) {
+  const ScratchFolder scratch;
+  std::ofstream(scratch.file("a.txt")) << "a";
+  const Gtk::FileChooserWidget chooser = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionSave);
+  EXPECT_EQ(Gtk::fileChooserGetAction(chooser), Gtk::FileChooserActionSave);
+  Gtk::fileChooserSetCurrentName(chooser, "new.txt");
+  EXPECT_EQ(Gtk::fileChooserGetCurrentName(chooser), "new.txt");
+  Gtk::fileChooserSetAction(chooser, Gtk::FileChooserActionOpen);
+  EXPECT_TRUE(Gtk::fileChooserSetCurrentFolder(chooser, scratch.path()));
+  EXPECT_TRUE(Gtk::fileChooserSelectFilename(chooser, scratch.file("a.txt")));
+  // The chooser loads the folder in the background and selects the file
+  // once it is listed.
+  const gint64 deadline = g_get_monotonic_time() + 10 * G_TIME_SPAN_SECOND;
+  while (Gtk::fileChooserGetFilenames(chooser).empty() && g_get_monotonic_time() < deadline) {
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  EXPECT_EQ(Gtk::fileChooserGetCurrentFolder(chooser), scratch.path());
+  EXPECT_EQ(Gtk::fileChooserGetFilenames(chooser), std::vector<std::string>{scratch.file("a.txt")});
+  EXPECT_EQ(Gtk::fileChooserGetFilename(chooser), scratch.file("a.txt"));
+}
+
+TEST(FileChooser, ShortcutFoldersAreAddedAndRemoved) {
+  const ScratchFolder scratch;
+  const Gtk::FileChooserWidget chooser = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionOpen);
+  Gtk::fileChooserAddShortcutFolder(chooser, scratch.path());
+  EXPECT_EQ(Gtk::fileChooserListShortcutFolders(chooser), std::vector<std::string>{scratch.path()});
+  Gtk::fileChooserRemoveShortcutFolder(chooser, scratch.path());
+  EXPECT_TRUE(Gtk::fileChooserListShortcutFolders(chooser).empty());
+}
+
+TEST(FileChooser, AddedFiltersBelongToTheChooser) {
+  const Gtk::FileChooserWidget chooser = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionOpen);
+  GtkFileFilter* raw = nullptr;
+  unsigned heldWithWrapper = 0;
+  {
+    const Gtk::FileFilter filter = Gtk::fileFilterNew();
+    raw = cOf(filter);
+    g_object_ref(raw);
+    Gtk::fileFilterSetName(filter, "Texts");
+    Gtk::fileFilterAddPattern(filter, "*.txt");
+    Gtk::fileChooserAddFilter(chooser, filter);
+    heldWithWrapper = refCount(raw);
+  }
+  // The wrapper's own reference goes with it; the chooser's stay.
+  EXPECT_EQ(refCount(raw), heldWithWrapper - 1);
+  const unsigned held = refCount(raw);
+  const std::vector<Gtk::FileFilter> filters = Gtk::fileChooserListFilters(chooser);
+  ASSERT_EQ(filters.size(), 1u);
+  EXPECT_EQ(cOf(filters[0]), raw);
+  EXPECT_EQ(Gtk::fileFilterGetName(filters[0]), "Texts");
+  Gtk::fileChooserRemoveFilter(chooser, filters[0]);
+  EXPECT_TRUE(Gtk::fileChooserListFilters(chooser).empty());
+  EXPECT_LT(refCount(raw), held + 1);  // the chooser let go; the listed wrapper holds one
+  g_object_unref(raw);
+}
+
+TEST(FileChooser, ChoicesKeepTheirSelectedOption) {
+  const Gtk::FileChooserWidget chooser = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionSave);
+  Gtk::fileChooserAddChoice(chooser, "encoding", "Encoding", std::vector<std::string>{"utf8", "latin1"},
+                            std::vector<std::string>{"UTF-8", "Latin-1"});
+  Gtk::fileChooserSetChoice(chooser, "encoding", "latin1");
+  EXPECT_EQ(Gtk::fileChooserGetChoice(chooser, "encoding"), "latin1");
+  Gtk::fileChooserAddChoice(chooser, "open", "Open after saving", std::nullopt, std::nullopt);
+  Gtk::fileChooserSetChoice(chooser, "open", "true");
+  EXPECT_EQ(Gtk::fileChooserGetChoice(chooser, "open"), "true");
+  Gtk::fileChooserRemoveChoice(chooser, "open");
+}
+
+TEST(FileChooser, OptionsWithoutEnoughLabelsAreRefused) {
+  // GTK reads one label per option: through NULL, or past the labels' end.
+  const Gtk::FileChooserWidget chooser = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionSave);
+  const std::vector<std::string> options{"a", "b", "c"};
+  expectEachFails<lb::Error>({
+      {"fileChooserAddChoice", [&] { Gtk::fileChooserAddChoice(chooser, "x", "X", options, std::nullopt); }},
+      {"fileChooserAddChoice",
+       [&] { Gtk::fileChooserAddChoice(chooser, "y", "Y", options, std::vector<std::string>{"A"}); }},
+  });
+  expectEachFails<lb::NullResultError>({{"fileChooserGetChoice", [&] { Gtk::fileChooserGetChoice(chooser, "x"); }}});
+}
+
+TEST(FileFilter, RulesDecideAndSurviveTheVariantForm) {
+  const Gtk::FileFilter filter = Gtk::fileFilterNew();
+  EXPECT_EQ(Gtk::fileFilterGetName(filter), std::nullopt);
+  Gtk::fileFilterSetName(filter, "Pictures");
+  Gtk::fileFilterAddPattern(filter, "*.png");
+  Gtk::fileFilterAddMimeType(filter, "image/jpeg");
+  EXPECT_EQ(Gtk::fileFilterGetNeeded(filter),
+            (std::vector<Gtk::FileFilterFlags>{Gtk::FileFilterFlagsDisplayName, Gtk::FileFilterFlagsMimeType}));
+  const Gtk::FileFilter back = Gtk::fileFilterNewFromGvariant(Gtk::fileFilterToGvariant(filter));
+  EXPECT_EQ(Gtk::fileFilterGetName(back), "Pictures");
+  Gtk::fileFilterSetName(filter, std::nullopt);
+  EXPECT_EQ(Gtk::fileFilterGetName(filter), std::nullopt);
+  // GTK unpacks any other variant as a filter's, and crashes.
+  expectEachFails<lb::Error>({
+      {"fileFilterNewFromGvariant",
+       [] { Gtk::fileFilterNewFromGvariant(lb::newGVariantFromPtr(g_variant_new("a{sv}", nullptr))); }},
+      {"fileFilterNewFromGvariant",
+       [] { Gtk::fileFilterNewFromGvariant(lb::newGVariantFromPtr(g_variant_new_int32(1))); }},
+  });
+
+  struct Case {
+    const char* name;
+    const char* mimeType;
+    bool passes;
+  };
+  for (const Case& c : {Case{"a.png", "text/plain", true}, Case{"a.jpg", "image/jpeg", true},
+                        Case{"a.txt", "text/plain", false}}) {
+    SCOPED_TRACE(c.name);
+    GtkFileFilterInfo info{};
+    info.contains = static_cast<GtkFileFilterFlags>(GTK_FILE_FILTER_DISPLAY_NAME | GTK_FILE_FILTER_MIME_TYPE);
+    info.display_name = c.name;
+    info.mime_type = c.mimeType;
+    EXPECT_EQ(Gtk::fileFilterFilter(back, lb::viewPtr<Gtk::FileFilterInfo>(&info)), c.passes);
+  }
+}
+
+TEST(ColorChooser, ColourAlphaAndPalettes) {
+  const GdkRGBA half{0.25, 0.5, 0.75, 0.5};
+  const Gtk::ColorButton button = Gtk::colorButtonNewWithRgba(lb::newBoxed<Lumo::Gdk::RGBA>(&half));
+  Gtk::colorChooserSetUseAlpha(button, true);
+  const Lumo::Gdk::RGBA read = Gtk::colorChooserGetRgba(button);
+  EXPECT_TRUE(gdk_rgba_equal(cOf(read), &half));
+  const GdkRGBA red{1, 0, 0, 1};
+  const Gtk::ColorChooserWidget widget = Gtk::colorChooserWidgetNew();
+  Gtk::colorChooserSetRgba(widget, lb::newBoxed<Lumo::Gdk::RGBA>(&red));
+  EXPECT_TRUE(gdk_rgba_equal(cOf(Gtk::colorChooserGetRgba(widget)), &red));
+  // A palette given, then the default one taken away by an absent list.
+  Gtk::colorChooserAddPalette(widget, Gtk::OrientationHorizontal, 2,
+                              std::vector<Lumo::Gdk::RGBA>{lb::newBoxed<Lumo::Gdk::RGBA>(&red),
+                                                           lb::newBoxed<Lumo::Gdk::RGBA>(&half)});
+  Gtk::colorChooserAddPalette(widget, Gtk::OrientationHorizontal, 0, std::nullopt);
+  // GTK divides by the colours per line: no line of colours is refused.
+  expectEachFails<lb::Error>({{"colorChooserAddPalette", [&] {
+                                 Gtk::colorChooserAddPalette(widget, Gtk::OrientationVertical, 0,
+                                                             std::vector<Lumo::Gdk::RGBA>{
+                                                                 lb::newBoxed<Lumo::Gdk::RGBA>(&red)});
+                               }}});
+}
+
+TEST(ColorSelection, PaletteTextRoundTripsAndBadTextIsFalse) {
+  GdkColor colours[2] = {{0, 0xffff, 0, 0}, {0, 0, 0, 0xffff}};
+  const std::string text = Gtk::colorSelectionPaletteToString(
+      {lb::newBoxed<Lumo::Gdk::Color>(&colours[0]), lb::newBoxed<Lumo::Gdk::Color>(&colours[1])});
+  EXPECT_EQ(text, "#FF0000:#0000FF");
+  const auto [parsed, back] = Gtk::colorSelectionPaletteFromString(text);
+  EXPECT_TRUE(parsed);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_TRUE(gdk_color_equal(cOf(back[1]), &colours[1]));
+  const auto [failed, none] = Gtk::colorSelectionPaletteFromString("not a colour");
+  EXPECT_FALSE(failed);
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(FontChooser, FontNameAndSizeComeBack) {
+  const Gtk::FontButton button = Gtk::fontButtonNewWithFont("Sans Bold 14");
+  EXPECT_EQ(Gtk::fontChooserGetFont(button), "Sans Bold 14");
+  EXPECT_EQ(Gtk::fontChooserGetFontSize(button), gtk_font_chooser_get_font_size(GTK_FONT_CHOOSER(cOf(button))));
+  const Gtk::FontChooserWidget widget = Gtk::fontChooserWidgetNew();
+  Gtk::fontChooserSetFont(widget, "Monospace 9");
+  EXPECT_EQ(Gtk::fontChooserGetFont(widget), "Monospace 9");
+  Gtk::fontChooserSetPreviewText(widget, "preview");
+  EXPECT_EQ(Gtk::fontChooserGetPreviewText(widget), "preview");
+}
+
+TEST(PlacesSidebar, ShortcutsSwitchesAndLocation) {
+  const ScratchFolder scratch;
+  const Gtk::PlacesSidebar sidebar = Gtk::placesSidebarNew();
+  const Lumo::Gio::File folder = lb::wrapObject<Lumo::Gio::File>(g_file_new_for_path(scratch.path().c_str()));
+  Gtk::placesSidebarAddShortcut(sidebar, folder);
+  const std::vector<Lumo::Gio::File> shortcuts = Gtk::placesSidebarListShortcuts(sidebar);
+  ASSERT_EQ(shortcuts.size(), 1u);
+  EXPECT_TRUE(g_file_equal(cOf(shortcuts[0]), cOf(folder)));
+  // No row is selected: the location is absent.
+  EXPECT_EQ(Gtk::placesSidebarGetLocation(sidebar), std::nullopt);
+  Gtk::placesSidebarRemoveShortcut(sidebar, folder);
+  EXPECT_TRUE(Gtk::placesSidebarListShortcuts(sidebar).empty());
+  EXPECT_EQ(Gtk::placesSidebarGetNthBookmark(sidebar, 9999), std::nullopt);
+  EXPECT_EQ(Gtk::placesSidebarGetNthBookmark(sidebar, -1), std::nullopt);
+
+  Gtk::placesSidebarSetShowTrash(sidebar, false);
+  EXPECT_FALSE(Gtk::placesSidebarGetShowTrash(sidebar));
+  Gtk::placesSidebarSetOpenFlags(sidebar, {Gtk::PlacesOpenFlagsNewTab, Gtk::PlacesOpenFlagsNormal});
+  EXPECT_EQ(Gtk::placesSidebarGetOpenFlags(sidebar),
+            (std::vector<Gtk::PlacesOpenFlags>{Gtk::PlacesOpenFlagsNormal, Gtk::PlacesOpenFlagsNewTab}));
+}
+
+TEST(Accessible, WidgetPeerAndDetachment) {
+  GtkWidget* raw = gtk_button_new();
+  g_object_ref_sink(raw);
+  const Gtk::Accessible accessible = lb::newObject<Gtk::Accessible>(GTK_ACCESSIBLE(gtk_widget_get_accessible(raw)));
+  const std::optional<Gtk::Widget> widget = Gtk::accessibleGetWidget(accessible);
+  ASSERT_TRUE(widget);
+  EXPECT_EQ(cOf(*widget), raw);
+  Gtk::accessibleSetWidget(accessible, std::nullopt);
+  EXPECT_EQ(Gtk::accessibleGetWidget(accessible), std::nullopt);
+  g_object_unref(raw);
+}
+
+}  // namespace

@@ -1,0 +1,61 @@
+// Families whose GTK side loses memory of its own on every use, the same
+// from C: each status icon three small blocks, the application chooser
+// GIO's index of desktop files, the page setup the values it copies from its
+// paper size's variant. LeakSanitizer cannot tell those from ours, so these
+// tests run unsanitized only.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ChoosersFixture.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+using namespace Choosers;
+
+TEST(AppChooser, ButtonKeepsItsContentTypeAndCustomItems) {
+  const Gtk::AppChooserButton button = Gtk::appChooserButtonNew("text/plain");
+  EXPECT_EQ(Gtk::appChooserGetContentType(button), "text/plain");
+  const Lumo::Gio::Icon icon = lb::wrapObject<Lumo::Gio::Icon>(g_themed_icon_new("text-x-generic"));
+  Gtk::appChooserButtonAppendCustomItem(button, "custom", "Custom", icon);
+  Gtk::appChooserButtonAppendSeparator(button);
+  Gtk::appChooserButtonSetActiveCustomItem(button, "custom");
+  Gtk::appChooserButtonSetHeading(button, "Open with");
+  EXPECT_EQ(Gtk::appChooserButtonGetHeading(button), "Open with");
+  Gtk::appChooserRefresh(button);
+
+  // A widget without a default text fails naming the getter, as GTK gives NULL.
+  const Gtk::AppChooserWidget widget = Gtk::appChooserWidgetNew("text/plain");
+  expectEachFails<lb::NullResultError>(
+      {{"appChooserWidgetGetDefaultText", [&] { Gtk::appChooserWidgetGetDefaultText(widget); }}});
+  Gtk::appChooserWidgetSetDefaultText(widget, "Nothing found");
+  EXPECT_EQ(Gtk::appChooserWidgetGetDefaultText(widget), "Nothing found");
+}
+
+TEST(StatusIcon, ConstructorsAndTexts) {
+  const Gtk::StatusIcon icon = Gtk::statusIconNewFromIconName("dialog-information");
+  EXPECT_EQ(refCount(cOf(icon)), 1u);
+  EXPECT_EQ(Gtk::statusIconGetStorageType(icon), Gtk::ImageTypeIconName);
+  EXPECT_EQ(Gtk::statusIconGetIconName(icon), "dialog-information");
+  Gtk::statusIconSetTitle(icon, "Lumo");
+  EXPECT_EQ(Gtk::statusIconGetTitle(icon), "Lumo");
+  Gtk::statusIconSetTooltipText(icon, "tip");
+  EXPECT_EQ(Gtk::statusIconGetTooltipText(icon), "tip");
+  Gtk::statusIconSetVisible(icon, false);
+  EXPECT_FALSE(Gtk::statusIconGetVisible(icon));
+  // A missing file still gives an icon (GTK shows the broken image).
+  EXPECT_EQ(refCount(cOf(Gtk::statusIconNewFromFile("/nonexistent/lumo.png"))), 1u);
+}
+
+TEST(PageSetup, TheVariantFormKeepsThePaper) {
+  const Gtk::PageSetup setup = Gtk::pageSetupNew();
+  Gtk::pageSetupSetPaperSize(setup, Gtk::paperSizeNew("iso_a5"));
+  const Gtk::PageSetup back = Gtk::pageSetupNewFromGvariant(Gtk::pageSetupToGvariant(setup));
+  EXPECT_EQ(refCount(cOf(back)), 1u);
+  EXPECT_EQ(Gtk::paperSizeGetName(Gtk::pageSetupGetPaperSize(back)), "iso_a5");
+}
+
+}  // namespace
