@@ -77,8 +77,9 @@ TEST(RecentInfo, RecordReadsBackWhatWasRegistered) {
   EXPECT_TRUE(Gtk::recentInfoHasGroup(*info, "lumo"));
   EXPECT_FALSE(Gtk::recentInfoHasGroup(*info, "other"));
   EXPECT_TRUE(Gtk::recentInfoHasApplication(*info, "lumo-test"));
-  EXPECT_EQ(Gtk::recentInfoGetApplications(*info), std::vector<std::string>{"lumo-test"});
-  EXPECT_EQ(Gtk::recentInfoGetGroups(*info), std::vector<std::string>{"lumo"});
+  // The lists come with their lengths, as GTK gives them.
+  EXPECT_EQ(Gtk::recentInfoGetApplications(*info), std::make_tuple(std::vector<std::string>{"lumo-test"}, 1ul));
+  EXPECT_EQ(Gtk::recentInfoGetGroups(*info), std::make_tuple(std::vector<std::string>{"lumo"}, 1ul));
   EXPECT_EQ(Gtk::recentInfoLastApplication(*info), "lumo-test");
   const auto [registered, exec, count, stamp] = Gtk::recentInfoGetApplicationInfo(*info, "lumo-test");
   EXPECT_TRUE(registered);

@@ -43,9 +43,10 @@ TEST(AccelGroup, ConnectedClosureRunsOnItsKeyUntilDisconnected) {
   EXPECT_TRUE(Gtk::accelGroupsActivate(window, GDK_KEY_q, control));
   EXPECT_FALSE(Gtk::accelGroupsActivate(window, GDK_KEY_q, {}));
   EXPECT_EQ(count, 1);
-  const std::vector<Gtk::AccelGroupEntry> entries = Gtk::accelGroupQuery(group, GDK_KEY_q, control);
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(Gtk::getAccelGroupEntryAccelPathQuark(entries[0]), 0u);
+  const std::optional<std::vector<Gtk::AccelGroupEntry>> entries = Gtk::accelGroupQuery(group, GDK_KEY_q, control);
+  ASSERT_TRUE(entries);
+  ASSERT_EQ(entries->size(), 1u);
+  EXPECT_EQ(Gtk::getAccelGroupEntryAccelPathQuark((*entries)[0]), 0u);
 
   const Gtk::AccelKey key = Gtk::accelGroupFind(group, [&](const Gtk::AccelKey& k, const Lumo::Base::GClosure& c) {
     return Gtk::getAccelKeyAccelKey(k) == GDK_KEY_q && c == closure;

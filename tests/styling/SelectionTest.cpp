@@ -50,7 +50,7 @@ TEST(Clipboard, AbsentContentsAreAbsent) {
   Gtk::clipboardSetText(clipboard, "x", -1);
   EXPECT_FALSE(Gtk::clipboardWaitForContents(clipboard, atom("image/png")).has_value());
   EXPECT_FALSE(Gtk::clipboardWaitForImage(clipboard).has_value());
-  EXPECT_TRUE(Gtk::clipboardWaitForUris(clipboard).empty());
+  EXPECT_EQ(Gtk::clipboardWaitForUris(clipboard), std::nullopt);
 }
 
 TEST(SelectionData, WritersAndReadersAgree) {
