@@ -159,6 +159,8 @@ TEST(OutValues, TheIntersectionIsAlwaysGiven) {
     const GdkRectangle* written = cOf(*intersection);  // GTK sets no position when they do not meet
     EXPECT_EQ(written->width, c.intersection.width);
     EXPECT_EQ(written->height, c.intersection.height);
-    if (c.meets) EXPECT_EQ(written->x, c.intersection.x);
+    if (c.meets) {
+      EXPECT_EQ(written->x, c.intersection.x);
+    }
   }
 }
