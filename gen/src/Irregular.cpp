@@ -37,6 +37,17 @@ bool readsFirstIndexOfPath(const std::string& cIdentifier) {
   return among(reading, cIdentifier);
 }
 
+// A filter takes one visible function or column for its life. GTK turns a
+// second one away with a warning and never releases a handler it refuses,
+// so the binding marks the filter once it has set one through it.
+bool setsVisibleMethod(const std::string& cIdentifier) {
+  return cIdentifier == "gtk_tree_model_filter_set_visible_func" ||
+         cIdentifier == "gtk_tree_model_filter_set_visible_column";
+}
+
+const std::string filterObject = "(::GObject*)(Lumo::Base::unsafeManagedPtrCastPtr(self))";
+const std::string visibleMethodKey = "\"lumo-gtk-visible-method\"";
+
 }  // namespace
 
 bool keepsList(const std::string& cIdentifier) {
@@ -154,6 +165,10 @@ std::vector<std::string> refusals(const std::string& cIdentifier, const std::str
                     "G_VARIANT_TYPE(\"(sa(us))\"))",
                     operation, "the variant is not a file filter's")};
   }
+  if (setsVisibleMethod(cIdentifier)) {
+    return {refusal("::g_object_get_data(" + filterObject + ", " + visibleMethodKey + ") != nullptr", operation,
+                    "the filter already has a visible function or column")};
+  }
   if (readsFirstIndexOfPath(cIdentifier)) {
     // GTK reads the first index of the path without looking at its depth:
     // an empty path is read through NULL.
@@ -170,6 +185,13 @@ std::vector<std::string> refusals(const std::string& cIdentifier, const std::str
   }
   if (cIdentifier == "gtk_scale_button_set_icons") {
     return {refusal("icons.empty()", operation, "a scale button needs at least one icon")};
+  }
+  return {};
+}
+
+std::vector<std::string> afterCall(const std::string& cIdentifier) {
+  if (setsVisibleMethod(cIdentifier)) {
+    return {"::g_object_set_data(" + filterObject + ", " + visibleMethodKey + ", GINT_TO_POINTER(1));"};
   }
   return {};
 }

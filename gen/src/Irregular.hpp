@@ -46,4 +46,9 @@ bool viewsResult(const std::string& cIdentifier);
 // argument names of the operation `operation` and the receiver `self`.
 std::vector<std::string> refusals(const std::string& cIdentifier, const std::string& operation);
 
+// Statements run after the GTK call, that remember on the receiver what
+// a later call is refused for (a filter's visible function or column, which
+// GTK takes once and otherwise drops without releasing the handler).
+std::vector<std::string> afterCall(const std::string& cIdentifier);
+
 }  // namespace LumoGen::Irregular

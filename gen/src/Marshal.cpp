@@ -1217,6 +1217,7 @@ class Binder {
       out << "  " << call << ";\n";
     }
     for (const std::string& s : adoptions_) out << "  " << s << "\n";
+    for (const std::string& s : Irregular::afterCall(c_.cIdentifier)) out << "  " << s << "\n";
     for (const std::string& s : statements_after_) out << "  " << s << "\n";
     if (results_.size() == 1) {
       out << "  return " << returnedAlone(results_[0].value) << ";\n";

@@ -1,12 +1,15 @@
 // Operations whose GTK side keeps, references or leaves unset what the GIR
 // says otherwise: radio groups GTK keeps as it is given them, filters GTK
-// references itself, a reference-counted record filled by GTK, and the
-// notebook a "create-window" handler gives back. The sanitized build fails
-// on a list freed under GTK or a reference never released.
+// references itself, a reference-counted record filled by GTK, the
+// notebook a "create-window" handler gives back, the binding sets GTK keeps
+// and the filter handlers GTK would drop. The sanitized build fails on a
+// list freed under GTK, a reference or handler never released.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,4 +119,73 @@ TEST(NotebookTest, CreateWindowResultIsKeptUnderItsOwnKey) {
   EXPECT_EQ(answered, created);
   EXPECT_EQ(refCount(answered), 1u);  // the emitter's, the handler's wrapper gone
   EXPECT_EQ(g_object_get_qdata(G_OBJECT(cOf(notebook)), g_quark_from_static_string("")), nullptr);
+}
+
+// GTK keeps every binding set for the program and stores its address in
+// each entry: the set an entry names is GTK's own, as a found one is, so a
+// binding made through it reaches GTK (under ASan, a copy freed with its
+// wrapper would be read when the key is pressed).
+TEST(BindingSetTest, AnEntrysSetIsGtksOwn) {
+  const Gtk::Entry entry = Gtk::entryNew();  // GtkEntry's class makes its set
+  const std::vector<Lumo::Gdk::ModifierType> control{Lumo::Gdk::ModifierTypeControlMask};
+  const std::optional<Gtk::BindingSet> found = Gtk::bindingSetFind("GtkEntry");
+  ASSERT_TRUE(found.has_value());
+  const std::optional<Gtk::BindingEntry> first = Gtk::getBindingSetEntries(*found);
+  ASSERT_TRUE(first.has_value());
+  int activations = 0;
+  Gtk::onEntryActivate(entry, [&] { ++activations; });
+  {
+    const std::optional<Gtk::BindingSet> set = Gtk::getBindingEntryBindingSet(*first);
+    ASSERT_TRUE(set.has_value());
+    EXPECT_EQ(*set, *found);
+    EXPECT_EQ(Gtk::bindingEntryAddSignalFromString(*set, "bind \"<Control>F10\" { \"activate\" () }"),
+              Lumo::GLib::TokenTypeNone);
+  }
+  EXPECT_TRUE(Gtk::bindingsActivate(entry, GDK_KEY_F10, control));
+  EXPECT_EQ(activations, 1);
+  Gtk::bindingEntryRemove(*found, GDK_KEY_F10, control);
+}
+
+// A filter takes one visible function or column for its life; GTK drops any
+// later one without releasing its handler. The binding refuses it first, so
+// the handler's captures are released and the first choice stays in force.
+TEST(TreeModelFilterTest, ASecondVisibleMethodIsRefusedAndReleased) {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_BOOLEAN});
+  gtk_list_store_insert_with_values(cOf(store), nullptr, -1, 0, FALSE, -1);
+  auto newFilter = [&] {
+    return Lumo::Base::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store, std::nullopt));
+  };
+  auto showAll = [](const std::shared_ptr<int>& captured) {
+    return [captured](const Gtk::TreeModel&, const Gtk::TreeIter&) { return true; };
+  };
+  struct Case {
+    const char* first;
+    std::function<void(const Gtk::TreeModelFilter&)> set;
+    int visibleRows;  // with the first choice in force
+  };
+  const Case cases[] = {
+      {"a function", [&](const Gtk::TreeModelFilter& f) { Gtk::treeModelFilterSetVisibleFunc(f, showAll(nullptr)); }, 1},
+      {"a column", [](const Gtk::TreeModelFilter& f) { Gtk::treeModelFilterSetVisibleColumn(f, 0); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    const Gtk::TreeModelFilter filter = newFilter();
+    c.set(filter);
+    const auto captured = std::make_shared<int>(0);
+    try {
+      Gtk::treeModelFilterSetVisibleFunc(filter, showAll(captured));
+      ADD_FAILURE() << "a second visible function was accepted";
+    } catch (const Lumo::Base::Error& e) {
+      EXPECT_EQ(e.operation(), "treeModelFilterSetVisibleFunc");
+    }
+    EXPECT_EQ(captured.use_count(), 1) << "the refused handler is released";
+    try {
+      Gtk::treeModelFilterSetVisibleColumn(filter, 0);
+      ADD_FAILURE() << "a visible column was accepted after " << c.first;
+    } catch (const Lumo::Base::Error& e) {
+      EXPECT_EQ(e.operation(), "treeModelFilterSetVisibleColumn");
+    }
+    Gtk::treeModelFilterRefilter(filter);
+    EXPECT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(cOf(filter)), nullptr), c.visibleRows);
+  }
 }

@@ -53,6 +53,15 @@ std::optional<std::string> scalarType(const std::string& gir) {
 
 bool isConstChar(const std::string& cType) { return cType.rfind("const", 0) == 0; }
 
+// Record types whose every instance GTK keeps until the program ends and
+// knows by its address: a field pointing to one is read as a view of GTK's
+// own structure, since a copy would be freed with its wrapper while GTK
+// stores the address it was given, and changes made through it would be lost.
+bool keptByGtk(const std::string& recordType) {
+  static const std::set<std::string> kept = {"Gtk.BindingSet"};
+  return kept.count(recordType) != 0;
+}
+
 // A record or object structure embedded in, or pointed to by, the field.
 std::optional<Access> recordAccess(const Availability& available, const std::string& member, const TypeRef& type,
                                    bool embedded, UnitText& text) {
@@ -76,7 +85,9 @@ std::optional<Access> recordAccess(const Availability& available, const std::str
                 ">(p->" + member + ");";
   } else if (entity->kind == EntityRef::Kind::Record) {
     const bool boxed = !entity->record().getType.empty();
-    const std::string copy = boxed ? "Lumo::Base::newBoxed<" : "Lumo::Base::newPtr<";
+    const std::string copy = boxed                     ? "Lumo::Base::newBoxed<"
+                             : keptByGtk(type.name) ? "Lumo::Base::viewPtr<"
+                                                    : "Lumo::Base::newPtr<";
     if (embedded) {
       a.getType = wrapper;
       a.getBody = "return " + copy + wrapper + ">(&p->" + member + ");";
