@@ -149,9 +149,10 @@ std::vector<std::string> refusals(const std::string& cIdentifier, const std::str
     return {refusal("iconName.empty()", operation, "the icon name is empty")};
   }
   if (cIdentifier == "gtk_file_chooser_add_choice") {
-    // GTK reads a label for every option, through NULL when none are given.
-    return {refusal("options && (!optionLabels || optionLabels->size() < options->size())", operation,
-                    "every option needs a label")};
+    // GTK reads a label for every option, through NULL when none are given
+    // (an empty list of options reads none).
+    return {refusal("options && !options->empty() && (!optionLabels || optionLabels->size() < options->size())",
+                    operation, "every option needs a label")};
   }
   if (cIdentifier == "gtk_color_chooser_add_palette") {
     // GTK divides the colours' positions by the number per line.
@@ -168,6 +169,12 @@ std::vector<std::string> refusals(const std::string& cIdentifier, const std::str
   if (setsVisibleMethod(cIdentifier)) {
     return {refusal("::g_object_get_data(" + filterObject + ", " + visibleMethodKey + ") != nullptr", operation,
                     "the filter already has a visible function or column")};
+  }
+  if (cIdentifier == "gtk_file_filter_to_gvariant") {
+    // GTK writes a filter without a name as a variant whose name is GLib's
+    // "[Invalid UTF-8]" placeholder: read back, the filter has a name it never had.
+    return {refusal("!::gtk_file_filter_get_name((::GtkFileFilter*)(Lumo::Base::unsafeManagedPtrCastPtr(self)))",
+                    operation, "the filter has no name to serialize")};
   }
   if (readsFirstIndexOfPath(cIdentifier)) {
     // GTK reads the first index of the path without looking at its depth:

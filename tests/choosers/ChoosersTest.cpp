@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,98 @@ TEST(FileChooser, OptionsWithoutEnoughLabelsAreRefused) {
   expectEachFails<lb::NullResultError>({{"fileChooserGetChoice", [&] { Gtk::fileChooserGetChoice(chooser, "x"); }}});
 }
 
+TEST(FileChooser, AChoiceWithAnEmptyListOfOptionsNeedsNoLabels) {
+  const Gtk::FileChooserWidget chooser = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionSave);
+  Gtk::fileChooserAddChoice(chooser, "empty", "Nothing to pick", std::vector<std::string>{}, std::nullopt);
+  // GTK made a list to pick from, with nothing in it.
+  expectEachFails<lb::NullResultError>(
+      {{"fileChooserGetChoice", [&] { Gtk::fileChooserGetChoice(chooser, "empty"); }}});
+  Gtk::fileChooserRemoveChoice(chooser, "empty");
+}
+
+TEST(FileChooser, NothingChosenIsAbsentOrFailsNamingTheGetter) {
+  const Gtk::FileChooserWidget chooser = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionOpen);
+  EXPECT_EQ(Gtk::fileChooserGetFilename(chooser), std::nullopt);
+  EXPECT_EQ(Gtk::fileChooserGetUri(chooser), std::nullopt);
+  EXPECT_EQ(Gtk::fileChooserGetPreviewFile(chooser), std::nullopt);
+  EXPECT_EQ(Gtk::fileChooserGetExtraWidget(chooser), std::nullopt);
+  EXPECT_EQ(Gtk::fileChooserGetFilter(chooser), std::nullopt);
+  EXPECT_TRUE(Gtk::fileChooserGetFiles(chooser).empty());
+  EXPECT_TRUE(Gtk::fileChooserGetUris(chooser).empty());
+  EXPECT_TRUE(Gtk::fileChooserListFilters(chooser).empty());
+  // GTK has no name to give outside saving, no file without a selection, and
+  // no button that saves or that opens through a dialog other than a chooser.
+  expectEachFails<lb::NullResultError>({
+      {"fileChooserGetCurrentName", [&] { Gtk::fileChooserGetCurrentName(chooser); }},
+      {"fileChooserGetFile", [&] { Gtk::fileChooserGetFile(chooser); }},
+      {"fileChooserButtonNew", [] { Gtk::fileChooserButtonNew("Save", Gtk::FileChooserActionSave); }},
+      {"fileChooserButtonNewWithDialog", [] { Gtk::fileChooserButtonNewWithDialog(Gtk::dialogNew()); }},
+  });
+}
+
+TEST(FileChooser, ObjectResultsHoldOneReferenceEach) {
+  const ScratchFolder scratch;
+  const Gtk::FileChooserWidget chooser = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionOpen);
+  const Gtk::Label extra = Gtk::labelNew(std::string_view("extra"));
+  Gtk::fileChooserSetExtraWidget(chooser, extra);
+  const unsigned extraHeld = refCount(cOf(extra));
+  {
+    const std::optional<Gtk::Widget> got = Gtk::fileChooserGetExtraWidget(chooser);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(cOf(*got), GTK_WIDGET(cOf(extra)));
+    EXPECT_EQ(refCount(cOf(extra)), extraHeld + 1);
+  }
+  EXPECT_EQ(refCount(cOf(extra)), extraHeld);
+
+  // The folder comes as a new object of GTK's: the wrapper adopts it.
+  ASSERT_TRUE(Gtk::fileChooserSetCurrentFolder(chooser, scratch.path()));
+  const gint64 deadline = g_get_monotonic_time() + 10 * G_TIME_SPAN_SECOND;
+  while (!Gtk::fileChooserGetCurrentFolderFile(chooser) && g_get_monotonic_time() < deadline) {
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  GFile* raw = nullptr;
+  unsigned heldWithWrapper = 0;
+  {
+    const std::optional<Lumo::Gio::File> folder = Gtk::fileChooserGetCurrentFolderFile(chooser);
+    ASSERT_TRUE(folder);
+    raw = cOf(*folder);
+    g_object_ref(raw);
+    heldWithWrapper = refCount(raw);
+  }
+  EXPECT_EQ(refCount(raw), heldWithWrapper - 1);
+  g_object_unref(raw);
+}
+
+TEST(FileChooser, SignalsCarryTheirArgumentsAndAnswers) {
+  const Gtk::FileChooserWidget chooser = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionSave);
+  Gtk::FileChooserConfirmation answer = Gtk::FileChooserConfirmationConfirm;
+  Gtk::onFileChooserConfirmOverwrite(chooser, [&](const Gtk::FileChooserWidget& self) {
+    EXPECT_EQ(self, chooser);
+    return answer;
+  });
+  struct Case {
+    Gtk::FileChooserConfirmation answer;
+    guint reaching;
+  };
+  for (const Case& c : {Case{Gtk::FileChooserConfirmationConfirm, 0}, Case{Gtk::FileChooserConfirmationSelectAgain, 2},
+                        Case{Gtk::AnotherFileChooserConfirmation(7), 7}}) {
+    answer = c.answer;
+    guint reached = 99;
+    g_signal_emit_by_name(cOf(chooser), "confirm-overwrite", &reached);
+    EXPECT_EQ(reached, c.reaching);
+  }
+
+  std::vector<std::string> paths;
+  std::vector<std::int32_t> bookmarks;
+  Gtk::onFileChooserWidgetLocationPopup(chooser, [&](const std::string& path) { paths.push_back(path); });
+  Gtk::onFileChooserWidgetQuickBookmark(chooser, [&](std::int32_t index) { bookmarks.push_back(index); });
+  for (const char* path : {"", "/tmp/\xc3\xa9t\xc3\xa9"}) g_signal_emit_by_name(cOf(chooser), "location-popup", path);
+  g_signal_emit_by_name(cOf(chooser), "quick-bookmark", G_MININT32);
+  EXPECT_EQ(paths, (std::vector<std::string>{"", "/tmp/\xc3\xa9t\xc3\xa9"}));
+  EXPECT_EQ(bookmarks, std::vector<std::int32_t>{G_MININT32});
+}
+
 TEST(FileFilter, RulesDecideAndSurviveTheVariantForm) {
   const Gtk::FileFilter filter = Gtk::fileFilterNew();
   EXPECT_EQ(Gtk::fileFilterGetName(filter), std::nullopt);
@@ -130,6 +223,39 @@ TEST(FileFilter, RulesDecideAndSurviveTheVariantForm) {
     info.mime_type = c.mimeType;
     EXPECT_EQ(Gtk::fileFilterFilter(back, lb::viewPtr<Gtk::FileFilterInfo>(&info)), c.passes);
   }
+}
+
+TEST(FileFilter, ANamelessFilterHasNoVariantForm) {
+  // GTK would write GLib's "[Invalid UTF-8]" as the name, and the filter read
+  // back would carry a name it never had.
+  const Gtk::FileFilter filter = Gtk::fileFilterNew();
+  Gtk::fileFilterAddPattern(filter, "*.txt");
+  expectEachFails<lb::Error>({{"fileFilterToGvariant", [&] { Gtk::fileFilterToGvariant(filter); }}});
+  Gtk::fileFilterSetName(filter, "");
+  EXPECT_EQ(Gtk::fileFilterGetName(Gtk::fileFilterNewFromGvariant(Gtk::fileFilterToGvariant(filter))), "");
+}
+
+TEST(FileFilter, ACustomRuleRunsOnACopyAndGoesWithTheFilter) {
+  const auto token = std::make_shared<int>(0);
+  std::vector<std::string> seen;
+  GtkFileFilterInfo info{};
+  info.contains = static_cast<GtkFileFilterFlags>(GTK_FILE_FILTER_DISPLAY_NAME | GTK_FILE_FILTER_URI);
+  info.display_name = "a.txt";
+  info.uri = "file:///a.txt";
+  {
+    const Gtk::FileFilter filter = Gtk::fileFilterNew();
+    Gtk::fileFilterAddCustom(filter, {Gtk::FileFilterFlagsUri}, [token, &seen](const Gtk::FileFilterInfo& given) {
+      seen.push_back(Gtk::getFileFilterInfoUri(given).value_or("-"));
+      Gtk::clearFileFilterInfoUri(given);
+      return true;
+    });
+    EXPECT_EQ(Gtk::fileFilterGetNeeded(filter), std::vector<Gtk::FileFilterFlags>{Gtk::FileFilterFlagsUri});
+    EXPECT_TRUE(Gtk::fileFilterFilter(filter, lb::viewPtr<Gtk::FileFilterInfo>(&info)));
+    EXPECT_EQ(token.use_count(), 2);
+  }
+  EXPECT_EQ(seen, std::vector<std::string>{"file:///a.txt"});
+  EXPECT_STREQ(info.uri, "file:///a.txt");  // the rule cleared its copy's field only
+  EXPECT_EQ(token.use_count(), 1);          // released with the filter
 }
 
 TEST(ColorChooser, ColourAlphaAndPalettes) {
@@ -169,6 +295,39 @@ TEST(ColorSelection, PaletteTextRoundTripsAndBadTextIsFalse) {
   EXPECT_TRUE(none.empty());
 }
 
+TEST(ColorChooser, ButtonSignalAndSelectionReadings) {
+  const Gtk::ColorButton button = Gtk::colorButtonNew();
+  int set = 0;
+  Gtk::onColorButtonColorSet(button, [&](const Gtk::ColorButton& self) {
+    EXPECT_EQ(self, button);
+    ++set;
+  });
+  g_signal_emit_by_name(cOf(button), "color-set");
+  EXPECT_EQ(set, 1);
+  EXPECT_EQ(Gtk::colorButtonGetTitle(button), gtk_color_button_get_title(cOf(button)));
+
+  const Gtk::ColorSelection selection = Gtk::colorSelectionNew();
+  Gtk::colorSelectionSetPreviousAlpha(selection, 65535);
+  EXPECT_EQ(Gtk::colorSelectionGetPreviousAlpha(selection), 65535);
+  const GdkRGBA blue{0, 0, 1, 1};
+  Gtk::colorSelectionSetCurrentRgba(selection, lb::newBoxed<Lumo::Gdk::RGBA>(&blue));
+  const Lumo::Gdk::RGBA first = Gtk::colorSelectionGetCurrentRgba(selection);
+  const Lumo::Gdk::RGBA second = Gtk::colorSelectionGetCurrentRgba(selection);
+  EXPECT_NE(cOf(first), cOf(second));
+  EXPECT_TRUE(gdk_rgba_equal(cOf(first), &blue));
+  EXPECT_EQ(Gtk::colorSelectionPaletteToString({}), "");
+}
+
+TEST(HSV, ColoursGtkRefusesComeBackAsZeros) {
+  // GTK leaves the results unwritten for a colour outside 0 to 1.
+  EXPECT_EQ(Gtk::hSVToRgb(2.0, 0.5, 0.5), std::make_tuple(0.0, 0.0, 0.0));
+  EXPECT_EQ(Gtk::rgbToHsv(-1.0, 0.5, 0.5), std::make_tuple(0.0, 0.0, 0.0));
+  EXPECT_EQ(Gtk::hSVToRgb(0.0, 0.0, 1.0), std::make_tuple(1.0, 1.0, 1.0));
+  const Gtk::HSV hsv = Gtk::hSVNew();
+  Gtk::hSVSetColor(hsv, 0.5, 0.25, 0.75);
+  EXPECT_EQ(Gtk::hSVGetColor(hsv), std::make_tuple(0.5, 0.25, 0.75));
+}
+
 TEST(FontChooser, FontNameAndSizeComeBack) {
   const Gtk::FontButton button = Gtk::fontButtonNewWithFont("Sans Bold 14");
   EXPECT_EQ(Gtk::fontChooserGetFont(button), "Sans Bold 14");
@@ -178,6 +337,38 @@ TEST(FontChooser, FontNameAndSizeComeBack) {
   EXPECT_EQ(Gtk::fontChooserGetFont(widget), "Monospace 9");
   Gtk::fontChooserSetPreviewText(widget, "preview");
   EXPECT_EQ(Gtk::fontChooserGetPreviewText(widget), "preview");
+}
+
+TEST(FontChooser, MissingTextsFailOrAreAbsentAsGtkGivesThem) {
+  const Gtk::FontButton button = Gtk::fontButtonNew();
+  const Gtk::FontChooserWidget widget = Gtk::fontChooserWidgetNew();
+  EXPECT_EQ(Gtk::fontChooserGetFontMap(widget), std::nullopt);
+  Gtk::fontChooserSetFontMap(button, std::nullopt);
+  expectEachFails<lb::NullResultError>({
+      {"fontChooserGetFontFeatures", [&] { Gtk::fontChooserGetFontFeatures(button); }},
+      {"fontChooserGetPreviewText", [&] { Gtk::fontChooserGetPreviewText(button); }},
+  });
+
+  std::vector<std::string> activated;
+  Gtk::onFontChooserFontActivated(widget, [&](const Gtk::FontChooserWidget& self, const std::string& name) {
+    EXPECT_EQ(self, widget);
+    activated.push_back(name);
+  });
+  int set = 0;
+  Gtk::onFontButtonFontSet(button, [&] { ++set; });
+  g_signal_emit_by_name(cOf(widget), "font-activated", "Serif 12");
+  g_signal_emit_by_name(cOf(button), "font-set");
+  EXPECT_EQ(activated, std::vector<std::string>{"Serif 12"});
+  EXPECT_EQ(set, 1);
+}
+
+TEST(FontChooser, AFilterIsReleasedWhenReplaced) {
+  const Gtk::FontChooserWidget widget = Gtk::fontChooserWidgetNew();
+  const auto token = std::make_shared<int>(0);
+  Gtk::fontChooserSetFilterFunc(widget, Gtk::FontFilterFunc([token](const auto&, const auto&) { return true; }));
+  EXPECT_EQ(token.use_count(), 2);
+  Gtk::fontChooserSetFilterFunc(widget, std::nullopt);
+  EXPECT_EQ(token.use_count(), 1);
 }
 
 TEST(PlacesSidebar, ShortcutsSwitchesAndLocation) {

@@ -1,7 +1,7 @@
 // Families whose GTK side loses memory of its own on every use, the same
 // from C: each status icon three small blocks, the application chooser
 // GIO's index of desktop files, the page setup the values it copies from its
-// paper size's variant. LeakSanitizer cannot tell those from ours, so these
+// paper size's variant, each font selection an accessible relation. LeakSanitizer cannot tell those from ours, so these
 // tests run unsanitized only.
 #include <gtest/gtest.h>
 
@@ -56,6 +56,15 @@ TEST(PageSetup, TheVariantFormKeepsThePaper) {
   const Gtk::PageSetup back = Gtk::pageSetupNewFromGvariant(Gtk::pageSetupToGvariant(setup));
   EXPECT_EQ(refCount(cOf(back)), 1u);
   EXPECT_EQ(Gtk::paperSizeGetName(Gtk::pageSetupGetPaperSize(back)), "iso_a5");
+}
+
+TEST(FontSelection, ReadingsWithoutASelectedFontFailNamingTheGetter) {
+  const Gtk::FontSelection selection = Gtk::fontSelectionNew();
+  EXPECT_FALSE(Gtk::fontSelectionGetFontName(selection).empty());
+  expectEachFails<lb::NullResultError>({
+      {"fontSelectionGetFace", [&] { Gtk::fontSelectionGetFace(selection); }},
+      {"fontSelectionGetFamily", [&] { Gtk::fontSelectionGetFamily(selection); }},
+  });
 }
 
 }  // namespace
