@@ -160,6 +160,19 @@ TEST(FileChooser, ObjectResultsHoldOneReferenceEach) {
   g_object_unref(raw);
 }
 
+TEST(FileChooser, NativeLabelsAreSetAndCleared) {
+  const Gtk::FileChooserNative native =
+      Gtk::fileChooserNativeNew(std::nullopt, std::nullopt, Gtk::FileChooserActionOpen, std::nullopt, "");
+  EXPECT_EQ(Gtk::fileChooserNativeGetAcceptLabel(native), std::nullopt);
+  EXPECT_EQ(Gtk::fileChooserNativeGetCancelLabel(native), "");
+  Gtk::fileChooserNativeSetAcceptLabel(native, "_\xc3\x96ffnen");
+  EXPECT_EQ(Gtk::fileChooserNativeGetAcceptLabel(native), "_\xc3\x96ffnen");
+  Gtk::fileChooserNativeSetCancelLabel(native, std::nullopt);
+  EXPECT_EQ(Gtk::getFileChooserNativeCancelLabel(native), std::nullopt);
+  Gtk::clearFileChooserNativeAcceptLabel(native);
+  EXPECT_EQ(Gtk::fileChooserNativeGetAcceptLabel(native), std::nullopt);
+}
+
 TEST(FileChooser, SignalsCarryTheirArgumentsAndAnswers) {
   const Gtk::FileChooserWidget chooser = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionSave);
   Gtk::FileChooserConfirmation answer = Gtk::FileChooserConfirmationConfirm;

@@ -35,6 +35,21 @@ TEST(AppChooser, ButtonKeepsItsContentTypeAndCustomItems) {
   EXPECT_EQ(Gtk::appChooserWidgetGetDefaultText(widget), "Nothing found");
 }
 
+TEST(AppChooser, CustomItemHandlersServeTheirDetailOnly) {
+  const Gtk::AppChooserButton button = Gtk::appChooserButtonNew("text/plain");
+  std::vector<std::string> every;
+  std::vector<std::string> mine;
+  Gtk::onAppChooserButtonCustomItemActivated(button, std::nullopt, [&](const std::string& name) { every.push_back(name); });
+  Gtk::afterAppChooserButtonCustomItemActivated(button, "mine", [&](const Gtk::AppChooserButton& self, const std::string& name) {
+    EXPECT_EQ(self, button);
+    mine.push_back(name);
+  });
+  g_signal_emit_by_name(cOf(button), "custom-item-activated::mine", "mine");
+  g_signal_emit_by_name(cOf(button), "custom-item-activated::other", "");
+  EXPECT_EQ(every, (std::vector<std::string>{"mine", ""}));
+  EXPECT_EQ(mine, std::vector<std::string>{"mine"});
+}
+
 TEST(StatusIcon, ConstructorsAndTexts) {
   const Gtk::StatusIcon icon = Gtk::statusIconNewFromIconName("dialog-information");
   EXPECT_EQ(refCount(cOf(icon)), 1u);

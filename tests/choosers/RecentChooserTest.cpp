@@ -1,0 +1,56 @@
+// Recent-file choosers beside their own manager: what they give when nothing
+// is current, GTK's refusals raised as errors, and the handlers and filters
+// they hold until these are replaced or removed.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ChoosersFixture.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+using namespace Choosers;
+
+TEST(RecentChooser, NothingCurrentFailsNamingTheGetter) {
+  const Gtk::RecentChooserMenu menu = Gtk::recentChooserMenuNewForManager(Gtk::recentManagerNew());
+  expectEachFails<lb::NullResultError>({
+      {"recentChooserGetCurrentUri", [&] { Gtk::recentChooserGetCurrentUri(menu); }},
+      {"recentChooserGetCurrentItem", [&] { Gtk::recentChooserGetCurrentItem(menu); }},
+      {"recentChooserGetFilter", [&] { Gtk::recentChooserGetFilter(menu); }},
+      {"getRecentChooserFilter", [&] { Gtk::getRecentChooserFilter(menu); }},
+  });
+  EXPECT_THROW(Gtk::recentChooserSetCurrentUri(menu, "file:///nowhere/lumo.txt"), lb::GError);
+  Gtk::recentChooserUnselectUri(menu, "file:///nowhere/lumo.txt");
+}
+
+TEST(RecentChooser, SortFunctionsAndFiltersAreHeldUntilReplacedOrRemoved) {
+  const Gtk::RecentChooserWidget chooser = Gtk::recentChooserWidgetNewForManager(Gtk::recentManagerNew());
+  const auto token = std::make_shared<int>(0);
+  Gtk::recentChooserSetSortFunc(chooser, [token](const auto&, const auto&) { return 0; });
+  EXPECT_EQ(token.use_count(), 2);
+  Gtk::recentChooserSetSortFunc(chooser, [](const auto&, const auto&) { return 0; });
+  EXPECT_EQ(token.use_count(), 1);
+
+  const Gtk::RecentFilter first = Gtk::recentFilterNew();
+  const Gtk::RecentFilter second = Gtk::recentFilterNew();
+  Gtk::recentChooserAddFilter(chooser, first);
+  Gtk::recentChooserAddFilter(chooser, second);
+  const unsigned held = refCount(cOf(second));
+  {
+    const std::vector<Gtk::RecentFilter> filters = Gtk::recentChooserListFilters(chooser);
+    ASSERT_EQ(filters.size(), 2u);
+    EXPECT_EQ(filters[0], first);
+    EXPECT_EQ(filters[1], second);
+    EXPECT_EQ(refCount(cOf(second)), held + 1);
+  }
+  EXPECT_EQ(refCount(cOf(second)), held);
+  Gtk::recentChooserRemoveFilter(chooser, first);
+  EXPECT_EQ(Gtk::recentChooserListFilters(chooser), std::vector<Gtk::RecentFilter>{second});
+  EXPECT_EQ(refCount(cOf(first)), 1u);
+}
+
+}  // namespace
