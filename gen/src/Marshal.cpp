@@ -834,38 +834,37 @@ class Binder {
           return;
         }
         type = nullable ? optionalOf(s.cpp) : s.cpp;
-        const std::string wrapper = "wrapped" + c;
-        adoptions_.push_back(optionalOf(s.cpp) + " " + wrapper + " = " + c + " ? " + optionalOf(s.cpp) + "(" +
-                             applied(make, "(" + s.runtime->cType + "*)(" + c + ")") + ") : std::nullopt;");
-        if (nullable) {
-          value = "std::move(" + wrapper + ")";
-        } else {
-          check(c);
-          value = "std::move(*" + wrapper + ")";
-        }
+        value = adopt(s.cpp, applied(make, "(" + s.runtime->cType + "*)(" + c + ")"), nullable, c);
         break;
       }
       case Kind::Object:
       case Kind::Record: {
         const std::string make = wrapping(s, transfer);
         if (make.empty()) return;
-        const std::string pointer = "(" + s.cpp + "::CType*)(" + c + ")";
         type = nullable ? optionalOf(s.cpp) : s.cpp;
-        // Adopted before any check, so a failing check releases it.
-        const std::string wrapper = "wrapped" + c;
-        adoptions_.push_back(optionalOf(s.cpp) + " " + wrapper + " = " + c + " ? " + optionalOf(s.cpp) + "(" + make +
-                             "(" + pointer + ")) : std::nullopt;");
-        if (nullable) {
-          value = "std::move(" + wrapper + ")";
-        } else {
-          check(c);
-          value = "std::move(*" + wrapper + ")";
-        }
+        value = adopt(s.cpp, make + "((" + s.cpp + "::CType*)(" + c + "))", nullable, c);
         break;
       }
       default: fail(s.reason.empty() ? "a result of this type" : s.reason); return;
     }
     results_.push_back({type, value});
+  }
+
+  // Takes the C value `c` into its wrapper `wrapped<c>`, made by `make`, and
+  // gives the expression of the result. An optional one is adopted at once;
+  // a plain one has its NULL check first. Every adoption that cannot fail
+  // comes before the first check, so a failing check releases what GTK
+  // handed over.
+  std::string adopt(const std::string& cpp, const std::string& make, bool nullable, const std::string& c) {
+    const std::string wrapper = "wrapped" + c;
+    if (nullable) {
+      adoptions_.push_back(optionalOf(cpp) + " " + wrapper + " = " + c + " ? " + optionalOf(cpp) + "(" + make +
+                           ") : std::nullopt;");
+    } else {
+      checkedAdoptions_.push_back("Lumo::Base::checkUnexpectedReturnNULL(" + Text::quote(op_.name) + ", " + c + ");");
+      checkedAdoptions_.push_back(cpp + " " + wrapper + " = " + make + ";");
+    }
+    return "std::move(" + wrapper + ")";
   }
 
   // A local returned on its own is moved implicitly; an explicit move would
@@ -1015,9 +1014,12 @@ class Binder {
 
   // What a NULL C array reads as.
   enum class NullArray {
-    Empty,    // no elements (out arrays)
     Absent,   // an optional list: the GIR says GTK may give NULL
     Failure,  // GTK gives NULL only when it fails: reported naming the operation
+    // An out array GTK counts in a cell of its own. GLib allocates no block
+    // for none, and GTK answers "no" with NULL and a count of none or less:
+    // both are the empty list. NULL with elements counted is the failure.
+    Counted,
   };
 
   // Statements reading a C array `c` of C type `arrayC` into the vector `out`
@@ -1028,7 +1030,7 @@ class Binder {
     if (!e) return;
     const std::string vector = "std::vector<" + e->type + ">";
     std::vector<std::string> loop;
-    const std::string present = ifNull == NullArray::Empty ? c + " != nullptr && " : "";
+    const std::string present = ifNull == NullArray::Counted ? length + " > 0 && " : "";
     if (!length.empty()) {
       loop.push_back("for (std::size_t i = 0; " + present + "i < static_cast<std::size_t>(" + length + "); ++i) {");
     } else {
@@ -1041,6 +1043,10 @@ class Binder {
     loop.push_back("}");
     if (transfer != Transfer::None) loop.push_back("::g_free(" + c + ");");
     if (ifNull == NullArray::Failure) check(c);
+    if (ifNull == NullArray::Counted) {
+      statements_after_.push_back("if (" + length + " > 0) Lumo::Base::checkUnexpectedReturnNULL(" +
+                                  Text::quote(op_.name) + ", " + c + ");");
+    }
     if (ifNull == NullArray::Absent) {
       type = optionalOf(vector);
       statements_after_.push_back(type + " " + out + ";");
@@ -1135,7 +1141,14 @@ class Binder {
       }
       std::string type;
       const std::string out = "values" + Naming::upperCamel(p.name);
-      readArray(p.type, p.transfer, NullArray::Empty, c, dereferenced(p.type.cType), lengthOf(p.type), out, type);
+      const std::string length = lengthOf(p.type);
+      // An out argument's allow-none lets the caller pass no cell; only its
+      // nullable mark says GTK may leave the array NULL.
+      const bool nullable = p.nullable && !p.optional;
+      const NullArray ifNull = nullable         ? NullArray::Absent
+                               : length.empty() ? NullArray::Failure
+                                                : NullArray::Counted;
+      readArray(p.type, p.transfer, ifNull, c, dereferenced(p.type.cType), length, out, type);
       results_[pendingSlots_[i]] = {type, "std::move(" + out + ")"};
     }
   }
@@ -1217,6 +1230,7 @@ class Binder {
       out << "  " << call << ";\n";
     }
     for (const std::string& s : adoptions_) out << "  " << s << "\n";
+    for (const std::string& s : checkedAdoptions_) out << "  " << s << "\n";
     for (const std::string& s : Irregular::afterCall(c_.cIdentifier)) out << "  " << s << "\n";
     for (const std::string& s : statements_after_) out << "  " << s << "\n";
     if (results_.size() == 1) {
@@ -1243,6 +1257,7 @@ class Binder {
   std::vector<std::string> statements_;
   std::vector<std::string> cArgs_;
   std::vector<std::string> adoptions_;  // results and cells taken into RAII owners, before any check
+  std::vector<std::string> checkedAdoptions_;  // NULL checks, each followed by its wrapper
   std::vector<std::string> statements_after_;
   std::vector<Result> results_;
   std::set<std::string> types_;

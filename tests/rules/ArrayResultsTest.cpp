@@ -134,3 +134,21 @@ TEST_F(RecentStore, TerminatedArraysComeWithTheLengthGtkWrites) {
   EXPECT_EQ(uris, std::vector<std::string>{uri_});
   EXPECT_EQ(uriCount, 1u);
 }
+
+// Out arrays come with a count: GTK gives NULL for none (GLib allocates no
+// block of none, and a "no" leaves the cells unset), which is the empty list,
+// and the elements counted otherwise (IconsTest and ValueKindsTest read some).
+TEST(OutArrays, NullWithACountOfNoneIsTheEmptyList) {
+  const Gtk::IconSet empty = Gtk::iconSetNew();
+  EXPECT_EQ(Gtk::iconSetGetSizes(empty), std::vector<std::int32_t>{});
+
+  const auto pixbuf = Lumo::Base::wrapObject<Lumo::GdkPixbuf::Pixbuf>(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 4, 4));
+  const auto [hasPoints, points] =
+      Gtk::iconInfoGetAttachPoints(Gtk::iconInfoNewForPixbuf(Gtk::iconThemeGetDefault(), pixbuf));
+  EXPECT_FALSE(hasPoints);
+  EXPECT_TRUE(points.empty());
+
+  const auto [parsed, colors] = Gtk::colorSelectionPaletteFromString("");
+  EXPECT_FALSE(parsed);
+  EXPECT_TRUE(colors.empty());
+}
