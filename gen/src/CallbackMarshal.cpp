@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 
+#include "Irregular.hpp"
 #include "Naming.hpp"
 #include "Text.hpp"
 #include "Types.hpp"
@@ -1225,7 +1226,7 @@ bool releasedAfterCall(const Parameter& parameter, bool keptOnInstance, bool kep
 // The handler in a cell that GTK hands to `entry` as the user data.
 void cellCallback(ForwardCallback& f, const Parameter& parameter, const std::string& name, const std::string& cParameter,
                   const std::string& maker, const std::string& handler, const std::string& entry, bool keptOnInstance,
-                  bool keptForever) {
+                  bool keptForever, const std::string& keptOnlyWith) {
   const std::string cell = name + "Cell";
   const std::string guardName = name + "Release";
   const bool oneShot = parameter.scope == Scope::Async && !keptOnInstance && !keptForever;
@@ -1241,7 +1242,10 @@ void cellCallback(ForwardCallback& f, const Parameter& parameter, const std::str
   } else if (parameter.destroy >= 0) {
     f.destroy = "nullptr";
   }
-  if (!releasedAfterCall(parameter, keptOnInstance, keptForever)) f.cleanup = guardName + ".release();\n";
+  if (!releasedAfterCall(parameter, keptOnInstance, keptForever)) {
+    const std::string kept = keptOnlyWith.empty() ? "" : "if (" + keptOnlyWith + ") ";
+    f.cleanup = kept + guardName + ".release();\n";
+  }
 }
 
 // The handler behind a C pointer of its own (a type without user data).
@@ -1321,7 +1325,7 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, c
   if (inCell) {
     cellCallback(f, parameter, name, cParameter, prefix + "cell_" + typeName, handler,
                  prefix + cellEntrySymbol(Types::namespaceOf(parameter.type.name), typeName), keptOnInstance,
-                 keptForever);
+                 keptForever, Irregular::handlerKeptOnlyWith(operation.cIdentifier));
   } else {
     pointerCallback(f, parameter, name, cPointer, cParameter, prefix, typeName, adapted, keptOnInstance, keptForever);
   }

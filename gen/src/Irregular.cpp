@@ -48,6 +48,62 @@ bool setsVisibleMethod(const std::string& cIdentifier) {
 const std::string filterObject = "(::GObject*)(Lumo::Base::unsafeManagedPtrCastPtr(self))";
 const std::string visibleMethodKey = "\"lumo-gtk-visible-method\"";
 
+// GTK gives a page, row or child its new parent without looking whether it has
+// one already: the widget then stays in its old container as well, and when
+// either lets it go the other is left holding a freed widget.
+std::string widgetOf(const std::string& wrapper) {
+  return "(::GtkWidget*)(Lumo::Base::unsafeManagedPtrCastPtr(" + wrapper + "))";
+}
+
+std::string parentOf(const std::string& wrapper) { return "::gtk_widget_get_parent(" + widgetOf(wrapper) + ")"; }
+
+std::vector<std::string> containerRefusals(const std::string& cIdentifier, const std::string& operation) {
+  static const std::set<std::string> notebookInsertions = {
+      "gtk_notebook_append_page",      "gtk_notebook_append_page_menu", "gtk_notebook_insert_page",
+      "gtk_notebook_insert_page_menu", "gtk_notebook_prepend_page",     "gtk_notebook_prepend_page_menu",
+  };
+  if (among(notebookInsertions, cIdentifier)) {
+    return {refusal(parentOf("child"), operation, "the child is already in a container"),
+            refusal("tabLabel && " + parentOf("*tabLabel"), operation, "the tab label is already in a container")};
+  }
+  if (cIdentifier == "gtk_notebook_set_tab_label") {
+    // A page's own tab label given again changes nothing; a widget that is not
+    // a page is turned away by GTK itself.
+    const std::string notebook = "(::GtkNotebook*)(Lumo::Base::unsafeManagedPtrCastPtr(self))";
+    return {refusal("tabLabel && " + parentOf("*tabLabel") + " && ::gtk_notebook_page_num(" + notebook + ", " +
+                        widgetOf("child") + ") >= 0 && ::gtk_notebook_get_tab_label(" + notebook + ", " +
+                        widgetOf("child") + ") != " + widgetOf("*tabLabel"),
+                    operation, "the tab label is already in a container")};
+  }
+  if (cIdentifier == "gtk_list_box_insert" || cIdentifier == "gtk_list_box_prepend") {
+    return {refusal(parentOf("child"), operation, "the widget is already in a container")};
+  }
+  if (cIdentifier == "gtk_flow_box_insert") {
+    return {refusal(parentOf("widget"), operation, "the widget is already in a container")};
+  }
+  if (cIdentifier == "gtk_list_box_set_placeholder") {
+    // The current placeholder included: GTK lets go of it before taking it again.
+    return {refusal("placeholder && " + parentOf("*placeholder"), operation,
+                    "the placeholder is already in a container")};
+  }
+  if (cIdentifier == "gtk_list_box_row_set_header") {
+    // A header may move between rows of one list box, as header functions do.
+    return {refusal("header && " + parentOf("*header") + " && " + parentOf("*header") + " != " + parentOf("self"),
+                    operation, "the header is already in another container")};
+  }
+  if (cIdentifier == "gtk_list_box_bind_model") {
+    // GTK turns the model away without a function to make its rows.
+    return {refusal("model && !createWidgetFunc", operation, "a model needs a function that makes its widgets")};
+  }
+  if (cIdentifier == "gtk_list_box_select_row") {
+    // GTK keeps the row as the selected one without a reference: once another
+    // container or the caller lets it go, the list box hands out a freed row.
+    return {refusal("row && " + parentOf("*row") + " != " + widgetOf("self"), operation,
+                    "the row is not in this list box")};
+  }
+  return {};
+}
+
 }  // namespace
 
 bool keepsList(const std::string& cIdentifier) {
@@ -100,6 +156,11 @@ bool optionalCallerAllocated(const std::string& cIdentifier, const std::string& 
   return cIdentifier == "gtk_widget_intersect" && parameter == "intersection";
 }
 
+std::string handlerKeptOnlyWith(const std::string& cIdentifier) {
+  const bool bindsModel = cIdentifier == "gtk_flow_box_bind_model" || cIdentifier == "gtk_list_box_bind_model";
+  return bindsModel ? "model" : "";
+}
+
 bool viewsResult(const std::string& cIdentifier) {
   // GTK keeps every binding set it makes until the program ends, and stores
   // the address it is handed into its entries and path patterns.
@@ -108,6 +169,7 @@ bool viewsResult(const std::string& cIdentifier) {
 }
 
 std::vector<std::string> refusals(const std::string& cIdentifier, const std::string& operation) {
+  if (auto own = containerRefusals(cIdentifier, operation); !own.empty()) return own;
   if (cIdentifier == "gtk_editable_get_chars") {
     // GTK asks GLib for a block of negative size, and GLib aborts.
     return {refusal("endPos >= 0 && startPos > endPos", operation, "the start position lies after the end position")};

@@ -41,6 +41,12 @@ bool optionalCallerAllocated(const std::string& cIdentifier, const std::string& 
 // reaches GTK's structure and GTK never points at a copy the binding frees.
 bool viewsResult(const std::string& cIdentifier);
 
+// The argument (its C++ name) without which GTK neither keeps a notified
+// handler it is given nor ever calls its destroy notify (binding no model):
+// when it is absent the binding releases the handler after the call. Empty
+// for every other operation.
+std::string handlerKeptOnlyWith(const std::string& cIdentifier);
+
 // Statements that refuse, before anything reaches GTK, arguments GTK cannot
 // take (it would crash, abort or read past an array). They use the C++
 // argument names of the operation `operation` and the receiver `self`.

@@ -1,0 +1,253 @@
+// Notebooks through the binding: pages inserted, moved and removed, their tab
+// and menu labels, group names and action widgets, the page signals, and the
+// notebook a "create-window" handler hands GTK.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ContainersFixture.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+using namespace Containers;
+
+// The labels' texts of the pages, in page order.
+std::string pagesOf(const Gtk::Notebook& notebook) {
+  std::string out;
+  for (int n = 0; n < Gtk::notebookGetNPages(notebook); ++n) {
+    out += gtk_label_get_text(GTK_LABEL(cOf(*Gtk::notebookGetNthPage(notebook, n))));
+  }
+  return out;
+}
+
+Gtk::Notebook notebookWith(std::initializer_list<const char*> pages) {
+  const Gtk::Notebook notebook = Gtk::notebookNew();
+  for (const char* page : pages) Gtk::notebookAppendPage(notebook, label(page), std::nullopt);
+  return notebook;
+}
+
+TEST(Notebook, PagesGoWhereTheInsertionAsks) {
+  using Insert = std::function<int(const Gtk::Notebook&, const Gtk::Widget&)>;
+  const std::optional<Gtk::Widget> none;
+  struct Case {
+    const char* what;
+    Insert insert;
+    int index;
+    const char* pages;
+  };
+  const std::vector<Case> cases = {
+      {"append", [&](const auto& n, const auto& c) { return Gtk::notebookAppendPage(n, c, none); }, 2, "abX"},
+      {"prepend", [&](const auto& n, const auto& c) { return Gtk::notebookPrependPage(n, c, none); }, 0, "Xab"},
+      {"insert at 1", [&](const auto& n, const auto& c) { return Gtk::notebookInsertPage(n, c, none, 1); }, 1, "aXb"},
+      {"insert at -1", [&](const auto& n, const auto& c) { return Gtk::notebookInsertPage(n, c, none, -1); }, 2, "abX"},
+      {"insert past the end",
+       [&](const auto& n, const auto& c) { return Gtk::notebookInsertPage(n, c, none, 99); }, 2, "abX"},
+      {"append with a menu label",
+       [&](const auto& n, const auto& c) { return Gtk::notebookAppendPageMenu(n, c, none, label("m")); }, 2, "abX"},
+      {"prepend with a menu label",
+       [&](const auto& n, const auto& c) { return Gtk::notebookPrependPageMenu(n, c, none, label("m")); }, 0, "Xab"},
+      {"insert with both labels",
+       [&](const auto& n, const auto& c) { return Gtk::notebookInsertPageMenu(n, c, label("t"), label("m"), 1); }, 1,
+       "aXb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Gtk::Notebook notebook = notebookWith({"a", "b"});
+    const Gtk::Widget page = label("X");
+    EXPECT_EQ(c.insert(notebook, page), c.index);
+    EXPECT_EQ(pagesOf(notebook), c.pages);
+    EXPECT_EQ(Gtk::notebookPageNum(notebook, page), c.index);
+  }
+}
+
+TEST(Notebook, PagesMoveAndGoAndKeepTheirWrappers) {
+  const Gtk::Notebook notebook = notebookWith({"a", "b", "c"});
+  const Gtk::Widget first = *Gtk::notebookGetNthPage(notebook, 0);
+  Gtk::notebookReorderChild(notebook, first, -1);
+  EXPECT_EQ(pagesOf(notebook), "bca");
+  Gtk::notebookReorderChild(notebook, first, 0);
+  EXPECT_EQ(pagesOf(notebook), "abc");
+
+  // -1 removes the last page; the wrapper of a removed page still holds it.
+  const Gtk::Widget last = *Gtk::notebookGetNthPage(notebook, 2);
+  Gtk::notebookRemovePage(notebook, -1);
+  EXPECT_EQ(pagesOf(notebook), "ab");
+  EXPECT_EQ(refCount(cOf(last)), 1u);
+  EXPECT_EQ(Gtk::notebookPageNum(notebook, last), -1);
+  EXPECT_EQ(Gtk::notebookGetNthPage(notebook, 5), std::nullopt);
+
+  Gtk::notebookSetCurrentPage(notebook, 1);
+  EXPECT_EQ(Gtk::notebookGetCurrentPage(notebook), 1);
+  Gtk::notebookPrevPage(notebook);
+  EXPECT_EQ(Gtk::notebookGetCurrentPage(notebook), 0);
+  Gtk::notebookNextPage(notebook);
+  EXPECT_EQ(Gtk::notebookGetCurrentPage(notebook), 1);
+  EXPECT_EQ(Gtk::notebookGetCurrentPage(Gtk::notebookNew()), -1);
+}
+
+TEST(Notebook, TabAndMenuLabelsComeBackAsCopies) {
+  const Gtk::Notebook notebook = Gtk::notebookNew();
+  const Gtk::Widget page = label("p");
+  const Gtk::Widget tab = label("tab");
+  Gtk::notebookAppendPage(notebook, page, tab);
+  EXPECT_EQ(Gtk::notebookGetTabLabel(notebook, page), tab);
+  EXPECT_EQ(Gtk::notebookGetTabLabelText(notebook, page), "tab");
+  EXPECT_EQ(Gtk::notebookGetMenuLabel(notebook, page), std::nullopt);
+  EXPECT_EQ(Gtk::notebookGetMenuLabelText(notebook, page), std::nullopt);
+
+  // Setting the tab label it has already changes nothing.
+  Gtk::notebookSetTabLabel(notebook, page, tab);
+  EXPECT_EQ(Gtk::notebookGetTabLabel(notebook, page), tab);
+
+  const std::optional<std::string> before = Gtk::notebookGetTabLabelText(notebook, page);
+  Gtk::notebookSetTabLabelText(notebook, page, "Seite ü");
+  Gtk::notebookSetMenuLabelText(notebook, page, "menu");
+  EXPECT_EQ(before, "tab");
+  EXPECT_EQ(Gtk::notebookGetTabLabelText(notebook, page), "Seite ü");
+  EXPECT_EQ(Gtk::notebookGetMenuLabelText(notebook, page), "menu");
+  // The old tab label is the caller's alone again.
+  EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(cOf(tab))), nullptr);
+  EXPECT_EQ(refCount(cOf(tab)), 1u);
+
+  const Gtk::Widget menu = label("m");
+  Gtk::notebookSetMenuLabel(notebook, page, menu);
+  EXPECT_EQ(Gtk::notebookGetMenuLabel(notebook, page), menu);
+  Gtk::notebookSetMenuLabel(notebook, page, std::nullopt);
+  EXPECT_EQ(Gtk::notebookGetMenuLabel(notebook, page), std::nullopt);
+}
+
+TEST(Notebook, TabSettingsAndActionWidgets) {
+  const Gtk::Notebook notebook = notebookWith({"a"});
+  const Gtk::Widget page = *Gtk::notebookGetNthPage(notebook, 0);
+  for (const bool on : {true, false}) {
+    Gtk::notebookSetTabReorderable(notebook, page, on);
+    Gtk::notebookSetTabDetachable(notebook, page, on);
+    EXPECT_EQ(Gtk::notebookGetTabReorderable(notebook, page), on);
+    EXPECT_EQ(Gtk::notebookGetTabDetachable(notebook, page), on);
+  }
+  Gtk::notebookSetTabPos(notebook, Gtk::PositionTypeBottom);
+  EXPECT_EQ(Gtk::notebookGetTabPos(notebook), Gtk::PositionTypeBottom);
+
+  EXPECT_EQ(Gtk::notebookGetActionWidget(notebook, Gtk::PackTypeEnd), std::nullopt);
+  const Gtk::Widget action = Gtk::buttonNewWithLabel("+");
+  Gtk::notebookSetActionWidget(notebook, action, Gtk::PackTypeEnd);
+  EXPECT_EQ(Gtk::notebookGetActionWidget(notebook, Gtk::PackTypeEnd), action);
+  EXPECT_EQ(Gtk::notebookGetActionWidget(notebook, Gtk::PackTypeStart), std::nullopt);
+}
+
+TEST(Notebook, GroupNameMayBeAbsentOrEmpty) {
+  const Gtk::Notebook notebook = Gtk::notebookNew();
+  EXPECT_EQ(Gtk::notebookGetGroupName(notebook), std::nullopt);
+  EXPECT_EQ(Gtk::getNotebookGroupName(notebook), std::nullopt);
+  Gtk::notebookSetGroupName(notebook, "tabs");
+  EXPECT_EQ(Gtk::getNotebookGroupName(notebook), "tabs");
+  Gtk::setNotebookGroupName(notebook, "");
+  EXPECT_EQ(Gtk::notebookGetGroupName(notebook), "");
+  Gtk::clearNotebookGroupName(notebook);
+  EXPECT_EQ(Gtk::notebookGetGroupName(notebook), std::nullopt);
+  Gtk::notebookSetGroupName(notebook, "again");
+  Gtk::notebookSetGroupName(notebook, std::nullopt);
+  EXPECT_EQ(Gtk::notebookGetGroupName(notebook), std::nullopt);
+}
+
+TEST(Notebook, PageSignalsNameThePageAndItsNumber) {
+  // Declared first: the notebook's handlers still run while it goes.
+  std::vector<std::string> seen;
+  std::optional<Gtk::Widget> kept;
+  const Gtk::Notebook notebook = notebookWith({"a"});
+  const auto record = [&](const char* what) {
+    return [&seen, what](const Gtk::Widget& page, std::uint32_t number) {
+      seen.push_back(std::string(what) + " " + gtk_label_get_text(GTK_LABEL(cOf(page))) + " " +
+                     std::to_string(number));
+    };
+  };
+  Gtk::onNotebookPageAdded(notebook, [&](const Gtk::Notebook& self, const Gtk::Widget& page, std::uint32_t number) {
+    EXPECT_EQ(self, notebook);
+    kept = page;
+    record("added")(page, number);
+  });
+  Gtk::afterNotebookPageAdded(notebook, record("after added"));
+  Gtk::onNotebookSwitchPage(notebook, record("switch"));
+  Gtk::onNotebookPageReordered(notebook, record("reordered"));
+  Gtk::onNotebookPageRemoved(notebook, record("removed"));
+
+  Gtk::notebookAppendPage(notebook, label("b"), std::nullopt);
+  Gtk::notebookSetCurrentPage(notebook, 1);
+  Gtk::notebookReorderChild(notebook, *kept, 0);
+  Gtk::notebookRemovePage(notebook, 0);
+  EXPECT_EQ(seen, (std::vector<std::string>{"added b 1", "after added b 1", "switch b 1", "reordered b 0",
+                                            "switch a 0", "removed b 0"}));
+  // The page a handler kept is its own.
+  EXPECT_EQ(refCount(cOf(*kept)), 1u);
+}
+
+TEST(Notebook, TheNotebookACreateWindowHandlerMakesOutlivesTheHandler) {
+  const Gtk::Notebook source = notebookWith({"a"});
+  const Gtk::Widget page = *Gtk::notebookGetNthPage(source, 0);
+  std::vector<std::pair<int, int>> places;
+  Gtk::onNotebookCreateWindow(source, [&](const Gtk::Widget& given, std::int32_t x, std::int32_t y) {
+    EXPECT_EQ(given, page);
+    places.emplace_back(x, y);
+    return Gtk::notebookNew();
+  });
+  const auto emit = [&](int x, int y) {
+    GtkNotebook* made = nullptr;
+    g_signal_emit_by_name(cOf(source), "create-window", cOf(page), x, y, &made);
+    return made;
+  };
+
+  GtkNotebook* first = emit(-5, 7);
+  ASSERT_TRUE(GTK_IS_NOTEBOOK(first));
+  EXPECT_EQ(refCount(first), 1u);  // the source keeps it while GTK moves the page
+  g_object_add_weak_pointer(G_OBJECT(first), reinterpret_cast<gpointer*>(&first));
+  GtkNotebook* second = emit(0, 0);
+  EXPECT_EQ(first, nullptr);  // a later emission lets the earlier notebook go
+  ASSERT_TRUE(GTK_IS_NOTEBOOK(second));
+  EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{-5, 7}, {0, 0}}));
+
+  // A handler may hand back a notebook the caller keeps: it gains one reference.
+  const Gtk::Notebook target = Gtk::notebookNew();
+  const Gtk::Notebook other = notebookWith({"b"});
+  const Gtk::Widget otherPage = *Gtk::notebookGetNthPage(other, 0);
+  Gtk::onNotebookCreateWindow(other, [&](const Gtk::Widget&, std::int32_t, std::int32_t) { return target; });
+  GtkNotebook* made = nullptr;
+  g_signal_emit_by_name(cOf(other), "create-window", cOf(otherPage), 1, 2, &made);
+  EXPECT_EQ(made, cOf(target));
+  EXPECT_EQ(refCount(cOf(target)), 2u);
+}
+
+TEST(Notebook, AWidgetInAnotherContainerIsRefused) {
+  // GTK would keep the widget in both containers, and the first to let go of
+  // it leaves the other holding a freed widget.
+  const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  const Gtk::Notebook notebook = notebookWith({"a"});
+  const Gtk::Widget page = *Gtk::notebookGetNthPage(notebook, 0);
+  const Gtk::Widget held = labelInBox(box, "held");
+  const std::optional<Gtk::Widget> none;
+  expectEachFails<Lumo::Base::Error>({
+      {"notebookAppendPage", [&] { Gtk::notebookAppendPage(notebook, held, none); }},
+      {"notebookAppendPage", [&] { Gtk::notebookAppendPage(notebook, page, none); }},
+      {"notebookAppendPage", [&] { Gtk::notebookAppendPage(notebook, label("x"), held); }},
+      {"notebookPrependPage", [&] { Gtk::notebookPrependPage(notebook, held, none); }},
+      {"notebookInsertPage", [&] { Gtk::notebookInsertPage(notebook, label("x"), held, 0); }},
+      {"notebookAppendPageMenu", [&] { Gtk::notebookAppendPageMenu(notebook, held, none, none); }},
+      {"notebookPrependPageMenu", [&] { Gtk::notebookPrependPageMenu(notebook, label("x"), held, none); }},
+      {"notebookInsertPageMenu", [&] { Gtk::notebookInsertPageMenu(notebook, held, none, label("m"), 0); }},
+      {"notebookSetTabLabel", [&] { Gtk::notebookSetTabLabel(notebook, page, held); }},
+      {"notebookSetTabLabel", [&] { Gtk::notebookSetTabLabel(notebook, page, page); }},
+  });
+  EXPECT_EQ(pagesOf(notebook), "a");
+  EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(cOf(held))), GTK_WIDGET(cOf(box)));
+
+  // Another page's tab label is in the notebook already.
+  const Gtk::Widget second = label("b");
+  const Gtk::Widget tab = label("tab");
+  Gtk::notebookAppendPage(notebook, second, tab);
+  expectEachFails<Lumo::Base::Error>({{"notebookSetTabLabel", [&] { Gtk::notebookSetTabLabel(notebook, page, tab); }}});
+  EXPECT_EQ(Gtk::notebookGetTabLabel(notebook, second), tab);
+}
+
+}  // namespace
