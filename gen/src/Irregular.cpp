@@ -1,5 +1,6 @@
 #include "Irregular.hpp"
 
+#include <map>
 #include <set>
 
 #include "Text.hpp"
@@ -104,6 +105,79 @@ std::vector<std::string> containerRefusals(const std::string& cIdentifier, const
   return {};
 }
 
+// Containers that take a child through their own packing functions. GTK
+// records the child before it tries to adopt it: a widget that already has a
+// parent stays listed after it is gone, and the container itself, or a
+// widget holding it, makes a cycle that GTK crashes or loops forever on.
+struct PackedChild {
+  std::string argument;
+  bool optional;
+  // The getter of the child the container may be given again, which GTK
+  // keeps, and the C type of the receiver it takes; empty if none.
+  std::string currentGetter;
+  std::string receiverType;
+};
+
+const std::map<std::string, PackedChild>& packedChildren() {
+  static const std::map<std::string, PackedChild> children = {
+      {"gtk_grid_attach", {"child", false, "", ""}},
+      {"gtk_grid_attach_next_to", {"child", false, "", ""}},
+      {"gtk_table_attach", {"child", false, "", ""}},
+      {"gtk_table_attach_defaults", {"widget", false, "", ""}},
+      {"gtk_layout_put", {"childWidget", false, "", ""}},
+      {"gtk_paned_add1", {"child", false, "", ""}},
+      {"gtk_paned_add2", {"child", false, "", ""}},
+      {"gtk_paned_pack1", {"child", false, "", ""}},
+      {"gtk_paned_pack2", {"child", false, "", ""}},
+      {"gtk_overlay_add_overlay", {"widget", false, "", ""}},
+      {"gtk_header_bar_pack_start", {"child", false, "", ""}},
+      {"gtk_header_bar_pack_end", {"child", false, "", ""}},
+      {"gtk_header_bar_set_custom_title", {"titleWidget", true, "gtk_header_bar_get_custom_title", "GtkHeaderBar"}},
+      {"gtk_action_bar_pack_start", {"child", false, "", ""}},
+      {"gtk_action_bar_pack_end", {"child", false, "", ""}},
+      {"gtk_action_bar_set_center_widget", {"centerWidget", true, "gtk_action_bar_get_center_widget", "GtkActionBar"}},
+      {"gtk_frame_set_label_widget", {"labelWidget", true, "", ""}},
+      {"gtk_expander_set_label_widget", {"labelWidget", true, "", ""}},
+      {"gtk_scrolled_window_add_with_viewport", {"child", false, "", ""}},
+  };
+  return children;
+}
+
+std::vector<std::string> packedChildRefusals(const PackedChild& packed, const std::string& operation) {
+  const std::string child =
+      packed.optional ? packed.argument + " ? " + widgetOf("*" + packed.argument) + " : nullptr" : widgetOf(packed.argument);
+  const std::string present = packed.optional ? "lumoChild && " : "";
+  std::string parented = present + "::gtk_widget_get_parent(lumoChild)";
+  if (!packed.currentGetter.empty()) {
+    parented += " && lumoChild != ::" + packed.currentGetter + "((::" + packed.receiverType + "*)(lumoContainer))";
+  }
+  const std::string cycle = "lumoChild == lumoContainer || ::gtk_widget_is_ancestor(lumoContainer, lumoChild)";
+  return {"::GtkWidget* const lumoContainer = " + widgetOf("self") + ";", "::GtkWidget* const lumoChild = " + child + ";",
+          refusal(parented, operation, "the widget is already in a container"),
+          refusal(packed.optional ? present + "(" + cycle + ")" : cycle, operation,
+                  "the widget is the container or holds it")};
+}
+
+// What the containers of rows, columns, panes and bars refuse before GTK is
+// called; nothing for any other operation.
+std::vector<std::string> packingRefusals(const std::string& cIdentifier, const std::string& operation) {
+  std::vector<std::string> checks;
+  const auto packed = packedChildren().find(cIdentifier);
+  if (packed != packedChildren().end()) checks = packedChildRefusals(packed->second, operation);
+  if (cIdentifier == "gtk_grid_attach_next_to" || cIdentifier == "gtk_grid_insert_next_to") {
+    // GTK stops the process on a side it does not know.
+    checks.push_back(refusal("side.fromEnum() < 0 || side.fromEnum() > 3", operation,
+                             "the side is none of left, right, top and bottom"));
+  }
+  if (cIdentifier == "gtk_table_attach" || cIdentifier == "gtk_table_attach_defaults") {
+    // GTK cannot grow a table past 65535 rows or columns, keeps the child
+    // anyway and then reads its rows and columns beyond their arrays.
+    checks.push_back(refusal("rightAttach > 65535 || bottomAttach > 65535", operation,
+                             "a table has at most 65535 rows and columns"));
+  }
+  return checks;
+}
+
 }  // namespace
 
 bool keepsList(const std::string& cIdentifier) {
@@ -170,6 +244,7 @@ bool viewsResult(const std::string& cIdentifier) {
 
 std::vector<std::string> refusals(const std::string& cIdentifier, const std::string& operation) {
   if (auto own = containerRefusals(cIdentifier, operation); !own.empty()) return own;
+  if (auto checks = packingRefusals(cIdentifier, operation); !checks.empty()) return checks;
   if (cIdentifier == "gtk_editable_get_chars") {
     // GTK asks GLib for a block of negative size, and GLib aborts.
     return {refusal("endPos >= 0 && startPos > endPos", operation, "the start position lies after the end position")};
