@@ -1,6 +1,6 @@
 // Recent-file choosers beside their own manager: what they give when nothing
 // is current, GTK's refusals raised as errors, and the handlers and filters
-// they hold until these are replaced or removed.
+// they hold until these are replaced or removed; a manager's change notice.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -51,6 +51,28 @@ TEST(RecentChooser, SortFunctionsAndFiltersAreHeldUntilReplacedOrRemoved) {
   Gtk::recentChooserRemoveFilter(chooser, first);
   EXPECT_EQ(Gtk::recentChooserListFilters(chooser), std::vector<Gtk::RecentFilter>{second});
   EXPECT_EQ(refCount(cOf(first)), 1u);
+}
+
+TEST(RecentManager, AChangeIsAnnouncedToTheManagersHandler) {
+  const ScratchFolder scratch;
+  const std::string registry = scratch.file("recent.xbel");
+  const Gtk::RecentManager manager = lb::wrapObject<Gtk::RecentManager>(
+      GTK_RECENT_MANAGER(g_object_new(GTK_TYPE_RECENT_MANAGER, "filename", registry.c_str(), nullptr)));
+  int changes = 0;
+  Gtk::onRecentManagerChanged(manager, [&](const Gtk::RecentManager& self) {
+    EXPECT_EQ(self, manager);
+    ++changes;
+  });
+  EXPECT_EQ(Gtk::recentManagerPurgeItems(manager), 0);
+  // GTK learns the file's type in the background, then writes and announces.
+  ASSERT_TRUE(Gtk::recentManagerAddItem(manager, "file://" + scratch.file("notes.txt")));
+  const gint64 deadline = g_get_monotonic_time() + 10 * G_TIME_SPAN_SECOND;
+  while (changes == 0 && g_get_monotonic_time() < deadline) {
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  EXPECT_GE(changes, 1);
+  EXPECT_EQ(Gtk::getRecentManagerFilename(manager), registry);
 }
 
 }  // namespace
