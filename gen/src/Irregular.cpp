@@ -330,6 +330,14 @@ std::vector<std::string> refusals(const std::string& cIdentifier, const std::str
   if (cIdentifier == "gtk_scale_button_set_icons") {
     return {refusal("icons.empty()", operation, "a scale button needs at least one icon")};
   }
+  if (cIdentifier == "gtk_label_select_region") {
+    // GTK walks that many characters into the label's text without looking
+    // for its end, and reads past it (a negative offset means the end).
+    return {"const ::glong lumoCharacters = ::g_utf8_strlen(::gtk_label_get_text((::GtkLabel*)("
+            "Lumo::Base::unsafeManagedPtrCastPtr(self))), -1);",
+            refusal("startOffset > lumoCharacters || endOffset > lumoCharacters", operation,
+                    "an offset lies beyond the label's text")};
+  }
   return {};
 }
 
