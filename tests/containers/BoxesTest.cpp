@@ -161,6 +161,16 @@ TEST(ListBox, RowSignalsAndRowSettings) {
   Gtk::listBoxDragUnhighlightRow(box);
 }
 
+TEST(ListBox, MoveCursorPassesStepAndCountUnchanged) {
+  std::vector<std::pair<Gtk::MovementStep, int>> moves;
+  const Gtk::ListBox box = listBoxWith({"a"});
+  Gtk::onListBoxMoveCursor(box, [&](Gtk::MovementStep step, std::int32_t count) { moves.emplace_back(step, count); });
+  g_signal_emit_by_name(cOf(box), "move-cursor", GTK_MOVEMENT_HORIZONTAL_PAGES, -3);
+  g_signal_emit_by_name(cOf(box), "move-cursor", 10, 1);
+  EXPECT_EQ(moves, (std::vector<std::pair<Gtk::MovementStep, int>>{{Gtk::MovementStepHorizontalPages, -3},
+                                                                    {Gtk::AnotherMovementStep(10), 1}}));
+}
+
 TEST(ListBox, PlaceholderAndAdjustment) {
   const Gtk::ListBox box = Gtk::listBoxNew();
   const Gtk::Widget placeholder = label("empty");
@@ -301,6 +311,29 @@ TEST(FlowBox, ChildrenGoWhereTheInsertionAsksAndAreSelected) {
   EXPECT_TRUE(Gtk::flowBoxGetSelectedChildren(box).empty());
 }
 
+TEST(FlowBox, ChildSignals) {
+  std::optional<Gtk::FlowBoxChild> activated;
+  std::vector<std::pair<Gtk::MovementStep, int>> moves;
+  const Gtk::FlowBox box = flowBoxWith({"a"});
+  Gtk::onFlowBoxChildActivated(box, [&](const Gtk::FlowBoxChild& child) { activated = child; });
+  // After GTK's own handler, whose answer the signal does not keep.
+  Gtk::afterFlowBoxMoveCursor(box, [&](Gtk::MovementStep step, std::int32_t count) {
+    moves.emplace_back(step, count);
+    return true;
+  });
+  const Gtk::FlowBoxChild child = *Gtk::flowBoxGetChildAtIndex(box, 0);
+  g_signal_emit_by_name(cOf(child), "activate");
+  ASSERT_TRUE(activated);
+  EXPECT_EQ(*activated, child);
+  gboolean handled = FALSE;
+  g_signal_emit_by_name(cOf(box), "move-cursor", 0xFFFFFFFFu, -1, &handled);
+  EXPECT_TRUE(handled);
+  EXPECT_EQ(moves, (std::vector<std::pair<Gtk::MovementStep, int>>{{Gtk::AnotherMovementStep(-1), -1}}));
+  // The child a handler kept is its own: it outlives its place in the box.
+  Gtk::containerRemove(box, child);
+  EXPECT_EQ(refCount(cOf(child)), 2u);
+}
+
 TEST(FlowBox, LayoutSettingsReachGtkUnchanged) {
   const Gtk::FlowBox box = Gtk::flowBoxNew();
   Gtk::flowBoxSetMinChildrenPerLine(box, 3);
@@ -404,16 +437,21 @@ TEST(Boxes, AWidgetInAnotherContainerIsRefused) {
   EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(cOf(placeholder))), GTK_WIDGET(cOf(list)));
 }
 
-TEST(Boxes, AHeaderMayMoveBetweenRowsOfItsListBox) {
-  const Gtk::ListBox box = listBoxWith({"a", "b"});
+TEST(Boxes, AHeaderFunctionMayGiveARowTheHeaderItHas) {
+  const Gtk::ListBox box = listBoxWith({"a"});
   Gtk::widgetShow(box);
-  const Gtk::Widget header = label("h");
+  int made = 0;
   Gtk::listBoxSetHeaderFunc(box, [&](const Gtk::ListBoxRow& row, const std::optional<Gtk::ListBoxRow>&) {
-    Gtk::listBoxRowSetHeader(row, header);
+    const std::optional<Gtk::Widget> current = Gtk::listBoxRowGetHeader(row);
+    if (!current) ++made;
+    Gtk::listBoxRowSetHeader(row, current ? *current : label("h"));
   });
-  // Each row in turn takes the header the list box holds already.
+  const Gtk::ListBoxRow row = *Gtk::listBoxGetRowAtIndex(box, 0);
+  const Gtk::Widget header = *Gtk::listBoxRowGetHeader(row);
+  Gtk::listBoxInvalidateHeaders(box);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(Gtk::listBoxRowGetHeader(row), header);
   EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(cOf(header))), GTK_WIDGET(cOf(box)));
-  EXPECT_EQ(Gtk::listBoxRowGetHeader(*Gtk::listBoxGetRowAtIndex(box, 1)), header);
 }
 
 }  // namespace

@@ -184,6 +184,43 @@ TEST(Notebook, PageSignalsNameThePageAndItsNumber) {
   EXPECT_EQ(refCount(cOf(*kept)), 1u);
 }
 
+TEST(Notebook, KeybindingSignalsCarryTheirArgumentsAndAnswerGtk) {
+  std::vector<std::string> seen;
+  const Gtk::Notebook notebook = notebookWith({"a", "b"});
+  const auto note = [&](const std::string& what, std::int64_t value) {
+    seen.push_back(what + " " + std::to_string(value));
+    return value != 3;
+  };
+  // Connected after GTK's own handlers, whose answers these signals do not
+  // keep, so that a handler's answer is the emission's.
+  Gtk::afterNotebookSelectPage(notebook, [&](bool moveFocus) { return note("select", moveFocus); });
+  Gtk::afterNotebookChangeCurrentPage(notebook, [&](std::int32_t offset) { return note("change", offset); });
+  Gtk::afterNotebookFocusTab(notebook, [&](Gtk::NotebookTab tab) {
+    return note(tab == Gtk::NotebookTabLast ? "focus last" : "focus", tab.fromEnum());
+  });
+  Gtk::afterNotebookReorderTab(notebook, [&](Gtk::DirectionType direction, bool toLast) {
+    return note(toLast ? "reorder to last" : "reorder", direction.fromEnum());
+  });
+  Gtk::onNotebookMoveFocusOut(notebook, [&](Gtk::DirectionType direction) {
+    note(direction == Gtk::DirectionTypeDown ? "out down" : "out", direction.fromEnum());
+  });
+
+  const auto answer = [&](const char* signal, auto... arguments) {
+    gboolean answered = 2;
+    g_signal_emit_by_name(cOf(notebook), signal, arguments..., &answered);
+    return answered;
+  };
+  EXPECT_EQ(answer("select-page", 2), TRUE);
+  EXPECT_EQ(answer("change-current-page", -1), TRUE);
+  EXPECT_EQ(answer("change-current-page", 3), FALSE);
+  EXPECT_EQ(answer("focus-tab", GTK_NOTEBOOK_TAB_LAST), TRUE);
+  EXPECT_EQ(answer("focus-tab", 0xFFFFFFFFu), TRUE);
+  EXPECT_EQ(answer("reorder-tab", 6, 2), TRUE);
+  g_signal_emit_by_name(cOf(notebook), "move-focus-out", GTK_DIR_DOWN);
+  EXPECT_EQ(seen, (std::vector<std::string>{"select 1", "change -1", "change 3", "focus last 1", "focus -1",
+                                            "reorder to last 6", "out down 3"}));
+}
+
 TEST(Notebook, TheNotebookACreateWindowHandlerMakesOutlivesTheHandler) {
   const Gtk::Notebook source = notebookWith({"a"});
   const Gtk::Widget page = *Gtk::notebookGetNthPage(source, 0);

@@ -103,6 +103,7 @@ TEST(Range, SettingsReadBackAsSet) {
 TEST(Range, SignalsCarryTheScrollAndTheValue) {
   std::vector<double> values, bounds;
   std::vector<std::pair<Gtk::ScrollType, double>> changes;
+  std::vector<Gtk::ScrollType> slides;
   const Gtk::Scale scale = Gtk::scaleNewWithRange(Gtk::OrientationHorizontal, 0, 10, 1);
   Gtk::onRangeValueChanged(scale, [&](const Gtk::Scale& self) { values.push_back(Gtk::rangeGetValue(self)); });
   Gtk::rangeSetValue(scale, 4);
@@ -128,6 +129,11 @@ TEST(Range, SignalsCarryTheScrollAndTheValue) {
   Gtk::onRangeAdjustBounds(scale, [&](double value) { bounds.push_back(value); });
   g_signal_emit_by_name(cOf(scale), "adjust-bounds", -1.0e300);
   EXPECT_EQ(bounds, std::vector<double>{-1.0e300});
+
+  Gtk::onRangeMoveSlider(scale, [&](Gtk::ScrollType scroll) { slides.push_back(scroll); });
+  g_signal_emit_by_name(cOf(scale), "move-slider", GTK_SCROLL_START);
+  g_signal_emit_by_name(cOf(scale), "move-slider", 16);
+  EXPECT_EQ(slides, (std::vector<Gtk::ScrollType>{Gtk::ScrollTypeStart, Gtk::AnotherScrollType(16)}));
 }
 
 TEST(Scale, FormatValueGivesGtkTheHandlersText) {
