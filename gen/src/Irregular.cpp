@@ -58,14 +58,24 @@ std::string widgetOf(const std::string& wrapper) {
 
 std::string parentOf(const std::string& wrapper) { return "::gtk_widget_get_parent(" + widgetOf(wrapper) + ")"; }
 
+// The widget is the container or holds it: GTK's widget tree would become a
+// cycle, which GTK loops on forever.
+std::string holdsContainer(const std::string& wrapper) {
+  return widgetOf(wrapper) + " == " + widgetOf("self") + " || ::gtk_widget_is_ancestor(" + widgetOf("self") + ", " +
+         widgetOf(wrapper) + ")";
+}
+
 std::vector<std::string> containerRefusals(const std::string& cIdentifier, const std::string& operation) {
+  const std::string cycle = "the widget is the container or holds it";
   static const std::set<std::string> notebookInsertions = {
       "gtk_notebook_append_page",      "gtk_notebook_append_page_menu", "gtk_notebook_insert_page",
       "gtk_notebook_insert_page_menu", "gtk_notebook_prepend_page",     "gtk_notebook_prepend_page_menu",
   };
   if (among(notebookInsertions, cIdentifier)) {
     return {refusal(parentOf("child"), operation, "the child is already in a container"),
-            refusal("tabLabel && " + parentOf("*tabLabel"), operation, "the tab label is already in a container")};
+            refusal("tabLabel && " + parentOf("*tabLabel"), operation, "the tab label is already in a container"),
+            refusal(holdsContainer("child"), operation, cycle),
+            refusal("tabLabel && (" + holdsContainer("*tabLabel") + ")", operation, cycle)};
   }
   if (cIdentifier == "gtk_notebook_set_tab_label") {
     // A page's own tab label given again changes nothing; a widget that is not
@@ -77,10 +87,12 @@ std::vector<std::string> containerRefusals(const std::string& cIdentifier, const
                     operation, "the tab label is already in a container")};
   }
   if (cIdentifier == "gtk_list_box_insert" || cIdentifier == "gtk_list_box_prepend") {
-    return {refusal(parentOf("child"), operation, "the widget is already in a container")};
+    return {refusal(parentOf("child"), operation, "the widget is already in a container"),
+            refusal(holdsContainer("child"), operation, cycle)};
   }
   if (cIdentifier == "gtk_flow_box_insert") {
-    return {refusal(parentOf("widget"), operation, "the widget is already in a container")};
+    return {refusal(parentOf("widget"), operation, "the widget is already in a container"),
+            refusal(holdsContainer("widget"), operation, cycle)};
   }
   if (cIdentifier == "gtk_list_box_set_placeholder") {
     // The current placeholder included: GTK lets go of it before taking it again.

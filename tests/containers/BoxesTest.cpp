@@ -421,12 +421,22 @@ TEST(Boxes, AWidgetInAnotherContainerIsRefused) {
       {"listBoxRowSetHeader", [&] { Gtk::listBoxRowSetHeader(otherRow, held); }},
       {"listBoxRowSetHeader", [&] { Gtk::listBoxRowSetHeader(Gtk::listBoxRowNew(), held); }},
       {"listBoxBindModel", [&] { Gtk::listBoxBindModel(list, store.model, std::nullopt); }},
+      // GTK would loop forever on a widget tree that holds itself.
+      {"listBoxInsert", [&] { Gtk::listBoxInsert(list, list, 0); }},
+      {"flowBoxInsert", [&] { Gtk::flowBoxInsert(flow, flow, 0); }},
   });
   EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(cOf(held))), GTK_WIDGET(cOf(holder)));
   EXPECT_EQ(rowsOf(list), "a");
   EXPECT_EQ(rowsOf(other), "o");
   EXPECT_EQ(childrenOf(flow), "a");
   EXPECT_EQ(Gtk::listBoxGetSelectedRows(list).size(), 0u);
+
+  // A widget that holds the box.
+  const Gtk::Box outer = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  const Gtk::ListBox inner = listBoxWith({"i"});
+  Gtk::containerAdd(outer, inner);
+  expectEachFails<Lumo::Base::Error>({{"listBoxPrepend", [&] { Gtk::listBoxPrepend(inner, outer); }}});
+  EXPECT_EQ(rowsOf(inner), "i");
 
   // The placeholder it has already is in the list box, and is refused too:
   // GTK would let go of it before taking it again.

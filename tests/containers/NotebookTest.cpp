@@ -275,6 +275,9 @@ TEST(Notebook, AWidgetInAnotherContainerIsRefused) {
       {"notebookInsertPageMenu", [&] { Gtk::notebookInsertPageMenu(notebook, held, none, label("m"), 0); }},
       {"notebookSetTabLabel", [&] { Gtk::notebookSetTabLabel(notebook, page, held); }},
       {"notebookSetTabLabel", [&] { Gtk::notebookSetTabLabel(notebook, page, page); }},
+      // GTK would loop forever on a widget tree that holds itself.
+      {"notebookAppendPage", [&] { Gtk::notebookAppendPage(notebook, notebook, none); }},
+      {"notebookInsertPage", [&] { Gtk::notebookInsertPage(notebook, label("x"), notebook, 0); }},
   });
   EXPECT_EQ(pagesOf(notebook), "a");
   EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(cOf(held))), GTK_WIDGET(cOf(box)));
@@ -285,6 +288,15 @@ TEST(Notebook, AWidgetInAnotherContainerIsRefused) {
   Gtk::notebookAppendPage(notebook, second, tab);
   expectEachFails<Lumo::Base::Error>({{"notebookSetTabLabel", [&] { Gtk::notebookSetTabLabel(notebook, page, tab); }}});
   EXPECT_EQ(Gtk::notebookGetTabLabel(notebook, second), tab);
+
+  // A widget that holds the notebook.
+  const Gtk::Box holder = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  Gtk::containerAdd(holder, notebook);
+  expectEachFails<Lumo::Base::Error>({
+      {"notebookPrependPage", [&] { Gtk::notebookPrependPage(notebook, holder, none); }},
+      {"notebookAppendPageMenu", [&] { Gtk::notebookAppendPageMenu(notebook, label("x"), holder, none); }},
+  });
+  EXPECT_EQ(Gtk::notebookGetNPages(notebook), 2);
 }
 
 }  // namespace
