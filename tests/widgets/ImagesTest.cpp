@@ -29,6 +29,10 @@ GdkPixbuf::PixbufAnimation newAnimation(const GdkPixbuf::Pixbuf& frame) {
   return Lumo::Base::wrapObject<GdkPixbuf::PixbufAnimation>(GDK_PIXBUF_ANIMATION(animation));
 }
 
+Lumo::Cairo::Surface newSurface() {
+  return Lumo::Base::wrapBoxed<Lumo::Cairo::Surface>(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4));
+}
+
 TEST(Image, EachSourceGivesItsStorageType) {
   const GdkPixbuf::Pixbuf pixbuf = newPixbuf();
   const Gio::Icon icon = Lumo::Base::wrapObject<Gio::Icon>(g_themed_icon_new("edit-copy"));
@@ -48,6 +52,11 @@ TEST(Image, EachSourceGivesItsStorageType) {
       {"animation", [&] { return Gtk::imageNewFromAnimation(newAnimation(pixbuf)); }, Gtk::ImageTypeAnimation},
       {"icon name", [] { return Gtk::imageNewFromIconName("edit-copy", -3); }, Gtk::ImageTypeIconName},
       {"icon", [&] { return Gtk::imageNewFromGicon(icon, GTK_ICON_SIZE_DIALOG); }, Gtk::ImageTypeGicon},
+      {"surface", [] { return Gtk::imageNewFromSurface(newSurface()); }, Gtk::ImageTypeSurface},
+      {"no surface", [] { return Gtk::imageNewFromSurface(std::nullopt); }, Gtk::ImageTypeEmpty},
+      // What GTK cannot load it shows as the icon for a missing image.
+      {"missing file", [] { return Gtk::imageNewFromFile("/nonexistent/é.png"); }, Gtk::ImageTypeIconName},
+      {"missing resource", [] { return Gtk::imageNewFromResource("/nonexistent"); }, Gtk::ImageTypeIconName},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

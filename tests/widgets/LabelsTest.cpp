@@ -147,6 +147,17 @@ TEST(Label, MoveCursorHandlersGetStepCountAndExtension) {
                        {Gtk::MovementStepWords, -2, true}, {Gtk::AnotherMovementStep(10), 1, true}}));
 }
 
+TEST(Label, PopupMenuKeptByAHandlerOutlivesTheEmission) {
+  const Gtk::Label label = Gtk::labelNew("popup");
+  std::optional<Gtk::Menu> kept;
+  Gtk::onLabelPopulatePopup(label, [&](const Gtk::Menu& menu) { kept = menu; });
+  GtkWidget* menu = g_object_ref_sink(gtk_menu_new());
+  g_signal_emit_by_name(cOf(label), "populate-popup", menu);
+  g_object_unref(menu);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(countOf(*kept), 1u);
+}
+
 TEST(Label, AttributesAreAbsentUntilSet) {
   const Gtk::Label label = Gtk::labelNew("text");
   EXPECT_FALSE(Gtk::labelGetAttributes(label).has_value());

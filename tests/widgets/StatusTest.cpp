@@ -193,6 +193,54 @@ TEST(Calendar, DetailFunctionServesEveryDrawUntilReplaced) {
   kept.reset();
 }
 
+// Without a window GTK has made no GL context: the area's settings are kept,
+// and asking for the context fails naming the operation.
+TEST(GLArea, SettingsRoundTripAndAMissingContextFails) {
+  const Gtk::GLArea area = Gtk::gLAreaNew();
+  for (const bool on : {false, true}) {
+    Gtk::gLAreaSetHasAlpha(area, on);
+    Gtk::gLAreaSetHasDepthBuffer(area, on);
+    Gtk::setGLAreaHasStencilBuffer(area, on);
+    Gtk::gLAreaSetAutoRender(area, on);
+    Gtk::gLAreaSetUseEs(area, on);
+    EXPECT_EQ(std::make_tuple(Gtk::getGLAreaHasAlpha(area), Gtk::gLAreaGetHasDepthBuffer(area),
+                              Gtk::gLAreaGetHasStencilBuffer(area), Gtk::getGLAreaAutoRender(area),
+                              Gtk::gLAreaGetUseEs(area)),
+              std::make_tuple(on, on, on, on, on));
+  }
+  Gtk::gLAreaSetRequiredVersion(area, 4, 1);
+  EXPECT_EQ(Gtk::gLAreaGetRequiredVersion(area), std::make_tuple(4, 1));
+
+  EXPECT_FALSE(Gtk::gLAreaGetError(area).has_value());
+  const Lumo::Base::GError error = Lumo::Base::GError::make("lumo-widgets-test", 3, "no GL here");
+  Gtk::gLAreaSetError(area, error);
+  const std::optional<Lumo::Base::GError> copy = Gtk::gLAreaGetError(area);
+  Gtk::gLAreaSetError(area, std::nullopt);
+  ASSERT_TRUE(copy);
+  EXPECT_EQ(copy->gerrorMessage(), "no GL here");
+  EXPECT_EQ(copy->code(), 3);
+  EXPECT_EQ(error.gerrorMessage(), "no GL here");  // still the caller's
+  EXPECT_FALSE(Gtk::gLAreaGetError(area).has_value());
+
+  Gtk::gLAreaQueueRender(area);
+  expectEachFails<Lumo::Base::NullResultError>({
+      {"gLAreaGetContext", [&] { Gtk::gLAreaGetContext(area); }},
+      {"getGLAreaContext", [&] { Gtk::getGLAreaContext(area); }},
+  });
+}
+
+TEST(GLArea, ResizeHandlersGetTheSizeWidthFirst) {
+  const Gtk::GLArea area = Gtk::gLAreaNew();
+  std::vector<std::tuple<std::int32_t, std::int32_t>> sizes;
+  Gtk::onGLAreaResize(area, [&](const Gtk::GLArea& emitter, std::int32_t width, std::int32_t height) {
+    sizes.emplace_back(width, height);
+    // GTK's own handler sets the GL viewport, which needs a context.
+    g_signal_stop_emission_by_name(cOf(emitter), "resize");
+  });
+  g_signal_emit_by_name(cOf(area), "resize", -1, G_MAXINT);
+  EXPECT_EQ(sizes, (std::vector<std::tuple<std::int32_t, std::int32_t>>{{-1, G_MAXINT}}));
+}
+
 TEST(DrawingArea, DrawHandlerPaintsOnTheContextGtkDrawsWith) {
   const Gtk::DrawingArea area = Gtk::drawingAreaNew();
   Gtk::widgetSetSizeRequest(area, 20, 20);
