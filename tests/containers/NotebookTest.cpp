@@ -153,6 +153,25 @@ TEST(Notebook, GroupNameMayBeAbsentOrEmpty) {
   EXPECT_EQ(Gtk::notebookGetGroupName(notebook), std::nullopt);
 }
 
+TEST(Notebook, ConstructionValuesAndDetachedTabs) {
+  // An empty group name is a name, given at construction as well.
+  const Gtk::Notebook notebook = Lumo::Base::constructObject<Gtk::Notebook>(
+      {Gtk::constructNotebookGroupName<Gtk::Notebook>(""), Gtk::constructNotebookShowTabs<Gtk::Notebook>(false),
+       Gtk::constructNotebookTabPos<Gtk::Notebook>(Gtk::PositionTypeLeft)});
+  EXPECT_EQ(Gtk::getNotebookGroupName(notebook), "");
+  EXPECT_FALSE(Gtk::getNotebookShowTabs(notebook));
+  EXPECT_EQ(Gtk::getNotebookTabPos(notebook), Gtk::PositionTypeLeft);
+  EXPECT_EQ(refCount(cOf(notebook)), 1u);
+
+  // Detaching a tab removes its page; the caller's wrapper still holds it.
+  const Gtk::Widget page = label("p");
+  Gtk::notebookAppendPage(notebook, page, std::nullopt);
+  Gtk::notebookSetTabDetachable(notebook, page, true);
+  Gtk::notebookDetachTab(notebook, page);
+  EXPECT_EQ(Gtk::notebookGetNPages(notebook), 0);
+  EXPECT_EQ(refCount(cOf(page)), 1u);
+}
+
 TEST(Notebook, PageSignalsNameThePageAndItsNumber) {
   // Declared first: the notebook's handlers still run while it goes.
   std::vector<std::string> seen;
