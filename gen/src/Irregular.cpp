@@ -86,6 +86,12 @@ std::vector<std::string> containerRefusals(const std::string& cIdentifier, const
                         widgetOf("child") + ") != " + widgetOf("*tabLabel"),
                     operation, "the tab label is already in a container")};
   }
+  if (cIdentifier == "gtk_notebook_get_action_widget" || cIdentifier == "gtk_notebook_set_action_widget") {
+    // GTK indexes its two action widgets by the pack type without a check:
+    // any other value reads or writes past them.
+    return {refusal("packType.fromEnum() < 0 || packType.fromEnum() > 1", operation,
+                    "the pack type is neither start nor end")};
+  }
   if (cIdentifier == "gtk_list_box_insert" || cIdentifier == "gtk_list_box_prepend") {
     return {refusal(parentOf("child"), operation, "the widget is already in a container"),
             refusal(holdsContainer("child"), operation, cycle)};

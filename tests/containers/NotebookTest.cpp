@@ -136,6 +136,15 @@ TEST(Notebook, TabSettingsAndActionWidgets) {
   Gtk::notebookSetActionWidget(notebook, action, Gtk::PackTypeEnd);
   EXPECT_EQ(Gtk::notebookGetActionWidget(notebook, Gtk::PackTypeEnd), action);
   EXPECT_EQ(Gtk::notebookGetActionWidget(notebook, Gtk::PackTypeStart), std::nullopt);
+
+  // GTK keeps the two in an array it indexes by the pack type.
+  expectEachFails<Lumo::Base::Error>({
+      {"notebookGetActionWidget", [&] { Gtk::notebookGetActionWidget(notebook, Gtk::AnotherPackType(7)); }},
+      {"notebookGetActionWidget", [&] { Gtk::notebookGetActionWidget(notebook, Gtk::AnotherPackType(-1)); }},
+      {"notebookSetActionWidget",
+       [&] { Gtk::notebookSetActionWidget(notebook, label("x"), Gtk::AnotherPackType(2)); }},
+  });
+  EXPECT_EQ(Gtk::notebookGetActionWidget(notebook, Gtk::PackTypeEnd), action);
 }
 
 TEST(Notebook, GroupNameMayBeAbsentOrEmpty) {
