@@ -276,6 +276,21 @@ TEST(Switch, StateSetHandlersAnswerReachGtk) {
   }
 }
 
+TEST(Switch, EveryNonZeroStateArrivesAsTrue) {
+  const Gtk::Switch toggle = Gtk::switchNew();
+  std::vector<bool> requested;
+  Gtk::onSwitchStateSet(toggle, [&](bool state) {
+    requested.push_back(state);
+    return true;
+  });
+  for (const gboolean state : {0, 1, 2, -1}) {
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(cOf(toggle), "state-set", state, &handled);
+    EXPECT_TRUE(handled);
+  }
+  EXPECT_EQ(requested, (std::vector<bool>{false, true, true, true}));
+}
+
 TEST(Switch, StateAndActiveRoundTrip) {
   const Gtk::Switch toggle = Gtk::switchNew();
   Gtk::switchSetState(toggle, true);

@@ -78,6 +78,10 @@ TEST(Statusbar, MessagesStackPerContextAndTheTopOneIsReported) {
   Gtk::statusbarPop(bar, 0);
   EXPECT_EQ(popped, (std::vector<std::pair<std::uint32_t, std::optional<std::string>>>{
                         {files, "opened ✓"}, {0, std::nullopt}, {0, std::nullopt}, {0, std::nullopt}}));
+
+  // A context id past the signed range reaches the handler unsigned.
+  g_signal_emit_by_name(cOf(bar), "text-pushed", 0x80000001u, "high");
+  EXPECT_EQ(pushed.back(), std::make_pair(0x80000001u, std::string("high")));
 }
 
 TEST(Statusbar, MessageAreaIsHandedOutWithAReferenceOfItsOwn) {
