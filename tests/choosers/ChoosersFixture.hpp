@@ -1,6 +1,7 @@
 // What the chooser tests share: the C pointer behind a wrapper, a reference
-// count, a scratch folder removed afterwards, and the check that each call
-// of a table fails naming its operation.
+// count, a scratch folder removed afterwards, the runs of a handler for one
+// emission, and the check that each call of a table fails naming its
+// operation.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -45,6 +46,19 @@ class ScratchFolder {
  private:
   std::filesystem::path path_;
 };
+
+// How often a handler connected by `connect` runs for one emission of
+// `signal` without arguments; the handler checks that it is given `object`.
+template <class W, class Connect>
+int runsOnEmission(const W& object, Connect connect, const char* signal) {
+  int runs = 0;
+  connect(object, [&](const W& self) {
+    EXPECT_EQ(self, object);
+    ++runs;
+  });
+  g_signal_emit_by_name(cOf(object), signal);
+  return runs;
+}
 
 using NamedCalls = std::vector<std::pair<const char*, std::function<void()>>>;
 

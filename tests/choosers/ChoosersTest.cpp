@@ -173,6 +173,25 @@ TEST(FileChooser, NativeLabelsAreSetAndCleared) {
   EXPECT_EQ(Gtk::fileChooserNativeGetAcceptLabel(native), std::nullopt);
 }
 
+TEST(FileChooser, ButtonSettingsAndFileSet) {
+  const Gtk::FileChooserButton button = Gtk::fileChooserButtonNew("", Gtk::FileChooserActionOpen);
+  EXPECT_EQ(Gtk::fileChooserButtonGetTitle(button), "");
+  Gtk::fileChooserButtonSetTitle(button, "Pick \xe2\x80\x9cone\xe2\x80\x9d");
+  EXPECT_EQ(Gtk::getFileChooserButtonTitle(button), "Pick \xe2\x80\x9cone\xe2\x80\x9d");
+  for (const std::int32_t chars : {-1, 0, 40}) {
+    Gtk::fileChooserButtonSetWidthChars(button, chars);
+    EXPECT_EQ(Gtk::fileChooserButtonGetWidthChars(button), chars);
+  }
+  Gtk::fileChooserButtonSetFocusOnClick(button, false);
+  EXPECT_FALSE(Gtk::fileChooserButtonGetFocusOnClick(button));
+  EXPECT_EQ(runsOnEmission(button, [](const auto& o, auto h) { Gtk::onFileChooserButtonFileSet(o, h); }, "file-set"), 1);
+
+  const Gtk::FileChooserWidget widget = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionOpen);
+  EXPECT_EQ(Gtk::getFileChooserWidgetSubtitle(widget), std::nullopt);
+  Gtk::setFileChooserWidgetSearchMode(widget, true);
+  EXPECT_TRUE(Gtk::getFileChooserWidgetSearchMode(widget));
+}
+
 TEST(FileChooser, SignalsCarryTheirArgumentsAndAnswers) {
   const Gtk::FileChooserWidget chooser = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionSave);
   Gtk::FileChooserConfirmation answer = Gtk::FileChooserConfirmationConfirm;
@@ -310,13 +329,7 @@ TEST(ColorSelection, PaletteTextRoundTripsAndBadTextIsFalse) {
 
 TEST(ColorChooser, ButtonSignalAndSelectionReadings) {
   const Gtk::ColorButton button = Gtk::colorButtonNew();
-  int set = 0;
-  Gtk::onColorButtonColorSet(button, [&](const Gtk::ColorButton& self) {
-    EXPECT_EQ(self, button);
-    ++set;
-  });
-  g_signal_emit_by_name(cOf(button), "color-set");
-  EXPECT_EQ(set, 1);
+  EXPECT_EQ(runsOnEmission(button, [](const auto& o, auto h) { Gtk::onColorButtonColorSet(o, h); }, "color-set"), 1);
   EXPECT_EQ(Gtk::colorButtonGetTitle(button), gtk_color_button_get_title(cOf(button)));
 
   const Gtk::ColorSelection selection = Gtk::colorSelectionNew();
@@ -329,6 +342,20 @@ TEST(ColorChooser, ButtonSignalAndSelectionReadings) {
   EXPECT_NE(cOf(first), cOf(second));
   EXPECT_TRUE(gdk_rgba_equal(cOf(first), &blue));
   EXPECT_EQ(Gtk::colorSelectionPaletteToString({}), "");
+}
+
+TEST(ColorSelection, TheDialogGivesItsSelectionWithAReferenceEachTime) {
+  const Gtk::ColorSelectionDialog dialog = Gtk::colorSelectionDialogNew("");
+  const Gtk::Widget first = Gtk::colorSelectionDialogGetColorSelection(dialog);
+  const unsigned held = refCount(cOf(first));
+  {
+    const Gtk::Widget second = Gtk::getColorSelectionDialogColorSelection(dialog);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(refCount(cOf(first)), held + 1);
+  }
+  EXPECT_EQ(refCount(cOf(first)), held);
+  EXPECT_TRUE(Gtk::getColorSelectionDialogOkButton(dialog));
+  gtk_widget_destroy(GTK_WIDGET(cOf(dialog)));
 }
 
 TEST(HSV, ColoursGtkRefusesComeBackAsZeros) {
@@ -367,12 +394,9 @@ TEST(FontChooser, MissingTextsFailOrAreAbsentAsGtkGivesThem) {
     EXPECT_EQ(self, widget);
     activated.push_back(name);
   });
-  int set = 0;
-  Gtk::onFontButtonFontSet(button, [&] { ++set; });
   g_signal_emit_by_name(cOf(widget), "font-activated", "Serif 12");
-  g_signal_emit_by_name(cOf(button), "font-set");
   EXPECT_EQ(activated, std::vector<std::string>{"Serif 12"});
-  EXPECT_EQ(set, 1);
+  EXPECT_EQ(runsOnEmission(button, [](const auto& o, auto h) { Gtk::onFontButtonFontSet(o, h); }, "font-set"), 1);
 }
 
 TEST(FontChooser, AFilterIsReleasedWhenReplaced) {

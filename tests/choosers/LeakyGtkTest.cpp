@@ -82,4 +82,28 @@ TEST(FontSelection, ReadingsWithoutASelectedFontFailNamingTheGetter) {
   });
 }
 
+TEST(FontSelection, TheDialogsChildrenNameAndPreview) {
+  const Gtk::FontSelectionDialog dialog = Gtk::fontSelectionDialogNew("");
+  const Gtk::Widget selection = Gtk::fontSelectionDialogGetFontSelection(dialog);
+  EXPECT_TRUE(GTK_IS_FONT_SELECTION(cOf(selection)));
+  EXPECT_NE(Gtk::fontSelectionDialogGetOkButton(dialog), Gtk::fontSelectionDialogGetCancelButton(dialog));
+  EXPECT_TRUE(Gtk::fontSelectionDialogSetFontName(dialog, "Monospace 11"));
+  EXPECT_EQ(Gtk::fontSelectionDialogGetFontName(dialog), "Monospace 11");
+  Gtk::fontSelectionDialogSetPreviewText(dialog, "");
+  EXPECT_EQ(Gtk::fontSelectionDialogGetPreviewText(dialog), "");
+  gtk_widget_destroy(GTK_WIDGET(cOf(dialog)));
+}
+
+TEST(AppChooser, TheDialogsHeadingAndWidget) {
+  const Gtk::AppChooserDialog dialog = Gtk::appChooserDialogNewForContentType(std::nullopt, {}, "text/plain");
+  EXPECT_EQ(Gtk::appChooserDialogGetHeading(dialog), std::nullopt);
+  Gtk::appChooserDialogSetHeading(dialog, "");
+  EXPECT_EQ(Gtk::getAppChooserDialogHeading(dialog), "");
+  const Gtk::Widget widget = Gtk::appChooserDialogGetWidget(dialog);
+  EXPECT_TRUE(GTK_IS_APP_CHOOSER_WIDGET(cOf(widget)));
+  EXPECT_EQ(Gtk::appChooserGetContentType(dialog), "text/plain");
+  EXPECT_EQ(Gtk::getAppChooserDialogGfile(dialog), std::nullopt);
+  gtk_widget_destroy(GTK_WIDGET(cOf(dialog)));
+}
+
 }  // namespace
