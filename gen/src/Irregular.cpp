@@ -84,13 +84,21 @@ std::vector<std::string> containerRefusals(const std::string& cIdentifier, const
     return {refusal("tabLabel && " + parentOf("*tabLabel") + " && ::gtk_notebook_page_num(" + notebook + ", " +
                         widgetOf("child") + ") >= 0 && ::gtk_notebook_get_tab_label(" + notebook + ", " +
                         widgetOf("child") + ") != " + widgetOf("*tabLabel"),
-                    operation, "the tab label is already in a container")};
+                    operation, "the tab label is already in a container"),
+            refusal("tabLabel && (" + holdsContainer("*tabLabel") + ")", operation, cycle)};
   }
   if (cIdentifier == "gtk_notebook_get_action_widget" || cIdentifier == "gtk_notebook_set_action_widget") {
     // GTK indexes its two action widgets by the pack type without a check:
     // any other value reads or writes past them.
-    return {refusal("packType.fromEnum() < 0 || packType.fromEnum() > 1", operation,
-                    "the pack type is neither start nor end")};
+    std::vector<std::string> checks = {refusal("packType.fromEnum() < 0 || packType.fromEnum() > 1", operation,
+                                               "the pack type is neither start nor end")};
+    if (cIdentifier == "gtk_notebook_set_action_widget") {
+      checks.push_back(refusal(holdsContainer("widget"), operation, cycle));
+    }
+    return checks;
+  }
+  if (cIdentifier == "gtk_stack_add_named" || cIdentifier == "gtk_stack_add_titled") {
+    return {refusal(holdsContainer("child"), operation, cycle)};
   }
   if (cIdentifier == "gtk_list_box_insert" || cIdentifier == "gtk_list_box_prepend") {
     return {refusal(parentOf("child"), operation, "the widget is already in a container"),
@@ -103,12 +111,14 @@ std::vector<std::string> containerRefusals(const std::string& cIdentifier, const
   if (cIdentifier == "gtk_list_box_set_placeholder") {
     // The current placeholder included: GTK lets go of it before taking it again.
     return {refusal("placeholder && " + parentOf("*placeholder"), operation,
-                    "the placeholder is already in a container")};
+                    "the placeholder is already in a container"),
+            refusal("placeholder && (" + holdsContainer("*placeholder") + ")", operation, cycle)};
   }
   if (cIdentifier == "gtk_list_box_row_set_header") {
     // A header may move between rows of one list box, as header functions do.
     return {refusal("header && " + parentOf("*header") + " && " + parentOf("*header") + " != " + parentOf("self"),
-                    operation, "the header is already in another container")};
+                    operation, "the header is already in another container"),
+            refusal("header && (" + holdsContainer("*header") + ")", operation, cycle)};
   }
   if (cIdentifier == "gtk_list_box_bind_model") {
     // GTK turns the model away without a function to make its rows.

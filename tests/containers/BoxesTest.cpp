@@ -435,7 +435,12 @@ TEST(Boxes, AWidgetInAnotherContainerIsRefused) {
   const Gtk::Box outer = Gtk::boxNew(Gtk::OrientationVertical, 0);
   const Gtk::ListBox inner = listBoxWith({"i"});
   Gtk::containerAdd(outer, inner);
-  expectEachFails<Lumo::Base::Error>({{"listBoxPrepend", [&] { Gtk::listBoxPrepend(inner, outer); }}});
+  const Gtk::ListBoxRow innerRow = *Gtk::listBoxGetRowAtIndex(inner, 0);
+  expectEachFails<Lumo::Base::Error>({
+      {"listBoxPrepend", [&] { Gtk::listBoxPrepend(inner, outer); }},
+      {"listBoxSetPlaceholder", [&] { Gtk::listBoxSetPlaceholder(inner, outer); }},
+      {"listBoxRowSetHeader", [&] { Gtk::listBoxRowSetHeader(innerRow, outer); }},
+  });
   EXPECT_EQ(rowsOf(inner), "i");
 
   // The placeholder it has already is in the list box, and is refused too:

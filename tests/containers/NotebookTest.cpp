@@ -243,10 +243,10 @@ TEST(Notebook, KeybindingSignalsCarryTheirArgumentsAndAnswerGtk) {
   EXPECT_EQ(answer("change-current-page", 3), FALSE);
   EXPECT_EQ(answer("focus-tab", GTK_NOTEBOOK_TAB_LAST), TRUE);
   EXPECT_EQ(answer("focus-tab", 0xFFFFFFFFu), TRUE);
-  EXPECT_EQ(answer("reorder-tab", 6, 2), TRUE);
+  EXPECT_EQ(answer("reorder-tab", GTK_DIR_RIGHT, 2), TRUE);  // GTK reads a table by the direction
   g_signal_emit_by_name(cOf(notebook), "move-focus-out", GTK_DIR_DOWN);
   EXPECT_EQ(seen, (std::vector<std::string>{"select 1", "change -1", "change 3", "focus last 1", "focus -1",
-                                            "reorder to last 6", "out down 3"}));
+                                            "reorder to last 5", "out down 3"}));
 }
 
 TEST(Notebook, TheNotebookACreateWindowHandlerMakesOutlivesTheHandler) {
@@ -323,6 +323,8 @@ TEST(Notebook, AWidgetInAnotherContainerIsRefused) {
   expectEachFails<Lumo::Base::Error>({
       {"notebookPrependPage", [&] { Gtk::notebookPrependPage(notebook, holder, none); }},
       {"notebookAppendPageMenu", [&] { Gtk::notebookAppendPageMenu(notebook, label("x"), holder, none); }},
+      {"notebookSetTabLabel", [&] { Gtk::notebookSetTabLabel(notebook, page, holder); }},
+      {"notebookSetActionWidget", [&] { Gtk::notebookSetActionWidget(notebook, holder, Gtk::PackTypeStart); }},
   });
   EXPECT_EQ(Gtk::notebookGetNPages(notebook), 2);
 }

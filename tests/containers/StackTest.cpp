@@ -61,7 +61,20 @@ TEST(Stack, AChildAddedWithoutANameHasNone) {
   EXPECT_EQ(Gtk::stackGetVisibleChildName(stack), std::nullopt);
 }
 
+TEST(Stack, AWidgetHoldingTheStackIsRefused) {
+  // GTK would loop forever on a widget tree that holds itself.
+  const Gtk::Box holder = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  const Gtk::Stack stack = Gtk::stackNew();
+  Gtk::containerAdd(holder, stack);
+  expectEachFails<Lumo::Base::Error>({
+      {"stackAddNamed", [&] { Gtk::stackAddNamed(stack, holder, "h"); }},
+      {"stackAddTitled", [&] { Gtk::stackAddTitled(stack, stack, "s", "S"); }},
+  });
+  EXPECT_EQ(Gtk::stackGetChildByName(stack, "h"), std::nullopt);
+}
+
 TEST(Stack, TransitionsAndSizingSettings) {
+
   const Gtk::Stack stack = Gtk::stackNew();
   for (const auto type : {Gtk::StackTransitionTypeCrossfade, Gtk::StackTransitionTypeOverRightLeft,
                           Gtk::StackTransitionTypeNone}) {
