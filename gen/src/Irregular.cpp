@@ -115,7 +115,7 @@ std::vector<std::string> containerRefusals(const std::string& cIdentifier, const
             refusal("placeholder && (" + holdsContainer("*placeholder") + ")", operation, cycle)};
   }
   if (cIdentifier == "gtk_list_box_row_set_header") {
-    // A header may move between rows of one list box, as header functions do.
+    // A header function may give a row a header its list box holds already.
     return {refusal("header && " + parentOf("*header") + " && " + parentOf("*header") + " != " + parentOf("self"),
                     operation, "the header is already in another container"),
             refusal("header && (" + holdsContainer("*header") + ")", operation, cycle)};
