@@ -133,10 +133,11 @@ std::vector<std::string> containerRefusals(const std::string& cIdentifier, const
   return {};
 }
 
-// Containers that take a child through their own packing functions. GTK
-// records the child before it tries to adopt it: a widget that already has a
-// parent stays listed after it is gone, and the container itself, or a
-// widget holding it, makes a cycle that GTK crashes or loops forever on.
+// Containers that take a child: the common add and their own packing
+// functions. Several of these record the child before they try to adopt it:
+// a widget that already has a parent stays listed after it is gone. And
+// every one of them, given the container itself or a widget holding it,
+// makes a cycle that GTK crashes or loops forever on.
 struct PackedChild {
   std::string argument;
   bool optional;
@@ -148,6 +149,11 @@ struct PackedChild {
 
 const std::map<std::string, PackedChild>& packedChildren() {
   static const std::map<std::string, PackedChild> children = {
+      {"gtk_container_add", {"widget", false, "", ""}},
+      {"gtk_box_pack_start", {"child", false, "", ""}},
+      {"gtk_box_pack_end", {"child", false, "", ""}},
+      {"gtk_box_set_center_widget", {"widget", true, "gtk_box_get_center_widget", "GtkBox"}},
+      {"gtk_fixed_put", {"widget", false, "", ""}},
       {"gtk_grid_attach", {"child", false, "", ""}},
       {"gtk_grid_attach_next_to", {"child", false, "", ""}},
       {"gtk_table_attach", {"child", false, "", ""}},

@@ -1,5 +1,5 @@
-// The packing functions of the containers of rows, columns, panes and bars,
-// given a child GTK cannot adopt: one that already has a parent (GTK would
+// The common add and the packing functions of the boxes and containers of
+// rows, columns, panes and bars, given a child GTK cannot adopt: one that already has a parent (GTK would
 // list it without owning it and read it once it is gone), the container
 // itself, or a widget holding the container (a cycle GTK crashes or loops
 // forever on). Each is refused naming the operation; an ordinary child is
@@ -33,6 +33,16 @@ Packer packer(const char* operation, C (*make)(), void (*pack)(const C&, const G
 
 std::vector<Packer> packers() {
   return {
+      packer<Gtk::Container>("containerAdd", [] { return Gtk::Container(Gtk::frameNew(std::nullopt)); },
+                             [](const Gtk::Container& c, const Gtk::Widget& w) { Gtk::containerAdd(c, w); }),
+      packer<Gtk::Box>("boxPackStart", [] { return Gtk::boxNew(Gtk::OrientationHorizontal, 0); },
+                       [](const Gtk::Box& b, const Gtk::Widget& w) { Gtk::boxPackStart(b, w, true, true, 0); }),
+      packer<Gtk::Box>("boxPackEnd", [] { return Gtk::boxNew(Gtk::OrientationHorizontal, 0); },
+                       [](const Gtk::Box& b, const Gtk::Widget& w) { Gtk::boxPackEnd(b, w, false, false, 2); }),
+      packer<Gtk::Box>("boxSetCenterWidget", [] { return Gtk::boxNew(Gtk::OrientationVertical, 0); },
+                       [](const Gtk::Box& b, const Gtk::Widget& w) { Gtk::boxSetCenterWidget(b, w); }),
+      packer<Gtk::Fixed>("fixedPut", [] { return Gtk::fixedNew(); },
+                         [](const Gtk::Fixed& f, const Gtk::Widget& w) { Gtk::fixedPut(f, w, 3, 4); }),
       packer<Gtk::Grid>("gridAttach", [] { return Gtk::gridNew(); },
                         [](const Gtk::Grid& g, const Gtk::Widget& w) { Gtk::gridAttach(g, w, 0, 0, 1, 1); }),
       packer<Gtk::Grid>("gridAttachNextTo", [] { return Gtk::gridNew(); },
@@ -105,8 +115,14 @@ TEST(Packing, AChildGtkCannotAdoptIsRefusedNamingTheOperation) {
   }
 }
 
-// The two slots that keep their widget may be given it again, as in C.
+// The slots that keep their widget may be given it again, as in C.
 TEST(Packing, TheCurrentCustomTitleAndCentreWidgetMayBeSetAgain) {
+  const Gtk::Box box = Gtk::boxNew(Gtk::OrientationHorizontal, 0);
+  const Gtk::Label middle = Gtk::labelNew("middle");
+  Gtk::boxSetCenterWidget(box, middle);
+  Gtk::boxSetCenterWidget(box, middle);
+  EXPECT_EQ(Gtk::boxGetCenterWidget(box), std::optional<Gtk::Widget>(middle));
+
   const Gtk::HeaderBar bar = Gtk::headerBarNew();
   const Gtk::Label title = Gtk::labelNew("title");
   Gtk::headerBarSetCustomTitle(bar, title);
