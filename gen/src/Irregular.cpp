@@ -212,6 +212,62 @@ std::vector<std::string> packingRefusals(const std::string& cIdentifier, const s
   return checks;
 }
 
+// Operations that need the print context of a run. Outside a run GTK has
+// none: drawing calls through NULL, and ending a preview hands NULL to the
+// end-print handlers. A run that has not started or has finished shows in
+// its status; after an export GTK leaves the status at "generating data",
+// so that case cannot be told apart.
+bool needsRunContext(const std::string& cIdentifier) {
+  static const std::set<std::string> drawing = {
+      "gtk_print_operation_draw_page_finish",
+      "gtk_print_operation_preview_end_preview",
+      "gtk_print_operation_preview_render_page",
+  };
+  return among(drawing, cIdentifier);
+}
+
+// The condition that the print operation behind `self` is not running. A
+// preview of another class than GTK's print operation is left to itself.
+std::string printOperationNotRunning(const std::string& cIdentifier) {
+  const std::string instance = "Lumo::Base::unsafeManagedPtrCastPtr(self)";
+  const std::string status = "::gtk_print_operation_get_status((::GtkPrintOperation*)(" + instance + "))";
+  const std::string known = cIdentifier == "gtk_print_operation_draw_page_finish"
+                                ? status
+                                : "GTK_IS_PRINT_OPERATION(" + instance + ") ? " + status + " : GTK_PRINT_STATUS_PRINTING";
+  return "const ::GtkPrintStatus lumoStatus = " + known +
+         "; lumoStatus == GTK_PRINT_STATUS_INITIAL || lumoStatus == GTK_PRINT_STATUS_FINISHED || "
+         "lumoStatus == GTK_PRINT_STATUS_FINISHED_ABORTED";
+}
+
+// Operations of a tree view's accessible that look a cell up by climbing
+// from it to the view: GTK climbs without an end test, and for a cell of
+// another parent it loops for ever.
+bool climbsFromCell(const std::string& cIdentifier) {
+  static const std::set<std::string> climbing = {
+      "gtk_cell_accessible_parent_activate",
+      "gtk_cell_accessible_parent_edit",
+      "gtk_cell_accessible_parent_expand_collapse",
+      "gtk_cell_accessible_parent_get_cell_area",
+      "gtk_cell_accessible_parent_get_cell_extents",
+      "gtk_cell_accessible_parent_get_cell_position",
+      "gtk_cell_accessible_parent_get_child_index",
+      "gtk_cell_accessible_parent_get_column_header_cells",
+      "gtk_cell_accessible_parent_get_renderer_state",
+      "gtk_cell_accessible_parent_grab_focus",
+  };
+  return among(climbing, cIdentifier);
+}
+
+// Statements that refuse a cell whose accessible parents do not lead to the
+// tree view's accessible `self`.
+std::vector<std::string> cellOfThisParent(const std::string& operation) {
+  const std::string parent = "(::AtkObject*)(Lumo::Base::unsafeManagedPtrCastPtr(self))";
+  return {"::AtkObject* lumoAncestor = ::atk_object_get_parent((::AtkObject*)(Lumo::Base::unsafeManagedPtrCastPtr(cell)));",
+          "while (lumoAncestor && lumoAncestor != " + parent + ") lumoAncestor = ::atk_object_get_parent(lumoAncestor);",
+          refusal("!lumoAncestor && GTK_IS_TREE_VIEW_ACCESSIBLE(" + parent + ")", operation,
+                  "the cell does not belong to this parent")};
+}
+
 }  // namespace
 
 bool keepsList(const std::string& cIdentifier) {
@@ -244,6 +300,8 @@ bool refsObject(const std::string& cIdentifier) {
 bool outMayBeUnset(const std::string& cIdentifier, const std::string& parameter) {
   static const std::set<std::pair<std::string, std::string>> unset = {
       {"gtk_gradient_resolve", "resolved_gradient"},
+      // An application that did not register the file: GTK answers false.
+      {"gtk_recent_info_get_application_info", "app_exec"},
   };
   return unset.count({cIdentifier, parameter}) != 0;
 }
@@ -371,6 +429,11 @@ std::vector<std::string> refusals(const std::string& cIdentifier, const std::str
             "Lumo::Base::unsafeManagedPtrCastPtr(self))), -1);",
             refusal("startOffset > lumoCharacters || endOffset > lumoCharacters", operation,
                     "an offset lies beyond the label's text")};
+  }
+  if (climbsFromCell(cIdentifier)) return cellOfThisParent(operation);
+  if (needsRunContext(cIdentifier)) {
+    return {refusal(printOperationNotRunning(cIdentifier), operation,
+                    "the print operation is not running: it has not started or has finished")};
   }
   return {};
 }

@@ -86,6 +86,10 @@ TEST(RecentInfo, RecordReadsBackWhatWasRegistered) {
   EXPECT_EQ(exec, "lumo-test " + uri);  // GTK expands the URI placeholder
   EXPECT_EQ(count, 1u);
   EXPECT_GT(stamp, 0);
+  // For an application that did not register the file GTK answers false
+  // and writes nothing: no command line, no count, no time.
+  EXPECT_EQ(Gtk::recentInfoGetApplicationInfo(*info, "other"),
+            std::make_tuple(false, std::optional<std::string>(), 0u, 0l));
   // A second lookup gives an equal record of its own.
   EXPECT_TRUE(Gtk::recentInfoMatch(*info, *Gtk::recentManagerLookupItem(manager, uri)));
 }

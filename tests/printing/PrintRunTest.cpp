@@ -1,0 +1,91 @@
+// Print operations in a run: exported to a PDF in a scratch folder or
+// previewed by the test itself on a surface of its own, so that nothing
+// reaches a printer or a window. The calls that draw through the run's
+// context are refused outside it.
+#include <gtest/gtest.h>
+#include <cairo.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "../choosers/ChoosersFixture.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+using namespace Choosers;
+
+// Runs the main loop until `done` holds, or a bounded number of rounds.
+template <class Done>
+void iterateUntil(Done done) {
+  for (int round = 0; round < 1000 && !done(); ++round) gtk_main_iteration_do(FALSE);
+}
+
+// A cairo context over an image of its own, for a preview the application
+// draws itself.
+Lumo::Cairo::Context imageContext() {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 64, 64);
+  cairo_t* cr = cairo_create(surface);
+  cairo_surface_destroy(surface);
+  return lb::wrapBoxed<Lumo::Cairo::Context>(cr);
+}
+
+void expectRefusedOutsideARun(const Gtk::PrintOperation& operation) {
+  expectEachFails<lb::Error>(
+      {{"printOperationDrawPageFinish", [&] { Gtk::printOperationDrawPageFinish(operation); }},
+       {"printOperationPreviewRenderPage", [&] { Gtk::printOperationPreviewRenderPage(operation, 0); }},
+       {"printOperationPreviewEndPreview", [&] { Gtk::printOperationPreviewEndPreview(operation); }}});
+}
+
+TEST(PrintOperation, CallsThatDrawAreRefusedBeforeTheRun) {
+  const Gtk::PrintOperation operation = Gtk::printOperationNew();
+  int ended = 0;
+  Gtk::onPrintOperationEndPrint(operation, [&](const Gtk::PrintContext&) { ++ended; });
+  expectRefusedOutsideARun(operation);
+  // Nothing reached GTK: the operation is still unused and can run.
+  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(Gtk::printOperationGetStatus(operation), Gtk::PrintStatusInitial);
+}
+
+TEST(PrintOperation, APreviewRendersPagesUntilItEnds) {
+  const Gtk::PrintOperation operation = Gtk::printOperationNew();
+  Gtk::printOperationSetNPages(operation, 3);
+  std::vector<std::int32_t> drawn;
+  Gtk::onPrintOperationDrawPage(operation,
+                                [&](const Gtk::PrintContext&, std::int32_t page) { drawn.push_back(page); });
+  std::optional<Gtk::PrintOperationResult> result;
+  Gtk::onPrintOperationDone(operation, [&](Gtk::PrintOperationResult r) { result = r; });
+  // The run waits for the preview to end; the preview's pages are drawn
+  // once it is ready.
+  std::optional<Gtk::PrintOperationPreview> kept;
+  Gtk::onPrintOperationPreview(operation, [&](const Gtk::PrintOperationPreview& preview,
+                                              const Gtk::PrintContext& context,
+                                              const std::optional<Gtk::Window>& parent) {
+    EXPECT_FALSE(parent);
+    Gtk::printContextSetCairoContext(context, imageContext(), 72, 72);
+    Gtk::onPrintOperationPreviewReady(preview, [](const Gtk::PrintOperationPreview& preview,
+                                                 const Gtk::PrintContext&) {
+      Gtk::printOperationPreviewRenderPage(preview, 2);
+      Gtk::printOperationPreviewRenderPage(preview, 0);
+      EXPECT_TRUE(Gtk::printOperationPreviewIsSelected(preview, 1));
+      EXPECT_FALSE(Gtk::printOperationPreviewIsSelected(preview, 3));
+      Gtk::printOperationPreviewEndPreview(preview);
+    });
+    kept = preview;
+    return true;
+  });
+  Gtk::printOperationRun(operation, Gtk::PrintOperationActionPreview, std::nullopt);
+  iterateUntil([&] { return result.has_value(); });
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(cOf(*kept), static_cast<void*>(cOf(operation)));
+  EXPECT_EQ(drawn, (std::vector<std::int32_t>{2, 0}));
+  EXPECT_EQ(result, Gtk::PrintOperationResultApply);
+  EXPECT_EQ(Gtk::printOperationGetStatus(operation), Gtk::PrintStatusFinished);
+  // The run's context is gone: what would draw through it is refused.
+  expectRefusedOutsideARun(operation);
+  EXPECT_EQ(drawn.size(), 2u);
+}
+
+}  // namespace
