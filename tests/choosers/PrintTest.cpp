@@ -3,8 +3,10 @@
 // there: nothing reaches a printer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ChoosersFixture.hpp"
@@ -59,6 +61,40 @@ TEST(PrintSettings, FilesRoundTripAndBadFilesRaiseGtksError) {
   EXPECT_THROW(Gtk::printSettingsNewFromFile(scratch.file("missing.ini")), lb::GError);
   EXPECT_THROW(Gtk::printSettingsToFile(settings, scratch.file("no/such/folder.ini")), lb::GError);
   EXPECT_THROW(Gtk::pageSetupNewFromFile(scratch.file("missing.ini")), lb::GError);
+}
+
+TEST(PrintSettings, PageRangesKeysAndKeyFileGroups) {
+  const Gtk::PrintSettings settings = Gtk::printSettingsNew();
+  // Without ranges GTK gives no array: the getter fails naming itself.
+  expectEachFails<lb::NullResultError>(
+      {{"printSettingsGetPageRanges", [&] { Gtk::printSettingsGetPageRanges(settings); }}});
+  std::vector<Gtk::PageRange> ranges;
+  for (const auto& [start, end] : {std::pair{0, 2}, std::pair{9, 7}, std::pair{5, 5}}) {
+    ranges.push_back(Gtk::newZeroPageRange());
+    Gtk::setPageRangeStart(ranges.back(), start);
+    Gtk::setPageRangeEnd(ranges.back(), end);
+  }
+  Gtk::printSettingsSetPageRanges(settings, ranges);
+  std::vector<std::pair<int, int>> back;
+  for (const Gtk::PageRange& range : Gtk::printSettingsGetPageRanges(settings)) {
+    back.emplace_back(Gtk::getPageRangeStart(range), Gtk::getPageRangeEnd(range));
+  }
+  // GTK keeps them in the order given, a reversed one included.
+  EXPECT_EQ(back, (std::vector<std::pair<int, int>>{{0, 2}, {9, 7}, {5, 5}}));
+
+  Gtk::printSettingsSetNCopies(settings, 2);
+  std::vector<std::string> keys;
+  Gtk::printSettingsForeach(settings, [&](const std::string& key, const std::string&) { keys.push_back(key); });
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"n-copies", "page-ranges"}));
+
+  const auto keyFile = lb::wrapBoxed<Lumo::GLib::KeyFile>(g_key_file_new());
+  Gtk::printSettingsToKeyFile(settings, keyFile, "Lumo");
+  EXPECT_EQ(Gtk::printSettingsGetNCopies(Gtk::printSettingsNewFromKeyFile(keyFile, "Lumo")), 2);
+  // Without a group GTK reads its own, which this key file lacks.
+  EXPECT_THROW(Gtk::printSettingsNewFromKeyFile(keyFile, std::nullopt), lb::GError);
+  EXPECT_THROW(Gtk::paperSizeNewFromKeyFile(lb::wrapBoxed<Lumo::GLib::KeyFile>(g_key_file_new()), std::nullopt),
+               lb::GError);
 }
 
 TEST(PageSetup, OrientationMarginsPaperAndFiles) {

@@ -120,6 +120,32 @@ TEST(RecentFilter, RulesAndNeededFields) {
   }
 }
 
+TEST(RecentFilter, ACustomRuleReadsTheFieldsAndDecides) {
+  const Gtk::RecentFilter filter = Gtk::recentFilterNew();
+  std::vector<std::string> seen;
+  Gtk::recentFilterAddCustom(filter, {Gtk::RecentFilterFlagsUri, Gtk::RecentFilterFlagsMimeType},
+                             [&](const Gtk::RecentFilterInfo& info) {
+                               seen.push_back(Gtk::getRecentFilterInfoUri(info).value_or("none"));
+                               return Gtk::getRecentFilterInfoMimeType(info) == "text/plain";
+                             });
+  EXPECT_EQ(Gtk::recentFilterGetNeeded(filter),
+            (std::vector<Gtk::RecentFilterFlags>{Gtk::RecentFilterFlagsUri, Gtk::RecentFilterFlagsMimeType}));
+  struct Case {
+    const char* uri;
+    const char* mimeType;
+    bool passes;
+  };
+  for (const Case& c : {Case{"file:///a.txt", "text/plain", true}, Case{"file:///b.png", "image/png", false}}) {
+    SCOPED_TRACE(c.uri);
+    GtkRecentFilterInfo info{};
+    info.contains = static_cast<GtkRecentFilterFlags>(GTK_RECENT_FILTER_URI | GTK_RECENT_FILTER_MIME_TYPE);
+    info.uri = c.uri;
+    info.mime_type = c.mimeType;
+    EXPECT_EQ(Gtk::recentFilterFilter(filter, lb::viewPtr<Gtk::RecentFilterInfo>(&info)), c.passes);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"file:///a.txt", "file:///b.png"}));
+}
+
 TEST(RecentChooser, SelectionLimitAndFilterOverTheScratchManager) {
   const ScratchFolder scratch;
   const Gtk::RecentManager manager = scratchManager(scratch);

@@ -88,4 +88,39 @@ TEST(PrintOperation, APreviewRendersPagesUntilItEnds) {
   EXPECT_EQ(drawn.size(), 2u);
 }
 
+TEST(PrintContext, AnExportLendsItsContextToTheDrawingHandlers) {
+  const ScratchFolder scratch;
+  const Gtk::PrintOperation operation = Gtk::printOperationNew();
+  Gtk::printOperationSetNPages(operation, 2);
+  Gtk::printOperationSetExportFilename(operation, scratch.file("out.pdf"));
+  // What a handler does to the page setup it is given reaches GTK's own.
+  Gtk::onPrintOperationRequestPageSetup(operation, [](const Gtk::PrintContext&, std::int32_t page,
+                                                      const Gtk::PageSetup& setup) {
+    if (page == 1) Gtk::pageSetupSetOrientation(setup, Gtk::PageOrientationLandscape);
+  });
+  std::vector<bool> wide;
+  std::optional<Gtk::PrintContext> kept;
+  Gtk::onPrintOperationDrawPage(operation, [&](const Gtk::PrintContext& context, std::int32_t) {
+    wide.push_back(Gtk::printContextGetWidth(context) > Gtk::printContextGetHeight(context));
+    EXPECT_EQ(refCount(cOf(Gtk::printContextCreatePangoLayout(context))), 1u);
+    EXPECT_EQ(refCount(cOf(Gtk::printContextCreatePangoContext(context))), 1u);
+    const Lumo::Pango::FontMap fonts = Gtk::printContextGetPangoFontmap(context);
+    const unsigned held = refCount(cOf(fonts));
+    EXPECT_EQ(refCount(cOf(Gtk::printContextGetPangoFontmap(context))), held + 1);
+    EXPECT_EQ(refCount(cOf(fonts)), held);
+    // A PDF has no hard margins: GTK answers false.
+    EXPECT_FALSE(std::get<0>(Gtk::printContextGetHardMargins(context)));
+    cairo_rectangle(cOf(Gtk::printContextGetCairoContext(context)), 10, 10, 20, 20);
+    kept = context;
+  });
+  EXPECT_EQ(Gtk::printOperationRun(operation, Gtk::PrintOperationActionExport, std::nullopt),
+            Gtk::PrintOperationResultApply);
+  EXPECT_EQ(wide, (std::vector<bool>{false, true}));
+  Gtk::printOperationGetError(operation);  // no error was stored
+  // A context kept from a handler stays usable after the run.
+  ASSERT_TRUE(kept);
+  EXPECT_GT(Gtk::printContextGetWidth(*kept), 0);
+  EXPECT_EQ(Gtk::pageSetupGetOrientation(Gtk::printContextGetPageSetup(*kept)), Gtk::PageOrientationLandscape);
+}
+
 }  // namespace
