@@ -337,6 +337,11 @@ bool viewsResult(const std::string& cIdentifier) {
 std::vector<std::string> refusals(const std::string& cIdentifier, const std::string& operation) {
   if (auto own = containerRefusals(cIdentifier, operation); !own.empty()) return own;
   if (auto checks = packingRefusals(cIdentifier, operation); !checks.empty()) return checks;
+  if (climbsFromCell(cIdentifier)) return cellOfThisParent(operation);
+  if (needsRunContext(cIdentifier)) {
+    return {refusal(printOperationNotRunning(cIdentifier), operation,
+                    "the print operation is not running: it has not started or has finished")};
+  }
   if (cIdentifier == "gtk_editable_get_chars") {
     // GTK asks GLib for a block of negative size, and GLib aborts.
     return {refusal("endPos >= 0 && startPos > endPos", operation, "the start position lies after the end position")};
@@ -429,11 +434,6 @@ std::vector<std::string> refusals(const std::string& cIdentifier, const std::str
             "Lumo::Base::unsafeManagedPtrCastPtr(self))), -1);",
             refusal("startOffset > lumoCharacters || endOffset > lumoCharacters", operation,
                     "an offset lies beyond the label's text")};
-  }
-  if (climbsFromCell(cIdentifier)) return cellOfThisParent(operation);
-  if (needsRunContext(cIdentifier)) {
-    return {refusal(printOperationNotRunning(cIdentifier), operation,
-                    "the print operation is not running: it has not started or has finished")};
   }
   return {};
 }

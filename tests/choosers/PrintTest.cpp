@@ -97,6 +97,19 @@ TEST(PrintSettings, PageRangesKeysAndKeyFileGroups) {
                lb::GError);
 }
 
+TEST(PrintSettings, VariantsOfAnotherTypeGiveNothing) {
+  // GTK turns a variant that is no dictionary away with NULL: each
+  // constructor fails naming itself.
+  const lb::GVariant text = lb::newGVariantFromPtr(g_variant_new_string("lumo"));
+  expectEachFails<lb::NullResultError>(
+      {{"printSettingsNewFromGvariant", [&] { Gtk::printSettingsNewFromGvariant(text); }},
+       {"pageSetupNewFromGvariant", [&] { Gtk::pageSetupNewFromGvariant(text); }},
+       {"paperSizeNewFromGvariant", [&] { Gtk::paperSizeNewFromGvariant(text); }}});
+  // An empty dictionary is a page setup of GTK's defaults.
+  const Gtk::PageSetup setup = Gtk::pageSetupNewFromGvariant(lb::newGVariantFromPtr(g_variant_new("a{sv}", nullptr)));
+  EXPECT_EQ(Gtk::pageSetupGetOrientation(setup), Gtk::PageOrientationPortrait);
+}
+
 TEST(PageSetup, OrientationMarginsPaperAndFiles) {
   const ScratchFolder scratch;
   const Gtk::PageSetup setup = Gtk::pageSetupNew();

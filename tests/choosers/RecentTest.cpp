@@ -30,8 +30,12 @@ void addTextFile(const Gtk::RecentManager& manager, const std::string& uri) {
   Gtk::setRecentDataAppName(data, text("lumo-test"));
   Gtk::setRecentDataAppExec(data, text("lumo-test %u"));
   Gtk::setRecentDataDisplayName(data, text("Notes"));
-  const char* groups[] = {"lumo", nullptr};
-  Gtk::setRecentDataGroups(data, const_cast<char**>(groups));
+  // GTK tests the first byte of the group list's first pointer instead of
+  // the pointer and drops every group when that byte is zero: the text lies
+  // at an address whose low byte is not.
+  alignas(16) static char lumo[] = "-lumo";
+  char* groups[] = {lumo + 1, nullptr};
+  Gtk::setRecentDataGroups(data, groups);
   ASSERT_TRUE(Gtk::recentManagerAddFull(manager, uri, data));
 }
 
