@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "../choosers/ChoosersFixture.hpp"
@@ -86,6 +87,39 @@ TEST(PrintOperation, APreviewRendersPagesUntilItEnds) {
   // The run's context is gone: what would draw through it is refused.
   expectRefusedOutsideARun(operation);
   EXPECT_EQ(drawn.size(), 2u);
+}
+
+TEST(PrintOperation, AFailedOrCancelledExportEndsTheRun) {
+  const ScratchFolder scratch;
+  struct Case {
+    const char* name;
+    std::string file;
+    bool cancelWhileDrawing;
+    Gtk::PrintOperationResult result;
+  };
+  for (const Case& c : {Case{"unwritable", scratch.file("no/such/folder.pdf"), false, Gtk::PrintOperationResultError},
+                        Case{"cancelled", scratch.file("out.pdf"), true, Gtk::PrintOperationResultCancel}}) {
+    SCOPED_TRACE(c.name);
+    const Gtk::PrintOperation operation = Gtk::printOperationNew();
+    Gtk::printOperationSetNPages(operation, 2);
+    Gtk::printOperationSetExportFilename(operation, c.file);
+    Gtk::onPrintOperationDrawPage(operation, [&](const Gtk::PrintOperation& self, const Gtk::PrintContext&,
+                                                 std::int32_t) {
+      if (c.cancelWhileDrawing) Gtk::printOperationCancel(self);
+    });
+    std::optional<Gtk::PrintOperationResult> done;
+    Gtk::onPrintOperationDone(operation, [&](Gtk::PrintOperationResult r) { done = r; });
+    // GTK's error is raised instead of a result; a cancelled run answers.
+    std::optional<Gtk::PrintOperationResult> result;
+    try {
+      result = Gtk::printOperationRun(operation, Gtk::PrintOperationActionExport, std::nullopt);
+    } catch (const lb::GError&) {
+    }
+    EXPECT_EQ(result, c.cancelWhileDrawing ? std::optional(c.result) : std::nullopt);
+    EXPECT_EQ(done, c.result);
+    EXPECT_EQ(Gtk::printOperationGetStatus(operation), Gtk::PrintStatusFinishedAborted);
+    expectRefusedOutsideARun(operation);
+  }
 }
 
 TEST(PrintContext, AnExportLendsItsContextToTheDrawingHandlers) {
