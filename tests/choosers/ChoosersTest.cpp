@@ -165,8 +165,8 @@ TEST(FileChooser, NativeLabelsAreSetAndCleared) {
       Gtk::fileChooserNativeNew(std::nullopt, std::nullopt, Gtk::FileChooserActionOpen, std::nullopt, "");
   EXPECT_EQ(Gtk::fileChooserNativeGetAcceptLabel(native), std::nullopt);
   EXPECT_EQ(Gtk::fileChooserNativeGetCancelLabel(native), "");
-  Gtk::fileChooserNativeSetAcceptLabel(native, "_\xc3\x96ffnen");
-  EXPECT_EQ(Gtk::fileChooserNativeGetAcceptLabel(native), "_\xc3\x96ffnen");
+  Gtk::fileChooserNativeSetAcceptLabel(native, "_\xc3\x96" "ffnen");
+  EXPECT_EQ(Gtk::fileChooserNativeGetAcceptLabel(native), "_\xc3\x96" "ffnen");
   Gtk::fileChooserNativeSetCancelLabel(native, std::nullopt);
   EXPECT_EQ(Gtk::getFileChooserNativeCancelLabel(native), std::nullopt);
   Gtk::clearFileChooserNativeAcceptLabel(native);
