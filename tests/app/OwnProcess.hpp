@@ -18,7 +18,21 @@ namespace LumoAppTest {
 // Exit status of a child that could not reach the X server it was given:
 // under load Xvfb refuses some connections of a burst, so the case runs again.
 inline constexpr int noDisplayStatus = 77;
-inline constexpr int attempts = 5;
+inline constexpr int attempts = 50;
+
+// Whether the child was given an X server but holds no connection to it.
+inline bool displayRefused() {
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && *display != '\0' && gdk_display_get_default() == nullptr;
+}
+
+// gtk_init ends the process with exit(1) when it cannot open the display:
+// that too is a refused connection, not a failed case.
+inline void exitRefusedAsNoDisplay() {
+  if (!displayRefused()) return;
+  std::cout << "(the X server refused the connection; trying again)" << std::endl;
+  std::_Exit(noDisplayStatus);
+}
 
 template <class Case>
 int runChild(Case& body) {
@@ -26,6 +40,7 @@ int runChild(Case& body) {
   const pid_t child = ::fork();
   if (child == -1) return -1;
   if (child == 0) {
+    std::atexit(exitRefusedAsNoDisplay);
     int status = 0;
     try {
       body();
@@ -34,8 +49,7 @@ int runChild(Case& body) {
       std::cout << "unexpected exception: " << e.what() << "\n";
       status = 2;
     }
-    const char* display = std::getenv("DISPLAY");
-    if (status != 0 && display != nullptr && *display != '\0' && gdk_display_get_default() == nullptr) {
+    if (status != 0 && displayRefused()) {
       std::cout << "(the X server refused the connection; trying again)\n";
       status = noDisplayStatus;
     }
@@ -50,7 +64,10 @@ int runChild(Case& body) {
 template <class Case>
 void inOwnProcess(Case&& body) {
   int status = noDisplayStatus;
-  for (int attempt = 0; attempt < attempts && status == noDisplayStatus; ++attempt) status = runChild(body);
+  for (int attempt = 0; attempt < attempts && status == noDisplayStatus; ++attempt) {
+    if (attempt > 0) g_usleep(100 * 1000);  // time for a busy server to catch up
+    status = runChild(body);
+  }
   EXPECT_EQ(status, 0) << "the child process failed";
 }
 

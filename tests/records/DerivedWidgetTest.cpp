@@ -40,7 +40,6 @@ GType derivedWidgetType() {
 }
 
 TEST(DerivedWidget, GtkCallsTheReplacedSlot) {
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(g_object_new(derivedWidgetType(), nullptr)));
   EXPECT_TRUE(parentHadWidth);  // GtkWidget's own slot was there to read
 
@@ -69,7 +68,6 @@ TEST(DerivedWidget, GtkCallsTheReplacedSlot) {
 }
 
 TEST(ClassRecord, ChildPropertiesOfARealContainerClass) {
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   auto* klass = static_cast<GtkContainerClass*>(g_type_class_ref(GTK_TYPE_BOX));
   const ContainerClass box = Lumo::Base::viewPtr<ContainerClass>(klass);
   EXPECT_TRUE(containerClassFindChildProperty(box, "expand").has_value());

@@ -165,7 +165,6 @@ TEST(Fields, PointersAndTexts) {
 
 // GObject's class structures embedded in a record read as copies of their own.
 TEST(Fields, EmbeddedClassStructuresAreCopies) {
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   auto* klass = static_cast<GtkWidgetClass*>(g_type_class_ref(GTK_TYPE_LABEL));
   const WidgetClass view = Lumo::Base::viewPtr<WidgetClass>(klass);
   const auto parent = Lumo::Base::get(view, widgetClass_parentClass);
@@ -188,7 +187,6 @@ TEST(Fields, EmbeddedClassStructuresAreCopies) {
 void activateNothing() {}
 
 TEST(Fields, ClosureOfAnAcceleratorEntry) {
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   GtkAccelGroup* group = gtk_accel_group_new();
   GClosure* closure = g_cclosure_new(G_CALLBACK(activateNothing), nullptr, nullptr);
   gtk_accel_group_connect(group, GDK_KEY_q, GDK_CONTROL_MASK, GtkAccelFlags(0), closure);

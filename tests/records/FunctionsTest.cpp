@@ -19,7 +19,6 @@ using namespace Lumo::Gtk;
 // The arguments reach GTK as a list of the records' own structures, which
 // GTK copies into the signal it binds to the key; the wrappers keep theirs.
 TEST(RecordFunctions, BindingEntryAddSignallHandsGtkTheArguments) {
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   const BindingSet set = Lumo::Base::viewPtr<BindingSet>(gtk_binding_set_new("LumoRecordsFunctions"));
   const BindingArg count = newZeroBindingArg();
   setBindingArgArgType(count, G_TYPE_LONG);
@@ -56,7 +55,6 @@ TEST(RecordFunctions, BindingEntryAddSignallHandsGtkTheArguments) {
 
 // A parser fills the caller's own GValue and answers with GTK's boolean.
 TEST(RecordFunctions, RcPropertyParserFillsTheCallersValue) {
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   const auto pspec =
       Lumo::Base::newGParamSpecFromPtr(g_param_spec_boxed("border", "", "", GTK_TYPE_BORDER, G_PARAM_READABLE));
   auto* cValue = g_new0(GValue, 1);

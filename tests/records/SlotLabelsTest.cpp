@@ -78,7 +78,6 @@ GType slotBoxType() {
 }
 
 TEST(SlotLabels, GtkCallsTheHandlersSetByLabel) {
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   GtkWidget* box = GTK_WIDGET(g_object_ref_sink(g_object_new(slotBoxType(), nullptr)));
   gtk_widget_show(box);
   const WidgetClass widgetClass = Lumo::Base::viewPtr<WidgetClass>(GTK_WIDGET_GET_CLASS(box));
@@ -140,7 +139,6 @@ int detachedRuns = 0;
 // handler is adapted first, and clearing through the label empties the slot
 // but leaves the adapted pointer valid.
 TEST(SlotLabels, SetAndClearOnZeroRecords) {
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
   const ContainerClass container = newZeroContainerClass();
   EXPECT_FALSE(get(container, containerClass_add).has_value());
   set(container, containerClass_add = addNothing);

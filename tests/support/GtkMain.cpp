@@ -1,6 +1,7 @@
 // The main function of the test programs that need a running GTK: starts GTK
 // through the binding once before the tests run (listing the tests needs no
 // display).
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,10 +17,12 @@ class GtkStarted : public ::testing::Environment {
   explicit GtkStarted(std::string program) : program_(std::move(program)) {}
 
   // Under load Xvfb refuses some connections of a burst; GTK tries to open
-  // the display again on a later call.
+  // the display again on a later call. The pauses give a busy server time
+  // to take the connection (up to ten seconds in all).
   void SetUp() override {
     bool started = false;
-    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+    for (int attempt = 0; attempt < 100 && !started; ++attempt) {
+      if (attempt > 0) g_usleep(100 * 1000);
       started = std::get<0>(Lumo::Gtk::initCheck(std::vector<std::string>{program_}));
     }
     ASSERT_TRUE(started) << "no display: run the tests under xvfb-run";
