@@ -58,15 +58,54 @@ Pixels pixelsIn(GdkPixbuf* image, const Region& region) {
   return p;
 }
 
-void showAndDraw(const Window& window) {
+// Counts the paints of a window. GTK holds back a toplevel's first paint
+// until the X server reports the window mapped, and a busy server reports it
+// late: a capture waits for a paint, not for a frame of the clock.
+class Paints {
+ public:
+  explicit Paints(const Window& window) : widget_(GTK_WIDGET(Lumo::Base::unsafeManagedPtrCastPtr(window))) {
+    handler_ = g_signal_connect_after(widget_, "draw", G_CALLBACK(countPaint), &count_);
+  }
+  ~Paints() { g_signal_handler_disconnect(widget_, handler_); }
+  Paints(const Paints&) = delete;
+  Paints& operator=(const Paints&) = delete;
+
+  // Runs the main loop until the window is painted after the paints seen
+  // so far (for ten seconds at most), then until nothing is pending.
+  void waitForNext() {
+    const int seen = count_;
+    const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+    while (count_ == seen && g_get_monotonic_time() < deadline) {
+      if (eventsPending()) {
+        mainIterationDo(false);
+      } else {
+        g_usleep(1000);
+      }
+    }
+    ASSERT_GT(count_, seen) << "the window was not painted";
+    while (eventsPending()) mainIteration();
+  }
+
+ private:
+  static gboolean countPaint(GtkWidget*, cairo_t*, gpointer count) {
+    ++*static_cast<int*>(count);
+    return FALSE;
+  }
+
+  GtkWidget* widget_;
+  gulong handler_ = 0;
+  int count_ = 0;
+};
+
+void showAndDraw(const Window& window, Paints& paints) {
   widgetShowAll(window);
-  testWidgetWaitForDraw(window);
-  while (eventsPending()) mainIteration();
+  paints.waitForNext();
 }
 
 TEST(Screenshot, TheExampleWindowShowsItsWidgets) {
   const LumoExample::ExampleWindow w = LumoExample::buildExampleWindow();
-  showAndDraw(w.window);
+  Paints paints(w.window);
+  showAndDraw(w.window, paints);
   GdkPixbuf* image = capture(w.window, LUMO_SCREENSHOT_DIR "/example-window.png");
   ASSERT_NE(image, nullptr);
   EXPECT_GE(gdk_pixbuf_get_width(image), 320);
@@ -92,11 +131,11 @@ TEST(Screenshot, TheExampleWindowShowsItsWidgets) {
 
 TEST(Screenshot, CheckingTheCheckButtonChangesItsPixels) {
   const LumoExample::ExampleWindow w = LumoExample::buildExampleWindow();
-  showAndDraw(w.window);
+  Paints paints(w.window);
+  showAndDraw(w.window, paints);
   GdkPixbuf* before = capture(w.window, LUMO_SCREENSHOT_DIR "/example-unchecked.png");
   toggleButtonSetActive(w.shout, true);
-  testWidgetWaitForDraw(w.window);
-  while (eventsPending()) mainIteration();
+  paints.waitForNext();
   GdkPixbuf* after = capture(w.window, LUMO_SCREENSHOT_DIR "/example-checked.png");
   ASSERT_NE(before, nullptr);
   ASSERT_NE(after, nullptr);
