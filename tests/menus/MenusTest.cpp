@@ -218,6 +218,22 @@ TEST(Menu, PositionFunctionServesEveryRepositioning) {
   Gtk::widgetDestroy(window);
 }
 
+// Selecting a menu bar item pops its submenu up under a pointer and keyboard
+// grab. While another client of the X server holds a grab, GTK's fails and it
+// takes the submenu down again at once: select again until the grab is ours
+// (for ten seconds at most).
+void selectUnderGrab(const Gtk::MenuShell& bar, const Gtk::MenuItem& item, const Gtk::Menu& submenu) {
+  const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  Gtk::menuShellSelectItem(bar, item);
+  while (gtk_menu_shell_get_parent_shell(GTK_MENU_SHELL(cOf(submenu))) == nullptr &&
+         g_get_monotonic_time() < deadline) {
+    Gtk::menuShellDeselect(bar);
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    g_usleep(10 * 1000);
+    Gtk::menuShellSelectItem(bar, item);
+  }
+}
+
 TEST(MenuShell, SelectionAndDeactivation) {
   const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
   const Gtk::MenuBar bar = Gtk::menuBarNew();
@@ -228,7 +244,7 @@ TEST(MenuShell, SelectionAndDeactivation) {
   Gtk::menuShellAppend(bar, file);
   Gtk::widgetShowAll(window);
 
-  Gtk::menuShellSelectItem(bar, file);
+  selectUnderGrab(bar, file, submenu);
   EXPECT_EQ(Gtk::menuShellGetSelectedItem(bar), file);
   EXPECT_EQ(Gtk::menuShellGetParentShell(submenu), bar);
   int deactivations = 0;
