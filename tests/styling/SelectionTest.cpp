@@ -10,7 +10,7 @@ using Styling::cOf;
 namespace {
 
 TEST(Clipboard, TextSetIsReadBackAndClearedByItsOwner) {
-  const Gtk::Clipboard clipboard = Gtk::clipboardGet(atom("CLIPBOARD"));
+  const Gtk::Clipboard clipboard = Styling::ownClipboard();
   const struct {
     const char* text;
     int length;
@@ -30,7 +30,7 @@ TEST(Clipboard, TextSetIsReadBackAndClearedByItsOwner) {
 }
 
 TEST(Clipboard, ContentsComeAsSelectionDataOfTheirTarget) {
-  const Gtk::Clipboard clipboard = Gtk::clipboardGet(atom("CLIPBOARD"));
+  const Gtk::Clipboard clipboard = Styling::ownClipboard();
   Gtk::clipboardSetText(clipboard, "payload", -1);
   const std::optional<Gtk::SelectionData> data = Gtk::clipboardWaitForContents(clipboard, atom("UTF8_STRING"));
   ASSERT_TRUE(data.has_value());
@@ -45,7 +45,7 @@ TEST(Clipboard, ContentsComeAsSelectionDataOfTheirTarget) {
 }
 
 TEST(Clipboard, AbsentContentsAreAbsent) {
-  const Gtk::Clipboard clipboard = Gtk::clipboardGet(atom("CLIPBOARD"));
+  const Gtk::Clipboard clipboard = Styling::ownClipboard();
   Gtk::clipboardClear(clipboard);
   Gtk::clipboardSetText(clipboard, "x", -1);
   EXPECT_FALSE(Gtk::clipboardWaitForContents(clipboard, atom("image/png")).has_value());
@@ -54,7 +54,7 @@ TEST(Clipboard, AbsentContentsAreAbsent) {
 }
 
 TEST(SelectionData, WritersAndReadersAgree) {
-  const Gtk::Clipboard clipboard = Gtk::clipboardGet(atom("CLIPBOARD"));
+  const Gtk::Clipboard clipboard = Styling::ownClipboard();
   Gtk::clipboardSetText(clipboard, "seed", -1);
   const Gtk::SelectionData data = *Gtk::clipboardWaitForContents(clipboard, atom("UTF8_STRING"));
 

@@ -1,12 +1,15 @@
 // What the styling and input tests share: the C pointer behind a wrapper, a
-// reference count, an interned atom, and the check that a call fails naming
+// reference count, an interned atom, a clipboard of the test's own, and the check that a call fails naming
 // its operation.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <unistd.h>
+
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,14 @@ auto* cOf(const W& wrapper) {
 inline unsigned refCount(const void* object) { return G_OBJECT(object)->ref_count; }
 
 inline Lumo::Gdk::Atom atom(const char* name) { return Lumo::Base::newPtr<Lumo::Gdk::Atom>(gdk_atom_intern(name, FALSE)); }
+
+// A clipboard on a selection no other client of the X server uses: tests
+// running beside this one take CLIPBOARD whenever they set it, and a reader
+// then waits on their process instead of this one.
+inline Lumo::Gtk::Clipboard ownClipboard() {
+  const std::string name = "LUMO_TEST_SELECTION_" + std::to_string(::getpid());
+  return Lumo::Gtk::clipboardGet(atom(name.c_str()));
+}
 
 // Calls that must each fail with an E naming the operation they are paired with.
 using NamedCalls = std::vector<std::pair<const char*, std::function<void()>>>;
