@@ -334,6 +334,12 @@ bool viewsResult(const std::string& cIdentifier) {
   return among(viewed, cIdentifier);
 }
 
+bool listHoldsNull(const std::string& cIdentifier) {
+  // GTK names the pointer's sequence by NULL, beside the touch sequences.
+  static const std::set<std::string> holding = {"gtk_gesture_get_sequences"};
+  return among(holding, cIdentifier);
+}
+
 std::vector<std::string> refusals(const std::string& cIdentifier, const std::string& operation) {
   if (auto own = containerRefusals(cIdentifier, operation); !own.empty()) return own;
   if (auto checks = packingRefusals(cIdentifier, operation); !checks.empty()) return checks;

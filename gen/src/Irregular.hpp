@@ -41,6 +41,10 @@ bool optionalCallerAllocated(const std::string& cIdentifier, const std::string& 
 // reaches GTK's structure and GTK never points at a copy the binding frees.
 bool viewsResult(const std::string& cIdentifier);
 
+// A list result whose elements GTK may give as NULL although a NULL element
+// means something (the pointer's event sequence): its elements are optional.
+bool listHoldsNull(const std::string& cIdentifier);
+
 // The argument (its C++ name) without which GTK neither keeps a notified
 // handler it is given nor ever calls its destroy notify (binding no model):
 // when it is absent the binding releases the handler after the call. Empty

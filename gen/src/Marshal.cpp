@@ -1172,7 +1172,11 @@ class Binder {
     }
     const auto e = elementConversion(t.element(), transfer, true);
     if (!e) return "";
-    const std::string type = "std::vector<" + e->type + ">";
+    const bool nullElements = Irregular::listHoldsNull(c_.cIdentifier);
+    const std::string elementType = nullElements ? optionalOf(e->type) : e->type;
+    const std::string convert =
+        nullElements ? "element ? " + elementType + "(" + e->convert + ") : std::nullopt" : e->convert;
+    const std::string type = "std::vector<" + elementType + ">";
     const bool singly = t.name == "GLib.SList";
     const std::string cellType = singly ? "::GSList*" : "::GList*";
     statements_after_.push_back(type + " " + out + ";");
@@ -1181,7 +1185,7 @@ class Binder {
                                 cellType + ">(" + c + ")));");
     statements_after_.push_back("for (auto* cell = " + c + "; cell != nullptr; cell = cell->next) {");
     statements_after_.push_back("  auto element = cell->data;");
-    statements_after_.push_back("  " + out + ".push_back(" + e->convert + ");");
+    statements_after_.push_back("  " + out + ".push_back(" + convert + ");");
     if (!e->freeElement.empty()) statements_after_.push_back("  " + e->freeElement);
     statements_after_.push_back("}");
     if (transfer != Transfer::None) {
