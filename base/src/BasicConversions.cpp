@@ -20,15 +20,21 @@ std::vector<std::string> copyZeroTerminated(const char* const* array) {
   return strings;
 }
 
-std::string copyCString(std::string_view operation, const char* cstring) {
-  if (cstring == nullptr) throw NullResultError(std::string(operation), "a C string was NULL where one was due");
+// `operation` is the runtime operation called at `where`.
+std::string copyCString(std::string_view operation, const char* cstring, const std::source_location& where) {
+  if (cstring == nullptr) [[unlikely]] {
+    const OperationFrame frame(operation, where);
+    throw NullResultError(std::string(operation), "a C string was NULL where one was due");
+  }
   return std::string(cstring);
 }
 
 constexpr std::uint32_t lastCodePoint = 0x10FFFF;
 
-void checkCodePoint(std::string_view operation, std::uint32_t value) {
+void checkCodePoint(std::string_view operation, std::uint32_t value, std::string_view conversion,
+                    const std::source_location& where) {
   if (value > lastCodePoint) [[unlikely]] {
+    const OperationFrame frame(conversion, where);
     char hex[16];
     g_snprintf(hex, sizeof hex, "0x%X", value);
     throw Error(std::string(operation), std::string("the value ") + hex + " is not a Unicode code point");
@@ -37,13 +43,13 @@ void checkCodePoint(std::string_view operation, std::uint32_t value) {
 
 }  // namespace
 
-char32_t unicharToChar(std::string_view operation, std::uint32_t value) {
-  checkCodePoint(operation, value);
+char32_t unicharToChar(std::string_view operation, std::uint32_t value, const std::source_location& where) {
+  checkCodePoint(operation, value, "unicharToChar", where);
   return static_cast<char32_t>(value);
 }
 
-std::uint32_t charToUnichar(std::string_view operation, char32_t character) {
-  checkCodePoint(operation, static_cast<std::uint32_t>(character));
+std::uint32_t charToUnichar(std::string_view operation, char32_t character, const std::source_location& where) {
+  checkCodePoint(operation, static_cast<std::uint32_t>(character), "charToUnichar", where);
   return static_cast<std::uint32_t>(character);
 }
 
@@ -52,23 +58,20 @@ char* textToCString(std::string_view text) { return g_strndup(text.data(), text.
 char* stringToCString(std::string_view string) { return g_strndup(string.data(), string.size()); }
 
 Text cstringToText(const char* cstring, const std::source_location& where) {
-  if (cstring == nullptr) [[unlikely]] {
-    const OperationFrame frame("cstringToText", where);
-    copyCString("cstringToText", cstring);  // raises, naming the conversion where it was called
-  }
-  return std::string(cstring);
+  return copyCString("cstringToText", cstring, where);
 }
 
-std::string cstringToString(const char* cstring) { return copyCString("cstringToString", cstring); }
+std::string cstringToString(const char* cstring, const std::source_location& where) {
+  return copyCString("cstringToString", cstring, where);
+}
 
-Text cstringToTextOfLength(const char* cstring, std::int64_t length) {
-  if (length < 0) return copyCString("cstringToText", cstring);
-  if (cstring == nullptr) throw NullResultError("cstringToText", "a C string was NULL where one was due");
+Text cstringToTextOfLength(const char* cstring, std::int64_t length, const std::source_location& where) {
+  if (length < 0 || cstring == nullptr) return copyCString("cstringToText", cstring, where);
   return Text(cstring, static_cast<std::size_t>(length));
 }
 
-Text cstringToTextOfCharacters(const char* cstring, std::uint64_t count) {
-  if (cstring == nullptr) throw NullResultError("cstringToText", "a C string was NULL where one was due");
+Text cstringToTextOfCharacters(const char* cstring, std::uint64_t count, const std::source_location& where) {
+  if (cstring == nullptr) copyCString("cstringToText", cstring, where);  // raises
   // Character by character through the continuation bytes, so that a broken
   // sequence cannot step over the NUL.
   const char* end = cstring;
@@ -89,12 +92,14 @@ std::vector<std::string> unpackZeroTerminatedFileNameArray(const char* const* ar
   return copyZeroTerminated(array);
 }
 
-void* packBlockArray(std::size_t elementSize, const std::vector<const void*>& records) {
+void* packBlockArray(std::size_t elementSize, const std::vector<const void*>& records,
+                     const std::source_location& where) {
   if (records.empty() || elementSize == 0) return nullptr;
   auto* block = static_cast<char*>(g_malloc_n(records.size(), elementSize));
   for (std::size_t i = 0; i < records.size(); ++i) {
     if (records[i] == nullptr) {
       g_free(block);
+      const OperationFrame frame("packBlockArray", where);
       throw NullResultError("packBlockArray", "a record of the array is NULL");
     }
     std::memcpy(block + i * elementSize, records[i], elementSize);
@@ -109,20 +114,23 @@ std::uint8_t* packByteString(std::span<const std::uint8_t> bytes) {
 
 namespace detail {
 
-void nullArray(std::string_view operation) {
+void nullArray(std::string_view operation, const std::source_location& where) {
+  const OperationFrame frame(operation, where);
   throw NullResultError(std::string(operation), "the array is NULL but its length is not zero");
 }
 
-std::vector<std::string> copyStrings(std::string_view operation, std::size_t count, const char* const* array) {
-  if (count > 0 && array == nullptr) nullArray(operation);
+std::vector<std::string> copyStrings(std::string_view operation, std::size_t count, const char* const* array,
+                                     const std::source_location& where) {
+  if (count > 0 && array == nullptr) nullArray(operation, where);
   std::vector<std::string> strings;
   strings.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) strings.push_back(copyCString(operation, array[i]));
+  for (std::size_t i = 0; i < count; ++i) strings.push_back(copyCString(operation, array[i], where));
   return strings;
 }
 
-std::vector<void*> copyBlockElements(std::size_t elementSize, std::size_t count, const void* block) {
-  if (count > 0 && block == nullptr) nullArray("unpackBlockArrayWithLength");
+std::vector<void*> copyBlockElements(std::size_t elementSize, std::size_t count, const void* block,
+                                     const std::source_location& where) {
+  if (count > 0 && block == nullptr) nullArray("unpackBlockArrayWithLength", where);
   std::vector<void*> copies;
   copies.reserve(count);
   const auto* bytes = static_cast<const char*>(block);
@@ -130,8 +138,9 @@ std::vector<void*> copyBlockElements(std::size_t elementSize, std::size_t count,
   return copies;
 }
 
-std::vector<void*> copyBoxedElements(::GType type, std::size_t elementSize, std::size_t count, const void* array) {
-  if (count > 0 && array == nullptr) nullArray("unpackBoxedArrayWithLength");
+std::vector<void*> copyBoxedElements(::GType type, std::size_t elementSize, std::size_t count, const void* array,
+                                     const std::source_location& where) {
+  if (count > 0 && array == nullptr) nullArray("unpackBoxedArrayWithLength", where);
   std::vector<void*> copies;
   copies.reserve(count);
   const auto* bytes = static_cast<const char*>(array);

@@ -4,45 +4,57 @@
 
 namespace Lumo::Base {
 
-void* copyBytes(std::size_t size, const void* source) {
+void* copyBytes(std::size_t size, const void* source, const std::source_location& where) {
   if (size == 0) return nullptr;
-  if (source == nullptr) throw NullResultError("copyBytes", "cannot copy bytes from a NULL address");
+  if (source == nullptr) {
+    const OperationFrame frame("copyBytes", where);
+    throw NullResultError("copyBytes", "cannot copy bytes from a NULL address");
+  }
   return g_memdup2(source, size);
 }
 
-void checkPermutation(std::string_view operation, const std::vector<std::int32_t>& order, std::size_t count) {
+void checkPermutation(std::string_view operation, const std::vector<std::int32_t>& order, std::size_t count,
+                      const std::source_location& where) {
+  const auto refuse = [&](const std::string& why) {
+    const OperationFrame frame("checkPermutation", where);
+    throw Error(std::string(operation), why);
+  };
   if (order.size() != count) {
-    throw Error(std::string(operation), "the order has " + std::to_string(order.size()) + " entries for " +
-                                            std::to_string(count) + " rows");
+    refuse("the order has " + std::to_string(order.size()) + " entries for " + std::to_string(count) + " rows");
   }
   std::vector<bool> seen(count, false);
   for (std::int32_t entry : order) {
     if (entry < 0 || static_cast<std::size_t>(entry) >= count || seen[entry]) {
-      throw Error(std::string(operation), "the order names row " + std::to_string(entry) +
-                                              (entry >= 0 && static_cast<std::size_t>(entry) < count ? " twice" : ", which does not exist"));
+      refuse("the order names row " + std::to_string(entry) +
+             (entry >= 0 && static_cast<std::size_t>(entry) < count ? " twice" : ", which does not exist"));
     }
     seen[entry] = true;
   }
 }
 
-void checkTextLength(std::string_view operation, std::string_view text, std::int64_t length) {
+void checkTextLength(std::string_view operation, std::string_view text, std::int64_t length,
+                     const std::source_location& where) {
   if (length < 0 || static_cast<std::uint64_t>(length) <= text.size()) return;
+  const OperationFrame frame("checkTextLength", where);
   throw Error(std::string(operation), "the length " + std::to_string(length) + " is beyond the text of " +
                                           std::to_string(text.size()) + " bytes");
 }
 
-void checkTextCharacterCount(std::string_view operation, std::string_view text, std::int64_t count) {
+void checkTextCharacterCount(std::string_view operation, std::string_view text, std::int64_t count,
+                             const std::source_location& where) {
   if (count < 0) return;
   const auto characters = static_cast<std::uint64_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
   if (static_cast<std::uint64_t>(count) <= characters) return;
+  const OperationFrame frame("checkTextCharacterCount", where);
   throw Error(std::string(operation), "the count " + std::to_string(count) + " is beyond the text of " +
                                           std::to_string(characters) + " characters");
 }
 
 namespace detail {
 
-void* callocBoxed(::GType type, std::size_t size) {
+void* callocBoxed(::GType type, std::size_t size, const std::source_location& where) {
   if (!G_TYPE_IS_BOXED(type)) {
+    const OperationFrame frame("callocBoxedBytes", where);
     throw Error("callocBoxedBytes", std::string(g_type_name(type) ? g_type_name(type) : "(invalid type)") +
                                         " is not a boxed type");
   }
@@ -52,6 +64,7 @@ void* callocBoxed(::GType type, std::size_t size) {
     // A reference-counting copy hands back the block it was given, which was
     // not made by the type's allocator.
     g_free(zeroed);
+    const OperationFrame frame("callocBoxedBytes", where);
     throw Error("callocBoxedBytes", std::string(g_type_name(type)) +
                                         " is reference counted: a zero-filled record cannot be made by copying");
   }
@@ -62,6 +75,11 @@ void* callocBoxed(::GType type, std::size_t size) {
 void unexpectedNull(std::string_view operation, const std::source_location& where) {
   const OperationFrame frame("checkUnexpectedReturnNULL", where);
   throw NullResultError(std::string(operation), "unexpected NULL result");
+}
+
+void zeroFilled(std::string_view operation, std::string_view what, const std::source_location& where) {
+  const OperationFrame frame("checkFilledIn", where);
+  throw Error(std::string(operation), std::string(what));
 }
 
 void unexpectedNothing(std::string_view operation, const std::source_location& where) {

@@ -444,6 +444,13 @@ std::vector<std::string> refusals(const std::string& cIdentifier, const std::str
   return {};
 }
 
+std::string unfilledRecordRefusal(const std::string& cIdentifier, const std::string& recordType) {
+  // Every iterator GTK fills points to its buffer's tree; assigning reads
+  // nothing through either iterator.
+  if (recordType != "Gtk.TextIter" || cIdentifier == "gtk_text_iter_assign") return "";
+  return "the text iterator belongs to no buffer";
+}
+
 std::vector<std::string> afterCall(const std::string& cIdentifier) {
   if (setsVisibleMethod(cIdentifier)) {
     return {"::g_object_set_data(" + filterObject + ", " + visibleMethodKey + ", GINT_TO_POINTER(1));"};

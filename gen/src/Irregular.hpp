@@ -56,6 +56,12 @@ std::string handlerKeptOnlyWith(const std::string& cIdentifier);
 // argument names of the operation `operation` and the receiver `self`.
 std::vector<std::string> refusals(const std::string& cIdentifier, const std::string& operation);
 
+// What is wrong with a zero-filled record of `recordType` given to `cIdentifier`:
+// a record GTK fills in before any use and then follows without a check (a
+// text iterator made by the binding and never filled). Empty where a record
+// of none is harmless.
+std::string unfilledRecordRefusal(const std::string& cIdentifier, const std::string& recordType);
+
 // Statements run after the GTK call, that remember on the receiver what
 // a later call is refused for (a filter's visible function or column, which
 // GTK takes once and otherwise drops without releasing the handler).

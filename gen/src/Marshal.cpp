@@ -134,8 +134,31 @@ class Binder {
       requirePermutationOfChildren("(::GtkTreeIter*)(iter ? Lumo::Base::unsafeManagedPtrCastPtr(*iter) : nullptr)");
     }
     std::vector<std::string> checks = sameLengths();
+    for (std::string& refusal : unfilledRecords()) checks.push_back(std::move(refusal));
     for (std::string& refusal : Irregular::refusals(c_.cIdentifier, op_.name)) checks.push_back(std::move(refusal));
     statements_.insert(statements_.begin(), checks.begin(), checks.end());
+  }
+
+  // Records the receiver or an argument GTK follows at once, refused while
+  // they are all zero (never filled in).
+  std::vector<std::string> unfilledRecords() {
+    std::vector<std::string> checks;
+    auto refuse = [&](const std::string& type, const std::string& name, bool nullable) {
+      const std::string what = Irregular::unfilledRecordRefusal(c_.cIdentifier, type);
+      if (what.empty()) return;
+      const std::string record = nullable ? "*" + name : name;
+      const std::string call = "Lumo::Base::checkFilledIn(" + Text::quote(op_.name) +
+                               ", Lumo::Base::unsafeManagedPtrCastPtr(" + record + "), sizeof(" +
+                               Types::cppName(type) + "::CType), " + Text::quote(what) + ");";
+      checks.push_back(nullable ? "if (" + name + ") " + call : call);
+    };
+    if (op_.role == Role::Method) refuse(op_.owner, "self", c_.instance->nullable);
+    for (const Parameter& p : c_.parameters) {
+      if (p.direction == Direction::In && !p.type.isArray()) {
+        refuse(model_.resolveAlias(p.type).name, argument(p), p.nullable);
+      }
+    }
+    return checks;
   }
 
   std::vector<std::string> sameLengths() {

@@ -85,6 +85,29 @@ TEST(RefusalsTest, CrashingArgumentsAreRefused) {
   Gtk::widgetDragSourceSetIconName(label, "gtk-ok");
 }
 
+// GTK follows an iterator's buffer without a check: one the binding made
+// zero-filled and nothing has filled is refused by every operation that
+// reads it, receiver or argument, while assigning fills it for use.
+TEST(RefusalsTest, UnfilledTextIteratorsAreRefused) {
+  const Gtk::TextBuffer buffer = Gtk::textBufferNew(std::nullopt);
+  Gtk::textBufferSetText(buffer, "hello", -1);
+  const Gtk::TextView view = Gtk::textViewNewWithBuffer(buffer);
+  const Gtk::TextIter start = Gtk::textBufferGetStartIter(buffer);
+  const Gtk::TextIter unfilled = Gtk::newZeroTextIter();
+  expectRefused({
+      {"textIterGetOffset", [&] { Gtk::textIterGetOffset(unfilled); }},
+      {"textIterForwardChar", [&] { Gtk::textIterForwardChar(unfilled); }},
+      {"textIterEqual", [&] { Gtk::textIterEqual(start, unfilled); }},
+      {"textBufferInsert", [&] { Gtk::textBufferInsert(buffer, unfilled, "x", -1); }},
+      {"textBufferGetText", [&] { Gtk::textBufferGetText(buffer, start, unfilled, false); }},
+      {"textViewGetIterLocation", [&] { Gtk::textViewGetIterLocation(view, unfilled); }},
+  });
+  EXPECT_EQ(Gtk::textBufferGetText(buffer, start, Gtk::textBufferGetEndIter(buffer), false), "hello");
+  const Gtk::TextIter assigned = Gtk::newZeroTextIter();
+  Gtk::textIterAssign(assigned, Gtk::textBufferGetIterAtOffset(buffer, 2));
+  EXPECT_EQ(Gtk::textIterGetOffset(assigned), 2);
+}
+
 // Column numbers and values share one count for GTK: lists of different
 // lengths are refused before the store changes.
 TEST(RefusalsTest, ColumnsAndValuesMustAgreeInLength) {

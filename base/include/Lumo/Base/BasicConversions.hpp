@@ -62,14 +62,16 @@ char* stringToCString(std::string_view string);
 
 // A copy of a C string GTK gives; the string is neither freed nor kept.
 Text cstringToText(const char* cstring, const std::source_location& where = std::source_location::current());
-std::string cstringToString(const char* cstring);
+std::string cstringToString(const char* cstring, const std::source_location& where = std::source_location::current());
 
 // The text GTK hands beside its length in bytes: exactly `length` bytes (GTK
 // promises no NUL after them), or up to the NUL when `length` is negative.
-Text cstringToTextOfLength(const char* cstring, std::int64_t length);
+Text cstringToTextOfLength(const char* cstring, std::int64_t length,
+                           const std::source_location& where = std::source_location::current());
 // The first `count` characters of a text GTK hands beside a character count
 // (the rest of the C string is not part of it); never read past the NUL.
-Text cstringToTextOfCharacters(const char* cstring, std::uint64_t count);
+Text cstringToTextOfCharacters(const char* cstring, std::uint64_t count,
+                               const std::source_location& where = std::source_location::current());
 
 // ---- GList and GSList (cells only: elements are never freed or copied)
 
@@ -130,8 +132,9 @@ std::vector<Text> unpackZeroTerminatedUTF8CArray(const char* const* array);
 std::vector<std::string> unpackZeroTerminatedFileNameArray(const char* const* array);
 
 namespace detail {
-[[noreturn]] void nullArray(std::string_view operation);
-std::vector<std::string> copyStrings(std::string_view operation, std::size_t count, const char* const* array);
+[[noreturn]] void nullArray(std::string_view operation, const std::source_location& where);
+std::vector<std::string> copyStrings(std::string_view operation, std::size_t count, const char* const* array,
+                                     const std::source_location& where);
 template <std::integral Count>
 std::size_t checkedCount(Count count) {
   if constexpr (std::is_signed_v<Count>) {
@@ -143,12 +146,14 @@ std::size_t checkedCount(Count count) {
 
 // Copies of the first `count` strings; a count <= 0 reads nothing.
 template <std::integral Count>
-std::vector<Text> unpackUTF8CArrayWithLength(Count count, const char* const* array) {
-  return detail::copyStrings("unpackUTF8CArrayWithLength", detail::checkedCount(count), array);
+std::vector<Text> unpackUTF8CArrayWithLength(Count count, const char* const* array,
+                                             const std::source_location& where = std::source_location::current()) {
+  return detail::copyStrings("unpackUTF8CArrayWithLength", detail::checkedCount(count), array, where);
 }
 template <std::integral Count>
-std::vector<std::string> unpackFileNameArrayWithLength(Count count, const char* const* array) {
-  return detail::copyStrings("unpackFileNameArrayWithLength", detail::checkedCount(count), array);
+std::vector<std::string> unpackFileNameArrayWithLength(Count count, const char* const* array,
+    const std::source_location& where = std::source_location::current()) {
+  return detail::copyStrings("unpackFileNameArrayWithLength", detail::checkedCount(count), array, where);
 }
 
 // ---- arrays of pointers
@@ -162,9 +167,10 @@ void mapZeroTerminatedCArray(Action&& action, T* const* array) {
 
 // `action` on the first `count` entries; a count <= 0 reads nothing.
 template <std::integral Count, class T, class Action>
-void mapCArrayWithLength(Count count, Action&& action, T* const* array) {
+void mapCArrayWithLength(Count count, Action&& action, T* const* array,
+                         const std::source_location& where = std::source_location::current()) {
   const std::size_t n = detail::checkedCount(count);
-  if (n > 0 && array == nullptr) detail::nullArray("mapCArrayWithLength");
+  if (n > 0 && array == nullptr) detail::nullArray("mapCArrayWithLength", where);
   for (std::size_t i = 0; i < n; ++i) action(array[i]);
 }
 
@@ -179,9 +185,10 @@ T** packPtrArray(const std::vector<T*>& items) {
 
 // The first `count` pointers in order; a count <= 0 reads nothing.
 template <std::integral Count, class T>
-std::vector<T*> unpackPtrArrayWithLength(Count count, T* const* array) {
+std::vector<T*> unpackPtrArrayWithLength(Count count, T* const* array,
+                                         const std::source_location& where = std::source_location::current()) {
   const std::size_t n = detail::checkedCount(count);
-  if (n > 0 && array == nullptr) detail::nullArray("unpackPtrArrayWithLength");
+  if (n > 0 && array == nullptr) detail::nullArray("unpackPtrArrayWithLength", where);
   return std::vector<T*>(array, array + n);
 }
 
@@ -232,9 +239,10 @@ auto packMapStorableArray(Convert&& convert, const std::vector<T>& values) {
 }
 
 template <std::integral Count, Storable T>
-std::vector<T> unpackStorableArrayWithLength(Count count, const T* array) {
+std::vector<T> unpackStorableArrayWithLength(Count count, const T* array,
+                                             const std::source_location& where = std::source_location::current()) {
   const std::size_t n = detail::checkedCount(count);
-  if (n > 0 && array == nullptr) detail::nullArray("unpackStorableArrayWithLength");
+  if (n > 0 && array == nullptr) detail::nullArray("unpackStorableArrayWithLength", where);
   return std::vector<T>(array, array + n);
 }
 
@@ -260,26 +268,32 @@ constexpr ::GType gtypeToCGType(::GType type) noexcept { return type; }
 // ---- arrays of records
 
 // One new block with byte copies of the records end to end (NULL for none).
-void* packBlockArray(std::size_t elementSize, const std::vector<const void*>& records);
+void* packBlockArray(std::size_t elementSize, const std::vector<const void*>& records,
+                     const std::source_location& where = std::source_location::current());
 
 namespace detail {
-std::vector<void*> copyBlockElements(std::size_t elementSize, std::size_t count, const void* block);
-std::vector<void*> copyBoxedElements(::GType type, std::size_t elementSize, std::size_t count, const void* array);
+std::vector<void*> copyBlockElements(std::size_t elementSize, std::size_t count, const void* block,
+                                     const std::source_location& where);
+std::vector<void*> copyBoxedElements(::GType type, std::size_t elementSize, std::size_t count, const void* array,
+                                     const std::source_location& where);
 }  // namespace detail
 
 // Separate byte copies (g_malloc) of the first `count` records of `block`,
 // owned by the caller; the block itself is untouched.
 template <std::integral Count>
-std::vector<void*> unpackBlockArrayWithLength(std::size_t elementSize, Count count, const void* block) {
-  return detail::copyBlockElements(elementSize, detail::checkedCount(count), block);
+std::vector<void*> unpackBlockArrayWithLength(std::size_t elementSize, Count count, const void* block,
+                                              const std::source_location& where = std::source_location::current()) {
+  return detail::copyBlockElements(elementSize, detail::checkedCount(count), block, where);
 }
 
 // Boxed copies of the first `count` records of a C array of W's structures,
 // owned by the caller (adopt each with wrapBoxed).
 template <GBoxed W, std::integral Count>
-std::vector<typename W::CType*> unpackBoxedArrayWithLength(std::size_t elementSize, Count count, const void* array) {
+std::vector<typename W::CType*> unpackBoxedArrayWithLength(std::size_t elementSize, Count count, const void* array,
+    const std::source_location& where = std::source_location::current()) {
   std::vector<typename W::CType*> copies;
-  for (void* copy : detail::copyBoxedElements(W::gtypeLookup(), elementSize, detail::checkedCount(count), array)) {
+  const std::size_t n = detail::checkedCount(count);
+  for (void* copy : detail::copyBoxedElements(W::gtypeLookup(), elementSize, n, array, where)) {
     copies.push_back(static_cast<typename W::CType*>(copy));
   }
   return copies;
@@ -300,9 +314,11 @@ T* blockAddress(std::vector<T>& block) {
 
 // The character of a gunichar GTK gives; a value beyond U+10FFFF (negative as
 // a C int) is no code point and raises Error naming the operation.
-char32_t unicharToChar(std::string_view operation, std::uint32_t value);
+char32_t unicharToChar(std::string_view operation, std::uint32_t value,
+                       const std::source_location& where = std::source_location::current());
 // The gunichar of a character, refused the same way beyond U+10FFFF.
-std::uint32_t charToUnichar(std::string_view operation, char32_t character);
+std::uint32_t charToUnichar(std::string_view operation, char32_t character,
+                            const std::source_location& where = std::source_location::current());
 
 // ---- byte strings
 
@@ -310,9 +326,10 @@ std::uint32_t charToUnichar(std::string_view operation, char32_t character);
 std::uint8_t* packByteString(std::span<const std::uint8_t> bytes);
 
 template <std::integral Count>
-std::vector<std::uint8_t> unpackByteStringWithLength(Count count, const void* bytes) {
+std::vector<std::uint8_t> unpackByteStringWithLength(Count count, const void* bytes,
+    const std::source_location& where = std::source_location::current()) {
   const std::size_t n = detail::checkedCount(count);
-  if (n > 0 && bytes == nullptr) detail::nullArray("unpackByteStringWithLength");
+  if (n > 0 && bytes == nullptr) detail::nullArray("unpackByteStringWithLength", where);
   const auto* first = static_cast<const std::uint8_t*>(bytes);
   return std::vector<std::uint8_t>(first, first + n);
 }

@@ -10,6 +10,7 @@
 //   checkPermutation("listStoreReorder", order, rows)   (raises Error)
 //   checkTextLength("textBufferSetText", text, length)   (raises Error)
 //   checkTextCharacterCount("entryBufferSetText", text, count)   (raises Error)
+//   checkFilledIn("textIterGetOffset", iter, sizeof(GtkTextIter), what)   (raises Error)
 // Optionals:
 //   convertIfNonNull(p, conv), convertFunPtrIfNonNull(fp, conv), whenJust(o, f), maybeM(d, o, f)
 // The release of C function pointers (safeFreeFunPtr, safeFreeFunPtrPtr,
@@ -48,21 +49,23 @@ T* callocMem() {
 inline void* callocBytes(std::size_t size) { return g_malloc0(size); }
 
 // A new block holding a copy of `size` bytes at `source`.
-void* copyBytes(std::size_t size, const void* source);
+void* copyBytes(std::size_t size, const void* source,
+                const std::source_location& where = std::source_location::current());
 
 // Releases memory from the runtime or handed over by GTK; NULL does nothing.
 inline void freeMem(void* pointer) noexcept { g_free(pointer); }
 
 namespace detail {
-void* callocBoxed(::GType type, std::size_t size);
+void* callocBoxed(::GType type, std::size_t size, const std::source_location& where = std::source_location::current());
 }
 
 // A zero-filled record of W's boxed type, made through the type's own copy so
 // that its boxed free releases it with the allocator it expects (the allocator
 // differs between boxed types).
 template <GBoxed W>
-typename W::CType* callocBoxedBytes(std::size_t size = sizeof(typename W::CType)) {
-  return static_cast<typename W::CType*>(detail::callocBoxed(W::gtypeLookup(), size));
+typename W::CType* callocBoxedBytes(std::size_t size = sizeof(typename W::CType),
+                                    const std::source_location& where = std::source_location::current()) {
+  return static_cast<typename W::CType*>(detail::callocBoxed(W::gtypeLookup(), size, where));
 }
 
 namespace detail {
@@ -77,17 +80,37 @@ inline void checkUnexpectedReturnNULL(std::string_view operation, const void* po
   if (pointer == nullptr) [[unlikely]] detail::unexpectedNull(operation, where);
 }
 
+namespace detail {
+[[noreturn]] void zeroFilled(std::string_view operation, std::string_view what, const std::source_location& where);
+}
+
+// Returns unless every one of the `size` bytes at `record` is zero: a
+// structure GTK fills in before any use (a text iterator) that nothing has
+// filled, which GTK would follow through NULL. Raises Error naming
+// `operation`, saying `what` is wrong.
+inline void checkFilledIn(std::string_view operation, const void* record, std::size_t size, std::string_view what,
+                          const std::source_location& where = std::source_location::current()) {
+  const auto* bytes = static_cast<const unsigned char*>(record);
+  for (std::size_t i = 0; i < size; ++i) {
+    if (bytes[i] != 0) return;
+  }
+  detail::zeroFilled(operation, what, where);
+}
+
 // Returns when `order` holds each of 0 .. count-1 exactly once; raises Error
 // naming `operation` otherwise (GTK reads `count` entries and indexes by them).
-void checkPermutation(std::string_view operation, const std::vector<std::int32_t>& order, std::size_t count);
+void checkPermutation(std::string_view operation, const std::vector<std::int32_t>& order, std::size_t count,
+                      const std::source_location& where = std::source_location::current());
 
 // Returns when GTK, given `text` and a separate length in bytes, stays within
 // the text: a negative length (GTK's "up to the NUL") or 0 .. the byte length.
 // Raises Error naming `operation` otherwise, since GTK would read past the copy.
-void checkTextLength(std::string_view operation, std::string_view text, std::int64_t length);
+void checkTextLength(std::string_view operation, std::string_view text, std::int64_t length,
+                     const std::source_location& where = std::source_location::current());
 // The same for a count in characters: negative, or 0 .. the characters before
 // the first NUL (GTK walks that many characters through the copy).
-void checkTextCharacterCount(std::string_view operation, std::string_view text, std::int64_t count);
+void checkTextCharacterCount(std::string_view operation, std::string_view text, std::int64_t count,
+                             const std::source_location& where = std::source_location::current());
 
 // Runs `read` (giving an optional); a present value is returned, an absent one
 // raises NullResultError naming `operation`.
