@@ -376,6 +376,7 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
       const std::string prefix = Naming::cppNamespace(Types::namespaceOf(type.name)) + "::";
       const std::string name = Naming::typeName(Types::entityOf(type.name));
       v.kind = Kind::FunctionPointer;
+      v.qualified = type.name;
       v.cType = prefix + "C_" + name;
       v.cppType = prefix + name + "_WithClosures";
       v.cStruct = prefix + name;  // the family's prefix: mk_, wrap_, dynamic_

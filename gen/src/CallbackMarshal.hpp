@@ -57,7 +57,7 @@ struct ValueKind {
   Kind kind = Kind::Void;
   std::string cType;      // as a prototype writes it: "::GtkWidget*", "const ::gchar*", "::guint"
   std::string cppType;    // the C++ value type: "Lumo::Gtk::Widget", "std::string", "bool"
-  std::string qualified;  // the entity, for enumerations, flags, objects and records
+  std::string qualified;  // the entity, for enumerations, flags, objects, records and callback types
   std::string cStruct;    // the C structure an object or record points at: "GtkWidget"
   bool nullable = false;
   // Arrays: the element, whether the C array holds pointers to the elements

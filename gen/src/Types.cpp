@@ -76,15 +76,7 @@ std::string headerOf(const Model& model, const std::string& qualifiedName) {
   if (!entity) return "";
   auto family = familyOf(*entity);
   if (!family) return "";
-  const std::string ns = namespaceOf(qualifiedName);
-  switch (*family) {
-    case Family::Enums:
-    case Family::Flags:
-    case Family::Callbacks:
-      return Naming::headerPath(ns, familyFolder(*family), "");
-    default:
-      return Naming::headerPath(ns, familyFolder(*family), Naming::typeName(entityOf(qualifiedName)));
-  }
+  return Naming::headerPath(namespaceOf(qualifiedName), familyFolder(*family), Naming::typeName(entityOf(qualifiedName)));
 }
 
 namespace {

@@ -32,8 +32,9 @@ std::vector<std::string> runtimeRecordHeaders();
 // "Gtk._MountOperationHandlerIface" -> "Lumo::Gtk::MountOperationHandlerIface_",
 // "GObject.Value" -> "Lumo::Base::GValue".
 std::string cppName(const std::string& qualifiedName);
-// The header that declares the wrapper: "Lumo/Gtk/Objects/Button.hpp";
-// enumerations, flags and callback types share one header per namespace.
+// The header that declares the wrapper: "Lumo/Gtk/Objects/Button.hpp",
+// "Lumo/Gtk/Enums/WindowType.hpp", "Lumo/Gtk/Callbacks/TickCallback.hpp"
+// (each family also has one header of all its types, "Lumo/Gtk/Enums.hpp").
 std::string headerOf(const Model& model, const std::string& qualifiedName);
 // The namespace part and the entity part of "Gtk.Button".
 std::string namespaceOf(const std::string& qualifiedName);

@@ -55,13 +55,16 @@ class CallbacksUnit {
     added_.insert(ns_.name + "." + name);
   }
 
-  Unit unit() {
-    Unit u;
-    u.name = unit_;
-    u.headerPath = Naming::headerPath(ns_.name, "Callbacks", "");
-    u.header = header();
-    u.source = source(u.headerPath);
-    return u;
+  // One header per type, then the family's header that includes them all
+  // and the one source that defines them all.
+  std::vector<Unit> units() const {
+    std::vector<Unit> out;
+    for (const CallbackType& t : types_) {
+      out.push_back({typeUnit(t), Naming::headerPath(ns_.name, "Callbacks", t.name), typeHeader(t)});
+    }
+    const std::string headerPath = Naming::headerPath(ns_.name, "Callbacks", "");
+    out.push_back({unit_, headerPath, header(), source(headerPath)});
+    return out;
   }
 
 
@@ -82,41 +85,56 @@ class CallbacksUnit {
     return !t.shape.arguments.empty() && t.shape.arguments.back().role == Argument::Role::Error;
   }
 
+  std::string typeUnit(const CallbackType& t) const { return unit_ + "." + t.name; }
+
   std::string header() const {
-    std::set<std::string> wrappers, valueHeaders;
-    for (const CallbackType& t : types_) {
-      t.shape.collectDeclarations(wrappers);
-      t.shape.collectRuntimeHeaders(valueHeaders);
-      for (const Argument& a : t.shape.arguments) valueHeader(a.value, valueHeaders);
-      valueHeader(t.shape.result, valueHeaders);
-    }
     std::ostringstream out;
     out << Text::banner(unit_);
     out << "//\n// For each callback type X: the C pointer type C_X (enumeration and flag\n"
            "// arguments appear as their C word, since this header does not include GTK's),\n"
            "// the handler type X, mk_X (a new C pointer running a handler in C form),\n"
            "// wrap_X (a handler in C form running X), dynamic_X (calls a C pointer),\n"
-           "// genClosure_X, and, with user data, X_WithClosures and drop_closures_X.\n";
+           "// genClosure_X, and, with user data, X_WithClosures and drop_closures_X.\n"
+           "// Each type has a header of its own: Lumo/" << folder_ << "/Callbacks/X.hpp.\n";
+    out << "#pragma once\n\n";
+    for (const CallbackType& t : types_) {
+      out << "#include \"" << Naming::headerPath(ns_.name, "Callbacks", t.name) << "\"\n";
+    }
+    return out.str();
+  }
+
+  std::string typeHeader(const CallbackType& t) const {
+    std::set<std::string> wrappers, headers;
+    t.shape.collectDeclarations(wrappers);
+    t.shape.collectRuntimeHeaders(headers);
+    for (const Argument& a : t.shape.arguments) valueHeader(a.value, headers);
+    valueHeader(t.shape.result, headers);
+    std::ostringstream out;
+    out << Text::banner(typeUnit(t));
     out << "#pragma once\n\n";
     out << "#include <glib-object.h>\n\n";
     out << "#include <cstdint>\n#include <optional>\n#include <string>\n"
            "#include <string_view>\n#include <tuple>\n#include <vector>\n\n";
     out << "#include \"Lumo/Base/Function.hpp\"\n#include \"Lumo/Base/Runtime.hpp\"\n";
-    for (const std::string& h : valueHeaders) out << "#include \"" << h << "\"\n";
+    for (const std::string& h : headers) out << "#include \"" << h << "\"\n";
     out << "\n";
     for (const std::string& w : wrappers) out << Types::cForwardDeclaration(model_, w) << "\n";
     if (!wrappers.empty()) out << "\n";
     for (const std::string& w : wrappers) out << Types::cppForwardDeclaration(model_, w) << "\n";
     if (!wrappers.empty()) out << "\n";
     out << "namespace " << Naming::cppNamespace(ns_.name) << " {\ninline namespace Callbacks {\n\n";
-    for (const CallbackType& t : types_) out << declarations(t) << "\n";
+    out << declarations(t) << "\n";
     out << "}  // namespace Callbacks\n}  // namespace " << Naming::cppNamespace(ns_.name) << "\n";
     return out.str();
   }
 
+  // Enumerations and flags are named by value, and other callback types
+  // (a slot's per-child function) by their handler types.
   void valueHeader(const CallbackMarshal::ValueKind& v, std::set<std::string>& headers) const {
     using K = CallbackMarshal::ValueKind::Kind;
-    if (v.kind == K::Enumeration || v.kind == K::Flags) headers.insert(Types::headerOf(model_, v.qualified));
+    if (v.kind == K::Enumeration || v.kind == K::Flags || v.kind == K::FunctionPointer) {
+      headers.insert(Types::headerOf(model_, v.qualified));
+    }
   }
 
   std::string declarations(const CallbackType& t) const {
@@ -353,7 +371,7 @@ void emitCallbacks(const Model& model, Output& out) {
         }
       }
     }
-    units.push_back(unit.unit());
+    for (Unit& u : unit.units()) units.push_back(std::move(u));
   }
   // The two callback types of the sibling namespaces that GTK's API takes.
   const std::pair<const char*, const char*> siblings[] = {{"GObject", "Callback"}, {"Gio", "AsyncReadyCallback"}};
@@ -364,7 +382,7 @@ void emitCallbacks(const Model& model, Output& out) {
     for (const Callable& c : ns->callbacks) {
       if (c.name == typeName) unit.add(typeName, c);
     }
-    units.push_back(unit.unit());
+    for (Unit& u : unit.units()) units.push_back(std::move(u));
   }
   for (Unit& u : units) out.add(std::move(u));
 }

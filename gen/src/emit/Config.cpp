@@ -60,6 +60,19 @@ void emitConfig(const Settings& settings, const Namespace& ns, Output& out) {
   out.add({unit, headerPath, header.str(), source.str()});
 }
 
+namespace {
+
+// "Lumo/Gtk/Enums/WindowType.hpp": a header that its family's header
+// ("Lumo/Gtk/Enums.hpp") already includes.
+bool inFamilyHeader(const std::string& headerPath) {
+  for (const char* family : {"/Enums/", "/Flags/", "/Callbacks/"}) {
+    if (headerPath.find(family) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void emitUmbrella(const Namespace& ns, Output& out) {
   const std::string folder = Naming::folderOf(ns.name);
   std::ostringstream header;
@@ -68,7 +81,8 @@ void emitUmbrella(const Namespace& ns, Output& out) {
   // name methods by label: they have an umbrella of their own.
   const std::string labels = "Lumo/" + folder + "/Labels/";
   for (const Unit& unit : out.units()) {
-    if (unit.headerPath.rfind("Lumo/" + folder + "/", 0) == 0 && unit.headerPath.rfind(labels, 0) != 0) {
+    if (unit.headerPath.rfind("Lumo/" + folder + "/", 0) == 0 && unit.headerPath.rfind(labels, 0) != 0 &&
+        !inFamilyHeader(unit.headerPath)) {
       header << "#include \"" << unit.headerPath << "\"\n";
     }
   }
@@ -76,7 +90,7 @@ void emitUmbrella(const Namespace& ns, Output& out) {
   // GLib::Scanner ...), so that what the umbrella declares is complete.
   for (const Unit& unit : out.units()) {
     const bool umbrella = unit.headerPath.find('/', 5) == std::string::npos;
-    if (!umbrella && unit.headerPath.rfind("Lumo/" + folder + "/", 0) != 0) {
+    if (!umbrella && unit.headerPath.rfind("Lumo/" + folder + "/", 0) != 0 && !inFamilyHeader(unit.headerPath)) {
       header << "#include \"" << unit.headerPath << "\"\n";
     }
   }

@@ -102,18 +102,36 @@ std::string typeIdentity(const Enumeration& e) {
   return out.str();
 }
 
-void emitValueTypes(const Namespace& ns, const std::vector<Enumeration>& types, const char* family, bool withErrors,
-                    Output& out) {
+// One header per type, so that a header naming a few of them pays for those
+// only.
+Unit valueTypeHeader(const Namespace& ns, const Enumeration& e, const char* family) {
+  const std::string type = Naming::typeName(e.name);
+  const std::string cppNs = Naming::cppNamespace(ns.name);
+  const bool withErrors = !e.errorDomain.empty();
+  std::ostringstream header;
+  header << Text::banner(Naming::unitName(ns.name, family, type)) << "#pragma once\n\n";
+  header << "#include <array>\n#include <cstdint>\n#include <string_view>\n";
+  if (withErrors) header << "#include <utility>\n";
+  header << "\n#include \"Lumo/Base/Enum.hpp\"\n";
+  if (withErrors) header << "#include \"Lumo/Base/GError.hpp\"\n";
+  header << "\nnamespace " << cppNs << " {\ninline namespace " << family << " {\n\n";
+  header << valueClass(ns, e);
+  header << "}  // namespace " << family << "\n}  // namespace " << cppNs << "\n";
+  return {Naming::unitName(ns.name, family, type), Naming::headerPath(ns.name, family, type), header.str()};
+}
+
+// The family's header includes every type's; the family's one source holds
+// the type identities of all of them.
+void emitValueTypes(const Namespace& ns, const std::vector<Enumeration>& types, const char* family, Output& out) {
   const std::string unit = Naming::unitName(ns.name, family, "");
   const std::string cppNs = Naming::cppNamespace(ns.name);
   std::ostringstream header;
   header << Text::banner(unit) << "#pragma once\n\n";
-  header << "#include <array>\n#include <cstdint>\n#include <string_view>\n#include <utility>\n\n";
-  header << "#include \"Lumo/Base/Enum.hpp\"\n";
-  if (withErrors) header << "#include \"Lumo/Base/GError.hpp\"\n";
-  header << "\nnamespace " << cppNs << " {\ninline namespace " << family << " {\n\n";
-  for (const Enumeration& e : types) header << valueClass(ns, e);
-  header << "}  // namespace " << family << "\n}  // namespace " << cppNs << "\n";
+  for (const Enumeration& e : types) {
+    Unit typeUnit = valueTypeHeader(ns, e, family);
+    header << "#include \"" << typeUnit.headerPath << "\"\n";
+    out.add(std::move(typeUnit));
+  }
 
   std::ostringstream source;
   source << Text::banner(unit) << "#include \"" << Naming::headerPath(ns.name, family, "") << "\"\n\n";
@@ -125,21 +143,14 @@ void emitValueTypes(const Namespace& ns, const std::vector<Enumeration>& types, 
   out.add({unit, Naming::headerPath(ns.name, family, ""), header.str(), source.str()});
 }
 
-bool hasErrorDomain(const std::vector<Enumeration>& types) {
-  for (const Enumeration& e : types) {
-    if (!e.errorDomain.empty()) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void emitEnumerations(const Model&, const Namespace& ns, Output& out) {
-  emitValueTypes(ns, ns.enumerations, "Enums", hasErrorDomain(ns.enumerations), out);
+  emitValueTypes(ns, ns.enumerations, "Enums", out);
 }
 
 void emitFlags(const Model&, const Namespace& ns, Output& out) {
-  emitValueTypes(ns, ns.bitfields, "Flags", hasErrorDomain(ns.bitfields), out);
+  emitValueTypes(ns, ns.bitfields, "Flags", out);
 }
 
 void emitSiblingValueTypes(const Namespace& ns, const std::set<std::string>& used, Output& out) {
@@ -152,8 +163,8 @@ void emitSiblingValueTypes(const Namespace& ns, const std::set<std::string>& use
   };
   const std::vector<Enumeration> enums = chosen(ns.enumerations);
   const std::vector<Enumeration> flags = chosen(ns.bitfields);
-  if (!enums.empty()) emitValueTypes(ns, enums, "Enums", hasErrorDomain(enums), out);
-  if (!flags.empty()) emitValueTypes(ns, flags, "Flags", hasErrorDomain(flags), out);
+  if (!enums.empty()) emitValueTypes(ns, enums, "Enums", out);
+  if (!flags.empty()) emitValueTypes(ns, flags, "Flags", out);
 }
 
 }  // namespace LumoGen

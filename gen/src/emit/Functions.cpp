@@ -154,7 +154,7 @@ std::vector<::GdkAtom> atomsOf(const Atoms& atoms) {
 
 Unit assemble(const Model& model, const std::vector<Bound>& functions) {
   std::set<std::string> types;
-  std::set<std::string> headerIncludes = {"Lumo/Gtk/Enums.hpp", "Lumo/Gtk/Flags.hpp"};
+  std::set<std::string> headerIncludes;
   for (const Bound& f : functions) {
     types.insert(f.types.begin(), f.types.end());
     headerIncludes.insert(f.headers.begin(), f.headers.end());

@@ -56,7 +56,7 @@ class Availability {
 
 // The text of one unit while it is being written.
 struct UnitText {
-  std::set<std::string> headerIncludes;    // "Lumo/Gtk/Enums.hpp"
+  std::set<std::string> headerIncludes;    // "Lumo/Gtk/Enums/WindowType.hpp"
   std::set<std::string> cDeclarations;     // "typedef struct _GtkWidget GtkWidget;"
   std::set<std::string> wrapperDeclarations;  // "class BindingSet;" (records naming each other)
   std::set<std::string> sourceIncludes;    // headers of the wrappers the definitions use

@@ -130,7 +130,7 @@ std::optional<Access> callbackAccess(const Availability& available, const std::s
     const BoundRecord* own = available.record(w);
     text.sourceIncludes.insert(own != nullptr ? own->header : available.headerOf(w));
   }
-  text.headerIncludes.insert("Lumo/" + ns.substr(ns.rfind(':') + 1) + "/Callbacks.hpp");
+  text.headerIncludes.insert("Lumo/" + ns.substr(ns.rfind(':') + 1) + "/Callbacks/" + name + ".hpp");
   // With user data, the callable and the handler take it last.
   const std::string handler = ns + "::" + name + (analysis->userData >= 0 ? "_WithClosures" : "");
   const std::string cPointer = ns + "::C_" + name;

@@ -220,7 +220,7 @@ void marshalled(const Availability& available, const BoundRecord& r, const Calla
     } else if (const std::string header = available.headerOf(type); !header.empty()) {
       text.headerIncludes.insert(header);
     } else if (auto entity = available.model().lookup(type); entity && entity->kind == EntityRef::Kind::Callback) {
-      text.headerIncludes.insert("Lumo/" + Naming::folderOf(Types::namespaceOf(type)) + "/Callbacks.hpp");
+      text.headerIncludes.insert(Types::headerOf(available.model(), type));
     }
   }
   text.headerIncludes.insert(bound.headers.begin(), bound.headers.end());
