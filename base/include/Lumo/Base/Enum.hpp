@@ -21,14 +21,24 @@
 #include <compare>
 #include <concepts>
 #include <cstdint>
-#include <iterator>
-#include <optional>
 #include <iosfwd>
-#include <ranges>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The sequences below are views. libstdc++'s <ranges> also brings every view
+// and adaptor, about a fifth of what a small application's compile costs; its
+// own header of view_interface (with the sentinel and iterator concepts) is
+// taken where there is one. Programs that compose the sequences with views
+// include <ranges> themselves.
+#if defined(__GLIBCXX__) && __has_include(<bits/ranges_util.h>)
+#include <bits/ranges_util.h>
+#else
+#include <iterator>
+#include <ranges>
+#endif
 
 namespace Lumo::Base {
 
