@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/StartGtk.hpp"
 #include "Lumo/Base/GError.hpp"
 #include "Lumo/Base/Runtime.hpp"
 #include "Lumo/GLib/Structs/String.hpp"
@@ -30,7 +31,7 @@ using Lumo::Base::liveFunPtrCount;
 
 class CallbackOperations : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)); }
+  static void SetUpTestSuite() { ASSERT_TRUE(LumoTest::startGtk()); }
   void SetUp() override { live_ = liveFunPtrCount(); }
   // Pointers made during the test and not released.
   std::size_t madeAndKept() const { return liveFunPtrCount() - live_; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/StartGtk.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Base/Runtime.hpp"
 #include "Lumo/Gtk/Callbacks.hpp"
@@ -20,7 +21,7 @@ using Lumo::Base::safeFreeFunPtr;
 
 class CallbackTypes : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gtk_init_check(nullptr, nullptr); }
+  static void SetUpTestSuite() { LumoTest::startGtk(); }
   void SetUp() override { live_ = liveFunPtrCount(); }
   // Pointers made during the test and not released.
   std::size_t madeAndKept() const { return liveFunPtrCount() - live_; }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/StartGtk.hpp"
 #include "Lumo/Base/GError.hpp"
 #include "Lumo/Base/Runtime.hpp"
 #include "Lumo/Gdk/Structs/Atom.hpp"
@@ -30,7 +31,7 @@ void release(Fp fp) {
 
 class DataCallbacks : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)); }
+  static void SetUpTestSuite() { ASSERT_TRUE(LumoTest::startGtk()); }
   void SetUp() override { live_ = liveFunPtrCount(); }
   void TearDown() override { EXPECT_EQ(liveFunPtrCount(), live_); }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/StartGtk.hpp"
 #include "Lumo/Atk/Objects/Object.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Base/GParamSpec.hpp"
@@ -94,7 +95,7 @@ GType derivedWidgetType() {
 
 class ObjectCallbacks : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)); }
+  static void SetUpTestSuite() { ASSERT_TRUE(LumoTest::startGtk()); }
   void SetUp() override {
     widget_ = GTK_WIDGET(g_object_ref_sink(g_object_new(derivedWidgetType(), nullptr)));
     live_ = liveFunPtrCount();

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include "../support/StartGtk.hpp"
+
 class GtkTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(gtk_init_check(nullptr, nullptr)); }
+  static void SetUpTestSuite() { ASSERT_TRUE(LumoTest::startGtk()); }
 };
 
 inline unsigned refCount(const void* object) { return G_OBJECT(object)->ref_count; }

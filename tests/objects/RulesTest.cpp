@@ -287,7 +287,7 @@ TEST(RulesDeathTest, AMarshallersFailingConversionIsTheOneRecordOfItsChain) {
                "  newObject, called at \\./Lumo/Gtk/Callbacks:[0-9]+:[0-9]+ in lumo-gtk-3\\.0\\.43:Lumo\\.Gtk\\.Callbacks\n$");
   lb::safeFreeFunPtr(reinterpret_cast<void*>(fp));
 
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  ASSERT_TRUE(LumoTest::startGtk());
   Gtk::PlacesSidebar sidebar = Gtk::placesSidebarNew();
   Gtk::onPlacesSidebarDragActionRequested(
       sidebar, [](const Lumo::Gdk::DragContext&, const Lumo::Gio::File&, const std::vector<Lumo::Gio::File>&) {

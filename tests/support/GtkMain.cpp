@@ -1,7 +1,6 @@
 // The main function of the test programs that need a running GTK: starts GTK
 // through the binding once before the tests run (listing the tests needs no
 // display).
-#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "Lumo/Gtk/Functions.hpp"
+#include "StartGtk.hpp"
 
 namespace {
 
@@ -16,15 +16,9 @@ class GtkStarted : public ::testing::Environment {
  public:
   explicit GtkStarted(std::string program) : program_(std::move(program)) {}
 
-  // Under load Xvfb refuses some connections of a burst; GTK tries to open
-  // the display again on a later call. The pauses give a busy server time
-  // to take the connection (up to ten seconds in all).
   void SetUp() override {
-    bool started = false;
-    for (int attempt = 0; attempt < 100 && !started; ++attempt) {
-      if (attempt > 0) g_usleep(100 * 1000);
-      started = std::get<0>(Lumo::Gtk::initCheck(std::vector<std::string>{program_}));
-    }
+    const bool started = LumoTest::startWithRetries(
+        [this] { return std::get<0>(Lumo::Gtk::initCheck(std::vector<std::string>{program_})); });
     ASSERT_TRUE(started) << "no display: run the tests under xvfb-run";
   }
 
