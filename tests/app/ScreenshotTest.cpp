@@ -66,7 +66,10 @@ class Paints {
   explicit Paints(const Window& window) : widget_(GTK_WIDGET(Lumo::Base::unsafeManagedPtrCastPtr(window))) {
     handler_ = g_signal_connect_after(widget_, "draw", G_CALLBACK(countPaint), &count_);
   }
-  ~Paints() { g_signal_handler_disconnect(widget_, handler_); }
+  // Destroying the window already took its handlers.
+  ~Paints() {
+    if (g_signal_handler_is_connected(widget_, handler_)) g_signal_handler_disconnect(widget_, handler_);
+  }
   Paints(const Paints&) = delete;
   Paints& operator=(const Paints&) = delete;
 
