@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/NamedCalls.hpp"
 #include "Lumo/Gtk.hpp"
 
 namespace Choosers {
@@ -60,19 +61,8 @@ int runsOnEmission(const W& object, Connect connect, const char* signal) {
   return runs;
 }
 
-using NamedCalls = std::vector<std::pair<const char*, std::function<void()>>>;
-
-template <class E>
-void expectEachFails(const NamedCalls& calls) {
-  for (const auto& [operation, call] : calls) {
-    SCOPED_TRACE(operation);
-    try {
-      call();
-      ADD_FAILURE() << "no failure";
-    } catch (const E& e) {
-      EXPECT_EQ(e.operation(), operation);
-    }
-  }
-}
+// The shared table of calls that must fail naming their operation.
+using ::expectEachFails;
+using ::NamedCalls;
 
 }  // namespace Choosers

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/NamedCalls.hpp"
 #include "Lumo/Gtk.hpp"
 
 namespace Models {
@@ -63,20 +64,8 @@ void setText(const M& store, const Lumo::Gtk::TreeIter& iter, const char* text) 
   }
 }
 
-// Calls that must each fail with an E naming the operation they are paired with.
-using NamedCalls = std::vector<std::pair<const char*, std::function<void()>>>;
-
-template <class E>
-void expectEachFails(const NamedCalls& calls) {
-  for (const auto& [operation, call] : calls) {
-    SCOPED_TRACE(operation);
-    try {
-      call();
-      ADD_FAILURE() << "no failure";
-    } catch (const E& e) {
-      EXPECT_EQ(e.operation(), operation);
-    }
-  }
-}
+// The shared table of calls that must fail naming their operation.
+using ::expectEachFails;
+using ::NamedCalls;
 
 }  // namespace Models

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/NamedCalls.hpp"
 #include "Lumo/Gtk.hpp"
 
 namespace Styling {
@@ -34,20 +35,8 @@ inline Lumo::Gtk::Clipboard ownClipboard() {
   return Lumo::Gtk::clipboardGet(atom(name.c_str()));
 }
 
-// Calls that must each fail with an E naming the operation they are paired with.
-using NamedCalls = std::vector<std::pair<const char*, std::function<void()>>>;
-
-template <class E>
-void expectEachFails(const NamedCalls& calls) {
-  for (const auto& [operation, call] : calls) {
-    SCOPED_TRACE(operation);
-    try {
-      call();
-      ADD_FAILURE() << "no failure";
-    } catch (const E& e) {
-      EXPECT_EQ(e.operation(), operation);
-    }
-  }
-}
+// The shared table of calls that must fail naming their operation.
+using ::expectEachFails;
+using ::NamedCalls;
 
 }  // namespace Styling

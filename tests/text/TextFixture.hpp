@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../faults/Wrapped.hpp"
+#include "../support/NamedCalls.hpp"
 #include "Lumo/Gtk.hpp"
 
 #ifdef __SANITIZE_ADDRESS__
@@ -45,20 +46,8 @@ inline std::string allText(const Lumo::Gtk::TextBuffer& buffer) {
   return Lumo::Gtk::textBufferGetText(buffer, start, end, true);
 }
 
-// Calls that must each fail with an E naming the operation they are paired with.
-using NamedCalls = std::vector<std::pair<const char*, std::function<void()>>>;
-
-template <class E>
-void expectEachFails(const NamedCalls& calls) {
-  for (const auto& [operation, call] : calls) {
-    SCOPED_TRACE(operation);
-    try {
-      call();
-      ADD_FAILURE() << "no failure";
-    } catch (const E& e) {
-      EXPECT_EQ(e.operation(), operation);
-    }
-  }
-}
+// The shared table of calls that must fail naming their operation.
+using ::expectEachFails;
+using ::NamedCalls;
 
 }  // namespace Text
