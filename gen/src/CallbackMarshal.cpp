@@ -1,5 +1,6 @@
 #include "CallbackMarshal.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <sstream>
@@ -943,6 +944,12 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
   std::ostringstream body;
   std::vector<std::string> after;  // statements once the call has returned
   std::vector<std::string> cArguments;
+  // Function pointers are made once every other argument is converted: a
+  // conversion that throws (a released wrapper) would leave one made before it.
+  std::vector<std::string> pointers;
+  const bool makesPointers = std::any_of(arguments.begin(), arguments.end(), [](const Argument& a) {
+    return a.role == Argument::Role::Value && a.value.kind == Kind::FunctionPointer;
+  });
   for (const Argument& a : arguments) {
     const ValueKind& v = a.value;
     switch (a.role) {
@@ -1021,7 +1028,13 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
       case Kind::CopiedRecord: {
         const std::string value = v.nullable ? "*" + a.name : a.name;
         const std::string pointer = "reinterpret_cast<" + a.cType + ">(Lumo::Base::unsafeManagedPtrCastPtr(" + value + "))";
-        cArguments.push_back(v.nullable ? a.name + " ? " + pointer + " : nullptr" : pointer);
+        const std::string converted = v.nullable ? a.name + " ? " + pointer + " : nullptr" : pointer;
+        if (makesPointers) {
+          body << "const auto " << a.name << "Instance = " << converted << ";\n";
+          cArguments.push_back(a.name + "Instance");
+        } else {
+          cArguments.push_back(converted);
+        }
         break;
       }
       case Kind::Array: {
@@ -1066,8 +1079,8 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
       }
       case Kind::FunctionPointer:
         // A pointer for the call's length, released once it returns.
-        body << "const auto " << a.name << "Pointer = " << familyMember(v, "mk_") << "(" << familyMember(v, "wrap_")
-             << "(nullptr, " << a.name << "));\n";
+        pointers.push_back("const auto " + a.name + "Pointer = " + familyMember(v, "mk_") + "(" +
+                           familyMember(v, "wrap_") + "(nullptr, " + a.name + "));");
         cArguments.push_back(a.name + "Pointer");
         after.push_back("Lumo::Base::safeFreeFunPtr(reinterpret_cast<void*>(" + a.name + "Pointer));");
         break;
@@ -1078,6 +1091,7 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
         break;
     }
   }
+  for (const std::string& statement : pointers) body << statement << "\n";
   std::string call = function + "(";
   for (std::size_t i = 0; i < cArguments.size(); ++i) call += (i ? ", " : "") + cArguments[i];
   call += ")";
@@ -1106,8 +1120,7 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
           full << "std::optional<std::string> returned;\n";
           full << "if (cResult != nullptr) returned.emplace(cResult);\n";
         } else {
-          full << "if (cResult == nullptr) throw Lumo::Base::NullResultError(\"" << nullCheck
-               << "\", \"the function returned NULL\");\n";
+          full << "Lumo::Base::checkUnexpectedReturnNULL(\"" << nullCheck << "\", cResult);\n";
           full << "std::string returned(cResult);\n";
         }
         if (resultTransfer != Transfer::None) full << "g_free(const_cast<::gchar*>(cResult));\n";
@@ -1138,8 +1151,7 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
         if (r.nullable) {
           values.push_back("cResult ? std::optional<" + r.cppType + ">(" + make + ") : std::nullopt");
         } else {
-          full << "if (cResult == nullptr) throw Lumo::Base::NullResultError(\"" << nullCheck
-               << "\", \"the function returned NULL\");\n";
+          full << "Lumo::Base::checkUnexpectedReturnNULL(\"" << nullCheck << "\", cResult);\n";
           values.push_back(make);
         }
         break;
