@@ -162,4 +162,19 @@ TEST_F(PointerEvents, MotionControllerSeesWhatAPlainHandlerSees) {
   EXPECT_EQ(moves, plainMoves);
 }
 
+// The pointer's sequence is GTK's NULL, handed to a "begin" handler as
+// absent: given back as absent, it lets the handler claim the pointer.
+TEST_F(PointerEvents, ABeginHandlerClaimsThePointersSequence) {
+  const Gtk::GestureDrag gesture = Gtk::gestureDragNew(box_);
+  std::vector<bool> claimed;
+  Gtk::onGestureBegin(gesture, [&](const std::optional<Lumo::Gdk::EventSequence>& sequence) {
+    claimed.push_back(Gtk::gestureSetSequenceState(gesture, sequence, Gtk::EventSequenceStateClaimed));
+  });
+  press(30, 40);
+  EXPECT_EQ(claimed, std::vector<bool>{true});
+  EXPECT_EQ(Gtk::gestureGetSequenceState(gesture, std::nullopt), Gtk::EventSequenceStateClaimed);
+  release(30, 40);
+  EXPECT_EQ(Gtk::gestureGetSequenceState(gesture, std::nullopt), Gtk::EventSequenceStateNone);
+}
+
 }  // namespace
