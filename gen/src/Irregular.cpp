@@ -458,4 +458,41 @@ std::vector<std::string> afterCall(const std::string& cIdentifier) {
   return {};
 }
 
+std::string radioGroupGetter(const std::string& elementType) {
+  static const std::map<std::string, std::string> getters = {
+      {"Gtk.RadioAction", "gtk_radio_action_get_group"},
+      {"Gtk.RadioButton", "gtk_radio_button_get_group"},
+      {"Gtk.RadioMenuItem", "gtk_radio_menu_item_get_group"},
+  };
+  const auto getter = getters.find(elementType);
+  return getter == getters.end() ? "" : getter->second;
+}
+
+std::string filledValueMaker(const std::string& cIdentifier, const std::string& operation) {
+  // GTK converts a style property into the value it is given, and into an
+  // untyped one it converts nothing.
+  const std::string named = "Lumo::Gtk::styleValueFor(" + Text::quote(operation) + ", ";
+  if (cIdentifier == "gtk_style_provider_get_style_property") return "Lumo::Gtk::styleValueFor(pspec)";
+  if (cIdentifier == "gtk_style_get_style_property") return named + "widgetType, propertyName)";
+  if (cIdentifier == "gtk_theming_engine_get_style_property") {
+    return named + "(::GtkThemingEngine*)(Lumo::Base::unsafeManagedPtrCastPtr(self)), propertyName)";
+  }
+  return "";
+}
+
+bool countedResultMayBeEmpty(const std::string& cIdentifier) {
+  static const std::set<std::string> counted = {
+      "gtk_print_settings_get_page_ranges",
+      "gtk_text_buffer_get_deserialize_formats",
+      "gtk_text_buffer_get_serialize_formats",
+  };
+  return among(counted, cIdentifier);
+}
+
+std::string unsetResultCondition(const std::string& cIdentifier) {
+  if (cIdentifier != "gtk_print_settings_get_page_ranges") return "";
+  return "!::gtk_print_settings_has_key((::GtkPrintSettings*)(Lumo::Base::unsafeManagedPtrCastPtr(self)), "
+         "GTK_PRINT_SETTINGS_PAGE_RANGES)";
+}
+
 }  // namespace LumoGen::Irregular

@@ -67,4 +67,23 @@ std::string unfilledRecordRefusal(const std::string& cIdentifier, const std::str
 // GTK takes once and otherwise drops without releasing the handler).
 std::vector<std::string> afterCall(const std::string& cIdentifier);
 
+// The C getter of the group list of radio group members of `elementType`
+// ("Gtk.RadioAction"), for a list GTK adopts as a group: GTK is handed the
+// group's own list. Empty for the elements of any other list.
+std::string radioGroupGetter(const std::string& elementType);
+
+// The expression that makes the value GTK fills for `cIdentifier`, in the
+// C++ argument names of the operation `operation`: a style property's, typed
+// with the property's type first. Empty where a zero-filled value does.
+std::string filledValueMaker(const std::string& cIdentifier, const std::string& operation);
+
+// A result array GTK counts in an out cell and gives as NULL with a count of
+// 0 when there is nothing to list (no formats): the empty list, not a failure.
+bool countedResultMayBeEmpty(const std::string& cIdentifier);
+
+// For such a result, the condition (in the operation's C++ argument names)
+// under which a NULL is still the failure (page ranges never set, unlike an
+// empty list of them set); empty where NULL with a count of 0 always lists none.
+std::string unsetResultCondition(const std::string& cIdentifier);
+
 }  // namespace LumoGen::Irregular

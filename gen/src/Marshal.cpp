@@ -646,6 +646,13 @@ class Binder {
     const std::string prefix = single ? "::g_slist_" : "::g_list_";
     const std::string vectorType = e.kind == Kind::Text ? "std::vector<std::string>" : "std::vector<" + e.cpp + ">";
     params_.push_back("const " + vectorType + "& " + name);
+    if (const std::string groupOf = Irregular::radioGroupGetter(t.element().name); handedOver && !groupOf.empty()) {
+      headers_.insert("Lumo/Gtk/RadioGroups.hpp");
+      statements_.push_back(list + "* const " + cName + " = Lumo::Gtk::radioGroupList(" + Text::quote(op_.name) +
+                            ", " + name + ", ::" + groupOf + ");");
+      cArgs_.push_back(castTo(t.cType, cName));
+      return;
+    }
     if (handedOver) {
       statements_.push_back(list + "* " + cName + " = nullptr;");
       statements_.push_back("for (auto element = " + name + ".rbegin(); element != " + name + ".rend(); ++element) " +
@@ -735,7 +742,10 @@ class Binder {
     const std::string cName = local(p);
     const std::string wrapper = "out" + Naming::upperCamel(p.name);
     // The wrapper owns the record from the start, so every path frees it.
-    if (const std::string make = ownAllocation(s.qualified); !make.empty()) {
+    if (const std::string maker = Irregular::filledValueMaker(c_.cIdentifier, op_.name); !maker.empty()) {
+      headers_.insert("Lumo/Gtk/StyleValues.hpp");
+      statements_.push_back("const " + s.cpp + " " + wrapper + " = " + maker + ";");
+    } else if (const std::string make = ownAllocation(s.qualified); !make.empty()) {
       statements_.push_back("const " + s.cpp + " " + wrapper + " = Lumo::Base::wrapBoxed<" + s.cpp + ">(::" + make +
                             "());");
     } else if (s.holding == Types::Holding::Boxed) {
@@ -1067,8 +1077,9 @@ class Binder {
     if (transfer != Transfer::None) loop.push_back("::g_free(" + c + ");");
     if (ifNull == NullArray::Failure) check(c);
     if (ifNull == NullArray::Counted) {
-      statements_after_.push_back("if (" + length + " > 0) Lumo::Base::checkUnexpectedReturnNULL(" +
-                                  Text::quote(op_.name) + ", " + c + ");");
+      const std::string unset = Irregular::unsetResultCondition(c_.cIdentifier);
+      statements_after_.push_back("if (" + length + " > 0" + (unset.empty() ? "" : " || " + unset) +
+                                  ") Lumo::Base::checkUnexpectedReturnNULL(" + Text::quote(op_.name) + ", " + c + ");");
     }
     if (ifNull == NullArray::Absent) {
       type = optionalOf(vector);
@@ -1143,7 +1154,10 @@ class Binder {
       // A terminated array is read up to its end marker; the length GTK
       // writes beside it is a result of its own.
       const std::string length = t.zeroTerminated ? "" : lengthOf(t);
-      const NullArray ifNull = c_.result.nullable ? NullArray::Absent : NullArray::Failure;
+      const bool mayBeEmpty = !length.empty() && Irregular::countedResultMayBeEmpty(c_.cIdentifier);
+      const NullArray ifNull = c_.result.nullable ? NullArray::Absent
+                               : mayBeEmpty       ? NullArray::Counted
+                                                  : NullArray::Failure;
       readArray(t, c_.result.transfer, ifNull, "cResult", t.cType, length, "results", type);
     }
     if (!reason_.empty()) return;
