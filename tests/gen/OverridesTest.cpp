@@ -144,8 +144,8 @@ TEST(Overrides, PathsThatNameNothingAreWarnings) {
 
 TEST(Overrides, TheShippedFileAppliesToTheInstalledGir) {
   const Overrides o = Overrides::load(LUMO_OVERRIDES_FILE);
-  // 1051 directives; if, endif and the two lines of the macOS block are not kept.
-  EXPECT_EQ(o.directives().size(), 1047u);
+  // 1053 directives; if, endif and the two lines of the macOS block are not kept.
+  EXPECT_EQ(o.directives().size(), 1049u);
   auto documents = loadWithIncludes(LUMO_GIR_DIR, "Gtk-3.0");
   std::map<std::string, GirDocument*> byName;
   for (auto& d : documents) byName[d->namespaceName()] = d.get();

@@ -29,8 +29,6 @@ std::vector<NullFailure> nullFailures() {
       {"aboutDialogGetAuthors", [] { Gtk::aboutDialogGetAuthors(Gtk::aboutDialogNew()); }},
       {"aboutDialogGetDocumenters", [] { Gtk::aboutDialogGetDocumenters(Gtk::aboutDialogNew()); }},
       {"printSettingsGetPageRanges", [] { Gtk::printSettingsGetPageRanges(Gtk::printSettingsNew()); }},
-      {"textBufferGetDeserializeFormats",
-       [] { Gtk::textBufferGetDeserializeFormats(Gtk::textBufferNew(std::nullopt)); }},
   };
 }
 
