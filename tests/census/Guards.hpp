@@ -1,0 +1,35 @@
+// The guards the generator applies (its guards.tsv: operation, rule,
+// argument) and the comparison of one rule's guards with what a census found.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+
+namespace Census {
+
+// An operation (a C function, or "CType:property" for a property accessor)
+// and one of its arguments ("-" for none).
+using Site = std::pair<std::string, std::string>;
+
+// The guards of one rule, or nullopt when the table is not there.
+std::optional<std::set<Site>> guardsOf(const std::string& rule);
+
+struct Findings {
+  std::string rule;
+  std::set<Site> covered;                   // every site the census asked GTK about
+  std::map<Site, std::string> misbehaving;  // the sites GTK misbehaves on, with what it did
+  bool byOperation = false;                 // the rule guards an operation as a whole
+};
+
+// The sites that lack their guard and the guards that are no longer needed,
+// as a message; empty when the table and the census agree.
+std::string disagreement(const Findings& census, const std::set<Site>& guards);
+
+// Prints the census's figures and lists, and writes the misbehaving sites to
+// $LUMO_CENSUS_FINDINGS/<rule>.txt when that folder is given.
+void publish(const Findings& census);
+
+}  // namespace Census
