@@ -77,6 +77,8 @@ void publish(const Findings& census) {
   if (folder == nullptr) return;
   std::ofstream file(std::string(folder) + "/" + census.rule + ".txt");
   for (const auto& entry : census.misbehaving) file << entry.first.first << "\t" << entry.first.second << "\n";
+  std::ofstream asked(std::string(folder) + "/" + census.rule + "-asked.txt");
+  for (const Site& site : census.covered) asked << site.first << "\t" << site.second << "\n";
 }
 
 }  // namespace Census

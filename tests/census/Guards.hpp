@@ -29,7 +29,8 @@ struct Findings {
 std::string disagreement(const Findings& census, const std::set<Site>& guards);
 
 // Prints the census's figures and lists, and writes the misbehaving sites to
-// $LUMO_CENSUS_FINDINGS/<rule>.txt when that folder is given.
+// $LUMO_CENSUS_FINDINGS/<rule>.txt (and the sites asked about to
+// <rule>-asked.txt) when that folder is given.
 void publish(const Findings& census);
 
 }  // namespace Census
