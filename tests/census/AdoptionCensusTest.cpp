@@ -39,21 +39,51 @@ struct Handover {
   bool optionalArgument = false;  // a widget argument after the first may be NULL
 };
 
-// How the widget arguments are made: which kind a plain widget argument is
-// made as, whether the optional ones after the first are left out (a
-// sibling to insert next to, say, that must be a child already), and last
-// whether the receiver has a parent already (to be moved to another).
+// How a call is set up, tried in turn while GTK turns it away: the kind a
+// plain widget argument is made as; the optional widget arguments after the
+// first left out (a sibling to insert next to, say, that must be a child
+// already); the receiver in a container already (to be moved to another);
+// the first widget argument a child of the receiver already (a page to give
+// a tab label).
+enum class Setup { Plain, OptionalOmitted, ReceiverPlaced, FirstPlaced };
+
+struct Mode {
+  Setup setup;
+  std::size_t kind;
+};
+
+const std::vector<Mode>& modes() {
+  static const std::vector<Mode> all = [] {
+    std::vector<Mode> m;
+    for (Setup setup : {Setup::Plain, Setup::OptionalOmitted}) {
+      for (std::size_t kind = 0; kind < widgetKinds().size(); ++kind) m.push_back(Mode{setup, kind});
+    }
+    m.push_back(Mode{Setup::ReceiverPlaced, widgetKinds().size() - 1});  // moved into a container
+    m.push_back(Mode{Setup::FirstPlaced, 0});
+    return m;
+  }();
+  return all;
+}
+
 struct Attempt {
   const Handover* handover;
   GType receiver;
-  std::size_t variant;
+  std::size_t mode;
 
-  static std::size_t count() { return 2 * widgetKinds().size() + 1; }
-  // A placed receiver is moved into a container.
-  std::size_t kind() const { return receiverPlaced() ? widgetKinds().size() - 1 : variant % widgetKinds().size(); }
-  bool optionalOmitted() const { return variant >= widgetKinds().size() && !receiverPlaced(); }
-  bool receiverPlaced() const { return variant == count() - 1; }
+  const Mode& setup() const { return modes()[mode]; }
 };
+
+bool applies(const Mode& mode, const Handover& h, GType receiver) {
+  if (mode.kind > 0 && mode.kind < widgetKinds().size() - 1 && !h.plainArgument) return false;
+  switch (mode.setup) {
+    case Setup::Plain: return mode.kind == 0 || h.plainArgument;
+    case Setup::OptionalOmitted: return h.optionalArgument && (mode.kind == 0 || h.plainArgument);
+    case Setup::ReceiverPlaced:
+      return h.op != nullptr && g_type_is_a(receiver, GTK_TYPE_WIDGET) && !g_type_is_a(receiver, GTK_TYPE_WINDOW);
+    case Setup::FirstPlaced: return h.op != nullptr && g_type_is_a(receiver, GTK_TYPE_CONTAINER);
+  }
+  return false;
+}
 
 // The receiver's name in the C declarations: a widget the operation itself
 // places (gtk_widget_set_parent, gtk_menu_attach_to_widget).
@@ -119,46 +149,61 @@ struct Watched {
   GtkWidget* widget;
   GtkWidget* parent;
   GtkWidget* attachedTo;
+  bool listed;
 };
 
 GtkWidget* attachmentOf(GtkWidget* widget) { return GTK_IS_MENU(widget) ? gtk_menu_get_attach_widget(GTK_MENU(widget)) : nullptr; }
 
 void collect(GtkWidget* child, gpointer list) { static_cast<std::vector<GtkWidget*>*>(list)->push_back(child); }
 
+bool listedBy(GObject* receiver, GtkWidget* widget) {
+  if (!GTK_IS_CONTAINER(receiver)) return false;
+  std::vector<GtkWidget*> children;
+  gtk_container_forall(GTK_CONTAINER(receiver), collect, &children);
+  return std::find(children.begin(), children.end(), widget) != children.end();
+}
+
+Watched watching(const std::string& argument, GtkWidget* widget, GObject* receiver) {
+  return Watched{argument, widget, gtk_widget_get_parent(widget), attachmentOf(widget), listedBy(receiver, widget)};
+}
+
 bool adopted(const Watched& w, GObject* receiver) {
   GtkWidget* parent = gtk_widget_get_parent(w.widget);
   if (parent != nullptr && parent != w.parent) return true;
   if (attachmentOf(w.widget) != nullptr && attachmentOf(w.widget) != w.attachedTo) return true;
-  if (!GTK_IS_CONTAINER(receiver)) return false;
-  std::vector<GtkWidget*> children;
-  gtk_container_forall(GTK_CONTAINER(receiver), collect, &children);
-  return std::find(children.begin(), children.end(), w.widget) != children.end();
+  return !w.listed && listedBy(receiver, w.widget);
 }
 
 std::string attempt(const Attempt& a) {
   const Handover& h = *a.handover;
   GObject* receiver = makeInstance(a.receiver);
+  // A notebook with its page menu on, so that the menu labels it is given
+  // are placed too.
+  if (GTK_IS_NOTEBOOK(receiver)) gtk_notebook_popup_enable(GTK_NOTEBOOK(receiver));
   std::vector<Watched> watched;
-  auto watch = [&](const std::string& name, GtkWidget* widget) {
-    watched.push_back(Watched{name, widget, gtk_widget_get_parent(widget), attachmentOf(widget)});
-  };
+  auto watch = [&](const std::string& name, GtkWidget* widget) { watched.push_back(watching(name, widget, receiver)); };
   if (h.op == nullptr) {
-    GtkWidget* widget = freshWidget(h.propertyType, a.kind());
+    GtkWidget* widget = freshWidget(h.propertyType, a.setup().kind);
     watch("-", widget);
     armCriticals();
     g_object_set(receiver, h.property.c_str(), widget, nullptr);
   } else {
-    if (a.receiverPlaced()) gtk_container_add(GTK_CONTAINER(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)), GTK_WIDGET(receiver));
+    const Setup setup = a.setup().setup;
+    if (setup == Setup::ReceiverPlaced) {
+      gtk_container_add(GTK_CONTAINER(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)), GTK_WIDGET(receiver));
+    }
     if (GTK_IS_WIDGET(receiver)) watch(receiverName(h.owner), GTK_WIDGET(receiver));
     bool first = true;
     Supply supply = [&](const Slot& slot, bool) -> std::optional<GIArgument> {
       GIArgument value{};
       if (isWidgetType(slot.objectType) && g_arg_info_get_direction(slot.arg) == GI_DIRECTION_IN) {
-        const bool omitted = !first && slot.nullable && a.optionalOmitted();
+        const bool isFirst = first;
         first = false;
-        if (omitted) return value;
-        value.v_pointer = freshWidget(slot.objectType, a.kind());
-        watch(slot.name, GTK_WIDGET(value.v_pointer));
+        if (!isFirst && slot.nullable && setup == Setup::OptionalOmitted) return value;
+        GtkWidget* widget = freshWidget(slot.objectType, a.setup().kind);
+        if (isFirst && setup == Setup::FirstPlaced) gtk_container_add(GTK_CONTAINER(receiver), widget);
+        watch(slot.name, widget);
+        value.v_pointer = widget;
         return value;
       }
       if (slot.objectType == GTK_TYPE_TEXT_CHILD_ANCHOR && GTK_IS_TEXT_VIEW(receiver)) {
@@ -220,19 +265,14 @@ TEST(Census, AdoptionGuardsEveryOperationThatGivesAWidgetAParent) {
       for (const std::string& arg : a.handover->widgetArguments) findings.covered.insert({a.handover->site, arg});
       const auto adoptedArguments = split(o.report == "none" ? "" : o.report);
       for (const std::string& arg : adoptedArguments) findings.misbehaving[{a.handover->site, arg}] = "on " + receiver;
-      // Turned away: try the next kind GTK may want, then without the
-      // optional widgets.
+      if (o.criticals.empty()) {
+        for (const std::string& arg : a.handover->widgetArguments) findings.answered.insert({a.handover->site, arg});
+      }
+      // Turned away: try the next setup.
       if (adoptedArguments.empty() && !o.criticals.empty()) {
-        std::size_t next = a.variant + 1;
-        if (!a.handover->plainArgument && next < widgetKinds().size()) next = widgetKinds().size();
-        if (!a.handover->optionalArgument && next >= widgetKinds().size() && next < 2 * widgetKinds().size()) {
-          next = 2 * widgetKinds().size();
-        }
-        const bool placeable = a.handover->op != nullptr && g_type_is_a(a.receiver, GTK_TYPE_WIDGET) &&
-                               !g_type_is_a(a.receiver, GTK_TYPE_WINDOW);
-        if (next < Attempt::count() && (next + 1 < Attempt::count() || placeable)) {
-          again.push_back(Attempt{a.handover, a.receiver, next});
-        }
+        std::size_t next = a.mode + 1;
+        while (next < modes().size() && !applies(modes()[next], *a.handover, a.receiver)) ++next;
+        if (next < modes().size()) again.push_back(Attempt{a.handover, a.receiver, next});
       }
     }
     pending = again;

@@ -12,7 +12,11 @@ inline void expectAgreement(const Findings& findings) {
   publish(findings);
   const auto guards = guardsOf(findings.rule);
   if (!guards) GTEST_SKIP() << "no table of guards beside the generated units";
-  const std::string message = disagreement(findings, *guards);
+  std::set<Site> instead;
+  for (const std::string& rule : findings.insteadRules) {
+    if (const auto other = guardsOf(rule)) instead.insert(other->begin(), other->end());
+  }
+  const std::string message = disagreement(findings, *guards, instead);
   EXPECT_TRUE(message.empty()) << message;
 }
 

@@ -132,9 +132,13 @@ TEST(Census, ClearGuardsEveryPropertyGtkRefusesToClear) {
   Findings findings;
   findings.rule = "clear";
   findings.byOperation = true;
+  // A refusal that comes from the instance's state (an application not yet
+  // registered, a combo box without a model) may be guarded by its state.
+  findings.insteadRules = {"state"};
   for (std::size_t i = 0; i < attempts.size(); ++i) {
     const Site site{attempts[i].clearable->site, "-"};
     findings.covered.insert(site);
+    if (!outcomes[i].misbehaved()) findings.answered.insert(site);
     if (outcomes[i].misbehaved()) {
       findings.misbehaving[site] = std::string("on ") + g_type_name(attempts[i].receiver) + ": " + outcomes[i].describe();
     }

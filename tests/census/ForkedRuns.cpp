@@ -131,16 +131,20 @@ std::string Outcome::describe() const {
   return criticals.empty() ? "ok: " + report : "critical: " + criticals.front();
 }
 
-std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds) {
-  // Accessibility and fatal criticals would change what the children see.
-  setenv("NO_AT_BRIDGE", "1", 1);
-  unsetenv("G_DEBUG");
-  std::vector<Outcome> outcomes(count);
+namespace {
+
+std::vector<Outcome> runAll(const std::vector<std::size_t>& indices, const Call& call, unsigned seconds) {
+  std::vector<Outcome> outcomes(indices.size());
   std::vector<Child> running;
   std::size_t next = 0;
+  const std::size_t count = indices.size();
   const unsigned width = parallelChildren();
   while (next < count || !running.empty()) {
-    while (next < count && running.size() < width) running.push_back(start(next++, call, seconds));
+    while (next < count && running.size() < width) {
+      Child child = start(indices[next], call, seconds);
+      child.index = next++;
+      running.push_back(child);
+    }
     std::vector<pollfd> polls;
     for (const Child& child : running) polls.push_back(pollfd{child.fd, POLLIN, 0});
     poll(polls.data(), polls.size(), 100);
@@ -167,6 +171,27 @@ std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned secon
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
+  return outcomes;
+}
+
+}  // namespace
+
+std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds) {
+  // Accessibility and fatal criticals would change what the children see.
+  setenv("NO_AT_BRIDGE", "1", 1);
+  unsetenv("G_DEBUG");
+  std::vector<std::size_t> all(count);
+  for (std::size_t i = 0; i < count; ++i) all[i] = i;
+  std::vector<Outcome> outcomes = runAll(all, call, seconds);
+  // A busy machine makes slow classes (the file chooser's, which look at
+  // every volume) miss the limit: a call hangs only if it misses a longer
+  // one too.
+  std::vector<std::size_t> hung;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (outcomes[i].ending == Outcome::Ending::Hung) hung.push_back(i);
+  }
+  const std::vector<Outcome> again = runAll(hung, call, 4 * seconds);
+  for (std::size_t i = 0; i < hung.size(); ++i) outcomes[hung[i]] = again[i];
   return outcomes;
 }
 

@@ -30,6 +30,6 @@ using Call = std::function<std::string(std::size_t index)>;
 void armCriticals();
 
 // Runs call(i) for i in [0, count), each in its own child with a time limit.
-std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds = 10);
+std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds = 6);
 
 }  // namespace Census

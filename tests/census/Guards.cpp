@@ -43,15 +43,17 @@ std::optional<std::set<Site>> guardsOf(const std::string& rule) {
   return guards;
 }
 
-std::string disagreement(const Findings& census, const std::set<Site>& guards) {
-  std::set<Site> guarded;
+std::string disagreement(const Findings& census, const std::set<Site>& guards, const std::set<Site>& instead) {
+  std::set<Site> guarded, accepted;
   for (const Site& site : guards) guarded.insert(keyOf(site, census.byOperation));
+  for (const Site& site : instead) accepted.insert(keyOf(site, census.byOperation));
   std::map<Site, std::string> lacking;
   for (const auto& [site, detail] : census.misbehaving) {
-    if (guarded.count(keyOf(site, census.byOperation)) == 0) lacking[site] = detail;
+    const Site key = keyOf(site, census.byOperation);
+    if (guarded.count(key) == 0 && accepted.count(key) == 0) lacking[site] = detail;
   }
   std::set<Site> asked, found;
-  for (const Site& site : census.covered) asked.insert(keyOf(site, census.byOperation));
+  for (const Site& site : census.answered) asked.insert(keyOf(site, census.byOperation));
   for (const auto& entry : census.misbehaving) found.insert(keyOf(entry.first, census.byOperation));
   std::map<Site, std::string> needless;
   for (const Site& site : guarded) {

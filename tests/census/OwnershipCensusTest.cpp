@@ -168,6 +168,7 @@ TEST(Census, OwnReferenceGuardsEveryResultGtkDoesNotHandOver) {
     }
     if (o.report == "none") continue;
     findings.covered.insert(site);
+    if (o.criticals.empty()) findings.answered.insert(site);
     if (o.report.rfind("drop", 0) == 0) findings.misbehaving[site] = where + o.report;
     if (o.report.rfind("rise", 0) == 0) leaks[site] = where + o.report;
   }
