@@ -103,6 +103,7 @@ std::vector<Handover> handovers() {
   for (const Operation& op : gtkOperations()) {
     const GType owner = op.ownerType();
     if (!op.isMethod() || owner == G_TYPE_NONE || !(G_TYPE_IS_OBJECT(owner) || G_TYPE_IS_INTERFACE(owner))) continue;
+    if (waitsForAnswer(op)) continue;
     Handover h;
     h.op = &op;
     h.site = op.symbol;
@@ -118,21 +119,37 @@ std::vector<Handover> handovers() {
     if (isWidgetType(owner)) h.widgetArguments.push_back(receiverName(owner));
     found.push_back(h);
   }
+  // The widget properties, from the typelib: the test program itself never
+  // initializes a GTK class, as some start GLib's worker threads, which a
+  // forked child would wait on for ever.
   for (GIBaseInfo* info : gtkObjectTypes()) {
     const GType owner = typeOf(info);
-    gpointer klass = G_TYPE_IS_INTERFACE(owner) ? g_type_default_interface_ref(owner) : g_type_class_ref(owner);
-    guint count = 0;
-    GParamSpec** specs = G_TYPE_IS_INTERFACE(owner) ? g_object_interface_list_properties(klass, &count)
-                                                    : g_object_class_list_properties(G_OBJECT_CLASS(klass), &count);
-    for (guint i = 0; i < count; ++i) {
-      GParamSpec* spec = specs[i];
-      if (spec->owner_type != owner || !isWidgetType(spec->value_type)) continue;
-      if ((spec->flags & G_PARAM_WRITABLE) == 0 || (spec->flags & G_PARAM_CONSTRUCT_ONLY) != 0) continue;
-      Handover h{nullptr, spec->name, std::string(g_type_name(owner)) + ":" + spec->name, owner, spec->value_type,
-                 {"-"}, spec->value_type == GTK_TYPE_WIDGET};
-      found.push_back(h);
+    const bool isObject = g_base_info_get_type(info) == GI_INFO_TYPE_OBJECT;
+    const int count = isObject ? g_object_info_get_n_properties(info) : g_interface_info_get_n_properties(info);
+    for (int i = 0; i < count; ++i) {
+      GIPropertyInfo* property = isObject ? g_object_info_get_property(info, i) : g_interface_info_get_property(info, i);
+      const GParamFlags flags = g_property_info_get_flags(property);
+      GITypeInfo* type = g_property_info_get_type(property);
+      GType valueType = G_TYPE_NONE;
+      if (g_type_info_get_tag(type) == GI_TYPE_TAG_INTERFACE) {
+        GIBaseInfo* iface = g_type_info_get_interface(type);
+        valueType = typeOf(iface);
+        g_base_info_unref(iface);
+      }
+      const bool settable = (flags & G_PARAM_WRITABLE) != 0 && (flags & G_PARAM_CONSTRUCT_ONLY) == 0;
+      if (settable && isWidgetType(valueType)) {
+        Handover h;
+        h.property = g_base_info_get_name(property);
+        h.site = std::string(g_type_name(owner)) + ":" + h.property;
+        h.owner = owner;
+        h.propertyType = valueType;
+        h.widgetArguments = {"-"};
+        h.plainArgument = valueType == GTK_TYPE_WIDGET;
+        found.push_back(h);
+      }
+      g_base_info_unref(type);
+      g_base_info_unref(property);
     }
-    g_free(specs);
   }
   return found;
 }
@@ -259,14 +276,17 @@ TEST(Census, AdoptionGuardsEveryOperationThatGivesAWidgetAParent) {
       const Outcome& o = outcomes[i];
       const std::string receiver = g_type_name(a.receiver);
       if (!o.finished()) {
-        for (const std::string& arg : a.handover->widgetArguments) crashed[{a.handover->site, arg}] = receiver + ": " + o.describe();
+        for (const std::string& arg : a.handover->widgetArguments) {
+          crashed[{a.handover->site, arg}] = receiver + ": " + o.describe();
+          findings.troubled.insert({a.handover->site, arg});
+        }
         continue;
       }
       for (const std::string& arg : a.handover->widgetArguments) findings.covered.insert({a.handover->site, arg});
       const auto adoptedArguments = split(o.report == "none" ? "" : o.report);
       for (const std::string& arg : adoptedArguments) findings.misbehaving[{a.handover->site, arg}] = "on " + receiver;
-      if (o.criticals.empty()) {
-        for (const std::string& arg : a.handover->widgetArguments) findings.answered.insert({a.handover->site, arg});
+      if (!o.criticals.empty()) {
+        for (const std::string& arg : a.handover->widgetArguments) findings.troubled.insert({a.handover->site, arg});
       }
       // Turned away: try the next setup.
       if (adoptedArguments.empty() && !o.criticals.empty()) {

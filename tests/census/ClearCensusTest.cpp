@@ -138,7 +138,6 @@ TEST(Census, ClearGuardsEveryPropertyGtkRefusesToClear) {
   for (std::size_t i = 0; i < attempts.size(); ++i) {
     const Site site{attempts[i].clearable->site, "-"};
     findings.covered.insert(site);
-    if (!outcomes[i].misbehaved()) findings.answered.insert(site);
     if (outcomes[i].misbehaved()) {
       findings.misbehaving[site] = std::string("on ") + g_type_name(attempts[i].receiver) + ": " + outcomes[i].describe();
     }

@@ -232,7 +232,7 @@ TEST(Census, EmptyPathGuardsEveryOperationThatCannotTakeAnEmptyPath) {
     const Site site{a.site->op->symbol, a.site->argument};
     findings.covered.insert(site);
     const Outcome& o = outcomes[i];
-    if (!o.misbehaved()) findings.answered.insert(site);
+    if (o.misbehaved()) findings.troubled.insert(site);
     const std::string where = std::string(a.tree ? "tree store" : "list store") + ", " +
                               (a.receiver >= 0 ? g_type_name(sceneTypes(a.tree)[a.receiver]) : "no scene receiver");
     if (!o.finished()) {

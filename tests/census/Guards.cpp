@@ -53,7 +53,8 @@ std::string disagreement(const Findings& census, const std::set<Site>& guards, c
     if (guarded.count(key) == 0 && accepted.count(key) == 0) lacking[site] = detail;
   }
   std::set<Site> asked, found;
-  for (const Site& site : census.answered) asked.insert(keyOf(site, census.byOperation));
+  for (const Site& site : census.covered) asked.insert(keyOf(site, census.byOperation));
+  for (const Site& site : census.troubled) asked.erase(keyOf(site, census.byOperation));
   for (const auto& entry : census.misbehaving) found.insert(keyOf(entry.first, census.byOperation));
   std::map<Site, std::string> needless;
   for (const Site& site : guarded) {

@@ -21,7 +21,7 @@ std::optional<std::set<Site>> guardsOf(const std::string& rule);
 struct Findings {
   std::string rule;
   std::set<Site> covered;                   // every site the census asked GTK about
-  std::set<Site> answered;                  // ... and GTK answered without a critical at least once
+  std::set<Site> troubled;                  // ... where some call met a critical, a crash or a hang
   std::map<Site, std::string> misbehaving;  // the sites GTK misbehaves on, with what it did
   bool byOperation = false;                 // the rule guards an operation as a whole
   std::vector<std::string> insteadRules;    // rules that may guard a misbehaving site in its stead
@@ -29,7 +29,7 @@ struct Findings {
 
 // The sites that lack their guard (`guards` of the rule, `instead` of the
 // rules that may stand in for it) and the guards GTK no longer needs (sites
-// it answered cleanly without misbehaving), as a message; empty when the
+// it answered cleanly every time), as a message; empty when the
 // table and the census agree.
 std::string disagreement(const Findings& census, const std::set<Site>& guards, const std::set<Site>& instead);
 

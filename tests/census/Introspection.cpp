@@ -56,6 +56,14 @@ GType preferred(GType type) {
 
 }  // namespace
 
+bool waitsForAnswer(const Operation& op) {
+  const std::string& s = op.symbol;
+  const auto endsWith = [&s](const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  return s.find("_wait_for_") != std::string::npos || endsWith("_run") || s == "gtk_main";
+}
+
 bool Operation::isMethod() const { return g_function_info_get_flags(info) & GI_FUNCTION_IS_METHOD; }
 
 GType Operation::ownerType() const {

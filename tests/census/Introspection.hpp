@@ -24,6 +24,10 @@ struct Operation {
 
 const std::vector<Operation>& gtkOperations();
 
+// An operation that runs a main loop until another program or the user
+// answers (a clipboard's owner, a dialog's buttons): left out of every census.
+bool waitsForAnswer(const Operation& op);
+
 // The object classes and interfaces of the Gtk namespace.
 const std::vector<GIBaseInfo*>& gtkObjectTypes();
 

@@ -42,6 +42,7 @@ std::vector<Reader> readers() {
     const GType owner = op.ownerType();
     if (!op.isMethod() || owner == G_TYPE_NONE || !(G_TYPE_IS_OBJECT(owner) || G_TYPE_IS_INTERFACE(owner))) continue;
     if (g_callable_info_get_n_args(op.info) != 0 || g_callable_info_can_throw_gerror(op.info)) continue;
+    if (waitsForAnswer(op)) continue;
     GITypeInfo* result = g_callable_info_get_return_type(op.info);
     if (objectTyped(result)) {
       Reader r;
@@ -164,11 +165,12 @@ TEST(Census, OwnReferenceGuardsEveryResultGtkDoesNotHandOver) {
     const std::string where = std::string("on ") + g_type_name(attempts[i].second) + ": ";
     if (!o.finished()) {
       unjudged[site] = where + o.describe();
+      findings.troubled.insert(site);
       continue;
     }
     if (o.report == "none") continue;
     findings.covered.insert(site);
-    if (o.criticals.empty()) findings.answered.insert(site);
+    if (!o.criticals.empty()) findings.troubled.insert(site);
     if (o.report.rfind("drop", 0) == 0) findings.misbehaving[site] = where + o.report;
     if (o.report.rfind("rise", 0) == 0) leaks[site] = where + o.report;
   }
