@@ -203,8 +203,10 @@ std::vector<Slot> slotsOf(const Operation& op) {
   for (int i = 0; i < count; ++i) {
     Slot slot;
     slot.arg = g_callable_info_get_arg(op.info, i);
+    slot.argHeld.reset(slot.arg, g_base_info_unref);
     slot.name = g_base_info_get_name(slot.arg);
     slot.type = g_arg_info_get_type(slot.arg);
+    slot.typeHeld.reset(slot.type, g_base_info_unref);
     slot.nullable = g_arg_info_may_be_null(slot.arg);
     if (g_type_info_get_tag(slot.type) == GI_TYPE_TAG_INTERFACE) {
       GIBaseInfo* iface = g_type_info_get_interface(slot.type);

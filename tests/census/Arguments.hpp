@@ -7,6 +7,7 @@
 #include <girepository.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ struct Slot {
   std::string name;
   GIArgInfo* arg = nullptr;
   GITypeInfo* type = nullptr;
+  std::shared_ptr<GIBaseInfo> argHeld, typeHeld;  // the references to arg and type
   GType objectType = G_TYPE_NONE;  // the class or interface of an object argument
   bool nullable = false;
 };

@@ -82,9 +82,12 @@ GType typeOf(GIBaseInfo* info) {
 }
 
 const std::vector<Operation>& gtkOperations() {
-  static const std::vector<Operation> operations = [] {
+  // Kept for the whole run (never destroyed): they hold the typelib's
+  // entries the operations point into.
+  static const auto* operations = new std::vector<Operation>([] {
     std::vector<Operation> all;
     for (GIBaseInfo* info : gtkInfos()) {
+      const std::size_t before = all.size();
       switch (g_base_info_get_type(info)) {
         case GI_INFO_TYPE_FUNCTION: all.push_back(Operation{info, nullptr, g_function_info_get_symbol(info)}); break;
         case GI_INFO_TYPE_OBJECT: addMethods(all, info, g_object_info_get_n_methods(info), g_object_info_get_method); break;
@@ -96,25 +99,28 @@ const std::vector<Operation>& gtkOperations() {
         case GI_INFO_TYPE_UNION: addMethods(all, info, g_union_info_get_n_methods(info), g_union_info_get_method); break;
         default: break;
       }
+      if (all.size() == before) g_base_info_unref(info);  // no operation holds it
     }
     return all;
-  }();
-  return operations;
+  }());
+  return *operations;
 }
 
 const std::vector<GIBaseInfo*>& gtkObjectTypes() {
-  static const std::vector<GIBaseInfo*> types = [] {
+  static const auto* types = new std::vector<GIBaseInfo*>([] {
     std::vector<GIBaseInfo*> found;
     for (GIBaseInfo* info : gtkInfos()) {
       const GIInfoType kind = g_base_info_get_type(info);
       if (kind == GI_INFO_TYPE_OBJECT || kind == GI_INFO_TYPE_INTERFACE) {
         typeOf(info);  // registers the type, so that subclass walks find it
         found.push_back(info);
+      } else {
+        g_base_info_unref(info);
       }
     }
     return found;
-  }();
-  return types;
+  }());
+  return *types;
 }
 
 const Catalogue& catalogue() {
