@@ -19,12 +19,10 @@ namespace {
 
 using namespace Census;
 
-GType treePathType() { return GTK_TYPE_TREE_PATH; }
-
 bool isPath(GITypeInfo* type) {
   if (g_type_info_get_tag(type) != GI_TYPE_TAG_INTERFACE) return false;
   GIBaseInfo* iface = g_type_info_get_interface(type);
-  const bool path = typeOf(iface) == treePathType();
+  const bool path = typeOf(iface) == GTK_TYPE_TREE_PATH;
   g_base_info_unref(iface);
   return path;
 }
@@ -99,27 +97,27 @@ Scene realizedScene(bool tree) {
 }
 
 // One path argument of one operation, and where the receiver comes from.
-struct Site_ {
+struct PathSite {
   const Operation* op;
   std::string argument;  // the path argument, or the receiver's name
   bool receiverIsPath;
 };
 
 struct Attempt {
-  const Site_* site;
+  const PathSite* site;
   bool tree;
   int receiver;  // index into the scene's objects, or -1 for none or a fresh instance
   bool control;  // the first row's path instead of the empty one
 };
 
-std::vector<Site_> sites() {
-  std::vector<Site_> found;
+std::vector<PathSite> sites() {
+  std::vector<PathSite> found;
   for (const Operation& op : gtkOperations()) {
-    const bool receiverIsPath = op.isMethod() && op.ownerType() == treePathType();
-    if (receiverIsPath) found.push_back(Site_{&op, "path", true});
+    const bool receiverIsPath = op.isMethod() && op.ownerType() == GTK_TYPE_TREE_PATH;
+    if (receiverIsPath) found.push_back(PathSite{&op, "path", true});
     for (const Slot& slot : slotsOf(op)) {
       if (g_arg_info_get_direction(slot.arg) == GI_DIRECTION_IN && isPath(slot.type)) {
-        found.push_back(Site_{&op, slot.name, false});
+        found.push_back(PathSite{&op, slot.name, false});
       }
     }
   }
@@ -206,9 +204,9 @@ std::vector<Outcome> run(const std::vector<Attempt>& attempts) {
 }
 
 TEST(Census, EmptyPathGuardsEveryOperationThatCannotTakeAnEmptyPath) {
-  const std::vector<Site_> all = sites();
+  const std::vector<PathSite> all = sites();
   std::vector<Attempt> attempts;
-  for (const Site_& site : all) {
+  for (const PathSite& site : all) {
     if (!callable(*site.op, [](const Slot& slot, bool) -> std::optional<GIArgument> {
           if (!isPath(slot.type)) return std::nullopt;
           GIArgument any{};
