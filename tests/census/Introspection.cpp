@@ -37,10 +37,9 @@ void addMethods(std::vector<Operation>& operations, GIBaseInfo* owner, int count
 }
 
 // Classes that are made without arguments but mean nothing without a real
-// environment: an embedding peer, a printer from a print backend, a dialog
-// of the desktop's portal.
+// environment: an embedding peer, a dialog of the desktop's portal.
 bool needsEnvironment(GType type) {
-  static const char* const names[] = {"GtkPlug", "GtkSocket", "GtkPrinter", "GtkPrintJob", "GtkFileChooserNative"};
+  static const char* const names[] = {"GtkPlug", "GtkSocket", "GtkFileChooserNative"};
   return std::any_of(std::begin(names), std::end(names),
                      [type](const char* name) { return std::string(g_type_name(type)) == name; });
 }
