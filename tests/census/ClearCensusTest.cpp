@@ -1,0 +1,149 @@
+// Which properties GTK refuses to clear: every writable property the library
+// gives a clear accessor (a text, list, object or record value whose setter,
+// if the typelib names one, takes NULL), set to NULL on fresh instances of up
+// to two classes that have it. A critical or warning, a crash or a hang is a
+// refusal the accessor must report.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "CensusCheck.hpp"
+#include "ForkedRuns.hpp"
+#include "Introspection.hpp"
+
+namespace {
+
+using namespace Census;
+
+struct Clearable {
+  std::string site;  // "CType:property"
+  std::string property;
+  GType owner;
+};
+
+// A value that may be absent: a text, a list of texts, a variant, an object
+// or a record GTK boxes.
+bool pointerValued(GITypeInfo* type) {
+  switch (g_type_info_get_tag(type)) {
+    case GI_TYPE_TAG_UTF8:
+    case GI_TYPE_TAG_FILENAME: return true;
+    case GI_TYPE_TAG_ARRAY: {
+      GITypeInfo* element = g_type_info_get_param_type(type, 0);
+      const bool texts = g_type_info_get_tag(element) == GI_TYPE_TAG_UTF8 && g_type_info_is_zero_terminated(type);
+      g_base_info_unref(element);
+      return texts;
+    }
+    case GI_TYPE_TAG_INTERFACE: {
+      GIBaseInfo* iface = g_type_info_get_interface(type);
+      const GIInfoType kind = g_base_info_get_type(iface);
+      const GType gtype = typeOf(iface);
+      g_base_info_unref(iface);
+      if (kind == GI_INFO_TYPE_OBJECT || kind == GI_INFO_TYPE_INTERFACE) return true;
+      if (kind == GI_INFO_TYPE_STRUCT || kind == GI_INFO_TYPE_BOXED || kind == GI_INFO_TYPE_UNION) {
+        return G_TYPE_IS_BOXED(gtype) || gtype == G_TYPE_VARIANT;
+      }
+      return false;
+    }
+    default: return false;
+  }
+}
+
+// The property's setter: the method named for it. (The typelib's own link
+// from a property to its setter counts methods the typelib leaves out, and
+// so names the wrong one where a class has such a method.)
+GIFunctionInfo* setterOf(GIBaseInfo* owner, GIPropertyInfo* property) {
+  std::string name = std::string("set_") + g_base_info_get_name(property);
+  std::replace(name.begin(), name.end(), '-', '_');
+  return g_base_info_get_type(owner) == GI_INFO_TYPE_OBJECT ? g_object_info_find_method(owner, name.c_str())
+                                                            : g_interface_info_find_method(owner, name.c_str());
+}
+
+bool sameType(GITypeInfo* a, GITypeInfo* b) {
+  if (g_type_info_get_tag(a) != g_type_info_get_tag(b)) return false;
+  if (g_type_info_get_tag(a) != GI_TYPE_TAG_INTERFACE) return true;
+  GIBaseInfo* x = g_type_info_get_interface(a);
+  GIBaseInfo* y = g_type_info_get_interface(b);
+  const bool same = g_base_info_equal(x, y);
+  g_base_info_unref(x);
+  g_base_info_unref(y);
+  return same;
+}
+
+// A setter that only stores (returns nothing) a value of the property's
+// type and refuses NULL leaves the property without a clear accessor.
+bool setterTakesNull(GIBaseInfo* owner, GIPropertyInfo* property) {
+  GIFunctionInfo* setter = setterOf(owner, property);
+  if (setter == nullptr) return true;
+  bool takes = true;
+  GITypeInfo* result = g_callable_info_get_return_type(setter);
+  const bool stores = g_type_info_get_tag(result) == GI_TYPE_TAG_VOID && !g_type_info_is_pointer(result);
+  g_base_info_unref(result);
+  if (stores && g_callable_info_get_n_args(setter) == 1) {
+    GIArgInfo* value = g_callable_info_get_arg(setter, 0);
+    GITypeInfo* valueType = g_arg_info_get_type(value);
+    GITypeInfo* propertyType = g_property_info_get_type(property);
+    takes = g_arg_info_may_be_null(value) || !sameType(valueType, propertyType);
+    g_base_info_unref(propertyType);
+    g_base_info_unref(valueType);
+    g_base_info_unref(value);
+  }
+  g_base_info_unref(setter);
+  return takes;
+}
+
+std::vector<Clearable> clearables() {
+  std::vector<Clearable> found;
+  for (GIBaseInfo* info : gtkObjectTypes()) {
+    const bool isObject = g_base_info_get_type(info) == GI_INFO_TYPE_OBJECT;
+    const int count = isObject ? g_object_info_get_n_properties(info) : g_interface_info_get_n_properties(info);
+    for (int i = 0; i < count; ++i) {
+      GIPropertyInfo* property = isObject ? g_object_info_get_property(info, i) : g_interface_info_get_property(info, i);
+      const GParamFlags flags = g_property_info_get_flags(property);
+      GITypeInfo* type = g_property_info_get_type(property);
+      const bool settable = (flags & G_PARAM_WRITABLE) != 0 && (flags & G_PARAM_CONSTRUCT_ONLY) == 0;
+      if (settable && pointerValued(type) && setterTakesNull(info, property)) {
+        const std::string name = g_base_info_get_name(property);
+        found.push_back(Clearable{std::string(g_type_name(typeOf(info))) + ":" + name, name, typeOf(info)});
+      }
+      g_base_info_unref(type);
+      g_base_info_unref(property);
+    }
+  }
+  return found;
+}
+
+struct Attempt {
+  const Clearable* clearable;
+  GType receiver;
+};
+
+TEST(Census, ClearGuardsEveryPropertyGtkRefusesToClear) {
+  const std::vector<Clearable> all = clearables();
+  std::vector<Attempt> attempts;
+  for (const Clearable& c : all) {
+    for (GType receiver : instancesOf(c.owner, 2)) attempts.push_back(Attempt{&c, receiver});
+  }
+  const auto outcomes = runEach(attempts.size(), [&](std::size_t i) {
+    GObject* object = makeInstance(attempts[i].receiver);
+    armCriticals();
+    g_object_set(object, attempts[i].clearable->property.c_str(), nullptr, nullptr);
+    return std::string("cleared");
+  });
+  Findings findings;
+  findings.rule = "clear";
+  findings.byOperation = true;
+  // A refusal that comes from the instance's state (an application not yet
+  // registered, a combo box without a model) may be guarded by its state.
+  findings.insteadRules = {"state"};
+  for (std::size_t i = 0; i < attempts.size(); ++i) {
+    const Site site{attempts[i].clearable->site, "-"};
+    findings.covered.insert(site);
+    if (outcomes[i].misbehaved()) {
+      findings.misbehaving[site] = std::string("on ") + g_type_name(attempts[i].receiver) + ": " + outcomes[i].describe();
+    }
+  }
+  std::cout << "clearable properties: " << all.size() << ", " << attempts.size() << " calls\n";
+  expectAgreement(findings);
+}
+
+}  // namespace

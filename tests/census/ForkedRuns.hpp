@@ -1,0 +1,35 @@
+// Running calls that may crash, hang or abort GTK: each call runs in a child
+// process of its own, which starts GTK on its own display connection, and
+// reports one line back through a pipe. A few children run at once.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Census {
+
+struct Outcome {
+  enum class Ending { Finished, Crashed, Hung, NoDisplay };
+  Ending ending = Ending::Finished;
+  int signal = 0;
+  std::string report;                  // the line the call wrote, if it finished
+  std::vector<std::string> criticals;  // GTK's criticals and warnings during the call
+
+  bool finished() const { return ending == Ending::Finished; }
+  bool misbehaved() const { return !finished() || !criticals.empty(); }
+  std::string describe() const;  // "crashed (signal 11)", "hung", "critical: ..."
+};
+
+// The child's part: sets up what the call needs, calls, and answers one line.
+// Criticals count only after armCriticals(), so that the setup's own
+// messages (a fixture's window, say) do not count against the call.
+using Call = std::function<std::string(std::size_t index)>;
+
+void armCriticals();
+
+// Runs call(i) for i in [0, count), each in its own child with a time limit.
+std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds = 6);
+
+}  // namespace Census
