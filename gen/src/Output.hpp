@@ -28,12 +28,20 @@ struct Unit {
 class Output {
  public:
   void add(Unit unit) { units_.push_back(std::move(unit)); }
+  // A source that includes one header alone and calls an operation of it,
+  // for the build's check that the header stands alone (checks/).
+  void addCheck(const std::string& headerPath, std::string source) {
+    checks_.emplace_back(headerPath, std::move(source));
+  }
   const std::vector<Unit>& units() const noexcept { return units_; }
   // Writes everything below `root`; returns the number of files rewritten.
   int write(const std::string& root, int shardCount) const;
 
  private:
+  int writeChecks(const std::string& root) const;
+
   std::vector<Unit> units_;
+  std::vector<std::pair<std::string, std::string>> checks_;  // header path, source
 };
 
 // Writes `content` to `path` unless the file already holds exactly that.

@@ -79,6 +79,48 @@ std::string headerOf(const Model& model, const std::string& qualifiedName) {
   return Naming::headerPath(namespaceOf(qualifiedName), familyFolder(*family), Naming::typeName(entityOf(qualifiedName)));
 }
 
+std::string wrapperHeaderOf(const Model& model, const std::string& qualifiedName) {
+  if (const RuntimeRecord* record = runtimeRecordOf(qualifiedName)) return record->header;
+  auto entity = model.lookup(qualifiedName);
+  if (!entity) return "";
+  const bool wrapped = entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Interface ||
+                       entity->kind == EntityRef::Kind::Record;
+  if (!wrapped || namespaceOf(qualifiedName) != model.primary) return headerOf(model, qualifiedName);
+  return Naming::headerPath(namespaceOf(qualifiedName), "Wrappers", Naming::typeName(entityOf(qualifiedName)));
+}
+
+namespace {
+
+void collectWrapped(const Model& model, const TypeRef& type, std::set<std::string>& names) {
+  const TypeRef& resolved = type.kind == TypeRef::Kind::Named ? model.resolveAlias(type) : type;
+  if (resolved.kind == TypeRef::Kind::Named && !resolved.name.empty()) {
+    if (auto entity = model.lookup(resolved.name);
+        entity && (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Interface ||
+                   entity->kind == EntityRef::Kind::Record)) {
+      names.insert(resolved.name);
+    }
+  }
+  for (const TypeRef& element : resolved.elements) collectWrapped(model, element, names);
+}
+
+// An argument the declaration takes as "const T&" of a wrapper.
+bool byReference(const Model& model, const Parameter& parameter) {
+  const TypeRef& type = model.resolveAlias(parameter.type);
+  return parameter.direction == Direction::In && !parameter.nullable && type.kind == TypeRef::Kind::Named &&
+         type.elements.empty();
+}
+
+}  // namespace
+
+std::set<std::string> namedByValue(const Model& model, const Callable& callable) {
+  std::set<std::string> names;
+  collectWrapped(model, callable.result.type, names);
+  for (const Parameter& parameter : callable.parameters) {
+    if (!byReference(model, parameter)) collectWrapped(model, parameter.type, names);
+  }
+  return names;
+}
+
 namespace {
 
 class SiblingCollector {

@@ -36,6 +36,13 @@ std::string cppName(const std::string& qualifiedName);
 // "Lumo/Gtk/Enums/WindowType.hpp", "Lumo/Gtk/Callbacks/TickCallback.hpp"
 // (each family also has one header of all its types, "Lumo/Gtk/Enums.hpp").
 std::string headerOf(const Model& model, const std::string& qualifiedName);
+// The header that makes the wrapper of a class, interface or record complete
+// without declaring its operations: for the primary namespace the wrapper
+// type alone ("Lumo/Gtk/Wrappers/Button.hpp"), which includes nothing but
+// the wrappers of its ancestry, so headers that take or give the type by
+// value can include it whatever they are included from; for the sibling
+// namespaces, whose headers hold only wrappers, their own header.
+std::string wrapperHeaderOf(const Model& model, const std::string& qualifiedName);
 // The namespace part and the entity part of "Gtk.Button".
 std::string namespaceOf(const std::string& qualifiedName);
 std::string entityOf(const std::string& qualifiedName);
@@ -87,6 +94,12 @@ bool declaredOutsideGtkHeader(const Model& model, const std::string& qualifiedNa
 // and "n_initial_chars" count characters, other integers are not lengths.
 enum class TextLength { None, Bytes, Characters };
 TextLength textLengthOf(const Parameter& length);
+
+// The classes, interfaces and records a callable's C++ declaration takes or
+// gives by value, alone or inside a list, an optional or a tuple: every type
+// its result and out-arguments name, and those of the arguments that are not
+// plain wrappers passed by reference. Callers must see these complete.
+std::set<std::string> namedByValue(const Model& model, const Callable& callable);
 
 // The C type of a class, interface or record: "GtkWidget", "cairo_t".
 std::string cTypeOf(const Model& model, const std::string& qualifiedName);

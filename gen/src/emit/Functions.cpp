@@ -154,9 +154,11 @@ std::vector<::GdkAtom> atomsOf(const Atoms& atoms) {
 
 Unit assemble(const Model& model, const std::vector<Bound>& functions) {
   std::set<std::string> types;
+  std::set<std::string> byValue;
   std::set<std::string> headerIncludes;
   for (const Bound& f : functions) {
     types.insert(f.types.begin(), f.types.end());
+    byValue.insert(f.byValue.begin(), f.byValue.end());
     headerIncludes.insert(f.headers.begin(), f.headers.end());
   }
   std::set<std::string> forwards;
@@ -167,6 +169,9 @@ Unit assemble(const Model& model, const std::vector<Bound>& functions) {
                            entity->kind == EntityRef::Kind::Bitfield || entity->kind == EntityRef::Kind::Callback;
     if (valueType) {
       headerIncludes.insert(Types::headerOf(model, type));
+    } else if (byValue.count(type) != 0) {
+      headerIncludes.insert(Types::wrapperHeaderOf(model, type));
+      sourceIncludes.insert(Types::headerOf(model, type));
     } else {
       forwards.insert(Types::cppForwardDeclaration(model, type));
       sourceIncludes.insert(Types::headerOf(model, type));
@@ -227,7 +232,9 @@ void emitFunctions(const Model& model, const Namespace& ns, Output& out) {
       leaveOut("function " + ns.name + "." + function->name, "its argument or result types have no wrappers");
       continue;
     }
-    binding->declaration = Functions::summary(function->doc) + binding->declaration;
+    binding->declaration =
+        Functions::summary(function->doc) + "// " + function->cIdentifier + "\n" + binding->declaration;
+    binding->byValue = Types::namedByValue(model, *function);
     functions.push_back(std::move(*binding));
   }
   out.add(Functions::assemble(model, functions));

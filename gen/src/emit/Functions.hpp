@@ -31,6 +31,7 @@ struct Bound {
   std::string definition;    // the source text
   std::set<std::string> types;  // qualified names of the wrapper types it names
   std::set<std::string> headers;  // the runtime's headers its declaration needs
+  std::set<std::string> byValue;  // those of `types` it takes or gives by value
 };
 
 // The call-site record of an operation of the unit; "@LINE@" is replaced by

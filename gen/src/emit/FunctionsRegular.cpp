@@ -13,7 +13,7 @@ std::optional<Bound> bindRegular(const Model& model, const Callable& function, c
       Marshal::bind(model, operation, [&available](const std::string& type) { return available.has(type); });
   if (!marshalled.ok()) return std::nullopt;
   return Bound{operation.name, marshalled.declaration, marshalled.definition, marshalled.types,
-               marshalled.headers};
+               marshalled.headers, {}};
 }
 
 }  // namespace LumoGen::Functions

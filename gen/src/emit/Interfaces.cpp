@@ -13,7 +13,7 @@ void emitInterfaces(const Model& model, const Namespace& ns, const Settings& set
     Glue::UnitText unit(model, qualified);
     Glue::objectWrapper(model, type, qualified, false, unit);
     Members::emit(model, type, qualified, settings, out, unit);
-    out.add(unit.finish());
+    unit.addTo(out);
   }
 }
 

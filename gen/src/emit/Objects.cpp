@@ -13,7 +13,7 @@ void emitObjects(const Model& model, const Namespace& ns, const Settings& settin
     Glue::UnitText unit(model, qualified);
     Glue::objectWrapper(model, type, qualified, convertible.count(qualified) != 0, unit);
     Members::emit(model, type, qualified, settings, out, unit);
-    out.add(unit.finish());
+    unit.addTo(out);
   }
 }
 

@@ -1,6 +1,7 @@
 #include "ObjectsGlue.hpp"
 
 #include "../Naming.hpp"
+#include "HeaderChecks.hpp"
 #include "../Text.hpp"
 #include "../Types.hpp"
 
@@ -16,9 +17,10 @@ UnitText::UnitText(const Model& model, const std::string& qualifiedName)
   headerPath_ = Naming::headerPath(ns, family_, entity);
   sitePath_ = "./" + headerPath_.substr(0, headerPath_.size() - 4);
   cppNamespace_ = Naming::cppNamespace(ns);
+  separateWrapper_ = ns == model.primary;
 }
 
-void UnitText::useType(const std::string& qualifiedName) {
+void UnitText::useType(const std::string& qualifiedName, bool byValue) {
   if (qualifiedName == qualified_) return;
   // Callback types are aliases of std::function: declared by their header only.
   if (auto entity = model_.lookup(qualifiedName); entity && entity->kind == EntityRef::Kind::Callback) {
@@ -31,15 +33,33 @@ void UnitText::useType(const std::string& qualifiedName) {
       Types::holdingOf(model_, qualifiedName) == Types::Holding::Unbound) {
     return;
   }
-  // Enumerations travel as numbers: their C types are never named.
+  // Enumerations travel as numbers, by value: their C types are never
+  // named, their wrappers always complete.
   if (auto entity = model_.lookup(qualifiedName);
-      entity && entity->kind != EntityRef::Kind::Enumeration && entity->kind != EntityRef::Kind::Bitfield) {
-    cForward(Types::cForwardDeclaration(model_, qualifiedName));
+      entity && (entity->kind == EntityRef::Kind::Enumeration || entity->kind == EntityRef::Kind::Bitfield)) {
+    headerIncludes_.insert(Types::headerOf(model_, qualifiedName));
+    return;
   }
-  const std::string forward = Types::cppForwardDeclaration(model_, qualifiedName);
-  if (!forward.empty()) cppForwards_.insert(forward);
+  cForward(Types::cForwardDeclaration(model_, qualifiedName));
+  if (byValue) completeTypes_.insert(qualifiedName);
+  headerTypes_.insert(qualifiedName);
   const std::string header = Types::headerOf(model_, qualifiedName);
   if (!header.empty()) sourceIncludes_.insert(header);
+}
+
+void UnitText::useTypeInWrapper(const std::string& qualifiedName) {
+  if (qualifiedName == qualified_) return;
+  wrapperTypes_.insert(qualifiedName);
+  const std::string header = Types::headerOf(model_, qualifiedName);
+  if (!header.empty()) sourceIncludes_.insert(header);
+}
+
+void UnitText::offerCheck(const std::string& declaration, bool namesOthersByValue) {
+  if (!check_.empty() && (checkNamesOthers_ || !namesOthersByValue)) return;
+  std::string check = Checks::loneHeaderCheck(headerPath_, cppNamespace_, declaration);
+  if (check.empty()) return;
+  check_ = std::move(check);
+  checkNamesOthers_ = namesOthersByValue;
 }
 
 bool UnitText::needsPrototypes() const { return Types::declaredOutsideGtkHeader(model_, qualified_); }
@@ -49,35 +69,86 @@ std::string UnitText::callSite(const std::string& callee) const {
 }
 
 
-Unit UnitText::finish() const {
+namespace {
+
+const char* standardIncludes =
+    "#include <concepts>\n#include <cstdint>\n#include <optional>\n#include <string>\n#include <string_view>\n"
+    "#include <tuple>\n#include <vector>\n\n";
+
+void writeIncludes(std::ostream& out, const std::set<std::string>& headers, const std::string& except) {
+  for (const std::string& include : headers) {
+    if (include != except) out << "#include \"" << include << "\"\n";
+  }
+}
+
+}  // namespace
+
+// The wrapper type alone: the C type it names, its ancestry's wrappers.
+std::string UnitText::wrapperText() const {
   std::ostringstream h;
-  h << Text::banner(unit_) << "#pragma once\n\n";
-  h << "#include <concepts>\n#include <cstdint>\n#include <optional>\n#include <string>\n#include <string_view>\n"
-       "#include <tuple>\n#include <vector>\n\n";
+  h << Text::banner(Naming::unitName(Types::namespaceOf(qualified_), "Wrappers",
+                                     Naming::typeName(Types::entityOf(qualified_))))
+    << "// The wrapper type alone; " << headerPath_ << " declares its operations.\n";
+  h << "#pragma once\n\n#include <concepts>\n#include <utility>\n\n#include \"Lumo/Base/BasicTypes.hpp\"\n";
+  writeIncludes(h, wrapperIncludes_, "");
+  h << "\n" << Types::cForwardDeclaration(model_, qualified_) << "\n\n";
+  for (const std::string& type : wrapperTypes_) h << Types::cppForwardDeclaration(model_, type) << "\n";
+  if (!wrapperTypes_.empty()) h << "\n";
+  h << "namespace " << cppNamespace_ << " {\ninline namespace " << family_ << " {\n\n";
+  h << wrapper.str();
+  h << "}  // namespace " << family_ << "\n}  // namespace " << cppNamespace_ << "\n";
+  return h.str();
+}
+
+std::string UnitText::headerText() const {
+  std::ostringstream h;
+  h << Text::banner(unit_) << "#pragma once\n\n" << standardIncludes;
   h << "#include \"Lumo/Base/BasicTypes.hpp\"\n#include \"Lumo/Base/CallStack.hpp\"\n#include \"Lumo/Base/Function.hpp\"\n";
-  for (const std::string& include : headerIncludes_) h << "#include \"" << include << "\"\n";
+  std::set<std::string> includes = headerIncludes_;
+  if (separateWrapper_) {
+    includes.insert(Types::wrapperHeaderOf(model_, qualified_));
+  } else {
+    includes.insert(wrapperIncludes_.begin(), wrapperIncludes_.end());
+  }
+  for (const std::string& type : completeTypes_) includes.insert(Types::wrapperHeaderOf(model_, type));
+  writeIncludes(h, includes, headerPath_);
   h << "\n";
   for (const std::string& declaration : cForwards_) h << declaration << "\n";
   if (!cForwards_.empty()) h << "\n";
-  for (const std::string& declaration : cppForwards_) h << declaration << "\n";
-  if (!cppForwards_.empty()) h << "\n";
+  std::set<std::string> forwards;
+  for (const std::string& type : headerTypes_) {
+    if (completeTypes_.count(type) == 0) forwards.insert(Types::cppForwardDeclaration(model_, type));
+  }
+  if (!separateWrapper_) {
+    for (const std::string& type : wrapperTypes_) forwards.insert(Types::cppForwardDeclaration(model_, type));
+  }
+  forwards.erase("");
+  for (const std::string& declaration : forwards) h << declaration << "\n";
+  if (!forwards.empty()) h << "\n";
   h << "namespace " << cppNamespace_ << " {\ninline namespace " << family_ << " {\n\n";
+  if (separateWrapper_) {
+    h << "// " << Naming::typeName(Types::entityOf(qualified_)) << ", the wrapper of " << Types::cTypeOf(model_, qualified_)
+      << ": " << Types::wrapperHeaderOf(model_, qualified_) << ".\n\n";
+  } else {
+    h << wrapper.str();
+  }
   h << header.str();
   h << "}  // namespace " << family_ << "\n";
   h << Text::labelNamespace(labels.str());
   h << "}  // namespace " << cppNamespace_ << "\n";
   const std::string after = headerAfter.str();
   if (!after.empty()) h << "\n" << after;
+  return h.str();
+}
 
+std::string UnitText::sourceText() const {
   std::ostringstream s;
   s << Text::banner(unit_) << "#include \"" << headerPath_ << "\"\n\n";
   s << "#include <cairo-gobject.h>\n#include <gtk/gtk-a11y.h>\n#include <gtk/gtk.h>\n\n";
   s << "#include <memory>\n#include <utility>\n\n";
   s << "#include \"Lumo/Base/BasicConversions.hpp\"\n#include \"Lumo/Base/GError.hpp\"\n"
        "#include \"Lumo/Base/Trampolines.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
-  for (const std::string& include : sourceIncludes_) {
-    if (include != headerPath_) s << "#include \"" << include << "\"\n";
-  }
+  writeIncludes(s, sourceIncludes_, headerPath_);
   if (!cPrototypes_.empty()) {
     s << "\nextern \"C\" {\n";
     for (const std::string& prototype : cPrototypes_) s << prototype << "\n";
@@ -86,7 +157,19 @@ Unit UnitText::finish() const {
   s << "\nnamespace " << cppNamespace_ << "::" << family_ << " {\n\n";
   s << source.str();
   s << "}  // namespace " << cppNamespace_ << "::" << family_ << "\n";
-  return {unit_, headerPath_, Text::numberLines(h.str()), Text::numberLines(s.str()), attributeLabels};
+  return s.str();
+}
+
+void UnitText::addTo(Output& out) const {
+  if (separateWrapper_) {
+    const std::string path = Types::wrapperHeaderOf(model_, qualified_);
+    out.add({Naming::unitName(Types::namespaceOf(qualified_), "Wrappers", Naming::typeName(Types::entityOf(qualified_))),
+             path, wrapperText()});
+  }
+  out.add({unit_, headerPath_, Text::numberLines(headerText()), Text::numberLines(sourceText()), attributeLabels});
+  if (separateWrapper_) {
+    out.addCheck(headerPath_, check_.empty() ? Checks::loneHeaderCheck(headerPath_, cppNamespace_, "") : check_);
+  }
 }
 
 namespace {
@@ -106,7 +189,7 @@ std::string typeList(const Model& model, const std::vector<std::string>& names, 
   std::string list;
   for (const std::string& name : names) {
     if (Types::holdingOf(model, name) == Types::Holding::Unbound) continue;
-    unit.useType(name);
+    unit.useTypeInWrapper(name);
     if (!list.empty()) list += ", ";
     list += Types::cppName(name);
   }
@@ -122,18 +205,23 @@ void objectWrapper(const Model& model, const ObjectType& type, const std::string
   const Types::Holding holding = Types::holdingOf(model, qualifiedName);
   const bool plain = holding == Types::Holding::PlainInterface;
   const std::string base = type.isInterface || type.parent.empty() ? "Lumo::Base::Wrapper" : Types::cppName(type.parent);
-  if (!type.isInterface && !type.parent.empty()) unit.includeInHeader(Types::headerOf(model, type.parent));
+  // The unit's header declares the operations of the ancestry too.
+  if (!type.isInterface && !type.parent.empty()) {
+    unit.includeInWrapper(Types::wrapperHeaderOf(model, type.parent));
+    unit.includeInHeader(Types::headerOf(model, type.parent));
+  }
   unit.cForward(Types::cForwardDeclaration(model, qualifiedName));
   const std::vector<std::string> parents = Types::parentTypes(model, qualifiedName);
   // The interfaces' wrappers must be complete for the implicit conversions.
   for (const std::string& parent : parents) {
     if (parent != type.parent && Types::holdingOf(model, parent) != Types::Holding::Unbound &&
         model.lookup(parent)->kind == EntityRef::Kind::Interface && !type.isInterface) {
+      unit.includeInWrapper(Types::wrapperHeaderOf(model, parent));
       unit.includeInHeader(Types::headerOf(model, parent));
     }
   }
   const std::string list = typeList(model, parents, unit);
-  std::ostream& h = unit.header;
+  std::ostream& h = unit.wrapper;
 
   h << "// The wrapper of " << cType << ".\n";
   h << "class " << name << " : public " << base << " {\n public:\n";
@@ -191,7 +279,7 @@ void recordWrapper(const Model& model, const Record& record, const std::string& 
   unit.cForward(Types::cForwardDeclaration(model, qualifiedName));
   const bool isAtom = qualifiedName == "Gdk.Atom";
   const std::string cType = isAtom ? "_GdkAtom" : record.cType;
-  std::ostream& h = unit.header;
+  std::ostream& h = unit.wrapper;
   std::ostream& s = unit.source;
   h << "// The wrapper of " << record.cType << ".\n";
   h << "class " << name << " : public Lumo::Base::Wrapper {\n public:\n";

@@ -4,6 +4,7 @@
 // ancestry, the membership concept, the cast, type identity, equality).
 #pragma once
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,9 +16,15 @@
 namespace LumoGen::Glue {
 
 // One unit being written. Header and source bodies go inside the entity's
-// C++ namespaces; `finish` puts the includes and declarations around them.
+// C++ namespaces; `addTo` puts the includes and declarations around them.
 // "@LINE@" in either body becomes the number of the line it ends up on, so
 // call-site records name real positions.
+//
+// The wrapper type itself goes to a header of its own in the primary
+// namespace (Types::wrapperHeaderOf), which the unit's header includes:
+// headers that take or give the type by value include that one, and since it
+// includes only the wrappers of the type's ancestry, such includes never
+// form a cycle. A sibling unit, which has no operations, keeps one header.
 class UnitText {
  public:
   UnitText(const Model& model, const std::string& qualifiedName);
@@ -29,10 +36,14 @@ class UnitText {
   const std::string& cppNamespace() const noexcept { return cppNamespace_; }
   const std::string& family() const noexcept { return family_; }
 
-  // The header names `qualifiedName` (forward declarations); the source
-  // includes its header.
-  void useType(const std::string& qualifiedName);
+  // The header names `qualifiedName`: a forward declaration, or the
+  // complete wrapper when a declaration takes or gives it by value. The
+  // source includes its header.
+  void useType(const std::string& qualifiedName, bool byValue = false);
+  // The wrapper type names `qualifiedName` (its ancestry).
+  void useTypeInWrapper(const std::string& qualifiedName);
   void includeInHeader(const std::string& header) { headerIncludes_.insert(header); }
+  void includeInWrapper(const std::string& header) { wrapperIncludes_.insert(header); }
   void includeInSource(const std::string& header) { sourceIncludes_.insert(header); }
   // What the source includes: the headers of every type the unit names.
   const std::set<std::string>& sourceIncludes() const noexcept { return sourceIncludes_; }
@@ -47,15 +58,26 @@ class UnitText {
   // A call-site record for an operation of this unit, as a C++ initializer.
   std::string callSite(const std::string& callee) const;
 
+  // A declaration of the header (one function) that takes or gives other
+  // wrappers by value: the unit's header check calls the first one offered,
+  // else the first of any kind.
+  void offerCheck(const std::string& declaration, bool namesOthersByValue);
+
+  std::ostringstream wrapper;      // the wrapper type, inside the namespaces of the entity
   std::ostringstream header;       // inside the namespaces of the entity
   std::ostringstream labels;       // attribute labels, in their own inline namespace
   std::ostringstream headerAfter;  // after the namespaces (specialisations)
   std::vector<std::string> attributeLabels;  // labels of the property descriptors
   std::ostringstream source;       // inside the namespaces of the entity
 
-  Unit finish() const;
+  // The unit, its wrapper header, and the check that its header compiles alone.
+  void addTo(Output& out) const;
 
  private:
+  std::string wrapperText() const;
+  std::string headerText() const;
+  std::string sourceText() const;
+
   const Model& model_;
   std::string qualified_;
   std::string unit_;
@@ -63,11 +85,17 @@ class UnitText {
   std::string sitePath_;
   std::string cppNamespace_;
   std::string family_;
+  bool separateWrapper_ = false;
   std::set<std::string> headerIncludes_;
+  std::set<std::string> wrapperIncludes_;
   std::set<std::string> sourceIncludes_;
   std::set<std::string> cForwards_;
-  std::set<std::string> cppForwards_;
+  std::set<std::string> headerTypes_;    // qualified names the header declares ahead
+  std::set<std::string> wrapperTypes_;   // those the wrapper type names
+  std::set<std::string> completeTypes_;  // those the header takes or gives by value
   std::set<std::string> cPrototypes_;
+  std::string check_;
+  bool checkNamesOthers_ = false;
 };
 
 // The wrapper of a class or interface: the C++ type with its ancestry, the

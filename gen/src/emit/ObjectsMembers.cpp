@@ -63,9 +63,16 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
       leaveOut(what, bound.reason);
       continue;
     }
-    for (const std::string& type : bound.types) unit.useType(type);
+    const std::set<std::string> byValue = Types::namedByValue(model, c);
+    bool othersByValue = false;
+    for (const std::string& type : bound.types) {
+      unit.useType(type, byValue.count(type) != 0);
+      othersByValue = othersByValue || (byValue.count(type) != 0 && type != qualified);
+    }
     for (const std::string& header : bound.headers) unit.includeInHeader(header);
     if (unit.needsPrototypes()) unit.cPrototype(Marshal::cPrototype(c));
+    unit.offerCheck(bound.declaration, othersByValue);
+    if (!c.cIdentifier.empty()) unit.header << "// " << c.cIdentifier << "\n";
     unit.header << bound.declaration;
     unit.source << bound.definition;
   }

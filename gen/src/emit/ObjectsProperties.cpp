@@ -140,7 +140,8 @@ class PropertyWriter {
 
  private:
   std::string property(const Property& p, const ValueKind& kind) {
-    if (!kind.qualified.empty()) unit_.useType(kind.qualified);
+    // Read by value, and stored by value in the descriptor's adaptation.
+    if (!kind.qualified.empty()) unit_.useType(kind.qualified, true);
     // The construction templates take enumeration values by value.
     if (kind.runtime == "Enum" || kind.runtime == "Flags") unit_.includeInHeader(Types::headerOf(model_, kind.qualified));
     const std::string label = Naming::lowerCamel(p.name);
@@ -157,11 +158,14 @@ class PropertyWriter {
     const std::string argType = argumentType(kind);
     std::ostream& h = unit_.header;
     std::ostream& s = unit_.source;
-    h << "// Property \"" << p.name << "\".\n";
+    h << "// property " << gtkName << " of " << Types::cTypeOf(model_, qualified_) << "\n";
 
     if (canRead) {
       const std::string getter = "get" + owner_ + P;
-      h << readType << " " << getter << "(" << self << ");\n";
+      const std::string declaration = readType + " " + getter + "(" + self + ");\n";
+      h << declaration;
+      unit_.offerCheck(declaration, !kind.qualified.empty() && kind.qualified != qualified_ &&
+                                        Types::holdingOf(model_, kind.qualified) != Types::Holding::Unbound);
       s << readType << " " << getter << "(" << self << ") {\n";
       const std::string read = "Lumo::Base::getObjectProperty" + kind.runtime + typeArgument(kind) + "(object, " +
                                gtkName + ")";
@@ -259,7 +263,8 @@ class PropertyWriter {
     std::ostream& h = unit_.header;
     leaveOut("accessors of property " + qualified_ + ":" + p.name,
              "a " + model_.resolveAlias(p.type).name + " value has no property operations (the descriptor is given)");
-    h << "// Property \"" << p.name << "\": no value kind to read or write it as.\n";
+    h << "// property " << Text::quote(p.name) << " of " << Types::cTypeOf(model_, qualified_)
+      << ": no value kind to read or write it as\n";
     h << "struct " << info << " {\n";
     h << "  static constexpr std::string_view label = " << Text::quote(label) << ";\n";
     h << "  static constexpr bool canRead = false, canWrite = false, canReset = false, canConstruct = false;\n";

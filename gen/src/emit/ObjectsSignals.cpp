@@ -74,7 +74,8 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     const CallbackMarshal::Shape& shape = *analysis;
     std::set<std::string> wrappers;
     shape.collectDeclarations(wrappers);
-    for (const std::string& w : wrappers) unit.useType(w);
+    // Handlers take and give these; a connector checks that a handler can.
+    for (const std::string& w : wrappers) unit.useType(w, true);
     // Enumerations and flags the handler type names.
     for (const Parameter& p : signal.parameters) {
       const TypeRef& t = model.resolveAlias(p.type);
@@ -127,7 +128,8 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     std::ostream& h = unit.header;
     std::ostream& s = unit.source;
     const std::string detail = signal.detailed ? "std::optional<std::string_view> detail, " : "";
-    h << "// Signal \"" << signal.name << "\".\n";
+    const std::string wraps = Text::quote(signal.name) + " of " + cType;
+    h << "// " << wraps << "\n";
     h << "using " << handlerType << " = std::function<" << result << "(" << argumentList << ")>;\n";
     h << "struct " << info << " {\n";
     h << "  using HandlerType = " << handlerType << ";\n";
@@ -153,6 +155,8 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     const std::string detailArgument = signal.detailed ? "detail" : "std::nullopt";
     for (const auto& [connector, mode] : {std::pair{"on", "Before"}, std::pair{"after", "After"}}) {
       const std::string returnHead = "  return " + info + "::connect(";
+      h << "// " << wraps << (std::string(mode) == "Before" ? ", before" : ", after")
+        << " the default handler\n";
       h << "template <" << isOwner << " O, Lumo::Base::HandlerFor<O, " << info << "::EmitterHandlerType> H>\n";
       h << "Lumo::Base::SignalHandlerId " << connector << base << "(const O& object, " << detail << "H&& handler) {\n";
       h << "  using Form = " << info << "::EmitterHandlerType;\n";

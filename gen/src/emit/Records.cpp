@@ -10,6 +10,7 @@
 #include "../Naming.hpp"
 #include "../Text.hpp"
 #include "../Types.hpp"
+#include "HeaderChecks.hpp"
 #include "RecordsMethods.hpp"
 
 namespace LumoGen {
@@ -23,6 +24,14 @@ std::string docRecordDefinition(const std::string& function, const std::string& 
       << "                                                     " << Text::quote(link) << "};\n";
   out << "  return record;\n}\n\n";
   return out.str();
+}
+
+void UnitText::offerCheck(const std::string& declaration, bool namesOthersByValue) {
+  if (!check.empty() && (checkNamesOthers_ || !namesOthersByValue)) return;
+  std::string candidate = Checks::loneHeaderCheck(headerPath, "Lumo::Gtk", declaration);
+  if (candidate.empty()) return;
+  check = std::move(candidate);
+  checkNamesOthers_ = namesOthersByValue;
 }
 
 std::string BoundRecord::siteHelper() const { return Naming::lowerFirst(type) + "Site"; }
@@ -221,24 +230,44 @@ std::string privateLayout(const BoundRecord& r) {
   return out.str();
 }
 
-std::string headerText(const BoundRecord& r, const UnitText& text) {
+// The C structure as the headers name it without GTK's.
+std::string cDeclaration(const BoundRecord& r) {
+  return r.privateLayout ? "struct " + r.cType + ";" : "typedef struct _" + r.cType + " " + r.cType + ";";
+}
+
+// The wrapper type alone, which headers that take or give it by value include.
+std::string wrapperText(const BoundRecord& r, const UnitText& text) {
+  std::ostringstream out;
+  out << Text::banner(Naming::unitName("Gtk", "Wrappers", r.type)) << "// The wrapper type alone; " << r.header
+      << " declares its operations.\n";
+  out << "#pragma once\n\n#include <optional>\n#include <utility>\n\n#include \"Lumo/Base/BasicTypes.hpp\"\n\n";
+  out << cDeclaration(r) << "\n";
+  out << "\nnamespace Lumo::Gtk {\ninline namespace Structs {\n\n";
+  if (!r.record->doc.empty()) out << Text::comment(r.record->doc);
+  out << "class " << r.type << " : public Lumo::Base::Wrapper {\n public:\n";
+  out << text.classMembers.str();
+  out << "};\n\n";
+  out << "}  // namespace Structs\n}  // namespace Lumo::Gtk\n";
+  return out.str();
+}
+
+std::string headerText(const Model& model, const BoundRecord& r, const UnitText& text) {
   std::ostringstream out;
   out << Text::banner(r.unit) << "#pragma once\n\n";
   out << "#include <cstdint>\n#include <optional>\n#include <string>\n#include <string_view>\n#include <tuple>\n"
       << "#include <utility>\n#include <vector>\n\n";
   out << "#include \"Lumo/Base/Attributes.hpp\"\n#include \"Lumo/Base/BasicTypes.hpp\"\n";
-  for (const std::string& include : text.headerIncludes) {
+  std::set<std::string> includes = text.headerIncludes;
+  includes.insert(Types::wrapperHeaderOf(model, r.qualified));
+  for (const std::string& include : includes) {
     if (include != r.header) out << "#include \"" << include << "\"\n";
   }
   out << "\n";
   for (const std::string& line : text.cDeclarations) out << line << "\n";
   out << "\nnamespace Lumo::Gtk {\ninline namespace Structs {\n\n";
+  out << "// " << r.type << ", the wrapper of " << r.cType << ": " << Types::wrapperHeaderOf(model, r.qualified) << ".\n\n";
   for (const std::string& line : text.wrapperDeclarations) out << line << "\n";
   if (!text.wrapperDeclarations.empty()) out << "\n";
-  if (!r.record->doc.empty()) out << Text::comment(r.record->doc);
-  out << "class " << r.type << " : public Lumo::Base::Wrapper {\n public:\n";
-  out << text.classMembers.str();
-  out << "};\n\n";
   out << text.declarations.str();
   out << "}  // namespace Structs\n" << Text::labelNamespace(text.labels.str()) << "}  // namespace Lumo::Gtk\n";
   auto table = [&](const char* name, const std::vector<std::string>& infos) {
@@ -298,17 +327,17 @@ void emitRecords(const Model& model, const Namespace& ns, const Settings& settin
   for (const BoundRecord& r : records) {
     UnitText text;
     text.docHost = settings.docHost;
-    if (r.privateLayout) {
-      text.cDeclarations.insert("struct " + r.cType + ";");
-    } else {
-      text.cDeclarations.insert("typedef struct _" + r.cType + " " + r.cType + ";");
-    }
+    text.headerPath = r.header;
+    text.cDeclarations.insert(cDeclaration(r));
     wrapperClass(r, text);
     glueDefinitions(r, text);
     if (r.kind == Kind::Plain || (r.kind == Kind::Boxed && r.hasLayout)) zeroAllocation(r, text);
     if (r.kind != Kind::Opaque) emitFields(available, r, text);
     emitMethods(available, r, text);
-    out.add({r.unit, r.header, headerText(r, text), sourceText(ns, r, text), text.attributeLabels});
+    out.add({Naming::unitName("Gtk", "Wrappers", r.type), Types::wrapperHeaderOf(model, r.qualified),
+             wrapperText(r, text)});
+    out.add({r.unit, r.header, headerText(model, r, text), sourceText(ns, r, text), text.attributeLabels});
+    out.addCheck(r.header, text.check.empty() ? Checks::loneHeaderCheck(r.header, "Lumo::Gtk", "") : text.check);
     if (!text.methods.empty()) {
       std::set<std::string> typeHeaders = text.headerIncludes;
       typeHeaders.insert(text.sourceIncludes.begin(), text.sourceIncludes.end());

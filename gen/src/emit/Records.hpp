@@ -69,6 +69,15 @@ struct UnitText {
   std::vector<std::string> attributeLabels;  // their labels
   std::vector<MethodInfo::Method> methods;  // written in the unit's descriptors header
   std::string docHost;
+  std::string headerPath;  // "Lumo/Gtk/Structs/TreeIter.hpp"
+  std::string check;  // the header's check that it compiles alone
+
+  // As Glue::UnitText::offerCheck: the first declaration that takes or gives
+  // other wrappers by value, else the first of any kind.
+  void offerCheck(const std::string& declaration, bool namesOthersByValue);
+
+ private:
+  bool checkNamesOthers_ = false;
 };
 
 // The definition of a documentation record returned by `function`.

@@ -72,7 +72,8 @@ std::optional<Access> recordAccess(const Availability& available, const std::str
   const std::string header = ownRecord ? available.record(type.name)->header : available.headerOf(type.name);
   if (header.empty()) return std::nullopt;
   if (ownRecord) {
-    text.wrapperDeclarations.insert("class " + Naming::typeName(Types::entityOf(type.name)) + ";");
+    // Read by value: the accessor gives a wrapper.
+    text.headerIncludes.insert(Types::wrapperHeaderOf(available.model(), type.name));
     text.sourceIncludes.insert(header);
   } else {
     text.headerIncludes.insert(header);

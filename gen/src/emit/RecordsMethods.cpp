@@ -50,6 +50,7 @@ void frame(const BoundRecord& r, const std::string& callee, std::ostringstream& 
 }
 
 void constructor(const BoundRecord& r, const Callable& c, const std::string& op, UnitText& text) {
+  text.declarations << "// " << c.cIdentifier << "\n";
   text.declarations << r.type << " " << op << "();\n";
   std::ostringstream& out = text.definitions;
   out << r.type << " " << op << "() {\n";
@@ -60,6 +61,7 @@ void constructor(const BoundRecord& r, const Callable& c, const std::string& op,
 }
 
 void copy(const BoundRecord& r, const Callable& c, const std::string& op, UnitText& text) {
+  text.declarations << "// " << c.cIdentifier << "\n";
   text.declarations << r.type << " " << op << "(const " << r.type << "& record);\n";
   std::ostringstream& out = text.definitions;
   out << r.type << " " << op << "(const " << r.type << "& record) {\n";
@@ -75,7 +77,7 @@ void release(const BoundRecord& r, const Callable& c, const std::string& op, Uni
   const bool optionalReceiver = c.instance && c.instance->nullable;
   const std::string receiver =
       optionalReceiver ? "const std::optional<" + r.type + ">& record" : "const " + r.type + "& record";
-  text.declarations << "// Hands the structure to GTK: the wrapper and its copies no longer own it.\n";
+  text.declarations << "// " << c.cIdentifier << ": hands the structure to GTK, the wrapper and its copies no longer own it.\n";
   text.declarations << "void " << op << "(" << receiver << ");\n";
   std::ostringstream& out = text.definitions;
   out << "void " << op << "(" << receiver << ") {\n";
@@ -168,6 +170,7 @@ void writtenMethod(const BoundRecord& r, const Written& w, UnitText& text) {
                             "\", __LINE__);\n  Lumo::Base::CallFrame frame(site);";
   body.replace(body.find("@FRAME@"), 7, frame);
   text.headerIncludes.insert("Lumo/Base/GParamSpec.hpp");
+  text.declarations << "// " << w.cIdentifier << "\n";
   text.declarations << w.declaration;
   text.definitions << body << "\n";
   methodDescriptor(r, w.name, op, text);
@@ -212,10 +215,17 @@ void marshalled(const Availability& available, const BoundRecord& r, const Calla
     }
     return;
   }
+  const std::set<std::string> byValue = Types::namedByValue(available.model(), c);
+  bool othersByValue = false;
   for (const std::string& type : bound.types) {
     if (type == r.qualified) continue;
+    othersByValue = othersByValue || byValue.count(type) != 0;
     if (const BoundRecord* own = available.record(type)) {
-      text.wrapperDeclarations.insert("class " + own->type + ";");
+      if (byValue.count(type) != 0) {
+        text.headerIncludes.insert(Types::wrapperHeaderOf(available.model(), type));
+      } else {
+        text.wrapperDeclarations.insert("class " + own->type + ";");
+      }
       text.sourceIncludes.insert(own->header);
     } else if (const std::string header = available.headerOf(type); !header.empty()) {
       text.headerIncludes.insert(header);
@@ -224,6 +234,8 @@ void marshalled(const Availability& available, const BoundRecord& r, const Calla
     }
   }
   text.headerIncludes.insert(bound.headers.begin(), bound.headers.end());
+  text.offerCheck(bound.declaration, othersByValue);
+  if (!c.cIdentifier.empty()) text.declarations << "// " << c.cIdentifier << "\n";
   text.declarations << bound.declaration;
   text.definitions << bound.definition << "\n";
   if (role != Marshal::Role::Method) return;

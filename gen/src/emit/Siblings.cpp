@@ -26,14 +26,14 @@ void emitSiblingTypes(const Model& model, const Namespace& ns, const std::set<st
     if (!wanted(qualified)) continue;
     Glue::UnitText unit(model, qualified);
     Glue::objectWrapper(model, type, qualified, convertible.count(qualified) != 0, unit);
-    out.add(unit.finish());
+    unit.addTo(out);
   }
   for (const ObjectType& type : ns.interfaces) {
     const std::string qualified = ns.name + "." + type.name;
     if (!wanted(qualified)) continue;
     Glue::UnitText unit(model, qualified);
     Glue::objectWrapper(model, type, qualified, false, unit);
-    out.add(unit.finish());
+    unit.addTo(out);
   }
   for (const Record& record : ns.records) {
     const std::string qualified = ns.name + "." + record.name;
@@ -45,7 +45,7 @@ void emitSiblingTypes(const Model& model, const Namespace& ns, const std::set<st
     } else {
       Glue::recordWrapper(model, record, qualified, unit);
     }
-    out.add(unit.finish());
+    unit.addTo(out);
   }
 }
 
