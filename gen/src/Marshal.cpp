@@ -4,9 +4,11 @@
 #include <cctype>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "CallbackMarshal.hpp"
+#include "Guards.hpp"
 #include "Irregular.hpp"
 #include "Naming.hpp"
 #include "Text.hpp"
@@ -135,8 +137,28 @@ class Binder {
     }
     std::vector<std::string> checks = sameLengths();
     for (std::string& refusal : unfilledRecords()) checks.push_back(std::move(refusal));
-    for (std::string& refusal : Irregular::refusals(c_.cIdentifier, op_.name)) checks.push_back(std::move(refusal));
+    const std::size_t sameLengthChecks = checks.size();
+    for (std::string& guard : Guards::callsBefore(c_.cIdentifier, op_.name, guardArgument())) {
+      checks.push_back(std::move(guard));
+    }
+    replacement_ = Guards::replacement(c_.cIdentifier);
+    guardNotes_ = Guards::callsAfter(c_.cIdentifier, "cResult", guardArgument());
+    if (checks.size() > sameLengthChecks || !replacement_.empty() || !guardNotes_.empty()) {
+      headers_.insert(Guards::header);
+    }
     statements_.insert(statements_.begin(), checks.begin(), checks.end());
+  }
+
+  // The C++ expression of the argument a guard names by its GIR name. A
+  // name the operation does not have is the table's mistake.
+  Guards::ArgumentName guardArgument() {
+    return [this](const std::string& girName) -> std::string {
+      if (girName == "self") return "self";
+      for (const Parameter& p : c_.parameters) {
+        if (p.name == girName) return argument(p);
+      }
+      throw std::logic_error("the guard of " + c_.cIdentifier + " names no argument '" + girName + "'");
+    };
   }
 
   // Records the receiver or an argument GTK follows at once, refused while
@@ -954,7 +976,7 @@ class Binder {
     } else if (s.kind == Kind::Unsupported) {
       fail(s.reason.empty() ? "a result of type '" + r.type.name + "'" : s.reason);
     } else {
-      addResultFront(s, r.transfer, r.nullable);
+      addResultFront(s, Guards::lendsResult(c_.cIdentifier) ? Transfer::None : r.transfer, r.nullable);
     }
     finishArrays();
   }
@@ -1243,13 +1265,14 @@ class Binder {
     out << "  const Lumo::Base::CallFrame lumoFrame(lumoSite);\n";
     for (const std::string& s : statements_) out << "  " << s << "\n";
     std::vector<std::string> args = cArgs_;
+    const std::string callee = replacement_.empty() ? "::" + c_.cIdentifier : replacement_;
     std::string call;
     if (c_.throws) {
       args.push_back("lumoError");
       call = "Lumo::Base::propagateGError([&](::GError** lumoError) { " + std::string(hasResult_ ? "return " : "") +
-             "::" + c_.cIdentifier + "(" + join(args, ", ") + "); })";
+             callee + "(" + join(args, ", ") + "); })";
     } else {
-      call = "::" + c_.cIdentifier + "(" + join(args, ", ") + ")";
+      call = callee + "(" + join(args, ", ") + ")";
     }
     if (hasResult_) {
       out << "  auto cResult = " << call << ";\n";
@@ -1258,7 +1281,7 @@ class Binder {
     }
     for (const std::string& s : adoptions_) out << "  " << s << "\n";
     for (const std::string& s : checkedAdoptions_) out << "  " << s << "\n";
-    for (const std::string& s : Irregular::afterCall(c_.cIdentifier)) out << "  " << s << "\n";
+    for (const std::string& s : guardNotes_) out << "  " << s << "\n";
     for (const std::string& s : statements_after_) out << "  " << s << "\n";
     if (results_.size() == 1) {
       out << "  return " << returnedAlone(results_[0].value) << ";\n";
@@ -1286,6 +1309,8 @@ class Binder {
   std::vector<std::string> adoptions_;  // results and cells taken into RAII owners, before any check
   std::vector<std::string> checkedAdoptions_;  // NULL checks, each followed by its wrapper
   std::vector<std::string> statements_after_;
+  std::vector<std::string> guardNotes_;  // after the call: what later guards look at
+  std::string replacement_;              // the guard called in place of GTK's function, if any
   std::vector<Result> results_;
   std::set<std::string> types_;
   std::set<std::string> headers_;
