@@ -18,6 +18,7 @@ enum class As {
   Given,    // whether an optional argument is given
   Result,   // the C result of the call
   Call,     // what `function` answers for `operands` (the widget held now)
+  None,     // nothing: a receiver that is no widget
 };
 
 struct Operand {
@@ -35,6 +36,7 @@ Operand enumeration(const std::string& argument) { return {argument, As::Enum, "
 Operand count(const std::string& argument) { return {argument, As::Count, "", "", {}}; }
 Operand given(const std::string& argument) { return {argument, As::Given, "", "", {}}; }
 Operand result() { return {"", As::Result, "", "", {}}; }
+Operand none() { return {"", As::None, "", "", {}}; }
 Operand call(const std::string& function, std::vector<Operand> operands) {
   return {"", As::Call, "", function, std::move(operands)};
 }
@@ -143,6 +145,17 @@ std::vector<Guard> makeTable() {
       adopt("gtk_tool_item_group_set_label_widget", "label_widget"),
       adopt("gtk_text_view_add_child_in_window", "child"),
       adopt("gtk_text_view_add_child_at_anchor", "child"),
+      adopt("gtk_info_bar_add_action_widget", "child"),
+      adopt("gtk_assistant_add_action_widget", "child"),
+      adopt("gtk_tool_item_group_insert", "item"),
+      adoptAgainFrom("gtk_button_set_image", "image", "gtk_button_get_image", "GtkButton"),
+      adopt("gtk_image_menu_item_set_image", "image"),
+      adopt("gtk_message_dialog_set_image", "image"),
+      adopt("gtk_window_set_titlebar", "titlebar"),
+      adopt("gtk_menu_attach", "child"),
+      // A column is no widget: it holds none of its receiver's ancestors.
+      refusal("gtk_tree_view_column_set_widget", "adopt", "widget", "refuseUnadoptableWidget",
+              {none(), widget("widget")}),
       // The widget is the receiver here, and the argument its new parent.
       refusal("gtk_widget_set_parent", "adopt", "parent", "refuseUnadoptableWidget", {widget("parent"), widget("self")}),
       refusal("gtk_widget_reparent", "adopt", "new_parent", "refuseMoveIntoItself",
@@ -294,6 +307,7 @@ std::string expression(const Operand& operand, const std::string& result, const 
     case As::Count: return "Guards::countOf(" + argument(operand.argument) + ")";
     case As::Given: return "Guards::isGiven(" + argument(operand.argument) + ")";
     case As::Result: return result;
+    case As::None: return "nullptr";
     case As::Call: break;
   }
   std::string out = operand.function + "(";

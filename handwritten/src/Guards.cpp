@@ -39,7 +39,7 @@ void refuseUnadoptableWidget(std::string_view operation, GtkWidget* receiver, Gt
   if (widget == nullptr || widget == current) return;
   refuseIf(GTK_IS_WINDOW(widget) || gtk_widget_is_toplevel(widget), operation, "the widget is a toplevel window");
   refuseIf(gtk_widget_get_parent(widget) != nullptr, operation, "the widget is already in a container");
-  refuseIf(holds(widget, receiver), operation, "the widget is the container or holds it");
+  refuseIf(receiver != nullptr && holds(widget, receiver), operation, "the widget is the container or holds it");
 }
 
 void refuseMoveIntoItself(std::string_view operation, GtkWidget* widget, GtkWidget* newParent) {

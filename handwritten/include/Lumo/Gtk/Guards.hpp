@@ -71,7 +71,8 @@ bool isGiven(const std::optional<T>& value) {
 // would leave it listed in both), is a toplevel window (GTK lists it though
 // it cannot parent it), or is the receiver or holds it (a cycle GTK loops
 // on). `current` is the widget the receiver holds in that place now, which
-// GTK takes again unchanged.
+// GTK takes again unchanged. A receiver that is no widget is given as
+// nullptr.
 void refuseUnadoptableWidget(std::string_view operation, GtkWidget* receiver, GtkWidget* widget,
                              GtkWidget* current = nullptr);
 
