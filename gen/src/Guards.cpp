@@ -1,6 +1,7 @@
 #include "Guards.hpp"
 
 #include <set>
+#include <vector>
 #include <sstream>
 
 #include "Text.hpp"
@@ -73,6 +74,20 @@ Guard adoptAgain(const std::string& identifier, const std::string& argument, Ope
 Guard adoptAgainFrom(const std::string& identifier, const std::string& argument, const std::string& getter,
                      const std::string& receiverType) {
   return adoptAgain(identifier, argument, call("::" + getter, {pointer("self", receiverType)}));
+}
+
+Guard attachMenu(const std::string& identifier, const std::string& argument) {
+  return {identifier, "adopt", argument, "refuseUnattachableMenu", {widget("self"), widget(argument)}};
+}
+
+// A property whose setter adopts its value: the receiver is `object`.
+Guard adoptValue(const std::string& property, const std::string& getter = "", const std::string& receiverType = "") {
+  Guard guard{property, "adopt", "-", "refuseUnadoptableWidget", {widget("object"), widget("value")}, Placement::Setting};
+  if (!getter.empty()) guard.operands.push_back(call("::" + getter, {pointer("object", receiverType)}));
+  return guard;
+}
+Guard attachMenuValue(const std::string& property) {
+  return {property, "adopt", "-", "refuseUnattachableMenu", {widget("object"), widget("value")}, Placement::Setting};
 }
 
 Guard emptyPath(const std::string& identifier) {
@@ -156,12 +171,35 @@ std::vector<Guard> makeTable() {
       // A column is no widget: it holds none of its receiver's ancestors.
       refusal("gtk_tree_view_column_set_widget", "adopt", "widget", "refuseUnadoptableWidget",
               {none(), widget("widget")}),
-      // The widget is the receiver here, and the argument its new parent.
-      refusal("gtk_widget_set_parent", "adopt", "parent", "refuseUnadoptableWidget", {widget("parent"), widget("self")}),
-      refusal("gtk_widget_reparent", "adopt", "new_parent", "refuseMoveIntoItself",
-              {widget("self"), widget("new_parent")}),
-      refusal("gtk_menu_item_set_submenu", "adopt", "submenu", "refuseUnattachableMenu",
-              {widget("self"), widget("submenu")}),
+      adopt("gtk_toolbar_set_drop_highlight_item", "tool_item"),
+      // A tooltip is no widget; the custom widget it shows now it takes again.
+      refusal("gtk_tooltip_set_custom", "adopt", "custom_widget", "refuseUnadoptableWidget",
+              {none(), widget("custom_widget"), call("Guards::currentTooltipWidget", {widget("custom_widget")})}),
+      // The receiver is the widget adopted here, and the argument its new parent.
+      refusal("gtk_widget_set_parent", "adopt", "widget", "refuseUnadoptableWidget", {widget("parent"), widget("self")}),
+      refusal("gtk_widget_reparent", "adopt", "widget", "refuseMoveIntoItself", {widget("self"), widget("new_parent")}),
+      // Menus are attached to the widget they pop up from.
+      attachMenu("gtk_menu_item_set_submenu", "submenu"),
+      attachMenu("gtk_menu_button_set_popup", "menu"),
+      attachMenu("gtk_menu_tool_button_set_menu", "menu"),
+      refusal("gtk_menu_attach_to_widget", "adopt", "menu", "refuseUnattachableMenu",
+              {widget("attach_widget"), widget("self")}),
+      // Property setters and construction values that adopt.
+      adoptValue("GtkContainer:child"),
+      adoptValue("GtkButton:image", "gtk_button_get_image", "GtkButton"),
+      adoptValue("GtkExpander:label-widget"),
+      adoptValue("GtkFrame:label-widget"),
+      adoptValue("GtkHeaderBar:custom-title", "gtk_header_bar_get_custom_title", "GtkHeaderBar"),
+      adoptValue("GtkImageMenuItem:image"),
+      adoptValue("GtkMessageDialog:image"),
+      adoptValue("GtkToolButton:icon-widget", "gtk_tool_button_get_icon_widget", "GtkToolButton"),
+      adoptValue("GtkToolButton:label-widget", "gtk_tool_button_get_label_widget", "GtkToolButton"),
+      adoptValue("GtkToolItemGroup:label-widget"),
+      {"GtkTreeViewColumn:widget", "adopt", "-", "refuseUnadoptableWidget", {none(), widget("value")},
+       Placement::Setting},
+      attachMenuValue("GtkMenuItem:submenu"),
+      attachMenuValue("GtkMenuButton:popup"),
+      attachMenuValue("GtkMenuToolButton:menu"),
   };
   // A notebook's pages and their labels.
   for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
@@ -188,7 +226,8 @@ std::vector<Guard> makeTable() {
       refusal("gtk_flow_box_select_child", "member", "child", "refuseForeignMember", {widget("self"), widget("child")}),
       // Tree paths GTK reads the first index of unchecked: the icon view's,
       // a model's row notifications (which the views' handlers read the
-      // same way) and a drag source's deletion of the dragged row.
+      // same way), the row references' and a drag source's deletion of the
+      // dragged row.
       emptyPath("gtk_icon_view_create_drag_icon"),
       emptyPath("gtk_icon_view_get_item_column"),
       emptyPath("gtk_icon_view_get_item_row"),
@@ -200,6 +239,8 @@ std::vector<Guard> makeTable() {
       emptyPath("gtk_tree_model_row_has_child_toggled"),
       emptyPath("gtk_tree_model_row_inserted"),
       emptyPath("gtk_tree_drag_source_drag_data_delete"),
+      emptyPath("gtk_tree_row_reference_deleted"),
+      emptyPath("gtk_tree_row_reference_inserted"),
       // States GTK cannot work in.
       refusal("gtk_print_operation_draw_page_finish", "state", "-", "refuseIdlePrintOperation",
               {pointer("self", "GtkPrintOperation")}),
@@ -263,7 +304,14 @@ std::vector<Guard> makeTable() {
       refusal("gtk_file_filter_new_from_gvariant", "kind", "variant", "refuseForeignFilterVariant",
               {pointer("variant", "GVariant")}),
       // Clear accessors GTK turns away.
+      clearing("GtkAction:action-group"),
+      clearing("GtkCellView:background-gdk"),
       clearing("GtkColorButton:rgba"),
+      clearing("GtkContainer:child"),
+      clearing("GtkEntryBuffer:text"),
+      clearing("GtkTextBuffer:text"),
+      clearing("GtkTextTag:tabs"),
+      clearing("GtkWidget:parent"),
       clearing("GtkFontButton:font-name"),
       clearing("GtkModelButton:text"),
       clearing("GtkStatusIcon:file"),
@@ -347,6 +395,8 @@ const Guard* find(const std::string& identifier, Placement placement) {
   return nullptr;
 }
 
+std::string sameName(const std::string& name) { return name; }
+
 }  // namespace
 
 std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::string& operation,
@@ -372,9 +422,22 @@ bool lendsResult(const std::string& cIdentifier) {
   return guard != nullptr;
 }
 
-std::vector<std::string> propertyCalls(const std::string& property, const std::string& accessor, bool clearing) {
-  const auto name = [](const std::string& girName) { return girName; };
-  return statements(property, clearing ? Placement::Clearing : Placement::Setting, accessor, "", name);
+std::vector<std::string> propertyCalls(const std::string& property, const std::string& accessor, Access access) {
+  if (access == Access::Clearing) return statements(property, Placement::Clearing, accessor, "", sameName);
+  if (access == Access::Setting) return statements(property, Placement::Setting, accessor, "", sameName);
+  // A value under construction has no receiver, and holds no widget yet.
+  std::vector<std::string> out;
+  for (const Guard& guard : table()) {
+    if (guard.identifier != property || guard.placement != Placement::Setting) continue;
+    Guard constructing = guard;
+    std::erase_if(constructing.operands, [](const Operand& operand) { return operand.as == As::Call; });
+    for (Operand& operand : constructing.operands) {
+      if (operand.argument == "object") operand = none();
+    }
+    noteApplied(guard);
+    out.push_back(statement(constructing, accessor, "", sameName));
+  }
+  return out;
 }
 
 std::string appliedTable() {

@@ -34,10 +34,16 @@ std::string replacement(const std::string& cIdentifier);
 // takes its own reference.
 bool lendsResult(const std::string& cIdentifier);
 
-// The guard calls of a property accessor (`property` as "GtkScaleButton:icons")
-// named `accessor`, for its setter and construction value (`clearing` false)
-// or its clear accessor (true).
-std::vector<std::string> propertyCalls(const std::string& property, const std::string& accessor, bool clearing);
+// What a property accessor does: its receiver is `object`, its value `value`.
+enum class Access {
+  Setting,       // a setter
+  Constructing,  // a construction value, which has no receiver yet
+  Clearing,      // a clear accessor
+};
+
+// The guard calls of the accessor named `accessor` of `property`
+// ("GtkScaleButton:icons").
+std::vector<std::string> propertyCalls(const std::string& property, const std::string& accessor, Access access);
 
 // The header that declares the guards.
 inline constexpr const char* header = "Lumo/Gtk/Guards.hpp";

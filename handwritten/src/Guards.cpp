@@ -82,6 +82,14 @@ GtkWidget* currentPlaceholder(GtkListBox* list, GtkWidget* placeholder) {
   return isHeader ? nullptr : placeholder;
 }
 
+GtkWidget* currentTooltipWidget(GtkWidget* widget) {
+  // A tooltip's window holds only the custom widget it shows now; GTK takes
+  // that one away when the tooltip is reset.
+  GtkWidget* const window = widget != nullptr ? gtk_widget_get_toplevel(widget) : nullptr;
+  const bool shown = window != nullptr && window != widget && g_strcmp0(G_OBJECT_TYPE_NAME(window), "GtkTooltipWindow") == 0;
+  return shown ? widget : nullptr;
+}
+
 GtkWidget* headerOfSameList(GtkListBoxRow* row, GtkWidget* header) {
   GtkWidget* const list = gtk_widget_get_parent(GTK_WIDGET(row));
   return header != nullptr && list != nullptr && gtk_widget_get_parent(header) == list ? header : nullptr;

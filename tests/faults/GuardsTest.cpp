@@ -113,6 +113,39 @@ TEST(GuardsTest, WidgetsGtkCannotAdoptAreRefused) {
   gtk_widget_destroy(GTK_WIDGET(cOf(window)));
 }
 
+// Property setters and menus that attach go through the same guard: a menu
+// attached elsewhere would be popped up by two widgets, and a submenu that
+// holds its own item makes a cycle.
+TEST(GuardsTest, PropertySettersAndMenusAdoptByTheSameRule) {
+  const Gtk::Box holder = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  const Gtk::Image image = Gtk::imageNew();
+  Gtk::containerAdd(holder, image);
+  const Gtk::Button button = Gtk::buttonNew();
+  const Gtk::Menu menu = Gtk::menuNew();
+  const Gtk::MenuButton first = Gtk::menuButtonNew();
+  Gtk::menuButtonSetPopup(first, menu);
+  const Gtk::MenuButton second = Gtk::menuButtonNew();
+  const Gtk::Menu ownMenu = Gtk::menuNew();
+  const Gtk::MenuItem ownItem = Gtk::menuItemNew();
+  Gtk::menuShellAppend(ownMenu, ownItem);
+  expectRefused({
+      {"setButtonImage", [&] { Gtk::setButtonImage(button, image); }},
+      {"setContainerChild", [&] { Gtk::setContainerChild(holder, holder); }},
+      {"menuButtonSetPopup", [&] { Gtk::menuButtonSetPopup(second, menu); }},
+      {"setMenuItemSubmenu", [&] { Gtk::setMenuItemSubmenu(ownItem, ownMenu); }},
+      {"menuAttachToWidget", [&] { Gtk::menuAttachToWidget(ownMenu, ownItem, std::nullopt); }},
+  });
+  EXPECT_EQ(gtk_menu_get_attach_widget(cOf(menu)), GTK_WIDGET(cOf(first)));
+  EXPECT_EQ(parentOf(image), GTK_WIDGET(cOf(holder)));
+  // The popup it has already, and the image it shows, it takes again.
+  Gtk::menuButtonSetPopup(first, menu);
+  EXPECT_EQ(gtk_menu_get_attach_widget(cOf(menu)), GTK_WIDGET(cOf(first)));
+  const Gtk::Image shown = Gtk::imageNew();
+  Gtk::setButtonImage(button, shown);
+  Gtk::setButtonImage(button, shown);
+  EXPECT_EQ(gtk_button_get_image(cOf(button)), GTK_WIDGET(cOf(shown)));
+}
+
 // Where GTK takes the widget it holds in that place again unchanged, the
 // current one is accepted; any other widget with a parent is not.
 TEST(GuardsTest, TheCurrentWidgetIsAcceptedAgain) {
@@ -181,7 +214,10 @@ TEST(GuardsTest, AnEmptyPathIsRefusedWhereGtkIndexesIt) {
   const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
   Gtk::listStoreAppend(store);
   Gtk::listStoreAppend(store);
-  expectRefused({{"treeDragSourceDragDataDelete", [&] { Gtk::treeDragSourceDragDataDelete(store, Gtk::treePathNew()); }}});
+  expectRefused({
+      {"treeDragSourceDragDataDelete", [&] { Gtk::treeDragSourceDragDataDelete(store, Gtk::treePathNew()); }},
+      {"treeRowReferenceInserted", [&] { Gtk::treeRowReferenceInserted(store, Gtk::treePathNew()); }},
+  });
   EXPECT_EQ(Gtk::treeModelIterNChildren(store, std::nullopt), 2);
   EXPECT_TRUE(Gtk::treeDragSourceDragDataDelete(store, Gtk::treePathNewFromIndices({1})));
   EXPECT_EQ(Gtk::treeModelIterNChildren(store, std::nullopt), 1);
@@ -255,13 +291,18 @@ TEST(GuardsTest, ClearAccessorsGtkTurnsAwayFail) {
   const Gtk::FontButton font = Gtk::fontButtonNewWithFont("Sans 12");
   const Gtk::ModelButton model = Gtk::modelButtonNew();
   g_object_set(cOf(model), "text", "text", nullptr);
+  const Gtk::CellView cell = Gtk::cellViewNew();
+  const Gtk::EntryBuffer entryText = Gtk::entryBufferNew("text", -1);
   expectRefused({
+      {"clearCellViewBackgroundGdk", [&] { Gtk::clearCellViewBackgroundGdk(cell); }},
+      {"clearEntryBufferText", [&] { Gtk::clearEntryBufferText(entryText); }},
       {"clearColorButtonRgba", [&] { Gtk::clearColorButtonRgba(colour); }},
       {"clearFontButtonFontName", [&] { Gtk::clearFontButtonFontName(font); }},
       {"clearModelButtonText", [&] { Gtk::clearModelButtonText(model); }},
   });
   EXPECT_EQ(Gtk::getFontButtonFontName(font), "Sans 12");
   EXPECT_EQ(Gtk::getModelButtonText(model), "text");
+  EXPECT_EQ(Gtk::entryBufferGetText(entryText), "text");
   const auto kept = Gtk::getColorButtonRgba(colour);
   ASSERT_TRUE(kept);
   EXPECT_EQ(cOf(*kept)->red, 1.0);

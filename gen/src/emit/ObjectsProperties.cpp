@@ -181,14 +181,14 @@ class PropertyWriter {
       const std::string setter = "set" + owner_ + P;
       h << "void " << setter << "(" << self << ", " << argType << " value);\n";
       s << "void " << setter << "(" << self << ", " << argType << " value) {\n";
-      for (const std::string& guard : guards(setter, false)) s << "  " << guard << "\n";
+      for (const std::string& guard : guards(setter, Guards::Access::Setting)) s << "  " << guard << "\n";
       s << "  Lumo::Base::setObjectProperty" << kind.runtime << "(object, " << gtkName << ", " << storedValue(kind)
         << ");\n}\n\n";
     }
     if (canConstruct) {
       h << "template <class O>\nLumo::Base::ConstructionValue<O> construct" << owner_ << P << "(" << argType
         << " value) {\n";
-      for (const std::string& guard : guards("construct" + owner_ + P, false)) h << "  " << guard << "\n";
+      for (const std::string& guard : guards("construct" + owner_ + P, Guards::Access::Constructing)) h << "  " << guard << "\n";
       h << "  return Lumo::Base::constructObjectProperty" << kind.runtime << constructArguments(kind) << "("
         << gtkName << ", " << storedValue(kind) << ");\n}\n";
     }
@@ -196,7 +196,7 @@ class PropertyWriter {
       const std::string clear = "clear" + owner_ + P;
       h << "void " << clear << "(" << self << ");\n";
       s << "void " << clear << "(" << self << ") {\n";
-      const std::vector<std::string> refusals = guards(clear, true);
+      const std::vector<std::string> refusals = guards(clear, Guards::Access::Clearing);
       for (const std::string& guard : refusals) s << "  " << guard << "\n";
       const std::string absent = kind.runtime == "Boxed" ? "std::optional<" + kind.cpp + ">()" : "std::nullopt";
       if (refusals.empty()) {
@@ -257,10 +257,9 @@ class PropertyWriter {
   }
 
   // The guard calls of the accessor `accessor` of the property being
-  // written, for its value (or its clearing); the header that declares them
-  // is included where there are any.
-  std::vector<std::string> guards(const std::string& accessor, bool clearing) {
-    std::vector<std::string> calls = Guards::propertyCalls(type_.cType + ":" + property_, accessor, clearing);
+  // written; the header that declares them is included where there are any.
+  std::vector<std::string> guards(const std::string& accessor, Guards::Access access) {
+    std::vector<std::string> calls = Guards::propertyCalls(type_.cType + ":" + property_, accessor, access);
     if (!calls.empty()) unit_.includeInHeader(Guards::header);
     return calls;
   }

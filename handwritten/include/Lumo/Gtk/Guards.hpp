@@ -80,8 +80,8 @@ void refuseUnadoptableWidget(std::string_view operation, GtkWidget* receiver, Gt
 // the widget itself or lies inside it (a cycle GTK loops on).
 void refuseMoveIntoItself(std::string_view operation, GtkWidget* widget, GtkWidget* newParent);
 
-// A menu `item` is to attach as its submenu: refused when the menu is
-// attached to another widget or holds the item.
+// A menu to be attached to `item` (as its submenu, popup or own menu):
+// refused when it is attached to another widget or holds the item.
 void refuseUnattachableMenu(std::string_view operation, GtkWidget* item, GtkWidget* menu);
 
 // The tab label `notebook` shows now for `child`, or nullptr when the child
@@ -94,6 +94,10 @@ GtkWidget* currentActionWidget(GtkNotebook* notebook, int packType);
 // `placeholder` when `list` shows it as its placeholder now, nullptr
 // otherwise.
 GtkWidget* currentPlaceholder(GtkListBox* list, GtkWidget* placeholder);
+
+// `widget` when a tooltip shows it now as its custom widget, nullptr
+// otherwise.
+GtkWidget* currentTooltipWidget(GtkWidget* widget);
 
 // `header` when the list box of `row` holds it already (a header function
 // may hand out a header again), nullptr otherwise.
