@@ -136,14 +136,13 @@ class Binder {
       requirePermutationOfChildren("(::GtkTreeIter*)(iter ? Lumo::Base::unsafeManagedPtrCastPtr(*iter) : nullptr)");
     }
     std::vector<std::string> checks = sameLengths();
+    const bool lengthsChecked = !checks.empty();
     for (std::string& refusal : unfilledRecords()) checks.push_back(std::move(refusal));
-    const std::size_t sameLengthChecks = checks.size();
-    for (std::string& guard : Guards::callsBefore(c_.cIdentifier, op_.name, guardArgument())) {
-      checks.push_back(std::move(guard));
-    }
+    const std::vector<std::string> guards = Guards::callsBefore(c_.cIdentifier, op_.name, guardArgument());
+    checks.insert(checks.end(), guards.begin(), guards.end());
     replacement_ = Guards::replacement(c_.cIdentifier);
     guardNotes_ = Guards::callsAfter(c_.cIdentifier, "cResult", guardArgument());
-    if (checks.size() > sameLengthChecks || !replacement_.empty() || !guardNotes_.empty()) {
+    if (lengthsChecked || !guards.empty() || !replacement_.empty() || !guardNotes_.empty()) {
       headers_.insert(Guards::header);
     }
     statements_.insert(statements_.begin(), checks.begin(), checks.end());
@@ -191,14 +190,14 @@ class Binder {
       }
     }
     const std::string space = op_.owner.empty() ? model_.primary : Types::namespaceOf(op_.owner);
-    auto operand = [&](const Parameter& array) { return array.nullable ? "(" + sizeOf(array) + ")" : sizeOf(array); };
+    auto count = [&](const Parameter& array) { return "Guards::countOf(" + argument(array) + ")"; };
     std::vector<std::string> checks;
     for (const auto& [length, arrays] : sharing) {
       for (std::size_t i = 1; i < arrays.size(); ++i) {
         const std::string message = space + "." + op_.name + " : length of '" + argument(*arrays[0]) +
                                     "' does not agree with that of '" + argument(*arrays[i]) + "'.";
-        checks.push_back("if (" + operand(*arrays[0]) + " != " + operand(*arrays[i]) + ") Lumo::Base::error(" +
-                         Text::quote(message) + ");");
+        checks.push_back("Guards::refuseUnequalLengths(" + Text::quote(message) + ", " + count(*arrays[0]) + ", " +
+                         count(*arrays[i]) + ");");
       }
     }
     return checks;

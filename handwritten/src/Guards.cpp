@@ -188,6 +188,11 @@ void refuseReversedRange(std::string_view operation, GtkEditable* editable, int 
   refuseIf(start > end, operation, "the start position lies after the end position");
 }
 
+void refuseUnequalLengths(std::string_view message, std::optional<std::size_t> first,
+                          std::optional<std::size_t> second) {
+  if (first.value_or(0) != second.value_or(0)) Lumo::Base::error(std::string(message));
+}
+
 void refuseRenderWithoutContext(std::string_view operation, bool styleGiven, bool widgetGiven) {
   refuseIf(!styleGiven && !widgetGiven, operation, "a style or a widget is needed to render the icon");
 }

@@ -166,6 +166,12 @@ void refuseReversedRange(std::string_view operation, GtkEditable* editable, int 
 
 // Arguments GTK needs together.
 
+// Two lists that share one length for GTK, of different sizes (an absent
+// one has none): GTK would read past the shorter. Fails with the runtime's
+// standard error and `message`.
+void refuseUnequalLengths(std::string_view message, std::optional<std::size_t> first,
+                          std::optional<std::size_t> second);
+
 // Neither a style nor a widget to render an icon with.
 void refuseRenderWithoutContext(std::string_view operation, bool styleGiven, bool widgetGiven);
 // One cursor colour without the other: GTK reads both.
