@@ -210,6 +210,7 @@ std::vector<Guard> makeTable() {
     }
     table.push_back(adopt(withMenu, "menu_label"));
   }
+  table.push_back(adopt("gtk_notebook_set_menu_label", "menu_label"));
   table.push_back(adoptAgain("gtk_notebook_set_tab_label", "tab_label",
                              call("Guards::currentTabLabel", {pointer("self", "GtkNotebook"), widget("child")})));
   // GTK indexes its two action widgets by the pack type without a check.
