@@ -1,12 +1,11 @@
 // What single operations do that their GIR description does not say: lists
 // GTK keeps though they are lent, references GTK takes itself though the
 // argument is handed over, results GTK leaves unset or NULL on failure, and
-// arguments that make GTK crash or abort. The common marshalling asks here,
-// by C identifier, before it writes an operation.
+// records GTK follows unchecked. The common marshalling asks here, by C
+// identifier, before it writes an operation; the refusals are the guards'.
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace LumoGen::Irregular {
 
@@ -51,21 +50,11 @@ bool listHoldsNull(const std::string& cIdentifier);
 // for every other operation.
 std::string handlerKeptOnlyWith(const std::string& cIdentifier);
 
-// Statements that refuse, before anything reaches GTK, arguments GTK cannot
-// take (it would crash, abort or read past an array). They use the C++
-// argument names of the operation `operation` and the receiver `self`.
-std::vector<std::string> refusals(const std::string& cIdentifier, const std::string& operation);
-
 // What is wrong with a zero-filled record of `recordType` given to `cIdentifier`:
 // a record GTK fills in before any use and then follows without a check (a
 // text iterator made by the binding and never filled). Empty where a record
 // of none is harmless.
 std::string unfilledRecordRefusal(const std::string& cIdentifier, const std::string& recordType);
-
-// Statements run after the GTK call, that remember on the receiver what
-// a later call is refused for (a filter's visible function or column, which
-// GTK takes once and otherwise drops without releasing the handler).
-std::vector<std::string> afterCall(const std::string& cIdentifier);
 
 // The C getter of the group list of radio group members of `elementType`
 // ("Gtk.RadioAction"), for a list GTK adopts as a group: GTK is handed the

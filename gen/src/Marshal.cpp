@@ -4,9 +4,11 @@
 #include <cctype>
 #include <map>
 #include <sstream>
+#include <stdexcept>
 #include <vector>
 
 #include "CallbackMarshal.hpp"
+#include "Guards.hpp"
 #include "Irregular.hpp"
 #include "Naming.hpp"
 #include "Text.hpp"
@@ -134,9 +136,28 @@ class Binder {
       requirePermutationOfChildren("(::GtkTreeIter*)(iter ? Lumo::Base::unsafeManagedPtrCastPtr(*iter) : nullptr)");
     }
     std::vector<std::string> checks = sameLengths();
+    const bool lengthsChecked = !checks.empty();
     for (std::string& refusal : unfilledRecords()) checks.push_back(std::move(refusal));
-    for (std::string& refusal : Irregular::refusals(c_.cIdentifier, op_.name)) checks.push_back(std::move(refusal));
+    const std::vector<std::string> guards = Guards::callsBefore(c_.cIdentifier, op_.name, guardArgument());
+    checks.insert(checks.end(), guards.begin(), guards.end());
+    replacement_ = Guards::replacement(c_.cIdentifier);
+    guardNotes_ = Guards::callsAfter(c_.cIdentifier, "cResult", guardArgument());
+    if (lengthsChecked || !guards.empty() || !replacement_.empty() || !guardNotes_.empty()) {
+      headers_.insert(Guards::header);
+    }
     statements_.insert(statements_.begin(), checks.begin(), checks.end());
+  }
+
+  // The C++ expression of the argument a guard names by its GIR name. A
+  // name the operation does not have is the table's mistake.
+  Guards::ArgumentName guardArgument() {
+    return [this](const std::string& girName) -> std::string {
+      if (girName == "self") return "self";
+      for (const Parameter& p : c_.parameters) {
+        if (p.name == girName) return argument(p);
+      }
+      throw std::logic_error("the guard of " + c_.cIdentifier + " names no argument '" + girName + "'");
+    };
   }
 
   // Records the receiver or an argument GTK follows at once, refused while
@@ -169,14 +190,14 @@ class Binder {
       }
     }
     const std::string space = op_.owner.empty() ? model_.primary : Types::namespaceOf(op_.owner);
-    auto operand = [&](const Parameter& array) { return array.nullable ? "(" + sizeOf(array) + ")" : sizeOf(array); };
+    auto count = [&](const Parameter& array) { return "Guards::countOf(" + argument(array) + ")"; };
     std::vector<std::string> checks;
     for (const auto& [length, arrays] : sharing) {
       for (std::size_t i = 1; i < arrays.size(); ++i) {
         const std::string message = space + "." + op_.name + " : length of '" + argument(*arrays[0]) +
                                     "' does not agree with that of '" + argument(*arrays[i]) + "'.";
-        checks.push_back("if (" + operand(*arrays[0]) + " != " + operand(*arrays[i]) + ") Lumo::Base::error(" +
-                         Text::quote(message) + ");");
+        checks.push_back("Guards::refuseUnequalLengths(" + Text::quote(message) + ", " + count(*arrays[0]) + ", " +
+                         count(*arrays[i]) + ");");
       }
     }
     return checks;
@@ -964,7 +985,7 @@ class Binder {
     } else if (s.kind == Kind::Unsupported) {
       fail(s.reason.empty() ? "a result of type '" + r.type.name + "'" : s.reason);
     } else {
-      addResultFront(s, r.transfer, r.nullable);
+      addResultFront(s, Guards::lendsResult(c_.cIdentifier) ? Transfer::None : r.transfer, r.nullable);
     }
     finishArrays();
   }
@@ -1257,13 +1278,14 @@ class Binder {
     out << "  const Lumo::Base::CallFrame lumoFrame(lumoSite);\n";
     for (const std::string& s : statements_) out << "  " << s << "\n";
     std::vector<std::string> args = cArgs_;
+    const std::string callee = replacement_.empty() ? "::" + c_.cIdentifier : replacement_;
     std::string call;
     if (c_.throws) {
       args.push_back("lumoError");
       call = "Lumo::Base::propagateGError([&](::GError** lumoError) { " + std::string(hasResult_ ? "return " : "") +
-             "::" + c_.cIdentifier + "(" + join(args, ", ") + "); })";
+             callee + "(" + join(args, ", ") + "); })";
     } else {
-      call = "::" + c_.cIdentifier + "(" + join(args, ", ") + ")";
+      call = callee + "(" + join(args, ", ") + ")";
     }
     if (hasResult_) {
       out << "  auto cResult = " << call << ";\n";
@@ -1272,7 +1294,7 @@ class Binder {
     }
     for (const std::string& s : adoptions_) out << "  " << s << "\n";
     for (const std::string& s : checkedAdoptions_) out << "  " << s << "\n";
-    for (const std::string& s : Irregular::afterCall(c_.cIdentifier)) out << "  " << s << "\n";
+    for (const std::string& s : guardNotes_) out << "  " << s << "\n";
     for (const std::string& s : statements_after_) out << "  " << s << "\n";
     if (results_.size() == 1) {
       out << "  return " << returnedAlone(results_[0].value) << ";\n";
@@ -1300,6 +1322,8 @@ class Binder {
   std::vector<std::string> adoptions_;  // results and cells taken into RAII owners, before any check
   std::vector<std::string> checkedAdoptions_;  // NULL checks, each followed by its wrapper
   std::vector<std::string> statements_after_;
+  std::vector<std::string> guardNotes_;  // after the call: what later guards look at
+  std::string replacement_;              // the guard called in place of GTK's function, if any
   std::vector<Result> results_;
   std::set<std::string> types_;
   std::set<std::string> headers_;

@@ -12,6 +12,7 @@
 #include "Diagnostics.hpp"
 #include "Emitters.hpp"
 #include "GirReader.hpp"
+#include "Guards.hpp"
 #include "Overrides.hpp"
 #include "Types.hpp"
 
@@ -123,6 +124,7 @@ int run(const Options& options) {
   reportUnbound(std::cerr);
 
   const int rewritten = output.write(options.out, options.shards);
+  writeIfChanged(options.out + "/guards.tsv", Guards::appliedTable());
   std::cerr << "lumo-gen: " << output.units().size() << " units, " << rewritten << " files rewritten, "
             << warningCount() << " warnings\n";
   return 0;

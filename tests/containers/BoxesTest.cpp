@@ -443,12 +443,11 @@ TEST(Boxes, AWidgetInAnotherContainerIsRefused) {
   });
   EXPECT_EQ(rowsOf(inner), "i");
 
-  // The placeholder it has already is in the list box, and is refused too:
-  // GTK would let go of it before taking it again.
+  // The placeholder it has already is in the list box, and is taken again:
+  // GTK lets go of it and adopts it anew.
   const Gtk::Widget placeholder = label("empty");
   Gtk::listBoxSetPlaceholder(list, placeholder);
-  expectEachFails<Lumo::Base::Error>(
-      {{"listBoxSetPlaceholder", [&] { Gtk::listBoxSetPlaceholder(list, placeholder); }}});
+  Gtk::listBoxSetPlaceholder(list, placeholder);
   EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(cOf(placeholder))), GTK_WIDGET(cOf(list)));
 }
 

@@ -193,9 +193,11 @@ TEST_F(RulesTest, AccessorsFollowOnlyTheGettersAndSettersThatQualify) {
   Gtk::TextBuffer buffer = Gtk::textBufferNew(std::nullopt);
   Gtk::setTextBufferText(buffer, "lines");
   EXPECT_EQ(Gtk::getTextBufferText(buffer), std::optional<std::string>("lines"));
+  // GTK turns NULL away from a font button's name and keeps it: the clear
+  // accessor reports that.
   Gtk::FontButton button = Gtk::fontButtonNewWithFont("Sans 12");
-  Gtk::clearFontButtonFontName(button);
-  EXPECT_NO_THROW((void)Gtk::getFontButtonFontName(button));
+  EXPECT_THROW(Gtk::clearFontButtonFontName(button), lb::Error);
+  EXPECT_EQ(Gtk::getFontButtonFontName(button), "Sans 12");
 }
 
 // ---- call-site chains

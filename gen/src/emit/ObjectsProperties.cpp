@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "../Diagnostics.hpp"
+#include "../Guards.hpp"
 #include "../Naming.hpp"
 #include "../Text.hpp"
 #include "../Types.hpp"
@@ -140,6 +141,7 @@ class PropertyWriter {
 
  private:
   std::string property(const Property& p, const ValueKind& kind) {
+    property_ = p.name;
     // Read by value, and stored by value in the descriptor's adaptation.
     if (!kind.qualified.empty()) unit_.useType(kind.qualified, true);
     // The construction templates take enumeration values by value.
@@ -183,12 +185,14 @@ class PropertyWriter {
       const std::string setter = "set" + owner_ + P;
       h << "void " << setter << "(" << self << ", " << argType << " value);\n";
       s << "void " << setter << "(" << self << ", " << argType << " value) {\n";
+      for (const std::string& guard : guards(setter, Guards::Access::Setting)) s << "  " << guard << "\n";
       s << "  Lumo::Base::setObjectProperty" << kind.runtime << "(object, " << gtkName << ", " << storedValue(kind)
         << ");\n}\n\n";
     }
     if (canConstruct) {
       h << "template <class O>\nLumo::Base::ConstructionValue<O> construct" << owner_ << P << "(" << argType
         << " value) {\n";
+      for (const std::string& guard : guards("construct" + owner_ + P, Guards::Access::Constructing)) h << "  " << guard << "\n";
       h << "  return Lumo::Base::constructObjectProperty" << kind.runtime << constructArguments(kind) << "("
         << gtkName << ", " << storedValue(kind) << ");\n}\n";
     }
@@ -196,9 +200,13 @@ class PropertyWriter {
       const std::string clear = "clear" + owner_ + P;
       h << "void " << clear << "(" << self << ");\n";
       s << "void " << clear << "(" << self << ") {\n";
+      const std::vector<std::string> refusals = guards(clear, Guards::Access::Clearing);
+      for (const std::string& guard : refusals) s << "  " << guard << "\n";
       const std::string absent = kind.runtime == "Boxed" ? "std::optional<" + kind.cpp + ">()" : "std::nullopt";
-      s << "  Lumo::Base::setObjectProperty" << kind.runtime << "(object, " << gtkName << ", " << absent
-        << ");\n}\n\n";
+      if (refusals.empty()) {
+        s << "  Lumo::Base::setObjectProperty" << kind.runtime << "(object, " << gtkName << ", " << absent << ");\n";
+      }
+      s << "}\n\n";
     }
 
     // The descriptor and the label.
@@ -250,6 +258,14 @@ class PropertyWriter {
                                       Naming::documentationLink(settings_.docHost, unit_.unitName(), "g:attr:" + label));
     attributeLabel(label, P);
     return info;
+  }
+
+  // The guard calls of the accessor `accessor` of the property being
+  // written; the header that declares them is included where there are any.
+  std::vector<std::string> guards(const std::string& accessor, Guards::Access access) {
+    std::vector<std::string> calls = Guards::propertyCalls(type_.cType + ":" + property_, accessor, access);
+    if (!calls.empty()) unit_.includeInHeader(Guards::header);
+    return calls;
   }
 
   // A property whose value kind has no property operations (a hash table):
@@ -336,6 +352,7 @@ class PropertyWriter {
   const Marshal::Available& available_;
   Glue::UnitText& unit_;
   std::string owner_;
+  std::string property_;  // the GTK name of the property being written
   std::set<std::string> methodNames_;
 };
 

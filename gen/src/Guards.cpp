@@ -1,0 +1,450 @@
+#include "Guards.hpp"
+
+#include <set>
+#include <vector>
+#include <sstream>
+
+#include "Text.hpp"
+
+namespace LumoGen::Guards {
+
+namespace {
+
+// How an argument reaches a guard.
+enum class As {
+  Pointer,  // the wrapper's C pointer seen as `cType`, nullptr when absent
+  Value,    // a number or a text as it is
+  Enum,     // an enumeration's number
+  Count,    // a list's element count, none when absent
+  Given,    // whether an optional argument is given
+  Result,   // the C result of the call
+  Call,     // what `function` answers for `operands` (the widget held now)
+  None,     // nothing: a receiver that is no widget
+};
+
+struct Operand {
+  std::string argument;
+  As as = As::Value;
+  std::string cType;
+  std::string function;
+  std::vector<Operand> operands;
+};
+
+Operand widget(const std::string& argument) { return {argument, As::Pointer, "GtkWidget", "", {}}; }
+Operand pointer(const std::string& argument, const std::string& cType) { return {argument, As::Pointer, cType, "", {}}; }
+Operand value(const std::string& argument) { return {argument, As::Value, "", "", {}}; }
+Operand enumeration(const std::string& argument) { return {argument, As::Enum, "", "", {}}; }
+Operand count(const std::string& argument) { return {argument, As::Count, "", "", {}}; }
+Operand given(const std::string& argument) { return {argument, As::Given, "", "", {}}; }
+Operand result() { return {"", As::Result, "", "", {}}; }
+Operand none() { return {"", As::None, "", "", {}}; }
+Operand call(const std::string& function, std::vector<Operand> operands) {
+  return {"", As::Call, "", function, std::move(operands)};
+}
+
+enum class Placement {
+  Before,      // a refusal before anything reaches GTK
+  After,       // a note after the call, for a later refusal
+  Instead,     // `function` is called in place of GTK's own
+  LentResult,  // the result is taken with a reference of the binding's own
+  Setting,     // a property's setter and construction value
+  Clearing,    // a property's clear accessor
+};
+
+struct Guard {
+  std::string identifier;  // the C identifier, or "CType:property-name"
+  std::string rule;        // what the tests call its kind; empty for a note
+  std::string argument;    // the guarded GIR parameter, or "-"
+  std::string function;    // a function of Lumo::Gtk::Guards, or a C function for Instead
+  std::vector<Operand> operands;
+  Placement placement = Placement::Before;
+};
+
+// A widget the receiver adopts; `current`, if given, is the one it holds in
+// that place now, which GTK takes again unchanged.
+Guard adopt(const std::string& identifier, const std::string& argument) {
+  return {identifier, "adopt", argument, "refuseUnadoptableWidget", {widget("self"), widget(argument)}};
+}
+Guard adoptAgain(const std::string& identifier, const std::string& argument, Operand current) {
+  Guard guard = adopt(identifier, argument);
+  guard.operands.push_back(std::move(current));
+  return guard;
+}
+// The same, with the current one read by a getter of the receiver.
+Guard adoptAgainFrom(const std::string& identifier, const std::string& argument, const std::string& getter,
+                     const std::string& receiverType) {
+  return adoptAgain(identifier, argument, call("::" + getter, {pointer("self", receiverType)}));
+}
+
+Guard attachMenu(const std::string& identifier, const std::string& argument) {
+  return {identifier, "adopt", argument, "refuseUnattachableMenu", {widget("self"), widget(argument)}};
+}
+
+// A property whose setter adopts its value: the receiver is `object`.
+Guard adoptValue(const std::string& property, const std::string& getter = "", const std::string& receiverType = "") {
+  Guard guard{property, "adopt", "-", "refuseUnadoptableWidget", {widget("object"), widget("value")}, Placement::Setting};
+  if (!getter.empty()) guard.operands.push_back(call("::" + getter, {pointer("object", receiverType)}));
+  return guard;
+}
+Guard attachMenuValue(const std::string& property) {
+  return {property, "adopt", "-", "refuseUnattachableMenu", {widget("object"), widget("value")}, Placement::Setting};
+}
+
+Guard emptyPath(const std::string& identifier) {
+  return {identifier, "empty-path", "path", "refuseEmptyPath", {pointer("path", "GtkTreePath")}};
+}
+
+Guard cellOfThisParent(const std::string& identifier) {
+  return {identifier, "member", "cell", "refuseForeignCell", {pointer("self", "AtkObject"), pointer("cell", "AtkObject")}};
+}
+
+Guard refusal(const std::string& identifier, const std::string& rule, const std::string& argument,
+              const std::string& function, std::vector<Operand> operands) {
+  return {identifier, rule, argument, function, std::move(operands)};
+}
+
+Guard clearing(const std::string& property) {
+  return {property, "clear", "-", "refuseClearing", {}, Placement::Clearing};
+}
+
+std::vector<Guard> makeTable() {
+  std::vector<Guard> table = {
+      // Containers and the widgets they adopt.
+      adopt("gtk_container_add", "widget"),
+      adopt("gtk_box_pack_start", "child"),
+      adopt("gtk_box_pack_end", "child"),
+      adoptAgainFrom("gtk_box_set_center_widget", "widget", "gtk_box_get_center_widget", "GtkBox"),
+      adopt("gtk_fixed_put", "widget"),
+      adopt("gtk_grid_attach", "child"),
+      adopt("gtk_grid_attach_next_to", "child"),
+      adopt("gtk_table_attach", "child"),
+      adopt("gtk_table_attach_defaults", "widget"),
+      adopt("gtk_layout_put", "child_widget"),
+      adopt("gtk_paned_add1", "child"),
+      adopt("gtk_paned_add2", "child"),
+      adopt("gtk_paned_pack1", "child"),
+      adopt("gtk_paned_pack2", "child"),
+      adopt("gtk_overlay_add_overlay", "widget"),
+      adopt("gtk_header_bar_pack_start", "child"),
+      adopt("gtk_header_bar_pack_end", "child"),
+      adoptAgainFrom("gtk_header_bar_set_custom_title", "title_widget", "gtk_header_bar_get_custom_title",
+                     "GtkHeaderBar"),
+      adopt("gtk_action_bar_pack_start", "child"),
+      adopt("gtk_action_bar_pack_end", "child"),
+      adoptAgainFrom("gtk_action_bar_set_center_widget", "center_widget", "gtk_action_bar_get_center_widget",
+                     "GtkActionBar"),
+      adopt("gtk_frame_set_label_widget", "label_widget"),
+      adopt("gtk_expander_set_label_widget", "label_widget"),
+      adopt("gtk_scrolled_window_add_with_viewport", "child"),
+      adopt("gtk_stack_add_named", "child"),
+      adopt("gtk_stack_add_titled", "child"),
+      adopt("gtk_list_box_insert", "child"),
+      adopt("gtk_list_box_prepend", "child"),
+      adoptAgain("gtk_list_box_set_placeholder", "placeholder",
+                 call("Guards::currentPlaceholder", {pointer("self", "GtkListBox"), widget("placeholder")})),
+      adoptAgain("gtk_list_box_row_set_header", "header",
+                 call("Guards::headerOfSameList", {pointer("self", "GtkListBoxRow"), widget("header")})),
+      adopt("gtk_flow_box_insert", "widget"),
+      adopt("gtk_dialog_add_action_widget", "child"),
+      adopt("gtk_menu_shell_append", "child"),
+      adopt("gtk_menu_shell_prepend", "child"),
+      adopt("gtk_menu_shell_insert", "child"),
+      adopt("gtk_toolbar_insert", "item"),
+      adopt("gtk_assistant_append_page", "page"),
+      adopt("gtk_assistant_prepend_page", "page"),
+      adopt("gtk_assistant_insert_page", "page"),
+      adoptAgainFrom("gtk_tool_button_set_label_widget", "label_widget", "gtk_tool_button_get_label_widget",
+                     "GtkToolButton"),
+      adoptAgainFrom("gtk_tool_button_set_icon_widget", "icon_widget", "gtk_tool_button_get_icon_widget",
+                     "GtkToolButton"),
+      adopt("gtk_tool_item_group_set_label_widget", "label_widget"),
+      adopt("gtk_text_view_add_child_in_window", "child"),
+      adopt("gtk_text_view_add_child_at_anchor", "child"),
+      adopt("gtk_info_bar_add_action_widget", "child"),
+      adopt("gtk_assistant_add_action_widget", "child"),
+      adopt("gtk_tool_item_group_insert", "item"),
+      adoptAgainFrom("gtk_button_set_image", "image", "gtk_button_get_image", "GtkButton"),
+      adopt("gtk_image_menu_item_set_image", "image"),
+      adopt("gtk_message_dialog_set_image", "image"),
+      adopt("gtk_window_set_titlebar", "titlebar"),
+      adopt("gtk_menu_attach", "child"),
+      // A column is no widget: it holds none of its receiver's ancestors.
+      refusal("gtk_tree_view_column_set_widget", "adopt", "widget", "refuseUnadoptableWidget",
+              {none(), widget("widget")}),
+      adopt("gtk_toolbar_set_drop_highlight_item", "tool_item"),
+      // A tooltip is no widget; the custom widget it shows now it takes again.
+      refusal("gtk_tooltip_set_custom", "adopt", "custom_widget", "refuseUnadoptableWidget",
+              {none(), widget("custom_widget"), call("Guards::currentTooltipWidget", {widget("custom_widget")})}),
+      // The receiver is the widget adopted here, and the argument its new parent.
+      refusal("gtk_widget_set_parent", "adopt", "widget", "refuseUnadoptableWidget", {widget("parent"), widget("self")}),
+      refusal("gtk_widget_reparent", "adopt", "widget", "refuseMoveIntoItself", {widget("self"), widget("new_parent")}),
+      // Menus are attached to the widget they pop up from.
+      attachMenu("gtk_menu_item_set_submenu", "submenu"),
+      attachMenu("gtk_menu_button_set_popup", "menu"),
+      attachMenu("gtk_menu_tool_button_set_menu", "menu"),
+      refusal("gtk_menu_attach_to_widget", "adopt", "menu", "refuseUnattachableMenu",
+              {widget("attach_widget"), widget("self")}),
+      // Property setters and construction values that adopt.
+      adoptValue("GtkContainer:child"),
+      adoptValue("GtkButton:image", "gtk_button_get_image", "GtkButton"),
+      adoptValue("GtkExpander:label-widget"),
+      adoptValue("GtkFrame:label-widget"),
+      adoptValue("GtkHeaderBar:custom-title", "gtk_header_bar_get_custom_title", "GtkHeaderBar"),
+      adoptValue("GtkImageMenuItem:image"),
+      adoptValue("GtkMessageDialog:image"),
+      adoptValue("GtkToolButton:icon-widget", "gtk_tool_button_get_icon_widget", "GtkToolButton"),
+      adoptValue("GtkToolButton:label-widget", "gtk_tool_button_get_label_widget", "GtkToolButton"),
+      adoptValue("GtkToolItemGroup:label-widget"),
+      {"GtkTreeViewColumn:widget", "adopt", "-", "refuseUnadoptableWidget", {none(), widget("value")},
+       Placement::Setting},
+      attachMenuValue("GtkMenuItem:submenu"),
+      attachMenuValue("GtkMenuButton:popup"),
+      attachMenuValue("GtkMenuToolButton:menu"),
+  };
+  // A notebook's pages and their labels.
+  for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
+    const std::string withMenu = std::string(insertion) + "_menu";
+    for (const std::string& identifier : {std::string(insertion), withMenu}) {
+      table.push_back(adopt(identifier, "child"));
+      table.push_back(adopt(identifier, "tab_label"));
+    }
+    table.push_back(adopt(withMenu, "menu_label"));
+  }
+  table.push_back(adopt("gtk_notebook_set_menu_label", "menu_label"));
+  table.push_back(adoptAgain("gtk_notebook_set_tab_label", "tab_label",
+                             call("Guards::currentTabLabel", {pointer("self", "GtkNotebook"), widget("child")})));
+  // GTK indexes its two action widgets by the pack type without a check.
+  for (const char* identifier : {"gtk_notebook_get_action_widget", "gtk_notebook_set_action_widget"}) {
+    table.push_back(refusal(identifier, "range", "pack_type", "refuseUnknownPackType", {enumeration("pack_type")}));
+  }
+  table.push_back(adoptAgain("gtk_notebook_set_action_widget", "widget",
+                             call("Guards::currentActionWidget",
+                                  {pointer("self", "GtkNotebook"), enumeration("pack_type")})));
+
+  std::vector<Guard> others = {
+      // Members acted on as the receiver's own.
+      refusal("gtk_list_box_select_row", "member", "row", "refuseForeignMember", {widget("self"), widget("row")}),
+      refusal("gtk_flow_box_select_child", "member", "child", "refuseForeignMember", {widget("self"), widget("child")}),
+      // Tree paths GTK reads the first index of unchecked: the icon view's,
+      // a model's row notifications (which the views' handlers read the
+      // same way), the row references' and a drag source's deletion of the
+      // dragged row.
+      emptyPath("gtk_icon_view_create_drag_icon"),
+      emptyPath("gtk_icon_view_get_item_column"),
+      emptyPath("gtk_icon_view_get_item_row"),
+      emptyPath("gtk_icon_view_path_is_selected"),
+      emptyPath("gtk_icon_view_set_drag_dest_item"),
+      emptyPath("gtk_icon_view_unselect_path"),
+      emptyPath("gtk_tree_model_row_changed"),
+      emptyPath("gtk_tree_model_row_deleted"),
+      emptyPath("gtk_tree_model_row_has_child_toggled"),
+      emptyPath("gtk_tree_model_row_inserted"),
+      emptyPath("gtk_tree_drag_source_drag_data_delete"),
+      emptyPath("gtk_tree_row_reference_deleted"),
+      emptyPath("gtk_tree_row_reference_inserted"),
+      // States GTK cannot work in.
+      refusal("gtk_print_operation_draw_page_finish", "state", "-", "refuseIdlePrintOperation",
+              {pointer("self", "GtkPrintOperation")}),
+      refusal("gtk_print_operation_preview_end_preview", "state", "-", "refuseIdlePreview",
+              {pointer("self", "GtkPrintOperationPreview")}),
+      refusal("gtk_print_operation_preview_render_page", "state", "-", "refuseIdlePreview",
+              {pointer("self", "GtkPrintOperationPreview")}),
+      {"gtk_print_operation_run", "", "-", "noteRunStarting", {pointer("self", "GtkPrintOperation")}},
+      {"gtk_print_operation_run", "", "-", "noteRunReturned", {pointer("self", "GtkPrintOperation"), result()},
+       Placement::After},
+      refusal("gtk_text_view_add_child_at_anchor", "state", "anchor", "refuseUnplacedAnchor",
+              {pointer("anchor", "GtkTextChildAnchor")}),
+      refusal("gtk_tree_model_filter_set_visible_func", "state", "-", "refuseSecondVisibleMethod",
+              {pointer("self", "GtkTreeModelFilter")}),
+      refusal("gtk_tree_model_filter_set_visible_column", "state", "-", "refuseSecondVisibleMethod",
+              {pointer("self", "GtkTreeModelFilter")}),
+      {"gtk_tree_model_filter_set_visible_func", "", "-", "noteVisibleMethod", {pointer("self", "GtkTreeModelFilter")},
+       Placement::After},
+      {"gtk_tree_model_filter_set_visible_column", "", "-", "noteVisibleMethod",
+       {pointer("self", "GtkTreeModelFilter")}, Placement::After},
+      refusal("gtk_file_filter_to_gvariant", "state", "-", "refuseUnnamedFilter", {pointer("self", "GtkFileFilter")}),
+      {"gtk_gesture_get_bounding_box_center", "state", "-", "Guards::boundingBoxCenter", {}, Placement::Instead},
+      // Numbers GTK indexes by or stops the process on.
+      refusal("gtk_grid_attach_next_to", "range", "side", "refuseUnknownSide", {enumeration("side")}),
+      refusal("gtk_grid_insert_next_to", "range", "side", "refuseUnknownSide", {enumeration("side")}),
+      refusal("gtk_table_attach", "range", "right_attach", "refuseOversizedTable",
+              {value("right_attach"), value("bottom_attach")}),
+      refusal("gtk_table_attach_defaults", "range", "right_attach", "refuseOversizedTable",
+              {value("right_attach"), value("bottom_attach")}),
+      refusal("gtk_text_buffer_get_iter_at_line_offset", "range", "char_offset", "refuseNegativeLineOffset",
+              {value("char_offset")}),
+      refusal("gtk_text_iter_set_line_offset", "range", "char_on_line", "refuseNegativeLineOffset",
+              {value("char_on_line")}),
+      refusal("gtk_text_buffer_get_iter_at_line_index", "range", "byte_index", "refuseNegativeLineIndex",
+              {value("byte_index")}),
+      refusal("gtk_text_iter_set_line_index", "range", "byte_on_line", "refuseNegativeLineIndex",
+              {value("byte_on_line")}),
+      refusal("gtk_label_select_region", "range", "start_offset", "refuseOffsetBeyondLabel",
+              {pointer("self", "GtkLabel"), value("start_offset"), value("end_offset")}),
+      refusal("gtk_editable_get_chars", "range", "start_pos", "refuseReversedRange",
+              {pointer("self", "GtkEditable"), value("start_pos"), value("end_pos")}),
+      // Arguments GTK needs together.
+      refusal("gtk_icon_set_render_icon", "together", "style", "refuseRenderWithoutContext",
+              {given("style"), given("widget")}),
+      refusal("gtk_widget_modify_cursor", "together", "primary", "refuseHalfCursorColours",
+              {given("primary"), given("secondary")}),
+      refusal("gtk_file_chooser_add_choice", "together", "option_labels", "refuseUnlabelledOptions",
+              {count("options"), count("option_labels")}),
+      refusal("gtk_list_box_bind_model", "together", "create_widget_func", "refuseModelWithoutFunction",
+              {given("model"), given("create_widget_func")}),
+      refusal("gtk_color_chooser_add_palette", "together", "colors_per_line", "refuseEmptyPaletteLine",
+              {value("colors_per_line"), count("colors")}),
+      // Empty values GTK cannot take.
+      refusal("gtk_drag_source_set_icon_name", "empty", "icon_name", "refuseEmptyIconName", {value("icon_name")}),
+      refusal("gtk_text_buffer_deserialize", "empty", "data", "refuseEmptyData", {count("data")}),
+      refusal("gtk_scale_button_new", "empty", "icons", "refuseNoIcons", {count("icons")}),
+      refusal("gtk_scale_button_set_icons", "empty", "icons", "refuseNoIcons", {count("icons")}),
+      {"GtkScaleButton:icons", "accessor", "-", "refuseNoIcons", {count("value")}, Placement::Setting},
+      // Values of the wrong kind.
+      refusal("gtk_style_get_style_property", "kind", "widget_type", "refuseNonWidgetType", {value("widget_type")}),
+      refusal("gtk_file_filter_new_from_gvariant", "kind", "variant", "refuseForeignFilterVariant",
+              {pointer("variant", "GVariant")}),
+      // Clear accessors GTK turns away.
+      clearing("GtkAction:action-group"),
+      clearing("GtkCellView:background-gdk"),
+      clearing("GtkColorButton:rgba"),
+      clearing("GtkContainer:child"),
+      clearing("GtkEntryBuffer:text"),
+      clearing("GtkTextBuffer:text"),
+      clearing("GtkTextTag:tabs"),
+      clearing("GtkWidget:parent"),
+      clearing("GtkFontButton:font-name"),
+      clearing("GtkModelButton:text"),
+      clearing("GtkStatusIcon:file"),
+      clearing("GtkStatusIcon:gicon"),
+      clearing("GtkStatusIcon:icon-name"),
+      clearing("GtkStatusIcon:stock"),
+      // A result GTK 3.24 does not hand over although the GIR says it does.
+      {"gtk_font_chooser_get_font_map", "own-reference", "-", "", {}, Placement::LentResult},
+  };
+  for (Guard& guard : others) table.push_back(std::move(guard));
+  for (const char* identifier : {
+           "gtk_cell_accessible_parent_activate", "gtk_cell_accessible_parent_edit",
+           "gtk_cell_accessible_parent_expand_collapse", "gtk_cell_accessible_parent_get_cell_area",
+           "gtk_cell_accessible_parent_get_cell_extents", "gtk_cell_accessible_parent_get_cell_position",
+           "gtk_cell_accessible_parent_get_child_index", "gtk_cell_accessible_parent_get_column_header_cells",
+           "gtk_cell_accessible_parent_get_renderer_state", "gtk_cell_accessible_parent_grab_focus"}) {
+    table.push_back(cellOfThisParent(identifier));
+  }
+  return table;
+}
+
+const std::vector<Guard>& table() {
+  static const std::vector<Guard> guards = makeTable();
+  return guards;
+}
+
+std::set<std::string>& applied() {
+  static std::set<std::string> lines;
+  return lines;
+}
+
+void noteApplied(const Guard& guard) {
+  if (!guard.rule.empty()) applied().insert(guard.identifier + "\t" + guard.rule + "\t" + guard.argument);
+}
+
+std::string expression(const Operand& operand, const std::string& result, const ArgumentName& argument) {
+  switch (operand.as) {
+    case As::Pointer: return "Guards::pointerOf<::" + operand.cType + ">(" + argument(operand.argument) + ")";
+    case As::Value: return argument(operand.argument);
+    case As::Enum: return argument(operand.argument) + ".fromEnum()";
+    case As::Count: return "Guards::countOf(" + argument(operand.argument) + ")";
+    case As::Given: return "Guards::isGiven(" + argument(operand.argument) + ")";
+    case As::Result: return result;
+    case As::None: return "nullptr";
+    case As::Call: break;
+  }
+  std::string out = operand.function + "(";
+  for (std::size_t i = 0; i < operand.operands.size(); ++i) {
+    out += (i ? ", " : "") + expression(operand.operands[i], result, argument);
+  }
+  return out + ")";
+}
+
+// `Guards::function("operation", operands...);`, or without the operation
+// for a note.
+std::string statement(const Guard& guard, const std::string& operation, const std::string& result,
+                      const ArgumentName& argument) {
+  std::vector<std::string> parts;
+  if (!operation.empty()) parts.push_back(Text::quote(operation));
+  for (const Operand& operand : guard.operands) parts.push_back(expression(operand, result, argument));
+  std::string out = "Guards::" + guard.function + "(";
+  for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
+  return out + ");";
+}
+
+std::vector<std::string> statements(const std::string& identifier, Placement placement, const std::string& operation,
+                                    const std::string& result, const ArgumentName& argument) {
+  std::vector<std::string> out;
+  for (const Guard& guard : table()) {
+    if (guard.identifier != identifier || guard.placement != placement) continue;
+    noteApplied(guard);
+    out.push_back(statement(guard, guard.rule.empty() ? "" : operation, result, argument));
+  }
+  return out;
+}
+
+const Guard* find(const std::string& identifier, Placement placement) {
+  for (const Guard& guard : table()) {
+    if (guard.identifier == identifier && guard.placement == placement) return &guard;
+  }
+  return nullptr;
+}
+
+std::string sameName(const std::string& name) { return name; }
+
+}  // namespace
+
+std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::string& operation,
+                                     const ArgumentName& argument) {
+  return statements(cIdentifier, Placement::Before, operation, "", argument);
+}
+
+std::vector<std::string> callsAfter(const std::string& cIdentifier, const std::string& result,
+                                    const ArgumentName& argument) {
+  return statements(cIdentifier, Placement::After, "", result, argument);
+}
+
+std::string replacement(const std::string& cIdentifier) {
+  const Guard* guard = find(cIdentifier, Placement::Instead);
+  if (guard == nullptr) return "";
+  noteApplied(*guard);
+  return guard->function;
+}
+
+bool lendsResult(const std::string& cIdentifier) {
+  const Guard* guard = find(cIdentifier, Placement::LentResult);
+  if (guard != nullptr) noteApplied(*guard);
+  return guard != nullptr;
+}
+
+std::vector<std::string> propertyCalls(const std::string& property, const std::string& accessor, Access access) {
+  if (access == Access::Clearing) return statements(property, Placement::Clearing, accessor, "", sameName);
+  if (access == Access::Setting) return statements(property, Placement::Setting, accessor, "", sameName);
+  // A value under construction has no receiver, and holds no widget yet.
+  std::vector<std::string> out;
+  for (const Guard& guard : table()) {
+    if (guard.identifier != property || guard.placement != Placement::Setting) continue;
+    Guard constructing = guard;
+    std::erase_if(constructing.operands, [](const Operand& operand) { return operand.as == As::Call; });
+    for (Operand& operand : constructing.operands) {
+      if (operand.argument == "object") operand = none();
+    }
+    noteApplied(guard);
+    out.push_back(statement(constructing, accessor, "", sameName));
+  }
+  return out;
+}
+
+std::string appliedTable() {
+  std::ostringstream out;
+  for (const std::string& line : applied()) out << line << "\n";
+  return out.str();
+}
+
+}  // namespace LumoGen::Guards

@@ -1,0 +1,54 @@
+// The guards the generated operations call: one table, by C identifier, of
+// the library's refusals (Lumo/Gtk/Guards.hpp) and the arguments each one is
+// given. The marshalling asks here for the calls to write before and after
+// an operation's GTK call; the property accessors for those of their own.
+// What is applied is written out as guards.tsv, one line per operation and
+// guarded argument, for the tests that ask GTK which operations need which
+// guard.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace LumoGen::Guards {
+
+// The C++ expression of an argument, by its GIR name ("self" for the
+// receiver, "value" for a property accessor's value).
+using ArgumentName = std::function<std::string(const std::string& girName)>;
+
+// The guard calls written before the GTK call of `cIdentifier`, whose C++
+// name is `operation`. Records them as applied.
+std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::string& operation,
+                                     const ArgumentName& argument);
+
+// The calls written after it, that remember what a later call is refused
+// for; `result` is the C result's local.
+std::vector<std::string> callsAfter(const std::string& cIdentifier, const std::string& result,
+                                    const ArgumentName& argument);
+
+// The C function called in place of GTK's: empty to call GTK's own.
+std::string replacement(const std::string& cIdentifier);
+
+// A result GTK does not hand over although the GIR says it does: the binding
+// takes its own reference.
+bool lendsResult(const std::string& cIdentifier);
+
+// What a property accessor does: its receiver is `object`, its value `value`.
+enum class Access {
+  Setting,       // a setter
+  Constructing,  // a construction value, which has no receiver yet
+  Clearing,      // a clear accessor
+};
+
+// The guard calls of the accessor named `accessor` of `property`
+// ("GtkScaleButton:icons").
+std::vector<std::string> propertyCalls(const std::string& property, const std::string& accessor, Access access);
+
+// The header that declares the guards.
+inline constexpr const char* header = "Lumo/Gtk/Guards.hpp";
+
+// The applied guards, "identifier\trule\targument" lines in order.
+std::string appliedTable();
+
+}  // namespace LumoGen::Guards

@@ -1,0 +1,210 @@
+// The refusals of the GTK library: each kind of argument or state GTK cannot
+// work with (it would crash, hang, abort, read freed memory or report a
+// failure as success) is refused here, once, by a function named for what
+// it refuses. The generated operations call them before GTK sees anything;
+// each throws the runtime's Error naming the operation.
+//
+//   Guards::refuseUnadoptableWidget("containerAdd", Guards::pointerOf<::GtkWidget>(self),
+//                                   Guards::pointerOf<::GtkWidget>(widget));
+//
+// A pointer argument given as nullptr stands for an absent optional: what is
+// not given is not refused.
+#pragma once
+
+#include <glib-object.h>
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "Lumo/Base/BasicTypes.hpp"
+
+// The C types the guards look at, declared as GTK declares them, so that the
+// generated headers need not include GTK's.
+typedef struct _AtkObject AtkObject;
+typedef struct _GtkEditable GtkEditable;
+typedef struct _GtkFileFilter GtkFileFilter;
+typedef struct _GtkGesture GtkGesture;
+typedef struct _GtkLabel GtkLabel;
+typedef struct _GtkListBox GtkListBox;
+typedef struct _GtkListBoxRow GtkListBoxRow;
+typedef struct _GtkNotebook GtkNotebook;
+typedef struct _GtkPrintOperation GtkPrintOperation;
+typedef struct _GtkPrintOperationPreview GtkPrintOperationPreview;
+typedef struct _GtkTextChildAnchor GtkTextChildAnchor;
+typedef struct _GtkTreeModelFilter GtkTreeModelFilter;
+typedef struct _GtkTreePath GtkTreePath;
+typedef struct _GtkWidget GtkWidget;
+
+namespace Lumo::Gtk::Guards {
+
+// The C pointer of a wrapper seen as `C`, and nullptr for an absent one.
+template <class C, class W>
+C* pointerOf(const W& wrapper) {
+  return reinterpret_cast<C*>(Lumo::Base::unsafeManagedPtrCastPtr(wrapper));
+}
+template <class C, class W>
+C* pointerOf(const std::optional<W>& wrapper) {
+  return wrapper ? pointerOf<C>(*wrapper) : nullptr;
+}
+
+// The number of elements of a list; none for an absent one.
+template <class L>
+std::optional<std::size_t> countOf(const L& list) {
+  return list.size();
+}
+template <class L>
+std::optional<std::size_t> countOf(const std::optional<L>& list) {
+  return list ? std::optional<std::size_t>(list->size()) : std::nullopt;
+}
+
+// Whether an optional argument is given.
+template <class T>
+bool isGiven(const std::optional<T>& value) {
+  return value.has_value();
+}
+
+// Widgets GTK is to adopt.
+
+// A widget `receiver` is to give a parent or list as its child, page, item,
+// row, label or action widget: refused when it has a parent already (GTK
+// would leave it listed in both), is a toplevel window (GTK lists it though
+// it cannot parent it), or is the receiver or holds it (a cycle GTK loops
+// on). `current` is the widget the receiver holds in that place now, which
+// GTK takes again unchanged. A receiver that is no widget is given as
+// nullptr.
+void refuseUnadoptableWidget(std::string_view operation, GtkWidget* receiver, GtkWidget* widget,
+                             GtkWidget* current = nullptr);
+
+// A widget to be moved under `newParent`: refused when the new parent is
+// the widget itself or lies inside it (a cycle GTK loops on).
+void refuseMoveIntoItself(std::string_view operation, GtkWidget* widget, GtkWidget* newParent);
+
+// A menu to be attached to `item` (as its submenu, popup or own menu):
+// refused when it is attached to another widget or holds the item.
+void refuseUnattachableMenu(std::string_view operation, GtkWidget* item, GtkWidget* menu);
+
+// The tab label `notebook` shows now for `child`, or nullptr when the child
+// is no page of it.
+GtkWidget* currentTabLabel(GtkNotebook* notebook, GtkWidget* child);
+
+// The action widget `notebook` holds at `packType` (start or end).
+GtkWidget* currentActionWidget(GtkNotebook* notebook, int packType);
+
+// `placeholder` when `list` shows it as its placeholder now, nullptr
+// otherwise.
+GtkWidget* currentPlaceholder(GtkListBox* list, GtkWidget* placeholder);
+
+// `widget` when a tooltip shows it now as its custom widget, nullptr
+// otherwise.
+GtkWidget* currentTooltipWidget(GtkWidget* widget);
+
+// `header` when the list box of `row` holds it already (a header function
+// may hand out a header again), nullptr otherwise.
+GtkWidget* headerOfSameList(GtkListBoxRow* row, GtkWidget* header);
+
+// Members of a container.
+
+// A member GTK acts on as one of `container`'s own: refused when it belongs
+// to another (GTK would keep it unreferenced, or act on the other's).
+void refuseForeignMember(std::string_view operation, GtkWidget* container, GtkWidget* member);
+
+// A cell whose accessible parents do not lead to the tree view's accessible
+// `parent`: GTK climbs from the cell to the view without an end test.
+void refuseForeignCell(std::string_view operation, AtkObject* parent, AtkObject* cell);
+
+// Tree paths.
+
+// A path with no index where GTK reads the first one unchecked.
+void refuseEmptyPath(std::string_view operation, GtkTreePath* path);
+
+// States GTK cannot work in.
+
+// A print operation that is not in a run (not started, finished, or its run
+// has returned): GTK has no print context outside one.
+void refuseIdlePrintOperation(std::string_view operation, GtkPrintOperation* printOperation);
+// The same for a print preview; a preview of another class than GTK's print
+// operation is left to itself.
+void refuseIdlePreview(std::string_view operation, GtkPrintOperationPreview* preview);
+// Remembers on `printOperation` whether its run has returned with an answer
+// (an export leaves GTK's status at "generating data" for ever).
+void noteRunStarting(GtkPrintOperation* printOperation);
+void noteRunReturned(GtkPrintOperation* printOperation, int result);
+
+// An anchor with no place in a text: never in a buffer, or its text deleted.
+void refuseUnplacedAnchor(std::string_view operation, GtkTextChildAnchor* anchor);
+
+// A filter that already has its visible function or column: GTK keeps the
+// first and never releases a handler it turns away.
+void refuseSecondVisibleMethod(std::string_view operation, GtkTreeModelFilter* filter);
+void noteVisibleMethod(GtkTreeModelFilter* filter);
+
+// A file filter without a name, which GTK would serialize with a name it
+// never had.
+void refuseUnnamedFilter(std::string_view operation, GtkFileFilter* filter);
+
+// GTK's gtk_gesture_get_bounding_box_center, answering false for a gesture
+// that has seen no event (GTK reads that event through NULL).
+gboolean boundingBoxCenter(GtkGesture* gesture, double* x, double* y);
+
+// Numbers GTK indexes by.
+
+// A pack type other than start and end, or a side other than left, right,
+// top and bottom: GTK indexes by it or stops the process.
+void refuseUnknownPackType(std::string_view operation, int packType);
+void refuseUnknownSide(std::string_view operation, int side);
+// Rows or columns past 65535, which a table cannot hold.
+void refuseOversizedTable(std::string_view operation, unsigned rightAttach, unsigned bottomAttach);
+// A negative position within a text line, on which GTK stops the process.
+void refuseNegativeLineOffset(std::string_view operation, int offset);
+void refuseNegativeLineIndex(std::string_view operation, int index);
+// Offsets beyond the label's text, which GTK walks past.
+void refuseOffsetBeyondLabel(std::string_view operation, GtkLabel* label, int startOffset, int endOffset);
+// A range of an editable's text that, clamped to the text as GTK clamps it,
+// still starts after its end.
+void refuseReversedRange(std::string_view operation, GtkEditable* editable, int startPos, int endPos);
+
+// Arguments GTK needs together.
+
+// Two lists that share one length for GTK, of different sizes (an absent
+// one has none): GTK would read past the shorter. Fails with the runtime's
+// standard error and `message`.
+void refuseUnequalLengths(std::string_view message, std::optional<std::size_t> first,
+                          std::optional<std::size_t> second);
+
+// Neither a style nor a widget to render an icon with.
+void refuseRenderWithoutContext(std::string_view operation, bool styleGiven, bool widgetGiven);
+// One cursor colour without the other: GTK reads both.
+void refuseHalfCursorColours(std::string_view operation, bool primaryGiven, bool secondaryGiven);
+// Options with fewer labels than options: GTK reads one label for each.
+void refuseUnlabelledOptions(std::string_view operation, std::optional<std::size_t> options,
+                             std::optional<std::size_t> labels);
+// A model without the function that makes its widgets, which GTK turns away.
+void refuseModelWithoutFunction(std::string_view operation, bool modelGiven, bool functionGiven);
+// Colours in a palette of no colour per line: GTK divides by it.
+void refuseEmptyPaletteLine(std::string_view operation, int colorsPerLine, std::optional<std::size_t> colors);
+
+// Empty values GTK cannot take.
+
+// An empty icon name, which GTK keeps and crashes on when the widget goes.
+void refuseEmptyIconName(std::string_view operation, std::string_view iconName);
+// No data to deserialize: GTK inserts nothing and reports no error.
+void refuseEmptyData(std::string_view operation, std::optional<std::size_t> bytes);
+// A given list of no icons: GTK reads the first icon without looking for the
+// list's end.
+void refuseNoIcons(std::string_view operation, std::optional<std::size_t> icons);
+
+// Values of the wrong kind.
+
+// A type that is not a widget type, whose class GTK reads without a check.
+void refuseNonWidgetType(std::string_view operation, GType type);
+// A variant that is not a serialized file filter, which GTK unpacks blindly.
+void refuseForeignFilterVariant(std::string_view operation, GVariant* variant);
+
+// Property accessors.
+
+// A clear accessor of a property GTK turns NULL away from (it warns, keeps
+// the value and returns as if it had worked): always refused.
+[[noreturn]] void refuseClearing(std::string_view accessor);
+
+}  // namespace Lumo::Gtk::Guards

@@ -1,0 +1,241 @@
+#include "Lumo/Gtk/Guards.hpp"
+
+#include <gtk/gtk-a11y.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Lumo/Base/Exceptions.hpp"
+
+namespace Lumo::Gtk::Guards {
+
+namespace {
+
+void refuseIf(bool refused, std::string_view operation, const char* message) {
+  if (refused) throw Lumo::Base::Error(std::string(operation), message);
+}
+
+// The widget is `receiver` or one of its ancestors.
+bool holds(GtkWidget* widget, GtkWidget* receiver) {
+  return widget == receiver || gtk_widget_is_ancestor(receiver, widget);
+}
+
+// What marks a print operation whose run has returned with an answer.
+constexpr const char* runReturnedKey = "lumo-gtk-run-returned";
+// What marks a filter that has its visible function or column.
+constexpr const char* visibleMethodKey = "lumo-gtk-visible-method";
+
+bool runHasEnded(GtkPrintOperation* printOperation) {
+  const GtkPrintStatus status = gtk_print_operation_get_status(printOperation);
+  return status == GTK_PRINT_STATUS_INITIAL || status == GTK_PRINT_STATUS_FINISHED ||
+         status == GTK_PRINT_STATUS_FINISHED_ABORTED ||
+         g_object_get_data(G_OBJECT(printOperation), runReturnedKey) != nullptr;
+}
+
+}  // namespace
+
+void refuseUnadoptableWidget(std::string_view operation, GtkWidget* receiver, GtkWidget* widget, GtkWidget* current) {
+  if (widget == nullptr || widget == current) return;
+  refuseIf(GTK_IS_WINDOW(widget) || gtk_widget_is_toplevel(widget), operation, "the widget is a toplevel window");
+  refuseIf(gtk_widget_get_parent(widget) != nullptr, operation, "the widget is already in a container");
+  refuseIf(receiver != nullptr && holds(widget, receiver), operation, "the widget is the container or holds it");
+}
+
+void refuseMoveIntoItself(std::string_view operation, GtkWidget* widget, GtkWidget* newParent) {
+  refuseIf(holds(widget, newParent), operation, "the new parent is the widget or lies inside it");
+}
+
+void refuseUnattachableMenu(std::string_view operation, GtkWidget* item, GtkWidget* menu) {
+  if (menu == nullptr || !GTK_IS_MENU(menu)) return;
+  GtkWidget* const attached = gtk_menu_get_attach_widget(GTK_MENU(menu));
+  refuseIf(attached != nullptr && attached != item, operation, "the menu is attached to another widget");
+  // Climbs from the item through its containers, and from each menu to the
+  // widget it is attached to: reaching the menu makes a cycle.
+  for (GtkWidget* above = item; above != nullptr;) {
+    refuseIf(above == menu, operation, "the menu holds the item");
+    above = GTK_IS_MENU(above) ? gtk_menu_get_attach_widget(GTK_MENU(above)) : gtk_widget_get_parent(above);
+  }
+}
+
+GtkWidget* currentTabLabel(GtkNotebook* notebook, GtkWidget* child) {
+  return gtk_notebook_page_num(notebook, child) >= 0 ? gtk_notebook_get_tab_label(notebook, child) : nullptr;
+}
+
+GtkWidget* currentActionWidget(GtkNotebook* notebook, int packType) {
+  return gtk_notebook_get_action_widget(notebook, static_cast<GtkPackType>(packType));
+}
+
+GtkWidget* currentPlaceholder(GtkListBox* list, GtkWidget* placeholder) {
+  if (placeholder == nullptr || gtk_widget_get_parent(placeholder) != GTK_WIDGET(list) ||
+      GTK_IS_LIST_BOX_ROW(placeholder)) {
+    return nullptr;
+  }
+  // Of the list box's own widgets that are not rows, all but the placeholder
+  // are the rows' headers.
+  GList* const rows = gtk_container_get_children(GTK_CONTAINER(list));
+  bool isHeader = false;
+  for (GList* row = rows; row != nullptr; row = row->next) {
+    isHeader = isHeader || gtk_list_box_row_get_header(GTK_LIST_BOX_ROW(row->data)) == placeholder;
+  }
+  g_list_free(rows);
+  return isHeader ? nullptr : placeholder;
+}
+
+GtkWidget* currentTooltipWidget(GtkWidget* widget) {
+  // A tooltip's window holds only the custom widget it shows now; GTK takes
+  // that one away when the tooltip is reset.
+  GtkWidget* const window = widget != nullptr ? gtk_widget_get_toplevel(widget) : nullptr;
+  const bool shown = window != nullptr && window != widget && g_strcmp0(G_OBJECT_TYPE_NAME(window), "GtkTooltipWindow") == 0;
+  return shown ? widget : nullptr;
+}
+
+GtkWidget* headerOfSameList(GtkListBoxRow* row, GtkWidget* header) {
+  GtkWidget* const list = gtk_widget_get_parent(GTK_WIDGET(row));
+  return header != nullptr && list != nullptr && gtk_widget_get_parent(header) == list ? header : nullptr;
+}
+
+void refuseForeignMember(std::string_view operation, GtkWidget* container, GtkWidget* member) {
+  refuseIf(member != nullptr && gtk_widget_get_parent(member) != container, operation,
+           "the widget is not a member of this container");
+}
+
+void refuseForeignCell(std::string_view operation, AtkObject* parent, AtkObject* cell) {
+  if (!GTK_IS_TREE_VIEW_ACCESSIBLE(parent)) return;
+  AtkObject* ancestor = atk_object_get_parent(cell);
+  while (ancestor != nullptr && ancestor != parent) ancestor = atk_object_get_parent(ancestor);
+  refuseIf(ancestor == nullptr, operation, "the cell does not belong to this parent");
+}
+
+void refuseEmptyPath(std::string_view operation, GtkTreePath* path) {
+  refuseIf(path != nullptr && gtk_tree_path_get_depth(path) == 0, operation, "the path is empty and names no row");
+}
+
+void refuseIdlePrintOperation(std::string_view operation, GtkPrintOperation* printOperation) {
+  refuseIf(runHasEnded(printOperation), operation, "the print operation is not running: it has not started or has finished");
+}
+
+void refuseIdlePreview(std::string_view operation, GtkPrintOperationPreview* preview) {
+  if (!GTK_IS_PRINT_OPERATION(preview)) return;
+  refuseIdlePrintOperation(operation, GTK_PRINT_OPERATION(preview));
+}
+
+void noteRunStarting(GtkPrintOperation* printOperation) {
+  g_object_set_data(G_OBJECT(printOperation), runReturnedKey, nullptr);
+}
+
+void noteRunReturned(GtkPrintOperation* printOperation, int result) {
+  // An asynchronous run goes on after the call returns.
+  if (result == GTK_PRINT_OPERATION_RESULT_IN_PROGRESS) return;
+  g_object_set_data(G_OBJECT(printOperation), runReturnedKey, GINT_TO_POINTER(1));
+}
+
+void refuseUnplacedAnchor(std::string_view operation, GtkTextChildAnchor* anchor) {
+  refuseIf(anchor->segment == nullptr, operation, "the anchor has never been in a text buffer");
+  refuseIf(gtk_text_child_anchor_get_deleted(anchor), operation, "the anchor's text has been deleted");
+}
+
+void refuseSecondVisibleMethod(std::string_view operation, GtkTreeModelFilter* filter) {
+  refuseIf(g_object_get_data(G_OBJECT(filter), visibleMethodKey) != nullptr, operation,
+           "the filter already has a visible function or column");
+}
+
+void noteVisibleMethod(GtkTreeModelFilter* filter) {
+  g_object_set_data(G_OBJECT(filter), visibleMethodKey, GINT_TO_POINTER(1));
+}
+
+void refuseUnnamedFilter(std::string_view operation, GtkFileFilter* filter) {
+  refuseIf(gtk_file_filter_get_name(filter) == nullptr, operation, "the filter has no name to serialize");
+}
+
+gboolean boundingBoxCenter(GtkGesture* gesture, double* x, double* y) {
+  if (gtk_gesture_get_last_event(gesture, gtk_gesture_get_last_updated_sequence(gesture)) == nullptr) return FALSE;
+  return gtk_gesture_get_bounding_box_center(gesture, x, y);
+}
+
+void refuseUnknownPackType(std::string_view operation, int packType) {
+  refuseIf(packType != GTK_PACK_START && packType != GTK_PACK_END, operation, "the pack type is neither start nor end");
+}
+
+void refuseUnknownSide(std::string_view operation, int side) {
+  refuseIf(side < GTK_POS_LEFT || side > GTK_POS_BOTTOM, operation, "the side is none of left, right, top and bottom");
+}
+
+void refuseOversizedTable(std::string_view operation, unsigned rightAttach, unsigned bottomAttach) {
+  refuseIf(rightAttach > 65535 || bottomAttach > 65535, operation, "a table has at most 65535 rows and columns");
+}
+
+void refuseNegativeLineOffset(std::string_view operation, int offset) {
+  refuseIf(offset < 0, operation, "the character offset within the line is negative");
+}
+
+void refuseNegativeLineIndex(std::string_view operation, int index) {
+  refuseIf(index < 0, operation, "the byte index within the line is negative");
+}
+
+void refuseOffsetBeyondLabel(std::string_view operation, GtkLabel* label, int startOffset, int endOffset) {
+  const glong characters = g_utf8_strlen(gtk_label_get_text(label), -1);
+  refuseIf(startOffset > characters || endOffset > characters, operation, "an offset lies beyond the label's text");
+}
+
+void refuseReversedRange(std::string_view operation, GtkEditable* editable, int startPos, int endPos) {
+  gchar* const text = gtk_editable_get_chars(editable, 0, -1);
+  const glong length = g_utf8_strlen(text, -1);
+  g_free(text);
+  // GTK's own clamping: a negative or too large end means the text's end.
+  const glong start = startPos < 0 ? 0 : std::min<glong>(startPos, length);
+  const glong end = endPos < 0 ? length : std::min<glong>(endPos, length);
+  refuseIf(start > end, operation, "the start position lies after the end position");
+}
+
+void refuseUnequalLengths(std::string_view message, std::optional<std::size_t> first,
+                          std::optional<std::size_t> second) {
+  if (first.value_or(0) != second.value_or(0)) Lumo::Base::error(std::string(message));
+}
+
+void refuseRenderWithoutContext(std::string_view operation, bool styleGiven, bool widgetGiven) {
+  refuseIf(!styleGiven && !widgetGiven, operation, "a style or a widget is needed to render the icon");
+}
+
+void refuseHalfCursorColours(std::string_view operation, bool primaryGiven, bool secondaryGiven) {
+  refuseIf(!primaryGiven || !secondaryGiven, operation, "both cursor colours are needed");
+}
+
+void refuseUnlabelledOptions(std::string_view operation, std::optional<std::size_t> options,
+                             std::optional<std::size_t> labels) {
+  refuseIf(options.value_or(0) > labels.value_or(0), operation, "every option needs a label");
+}
+
+void refuseModelWithoutFunction(std::string_view operation, bool modelGiven, bool functionGiven) {
+  refuseIf(modelGiven && !functionGiven, operation, "a model needs a function that makes its widgets");
+}
+
+void refuseEmptyPaletteLine(std::string_view operation, int colorsPerLine, std::optional<std::size_t> colors) {
+  refuseIf(colorsPerLine == 0 && colors.value_or(0) > 0, operation, "a palette needs at least one colour per line");
+}
+
+void refuseEmptyIconName(std::string_view operation, std::string_view iconName) {
+  refuseIf(iconName.empty(), operation, "the icon name is empty");
+}
+
+void refuseEmptyData(std::string_view operation, std::optional<std::size_t> bytes) {
+  refuseIf(bytes.value_or(0) == 0, operation, "there is no data to deserialize");
+}
+
+void refuseNoIcons(std::string_view operation, std::optional<std::size_t> icons) {
+  refuseIf(icons == std::size_t{0}, operation, "a scale button needs at least one icon");
+}
+
+void refuseNonWidgetType(std::string_view operation, GType type) {
+  refuseIf(!g_type_is_a(type, GTK_TYPE_WIDGET), operation, "the type is not a widget type");
+}
+
+void refuseForeignFilterVariant(std::string_view operation, GVariant* variant) {
+  refuseIf(!g_variant_is_of_type(variant, G_VARIANT_TYPE("(sa(us))")), operation, "the variant is not a file filter's");
+}
+
+void refuseClearing(std::string_view accessor) {
+  throw Lumo::Base::Error(std::string(accessor), "GTK cannot clear this property: it keeps its value");
+}
+
+}  // namespace Lumo::Gtk::Guards

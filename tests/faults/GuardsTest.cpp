@@ -1,0 +1,349 @@
+// Each kind of misuse GTK cannot survive is refused by one guard of the
+// library, on every operation it concerns: the widgets GTK is to adopt, the
+// members of another container, empty tree paths, states with nothing to
+// work on, property accessors, clear accessors GTK turns away, and results
+// GTK does not hand over.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <glib/gstdio.h>
+#include <pango/pangocairo.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Lumo/Gtk.hpp"
+#include "Lumo/Gtk/Guards.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+struct Refused {
+  std::string operation;
+  std::function<void()> call;
+};
+
+// Runs each call, which must fail with Error naming its operation.
+void expectRefused(const std::vector<Refused>& cases) {
+  for (const Refused& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.operation << ": accepted";
+    } catch (const lb::Error& e) {
+      EXPECT_EQ(e.operation(), c.operation);
+    }
+  }
+}
+
+GtkWidget* parentOf(const Gtk::Widget& widget) { return gtk_widget_get_parent(cOf(widget)); }
+
+}  // namespace
+
+// A widget with a parent already, a toplevel window, the receiver itself
+// and a widget holding the receiver: GTK would list the widget twice (and
+// read it freed once either side lets it go), list a window, abort, or loop
+// for ever on the cycle.
+TEST(GuardsTest, WidgetsGtkCannotAdoptAreRefused) {
+  const Gtk::Box owner = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  const Gtk::Button held = Gtk::buttonNew();
+  Gtk::containerAdd(owner, held);
+  const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+  const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  const Gtk::Box inner = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  Gtk::containerAdd(box, inner);
+  const Gtk::Box root = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  Gtk::containerAdd(root, box);
+
+  const Gtk::Dialog dialog = Gtk::dialogNew();
+  const Gtk::Menu menu = Gtk::menuNew();
+  const Gtk::Menu otherMenu = Gtk::menuNew();
+  const Gtk::MenuItem item = Gtk::menuItemNew();
+  Gtk::menuShellAppend(otherMenu, item);
+  const Gtk::MenuItem inMenu = Gtk::menuItemNew();
+  Gtk::menuShellAppend(menu, inMenu);
+  const Gtk::Toolbar toolbar = Gtk::toolbarNew();
+  const Gtk::Toolbar otherToolbar = Gtk::toolbarNew();
+  const Gtk::ToolButton tool = Gtk::toolButtonNew(std::nullopt, "tool");
+  Gtk::toolbarInsert(otherToolbar, tool, -1);
+  const Gtk::ToolButton loose = Gtk::toolButtonNew(std::nullopt, "loose");
+  const Gtk::ToolItemGroup group = Gtk::toolItemGroupNew("group");
+  const Gtk::Assistant assistant = Gtk::assistantNew();
+  const Gtk::TextView view = Gtk::textViewNew();
+  const Gtk::Notebook notebook = Gtk::notebookNew();
+
+  expectRefused({
+      // Already in a container.
+      {"dialogAddActionWidget", [&] { Gtk::dialogAddActionWidget(dialog, held, 1); }},
+      {"menuShellAppend", [&] { Gtk::menuShellAppend(menu, item); }},
+      {"menuShellPrepend", [&] { Gtk::menuShellPrepend(menu, item); }},
+      {"menuShellInsert", [&] { Gtk::menuShellInsert(menu, item, 0); }},
+      {"toolbarInsert", [&] { Gtk::toolbarInsert(toolbar, tool, 0); }},
+      {"assistantAppendPage", [&] { Gtk::assistantAppendPage(assistant, held); }},
+      {"assistantPrependPage", [&] { Gtk::assistantPrependPage(assistant, held); }},
+      {"assistantInsertPage", [&] { Gtk::assistantInsertPage(assistant, held, 0); }},
+      {"containerAdd", [&] { Gtk::containerAdd(box, held); }},
+      // A toplevel window.
+      {"containerAdd", [&] { Gtk::containerAdd(box, window); }},
+      {"boxPackStart", [&] { Gtk::boxPackStart(box, window, false, false, 0); }},
+      {"notebookAppendPage", [&] { Gtk::notebookAppendPage(notebook, window, std::nullopt); }},
+      {"dialogAddActionWidget", [&] { Gtk::dialogAddActionWidget(dialog, window, 1); }},
+      {"widgetSetParent", [&] { Gtk::widgetSetParent(window, box); }},
+      // The receiver itself, or a widget that holds it.
+      {"widgetSetParent", [&] { Gtk::widgetSetParent(root, inner); }},
+      {"widgetReparent", [&] { Gtk::widgetReparent(box, inner); }},
+      {"toolButtonSetLabelWidget", [&] { Gtk::toolButtonSetLabelWidget(loose, loose); }},
+      {"toolButtonSetIconWidget", [&] { Gtk::toolButtonSetIconWidget(loose, loose); }},
+      {"toolItemGroupSetLabelWidget", [&] { Gtk::toolItemGroupSetLabelWidget(group, group); }},
+      {"menuItemSetSubmenu", [&] { Gtk::menuItemSetSubmenu(inMenu, menu); }},
+      {"textViewAddChildInWindow", [&] { Gtk::textViewAddChildInWindow(view, view, Gtk::TextWindowTypeText, 0, 0); }},
+      {"containerAdd", [&] { Gtk::containerAdd(inner, root); }},
+  });
+  // Nothing reached GTK.
+  EXPECT_EQ(parentOf(held), GTK_WIDGET(cOf(owner)));
+  EXPECT_EQ(parentOf(item), GTK_WIDGET(cOf(otherMenu)));
+  EXPECT_EQ(parentOf(tool), GTK_WIDGET(cOf(otherToolbar)));
+  EXPECT_EQ(Gtk::assistantGetNPages(assistant), 0);
+  EXPECT_EQ(parentOf(window), nullptr);
+  EXPECT_EQ(parentOf(root), nullptr);
+  EXPECT_EQ(Gtk::menuItemGetSubmenu(inMenu), std::nullopt);
+  gtk_widget_destroy(GTK_WIDGET(cOf(window)));
+}
+
+// Property setters and menus that attach go through the same guard: a menu
+// attached elsewhere would be popped up by two widgets, and a submenu that
+// holds its own item makes a cycle.
+TEST(GuardsTest, PropertySettersAndMenusAdoptByTheSameRule) {
+  const Gtk::Box holder = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  const Gtk::Image image = Gtk::imageNew();
+  Gtk::containerAdd(holder, image);
+  const Gtk::Button button = Gtk::buttonNew();
+  const Gtk::Menu menu = Gtk::menuNew();
+  const Gtk::MenuButton first = Gtk::menuButtonNew();
+  Gtk::menuButtonSetPopup(first, menu);
+  const Gtk::MenuButton second = Gtk::menuButtonNew();
+  const Gtk::Menu ownMenu = Gtk::menuNew();
+  const Gtk::MenuItem ownItem = Gtk::menuItemNew();
+  Gtk::menuShellAppend(ownMenu, ownItem);
+  expectRefused({
+      {"setButtonImage", [&] { Gtk::setButtonImage(button, image); }},
+      {"setContainerChild", [&] { Gtk::setContainerChild(holder, holder); }},
+      {"menuButtonSetPopup", [&] { Gtk::menuButtonSetPopup(second, menu); }},
+      {"setMenuItemSubmenu", [&] { Gtk::setMenuItemSubmenu(ownItem, ownMenu); }},
+      {"menuAttachToWidget", [&] { Gtk::menuAttachToWidget(ownMenu, ownItem, std::nullopt); }},
+  });
+  EXPECT_EQ(gtk_menu_get_attach_widget(cOf(menu)), GTK_WIDGET(cOf(first)));
+  EXPECT_EQ(parentOf(image), GTK_WIDGET(cOf(holder)));
+  // The popup it has already, and the image it shows, it takes again.
+  Gtk::menuButtonSetPopup(first, menu);
+  EXPECT_EQ(gtk_menu_get_attach_widget(cOf(menu)), GTK_WIDGET(cOf(first)));
+  const Gtk::Image shown = Gtk::imageNew();
+  Gtk::setButtonImage(button, shown);
+  Gtk::setButtonImage(button, shown);
+  EXPECT_EQ(gtk_button_get_image(cOf(button)), GTK_WIDGET(cOf(shown)));
+}
+
+// Where GTK takes the widget it holds in that place again unchanged, the
+// current one is accepted; any other widget with a parent is not.
+TEST(GuardsTest, TheCurrentWidgetIsAcceptedAgain) {
+  const Gtk::ListBox list = Gtk::listBoxNew();
+  const Gtk::Label placeholder = Gtk::labelNew("none");
+  Gtk::listBoxSetPlaceholder(list, placeholder);
+  Gtk::listBoxSetPlaceholder(list, placeholder);
+  EXPECT_EQ(parentOf(placeholder), GTK_WIDGET(cOf(list)));
+
+  const Gtk::Box box = Gtk::boxNew(Gtk::OrientationHorizontal, 0);
+  const Gtk::Label centre = Gtk::labelNew("centre");
+  Gtk::boxSetCenterWidget(box, centre);
+  Gtk::boxSetCenterWidget(box, centre);
+  EXPECT_EQ(parentOf(centre), GTK_WIDGET(cOf(box)));
+
+  const Gtk::HeaderBar bar = Gtk::headerBarNew();
+  const Gtk::Label title = Gtk::labelNew("title");
+  Gtk::headerBarSetCustomTitle(bar, title);
+  Gtk::headerBarSetCustomTitle(bar, title);
+  EXPECT_EQ(parentOf(title), GTK_WIDGET(cOf(bar)));
+
+  const Gtk::Notebook notebook = Gtk::notebookNew();
+  const Gtk::Label page = Gtk::labelNew("page");
+  const Gtk::Label tab = Gtk::labelNew("tab");
+  Gtk::notebookAppendPage(notebook, page, tab);
+  Gtk::notebookSetTabLabel(notebook, page, tab);
+  EXPECT_EQ(gtk_notebook_get_tab_label(cOf(notebook), GTK_WIDGET(cOf(page))), GTK_WIDGET(cOf(tab)));
+
+  const Gtk::ToolButton tool = Gtk::toolButtonNew(std::nullopt, std::nullopt);
+  const Gtk::Label toolLabel = Gtk::labelNew("label");
+  Gtk::toolButtonSetLabelWidget(tool, toolLabel);
+  Gtk::toolButtonSetLabelWidget(tool, toolLabel);
+  EXPECT_EQ(gtk_tool_button_get_label_widget(cOf(tool)), GTK_WIDGET(cOf(toolLabel)));
+
+  // A row of the list box is no placeholder, and another page's tab label
+  // is no tab label of this page.
+  Gtk::containerAdd(list, Gtk::labelNew("row"));
+  const auto row = Gtk::listBoxGetRowAtIndex(list, 0);
+  ASSERT_TRUE(row);
+  const Gtk::Label otherPage = Gtk::labelNew("other");
+  Gtk::notebookAppendPage(notebook, otherPage, std::nullopt);
+  expectRefused({
+      {"listBoxSetPlaceholder", [&] { Gtk::listBoxSetPlaceholder(list, *row); }},
+      {"notebookSetTabLabel", [&] { Gtk::notebookSetTabLabel(notebook, otherPage, tab); }},
+      {"boxSetCenterWidget", [&] { Gtk::boxSetCenterWidget(Gtk::boxNew(Gtk::OrientationHorizontal, 0), centre); }},
+  });
+}
+
+// GTK selects a child of another flow box in that other box.
+TEST(GuardsTest, AMemberOfAnotherContainerIsRefused) {
+  const Gtk::FlowBox mine = Gtk::flowBoxNew();
+  const Gtk::FlowBox other = Gtk::flowBoxNew();
+  Gtk::flowBoxInsert(mine, Gtk::labelNew("a"), -1);
+  Gtk::flowBoxInsert(other, Gtk::labelNew("b"), -1);
+  const auto foreign = Gtk::flowBoxGetChildAtIndex(other, 0);
+  const auto own = Gtk::flowBoxGetChildAtIndex(mine, 0);
+  ASSERT_TRUE(foreign && own);
+  expectRefused({{"flowBoxSelectChild", [&] { Gtk::flowBoxSelectChild(mine, *foreign); }}});
+  EXPECT_FALSE(gtk_flow_box_child_is_selected(cOf(*foreign)));
+  Gtk::flowBoxSelectChild(mine, *own);
+  EXPECT_TRUE(gtk_flow_box_child_is_selected(cOf(*own)));
+}
+
+// A list store deletes the row of an empty path by reading its first index.
+TEST(GuardsTest, AnEmptyPathIsRefusedWhereGtkIndexesIt) {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  Gtk::listStoreAppend(store);
+  Gtk::listStoreAppend(store);
+  expectRefused({
+      {"treeDragSourceDragDataDelete", [&] { Gtk::treeDragSourceDragDataDelete(store, Gtk::treePathNew()); }},
+      {"treeRowReferenceInserted", [&] { Gtk::treeRowReferenceInserted(store, Gtk::treePathNew()); }},
+  });
+  EXPECT_EQ(Gtk::treeModelIterNChildren(store, std::nullopt), 2);
+  EXPECT_TRUE(Gtk::treeDragSourceDragDataDelete(store, Gtk::treePathNewFromIndices({1})));
+  EXPECT_EQ(Gtk::treeModelIterNChildren(store, std::nullopt), 1);
+}
+
+// A gesture that has seen no event has no centre: GTK would read the event
+// through NULL.
+TEST(GuardsTest, AGestureWithoutEventsHasNoBoundingBoxCentre) {
+  const Gtk::Label label = Gtk::labelNew("x");
+  const Gtk::GestureMultiPress gesture = Gtk::gestureMultiPressNew(label);
+  EXPECT_FALSE(std::get<0>(Gtk::gestureGetBoundingBoxCenter(gesture)));
+}
+
+// An anchor whose text was deleted has no place for a child.
+TEST(GuardsTest, ADeletedAnchorTakesNoChild) {
+  const Gtk::TextBuffer buffer = Gtk::textBufferNew(std::nullopt);
+  const Gtk::TextView view = Gtk::textViewNewWithBuffer(buffer);
+  const Gtk::TextChildAnchor anchor = Gtk::textBufferCreateChildAnchor(buffer, Gtk::textBufferGetStartIter(buffer));
+  Gtk::textBufferDelete(buffer, Gtk::textBufferGetStartIter(buffer), Gtk::textBufferGetEndIter(buffer));
+  ASSERT_TRUE(Gtk::textChildAnchorGetDeleted(anchor));
+  const Gtk::Label child = Gtk::labelNew("child");
+  expectRefused({{"textViewAddChildAtAnchor", [&] { Gtk::textViewAddChildAtAnchor(view, child, anchor); }}});
+  EXPECT_EQ(parentOf(child), nullptr);
+  // A live anchor takes it.
+  const Gtk::TextChildAnchor live = Gtk::textBufferCreateChildAnchor(buffer, Gtk::textBufferGetStartIter(buffer));
+  Gtk::textViewAddChildAtAnchor(view, child, live);
+  EXPECT_EQ(parentOf(child), GTK_WIDGET(cOf(view)));
+}
+
+// After an export the status stays at "generating data", but the run has
+// returned: there is no print context left to finish a page on.
+TEST(GuardsTest, AFinishedExportDrawsNoMorePages) {
+  gchar* folder = g_dir_make_tmp("lumo-guards-XXXXXX", nullptr);
+  ASSERT_NE(folder, nullptr);
+  const std::string file = std::string(folder) + "/out.pdf";
+  const Gtk::PrintOperation operation = Gtk::printOperationNew();
+  Gtk::printOperationSetNPages(operation, 1);
+  Gtk::printOperationSetExportFilename(operation, file);
+  int drawn = 0;
+  Gtk::onPrintOperationDrawPage(operation, [&](const Gtk::PrintContext&, std::int32_t) { ++drawn; });
+  EXPECT_EQ(Gtk::printOperationRun(operation, Gtk::PrintOperationActionExport, std::nullopt),
+            Gtk::PrintOperationResultApply);
+  EXPECT_EQ(drawn, 1);
+  expectRefused({{"printOperationDrawPageFinish", [&] { Gtk::printOperationDrawPageFinish(operation); }},
+                 {"printOperationPreviewRenderPage", [&] { Gtk::printOperationPreviewRenderPage(operation, 0); }}});
+  g_remove(file.c_str());
+  g_rmdir(folder);
+  g_free(folder);
+}
+
+// The icons property refuses through its accessors what its method refuses:
+// GTK reads the first icon of a list of none.
+TEST(GuardsTest, PropertyAccessorsRefuseWhatTheirMethodRefuses) {
+  const Gtk::ScaleButton button = Gtk::scaleButtonNew(GTK_ICON_SIZE_BUTTON, 0, 1, 0.1, std::vector<std::string>{"a"});
+  expectRefused({
+      {"scaleButtonSetIcons", [&] { Gtk::scaleButtonSetIcons(button, {}); }},
+      {"setScaleButtonIcons", [&] { Gtk::setScaleButtonIcons(button, {}); }},
+      {"constructScaleButtonIcons", [&] { Gtk::constructScaleButtonIcons<Gtk::ScaleButton>({}); }},
+  });
+  EXPECT_EQ(Gtk::getScaleButtonIcons(button), std::vector<std::string>{"a"});
+  Gtk::setScaleButtonIcons(button, {"b", "c"});
+  EXPECT_EQ(Gtk::getScaleButtonIcons(button), (std::vector<std::string>{"b", "c"}));
+}
+
+// GTK turns NULL away from these properties with a critical and keeps the
+// value: the clear accessor reports it instead of returning as if cleared
+// (the status icon's are tested beside the other status icon tests).
+TEST(GuardsTest, ClearAccessorsGtkTurnsAwayFail) {
+  const GdkRGBA red{1, 0, 0, 1};
+  const Gtk::ColorButton colour = Gtk::colorButtonNewWithRgba(lb::newBoxed<Lumo::Gdk::RGBA>(&red));
+  const Gtk::FontButton font = Gtk::fontButtonNewWithFont("Sans 12");
+  const Gtk::ModelButton model = Gtk::modelButtonNew();
+  g_object_set(cOf(model), "text", "text", nullptr);
+  const Gtk::CellView cell = Gtk::cellViewNew();
+  const Gtk::EntryBuffer entryText = Gtk::entryBufferNew("text", -1);
+  expectRefused({
+      {"clearCellViewBackgroundGdk", [&] { Gtk::clearCellViewBackgroundGdk(cell); }},
+      {"clearEntryBufferText", [&] { Gtk::clearEntryBufferText(entryText); }},
+      {"clearColorButtonRgba", [&] { Gtk::clearColorButtonRgba(colour); }},
+      {"clearFontButtonFontName", [&] { Gtk::clearFontButtonFontName(font); }},
+      {"clearModelButtonText", [&] { Gtk::clearModelButtonText(model); }},
+  });
+  EXPECT_EQ(Gtk::getFontButtonFontName(font), "Sans 12");
+  EXPECT_EQ(Gtk::getModelButtonText(model), "text");
+  EXPECT_EQ(Gtk::entryBufferGetText(entryText), "text");
+  const auto kept = Gtk::getColorButtonRgba(colour);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(cOf(*kept)->red, 1.0);
+}
+
+// GTK hands out the chooser's font map without a reference of its own: each
+// read takes the binding's, and the chooser keeps using the map.
+TEST(GuardsTest, TheFontMapReadKeepsTheChoosersReference) {
+  const Gtk::FontChooserWidget chooser = Gtk::fontChooserWidgetNew();
+  const auto fonts = lb::wrapObject<Lumo::Pango::FontMap>(pango_cairo_font_map_new());
+  Gtk::fontChooserSetFontMap(chooser, fonts);
+  const unsigned held = refCount(cOf(fonts));
+  for (int read = 0; read < 2; ++read) {
+    const auto got = Gtk::fontChooserGetFontMap(chooser);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(cOf(*got), cOf(fonts));
+  }
+  EXPECT_EQ(refCount(cOf(fonts)), held);
+}
+
+// GTK clamps both positions to the text before it copies: only a start that
+// still lies after the end is refused.
+TEST(GuardsTest, EditableRangesAreClampedFirst) {
+  const Gtk::Entry entry = Gtk::entryNew();
+  gtk_entry_set_text(cOf(entry), "abc");
+  EXPECT_EQ(Gtk::editableGetChars(entry, 10, 5), "");
+  EXPECT_EQ(Gtk::editableGetChars(entry, 1, 10), "bc");
+  EXPECT_EQ(Gtk::editableGetChars(entry, 3, -1), "");
+  expectRefused({{"editableGetChars", [&] { Gtk::editableGetChars(entry, 2, 1); }}});
+}
+
+// The guards on their own, as the generated operations call them.
+TEST(GuardsTest, GuardsNameTheOperation) {
+  const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  try {
+    Gtk::Guards::refuseUnadoptableWidget("someOperation", GTK_WIDGET(cOf(box)), GTK_WIDGET(cOf(box)));
+    ADD_FAILURE() << "accepted";
+  } catch (const lb::Error& e) {
+    EXPECT_EQ(e.operation(), "someOperation");
+    EXPECT_EQ(e.message(), "the widget is the container or holds it");
+  }
+  Gtk::Guards::refuseUnadoptableWidget("someOperation", GTK_WIDGET(cOf(box)), nullptr);
+  Gtk::Guards::refuseEmptyPath("someOperation", nullptr);
+}
