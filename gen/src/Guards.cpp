@@ -142,8 +142,11 @@ std::vector<Guard> makeTable() {
       adopt("gtk_list_box_prepend", "child"),
       adoptAgain("gtk_list_box_set_placeholder", "placeholder",
                  call("Guards::currentPlaceholder", {pointer("self", "GtkListBox"), widget("placeholder")})),
-      adoptAgain("gtk_list_box_row_set_header", "header",
-                 call("Guards::headerOfSameList", {pointer("self", "GtkListBoxRow"), widget("header")})),
+      // The list box gives a row's header its parent when it next updates
+      // its headers, not in this call.
+      {"gtk_list_box_row_set_header", "adopt-later", "header", "refuseUnadoptableWidget",
+       {widget("self"), widget("header"),
+        call("Guards::headerOfSameList", {pointer("self", "GtkListBoxRow"), widget("header")})}},
       adopt("gtk_flow_box_insert", "widget"),
       adopt("gtk_dialog_add_action_widget", "child"),
       adopt("gtk_menu_shell_append", "child"),
@@ -168,6 +171,11 @@ std::vector<Guard> makeTable() {
       adopt("gtk_message_dialog_set_image", "image"),
       adopt("gtk_window_set_titlebar", "titlebar"),
       adopt("gtk_menu_attach", "child"),
+      // A chooser may be no widget (the native one): no cycle through it.
+      refusal("gtk_file_chooser_set_extra_widget", "adopt", "extra_widget", "refuseUnadoptableWidget",
+              {none(), widget("extra_widget")}),
+      refusal("gtk_file_chooser_set_preview_widget", "adopt", "preview_widget", "refuseUnadoptableWidget",
+              {none(), widget("preview_widget")}),
       // A column is no widget: it holds none of its receiver's ancestors.
       refusal("gtk_tree_view_column_set_widget", "adopt", "widget", "refuseUnadoptableWidget",
               {none(), widget("widget")}),
@@ -196,6 +204,10 @@ std::vector<Guard> makeTable() {
       adoptValue("GtkToolButton:label-widget", "gtk_tool_button_get_label_widget", "GtkToolButton"),
       adoptValue("GtkToolItemGroup:label-widget"),
       {"GtkTreeViewColumn:widget", "adopt", "-", "refuseUnadoptableWidget", {none(), widget("value")},
+       Placement::Setting},
+      {"GtkFileChooser:extra-widget", "adopt", "-", "refuseUnadoptableWidget", {none(), widget("value")},
+       Placement::Setting},
+      {"GtkFileChooser:preview-widget", "adopt", "-", "refuseUnadoptableWidget", {none(), widget("value")},
        Placement::Setting},
       attachMenuValue("GtkMenuItem:submenu"),
       attachMenuValue("GtkMenuButton:popup"),
@@ -262,6 +274,20 @@ std::vector<Guard> makeTable() {
        Placement::After},
       {"gtk_tree_model_filter_set_visible_column", "", "-", "noteVisibleMethod",
        {pointer("self", "GtkTreeModelFilter")}, Placement::After},
+      // An application takes its menus only once registered, and turns them
+      // away (a warning, nothing set) before.
+      refusal("gtk_application_set_app_menu", "state", "-", "refuseUnregisteredApplication",
+              {pointer("self", "GtkApplication")}),
+      refusal("gtk_application_set_menubar", "state", "-", "refuseUnregisteredApplication",
+              {pointer("self", "GtkApplication")}),
+      {"GtkApplication:app-menu", "state", "-", "refuseUnregisteredApplication", {pointer("object", "GtkApplication")},
+       Placement::Setting},
+      {"GtkApplication:menubar", "state", "-", "refuseUnregisteredApplication", {pointer("object", "GtkApplication")},
+       Placement::Setting},
+      {"GtkApplication:app-menu", "state", "-", "refuseUnregisteredApplication", {pointer("object", "GtkApplication")},
+       Placement::Clearing},
+      {"GtkApplication:menubar", "state", "-", "refuseUnregisteredApplication", {pointer("object", "GtkApplication")},
+       Placement::Clearing},
       refusal("gtk_file_filter_to_gvariant", "state", "-", "refuseUnnamedFilter", {pointer("self", "GtkFileFilter")}),
       {"gtk_gesture_get_bounding_box_center", "state", "-", "Guards::boundingBoxCenter", {}, Placement::Instead},
       // Numbers GTK indexes by or stops the process on.
@@ -439,6 +465,13 @@ std::vector<std::string> propertyCalls(const std::string& property, const std::s
     out.push_back(statement(constructing, accessor, "", sameName));
   }
   return out;
+}
+
+bool refusesEveryClear(const std::string& property) {
+  for (const Guard& guard : table()) {
+    if (guard.identifier == property && guard.placement == Placement::Clearing && guard.rule == "clear") return true;
+  }
+  return false;
 }
 
 std::string appliedTable() {

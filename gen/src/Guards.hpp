@@ -48,6 +48,10 @@ std::vector<std::string> propertyCalls(const std::string& property, const std::s
 // The header that declares the guards.
 inline constexpr const char* header = "Lumo/Gtk/Guards.hpp";
 
+// Whether the clear accessor of `property` ("CType:property-name") is
+// refused whatever the state: it then never reaches GTK.
+bool refusesEveryClear(const std::string& property);
+
 // The applied guards, "identifier\trule\targument" lines in order.
 std::string appliedTable();
 

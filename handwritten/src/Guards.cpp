@@ -238,4 +238,11 @@ void refuseClearing(std::string_view accessor) {
   throw Lumo::Base::Error(std::string(accessor), "GTK cannot clear this property: it keeps its value");
 }
 
+void refuseUnregisteredApplication(std::string_view operation, GtkApplication* application) {
+  refuseIf(application == nullptr || !g_application_get_is_registered(G_APPLICATION(application)), operation,
+           "the application is not registered");
+  refuseIf(g_application_get_is_remote(G_APPLICATION(application)), operation,
+           "the application is remote: its primary instance holds the menus");
+}
+
 }  // namespace Lumo::Gtk::Guards

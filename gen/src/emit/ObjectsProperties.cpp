@@ -203,7 +203,7 @@ class PropertyWriter {
       const std::vector<std::string> refusals = guards(clear, Guards::Access::Clearing);
       for (const std::string& guard : refusals) s << "  " << guard << "\n";
       const std::string absent = kind.runtime == "Boxed" ? "std::optional<" + kind.cpp + ">()" : "std::nullopt";
-      if (refusals.empty()) {
+      if (!Guards::refusesEveryClear(type_.cType + ":" + property_)) {
         s << "  Lumo::Base::setObjectProperty" << kind.runtime << "(object, " << gtkName << ", " << absent << ");\n";
       }
       s << "}\n\n";

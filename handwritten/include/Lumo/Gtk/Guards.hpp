@@ -22,6 +22,7 @@
 // The C types the guards look at, declared as GTK declares them, so that the
 // generated headers need not include GTK's.
 typedef struct _AtkObject AtkObject;
+typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkEditable GtkEditable;
 typedef struct _GtkFileFilter GtkFileFilter;
 typedef struct _GtkGesture GtkGesture;
@@ -200,6 +201,10 @@ void refuseNoIcons(std::string_view operation, std::optional<std::size_t> icons)
 void refuseNonWidgetType(std::string_view operation, GType type);
 // A variant that is not a serialized file filter, which GTK unpacks blindly.
 void refuseForeignFilterVariant(std::string_view operation, GVariant* variant);
+
+// An application's menus, which GTK takes only once it is registered (and
+// not remote); under construction (nullptr) it never is.
+void refuseUnregisteredApplication(std::string_view operation, GtkApplication* application);
 
 // Property accessors.
 
