@@ -598,6 +598,102 @@ class ReferenceCheck {
   std::string ownPrefix_;
 };
 
+// The entities a class, an interface or an alias leads to: parents,
+// interfaces and prerequisites, and every type an alias stands for. The
+// model and the emitters follow these links as far as they go, so they must
+// not loop.
+class CycleCheck {
+ public:
+  explicit CycleCheck(const std::vector<std::unique_ptr<GirDocument>>& documents) {
+    for (const auto& doc : documents) {
+      const std::string prefix = doc->namespaceName() + ".";
+      for (pugi::xml_node node : doc->ns().children()) {
+        const std::string_view tag = node.name();
+        if (!definesType(node) || (tag != "class" && tag != "interface" && tag != "alias")) continue;
+        Entity& entity = entities_[prefix + node.attribute("name").value()];
+        entity.doc = doc.get();
+        entity.node = node;
+        collectLinks(node, prefix, entity.links);
+      }
+    }
+  }
+
+  void run() {
+    std::map<std::string, State> states;
+    for (const auto& [name, entity] : entities_) {
+      if (states[name] == State::Unseen) walkFrom(name, states);
+    }
+  }
+
+ private:
+  enum class State { Unseen, OnPath, Done };
+  struct Entity {
+    const GirDocument* doc = nullptr;
+    pugi::xml_node node;
+    std::vector<std::string> links;
+  };
+
+  static void collectLinks(pugi::xml_node node, const std::string& prefix, std::vector<std::string>& links) {
+    auto link = [&](std::string_view name) {
+      if (name.empty()) return;
+      if (name.find('.') != std::string_view::npos) {
+        links.emplace_back(name);
+      } else if (fundamentalTypes.count(name) == 0) {
+        links.push_back(prefix + std::string(name));
+      }
+    };
+    if (std::string_view(node.name()) == "alias") {
+      for (pugi::xpath_node type : node.select_nodes(".//type | .//array")) link(type.node().attribute("name").value());
+      return;
+    }
+    link(node.attribute("parent").value());
+    for (pugi::xml_node child : node.children()) {
+      const std::string_view tag = child.name();
+      if (tag == "implements" || tag == "prerequisite") link(child.attribute("name").value());
+    }
+  }
+
+  // A depth-first walk with its own stack: the chain of entities may be as
+  // long as the files are.
+  void walkFrom(const std::string& start, std::map<std::string, State>& states) const {
+    std::vector<std::pair<std::string, std::size_t>> path = {{start, 0}};
+    states[start] = State::OnPath;
+    while (!path.empty()) {
+      auto& [name, next] = path.back();
+      const std::vector<std::string>& links = entities_.at(name).links;
+      if (next == links.size()) {
+        states[name] = State::Done;
+        path.pop_back();
+        continue;
+      }
+      const std::string& target = links[next++];
+      if (entities_.count(target) == 0) continue;
+      State& state = states[target];
+      if (state == State::OnPath) fail(target, path);
+      if (state == State::Unseen) {
+        state = State::OnPath;
+        path.emplace_back(target, 0);
+      }
+    }
+  }
+
+  [[noreturn]] void fail(const std::string& target, const std::vector<std::pair<std::string, std::size_t>>& path) const {
+    std::string chain;
+    bool inLoop = false;
+    for (const auto& step : path) {
+      inLoop = inLoop || step.first == target;
+      if (inLoop) chain += step.first + " -> ";
+    }
+    const Entity& entity = entities_.at(target);
+    throw InputError(entity.doc->placeOf(entity.node),
+                     std::string(entity.node.name()) + " '" + entity.node.attribute("name").value() +
+                         "' leads back to itself through parents, interfaces, prerequisites or alias targets: " +
+                         chain + target);
+  }
+
+  std::map<std::string, Entity> entities_;
+};
+
 // The file an <include> names: "Gdk-3.0".
 std::string includedFile(const GirDocument& doc, pugi::xml_node include) {
   for (const char* name : {"name", "version"}) {
@@ -654,6 +750,7 @@ void checkReferences(const std::vector<std::unique_ptr<GirDocument>>& documents)
   }
   const auto defined = definedTypes(documents);
   for (const auto& doc : documents) ReferenceCheck(*doc, defined).walk(doc->ns());
+  CycleCheck(documents).run();
 }
 
 }  // namespace LumoGen

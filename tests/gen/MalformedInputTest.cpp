@@ -125,6 +125,20 @@ TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
       {miniGirWith("    <interface name=\"Shape\"><prerequisite name=\"Rect\"/></interface>\n"
                    "    <record name=\"Rect\"/>"),
        "4: interface 'Shape' names the prerequisite 'Rect', which is a record, not a class or an interface"},
+      // Links the model follows as far as they go must not loop.
+      {miniGirWith("    <interface name=\"Shape\"><prerequisite name=\"Shape\"/></interface>"),
+       "4: interface 'Shape' leads back to itself through parents, interfaces, prerequisites or alias targets: "
+       "Mini.Shape -> Mini.Shape"},
+      {miniGirWith("    <class name=\"A\" parent=\"B\"/>\n    <class name=\"B\" parent=\"A\"/>"),
+       "4: class 'A' leads back to itself through parents, interfaces, prerequisites or alias targets: "
+       "Mini.A -> Mini.B -> Mini.A"},
+      {miniGirWith("    <class name=\"Widget\"><implements name=\"Shape\"/></class>\n"
+                   "    <interface name=\"Shape\"><prerequisite name=\"Widget\"/></interface>"),
+       "5: interface 'Shape' leads back to itself through parents, interfaces, prerequisites or alias targets: "
+       "Mini.Shape -> Mini.Widget -> Mini.Shape"},
+      {miniGirWith("    <alias name=\"Loop\"><type name=\"Other\"/></alias>\n"
+                   "    <alias name=\"Other\"><array><type name=\"Loop\"/></array></alias>"),
+       "4: alias 'Loop' leads back to itself"},
       // Nesting past the bound, refused once the file is loaded.
       {miniGirWith("    <function name=\"f\"><parameters>\n      <parameter name=\"p\">" +
                    nested("<type name=\"GLib.List\">", "</type>", 50000) + "</parameter>\n    </parameters></function>"),
