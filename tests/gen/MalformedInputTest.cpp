@@ -141,7 +141,8 @@ TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
        "4: alias 'Loop' leads back to itself"},
       // Nesting past the bound, refused once the file is loaded.
       {miniGirWith("    <function name=\"f\"><parameters>\n      <parameter name=\"p\">" +
-                   nested("<type name=\"GLib.List\">", "</type>", 50000) + "</parameter>\n    </parameters></function>"),
+                   nested("<type name=\"GLib.List\">", "</type>", 50000) +
+                   "</parameter>\n    </parameters></function>"),
        "5: elements nest deeper than 64 levels"},
       {miniGirWith("    <record name=\"Rect\">\n      <doc>" + nested("<b>", "</b>", 100000) + "</doc>\n    </record>"),
        "5: elements nest deeper than 64 levels"},
@@ -203,7 +204,12 @@ TEST(MalformedInput, OverridesStopWithFileLineAndReason) {
   }
 }
 
-TEST(MalformedInput, OverridesAddNothingPastTheNestingBound) {
+TEST(MalformedInput, NestingIsBoundedBeforeAndAfterTheOverrides) {
+  // A file too deep is refused before the overrides remove anything of it.
+  const ScratchFolder deep;
+  expectRefused(generate(deep, {miniGirWith("    " + nested("<x>", "</x>", 1000000)), "delete-node Mini/@x\n"}),
+                1, "Mini-1.0.gir:4: elements nest deeper than 64 levels", "delete-node of a deep element");
+
   // Elements x inside one another from the namespace's child down to the
   // deepest level a file may hold.
   const int levels = 64 - 2;
