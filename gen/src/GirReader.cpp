@@ -627,6 +627,7 @@ class CycleCheck {
 
  private:
   enum class State { Unseen, OnPath, Done };
+  using Path = std::vector<std::pair<std::string, std::size_t>>;  // entity, index of its next link
   struct Entity {
     const GirDocument* doc = nullptr;
     pugi::xml_node node;
@@ -656,7 +657,7 @@ class CycleCheck {
   // A depth-first walk with its own stack: the chain of entities may be as
   // long as the files are.
   void walkFrom(const std::string& start, std::map<std::string, State>& states) const {
-    std::vector<std::pair<std::string, std::size_t>> path = {{start, 0}};
+    Path path = {{start, 0}};
     states[start] = State::OnPath;
     while (!path.empty()) {
       auto& [name, next] = path.back();
@@ -677,7 +678,7 @@ class CycleCheck {
     }
   }
 
-  [[noreturn]] void fail(const std::string& target, const std::vector<std::pair<std::string, std::size_t>>& path) const {
+  [[noreturn]] void fail(const std::string& target, const Path& path) const {
     std::string chain;
     bool inLoop = false;
     for (const auto& step : path) {
