@@ -9,12 +9,19 @@
 
 namespace LumoGen {
 
+// Where something stands in the input: a GIR file or the overrides text.
+struct Place {
+  std::string file;
+  int line = 0;
+};
+
 // "file:line: reason"; line 0 stands for the whole file ("file: reason").
 class InputError : public std::runtime_error {
  public:
   InputError(std::string file, int line, const std::string& reason)
       : std::runtime_error(file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + reason),
         file_(std::move(file)), line_(line) {}
+  InputError(const Place& place, const std::string& reason) : InputError(place.file, place.line, reason) {}
   const std::string& file() const noexcept { return file_; }
   int line() const noexcept { return line_; }
 

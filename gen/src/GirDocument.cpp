@@ -1,19 +1,13 @@
 #include "GirDocument.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
-#include "Diagnostics.hpp"
+#include "InputFile.hpp"
 
 namespace LumoGen {
 
 GirDocument::GirDocument(std::string path) : path_(std::move(path)) {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) throw InputError(path_, 0, "cannot open the file");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  const std::string text = buffer.str();
+  const std::string text = readInputFile(path_);
   lineStarts_.push_back(0);
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '\n') lineStarts_.push_back(static_cast<std::ptrdiff_t>(i + 1));
@@ -24,6 +18,7 @@ GirDocument::GirDocument(std::string path) : path_(std::move(path)) {
     auto line = std::upper_bound(lineStarts_.begin(), lineStarts_.end(), result.offset) - lineStarts_.begin();
     throw InputError(path_, static_cast<int>(line), std::string("malformed XML: ") + result.description());
   }
+  checkDepth();
   if (!ns()) throw InputError(path_, 1, "no <repository><namespace> element");
   if (namespaceName().empty()) throw InputError(path_, lineOf(ns()), "<namespace> lacks the attribute 'name'");
 }
@@ -32,6 +27,46 @@ int GirDocument::lineOf(pugi::xml_node node) const {
   const std::ptrdiff_t offset = node.offset_debug();
   if (offset < 0) return 0;
   return static_cast<int>(std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) - lineStarts_.begin());
+}
+
+Place GirDocument::placeOf(pugi::xml_node node) const {
+  if (auto found = added_.find(node); found != added_.end()) return found->second;
+  return {path_, lineOf(node)};
+}
+
+void GirDocument::markAdded(pugi::xml_node node, Place origin) { added_[node] = std::move(origin); }
+
+int GirDocument::depthOf(pugi::xml_node node) {
+  int depth = 0;
+  for (; node && node.type() != pugi::node_document; node = node.parent()) ++depth;
+  return depth;
+}
+
+// Walks the tree without recursing, so that the walk itself survives any
+// depth, and stops at the first element past the bound.
+void GirDocument::checkDepth() const {
+  int depth = 0;
+  pugi::xml_node node = doc_.first_child();
+  while (node) {
+    if (node.type() == pugi::node_element) {
+      ++depth;
+      if (depth > maxDepth) {
+        throw InputError(path_, lineOf(node),
+                         "elements nest deeper than " + std::to_string(maxDepth) + " levels");
+      }
+      if (node.first_child()) {
+        node = node.first_child();
+        continue;
+      }
+      --depth;
+    }
+    while (node && !node.next_sibling()) {
+      node = node.parent();
+      if (node.type() == pugi::node_document) return;
+      --depth;
+    }
+    if (node) node = node.next_sibling();
+  }
 }
 
 }  // namespace LumoGen

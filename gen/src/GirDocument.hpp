@@ -4,27 +4,49 @@
 
 #include <pugixml.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
+
+#include "Diagnostics.hpp"
 
 namespace LumoGen {
 
 class GirDocument {
  public:
-  // Parses `path`; a malformed file raises InputError with its line.
+  // How deep elements may nest. The installed files nest at most 9 deep;
+  // every walk over the tree (the reader's, the XML library's removal of a
+  // node) recurses once a level, and the bound keeps that far from the end
+  // of the stack.
+  static constexpr int maxDepth = 64;
+
+  // Parses `path`; a malformed file, or one nesting deeper than maxDepth,
+  // raises InputError with its line.
   explicit GirDocument(std::string path);
 
   const std::string& path() const noexcept { return path_; }
   pugi::xml_node repository() const { return doc_.child("repository"); }
   pugi::xml_node ns() const { return repository().child("namespace"); }
   std::string namespaceName() const { return ns().attribute("name").value(); }
-  // The line of a node, for messages.
+  // The line of a node in the file, for messages; 0 for a node the file
+  // does not hold.
   int lineOf(pugi::xml_node node) const;
+  // Where a node comes from: its line in the file, or the line of the
+  // overrides text that added it.
+  Place placeOf(pugi::xml_node node) const;
+  // Records that the overrides text added `node` at `origin`.
+  void markAdded(pugi::xml_node node, Place origin);
+  // The number of elements from the document's root down to `node`, both
+  // counted.
+  static int depthOf(pugi::xml_node node);
 
  private:
+  void checkDepth() const;
+
   std::string path_;
   pugi::xml_document doc_;
   std::vector<std::ptrdiff_t> lineStarts_;
+  std::map<pugi::xml_node, Place> added_;
 };
 
 }  // namespace LumoGen

@@ -1,8 +1,12 @@
 #include "GirReader.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
 #include <set>
 #include <string_view>
 
@@ -26,7 +30,7 @@ int integer(const GirDocument& doc, pugi::xml_node node, const char* name, int f
   try {
     return std::stoi(attribute.value());
   } catch (const std::exception&) {
-    throw InputError(doc.path(), doc.lineOf(node),
+    throw InputError(doc.placeOf(node),
                      std::string("attribute '") + name + "' is not an integer: '" + attribute.value() + "'");
   }
 }
@@ -79,7 +83,7 @@ class Reader {
 
  private:
   [[noreturn]] void fail(pugi::xml_node node, const std::string& reason) const {
-    throw InputError(doc_.path(), doc_.lineOf(node), reason);
+    throw InputError(doc_.placeOf(node), reason);
   }
 
   std::string required(pugi::xml_node node, const char* name) const {
@@ -353,7 +357,7 @@ class Reader {
     e.errorDomain = text(node, "glib:error-domain");
     e.deprecated = flag(node, "deprecated");
     e.doc = doc(node);
-    e.line = doc_.lineOf(node);
+    e.place = doc_.placeOf(node);
     for (pugi::xml_node child : node.children("member")) {
       Member m;
       m.name = required(child, "name");
@@ -384,6 +388,7 @@ class Reader {
     c.type = readType(node);
     c.deprecated = flag(node, "deprecated");
     c.doc = doc(node);
+    c.place = doc_.placeOf(node);
     return c;
   }
 
@@ -460,18 +465,46 @@ const std::set<std::string, std::less<>> fundamentalTypes = {
     // The older spelling of the fixed-width types, which freetype2's file still uses.
     "int8", "uint8", "int16", "uint16", "int32", "uint32", "int64", "uint64"};
 
+// The kinds of element that define a type, by tag.
+const std::set<std::string, std::less<>> typeKinds = {"alias",    "class",    "interface", "record",
+                                                      "union",    "bitfield", "callback",  "enumeration"};
+
 bool definesType(pugi::xml_node node) {
-  static const std::set<std::string_view> kinds = {"alias", "class",    "interface", "record",
-                                                   "union", "bitfield", "callback",  "enumeration"};
-  return kinds.count(node.name()) != 0 && *node.attribute("name").value() != '\0';
+  return typeKinds.count(node.name()) != 0 && *node.attribute("name").value() != '\0';
 }
 
-// Every type the documents define, qualified: "Gtk.Widget".
-std::set<std::string, std::less<>> definedTypes(const std::vector<std::unique_ptr<GirDocument>>& documents) {
-  std::set<std::string, std::less<>> defined;
+// "an alias", "a class": the kind of a type as messages name it.
+std::string kindWithArticle(std::string_view kind) {
+  const bool vowel = !kind.empty() && std::string_view("aeiou").find(kind[0]) != std::string_view::npos;
+  return (vowel ? "an " : "a ") + std::string(kind);
+}
+
+// Names the generator turns into file names: a C identifier, short enough
+// for any file system.
+constexpr std::size_t maxNameLength = 128;
+
+bool isFileSafeName(std::string_view name) {
+  auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; };
+  auto letterOrDigit = [&](char c) { return letter(c) || std::isdigit(static_cast<unsigned char>(c)); };
+  return !name.empty() && name.size() <= maxNameLength && letter(name[0]) &&
+         std::all_of(name.begin() + 1, name.end(), letterOrDigit);
+}
+
+void checkFileSafeName(const GirDocument& doc, pugi::xml_node node, std::string_view name) {
+  if (isFileSafeName(name)) return;
+  throw InputError(doc.placeOf(node), "<" + std::string(node.name()) + "> has the name '" + std::string(name) +
+                                          "': a name is a letter or '_', then letters, digits and '_', at most " +
+                                          std::to_string(maxNameLength) + " in all");
+}
+
+// Every type the documents define, qualified ("Gtk.Widget"), with the tag
+// that defines it ("class").
+std::map<std::string, std::string, std::less<>> definedTypes(
+    const std::vector<std::unique_ptr<GirDocument>>& documents) {
+  std::map<std::string, std::string, std::less<>> defined;
   for (const auto& doc : documents) {
     for (pugi::xml_node node : doc->ns().children()) {
-      if (definesType(node)) defined.insert(doc->namespaceName() + "." + node.attribute("name").value());
+      if (definesType(node)) defined.emplace(doc->namespaceName() + "." + node.attribute("name").value(), node.name());
     }
   }
   return defined;
@@ -486,11 +519,31 @@ pugi::xml_attribute typeReferenceOf(pugi::xml_node node) {
   return {};
 }
 
+// Each name a namespace defines once: its types, functions and constants
+// share one scope in the binding, and a second definition would either be
+// dropped or clash with the first.
+void checkDefinedOnce(const GirDocument& doc) {
+  static const std::set<std::string_view> tags = {"function", "constant"};
+  std::map<std::string, pugi::xml_node, std::less<>> first;
+  for (pugi::xml_node node : doc.ns().children()) {
+    const std::string_view name = node.attribute("name").value();
+    if (name.empty() || (typeKinds.count(node.name()) == 0 && tags.count(node.name()) == 0)) continue;
+    if (typeKinds.count(node.name()) != 0) checkFileSafeName(doc, node, name);
+    auto [earlier, added] = first.emplace(name, node);
+    if (added) continue;
+    const Place before = doc.placeOf(earlier->second);
+    throw InputError(doc.placeOf(node), "'" + std::string(name) + "' is defined twice in the namespace '" +
+                                            doc.namespaceName() + "', first at " + before.file + ":" +
+                                            std::to_string(before.line));
+  }
+}
+
 class ReferenceCheck {
  public:
-  ReferenceCheck(const GirDocument& doc, const std::set<std::string, std::less<>>& defined)
+  ReferenceCheck(const GirDocument& doc, const std::map<std::string, std::string, std::less<>>& defined)
       : doc_(doc), defined_(defined), ownPrefix_(doc.namespaceName() + ".") {}
 
+  // The tree is no deeper than GirDocument::maxDepth: recursing is safe.
   void walk(pugi::xml_node node) const {
     for (pugi::xml_node child : node.children()) {
       if (child.type() != pugi::node_element) continue;
@@ -500,30 +553,158 @@ class ReferenceCheck {
   }
 
  private:
-  bool known(const std::string& name) const {
-    if (name.find('.') != std::string::npos) return defined_.count(name) != 0;
-    return fundamentalTypes.count(name) != 0 || defined_.count(ownPrefix_ + name) != 0;
+  // The tag that defines `name`, "fundamental" for GIR's basic types, or
+  // nothing for a name no document defines.
+  std::optional<std::string> kindOf(const std::string& name) const {
+    const bool qualified = name.find('.') != std::string::npos;
+    if (!qualified && fundamentalTypes.count(name) != 0) return "fundamental type";
+    auto found = defined_.find(qualified ? name : ownPrefix_ + name);
+    if (found == defined_.end()) return std::nullopt;
+    return found->second;
   }
 
   void check(pugi::xml_node node) const {
     const pugi::xml_attribute reference = typeReferenceOf(node);
-    if (*reference.value() == '\0' || known(reference.value())) return;
-    throw InputError(doc_.path(), doc_.lineOf(node),
-                     std::string("<") + node.name() + "> names the " +
-                         (std::string_view(node.name()) == "class" ? "parent" : "type") + " '" + reference.value() +
-                         "', which no loaded GIR file defines");
+    if (*reference.value() == '\0') return;
+    const std::string_view tag = node.name();
+    const std::optional<std::string> kind = kindOf(reference.value());
+    if (!kind) {
+      fail(node, std::string("<") + node.name() + "> names the " + (tag == "class" ? "parent" : "type") + " '" +
+                     reference.value() + "', which no loaded GIR file defines");
+    }
+    // The model follows a class's parents and interfaces as what they are
+    // named as: a name of another kind would be read as the wrong entity.
+    const std::string owner = node.parent().attribute("name").value();
+    if (tag == "class" && *kind != "class") {
+      fail(node, "class '" + std::string(node.attribute("name").value()) + "' names the parent '" +
+                     reference.value() + "', which is " + kindWithArticle(*kind) + ", not a class");
+    }
+    if (tag == "implements" && *kind != "interface") {
+      fail(node, "class '" + owner + "' implements '" + reference.value() + "', which is " +
+                     kindWithArticle(*kind) + ", not an interface");
+    }
+    if (tag == "prerequisite" && *kind != "interface" && *kind != "class") {
+      fail(node, "interface '" + owner + "' names the prerequisite '" + reference.value() + "', which is " +
+                     kindWithArticle(*kind) + ", not a class or an interface");
+    }
+  }
+
+  [[noreturn]] void fail(pugi::xml_node node, const std::string& reason) const {
+    throw InputError(doc_.placeOf(node), reason);
   }
 
   const GirDocument& doc_;
-  const std::set<std::string, std::less<>>& defined_;
+  const std::map<std::string, std::string, std::less<>>& defined_;
   std::string ownPrefix_;
+};
+
+// The entities a class, an interface or an alias leads to: parents,
+// interfaces and prerequisites, and every type an alias stands for. The
+// model and the emitters follow these links as far as they go, so they must
+// not loop.
+class CycleCheck {
+ public:
+  explicit CycleCheck(const std::vector<std::unique_ptr<GirDocument>>& documents) {
+    for (const auto& doc : documents) {
+      const std::string prefix = doc->namespaceName() + ".";
+      for (pugi::xml_node node : doc->ns().children()) {
+        const std::string_view tag = node.name();
+        if (!definesType(node) || (tag != "class" && tag != "interface" && tag != "alias")) continue;
+        Entity& entity = entities_[prefix + node.attribute("name").value()];
+        entity.doc = doc.get();
+        entity.node = node;
+        collectLinks(node, prefix, entity.links);
+      }
+    }
+  }
+
+  void run() {
+    std::map<std::string, State> states;
+    for (const auto& [name, entity] : entities_) {
+      if (states[name] == State::Unseen) walkFrom(name, states);
+    }
+  }
+
+ private:
+  enum class State { Unseen, OnPath, Done };
+  using Path = std::vector<std::pair<std::string, std::size_t>>;  // entity, index of its next link
+  struct Entity {
+    const GirDocument* doc = nullptr;
+    pugi::xml_node node;
+    std::vector<std::string> links;
+  };
+
+  static void collectLinks(pugi::xml_node node, const std::string& prefix, std::vector<std::string>& links) {
+    auto link = [&](std::string_view name) {
+      if (name.empty()) return;
+      if (name.find('.') != std::string_view::npos) {
+        links.emplace_back(name);
+      } else if (fundamentalTypes.count(name) == 0) {
+        links.push_back(prefix + std::string(name));
+      }
+    };
+    if (std::string_view(node.name()) == "alias") {
+      for (pugi::xpath_node type : node.select_nodes(".//type | .//array")) link(type.node().attribute("name").value());
+      return;
+    }
+    link(node.attribute("parent").value());
+    for (pugi::xml_node child : node.children()) {
+      const std::string_view tag = child.name();
+      if (tag == "implements" || tag == "prerequisite") link(child.attribute("name").value());
+    }
+  }
+
+  // A depth-first walk with its own stack: the chain of entities may be as
+  // long as the files are.
+  void walkFrom(const std::string& start, std::map<std::string, State>& states) const {
+    Path path = {{start, 0}};
+    states[start] = State::OnPath;
+    while (!path.empty()) {
+      auto& [name, next] = path.back();
+      const std::vector<std::string>& links = entities_.at(name).links;
+      if (next == links.size()) {
+        states[name] = State::Done;
+        path.pop_back();
+        continue;
+      }
+      const std::string& target = links[next++];
+      if (entities_.count(target) == 0) continue;
+      State& state = states[target];
+      if (state == State::OnPath) fail(target, path);
+      if (state == State::Unseen) {
+        state = State::OnPath;
+        path.emplace_back(target, 0);
+      }
+    }
+  }
+
+  [[noreturn]] void fail(const std::string& target, const Path& path) const {
+    std::string chain;
+    bool inLoop = false;
+    for (const auto& step : path) {
+      inLoop = inLoop || step.first == target;
+      if (inLoop) chain += step.first + " -> ";
+    }
+    const Entity& entity = entities_.at(target);
+    throw InputError(entity.doc->placeOf(entity.node),
+                     std::string(entity.node.name()) + " '" + entity.node.attribute("name").value() +
+                         "' leads back to itself through parents, interfaces, prerequisites or alias targets: " +
+                         chain + target);
+  }
+
+  std::map<std::string, Entity> entities_;
 };
 
 // The file an <include> names: "Gdk-3.0".
 std::string includedFile(const GirDocument& doc, pugi::xml_node include) {
   for (const char* name : {"name", "version"}) {
-    if (*include.attribute(name).value() == '\0') {
-      throw InputError(doc.path(), doc.lineOf(include), std::string("<include> lacks the attribute '") + name + "'");
+    const std::string_view value = include.attribute(name).value();
+    if (value.empty()) {
+      throw InputError(doc.placeOf(include), std::string("<include> lacks the attribute '") + name + "'");
+    }
+    if (value.size() > maxNameLength || value.find('/') != std::string_view::npos) {
+      throw InputError(doc.placeOf(include), std::string("<include> has the ") + name + " '" + std::string(value) +
+                                                 "', which cannot be part of a file name");
     }
   }
   return std::string(include.attribute("name").value()) + "-" + include.attribute("version").value();
@@ -546,8 +727,9 @@ std::vector<std::unique_ptr<GirDocument>> loadWithIncludes(const std::string& gi
     const GirDocument& doc = *documents.back();
     for (pugi::xml_node include : doc.repository().children("include")) {
       const std::string included = includedFile(doc, include);
-      if (!std::filesystem::exists(girDir + "/" + included + ".gir")) {
-        throw InputError(doc.path(), doc.lineOf(include),
+      std::error_code error;
+      if (!std::filesystem::exists(girDir + "/" + included + ".gir", error)) {
+        throw InputError(doc.placeOf(include),
                          "includes '" + included + "', but " + girDir + "/" + included + ".gir does not exist");
       }
       visit(included);
@@ -558,8 +740,18 @@ std::vector<std::unique_ptr<GirDocument>> loadWithIncludes(const std::string& gi
 }
 
 void checkReferences(const std::vector<std::unique_ptr<GirDocument>>& documents) {
+  std::map<std::string, const GirDocument*> byNamespace;
+  for (const auto& doc : documents) {
+    checkFileSafeName(*doc, doc->ns(), doc->namespaceName());
+    if (auto [first, added] = byNamespace.emplace(doc->namespaceName(), doc.get()); !added) {
+      throw InputError(doc->placeOf(doc->ns()), "the namespace '" + doc->namespaceName() + "' is defined by " +
+                                                    first->second->path() + " as well");
+    }
+    checkDefinedOnce(*doc);
+  }
   const auto defined = definedTypes(documents);
   for (const auto& doc : documents) ReferenceCheck(*doc, defined).walk(doc->ns());
+  CycleCheck(documents).run();
 }
 
 }  // namespace LumoGen

@@ -17,9 +17,12 @@ std::unique_ptr<Namespace> readNamespace(const GirDocument& document);
 // once, the named one first.
 std::vector<std::unique_ptr<GirDocument>> loadWithIncludes(const std::string& girDir, const std::string& name);
 
-// Stops with the file and line of the first parent class, interface,
-// prerequisite or type that none of the documents defines; GIR's fundamental
-// types need no definition.
+// Stops with the place of the first fault the model could not be built on:
+// a namespace or a name within one defined twice, a type name that cannot
+// be a file name, a parent class, interface, prerequisite or type that none
+// of the documents defines (GIR's fundamental types need no definition), a
+// parent, interface or prerequisite of the wrong kind, or a class, interface
+// or alias that leads back to itself.
 void checkReferences(const std::vector<std::unique_ptr<GirDocument>>& documents);
 
 }  // namespace LumoGen

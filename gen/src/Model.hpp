@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Diagnostics.hpp"
+
 namespace LumoGen {
 
 enum class Direction { In, Out, InOut };
@@ -129,7 +131,7 @@ struct Enumeration {
   std::vector<Member> members;
   std::vector<Callable> functions;
   std::string doc;
-  int line = 0;
+  Place place;
 };
 
 struct Constant {
@@ -139,6 +141,7 @@ struct Constant {
   std::string cType;
   bool deprecated = false;
   std::string doc;
+  Place place;
 };
 
 struct Record {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 #include "Diagnostics.hpp"
+#include "InputFile.hpp"
 
 namespace LumoGen {
 
@@ -81,13 +81,7 @@ std::vector<pugi::xml_node> resolvePath(pugi::xml_node ns, const std::vector<std
   return current;
 }
 
-Overrides Overrides::load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputError(path, 0, "cannot open the overrides file");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return parse(buffer.str(), path);
-}
+Overrides Overrides::load(const std::string& path) { return parse(readInputFile(path), path); }
 
 Overrides Overrides::parse(const std::string& text, const std::string& fileName,
                            const std::set<std::string>& trueConditions) {
@@ -138,26 +132,32 @@ Overrides Overrides::parse(const std::string& text, const std::string& fileName,
 
 void Overrides::apply(const std::map<std::string, GirDocument*>& documents) const {
   std::string currentNamespace;
-  auto namespaceNode = [&](const std::string& name, int line) -> pugi::xml_node {
+  auto document = [&](const std::string& name, int line) -> GirDocument* {
     auto found = documents.find(name);
     if (found == documents.end()) {
       warn(fileName_, line, "namespace '" + name + "' is not loaded");
-      return {};
+      return nullptr;
     }
-    return found->second->ns();
+    return found->second;
   };
-  auto targets = [&](const OverrideDirective& d) -> std::vector<pugi::xml_node> {
+  auto namespaceNode = [&](const std::string& name, int line) -> pugi::xml_node {
+    GirDocument* doc = document(name, line);
+    return doc != nullptr ? doc->ns() : pugi::xml_node();
+  };
+  // The document a path leads into, and the elements it names there.
+  auto targetsIn = [&](const OverrideDirective& d) -> std::pair<GirDocument*, std::vector<pugi::xml_node>> {
     const std::vector<std::string> segments = splitPath(d.operands[0]);
     for (const std::string& segment : segments) {
       if (segment.empty() || segment == "@") throw InputError(fileName_, d.line, "malformed path '" + d.operands[0] + "'");
     }
     if (segments.size() < 2) throw InputError(fileName_, d.line, "path '" + d.operands[0] + "' names no element");
-    pugi::xml_node ns = namespaceNode(segments[0], d.line);
-    if (!ns) return {};
-    std::vector<pugi::xml_node> nodes = resolvePath(ns, {segments.begin() + 1, segments.end()});
+    GirDocument* doc = document(segments[0], d.line);
+    if (doc == nullptr) return {};
+    std::vector<pugi::xml_node> nodes = resolvePath(doc->ns(), {segments.begin() + 1, segments.end()});
     if (nodes.empty()) warn(fileName_, d.line, "path '" + d.operands[0] + "' names nothing");
-    return nodes;
+    return {doc, std::move(nodes)};
   };
+  auto targets = [&](const OverrideDirective& d) { return targetsIn(d).second; };
 
   for (const OverrideDirective& d : directives_) {
     if (d.keyword == "namespace") {
@@ -192,7 +192,17 @@ void Overrides::apply(const std::map<std::string, GirDocument*>& documents) cons
     } else if (d.keyword == "delete-attr") {
       for (pugi::xml_node node : targets(d)) node.remove_attribute(d.operands[1].c_str());
     } else if (d.keyword == "add-node") {
-      for (pugi::xml_node node : targets(d)) node.append_child(d.operands[1].c_str());
+      auto [doc, nodes] = targetsIn(d);
+      for (pugi::xml_node node : nodes) {
+        // Every walk over the tree recurses once a level: the bound the
+        // files were loaded under holds for what the overrides add as well.
+        if (GirDocument::depthOf(node) >= GirDocument::maxDepth) {
+          throw InputError(fileName_, d.line,
+                           "'add-node' nests <" + d.operands[1] + "> deeper than " +
+                               std::to_string(GirDocument::maxDepth) + " levels");
+        }
+        doc->markAdded(node.append_child(d.operands[1].c_str()), {fileName_, d.line});
+      }
     } else if (d.keyword == "delete-node") {
       for (pugi::xml_node node : targets(d)) node.parent().remove_child(node);
     }

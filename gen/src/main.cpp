@@ -1,11 +1,9 @@
 // lumo-gen: reads the installed GIR files, applies the overrides text and
 // writes the C++ units of the binding.
 #include <charconv>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "Coverage.hpp"
@@ -13,6 +11,7 @@
 #include "Emitters.hpp"
 #include "GirReader.hpp"
 #include "Guards.hpp"
+#include "InputFile.hpp"
 #include "Overrides.hpp"
 #include "Types.hpp"
 
@@ -32,11 +31,15 @@ void usage() {
                " [--doc-host URL]\n";
 }
 
-// A whole decimal number from 1 up; anything else is refused.
-std::optional<int> positiveNumber(const std::string& text) {
+// More shards than this only adds files the build compiles for nothing: a
+// shard is worth its compiler start-up only with some units in it.
+constexpr int maxShards = 1024;
+
+// A whole decimal number from 1 to `most`; anything else is refused.
+std::optional<int> numberUpTo(const std::string& text, int most) {
   int value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || value < 1) return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size() || value < 1 || value > most) return std::nullopt;
   return value;
 }
 
@@ -58,8 +61,10 @@ std::string parseOptions(int argc, char** argv, Options& options) {
     } else if (flag == "--root") {
       options.root = value;
     } else if (flag == "--shards") {
-      const std::optional<int> shards = positiveNumber(value);
-      if (!shards) return "'--shards' takes a whole number from 1 up, not '" + value + "'";
+      const std::optional<int> shards = numberUpTo(value, maxShards);
+      if (!shards) {
+        return "'--shards' takes a whole number from 1 to " + std::to_string(maxShards) + ", not '" + value + "'";
+      }
       options.shards = *shards;
     } else {
       return "unknown option '" + flag + "'";
@@ -69,20 +74,12 @@ std::string parseOptions(int argc, char** argv, Options& options) {
   return {};
 }
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw LumoGen::InputError(path, 0, "cannot open the file");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  return buffer.str();
-}
-
 int run(const Options& options) {
   using namespace LumoGen;
   Settings settings;
   settings.docHost = options.docHost;
   settings.overridesPath = options.overrides;
-  settings.overridesText = readFile(options.overrides);
+  settings.overridesText = readInputFile(options.overrides);
   const Overrides overrides = Overrides::parse(settings.overridesText, options.overrides);
 
   auto documents = loadWithIncludes(options.girDir, options.root);

@@ -2,6 +2,7 @@
 // ends with one clear message and its exit status, never a crash.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -36,6 +37,27 @@ GeneratorRun generate(const ScratchFolder& folder, const Inputs& inputs) {
   const std::string dir = folder.path().string();
   return runGenerator(folder, {"--gir-dir", dir, "--root", "Mini-1.0", "--overrides", dir + "/mini.overrides",
                                "--out", dir + "/out", "--shards", "2"});
+}
+
+// `count` elements <tag> nested in one another on one line, the innermost
+// holding `core`.
+std::string nested(const std::string& open, const std::string& close, int count, const std::string& core = "") {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += open;
+  text += core;
+  for (int i = 0; i < count; ++i) text += close;
+  return text;
+}
+
+// A class Widget whose parent is `parent`, and every kind of type beside it.
+std::string widgetWithParent(const std::string& parent) {
+  return miniGirWith("    <class name=\"Widget\" parent=\"" + parent +
+                     "\"/>\n"
+                     "    <alias name=\"Alias\"><type name=\"gint\"/></alias>\n"
+                     "    <enumeration name=\"Enum\"><member name=\"a\" value=\"1\"/></enumeration>\n"
+                     "    <callback name=\"Func\"><return-value><type name=\"none\"/></return-value></callback>\n"
+                     "    <record name=\"Rect\"/>\n"
+                     "    <interface name=\"Shape\"/>");
 }
 
 void expectRefused(const GeneratorRun& run, int status, const std::string& message, const std::string& input) {
@@ -90,6 +112,57 @@ TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
                    "      <parameter name=\"data\" closure=\"1\"><type name=\"gpointer\"/></parameter>\n"
                    "    </parameters></callback>"),
        "5: 'closure' names parameter 1, but the callable has 1"},
+      // A parent, an interface or a prerequisite of another kind than it must be.
+      {widgetWithParent("Alias"), "4: class 'Widget' names the parent 'Alias', which is an alias, not a class"},
+      {widgetWithParent("Enum"), "4: class 'Widget' names the parent 'Enum', which is an enumeration, not a class"},
+      {widgetWithParent("Func"), "4: class 'Widget' names the parent 'Func', which is a callback, not a class"},
+      {widgetWithParent("Rect"), "4: class 'Widget' names the parent 'Rect', which is a record, not a class"},
+      {widgetWithParent("Shape"), "4: class 'Widget' names the parent 'Shape', which is an interface, not a class"},
+      {widgetWithParent("gint"), "4: class 'Widget' names the parent 'gint', which is a fundamental type, not a class"},
+      {miniGirWith("    <class name=\"Widget\">\n      <implements name=\"Rect\"/>\n    </class>\n"
+                   "    <record name=\"Rect\"/>"),
+       "5: class 'Widget' implements 'Rect', which is a record, not an interface"},
+      {miniGirWith("    <interface name=\"Shape\"><prerequisite name=\"Rect\"/></interface>\n"
+                   "    <record name=\"Rect\"/>"),
+       "4: interface 'Shape' names the prerequisite 'Rect', which is a record, not a class or an interface"},
+      // Links the model follows as far as they go must not loop.
+      {miniGirWith("    <interface name=\"Shape\"><prerequisite name=\"Shape\"/></interface>"),
+       "4: interface 'Shape' leads back to itself through parents, interfaces, prerequisites or alias targets: "
+       "Mini.Shape -> Mini.Shape"},
+      {miniGirWith("    <class name=\"A\" parent=\"B\"/>\n    <class name=\"B\" parent=\"A\"/>"),
+       "4: class 'A' leads back to itself through parents, interfaces, prerequisites or alias targets: "
+       "Mini.A -> Mini.B -> Mini.A"},
+      {miniGirWith("    <class name=\"Widget\"><implements name=\"Shape\"/></class>\n"
+                   "    <interface name=\"Shape\"><prerequisite name=\"Widget\"/></interface>"),
+       "5: interface 'Shape' leads back to itself through parents, interfaces, prerequisites or alias targets: "
+       "Mini.Shape -> Mini.Widget -> Mini.Shape"},
+      {miniGirWith("    <alias name=\"Loop\"><type name=\"Other\"/></alias>\n"
+                   "    <alias name=\"Other\"><array><type name=\"Loop\"/></array></alias>"),
+       "4: alias 'Loop' leads back to itself"},
+      // Nesting past the bound, refused once the file is loaded.
+      {miniGirWith("    <function name=\"f\"><parameters>\n      <parameter name=\"p\">" +
+                   nested("<type name=\"GLib.List\">", "</type>", 50000) +
+                   "</parameter>\n    </parameters></function>"),
+       "5: elements nest deeper than 64 levels"},
+      {miniGirWith("    <record name=\"Rect\">\n      <doc>" + nested("<b>", "</b>", 100000) + "</doc>\n    </record>"),
+       "5: elements nest deeper than 64 levels"},
+      // A name defined twice in one namespace.
+      {miniGirWith("    <record name=\"Rect\"/>\n    <class name=\"Rect\"/>"),
+       "5: 'Rect' is defined twice in the namespace 'Mini', first at "},
+      {miniGirWith("    <function name=\"f\"/>\n    <constant name=\"C\" value=\"1\"><type name=\"gint\"/></constant>\n"
+                   "    <function name=\"f\"/>"),
+       "6: 'f' is defined twice in the namespace 'Mini', first at "},
+      // Names that would become file names.
+      {miniGirWith("    <class name=\"" + std::string(300, 'W') + "\"/>"), "4: <class> has the name 'WWW"},
+      {miniGirWith("    <record name=\"../../Escape\"/>"), "4: <record> has the name '../../Escape': a name is"},
+      {"<?xml version=\"1.0\"?>\n<repository>\n  <include name=\"" + std::string(300, 'O') +
+           "\" version=\"1.0\"/>\n  <namespace name=\"Mini\"/>\n</repository>\n",
+       "3: <include> has the name 'OOO"},
+      // Constants the binding has no form for.
+      {miniGirWith("    <constant name=\"HALF\" value=\"0.5\"><type name=\"gdouble\"/></constant>"),
+       "4: constant HALF has the unsupported type 'gdouble'"},
+      {miniGirWith("    <constant name=\"BIG\" value=\"4294967296\"><type name=\"gint\"/></constant>"),
+       "4: constant BIG is not a 32-bit integer: '4294967296'"},
   };
   for (const Case& c : cases) {
     const ScratchFolder folder;
@@ -120,11 +193,36 @@ TEST(MalformedInput, OverridesStopWithFileLineAndReason) {
       {"set-attr Mini/Widget 1st 0\n", "mini.overrides:1: 'set-attr': '1st' is not an attribute name"},
       // An amendment that leaves a dangling name is caught where the name stands.
       {"set-attr Mini/Widget parent Nowhere\n", "Mini-1.0.gir:4: <class> names the parent 'Nowhere'"},
+      {"set-attr Mini/Widget parent Shape\n", "Mini-1.0.gir:4: class 'Widget' names the parent 'Shape', which is an"},
+      // What the overrides add is blamed on the line that added it.
+      {"namespace Mini\nadd-node Mini/Widget method\n", "mini.overrides:2: <method> lacks the attribute 'name'"},
+      {"add-node Mini/Widget implements\n", "mini.overrides:1: <implements> lacks the attribute 'name'"},
   };
   for (const Case& c : cases) {
     const ScratchFolder folder;
     expectRefused(generate(folder, {miniGirWith(soundBody), c.overrides}), 1, c.message, c.overrides);
   }
+}
+
+TEST(MalformedInput, NestingIsBoundedBeforeAndAfterTheOverrides) {
+  // A file too deep is refused before the overrides remove anything of it.
+  const ScratchFolder deep;
+  expectRefused(generate(deep, {miniGirWith("    " + nested("<x>", "</x>", 1000000)), "delete-node Mini/@x\n"}),
+                1, "Mini-1.0.gir:4: elements nest deeper than 64 levels", "delete-node of a deep element");
+
+  // Elements x inside one another from the namespace's child down to the
+  // deepest level a file may hold.
+  const int levels = 64 - 2;
+  std::string path = "Mini";
+  for (int i = 0; i < levels; ++i) path += "/x";
+  const std::string gir = miniGirWith("    " + nested("<x name=\"x\">", "</x>", levels));
+  const ScratchFolder folder;
+  expectRefused(generate(folder, {gir, "# one level too deep\nadd-node " + path + " y\n"}), 1,
+                "mini.overrides:2: 'add-node' nests <y> deeper than 64 levels", "add-node past the bound");
+  const ScratchFolder within;
+  const GeneratorRun accepted = generate(within, {gir, "add-node " + path.substr(0, path.size() - 2) + " y\n"
+                                                       "delete-node Mini/x\n"});
+  EXPECT_EQ(accepted.status, 0) << accepted.output;
 }
 
 TEST(MalformedInput, MissingFilesNameTheFile) {
@@ -136,6 +234,20 @@ TEST(MalformedInput, MissingFilesNameTheFile) {
   expectRefused(runGenerator(folder, {"--gir-dir", dir, "--root", "Mini-1.0", "--overrides", dir + "/mini.overrides",
                                       "--out", dir}),
                 1, dir + "/Mini-1.0.gir: cannot open the file", "no GIR file");
+  std::filesystem::create_directory(folder.path() / "folder.overrides");
+  expectRefused(runGenerator(folder, {"--gir-dir", dir, "--overrides", dir + "/folder.overrides", "--out", dir}), 1,
+                dir + "/folder.overrides: is a folder, not a file", "a folder as the overrides file");
+}
+
+TEST(MalformedInput, TwoFilesDefiningOneNamespace) {
+  const ScratchFolder folder;
+  folder.write("Other-1.0.gir", miniGirWith(""));
+  const std::string gir = "<?xml version=\"1.0\"?>\n<repository>\n  <include name=\"Other\" version=\"1.0\"/>\n"
+                          "  <namespace name=\"Mini\"/>\n</repository>\n";
+  expectRefused(generate(folder, {gir, ""}), 1,
+                "Other-1.0.gir:3: the namespace 'Mini' is defined by " + folder.path().string() +
+                    "/Mini-1.0.gir as well",
+                gir);
 }
 
 TEST(MalformedInput, BadCommandLinesGiveTheUsageAndStatus2) {
@@ -149,7 +261,7 @@ TEST(MalformedInput, BadCommandLinesGiveTheUsageAndStatus2) {
     return extra;
   };
   auto shards = [&](const std::string& value) {
-    return Case{with({"--shards", value}), "'--shards' takes a whole number from 1 up, not '" + value + "'"};
+    return Case{with({"--shards", value}), "'--shards' takes a whole number from 1 to 1024, not '" + value + "'"};
   };
   const Case cases[] = {
       shards("abc"),
@@ -157,6 +269,8 @@ TEST(MalformedInput, BadCommandLinesGiveTheUsageAndStatus2) {
       shards("0"),
       shards("-4"),
       shards("99999999999"),
+      shards("1025"),
+      shards("2147483647"),
       {with({"--shards"}), "'--shards' takes a value"},
       {with({"--root", ""}), "'--root' takes a value"},
       {with({"--colour", "blue"}), "unknown option '--colour'"},

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "../Emitters.hpp"
+#include "../Handwritten.hpp"
 #include "../Naming.hpp"
 #include "../Text.hpp"
 
@@ -85,6 +86,9 @@ void emitUmbrella(const Namespace& ns, Output& out) {
         !inFamilyHeader(unit.headerPath)) {
       header << "#include \"" << unit.headerPath << "\"\n";
     }
+  }
+  for (const std::string& handwritten : Handwritten::headers()) {
+    if (handwritten.rfind("Lumo/" + folder + "/", 0) == 0) header << "#include \"" << handwritten << "\"\n";
   }
   // The sibling wrappers GTK's API hands out and takes (Gdk::Event,
   // GLib::Scanner ...), so that what the umbrella declares is complete.

@@ -26,13 +26,13 @@ void emitConstants(const Model&, const Namespace& ns, Output& out) {
         used = 0;
       }
       if (used != c.value.size() || value < INT32_MIN || value > INT32_MAX) {
-        throw InputError(ns.sourceFile, 0, "constant " + c.name + " is not a 32-bit integer: '" + c.value + "'");
+        throw InputError(c.place, "constant " + c.name + " is not a 32-bit integer: '" + c.value + "'");
       }
       header << "inline constexpr std::int32_t " << c.name << " = " << c.value << ";\n";
     } else if (type == "utf8") {
       header << "inline constexpr std::string_view " << c.name << " = " << Text::quote(c.value) << ";\n";
     } else {
-      throw InputError(ns.sourceFile, 0, "constant " + c.name + " has the unsupported type '" + type + "'");
+      throw InputError(c.place, "constant " + c.name + " has the unsupported type '" + type + "'");
     }
   }
   header << "\n}  // namespace Constants\n}  // namespace " << cppNs << "\n";

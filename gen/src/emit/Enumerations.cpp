@@ -13,11 +13,11 @@ namespace LumoGen {
 
 namespace {
 
-std::int32_t cValue(const Namespace& ns, const Enumeration& e, const Member& m) {
+std::int32_t cValue(const Enumeration& e, const Member& m) {
   // Flag words are unsigned in C; the binding carries every value as the
   // signed 32-bit word with the same bits.
   if (m.value < INT32_MIN || m.value > UINT32_MAX) {
-    throw InputError(ns.sourceFile, e.line, "member '" + m.name + "' of '" + e.name + "' does not fit 32 bits");
+    throw InputError(e.place, "member '" + m.name + "' of '" + e.name + "' does not fit 32 bits");
   }
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(m.value));
 }
@@ -28,7 +28,7 @@ std::string literal(std::int32_t value) {
   return std::to_string(value);
 }
 
-std::string valueClass(const Namespace& ns, const Enumeration& e) {
+std::string valueClass(const Enumeration& e) {
   const std::string type = Naming::typeName(e.name);
   std::ostringstream out;
   if (!e.doc.empty()) out << Text::comment(e.doc);
@@ -45,7 +45,7 @@ std::string valueClass(const Namespace& ns, const Enumeration& e) {
   }
   out << "  static constexpr std::array<Lumo::Base::EnumMemberInfo, " << e.members.size() << "> memberTable = {{\n";
   for (const Member& m : e.members) {
-    out << "      {" << Text::quote(Naming::memberName(type, m.name)) << ", " << literal(cValue(ns, e, m)) << "},\n";
+    out << "      {" << Text::quote(Naming::memberName(type, m.name)) << ", " << literal(cValue(e, m)) << "},\n";
   }
   out << "  }};\n\n";
   out << "  // The member index of a C value; a value that no member has gives the catch-all's.\n";
@@ -53,7 +53,7 @@ std::string valueClass(const Namespace& ns, const Enumeration& e) {
   out << "    switch (value) {\n";
   std::set<std::int32_t> seen;
   for (std::size_t i = 0; i < e.members.size(); ++i) {
-    const std::int32_t value = cValue(ns, e, e.members[i]);
+    const std::int32_t value = cValue(e, e.members[i]);
     if (!seen.insert(value).second) continue;  // an alias: the first member keeps the value
     out << "      case " << literal(value) << ":\n        return " << i << ";\n";
   }
@@ -115,7 +115,7 @@ Unit valueTypeHeader(const Namespace& ns, const Enumeration& e, const char* fami
   header << "\n#include \"Lumo/Base/Enum.hpp\"\n";
   if (withErrors) header << "#include \"Lumo/Base/GError.hpp\"\n";
   header << "\nnamespace " << cppNs << " {\ninline namespace " << family << " {\n\n";
-  header << valueClass(ns, e);
+  header << valueClass(e);
   header << "}  // namespace " << family << "\n}  // namespace " << cppNs << "\n";
   return {Naming::unitName(ns.name, family, type), Naming::headerPath(ns.name, family, type), header.str()};
 }

@@ -1,6 +1,7 @@
 // The unit of GTK's namespace-level functions: every function of the GIR
 // namespace except those bound in another type (`moved-to`) and those GTK
-// marks as not introspectable, named without the `gtk_` prefix.
+// marks as not introspectable, named without the `gtk_` prefix. The ones
+// written by hand are declared by the hand-written headers the unit includes.
 #include "Functions.hpp"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 
 #include "../Diagnostics.hpp"
 #include "../Emitters.hpp"
+#include "../Handwritten.hpp"
 #include "../Naming.hpp"
 #include "../Text.hpp"
 #include "../Types.hpp"
@@ -46,10 +48,6 @@ bool Available::has(const std::string& qualifiedName) const {
   return Types::holdingOf(model_, qualifiedName) != Types::Holding::Unbound;
 }
 
-std::string callSite(const std::string& operation) {
-  return "{" + Text::quote(operation) + ", " + Text::quote(unitName) + ", \"./Lumo/Gtk/Functions\", @LINE@, 3}";
-}
-
 namespace {
 
 bool bound(const Callable& function) { return function.movedTo.empty() && function.introspectable; }
@@ -63,99 +61,12 @@ std::string summary(const std::string& doc) {
   return text.empty() ? "" : Text::comment(text);
 }
 
-// What several functions of the unit share; named for this unit, since the
-// unit sources are compiled together.
-const char* const helpers = R"(namespace Lumo::Gtk::FunctionsDetail {
-
-// A NULL-terminated array of strings the binding packed: strings, then array.
-struct StringArrayRelease {
-  void operator()(char** array) const noexcept { ::g_strfreev(array); }
-};
-using OwnedStringArray = std::unique_ptr<char*, StringArrayRelease>;
-
-// A list of strings GTK handed over with the strings.
-struct StringListRelease {
-  void operator()(::GSList* list) const noexcept { ::g_slist_free_full(list, ::g_free); }
-};
-using OwnedStringList = std::unique_ptr<::GSList, StringListRelease>;
-
-// A target table GTK made, released with its target strings.
-class OwnedTargetTable {
- public:
-  OwnedTargetTable(::GtkTargetEntry* table, ::gint count) noexcept : table_(table), count_(count) {}
-  ~OwnedTargetTable() { ::gtk_target_table_free(table_, count_); }
-  OwnedTargetTable(const OwnedTargetTable&) = delete;
-  OwnedTargetTable& operator=(const OwnedTargetTable&) = delete;
-
- private:
-  ::GtkTargetEntry* table_;
-  ::gint count_;
-};
-
-// The argument vector of GTK's option parsing. GTK compacts the vector in
-// place and drops the entries it consumed without freeing them, so the
-// strings packed here are all freed here, whatever GTK kept.
-class ArgumentVector {
- public:
-  explicit ArgumentVector(const std::optional<std::vector<std::string>>& arguments) {
-    if (!arguments) return;
-    count_ = static_cast<int>(arguments->size());
-    packed_ = Lumo::Base::packUTF8CArray(*arguments);
-    strings_.assign(packed_, packed_ + arguments->size());
-    vector_ = packed_;
-  }
-  ~ArgumentVector() {
-    for (char* string : strings_) ::g_free(string);
-    ::g_free(packed_);
-  }
-  ArgumentVector(const ArgumentVector&) = delete;
-  ArgumentVector& operator=(const ArgumentVector&) = delete;
-
-  int* count() noexcept { return &count_; }
-  char*** vector() noexcept { return &vector_; }
-  // The arguments GTK left, absent when GTK holds no vector.
-  std::optional<std::vector<std::string>> remaining() const {
-    if (vector_ == nullptr) return std::nullopt;
-    return Lumo::Base::unpackUTF8CArrayWithLength(count_, vector_);
-  }
-
- private:
-  int count_ = 0;
-  char** packed_ = nullptr;
-  char** vector_ = nullptr;
-  std::vector<char*> strings_;
-};
-
-// Releases a one-shot function pointer and its cell when the run ends.
-template <class Fp>
-class OneShotRelease {
- public:
-  explicit OneShotRelease(Fp* cell) noexcept : cell_(cell) {}
-  ~OneShotRelease() { Lumo::Base::maybeReleaseFunPtr(cell_); }
-  OneShotRelease(const OneShotRelease&) = delete;
-  OneShotRelease& operator=(const OneShotRelease&) = delete;
-
- private:
-  Fp* cell_;
-};
-
-// The C atoms of a list of atoms, in order.
-template <class Atoms>
-std::vector<::GdkAtom> atomsOf(const Atoms& atoms) {
-  std::vector<::GdkAtom> pointers;
-  pointers.reserve(atoms.size());
-  for (const auto& atom : atoms) pointers.push_back(Lumo::Base::unsafeManagedPtrCastPtr(atom));
-  return pointers;
-}
-
-}  // namespace Lumo::Gtk::FunctionsDetail
-
-)";
-
-Unit assemble(const Model& model, const std::vector<Bound>& functions) {
+// The unit's header includes the headers of the functions written by hand,
+// so that it declares every function of the namespace.
+Unit assemble(const Model& model, const std::vector<Bound>& functions, const std::set<std::string>& handwritten) {
   std::set<std::string> types;
   std::set<std::string> byValue;
-  std::set<std::string> headerIncludes;
+  std::set<std::string> headerIncludes = handwritten;
   for (const Bound& f : functions) {
     types.insert(f.types.begin(), f.types.end());
     byValue.insert(f.byValue.begin(), f.byValue.end());
@@ -197,8 +108,7 @@ Unit assemble(const Model& model, const std::vector<Bound>& functions) {
   s << "#include \"Lumo/Base/BasicConversions.hpp\"\n#include \"Lumo/Base/CallStack.hpp\"\n"
        "#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Runtime.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
   for (const std::string& include : sourceIncludes) s << "#include \"" << include << "\"\n";
-  s << "\n" << helpers;
-  s << "namespace Lumo::Gtk::Functions {\n\n";
+  s << "\nnamespace Lumo::Gtk::Functions {\n\n";
   for (const Bound& f : functions) s << f.definition << "\n";
   s << "}  // namespace Lumo::Gtk::Functions\n";
   return {unitName, headerPath, Text::numberLines(h.str()), Text::numberLines(s.str())};
@@ -224,10 +134,13 @@ void emitFunctions(const Model& model, const Namespace& ns, Output& out) {
   std::sort(selected.begin(), selected.end(),
             [](const Callable* a, const Callable* b) { return a->name > b->name; });
   std::vector<Functions::Bound> functions;
+  std::set<std::string> handwritten;
   for (const Callable* function : selected) {
-    auto binding = Functions::isIrregular(function->cIdentifier)
-                       ? Functions::bindIrregular(*function, available)
-                       : Functions::bindRegular(model, *function, available);
+    if (auto header = Handwritten::headerOf(function->cIdentifier)) {
+      handwritten.insert(*header);
+      continue;
+    }
+    auto binding = Functions::bindRegular(model, *function, available);
     if (!binding) {
       leaveOut("function " + ns.name + "." + function->name, "its argument or result types have no wrappers");
       continue;
@@ -237,7 +150,7 @@ void emitFunctions(const Model& model, const Namespace& ns, Output& out) {
     binding->byValue = Types::namedByValue(model, *function);
     functions.push_back(std::move(*binding));
   }
-  out.add(Functions::assemble(model, functions));
+  out.add(Functions::assemble(model, functions, handwritten));
 }
 
 }  // namespace LumoGen

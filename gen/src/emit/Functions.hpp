@@ -34,18 +34,8 @@ struct Bound {
   std::set<std::string> byValue;  // those of `types` it takes or gives by value
 };
 
-// The call-site record of an operation of the unit; "@LINE@" is replaced by
-// the line it ends up on.
-std::string callSite(const std::string& operation);
-
 // A function whose arguments and result follow the common rules (the shared
 // forward marshalling), or nothing when one of its types cannot be bound yet.
 std::optional<Bound> bindRegular(const Model& model, const Callable& function, const Available& available);
-
-// The functions whose C interface the common rules get wrong; each is
-// written out by hand. `isIrregular` names them all, `bindIrregular` gives
-// nothing while a type they need has no wrapper.
-bool isIrregular(const std::string& cIdentifier);
-std::optional<Bound> bindIrregular(const Callable& function, const Available& available);
 
 }  // namespace LumoGen::Functions

@@ -6,6 +6,7 @@
 
 #include "../CallbackMarshal.hpp"
 #include "../Diagnostics.hpp"
+#include "../Handwritten.hpp"
 #include "../Marshal.hpp"
 #include "../Naming.hpp"
 #include "../Types.hpp"
@@ -95,59 +96,6 @@ void methodDescriptor(const BoundRecord& r, const std::string& girName, const st
   text.methods.push_back(MethodInfo::method(r.type, girName, op));
 }
 
-// The class-level operations on parameter specifications, written out: the
-// specification is lent to GTK, which takes a reference of its own.
-struct Written {
-  const char* cIdentifier;
-  const char* name;  // the GIR method name
-  const char* declaration;
-  const char* definition;
-};
-
-const Written written[] = {
-    {"gtk_widget_class_install_style_property", "install_style_property",
-     "void widgetClassInstallStyleProperty(const WidgetClass& klass, const Lumo::Base::GParamSpec& pspec);\n",
-     R"(void widgetClassInstallStyleProperty(const WidgetClass& klass, const Lumo::Base::GParamSpec& pspec) {
-  @FRAME@
-  ::gtk_widget_class_install_style_property(Lumo::Base::unsafeManagedPtrGetPtr(klass),
-                                            Lumo::Base::unsafeManagedPtrGetPtr(pspec));
-}
-)"},
-    {"gtk_widget_class_find_style_property", "find_style_property",
-     "Lumo::Base::GParamSpec widgetClassFindStyleProperty(const WidgetClass& klass, std::string_view propertyName);\n",
-     R"(Lumo::Base::GParamSpec widgetClassFindStyleProperty(const WidgetClass& klass, std::string_view propertyName) {
-  @FRAME@
-  const std::string name(propertyName);
-  ::GParamSpec* pspec = ::gtk_widget_class_find_style_property(Lumo::Base::unsafeManagedPtrGetPtr(klass), name.c_str());
-  Lumo::Base::checkUnexpectedReturnNULL("widgetClassFindStyleProperty", pspec);
-  return Lumo::Base::newGParamSpecFromPtr(pspec);
-}
-)"},
-    {"gtk_container_class_install_child_property", "install_child_property",
-     "void containerClassInstallChildProperty(const ContainerClass& cclass, std::uint32_t propertyId,\n"
-     "                                        const Lumo::Base::GParamSpec& pspec);\n",
-     R"(void containerClassInstallChildProperty(const ContainerClass& cclass, std::uint32_t propertyId,
-                                        const Lumo::Base::GParamSpec& pspec) {
-  @FRAME@
-  ::gtk_container_class_install_child_property(Lumo::Base::unsafeManagedPtrGetPtr(cclass), propertyId,
-                                               Lumo::Base::unsafeManagedPtrGetPtr(pspec));
-}
-)"},
-    {"gtk_container_class_find_child_property", "find_child_property",
-     "std::optional<Lumo::Base::GParamSpec> containerClassFindChildProperty(const ContainerClass& cclass,\n"
-     "                                                                      std::string_view propertyName);\n",
-     R"(std::optional<Lumo::Base::GParamSpec> containerClassFindChildProperty(const ContainerClass& cclass,
-                                                                      std::string_view propertyName) {
-  @FRAME@
-  const std::string name(propertyName);
-  ::GParamSpec* pspec = ::gtk_container_class_find_child_property(
-      reinterpret_cast<::GObjectClass*>(Lumo::Base::unsafeManagedPtrGetPtr(cclass)), name.c_str());
-  if (pspec == nullptr) return std::nullopt;
-  return Lumo::Base::newGParamSpecFromPtr(pspec);
-}
-)"},
-};
-
 // Class-level callables that have no binding and no descriptor: the class
 // records give finding and installing one property at a time.
 bool leftOut(const Callable& c) {
@@ -156,24 +104,11 @@ bool leftOut(const Callable& c) {
          c.cIdentifier == "gtk_widget_class_list_style_properties";
 }
 
-const Written* writtenFor(const Callable& c) {
-  for (const Written& w : written) {
-    if (c.cIdentifier == w.cIdentifier) return &w;
-  }
-  return nullptr;
-}
-
-void writtenMethod(const BoundRecord& r, const Written& w, UnitText& text) {
-  const std::string op = Naming::operationName(Naming::lowerFirst(r.type), w.name);
-  std::string body = w.definition;
-  const std::string frame = "static constexpr auto site = " + r.siteHelper() + "(\"" + op +
-                            "\", __LINE__);\n  Lumo::Base::CallFrame frame(site);";
-  body.replace(body.find("@FRAME@"), 7, frame);
-  text.headerIncludes.insert("Lumo/Base/GParamSpec.hpp");
-  text.declarations << "// " << w.cIdentifier << "\n";
-  text.declarations << w.declaration;
-  text.definitions << body << "\n";
-  methodDescriptor(r, w.name, op, text);
+// A callable whose binding is written by hand: the unit includes the header
+// that declares it, and describes it as it describes the others.
+void handwrittenMethod(const BoundRecord& r, const Callable& c, const std::string& header, UnitText& text) {
+  text.headerIncludes.insert(header);
+  methodDescriptor(r, c.name, Naming::operationName(Naming::lowerFirst(r.type), c.name), text);
 }
 
 // Whether the wrapper of an entity is generated, for the marshalling of the
@@ -254,8 +189,8 @@ void emitMethods(const Availability& available, const BoundRecord& r, UnitText& 
         continue;
       }
       const Role role = roleOf(c, r);
-      if (const Written* w = writtenFor(c)) {
-        writtenMethod(r, *w, text);
+      if (auto header = Handwritten::headerOf(c.cIdentifier)) {
+        handwrittenMethod(r, c, *header, text);
         continue;
       }
       if (role == Role::None) {

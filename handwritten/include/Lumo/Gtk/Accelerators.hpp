@@ -1,0 +1,25 @@
+// Accelerators whose C interface hands out arrays and lists GTK does or does
+// not keep.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "Lumo/Gdk/Flags/ModifierType.hpp"
+
+namespace Lumo::GObject { inline namespace Objects { class Object; } }
+namespace Lumo::Gtk { inline namespace Objects { class AccelGroup; } }
+
+namespace Lumo::Gtk {
+inline namespace Functions {
+
+// The key, the hardware key codes and the modifiers of an accelerator text.
+std::tuple<std::uint32_t, std::vector<std::uint32_t>, std::vector<Gdk::ModifierType>>
+acceleratorParseWithKeycode(std::string_view accelerator);
+// The accelerator groups attached to the object.
+std::vector<AccelGroup> accelGroupsFromObject(const GObject::Object& object);
+
+}  // namespace Functions
+}  // namespace Lumo::Gtk

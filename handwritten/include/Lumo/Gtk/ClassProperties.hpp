@@ -1,0 +1,28 @@
+// The style properties of a widget class and the child properties of a
+// container class, one at a time: a specification is lent to GTK, which
+// takes a reference of its own.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "Lumo/Base/GParamSpec.hpp"
+
+namespace Lumo::Gtk { inline namespace Structs { class ContainerClass; } }
+namespace Lumo::Gtk { inline namespace Structs { class WidgetClass; } }
+
+namespace Lumo::Gtk {
+inline namespace Structs {
+
+void widgetClassInstallStyleProperty(const WidgetClass& klass, const Lumo::Base::GParamSpec& pspec);
+// Fails with the runtime's error when the class has no such property.
+Lumo::Base::GParamSpec widgetClassFindStyleProperty(const WidgetClass& klass, std::string_view propertyName);
+void containerClassInstallChildProperty(const ContainerClass& cclass, std::uint32_t propertyId,
+                                        const Lumo::Base::GParamSpec& pspec);
+// Nothing when the class has no such property.
+std::optional<Lumo::Base::GParamSpec> containerClassFindChildProperty(const ContainerClass& cclass,
+                                                                      std::string_view propertyName);
+
+}  // namespace Structs
+}  // namespace Lumo::Gtk
