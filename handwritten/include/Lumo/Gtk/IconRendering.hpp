@@ -11,6 +11,7 @@ namespace Lumo::Gtk {
 inline namespace Functions {
 
 // `size` is a GtkIconSize value, or -1 for the size of the source.
+// gtk_render_icon_pixbuf
 GdkPixbuf::Pixbuf renderIconPixbuf(const StyleContext& context, const IconSource& source, std::int32_t size);
 
 }  // namespace Functions

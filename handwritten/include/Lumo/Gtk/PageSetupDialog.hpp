@@ -13,6 +13,7 @@ namespace Lumo::Gtk {
 inline namespace Functions {
 
 // Shows the dialog and returns; `doneCb` runs once, when the dialog ends.
+// gtk_print_run_page_setup_dialog_async
 void printRunPageSetupDialogAsync(const std::optional<Window>& parent, const std::optional<PageSetup>& pageSetup,
                                   const PrintSettings& settings, PageSetupDoneFunc doneCb);
 

@@ -15,11 +15,14 @@ namespace Lumo::Gtk {
 inline namespace Functions {
 
 // The files GTK reads at the end of init.
+// gtk_rc_get_default_files
 std::vector<std::string> rcGetDefaultFiles();
 // Sets the files GTK reads at the end of init.
+// gtk_rc_set_default_files
 void rcSetDefaultFiles(const std::vector<std::string>& filenames);
 // GTK reads the priority and stores the one it parsed: the token, then that
 // priority.
+// gtk_rc_parse_priority
 std::tuple<std::uint32_t, PathPriorityType> rcParsePriority(const GLib::Scanner& scanner, PathPriorityType priority);
 
 }  // namespace Functions

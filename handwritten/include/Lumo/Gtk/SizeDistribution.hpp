@@ -13,6 +13,7 @@ inline namespace Functions {
 
 // The space left over, and new records with the distributed sizes; the
 // given records stay as they are.
+// gtk_distribute_natural_allocation
 std::tuple<std::int32_t, std::vector<RequestedSize>> distributeNaturalAllocation(
     std::int32_t extraSpace, const std::vector<RequestedSize>& sizes);
 

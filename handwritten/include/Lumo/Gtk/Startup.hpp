@@ -15,15 +15,19 @@ namespace Lumo::Gtk {
 inline namespace Functions {
 
 // Starts GTK, ending the program when the display cannot be opened.
+// gtk_init
 std::optional<std::vector<std::string>> init(const std::optional<std::vector<std::string>>& argv);
 // Starts GTK as init does, but reports a display it cannot open instead of
 // ending the program.
+// gtk_init_check
 std::tuple<bool, std::optional<std::vector<std::string>>> initCheck(
     const std::optional<std::vector<std::string>>& argv);
 // Parses GTK's options without opening the display.
+// gtk_parse_args
 std::tuple<bool, std::vector<std::string>> parseArgs(const std::vector<std::string>& argv);
 // Starts GTK with options of the program's own. Throws the GError exception
 // GTK reports for bad options or a display it cannot open.
+// gtk_init_with_args
 std::optional<std::vector<std::string>> initWithArgs(const std::optional<std::vector<std::string>>& argv,
                                                      std::optional<std::string_view> parameterString,
                                                      const std::vector<GLib::OptionEntry>& entries,

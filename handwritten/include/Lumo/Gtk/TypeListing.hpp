@@ -11,6 +11,7 @@ namespace Lumo::Gtk {
 inline namespace Functions {
 
 // Every type GTK registered, and the count GTK reports.
+// gtk_test_list_all_types
 std::tuple<std::vector<::GType>, std::uint32_t> testListAllTypes();
 
 }  // namespace Functions
