@@ -1,11 +1,10 @@
 #!/bin/sh
-# Builds the library and the example program, then runs it (under a virtual X
-# display when there is no display).
+# Builds the library and the example program, and nothing else, then runs it
+# (under a virtual X display when there is no display).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"
-"$here/scripts/build.sh" "$here/build"
-cmake --build "$here/build" --target lumo-example --parallel "$(nproc)"
+"$here/scripts/build.sh" "$here/build" --target=lumo-example
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$here/build/examples/lumo-example" "$@"
 fi

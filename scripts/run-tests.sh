@@ -1,15 +1,69 @@
 #!/bin/sh
-# Builds the library and every test, then runs them all under a virtual X
-# display. The runtime's tests run twice: as built, and built under
-# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer (ctest label
-# "sanitize"; `ctest -L sanitize` runs those alone). A whole tree under the
-# sanitizers: scripts/build.sh build-sanitize -DLUMO_SANITIZE=ON.
+# Builds the library and every test, then runs them all, as many at once as
+# there are cores, each on an X server of its own: the command starts one
+# Xvfb server a job and lists them to CTest as "displays", of which every
+# test that needs one is given a free one (see tests/CMakeLists.txt). The
+# runtime's tests run twice: as built, and built under AddressSanitizer,
+# LeakSanitizer and UndefinedBehaviorSanitizer (ctest label "sanitize";
+# `ctest -L sanitize` runs those alone). A whole tree under the sanitizers:
+# scripts/build.sh build-sanitize -DLUMO_SANITIZE=ON.
+#
+#   CMAKE_BUILD_PARALLEL_LEVEL=N   build jobs (default: all cores)
+#   CTEST_PARALLEL_LEVEL=N         tests at once, and X servers (default: all cores)
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/deps.sh"
 "$here/scripts/build.sh" "$here/build" -DLUMO_BUILD_TESTS=ON
+
+jobs=${CTEST_PARALLEL_LEVEL:-$(nproc)}
+pool=$(mktemp -d)
+
+stop_displays() {
+  for pid in $(cat "$pool/pids" 2>/dev/null); do
+    kill "$pid" 2>/dev/null || true
+  done
+  rm -rf "$pool"
+}
+trap stop_displays EXIT
+trap 'exit 130' INT TERM
+
+# Each server picks a free display number itself and writes it once it
+# takes connections.
+start_displays() {
+  i=0
+  while [ "$i" -lt "$jobs" ]; do
+    Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 >"$pool/display-$i" 2>"$pool/xvfb-$i.log" &
+    echo $! >>"$pool/pids"
+    i=$((i + 1))
+  done
+  i=0
+  waited=0
+  while [ "$i" -lt "$jobs" ]; do
+    if grep -q '^[0-9]' "$pool/display-$i"; then
+      i=$((i + 1))
+    elif [ "$waited" -ge 300 ]; then
+      echo "Xvfb did not start:" >&2
+      cat "$pool/xvfb-$i.log" >&2
+      exit 1
+    else
+      sleep 0.1
+      waited=$((waited + 1))
+    fi
+  done
+}
+
+# CTest's resource file: one "displays" slot a server.
+write_resources() {
+  entries=""
+  for file in "$pool"/display-*; do
+    entries="$entries${entries:+,}{\"id\": \"$(head -n 1 "$file")\", \"slots\": 1}"
+  done
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [%s]}]}\n' "$entries" >"$pool/displays.json"
+}
+
+start_displays
+write_resources
 cd "$here/build"
-# One test at a time: every test connects to the same X server, and Xvfb
-# refuses some connections of a burst when the machine is busy. The whole
-# suite takes well under a minute this way.
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure --timeout 600
+# xvfb-run's display is for any test that asks for none of its own.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --output-on-failure --timeout 600 --parallel "$jobs" --resource-spec-file "$pool/displays.json"

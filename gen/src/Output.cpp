@@ -33,9 +33,15 @@ int Output::write(const std::string& root, int shardCount) const {
   for (const Unit& unit : units_) {
     rewritten += writeIfChanged(root + "/include/" + unit.headerPath, unit.header);
     if (unit.source.empty()) continue;
-    std::string sourcePath = unit.headerPath.substr(0, unit.headerPath.size() - 4) + ".cpp";
-    rewritten += writeIfChanged(root + "/src/" + sourcePath, unit.source);
-    sources.emplace_back(unit.source.size(), sourcePath);
+    const std::string stem = unit.headerPath.substr(0, unit.headerPath.size() - 4);
+    auto addSource = [&](const std::string& sourcePath, const std::string& text) {
+      rewritten += writeIfChanged(root + "/src/" + sourcePath, text);
+      sources.emplace_back(text.size(), sourcePath);
+    };
+    addSource(stem + ".cpp", unit.source);
+    for (std::size_t i = 0; i < unit.moreSources.size(); ++i) {
+      addSource(stem + "-" + std::to_string(i + 2) + ".cpp", unit.moreSources[i]);
+    }
   }
 
   // Largest first onto the lightest shard keeps the shards even.

@@ -1,7 +1,7 @@
 // Collects the generated units and writes them out: headers under include/,
-// sources under src/, and a fixed number of shard sources that include the
-// unit sources. A file whose content did not change is left untouched, so
-// the build recompiles only what changed.
+// sources under src/ (a large one in parts), and a fixed number of shard
+// sources that include the unit sources. A file whose content did not change
+// is left untouched, so the build recompiles only what changed.
 #pragma once
 
 #include <string>
@@ -22,6 +22,9 @@ struct Unit {
   std::string headerPath;  // "Lumo/Gtk/Objects/Button.hpp"
   std::string header;
   std::string source;      // empty when the unit has no source
+  // Further parts of a source too large to compile in one piece, written
+  // beside it as "Button-2.cpp", "Button-3.cpp", ...
+  std::vector<std::string> moreSources;
   std::vector<std::string> attributeLabels;  // labels of the attributes it declares ("hasFocus")
 };
 

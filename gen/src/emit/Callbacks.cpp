@@ -5,6 +5,7 @@
 // the GClosure builder. A type whose arguments name a wrapper that is not
 // generated is left out.
 #include <algorithm>
+#include <numeric>
 #include <set>
 #include <sstream>
 
@@ -56,14 +57,18 @@ class CallbacksUnit {
   }
 
   // One header per type, then the family's header that includes them all
-  // and the one source that defines them all.
+  // and the sources that define them all, in parts.
   std::vector<Unit> units() const {
     std::vector<Unit> out;
     for (const CallbackType& t : types_) {
       out.push_back({typeUnit(t), Naming::headerPath(ns_.name, "Callbacks", t.name), typeHeader(t)});
     }
     const std::string headerPath = Naming::headerPath(ns_.name, "Callbacks", "");
-    out.push_back({unit_, headerPath, header(), source(headerPath)});
+    std::vector<std::string> sources;
+    for (const auto& part : parts()) sources.push_back(source(headerPath, part));
+    Unit family{unit_, headerPath, header(), sources.front()};
+    family.moreSources.assign(sources.begin() + 1, sources.end());
+    out.push_back(std::move(family));
     return out;
   }
 
@@ -190,9 +195,29 @@ class CallbacksUnit {
     return out;
   }
 
-  std::string source(const std::string& headerPath) const {
+  // The types in even runs of at most about partBytes of definitions each:
+  // the marshallers cost the compiler much, and all of GTK's in one source
+  // took a minute and more than a gigabyte of memory. Always one part, maybe empty.
+  std::vector<std::vector<const CallbackType*>> parts() const {
+    constexpr std::size_t partBytes = 64 * 1024;
+    std::vector<std::size_t> sizes;
+    for (const CallbackType& t : types_) sizes.push_back(definitions(t, "").size());
+    const std::size_t total = std::accumulate(sizes.begin(), sizes.end(), std::size_t{0});
+    const std::size_t count = std::max<std::size_t>(1, (total + partBytes - 1) / partBytes);
+    std::vector<std::vector<const CallbackType*>> out(1);
+    std::size_t done = 0;
+    for (std::size_t i = 0; i < types_.size(); ++i) {
+      // A type goes to the next part once its middle passes this part's end.
+      if (!out.back().empty() && (done + sizes[i] / 2) * count > out.size() * total) out.emplace_back();
+      out.back().push_back(&types_[i]);
+      done += sizes[i];
+    }
+    return out;
+  }
+
+  std::string source(const std::string& headerPath, const std::vector<const CallbackType*>& part) const {
     std::set<std::string> wrappers;
-    for (const CallbackType& t : types_) t.shape.collectDeclarations(wrappers);
+    for (const CallbackType* t : part) t->shape.collectDeclarations(wrappers);
     std::ostringstream out;
     out << Text::banner(unit_);
     out << "#include <gtk/gtk.h>\n\n";
@@ -203,15 +228,15 @@ class CallbacksUnit {
     out << "#include \"" << headerPath << "\"\n";
     for (const std::string& w : wrappers) out << "#include \"" << Types::headerOf(model_, w) << "\"\n";
     out << "\n";
-    for (const CallbackType& t : types_) {
-      const std::string symbol = entrySymbol(t.name);
+    for (const CallbackType* t : part) {
+      const std::string symbol = entrySymbol(t->name);
       out << "extern \"C\" void " << symbol << "(ffi_cif*, void* result, void** arguments, void* handle) noexcept {\n";
-      out << "  Lumo::Base::runEntryPoint<" << Naming::cppNamespace(ns_.name) << "::C_" << t.name << ">("
+      out << "  Lumo::Base::runEntryPoint<" << Naming::cppNamespace(ns_.name) << "::C_" << t->name << ">("
           << Text::quote(symbol) << ", result, arguments, handle);\n}\n\n";
     }
     out << "namespace " << Naming::cppNamespace(ns_.name) << " {\ninline namespace Callbacks {\n\n";
     std::string text = out.str();
-    for (const CallbackType& t : types_) text += definitions(t, text);
+    for (const CallbackType* t : part) text += definitions(*t, text);
     text += "}  // namespace Callbacks\n}  // namespace " + Naming::cppNamespace(ns_.name) + "\n";
     return text;
   }
