@@ -1,6 +1,7 @@
 #include "Lumo/Base/BasicConversions.hpp"
 
 #include <cstring>
+#include <string>
 
 namespace Lumo::Base {
 
@@ -52,6 +53,20 @@ std::uint32_t charToUnichar(std::string_view operation, char32_t character, cons
   checkCodePoint(operation, static_cast<std::uint32_t>(character), "charToUnichar", where);
   return static_cast<std::uint32_t>(character);
 }
+
+namespace detail {
+
+void notUtf8(std::string_view operation, std::string_view text, const char* invalid,
+             const std::source_location& where) {
+  const OperationFrame frame("checkText", where);
+  const auto offset = static_cast<std::size_t>(invalid - text.data());
+  char byte[8];
+  g_snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(*invalid)));
+  throw Error(std::string(operation), std::string("the text is not UTF-8: the bytes from offset ") +
+                                          std::to_string(offset) + " (" + byte + ") form no character");
+}
+
+}  // namespace detail
 
 char* textToCString(std::string_view text) { return g_strndup(text.data(), text.size()); }
 

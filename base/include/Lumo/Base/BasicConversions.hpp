@@ -8,6 +8,7 @@
 // Texts (UTF-8 std::string) and character strings (file names: bytes as they
 // come) are both std::string; a text holding U+0000 reaches C cut at that NUL,
 // as a C string would be.
+//   textArgument, textPointer               -> a text checked as UTF-8 for GTK
 //   textToCString, stringToCString          -> new C string, never NULL
 //   cstringToText, cstringToString          <- C string (NULL raises NullResultError)
 //   cstringToTextOfLength, cstringToTextOfCharacters
@@ -38,6 +39,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <source_location>
 #include <span>
 #include <string>
@@ -55,6 +57,48 @@ namespace Lumo::Base {
 using Text = std::string;
 
 // ---- texts and character strings
+
+// ---- texts handed to GTK
+//
+// GTK takes its texts as UTF-8 and reads a C string up to the NUL, so every
+// text a GTK call, a property or a handler's result hands over is checked
+// over those bytes first: one that is not UTF-8 raises Error naming
+// `operation` before anything is copied or called. Character strings (file
+// names) are bytes as the system gives them and are handed over unchecked.
+
+namespace detail {
+[[noreturn]] void notUtf8(std::string_view operation, std::string_view text, const char* invalid,
+                          const std::source_location& where);
+}  // namespace detail
+
+// Returns when `text` is UTF-8 up to its first NUL (or its end).
+inline void checkText(std::string_view operation, std::string_view text,
+                      const std::source_location& where = std::source_location::current()) {
+  const char* end = nullptr;
+  if (!g_utf8_validate_len(text.data(), text.size(), &end) && *end != '\0') [[unlikely]] {
+    detail::notUtf8(operation, text, end, where);
+  }
+}
+
+// The NUL-terminated copy of a text argument that GTK reads, once checked.
+inline std::string textArgument(std::string_view operation, std::string_view text,
+                                const std::source_location& where = std::source_location::current()) {
+  checkText(operation, text, where);
+  return std::string(text);
+}
+inline std::optional<std::string> textArgument(std::string_view operation, const std::optional<std::string_view>& text,
+                                               const std::source_location& where = std::source_location::current()) {
+  if (!text) return std::nullopt;
+  return textArgument(operation, *text, where);
+}
+
+// The C string of a text GTK reads in place (an element of a list or an
+// array, a handler's result), once checked.
+inline const char* textPointer(std::string_view operation, const std::string& text,
+                               const std::source_location& where = std::source_location::current()) {
+  checkText(operation, text, where);
+  return text.c_str();
+}
 
 // A new NUL-terminated copy of `text`; "" for the empty text, never NULL.
 char* textToCString(std::string_view text);
