@@ -56,6 +56,29 @@ std::uint32_t charToUnichar(std::string_view operation, char32_t character, cons
 
 namespace detail {
 
+bool isUtf8UpToNul(const char* text, std::size_t size) noexcept {
+  // Whole words of ASCII first, as most texts are: GLib's check goes byte by
+  // byte. A NUL in such a word ends the text; past the words (or from the
+  // first one that is not ASCII, a character boundary) GLib checks the rest.
+  constexpr std::uint64_t highBits = 0x8080808080808080u;
+  constexpr std::uint64_t lowBits = 0x0101010101010101u;
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, sizeof word);
+    if ((word & highBits) != 0) break;
+    if (((word - lowBits) & ~word & highBits) != 0) return true;
+  }
+  const char* end = nullptr;
+  return g_utf8_validate_len(text + i, size - i, &end) || *end == '\0';
+}
+
+void notUtf8(std::string_view operation, std::string_view text, const std::source_location& where) {
+  const char* end = nullptr;
+  g_utf8_validate_len(text.data(), text.size(), &end);
+  notUtf8(operation, text, end, where);
+}
+
 void notUtf8(std::string_view operation, std::string_view text, const char* invalid,
              const std::source_location& where) {
   const OperationFrame frame("checkText", where);

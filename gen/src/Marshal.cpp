@@ -539,13 +539,16 @@ class Binder {
   // The NUL-terminated copy GTK reads: a text is checked as UTF-8 (by its
   // length check where it has one), a file name is bytes as they are.
   std::string textCopy(const Parameter& p, const std::string& name, const std::string& cName) {
-    const std::string type = p.nullable ? "const std::optional<std::string> " : "const std::string ";
     const int index = static_cast<int>(&p - c_.parameters.data());
     if (model_.resolveAlias(p.type).name == "utf8" && checkedByLength_.count(index) == 0) {
+      const std::string type = p.nullable ? "const std::optional<Lumo::Base::CText> " : "const Lumo::Base::CText ";
       return type + cName + " = Lumo::Base::textArgument(" + Text::quote(op_.name) + ", " + name + ");";
     }
-    if (p.nullable) return type + cName + " = " + name + " ? std::optional<std::string>(*" + name + ") : std::nullopt;";
-    return type + cName + "(" + name + ");";
+    if (p.nullable) {
+      return "const std::optional<std::string> " + cName + " = " + name + " ? std::optional<std::string>(*" + name +
+             ") : std::nullopt;";
+    }
+    return "const std::string " + cName + "(" + name + ");";
   }
 
   // An element of a text list or array, read by GTK in place.

@@ -104,7 +104,9 @@ ConstructionValue<O> constructProperty(std::string_view name, const V& value) {
 
 // A text value stored in a property, checked as UTF-8 by the operation.
 inline std::optional<std::string> ownedText(std::string_view operation, const std::optional<std::string_view>& text) {
-  return textArgument(operation, text);
+  if (!text) return std::nullopt;
+  checkText(operation, *text);
+  return std::string(*text);
 }
 
 // Texts stored in a property, each checked the same way.
