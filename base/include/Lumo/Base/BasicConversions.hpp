@@ -57,8 +57,6 @@ namespace Lumo::Base {
 
 using Text = std::string;
 
-// ---- texts and character strings
-
 // ---- texts handed to GTK
 //
 // GTK takes its texts as UTF-8 and reads a C string up to the NUL, so every
@@ -122,6 +120,8 @@ inline const char* textPointer(std::string_view operation, const std::string& te
   checkText(operation, text, where);
   return text.c_str();
 }
+
+// ---- texts and character strings
 
 // A new NUL-terminated copy of `text`; "" for the empty text, never NULL.
 char* textToCString(std::string_view text);
