@@ -57,18 +57,20 @@ std::uint32_t charToUnichar(std::string_view operation, char32_t character, cons
 namespace detail {
 
 bool isUtf8UpToNul(const char* text, std::size_t size) noexcept {
-  // Whole words of ASCII first, as most texts are: GLib's check goes byte by
-  // byte. A NUL in such a word ends the text; past the words (or from the
-  // first one that is not ASCII, a character boundary) GLib checks the rest.
+  // ASCII eight bytes at a time, then byte by byte, as most texts are: GLib's
+  // check walks every byte through its decoder. A word or byte that is not
+  // ASCII, or holds the NUL, hands the rest to GLib from there (a character
+  // boundary); GLib's check ends at the NUL, where the text ends.
   constexpr std::uint64_t highBits = 0x8080808080808080u;
   constexpr std::uint64_t lowBits = 0x0101010101010101u;
   std::size_t i = 0;
   for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
     std::uint64_t word;
     std::memcpy(&word, text + i, sizeof word);
-    if ((word & highBits) != 0) break;
-    if (((word - lowBits) & ~word & highBits) != 0) return true;
+    if (((word | ((word - lowBits) & ~word)) & highBits) != 0) break;
   }
+  while (i < size && static_cast<signed char>(text[i]) > 0) ++i;
+  if (i == size) return true;
   const char* end = nullptr;
   return g_utf8_validate_len(text + i, size - i, &end) || *end == '\0';
 }
