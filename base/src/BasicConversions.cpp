@@ -1,6 +1,7 @@
 #include "Lumo/Base/BasicConversions.hpp"
 
 #include <cstring>
+#include <string>
 
 namespace Lumo::Base {
 
@@ -52,6 +53,45 @@ std::uint32_t charToUnichar(std::string_view operation, char32_t character, cons
   checkCodePoint(operation, static_cast<std::uint32_t>(character), "charToUnichar", where);
   return static_cast<std::uint32_t>(character);
 }
+
+namespace detail {
+
+bool isUtf8UpToNul(const char* text, std::size_t size) noexcept {
+  // ASCII eight bytes at a time, then byte by byte, as most texts are: GLib's
+  // check walks every byte through its decoder. A word or byte that is not
+  // ASCII, or holds the NUL, hands the rest to GLib from there (a character
+  // boundary); GLib's check ends at the NUL, where the text ends.
+  constexpr std::uint64_t highBits = 0x8080808080808080u;
+  constexpr std::uint64_t lowBits = 0x0101010101010101u;
+  std::size_t i = 0;
+  for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
+    std::uint64_t word;
+    std::memcpy(&word, text + i, sizeof word);
+    if (((word | ((word - lowBits) & ~word)) & highBits) != 0) break;
+  }
+  while (i < size && static_cast<signed char>(text[i]) > 0) ++i;
+  if (i == size) return true;
+  const char* end = nullptr;
+  return g_utf8_validate_len(text + i, size - i, &end) || *end == '\0';
+}
+
+void notUtf8(std::string_view operation, std::string_view text, const std::source_location& where) {
+  const char* end = nullptr;
+  g_utf8_validate_len(text.data(), text.size(), &end);
+  notUtf8(operation, text, end, where);
+}
+
+void notUtf8(std::string_view operation, std::string_view text, const char* invalid,
+             const std::source_location& where) {
+  const OperationFrame frame("checkText", where);
+  const auto offset = static_cast<std::size_t>(invalid - text.data());
+  char byte[8];
+  g_snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(*invalid)));
+  throw Error(std::string(operation), std::string("the text is not UTF-8: the bytes from offset ") +
+                                          std::to_string(offset) + " (" + byte + ") form no character");
+}
+
+}  // namespace detail
 
 char* textToCString(std::string_view text) { return g_strndup(text.data(), text.size()); }
 

@@ -1,6 +1,11 @@
 #include "Lumo/Base/ManagedPtr.hpp"
 
+#include <unistd.h>
+
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Lumo::Base {
 
@@ -11,6 +16,55 @@ constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-e
 void* newBlock(std::size_t size) { return ::operator new(size); }
 
 void deleteBlock(void* block) noexcept { ::operator delete(block); }
+
+constinit thread_local ThreadRole threadRole __attribute__((tls_model("initial-exec"))){ThreadRole::Unknown};
+
+bool learnThreadRole() noexcept {
+  const bool main = gettid() == getpid();
+  threadRole = main ? ThreadRole::Main : ThreadRole::Other;
+  return main;
+}
+
+namespace {
+
+// Releases let go on other threads, run together by one idle source of GTK's
+// main context; at default priority, so that a busy main loop still runs them.
+struct PendingReleases {
+  std::mutex mutex;
+  std::vector<std::pair<void (*)(void*), void*>> releases;
+  bool scheduled = false;
+};
+
+PendingReleases& pendingReleases() {
+  static PendingReleases* const pending = new PendingReleases;  // used until the process ends
+  return *pending;
+}
+
+gboolean runPendingReleases(gpointer) {
+  PendingReleases& pending = pendingReleases();
+  std::vector<std::pair<void (*)(void*), void*>> releases;
+  {
+    const std::lock_guard lock(pending.mutex);
+    releases.swap(pending.releases);
+    pending.scheduled = false;
+  }
+  for (const auto& [release, pointer] : releases) release(pointer);
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+void releaseOffMainThread(void (*release)(void*), void* pointer) noexcept {
+  // A thread iterating GTK's main context is GTK's thread for that while.
+  if (g_main_context_is_owner(g_main_context_default())) return release(pointer);
+  PendingReleases& pending = pendingReleases();
+  const std::lock_guard lock(pending.mutex);
+  pending.releases.emplace_back(release, pointer);
+  if (!pending.scheduled) {
+    pending.scheduled = true;
+    g_idle_add_full(G_PRIORITY_DEFAULT, runPendingReleases, nullptr, nullptr);
+  }
+}
 
 }  // namespace detail
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "Lumo/Base/BasicConversions.hpp"
+
 namespace Lumo::Base {
 
 void* copyBytes(std::size_t size, const void* source, const std::source_location& where) {
@@ -34,17 +36,28 @@ void checkPermutation(std::string_view operation, const std::vector<std::int32_t
 
 void checkTextLength(std::string_view operation, std::string_view text, std::int64_t length,
                      const std::source_location& where) {
-  if (length < 0 || static_cast<std::uint64_t>(length) <= text.size()) return;
-  const OperationFrame frame("checkTextLength", where);
-  throw Error(std::string(operation), "the length " + std::to_string(length) + " is beyond the text of " +
-                                          std::to_string(text.size()) + " bytes");
+  if (length < 0) return checkText(operation, text, where);
+  if (static_cast<std::uint64_t>(length) > text.size()) {
+    const OperationFrame frame("checkTextLength", where);
+    throw Error(std::string(operation), "the length " + std::to_string(length) + " is beyond the text of " +
+                                            std::to_string(text.size()) + " bytes");
+  }
+  // Within a length GTK takes the bytes as they are: a NUL or a character cut
+  // by the length is no part of a text.
+  const char* end = nullptr;
+  if (!g_utf8_validate_len(text.data(), static_cast<gsize>(length), &end)) detail::notUtf8(operation, text, end, where);
 }
 
 void checkTextCharacterCount(std::string_view operation, std::string_view text, std::int64_t count,
                              const std::source_location& where) {
+  // The UTF-8 part before the first NUL or the first byte that is no text.
+  const char* end = nullptr;
+  g_utf8_validate_len(text.data(), text.size(), &end);
+  const bool invalid = end != text.data() + text.size() && *end != '\0';
+  const auto characters = static_cast<std::uint64_t>(g_utf8_strlen(text.data(), end - text.data()));
+  if (count >= 0 && static_cast<std::uint64_t>(count) <= characters) return;
+  if (invalid) detail::notUtf8(operation, text, end, where);
   if (count < 0) return;
-  const auto characters = static_cast<std::uint64_t>(g_utf8_strlen(text.data(), static_cast<gssize>(text.size())));
-  if (static_cast<std::uint64_t>(count) <= characters) return;
   const OperationFrame frame("checkTextCharacterCount", where);
   throw Error(std::string(operation), "the count " + std::to_string(count) + " is beyond the text of " +
                                           std::to_string(characters) + " characters");

@@ -1,8 +1,10 @@
-// A trivial method call, a method returning an object, a list of objects
-// and property reads through the binding, each against the raw C call in the
-// same run.
+// A trivial method call, a method returning an object, a list of objects,
+// property reads, a text argument and a widget's whole life through the
+// binding, each against the raw C call in the same run.
 #include <benchmark/benchmark.h>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <gtk/gtk.h>
 
 #include "Lumo/Gtk/Objects/Box.hpp"
@@ -117,6 +119,37 @@ void Binding_ContainerGetChildren(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 
+// A text argument: two texts in turn, so that GTK never keeps the text it
+// has; long enough that the binding's C copy takes a heap block.
+constexpr const char* labelTexts[] = {"A label text of forty-two bytes in all ..",
+                                      "Another label text, of forty-two in all .."};
+
+void RawC_LabelSetText(benchmark::State& state) {
+  Gtk::Label label = makeLabel();
+  GtkLabel* widget = static_cast<GtkLabel*>(label.managedPtr().peek());
+  std::size_t turn = 0;
+  for (auto _ : state) gtk_label_set_text(widget, labelTexts[turn++ & 1]);
+}
+
+void Binding_LabelSetText(benchmark::State& state) {
+  Gtk::Label label = makeLabel();
+  std::size_t turn = 0;
+  for (auto _ : state) Gtk::labelSetText(label, labelTexts[turn++ & 1]);
+}
+
+// A widget made, destroyed and released on GTK's thread.
+void RawC_WidgetNewDestroy(benchmark::State& state) {
+  for (auto _ : state) {
+    GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(gtk_label_new(nullptr)));
+    gtk_widget_destroy(widget);
+    g_object_unref(widget);
+  }
+}
+
+void Binding_WidgetNewDestroy(benchmark::State& state) {
+  for (auto _ : state) Gtk::widgetDestroy(Gtk::labelNew(std::nullopt));
+}
+
 BENCHMARK(RawC_WidgetGetVisible);
 BENCHMARK(Binding_WidgetGetVisible);
 BENCHMARK(RawC_WidgetGetParent);
@@ -127,5 +160,9 @@ BENCHMARK(RawC_PropertyReadLabel);
 BENCHMARK(Binding_PropertyReadLabel);
 BENCHMARK(RawC_ContainerGetChildren)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 BENCHMARK(Binding_ContainerGetChildren)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
+BENCHMARK(RawC_LabelSetText);
+BENCHMARK(Binding_LabelSetText);
+BENCHMARK(RawC_WidgetNewDestroy);
+BENCHMARK(Binding_WidgetNewDestroy);
 
 }  // namespace

@@ -842,10 +842,15 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
       // A text GTK keeps without owning it is interned: one copy per distinct text.
       const std::string copy = resultTransfer == Transfer::None ? "g_intern_string" : "g_strdup";
       const std::string cast = resultTransfer == Transfer::None ? "const_cast<" + r.cType + ">(" : "(";
+      const std::string text = r.nullable ? "*returned" : "returned";
+      // GTK takes a text as UTF-8, a file name as the bytes it is.
+      const std::string pointer = r.qualified == "utf8"
+                                      ? "Lumo::Base::textPointer(" + Text::quote(options.operation) + ", " + text + ")"
+                                      : text + ".c_str()";
       if (r.nullable) {
-        body << "return returned ? " << cast << copy << "(returned->c_str())) : nullptr;\n";
+        body << "return returned ? " << cast << copy << "(" << pointer << ")) : nullptr;\n";
       } else {
-        body << "return " << cast << copy << "(returned.c_str()));\n";
+        body << "return " << cast << copy << "(" << pointer << "));\n";
       }
       break;
     }
@@ -940,7 +945,7 @@ bool throwsError(const Shape& s) {
 // truth value is not looked at, the error alone decides.
 std::string Shape::callerResultType() const { return throwsError(*this) ? "void" : handlerResultType(); }
 
-std::string Shape::callerBody(const std::string& function, const std::string& nullCheck) const {
+std::string Shape::callerBody(const std::string& function, const std::string& operation) const {
   std::ostringstream body;
   std::vector<std::string> after;  // statements once the call has returned
   std::vector<std::string> cArguments;
@@ -1008,6 +1013,10 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
         if (v.byteLength >= 0) {
           // The bytes as given; their count is the length argument.
           cArguments.push_back(a.name + " ? reinterpret_cast<" + a.cType + ">(" + a.name + "->data()) : nullptr");
+        } else if (v.qualified == "utf8") {
+          body << "const auto " << a.name << "Text = Lumo::Base::textArgument(" << Text::quote(operation) << ", " << a.name
+               << ");\n";
+          cArguments.push_back(v.nullable ? a.name + "Text ? " + a.name + "Text->c_str() : nullptr" : a.name + "Text.c_str()");
         } else if (v.nullable) {
           body << "const auto " << a.name << "Text = " << a.name << " ? std::optional<std::string>(*" << a.name
                << ") : std::nullopt;\n";
@@ -1063,7 +1072,7 @@ std::string Shape::callerBody(const std::string& function, const std::string& nu
           // The count is the caller's own argument: it must say how many there are.
           const Argument& count = arguments[v.length];
           body << "if (" << count.name << " != " << a.name << ".size()) throw Lumo::Base::Error(\"dynamic_"
-               << Naming::upperFirst(nullCheck) << "\", \"" << count.name << " differs from the number of " << a.name
+               << Naming::upperFirst(operation) << "\", \"" << count.name << " differs from the number of " << a.name
                << "\");\n";
         }
         // A block of the C elements, for the call's length.

@@ -128,14 +128,16 @@ struct Shape {
     std::string oneShotCell;   // empty: none
     std::string site;          // the CallSite variable pushed for the run
     std::string keepAliveKey;  // qdata key for a transfer-none object result
+    std::string operation;     // names a text result that is not UTF-8 when it is refused
   };
   std::string marshallerLambda(const LambdaOptions& options) const;
   // The C++ parameters of a caller (without the function pointer) and its result.
   std::string callerParameters() const;
   std::string callerResultType() const;
   // The body of a caller of `function` (a C pointer of this shape);
-  // `nullCheck` names a non-nullable pointer result that came back NULL.
-  std::string callerBody(const std::string& function, const std::string& nullCheck) const;
+  // `operation` names the caller in its refusals: a text argument that is not
+  // UTF-8, a non-nullable pointer result that came back NULL.
+  std::string callerBody(const std::string& function, const std::string& operation) const;
 
   // The objects and records the shape names (qualified), whose C structures
   // and wrappers a header must declare, and the runtime headers it needs.

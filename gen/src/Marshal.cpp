@@ -218,8 +218,10 @@ class Binder {
   }
 
   // A text followed by its length or count in bytes or characters: GTK reads
-  // that much of the C copy, so one beyond the text is refused before anything
-  // is allocated or called. An absent text has no length for GTK to read.
+  // that much of the C copy, so one beyond the text, or a part that is not
+  // UTF-8, is refused before anything is allocated or called. This is the
+  // text's check: GTK reads no more of it. An absent text has no length for
+  // GTK to read.
   void textLengths() {
     for (std::size_t i = 0; i + 1 < c_.parameters.size(); ++i) {
       const Parameter& text = c_.parameters[i];
@@ -235,6 +237,7 @@ class Binder {
       const std::string call = std::string("Lumo::Base::") + check + "(" + Text::quote(op_.name) + ", " +
                                (text.nullable ? "*" : "") + argument(text) + ", " + value + ");";
       statements_.push_back(text.nullable ? "if (" + argument(text) + ") " + call : call);
+      checkedByLength_.insert(static_cast<int>(i));
     }
   }
 
@@ -493,14 +496,8 @@ class Binder {
         return;
       case Kind::Text:
         params_.push_back(cppParameterType(s, p.nullable) + " " + name);
-        if (p.nullable) {
-          statements_.push_back("const std::optional<std::string> " + cName + " = " + name +
-                                " ? std::optional<std::string>(*" + name + ") : std::nullopt;");
-          cArgs_.push_back(transferText(p, cName + " ? " + cName + "->c_str() : nullptr"));
-        } else {
-          statements_.push_back("const std::string " + cName + "(" + name + ");");
-          cArgs_.push_back(transferText(p, cName + ".c_str()"));
-        }
+        statements_.push_back(textCopy(p, name, cName));
+        cArgs_.push_back(transferText(p, p.nullable ? cName + " ? " + cName + "->c_str() : nullptr" : cName + ".c_str()"));
         return;
       case Kind::Object:
       case Kind::Record:
@@ -560,6 +557,27 @@ class Binder {
     types_.insert(p.type.name);
   }
 
+  // The NUL-terminated copy GTK reads: a text is checked as UTF-8 (by its
+  // length check where it has one), a file name is bytes as they are.
+  std::string textCopy(const Parameter& p, const std::string& name, const std::string& cName) {
+    const int index = static_cast<int>(&p - c_.parameters.data());
+    if (model_.resolveAlias(p.type).name == "utf8" && checkedByLength_.count(index) == 0) {
+      const std::string type = p.nullable ? "const std::optional<Lumo::Base::CText> " : "const Lumo::Base::CText ";
+      return type + cName + " = Lumo::Base::textArgument(" + Text::quote(op_.name) + ", " + name + ");";
+    }
+    if (p.nullable) {
+      return "const std::optional<std::string> " + cName + " = " + name + " ? std::optional<std::string>(*" + name +
+             ") : std::nullopt;";
+    }
+    return "const std::string " + cName + "(" + name + ");";
+  }
+
+  // An element of a text list or array, read by GTK in place.
+  std::string textElement(const TypeRef& element, const std::string& text) {
+    if (model_.resolveAlias(element).name != "utf8") return text + ".c_str()";
+    return "Lumo::Base::textPointer(" + Text::quote(op_.name) + ", " + text + ")";
+  }
+
   std::string transferText(const Parameter& p, const std::string& pointer) {
     if (p.transfer == Transfer::None) return castTo(p.type.cType, pointer);
     return castTo(p.type.cType, "::g_strdup(" + pointer + ")");
@@ -587,7 +605,7 @@ class Binder {
       case Kind::Text:
         vectorType = "std::vector<std::string>";
         cElement = "const char*";
-        fill = "element.c_str()";
+        fill = textElement(t.element(), "element");
         break;
       case Kind::Scalar:
         vectorType = "std::vector<" + e.cpp + ">";
@@ -659,7 +677,7 @@ class Binder {
       // The wrappers' own instances and structures: lent, not copied.
       case Kind::Object:
       case Kind::Record: fill = "Lumo::Base::unsafeManagedPtrCastPtr(*element)"; break;
-      case Kind::Text: fill = "const_cast<char*>(element->c_str())"; break;
+      case Kind::Text: fill = "const_cast<char*>(" + textElement(t.element(), "*element") + ")"; break;
       default: fail(e.reason.empty() ? "a list of '" + t.element().name + "'" : e.reason); return;
     }
     const bool single = t.name == "GLib.SList";
@@ -1311,6 +1329,7 @@ class Binder {
   const Callable& c_;
   const Available& available_;
   std::set<int> hidden_;
+  std::set<int> checkedByLength_;  // texts whose length check is their check
   std::string selfPointer_ = "Lumo::Base::unsafeManagedPtrCastPtr(self)";  // the receiver's C pointer
   std::map<int, std::string> lengthCells_;
   std::map<int, std::string> callbackArguments_;  // user data and destroy notify of callback arguments

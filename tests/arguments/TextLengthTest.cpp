@@ -19,7 +19,7 @@ namespace Gtk = Lumo::Gtk;
 namespace {
 
 // "héllo": five characters in six bytes, so a count of 6 is within the text
-// as bytes and beyond it as characters. Each builder call loads into a new
+// as bytes and beyond it as characters (a length of 3 ends after the "é"). Each builder call loads into a new
 // builder (GTK refuses an id loaded twice); the error alone shows the refusal.
 const std::string hello = "h\u00e9llo";
 
@@ -57,7 +57,7 @@ class TextLengths : public ::testing::Test {
 
 std::vector<Case> TextLengths::cases() {
   const auto whole = static_cast<std::int64_t>(hello.size());
-  const std::vector<std::int64_t> bytes = {-1, 0, 2, whole};
+  const std::vector<std::int64_t> bytes = {-1, 0, 3, whole};
   const std::vector<std::int64_t> characters = {-1, 0, 2, 5};
   auto bufferText = [this] { return textOf(text); };
   auto entryText = [this] { return Gtk::entryBufferGetText(entryBuffer); };

@@ -182,3 +182,45 @@ TEST(Arrays, PointerArraysAndByteStrings) {
 }
 
 }  // namespace
+
+// The text check reads whole words of ASCII before GLib's check takes over:
+// an invalid byte at every place in and after the words is found, at its
+// offset, and a NUL ends the text wherever it falls.
+TEST(TextCheck, FindsAnInvalidByteAtEveryPlaceAndStopsAtANul) {
+  const std::string ascii(19, 'a');
+  for (std::size_t at = 0; at < ascii.size(); ++at) {
+    SCOPED_TRACE(at);
+    std::string text = ascii;
+    text[at] = '\xff';
+    try {
+      Lumo::Base::checkText("windowSetTitle", text);
+      ADD_FAILURE() << "the text was accepted";
+    } catch (const Lumo::Base::Error& e) {
+      EXPECT_EQ(e.operation(), "windowSetTitle");
+      EXPECT_NE(e.message().find("offset " + std::to_string(at) + " "), std::string::npos) << e.message();
+    }
+    text[at] = '\0';
+    text[ascii.size() - 1] = '\xff';
+    if (at + 1 < ascii.size()) EXPECT_NO_THROW(Lumo::Base::checkText("windowSetTitle", text));
+  }
+  // Characters of two to four bytes after whole words of ASCII, and one cut
+  // short by the end.
+  const std::string words(16, 'w');
+  EXPECT_NO_THROW(Lumo::Base::checkText("op", words + "\u00e9\u2713\U0001D11E" + words));
+  EXPECT_THROW(Lumo::Base::checkText("op", words + "\xf0\x9d\x84"), Lumo::Base::Error);
+  EXPECT_NO_THROW(Lumo::Base::checkText("op", std::string_view()));
+}
+
+// A text argument's copy is kept in place or on the heap by its size: the C
+// string is the text either way, at the sizes around the switch.
+TEST(TextCheck, TextArgumentsKeepTheTextAtEverySize) {
+  for (std::size_t size : {0, 1, 15, 110, 111, 112, 113, 1000}) {
+    SCOPED_TRACE(size);
+    const std::string text(size, 't');
+    EXPECT_STREQ(Lumo::Base::textArgument("op", std::string_view(text)).c_str(), text.c_str());
+    const std::optional<Lumo::Base::CText> optional = Lumo::Base::textArgument("op", std::optional<std::string_view>(text));
+    ASSERT_TRUE(optional.has_value());
+    EXPECT_STREQ(optional->c_str(), text.c_str());
+  }
+  EXPECT_FALSE(Lumo::Base::textArgument("op", std::optional<std::string_view>()).has_value());
+}

@@ -149,6 +149,10 @@ TEST(Copies, WrappersMadeAndDroppedOnDifferentThreads) {
   EXPECT_EQ(refCount(raw), count + 1);
   std::thread dropper([moved = std::move(made)]() mutable { moved.clear(); });
   dropper.join();
+  // Let go off the main thread, the references go when the main context runs.
+  EXPECT_EQ(refCount(raw), count + 1);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
   EXPECT_EQ(refCount(raw), 1);
   for (int i = 0; i < count; ++i) Thing again = newObject<Thing>(raw);
   EXPECT_EQ(refCount(raw), 1);

@@ -308,6 +308,7 @@ class CallbacksUnit {
     options.oneShotCell = "oneShotCell";
     options.site = "site";
     options.keepAliveKey = "lumo-gtk-callbacks-result-" + t.name;
+    options.operation = t.name;
     return indentTail(t.shape.marshallerLambda(options), "  ");
   }
 

@@ -186,6 +186,7 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     options.site = "site";
     // A borrowed object result stays on the emitter under a key of its own.
     options.keepAliveKey = "lumo-gtk-signal-result-" + handlerType;
+    options.operation = handlerType;
     std::string lambda = shape.marshallerLambda(options);
     for (std::size_t at = lambda.find('\n'); at != std::string::npos; at = lambda.find('\n', at + 3)) {
       lambda.insert(at + 1, "  ");

@@ -8,6 +8,7 @@
 // Texts (UTF-8 std::string) and character strings (file names: bytes as they
 // come) are both std::string; a text holding U+0000 reaches C cut at that NUL,
 // as a C string would be.
+//   textArgument (a CText), textPointer     -> a text checked as UTF-8 for GTK
 //   textToCString, stringToCString          -> new C string, never NULL
 //   cstringToText, cstringToString          <- C string (NULL raises NullResultError)
 //   cstringToTextOfLength, cstringToTextOfCharacters
@@ -38,6 +39,8 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 #include <source_location>
 #include <span>
 #include <string>
@@ -53,6 +56,70 @@
 namespace Lumo::Base {
 
 using Text = std::string;
+
+// ---- texts handed to GTK
+//
+// GTK takes its texts as UTF-8 and reads a C string up to the NUL, so every
+// text a GTK call, a property or a handler's result hands over is checked
+// over those bytes first: one that is not UTF-8 raises Error naming
+// `operation` before anything is copied or called. Character strings (file
+// names) are bytes as the system gives them and are handed over unchecked.
+
+namespace detail {
+bool isUtf8UpToNul(const char* text, std::size_t size) noexcept;
+[[noreturn]] void notUtf8(std::string_view operation, std::string_view text, const char* invalid,
+                          const std::source_location& where);
+[[noreturn]] void notUtf8(std::string_view operation, std::string_view text, const std::source_location& where);
+}  // namespace detail
+
+// Returns when `text` is UTF-8 up to its first NUL (or its end).
+inline void checkText(std::string_view operation, std::string_view text,
+                      const std::source_location& where = std::source_location::current()) {
+  if (!detail::isUtf8UpToNul(text.data(), text.size())) [[unlikely]] detail::notUtf8(operation, text, where);
+}
+
+// The NUL-terminated copy of a text for one C call: in place when it is
+// short, as most texts are, else in a heap block of its own.
+class CText {
+ public:
+  explicit CText(std::string_view text)
+      : data_(text.size() < sizeof inPlace_ ? inPlace_ : new char[text.size() + 1]) {
+    if (!text.empty()) std::memcpy(data_, text.data(), text.size());
+    data_[text.size()] = '\0';
+  }
+  ~CText() {
+    if (data_ != inPlace_) delete[] data_;
+  }
+  CText(const CText&) = delete;
+  CText& operator=(const CText&) = delete;
+
+  const char* c_str() const noexcept { return data_; }
+
+ private:
+  char* data_;
+  char inPlace_[112];
+};
+
+// The C copy of a text argument that GTK reads, once checked.
+inline CText textArgument(std::string_view operation, std::string_view text,
+                          const std::source_location& where = std::source_location::current()) {
+  checkText(operation, text, where);
+  return CText(text);
+}
+inline std::optional<CText> textArgument(std::string_view operation, const std::optional<std::string_view>& text,
+                                         const std::source_location& where = std::source_location::current()) {
+  if (!text) return std::nullopt;
+  checkText(operation, *text, where);
+  return std::optional<CText>(std::in_place, *text);
+}
+
+// The C string of a text GTK reads in place (an element of a list or an
+// array, a handler's result), once checked.
+inline const char* textPointer(std::string_view operation, const std::string& text,
+                               const std::source_location& where = std::source_location::current()) {
+  checkText(operation, text, where);
+  return text.c_str();
+}
 
 // ---- texts and character strings
 

@@ -8,6 +8,10 @@
 // for a handler's run) expires when the run ends; a handed-back block has
 // given its pointer away. Using an expired or handed-back wrapper fails with
 // ManagedPtrError instead of touching freed memory.
+//
+// GTK is single-threaded: a value whose last copy goes on another thread than
+// GTK's (the process's main thread, or a thread running GTK's main context)
+// is released by GTK's main context when it next runs, not on that thread.
 #pragma once
 
 #include <glib-object.h>
@@ -69,6 +73,23 @@ inline void giveBlock(void* block) noexcept {
   *static_cast<void**>(block) = cache.head;
   cache.head = block;
   ++cache.count;
+}
+
+// Whether this thread is the process's main thread, where GTK runs; known
+// after the thread's first release.
+enum class ThreadRole : unsigned char { Unknown, Main, Other };
+extern constinit thread_local ThreadRole threadRole __attribute__((tls_model("initial-exec")));
+bool learnThreadRole() noexcept;
+void releaseOffMainThread(void (*release)(void*), void* pointer) noexcept;
+
+// Releases `pointer` on GTK's thread: here on the main thread (a cached
+// thread-local read), else through GTK's main context.
+inline void releaseOnGtkThread(void (*release)(void*), void* pointer) noexcept {
+  const ThreadRole role = threadRole;
+  if (role == ThreadRole::Main || (role == ThreadRole::Unknown && learnThreadRole())) [[likely]] {
+    return release(pointer);
+  }
+  releaseOffMainThread(release, pointer);
 }
 
 }  // namespace detail
@@ -156,7 +177,7 @@ class ManagedPtr {
   }
   static void destroy(Block* block) noexcept {
     if (block->state == PtrState::Owned && block->pointer != nullptr && block->release != nullptr) {
-      block->release(block->pointer);
+      detail::releaseOnGtkThread(block->release, block->pointer);
     }
     block->~Block();
     detail::giveBlock(block);

@@ -23,7 +23,8 @@
 //
 // An unknown property, a kind that does not match the property's type, a read
 // of an unreadable or a write of an unwritable or construct-only property
-// raises Error naming the operation and the property.
+// raises Error naming the operation and the property; a text value that is not
+// UTF-8 raises Error naming the operation before anything is stored.
 #pragma once
 
 #include <glib-object.h>
@@ -35,6 +36,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Lumo/Base/BasicConversions.hpp"
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/GClosure.hpp"
 #include "Lumo/Base/GValue.hpp"
@@ -100,9 +102,20 @@ ConstructionValue<O> constructProperty(std::string_view name, const V& value) {
   return ConstructionValue<O>{std::string(name), std::move(cell)};
 }
 
-inline std::optional<std::string> ownedText(const std::optional<std::string_view>& text) {
+// A text value stored in a property, checked as UTF-8 by the operation.
+inline std::optional<std::string> ownedText(std::string_view operation, const std::optional<std::string_view>& text) {
   if (!text) return std::nullopt;
+  checkText(operation, *text);
   return std::string(*text);
+}
+
+// Texts stored in a property, each checked the same way.
+inline const std::optional<std::vector<std::string>>& checkedTexts(std::string_view operation,
+                                                                  const std::optional<std::vector<std::string>>& texts) {
+  if (texts) {
+    for (const std::string& text : *texts) checkText(operation, text);
+  }
+  return texts;
 }
 
 }  // namespace detail
@@ -182,11 +195,13 @@ std::optional<std::string> getObjectPropertyString(const O& object, const char* 
 }
 template <GObject O>
 void setObjectPropertyString(const O& object, const char* name, const std::optional<std::string_view>& value) {
-  detail::setProperty<std::optional<std::string>>("setObjectPropertyString", object, name, detail::ownedText(value));
+  detail::setProperty<std::optional<std::string>>("setObjectPropertyString", object, name,
+                                                  detail::ownedText("setObjectPropertyString", value));
 }
 template <class O>
 ConstructionValue<O> constructObjectPropertyString(std::string_view name, const std::optional<std::string_view>& value) {
-  return detail::constructProperty<std::optional<std::string>, O>(name, detail::ownedText(value));
+  return detail::constructProperty<std::optional<std::string>, O>(
+      name, detail::ownedText("constructObjectPropertyString", value));
 }
 
 template <>
@@ -213,12 +228,14 @@ std::optional<std::vector<std::string>> getObjectPropertyStringArray(const O& ob
 template <GObject O>
 void setObjectPropertyStringArray(const O& object, const char* name,
                                   const std::optional<std::vector<std::string>>& value) {
-  detail::setProperty<std::optional<std::vector<std::string>>>("setObjectPropertyStringArray", object, name, value);
+  detail::setProperty<std::optional<std::vector<std::string>>>(
+      "setObjectPropertyStringArray", object, name, detail::checkedTexts("setObjectPropertyStringArray", value));
 }
 template <class O>
 ConstructionValue<O> constructObjectPropertyStringArray(std::string_view name,
                                                         const std::optional<std::vector<std::string>>& value) {
-  return detail::constructProperty<std::optional<std::vector<std::string>>, O>(name, value);
+  return detail::constructProperty<std::optional<std::vector<std::string>>, O>(
+      name, detail::checkedTexts("constructObjectPropertyStringArray", value));
 }
 
 // ---- Object: read as the declared class W, written as the value's own class

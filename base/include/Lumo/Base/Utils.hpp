@@ -103,12 +103,17 @@ void checkPermutation(std::string_view operation, const std::vector<std::int32_t
                       const std::source_location& where = std::source_location::current());
 
 // Returns when GTK, given `text` and a separate length in bytes, stays within
-// the text: a negative length (GTK's "up to the NUL") or 0 .. the byte length.
-// Raises Error naming `operation` otherwise, since GTK would read past the copy.
+// the text: a negative length (GTK's "up to the NUL") or 0 .. the byte length,
+// and what GTK reads of it is UTF-8: the text up to its NUL for a negative
+// length, else exactly `length` bytes (whole characters, no NUL). Raises
+// Error naming `operation` otherwise, since GTK would read past the copy or
+// take bytes that are no text. This is the check of such a text: the rest of
+// the text is never read.
 void checkTextLength(std::string_view operation, std::string_view text, std::int64_t length,
                      const std::source_location& where = std::source_location::current());
 // The same for a count in characters: negative, or 0 .. the characters before
-// the first NUL (GTK walks that many characters through the copy).
+// the first NUL (GTK walks that many characters through the copy), all of
+// them UTF-8 (up to the NUL for a negative count).
 void checkTextCharacterCount(std::string_view operation, std::string_view text, std::int64_t count,
                              const std::source_location& where = std::source_location::current());
 

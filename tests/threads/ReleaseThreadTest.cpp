@@ -1,0 +1,84 @@
+// GTK is single-threaded: a widget whose last wrapper a worker thread lets go
+// while GTK's main loop runs is finalised on the main thread, by GTK's main
+// context, never on the worker beside the running loop.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "Lumo/Gtk.hpp"
+
+namespace Gtk = Lumo::Gtk;
+
+namespace {
+
+// What a weak reference sees of a widget's end: the thread it ended on.
+struct Ending {
+  std::atomic<GThread*> thread{nullptr};
+};
+
+void recordEnding(gpointer data, ::GObject*) {
+  static_cast<Ending*>(data)->thread.store(g_thread_self());
+  g_main_context_wakeup(nullptr);
+}
+
+// Runs GTK's main context until every widget has ended, or 10 seconds pass.
+template <std::size_t N>
+void iterateUntilEnded(const std::array<Ending, N>& endings) {
+  const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
+  const guint tick = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  auto allEnded = [&] {
+    for (const Ending& e : endings) {
+      if (e.thread.load() == nullptr) return false;
+    }
+    return true;
+  };
+  while (!allEnded() && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
+  g_source_remove(tick);
+}
+
+}  // namespace
+
+TEST(ReleaseOnOtherThreads, WidgetsLetGoOnAWorkerEndOnTheMainThread) {
+  constexpr int rounds = 100;
+  constexpr std::size_t perRound = 10;
+  GThread* const mainThread = g_thread_self();
+  int endedElsewhere = 0;
+  int notEnded = 0;
+  for (int round = 0; round < rounds; ++round) {
+    std::array<Ending, perRound> endings;
+    std::vector<Gtk::Label> labels;
+    for (Ending& ending : endings) {
+      labels.push_back(Gtk::labelNew("let go on a worker"));
+      g_object_weak_ref(static_cast<::GObject*>(labels.back().managedPtr().peek()), recordEnding, &ending);
+    }
+    // The worker holds the only wrappers and drops them while the loop runs.
+    std::thread worker([labels = std::move(labels)]() mutable { labels.clear(); });
+    iterateUntilEnded(endings);
+    worker.join();
+    for (const Ending& ending : endings) {
+      GThread* const thread = ending.thread.load();
+      if (thread == nullptr) {
+        ++notEnded;
+      } else if (thread != mainThread) {
+        ++endedElsewhere;
+      }
+    }
+  }
+  EXPECT_EQ(endedElsewhere, 0);
+  EXPECT_EQ(notEnded, 0);
+}
+
+// On the main thread the release stays where it was: at once, in place.
+TEST(ReleaseOnOtherThreads, AWidgetLetGoOnTheMainThreadEndsAtOnce) {
+  Ending ending;
+  {
+    const Gtk::Label label = Gtk::labelNew("let go here");
+    g_object_weak_ref(static_cast<::GObject*>(label.managedPtr().peek()), recordEnding, &ending);
+  }
+  EXPECT_EQ(ending.thread.load(), g_thread_self());
+}
