@@ -1129,7 +1129,7 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
           full << "std::optional<std::string> returned;\n";
           full << "if (cResult != nullptr) returned.emplace(cResult);\n";
         } else {
-          full << "Lumo::Base::checkUnexpectedReturnNULL(\"" << nullCheck << "\", cResult);\n";
+          full << "Lumo::Base::checkUnexpectedReturnNULL(\"" << operation << "\", cResult);\n";
           full << "std::string returned(cResult);\n";
         }
         if (resultTransfer != Transfer::None) full << "g_free(const_cast<::gchar*>(cResult));\n";
@@ -1160,7 +1160,7 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
         if (r.nullable) {
           values.push_back("cResult ? std::optional<" + r.cppType + ">(" + make + ") : std::nullopt");
         } else {
-          full << "Lumo::Base::checkUnexpectedReturnNULL(\"" << nullCheck << "\", cResult);\n";
+          full << "Lumo::Base::checkUnexpectedReturnNULL(\"" << operation << "\", cResult);\n";
           values.push_back(make);
         }
         break;
