@@ -87,7 +87,7 @@ struct EmitterHandler<std::function<R(const Owner&, Args...)>> {
         return handler;
       } else {
         return [handler = std::move(handler)](const Owner& self, Args... args) mutable -> R {
-          return handler(O(self.managedPtr()), std::forward<Args>(args)...);
+          return handler(O(self.managedPtr().alias()), std::forward<Args>(args)...);
         };
       }
     } else {
