@@ -87,30 +87,22 @@ TEST(Borrowed, CopiesOfACopyShareItsReference) {
   g_object_unref(thing);
 }
 
-TEST(Borrowed, AnAliasForTheCallTakesNoReference) {
-  TestThing* thing = newTestThing();
-  {
-    const Borrowed<Object> lent(G_OBJECT(thing));
-    const Thing same(lent.get().managedPtr().alias());
-    EXPECT_EQ(refCount(thing), 1);
-    const Thing kept = same;  // a copy of the alias is a copy of a borrowed value
-    EXPECT_EQ(refCount(thing), 2);
-  }
-  EXPECT_EQ(refCount(thing), 1);
-  g_object_unref(thing);
-}
-
 TEST(Borrowed, AHandlerTakingTheEmitterAsADescendantTakesNoReference) {
   TestThing* thing = newTestThing();
   int seen = 0;
   using Form = std::function<void(const Object&)>;
-  const Form handler = Lumo::Base::emitterAs<Thing, Form>(
-      std::function<void(const Thing&)>([&](const Thing& t) { seen = refCount(unsafeManagedPtrGetPtr(t)); }));
+  std::optional<Thing> kept;
+  const Form handler = Lumo::Base::emitterAs<Thing, Form>(std::function<void(const Thing&)>([&](const Thing& t) {
+    seen = refCount(unsafeManagedPtrGetPtr(t));
+    kept = t;
+  }));
   {
     const Borrowed<Object> lent(G_OBJECT(thing));
     handler(lent.get());
   }
   EXPECT_EQ(seen, 1);
+  EXPECT_EQ(refCount(thing), 2);  // the kept copy's own
+  kept.reset();
   EXPECT_EQ(refCount(thing), 1);
   g_object_unref(thing);
 }

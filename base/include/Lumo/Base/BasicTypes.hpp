@@ -236,6 +236,9 @@ class Borrowed {
   explicit Borrowed(typename W::CType* pointer) noexcept
       : loan_(pointer, detail::Ownership<W>::acquire, detail::Ownership<W>::release),
         wrapper_(pointer == nullptr ? std::optional<W>() : std::optional<W>(W(ManagedPtr::borrowed(loan_)))) {}
+  // A wrapper over a loan has nothing to release: it is left as it is, which
+  // spares every handler's run the wrapper's release path.
+  ~Borrowed() {}
   Borrowed(const Borrowed&) = delete;
   Borrowed& operator=(const Borrowed&) = delete;
 
@@ -249,7 +252,9 @@ class Borrowed {
 
  private:
   ManagedPtr::Loan loan_;  // outlives the wrapper over it
-  std::optional<W> wrapper_;
+  union {
+    std::optional<W> wrapper_;
+  };
 };
 
 // The scope form of withTransient, for code that converts several arguments

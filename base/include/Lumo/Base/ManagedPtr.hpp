@@ -148,16 +148,6 @@ class ManagedPtr {
   void* handBackOwned(std::string_view operation);
   // Ends a lend: every copy sees the wrapper as expired.
   void expire() noexcept;
-  // A second pointer on this block for a wrapper that lives no longer than
-  // this one (the same value seen as another wrapper type for a call): a
-  // borrowed block is shared as it is, without a reference; any other as a
-  // copy shares it.
-  ManagedPtr alias() const noexcept {
-    ManagedPtr p;
-    p.block_ = block_;
-    if (block_ != nullptr && block_->state != PtrState::Borrowed) g_atomic_int_inc(&block_->copies);
-    return p;
-  }
 
   friend bool operator==(const ManagedPtr& a, const ManagedPtr& b) noexcept { return a.peek() == b.peek(); }
 
