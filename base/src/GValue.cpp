@@ -10,20 +10,27 @@ GValue newGValue(::GType type) {
     throw Error("newGValue", std::string(g_type_name(type) ? g_type_name(type) : "(invalid type)") +
                                  " cannot be held in a GValue");
   }
-  ::GValue* value = g_new0(::GValue, 1);
-  g_value_init(value, type);
-  return wrapBoxed<GValue>(value);
+  GValue value;
+  g_value_init(value.cValue(), type);
+  return value;
 }
 
-GValue wrapGValuePtr(::GValue* value) { return wrapBoxed<GValue>(value); }
+GValue wrapGValuePtr(::GValue* value) {
+  if (value == nullptr) detail::nullPointer("wrapGValuePtr");
+  GValue held;
+  *held.cValue() = *value;
+  g_free(value);
+  return held;
+}
 
-GValue newGValueFromPtr(const ::GValue* value) { return newBoxed<GValue>(value); }
+GValue newGValueFromPtr(const ::GValue* value) {
+  if (value == nullptr) detail::nullPointer("newGValueFromPtr");
+  return GValue::lent(const_cast<::GValue*>(value));  // the copy is the caller's
+}
 
 ::GValue* packGValueArray(const std::vector<GValue>& values) {
   auto* array = static_cast<::GValue*>(g_malloc0_n(values.size() + 1, sizeof(::GValue)));
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    std::memcpy(&array[i], values[i].managedPtr().get("packGValueArray"), sizeof(::GValue));
-  }
+  for (std::size_t i = 0; i < values.size(); ++i) std::memcpy(&array[i], values[i].cValue(), sizeof(::GValue));
   return array;
 }
 

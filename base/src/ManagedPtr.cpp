@@ -90,6 +90,17 @@ void ManagedPtr::expire() noexcept {
   if (block_ && block_->state == PtrState::Lent) block_->state = PtrState::Expired;
 }
 
+ManagedPtr::Block* ManagedPtr::acquireOwn(const Block* borrowed) noexcept {
+  const auto* lent = static_cast<const Loan::BorrowedBlock*>(borrowed);
+  return new (detail::takeBlock(sizeof(Block))) Block{lent->acquire(lent->pointer), lent->release, PtrState::Owned, 1};
+}
+
+void ManagedPtr::destroyUnowned(Block* block) noexcept {
+  if (block->state == PtrState::Borrowed) return;
+  block->~Block();
+  detail::giveBlock(block);
+}
+
 void ManagedPtr::unusable(std::string_view operation) const {
   const char* why = "the wrapper holds no C value";
   switch (state()) {

@@ -61,6 +61,27 @@ void Wrap_Binding(benchmark::State& state) {
 }
 BENCHMARK(Wrap_Binding);
 
+// A copy of an owned wrapper (kept, then dropped) against C taking and
+// dropping a reference of its own.
+void Copy_RawC(benchmark::State& state) {
+  TestThing* p = thing();
+  for (auto _ : state) {
+    g_object_ref(p);
+    benchmark::DoNotOptimize(p);
+    g_object_unref(p);
+  }
+}
+BENCHMARK(Copy_RawC);
+
+void Copy_Binding(benchmark::State& state) {
+  const Thing wrapper = lb::newObject<Thing>(thing());
+  for (auto _ : state) {
+    Thing copy = wrapper;
+    benchmark::DoNotOptimize(copy);
+  }
+}
+BENCHMARK(Copy_Binding);
+
 void PropertyGet_RawC(benchmark::State& state) {
   TestThing* p = thing();
   for (auto _ : state) {

@@ -26,8 +26,8 @@ extern "C" void countChild(GtkWidget* child, gpointer data) {
   ++*static_cast<int*>(data);
 }
 
-// The binding's handler holds a reference of its own to each child; the C
-// handler that does the same is the fair counterpart of the binding.
+// A C handler that takes and drops a reference of its own to each child (the
+// binding lends each child to its handler without one).
 extern "C" void countKeptChild(GtkWidget* child, gpointer data) {
   g_object_ref(child);
   benchmark::DoNotOptimize(child);

@@ -20,8 +20,8 @@ extern "C" void countClick(GtkButton* button, gpointer data) {
   ++*static_cast<int*>(data);
 }
 
-// The binding's handler holds a reference of its own to the emitter; the C
-// handler that does the same is the fair counterpart of the binding.
+// A C handler that takes and drops a reference of its own to the emitter (the
+// binding lends the emitter to its handler without one).
 extern "C" void countKeptClick(GtkButton* button, gpointer data) {
   g_object_ref(button);
   benchmark::DoNotOptimize(button);

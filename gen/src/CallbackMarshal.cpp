@@ -216,6 +216,17 @@ std::string wrapperOf(const ValueKind& v, const std::string& pointer) {
   return "Lumo::Base::newObject<" + v.cppType + ">(" + pointer + ")";
 }
 
+bool isGValue(const ValueKind& v) { return v.qualified == "GObject.Value"; }
+
+// An object or boxed record GTK lends for the call: the handler gets a
+// borrowed wrapper, which takes no reference unless it is copied. The
+// runtime's own GLib values keep their own wrapping.
+bool isBorrowed(const Argument& a) {
+  const ValueKind& v = a.value;
+  if (a.transfer != Transfer::None || !v.make.empty()) return false;
+  return v.kind == Kind::Object || (v.kind == Kind::LentRecord && !isGValue(v));
+}
+
 std::string handlerParameterType(const ValueKind& v) {
   if (v.kind == Kind::Flags) return valueType(v) + " const&";
   const bool byReference = v.kind == Kind::Text || v.kind == Kind::Object || v.kind == Kind::LentRecord ||
@@ -418,6 +429,7 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
     a.girName = p.name;
     a.name = Naming::escape(Naming::lowerCamel(p.name));
     a.cName = "c" + Naming::upperCamel(p.name);
+    a.transfer = p.transfer;
     if (static_cast<int>(i) == shape.userData) {
       a.role = Argument::Role::UserData;
       a.cType = "gpointer";
@@ -473,6 +485,11 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
       a.cType = array.cType;
       shape.arguments.push_back(a);
       continue;
+    }
+    if (!cell && a.value.nullable && isGValue(a.value)) {
+      // The handler's value is GTK's own, seen in place: it cannot be absent.
+      analysis.error = p.name + ": a GValue GTK may give as NULL";
+      return analysis;
     }
     if (cell && p.callerAllocates) {
       if (a.value.kind != Kind::LentRecord || p.direction != Direction::Out) {
@@ -717,6 +734,12 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
         callArguments.push_back(a.name);
         break;
       case Kind::Object: {
+        if (isBorrowed(a)) {
+          body << "const Lumo::Base::Borrowed<" << v.cppType << "> " << a.name << "("
+               << asWrapperPointer(v, a.cType, a.cName) << ");\n";
+          callArguments.push_back(a.name + (v.nullable ? ".optional()" : ".get()"));
+          break;
+        }
         const std::string make = wrapperOf(v, asWrapperPointer(v, a.cType, a.cName));
         if (v.nullable) {
           body << "const auto " << a.name << " = " << a.cName << " ? std::optional<" << v.cppType << ">(" << make
@@ -736,8 +759,15 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
         break;
       }
       case Kind::LentRecord:
-        body << "const Lumo::Base::Transient<" << v.cppType << "> " << a.name << "("
-             << asWrapperPointer(v, a.cType, a.cName) << ");\n";
+        if (isGValue(v)) {
+          // GTK's own value, seen as the runtime's: what the handler sets goes there.
+          body << "const Lumo::Base::GValue& " << a.name << " = Lumo::Base::GValue::lent("
+               << asWrapperPointer(v, a.cType, a.cName) << ");\n";
+          callArguments.push_back(a.name);
+          break;
+        }
+        body << "const Lumo::Base::" << (isBorrowed(a) ? "Borrowed<" : "Transient<") << v.cppType << "> " << a.name
+             << "(" << asWrapperPointer(v, a.cType, a.cName) << ");\n";
         callArguments.push_back(a.name + (v.nullable ? ".optional()" : ".get()"));
         break;
       case Kind::CopiedRecord: {
@@ -774,6 +804,8 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
           element = e.make + "(" + a.cName + "[i])";
         } else if (v.pointerElements) {
           element = "Lumo::Base::newPtr<" + e.cppType + ">(" + asWrapperPointer(e, e.cType, a.cName + "[i]") + ")";
+        } else if (isGValue(e)) {
+          element = "Lumo::Base::newGValueFromPtr(&" + a.cName + "[i])";
         } else {
           element = std::string("Lumo::Base::") + (e.kind == Kind::LentRecord ? "newBoxed<" : "newPtr<") + e.cppType +
                     ">(&" + a.cName + "[i])";
@@ -982,6 +1014,12 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
         cArguments.push_back("error");
         continue;
       case Argument::Role::Out:
+        if (a.callerAllocates && isGValue(v)) {
+          // The runtime's GValue holds its C value in place: the function fills it there.
+          body << "Lumo::Base::GValue " << a.name << "Cell;\n";
+          cArguments.push_back(a.name + "Cell.cValue()");
+          continue;
+        }
         if (a.callerAllocates) {
           // A zero-filled structure, adopted by the result's wrapper.
           body << "auto* " << a.name << "Cell = static_cast<" << v.cType << ">(g_malloc0(sizeof(::" << v.cStruct
@@ -1169,8 +1207,13 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
         break;
     }
   }
+  std::size_t outs = 0;
+  for (const Argument& a : arguments) outs += a.role == Argument::Role::Out || a.role == Argument::Role::InOut;
+  const bool alone = values.empty() && outs == 1;
   for (const Argument& a : arguments) {
-    if (a.callerAllocates) {
+    if (a.callerAllocates && isGValue(a.value)) {
+      values.push_back(alone ? a.name + "Cell" : "std::move(" + a.name + "Cell)");
+    } else if (a.callerAllocates) {
       values.push_back("Lumo::Base::wrapBoxed<" + a.value.cppType + ">(" + a.name + "Cell)");
     } else if (a.role == Argument::Role::Out || a.role == Argument::Role::InOut) {
       values.push_back(fromC(a.value, a.name + "Cell"));

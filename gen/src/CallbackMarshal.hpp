@@ -93,6 +93,7 @@ struct Argument {
   bool optionalCell = false;
   bool callerAllocates = false;  // an out structure the caller provides
   int lengthOf = -1;             // Hidden: the array argument whose length this is (-2: the result's)
+  Transfer transfer = Transfer::None;  // what GTK gives up with the value
 };
 
 struct Shape {

@@ -645,6 +645,12 @@ class Binder {
     params_.push_back((p.nullable ? "const std::optional<" + vectorType + ">& " : "const " + vectorType + "& ") +
                       name);
     const std::string source = p.nullable ? "*" + name : name;
+    if (!terminated && (e.kind == Kind::Scalar || e.qualified == "GObject.Value")) {
+      // The caller's elements are already laid out as the C block: GTK reads them there.
+      const std::string data = "Lumo::Base::callerBlock(" + source + ")";
+      cArgs_.push_back(castTo(t.cType, p.nullable ? name + " ? " + data + " : nullptr" : data));
+      return;
+    }
     statements_.push_back("std::vector<" + cElement + "> " + cName + ";");
     const std::string indent = p.nullable ? "  " : "";
     if (p.nullable) statements_.push_back("if (" + name + ") {");
@@ -780,6 +786,13 @@ class Binder {
   void callerAllocated(const Parameter& p, const Shape& s) {
     const std::string cName = local(p);
     const std::string wrapper = "out" + Naming::upperCamel(p.name);
+    if (s.qualified == "GObject.Value") {
+      // The runtime's GValue holds its C value in place: GTK fills it there.
+      statements_.push_back(s.cpp + " " + wrapper + ";");
+      cArgs_.push_back(wrapper + ".cValue()");
+      results_.push_back({s.cpp, "std::move(" + wrapper + ")"});
+      return;
+    }
     // The wrapper owns the record from the start, so every path frees it.
     if (const std::string maker = Irregular::filledValueMaker(c_.cIdentifier, op_.name); !maker.empty()) {
       headers_.insert("Lumo/Gtk/StyleValues.hpp");

@@ -148,14 +148,17 @@ TEST_F(ObjectCallbacks, AnAbsentPreviousParentArrivesAsNone) {
 
 // The generic event is lent for the run (using it later fails); a per-kind
 // event is copied (it stays usable and GTK's own is untouched).
-TEST_F(ObjectCallbacks, LentEventsExpireAndCopiedEventsStay) {
+TEST_F(ObjectCallbacks, KeptEventsAreCopiesOfTheirOwn) {
   GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
   event->button.button = 3;
   auto* klass = GTK_WIDGET_GET_CLASS(widget_);
   EXPECT_TRUE(klass->event(widget_, event));
   EXPECT_FALSE(klass->button_press_event(widget_, &event->button));
   ASSERT_TRUE(keptEvent && keptButton);
-  EXPECT_THROW(Lumo::Base::unsafeManagedPtrGetPtr(*keptEvent), Lumo::Base::ManagedPtrError);
+  // GTK lent the event for the run; the handler's copy is a copy of its own.
+  GdkEvent* eventCopy = Lumo::Base::unsafeManagedPtrGetPtr(*keptEvent);
+  EXPECT_NE(eventCopy, event);
+  EXPECT_EQ(eventCopy->button.button, 3u);
   GdkEventButton* copy = Lumo::Base::unsafeManagedPtrGetPtr(*keptButton);
   EXPECT_NE(copy, &event->button);
   EXPECT_EQ(copy->button, 3u);

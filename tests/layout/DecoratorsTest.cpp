@@ -147,9 +147,9 @@ TEST(Overlay, TheHandlerPlacesAChildThroughGtksRectangle) {
   Gtk::onOverlayGetChildPosition(overlay, [&](const Gtk::Widget& child, const Lumo::Gdk::Rectangle& where) {
     if (child != Gtk::Widget(above)) return false;  // GTK places the others
     ++placements;
-    kept = where;
     auto* rectangle = static_cast<GdkRectangle*>(cOf(where));
     *rectangle = {11, 12, 33, 24};
+    kept = where;
     return true;
   });
   const Shown shown(overlay, 200, 150);
@@ -162,8 +162,8 @@ TEST(Overlay, TheHandlerPlacesAChildThroughGtksRectangle) {
   EXPECT_EQ(y, 12);
   EXPECT_EQ(gtk_widget_get_allocated_width(widgetOf(above)), 33);
   EXPECT_EQ(gtk_widget_get_allocated_height(widgetOf(above)), 24);
-  ASSERT_TRUE(kept);  // GTK's rectangle is lent for the run only
-  EXPECT_THROW(cOf(*kept), Lumo::Base::ManagedPtrError);
+  ASSERT_TRUE(kept);  // GTK's rectangle is lent for the run only: the kept one is a copy of its own
+  EXPECT_EQ(static_cast<GdkRectangle*>(cOf(*kept))->width, 33);
 
   Gtk::overlaySetOverlayPassThrough(overlay, above, true);
   EXPECT_TRUE(Gtk::overlayGetOverlayPassThrough(overlay, above));

@@ -285,8 +285,8 @@ TEST(RulesDeathTest, AMarshallersFailingConversionIsTheOneRecordOfItsChain) {
                   const std::vector<Lumo::Gdk::ModifierType>&) { return true; }));
   const lb::CallFrame user(userSite);
   EXPECT_DEATH(fp(nullptr, nullptr, 0, 0),
-               "newObject: a wrapper cannot be made from a NULL pointer\n"
-               "  newObject, called at \\./Lumo/Gtk/Callbacks:[0-9]+:[0-9]+ in lumo-gtk-3\\.0\\.43:Lumo\\.Gtk\\.Callbacks\n$");
+               "Borrowed: a wrapper cannot be made from a NULL pointer\n"
+               "  Borrowed, called at \\./Lumo/Gtk/Callbacks:[0-9]+:[0-9]+ in lumo-gtk-3\\.0\\.43:Lumo\\.Gtk\\.Callbacks\n$");
   lb::safeFreeFunPtr(reinterpret_cast<void*>(fp));
 
   ASSERT_TRUE(LumoTest::startGtk());
@@ -299,7 +299,7 @@ TEST(RulesDeathTest, AMarshallersFailingConversionIsTheOneRecordOfItsChain) {
   gint action = 0;
   EXPECT_DEATH(g_signal_emit_by_name(sidebar.managedPtr().peek(), "drag-action-requested", nullptr, destination,
                                      nullptr, &action),
-               "  newObject, called at \\./Lumo/Gtk/Objects/PlacesSidebar:[0-9]+:[0-9]+ in "
+               "  Borrowed, called at \\./Lumo/Gtk/Objects/PlacesSidebar:[0-9]+:[0-9]+ in "
                "lumo-gtk-3\\.0\\.43:Lumo\\.Gtk\\.Objects\\.PlacesSidebar\n$");
   g_object_unref(destination);
 }

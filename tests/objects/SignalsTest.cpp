@@ -86,10 +86,12 @@ TEST_F(SignalsTest, LentRecordsAndEnumerationValuesOutsideTheMembers) {
   GdkRectangle allocation{0, 0, 33, 12};
   g_signal_emit_by_name(raw, "size-allocate", &allocation);
   EXPECT_EQ(width, 33);
-  // GTK lent the rectangle for the handler's run only: a kept wrapper fails
-  // clearly instead of reading freed memory.
+  // GTK lent the rectangle for the handler's run only: the kept wrapper holds
+  // a copy of its own, valid after the run.
   ASSERT_TRUE(kept.has_value());
-  EXPECT_THROW((void)Lumo::Base::unsafeManagedPtrCastPtr(*kept), Lumo::Base::ManagedPtrError);
+  allocation = {};
+  EXPECT_NE(Lumo::Base::unsafeManagedPtrCastPtr(*kept), &allocation);
+  EXPECT_EQ(Lumo::Base::unsafeManagedPtrCastPtr(*kept)->width, 33);
 }
 
 TEST_F(SignalsTest, DescriptorsConnectWithTheCallersModeAndName) {

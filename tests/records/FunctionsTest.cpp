@@ -57,9 +57,8 @@ TEST(RecordFunctions, BindingEntryAddSignallHandsGtkTheArguments) {
 TEST(RecordFunctions, RcPropertyParserFillsTheCallersValue) {
   const auto pspec =
       Lumo::Base::newGParamSpecFromPtr(g_param_spec_boxed("border", "", "", GTK_TYPE_BORDER, G_PARAM_READABLE));
-  auto* cValue = g_new0(GValue, 1);
-  g_value_init(cValue, GTK_TYPE_BORDER);
-  const auto value = Lumo::Base::wrapBoxed<Lumo::Base::GValue>(cValue);
+  const auto value = Lumo::Base::newGValue(GTK_TYPE_BORDER);
+  const GValue* cValue = Lumo::Base::unsafeManagedPtrGetPtr(value);
   const auto text = Lumo::Base::wrapBoxed<Lumo::GLib::String>(g_string_new("{ 1, 2, 3, 4 }"));
   EXPECT_TRUE(rcPropertyParseBorder(pspec, text, value));
   const auto* border = static_cast<const GtkBorder*>(g_value_get_boxed(cValue));

@@ -1,5 +1,5 @@
-// Tooltips: a query-tooltip handler receives GTK's tooltip with a reference
-// of its own that ends with the handler's wrapper, fills it with a custom
+// Tooltips: a query-tooltip handler receives GTK's tooltip lent for the call
+// (a wrapper it keeps holds a reference of its own), fills it with a custom
 // widget, icons, text or markup, and a widget's own tooltip text and markup
 // read back as GTK keeps them.
 #include "StylingFixture.hpp"
@@ -34,7 +34,7 @@ TEST_F(QueryTooltip, HandlerGetsItsArgumentsAndGtkKeepsTheCustomWidget) {
   Gtk::onWidgetQueryTooltip(label_, [&](std::int32_t x, std::int32_t y, bool keyboard, const Gtk::Tooltip& tooltip) {
     seen.emplace_back(x, y, keyboard);
     EXPECT_EQ(cOf(tooltip), tooltip_);
-    EXPECT_EQ(refCount(tooltip_), 3u);  // GTK's, the emission's and the handler's wrapper
+    EXPECT_EQ(refCount(tooltip_), 2u);  // GTK's and the emission's: the handler's wrapper takes none
     Gtk::tooltipSetCustom(tooltip, custom);
     return true;
   });

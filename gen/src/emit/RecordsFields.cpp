@@ -86,17 +86,18 @@ std::optional<Access> recordAccess(const Availability& available, const std::str
                 ">(p->" + member + ");";
   } else if (entity->kind == EntityRef::Kind::Record) {
     const bool boxed = !entity->record().getType.empty();
-    const std::string copy = boxed                     ? "Lumo::Base::newBoxed<"
-                             : keptByGtk(type.name) ? "Lumo::Base::viewPtr<"
-                                                    : "Lumo::Base::newPtr<";
+    // The runtime's GValue is a value of its own: it holds a copy.
+    const std::string copy = type.name == "GObject.Value" ? "Lumo::Base::newGValueFromPtr("
+                             : boxed                       ? "Lumo::Base::newBoxed<" + wrapper + ">("
+                             : keptByGtk(type.name)        ? "Lumo::Base::viewPtr<" + wrapper + ">("
+                                                           : "Lumo::Base::newPtr<" + wrapper + ">(";
     if (embedded) {
       a.getType = wrapper;
-      a.getBody = "return " + copy + wrapper + ">(&p->" + member + ");";
+      a.getBody = "return " + copy + "&p->" + member + ");";
       return a;  // read-only: the structure is part of the record
     }
     a.getType = "std::optional<" + wrapper + ">";
-    a.getBody = "if (p->" + member + " == nullptr) return std::nullopt;\n    return " + copy + wrapper + ">(p->" +
-                member + ");";
+    a.getBody = "if (p->" + member + " == nullptr) return std::nullopt;\n    return " + copy + "p->" + member + ");";
   } else {
     return std::nullopt;
   }

@@ -25,7 +25,7 @@
 //   unpackBoxedArrayWithLength
 // Bytes: packByteString, unpackByteStringWithLength
 // Flags: gflagsToWord, wordToGFlags (Enum.hpp)
-// Blocks built for a C call: blockAddress
+// Blocks built for a C call: blockAddress, callerBlock
 // Unicode characters: unicharToChar, charToUnichar
 //
 // One copying contract for every unpacker of records: each element comes back
@@ -375,6 +375,14 @@ template <class T>
 T* blockAddress(std::vector<T>& block) {
   if (block.capacity() == 0) block.reserve(1);
   return block.data();
+}
+
+// The caller's own elements as the C block of a call that reads them, where
+// they are laid out as C's (no copy); never NULL, as blockAddress.
+template <class T>
+T* callerBlock(const std::vector<T>& block) noexcept {
+  static T none{};
+  return block.empty() ? &none : const_cast<T*>(block.data());
 }
 
 // ---- Unicode characters

@@ -13,6 +13,8 @@
 //
 // Operations (each fails with an Exception naming itself, never on NULL reads):
 //   newObject (own reference; floating sunk)   wrapObject (adopt; floating sunk)
+//   Borrowed       (a value GTK lends a handler for the call: no reference
+//                   taken; a copy of the wrapper takes its own)
 //   withNewObject / withTransient / Transient  (lend for a handler's run; a lent
 //                                               wrapper used after its run fails)
 //   newBoxed / wrapBoxed, newPtr / wrapPtr, viewPtr
@@ -194,6 +196,66 @@ decltype(auto) withTransient(typename W::CType* pointer, Action&& action,
   } expire{wrapper.managedPtr()};
   return std::forward<Action>(action)(wrapper);
 }
+
+namespace detail {
+// How a copy of a borrowed wrapper takes a value of its own, and drops it.
+template <ManagedPtrNewtype W>
+struct Ownership {};
+template <GObject W>
+struct Ownership<W> {
+  // The same as newObject: a floating reference is sunk.
+  static void* acquire(void* object) noexcept {
+    return g_object_is_floating(object) ? g_object_ref_sink(object) : g_object_ref(object);
+  }
+  static constexpr ManagedPtr::Release release = unrefObject;
+};
+template <GBoxed W>
+struct Ownership<W> {
+  static void* acquire(void* record) noexcept { return g_boxed_copy(W::gtypeLookup(), record); }
+  static constexpr ManagedPtr::Release release = freeBoxed<W>;
+};
+template <BoxedPtr W>
+  requires(!GBoxed<W>)
+struct Ownership<W> {
+  static void* acquire(void* record) noexcept { return W::duplicate(static_cast<typename W::CType*>(record)); }
+  static constexpr ManagedPtr::Release release = releasePlain<W>;
+};
+}  // namespace detail
+
+template <class W>
+concept Borrowable = ManagedPtrNewtype<W> && requires { detail::Ownership<W>::acquire; };
+
+// A wrapper over a value GTK lends a handler for the call (an argument with
+// transfer none), absent for NULL: no reference is taken or dropped while the
+// handler runs. Handlers get it by const reference; a copy (a capture, a
+// container, a member) takes a reference or copy of its own and stays valid
+// after the call.
+template <Borrowable W>
+class Borrowed {
+ public:
+  explicit Borrowed(typename W::CType* pointer) noexcept
+      : loan_(pointer, detail::Ownership<W>::acquire, detail::Ownership<W>::release),
+        wrapper_(pointer == nullptr ? std::optional<W>() : std::optional<W>(W(ManagedPtr::borrowed(loan_)))) {}
+  // A wrapper over a loan has nothing to release: it is left as it is, which
+  // spares every handler's run the wrapper's release path.
+  ~Borrowed() {}
+  Borrowed(const Borrowed&) = delete;
+  Borrowed& operator=(const Borrowed&) = delete;
+
+  // The borrowed wrapper; `operation` is named when the value is NULL.
+  const W& get(std::string_view operation = "Borrowed",
+               const std::source_location& where = std::source_location::current()) const {
+    if (!wrapper_) [[unlikely]] detail::nullPointer(operation, where);
+    return *wrapper_;
+  }
+  const std::optional<W>& optional() const noexcept { return wrapper_; }
+
+ private:
+  ManagedPtr::Loan loan_;  // outlives the wrapper over it
+  union {
+    std::optional<W> wrapper_;
+  };
+};
 
 // The scope form of withTransient, for code that converts several arguments
 // in a row: the wrapper over the lent structure (absent for NULL) expires when

@@ -1,10 +1,17 @@
 // GValue: the runtime's wrapper of a C GValue, and the boxing of C++ values
 // into GValues.
 //
-//   GValue                         owns a heap GValue (unset and freed with it)
+//   GValue                         holds its C GValue in place, as a value:
+//                                  a copy holds a copy, the value is unset
+//                                  when it goes; laid out as the C GValue, so
+//                                  a vector of them is a C array of GValues
+//   GValue::lent(p)                GTK's own GValue seen as one, for a call
 //   newGValue(type)                a new GValue initialised to `type`
-//   wrapGValuePtr(p)               adopts a filled GValue block from g_malloc
+//   wrapGValuePtr(p)               takes the value of a filled GValue block
+//                                  from g_malloc, and frees the block
 //   newGValueFromPtr(p)            a GValue holding its own copy of *p
+//   unsafeManagedPtrCastPtr(v)     the C GValue of v, for a call
+//   callerBlock(values)            the values as a C array, without a copy
 //   set_object / get_object        store (own reference) / read (borrowed)
 //   set_boxed / get_boxed          store (copy) / read (borrowed)
 //   packGValueArray(values)        one new contiguous array of bitwise copies;
@@ -25,7 +32,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <source_location>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "Lumo/Base/BasicTypes.hpp"
@@ -33,18 +43,62 @@
 
 namespace Lumo::Base {
 
-class GValue : public Wrapper {
+class GValue {
  public:
   using CType = ::GValue;
-  static constexpr WrapperKind kind = WrapperKind::Boxed;
-  explicit GValue(ManagedPtr ptr) noexcept : Wrapper(std::move(ptr)) {}
   static ::GType gtypeLookup() { return G_TYPE_VALUE; }
 
-  // The type the value holds (G_TYPE_INVALID for an unset value).
-  ::GType valueType(std::string_view operation = "GValue") const {
-    return static_cast<const ::GValue*>(managedPtr().get(operation))->g_type;
+  // Holds nothing (G_TYPE_INVALID), as a value GTK fills starts.
+  GValue() noexcept = default;
+  GValue(const GValue& other) {
+    if (other.value_.g_type != G_TYPE_INVALID) {
+      g_value_init(&value_, other.value_.g_type);
+      g_value_copy(&other.value_, &value_);
+    }
   }
+  // A C GValue refers to nothing by its own address: moving its bits moves it.
+  GValue(GValue&& other) noexcept : value_(other.value_) { other.value_ = G_VALUE_INIT; }
+  GValue& operator=(GValue other) noexcept {
+    std::swap(value_, other.value_);
+    return *this;
+  }
+  ~GValue() {
+    if (value_.g_type != G_TYPE_INVALID) g_value_unset(&value_);
+  }
+
+  // The C value, for a call that reads it or fills it (GTK's getters fill a
+  // value the caller passes as const).
+  ::GValue* cValue() const noexcept { return &value_; }
+  // The type the value holds (G_TYPE_INVALID for an unset value).
+  ::GType valueType(std::string_view = "GValue") const noexcept { return value_.g_type; }
+
+  // GTK's own value, lent to a handler for a call, as the runtime's: what the
+  // handler sets goes into GTK's value; a copy holds a copy of its own.
+  static const GValue& lent(::GValue* value) noexcept { return *reinterpret_cast<const GValue*>(value); }
+
+ private:
+  mutable ::GValue value_ = G_VALUE_INIT;
 };
+static_assert(sizeof(GValue) == sizeof(::GValue) && alignof(GValue) == alignof(::GValue) &&
+                  std::is_standard_layout_v<GValue>,
+              "a vector of GValues is passed to GTK as a C array");
+
+// The C value of `value`, as for a wrapper.
+inline ::GValue* unsafeManagedPtrCastPtr(const GValue& value, std::string_view = "unsafeManagedPtrCastPtr",
+                                         const std::source_location& = std::source_location::current()) noexcept {
+  return value.cValue();
+}
+inline ::GValue* unsafeManagedPtrGetPtr(const GValue& value, std::string_view = "unsafeManagedPtrGetPtr",
+                                        const std::source_location& = std::source_location::current()) noexcept {
+  return value.cValue();
+}
+
+// The caller's values as GTK's C array of GValues, for a call that reads
+// them (no copy); never NULL, as for any other block.
+inline ::GValue* callerBlock(const std::vector<GValue>& values) noexcept {
+  static ::GValue none = G_VALUE_INIT;
+  return values.empty() ? &none : values.front().cValue();
+}
 
 GValue newGValue(::GType type);
 GValue wrapGValuePtr(::GValue* value);
@@ -218,14 +272,16 @@ struct IsGValue<std::optional<W>> {
 // A GValue holding `x`, typed by T's GType.
 template <class T>
 GValue toGValue(const T& x) {
-  GValue value = newGValue(IsGValue<T>::valueTypeLookup());
-  IsGValue<T>::storeInValue(static_cast<::GValue*>(value.managedPtr().get("toGValue")), x);
+  GValue value;
+  // Every IsGValue type names a type a GValue can hold: no check needed.
+  g_value_init(value.cValue(), IsGValue<T>::valueTypeLookup());
+  IsGValue<T>::storeInValue(value.cValue(), x);
   return value;
 }
 
 template <class T>
 T fromGValue(const GValue& value) {
-  return IsGValue<T>::readFromValue(static_cast<const ::GValue*>(value.managedPtr().get("fromGValue")));
+  return IsGValue<T>::readFromValue(value.cValue());
 }
 
 }  // namespace Lumo::Base

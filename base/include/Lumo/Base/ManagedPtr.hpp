@@ -4,10 +4,14 @@
 // A wrapper (object, interface or record) has exactly one data member, a
 // ManagedPtr. Copies of a wrapper share one control block: the C pointer, the
 // function that releases it, and its state. An owned block releases the
-// pointer once, when the last copy goes. A lent block (a structure GTK lends
-// for a handler's run) expires when the run ends; a handed-back block has
-// given its pointer away. Using an expired or handed-back wrapper fails with
-// ManagedPtrError instead of touching freed memory.
+// pointer once, when the last copy goes. A borrowed block (a value GTK lends
+// a handler for the call) holds no reference: it lives beside the one wrapper
+// over it for the call, and a copy of that wrapper takes a reference or copy
+// of its own into an owned block. A lent block (a structure GTK lends for a
+// handler's run, which the binding cannot copy) expires when the run ends; a
+// handed-back block has given its pointer away. Using an expired or
+// handed-back wrapper fails with ManagedPtrError instead of touching freed
+// memory.
 //
 // GTK is single-threaded: a value whose last copy goes on another thread than
 // GTK's (the process's main thread, or a thread running GTK's main context)
@@ -32,6 +36,7 @@ enum class PtrState : unsigned char {
   Lent,        // valid for a handler's run only
   Expired,     // a lent block after its run
   HandedBack,  // given away (disowned, freed by a free method)
+  Borrowed,    // lent for a call, no reference held: a copy takes its own
 };
 
 namespace detail {
@@ -95,16 +100,35 @@ inline void releaseOnGtkThread(void (*release)(void*), void* pointer) noexcept {
 }  // namespace detail
 
 class ManagedPtr {
+  struct Block;
+
  public:
   using Release = void (*)(void*);
+  // Takes a reference or copy of a value of one's own (the value returned).
+  using Acquire = void* (*)(void*);
+
+  // The control block of a value lent for a call, kept where the borrowed
+  // wrapper over it is made and living as long as that wrapper (both on the
+  // stack of the call GTK makes). `acquire` and `release` are the value's
+  // own: a copy of the wrapper holds what `acquire` gives, and `release`
+  // drops it.
+  class Loan;
 
   ManagedPtr() noexcept = default;
   static ManagedPtr owned(void* pointer, Release release) { return make(pointer, release, PtrState::Owned); }
   static ManagedPtr unowned(void* pointer) { return make(pointer, nullptr, PtrState::Unowned); }
   static ManagedPtr lent(void* pointer) { return make(pointer, nullptr, PtrState::Lent); }
+  static ManagedPtr borrowed(Loan& loan) noexcept;
 
+  // A copy shares an owned block; a copy of a borrowed one owns a reference
+  // or copy of its own, valid after the call that lent the value.
   ManagedPtr(const ManagedPtr& other) noexcept : block_(other.block_) {
-    if (block_ != nullptr) g_atomic_int_inc(&block_->copies);
+    if (block_ == nullptr) return;
+    if (block_->state == PtrState::Borrowed) [[unlikely]] {
+      block_ = acquireOwn(block_);
+      return;
+    }
+    g_atomic_int_inc(&block_->copies);
   }
   ManagedPtr(ManagedPtr&& other) noexcept : block_(other.block_) { other.block_ = nullptr; }
   ManagedPtr& operator=(ManagedPtr other) noexcept {
@@ -133,7 +157,7 @@ class ManagedPtr {
   PtrState state() const noexcept { return block_ ? block_->state : PtrState::HandedBack; }
   bool isUsable() const noexcept {
     const PtrState s = state();
-    return s == PtrState::Owned || s == PtrState::Unowned || s == PtrState::Lent;
+    return s == PtrState::Owned || s == PtrState::Unowned || s == PtrState::Lent || s == PtrState::Borrowed;
   }
   long useCount() const noexcept { return block_ ? g_atomic_int_get(&block_->copies) : 0; }
 
@@ -176,17 +200,41 @@ class ManagedPtr {
     return p;
   }
   static void destroy(Block* block) noexcept {
-    if (block->state == PtrState::Owned && block->pointer != nullptr && block->release != nullptr) {
-      detail::releaseOnGtkThread(block->release, block->pointer);
-    }
+    if (block->state != PtrState::Owned) [[unlikely]] return destroyUnowned(block);
+    if (block->pointer != nullptr && block->release != nullptr) detail::releaseOnGtkThread(block->release, block->pointer);
     block->~Block();
     detail::giveBlock(block);
   }
+  // A block that releases nothing; a borrowed one is its loan's, not the cache's.
+  static void destroyUnowned(Block* block) noexcept;
+  // The owned block of a copy of a borrowed value.
+  static Block* acquireOwn(const Block* borrowed) noexcept;
   [[noreturn]] void unusable(std::string_view operation) const;
   [[noreturn]] void unusableAt(std::string_view operation, const std::source_location& where) const;
 
   Block* block_ = nullptr;
 };
+
+class ManagedPtr::Loan {
+ public:
+  Loan(void* pointer, Acquire acquire, Release release) noexcept
+      : block_{{pointer, release, PtrState::Borrowed, 1}, acquire} {}
+  Loan(const Loan&) = delete;
+  Loan& operator=(const Loan&) = delete;
+
+ private:
+  friend class ManagedPtr;
+  struct BorrowedBlock : Block {
+    Acquire acquire;
+  };
+  BorrowedBlock block_;
+};
+
+inline ManagedPtr ManagedPtr::borrowed(Loan& loan) noexcept {
+  ManagedPtr p;
+  p.block_ = &loan.block_;
+  return p;
+}
 
 // The root of every wrapper type: holds the managed pointer and nothing else.
 class Wrapper {

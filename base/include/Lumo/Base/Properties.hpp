@@ -98,7 +98,7 @@ template <class T, class O, class V>
 ConstructionValue<O> constructProperty(std::string_view name, const V& value) {
   const DetachedCallChain ownChain;
   GValue cell = newGValue(IsGValue<T>::valueTypeLookup());
-  IsGValue<T>::storeInValue(static_cast<::GValue*>(cell.managedPtr().get("constructObjectProperty")), value);
+  IsGValue<T>::storeInValue(cell.cValue(), value);
   return ConstructionValue<O>{std::string(name), std::move(cell)};
 }
 
@@ -363,7 +363,7 @@ O constructObject(const std::vector<ConstructionValue<O>>& values) {
   for (std::size_t i = 0; i < values.size(); ++i) {
     names.push_back(values[i].name.c_str());
     // Bitwise views of the values the construction values keep.
-    cells[i] = *static_cast<const ::GValue*>(values[i].value.managedPtr().get("constructObject"));
+    cells[i] = *values[i].value.cValue();
   }
   ::GObject* object = detail::newObjectWith("constructObject", O::gtypeLookup(), values.size(), names.data(),
                                             cells.data());

@@ -87,7 +87,9 @@ struct EmitterHandler<std::function<R(const Owner&, Args...)>> {
         return handler;
       } else {
         return [handler = std::move(handler)](const Owner& self, Args... args) mutable -> R {
-          return handler(O(self.managedPtr()), std::forward<Args>(args)...);
+          // Lent for the call as `self` is, which keeps it alive meanwhile.
+          const Borrowed<O> same(static_cast<typename O::CType*>(self.managedPtr().peek()));
+          return handler(same.get(), std::forward<Args>(args)...);
         };
       }
     } else {
