@@ -787,17 +787,20 @@ class Binder {
     const std::string cName = local(p);
     const std::string wrapper = "out" + Naming::upperCamel(p.name);
     if (s.qualified == "GObject.Value") {
-      // The runtime's GValue holds its C value in place: GTK fills it there.
-      statements_.push_back(s.cpp + " " + wrapper + ";");
+      // The runtime's GValue holds its C value in place: GTK fills it there,
+      // typed first where GTK converts into the value's type.
+      if (const std::string maker = Irregular::filledValueMaker(c_.cIdentifier, op_.name); !maker.empty()) {
+        headers_.insert("Lumo/Gtk/StyleValues.hpp");
+        statements_.push_back(s.cpp + " " + wrapper + " = " + maker + ";");
+      } else {
+        statements_.push_back(s.cpp + " " + wrapper + ";");
+      }
       cArgs_.push_back(wrapper + ".cValue()");
       results_.push_back({s.cpp, "std::move(" + wrapper + ")"});
       return;
     }
     // The wrapper owns the record from the start, so every path frees it.
-    if (const std::string maker = Irregular::filledValueMaker(c_.cIdentifier, op_.name); !maker.empty()) {
-      headers_.insert("Lumo/Gtk/StyleValues.hpp");
-      statements_.push_back("const " + s.cpp + " " + wrapper + " = " + maker + ";");
-    } else if (const std::string make = ownAllocation(s.qualified); !make.empty()) {
+    if (const std::string make = ownAllocation(s.qualified); !make.empty()) {
       statements_.push_back("const " + s.cpp + " " + wrapper + " = Lumo::Base::wrapBoxed<" + s.cpp + ">(::" + make +
                             "());");
     } else if (s.holding == Types::Holding::Boxed) {
