@@ -92,7 +92,9 @@ TEST_F(TextChecks, ValidTextsReachGtkUnchanged) {
     for (const std::string& text : validTexts) {
       SCOPED_TRACE(std::string(c.operation) + " with \"" + text + "\"");
       EXPECT_NO_THROW(c.set(text));
-      if (std::string_view(c.operation) != "labelNew") EXPECT_EQ(c.get(), text);
+      if (std::string_view(c.operation) != "labelNew") {
+        EXPECT_EQ(c.get(), text);
+      }
     }
   }
 }

@@ -201,7 +201,9 @@ TEST(TextCheck, FindsAnInvalidByteAtEveryPlaceAndStopsAtANul) {
     }
     text[at] = '\0';
     text[ascii.size() - 1] = '\xff';
-    if (at + 1 < ascii.size()) EXPECT_NO_THROW(Lumo::Base::checkText("windowSetTitle", text));
+    if (at + 1 < ascii.size()) {
+      EXPECT_NO_THROW(Lumo::Base::checkText("windowSetTitle", text));
+    }
   }
   // Characters of two to four bytes after whole words of ASCII, and one cut
   // short by the end.
