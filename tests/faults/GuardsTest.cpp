@@ -16,28 +16,15 @@
 #include "Lumo/Gtk.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "Wrapped.hpp"
+#include "../support/NamedCalls.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 
 namespace {
 
-struct Refused {
-  std::string operation;
-  std::function<void()> call;
-};
-
 // Runs each call, which must fail with Error naming its operation.
-void expectRefused(const std::vector<Refused>& cases) {
-  for (const Refused& c : cases) {
-    try {
-      c.call();
-      ADD_FAILURE() << c.operation << ": accepted";
-    } catch (const lb::Error& e) {
-      EXPECT_EQ(e.operation(), c.operation);
-    }
-  }
-}
+void expectRefused(const NamedCalls& calls) { expectEachFails<lb::Error>(calls); }
 
 GtkWidget* parentOf(const Gtk::Widget& widget) { return gtk_widget_get_parent(cOf(widget)); }
 
