@@ -69,4 +69,27 @@ std::string labelNamespace(const std::string& declarations) {
   return "\ninline namespace AttributeLabels {\n\n" + declarations + "\n}  // namespace AttributeLabels\n";
 }
 
+std::vector<std::string> splitTopLevel(const std::string& list) {
+  const auto trimmed = [](const std::string& text) {
+    const auto first = text.find_first_not_of(" \n");
+    if (first == std::string::npos) return std::string();
+    return text.substr(first, text.find_last_not_of(" \n") - first + 1);
+  };
+  std::vector<std::string> parts;
+  int depth = 0;
+  std::string current;
+  for (char ch : list) {
+    if (ch == '<' || ch == '(') ++depth;
+    if (ch == '>' || ch == ')') --depth;
+    if (ch == ',' && depth == 0) {
+      parts.push_back(trimmed(current));
+      current.clear();
+      continue;
+    }
+    current.push_back(ch);
+  }
+  if (!trimmed(current).empty()) parts.push_back(trimmed(current));
+  return parts;
+}
+
 }  // namespace LumoGen::Text

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace LumoGen::Text {
 
@@ -16,6 +17,10 @@ std::string comment(std::string_view text, std::string_view indent = "");
 // `text` with every "@LINE@" replaced by the number of the line it stands
 // on, so call-site records name real positions.
 std::string numberLines(const std::string& text);
+
+// Splits a C++ list such as "A a, std::tuple<B, C> b" at its top-level
+// commas, each part without the spaces and line ends around it.
+std::vector<std::string> splitTopLevel(const std::string& list);
 
 // Attribute label constants (`declarations`, may be empty) in the inline
 // namespace AttributeLabels of the binding's namespace, so `Lumo::Gtk::buttonLabel`

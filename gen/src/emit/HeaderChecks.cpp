@@ -4,6 +4,8 @@
 #include <sstream>
 #include <vector>
 
+#include "../Text.hpp"
+
 namespace LumoGen::Checks {
 
 namespace {
@@ -26,25 +28,6 @@ std::string statementOf(const std::string& declaration) {
   }
   const auto end = statement.find(';');
   return end == std::string::npos ? "" : trim(statement.substr(0, end));
-}
-
-// Splits "A a, std::tuple<B, C> b" at its top-level commas.
-std::vector<std::string> splitTopLevel(const std::string& list) {
-  std::vector<std::string> parts;
-  int depth = 0;
-  std::string current;
-  for (char ch : list) {
-    if (ch == '<' || ch == '(') ++depth;
-    if (ch == '>' || ch == ')') --depth;
-    if (ch == ',' && depth == 0) {
-      parts.push_back(trim(current));
-      current.clear();
-      continue;
-    }
-    current.push_back(ch);
-  }
-  if (!trim(current).empty()) parts.push_back(trim(current));
-  return parts;
 }
 
 bool isIdentifier(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_'; }
@@ -88,7 +71,7 @@ std::string loneHeaderCheck(const std::string& headerPath, const std::string& cp
   std::string parameters;
   std::string arguments;
   int index = 0;
-  for (const std::string& parameter : splitTopLevel(statement.substr(open + 1, close - open - 1))) {
+  for (const std::string& parameter : Text::splitTopLevel(statement.substr(open + 1, close - open - 1))) {
     const std::string argument = "a" + std::to_string(index++);
     parameters += (parameters.empty() ? "" : ", ") + checkParameterType(parameter) + " " + argument;
     arguments += (arguments.empty() ? "" : ", ") + std::string("std::move(") + argument + ")";

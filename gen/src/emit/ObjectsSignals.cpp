@@ -29,30 +29,6 @@ Callable asCallback(const Callable& signal, const std::string& owner, const std:
   return c;
 }
 
-namespace {
-
-// Splits "A, std::tuple<B, C>, D" at its top-level commas.
-std::vector<std::string> splitTopLevel(const std::string& list) {
-  std::vector<std::string> parts;
-  int depth = 0;
-  std::string current;
-  for (char ch : list) {
-    if (ch == '<' || ch == '(') ++depth;
-    if (ch == '>' || ch == ')') --depth;
-    if (ch == ',' && depth == 0) {
-      parts.push_back(current);
-      current.clear();
-      continue;
-    }
-    if (!(current.empty() && ch == ' ')) current.push_back(ch);
-  }
-  if (!current.empty()) parts.push_back(current);
-  return parts;
-}
-
-
-}  // namespace
-
 void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
           const CallbackMarshal::Available& available, Glue::UnitText& unit) {
   if (type.signals.empty() || Types::holdingOf(model, qualifiedName) == Types::Holding::PlainInterface) return;
@@ -108,7 +84,7 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     for (const std::string& header : runtimeHeaders) unit.includeInHeader(header);
     const std::size_t open = full.find('(');
     const std::string result = full.substr(0, open);
-    std::vector<std::string> arguments = splitTopLevel(full.substr(open + 1, full.size() - open - 2));
+    std::vector<std::string> arguments = Text::splitTopLevel(full.substr(open + 1, full.size() - open - 2));
     arguments.erase(arguments.begin());
     std::string argumentList;
     std::string forwards = "self";
