@@ -122,35 +122,27 @@ std::vector<Handover> handovers() {
   // The widget properties, from the typelib: the test program itself never
   // initializes a GTK class, as some start GLib's worker threads, which a
   // forked child would wait on for ever.
-  for (GIBaseInfo* info : gtkObjectTypes()) {
+  forEachProperty([&](GIBaseInfo* info, GIPropertyInfo* property) {
     const GType owner = typeOf(info);
-    const bool isObject = g_base_info_get_type(info) == GI_INFO_TYPE_OBJECT;
-    const int count = isObject ? g_object_info_get_n_properties(info) : g_interface_info_get_n_properties(info);
-    for (int i = 0; i < count; ++i) {
-      GIPropertyInfo* property = isObject ? g_object_info_get_property(info, i) : g_interface_info_get_property(info, i);
-      const GParamFlags flags = g_property_info_get_flags(property);
-      GITypeInfo* type = g_property_info_get_type(property);
-      GType valueType = G_TYPE_NONE;
-      if (g_type_info_get_tag(type) == GI_TYPE_TAG_INTERFACE) {
-        GIBaseInfo* iface = g_type_info_get_interface(type);
-        valueType = typeOf(iface);
-        g_base_info_unref(iface);
-      }
-      const bool settable = (flags & G_PARAM_WRITABLE) != 0 && (flags & G_PARAM_CONSTRUCT_ONLY) == 0;
-      if (settable && isWidgetType(valueType)) {
-        Handover h;
-        h.property = g_base_info_get_name(property);
-        h.site = std::string(g_type_name(owner)) + ":" + h.property;
-        h.owner = owner;
-        h.propertyType = valueType;
-        h.widgetArguments = {"-"};
-        h.plainArgument = valueType == GTK_TYPE_WIDGET;
-        found.push_back(h);
-      }
-      g_base_info_unref(type);
-      g_base_info_unref(property);
+    GITypeInfo* type = g_property_info_get_type(property);
+    GType valueType = G_TYPE_NONE;
+    if (g_type_info_get_tag(type) == GI_TYPE_TAG_INTERFACE) {
+      GIBaseInfo* iface = g_type_info_get_interface(type);
+      valueType = typeOf(iface);
+      g_base_info_unref(iface);
     }
-  }
+    if (settableAfterConstruction(property) && isWidgetType(valueType)) {
+      Handover h;
+      h.property = g_base_info_get_name(property);
+      h.site = std::string(g_type_name(owner)) + ":" + h.property;
+      h.owner = owner;
+      h.propertyType = valueType;
+      h.widgetArguments = {"-"};
+      h.plainArgument = valueType == GTK_TYPE_WIDGET;
+      found.push_back(h);
+    }
+    g_base_info_unref(type);
+  });
   return found;
 }
 

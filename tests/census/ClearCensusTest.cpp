@@ -95,22 +95,14 @@ bool setterTakesNull(GIBaseInfo* owner, GIPropertyInfo* property) {
 
 std::vector<Clearable> clearables() {
   std::vector<Clearable> found;
-  for (GIBaseInfo* info : gtkObjectTypes()) {
-    const bool isObject = g_base_info_get_type(info) == GI_INFO_TYPE_OBJECT;
-    const int count = isObject ? g_object_info_get_n_properties(info) : g_interface_info_get_n_properties(info);
-    for (int i = 0; i < count; ++i) {
-      GIPropertyInfo* property = isObject ? g_object_info_get_property(info, i) : g_interface_info_get_property(info, i);
-      const GParamFlags flags = g_property_info_get_flags(property);
-      GITypeInfo* type = g_property_info_get_type(property);
-      const bool settable = (flags & G_PARAM_WRITABLE) != 0 && (flags & G_PARAM_CONSTRUCT_ONLY) == 0;
-      if (settable && pointerValued(type) && setterTakesNull(info, property)) {
-        const std::string name = g_base_info_get_name(property);
-        found.push_back(Clearable{std::string(g_type_name(typeOf(info))) + ":" + name, name, typeOf(info)});
-      }
-      g_base_info_unref(type);
-      g_base_info_unref(property);
+  forEachProperty([&](GIBaseInfo* info, GIPropertyInfo* property) {
+    GITypeInfo* type = g_property_info_get_type(property);
+    if (settableAfterConstruction(property) && pointerValued(type) && setterTakesNull(info, property)) {
+      const std::string name = g_base_info_get_name(property);
+      found.push_back(Clearable{std::string(g_type_name(typeOf(info))) + ":" + name, name, typeOf(info)});
     }
-  }
+    g_base_info_unref(type);
+  });
   return found;
 }
 

@@ -122,6 +122,23 @@ const std::vector<GIBaseInfo*>& gtkObjectTypes() {
   return *types;
 }
 
+void forEachProperty(const std::function<void(GIBaseInfo* owner, GIPropertyInfo* property)>& visit) {
+  for (GIBaseInfo* info : gtkObjectTypes()) {
+    const bool isObject = g_base_info_get_type(info) == GI_INFO_TYPE_OBJECT;
+    const int count = isObject ? g_object_info_get_n_properties(info) : g_interface_info_get_n_properties(info);
+    for (int i = 0; i < count; ++i) {
+      GIPropertyInfo* property = isObject ? g_object_info_get_property(info, i) : g_interface_info_get_property(info, i);
+      visit(info, property);
+      g_base_info_unref(property);
+    }
+  }
+}
+
+bool settableAfterConstruction(GIPropertyInfo* property) {
+  const GParamFlags flags = g_property_info_get_flags(property);
+  return (flags & G_PARAM_WRITABLE) != 0 && (flags & G_PARAM_CONSTRUCT_ONLY) == 0;
+}
+
 const Catalogue& catalogue() {
   static const Catalogue probed = [] {
     std::vector<GType> candidates;

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,13 @@ bool waitsForAnswer(const Operation& op);
 const std::vector<GIBaseInfo*>& gtkObjectTypes();
 
 GType typeOf(GIBaseInfo* info);
+
+// Calls `visit` with each property of each of those types and the type that
+// declares it; the property's info is released after the call.
+void forEachProperty(const std::function<void(GIBaseInfo* owner, GIPropertyInfo* property)>& visit);
+
+// A property a program may set after construction.
+bool settableAfterConstruction(GIPropertyInfo* property);
 
 // A class GTK declares that is neither abstract nor refused without arguments.
 struct Catalogue {
