@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Gtk/Guards.hpp"
 
 namespace Lumo::Gtk {
 
@@ -15,9 +16,7 @@ Lumo::Base::GValue styleValueFor(const Lumo::Base::GParamSpec& pspec) {
 
 Lumo::Base::GValue styleValueFor(std::string_view operation, ::GType widgetType, std::string_view name) {
   // A type without a widget class has no style properties to look in.
-  if (!g_type_is_a(widgetType, GTK_TYPE_WIDGET)) {
-    throw Lumo::Base::Error(std::string(operation), "the type is not a widget type");
-  }
+  Guards::refuseNonWidgetType(operation, widgetType);
   auto* widgetClass = static_cast<::GtkWidgetClass*>(g_type_class_ref(widgetType));
   const ::GParamSpec* pspec = gtk_widget_class_find_style_property(widgetClass, std::string(name).c_str());
   g_type_class_unref(widgetClass);
