@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <optional>
 #include <set>
 #include <string_view>
 
@@ -57,7 +56,7 @@ class Reader {
     for (pugi::xml_node node : root.children()) {
       const std::string tag = node.name();
       if (tag == "alias") {
-        ns->aliases.push_back({text(node, "name"), text(node, "c:type"), readType(node)});
+        ns->aliases.push_back({text(node, "name"), text(node, "c:type"), readType(node), doc_.placeOf(node)});
       } else if (tag == "class") {
         ns->classes.push_back(readObject(node, false));
       } else if (tag == "interface") {
@@ -304,6 +303,7 @@ class Reader {
     o.name = required(node, "name");
     o.cType = text(node, "c:type");
     o.parent = qualify(text(node, "parent"));
+    o.parentMention = {text(node, "parent"), doc_.placeOf(node)};
     o.getType = text(node, "glib:get-type");
     o.typeStruct = text(node, "glib:type-struct");
     o.abstract = flag(node, "abstract");
@@ -312,9 +312,14 @@ class Reader {
     o.introspectable = flag(node, "introspectable", true);
     o.doc = doc(node);
     o.line = doc_.lineOf(node);
-    for (pugi::xml_node child : node.children("implements")) o.implements.push_back(qualify(required(child, "name")));
+    o.place = doc_.placeOf(node);
+    for (pugi::xml_node child : node.children("implements")) {
+      o.implements.push_back(qualify(required(child, "name")));
+      o.implementsMentions.push_back({required(child, "name"), doc_.placeOf(child)});
+    }
     for (pugi::xml_node child : node.children("prerequisite")) {
       o.prerequisites.push_back(qualify(required(child, "name")));
+      o.prerequisiteMentions.push_back({required(child, "name"), doc_.placeOf(child)});
     }
     readCallables(node, o.constructors, o.methods, o.functions);
     for (pugi::xml_node child : node.children("virtual-method")) {
@@ -456,27 +461,12 @@ void qualifyLocalNames(Namespace& ns) {
   for (Constant& c : ns.constants) fixType(c.type);
 }
 
-// GIR's basic types: no file defines them.
-const std::set<std::string, std::less<>> fundamentalTypes = {
-    "none", "gboolean", "gchar", "guchar", "gshort", "gushort", "gint", "guint", "glong", "gulong",
-    "gint8", "guint8", "gint16", "guint16", "gint32", "guint32", "gint64", "guint64", "gfloat", "gdouble",
-    "long double", "gsize", "gssize", "gintptr", "guintptr", "goffset", "gpointer", "gconstpointer", "gunichar",
-    "GType", "utf8", "filename", "va_list", "time_t", "off_t", "pid_t", "uid_t", "gid_t", "dev_t", "socklen_t",
-    // The older spelling of the fixed-width types, which freetype2's file still uses.
-    "int8", "uint8", "int16", "uint16", "int32", "uint32", "int64", "uint64"};
-
 // The kinds of element that define a type, by tag.
 const std::set<std::string, std::less<>> typeKinds = {"alias",    "class",    "interface", "record",
                                                       "union",    "bitfield", "callback",  "enumeration"};
 
 bool definesType(pugi::xml_node node) {
   return typeKinds.count(node.name()) != 0 && *node.attribute("name").value() != '\0';
-}
-
-// "an alias", "a class": the kind of a type as messages name it.
-std::string kindWithArticle(std::string_view kind) {
-  const bool vowel = !kind.empty() && std::string_view("aeiou").find(kind[0]) != std::string_view::npos;
-  return (vowel ? "an " : "a ") + std::string(kind);
 }
 
 // Names the generator turns into file names: a C identifier, short enough
@@ -497,26 +487,15 @@ void checkFileSafeName(const GirDocument& doc, pugi::xml_node node, std::string_
                                           std::to_string(maxNameLength) + " in all");
 }
 
-// Every type the documents define, qualified ("Gtk.Widget"), with the tag
-// that defines it ("class").
-std::map<std::string, std::string, std::less<>> definedTypes(
-    const std::vector<std::unique_ptr<GirDocument>>& documents) {
-  std::map<std::string, std::string, std::less<>> defined;
+// Every type the documents define, qualified ("Gtk.Widget").
+std::set<std::string, std::less<>> definedTypes(const std::vector<std::unique_ptr<GirDocument>>& documents) {
+  std::set<std::string, std::less<>> defined;
   for (const auto& doc : documents) {
     for (pugi::xml_node node : doc->ns().children()) {
-      if (definesType(node)) defined.emplace(doc->namespaceName() + "." + node.attribute("name").value(), node.name());
+      if (definesType(node)) defined.insert(doc->namespaceName() + "." + node.attribute("name").value());
     }
   }
   return defined;
-}
-
-// What an element names another type by: a class its parent, the others
-// their "name"; a null attribute for elements that name no type.
-pugi::xml_attribute typeReferenceOf(pugi::xml_node node) {
-  const std::string_view tag = node.name();
-  if (tag == "class") return node.attribute("parent");
-  if (tag == "implements" || tag == "prerequisite" || tag == "type" || tag == "array") return node.attribute("name");
-  return {};
 }
 
 // Each name a namespace defines once: its types, functions and constants
@@ -538,9 +517,12 @@ void checkDefinedOnce(const GirDocument& doc) {
   }
 }
 
+// The types named by <type> and <array>, wherever they stand. What a class
+// or an interface names as its parent, interfaces and prerequisites is
+// checked when the model links them.
 class ReferenceCheck {
  public:
-  ReferenceCheck(const GirDocument& doc, const std::map<std::string, std::string, std::less<>>& defined)
+  ReferenceCheck(const GirDocument& doc, const std::set<std::string, std::less<>>& defined)
       : doc_(doc), defined_(defined), ownPrefix_(doc.namespaceName() + ".") {}
 
   // The tree is no deeper than GirDocument::maxDepth: recursing is safe.
@@ -553,146 +535,24 @@ class ReferenceCheck {
   }
 
  private:
-  // The tag that defines `name`, "fundamental" for GIR's basic types, or
-  // nothing for a name no document defines.
-  std::optional<std::string> kindOf(const std::string& name) const {
+  bool known(const std::string& name) const {
     const bool qualified = name.find('.') != std::string::npos;
-    if (!qualified && fundamentalTypes.count(name) != 0) return "fundamental type";
-    auto found = defined_.find(qualified ? name : ownPrefix_ + name);
-    if (found == defined_.end()) return std::nullopt;
-    return found->second;
+    if (!qualified && isFundamentalType(name)) return true;
+    return defined_.count(qualified ? name : ownPrefix_ + name) != 0;
   }
 
   void check(pugi::xml_node node) const {
-    const pugi::xml_attribute reference = typeReferenceOf(node);
-    if (*reference.value() == '\0') return;
     const std::string_view tag = node.name();
-    const std::optional<std::string> kind = kindOf(reference.value());
-    if (!kind) {
-      fail(node, std::string("<") + node.name() + "> names the " + (tag == "class" ? "parent" : "type") + " '" +
-                     reference.value() + "', which no loaded GIR file defines");
-    }
-    // The model follows a class's parents and interfaces as what they are
-    // named as: a name of another kind would be read as the wrong entity.
-    const std::string owner = node.parent().attribute("name").value();
-    if (tag == "class" && *kind != "class") {
-      fail(node, "class '" + std::string(node.attribute("name").value()) + "' names the parent '" +
-                     reference.value() + "', which is " + kindWithArticle(*kind) + ", not a class");
-    }
-    if (tag == "implements" && *kind != "interface") {
-      fail(node, "class '" + owner + "' implements '" + reference.value() + "', which is " +
-                     kindWithArticle(*kind) + ", not an interface");
-    }
-    if (tag == "prerequisite" && *kind != "interface" && *kind != "class") {
-      fail(node, "interface '" + owner + "' names the prerequisite '" + reference.value() + "', which is " +
-                     kindWithArticle(*kind) + ", not a class or an interface");
-    }
-  }
-
-  [[noreturn]] void fail(pugi::xml_node node, const std::string& reason) const {
-    throw InputError(doc_.placeOf(node), reason);
+    if (tag != "type" && tag != "array") return;
+    const pugi::xml_attribute reference = node.attribute("name");
+    if (*reference.value() == '\0' || known(reference.value())) return;
+    throw InputError(doc_.placeOf(node), std::string("<") + node.name() + "> names the type '" + reference.value() +
+                                             "', which no loaded GIR file defines");
   }
 
   const GirDocument& doc_;
-  const std::map<std::string, std::string, std::less<>>& defined_;
+  const std::set<std::string, std::less<>>& defined_;
   std::string ownPrefix_;
-};
-
-// The entities a class, an interface or an alias leads to: parents,
-// interfaces and prerequisites, and every type an alias stands for. The
-// model and the emitters follow these links as far as they go, so they must
-// not loop.
-class CycleCheck {
- public:
-  explicit CycleCheck(const std::vector<std::unique_ptr<GirDocument>>& documents) {
-    for (const auto& doc : documents) {
-      const std::string prefix = doc->namespaceName() + ".";
-      for (pugi::xml_node node : doc->ns().children()) {
-        const std::string_view tag = node.name();
-        if (!definesType(node) || (tag != "class" && tag != "interface" && tag != "alias")) continue;
-        Entity& entity = entities_[prefix + node.attribute("name").value()];
-        entity.doc = doc.get();
-        entity.node = node;
-        collectLinks(node, prefix, entity.links);
-      }
-    }
-  }
-
-  void run() {
-    std::map<std::string, State> states;
-    for (const auto& [name, entity] : entities_) {
-      if (states[name] == State::Unseen) walkFrom(name, states);
-    }
-  }
-
- private:
-  enum class State { Unseen, OnPath, Done };
-  using Path = std::vector<std::pair<std::string, std::size_t>>;  // entity, index of its next link
-  struct Entity {
-    const GirDocument* doc = nullptr;
-    pugi::xml_node node;
-    std::vector<std::string> links;
-  };
-
-  static void collectLinks(pugi::xml_node node, const std::string& prefix, std::vector<std::string>& links) {
-    auto link = [&](std::string_view name) {
-      if (name.empty()) return;
-      if (name.find('.') != std::string_view::npos) {
-        links.emplace_back(name);
-      } else if (fundamentalTypes.count(name) == 0) {
-        links.push_back(prefix + std::string(name));
-      }
-    };
-    if (std::string_view(node.name()) == "alias") {
-      for (pugi::xpath_node type : node.select_nodes(".//type | .//array")) link(type.node().attribute("name").value());
-      return;
-    }
-    link(node.attribute("parent").value());
-    for (pugi::xml_node child : node.children()) {
-      const std::string_view tag = child.name();
-      if (tag == "implements" || tag == "prerequisite") link(child.attribute("name").value());
-    }
-  }
-
-  // A depth-first walk with its own stack: the chain of entities may be as
-  // long as the files are.
-  void walkFrom(const std::string& start, std::map<std::string, State>& states) const {
-    Path path = {{start, 0}};
-    states[start] = State::OnPath;
-    while (!path.empty()) {
-      auto& [name, next] = path.back();
-      const std::vector<std::string>& links = entities_.at(name).links;
-      if (next == links.size()) {
-        states[name] = State::Done;
-        path.pop_back();
-        continue;
-      }
-      const std::string& target = links[next++];
-      if (entities_.count(target) == 0) continue;
-      State& state = states[target];
-      if (state == State::OnPath) fail(target, path);
-      if (state == State::Unseen) {
-        state = State::OnPath;
-        path.emplace_back(target, 0);
-      }
-    }
-  }
-
-  [[noreturn]] void fail(const std::string& target, const Path& path) const {
-    std::string chain;
-    bool inLoop = false;
-    for (const auto& step : path) {
-      inLoop = inLoop || step.first == target;
-      if (inLoop) chain += step.first + " -> ";
-    }
-    const Entity& entity = entities_.at(target);
-    throw InputError(entity.doc->placeOf(entity.node),
-                     std::string(entity.node.name()) + " '" + entity.node.attribute("name").value() +
-                         "' leads back to itself through parents, interfaces, prerequisites or alias targets: " +
-                         chain + target);
-  }
-
-  std::map<std::string, Entity> entities_;
 };
 
 // The file an <include> names: "Gdk-3.0".
@@ -751,7 +611,6 @@ void checkReferences(const std::vector<std::unique_ptr<GirDocument>>& documents)
   }
   const auto defined = definedTypes(documents);
   for (const auto& doc : documents) ReferenceCheck(*doc, defined).walk(doc->ns());
-  CycleCheck(documents).run();
 }
 
 }  // namespace LumoGen

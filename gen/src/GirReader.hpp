@@ -19,10 +19,8 @@ std::vector<std::unique_ptr<GirDocument>> loadWithIncludes(const std::string& gi
 
 // Stops with the place of the first fault the model could not be built on:
 // a namespace or a name within one defined twice, a type name that cannot
-// be a file name, a parent class, interface, prerequisite or type that none
-// of the documents defines (GIR's fundamental types need no definition), a
-// parent, interface or prerequisite of the wrong kind, or a class, interface
-// or alias that leads back to itself.
+// be a file name, or a type that none of the documents defines (GIR's
+// fundamental types need no definition). Model::link checks the rest.
 void checkReferences(const std::vector<std::unique_ptr<GirDocument>>& documents);
 
 }  // namespace LumoGen

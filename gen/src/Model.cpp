@@ -51,7 +51,7 @@ std::optional<EntityRef> Model::lookup(const std::string& qualifiedName) const {
 const TypeRef& Model::resolveAlias(const TypeRef& type) const {
   const TypeRef* current = &type;
   for (int depth = 0; depth < 8; ++depth) {
-    auto entity = lookup(current->name);
+    const EntityRef* entity = current->entity();
     if (!entity || entity->kind != EntityRef::Kind::Alias) break;
     current = &entity->alias().target;
   }
@@ -60,36 +60,32 @@ const TypeRef& Model::resolveAlias(const TypeRef& type) const {
 
 std::vector<std::string> Model::ancestors(const std::string& qualifiedClass) const {
   std::vector<std::string> chain;
-  std::string current = qualifiedClass;
-  while (true) {
-    auto entity = lookup(current);
-    if (!entity || entity->kind != EntityRef::Kind::Class) break;
-    const std::string& parent = entity->object().parent;
-    if (parent.empty() || std::find(chain.begin(), chain.end(), parent) != chain.end()) break;
-    chain.push_back(parent);
-    current = parent;
+  auto entity = lookup(qualifiedClass);
+  if (!entity || entity->kind != EntityRef::Kind::Class) return chain;
+  for (const ObjectType* o = &entity->object(); o->parentType; o = o->parentType) {
+    if (std::find(chain.begin(), chain.end(), o->parent) != chain.end()) break;
+    chain.push_back(o->parent);
   }
   return chain;
 }
 
 std::vector<std::string> Model::allInterfaces(const std::string& qualifiedClass) const {
   std::vector<std::string> result;
+  auto entity = lookup(qualifiedClass);
+  if (!entity || (entity->kind != EntityRef::Kind::Class && entity->kind != EntityRef::Kind::Interface)) return result;
   std::set<std::string> seen;
-  std::function<void(const std::string&)> addInterface = [&](const std::string& name) {
+  std::function<void(const std::string&, const ObjectType&)> addInterface = [&](const std::string& name,
+                                                                                const ObjectType& iface) {
     if (!seen.insert(name).second) return;
     result.push_back(name);
-    if (auto entity = lookup(name); entity && entity->kind == EntityRef::Kind::Interface) {
-      for (const std::string& prerequisite : entity->object().prerequisites) {
-        if (auto p = lookup(prerequisite); p && p->kind == EntityRef::Kind::Interface) addInterface(prerequisite);
-      }
+    for (std::size_t i = 0; i < iface.prerequisites.size(); ++i) {
+      if (iface.prerequisiteTypes[i]->isInterface) addInterface(iface.prerequisites[i], *iface.prerequisiteTypes[i]);
     }
   };
-  std::vector<std::string> chain = {qualifiedClass};
-  for (const std::string& ancestor : ancestors(qualifiedClass)) chain.push_back(ancestor);
-  for (const std::string& cls : chain) {
-    auto entity = lookup(cls);
-    if (!entity) continue;
-    for (const std::string& iface : entity->object().implements) addInterface(iface);
+  std::set<const ObjectType*> visited;
+  for (const ObjectType* o = &entity->object(); o && visited.insert(o).second; o = o->parentType) {
+    for (std::size_t i = 0; i < o->implements.size(); ++i) addInterface(o->implements[i], *o->interfaceTypes[i]);
+    if (o->isInterface) break;
   }
   return result;
 }

@@ -7,11 +7,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Diagnostics.hpp"
 
 namespace LumoGen {
+
+struct EntityRef;
 
 enum class Direction { In, Out, InOut };
 enum class Transfer { None, Container, Full };
@@ -34,6 +37,13 @@ struct TypeRef {
   bool isNone() const { return kind == Kind::Named && name == "none"; }
   bool isArray() const { return kind == Kind::Array; }
   const TypeRef& element() const { return elements.at(0); }
+  // The entity the name stands for, once the model is linked; null for the
+  // fundamental types and for the name of a field's own callback.
+  const EntityRef* entity() const { return entity_; }
+
+ private:
+  friend class Model;
+  const EntityRef* entity_ = nullptr;
 };
 
 struct Parameter {
@@ -164,6 +174,13 @@ struct Record {
   int line = 0;
 };
 
+// Where a class or an interface names another type, as the GIR writes the
+// name: the model's checks quote it so.
+struct TypeMention {
+  std::string written;
+  Place place;
+};
+
 // A class or an interface.
 struct ObjectType {
   bool isInterface = false;
@@ -187,12 +204,23 @@ struct ObjectType {
   std::vector<Field> fields;
   std::string doc;
   int line = 0;
+  Place place;
+  TypeMention parentMention;
+  std::vector<TypeMention> implementsMentions;     // one for each of `implements`
+  std::vector<TypeMention> prerequisiteMentions;  // one for each of `prerequisites`
+  // Set when the model is linked: the parent class (null for a root, and
+  // for an interface unless its parent names a class or an interface), and
+  // the interfaces and prerequisites, one for each of the names above.
+  const ObjectType* parentType = nullptr;
+  std::vector<const ObjectType*> interfaceTypes;
+  std::vector<const ObjectType*> prerequisiteTypes;
 };
 
 struct Alias {
   std::string name;
   std::string cType;
   TypeRef target;
+  Place place;
 };
 
 struct Namespace {
@@ -215,6 +243,10 @@ struct Namespace {
   std::vector<Callable> functions;
   std::vector<std::string> functionMacros;  // C preprocessor macros: nothing to call
 };
+
+// GIR's basic types ("utf8", "gint", "GType"): no file defines them, and
+// types name them unqualified.
+bool isFundamentalType(std::string_view name);
 
 // What a qualified name refers to.
 struct EntityRef {
@@ -241,8 +273,15 @@ class Model {
 
   // Builds the name index; call once all namespaces are read.
   void index();
+  // Links every type reference to the entity it names, and each class and
+  // interface to its parent, interfaces and prerequisites; stops at the
+  // first reference of the wrong kind and at a chain of them that loops.
+  // Call once, after index(): the namespaces must not change afterwards.
+  void link();
   // "Gtk.Widget" -> the class; empty for fundamentals and unknown names.
   std::optional<EntityRef> lookup(const std::string& qualifiedName) const;
+  // A type of the given name, linked as a reference the GIR wrote would be.
+  TypeRef typeNamed(const std::string& name) const;
   // Follows aliases to the type they stand for.
   const TypeRef& resolveAlias(const TypeRef& type) const;
 
@@ -253,6 +292,9 @@ class Model {
   std::vector<std::string> allInterfaces(const std::string& qualifiedClass) const;
 
  private:
+  const EntityRef* linkOf(const std::string& name) const;
+  void linkType(TypeRef& type) const;
+
   std::map<std::string, EntityRef> index_;
 };
 

@@ -96,6 +96,7 @@ int run(const Options& options) {
     model.namespaces[ns->name] = std::move(ns);
   }
   model.index();
+  model.link();
 
   Output output;
   const Namespace& gtk = model.main();

@@ -23,6 +23,7 @@ inline const LumoGen::Model& gtkModel() {
       m.namespaces[ns->name] = std::move(ns);
     }
     m.index();
+    m.link();
     return m;
   }();
   return model;
