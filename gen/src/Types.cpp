@@ -93,10 +93,9 @@ namespace {
 
 void collectWrapped(const Model& model, const TypeRef& type, std::set<std::string>& names) {
   const TypeRef& resolved = type.kind == TypeRef::Kind::Named ? model.resolveAlias(type) : type;
-  if (resolved.kind == TypeRef::Kind::Named && !resolved.name.empty()) {
-    if (auto entity = model.lookup(resolved.name);
-        entity && (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Interface ||
-                   entity->kind == EntityRef::Kind::Record)) {
+  if (const EntityRef* entity = resolved.entity(); resolved.kind == TypeRef::Kind::Named && entity) {
+    if (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Interface ||
+        entity->kind == EntityRef::Kind::Record) {
       names.insert(resolved.name);
     }
   }
@@ -143,35 +142,45 @@ class SiblingCollector {
   }
 
  private:
-  void name(const std::string& qualified) {
-    if (qualified.empty() || namespaceOf(qualified).empty() || namespaceOf(qualified) == model_.primary) {
-      if (!qualified.empty()) closeOver(qualified);
-      return;
-    }
-    auto entity = model_.lookup(qualified);
-    if (!entity) return;
-    if (entity->kind == EntityRef::Kind::Alias) {
-      type(entity->alias().target);
-      return;
-    }
-    if (!used_.insert(qualified).second) return;
-    closeOver(qualified);
+  bool sibling(const std::string& qualified) const {
+    const std::string ns = namespaceOf(qualified);
+    return !ns.empty() && ns != model_.primary;
   }
 
-  // Parents and interfaces of a class, prerequisites of an interface.
-  void closeOver(const std::string& qualified) {
-    auto entity = model_.lookup(qualified);
+  // An entity a type names: one of a sibling namespace is used, unless it
+  // is an alias, which stands for its target.
+  void named(const std::string& qualified, const EntityRef* entity) {
     if (!entity) return;
-    if (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Interface) {
-      const ObjectType& o = entity->object();
-      name(o.parent);
-      for (const std::string& i : o.implements) name(i);
-      for (const std::string& p : o.prerequisites) name(p);
+    if (sibling(qualified)) {
+      if (entity->kind == EntityRef::Kind::Alias) {
+        type(entity->alias().target);
+        return;
+      }
+      used_.insert(qualified);
     }
+    if (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Interface) {
+      closeOver(entity->object());
+    }
+  }
+
+  // A parent, an interface or a prerequisite.
+  void linked(const std::string& qualified, const ObjectType* o) {
+    if (!o) return;
+    if (sibling(qualified)) used_.insert(qualified);
+    closeOver(*o);
+  }
+
+  // Parents and interfaces of a class, prerequisites of an interface; each
+  // class and interface once, however often it is named.
+  void closeOver(const ObjectType& o) {
+    if (!closed_.insert(&o).second) return;
+    linked(o.parent, o.parentType);
+    for (std::size_t i = 0; i < o.implements.size(); ++i) linked(o.implements[i], o.interfaceTypes[i]);
+    for (std::size_t i = 0; i < o.prerequisites.size(); ++i) linked(o.prerequisites[i], o.prerequisiteTypes[i]);
   }
 
   void type(const TypeRef& t) {
-    if (t.kind == TypeRef::Kind::Named) name(t.name);
+    if (t.kind == TypeRef::Kind::Named) named(t.name, t.entity());
     for (const TypeRef& e : t.elements) type(e);
   }
 
@@ -189,9 +198,7 @@ class SiblingCollector {
   }
 
   void object(const ObjectType& o) {
-    name(o.parent);
-    for (const std::string& i : o.implements) name(i);
-    for (const std::string& p : o.prerequisites) name(p);
+    closeOver(o);
     callables(o.constructors);
     callables(o.methods);
     callables(o.functions);
@@ -203,6 +210,7 @@ class SiblingCollector {
 
   const Model& model_;
   std::set<std::string> used_;
+  std::set<const ObjectType*> closed_;
 };
 
 }  // namespace
@@ -362,18 +370,20 @@ std::vector<std::string> parentTypes(const Model& model, const std::string& qual
     return result;
   }
   if (entity->kind != EntityRef::Kind::Interface) return result;
-  std::function<void(const std::string&)> prerequisite = [&](const std::string& name) {
-    auto p = model.lookup(name);
-    if (!p) return;
-    add(name);
-    if (p->kind == EntityRef::Kind::Class) {
-      for (const std::string& a : model.ancestors(name)) add(a);
-      for (const std::string& i : model.allInterfaces(name)) add(i);
-    } else if (p->kind == EntityRef::Kind::Interface) {
-      for (const std::string& q : p->object().prerequisites) prerequisite(q);
+  // Prerequisites are classes and interfaces, linked so when the model was built.
+  std::function<void(const ObjectType&)> prerequisitesOf = [&](const ObjectType& o) {
+    for (std::size_t i = 0; i < o.prerequisites.size(); ++i) {
+      const std::string& name = o.prerequisites[i];
+      add(name);
+      if (!o.prerequisiteTypes[i]->isInterface) {
+        for (const std::string& a : model.ancestors(name)) add(a);
+        for (const std::string& n : model.allInterfaces(name)) add(n);
+      } else {
+        prerequisitesOf(*o.prerequisiteTypes[i]);
+      }
     }
   };
-  for (const std::string& q : entity->object().prerequisites) prerequisite(q);
+  prerequisitesOf(entity->object());
   if (holdingOf(model, qualifiedName) == Holding::Interface) add("GObject.Object");
   return result;
 }
