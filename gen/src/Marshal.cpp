@@ -47,6 +47,7 @@ struct Shape {
   Kind kind = Kind::Unsupported;
   std::string cpp;        // the C++ value type
   std::string qualified;  // the entity of enumerations, objects and records
+  const EntityRef* entity = nullptr;  // that entity, when the shape is of a type the GIR writes
   Types::Holding holding = Types::Holding::Unbound;
   const Types::RuntimeWrapper* runtime = nullptr;
   std::string reason;
@@ -261,7 +262,7 @@ class Binder {
   // A parameter of a callback type whose handlers take user data: the
   // binding fills the user data (and destroy notify) arguments itself.
   bool callbackWithUserData(const TypeRef& t) const {
-    auto entity = model_.lookup(t.name);
+    const EntityRef* entity = t.entity();
     if (!entity || entity->kind != EntityRef::Kind::Callback) return false;
     for (const Parameter& p : entity->callback().parameters) {
       if (p.closure >= 0) return true;
@@ -325,16 +326,18 @@ class Binder {
       s.kind = Kind::Runtime;
       s.cpp = wrapper->cpp;
       s.qualified = t.name;
+      s.entity = t.entity();
       s.runtime = wrapper;
       headers_.insert(wrapper->header);
       return s;
     }
-    auto entity = model_.lookup(t.name);
+    const EntityRef* entity = t.entity();
     if (!entity) {
       s.reason = "the type '" + t.name + "'";
       return s;
     }
     s.qualified = t.name;
+    s.entity = entity;
     s.cpp = Types::cppName(t.name);
     switch (entity->kind) {
       case EntityRef::Kind::Enumeration: s.kind = Kind::Enum; break;
@@ -800,7 +803,7 @@ class Binder {
       return;
     }
     // The wrapper owns the record from the start, so every path frees it.
-    if (const std::string make = ownAllocation(s.qualified); !make.empty()) {
+    if (const std::string make = ownAllocation(s.entity); !make.empty()) {
       statements_.push_back("const " + s.cpp + " " + wrapper + " = Lumo::Base::wrapBoxed<" + s.cpp + ">(::" + make +
                             "());");
     } else if (s.holding == Types::Holding::Boxed) {
@@ -821,8 +824,7 @@ class Binder {
   // The constructor of a reference-counted record (one with a ref method)
   // that takes no arguments: a zero-filled block would hold a count of 0,
   // so such a record is made by its own allocation. Empty for other records.
-  std::string ownAllocation(const std::string& qualified) const {
-    auto entity = model_.lookup(qualified);
+  static std::string ownAllocation(const EntityRef* entity) {
     if (!entity || entity->kind != EntityRef::Kind::Record) return "";
     const Record& record = entity->record();
     const auto isRef = [](const Callable& m) { return m.name == "ref" && m.parameters.empty(); };

@@ -40,7 +40,7 @@ std::optional<ValueKind> kindOf(const Model& model, const TypeRef& raw, const Ma
   // GLib's value types the runtime wraps itself.
   if (t.name == "GLib.Variant") return ValueKind{"Variant", "Lumo::Base::GVariant", "", true};
   if (t.name == "GObject.Closure") return ValueKind{"Closure", "Lumo::Base::GClosure", "", true};
-  auto entity = model.lookup(t.name);
+  const EntityRef* entity = t.entity();
   if (!entity || !available(t.name)) return std::nullopt;
   const std::string cpp = Types::cppName(t.name);
   switch (entity->kind) {

@@ -55,9 +55,9 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     // Enumerations and flags the handler type names.
     for (const Parameter& p : signal.parameters) {
       const TypeRef& t = model.resolveAlias(p.type);
-      if (model.lookup(t.name)) unit.useType(t.name);
+      if (t.entity()) unit.useType(t.name);
     }
-    if (const TypeRef& r = model.resolveAlias(signal.result.type); model.lookup(r.name)) unit.useType(r.name);
+    if (const TypeRef& r = model.resolveAlias(signal.result.type); r.entity()) unit.useType(r.name);
     unit.includeInSource("Lumo/Base/Runtime.hpp");
 
     const std::string S = Naming::upperCamel(signal.name);

@@ -65,7 +65,7 @@ bool keptByGtk(const std::string& recordType) {
 // A record or object structure embedded in, or pointed to by, the field.
 std::optional<Access> recordAccess(const Availability& available, const std::string& member, const TypeRef& type,
                                    bool embedded, UnitText& text) {
-  auto entity = available.model().lookup(type.name);
+  const EntityRef* entity = type.entity();
   if (!entity) return std::nullopt;
   const std::string wrapper = Types::cppName(type.name);
   const bool ownRecord = available.record(type.name) != nullptr;
@@ -152,7 +152,7 @@ std::optional<Access> callbackAccess(const Availability& available, const std::s
 
 std::optional<Access> valueTypeAccess(const Availability& available, const std::string& member, const TypeRef& type,
                                       UnitText& text) {
-  auto entity = available.model().lookup(type.name);
+  const EntityRef* entity = type.entity();
   const std::string header = available.headerOf(type.name);
   if (header.empty()) return std::nullopt;
   text.headerIncludes.insert(header);
@@ -237,7 +237,7 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
     a.getBody = "return Lumo::Base::newPtr<" + a.getType + ">(p->" + m + ");";
     return a;
   }
-  auto entity = available.model().lookup(name);
+  const EntityRef* entity = type.entity();
   if (!entity) return std::nullopt;
   if (entity->kind == EntityRef::Kind::Callback) {
     return callbackAccess(available, m, entity->callback(), Naming::cppNamespace(Types::namespaceOf(name)),
