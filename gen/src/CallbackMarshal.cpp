@@ -134,7 +134,7 @@ char letterOf(const Model& model, const Parameter& p, bool isResult = false) {
   if (t.name == "gboolean" || t.name == "gint" || t.name == "gunichar") return 'W';
   if (t.name == "guint" || t.name == "gsize" || t.name == "GType") return 'w';
   if (t.name == "gdouble" && !isResult) return 'd';
-  if (auto e = model.lookup(t.name)) {
+  if (const EntityRef* e = t.entity()) {
     if (e->kind == EntityRef::Kind::Enumeration || e->kind == EntityRef::Kind::Bitfield) return 'w';
   }
   return 'p';
@@ -277,7 +277,7 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
       v.nullable = true;
     } else if (e.kind == Kind::LentRecord || e.kind == Kind::CopiedRecord) {
       v.cppType = "std::vector<" + e.cppType + ">";
-      auto record = model.lookup(type.element().name);
+      const EntityRef* record = type.element().entity();
       v.pointerElements = record && record->record().disguised;
       v.cType = v.pointerElements ? e.cType + "*" : std::string(isConst(given.cType) ? "const " : "") + "::" + e.cStruct + "*";
     } else {
@@ -341,7 +341,7 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
     v.nullable = false;  // NULL is the empty list
     return v;
   }
-  auto entity = model.lookup(type.name);
+  const EntityRef* entity = type.entity();
   if (!entity) return "the type " + type.name + " is unknown";
   switch (entity->kind) {
     case EntityRef::Kind::Enumeration:
@@ -1356,10 +1356,9 @@ std::string cellEntrySymbol(const std::string& namespaceName, const std::string&
   return "lumo_gtk_" + unit + "_run_" + typeName;
 }
 
-std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, const Callable& operation,
-                                                           const Parameter& parameter, const std::string& name,
-                                                           const std::string& instance) {
-  auto entity = model.lookup(parameter.type.name);
+std::variant<ForwardCallback, std::string> forwardCallback(const Callable& operation, const Parameter& parameter,
+                                                           const std::string& name, const std::string& instance) {
+  const EntityRef* entity = parameter.type.entity();
   if (!entity || entity->kind != EntityRef::Kind::Callback) return parameter.name + " is not of a callback type";
   const Callable& type = entity->callback();
   bool hasUserData = false;

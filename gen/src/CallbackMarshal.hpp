@@ -183,9 +183,8 @@ std::string cellEntrySymbol(const std::string& namespaceName, const std::string&
 // `name` is the C++ parameter's name; `instance` the C expression of the
 // operation's instance (used where the pointer is kept on it). An error says
 // why the parameter cannot be passed.
-std::variant<ForwardCallback, std::string> forwardCallback(const Model& model, const Callable& operation,
-                                                           const Parameter& parameter, const std::string& name,
-                                                           const std::string& instance);
+std::variant<ForwardCallback, std::string> forwardCallback(const Callable& operation, const Parameter& parameter,
+                                                           const std::string& name, const std::string& instance);
 
 // The C++ value type of one GIR type as a handler sees it, or an error.
 std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef& type, bool nullable,

@@ -536,7 +536,7 @@ class Binder {
   // A handler for GTK: its pointer, user data and destroy notify as the
   // parameter's scope says.
   void inCallback(const Parameter& p) {
-    auto forward = CallbackMarshal::forwardCallback(model_, c_, p, argument(p), selfPointer_);
+    auto forward = CallbackMarshal::forwardCallback(c_, p, argument(p), selfPointer_);
     if (auto* why = std::get_if<std::string>(&forward)) {
       fail(*why);
       return;

@@ -62,7 +62,7 @@ TEST(ForwardCallback, TheHandlerLivesAsLongAsGtkUsesIt) {
       if (candidate.name == c.parameter) p = &candidate;
     }
     ASSERT_NE(p, nullptr);
-    auto forward = CallbackMarshal::forwardCallback(gtkModel(), m, *p, "handler", "cInstance");
+    auto forward = CallbackMarshal::forwardCallback(m, *p, "handler", "cInstance");
     ASSERT_TRUE(std::holds_alternative<CallbackMarshal::ForwardCallback>(forward));
     const auto& f = std::get<CallbackMarshal::ForwardCallback>(forward);
     EXPECT_EQ(f.setup.find("::cell_") != std::string::npos, c.inCell);
@@ -82,7 +82,7 @@ TEST(ForwardCallback, TheHandlerLivesAsLongAsGtkUsesIt) {
 TEST(ForwardCallback, AnOptionalHandlerIsOptionalInCpp) {
   const Callable& m = method("gtk_tree_view_set_search_equal_func");
   const Parameter& p = m.parameters.at(0);
-  auto forward = CallbackMarshal::forwardCallback(gtkModel(), m, p, "handler", "cInstance");
+  auto forward = CallbackMarshal::forwardCallback(m, p, "handler", "cInstance");
   ASSERT_TRUE(std::holds_alternative<CallbackMarshal::ForwardCallback>(forward));
   const auto& f = std::get<CallbackMarshal::ForwardCallback>(forward);
   EXPECT_EQ(f.parameterType.find("std::optional<") == 0, p.nullable);

@@ -42,7 +42,7 @@ TEST(SignatureLetters, SignalsCarryTheLettersOfTheirCArguments) {
     const Callable* callable = signalOf(model, signal.first, signal.second);
     ASSERT_NE(callable, nullptr);
     const std::string owner = "Gtk." + signal.first;
-    const Callable emitted = Signals::asCallback(*callable, owner, Types::cTypeOf(model, owner));
+    const Callable emitted = Signals::asCallback(model, *callable, owner, Types::cTypeOf(model, owner));
     const auto analysis = CallbackMarshal::analyse(model, emitted, [](const std::string&) { return true; });
     ASSERT_TRUE(analysis) << analysis.error;
     EXPECT_EQ(analysis->letters(), letters);

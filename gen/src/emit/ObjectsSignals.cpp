@@ -11,18 +11,18 @@
 
 namespace LumoGen::Signals {
 
-Callable asCallback(const Callable& signal, const std::string& owner, const std::string& cType) {
+Callable asCallback(const Model& model, const Callable& signal, const std::string& owner, const std::string& cType) {
   Callable c = signal;
   c.kind = Callable::Kind::Callback;
   Parameter self;
   self.name = "self";
-  self.type.name = owner;
+  self.type = model.typeNamed(owner);
   self.type.cType = cType + "*";
   self.isInstance = true;
   c.instance = self;
   Parameter data;
   data.name = "user_data";
-  data.type.name = "gpointer";
+  data.type = model.typeNamed("gpointer");
   data.type.cType = "gpointer";
   data.closure = static_cast<int>(c.parameters.size());
   c.parameters.push_back(data);
@@ -41,7 +41,7 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
       leaveOut(entity, "not introspectable");
       continue;
     }
-    const Callable callback = asCallback(signal, qualifiedName, cType);
+    const Callable callback = asCallback(model, signal, qualifiedName, cType);
     const CallbackMarshal::Analysis analysis = CallbackMarshal::analyse(model, callback, available);
     if (!analysis || !analysis->marshallerSupported) {
       leaveOut(entity, analysis ? "its marshaller cannot be generated" : analysis.error);

@@ -17,7 +17,7 @@ namespace LumoGen::Signals {
 
 // The signal as the C function GTK calls: the emitter first (of the qualified
 // type `owner`, C type `cType`), then the signal's arguments, then the user data.
-Callable asCallback(const Callable& signal, const std::string& owner, const std::string& cType);
+Callable asCallback(const Model& model, const Callable& signal, const std::string& owner, const std::string& cType);
 
 void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
           const CallbackMarshal::Available& available, Glue::UnitText& unit);
