@@ -1,6 +1,5 @@
 #include "Model.hpp"
 
-#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -58,34 +57,31 @@ const TypeRef& Model::resolveAlias(const TypeRef& type) const {
   return *current;
 }
 
-std::vector<std::string> Model::ancestors(const std::string& qualifiedClass) const {
-  std::vector<std::string> chain;
-  auto entity = lookup(qualifiedClass);
-  if (!entity || entity->kind != EntityRef::Kind::Class) return chain;
-  for (const ObjectType* o = &entity->object(); o->parentType; o = o->parentType) {
-    if (std::find(chain.begin(), chain.end(), o->parent) != chain.end()) break;
-    chain.push_back(o->parent);
+std::vector<ObjectLink> Model::ancestors(const ObjectType& cls) const {
+  std::vector<ObjectLink> chain;
+  if (cls.isInterface) return chain;
+  std::set<const ObjectType*> seen = {&cls};
+  for (const ObjectType* o = &cls; o->parentType && seen.insert(o->parentType).second; o = o->parentType) {
+    chain.push_back({o->parent, o->parentType});
   }
   return chain;
 }
 
-std::vector<std::string> Model::allInterfaces(const std::string& qualifiedClass) const {
-  std::vector<std::string> result;
-  auto entity = lookup(qualifiedClass);
-  if (!entity || (entity->kind != EntityRef::Kind::Class && entity->kind != EntityRef::Kind::Interface)) return result;
-  std::set<std::string> seen;
+std::vector<ObjectLink> Model::allInterfaces(const ObjectType& cls) const {
+  std::vector<ObjectLink> result;
+  std::set<const ObjectType*> seen;
   std::function<void(const std::string&, const ObjectType&)> addInterface = [&](const std::string& name,
                                                                                 const ObjectType& iface) {
-    if (!seen.insert(name).second) return;
-    result.push_back(name);
+    if (!seen.insert(&iface).second) return;
+    result.push_back({name, &iface});
     for (std::size_t i = 0; i < iface.prerequisites.size(); ++i) {
       if (iface.prerequisiteTypes[i]->isInterface) addInterface(iface.prerequisites[i], *iface.prerequisiteTypes[i]);
     }
   };
-  std::set<const ObjectType*> visited;
-  for (const ObjectType* o = &entity->object(); o && visited.insert(o).second; o = o->parentType) {
+  std::vector<const ObjectType*> chain = {&cls};
+  for (const ObjectLink& ancestor : ancestors(cls)) chain.push_back(ancestor.type);
+  for (const ObjectType* o : chain) {
     for (std::size_t i = 0; i < o->implements.size(); ++i) addInterface(o->implements[i], *o->interfaceTypes[i]);
-    if (o->isInterface) break;
   }
   return result;
 }

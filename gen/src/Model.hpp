@@ -262,6 +262,13 @@ struct EntityRef {
   const Alias& alias() const { return *static_cast<const Alias*>(entity); }
 };
 
+// A class or an interface a walk over the links meets: its qualified name
+// and itself (null only for a name from outside the model that it lacks).
+struct ObjectLink {
+  std::string name;
+  const ObjectType* type = nullptr;
+};
+
 class Model {
  public:
   // Namespaces by name; the first one added is the one being bound.
@@ -285,11 +292,11 @@ class Model {
   // Follows aliases to the type they stand for.
   const TypeRef& resolveAlias(const TypeRef& type) const;
 
-  // The parent chain of a class, nearest first, qualified names.
-  std::vector<std::string> ancestors(const std::string& qualifiedClass) const;
+  // The parent chain of a class, nearest first; empty for an interface.
+  std::vector<ObjectLink> ancestors(const ObjectType& cls) const;
   // Every interface a class implements, including its ancestors' and the
   // interfaces' prerequisites, in first-seen order.
-  std::vector<std::string> allInterfaces(const std::string& qualifiedClass) const;
+  std::vector<ObjectLink> allInterfaces(const ObjectType& cls) const;
 
  private:
   const EntityRef* linkOf(const std::string& name) const;

@@ -356,35 +356,44 @@ std::string cppForwardDeclaration(const Model& model, const std::string& qualifi
          familyFolder(*family) + " { class " + Naming::typeName(entityOf(qualifiedName)) + "; } }";
 }
 
-std::vector<std::string> parentTypes(const Model& model, const std::string& qualifiedName) {
-  std::vector<std::string> result;
+std::vector<ObjectLink> parentTypes(const Model& model, const std::string& qualifiedName) {
+  std::vector<ObjectLink> result;
   std::set<std::string> seen = {qualifiedName};
-  auto add = [&](const std::string& name) {
-    if (seen.insert(name).second) result.push_back(name);
+  auto add = [&](const ObjectLink& link) {
+    if (seen.insert(link.name).second) result.push_back(link);
+  };
+  auto addAncestry = [&](const ObjectType& cls) {
+    for (const ObjectLink& a : model.ancestors(cls)) add(a);
+    for (const ObjectLink& i : model.allInterfaces(cls)) add(i);
   };
   auto entity = model.lookup(qualifiedName);
   if (!entity) return result;
   if (entity->kind == EntityRef::Kind::Class) {
-    for (const std::string& a : model.ancestors(qualifiedName)) add(a);
-    for (const std::string& i : model.allInterfaces(qualifiedName)) add(i);
+    addAncestry(entity->object());
     return result;
   }
   if (entity->kind != EntityRef::Kind::Interface) return result;
   // Prerequisites are classes and interfaces, linked so when the model was built.
   std::function<void(const ObjectType&)> prerequisitesOf = [&](const ObjectType& o) {
     for (std::size_t i = 0; i < o.prerequisites.size(); ++i) {
-      const std::string& name = o.prerequisites[i];
-      add(name);
-      if (!o.prerequisiteTypes[i]->isInterface) {
-        for (const std::string& a : model.ancestors(name)) add(a);
-        for (const std::string& n : model.allInterfaces(name)) add(n);
+      const ObjectType& prerequisite = *o.prerequisiteTypes[i];
+      add({o.prerequisites[i], &prerequisite});
+      if (prerequisite.isInterface) {
+        prerequisitesOf(prerequisite);
       } else {
-        prerequisitesOf(*o.prerequisiteTypes[i]);
+        addAncestry(prerequisite);
       }
     }
   };
   prerequisitesOf(entity->object());
-  if (holdingOf(model, qualifiedName) == Holding::Interface) add("GObject.Object");
+  if (holdingOf(model, qualifiedName) == Holding::Interface) {
+    // Every interface of GObjects converts to the one class they all descend from.
+    const std::string root = "GObject.Object";
+    auto object = model.lookup(root);
+    const bool isObject =
+        object && (object->kind == EntityRef::Kind::Class || object->kind == EntityRef::Kind::Interface);
+    add({root, isObject ? &object->object() : nullptr});
+  }
   return result;
 }
 

@@ -113,6 +113,6 @@ std::string cppForwardDeclaration(const Model& model, const std::string& qualifi
 // first, then every interface (with their prerequisites); for an interface its
 // prerequisites with their own ancestry, and GObject.Object for every
 // interface of GObjects.
-std::vector<std::string> parentTypes(const Model& model, const std::string& qualifiedName);
+std::vector<ObjectLink> parentTypes(const Model& model, const std::string& qualifiedName);
 
 }  // namespace LumoGen::Types

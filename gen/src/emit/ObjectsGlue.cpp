@@ -185,9 +185,10 @@ std::string kindOf(Types::Holding holding) {
   }
 }
 
-std::string typeList(const Model& model, const std::vector<std::string>& names, UnitText& unit) {
+std::string typeList(const Model& model, const std::vector<ObjectLink>& types, UnitText& unit) {
   std::string list;
-  for (const std::string& name : names) {
+  for (const ObjectLink& type : types) {
+    const std::string& name = type.name;
     if (Types::holdingOf(model, name) == Types::Holding::Unbound) continue;
     unit.useTypeInWrapper(name);
     if (!list.empty()) list += ", ";
@@ -211,13 +212,13 @@ void objectWrapper(const Model& model, const ObjectType& type, const std::string
     unit.includeInHeader(Types::headerOf(model, type.parent));
   }
   unit.cForward(Types::cForwardDeclaration(model, qualifiedName));
-  const std::vector<std::string> parents = Types::parentTypes(model, qualifiedName);
+  const std::vector<ObjectLink> parents = Types::parentTypes(model, qualifiedName);
   // The interfaces' wrappers must be complete for the implicit conversions.
-  for (const std::string& parent : parents) {
-    if (parent != type.parent && Types::holdingOf(model, parent) != Types::Holding::Unbound &&
-        model.lookup(parent)->kind == EntityRef::Kind::Interface && !type.isInterface) {
-      unit.includeInWrapper(Types::wrapperHeaderOf(model, parent));
-      unit.includeInHeader(Types::headerOf(model, parent));
+  for (const ObjectLink& parent : parents) {
+    if (parent.name != type.parent && Types::holdingOf(model, parent.name) != Types::Holding::Unbound &&
+        parent.type && parent.type->isInterface && !type.isInterface) {
+      unit.includeInWrapper(Types::wrapperHeaderOf(model, parent.name));
+      unit.includeInHeader(Types::headerOf(model, parent.name));
     }
   }
   const std::string list = typeList(model, parents, unit);
@@ -325,8 +326,8 @@ std::set<std::string> prerequisiteClasses(const Model& model) {
   std::set<std::string> classes;
   for (const auto& [nsName, ns] : model.namespaces) {
     for (const ObjectType& i : ns->interfaces) {
-      for (const std::string& p : Types::parentTypes(model, nsName + "." + i.name)) {
-        if (auto e = model.lookup(p); e && e->kind == EntityRef::Kind::Class) classes.insert(p);
+      for (const ObjectLink& p : Types::parentTypes(model, nsName + "." + i.name)) {
+        if (p.type && !p.type->isInterface) classes.insert(p.name);
       }
     }
   }

@@ -16,12 +16,9 @@ namespace {
 // declares (the sibling namespaces' wrappers bind no methods).
 std::vector<std::string> ancestorHeaders(const Model& model, const std::string& qualifiedName) {
   std::vector<std::string> headers;
-  for (const std::string& parent : Types::parentTypes(model, qualifiedName)) {
-    if (Types::namespaceOf(parent) != model.primary) continue;
-    auto entity = model.lookup(parent);
-    if (entity && (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Interface)) {
-      headers.push_back(MethodInfo::headerPath(parent));
-    }
+  for (const ObjectLink& parent : Types::parentTypes(model, qualifiedName)) {
+    if (Types::namespaceOf(parent.name) != model.primary) continue;
+    if (parent.type) headers.push_back(MethodInfo::headerPath(parent.name));
   }
   return headers;
 }
