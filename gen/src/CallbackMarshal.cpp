@@ -346,7 +346,7 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
   switch (entity->kind) {
     case EntityRef::Kind::Enumeration:
     case EntityRef::Kind::Bitfield:
-      if (!available(type.name)) return "the value type " + type.name + " is not generated";
+      if (!available(type.name, *entity)) return "the value type " + type.name + " is not generated";
       v.kind = entity->kind == EntityRef::Kind::Enumeration ? Kind::Enumeration : Kind::Flags;
       v.cType = enumerationWord(entity->enumeration());
       v.cppType = Types::cppName(type.name);
@@ -354,7 +354,7 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
       return v;
     case EntityRef::Kind::Class:
     case EntityRef::Kind::Interface:
-      if (!available(type.name)) return "the wrapper " + type.name + " is not generated";
+      if (!available(type.name, *entity)) return "the wrapper " + type.name + " is not generated";
       if (entity->object().cType.empty()) return "the class " + type.name + " has no C structure";
       v.kind = Kind::Object;
       v.cStruct = entity->object().cType;
@@ -364,7 +364,7 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
     case EntityRef::Kind::Record: {
       const Record& r = entity->record();
       if (r.cType.empty()) return "the record " + type.name + " has no C type";
-      if (!available(type.name)) return "the wrapper " + type.name + " is not generated";
+      if (!available(type.name, *entity)) return "the wrapper " + type.name + " is not generated";
       if (r.disguised) {
         // A pointer typedef (GdkAtom): the wrapper views the pointer itself.
         v.kind = Kind::CopiedRecord;
@@ -384,7 +384,7 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
       bool hasUserData = false;
       for (const Parameter& p : c.parameters) hasUserData = hasUserData || p.closure >= 0;
       if (!hasUserData) return "the callback argument " + type.name + " has no user data";
-      if (!available(type.name)) return "the callback type " + type.name + " is not generated";
+      if (!available(type.name, *entity)) return "the callback type " + type.name + " is not generated";
       const std::string prefix = Naming::cppNamespace(Types::namespaceOf(type.name)) + "::";
       const std::string name = Naming::typeName(Types::entityOf(type.name));
       v.kind = Kind::FunctionPointer;

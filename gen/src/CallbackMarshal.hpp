@@ -34,7 +34,7 @@
 namespace LumoGen::CallbackMarshal {
 
 // Whether the wrapper of an entity ("Gtk.Widget") has been generated.
-using Available = std::function<bool(const std::string& qualifiedName)>;
+using Available = std::function<bool(const std::string& qualifiedName, const EntityRef& entity)>;
 
 // How one C value crosses between C and C++.
 struct ValueKind {

@@ -348,7 +348,7 @@ class Binder {
         s.holding = Types::holdingOf(model_, t.name);
         if (s.holding == Types::Holding::Unbound) {
           s.reason = "the type '" + t.name + "'";
-        } else if (!available_(t.name)) {
+        } else if (!available_(t.name, *entity)) {
           s.reason = "the type '" + t.name + "' (not yet bound)";
         } else {
           s.kind = entity->kind == EntityRef::Kind::Record ? Kind::Record : Kind::Object;
@@ -365,7 +365,7 @@ class Binder {
       default: s.reason = "the type '" + t.name + "'"; break;
     }
     if (s.kind == Kind::Enum || s.kind == Kind::Flags) {
-      if (!available_(t.name)) {
+      if (!available_(t.name, *entity)) {
         s.kind = Kind::Unsupported;
         s.reason = "the type '" + t.name + "' (not yet bound)";
       }

@@ -42,7 +42,7 @@ struct Operation {
 
 // Whether the wrapper of a qualified entity exists in this build (the units
 // of other families are emitted before or after this one).
-using Available = std::function<bool(const std::string& qualifiedName)>;
+using Available = std::function<bool(const std::string& qualifiedName, const EntityRef& entity)>;
 
 struct Bound {
   std::string declaration;  // for the header, ends with ";\n"

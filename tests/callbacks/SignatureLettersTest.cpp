@@ -43,7 +43,8 @@ TEST(SignatureLetters, SignalsCarryTheLettersOfTheirCArguments) {
     ASSERT_NE(callable, nullptr);
     const std::string owner = "Gtk." + signal.first;
     const Callable emitted = Signals::asCallback(model, *callable, owner, Types::cTypeOf(model, owner));
-    const auto analysis = CallbackMarshal::analyse(model, emitted, [](const std::string&) { return true; });
+    const auto everyType = [](const std::string&, const EntityRef&) { return true; };
+    const auto analysis = CallbackMarshal::analyse(model, emitted, everyType);
     ASSERT_TRUE(analysis) << analysis.error;
     EXPECT_EQ(analysis->letters(), letters);
   }

@@ -42,7 +42,7 @@ class CallbacksUnit {
 
   // Adds one type; false (with the reason on stderr) when it cannot be bound yet.
   void add(const std::string& name, const Callable& callable) {
-    auto available = [this](const std::string& qualified) {
+    auto available = [this](const std::string& qualified, const EntityRef&) {
       if (added_.count(qualified)) return true;  // a callback type of this unit, declared earlier
       const std::string header = Types::headerOf(model_, qualified);
       return !header.empty() && headers_.count(header) != 0;

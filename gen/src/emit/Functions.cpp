@@ -29,16 +29,15 @@ Available::Available(const Model& model, const Output& out) : model_(model), out
   for (const std::string& header : Types::runtimeRecordHeaders()) headers_.insert(header);
 }
 
-bool Available::has(const std::string& qualifiedName) const {
+bool Available::has(const std::string& qualifiedName, const EntityRef& entity) const {
   const std::string header = Types::headerOf(model_, qualifiedName);
   if (header.empty() || headers_.count(header) == 0) return false;
   // Value types share one header per namespace; classes and records need a
   // wrapper the binding holds.
-  auto entity = model_.lookup(qualifiedName);
-  if (entity->kind == EntityRef::Kind::Enumeration || entity->kind == EntityRef::Kind::Bitfield) return true;
+  if (entity.kind == EntityRef::Kind::Enumeration || entity.kind == EntityRef::Kind::Bitfield) return true;
   // The callback types share a header too, which leaves out the types it
   // cannot bind yet.
-  if (entity->kind == EntityRef::Kind::Callback) {
+  if (entity.kind == EntityRef::Kind::Callback) {
     const std::string alias = "using " + Naming::typeName(Types::entityOf(qualifiedName)) + " = ";
     for (const Unit& unit : out_.units()) {
       if (unit.headerPath == header) return unit.header.find(alias) != std::string::npos;

@@ -16,7 +16,7 @@ namespace LumoGen::Functions {
 class Available {
  public:
   Available(const Model& model, const Output& out);
-  bool has(const std::string& qualifiedName) const;
+  bool has(const std::string& qualifiedName, const EntityRef& entity) const;
 
  private:
   const Model& model_;

@@ -19,15 +19,13 @@ namespace {
 Marshal::Available availableIn(const Model& model) {
   std::set<std::string> records;
   for (const Records::BoundRecord& r : Records::boundRecords(model.main())) records.insert(r.qualified);
-  return [&model, records](const std::string& qualified) {
-    auto entity = model.lookup(qualified);
-    if (!entity) return false;
-    if (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Record) {
+  return [&model, records](const std::string& qualified, const EntityRef& entity) {
+    if (entity.kind == EntityRef::Kind::Class || entity.kind == EntityRef::Kind::Record) {
       if (Types::holdingOf(model, qualified) == Types::Holding::Unbound) return false;
     }
     if (Types::namespaceOf(qualified) != model.primary) return true;
-    if (entity->kind == EntityRef::Kind::Record) return records.count(qualified) != 0;
-    return entity->kind != EntityRef::Kind::Callback;
+    if (entity.kind == EntityRef::Kind::Record) return records.count(qualified) != 0;
+    return entity.kind != EntityRef::Kind::Callback;
   };
 }
 

@@ -41,7 +41,7 @@ std::optional<ValueKind> kindOf(const Model& model, const TypeRef& raw, const Ma
   if (t.name == "GLib.Variant") return ValueKind{"Variant", "Lumo::Base::GVariant", "", true};
   if (t.name == "GObject.Closure") return ValueKind{"Closure", "Lumo::Base::GClosure", "", true};
   const EntityRef* entity = t.entity();
-  if (!entity || !available(t.name)) return std::nullopt;
+  if (!entity || !available(t.name, *entity)) return std::nullopt;
   const std::string cpp = Types::cppName(t.name);
   switch (entity->kind) {
     case EntityRef::Kind::Enumeration:

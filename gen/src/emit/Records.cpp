@@ -55,8 +55,9 @@ const BoundRecord* Availability::record(const std::string& qualified) const {
   return nullptr;
 }
 
-std::string declareCPointer(const Availability& available, const std::string& qualified, UnitText& text) {
-  auto entity = available.model().lookup(qualified);
+std::string declareCPointer(const Availability& available, const TypeRef& type, UnitText& text) {
+  const std::string& qualified = type.name;
+  const EntityRef* entity = type.entity();
   if (!entity) return "";
   const std::string ns = Types::namespaceOf(qualified);
   std::string cType;

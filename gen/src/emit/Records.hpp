@@ -84,9 +84,9 @@ struct UnitText {
 std::string docRecordDefinition(const std::string& function, const std::string& qualifiedName,
                                 const std::string& link);
 
-// Makes the C type of a pointer field or argument nameable in a header
-// without the GTK headers; returns its C++ spelling ("::GtkWidget*").
-std::string declareCPointer(const Availability& available, const std::string& qualified, UnitText& text);
+// Makes the C type of a pointer field or argument of type `type` nameable in
+// a header without the GTK headers; returns its C++ spelling ("::GtkWidget*").
+std::string declareCPointer(const Availability& available, const TypeRef& type, UnitText& text);
 
 // The records the binding wraps, in GIR order.
 std::vector<BoundRecord> boundRecords(const Namespace& ns);

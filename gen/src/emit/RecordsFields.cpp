@@ -101,7 +101,7 @@ std::optional<Access> recordAccess(const Availability& available, const std::str
   } else {
     return std::nullopt;
   }
-  a.setType = declareCPointer(available, type.name, text);
+  a.setType = declareCPointer(available, type, text);
   if (a.setType.empty()) return std::nullopt;
   a.setStatement = "p->" + member + " = value;";
   a.clearStatement = "p->" + member + " = nullptr;";
@@ -112,16 +112,15 @@ std::optional<Access> recordAccess(const Availability& available, const std::str
 // read as a callable over the C pointer, written as a C pointer.
 std::optional<Access> callbackAccess(const Availability& available, const std::string& member, const Callable& callable,
                                      const std::string& ns, const std::string& name, UnitText& text) {
-  auto wrapped = [&](const std::string& qualified) {
+  auto wrapped = [&](const std::string& qualified, const EntityRef&) {
     return available.record(qualified) != nullptr || !available.headerOf(qualified).empty();
   };
   // A callback argument (forall's per-child function) has its type when its
   // own shape can be marshalled.
-  auto isAvailable = [&](const std::string& qualified) {
-    if (wrapped(qualified)) return true;
-    auto entity = available.model().lookup(qualified);
-    return entity && entity->kind == EntityRef::Kind::Callback &&
-           static_cast<bool>(CallbackMarshal::analyse(available.model(), entity->callback(), wrapped));
+  auto isAvailable = [&](const std::string& qualified, const EntityRef& entity) {
+    if (wrapped(qualified, entity)) return true;
+    return entity.kind == EntityRef::Kind::Callback &&
+           static_cast<bool>(CallbackMarshal::analyse(available.model(), entity.callback(), wrapped));
   };
   const CallbackMarshal::Analysis analysis = CallbackMarshal::analyse(available.model(), callable, isAvailable);
   if (!analysis) return std::nullopt;

@@ -115,14 +115,13 @@ void handwrittenMethod(const BoundRecord& r, const Callable& c, const std::strin
 // other methods: GTK's records are this family's own, callback types exist
 // when their shape can be marshalled.
 Marshal::Available availableFor(const Availability& available) {
-  return [&available](const std::string& qualified) {
+  return [&available](const std::string& qualified, const EntityRef& entity) {
     if (available.record(qualified) != nullptr || !available.headerOf(qualified).empty()) return true;
-    auto entity = available.model().lookup(qualified);
-    if (!entity || entity->kind != EntityRef::Kind::Callback) return false;
-    auto plain = [&available](const std::string& q) {
+    if (entity.kind != EntityRef::Kind::Callback) return false;
+    auto plain = [&available](const std::string& q, const EntityRef&) {
       return available.record(q) != nullptr || !available.headerOf(q).empty();
     };
-    return static_cast<bool>(CallbackMarshal::analyse(available.model(), entity->callback(), plain));
+    return static_cast<bool>(CallbackMarshal::analyse(available.model(), entity.callback(), plain));
   };
 }
 
