@@ -22,21 +22,20 @@ UnitText::UnitText(const Model& model, const std::string& qualifiedName)
 
 void UnitText::useType(const std::string& qualifiedName, bool byValue) {
   if (qualifiedName == qualified_) return;
+  const auto entity = model_.lookup(qualifiedName);
   // Callback types are aliases of std::function: declared by their header only.
-  if (auto entity = model_.lookup(qualifiedName); entity && entity->kind == EntityRef::Kind::Callback) {
+  if (entity && entity->kind == EntityRef::Kind::Callback) {
     headerIncludes_.insert(Types::headerOf(model_, qualifiedName));
     return;
   }
   // The runtime's own wrappers stand for these (GParamSpec, GVariant ...).
-  if (auto entity = model_.lookup(qualifiedName);
-      entity && (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Record) &&
+  if (entity && (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Record) &&
       Types::holdingOf(model_, qualifiedName) == Types::Holding::Unbound) {
     return;
   }
   // Enumerations travel as numbers, by value: their C types are never
   // named, their wrappers always complete.
-  if (auto entity = model_.lookup(qualifiedName);
-      entity && (entity->kind == EntityRef::Kind::Enumeration || entity->kind == EntityRef::Kind::Bitfield)) {
+  if (entity && (entity->kind == EntityRef::Kind::Enumeration || entity->kind == EntityRef::Kind::Bitfield)) {
     headerIncludes_.insert(Types::headerOf(model_, qualifiedName));
     return;
   }
