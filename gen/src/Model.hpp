@@ -204,7 +204,7 @@ struct ObjectType {
   std::vector<Field> fields;
   std::string doc;
   int line = 0;
-  Place place;
+  Place place;  // of the element that defines it
   TypeMention parentMention;
   std::vector<TypeMention> implementsMentions;     // one for each of `implements`
   std::vector<TypeMention> prerequisiteMentions;  // one for each of `prerequisites`
