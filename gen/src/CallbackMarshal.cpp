@@ -1375,13 +1375,11 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Callable& opera
   const std::string handler = parameter.nullable ? "*" + name : name;
   const std::string adapted = hasUserData ? prefix + "drop_closures_" + typeName + "(" + handler + ")" : handler;
 
-  // GTK keeps these beyond what their scope says: the menu calls its position
-  // function again at every reposition; settings keep a parser, and a widget
-  // class the callbacks of its template, for good.
-  const bool keptOnInstance = operation.cIdentifier == "gtk_menu_popup";
-  const bool keptForever = operation.cIdentifier == "gtk_settings_install_property_parser" ||
-                           operation.cIdentifier == "gtk_widget_class_bind_template_callback_full" ||
-                           parameter.scope == Scope::Forever || parameter.scope == Scope::None;
+  // GTK keeps some handlers beyond what their scope says.
+  const Irregular::Departures& departures = Irregular::of(operation.cIdentifier);
+  const bool keptOnInstance = departures.handlerKeptOnInstance;
+  const bool keptForever =
+      departures.handlerKeptForever || parameter.scope == Scope::Forever || parameter.scope == Scope::None;
 
   // A type with user data needs no C pointer of its own: GTK calls the type's
   // fixed entry point with a handler cell (cell_X) as the user data.
@@ -1389,7 +1387,7 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Callable& opera
   if (inCell) {
     cellCallback(f, parameter, name, cParameter, prefix + "cell_" + typeName, handler,
                  prefix + cellEntrySymbol(Types::namespaceOf(parameter.type.name), typeName), keptOnInstance,
-                 keptForever, Irregular::handlerKeptOnlyWith(operation.cIdentifier));
+                 keptForever, departures.handlerKeptOnlyWith);
   } else {
     pointerCallback(f, parameter, name, cPointer, cParameter, prefix, typeName, adapted, keptOnInstance, keptForever);
   }

@@ -1,78 +1,99 @@
-// What single operations do that their GIR description does not say: lists
-// GTK keeps though they are lent, references GTK takes itself though the
-// argument is handed over, results GTK leaves unset or NULL on failure, and
-// records GTK follows unchecked. The common marshalling asks here, by C
-// identifier, before it writes an operation; the refusals are the guards'.
+// What single operations and types do that their GIR description does not
+// say: lists GTK keeps though they are lent, references GTK takes itself
+// though the argument is handed over, results GTK leaves unset or NULL on
+// failure, records GTK follows unchecked. One table holds all of it, a row
+// per C identifier; the common marshalling reads an operation's row before
+// it writes the operation. The refusals are the guards'.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace LumoGen::Irregular {
 
-// A list argument GTK keeps as it is given (a radio group it prepends to),
-// though the GIR lends it: handed over, never freed.
-bool keepsList(const std::string& cIdentifier);
+// The columns of a row. A row names an operation (by its C function) or a
+// type (by its C type); every column it leaves out says that GTK does what
+// the GIR says.
+struct Departures {
+  // --- Operations ---
 
-// A list argument the GIR hands over that GTK only copies (the default
-// icons) or only reads the first member of (the labelled radio menu item
-// constructors): freed after the call.
-bool copiesList(const std::string& cIdentifier);
+  // A list argument GTK keeps as it is given (a radio group it prepends to),
+  // though the GIR lends it: handed over, never freed.
+  bool keepsList = false;
+  // A list argument the GIR hands over that GTK only copies (the default
+  // icons) or only reads the first member of (the labelled radio menu item
+  // constructors): freed after the call.
+  bool copiesList = false;
+  // An object argument the GIR hands over although GTK sinks or refs it
+  // itself: passed without an extra reference, the wrapper keeps its own.
+  bool refsObject = false;
+  // Out arguments (GIR names) GTK leaves unset when the call answers false:
+  // optional, though the GIR does not say so.
+  std::vector<std::string> outMayBeUnset;
+  // Out arguments (GIR names) the GIR marks allow-none (the caller may pass
+  // no cell) that GTK writes on every successful call: plain values, whose
+  // NULL is reported naming the operation.
+  std::vector<std::string> outAlwaysWritten;
+  // A record the caller allocates (GIR name) that the overrides mark
+  // nullable although it is always allocated: given as optional.
+  std::string optionalCallerAllocated;
+  // A list result whose elements GTK may give as NULL although a NULL
+  // element means something: its elements are optional.
+  bool listHoldsNull = false;
+  // A result array GTK counts in an out cell and gives as NULL with a count
+  // of 0 when there is nothing to list: the empty list, not a failure.
+  bool countedResultMayBeEmpty = false;
+  // For such a result, the condition (in the operation's C++ argument names)
+  // under which a NULL is still the failure; empty where NULL with a count
+  // of 0 always lists none.
+  std::string unsetResultCondition;
+  // The expression that makes the value GTK fills, in the operation's C++
+  // argument names, with `$` for the operation's name as a C++ text literal.
+  // Empty where a zero-filled value does.
+  std::string filledValue;
+  // The parent iterator (a C expression in the operation's C++ argument
+  // names, "nullptr" for the top level) whose children the `new_order`
+  // argument must be a permutation of: GTK compares only its length.
+  std::string permutesChildrenOf;
+  // A handler GTK calls again after the call, though its scope says once:
+  // kept with the receiver until it is given the next one.
+  bool handlerKeptOnInstance = false;
+  // A handler GTK keeps for good, whatever its scope says.
+  bool handlerKeptForever = false;
+  // The argument (its C++ name) without which GTK neither keeps a notified
+  // handler it is given nor ever calls its destroy notify: when it is absent
+  // the binding releases the handler after the call.
+  std::string handlerKeptOnlyWith;
+  // An operation that reads nothing through its records, so may be given
+  // ones never filled in although their type has an `unfilledRefusal`.
+  bool acceptsUnfilledRecords = false;
 
-// An object argument the GIR hands over although GTK sinks or refs it
-// itself: passed without an extra reference, the wrapper keeps its own.
-bool refsObject(const std::string& cIdentifier);
+  // --- Types ---
 
-// An out argument GTK leaves unset when the call answers false: optional,
-// though the GIR does not say so.
-bool outMayBeUnset(const std::string& cIdentifier, const std::string& parameter);
+  // What is wrong with a zero-filled record of this type given to an
+  // operation: a record GTK fills in before any use and then follows
+  // without a check. Empty where a record of none is harmless.
+  std::string unfilledRefusal;
+  // The C getter of the group list of radio group members of this type, for
+  // a list GTK adopts as a group: GTK is handed the group's own list.
+  std::string radioGroupGetter;
+  // A record every instance of which is GTK's own for the life of the
+  // program, known by its address: one GTK lends is wrapped as a view, not
+  // copied, so that what is done through it reaches GTK's structure and GTK
+  // never points at a copy the binding frees.
+  bool keptByGtk = false;
+  // An interface whose implementors need not be GObjects.
+  bool plainImplementors = false;
+};
 
-// An out argument the GIR marks allow-none (the caller may pass no cell)
-// that GTK writes on every successful call: a plain value, whose NULL is
-// reported naming the operation.
-bool outAlwaysWritten(const std::string& cIdentifier, const std::string& parameter);
+// The row of `cIdentifier`, a C function or a C type; the empty row for
+// one the table does not name.
+const Departures& of(const std::string& cIdentifier);
 
-// A record the caller allocates that the overrides mark nullable although it
-// is always allocated: the signature gives it as optional.
-bool optionalCallerAllocated(const std::string& cIdentifier, const std::string& parameter);
+// Every identifier the table has a row for.
+std::vector<std::string> identifiers();
 
-// A record result that is GTK's own for the life of the program (a binding
-// set): wrapped as a view, not copied, so that what is done through it
-// reaches GTK's structure and GTK never points at a copy the binding frees.
-bool viewsResult(const std::string& cIdentifier);
-
-// A list result whose elements GTK may give as NULL although a NULL element
-// means something (the pointer's event sequence): its elements are optional.
-bool listHoldsNull(const std::string& cIdentifier);
-
-// The argument (its C++ name) without which GTK neither keeps a notified
-// handler it is given nor ever calls its destroy notify (binding no model):
-// when it is absent the binding releases the handler after the call. Empty
-// for every other operation.
-std::string handlerKeptOnlyWith(const std::string& cIdentifier);
-
-// What is wrong with a zero-filled record of `recordType` given to `cIdentifier`:
-// a record GTK fills in before any use and then follows without a check (a
-// text iterator made by the binding and never filled). Empty where a record
-// of none is harmless.
-std::string unfilledRecordRefusal(const std::string& cIdentifier, const std::string& recordType);
-
-// The C getter of the group list of radio group members of `elementType`
-// ("Gtk.RadioAction"), for a list GTK adopts as a group: GTK is handed the
-// group's own list. Empty for the elements of any other list.
-std::string radioGroupGetter(const std::string& elementType);
-
-// The expression that makes the value GTK fills for `cIdentifier`, in the
-// C++ argument names of the operation `operation`: a style property's, typed
-// with the property's type first. Empty where a zero-filled value does.
-std::string filledValueMaker(const std::string& cIdentifier, const std::string& operation);
-
-// A result array GTK counts in an out cell and gives as NULL with a count of
-// 0 when there is nothing to list (no formats): the empty list, not a failure.
-bool countedResultMayBeEmpty(const std::string& cIdentifier);
-
-// For such a result, the condition (in the operation's C++ argument names)
-// under which a NULL is still the failure (page ranges never set, unlike an
-// empty list of them set); empty where NULL with a count of 0 always lists none.
-std::string unsetResultCondition(const std::string& cIdentifier);
+// Whether `names` holds `parameter`.
+bool among(const std::vector<std::string>& names, const std::string& parameter);
 
 }  // namespace LumoGen::Irregular

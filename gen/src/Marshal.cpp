@@ -100,7 +100,7 @@ std::string optionalOf(const std::string& type) { return "std::optional<" + type
 class Binder {
  public:
   Binder(const Model& model, const Operation& op, const Available& available)
-      : model_(model), op_(op), c_(*op.callable), available_(available) {}
+      : model_(model), op_(op), c_(*op.callable), departures_(Irregular::of(c_.cIdentifier)), available_(available) {}
 
   Bound run() {
     hidden();
@@ -130,12 +130,7 @@ class Binder {
   // arrays sharing one length that differ in size (GTK would read past the
   // shorter) and what the operation's own table refuses.
   void preconditions() {
-    if (c_.cIdentifier == "gtk_list_store_reorder") requirePermutationOfChildren("nullptr");
-    // GTK compares only the length; the models and views that follow the
-    // signal index their rows by every entry.
-    if (c_.cIdentifier == "gtk_tree_model_rows_reordered_with_length") {
-      requirePermutationOfChildren("(::GtkTreeIter*)(iter ? Lumo::Base::unsafeManagedPtrCastPtr(*iter) : nullptr)");
-    }
+    if (!departures_.permutesChildrenOf.empty()) requirePermutationOfChildren(departures_.permutesChildrenOf);
     std::vector<std::string> checks = sameLengths();
     const bool lengthsChecked = !checks.empty();
     for (std::string& refusal : unfilledRecords()) checks.push_back(std::move(refusal));
@@ -165,8 +160,9 @@ class Binder {
   // they are all zero (never filled in).
   std::vector<std::string> unfilledRecords() {
     std::vector<std::string> checks;
+    if (departures_.acceptsUnfilledRecords) return checks;
     auto refuse = [&](const std::string& type, const std::string& name, bool nullable) {
-      const std::string what = Irregular::unfilledRecordRefusal(c_.cIdentifier, type);
+      const std::string what = Irregular::of(Types::cTypeOf(model_, type)).unfilledRefusal;
       if (what.empty()) return;
       const std::string record = nullable ? "*" + name : name;
       const std::string call = "Lumo::Base::checkFilledIn(" + Text::quote(op_.name) +
@@ -414,7 +410,7 @@ class Binder {
   // takes when the argument's transfer is full.
   std::string pointerOf(const Shape& s, const Parameter& p, const std::string& wrapper) {
     const std::string pointer = "Lumo::Base::unsafeManagedPtrCastPtr(" + wrapper + ")";
-    if (p.transfer == Transfer::None || Irregular::refsObject(c_.cIdentifier)) return pointer;
+    if (p.transfer == Transfer::None || departures_.refsObject) return pointer;
     if (s.kind == Kind::Object) return "g_object_ref(" + pointer + ")";  // a macro
     if (s.holding == Types::Holding::Boxed) return "::g_boxed_copy(" + s.cpp + "::gtypeLookup(), " + pointer + ")";
     if (s.holding == Types::Holding::Plain) return s.cpp + "::duplicate(" + pointer + ")";
@@ -672,8 +668,8 @@ class Binder {
     // A list GTK takes over without its elements (a radio group) is handed
     // to GTK as it is; GTK keeps and frees its cells. One the GIR hands over
     // that GTK only copies is freed, or every call would leak its cells.
-    const bool handedOver = (p.transfer == Transfer::Container && !Irregular::copiesList(c_.cIdentifier)) ||
-                            Irregular::keepsList(c_.cIdentifier);
+    const bool handedOver =
+        (p.transfer == Transfer::Container && !departures_.copiesList) || departures_.keepsList;
     if (p.transfer == Transfer::Full || t.elements.empty()) {
       fail("a list GTK takes over with its elements");
       return;
@@ -694,7 +690,8 @@ class Binder {
     const std::string prefix = single ? "::g_slist_" : "::g_list_";
     const std::string vectorType = e.kind == Kind::Text ? "std::vector<std::string>" : "std::vector<" + e.cpp + ">";
     params_.push_back("const " + vectorType + "& " + name);
-    if (const std::string groupOf = Irregular::radioGroupGetter(t.element().name); handedOver && !groupOf.empty()) {
+    const std::string& groupOf = Irregular::of(Types::cTypeOf(model_, t.element().name)).radioGroupGetter;
+    if (handedOver && !groupOf.empty()) {
       headers_.insert("Lumo/Gtk/RadioGroups.hpp");
       statements_.push_back(list + "* const " + cName + " = Lumo::Gtk::radioGroupList(" + Text::quote(op_.name) +
                             ", " + name + ", ::" + groupOf + ");");
@@ -745,8 +742,8 @@ class Binder {
     }
     statements_.push_back(cell + " " + cName + "{};");
     cArgs_.push_back("&" + cName);
-    const bool optional = (p.nullable && !Irregular::outAlwaysWritten(c_.cIdentifier, p.name)) ||
-                          Irregular::outMayBeUnset(c_.cIdentifier, p.name);
+    const bool optional = (p.nullable && !Irregular::among(departures_.outAlwaysWritten, p.name)) ||
+                          Irregular::among(departures_.outMayBeUnset, p.name);
     addResult(s, p.transfer, optional, cName);
   }
 
@@ -792,7 +789,8 @@ class Binder {
     if (s.qualified == "GObject.Value") {
       // The runtime's GValue holds its C value in place: GTK fills it there,
       // typed first where GTK converts into the value's type.
-      if (const std::string maker = Irregular::filledValueMaker(c_.cIdentifier, op_.name); !maker.empty()) {
+      const std::string maker = applied(departures_.filledValue, Text::quote(op_.name));
+      if (!maker.empty()) {
         headers_.insert("Lumo/Gtk/StyleValues.hpp");
         statements_.push_back(s.cpp + " " + wrapper + " = " + maker + ";");
       } else {
@@ -817,7 +815,7 @@ class Binder {
       return;
     }
     cArgs_.push_back(castTo(p.type.cType, "Lumo::Base::unsafeManagedPtrCastPtr(" + wrapper + ")"));
-    const bool optional = Irregular::optionalCallerAllocated(c_.cIdentifier, p.name);
+    const bool optional = departures_.optionalCallerAllocated == p.name;
     results_.push_back({optional ? optionalOf(s.cpp) : s.cpp, wrapper});
   }
 
@@ -977,8 +975,8 @@ class Binder {
         return owned ? "Lumo::Base::wrapBoxed<" + s.cpp + ">" : "Lumo::Base::newBoxed<" + s.cpp + ">";
       case Types::Holding::Plain:
         if (owned) return "Lumo::Base::wrapPtr<" + s.cpp + ">";
-        return Irregular::viewsResult(c_.cIdentifier) ? "Lumo::Base::viewPtr<" + s.cpp + ">"
-                                                      : "Lumo::Base::newPtr<" + s.cpp + ">";
+        return Irregular::of(Types::cTypeOf(model_, s.qualified)).keptByGtk ? "Lumo::Base::viewPtr<" + s.cpp + ">"
+                                                                             : "Lumo::Base::newPtr<" + s.cpp + ">";
       case Types::Holding::Opaque:
       case Types::Holding::PlainInterface:
         if (owned) {
@@ -1134,7 +1132,7 @@ class Binder {
     if (transfer != Transfer::None) loop.push_back("::g_free(" + c + ");");
     if (ifNull == NullArray::Failure) check(c);
     if (ifNull == NullArray::Counted) {
-      const std::string unset = Irregular::unsetResultCondition(c_.cIdentifier);
+      const std::string& unset = departures_.unsetResultCondition;
       statements_after_.push_back("if (" + length + " > 0" + (unset.empty() ? "" : " || " + unset) +
                                   ") Lumo::Base::checkUnexpectedReturnNULL(" + Text::quote(op_.name) + ", " + c + ");");
     }
@@ -1211,7 +1209,7 @@ class Binder {
       // A terminated array is read up to its end marker; the length GTK
       // writes beside it is a result of its own.
       const std::string length = t.zeroTerminated ? "" : lengthOf(t);
-      const bool mayBeEmpty = !length.empty() && Irregular::countedResultMayBeEmpty(c_.cIdentifier);
+      const bool mayBeEmpty = !length.empty() && departures_.countedResultMayBeEmpty;
       const NullArray ifNull = c_.result.nullable ? NullArray::Absent
                                : mayBeEmpty       ? NullArray::Counted
                                                   : NullArray::Failure;
@@ -1266,7 +1264,7 @@ class Binder {
     }
     const auto e = elementConversion(t.element(), transfer, true);
     if (!e) return "";
-    const bool nullElements = Irregular::listHoldsNull(c_.cIdentifier);
+    const bool nullElements = departures_.listHoldsNull;
     const std::string elementType = nullElements ? optionalOf(e->type) : e->type;
     const std::string convert =
         nullElements ? "element ? " + elementType + "(" + e->convert + ") : std::nullopt" : e->convert;
@@ -1345,6 +1343,7 @@ class Binder {
   const Model& model_;
   const Operation& op_;
   const Callable& c_;
+  const Irregular::Departures& departures_;  // where GTK does what its GIR does not say
   const Available& available_;
   std::set<int> hidden_;
   std::set<int> checkedByLength_;  // texts whose length check is their check

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "Irregular.hpp"
 #include "Naming.hpp"
 
 namespace LumoGen::Types {
@@ -219,9 +220,6 @@ std::set<std::string> siblingEntitiesUsed(const Model& model) { return SiblingCo
 
 namespace {
 
-// Interfaces whose implementors need not be GObjects (the GIR does not say).
-const std::set<std::string> plainInterfaces = {"Gtk.CellAccessibleParent", "Gtk.StyleProvider", "Gtk.TreeDragDest",
-                                               "Gtk.TreeDragSource"};
 // Containers and fundamentals the binding converts instead of wrapping.
 const std::set<std::string> unboundRecords = {"GLib.List",      "GLib.SList", "GLib.HashTable", "GLib.Array",
                                               "GLib.PtrArray",  "GLib.ByteArray", "GLib.Variant", "GLib.Error",
@@ -244,7 +242,7 @@ Holding holdingOf(const Model& model, const std::string& qualifiedName) {
       if (entity->object().getType == "intern") return Holding::Unbound;
       return Holding::Object;
     case EntityRef::Kind::Interface:
-      return plainInterfaces.count(qualifiedName) != 0 ? Holding::PlainInterface : Holding::Interface;
+      return Irregular::of(entity->object().cType).plainImplementors ? Holding::PlainInterface : Holding::Interface;
     case EntityRef::Kind::Record: {
       const Record& r = entity->record();
       if (unboundRecords.count(qualifiedName) != 0 || !r.gtypeStructFor.empty() || r.cType.empty()) {

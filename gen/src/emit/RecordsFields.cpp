@@ -9,6 +9,7 @@
 
 #include "../CallbackMarshal.hpp"
 #include "../Diagnostics.hpp"
+#include "../Irregular.hpp"
 #include "../Naming.hpp"
 #include "../Types.hpp"
 #include "Records.hpp"
@@ -53,15 +54,6 @@ std::optional<std::string> scalarType(const std::string& gir) {
 
 bool isConstChar(const std::string& cType) { return cType.rfind("const", 0) == 0; }
 
-// Record types whose every instance GTK keeps until the program ends and
-// knows by its address: a field pointing to one is read as a view of GTK's
-// own structure, since a copy would be freed with its wrapper while GTK
-// stores the address it was given, and changes made through it would be lost.
-bool keptByGtk(const std::string& recordType) {
-  static const std::set<std::string> kept = {"Gtk.BindingSet"};
-  return kept.count(recordType) != 0;
-}
-
 // A record or object structure embedded in, or pointed to by, the field.
 std::optional<Access> recordAccess(const Availability& available, const std::string& member, const TypeRef& type,
                                    bool embedded, UnitText& text) {
@@ -86,10 +78,13 @@ std::optional<Access> recordAccess(const Availability& available, const std::str
                 ">(p->" + member + ");";
   } else if (entity->kind == EntityRef::Kind::Record) {
     const bool boxed = !entity->record().getType.empty();
+    // A copy of a structure GTK keeps and knows by its address would be
+    // freed with its wrapper, and changes made through it lost.
+    const bool keptByGtk = Irregular::of(entity->record().cType).keptByGtk;
     // The runtime's GValue is a value of its own: it holds a copy.
     const std::string copy = type.name == "GObject.Value" ? "Lumo::Base::newGValueFromPtr("
                              : boxed                       ? "Lumo::Base::newBoxed<" + wrapper + ">("
-                             : keptByGtk(type.name)        ? "Lumo::Base::viewPtr<" + wrapper + ">("
+                             : keptByGtk                   ? "Lumo::Base::viewPtr<" + wrapper + ">("
                                                            : "Lumo::Base::newPtr<" + wrapper + ">(";
     if (embedded) {
       a.getType = wrapper;

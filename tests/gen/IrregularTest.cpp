@@ -1,0 +1,72 @@
+// The table of where GTK departs from its GIR: a row that names no C
+// function or type of the GIR, or an argument its operation does not have,
+// would silently change nothing.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "GirReader.hpp"
+#include "Irregular.hpp"
+
+using namespace LumoGen;
+
+namespace {
+
+// What the installed GIR files declare: every C function with the GIR names
+// of its arguments, and every C type of a record, class or interface.
+struct Declared {
+  std::map<std::string, std::set<std::string>> functions;
+  std::set<std::string> types;
+
+  void add(const Callable& callable) {
+    std::set<std::string>& arguments = functions[callable.cIdentifier];
+    for (const Parameter& p : callable.parameters) arguments.insert(p.name);
+  }
+  void add(const std::vector<Callable>& callables) {
+    for (const Callable& c : callables) add(c);
+  }
+  void add(const ObjectType& type) {
+    types.insert(type.cType);
+    for (const auto* callables : {&type.constructors, &type.methods, &type.functions}) add(*callables);
+  }
+};
+
+Declared declaredByTheGir() {
+  Declared declared;
+  for (const auto& document : loadWithIncludes(LUMO_GIR_DIR, "Gtk-3.0")) {
+    const auto ns = readNamespace(*document);
+    for (const ObjectType& o : ns->classes) declared.add(o);
+    for (const ObjectType& o : ns->interfaces) declared.add(o);
+    for (const Record& r : ns->records) {
+      declared.types.insert(r.cType);
+      for (const auto* callables : {&r.constructors, &r.methods, &r.functions}) declared.add(*callables);
+    }
+    declared.add(ns->functions);
+  }
+  return declared;
+}
+
+}  // namespace
+
+TEST(Irregular, EveryRowNamesWhatTheGirDeclares) {
+  const Declared declared = declaredByTheGir();
+  const std::vector<std::string> identifiers = Irregular::identifiers();
+  ASSERT_FALSE(identifiers.empty());
+  for (const std::string& identifier : identifiers) {
+    const Irregular::Departures& row = Irregular::of(identifier);
+    const auto function = declared.functions.find(identifier);
+    if (function == declared.functions.end()) {
+      EXPECT_EQ(declared.types.count(identifier), 1u) << identifier << " is neither a C function nor a C type";
+      continue;
+    }
+    std::vector<std::string> arguments = row.outMayBeUnset;
+    arguments.insert(arguments.end(), row.outAlwaysWritten.begin(), row.outAlwaysWritten.end());
+    if (!row.optionalCallerAllocated.empty()) arguments.push_back(row.optionalCallerAllocated);
+    for (const std::string& argument : arguments) {
+      EXPECT_EQ(function->second.count(argument), 1u) << identifier << " has no argument " << argument;
+    }
+  }
+}
