@@ -156,24 +156,29 @@ class Binder {
     };
   }
 
+  // Where GTK departs from the GIR for every value of a type.
+  static const Irregular::Departures& departuresOfType(const EntityRef* type) {
+    return Irregular::of(type == nullptr ? "" : Types::cTypeOf(*type));
+  }
+
   // Records the receiver or an argument GTK follows at once, refused while
   // they are all zero (never filled in).
   std::vector<std::string> unfilledRecords() {
     std::vector<std::string> checks;
     if (departures_.acceptsUnfilledRecords) return checks;
-    auto refuse = [&](const std::string& type, const std::string& name, bool nullable) {
-      const std::string what = Irregular::of(Types::cTypeOf(model_, type)).unfilledRefusal;
+    auto refuse = [&](const TypeRef& type, const std::string& name, bool nullable) {
+      const std::string what = departuresOfType(type.entity()).unfilledRefusal;
       if (what.empty()) return;
       const std::string record = nullable ? "*" + name : name;
       const std::string call = "Lumo::Base::checkFilledIn(" + Text::quote(op_.name) +
                                ", Lumo::Base::unsafeManagedPtrCastPtr(" + record + "), sizeof(" +
-                               Types::cppName(type) + "::CType), " + Text::quote(what) + ");";
+                               Types::cppName(type.name) + "::CType), " + Text::quote(what) + ");";
       checks.push_back(nullable ? "if (" + name + ") " + call : call);
     };
-    if (op_.role == Role::Method) refuse(op_.owner, "self", c_.instance->nullable);
+    if (op_.role == Role::Method) refuse(c_.instance->type, "self", c_.instance->nullable);
     for (const Parameter& p : c_.parameters) {
       if (p.direction == Direction::In && !p.type.isArray()) {
-        refuse(model_.resolveAlias(p.type).name, argument(p), p.nullable);
+        refuse(model_.resolveAlias(p.type), argument(p), p.nullable);
       }
     }
     return checks;
@@ -690,7 +695,7 @@ class Binder {
     const std::string prefix = single ? "::g_slist_" : "::g_list_";
     const std::string vectorType = e.kind == Kind::Text ? "std::vector<std::string>" : "std::vector<" + e.cpp + ">";
     params_.push_back("const " + vectorType + "& " + name);
-    const std::string& groupOf = Irregular::of(Types::cTypeOf(model_, t.element().name)).radioGroupGetter;
+    const std::string& groupOf = departuresOfType(t.element().entity()).radioGroupGetter;
     if (handedOver && !groupOf.empty()) {
       headers_.insert("Lumo/Gtk/RadioGroups.hpp");
       statements_.push_back(list + "* const " + cName + " = Lumo::Gtk::radioGroupList(" + Text::quote(op_.name) +
@@ -975,8 +980,8 @@ class Binder {
         return owned ? "Lumo::Base::wrapBoxed<" + s.cpp + ">" : "Lumo::Base::newBoxed<" + s.cpp + ">";
       case Types::Holding::Plain:
         if (owned) return "Lumo::Base::wrapPtr<" + s.cpp + ">";
-        return Irregular::of(Types::cTypeOf(model_, s.qualified)).keptByGtk ? "Lumo::Base::viewPtr<" + s.cpp + ">"
-                                                                             : "Lumo::Base::newPtr<" + s.cpp + ">";
+        return departuresOfType(s.entity).keptByGtk ? "Lumo::Base::viewPtr<" + s.cpp + ">"
+                                                    : "Lumo::Base::newPtr<" + s.cpp + ">";
       case Types::Holding::Opaque:
       case Types::Holding::PlainInterface:
         if (owned) {

@@ -306,22 +306,25 @@ TextLength textLengthOf(const Parameter& length) {
   return TextLength::None;
 }
 
-std::string cTypeOf(const Model& model, const std::string& qualifiedName) {
-  auto entity = model.lookup(qualifiedName);
-  if (!entity) return "";
-  switch (entity->kind) {
+std::string cTypeOf(const EntityRef& entity) {
+  switch (entity.kind) {
     case EntityRef::Kind::Class:
     case EntityRef::Kind::Interface: {
       // A private class has no C type of its own in the GIR; its instance
       // structure keeps the usual name.
-      const ObjectType& o = entity->object();
-      return o.cType.empty() ? namespaceOf(qualifiedName) + o.name : o.cType;
+      const ObjectType& o = entity.object();
+      return o.cType.empty() ? entity.ns->name + o.name : o.cType;
     }
-    case EntityRef::Kind::Record: return entity->record().cType;
+    case EntityRef::Kind::Record: return entity.record().cType;
     case EntityRef::Kind::Enumeration:
-    case EntityRef::Kind::Bitfield: return entity->enumeration().cType;
+    case EntityRef::Kind::Bitfield: return entity.enumeration().cType;
     default: return "";
   }
+}
+
+std::string cTypeOf(const Model& model, const std::string& qualifiedName) {
+  auto entity = model.lookup(qualifiedName);
+  return entity ? cTypeOf(*entity) : "";
 }
 
 std::string cForwardDeclaration(const Model& model, const std::string& qualifiedName) {

@@ -103,6 +103,7 @@ std::set<std::string> namedByValue(const Model& model, const Callable& callable)
 
 // The C type of a class, interface or record: "GtkWidget", "cairo_t".
 std::string cTypeOf(const Model& model, const std::string& qualifiedName);
+std::string cTypeOf(const EntityRef& entity);
 // A C declaration that names the C type without its header:
 // "typedef struct _GtkWidget GtkWidget;", "typedef union _GdkEvent GdkEvent;".
 std::string cForwardDeclaration(const Model& model, const std::string& qualifiedName);
