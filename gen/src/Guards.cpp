@@ -237,6 +237,13 @@ std::vector<Guard> makeTable() {
       // Members acted on as the receiver's own.
       refusal("gtk_list_box_select_row", "member", "row", "refuseForeignMember", {widget("self"), widget("row")}),
       refusal("gtk_flow_box_select_child", "member", "child", "refuseForeignMember", {widget("self"), widget("child")}),
+      // GTK finds no place of the widget to move, and keeps a focus child
+      // it does not hold.
+      refusal("gtk_fixed_move", "member", "widget", "refuseForeignMember", {widget("self"), widget("widget")}),
+      refusal("gtk_container_set_focus_child", "member", "child", "refuseForeignMember",
+              {widget("self"), widget("child")}),
+      // A flow box takes a child of another flow box out of that other box.
+      refusal("gtk_container_remove", "member", "widget", "refuseOutsider", {widget("self"), widget("widget")}),
       // Tree paths GTK reads the first index of unchecked: the icon view's,
       // a model's row notifications (which the views' handlers read the
       // same way), the row references' and a drag source's deletion of the

@@ -100,6 +100,10 @@ void refuseForeignMember(std::string_view operation, GtkWidget* container, GtkWi
            "the widget is not a member of this container");
 }
 
+void refuseOutsider(std::string_view operation, GtkWidget* container, GtkWidget* widget) {
+  refuseIf(!gtk_widget_is_ancestor(widget, container), operation, "the widget is not inside this container");
+}
+
 void refuseForeignCell(std::string_view operation, AtkObject* parent, AtkObject* cell) {
   if (!GTK_IS_TREE_VIEW_ACCESSIBLE(parent)) return;
   AtkObject* ancestor = atk_object_get_parent(cell);
