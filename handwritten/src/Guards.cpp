@@ -249,4 +249,9 @@ void refuseUnregisteredApplication(std::string_view operation, GtkApplication* a
            "the application is remote: its primary instance holds the menus");
 }
 
+void refuseUnstartedApplication(std::string_view operation, GtkApplication* application) {
+  refuseIf(application != nullptr && !g_application_get_is_registered(G_APPLICATION(application)), operation,
+           "the application is not registered: it takes windows and works with its session only after its start-up");
+}
+
 }  // namespace Lumo::Gtk::Guards

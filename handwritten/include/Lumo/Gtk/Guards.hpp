@@ -209,6 +209,12 @@ void refuseForeignFilterVariant(std::string_view operation, GVariant* variant);
 // not remote); under construction (nullptr) it never is.
 void refuseUnregisteredApplication(std::string_view operation, GtkApplication* application);
 
+// An application GTK adds windows to, inhibits the session for or asks about
+// its session only once it is registered (its start-up has run): before,
+// GTK turns the window away or follows the session it has not made yet.
+// No application (nullptr) is none to refuse.
+void refuseUnstartedApplication(std::string_view operation, GtkApplication* application);
+
 // Property accessors.
 
 // A clear accessor of a property GTK turns NULL away from (it warns, keeps
