@@ -237,6 +237,13 @@ std::vector<Guard> makeTable() {
       // Members acted on as the receiver's own.
       refusal("gtk_list_box_select_row", "member", "row", "refuseForeignMember", {widget("self"), widget("row")}),
       refusal("gtk_flow_box_select_child", "member", "child", "refuseForeignMember", {widget("self"), widget("child")}),
+      // GTK finds no place of the widget to move, and keeps a focus child
+      // it does not hold.
+      refusal("gtk_fixed_move", "member", "widget", "refuseForeignMember", {widget("self"), widget("widget")}),
+      refusal("gtk_container_set_focus_child", "member", "child", "refuseForeignMember",
+              {widget("self"), widget("child")}),
+      // A flow box takes a child of another flow box out of that other box.
+      refusal("gtk_container_remove", "member", "widget", "refuseOutsider", {widget("self"), widget("widget")}),
       // Tree paths GTK reads the first index of unchecked: the icon view's,
       // a model's row notifications (which the views' handlers read the
       // same way), the row references' and a drag source's deletion of the
@@ -288,6 +295,24 @@ std::vector<Guard> makeTable() {
        Placement::Clearing},
       {"GtkApplication:menubar", "state", "-", "refuseUnregisteredApplication", {pointer("object", "GtkApplication")},
        Placement::Clearing},
+      // Before its start-up an application turns windows away (a critical,
+      // nothing added) and has no session to inhibit or ask about.
+      refusal("gtk_application_add_window", "state", "-", "refuseUnstartedApplication",
+              {pointer("self", "GtkApplication")}),
+      refusal("gtk_application_inhibit", "state", "-", "refuseUnstartedApplication",
+              {pointer("self", "GtkApplication")}),
+      refusal("gtk_application_uninhibit", "state", "-", "refuseUnstartedApplication",
+              {pointer("self", "GtkApplication")}),
+      refusal("gtk_application_is_inhibited", "state", "-", "refuseUnstartedApplication",
+              {pointer("self", "GtkApplication")}),
+      refusal("gtk_application_prefers_app_menu", "state", "-", "refuseUnstartedApplication",
+              {pointer("self", "GtkApplication")}),
+      refusal("gtk_application_window_new", "state", "-", "refuseUnstartedApplication",
+              {pointer("application", "GtkApplication")}),
+      refusal("gtk_window_set_application", "state", "-", "refuseUnstartedApplication",
+              {pointer("application", "GtkApplication")}),
+      {"GtkWindow:application", "state", "-", "refuseUnstartedApplication", {pointer("value", "GtkApplication")},
+       Placement::Setting},
       refusal("gtk_file_filter_to_gvariant", "state", "-", "refuseUnnamedFilter", {pointer("self", "GtkFileFilter")}),
       {"gtk_gesture_get_bounding_box_center", "state", "-", "Guards::boundingBoxCenter", {}, Placement::Instead},
       // Numbers GTK indexes by or stops the process on.

@@ -100,6 +100,10 @@ void refuseForeignMember(std::string_view operation, GtkWidget* container, GtkWi
            "the widget is not a member of this container");
 }
 
+void refuseOutsider(std::string_view operation, GtkWidget* container, GtkWidget* widget) {
+  refuseIf(!gtk_widget_is_ancestor(widget, container), operation, "the widget is not inside this container");
+}
+
 void refuseForeignCell(std::string_view operation, AtkObject* parent, AtkObject* cell) {
   if (!GTK_IS_TREE_VIEW_ACCESSIBLE(parent)) return;
   AtkObject* ancestor = atk_object_get_parent(cell);
@@ -243,6 +247,11 @@ void refuseUnregisteredApplication(std::string_view operation, GtkApplication* a
            "the application is not registered");
   refuseIf(g_application_get_is_remote(G_APPLICATION(application)), operation,
            "the application is remote: its primary instance holds the menus");
+}
+
+void refuseUnstartedApplication(std::string_view operation, GtkApplication* application) {
+  refuseIf(application != nullptr && !g_application_get_is_registered(G_APPLICATION(application)), operation,
+           "the application is not registered: it takes windows and works with its session only after its start-up");
 }
 
 }  // namespace Lumo::Gtk::Guards

@@ -16,7 +16,8 @@ bool nameHas(const std::string& name, std::initializer_list<const char*> words) 
 // Sizes and spans of one, and positions at the end (-1), so that a grid or
 // a table cell is not empty and an insertion appends.
 gint64 numberFor(const std::string& name, bool isSigned) {
-  if (nameHas(name, {"width", "height", "span", "right_attach", "bottom_attach"})) return 1;
+  // Sizes of at least one, and a cookie GTK handed out (never 0).
+  if (nameHas(name, {"width", "height", "span", "right_attach", "bottom_attach", "cookie"})) return 1;
   if (isSigned && nameHas(name, {"position", "index"})) return -1;
   if (isSigned && name == "pos") return -1;
   return 0;

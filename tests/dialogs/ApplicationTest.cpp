@@ -14,6 +14,7 @@
 
 #include "Lumo/Gio/Objects/Menu.hpp"
 #include "Lumo/Gtk.hpp"
+#include "../support/NamedCalls.hpp"
 #include "RefCount.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -64,6 +65,30 @@ TEST(ApplicationNewTest, HoldsGtksReferenceAndAnInvalidIdIsAbsent) {
   EXPECT_EQ(g_application_get_application_id(G_APPLICATION(anonymous->managedPtr().peek())), nullptr);
   // GTK refuses an id that is not one (and says so on the log): no application.
   EXPECT_EQ(Gtk::applicationNew("not an id", {}), std::nullopt);
+}
+
+// Before its start-up an application turns its windows away (GTK says so on
+// the log and adds nothing) and has no session to inhibit: GTK follows the
+// session it has not made yet.
+TEST(UnstartedApplicationTest, WindowsAndInhibitionsAreRefusedNamingTheOperation) {
+  auto made = Gtk::applicationNew("org.lumo.Unstarted", {Lumo::Gio::ApplicationFlagsNonUnique});
+  ASSERT_TRUE(made.has_value());
+  const Gtk::Application& app = *made;
+  const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+  expectEachFails<lb::Error>({
+      {"applicationAddWindow", [&] { Gtk::applicationAddWindow(app, window); }},
+      {"applicationWindowNew", [&] { (void)Gtk::applicationWindowNew(app); }},
+      {"windowSetApplication", [&] { Gtk::windowSetApplication(window, app); }},
+      {"setWindowApplication", [&] { Gtk::setWindowApplication(window, app); }},
+      {"applicationInhibit", [&] { (void)Gtk::applicationInhibit(app, window, {}, std::nullopt); }},
+      {"applicationUninhibit", [&] { Gtk::applicationUninhibit(app, 1); }},
+      {"applicationIsInhibited", [&] { (void)Gtk::applicationIsInhibited(app, {}); }},
+      {"applicationPrefersAppMenu", [&] { (void)Gtk::applicationPrefersAppMenu(app); }},
+  });
+  EXPECT_EQ(gtk_window_get_application(GTK_WINDOW(window.managedPtr().peek())), nullptr);
+  // Taking a window from no application is no window added.
+  Gtk::windowSetApplication(window, std::nullopt);
+  Gtk::widgetDestroy(window);
 }
 
 TEST_F(ApplicationTest, WindowsAddedAndRemovedReachTheSignalsAndTheQueries) {

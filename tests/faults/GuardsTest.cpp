@@ -181,7 +181,9 @@ TEST(GuardsTest, TheCurrentWidgetIsAcceptedAgain) {
   });
 }
 
-// GTK selects a child of another flow box in that other box.
+// GTK selects a child of another flow box in that other box, and removes
+// it from there; a fixed finds no place of a stranger to move (a crash),
+// and a container keeps a focus child it does not hold, unreferenced.
 TEST(GuardsTest, AMemberOfAnotherContainerIsRefused) {
   const Gtk::FlowBox mine = Gtk::flowBoxNew();
   const Gtk::FlowBox other = Gtk::flowBoxNew();
@@ -194,6 +196,28 @@ TEST(GuardsTest, AMemberOfAnotherContainerIsRefused) {
   EXPECT_FALSE(gtk_flow_box_child_is_selected(cOf(*foreign)));
   Gtk::flowBoxSelectChild(mine, *own);
   EXPECT_TRUE(gtk_flow_box_child_is_selected(cOf(*own)));
+
+  const Gtk::Fixed fixed = Gtk::fixedNew();
+  const Gtk::Box box = Gtk::boxNew(Gtk::OrientationHorizontal, 0);
+  const Gtk::Label inFixed = Gtk::labelNew("in the fixed");
+  const Gtk::Label inBox = Gtk::labelNew("in the box");
+  Gtk::fixedPut(fixed, inFixed, 0, 0);
+  Gtk::containerAdd(box, inBox);
+  expectRefused({
+      {"fixedMove", [&] { Gtk::fixedMove(fixed, inBox, 5, 5); }},
+      {"containerSetFocusChild", [&] { Gtk::containerSetFocusChild(fixed, inBox); }},
+      {"containerRemove", [&] { Gtk::containerRemove(mine, *foreign); }},
+      {"containerRemove", [&] { Gtk::containerRemove(fixed, inBox); }},
+  });
+  EXPECT_EQ(gtk_flow_box_get_child_at_index(cOf(other), 0), cOf(*foreign));
+  EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(cOf(inBox))), GTK_WIDGET(cOf(box)));
+  // The receiver's own members, and a widget inside one of its children,
+  // go as asked.
+  Gtk::fixedMove(fixed, inFixed, 5, 5);
+  Gtk::containerSetFocusChild(fixed, inFixed);
+  Gtk::containerSetFocusChild(fixed, std::nullopt);
+  Gtk::containerRemove(other, *Gtk::binGetChild(*foreign));
+  EXPECT_EQ(gtk_flow_box_get_child_at_index(cOf(other), 0), nullptr);
 }
 
 // A list store deletes the row of an empty path by reading its first index.

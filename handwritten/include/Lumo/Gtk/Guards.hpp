@@ -109,6 +109,9 @@ GtkWidget* headerOfSameList(GtkListBoxRow* row, GtkWidget* header);
 // A member GTK acts on as one of `container`'s own: refused when it belongs
 // to another (GTK would keep it unreferenced, or act on the other's).
 void refuseForeignMember(std::string_view operation, GtkWidget* container, GtkWidget* member);
+// A widget GTK removes from wherever it lies, though it is to come out of
+// `container`: refused when it is not inside that container.
+void refuseOutsider(std::string_view operation, GtkWidget* container, GtkWidget* widget);
 
 // A cell whose accessible parents do not lead to the tree view's accessible
 // `parent`: GTK climbs from the cell to the view without an end test.
@@ -205,6 +208,12 @@ void refuseForeignFilterVariant(std::string_view operation, GVariant* variant);
 // An application's menus, which GTK takes only once it is registered (and
 // not remote); under construction (nullptr) it never is.
 void refuseUnregisteredApplication(std::string_view operation, GtkApplication* application);
+
+// An application GTK adds windows to, inhibits the session for or asks about
+// its session only once it is registered (its start-up has run): before,
+// GTK turns the window away or follows the session it has not made yet.
+// No application (nullptr) is none to refuse.
+void refuseUnstartedApplication(std::string_view operation, GtkApplication* application);
 
 // Property accessors.
 

@@ -1,0 +1,258 @@
+// Which container operations GTK cannot give a widget that is not among the
+// receiver's children: every method of a container class with a widget
+// argument besides the receiver, on up to three kinds of receiver, with that
+// argument a fresh widget and then a child of another container of the
+// receiver's own kind (the widgets an operation adopts are the adoption
+// census's). GTK misbehaves where the call crashes or hangs;
+// where it changes what the other container's getters say (it acted on that
+// container); where the receiver, once the stranger is gone (its container
+// destroyed, or the loose widget destroyed), still hands out its address
+// through a getter of its own; or where the receiver crashes when it is
+// drawn and destroyed then. A misbehaviour counts only where the same call, with a child of the
+// receiver destroyed afterwards, does not misbehave.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "Arguments.hpp"
+#include "CensusCheck.hpp"
+#include "ForkedRuns.hpp"
+#include "Introspection.hpp"
+
+namespace {
+
+using namespace Census;
+
+bool isWidgetType(GType type) { return type != G_TYPE_NONE && g_type_is_a(type, GTK_TYPE_WIDGET); }
+
+// One widget argument of a container's method.
+struct MemberSite {
+  const Operation* op = nullptr;
+  std::string argument;
+  GType argumentType = G_TYPE_NONE;
+};
+
+// How the argument stands to the receiver.
+enum class Standing {
+  Child,    // among its children: the control
+  Loose,    // a fresh widget of no container
+  Foreign,  // a child of another container of the receiver's kind
+};
+
+struct Attempt {
+  const MemberSite* site;
+  GType receiver;
+  Standing standing;
+};
+
+// The widget arguments the adoption census judges: a widget an operation
+// adopts is a stranger until then.
+std::set<Site> adopting() {
+  std::set<Site> sites;
+  for (const char* rule : {"adopt", "adopt-later"}) {
+    if (const auto guards = guardsOf(rule)) sites.insert(guards->begin(), guards->end());
+  }
+  return sites;
+}
+
+std::vector<MemberSite> sites() {
+  const std::set<Site> adopted = adopting();
+  std::vector<MemberSite> found;
+  for (const Operation& op : gtkOperations()) {
+    const GType owner = op.ownerType();
+    if (!op.isMethod() || owner == G_TYPE_NONE || !g_type_is_a(owner, GTK_TYPE_CONTAINER)) continue;
+    if (waitsForAnswer(op) || !callable(op, {})) continue;
+    for (const Slot& slot : slotsOf(op)) {
+      if (g_arg_info_get_direction(slot.arg) == GI_DIRECTION_IN && isWidgetType(slot.objectType) &&
+          adopted.count({op.symbol, slot.name}) == 0) {
+        found.push_back(MemberSite{&op, slot.name, slot.objectType});
+      }
+    }
+  }
+  return found;
+}
+
+// A getter without arguments that gives a widget, or a list of them.
+bool givesWidgets(const Operation& op) {
+  if (!op.isMethod() || !slotsOf(op).empty() || g_callable_info_can_throw_gerror(op.info)) return false;
+  GITypeInfo* type = g_callable_info_get_return_type(op.info);
+  GITypeInfo* element = type;
+  const GITypeTag tag = g_type_info_get_tag(type);
+  if (tag == GI_TYPE_TAG_GLIST || tag == GI_TYPE_TAG_GSLIST) element = g_type_info_get_param_type(type, 0);
+  bool widgets = false;
+  if (element != nullptr && g_type_info_get_tag(element) == GI_TYPE_TAG_INTERFACE) {
+    GIBaseInfo* iface = g_type_info_get_interface(element);
+    widgets = isWidgetType(typeOf(iface));
+    g_base_info_unref(iface);
+  }
+  if (element != type && element != nullptr) g_base_info_unref(element);
+  g_base_info_unref(type);
+  return widgets;
+}
+
+// The receiver's getters of widgets, its class's and its ancestors'.
+std::vector<const Operation*> widgetGettersOf(GType receiver) {
+  std::vector<const Operation*> getters;
+  for (const Operation& op : gtkOperations()) {
+    const GType owner = op.ownerType();
+    if (owner != G_TYPE_NONE && G_TYPE_IS_CLASSED(owner) && g_type_is_a(receiver, owner) && givesWidgets(op)) {
+      getters.push_back(&op);
+    }
+  }
+  return getters;
+}
+
+// The widgets each getter of `object` gives, by getter.
+using Answers = std::map<std::string, std::set<gpointer>>;
+
+Answers widgetsGivenBy(GObject* object) {
+  Answers answers;
+  for (const Operation* getter : widgetGettersOf(G_OBJECT_TYPE(object))) {
+    Prepared none = prepare(*getter, {});
+    GIArgument result{};
+    if (!invoke(*getter, object, none, result)) continue;
+    GITypeInfo* type = g_callable_info_get_return_type(getter->info);
+    const GITypeTag tag = g_type_info_get_tag(type);
+    g_base_info_unref(type);
+    std::set<gpointer>& given = answers[getter->symbol];
+    if (tag == GI_TYPE_TAG_GLIST) {
+      for (GList* cell = static_cast<GList*>(result.v_pointer); cell != nullptr; cell = cell->next) given.insert(cell->data);
+    } else if (tag == GI_TYPE_TAG_GSLIST) {
+      for (GSList* cell = static_cast<GSList*>(result.v_pointer); cell != nullptr; cell = cell->next) given.insert(cell->data);
+    } else if (result.v_pointer != nullptr) {
+      given.insert(result.v_pointer);
+    }
+  }
+  return answers;
+}
+
+// The getter that gives `widget`; empty when none does.
+std::string getterGiving(const Answers& answers, gpointer widget) {
+  for (const auto& [getter, given] : answers) {
+    if (given.count(widget) != 0) return getter;
+  }
+  return "";
+}
+
+// The getter whose answer differs between `before` and `after`; empty when
+// none does.
+std::string changedGetter(const Answers& before, const Answers& after) {
+  for (const auto& [getter, given] : after) {
+    const auto earlier = before.find(getter);
+    if (earlier == before.end() || earlier->second != given) return getter;
+  }
+  return "";
+}
+
+void markGone(gpointer gone, GObject*) { *static_cast<bool*>(gone) = true; }
+
+void iterate() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+GtkWidget* freshWidget(GType declared) {
+  const GType type = declared == GTK_TYPE_WIDGET ? GTK_TYPE_LABEL : instancesOf(declared, 1).front();
+  return GTK_WIDGET(makeInstance(type));
+}
+
+std::string attempt(const Attempt& a) {
+  GObject* receiver = makeInstance(a.receiver);
+  GtkWidget* member = freshWidget(a.site->argumentType);
+  GtkWidget* holder = a.standing == Standing::Child     ? GTK_WIDGET(receiver)
+                      : a.standing == Standing::Foreign ? GTK_WIDGET(makeInstance(a.receiver))
+                                                        : nullptr;
+  if (holder != nullptr) gtk_container_add(GTK_CONTAINER(holder), member);
+  if (holder != nullptr && gtk_widget_get_parent(member) == nullptr) return "not placed";
+  Supply supply = [&](const Slot& slot, bool) -> std::optional<GIArgument> {
+    if (slot.name != a.site->argument) return std::nullopt;
+    GIArgument value{};
+    value.v_pointer = member;
+    return value;
+  };
+  Prepared prepared = prepare(*a.site->op, supply);
+  const Answers holderBefore = a.standing == Standing::Foreign ? widgetsGivenBy(G_OBJECT(holder)) : Answers{};
+  GIArgument result{};
+  armCriticals();
+  invoke(*a.site->op, receiver, prepared, result);
+  iterate();
+  // A call on the receiver that changes what another container says of
+  // its own child has acted on that container.
+  if (a.standing == Standing::Foreign) {
+    if (const std::string getter = changedGetter(holderBefore, widgetsGivenBy(G_OBJECT(holder))); !getter.empty()) {
+      return "changed the other's " + getter;
+    }
+  }
+  // The argument goes as a program would make it go: its container
+  // destroyed, or the widget itself.
+  bool gone = false;
+  gpointer address = member;
+  g_object_weak_ref(G_OBJECT(member), markGone, &gone);
+  gtk_widget_destroy(a.standing == Standing::Foreign ? holder : member);
+  g_object_unref(member);
+  iterate();
+  if (gone) {
+    const std::string getter = getterGiving(widgetsGivenBy(receiver), address);
+    if (!getter.empty()) return "kept by " + getter;
+  } else {
+    g_object_weak_unref(G_OBJECT(member), markGone, &gone);
+  }
+  gtk_widget_show_all(GTK_WIDGET(receiver));
+  iterate();
+  gtk_widget_destroy(GTK_WIDGET(receiver));
+  iterate();
+  return "returned";
+}
+
+std::vector<Outcome> run(const std::vector<Attempt>& attempts) {
+  return runEach(attempts.size(), [&](std::size_t i) { return attempt(attempts[i]); });
+}
+
+const char* nameOf(Standing standing) { return standing == Standing::Loose ? "a loose widget" : "another's child"; }
+
+TEST(Census, MemberGuardsEveryContainerOperationThatCannotTakeAStranger) {
+  const std::vector<MemberSite> all = sites();
+  std::vector<Attempt> attempts;
+  for (const MemberSite& site : all) {
+    for (GType receiver : instancesOf(site.op->ownerType(), 3)) {
+      for (Standing standing : {Standing::Loose, Standing::Foreign}) attempts.push_back(Attempt{&site, receiver, standing});
+    }
+  }
+  const auto outcomes = run(attempts);
+  Findings findings;
+  findings.rule = "member";
+  std::vector<Attempt> controls;
+  std::vector<std::string> details;
+  for (std::size_t i = 0; i < attempts.size(); ++i) {
+    const Attempt& a = attempts[i];
+    const Outcome& o = outcomes[i];
+    if (o.finished() && o.report == "not placed") continue;
+    const Site site{a.site->op->symbol, a.site->argument};
+    findings.covered.insert(site);
+    if (o.misbehaved()) findings.troubled.insert(site);
+    if (!o.finished() || o.report != "returned") {
+      controls.push_back(Attempt{a.site, a.receiver, Standing::Child});
+      const std::string what = o.finished() ? o.report : o.describe();
+      details.push_back(std::string(g_type_name(a.receiver)) + ", " + nameOf(a.standing) + ": " + what);
+    }
+  }
+  // A call that crashes with a child of the receiver too is not the
+  // stranger's.
+  const auto controlled = run(controls);
+  std::map<Site, std::string> crashAnyway;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const Site site{controls[i].site->op->symbol, controls[i].site->argument};
+    if (controlled[i].finished() && controlled[i].report == "returned") {
+      findings.misbehaving[site] = details[i];
+    } else {
+      crashAnyway[site] = details[i];
+    }
+  }
+  for (const auto& entry : findings.misbehaving) crashAnyway.erase(entry.first);
+  std::cout << "member sites: " << all.size() << ", " << attempts.size() << " calls\n";
+  std::cout << crashAnyway.size() << " sites that misbehave with a child of the receiver as well:\n";
+  for (const auto& [site, detail] : crashAnyway) std::cout << "  " << site.first << "\t" << site.second << "\t" << detail << "\n";
+  expectAgreement(findings);
+}
+
+}  // namespace
