@@ -103,6 +103,12 @@ Guard refusal(const std::string& identifier, const std::string& rule, const std:
   return {identifier, rule, argument, function, std::move(operands)};
 }
 
+// An enumeration argument, refused for a number that is none of its values;
+// `getType` is the C function of the enumeration's type.
+Guard undefinedValue(const std::string& identifier, const std::string& argument, const std::string& getType) {
+  return {identifier, "range", argument, "refuseUndefinedValue", {call("::" + getType, {}), enumeration(argument)}};
+}
+
 Guard clearing(const std::string& property) {
   return {property, "clear", "-", "refuseClearing", {}, Placement::Clearing};
 }
@@ -227,7 +233,7 @@ std::vector<Guard> makeTable() {
                              call("Guards::currentTabLabel", {pointer("self", "GtkNotebook"), widget("child")})));
   // GTK indexes its two action widgets by the pack type without a check.
   for (const char* identifier : {"gtk_notebook_get_action_widget", "gtk_notebook_set_action_widget"}) {
-    table.push_back(refusal(identifier, "range", "pack_type", "refuseUnknownPackType", {enumeration("pack_type")}));
+    table.push_back(undefinedValue(identifier, "pack_type", "gtk_pack_type_get_type"));
   }
   table.push_back(adoptAgain("gtk_notebook_set_action_widget", "widget",
                              call("Guards::currentActionWidget",
@@ -316,8 +322,22 @@ std::vector<Guard> makeTable() {
       refusal("gtk_file_filter_to_gvariant", "state", "-", "refuseUnnamedFilter", {pointer("self", "GtkFileFilter")}),
       {"gtk_gesture_get_bounding_box_center", "state", "-", "Guards::boundingBoxCenter", {}, Placement::Instead},
       // Numbers GTK indexes by or stops the process on.
-      refusal("gtk_grid_attach_next_to", "range", "side", "refuseUnknownSide", {enumeration("side")}),
-      refusal("gtk_grid_insert_next_to", "range", "side", "refuseUnknownSide", {enumeration("side")}),
+      undefinedValue("gtk_grid_attach_next_to", "side", "gtk_position_type_get_type"),
+      undefinedValue("gtk_grid_insert_next_to", "side", "gtk_position_type_get_type"),
+      // Enumerations GTK indexes tables by, or stops the process on, for a
+      // value it does not define.
+      undefinedValue("gtk_combo_box_set_button_sensitivity", "sensitivity", "gtk_sensitivity_type_get_type"),
+      undefinedValue("gtk_draw_insertion_cursor", "direction", "gtk_text_direction_get_type"),
+      undefinedValue("gtk_entry_get_icon_area", "icon_pos", "gtk_entry_icon_position_get_type"),
+      undefinedValue("gtk_info_bar_set_message_type", "message_type", "gtk_message_type_get_type"),
+      undefinedValue("gtk_text_view_set_justification", "justification", "gtk_justification_get_type"),
+      // A negative page is the last one, which GTK reads from the wrong place.
+      {"gtk_assistant_set_current_page", "range", "page_num", "Guards::assistantSetCurrentPage", {},
+       Placement::Instead},
+      // GTK ends the process when a description cannot be read.
+      {"gtk_builder_new_from_file", "abort", "-", "Guards::builderFromFile", {}, Placement::Instead},
+      {"gtk_builder_new_from_resource", "abort", "-", "Guards::builderFromResource", {}, Placement::Instead},
+      {"gtk_builder_new_from_string", "abort", "-", "Guards::builderFromString", {}, Placement::Instead},
       refusal("gtk_table_attach", "range", "right_attach", "refuseOversizedTable",
               {value("right_attach"), value("bottom_attach")}),
       refusal("gtk_table_attach_defaults", "range", "right_attach", "refuseOversizedTable",
@@ -331,7 +351,9 @@ std::vector<Guard> makeTable() {
       refusal("gtk_text_iter_set_line_index", "range", "byte_on_line", "refuseNegativeLineIndex",
               {value("byte_on_line")}),
       refusal("gtk_label_select_region", "range", "start_offset", "refuseOffsetBeyondLabel",
-              {pointer("self", "GtkLabel"), value("start_offset"), value("end_offset")}),
+              {pointer("self", "GtkLabel"), value("start_offset")}),
+      refusal("gtk_label_select_region", "range", "end_offset", "refuseOffsetBeyondLabel",
+              {pointer("self", "GtkLabel"), value("end_offset")}),
       refusal("gtk_editable_get_chars", "range", "start_pos", "refuseReversedRange",
               {pointer("self", "GtkEditable"), value("start_pos"), value("end_pos")}),
       // Arguments GTK needs together.
@@ -497,6 +519,10 @@ bool refusesEveryClear(const std::string& property) {
     if (guard.identifier == property && guard.placement == Placement::Clearing && guard.rule == "clear") return true;
   }
   return false;
+}
+
+void recordCheck(const std::string& cIdentifier, const std::string& rule, const std::string& argument) {
+  applied().insert(cIdentifier + "\t" + rule + "\t" + argument);
 }
 
 std::string appliedTable() {

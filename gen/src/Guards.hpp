@@ -52,6 +52,10 @@ inline constexpr const char* header = "Lumo/Gtk/Guards.hpp";
 // refused whatever the state: it then never reaches GTK.
 bool refusesEveryClear(const std::string& property);
 
+// Records a check the marshalling writes of its own (a text's length,
+// rule "length") with the applied guards, for the tests that ask GTK.
+void recordCheck(const std::string& cIdentifier, const std::string& rule, const std::string& argument);
+
 // The applied guards, "identifier\trule\targument" lines in order.
 std::string appliedTable();
 

@@ -67,4 +67,10 @@ std::set<std::string> headers() {
   return all;
 }
 
+std::set<std::string> identifiers() {
+  std::set<std::string> all;
+  for (const auto& [identifier, header] : table()) all.insert(identifier);
+  return all;
+}
+
 }  // namespace LumoGen::Handwritten

@@ -16,5 +16,7 @@ namespace LumoGen::Handwritten {
 std::optional<std::string> headerOf(const std::string& cIdentifier);
 // Every header of hand-written bindings.
 std::set<std::string> headers();
+// The C callables bound by hand.
+std::set<std::string> identifiers();
 
 }  // namespace LumoGen::Handwritten

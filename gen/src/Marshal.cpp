@@ -233,6 +233,7 @@ class Binder {
       const Types::TextLength unit = Types::textLengthOf(length);
       if (unit == Types::TextLength::None) continue;
       const char* check = unit == Types::TextLength::Bytes ? "checkTextLength" : "checkTextCharacterCount";
+      Guards::recordCheck(c_.cIdentifier, "length", length.name);
       // GTK hands a gsize length on as signed: its largest value is GTK's -1.
       const std::string value = length.type.name == "gsize" ? "static_cast<::gssize>(" + argument(length) + ")"
                                                              : argument(length);

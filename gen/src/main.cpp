@@ -11,6 +11,7 @@
 #include "Emitters.hpp"
 #include "GirReader.hpp"
 #include "Guards.hpp"
+#include "Handwritten.hpp"
 #include "InputFile.hpp"
 #include "Overrides.hpp"
 #include "Types.hpp"
@@ -122,6 +123,8 @@ int run(const Options& options) {
   reportUnbound(std::cerr);
 
   const int rewritten = output.write(options.out, options.shards);
+  // The tests that ask GTK leave the callables bound by hand to their own.
+  for (const std::string& identifier : Handwritten::identifiers()) Guards::recordCheck(identifier, "handwritten", "-");
   writeIfChanged(options.out + "/guards.tsv", Guards::appliedTable());
   std::cerr << "lumo-gen: " << output.units().size() << " units, " << rewritten << " files rewritten, "
             << warningCount() << " warnings\n";

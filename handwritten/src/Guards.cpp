@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/GError.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -157,12 +158,50 @@ gboolean boundingBoxCenter(GtkGesture* gesture, double* x, double* y) {
   return gtk_gesture_get_bounding_box_center(gesture, x, y);
 }
 
-void refuseUnknownPackType(std::string_view operation, int packType) {
-  refuseIf(packType != GTK_PACK_START && packType != GTK_PACK_END, operation, "the pack type is neither start nor end");
+void assistantSetCurrentPage(GtkAssistant* assistant, int pageNumber) {
+  const int pages = gtk_assistant_get_n_pages(assistant);
+  if (pageNumber < 0 && pages == 0) return;  // no last page to go to
+  gtk_assistant_set_current_page(assistant, pageNumber < 0 ? pages - 1 : pageNumber);
 }
 
-void refuseUnknownSide(std::string_view operation, int side) {
-  refuseIf(side < GTK_POS_LEFT || side > GTK_POS_BOTTOM, operation, "the side is none of left, right, top and bottom");
+namespace {
+
+// A new builder that has read a description through `add`, or the GError
+// its reading reports.
+template <class Add>
+GtkBuilder* builderReading(Add&& add) {
+  GtkBuilder* const builder = gtk_builder_new();
+  GError* error = nullptr;
+  if (!add(builder, &error)) {
+    g_object_unref(builder);
+    throw Lumo::Base::GError(error);
+  }
+  return builder;
+}
+
+}  // namespace
+
+GtkBuilder* builderFromFile(const char* filename) {
+  return builderReading([&](GtkBuilder* b, GError** error) { return gtk_builder_add_from_file(b, filename, error); });
+}
+
+GtkBuilder* builderFromResource(const char* resourcePath) {
+  return builderReading(
+      [&](GtkBuilder* b, GError** error) { return gtk_builder_add_from_resource(b, resourcePath, error); });
+}
+
+GtkBuilder* builderFromString(const char* string, gssize length) {
+  return builderReading(
+      [&](GtkBuilder* b, GError** error) { return gtk_builder_add_from_string(b, string, length, error); });
+}
+
+void refuseUndefinedValue(std::string_view operation, GType type, int value) {
+  auto* const values = static_cast<GEnumClass*>(g_type_class_ref(type));
+  const bool defined = g_enum_get_value(values, value) != nullptr;
+  g_type_class_unref(values);
+  if (!defined) {
+    throw Lumo::Base::Error(std::string(operation), std::to_string(value) + " is no value of " + g_type_name(type));
+  }
 }
 
 void refuseOversizedTable(std::string_view operation, unsigned rightAttach, unsigned bottomAttach) {
@@ -177,9 +216,9 @@ void refuseNegativeLineIndex(std::string_view operation, int index) {
   refuseIf(index < 0, operation, "the byte index within the line is negative");
 }
 
-void refuseOffsetBeyondLabel(std::string_view operation, GtkLabel* label, int startOffset, int endOffset) {
+void refuseOffsetBeyondLabel(std::string_view operation, GtkLabel* label, int offset) {
   const glong characters = g_utf8_strlen(gtk_label_get_text(label), -1);
-  refuseIf(startOffset > characters || endOffset > characters, operation, "an offset lies beyond the label's text");
+  refuseIf(offset > characters, operation, "an offset lies beyond the label's text");
 }
 
 void refuseReversedRange(std::string_view operation, GtkEditable* editable, int startPos, int endPos) {

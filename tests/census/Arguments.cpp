@@ -200,6 +200,7 @@ bool walk(const Operation& op, const Supply& supply, bool making, Prepared& prep
 
 std::vector<Slot> slotsOf(const Operation& op) {
   std::vector<Slot> slots;
+  const std::set<int> described = describedArguments(op.info);
   const int count = g_callable_info_get_n_args(op.info);
   for (int i = 0; i < count; ++i) {
     Slot slot;
@@ -209,6 +210,7 @@ std::vector<Slot> slotsOf(const Operation& op) {
     slot.type = g_arg_info_get_type(slot.arg);
     slot.typeHeld.reset(slot.type, g_base_info_unref);
     slot.nullable = g_arg_info_may_be_null(slot.arg);
+    slot.described = described.count(i) != 0;
     if (g_type_info_get_tag(slot.type) == GI_TYPE_TAG_INTERFACE) {
       GIBaseInfo* iface = g_type_info_get_interface(slot.type);
       const GIInfoType kind = g_base_info_get_type(iface);

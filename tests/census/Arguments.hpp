@@ -23,6 +23,7 @@ struct Slot {
   std::shared_ptr<GIBaseInfo> argHeld, typeHeld;  // the references to arg and type
   GType objectType = G_TYPE_NONE;  // the class or interface of an object argument
   bool nullable = false;
+  bool described = false;  // an array's length, or a callback's data or destroy notification
 };
 
 // A census's own stand-in for an argument, or nullopt for the default. It

@@ -220,6 +220,41 @@ TEST(GuardsTest, AMemberOfAnotherContainerIsRefused) {
   EXPECT_EQ(gtk_flow_box_get_child_at_index(cOf(other), 0), nullptr);
 }
 
+// Numbers that are no value of their enumeration: GTK indexes tables by
+// them, or stops the process.
+TEST(GuardsTest, UndefinedEnumerationValuesAreRefused) {
+  const Gtk::ComboBox combo = Gtk::comboBoxNew();
+  const Gtk::TextView view = Gtk::textViewNew();
+  const Gtk::InfoBar bar = Gtk::infoBarNew();
+  const Gtk::Entry entry = Gtk::entryNew();
+  expectRefused({
+      {"comboBoxSetButtonSensitivity",
+       [&] { Gtk::comboBoxSetButtonSensitivity(combo, Gtk::AnotherSensitivityType(16383)); }},
+      {"textViewSetJustification", [&] { Gtk::textViewSetJustification(view, Gtk::AnotherJustification(-1)); }},
+      {"infoBarSetMessageType", [&] { Gtk::infoBarSetMessageType(bar, Gtk::AnotherMessageType(5)); }},
+      {"entryGetIconArea", [&] { (void)Gtk::entryGetIconArea(entry, Gtk::AnotherEntryIconPosition(2)); }},
+  });
+  // Every value the enumeration defines goes through.
+  Gtk::textViewSetJustification(view, Gtk::JustificationFill);
+  EXPECT_EQ(gtk_text_view_get_justification(cOf(view)), GTK_JUSTIFY_FILL);
+  Gtk::infoBarSetMessageType(bar, Gtk::MessageTypeOther);
+  EXPECT_EQ(gtk_info_bar_get_message_type(cOf(bar)), GTK_MESSAGE_OTHER);
+}
+
+// A negative page is the last one, as GTK documents, which GTK 3.24 reads
+// from the list's cell instead of its data.
+TEST(GuardsTest, ANegativeAssistantPageIsTheLastOne) {
+  const Gtk::Assistant assistant = Gtk::assistantNew();
+  Gtk::assistantSetCurrentPage(assistant, -1);  // no page to go to
+  for (const char* title : {"first", "second", "third"}) Gtk::assistantAppendPage(assistant, Gtk::labelNew(title));
+  Gtk::assistantSetCurrentPage(assistant, -5);
+  EXPECT_EQ(Gtk::assistantGetCurrentPage(assistant), 2);
+  Gtk::assistantSetCurrentPage(assistant, 0);
+  EXPECT_EQ(Gtk::assistantGetCurrentPage(assistant), 0);
+  Gtk::assistantSetCurrentPage(assistant, 7);  // past the last page: nothing is done
+  EXPECT_EQ(Gtk::assistantGetCurrentPage(assistant), 0);
+}
+
 // A list store deletes the row of an empty path by reading its first index.
 TEST(GuardsTest, AnEmptyPathIsRefusedWhereGtkIndexesIt) {
   const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});

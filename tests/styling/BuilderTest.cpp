@@ -1,5 +1,7 @@
 // The builder loading descriptions, finding and exposing objects and parsing
 // values, and size groups holding their widgets without owning them.
+#include <functional>
+
 #include "StylingFixture.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -71,6 +73,32 @@ TEST(Builder, MalformedDescriptionsRaiseTheBuilderError) {
       }
     }
   }
+}
+
+// GTK ends the process when its constructors cannot read a description: the
+// library raises the error GTK reports instead.
+TEST(Builder, ConstructorsRaiseTheErrorOfADescriptionTheyCannotRead) {
+  const struct {
+    const char* constructor;
+    std::function<void()> make;
+    GQuark domain;
+  } cases[] = {
+      {"builderNewFromString", [] { (void)Gtk::builderNewFromString("<interface><object class='NoSuchClass'/>", -1); },
+       GTK_BUILDER_ERROR},
+      {"builderNewFromString", [] { (void)Gtk::builderNewFromString("not a description", -1); }, G_MARKUP_ERROR},
+      {"builderNewFromFile", [] { (void)Gtk::builderNewFromFile("/nonexistent/lumo.ui"); }, G_FILE_ERROR},
+      {"builderNewFromResource", [] { (void)Gtk::builderNewFromResource("/org/lumo/none.ui"); }, G_RESOURCE_ERROR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.constructor);
+    try {
+      c.make();
+      ADD_FAILURE() << "no failure";
+    } catch (const Lumo::Base::GError& e) {
+      EXPECT_EQ(e.domain(), c.domain) << e.gerrorMessage();
+    }
+  }
+  EXPECT_EQ(labelOf(*Gtk::builderGetObject(Gtk::builderNewFromString(twoLabels, -1), "second")), "two");
 }
 
 TEST(Builder, ParsesValuesOfAType) {

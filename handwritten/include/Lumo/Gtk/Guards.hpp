@@ -23,6 +23,8 @@
 // generated headers need not include GTK's.
 typedef struct _AtkObject AtkObject;
 typedef struct _GtkApplication GtkApplication;
+typedef struct _GtkAssistant GtkAssistant;
+typedef struct _GtkBuilder GtkBuilder;
 typedef struct _GtkEditable GtkEditable;
 typedef struct _GtkFileFilter GtkFileFilter;
 typedef struct _GtkGesture GtkGesture;
@@ -151,19 +153,29 @@ void refuseUnnamedFilter(std::string_view operation, GtkFileFilter* filter);
 // that has seen no event (GTK reads that event through NULL).
 gboolean boundingBoxCenter(GtkGesture* gesture, double* x, double* y);
 
+// GTK's gtk_assistant_set_current_page, which takes a negative number for
+// the last page but reads the list's last cell as that page: the last page
+// is given by its index.
+void assistantSetCurrentPage(GtkAssistant* assistant, int pageNumber);
+
+// GTK's builder constructors, which end the process when the description
+// cannot be read: the failure is raised as the GError GTK reports.
+GtkBuilder* builderFromFile(const char* filename);
+GtkBuilder* builderFromResource(const char* resourcePath);
+GtkBuilder* builderFromString(const char* string, gssize length);
+
 // Numbers GTK indexes by.
 
-// A pack type other than start and end, or a side other than left, right,
-// top and bottom: GTK indexes by it or stops the process.
-void refuseUnknownPackType(std::string_view operation, int packType);
-void refuseUnknownSide(std::string_view operation, int side);
+// A number that is no value of the enumeration `type`: GTK indexes by it
+// or stops the process.
+void refuseUndefinedValue(std::string_view operation, GType type, int value);
 // Rows or columns past 65535, which a table cannot hold.
 void refuseOversizedTable(std::string_view operation, unsigned rightAttach, unsigned bottomAttach);
 // A negative position within a text line, on which GTK stops the process.
 void refuseNegativeLineOffset(std::string_view operation, int offset);
 void refuseNegativeLineIndex(std::string_view operation, int index);
 // Offsets beyond the label's text, which GTK walks past.
-void refuseOffsetBeyondLabel(std::string_view operation, GtkLabel* label, int startOffset, int endOffset);
+void refuseOffsetBeyondLabel(std::string_view operation, GtkLabel* label, int offset);
 // A range of an editable's text that, clamped to the text as GTK clamps it,
 // still starts after its end.
 void refuseReversedRange(std::string_view operation, GtkEditable* editable, int startPos, int endPos);

@@ -1,0 +1,195 @@
+// Which operations GTK cannot give a number far outside what it means:
+// every integer and enumeration argument of every operation (but those the
+// library binds by hand), on a fresh instance of the operation's class with
+// every flag set and every text filled in, given a large negative number, a large
+// positive one, and for an enumeration or flags a value it does not define.
+// A crash or a hang counts only where the same call with the ordinary
+// stand-in numbers finishes. The lengths of arrays are the arrays' own.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "Arguments.hpp"
+#include "CensusCheck.hpp"
+#include "ForkedRuns.hpp"
+#include "Introspection.hpp"
+
+namespace {
+
+using namespace Census;
+
+struct NumberSite {
+  const Operation* op = nullptr;
+  std::string argument;
+  GITypeTag storage = GI_TYPE_TAG_VOID;  // the C type the number is passed as
+  bool enumeration = false;              // an enumeration's or flags' value
+};
+
+struct Attempt {
+  const NumberSite* site;
+  gint64 value;
+  bool control;  // the ordinary stand-ins, the number included
+};
+
+bool isInteger(GITypeTag tag) { return tag >= GI_TYPE_TAG_INT8 && tag <= GI_TYPE_TAG_UINT64; }
+
+bool isSigned(GITypeTag tag) {
+  return tag == GI_TYPE_TAG_INT8 || tag == GI_TYPE_TAG_INT16 || tag == GI_TYPE_TAG_INT32 || tag == GI_TYPE_TAG_INT64;
+}
+
+// The integer type an argument is passed as, with whether it is an
+// enumeration's; GI_TYPE_TAG_VOID for any other argument.
+std::pair<GITypeTag, bool> numberType(const Slot& slot) {
+  const GITypeTag tag = g_type_info_get_tag(slot.type);
+  if (isInteger(tag)) return {tag, false};
+  if (tag != GI_TYPE_TAG_INTERFACE) return {GI_TYPE_TAG_VOID, false};
+  GIBaseInfo* iface = g_type_info_get_interface(slot.type);
+  const GIInfoType kind = g_base_info_get_type(iface);
+  std::pair<GITypeTag, bool> found{GI_TYPE_TAG_VOID, false};
+  if (kind == GI_INFO_TYPE_ENUM || kind == GI_INFO_TYPE_FLAGS) {
+    found = {g_enum_info_get_storage_type(reinterpret_cast<GIEnumInfo*>(iface)), true};
+  }
+  g_base_info_unref(iface);
+  return found;
+}
+
+// A text iterator is no zero-filled record to stand in with: the library
+// refuses one never filled in before GTK is called.
+bool takesTextIterator(const Operation& op) {
+  for (const Slot& slot : slotsOf(op)) {
+    if (g_type_info_get_tag(slot.type) != GI_TYPE_TAG_INTERFACE) continue;
+    GIBaseInfo* iface = g_type_info_get_interface(slot.type);
+    const bool iterator = typeOf(iface) == GTK_TYPE_TEXT_ITER;
+    g_base_info_unref(iface);
+    if (iterator && g_arg_info_get_direction(slot.arg) != GI_DIRECTION_OUT) return true;
+  }
+  return false;
+}
+
+// The operations the library binds by hand, with arguments of its own
+// (a list in place of an element count).
+std::set<std::string> boundByHand() {
+  std::set<std::string> operations;
+  if (const auto bound = guardsOf("handwritten")) {
+    for (const Site& site : *bound) operations.insert(site.first);
+  }
+  return operations;
+}
+
+std::vector<NumberSite> sites() {
+  const std::set<std::string> byHand = boundByHand();
+  std::vector<NumberSite> found;
+  for (const Operation& op : gtkOperations()) {
+    if (waitsForAnswer(op) || byHand.count(op.symbol) != 0) continue;
+    const GType owner = op.ownerType();
+    if (op.isMethod() && (owner == G_TYPE_NONE || !G_TYPE_IS_CLASSED(owner) || instancesOf(owner, 1).empty())) continue;
+    if (!callable(op, {}) || takesTextIterator(op)) continue;
+    for (const Slot& slot : slotsOf(op)) {
+      if (g_arg_info_get_direction(slot.arg) != GI_DIRECTION_IN || slot.described) continue;
+      const auto [storage, enumeration] = numberType(slot);
+      if (storage != GI_TYPE_TAG_VOID) found.push_back(NumberSite{&op, slot.name, storage, enumeration});
+    }
+  }
+  return found;
+}
+
+// The numbers tried: far below and far above anything GTK counts or
+// indexes, and a value no enumeration or set of flags defines.
+std::vector<gint64> valuesFor(const NumberSite& site) {
+  std::vector<gint64> values{1 << 30};
+  if (isSigned(site.storage)) values.push_back(-(1 << 30));
+  if (site.enumeration) values.push_back(0x3fff);
+  return values;
+}
+
+// A receiver with something to count and index: every flag a program may
+// set turned on, and every text given a few characters (a label that is
+// selectable and has text, say).
+void prime(GObject* receiver) {
+  guint count = 0;
+  GParamSpec** properties = g_object_class_list_properties(G_OBJECT_GET_CLASS(receiver), &count);
+  for (guint i = 0; i < count; ++i) {
+    GParamSpec* p = properties[i];
+    if ((p->flags & G_PARAM_WRITABLE) == 0 || (p->flags & G_PARAM_CONSTRUCT_ONLY) != 0 || (p->flags & G_PARAM_DEPRECATED) != 0) continue;
+    if (p->value_type == G_TYPE_BOOLEAN) g_object_set(receiver, p->name, TRUE, nullptr);
+    if (p->value_type == G_TYPE_STRING) g_object_set(receiver, p->name, "xxxxx", nullptr);
+  }
+  g_free(properties);
+}
+
+std::string attempt(const Attempt& a) {
+  const Operation& op = *a.site->op;
+  GObject* receiver = op.isMethod() ? makeInstance(instancesOf(op.ownerType(), 1).front()) : nullptr;
+  if (receiver != nullptr) prime(receiver);
+  Supply supply = [&](const Slot& slot, bool) -> std::optional<GIArgument> {
+    if (a.control || slot.name != a.site->argument) return std::nullopt;
+    GIArgument value{};
+    switch (a.site->storage) {
+      case GI_TYPE_TAG_INT8: value.v_int8 = static_cast<gint8>(a.value); break;
+      case GI_TYPE_TAG_UINT8: value.v_uint8 = static_cast<guint8>(a.value); break;
+      case GI_TYPE_TAG_INT16: value.v_int16 = static_cast<gint16>(a.value); break;
+      case GI_TYPE_TAG_UINT16: value.v_uint16 = static_cast<guint16>(a.value); break;
+      case GI_TYPE_TAG_INT32: value.v_int32 = static_cast<gint32>(a.value); break;
+      case GI_TYPE_TAG_UINT32: value.v_uint32 = static_cast<guint32>(a.value); break;
+      case GI_TYPE_TAG_UINT64: value.v_uint64 = static_cast<guint64>(a.value); break;
+      default: value.v_int64 = a.value; break;
+    }
+    return value;
+  };
+  Prepared prepared = prepare(op, supply);
+  GIArgument result{};
+  armCriticals();
+  invoke(op, receiver, prepared, result);
+  while (gtk_events_pending()) gtk_main_iteration();
+  return "returned";
+}
+
+std::vector<Outcome> run(const std::vector<Attempt>& attempts) {
+  return runEach(attempts.size(), [&](std::size_t i) { return attempt(attempts[i]); });
+}
+
+TEST(Census, RangeGuardsEveryOperationThatCannotTakeAFarNumber) {
+  const std::vector<NumberSite> all = sites();
+  std::vector<Attempt> attempts;
+  for (const NumberSite& site : all) {
+    for (gint64 value : valuesFor(site)) attempts.push_back(Attempt{&site, value, false});
+  }
+  const auto outcomes = run(attempts);
+  Findings findings;
+  findings.rule = "range";
+  // A text's length is checked against the text, and a builder's failure is
+  // raised, before GTK could take either.
+  findings.insteadRules = {"length", "abort"};
+  std::vector<Attempt> controls;
+  std::vector<std::string> details;
+  for (std::size_t i = 0; i < attempts.size(); ++i) {
+    const Attempt& a = attempts[i];
+    const Outcome& o = outcomes[i];
+    const Site site{a.site->op->symbol, a.site->argument};
+    findings.covered.insert(site);
+    if (o.misbehaved()) findings.troubled.insert(site);
+    if (!o.finished()) {
+      controls.push_back(Attempt{a.site, a.value, true});
+      details.push_back(std::to_string(a.value) + ": " + o.describe());
+    }
+  }
+  // A call that crashes with the ordinary numbers too is not the number's.
+  const auto controlled = run(controls);
+  std::map<Site, std::string> crashAnyway;
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    const Site site{controls[i].site->op->symbol, controls[i].site->argument};
+    if (controlled[i].finished()) {
+      findings.misbehaving[site] = details[i];
+    } else {
+      crashAnyway[site] = details[i];
+    }
+  }
+  for (const auto& entry : findings.misbehaving) crashAnyway.erase(entry.first);
+  std::cout << "number sites: " << all.size() << ", " << attempts.size() << " calls\n";
+  std::cout << crashAnyway.size() << " sites that misbehave with the ordinary numbers as well:\n";
+  for (const auto& [site, detail] : crashAnyway) std::cout << "  " << site.first << "\t" << site.second << "\t" << detail << "\n";
+  expectAgreement(findings);
+}
+
+}  // namespace
