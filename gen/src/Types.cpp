@@ -122,15 +122,15 @@ std::string wrapperHeaderOf(const Model& model, const std::string& qualifiedName
 
 namespace {
 
-void collectWrapped(const Model& model, const TypeRef& type, std::set<std::string>& names) {
+void collectWrapped(const Model& model, const TypeRef& type, EntitySet& entities) {
   const TypeRef& resolved = type.kind == TypeRef::Kind::Named ? model.resolveAlias(type) : type;
   if (const EntityRef* entity = resolved.entity(); resolved.kind == TypeRef::Kind::Named && entity) {
     if (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Interface ||
         entity->kind == EntityRef::Kind::Record) {
-      names.insert(resolved.name);
+      entities.insert(entity);
     }
   }
-  for (const TypeRef& element : resolved.elements) collectWrapped(model, element, names);
+  for (const TypeRef& element : resolved.elements) collectWrapped(model, element, entities);
 }
 
 // An argument the declaration takes as "const T&" of a wrapper.
@@ -142,13 +142,13 @@ bool byReference(const Model& model, const Parameter& parameter) {
 
 }  // namespace
 
-std::set<std::string> namedByValue(const Model& model, const Callable& callable) {
-  std::set<std::string> names;
-  collectWrapped(model, callable.result.type, names);
+EntitySet namedByValue(const Model& model, const Callable& callable) {
+  EntitySet entities;
+  collectWrapped(model, callable.result.type, entities);
   for (const Parameter& parameter : callable.parameters) {
-    if (!byReference(model, parameter)) collectWrapped(model, parameter.type, names);
+    if (!byReference(model, parameter)) collectWrapped(model, parameter.type, entities);
   }
-  return names;
+  return entities;
 }
 
 namespace {

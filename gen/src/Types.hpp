@@ -107,7 +107,7 @@ TextLength textLengthOf(const Parameter& length);
 // gives by value, alone or inside a list, an optional or a tuple: every type
 // its result and out-arguments name, and those of the arguments that are not
 // plain wrappers passed by reference. Callers must see these complete.
-std::set<std::string> namedByValue(const Model& model, const Callable& callable);
+EntitySet namedByValue(const Model& model, const Callable& callable);
 
 // The C type of a class, interface or record: "GtkWidget", "cairo_t".
 std::string cTypeOf(const Model& model, const std::string& qualifiedName);
