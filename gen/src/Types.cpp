@@ -97,12 +97,6 @@ std::string headerOf(const ObjectLink& link) {
   return link.type ? headerIn(link.name, familyFolder(familyOf(*link.type))) : "";
 }
 
-std::string headerOf(const Model& model, const std::string& qualifiedName) {
-  if (const RuntimeRecord* record = runtimeRecordOf(qualifiedName)) return record->header;
-  auto entity = model.lookup(qualifiedName);
-  return entity ? headerOf(*entity) : "";
-}
-
 std::string wrapperHeaderOf(const Model& model, const EntityRef& entity) {
   if (const RuntimeRecord* record = runtimeRecordOf(entity.name)) return record->header;
   if (!isWrapped(entity) || namespaceOf(entity.name) != model.primary) return headerOf(entity);
@@ -112,12 +106,6 @@ std::string wrapperHeaderOf(const Model& model, const EntityRef& entity) {
 std::string wrapperHeaderOf(const Model& model, const ObjectLink& link) {
   if (!link.type || namespaceOf(link.name) != model.primary) return headerOf(link);
   return headerIn(link.name, "Wrappers");
-}
-
-std::string wrapperHeaderOf(const Model& model, const std::string& qualifiedName) {
-  if (const RuntimeRecord* record = runtimeRecordOf(qualifiedName)) return record->header;
-  auto entity = model.lookup(qualifiedName);
-  return entity ? wrapperHeaderOf(model, *entity) : "";
 }
 
 namespace {
@@ -290,11 +278,6 @@ Holding holdingOf(const EntityRef& entity) {
   }
 }
 
-Holding holdingOf(const Model& model, const std::string& qualifiedName) {
-  auto entity = model.lookup(qualifiedName);
-  return entity ? holdingOf(*entity) : Holding::Unbound;
-}
-
 const RuntimeWrapper* runtimeWrapperOf(const std::string& qualifiedName) {
   static const std::map<std::string, RuntimeWrapper> wrappers = {
       {"GLib.Variant",
@@ -329,11 +312,6 @@ bool declaredOutsideGtkHeader(const EntityRef& entity) {
   return outside.count(entity.name) != 0;
 }
 
-bool declaredOutsideGtkHeader(const Model& model, const std::string& qualifiedName) {
-  auto entity = model.lookup(qualifiedName);
-  return entity && declaredOutsideGtkHeader(*entity);
-}
-
 TextLength textLengthOf(const Parameter& length) {
   static const std::set<std::string> integers = {"gint", "guint", "gssize", "gsize"};
   if (length.type.isArray() || integers.count(length.type.name) == 0) return TextLength::None;
@@ -362,11 +340,6 @@ std::string cTypeOf(const EntityRef& entity) {
   }
 }
 
-std::string cTypeOf(const Model& model, const std::string& qualifiedName) {
-  auto entity = model.lookup(qualifiedName);
-  return entity ? cTypeOf(*entity) : "";
-}
-
 std::string cForwardDeclaration(const EntityRef& entity) {
   const std::string cType = cTypeOf(entity);
   const std::string& name = entity.name;
@@ -382,11 +355,6 @@ std::string cForwardDeclaration(const EntityRef& entity) {
     tag.resize(tag.size() - 2);
   }
   return std::string("typedef ") + (isUnion ? "union " : "struct ") + tag + " " + cType + ";";
-}
-
-std::string cForwardDeclaration(const Model& model, const std::string& qualifiedName) {
-  auto entity = model.lookup(qualifiedName);
-  return entity ? cForwardDeclaration(*entity) : "";
 }
 
 namespace {
@@ -409,15 +377,6 @@ std::string cppForwardDeclaration(const EntityRef& entity) {
 
 std::string cppForwardDeclaration(const ObjectLink& link) {
   return link.type ? cppForwardIn(link.name, familyOf(*link.type)) : "";
-}
-
-std::string cppForwardDeclaration(const Model& model, const std::string& qualifiedName) {
-  if (const RuntimeRecord* record = runtimeRecordOf(qualifiedName)) {
-    const auto last = record->cpp.rfind("::");
-    return "namespace " + record->cpp.substr(0, last) + " { class " + record->cpp.substr(last + 2) + "; }";
-  }
-  auto entity = model.lookup(qualifiedName);
-  return entity ? cppForwardDeclaration(*entity) : "";
 }
 
 std::vector<ObjectLink> parentTypes(const Model& model, const EntityRef& entity) {
@@ -451,11 +410,6 @@ std::vector<ObjectLink> parentTypes(const Model& model, const EntityRef& entity)
   // Every interface of GObjects converts to the one class they all descend from.
   if (holdingOf(entity) == Holding::Interface) add(model.rootObject());
   return result;
-}
-
-std::vector<ObjectLink> parentTypes(const Model& model, const std::string& qualifiedName) {
-  auto entity = model.lookup(qualifiedName);
-  return entity ? parentTypes(model, *entity) : std::vector<ObjectLink>{};
 }
 
 }  // namespace LumoGen::Types

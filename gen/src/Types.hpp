@@ -35,9 +35,10 @@ std::string cppName(const std::string& qualifiedName);
 // The header that declares the wrapper: "Lumo/Gtk/Objects/Button.hpp",
 // "Lumo/Gtk/Enums/WindowType.hpp", "Lumo/Gtk/Callbacks/TickCallback.hpp"
 // (each family also has one header of all its types, "Lumo/Gtk/Enums.hpp").
+// A class or an interface met on a walk over the links has the same forms
+// here, empty (or unbound) when the walk met a name the model lacks.
 std::string headerOf(const EntityRef& entity);
 std::string headerOf(const ObjectLink& link);
-std::string headerOf(const Model& model, const std::string& qualifiedName);
 // The header that makes the wrapper of a class, interface or record complete
 // without declaring its operations: for the primary namespace the wrapper
 // type alone ("Lumo/Gtk/Wrappers/Button.hpp"), which includes nothing but
@@ -46,7 +47,6 @@ std::string headerOf(const Model& model, const std::string& qualifiedName);
 // namespaces, whose headers hold only wrappers, their own header.
 std::string wrapperHeaderOf(const Model& model, const EntityRef& entity);
 std::string wrapperHeaderOf(const Model& model, const ObjectLink& link);
-std::string wrapperHeaderOf(const Model& model, const std::string& qualifiedName);
 // The namespace part and the entity part of "Gtk.Button".
 std::string namespaceOf(const std::string& qualifiedName);
 std::string entityOf(const std::string& qualifiedName);
@@ -69,7 +69,6 @@ enum class Holding {
 Holding holdingOf(const EntityRef& entity);
 Holding holdingOf(const ObjectType& type);
 Holding holdingOf(const ObjectLink& link);  // Unbound without a type
-Holding holdingOf(const Model& model, const std::string& qualifiedName);
 
 // The runtime's own wrapper of a GLib or GObject value type the binding does
 // not generate (GVariant, GClosure, GParamSpec, GError): its C++ type, its
@@ -95,7 +94,6 @@ bool isPointerValue(const std::string& qualifiedName);
 // out of its shards) or in headers GTK's umbrella headers leave out: their
 // units declare the C functions they call.
 bool declaredOutsideGtkHeader(const EntityRef& entity);
-bool declaredOutsideGtkHeader(const Model& model, const std::string& qualifiedName);
 
 // What a parameter that follows a text says of it, by the names GTK gives
 // such parameters: "len", "length", "new_text_length" count bytes, "n_chars"
@@ -110,22 +108,18 @@ TextLength textLengthOf(const Parameter& length);
 EntitySet namedByValue(const Model& model, const Callable& callable);
 
 // The C type of a class, interface or record: "GtkWidget", "cairo_t".
-std::string cTypeOf(const Model& model, const std::string& qualifiedName);
 std::string cTypeOf(const EntityRef& entity);
 // A C declaration that names the C type without its header:
 // "typedef struct _GtkWidget GtkWidget;", "typedef union _GdkEvent GdkEvent;".
 std::string cForwardDeclaration(const EntityRef& entity);
-std::string cForwardDeclaration(const Model& model, const std::string& qualifiedName);
 // The C++ type as a declaration in its namespaces:
 // "namespace Lumo::Gdk { inline namespace Objects { class Window; } }".
 std::string cppForwardDeclaration(const EntityRef& entity);
 std::string cppForwardDeclaration(const ObjectLink& link);
-std::string cppForwardDeclaration(const Model& model, const std::string& qualifiedName);
 // What a class or interface lists as its ancestry: the parent chain nearest
 // first, then every interface (with their prerequisites); for an interface its
 // prerequisites with their own ancestry, and GObject.Object for every
 // interface of GObjects.
 std::vector<ObjectLink> parentTypes(const Model& model, const EntityRef& entity);
-std::vector<ObjectLink> parentTypes(const Model& model, const std::string& qualifiedName);
 
 }  // namespace LumoGen::Types
