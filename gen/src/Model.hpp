@@ -299,6 +299,7 @@ class Model {
   // Call once, after index(): the namespaces must not change afterwards.
   void link();
   // "Gtk.Widget" -> the class; empty for fundamentals and unknown names.
+  // For names from outside the model: its own references are linked.
   std::optional<EntityRef> lookup(const std::string& qualifiedName) const;
   // A type of the given name, linked as a reference the GIR wrote would be.
   TypeRef typeNamed(const std::string& name) const;
