@@ -252,7 +252,9 @@ bool isGdkEvent(const std::string& qualified, const Record& r) {
 }  // namespace
 
 Holding holdingOf(const ObjectType& type) {
-  if (type.isInterface) return Irregular::of(type.cType).plainImplementors ? Holding::PlainInterface : Holding::Interface;
+  if (type.isInterface) {
+    return Irregular::of(type.cType).plainImplementors ? Holding::PlainInterface : Holding::Interface;
+  }
   // Fundamental types other than GObject (GParamSpec and its kin).
   return type.getType == "intern" ? Holding::Unbound : Holding::Object;
 }

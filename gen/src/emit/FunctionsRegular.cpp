@@ -9,8 +9,8 @@ namespace LumoGen::Functions {
 std::optional<Bound> bindRegular(const Model& model, const Callable& function, const Available& available) {
   const Marshal::Operation operation{&function, Naming::functionName(function.name), "", nullptr,
                                      Marshal::Role::Function, "Lumo.Gtk.Functions", "./Lumo/Gtk/Functions"};
-  const Marshal::Bound marshalled =
-      Marshal::bind(model, operation, [&available](const std::string&, const EntityRef& entity) { return available.has(entity); });
+  const Marshal::Bound marshalled = Marshal::bind(
+      model, operation, [&available](const std::string&, const EntityRef& entity) { return available.has(entity); });
   if (!marshalled.ok()) return std::nullopt;
   return Bound{operation.name, marshalled.declaration, marshalled.definition, marshalled.types,
                marshalled.headers, {}};
