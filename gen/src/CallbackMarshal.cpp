@@ -251,6 +251,7 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
   ValueKind v;
   v.nullable = nullable;
   v.qualified = type.name;
+  v.entity = type.entity();
   if (type.isArray()) {
     if (type.elements.size() == 1 && (type.element().name == "utf8" || type.element().name == "filename") &&
         type.zeroTerminated && type.lengthIndex < 0) {
@@ -1234,12 +1235,12 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
   return full.str();
 }
 
-void Shape::collectDeclarations(std::set<std::string>& wrappers) const {
+void Shape::collectDeclarations(EntitySet& wrappers) const {
   auto add = [&](const ValueKind& v) {
     const ValueKind& named = v.element ? *v.element : v;
     if (!named.runtimeHeader.empty()) return;
     if (named.kind == Kind::Object || named.kind == Kind::LentRecord || named.kind == Kind::CopiedRecord) {
-      wrappers.insert(named.qualified);
+      wrappers.insert(named.entity);
     }
   };
   for (const Argument& a : arguments) add(a.value);

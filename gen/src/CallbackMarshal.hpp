@@ -58,6 +58,7 @@ struct ValueKind {
   std::string cType;      // as a prototype writes it: "::GtkWidget*", "const ::gchar*", "::guint"
   std::string cppType;    // the C++ value type: "Lumo::Gtk::Widget", "std::string", "bool"
   std::string qualified;  // the entity, for enumerations, flags, objects, records and callback types
+  const EntityRef* entity = nullptr;  // the same entity itself
   std::string cStruct;    // the C structure an object or record points at: "GtkWidget"
   bool nullable = false;
   // Arrays: the element, whether the C array holds pointers to the elements
@@ -140,9 +141,9 @@ struct Shape {
   // UTF-8, a non-nullable pointer result that came back NULL.
   std::string callerBody(const std::string& function, const std::string& operation) const;
 
-  // The objects and records the shape names (qualified), whose C structures
-  // and wrappers a header must declare, and the runtime headers it needs.
-  void collectDeclarations(std::set<std::string>& wrappers) const;
+  // The objects and records the shape names, whose C structures and
+  // wrappers a header must declare, and the runtime headers it needs.
+  void collectDeclarations(EntitySet& wrappers) const;
   void collectRuntimeHeaders(std::set<std::string>& headers) const;
   // The signature letters: result, then one per C argument.
   std::string letterString;

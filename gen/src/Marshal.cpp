@@ -347,7 +347,7 @@ class Binder {
       case EntityRef::Kind::Class:
       case EntityRef::Kind::Interface:
       case EntityRef::Kind::Record:
-        s.holding = Types::holdingOf(model_, t.name);
+        s.holding = Types::holdingOf(*entity);
         if (s.holding == Types::Holding::Unbound) {
           s.reason = "the type '" + t.name + "'";
         } else if (!available_(t.name, *entity)) {
@@ -372,7 +372,7 @@ class Binder {
         s.reason = "the type '" + t.name + "' (not yet bound)";
       }
     }
-    if (s.kind != Kind::Unsupported) types_.insert(t.name);
+    if (s.kind != Kind::Unsupported) types_.insert(entity);
     return s;
   }
 
@@ -394,7 +394,7 @@ class Binder {
   // A receiver GTK accepts as NULL (a window's group: the default one) is optional.
   void instance() {
     const Parameter& self = *c_.instance;
-    types_.insert(op_.owner);
+    types_.insert(op_.ownerEntity);
     const std::string owner = Types::cppName(op_.owner);
     if (self.nullable) {
       params_.push_back("const std::optional<" + owner + ">& self");
@@ -559,7 +559,7 @@ class Binder {
     if (p.destroy >= 0) callbackArguments_[p.destroy] = f.destroy.empty() ? "nullptr" : f.destroy;
     std::istringstream cleanup(f.cleanup);
     for (std::string line; std::getline(cleanup, line);) statements_after_.push_back(line);
-    types_.insert(p.type.name);
+    types_.insert(p.type.entity());
   }
 
   // The NUL-terminated copy GTK reads: a text is checked as UTF-8 (by its
@@ -1005,8 +1005,8 @@ class Binder {
       s.kind = Kind::Object;
       s.qualified = op_.owner;
       s.cpp = Types::cppName(op_.owner);
-      s.holding = Types::holdingOf(model_, op_.owner);
-      types_.insert(op_.owner);
+      s.holding = Types::holdingOf(*op_.ownerEntity);
+      types_.insert(op_.ownerEntity);
       hasResult_ = true;
       addResultFront(s, r.transfer, r.nullable);
       return;
@@ -1367,7 +1367,7 @@ class Binder {
   std::vector<std::string> guardNotes_;  // after the call: what later guards look at
   std::string replacement_;              // the guard called in place of GTK's function, if any
   std::vector<Result> results_;
-  std::set<std::string> types_;
+  EntitySet types_;
   std::set<std::string> headers_;
   bool hasResult_ = false;
   std::string reason_;

@@ -6,7 +6,7 @@
 // Used for the methods, constructors and static functions of classes and
 // interfaces, for record methods and for namespace functions:
 //
-//   Marshal::Operation op{&callable, "widgetGetParent", "Gtk.Widget", Marshal::Role::Method, ...};
+//   Marshal::Operation op{&callable, "widgetGetParent", "Gtk.Widget", &widget, Marshal::Role::Method, ...};
 //   Marshal::Bound bound = Marshal::bind(model, op, available);
 //   if (bound.ok()) { header << bound.declaration; source << bound.definition; }
 //   else             report(bound.reason);
@@ -35,6 +35,7 @@ struct Operation {
   const Callable* callable = nullptr;
   std::string name;   // the C++ name: "widgetDragBegin"
   std::string owner;  // qualified: "Gtk.Widget"; empty for namespace functions
+  const EntityRef* ownerEntity = nullptr;  // the owner itself; null for namespace functions
   Role role = Role::Function;
   std::string unit;      // "Lumo.Gtk.Objects.Widget", for call-site records
   std::string sitePath;  // "./Lumo/Gtk/Objects/Widget"
@@ -47,7 +48,7 @@ using Available = std::function<bool(const std::string& qualifiedName, const Ent
 struct Bound {
   std::string declaration;  // for the header, ends with ";\n"
   std::string definition;   // for the source, in the same namespace
-  std::set<std::string> types;  // qualified entities the signature or body names
+  EntitySet types;              // the entities the signature or body names
   std::string reason;           // why the callable is not bound; empty when it is
   std::set<std::string> headers;  // the runtime's headers the declaration needs ("Lumo/Base/GVariant.hpp")
   bool ok() const { return reason.empty(); }

@@ -29,7 +29,8 @@ void Model::index() {
   index_.clear();
   for (const auto& [name, ns] : namespaces) {
     auto add = [&, &nsName = name](EntityRef::Kind kind, const std::string& entity, const void* pointer) {
-      index_.emplace(nsName + "." + entity, EntityRef{kind, ns.get(), pointer});
+      const std::string qualified = nsName + "." + entity;
+      index_.emplace(qualified, EntityRef{kind, ns.get(), pointer, qualified});
     };
     for (const ObjectType& o : ns->classes) add(EntityRef::Kind::Class, o.name, &o);
     for (const ObjectType& o : ns->interfaces) add(EntityRef::Kind::Interface, o.name, &o);
@@ -39,6 +40,15 @@ void Model::index() {
     for (const Callable& c : ns->callbacks) add(EntityRef::Kind::Callback, c.name, &c);
     for (const Alias& a : ns->aliases) add(EntityRef::Kind::Alias, a.name, &a);
   }
+}
+
+EntityRef entityRef(const Namespace& ns, const ObjectType& type) {
+  const auto kind = type.isInterface ? EntityRef::Kind::Interface : EntityRef::Kind::Class;
+  return {kind, &ns, &type, ns.name + "." + type.name};
+}
+
+EntityRef entityRef(const Namespace& ns, const Record& record) {
+  return {EntityRef::Kind::Record, &ns, &record, ns.name + "." + record.name};
 }
 
 std::optional<EntityRef> Model::lookup(const std::string& qualifiedName) const {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -254,6 +255,7 @@ struct EntityRef {
   Kind kind;
   const Namespace* ns;
   const void* entity;
+  std::string name;  // qualified: "Gtk.Widget"
 
   const ObjectType& object() const { return *static_cast<const ObjectType*>(entity); }
   const Record& record() const { return *static_cast<const Record*>(entity); }
@@ -261,6 +263,17 @@ struct EntityRef {
   const Callable& callback() const { return *static_cast<const Callable*>(entity); }
   const Alias& alias() const { return *static_cast<const Alias*>(entity); }
 };
+
+// The reference of a class, an interface or a record of a namespace, as the
+// model's links give it, for an emitter that walks the namespace itself.
+EntityRef entityRef(const Namespace& ns, const ObjectType& type);
+EntityRef entityRef(const Namespace& ns, const Record& record);
+
+// Sets of entities in the order of their qualified names.
+struct ByQualifiedName {
+  bool operator()(const EntityRef* a, const EntityRef* b) const { return a->name < b->name; }
+};
+using EntitySet = std::set<const EntityRef*, ByQualifiedName>;
 
 // A class or an interface a walk over the links meets: its qualified name
 // and itself (null only for a name from outside the model that it lacks).
@@ -286,9 +299,13 @@ class Model {
   // Call once, after index(): the namespaces must not change afterwards.
   void link();
   // "Gtk.Widget" -> the class; empty for fundamentals and unknown names.
+  // For names from outside the model: its own references are linked.
   std::optional<EntityRef> lookup(const std::string& qualifiedName) const;
   // A type of the given name, linked as a reference the GIR wrote would be.
   TypeRef typeNamed(const std::string& name) const;
+  // GObject.Object, the class every interface of GObjects converts to;
+  // without a type when no loaded file defines it. Linked by link().
+  const ObjectLink& rootObject() const { return rootObject_; }
   // Follows aliases to the type they stand for.
   const TypeRef& resolveAlias(const TypeRef& type) const;
 
@@ -303,6 +320,7 @@ class Model {
   void linkType(TypeRef& type) const;
 
   std::map<std::string, EntityRef> index_;
+  ObjectLink rootObject_{"GObject.Object", nullptr};
 };
 
 }  // namespace LumoGen

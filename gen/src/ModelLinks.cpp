@@ -285,6 +285,9 @@ void Model::link() {
     for (ObjectType& o : ns->interfaces) objects.link(o);
   }
   LoopCheck(*this).run();
+  const EntityRef* root = linkOf(rootObject_.name);
+  const bool isObject = root && (root->kind == EntityRef::Kind::Class || root->kind == EntityRef::Kind::Interface);
+  rootObject_.type = isObject ? &root->object() : nullptr;
 }
 
 TypeRef Model::typeNamed(const std::string& name) const {

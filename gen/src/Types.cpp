@@ -71,36 +71,54 @@ std::string cppName(const std::string& qualifiedName) {
   return Naming::cppNamespace(namespaceOf(qualifiedName)) + "::" + Naming::typeName(entityOf(qualifiedName));
 }
 
-std::string headerOf(const Model& model, const std::string& qualifiedName) {
-  if (const RuntimeRecord* record = runtimeRecordOf(qualifiedName)) return record->header;
-  auto entity = model.lookup(qualifiedName);
-  if (!entity) return "";
-  auto family = familyOf(*entity);
-  if (!family) return "";
-  return Naming::headerPath(namespaceOf(qualifiedName), familyFolder(*family), Naming::typeName(entityOf(qualifiedName)));
+namespace {
+
+// "Lumo/Gtk/<folder>/Button.hpp" for "Gtk.Button".
+std::string headerIn(const std::string& qualifiedName, const std::string& folder) {
+  return Naming::headerPath(namespaceOf(qualifiedName), folder, Naming::typeName(entityOf(qualifiedName)));
 }
 
-std::string wrapperHeaderOf(const Model& model, const std::string& qualifiedName) {
-  if (const RuntimeRecord* record = runtimeRecordOf(qualifiedName)) return record->header;
-  auto entity = model.lookup(qualifiedName);
-  if (!entity) return "";
-  const bool wrapped = entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Interface ||
-                       entity->kind == EntityRef::Kind::Record;
-  if (!wrapped || namespaceOf(qualifiedName) != model.primary) return headerOf(model, qualifiedName);
-  return Naming::headerPath(namespaceOf(qualifiedName), "Wrappers", Naming::typeName(entityOf(qualifiedName)));
+Family familyOf(const ObjectType& type) { return type.isInterface ? Family::Interfaces : Family::Objects; }
+
+bool isWrapped(const EntityRef& entity) {
+  return entity.kind == EntityRef::Kind::Class || entity.kind == EntityRef::Kind::Interface ||
+         entity.kind == EntityRef::Kind::Record;
+}
+
+}  // namespace
+
+std::string headerOf(const EntityRef& entity) {
+  if (const RuntimeRecord* record = runtimeRecordOf(entity.name)) return record->header;
+  auto family = familyOf(entity);
+  return family ? headerIn(entity.name, familyFolder(*family)) : "";
+}
+
+std::string headerOf(const ObjectLink& link) {
+  return link.type ? headerIn(link.name, familyFolder(familyOf(*link.type))) : "";
+}
+
+std::string wrapperHeaderOf(const Model& model, const EntityRef& entity) {
+  if (const RuntimeRecord* record = runtimeRecordOf(entity.name)) return record->header;
+  if (!isWrapped(entity) || namespaceOf(entity.name) != model.primary) return headerOf(entity);
+  return headerIn(entity.name, "Wrappers");
+}
+
+std::string wrapperHeaderOf(const Model& model, const ObjectLink& link) {
+  if (!link.type || namespaceOf(link.name) != model.primary) return headerOf(link);
+  return headerIn(link.name, "Wrappers");
 }
 
 namespace {
 
-void collectWrapped(const Model& model, const TypeRef& type, std::set<std::string>& names) {
+void collectWrapped(const Model& model, const TypeRef& type, EntitySet& entities) {
   const TypeRef& resolved = type.kind == TypeRef::Kind::Named ? model.resolveAlias(type) : type;
   if (const EntityRef* entity = resolved.entity(); resolved.kind == TypeRef::Kind::Named && entity) {
     if (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Interface ||
         entity->kind == EntityRef::Kind::Record) {
-      names.insert(resolved.name);
+      entities.insert(entity);
     }
   }
-  for (const TypeRef& element : resolved.elements) collectWrapped(model, element, names);
+  for (const TypeRef& element : resolved.elements) collectWrapped(model, element, entities);
 }
 
 // An argument the declaration takes as "const T&" of a wrapper.
@@ -112,13 +130,13 @@ bool byReference(const Model& model, const Parameter& parameter) {
 
 }  // namespace
 
-std::set<std::string> namedByValue(const Model& model, const Callable& callable) {
-  std::set<std::string> names;
-  collectWrapped(model, callable.result.type, names);
+EntitySet namedByValue(const Model& model, const Callable& callable) {
+  EntitySet entities;
+  collectWrapped(model, callable.result.type, entities);
   for (const Parameter& parameter : callable.parameters) {
-    if (!byReference(model, parameter)) collectWrapped(model, parameter.type, names);
+    if (!byReference(model, parameter)) collectWrapped(model, parameter.type, entities);
   }
-  return names;
+  return entities;
 }
 
 namespace {
@@ -233,23 +251,27 @@ bool isGdkEvent(const std::string& qualified, const Record& r) {
 
 }  // namespace
 
-Holding holdingOf(const Model& model, const std::string& qualifiedName) {
-  auto entity = model.lookup(qualifiedName);
-  if (!entity) return Holding::Unbound;
-  switch (entity->kind) {
+Holding holdingOf(const ObjectType& type) {
+  if (type.isInterface) {
+    return Irregular::of(type.cType).plainImplementors ? Holding::PlainInterface : Holding::Interface;
+  }
+  // Fundamental types other than GObject (GParamSpec and its kin).
+  return type.getType == "intern" ? Holding::Unbound : Holding::Object;
+}
+
+Holding holdingOf(const ObjectLink& link) { return link.type ? holdingOf(*link.type) : Holding::Unbound; }
+
+Holding holdingOf(const EntityRef& entity) {
+  switch (entity.kind) {
     case EntityRef::Kind::Class:
-      // Fundamental types other than GObject (GParamSpec and its kin).
-      if (entity->object().getType == "intern") return Holding::Unbound;
-      return Holding::Object;
-    case EntityRef::Kind::Interface:
-      return Irregular::of(entity->object().cType).plainImplementors ? Holding::PlainInterface : Holding::Interface;
+    case EntityRef::Kind::Interface: return holdingOf(entity.object());
     case EntityRef::Kind::Record: {
-      const Record& r = entity->record();
-      if (unboundRecords.count(qualifiedName) != 0 || !r.gtypeStructFor.empty() || r.cType.empty()) {
+      const Record& r = entity.record();
+      if (unboundRecords.count(entity.name) != 0 || !r.gtypeStructFor.empty() || r.cType.empty()) {
         return Holding::Unbound;
       }
       if (!r.getType.empty() && r.getType != "intern") return Holding::Boxed;
-      if (isGdkEvent(qualifiedName, r)) return Holding::Plain;
+      if (isGdkEvent(entity.name, r)) return Holding::Plain;
       if (r.fields.empty() || r.disguised || r.opaque) return Holding::Opaque;
       return Holding::Plain;
     }
@@ -283,15 +305,13 @@ const RuntimeWrapper* runtimeWrapperOf(const std::string& qualifiedName) {
 
 bool isPointerValue(const std::string& qualifiedName) { return qualifiedName == "Gdk.Atom"; }
 
-bool declaredOutsideGtkHeader(const Model& model, const std::string& qualifiedName) {
-  if (auto entity = model.lookup(qualifiedName); entity && entity->kind == EntityRef::Kind::Class) {
-    if (entity->object().cType.empty()) return true;
-  }
+bool declaredOutsideGtkHeader(const EntityRef& entity) {
+  if (entity.kind == EntityRef::Kind::Class && entity.object().cType.empty()) return true;
   static const std::set<std::string> outside = {"Gtk.Plug",          "Gtk.Socket",
                                                 "Gtk.PlugAccessible", "Gtk.SocketAccessible",
                                                 // in headers that gtk-a11y.h leaves out
                                                 "Gtk.HeaderBarAccessible", "Gtk.FileChooserWidgetAccessible"};
-  return outside.count(qualifiedName) != 0;
+  return outside.count(entity.name) != 0;
 }
 
 TextLength textLengthOf(const Parameter& length) {
@@ -322,44 +342,48 @@ std::string cTypeOf(const EntityRef& entity) {
   }
 }
 
-std::string cTypeOf(const Model& model, const std::string& qualifiedName) {
-  auto entity = model.lookup(qualifiedName);
-  return entity ? cTypeOf(*entity) : "";
-}
-
-std::string cForwardDeclaration(const Model& model, const std::string& qualifiedName) {
-  const std::string cType = cTypeOf(model, qualifiedName);
-  auto entity = model.lookup(qualifiedName);
-  if (cType.empty() || !entity) return "";
-  if (qualifiedName == "Gdk.Atom") return "typedef struct _GdkAtom* GdkAtom;";
-  if (qualifiedName == "GObject.InitiallyUnowned") return "typedef struct _GObject GInitiallyUnowned;";
-  if (qualifiedName == "GObject.InitiallyUnownedClass") return "typedef struct _GObjectClass GInitiallyUnownedClass;";
-  if (qualifiedName == "Gdk.Rectangle") return "typedef struct _cairo_rectangle_int GdkRectangle;";
-  const bool isUnion = entity->kind == EntityRef::Kind::Record && entity->record().isUnion;
+std::string cForwardDeclaration(const EntityRef& entity) {
+  const std::string cType = cTypeOf(entity);
+  const std::string& name = entity.name;
+  if (cType.empty()) return "";
+  if (name == "Gdk.Atom") return "typedef struct _GdkAtom* GdkAtom;";
+  if (name == "GObject.InitiallyUnowned") return "typedef struct _GObject GInitiallyUnowned;";
+  if (name == "GObject.InitiallyUnownedClass") return "typedef struct _GObjectClass GInitiallyUnownedClass;";
+  if (name == "Gdk.Rectangle") return "typedef struct _cairo_rectangle_int GdkRectangle;";
+  const bool isUnion = entity.kind == EntityRef::Kind::Record && entity.record().isUnion;
   std::string tag = "_" + cType;
   // cairo names its structures without the "_t" of the type.
-  if (namespaceOf(qualifiedName) == "cairo" && tag.size() > 2 && tag.compare(tag.size() - 2, 2, "_t") == 0) {
+  if (namespaceOf(name) == "cairo" && tag.size() > 2 && tag.compare(tag.size() - 2, 2, "_t") == 0) {
     tag.resize(tag.size() - 2);
   }
   return std::string("typedef ") + (isUnion ? "union " : "struct ") + tag + " " + cType + ";";
 }
 
-std::string cppForwardDeclaration(const Model& model, const std::string& qualifiedName) {
-  if (const RuntimeRecord* record = runtimeRecordOf(qualifiedName)) {
+namespace {
+
+std::string cppForwardIn(const std::string& qualifiedName, Family family) {
+  return "namespace " + Naming::cppNamespace(namespaceOf(qualifiedName)) + " { inline namespace " +
+         familyFolder(family) + " { class " + Naming::typeName(entityOf(qualifiedName)) + "; } }";
+}
+
+}  // namespace
+
+std::string cppForwardDeclaration(const EntityRef& entity) {
+  if (const RuntimeRecord* record = runtimeRecordOf(entity.name)) {
     const auto last = record->cpp.rfind("::");
     return "namespace " + record->cpp.substr(0, last) + " { class " + record->cpp.substr(last + 2) + "; }";
   }
-  auto entity = model.lookup(qualifiedName);
-  if (!entity) return "";
-  auto family = familyOf(*entity);
-  if (!family) return "";
-  return "namespace " + Naming::cppNamespace(namespaceOf(qualifiedName)) + " { inline namespace " +
-         familyFolder(*family) + " { class " + Naming::typeName(entityOf(qualifiedName)) + "; } }";
+  auto family = familyOf(entity);
+  return family ? cppForwardIn(entity.name, *family) : "";
 }
 
-std::vector<ObjectLink> parentTypes(const Model& model, const std::string& qualifiedName) {
+std::string cppForwardDeclaration(const ObjectLink& link) {
+  return link.type ? cppForwardIn(link.name, familyOf(*link.type)) : "";
+}
+
+std::vector<ObjectLink> parentTypes(const Model& model, const EntityRef& entity) {
   std::vector<ObjectLink> result;
-  std::set<std::string> seen = {qualifiedName};
+  std::set<std::string> seen = {entity.name};
   auto add = [&](const ObjectLink& link) {
     if (seen.insert(link.name).second) result.push_back(link);
   };
@@ -367,13 +391,11 @@ std::vector<ObjectLink> parentTypes(const Model& model, const std::string& quali
     for (const ObjectLink& a : model.ancestors(cls)) add(a);
     for (const ObjectLink& i : model.allInterfaces(cls)) add(i);
   };
-  auto entity = model.lookup(qualifiedName);
-  if (!entity) return result;
-  if (entity->kind == EntityRef::Kind::Class) {
-    addAncestry(entity->object());
+  if (entity.kind == EntityRef::Kind::Class) {
+    addAncestry(entity.object());
     return result;
   }
-  if (entity->kind != EntityRef::Kind::Interface) return result;
+  if (entity.kind != EntityRef::Kind::Interface) return result;
   // Prerequisites are classes and interfaces, linked so when the model was built.
   std::function<void(const ObjectType&)> prerequisitesOf = [&](const ObjectType& o) {
     for (std::size_t i = 0; i < o.prerequisites.size(); ++i) {
@@ -386,15 +408,9 @@ std::vector<ObjectLink> parentTypes(const Model& model, const std::string& quali
       }
     }
   };
-  prerequisitesOf(entity->object());
-  if (holdingOf(model, qualifiedName) == Holding::Interface) {
-    // Every interface of GObjects converts to the one class they all descend from.
-    const std::string root = "GObject.Object";
-    auto object = model.lookup(root);
-    const bool isObject =
-        object && (object->kind == EntityRef::Kind::Class || object->kind == EntityRef::Kind::Interface);
-    add({root, isObject ? &object->object() : nullptr});
-  }
+  prerequisitesOf(entity.object());
+  // Every interface of GObjects converts to the one class they all descend from.
+  if (holdingOf(entity) == Holding::Interface) add(model.rootObject());
   return result;
 }
 

@@ -35,14 +35,18 @@ std::string cppName(const std::string& qualifiedName);
 // The header that declares the wrapper: "Lumo/Gtk/Objects/Button.hpp",
 // "Lumo/Gtk/Enums/WindowType.hpp", "Lumo/Gtk/Callbacks/TickCallback.hpp"
 // (each family also has one header of all its types, "Lumo/Gtk/Enums.hpp").
-std::string headerOf(const Model& model, const std::string& qualifiedName);
+// A class or an interface met on a walk over the links has the same forms
+// here, empty (or unbound) when the walk met a name the model lacks.
+std::string headerOf(const EntityRef& entity);
+std::string headerOf(const ObjectLink& link);
 // The header that makes the wrapper of a class, interface or record complete
 // without declaring its operations: for the primary namespace the wrapper
 // type alone ("Lumo/Gtk/Wrappers/Button.hpp"), which includes nothing but
 // the wrappers of its ancestry, so headers that take or give the type by
 // value can include it whatever they are included from; for the sibling
 // namespaces, whose headers hold only wrappers, their own header.
-std::string wrapperHeaderOf(const Model& model, const std::string& qualifiedName);
+std::string wrapperHeaderOf(const Model& model, const EntityRef& entity);
+std::string wrapperHeaderOf(const Model& model, const ObjectLink& link);
 // The namespace part and the entity part of "Gtk.Button".
 std::string namespaceOf(const std::string& qualifiedName);
 std::string entityOf(const std::string& qualifiedName);
@@ -62,7 +66,9 @@ enum class Holding {
   Opaque,          // a record the binding never allocates, copies or frees
   Unbound,         // a type this binding does not wrap (GParamSpec, GVariant, containers)
 };
-Holding holdingOf(const Model& model, const std::string& qualifiedName);
+Holding holdingOf(const EntityRef& entity);
+Holding holdingOf(const ObjectType& type);
+Holding holdingOf(const ObjectLink& link);  // Unbound without a type
 
 // The runtime's own wrapper of a GLib or GObject value type the binding does
 // not generate (GVariant, GClosure, GParamSpec, GError): its C++ type, its
@@ -87,7 +93,7 @@ bool isPointerValue(const std::string& qualifiedName);
 // Entities declared only in GTK's X11 header (whose macros the binding keeps
 // out of its shards) or in headers GTK's umbrella headers leave out: their
 // units declare the C functions they call.
-bool declaredOutsideGtkHeader(const Model& model, const std::string& qualifiedName);
+bool declaredOutsideGtkHeader(const EntityRef& entity);
 
 // What a parameter that follows a text says of it, by the names GTK gives
 // such parameters: "len", "length", "new_text_length" count bytes, "n_chars"
@@ -99,21 +105,21 @@ TextLength textLengthOf(const Parameter& length);
 // gives by value, alone or inside a list, an optional or a tuple: every type
 // its result and out-arguments name, and those of the arguments that are not
 // plain wrappers passed by reference. Callers must see these complete.
-std::set<std::string> namedByValue(const Model& model, const Callable& callable);
+EntitySet namedByValue(const Model& model, const Callable& callable);
 
 // The C type of a class, interface or record: "GtkWidget", "cairo_t".
-std::string cTypeOf(const Model& model, const std::string& qualifiedName);
 std::string cTypeOf(const EntityRef& entity);
 // A C declaration that names the C type without its header:
 // "typedef struct _GtkWidget GtkWidget;", "typedef union _GdkEvent GdkEvent;".
-std::string cForwardDeclaration(const Model& model, const std::string& qualifiedName);
+std::string cForwardDeclaration(const EntityRef& entity);
 // The C++ type as a declaration in its namespaces:
 // "namespace Lumo::Gdk { inline namespace Objects { class Window; } }".
-std::string cppForwardDeclaration(const Model& model, const std::string& qualifiedName);
+std::string cppForwardDeclaration(const EntityRef& entity);
+std::string cppForwardDeclaration(const ObjectLink& link);
 // What a class or interface lists as its ancestry: the parent chain nearest
 // first, then every interface (with their prerequisites); for an interface its
 // prerequisites with their own ancestry, and GObject.Object for every
 // interface of GObjects.
-std::vector<ObjectLink> parentTypes(const Model& model, const std::string& qualifiedName);
+std::vector<ObjectLink> parentTypes(const Model& model, const EntityRef& entity);
 
 }  // namespace LumoGen::Types

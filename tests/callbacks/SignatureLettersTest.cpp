@@ -42,7 +42,9 @@ TEST(SignatureLetters, SignalsCarryTheLettersOfTheirCArguments) {
     const Callable* callable = signalOf(model, signal.first, signal.second);
     ASSERT_NE(callable, nullptr);
     const std::string owner = "Gtk." + signal.first;
-    const Callable emitted = Signals::asCallback(model, *callable, owner, Types::cTypeOf(model, owner));
+    const auto ownerEntity = model.lookup(owner);
+    ASSERT_TRUE(ownerEntity);
+    const Callable emitted = Signals::asCallback(model, *callable, owner, Types::cTypeOf(*ownerEntity));
     const auto everyType = [](const std::string&, const EntityRef&) { return true; };
     const auto analysis = CallbackMarshal::analyse(model, emitted, everyType);
     ASSERT_TRUE(analysis) << analysis.error;

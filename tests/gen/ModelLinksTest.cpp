@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Diagnostics.hpp"
 #include "Fixture.hpp"
 #include "GirReader.hpp"
 #include "Model.hpp"
+#include "Types.hpp"
 
 using namespace LumoGen;
 
@@ -167,4 +169,72 @@ TEST(ModelLinks, AReferenceOfTheWrongKindStopsWithItsPlace) {
       EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
     }
   }
+}
+
+namespace {
+
+// GObject's root class, and an interface and a class of another namespace.
+const char* rootGir = R"(<?xml version="1.0"?>
+<repository version="1.2">
+  <namespace name="GObject" version="2.0">
+    <class name="Object" c:type="GObject" glib:get-type="g_object_get_type"/>
+  </namespace>
+</repository>
+)";
+
+const char* shapeGir = R"(
+    <interface name="Shape" c:type="MiniShape" glib:get-type="mini_shape_get_type"/>)";
+const char* squareGir = R"(
+    <class name="Square" c:type="MiniSquare" parent="GObject.Object" glib:get-type="mini_square_get_type">
+      <implements name="Shape"/>
+    </class>)";
+
+// The interface alone, or with GObject's file loaded the class too.
+Model shapesModel(const ScratchFolder& folder, bool withRoot) {
+  const std::string mini = std::string("<repository version=\"1.2\">\n  <namespace name=\"Mini\" version=\"1.0\">") +
+                           shapeGir + (withRoot ? squareGir : "") + "\n  </namespace>\n</repository>\n";
+  Model model;
+  model.primary = "Mini";
+  model.namespaces["Mini"] = readNamespace(GirDocument(folder.write("Mini-1.0.gir", mini)));
+  if (withRoot) model.namespaces["GObject"] = readNamespace(GirDocument(folder.write("GObject-2.0.gir", rootGir)));
+  model.index();
+  model.link();
+  return model;
+}
+
+}  // namespace
+
+TEST(ModelLinks, AnInterfaceOfGObjectsListsTheRootClassAsLinked) {
+  const ScratchFolder folder;
+  const Model model = shapesModel(folder, true);
+  const std::vector<ObjectLink> parents = Types::parentTypes(model, *model.lookup("Mini.Shape"));
+  ASSERT_EQ(parents.size(), 1u);
+  EXPECT_EQ(parents[0].name, "GObject.Object");
+  EXPECT_EQ(parents[0].type, entityNamed(model, "GObject.Object"));
+  EXPECT_EQ(Types::holdingOf(parents[0]), Types::Holding::Object);
+
+  // Without GObject's file the root is still listed, as a name the model lacks.
+  const ScratchFolder alone;
+  const Model without = shapesModel(alone, false);
+  const std::vector<ObjectLink> unlinked = Types::parentTypes(without, *without.lookup("Mini.Shape"));
+  ASSERT_EQ(unlinked.size(), 1u);
+  EXPECT_EQ(unlinked[0].type, nullptr);
+  EXPECT_EQ(Types::holdingOf(unlinked[0]), Types::Holding::Unbound);
+  EXPECT_EQ(Types::headerOf(unlinked[0]), "");
+  EXPECT_EQ(Types::cppForwardDeclaration(unlinked[0]), "");
+}
+
+TEST(ModelLinks, AClassMetOnAWalkIsPlacedAsItsEntityIs) {
+  const ScratchFolder folder;
+  const Model model = shapesModel(folder, true);
+  for (const ObjectLink& link : Types::parentTypes(model, *model.lookup("Mini.Square"))) {
+    SCOPED_TRACE(link.name);
+    const EntityRef entity = *model.lookup(link.name);
+    EXPECT_EQ(Types::headerOf(link), Types::headerOf(entity));
+    EXPECT_EQ(Types::wrapperHeaderOf(model, link), Types::wrapperHeaderOf(model, entity));
+    EXPECT_EQ(Types::cppForwardDeclaration(link), Types::cppForwardDeclaration(entity));
+    EXPECT_EQ(Types::holdingOf(link), Types::holdingOf(entity));
+  }
+  EXPECT_EQ(Types::wrapperHeaderOf(model, *model.lookup("Mini.Shape")), "Lumo/Mini/Wrappers/Shape.hpp");
+  EXPECT_EQ(Types::wrapperHeaderOf(model, *model.lookup("GObject.Object")), "Lumo/GObject/Objects/Object.hpp");
 }

@@ -42,9 +42,9 @@ class CallbacksUnit {
 
   // Adds one type; false (with the reason on stderr) when it cannot be bound yet.
   void add(const std::string& name, const Callable& callable) {
-    auto available = [this](const std::string& qualified, const EntityRef&) {
+    auto available = [this](const std::string& qualified, const EntityRef& entity) {
       if (added_.count(qualified)) return true;  // a callback type of this unit, declared earlier
-      const std::string header = Types::headerOf(model_, qualified);
+      const std::string header = Types::headerOf(entity);
       return !header.empty() && headers_.count(header) != 0;
     };
     auto analysis = CallbackMarshal::analyse(model_, callable, available);
@@ -109,7 +109,8 @@ class CallbacksUnit {
   }
 
   std::string typeHeader(const CallbackType& t) const {
-    std::set<std::string> wrappers, headers;
+    EntitySet wrappers;
+    std::set<std::string> headers;
     t.shape.collectDeclarations(wrappers);
     t.shape.collectRuntimeHeaders(headers);
     for (const Argument& a : t.shape.arguments) valueHeader(a.value, headers);
@@ -123,9 +124,9 @@ class CallbacksUnit {
     out << "#include \"Lumo/Base/Function.hpp\"\n#include \"Lumo/Base/Runtime.hpp\"\n";
     for (const std::string& h : headers) out << "#include \"" << h << "\"\n";
     out << "\n";
-    for (const std::string& w : wrappers) out << Types::cForwardDeclaration(model_, w) << "\n";
+    for (const EntityRef* w : wrappers) out << Types::cForwardDeclaration(*w) << "\n";
     if (!wrappers.empty()) out << "\n";
-    for (const std::string& w : wrappers) out << Types::cppForwardDeclaration(model_, w) << "\n";
+    for (const EntityRef* w : wrappers) out << Types::cppForwardDeclaration(*w) << "\n";
     if (!wrappers.empty()) out << "\n";
     out << "namespace " << Naming::cppNamespace(ns_.name) << " {\ninline namespace Callbacks {\n\n";
     out << declarations(t) << "\n";
@@ -138,7 +139,7 @@ class CallbacksUnit {
   void valueHeader(const CallbackMarshal::ValueKind& v, std::set<std::string>& headers) const {
     using K = CallbackMarshal::ValueKind::Kind;
     if (v.kind == K::Enumeration || v.kind == K::Flags || v.kind == K::FunctionPointer) {
-      headers.insert(Types::headerOf(model_, v.qualified));
+      headers.insert(Types::headerOf(*v.entity));
     }
   }
 
@@ -216,7 +217,7 @@ class CallbacksUnit {
   }
 
   std::string source(const std::string& headerPath, const std::vector<const CallbackType*>& part) const {
-    std::set<std::string> wrappers;
+    EntitySet wrappers;
     for (const CallbackType* t : part) t->shape.collectDeclarations(wrappers);
     std::ostringstream out;
     out << Text::banner(unit_);
@@ -226,7 +227,7 @@ class CallbacksUnit {
            "#include \"Lumo/Base/Exceptions.hpp\"\n#include \"Lumo/Base/GError.hpp\"\n"
            "#include \"Lumo/Base/Trampolines.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
     out << "#include \"" << headerPath << "\"\n";
-    for (const std::string& w : wrappers) out << "#include \"" << Types::headerOf(model_, w) << "\"\n";
+    for (const EntityRef* w : wrappers) out << "#include \"" << Types::headerOf(*w) << "\"\n";
     out << "\n";
     for (const CallbackType* t : part) {
       const std::string symbol = entrySymbol(t->name);

@@ -24,13 +24,13 @@ const std::string headerPath = "Lumo/Gtk/Functions.hpp";
 
 }  // namespace
 
-Available::Available(const Model& model, const Output& out) : model_(model), out_(out) {
+Available::Available(const Output& out) : out_(out) {
   for (const Unit& unit : out.units()) headers_.insert(unit.headerPath);
   for (const std::string& header : Types::runtimeRecordHeaders()) headers_.insert(header);
 }
 
-bool Available::has(const std::string& qualifiedName, const EntityRef& entity) const {
-  const std::string header = Types::headerOf(model_, qualifiedName);
+bool Available::has(const EntityRef& entity) const {
+  const std::string header = Types::headerOf(entity);
   if (header.empty() || headers_.count(header) == 0) return false;
   // Value types share one header per namespace; classes and records need a
   // wrapper the binding holds.
@@ -38,13 +38,13 @@ bool Available::has(const std::string& qualifiedName, const EntityRef& entity) c
   // The callback types share a header too, which leaves out the types it
   // cannot bind yet.
   if (entity.kind == EntityRef::Kind::Callback) {
-    const std::string alias = "using " + Naming::typeName(Types::entityOf(qualifiedName)) + " = ";
+    const std::string alias = "using " + Naming::typeName(Types::entityOf(entity.name)) + " = ";
     for (const Unit& unit : out_.units()) {
       if (unit.headerPath == header) return unit.header.find(alias) != std::string::npos;
     }
     return false;
   }
-  return Types::holdingOf(model_, qualifiedName) != Types::Holding::Unbound;
+  return Types::holdingOf(entity) != Types::Holding::Unbound;
 }
 
 namespace {
@@ -63,8 +63,8 @@ std::string summary(const std::string& doc) {
 // The unit's header includes the headers of the functions written by hand,
 // so that it declares every function of the namespace.
 Unit assemble(const Model& model, const std::vector<Bound>& functions, const std::set<std::string>& handwritten) {
-  std::set<std::string> types;
-  std::set<std::string> byValue;
+  EntitySet types;
+  EntitySet byValue;
   std::set<std::string> headerIncludes = handwritten;
   for (const Bound& f : functions) {
     types.insert(f.types.begin(), f.types.end());
@@ -73,18 +73,17 @@ Unit assemble(const Model& model, const std::vector<Bound>& functions, const std
   }
   std::set<std::string> forwards;
   std::set<std::string> sourceIncludes;
-  for (const std::string& type : types) {
-    auto entity = model.lookup(type);
-    const bool valueType = entity->kind == EntityRef::Kind::Enumeration ||
-                           entity->kind == EntityRef::Kind::Bitfield || entity->kind == EntityRef::Kind::Callback;
+  for (const EntityRef* type : types) {
+    const bool valueType = type->kind == EntityRef::Kind::Enumeration || type->kind == EntityRef::Kind::Bitfield ||
+                           type->kind == EntityRef::Kind::Callback;
     if (valueType) {
-      headerIncludes.insert(Types::headerOf(model, type));
+      headerIncludes.insert(Types::headerOf(*type));
     } else if (byValue.count(type) != 0) {
-      headerIncludes.insert(Types::wrapperHeaderOf(model, type));
-      sourceIncludes.insert(Types::headerOf(model, type));
+      headerIncludes.insert(Types::wrapperHeaderOf(model, *type));
+      sourceIncludes.insert(Types::headerOf(*type));
     } else {
-      forwards.insert(Types::cppForwardDeclaration(model, type));
-      sourceIncludes.insert(Types::headerOf(model, type));
+      forwards.insert(Types::cppForwardDeclaration(*type));
+      sourceIncludes.insert(Types::headerOf(*type));
     }
   }
 
@@ -120,7 +119,7 @@ Unit assemble(const Model& model, const std::vector<Bound>& functions, const std
 namespace LumoGen {
 
 void emitFunctions(const Model& model, const Namespace& ns, Output& out) {
-  const Functions::Available available(model, out);
+  const Functions::Available available(out);
   std::vector<const Callable*> selected;
   for (const Callable& function : ns.functions) {
     if (Functions::bound(function)) {

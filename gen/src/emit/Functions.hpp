@@ -15,11 +15,10 @@ namespace LumoGen::Functions {
 // type without a wrapper is left out of the unit until the wrapper exists.
 class Available {
  public:
-  Available(const Model& model, const Output& out);
-  bool has(const std::string& qualifiedName, const EntityRef& entity) const;
+  explicit Available(const Output& out);
+  bool has(const EntityRef& entity) const;
 
  private:
-  const Model& model_;
   const Output& out_;
   std::set<std::string> headers_;
 };
@@ -29,9 +28,9 @@ struct Bound {
   std::string name;          // "mainIteration"
   std::string declaration;   // the header lines, with their comment
   std::string definition;    // the source text
-  std::set<std::string> types;  // qualified names of the wrapper types it names
+  EntitySet types;                // the wrapper types it names
   std::set<std::string> headers;  // the runtime's headers its declaration needs
-  std::set<std::string> byValue;  // those of `types` it takes or gives by value
+  EntitySet byValue;              // those of `types` it takes or gives by value
 };
 
 // A function whose arguments and result follow the common rules (the shared

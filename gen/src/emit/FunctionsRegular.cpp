@@ -7,10 +7,10 @@
 namespace LumoGen::Functions {
 
 std::optional<Bound> bindRegular(const Model& model, const Callable& function, const Available& available) {
-  const Marshal::Operation operation{&function, Naming::functionName(function.name), "", Marshal::Role::Function,
-                                     "Lumo.Gtk.Functions", "./Lumo/Gtk/Functions"};
-  const Marshal::Bound marshalled =
-      Marshal::bind(model, operation, [&available](const std::string& type, const EntityRef& entity) { return available.has(type, entity); });
+  const Marshal::Operation operation{&function, Naming::functionName(function.name), "", nullptr,
+                                     Marshal::Role::Function, "Lumo.Gtk.Functions", "./Lumo/Gtk/Functions"};
+  const Marshal::Bound marshalled = Marshal::bind(
+      model, operation, [&available](const std::string&, const EntityRef& entity) { return available.has(entity); });
   if (!marshalled.ok()) return std::nullopt;
   return Bound{operation.name, marshalled.declaration, marshalled.definition, marshalled.types,
                marshalled.headers, {}};

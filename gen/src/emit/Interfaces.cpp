@@ -9,10 +9,10 @@ namespace LumoGen {
 
 void emitInterfaces(const Model& model, const Namespace& ns, const Settings& settings, Output& out) {
   for (const ObjectType& type : ns.interfaces) {
-    const std::string qualified = ns.name + "." + type.name;
-    Glue::UnitText unit(model, qualified);
-    Glue::objectWrapper(model, type, qualified, false, unit);
-    Members::emit(model, type, qualified, settings, out, unit);
+    const EntityRef entity = entityRef(ns, type);
+    Glue::UnitText unit(model, entity);
+    Glue::objectWrapper(model, type, entity, false, unit);
+    Members::emit(model, type, entity.name, settings, out, unit);
     unit.addTo(out);
   }
 }

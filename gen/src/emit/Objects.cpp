@@ -9,10 +9,10 @@ namespace LumoGen {
 void emitObjects(const Model& model, const Namespace& ns, const Settings& settings, Output& out) {
   const std::set<std::string> convertible = Glue::prerequisiteClasses(model);
   for (const ObjectType& type : ns.classes) {
-    const std::string qualified = ns.name + "." + type.name;
-    Glue::UnitText unit(model, qualified);
-    Glue::objectWrapper(model, type, qualified, convertible.count(qualified) != 0, unit);
-    Members::emit(model, type, qualified, settings, out, unit);
+    const EntityRef entity = entityRef(ns, type);
+    Glue::UnitText unit(model, entity);
+    Glue::objectWrapper(model, type, entity, convertible.count(entity.name) != 0, unit);
+    Members::emit(model, type, entity.name, settings, out, unit);
     unit.addTo(out);
   }
 }

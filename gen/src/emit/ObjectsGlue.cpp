@@ -7,49 +7,46 @@
 
 namespace LumoGen::Glue {
 
-UnitText::UnitText(const Model& model, const std::string& qualifiedName)
-    : model_(model), qualified_(qualifiedName) {
-  const std::string ns = Types::namespaceOf(qualifiedName);
-  const std::string entity = Naming::typeName(Types::entityOf(qualifiedName));
-  auto ref = model.lookup(qualifiedName);
-  family_ = ref ? Types::familyFolder(*Types::familyOf(*ref)) : "Objects";
-  unit_ = Naming::unitName(ns, family_, entity);
-  headerPath_ = Naming::headerPath(ns, family_, entity);
+UnitText::UnitText(const Model& model, const EntityRef& entity) : model_(model), self_(entity) {
+  const std::string ns = Types::namespaceOf(entity.name);
+  const std::string type = Naming::typeName(Types::entityOf(entity.name));
+  family_ = Types::familyFolder(*Types::familyOf(entity));
+  unit_ = Naming::unitName(ns, family_, type);
+  headerPath_ = Naming::headerPath(ns, family_, type);
   sitePath_ = "./" + headerPath_.substr(0, headerPath_.size() - 4);
   cppNamespace_ = Naming::cppNamespace(ns);
   separateWrapper_ = ns == model.primary;
 }
 
-void UnitText::useType(const std::string& qualifiedName, bool byValue) {
-  if (qualifiedName == qualified_) return;
-  const auto entity = model_.lookup(qualifiedName);
+void UnitText::useType(const EntityRef& entity, bool byValue) {
+  if (entity.name == self_.name) return;
   // Callback types are aliases of std::function: declared by their header only.
-  if (entity && entity->kind == EntityRef::Kind::Callback) {
-    headerIncludes_.insert(Types::headerOf(model_, qualifiedName));
+  if (entity.kind == EntityRef::Kind::Callback) {
+    headerIncludes_.insert(Types::headerOf(entity));
     return;
   }
   // The runtime's own wrappers stand for these (GParamSpec, GVariant ...).
-  if (entity && (entity->kind == EntityRef::Kind::Class || entity->kind == EntityRef::Kind::Record) &&
-      Types::holdingOf(model_, qualifiedName) == Types::Holding::Unbound) {
+  if ((entity.kind == EntityRef::Kind::Class || entity.kind == EntityRef::Kind::Record) &&
+      Types::holdingOf(entity) == Types::Holding::Unbound) {
     return;
   }
   // Enumerations travel as numbers, by value: their C types are never
   // named, their wrappers always complete.
-  if (entity && (entity->kind == EntityRef::Kind::Enumeration || entity->kind == EntityRef::Kind::Bitfield)) {
-    headerIncludes_.insert(Types::headerOf(model_, qualifiedName));
+  if (entity.kind == EntityRef::Kind::Enumeration || entity.kind == EntityRef::Kind::Bitfield) {
+    headerIncludes_.insert(Types::headerOf(entity));
     return;
   }
-  cForward(Types::cForwardDeclaration(model_, qualifiedName));
-  if (byValue) completeTypes_.insert(qualifiedName);
-  headerTypes_.insert(qualifiedName);
-  const std::string header = Types::headerOf(model_, qualifiedName);
+  cForward(Types::cForwardDeclaration(entity));
+  if (byValue) completeTypes_.insert(&entity);
+  headerTypes_.insert(&entity);
+  const std::string header = Types::headerOf(entity);
   if (!header.empty()) sourceIncludes_.insert(header);
 }
 
-void UnitText::useTypeInWrapper(const std::string& qualifiedName) {
-  if (qualifiedName == qualified_) return;
-  wrapperTypes_.insert(qualifiedName);
-  const std::string header = Types::headerOf(model_, qualifiedName);
+void UnitText::useTypeInWrapper(const ObjectLink& type) {
+  if (type.name == self_.name) return;
+  wrapperTypes_.emplace(type.name, type);
+  const std::string header = Types::headerOf(type);
   if (!header.empty()) sourceIncludes_.insert(header);
 }
 
@@ -61,7 +58,7 @@ void UnitText::offerCheck(const std::string& declaration, bool namesOthersByValu
   checkNamesOthers_ = namesOthersByValue;
 }
 
-bool UnitText::needsPrototypes() const { return Types::declaredOutsideGtkHeader(model_, qualified_); }
+bool UnitText::needsPrototypes() const { return Types::declaredOutsideGtkHeader(self_); }
 
 std::string UnitText::callSite(const std::string& callee) const {
   return "{" + Text::quote(callee) + ", " + Text::quote(unit_) + ", " + Text::quote(sitePath_) + ", @LINE@, 3}";
@@ -85,13 +82,13 @@ void writeIncludes(std::ostream& out, const std::set<std::string>& headers, cons
 // The wrapper type alone: the C type it names, its ancestry's wrappers.
 std::string UnitText::wrapperText() const {
   std::ostringstream h;
-  h << Text::banner(Naming::unitName(Types::namespaceOf(qualified_), "Wrappers",
-                                     Naming::typeName(Types::entityOf(qualified_))))
+  h << Text::banner(Naming::unitName(Types::namespaceOf(self_.name), "Wrappers",
+                                     Naming::typeName(Types::entityOf(self_.name))))
     << "// The wrapper type alone; " << headerPath_ << " declares its operations.\n";
   h << "#pragma once\n\n#include <concepts>\n#include <utility>\n\n#include \"Lumo/Base/BasicTypes.hpp\"\n";
   writeIncludes(h, wrapperIncludes_, "");
-  h << "\n" << Types::cForwardDeclaration(model_, qualified_) << "\n\n";
-  for (const std::string& type : wrapperTypes_) h << Types::cppForwardDeclaration(model_, type) << "\n";
+  h << "\n" << Types::cForwardDeclaration(self_) << "\n\n";
+  for (const auto& [name, type] : wrapperTypes_) h << Types::cppForwardDeclaration(type) << "\n";
   if (!wrapperTypes_.empty()) h << "\n";
   h << "namespace " << cppNamespace_ << " {\ninline namespace " << family_ << " {\n\n";
   h << wrapper.str();
@@ -105,29 +102,29 @@ std::string UnitText::headerText() const {
   h << "#include \"Lumo/Base/BasicTypes.hpp\"\n#include \"Lumo/Base/CallStack.hpp\"\n#include \"Lumo/Base/Function.hpp\"\n";
   std::set<std::string> includes = headerIncludes_;
   if (separateWrapper_) {
-    includes.insert(Types::wrapperHeaderOf(model_, qualified_));
+    includes.insert(Types::wrapperHeaderOf(model_, self_));
   } else {
     includes.insert(wrapperIncludes_.begin(), wrapperIncludes_.end());
   }
-  for (const std::string& type : completeTypes_) includes.insert(Types::wrapperHeaderOf(model_, type));
+  for (const EntityRef* type : completeTypes_) includes.insert(Types::wrapperHeaderOf(model_, *type));
   writeIncludes(h, includes, headerPath_);
   h << "\n";
   for (const std::string& declaration : cForwards_) h << declaration << "\n";
   if (!cForwards_.empty()) h << "\n";
   std::set<std::string> forwards;
-  for (const std::string& type : headerTypes_) {
-    if (completeTypes_.count(type) == 0) forwards.insert(Types::cppForwardDeclaration(model_, type));
+  for (const EntityRef* type : headerTypes_) {
+    if (completeTypes_.count(type) == 0) forwards.insert(Types::cppForwardDeclaration(*type));
   }
   if (!separateWrapper_) {
-    for (const std::string& type : wrapperTypes_) forwards.insert(Types::cppForwardDeclaration(model_, type));
+    for (const auto& [name, type] : wrapperTypes_) forwards.insert(Types::cppForwardDeclaration(type));
   }
   forwards.erase("");
   for (const std::string& declaration : forwards) h << declaration << "\n";
   if (!forwards.empty()) h << "\n";
   h << "namespace " << cppNamespace_ << " {\ninline namespace " << family_ << " {\n\n";
   if (separateWrapper_) {
-    h << "// " << Naming::typeName(Types::entityOf(qualified_)) << ", the wrapper of " << Types::cTypeOf(model_, qualified_)
-      << ": " << Types::wrapperHeaderOf(model_, qualified_) << ".\n\n";
+    h << "// " << Naming::typeName(Types::entityOf(self_.name)) << ", the wrapper of " << Types::cTypeOf(self_)
+      << ": " << Types::wrapperHeaderOf(model_, self_) << ".\n\n";
   } else {
     h << wrapper.str();
   }
@@ -161,8 +158,8 @@ std::string UnitText::sourceText() const {
 
 void UnitText::addTo(Output& out) const {
   if (separateWrapper_) {
-    const std::string path = Types::wrapperHeaderOf(model_, qualified_);
-    out.add({Naming::unitName(Types::namespaceOf(qualified_), "Wrappers", Naming::typeName(Types::entityOf(qualified_))),
+    const std::string path = Types::wrapperHeaderOf(model_, self_);
+    out.add({Naming::unitName(Types::namespaceOf(self_.name), "Wrappers", Naming::typeName(Types::entityOf(self_.name))),
              path, wrapperText()});
   }
   out.add({unit_, headerPath_, Text::numberLines(headerText()), Text::numberLines(sourceText()), attributeLabels});
@@ -184,43 +181,43 @@ std::string kindOf(Types::Holding holding) {
   }
 }
 
-std::string typeList(const Model& model, const std::vector<ObjectLink>& types, UnitText& unit) {
+std::string typeList(const std::vector<ObjectLink>& types, UnitText& unit) {
   std::string list;
   for (const ObjectLink& type : types) {
-    const std::string& name = type.name;
-    if (Types::holdingOf(model, name) == Types::Holding::Unbound) continue;
-    unit.useTypeInWrapper(name);
+    if (Types::holdingOf(type) == Types::Holding::Unbound) continue;
+    unit.useTypeInWrapper(type);
     if (!list.empty()) list += ", ";
-    list += Types::cppName(name);
+    list += Types::cppName(type.name);
   }
   return list;
 }
 
 }  // namespace
 
-void objectWrapper(const Model& model, const ObjectType& type, const std::string& qualifiedName,
-                   bool convertsFromInterfaces, UnitText& unit) {
+void objectWrapper(const Model& model, const ObjectType& type, const EntityRef& entity, bool convertsFromInterfaces,
+                   UnitText& unit) {
   const std::string name = Naming::typeName(type.name);
-  const std::string cType = Types::cTypeOf(model, qualifiedName);
-  const Types::Holding holding = Types::holdingOf(model, qualifiedName);
+  const std::string cType = Types::cTypeOf(entity);
+  const Types::Holding holding = Types::holdingOf(entity);
   const bool plain = holding == Types::Holding::PlainInterface;
   const std::string base = type.isInterface || type.parent.empty() ? "Lumo::Base::Wrapper" : Types::cppName(type.parent);
   // The unit's header declares the operations of the ancestry too.
   if (!type.isInterface && !type.parent.empty()) {
-    unit.includeInWrapper(Types::wrapperHeaderOf(model, type.parent));
-    unit.includeInHeader(Types::headerOf(model, type.parent));
+    const ObjectLink parent{type.parent, type.parentType};
+    unit.includeInWrapper(Types::wrapperHeaderOf(model, parent));
+    unit.includeInHeader(Types::headerOf(parent));
   }
-  unit.cForward(Types::cForwardDeclaration(model, qualifiedName));
-  const std::vector<ObjectLink> parents = Types::parentTypes(model, qualifiedName);
+  unit.cForward(Types::cForwardDeclaration(entity));
+  const std::vector<ObjectLink> parents = Types::parentTypes(model, entity);
   // The interfaces' wrappers must be complete for the implicit conversions.
   for (const ObjectLink& parent : parents) {
-    if (parent.name != type.parent && Types::holdingOf(model, parent.name) != Types::Holding::Unbound &&
-        parent.type && parent.type->isInterface && !type.isInterface) {
-      unit.includeInWrapper(Types::wrapperHeaderOf(model, parent.name));
-      unit.includeInHeader(Types::headerOf(model, parent.name));
+    if (parent.name != type.parent && Types::holdingOf(parent) != Types::Holding::Unbound && parent.type &&
+        parent.type->isInterface && !type.isInterface) {
+      unit.includeInWrapper(Types::wrapperHeaderOf(model, parent));
+      unit.includeInHeader(Types::headerOf(parent));
     }
   }
-  const std::string list = typeList(model, parents, unit);
+  const std::string list = typeList(parents, unit);
   std::ostream& h = unit.wrapper;
 
   h << "// The wrapper of " << cType << ".\n";
@@ -269,15 +266,14 @@ void objectWrapper(const Model& model, const ObjectType& type, const std::string
   }
 }
 
-void recordWrapper(const Model& model, const Record& record, const std::string& qualifiedName, UnitText& unit) {
-  recordWrapper(model, record, qualifiedName, Types::holdingOf(model, qualifiedName), unit);
+void recordWrapper(const Record& record, const EntityRef& entity, UnitText& unit) {
+  recordWrapper(record, entity, Types::holdingOf(entity), unit);
 }
 
-void recordWrapper(const Model& model, const Record& record, const std::string& qualifiedName,
-                   Types::Holding holding, UnitText& unit) {
+void recordWrapper(const Record& record, const EntityRef& entity, Types::Holding holding, UnitText& unit) {
   const std::string name = Naming::typeName(record.name);
-  unit.cForward(Types::cForwardDeclaration(model, qualifiedName));
-  const bool isAtom = qualifiedName == "Gdk.Atom";
+  unit.cForward(Types::cForwardDeclaration(entity));
+  const bool isAtom = entity.name == "Gdk.Atom";
   const std::string cType = isAtom ? "_GdkAtom" : record.cType;
   std::ostream& h = unit.wrapper;
   std::ostream& s = unit.source;
@@ -325,7 +321,7 @@ std::set<std::string> prerequisiteClasses(const Model& model) {
   std::set<std::string> classes;
   for (const auto& [nsName, ns] : model.namespaces) {
     for (const ObjectType& i : ns->interfaces) {
-      for (const ObjectLink& p : Types::parentTypes(model, nsName + "." + i.name)) {
+      for (const ObjectLink& p : Types::parentTypes(model, entityRef(*ns, i))) {
         if (p.type && !p.type->isInterface) classes.insert(p.name);
       }
     }

@@ -27,7 +27,7 @@ namespace LumoGen::Glue {
 // form a cycle. A sibling unit, which has no operations, keeps one header.
 class UnitText {
  public:
-  UnitText(const Model& model, const std::string& qualifiedName);
+  UnitText(const Model& model, const EntityRef& entity);
 
   const std::string& unitName() const noexcept { return unit_; }
   const std::string& headerPath() const noexcept { return headerPath_; }
@@ -35,13 +35,15 @@ class UnitText {
   const std::string& sitePath() const noexcept { return sitePath_; }
   const std::string& cppNamespace() const noexcept { return cppNamespace_; }
   const std::string& family() const noexcept { return family_; }
+  // The class, interface or record the unit wraps.
+  const EntityRef& entity() const noexcept { return self_; }
 
-  // The header names `qualifiedName`: a forward declaration, or the
-  // complete wrapper when a declaration takes or gives it by value. The
-  // source includes its header.
-  void useType(const std::string& qualifiedName, bool byValue = false);
-  // The wrapper type names `qualifiedName` (its ancestry).
-  void useTypeInWrapper(const std::string& qualifiedName);
+  // The header names `entity` (one the model's links lead to): a forward
+  // declaration, or the complete wrapper when a declaration takes or gives
+  // it by value. The source includes its header.
+  void useType(const EntityRef& entity, bool byValue = false);
+  // The wrapper type names `type` (its ancestry).
+  void useTypeInWrapper(const ObjectLink& type);
   void includeInHeader(const std::string& header) { headerIncludes_.insert(header); }
   void includeInWrapper(const std::string& header) { wrapperIncludes_.insert(header); }
   void includeInSource(const std::string& header) { sourceIncludes_.insert(header); }
@@ -79,7 +81,7 @@ class UnitText {
   std::string sourceText() const;
 
   const Model& model_;
-  std::string qualified_;
+  EntityRef self_;
   std::string unit_;
   std::string headerPath_;
   std::string sitePath_;
@@ -90,9 +92,9 @@ class UnitText {
   std::set<std::string> wrapperIncludes_;
   std::set<std::string> sourceIncludes_;
   std::set<std::string> cForwards_;
-  std::set<std::string> headerTypes_;    // qualified names the header declares ahead
-  std::set<std::string> wrapperTypes_;   // those the wrapper type names
-  std::set<std::string> completeTypes_;  // those the header takes or gives by value
+  EntitySet headerTypes_;                          // the types the header declares ahead
+  std::map<std::string, ObjectLink> wrapperTypes_;  // those the wrapper type names, by name
+  EntitySet completeTypes_;                        // those the header takes or gives by value
   std::set<std::string> cPrototypes_;
   std::string check_;
   bool checkNamesOthers_ = false;
@@ -101,14 +103,13 @@ class UnitText {
 // The wrapper of a class or interface: the C++ type with its ancestry, the
 // `IsX` concept, `toX`, type identity and equality. A class that is some
 // interface's prerequisite also converts from that interface's wrappers.
-void objectWrapper(const Model& model, const ObjectType& type, const std::string& qualifiedName,
-                   bool convertsFromInterfaces, UnitText& unit);
+void objectWrapper(const Model& model, const ObjectType& type, const EntityRef& entity, bool convertsFromInterfaces,
+                   UnitText& unit);
 // The wrapper of a record or union: the C++ type and how it is copied,
 // freed or only viewed.
-void recordWrapper(const Model& model, const Record& record, const std::string& qualifiedName, UnitText& unit);
+void recordWrapper(const Record& record, const EntityRef& entity, UnitText& unit);
 // The same with the holding given instead of the one the type has.
-void recordWrapper(const Model& model, const Record& record, const std::string& qualifiedName,
-                   Types::Holding holding, UnitText& unit);
+void recordWrapper(const Record& record, const EntityRef& entity, Types::Holding holding, UnitText& unit);
 
 // The classes some interface names among its prerequisites: they convert
 // from a wrapper of such an interface.

@@ -21,7 +21,7 @@ Marshal::Available availableIn(const Model& model) {
   for (const Records::BoundRecord& r : Records::boundRecords(model.main())) records.insert(r.qualified);
   return [&model, records](const std::string& qualified, const EntityRef& entity) {
     if (entity.kind == EntityRef::Kind::Class || entity.kind == EntityRef::Kind::Record) {
-      if (Types::holdingOf(model, qualified) == Types::Holding::Unbound) return false;
+      if (Types::holdingOf(entity) == Types::Holding::Unbound) return false;
     }
     if (Types::namespaceOf(qualified) != model.primary) return true;
     if (entity.kind == EntityRef::Kind::Record) return records.count(qualified) != 0;
@@ -50,8 +50,8 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
       continue;
     }
     const std::string girName = c.shadows.empty() ? c.name : c.shadows;
-    Marshal::Operation op{&c, Naming::operationName(entity, girName), qualified, role, unit.unitName(),
-                          unit.sitePath()};
+    Marshal::Operation op{&c, Naming::operationName(entity, girName), qualified, &unit.entity(), role,
+                          unit.unitName(), unit.sitePath()};
     const Marshal::Bound bound = Marshal::bind(model, op, available);
     if (role == Marshal::Role::Method) {
       methods.push_back(MethodInfo::method(entity, girName, op.name));
@@ -61,11 +61,11 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
       leaveOut(what, bound.reason);
       continue;
     }
-    const std::set<std::string> byValue = Types::namedByValue(model, c);
+    const EntitySet byValue = Types::namedByValue(model, c);
     bool othersByValue = false;
-    for (const std::string& type : bound.types) {
-      unit.useType(type, byValue.count(type) != 0);
-      othersByValue = othersByValue || (byValue.count(type) != 0 && type != qualified);
+    for (const EntityRef* type : bound.types) {
+      unit.useType(*type, byValue.count(type) != 0);
+      othersByValue = othersByValue || (byValue.count(type) != 0 && type->name != qualified);
     }
     for (const std::string& header : bound.headers) unit.includeInHeader(header);
     if (unit.needsPrototypes()) unit.cPrototype(Marshal::cPrototype(c));

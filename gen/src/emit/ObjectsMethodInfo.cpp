@@ -14,9 +14,9 @@ namespace {
 
 // The descriptors headers of the ancestors and interfaces GTK's namespace
 // declares (the sibling namespaces' wrappers bind no methods).
-std::vector<std::string> ancestorHeaders(const Model& model, const std::string& qualifiedName) {
+std::vector<std::string> ancestorHeaders(const Model& model, const EntityRef& entity) {
   std::vector<std::string> headers;
-  for (const ObjectLink& parent : Types::parentTypes(model, qualifiedName)) {
+  for (const ObjectLink& parent : Types::parentTypes(model, entity)) {
     if (Types::namespaceOf(parent.name) != model.primary) continue;
     if (parent.type) headers.push_back(MethodInfo::headerPath(parent.name));
   }
@@ -29,7 +29,7 @@ void emit(const Model& model, const std::string& qualifiedName, const std::vecto
           const Settings& settings, const Glue::UnitText& unit, Output& out) {
   const MethodInfo::Header header{qualifiedName,           unit.unitName(),
                                   unit.family(),           unit.headerPath(),
-                                  unit.sourceIncludes(),   ancestorHeaders(model, qualifiedName),
+                                  unit.sourceIncludes(),   ancestorHeaders(model, unit.entity()),
                                   settings.docHost};
   MethodInfo::emitHeader(header, methods, out);
 }

@@ -19,7 +19,7 @@ namespace {
 struct ValueKind {
   std::string runtime;  // "Bool", "String", "Object" ...: the runtime's operation suffix
   std::string cpp;      // the C++ value type (the present value for pointer kinds)
-  std::string qualified;
+  const EntityRef* entity = nullptr;  // the enumeration, class or record
   bool pointer = false;  // texts, arrays, objects, records: may be NULL
 };
 
@@ -27,19 +27,19 @@ std::optional<ValueKind> kindOf(const Model& model, const TypeRef& raw, const Ma
   const TypeRef& t = model.resolveAlias(raw);
   if (t.isArray()) {
     if (!t.elements.empty() && t.element().name == "utf8" && t.zeroTerminated) {
-      return ValueKind{"StringArray", "std::vector<std::string>", "", true};
+      return ValueKind{"StringArray", "std::vector<std::string>", nullptr, true};
     }
     return std::nullopt;
   }
-  if (t.name == "gboolean") return ValueKind{"Bool", "bool", "", false};
-  if (t.name == "gint" || t.name == "gint32") return ValueKind{"Int32", "std::int32_t", "", false};
-  if (t.name == "guint" || t.name == "guint32") return ValueKind{"UInt32", "std::uint32_t", "", false};
-  if (t.name == "gfloat") return ValueKind{"Float", "float", "", false};
-  if (t.name == "gdouble") return ValueKind{"Double", "double", "", false};
-  if (t.name == "utf8" || t.name == "filename") return ValueKind{"String", "std::string", "", true};
+  if (t.name == "gboolean") return ValueKind{"Bool", "bool", nullptr, false};
+  if (t.name == "gint" || t.name == "gint32") return ValueKind{"Int32", "std::int32_t", nullptr, false};
+  if (t.name == "guint" || t.name == "guint32") return ValueKind{"UInt32", "std::uint32_t", nullptr, false};
+  if (t.name == "gfloat") return ValueKind{"Float", "float", nullptr, false};
+  if (t.name == "gdouble") return ValueKind{"Double", "double", nullptr, false};
+  if (t.name == "utf8" || t.name == "filename") return ValueKind{"String", "std::string", nullptr, true};
   // GLib's value types the runtime wraps itself.
-  if (t.name == "GLib.Variant") return ValueKind{"Variant", "Lumo::Base::GVariant", "", true};
-  if (t.name == "GObject.Closure") return ValueKind{"Closure", "Lumo::Base::GClosure", "", true};
+  if (t.name == "GLib.Variant") return ValueKind{"Variant", "Lumo::Base::GVariant", nullptr, true};
+  if (t.name == "GObject.Closure") return ValueKind{"Closure", "Lumo::Base::GClosure", nullptr, true};
   const EntityRef* entity = t.entity();
   if (!entity || !available(t.name, *entity)) return std::nullopt;
   const std::string cpp = Types::cppName(t.name);
@@ -48,17 +48,17 @@ std::optional<ValueKind> kindOf(const Model& model, const TypeRef& raw, const Ma
     case EntityRef::Kind::Bitfield:
       // The runtime boxes enumerations through their GType.
       if (entity->enumeration().getType.empty()) return std::nullopt;
-      if (entity->kind == EntityRef::Kind::Enumeration) return ValueKind{"Enum", cpp, t.name, false};
-      return ValueKind{"Flags", "std::vector<" + cpp + ">", t.name, false};
+      if (entity->kind == EntityRef::Kind::Enumeration) return ValueKind{"Enum", cpp, entity, false};
+      return ValueKind{"Flags", "std::vector<" + cpp + ">", entity, false};
     case EntityRef::Kind::Class:
     case EntityRef::Kind::Interface: {
-      const Types::Holding h = Types::holdingOf(model, t.name);
+      const Types::Holding h = Types::holdingOf(*entity);
       if (h != Types::Holding::Object && h != Types::Holding::Interface) return std::nullopt;
-      return ValueKind{"Object", cpp, t.name, true};
+      return ValueKind{"Object", cpp, entity, true};
     }
     case EntityRef::Kind::Record:
-      if (Types::holdingOf(model, t.name) != Types::Holding::Boxed) return std::nullopt;
-      return ValueKind{"Boxed", cpp, t.name, true};
+      if (Types::holdingOf(*entity) != Types::Holding::Boxed) return std::nullopt;
+      return ValueKind{"Boxed", cpp, entity, true};
     default: return std::nullopt;
   }
 }
@@ -143,9 +143,9 @@ class PropertyWriter {
   std::string property(const Property& p, const ValueKind& kind) {
     property_ = p.name;
     // Read by value, and stored by value in the descriptor's adaptation.
-    if (!kind.qualified.empty()) unit_.useType(kind.qualified, true);
+    if (kind.entity) unit_.useType(*kind.entity, true);
     // The construction templates take enumeration values by value.
-    if (kind.runtime == "Enum" || kind.runtime == "Flags") unit_.includeInHeader(Types::headerOf(model_, kind.qualified));
+    if (kind.runtime == "Enum" || kind.runtime == "Flags") unit_.includeInHeader(Types::headerOf(*kind.entity));
     const std::string label = Naming::lowerCamel(p.name);
     const std::string P = Naming::upperFirst(label);
     const std::string selfType = "const " + owner_ + "&";
@@ -160,14 +160,14 @@ class PropertyWriter {
     const std::string argType = argumentType(kind);
     std::ostream& h = unit_.header;
     std::ostream& s = unit_.source;
-    h << "// property " << gtkName << " of " << Types::cTypeOf(model_, qualified_) << "\n";
+    h << "// property " << gtkName << " of " << Types::cTypeOf(unit_.entity()) << "\n";
 
     if (canRead) {
       const std::string getter = "get" + owner_ + P;
       const std::string declaration = readType + " " + getter + "(" + self + ");\n";
       h << declaration;
-      unit_.offerCheck(declaration, !kind.qualified.empty() && kind.qualified != qualified_ &&
-                                        Types::holdingOf(model_, kind.qualified) != Types::Holding::Unbound);
+      unit_.offerCheck(declaration, kind.entity && kind.entity->name != qualified_ &&
+                                        Types::holdingOf(*kind.entity) != Types::Holding::Unbound);
       s << readType << " " << getter << "(" << self << ") {\n";
       const std::string read = "Lumo::Base::getObjectProperty" + kind.runtime + typeArgument(kind) + "(object, " +
                                gtkName + ")";
@@ -244,8 +244,8 @@ class PropertyWriter {
         << " value) {\n    return construct" << owner_ << P << "<O>(value);\n  }\n";
       h << "  static " << kind.cpp << " attributeValueAdapt(" << argType << " value);\n";
       s << kind.cpp << " " << scope << "attributeValueAdapt(" << argType << " value) { return "
-        << (kind.runtime == "Object" ? Naming::cppNamespace(Types::namespaceOf(kind.qualified)) + "::to" +
-                                           Naming::typeName(Types::entityOf(kind.qualified)) + "(value)"
+        << (kind.runtime == "Object" ? Naming::cppNamespace(Types::namespaceOf(kind.entity->name)) + "::to" +
+                                           Naming::typeName(Types::entityOf(kind.entity->name)) + "(value)"
                                      : kind.cpp + "(value)")
         << "; }\n";
     } else {
@@ -279,7 +279,7 @@ class PropertyWriter {
     std::ostream& h = unit_.header;
     leaveOut("accessors of property " + qualified_ + ":" + p.name,
              "a " + model_.resolveAlias(p.type).name + " value has no property operations (the descriptor is given)");
-    h << "// property " << Text::quote(p.name) << " of " << Types::cTypeOf(model_, qualified_)
+    h << "// property " << Text::quote(p.name) << " of " << Types::cTypeOf(unit_.entity())
       << ": no value kind to read or write it as\n";
     h << "struct " << info << " {\n";
     h << "  static constexpr std::string_view label = " << Text::quote(label) << ";\n";
@@ -328,13 +328,13 @@ class PropertyWriter {
 
   static std::string typeArgument(const ValueKind& kind) {
     if (kind.runtime == "Object" || kind.runtime == "Boxed" || kind.runtime == "Enum") return "<" + kind.cpp + ">";
-    if (kind.runtime == "Flags") return "<" + Types::cppName(kind.qualified) + ">";
+    if (kind.runtime == "Flags") return "<" + Types::cppName(kind.entity->name) + ">";
     return "";
   }
 
   static std::string constructArguments(const ValueKind& kind) {
     if (kind.runtime == "Object" || kind.runtime == "Boxed") return "<O, " + kind.cpp + ">";
-    if (kind.runtime == "Flags") return "<O, " + Types::cppName(kind.qualified) + ">";
+    if (kind.runtime == "Flags") return "<O, " + Types::cppName(kind.entity->name) + ">";
     if (kind.runtime == "Enum") return "<O, " + kind.cpp + ">";
     return "<O>";
   }

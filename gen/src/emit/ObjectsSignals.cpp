@@ -31,9 +31,9 @@ Callable asCallback(const Model& model, const Callable& signal, const std::strin
 
 void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
           const CallbackMarshal::Available& available, Glue::UnitText& unit) {
-  if (type.signals.empty() || Types::holdingOf(model, qualifiedName) == Types::Holding::PlainInterface) return;
+  if (type.signals.empty() || Types::holdingOf(unit.entity()) == Types::Holding::PlainInterface) return;
   const std::string owner = Naming::typeName(type.name);
-  const std::string cType = Types::cTypeOf(model, qualifiedName);
+  const std::string cType = Types::cTypeOf(unit.entity());
   std::vector<std::string> infos;
   for (const Callable& signal : type.signals) {
     const std::string entity = "signal " + qualifiedName + "::" + signal.name;
@@ -48,16 +48,15 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
       continue;
     }
     const CallbackMarshal::Shape& shape = *analysis;
-    std::set<std::string> wrappers;
+    EntitySet wrappers;
     shape.collectDeclarations(wrappers);
     // Handlers take and give these; a connector checks that a handler can.
-    for (const std::string& w : wrappers) unit.useType(w, true);
+    for (const EntityRef* w : wrappers) unit.useType(*w, true);
     // Enumerations and flags the handler type names.
     for (const Parameter& p : signal.parameters) {
-      const TypeRef& t = model.resolveAlias(p.type);
-      if (t.entity()) unit.useType(t.name);
+      if (const EntityRef* named = model.resolveAlias(p.type).entity()) unit.useType(*named);
     }
-    if (const TypeRef& r = model.resolveAlias(signal.result.type); r.entity()) unit.useType(r.name);
+    if (const EntityRef* named = model.resolveAlias(signal.result.type).entity()) unit.useType(*named);
     unit.includeInSource("Lumo/Base/Runtime.hpp");
 
     const std::string S = Naming::upperCamel(signal.name);

@@ -43,8 +43,8 @@ Availability::Availability(const Model& model, const Output& out, const std::vec
   for (const std::string& header : Types::runtimeRecordHeaders()) headers_.insert(header);
 }
 
-std::string Availability::headerOf(const std::string& qualified) const {
-  const std::string header = Types::headerOf(model_, qualified);
+std::string Availability::headerOf(const EntityRef& entity) const {
+  const std::string header = Types::headerOf(entity);
   return headers_.count(header) != 0 ? header : "";
 }
 
@@ -77,7 +77,7 @@ std::string declareCPointer(const Availability& available, const TypeRef& type, 
     }
     return "::" + cType + "*";
   }
-  const std::string header = available.headerOf(qualified);
+  const std::string header = available.headerOf(*entity);
   if (header.empty()) return "";
   text.headerIncludes.insert(header);
   return Types::cppName(qualified) + "::CType*";
@@ -95,6 +95,7 @@ BoundRecord describe(const Namespace& ns, const Record& r) {
   BoundRecord b;
   b.record = &r;
   b.qualified = ns.name + "." + r.name;
+  b.entity = entityRef(ns, r);
   b.type = Naming::typeName(r.name);
   b.cType = r.cType;
   b.hasLayout = !r.fields.empty();
@@ -259,14 +260,14 @@ std::string headerText(const Model& model, const BoundRecord& r, const UnitText&
       << "#include <utility>\n#include <vector>\n\n";
   out << "#include \"Lumo/Base/Attributes.hpp\"\n#include \"Lumo/Base/BasicTypes.hpp\"\n";
   std::set<std::string> includes = text.headerIncludes;
-  includes.insert(Types::wrapperHeaderOf(model, r.qualified));
+  includes.insert(Types::wrapperHeaderOf(model, r.entity));
   for (const std::string& include : includes) {
     if (include != r.header) out << "#include \"" << include << "\"\n";
   }
   out << "\n";
   for (const std::string& line : text.cDeclarations) out << line << "\n";
   out << "\nnamespace Lumo::Gtk {\ninline namespace Structs {\n\n";
-  out << "// " << r.type << ", the wrapper of " << r.cType << ": " << Types::wrapperHeaderOf(model, r.qualified) << ".\n\n";
+  out << "// " << r.type << ", the wrapper of " << r.cType << ": " << Types::wrapperHeaderOf(model, r.entity) << ".\n\n";
   for (const std::string& line : text.wrapperDeclarations) out << line << "\n";
   if (!text.wrapperDeclarations.empty()) out << "\n";
   out << text.declarations.str();
@@ -335,7 +336,7 @@ void emitRecords(const Model& model, const Namespace& ns, const Settings& settin
     if (r.kind == Kind::Plain || (r.kind == Kind::Boxed && r.hasLayout)) zeroAllocation(r, text);
     if (r.kind != Kind::Opaque) emitFields(available, r, text);
     emitMethods(available, r, text);
-    out.add({Naming::unitName("Gtk", "Wrappers", r.type), Types::wrapperHeaderOf(model, r.qualified),
+    out.add({Naming::unitName("Gtk", "Wrappers", r.type), Types::wrapperHeaderOf(model, r.entity),
              wrapperText(r, text)});
     out.add({r.unit, r.header, headerText(model, r, text), sourceText(ns, r, text), text.attributeLabels});
     out.addCheck(r.header, text.check.empty() ? Checks::loneHeaderCheck(r.header, "Lumo::Gtk", "") : text.check);

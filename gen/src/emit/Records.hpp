@@ -23,6 +23,7 @@ enum class Kind {
 struct BoundRecord {
   const Record* record = nullptr;
   std::string qualified;  // "Gtk.TreeIter"
+  EntityRef entity;       // the record itself
   std::string type;       // "TreeIter", "MountOperationHandlerIface_"
   std::string cType;      // "GtkTreeIter"
   Kind kind = Kind::Plain;
@@ -43,8 +44,8 @@ struct BoundRecord {
 class Availability {
  public:
   Availability(const Model& model, const Output& out, const std::vector<BoundRecord>& records);
-  // The wrapper header of a qualified entity, or empty when none is generated.
-  std::string headerOf(const std::string& qualified) const;
+  // The wrapper header of an entity, or empty when none is generated.
+  std::string headerOf(const EntityRef& entity) const;
   const BoundRecord* record(const std::string& qualified) const;
   const Model& model() const { return model_; }
 

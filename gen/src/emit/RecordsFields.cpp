@@ -61,11 +61,11 @@ std::optional<Access> recordAccess(const Availability& available, const std::str
   if (!entity) return std::nullopt;
   const std::string wrapper = Types::cppName(type.name);
   const bool ownRecord = available.record(type.name) != nullptr;
-  const std::string header = ownRecord ? available.record(type.name)->header : available.headerOf(type.name);
+  const std::string header = ownRecord ? available.record(type.name)->header : available.headerOf(*entity);
   if (header.empty()) return std::nullopt;
   if (ownRecord) {
     // Read by value: the accessor gives a wrapper.
-    text.headerIncludes.insert(Types::wrapperHeaderOf(available.model(), type.name));
+    text.headerIncludes.insert(Types::wrapperHeaderOf(available.model(), *entity));
     text.sourceIncludes.insert(header);
   } else {
     text.headerIncludes.insert(header);
@@ -107,8 +107,8 @@ std::optional<Access> recordAccess(const Availability& available, const std::str
 // read as a callable over the C pointer, written as a C pointer.
 std::optional<Access> callbackAccess(const Availability& available, const std::string& member, const Callable& callable,
                                      const std::string& ns, const std::string& name, UnitText& text) {
-  auto wrapped = [&](const std::string& qualified, const EntityRef&) {
-    return available.record(qualified) != nullptr || !available.headerOf(qualified).empty();
+  auto wrapped = [&](const std::string& qualified, const EntityRef& entity) {
+    return available.record(qualified) != nullptr || !available.headerOf(entity).empty();
   };
   // A callback argument (forall's per-child function) has its type when its
   // own shape can be marshalled.
@@ -120,11 +120,11 @@ std::optional<Access> callbackAccess(const Availability& available, const std::s
   const CallbackMarshal::Analysis analysis = CallbackMarshal::analyse(available.model(), callable, isAvailable);
   if (!analysis) return std::nullopt;
   // Calling the C pointer needs the wrappers of its arguments complete.
-  std::set<std::string> wrappers;
+  EntitySet wrappers;
   analysis->collectDeclarations(wrappers);
-  for (const std::string& w : wrappers) {
-    const BoundRecord* own = available.record(w);
-    text.sourceIncludes.insert(own != nullptr ? own->header : available.headerOf(w));
+  for (const EntityRef* w : wrappers) {
+    const BoundRecord* own = available.record(w->name);
+    text.sourceIncludes.insert(own != nullptr ? own->header : available.headerOf(*w));
   }
   text.headerIncludes.insert("Lumo/" + ns.substr(ns.rfind(':') + 1) + "/Callbacks/" + name + ".hpp");
   // With user data, the callable and the handler take it last.
@@ -147,7 +147,7 @@ std::optional<Access> callbackAccess(const Availability& available, const std::s
 std::optional<Access> valueTypeAccess(const Availability& available, const std::string& member, const TypeRef& type,
                                       UnitText& text) {
   const EntityRef* entity = type.entity();
-  const std::string header = available.headerOf(type.name);
+  const std::string header = entity ? available.headerOf(*entity) : "";
   if (header.empty()) return std::nullopt;
   text.headerIncludes.insert(header);
   const std::string wrapper = Types::cppName(type.name);
@@ -224,7 +224,7 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
   }
   if (name == "Gdk.Atom") {
     // GdkAtom is itself a pointer: the wrapper holds the value, read-only.
-    const std::string header = available.headerOf(name);
+    const std::string header = type.entity() ? available.headerOf(*type.entity()) : "";
     if (header.empty()) return std::nullopt;
     text.headerIncludes.insert(header);
     a.getType = Types::cppName(name);

@@ -116,10 +116,10 @@ void handwrittenMethod(const BoundRecord& r, const Callable& c, const std::strin
 // when their shape can be marshalled.
 Marshal::Available availableFor(const Availability& available) {
   return [&available](const std::string& qualified, const EntityRef& entity) {
-    if (available.record(qualified) != nullptr || !available.headerOf(qualified).empty()) return true;
+    if (available.record(qualified) != nullptr || !available.headerOf(entity).empty()) return true;
     if (entity.kind != EntityRef::Kind::Callback) return false;
-    auto plain = [&available](const std::string& q, const EntityRef&) {
-      return available.record(q) != nullptr || !available.headerOf(q).empty();
+    auto plain = [&available](const std::string& q, const EntityRef& e) {
+      return available.record(q) != nullptr || !available.headerOf(e).empty();
     };
     return static_cast<bool>(CallbackMarshal::analyse(available.model(), entity.callback(), plain));
   };
@@ -138,7 +138,7 @@ void marshalled(const Availability& available, const BoundRecord& r, const Calla
                 UnitText& text) {
   const std::string girName = c.shadows.empty() ? c.name : c.shadows;
   const std::string op = Naming::operationName(Naming::lowerFirst(r.type), girName);
-  const Marshal::Operation operation{&c, op, r.qualified, role, r.unit, r.sourcePath};
+  const Marshal::Operation operation{&c, op, r.qualified, &r.entity, role, r.unit, r.sourcePath};
   const Marshal::Bound bound = Marshal::bind(available.model(), operation, availableFor(available));
   if (!bound.ok()) {
     leaveOut("callable " + r.qualified + "." + c.name, bound.reason);
@@ -149,22 +149,22 @@ void marshalled(const Availability& available, const BoundRecord& r, const Calla
     }
     return;
   }
-  const std::set<std::string> byValue = Types::namedByValue(available.model(), c);
+  const EntitySet byValue = Types::namedByValue(available.model(), c);
   bool othersByValue = false;
-  for (const std::string& type : bound.types) {
-    if (type == r.qualified) continue;
+  for (const EntityRef* type : bound.types) {
+    if (type->name == r.qualified) continue;
     othersByValue = othersByValue || byValue.count(type) != 0;
-    if (const BoundRecord* own = available.record(type)) {
+    if (const BoundRecord* own = available.record(type->name)) {
       if (byValue.count(type) != 0) {
-        text.headerIncludes.insert(Types::wrapperHeaderOf(available.model(), type));
+        text.headerIncludes.insert(Types::wrapperHeaderOf(available.model(), *type));
       } else {
         text.wrapperDeclarations.insert("class " + own->type + ";");
       }
       text.sourceIncludes.insert(own->header);
-    } else if (const std::string header = available.headerOf(type); !header.empty()) {
+    } else if (const std::string header = available.headerOf(*type); !header.empty()) {
       text.headerIncludes.insert(header);
-    } else if (auto entity = available.model().lookup(type); entity && entity->kind == EntityRef::Kind::Callback) {
-      text.headerIncludes.insert(Types::headerOf(available.model(), type));
+    } else if (type->kind == EntityRef::Kind::Callback) {
+      text.headerIncludes.insert(Types::headerOf(*type));
     }
   }
   text.headerIncludes.insert(bound.headers.begin(), bound.headers.end());

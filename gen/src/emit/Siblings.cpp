@@ -18,32 +18,32 @@ const std::set<std::string> embeddedClassStructures = {"GObject.InitiallyUnowned
 
 void emitSiblingTypes(const Model& model, const Namespace& ns, const std::set<std::string>& used, Output& out) {
   const std::set<std::string> convertible = Glue::prerequisiteClasses(model);
-  auto wanted = [&](const std::string& qualified) {
-    return used.count(qualified) != 0 && Types::holdingOf(model, qualified) != Types::Holding::Unbound;
+  auto wanted = [&](const EntityRef& entity) {
+    return used.count(entity.name) != 0 && Types::holdingOf(entity) != Types::Holding::Unbound;
   };
   for (const ObjectType& type : ns.classes) {
-    const std::string qualified = ns.name + "." + type.name;
-    if (!wanted(qualified)) continue;
-    Glue::UnitText unit(model, qualified);
-    Glue::objectWrapper(model, type, qualified, convertible.count(qualified) != 0, unit);
+    const EntityRef entity = entityRef(ns, type);
+    if (!wanted(entity)) continue;
+    Glue::UnitText unit(model, entity);
+    Glue::objectWrapper(model, type, entity, convertible.count(entity.name) != 0, unit);
     unit.addTo(out);
   }
   for (const ObjectType& type : ns.interfaces) {
-    const std::string qualified = ns.name + "." + type.name;
-    if (!wanted(qualified)) continue;
-    Glue::UnitText unit(model, qualified);
-    Glue::objectWrapper(model, type, qualified, false, unit);
+    const EntityRef entity = entityRef(ns, type);
+    if (!wanted(entity)) continue;
+    Glue::UnitText unit(model, entity);
+    Glue::objectWrapper(model, type, entity, false, unit);
     unit.addTo(out);
   }
   for (const Record& record : ns.records) {
-    const std::string qualified = ns.name + "." + record.name;
-    const bool embedded = embeddedClassStructures.count(qualified) != 0 && used.count(qualified) != 0;
-    if ((!wanted(qualified) && !embedded) || Types::runtimeRecordOf(qualified) != nullptr) continue;
-    Glue::UnitText unit(model, qualified);
+    const EntityRef entity = entityRef(ns, record);
+    const bool embedded = embeddedClassStructures.count(entity.name) != 0 && used.count(entity.name) != 0;
+    if ((!wanted(entity) && !embedded) || Types::runtimeRecordOf(entity.name) != nullptr) continue;
+    Glue::UnitText unit(model, entity);
     if (embedded) {
-      Glue::recordWrapper(model, record, qualified, Types::Holding::Plain, unit);
+      Glue::recordWrapper(record, entity, Types::Holding::Plain, unit);
     } else {
-      Glue::recordWrapper(model, record, qualified, unit);
+      Glue::recordWrapper(record, entity, unit);
     }
     unit.addTo(out);
   }
