@@ -142,6 +142,8 @@ HandlerCellBase::~HandlerCellBase() { liveHandlerCells.fetch_sub(1, std::memory_
 
 void rejectCellCall(std::string_view site) noexcept { rejectCall(site, "a C entry point was called without its handler"); }
 
+void uncaughtInCell(std::string_view site) noexcept { uncaughtInCallback(site, std::current_exception()); }
+
 void retireHandlerCell(HandlerCellBase* cell) noexcept { delete cell; }
 
 EntryScope::EntryScope(std::string_view site, void* handle) noexcept {

@@ -189,6 +189,9 @@ struct CellHandlerOf<R (*)(A...)> {
 };
 
 [[noreturn]] void rejectCellCall(std::string_view site) noexcept;
+// uncaughtInCallback for the exception being handled: a cell's run keeps no
+// exception pointer of its own, nor the registers to reach it.
+[[noreturn]] void uncaughtInCell(std::string_view site) noexcept;
 void retireHandlerCell(HandlerCellBase* cell) noexcept;
 
 // Holds a cell for one run; at the end of the last run, a cell released
@@ -231,7 +234,7 @@ auto runHandlerCell(std::string_view site, void* cell, A... arguments) noexcept 
   try {
     return static_cast<detail::HandlerCell<typename detail::CellHandlerOf<T>::type>*>(cell)->handler(arguments...);
   } catch (...) {
-    uncaughtInCallback(site, std::current_exception());
+    detail::uncaughtInCell(site);
   }
 }
 
