@@ -7,6 +7,7 @@
 #include <thread>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Lumo/Base/Exceptions.hpp"
@@ -133,13 +134,15 @@ void* bindFunPtr(std::unique_ptr<FunPtrRecord> record, EntryPoint entry, std::st
   return code;
 }
 
-HandlerCellBase::HandlerCellBase(bool shot) noexcept : oneShot(shot) {
+HandlerCellBase::HandlerCellBase(bool shot) noexcept : holds(shot ? 0 : 1), oneShot(shot) {
   liveHandlerCells.fetch_add(1, std::memory_order_relaxed);
 }
 
 HandlerCellBase::~HandlerCellBase() { liveHandlerCells.fetch_sub(1, std::memory_order_relaxed); }
 
 void rejectCellCall(std::string_view site) noexcept { rejectCall(site, "a C entry point was called without its handler"); }
+
+void uncaughtInCell(std::string_view site) noexcept { uncaughtInCallback(site, std::current_exception()); }
 
 void retireHandlerCell(HandlerCellBase* cell) noexcept { delete cell; }
 
@@ -205,9 +208,10 @@ extern "C" void safeFreeFunPtrPtr(gpointer fp) noexcept { safeFreeFunPtr(fp); }
 void releaseHandlerCell(void* handle) noexcept {
   auto* cell = static_cast<detail::HandlerCellBase*>(handle);
   if (cell == nullptr) return;
-  // The handler's captures may release further cells: never mid-run.
-  cell->released = true;
-  if (cell->running == 0) delete cell;
+  // The handler's captures may release further cells: never mid-run. A
+  // second release gives up no second hold.
+  if (std::exchange(cell->released, true)) return;
+  if (cell->oneShot ? cell->holds == 0 : --cell->holds == 0) delete cell;
 }
 
 extern "C" void releaseHandlerCellNotify(gpointer cell) noexcept { releaseHandlerCell(cell); }

@@ -1297,7 +1297,8 @@ void cellCallback(ForwardCallback& f, const Parameter& parameter, const std::str
   const std::string guardName = name + "Release";
   const bool oneShot = parameter.scope == Scope::Async && !keptOnInstance && !keptForever;
   const std::string lifetime = oneShot ? ", Lumo::Base::CellLifetime::OneShot" : "";
-  const std::string made = maker + "(" + handler + lifetime + ")";
+  // The operation's own copy of the handler moves into the cell.
+  const std::string made = maker + "(std::move(" + handler + ")" + lifetime + ")";
   f.setup = "void* " + cell + " = " + (parameter.nullable ? name + " ? " + made + " : nullptr" : made) + ";\n";
   f.setup += std::string(guardType) + " " + guardName + "(" + cell + ", Lumo::Base::releaseHandlerCell);\n";
   const std::string function = "reinterpret_cast<" + cParameter + ">(&" + entry + ")";

@@ -155,6 +155,31 @@ TEST(HandlerCell, OneShotAndMidRunReleasesWaitForTheRunToEnd) {
   EXPECT_EQ(liveFunPtrCount(), before);
 }
 
+// A release repeated mid-run waits for the run like the first; a one-shot
+// cell its caller releases before any run (GTK never called) goes at once.
+TEST(HandlerCell, RepeatedAndRunlessReleasesFreeTheCellOnce) {
+  const auto before = liveFunPtrCount();
+  auto state = std::make_shared<int>(41);
+  std::weak_ptr<int> watch = state;
+  std::size_t midRun = 0;
+  void* twice = Lumo::Base::newHandlerCell<CellFp>([state, &midRun](gint x, gpointer cell) {
+    Lumo::Base::releaseHandlerCell(cell);
+    Lumo::Base::releaseHandlerCell(cell);
+    midRun = liveFunPtrCount();
+    return *state + x;
+  });
+  EXPECT_EQ(cellEntry(1, twice), 42);
+  EXPECT_EQ(midRun, before + 1);
+  EXPECT_EQ(liveFunPtrCount(), before);
+
+  void* unrun = Lumo::Base::newHandlerCell<CellFp>([state = std::move(state)](gint x, gpointer) { return *state + x; },
+                                                   Lumo::Base::CellLifetime::OneShot);
+  EXPECT_EQ(liveFunPtrCount(), before + 1);
+  Lumo::Base::releaseHandlerCell(unrun);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(liveFunPtrCount(), before);
+}
+
 TEST(HandlerCellDeathTest, AnExceptionOrAMissingCellEndsTheProgramWithTheEntrySite) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(

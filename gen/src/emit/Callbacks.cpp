@@ -321,8 +321,11 @@ class CallbacksUnit {
                       "* oneShotCell, Handler handler) {\n";
     out += site("", before, current + out);
     out += "  return " + marshaller(t) + ";\n}\n\n";
+    out += "// A cell makes the marshaller afresh for each run, over its handler and with\n"
+           "// no one-shot pointer to release: the compiler folds both away.\n";
     out += "auto cellHandler_" + t.name + "(" + t.name + " handler) {\n";
-    out += "  return marshal_" + t.name + "(nullptr, " + dropLambda(t) + ");\n}\n";
+    out += "  return [handler = std::move(handler)](auto... arguments) {\n";
+    out += "    return marshal_" + t.name + "(nullptr, " + dropLambda(t, "&handler") + ")(arguments...);\n  };\n}\n";
     out += "using " + t.name + "Cell = decltype(cellHandler_" + t.name + "(nullptr));\n\n}  // namespace\n";
     return out;
   }
@@ -349,8 +352,9 @@ class CallbacksUnit {
     return out;
   }
 
-  // "[handler = std::move(handler)](auto&& a0, gpointer) { return handler(a0); }"
-  static std::string dropLambda(const CallbackType& t) {
+  // "[handler = std::move(handler)](auto&& a0, gpointer) { return handler(a0); }",
+  // or the same over another capture of the handler.
+  static std::string dropLambda(const CallbackType& t, const std::string& capture = "handler = std::move(handler)") {
     std::string parameters, arguments;
     int index = 0;
     for (const Argument& a : t.shape.arguments) {
@@ -363,7 +367,7 @@ class CallbacksUnit {
       parameters += std::string(parameters.empty() ? "" : ", ") + "auto&& " + name;
       arguments += std::string(arguments.empty() ? "" : ", ") + name;
     }
-    return "[handler = std::move(handler)](" + parameters + ") { return handler(" + arguments + "); }";
+    return "[" + capture + "](" + parameters + ") { return handler(" + arguments + "); }";
   }
 
   std::string dropper(const CallbackType& t) const {

@@ -242,9 +242,10 @@ class Borrowed {
   Borrowed(const Borrowed&) = delete;
   Borrowed& operator=(const Borrowed&) = delete;
 
-  // The borrowed wrapper; `operation` is named when the value is NULL.
+  // The borrowed wrapper; `operation` is named when the value is NULL. The
+  // place comes by value: a handler's run then stores it only to fail.
   const W& get(std::string_view operation = "Borrowed",
-               const std::source_location& where = std::source_location::current()) const {
+               std::source_location where = std::source_location::current()) const {
     if (!wrapper_) [[unlikely]] detail::nullPointer(operation, where);
     return *wrapper_;
   }
@@ -273,8 +274,8 @@ class Transient {
 
   // The lent wrapper; `operation` is named when the structure is NULL.
   const W& get(std::string_view operation = "withTransient",
-               const std::source_location& where = std::source_location::current()) const {
-    if (!wrapper_) detail::nullPointer(operation, where);
+               std::source_location where = std::source_location::current()) const {
+    if (!wrapper_) [[unlikely]] detail::nullPointer(operation, where);
     return *wrapper_;
   }
   const std::optional<W>& optional() const noexcept { return wrapper_; }

@@ -154,7 +154,7 @@ struct Entry<R (*)(A...)> {
 };
 
 // What every handler cell holds besides its handler. GTK runs a cell on the
-// thread that called into it, so its counts need no atomics.
+// thread that called into it, so its count needs no atomics.
 class HandlerCellBase {
  public:
   explicit HandlerCellBase(bool oneShot) noexcept;
@@ -162,7 +162,10 @@ class HandlerCellBase {
   HandlerCellBase(const HandlerCellBase&) = delete;
   HandlerCellBase& operator=(const HandlerCellBase&) = delete;
 
-  unsigned running = 0;
+  // What keeps the cell: its runs in progress, and its owner's hold until
+  // released (a one-shot cell has none: the end of its run retires it). The
+  // cell goes when the count falls to 0, so a run tests one word at its end.
+  unsigned holds;
   bool released = false;
   const bool oneShot;
 };
@@ -186,18 +189,21 @@ struct CellHandlerOf<R (*)(A...)> {
 };
 
 [[noreturn]] void rejectCellCall(std::string_view site) noexcept;
+// uncaughtInCallback for the exception being handled: a cell's run keeps no
+// exception pointer of its own, nor the registers to reach it.
+[[noreturn]] void uncaughtInCell(std::string_view site) noexcept;
 void retireHandlerCell(HandlerCellBase* cell) noexcept;
 
-// Counts one run of a cell; at the end of the last run, a cell released
+// Holds a cell for one run; at the end of the last run, a cell released
 // meanwhile, or a one-shot cell, goes.
 class CellRun {
  public:
   CellRun(std::string_view site, void* cell) noexcept : cell_(static_cast<HandlerCellBase*>(cell)) {
-    if (cell_ == nullptr) rejectCellCall(site);
-    ++cell_->running;
+    if (cell_ == nullptr) [[unlikely]] rejectCellCall(site);
+    ++cell_->holds;
   }
   ~CellRun() {
-    if (--cell_->running == 0 && (cell_->released || cell_->oneShot)) retireHandlerCell(cell_);
+    if (--cell_->holds == 0) [[unlikely]] retireHandlerCell(cell_);
   }
   CellRun(const CellRun&) = delete;
   CellRun& operator=(const CellRun&) = delete;
@@ -228,7 +234,7 @@ auto runHandlerCell(std::string_view site, void* cell, A... arguments) noexcept 
   try {
     return static_cast<detail::HandlerCell<typename detail::CellHandlerOf<T>::type>*>(cell)->handler(arguments...);
   } catch (...) {
-    uncaughtInCallback(site, std::current_exception());
+    detail::uncaughtInCell(site);
   }
 }
 
