@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "Diagnostics.hpp"
+#include "ModelWalk.hpp"
 
 namespace LumoGen {
 
@@ -421,44 +422,7 @@ void qualifyLocalNames(Namespace& ns) {
     }
     for (TypeRef& element : type.elements) fixType(element);
   };
-  std::function<void(Callable&)> fixCallable = [&](Callable& c) {
-    fixType(c.result.type);
-    if (c.instance) fixType(c.instance->type);
-    for (Parameter& p : c.parameters) fixType(p.type);
-  };
-  auto fixFields = [&](std::vector<Field>& fields) {
-    for (Field& f : fields) {
-      fixType(f.type);
-      if (f.callback) fixCallable(*f.callback);
-    }
-  };
-  auto fixAll = [&](std::vector<Callable>& callables) {
-    for (Callable& c : callables) fixCallable(c);
-  };
-  for (auto& a : ns.aliases) fixType(a.target);
-  for (auto* objects : {&ns.classes, &ns.interfaces}) {
-    for (ObjectType& o : *objects) {
-      fixAll(o.constructors);
-      fixAll(o.methods);
-      fixAll(o.functions);
-      fixAll(o.virtualMethods);
-      fixAll(o.signals);
-      for (Property& p : o.properties) fixType(p.type);
-      fixFields(o.fields);
-    }
-  }
-  for (Record& r : ns.records) {
-    fixAll(r.constructors);
-    fixAll(r.methods);
-    fixAll(r.functions);
-    fixFields(r.fields);
-  }
-  for (auto* enums : {&ns.enumerations, &ns.bitfields}) {
-    for (Enumeration& e : *enums) fixAll(e.functions);
-  }
-  fixAll(ns.callbacks);
-  fixAll(ns.functions);
-  for (Constant& c : ns.constants) fixType(c.type);
+  forEachType(ns, fixType);
 }
 
 // The kinds of element that define a type, by tag.

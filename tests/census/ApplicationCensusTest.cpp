@@ -103,10 +103,7 @@ std::string attempt(const Attempt& a) {
     armCriticals();
     g_object_set(receiver, site.property.c_str(), value, nullptr);
   } else {
-    Prepared prepared = prepare(*site.op, applicationArgument(application));
-    GIArgument result{};
-    armCriticals();
-    invoke(*site.op, site.op->isMethod() ? receiver : nullptr, prepared, result);
+    callCounted(*site.op, site.op->isMethod() ? receiver : nullptr, applicationArgument(application));
   }
   return "returned";
 }
@@ -141,8 +138,7 @@ TEST(Census, StateGuardsEveryApplicationOperationThatNeedsRegistration) {
     }
   }
   std::cout << "application sites: " << all.size() << "\n";
-  std::cout << either.size() << " sites that misbehave on a registered application as well:\n";
-  for (const auto& [site, detail] : either) std::cout << "  " << site.first << "\t" << detail << "\n";
+  printSites("sites that misbehave on a registered application as well", either);
   expectAgreement(findings);
 }
 

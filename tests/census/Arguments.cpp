@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <set>
 
+#include "ForkedRuns.hpp"
+
 namespace Census {
 
 namespace {
@@ -242,6 +244,15 @@ bool invoke(const Operation& op, gpointer receiver, Prepared& prepared, GIArgume
                                                  static_cast<int>(prepared.out.size()), &result, &error);
   if (error != nullptr) g_error_free(error);
   return called && error == nullptr;
+}
+
+std::string callCounted(const Operation& op, gpointer receiver, const Supply& supply) {
+  Prepared prepared = prepare(op, supply);
+  GIArgument result{};
+  armCriticals();
+  invoke(op, receiver, prepared, result);
+  while (gtk_events_pending()) gtk_main_iteration();
+  return "returned";
 }
 
 }  // namespace Census

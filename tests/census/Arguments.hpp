@@ -47,6 +47,10 @@ Prepared prepare(const Operation& op, const Supply& supply);
 // Calls with the receiver first (for a method); false when GTK reports an error.
 bool invoke(const Operation& op, gpointer receiver, Prepared& prepared, GIArgument& result);
 
+// Calls with GTK's criticals counted from here on, then lets GTK handle and
+// draw what the call changed, as a user would see it; answers "returned".
+std::string callCounted(const Operation& op, gpointer receiver, const Supply& supply);
+
 // The argument slots of an operation, without the receiver.
 std::vector<Slot> slotsOf(const Operation& op);
 

@@ -190,13 +190,7 @@ std::string attempt(const Attempt& a) {
     if (made.empty()) return "no receiver";
     receiver = makeInstance(made.front());
   }
-  Prepared prepared = prepare(op, sceneSupply(scene, receiver, a));
-  GIArgument result{};
-  armCriticals();
-  invoke(op, receiver, prepared, result);
-  // What the call changed is drawn, as a user would see it.
-  while (gtk_events_pending()) gtk_main_iteration();
-  return "returned";
+  return callCounted(op, receiver, sceneSupply(scene, receiver, a));
 }
 
 std::vector<Outcome> run(const std::vector<Attempt>& attempts) {
@@ -224,7 +218,7 @@ TEST(Census, EmptyPathGuardsEveryOperationThatCannotTakeAnEmptyPath) {
   findings.rule = "empty-path";
   std::map<Site, std::string> refused;
   std::vector<Attempt> controls;
-  std::vector<std::string> details;
+  std::vector<Suspect> suspects;
   for (std::size_t i = 0; i < attempts.size(); ++i) {
     const Attempt& a = attempts[i];
     const Site site{a.site->op->symbol, a.site->argument};
@@ -235,31 +229,17 @@ TEST(Census, EmptyPathGuardsEveryOperationThatCannotTakeAnEmptyPath) {
                               (a.receiver >= 0 ? g_type_name(sceneTypes(a.tree)[a.receiver]) : "no scene receiver");
     if (!o.finished()) {
       controls.push_back(Attempt{a.site, a.tree, a.receiver, true});
-      details.push_back(where + ": " + o.describe());
+      suspects.push_back(Suspect{site, where + ": " + o.describe()});
     } else if (!o.criticals.empty()) {
       refused[site] = where + ": " + o.criticals.front();
     }
   }
   // A call that crashes with a real row's path too is not the empty path's.
-  const auto controlled = run(controls);
-  std::map<Site, std::string> crashAnyway;
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    const Site site{controls[i].site->op->symbol, controls[i].site->argument};
-    if (controlled[i].finished()) {
-      findings.misbehaving[site] = details[i];
-    } else {
-      crashAnyway[site] = details[i];
-    }
-  }
-  for (const auto& entry : findings.misbehaving) {
-    refused.erase(entry.first);
-    crashAnyway.erase(entry.first);
-  }
+  const auto anyway = settleAgainstControls(findings, suspects, run(controls));
+  for (const auto& entry : findings.misbehaving) refused.erase(entry.first);
   std::cout << "path sites: " << all.size() << ", " << attempts.size() << " calls\n";
-  std::cout << refused.size() << " sites GTK refuses itself (a critical, no crash):\n";
-  for (const auto& [site, detail] : refused) std::cout << "  " << site.first << "\t" << site.second << "\t" << detail << "\n";
-  std::cout << crashAnyway.size() << " sites that misbehave with the first row's path as well:\n";
-  for (const auto& [site, detail] : crashAnyway) std::cout << "  " << site.first << "\t" << site.second << "\t" << detail << "\n";
+  printSites("sites GTK refuses itself (a critical, no crash)", refused);
+  printSites("sites that misbehave with the first row's path as well", anyway);
   expectAgreement(findings);
 }
 

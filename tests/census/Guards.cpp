@@ -72,6 +72,24 @@ std::string disagreement(const Findings& census, const std::set<Site>& guards, c
   return text.str();
 }
 
+std::map<Site, std::string> settleAgainstControls(Findings& findings, const std::vector<Suspect>& suspects,
+                                                  const std::vector<Outcome>& controls) {
+  std::map<Site, std::string> anyway;
+  for (std::size_t i = 0; i < suspects.size(); ++i) {
+    if (controls[i].finished() && controls[i].report == "returned") {
+      findings.misbehaving[suspects[i].site] = suspects[i].detail;
+    } else {
+      anyway[suspects[i].site] = suspects[i].detail;
+    }
+  }
+  for (const auto& entry : findings.misbehaving) anyway.erase(entry.first);
+  return anyway;
+}
+
+void printSites(const std::string& title, const std::map<Site, std::string>& sites) {
+  std::cout << sites.size() << " " << title << ":\n" << listOf(sites);
+}
+
 void publish(const Findings& census) {
   std::cout << "census '" << census.rule << "': " << census.covered.size() << " sites asked, "
             << census.misbehaving.size() << " found\n"

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "ForkedRuns.hpp"
+
 namespace Census {
 
 // An operation (a C function, or "CType:property" for a property accessor)
@@ -32,6 +34,22 @@ struct Findings {
 // it answered cleanly every time), as a message; empty when the
 // table and the census agree.
 std::string disagreement(const Findings& census, const std::set<Site>& guards, const std::set<Site>& instead);
+
+// A call that crashed or hung, to be held against its control: the same
+// call with the ordinary arguments.
+struct Suspect {
+  Site site;
+  std::string detail;
+};
+
+// Files each suspect whose control returned as misbehaving. Gives the others
+// (GTK misbehaves on the control as well), less the sites filed for another
+// call. `controls[i]` is the outcome of suspect i's control.
+std::map<Site, std::string> settleAgainstControls(Findings& findings, const std::vector<Suspect>& suspects,
+                                                  const std::vector<Outcome>& controls);
+
+// Prints `count title:` and a line for each site with what it did.
+void printSites(const std::string& title, const std::map<Site, std::string>& sites);
 
 // Prints the census's figures and lists, and writes the misbehaving sites to
 // $LUMO_CENSUS_FINDINGS/<rule>.txt (and the sites asked about to

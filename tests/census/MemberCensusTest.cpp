@@ -170,12 +170,8 @@ std::string attempt(const Attempt& a) {
     value.v_pointer = member;
     return value;
   };
-  Prepared prepared = prepare(*a.site->op, supply);
   const Answers holderBefore = a.standing == Standing::Foreign ? widgetsGivenBy(G_OBJECT(holder)) : Answers{};
-  GIArgument result{};
-  armCriticals();
-  invoke(*a.site->op, receiver, prepared, result);
-  iterate();
+  callCounted(*a.site->op, receiver, supply);
   // A call on the receiver that changes what another container says of
   // its own child has acted on that container.
   if (a.standing == Standing::Foreign) {
@@ -222,7 +218,7 @@ TEST(Census, MemberGuardsEveryContainerOperationThatCannotTakeAStranger) {
   Findings findings;
   findings.rule = "member";
   std::vector<Attempt> controls;
-  std::vector<std::string> details;
+  std::vector<Suspect> suspects;
   for (std::size_t i = 0; i < attempts.size(); ++i) {
     const Attempt& a = attempts[i];
     const Outcome& o = outcomes[i];
@@ -233,25 +229,14 @@ TEST(Census, MemberGuardsEveryContainerOperationThatCannotTakeAStranger) {
     if (!o.finished() || o.report != "returned") {
       controls.push_back(Attempt{a.site, a.receiver, Standing::Child});
       const std::string what = o.finished() ? o.report : o.describe();
-      details.push_back(std::string(g_type_name(a.receiver)) + ", " + nameOf(a.standing) + ": " + what);
+      suspects.push_back(Suspect{site, std::string(g_type_name(a.receiver)) + ", " + nameOf(a.standing) + ": " + what});
     }
   }
-  // A call that crashes with a child of the receiver too is not the
+  // A call that misbehaves with a child of the receiver too is not the
   // stranger's.
-  const auto controlled = run(controls);
-  std::map<Site, std::string> crashAnyway;
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    const Site site{controls[i].site->op->symbol, controls[i].site->argument};
-    if (controlled[i].finished() && controlled[i].report == "returned") {
-      findings.misbehaving[site] = details[i];
-    } else {
-      crashAnyway[site] = details[i];
-    }
-  }
-  for (const auto& entry : findings.misbehaving) crashAnyway.erase(entry.first);
+  const auto anyway = settleAgainstControls(findings, suspects, run(controls));
   std::cout << "member sites: " << all.size() << ", " << attempts.size() << " calls\n";
-  std::cout << crashAnyway.size() << " sites that misbehave with a child of the receiver as well:\n";
-  for (const auto& [site, detail] : crashAnyway) std::cout << "  " << site.first << "\t" << site.second << "\t" << detail << "\n";
+  printSites("sites that misbehave with a child of the receiver as well", anyway);
   expectAgreement(findings);
 }
 

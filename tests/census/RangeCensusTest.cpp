@@ -137,12 +137,7 @@ std::string attempt(const Attempt& a) {
     }
     return value;
   };
-  Prepared prepared = prepare(op, supply);
-  GIArgument result{};
-  armCriticals();
-  invoke(op, receiver, prepared, result);
-  while (gtk_events_pending()) gtk_main_iteration();
-  return "returned";
+  return callCounted(op, receiver, supply);
 }
 
 std::vector<Outcome> run(const std::vector<Attempt>& attempts) {
@@ -162,7 +157,7 @@ TEST(Census, RangeGuardsEveryOperationThatCannotTakeAFarNumber) {
   // raised, before GTK could take either.
   findings.insteadRules = {"length", "abort"};
   std::vector<Attempt> controls;
-  std::vector<std::string> details;
+  std::vector<Suspect> suspects;
   for (std::size_t i = 0; i < attempts.size(); ++i) {
     const Attempt& a = attempts[i];
     const Outcome& o = outcomes[i];
@@ -171,24 +166,13 @@ TEST(Census, RangeGuardsEveryOperationThatCannotTakeAFarNumber) {
     if (o.misbehaved()) findings.troubled.insert(site);
     if (!o.finished()) {
       controls.push_back(Attempt{a.site, a.value, true});
-      details.push_back(std::to_string(a.value) + ": " + o.describe());
+      suspects.push_back(Suspect{site, std::to_string(a.value) + ": " + o.describe()});
     }
   }
   // A call that crashes with the ordinary numbers too is not the number's.
-  const auto controlled = run(controls);
-  std::map<Site, std::string> crashAnyway;
-  for (std::size_t i = 0; i < controls.size(); ++i) {
-    const Site site{controls[i].site->op->symbol, controls[i].site->argument};
-    if (controlled[i].finished()) {
-      findings.misbehaving[site] = details[i];
-    } else {
-      crashAnyway[site] = details[i];
-    }
-  }
-  for (const auto& entry : findings.misbehaving) crashAnyway.erase(entry.first);
+  const auto anyway = settleAgainstControls(findings, suspects, run(controls));
   std::cout << "number sites: " << all.size() << ", " << attempts.size() << " calls\n";
-  std::cout << crashAnyway.size() << " sites that misbehave with the ordinary numbers as well:\n";
-  for (const auto& [site, detail] : crashAnyway) std::cout << "  " << site.first << "\t" << site.second << "\t" << detail << "\n";
+  printSites("sites that misbehave with the ordinary numbers as well", anyway);
   expectAgreement(findings);
 }
 
