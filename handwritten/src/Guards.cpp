@@ -196,10 +196,10 @@ GtkBuilder* builderFromString(const char* string, gssize length) {
 }
 
 void refuseUndefinedValue(std::string_view operation, GType type, int value) {
-  auto* const values = static_cast<GEnumClass*>(g_type_class_ref(type));
-  const bool defined = g_enum_get_value(values, value) != nullptr;
-  g_type_class_unref(values);
-  if (!defined) {
+  // Made once and kept: the class of a static type lives as long as the program.
+  auto* values = static_cast<GEnumClass*>(g_type_class_peek(type));
+  if (values == nullptr) values = static_cast<GEnumClass*>(g_type_class_ref(type));
+  if (g_enum_get_value(values, value) == nullptr) {
     throw Lumo::Base::Error(std::string(operation), std::to_string(value) + " is no value of " + g_type_name(type));
   }
 }

@@ -11,6 +11,7 @@
 
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
+#include "../support/ObjectRefCount.hpp"
 
 namespace Gtk = Lumo::Gtk;
 using Lumo::Base::fromGValue;
@@ -18,8 +19,6 @@ using Lumo::Base::toGValue;
 using Lumo::Base::unsafeManagedPtrCastPtr;
 
 namespace {
-
-int refCount(const void* object) { return static_cast<int>(G_OBJECT(object)->ref_count); }
 
 // A label the test holds one reference to, as the optional object a GValue takes.
 struct HeldLabel {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Lumo/Gtk.hpp"
+#include "../support/ObjectRefCount.hpp"
 
 namespace Gtk = Lumo::Gtk;
 using Lumo::Base::fromGValue;
@@ -19,8 +20,6 @@ using Lumo::Base::toGValue;
 using Lumo::Base::unsafeManagedPtrCastPtr;
 
 namespace {
-
-int refCount(const void* object) { return static_cast<int>(G_OBJECT(object)->ref_count); }
 
 // Tells whether an instance was finalized after the test let go of it.
 class Finalized {

@@ -13,6 +13,7 @@
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/Enum.hpp"
+#include "../support/ObjectRefCount.hpp"
 
 extern "C" {
 struct TestThing {
@@ -152,4 +153,3 @@ inline constexpr BindingFlags Bidirectional = BindingFlags::fromIndex(0);
 inline constexpr BindingFlags SyncCreate = BindingFlags::fromIndex(1);
 inline constexpr BindingFlags InvertBoolean = BindingFlags::fromIndex(2);
 
-inline int refCount(const void* object) { return static_cast<int>(G_OBJECT(object)->ref_count); }
