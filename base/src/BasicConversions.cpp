@@ -93,6 +93,17 @@ void notUtf8(std::string_view operation, std::string_view text, const char* inva
 
 }  // namespace detail
 
+std::optional<CText> bytesArgument(std::string_view operation, const std::optional<std::string_view>& bytes,
+                                   std::size_t length, const std::source_location& where) {
+  if (!bytes) return std::nullopt;
+  if (length > bytes->size()) {
+    const OperationFrame frame("bytesArgument", where);
+    throw Error(std::string(operation), "the length " + std::to_string(length) + " is beyond the text of " +
+                                            std::to_string(bytes->size()) + " bytes");
+  }
+  return std::optional<CText>(std::in_place, *bytes);
+}
+
 char* textToCString(std::string_view text) { return g_strndup(text.data(), text.size()); }
 
 char* stringToCString(std::string_view string) { return g_strndup(string.data(), string.size()); }

@@ -203,6 +203,13 @@ std::string textFromC(const ValueKind& v, const std::string& cText, const std::v
   return "Lumo::Base::cstringToTextOfLength(" + cText + ", " + length + ")";
 }
 
+// An element of a text list handed to C in place: a text is checked as UTF-8
+// as every operation checks its texts, a file name is bytes as they are.
+std::string textElement(const ValueKind& element, const std::string& operation, const std::string& text) {
+  if (element.qualified != "utf8") return text + ".c_str()";
+  return "Lumo::Base::textPointer(" + Text::quote(operation) + ", " + text + ")";
+}
+
 // "Lumo::Gtk::Callback" -> "Lumo::Gtk::dynamic_Callback" and its kin.
 std::string familyMember(const ValueKind& v, const std::string& member) {
   const auto split = v.cStruct.rfind("::");
@@ -256,6 +263,8 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
     if (type.elements.size() == 1 && (type.element().name == "utf8" || type.element().name == "filename") &&
         type.zeroTerminated && type.lengthIndex < 0) {
       v.kind = Kind::TextArray;
+      auto element = valueKind(model, type.element(), false, available);
+      if (auto* e = std::get_if<ValueKind>(&element)) v.element = std::make_shared<ValueKind>(*e);
       v.cType = "::gchar**";
       v.cppType = "std::vector<std::string>";
       v.nullable = false;  // NULL reads as no texts
@@ -1050,8 +1059,10 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
         break;
       case Kind::Text:
         if (v.byteLength >= 0) {
-          // The bytes as given; their count is the length argument.
-          cArguments.push_back(a.name + " ? reinterpret_cast<" + a.cType + ">(" + a.name + "->data()) : nullptr");
+          // A copy of the bytes as they are, for the length the caller gives.
+          body << "const auto " << a.name << "Bytes = Lumo::Base::bytesArgument(" << Text::quote(operation) << ", "
+               << a.name << ", " << arguments[v.byteLength].name << ");\n";
+          cArguments.push_back(a.name + "Bytes ? reinterpret_cast<" + a.cType + ">(" + a.name + "Bytes->c_str()) : nullptr");
         } else if (v.qualified == "utf8") {
           body << "const auto " << a.name << "Text = Lumo::Base::textArgument(" << Text::quote(operation) << ", " << a.name
                << ");\n";
@@ -1067,7 +1078,8 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
         break;
       case Kind::TextArray:
         body << "std::vector<const ::gchar*> " << a.name << "Texts;\n";
-        body << "for (const std::string& text : " << a.name << ") " << a.name << "Texts.push_back(text.c_str());\n";
+        body << "for (const std::string& text : " << a.name << ") " << a.name << "Texts.push_back("
+             << textElement(v.element ? *v.element : v, operation, "text") << ");\n";
         body << a.name << "Texts.push_back(nullptr);\n";
         cArguments.push_back("const_cast<::gchar**>(" + a.name + "Texts.data())");
         break;
@@ -1089,7 +1101,9 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
         const ValueKind& e = *v.element;
         const std::string value = v.nullable ? "*" + a.name : a.name;
         if (e.kind == Kind::Scalar) {
-          cArguments.push_back(v.nullable ? a.name + " ? " + a.name + "->data() : nullptr" : a.name + ".data()");
+          // The caller's elements are the C block; an empty one is still no NULL.
+          const std::string data = "Lumo::Base::callerBlock(" + value + ")";
+          cArguments.push_back(v.nullable ? a.name + " ? " + data + " : nullptr" : data);
           break;
         }
         if (e.kind == Kind::Text) {
@@ -1101,7 +1115,7 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
           body << "std::vector<::gchar*> " << a.name << "Texts;\n";
           body << "if (" << a.name << ") {\n";
           body << "  for (const std::string& text : *" << a.name << ") " << a.name
-               << "Texts.push_back(const_cast<::gchar*>(text.c_str()));\n";
+               << "Texts.push_back(const_cast<::gchar*>(" << textElement(e, operation, "text") << "));\n";
           body << "  " << a.name << "Texts.push_back(nullptr);\n}\n";
           body << "::gchar** " << a.name << "Array = " << a.name << " ? " << a.name << "Texts.data() : nullptr;\n";
           cArguments.push_back(a.name + " ? &" + a.name + "Array : nullptr");
@@ -1122,7 +1136,9 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
              << (v.pointerElements ? "reinterpret_cast<" + e.cType + ">(Lumo::Base::unsafeManagedPtrCastPtr(element))"
                                    : "*Lumo::Base::unsafeManagedPtrCastPtr(element)")
              << ");\n";
-        cArguments.push_back(v.nullable ? a.name + " ? " + a.name + "Block.data() : nullptr" : a.name + "Block.data()");
+        // A present but empty list is a valid block of no elements, never NULL.
+        const std::string address = "Lumo::Base::blockAddress(" + a.name + "Block)";
+        cArguments.push_back(v.nullable ? a.name + " ? " + address + " : nullptr" : address);
         break;
       }
       case Kind::FunctionPointer:

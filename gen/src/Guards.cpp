@@ -356,6 +356,15 @@ std::vector<Guard> makeTable() {
               {pointer("self", "GtkLabel"), value("end_offset")}),
       refusal("gtk_editable_get_chars", "range", "start_pos", "refuseReversedRange",
               {pointer("self", "GtkEditable"), value("start_pos"), value("end_pos")}),
+      // Columns a store does not have: GTK reads their types past its table.
+      refusal("gtk_list_store_set_valuesv", "range", "columns", "refuseForeignColumns",
+              {pointer("self", "GtkTreeModel"), value("columns")}),
+      refusal("gtk_list_store_insert_with_valuesv", "range", "columns", "refuseForeignColumns",
+              {pointer("self", "GtkTreeModel"), value("columns")}),
+      refusal("gtk_tree_store_set_valuesv", "range", "columns", "refuseForeignColumns",
+              {pointer("self", "GtkTreeModel"), value("columns")}),
+      refusal("gtk_tree_store_insert_with_valuesv", "range", "columns", "refuseForeignColumns",
+              {pointer("self", "GtkTreeModel"), value("columns")}),
       // Arguments GTK needs together.
       refusal("gtk_icon_set_render_icon", "together", "style", "refuseRenderWithoutContext",
               {given("style"), given("widget")}),

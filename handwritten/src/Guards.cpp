@@ -231,6 +231,16 @@ void refuseReversedRange(std::string_view operation, GtkEditable* editable, int 
   refuseIf(start > end, operation, "the start position lies after the end position");
 }
 
+void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, const std::vector<std::int32_t>& columns) {
+  const int count = gtk_tree_model_get_n_columns(model);
+  for (const std::int32_t column : columns) {
+    if (column < 0 || column >= count) {
+      throw Lumo::Base::Error(std::string(operation), "the model has no column " + std::to_string(column) + " (it has " +
+                                                          std::to_string(count) + ")");
+    }
+  }
+}
+
 void refuseUnequalLengths(std::string_view message, std::optional<std::size_t> first,
                           std::optional<std::size_t> second) {
   if (first.value_or(0) != second.value_or(0)) Lumo::Base::error(std::string(message));

@@ -9,6 +9,7 @@
 // come) are both std::string; a text holding U+0000 reaches C cut at that NUL,
 // as a C string would be.
 //   textArgument (a CText), textPointer     -> a text checked as UTF-8 for GTK
+//   bytesArgument (a CText)                 -> bytes with their length, unchecked
 //   textToCString, stringToCString          -> new C string, never NULL
 //   cstringToText, cstringToString          <- C string (NULL raises NullResultError)
 //   cstringToTextOfLength, cstringToTextOfCharacters
@@ -112,6 +113,15 @@ inline std::optional<CText> textArgument(std::string_view operation, const std::
   checkText(operation, *text, where);
   return std::optional<CText>(std::in_place, *text);
 }
+
+// The C copy of bytes handed over beside their length (rich text): taken
+// as they are, zeros and all, for they are no UTF-8 text, with a NUL after
+// them for a reader that stops at one. A length beyond them raises Error
+// naming `operation` before anything is copied: the reader would go past the
+// copy. Absent bytes give none.
+std::optional<CText> bytesArgument(std::string_view operation, const std::optional<std::string_view>& bytes,
+                                   std::size_t length,
+                                   const std::source_location& where = std::source_location::current());
 
 // The C string of a text GTK reads in place (an element of a list or an
 // array, a handler's result), once checked.

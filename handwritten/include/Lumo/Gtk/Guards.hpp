@@ -14,8 +14,10 @@
 #include <glib-object.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "Lumo/Base/BasicTypes.hpp"
 
@@ -35,6 +37,7 @@ typedef struct _GtkNotebook GtkNotebook;
 typedef struct _GtkPrintOperation GtkPrintOperation;
 typedef struct _GtkPrintOperationPreview GtkPrintOperationPreview;
 typedef struct _GtkTextChildAnchor GtkTextChildAnchor;
+typedef struct _GtkTreeModel GtkTreeModel;
 typedef struct _GtkTreeModelFilter GtkTreeModelFilter;
 typedef struct _GtkTreePath GtkTreePath;
 typedef struct _GtkWidget GtkWidget;
@@ -179,6 +182,9 @@ void refuseOffsetBeyondLabel(std::string_view operation, GtkLabel* label, int of
 // A range of an editable's text that, clamped to the text as GTK clamps it,
 // still starts after its end.
 void refuseReversedRange(std::string_view operation, GtkEditable* editable, int startPos, int endPos);
+// Column numbers that are none of the model's columns: a store reads each
+// column's type from its table unchecked, and reports success.
+void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, const std::vector<std::int32_t>& columns);
 
 // Arguments GTK needs together.
 
