@@ -168,8 +168,9 @@ std::set<int> describedArguments(GICallableInfo* info) {
 
 std::optional<GIArgument> argumentFor(const Slot& slot, int index, const std::set<int>& described, const Supply& supply,
                                       bool making, Prepared& prepared) {
-  if (described.count(index) != 0) return number(g_type_info_get_tag(slot.type), 0);
+  // A census that gives an array elements gives its length too.
   if (auto supplied = supply ? supply(slot, making) : std::nullopt) return supplied;
+  if (described.count(index) != 0) return number(g_type_info_get_tag(slot.type), 0);
   return standIn(slot, making, prepared);
 }
 

@@ -3,10 +3,12 @@
 // library binds by hand), on a fresh instance of the operation's class with
 // every flag set and every text filled in, given a large negative number, a large
 // positive one, and for an enumeration or flags a value it does not define.
-// A crash or a hang counts only where the same call with the ordinary
-// stand-in numbers finishes. The lengths of arrays are the arrays' own.
+// An integer list (column numbers, indices) is given one element, with the
+// same numbers. A crash or a hang counts only where the same call with the
+// ordinary stand-in numbers finishes. The lengths of arrays are the arrays' own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -24,6 +26,8 @@ struct NumberSite {
   std::string argument;
   GITypeTag storage = GI_TYPE_TAG_VOID;  // the C type the number is passed as
   bool enumeration = false;              // an enumeration's or flags' value
+  bool element = false;                  // the one element of a list
+  std::string length;                    // the list's length argument, if it has one
 };
 
 struct Attempt {
@@ -77,6 +81,21 @@ std::set<std::string> boundByHand() {
   return operations;
 }
 
+// The integer type of a list's elements, with its length argument; a list
+// GTK takes over or of any other element gives GI_TYPE_TAG_VOID.
+std::pair<GITypeTag, std::string> listElementType(const Operation& op, const Slot& slot) {
+  if (g_type_info_get_tag(slot.type) != GI_TYPE_TAG_ARRAY || g_type_info_get_array_type(slot.type) != GI_ARRAY_TYPE_C ||
+      g_arg_info_get_ownership_transfer(slot.arg) != GI_TRANSFER_NOTHING) {
+    return {GI_TYPE_TAG_VOID, ""};
+  }
+  GITypeInfo* element = g_type_info_get_param_type(slot.type, 0);
+  const GITypeTag tag = g_type_info_get_tag(element);
+  g_base_info_unref(element);
+  if (!isInteger(tag)) return {GI_TYPE_TAG_VOID, ""};
+  const int length = g_type_info_get_array_length(slot.type);
+  return {tag, length >= 0 ? slotsOf(op)[static_cast<std::size_t>(length)].name : ""};
+}
+
 std::vector<NumberSite> sites() {
   const std::set<std::string> byHand = boundByHand();
   std::vector<NumberSite> found;
@@ -89,6 +108,10 @@ std::vector<NumberSite> sites() {
       if (g_arg_info_get_direction(slot.arg) != GI_DIRECTION_IN || slot.described) continue;
       const auto [storage, enumeration] = numberType(slot);
       if (storage != GI_TYPE_TAG_VOID) found.push_back(NumberSite{&op, slot.name, storage, enumeration});
+      const auto [elementStorage, length] = listElementType(op, slot);
+      if (elementStorage != GI_TYPE_TAG_VOID) {
+        found.push_back(NumberSite{&op, slot.name, elementStorage, false, true, length});
+      }
     }
   }
   return found;
@@ -118,23 +141,42 @@ void prime(GObject* receiver) {
   g_free(properties);
 }
 
+// A number at the width of `storage`, in a GIArgument or (at its start) in
+// an array's first element.
+void store(void* into, GITypeTag storage, gint64 value) {
+  switch (storage) {
+    case GI_TYPE_TAG_INT8: *static_cast<gint8*>(into) = static_cast<gint8>(value); break;
+    case GI_TYPE_TAG_UINT8: *static_cast<guint8*>(into) = static_cast<guint8>(value); break;
+    case GI_TYPE_TAG_INT16: *static_cast<gint16*>(into) = static_cast<gint16>(value); break;
+    case GI_TYPE_TAG_UINT16: *static_cast<guint16*>(into) = static_cast<guint16>(value); break;
+    case GI_TYPE_TAG_INT32: *static_cast<gint32*>(into) = static_cast<gint32>(value); break;
+    case GI_TYPE_TAG_UINT32: *static_cast<guint32*>(into) = static_cast<guint32>(value); break;
+    case GI_TYPE_TAG_UINT64: *static_cast<guint64*>(into) = static_cast<guint64>(value); break;
+    default: *static_cast<gint64*>(into) = value; break;
+  }
+}
+
 std::string attempt(const Attempt& a) {
   const Operation& op = *a.site->op;
   GObject* receiver = op.isMethod() ? makeInstance(instancesOf(op.ownerType(), 1).front()) : nullptr;
   if (receiver != nullptr) prime(receiver);
-  Supply supply = [&](const Slot& slot, bool) -> std::optional<GIArgument> {
-    if (a.control || slot.name != a.site->argument) return std::nullopt;
+  Supply supply = [&](const Slot& slot, bool making) -> std::optional<GIArgument> {
     GIArgument value{};
-    switch (a.site->storage) {
-      case GI_TYPE_TAG_INT8: value.v_int8 = static_cast<gint8>(a.value); break;
-      case GI_TYPE_TAG_UINT8: value.v_uint8 = static_cast<guint8>(a.value); break;
-      case GI_TYPE_TAG_INT16: value.v_int16 = static_cast<gint16>(a.value); break;
-      case GI_TYPE_TAG_UINT16: value.v_uint16 = static_cast<guint16>(a.value); break;
-      case GI_TYPE_TAG_INT32: value.v_int32 = static_cast<gint32>(a.value); break;
-      case GI_TYPE_TAG_UINT32: value.v_uint32 = static_cast<guint32>(a.value); break;
-      case GI_TYPE_TAG_UINT64: value.v_uint64 = static_cast<guint64>(a.value); break;
-      default: value.v_int64 = a.value; break;
+    if (a.site->element && slot.name == a.site->length) {
+      // One element, with the ordinary number in the control; the arrays
+      // that share the length are zero-filled storage of several elements.
+      store(&value, g_type_info_get_tag(slot.type), 1);
+      return value;
     }
+    if (slot.name != a.site->argument) return std::nullopt;
+    if (a.site->element) {
+      // An element and a zero after it, for a list without a length.
+      value.v_pointer = making ? g_malloc0(256) : reinterpret_cast<gpointer>(1);
+      if (making) store(value.v_pointer, a.site->storage, a.control ? 0 : a.value);
+      return value;
+    }
+    if (a.control) return std::nullopt;
+    store(&value, a.site->storage, a.value);
     return value;
   };
   return callCounted(op, receiver, supply);
@@ -171,7 +213,9 @@ TEST(Census, RangeGuardsEveryOperationThatCannotTakeAFarNumber) {
   }
   // A call that crashes with the ordinary numbers too is not the number's.
   const auto anyway = settleAgainstControls(findings, suspects, run(controls));
-  std::cout << "number sites: " << all.size() << ", " << attempts.size() << " calls\n";
+  const auto elements = std::count_if(all.begin(), all.end(), [](const NumberSite& site) { return site.element; });
+  std::cout << "number sites: " << all.size() << " (" << elements << " list elements), " << attempts.size()
+            << " calls\n";
   printSites("sites that misbehave with the ordinary numbers as well", anyway);
   expectAgreement(findings);
 }

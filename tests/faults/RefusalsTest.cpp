@@ -157,6 +157,53 @@ TEST(RefusalsTest, ColumnsAndValuesMustAgreeInLength) {
   EXPECT_EQ(Gtk::treeModelIterNChildren(tree, std::nullopt), 2);
 }
 
+// A store reads the type of each column it is given from its table without
+// a check, and takes one past its table as set: a column the store does not
+// have is refused, naming the column, before the store changes.
+TEST(RefusalsTest, ColumnsMustBeTheStoresOwn) {
+  const Gtk::ListStore list = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_INT});
+  const Gtk::TreeStore tree = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_INT});
+  const Gtk::TreeIter listRow = Gtk::listStoreAppend(list);
+  const Gtk::TreeIter treeRow = Gtk::treeStoreAppend(tree, std::nullopt);
+  struct Case {
+    std::string operation;
+    std::function<void(const std::vector<std::int32_t>&, const std::vector<Lumo::Base::GValue>&)> call;
+  };
+  const Case cases[] = {
+      {"listStoreSet", [&](const auto& columns, const auto& values) { Gtk::listStoreSet(list, listRow, columns, values); }},
+      {"listStoreInsertWithValuesv",
+       [&](const auto& columns, const auto& values) { Gtk::listStoreInsertWithValuesv(list, -1, columns, values); }},
+      {"treeStoreSet", [&](const auto& columns, const auto& values) { Gtk::treeStoreSet(tree, treeRow, columns, values); }},
+      {"treeStoreInsertWithValues",
+       [&](const auto& columns, const auto& values) {
+         Gtk::treeStoreInsertWithValues(tree, std::nullopt, -1, columns, values);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const std::int32_t column : {7, -1, 2}) {
+      try {
+        c.call({0, column}, {lb::toGValue(std::string("text")), lb::toGValue(std::string("text"))});
+        ADD_FAILURE() << c.operation << ": column " << column << " accepted";
+      } catch (const lb::Error& e) {
+        EXPECT_EQ(e.operation(), c.operation);
+        EXPECT_EQ(e.message(), "the model has no column " + std::to_string(column) + " (it has 2)");
+      }
+    }
+    // The store's own columns reach GTK.
+    c.call({1}, {lb::toGValue(std::int32_t{5})});
+  }
+  EXPECT_EQ(Gtk::treeModelIterNChildren(list, std::nullopt), 2);
+  EXPECT_EQ(Gtk::treeModelIterNChildren(tree, std::nullopt), 2);
+  gchar* text = nullptr;
+  gint number = 0;
+  gtk_tree_model_get(GTK_TREE_MODEL(cOf(list)), cOf(listRow), 0, &text, 1, &number, -1);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(number, 5);
+  gtk_tree_model_get(GTK_TREE_MODEL(cOf(tree)), cOf(treeRow), 0, &text, 1, &number, -1);
+  EXPECT_EQ(text, nullptr);
+  EXPECT_EQ(number, 5);
+}
+
 // GTK gives no data for a format the registering buffer does not know.
 TEST(FailedResultsTest, SerializingWithAnUnknownFormatFails) {
   const Gtk::TextBuffer buffer = Gtk::textBufferNew(std::nullopt);

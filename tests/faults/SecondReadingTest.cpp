@@ -6,9 +6,12 @@
 #include <gtk/gtk.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Lumo/Base/Runtime.hpp"
@@ -173,6 +176,42 @@ TEST(CountedResults, NullWithNoElementsIsTheEmptyList) {
 }
 
 extern "C" GtkWidget* noWidget(gpointer, gpointer) { return nullptr; }
+
+// Rich text is bytes: the function gets a copy of exactly the caller's bytes,
+// zeros and all, with a NUL after them however far the caller's buffer goes
+// on (a reader of C strings stays inside the copy), and the length as given;
+// a length beyond the bytes is refused before the call.
+TEST(Callers, RichTextIsACopyOfTheBytesForTheLength) {
+  const auto clipboard = lb::newObject<Gtk::Clipboard>(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD));
+  const auto format = lb::newPtr<Lumo::Gdk::Atom>(gdk_atom_intern_static_string("text/x-lumo"));
+  static std::string seen;
+  const auto receiver = [](GtkClipboard*, GdkAtom, const guint8* bytes, gsize length, gpointer) {
+    const auto* data = reinterpret_cast<const char*>(bytes);
+    seen.assign(data, length);
+    seen += "|" + std::string(data + length);
+  };
+  const std::string binary("GTKTEXTBUFFERCONTENTS-0001\0\0\0\x05\xff\xfe", 32);
+  // A heap block of the bytes with nothing after them.
+  const auto exact = std::make_unique<char[]>(binary.size());
+  std::copy(binary.begin(), binary.end(), exact.get());
+  Gtk::dynamic_ClipboardRichTextReceivedFunc(receiver, clipboard, format, std::string_view(exact.get(), binary.size()),
+                                             binary.size(), nullptr);
+  EXPECT_EQ(seen, binary + "|");
+  const std::string buffer = "hello world";
+  const std::string_view hello(buffer.data(), 5);
+  Gtk::dynamic_ClipboardRichTextReceivedFunc(receiver, clipboard, format, hello, 3, nullptr);
+  EXPECT_EQ(seen, "hel|lo");
+
+  seen = "not called";
+  try {
+    Gtk::dynamic_ClipboardRichTextReceivedFunc(receiver, clipboard, format, hello, 6, nullptr);
+    ADD_FAILURE() << "a length beyond the bytes was accepted";
+  } catch (const lb::Error& e) {
+    EXPECT_EQ(e.operation(), "clipboardRichTextReceivedFunc");
+    EXPECT_EQ(e.message(), "the length 6 is beyond the text of 5 bytes");
+  }
+  EXPECT_EQ(seen, "not called");
+}
 
 // A caller of a C function pointer reports a NULL result as every operation
 // does, naming the function type.
