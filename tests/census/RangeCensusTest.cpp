@@ -8,7 +8,6 @@
 // ordinary stand-in numbers finishes. The lengths of arrays are the arrays' own.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <set>
 
@@ -127,9 +126,12 @@ std::vector<gint64> valuesFor(const NumberSite& site) {
 }
 
 // A receiver with something to count and index: every flag a program may
-// set turned on, and every text given a few characters (a label that is
-// selectable and has text, say).
+// set turned on, every text given a few characters (a label that is
+// selectable and has text, say), and a store a column of texts.
 void prime(GObject* receiver) {
+  GType text = G_TYPE_STRING;
+  if (GTK_IS_LIST_STORE(receiver)) gtk_list_store_set_column_types(GTK_LIST_STORE(receiver), 1, &text);
+  if (GTK_IS_TREE_STORE(receiver)) gtk_tree_store_set_column_types(GTK_TREE_STORE(receiver), 1, &text);
   guint count = 0;
   GParamSpec** properties = g_object_class_list_properties(G_OBJECT_GET_CLASS(receiver), &count);
   for (guint i = 0; i < count; ++i) {
@@ -213,9 +215,12 @@ TEST(Census, RangeGuardsEveryOperationThatCannotTakeAFarNumber) {
   }
   // A call that crashes with the ordinary numbers too is not the number's.
   const auto anyway = settleAgainstControls(findings, suspects, run(controls));
-  const auto elements = std::count_if(all.begin(), all.end(), [](const NumberSite& site) { return site.element; });
-  std::cout << "number sites: " << all.size() << " (" << elements << " list elements), " << attempts.size()
-            << " calls\n";
+  std::map<Site, std::string> elements;
+  for (const NumberSite& site : all) {
+    if (site.element) elements[{site.op->symbol, site.argument}] = "";
+  }
+  std::cout << "number sites: " << all.size() << ", " << attempts.size() << " calls\n";
+  printSites("of them elements of integer lists", elements);
   printSites("sites that misbehave with the ordinary numbers as well", anyway);
   expectAgreement(findings);
 }
