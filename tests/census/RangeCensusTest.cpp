@@ -81,7 +81,7 @@ std::set<std::string> boundByHand() {
 }
 
 // The integer type of a list's elements, with its length argument; a list
-// GTK takes over or of any other element gives GI_TYPE_TAG_VOID.
+// GTK takes over, of bytes or of any other element gives GI_TYPE_TAG_VOID.
 std::pair<GITypeTag, std::string> listElementType(const Operation& op, const Slot& slot) {
   if (g_type_info_get_tag(slot.type) != GI_TYPE_TAG_ARRAY || g_type_info_get_array_type(slot.type) != GI_ARRAY_TYPE_C ||
       g_arg_info_get_ownership_transfer(slot.arg) != GI_TRANSFER_NOTHING) {
@@ -90,7 +90,8 @@ std::pair<GITypeTag, std::string> listElementType(const Operation& op, const Slo
   GITypeInfo* element = g_type_info_get_param_type(slot.type, 0);
   const GITypeTag tag = g_type_info_get_tag(element);
   g_base_info_unref(element);
-  if (!isInteger(tag)) return {GI_TYPE_TAG_VOID, ""};
+  // Bytes are data (a style sheet), not numbers GTK counts or indexes by.
+  if (!isInteger(tag) || tag == GI_TYPE_TAG_INT8 || tag == GI_TYPE_TAG_UINT8) return {GI_TYPE_TAG_VOID, ""};
   const int length = g_type_info_get_array_length(slot.type);
   return {tag, length >= 0 ? slotsOf(op)[static_cast<std::size_t>(length)].name : ""};
 }
