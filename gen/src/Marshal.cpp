@@ -120,6 +120,12 @@ class Binder {
     const std::string signature = returnType() + " " + op_.name + "(" + join(params_, ", ") + ")";
     bound.declaration = signature + ";\n";
     bound.definition = signature + " {\n" + body() + "}\n\n";
+    if (takesValueArrays()) {
+      // Values are given as braced lists: taken as they are, two vectors a call fewer.
+      const std::string braced = returnType() + " " + op_.name + "(" + join(bracedParameters(), ", ") + ")";
+      bound.declaration += "// The same with the lists braced, which reach GTK without a copy.\n" + braced + ";\n";
+      bound.definition += braced + " {\n" + body() + "}\n\n";
+    }
     return bound;
   }
 
@@ -145,6 +151,32 @@ class Binder {
       headers_.insert(Guards::header);
     }
     statements_.insert(statements_.begin(), checks.begin(), checks.end());
+  }
+
+  static constexpr std::string_view vectorPrefix = "const std::vector<";
+  static constexpr std::string_view vectorSuffix = ">& ";
+
+  // Whether the operation takes C arrays of GValues (a store's columns and
+  // values).
+  bool takesValueArrays() const {
+    return std::any_of(params_.begin(), params_.end(), [](const std::string& p) {
+      return p.rfind(std::string(vectorPrefix) + "Lumo::Base::GValue" + std::string(vectorSuffix), 0) == 0;
+    });
+  }
+
+  // The parameters with each vector an initializer list of its elements.
+  std::vector<std::string> bracedParameters() const {
+    std::vector<std::string> braced;
+    for (const std::string& p : params_) {
+      const std::size_t end = p.rfind(vectorSuffix);
+      if (p.rfind(vectorPrefix, 0) != 0 || end == std::string::npos) {
+        braced.push_back(p);
+        continue;
+      }
+      const std::string element = p.substr(vectorPrefix.size(), end - vectorPrefix.size());
+      braced.push_back("std::initializer_list<" + element + "> " + p.substr(end + vectorSuffix.size()));
+    }
+    return braced;
   }
 
   // A read of the receiver alone into a plain value, with nothing to check
