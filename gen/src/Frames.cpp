@@ -13,6 +13,11 @@ bool startsWith(const std::string& text, const std::string& start) { return text
 // operations: GTK makes what they read on first use and announces it.
 const std::set<std::string>& emittingReads() {
   static const std::set<std::string> reads = {
+      // The entry's buffer, made and notified on first use.
+      "gtk_entry_get_max_length",
+      "gtk_entry_get_text_length",
+      // The item's label, made and added as its child.
+      "gtk_menu_item_get_use_underline",
   };
   return reads;
 }

@@ -76,13 +76,16 @@ TEST(Census, OperationsWithoutAFrameRunNoHandler) {
   for (const Operation& op : gtkOperations()) bySymbol[op.symbol] = &op;
   std::vector<Attempt> attempts;
   std::size_t objectReceivers = 0;
+  std::vector<std::string> unmade;  // no class that has the operation is made without arguments
   for (const std::string& identifier : identifiers) {
     const auto found = bySymbol.find(identifier);
     if (found == bySymbol.end() || !found->second->isMethod()) continue;
     const GType owner = found->second->ownerType();
     if (!G_TYPE_IS_OBJECT(owner) && !G_TYPE_IS_INTERFACE(owner)) continue;  // records have no signals
     ++objectReceivers;
-    for (GType receiver : instancesOf(owner, 2)) attempts.push_back(Attempt{found->second, receiver});
+    const std::vector<GType> receivers = instancesOf(owner, 2);
+    if (receivers.empty()) unmade.push_back(identifier);
+    for (GType receiver : receivers) attempts.push_back(Attempt{found->second, receiver});
   }
   const auto outcomes = runEach(attempts.size(), [&](std::size_t i) {
     GObject* object = makeInstance(attempts[i].receiver);
@@ -106,7 +109,7 @@ TEST(Census, OperationsWithoutAFrameRunNoHandler) {
     }
   }
   std::cout << identifiers.size() << " frameless operations, " << objectReceivers << " of objects, "
-            << attempts.size() << " calls\n";
+            << attempts.size() << " calls, " << unmade.size() << " without an instance to call them on\n";
   for (const std::string& line : unsettled) std::cout << "  not settled: " << line << "\n";
   std::string list;
   for (const auto& [symbol, what] : emitting) list += "  " + symbol + "\t" + what + "\n";
