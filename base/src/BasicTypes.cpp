@@ -10,7 +10,7 @@ void nullPointer(std::string_view operation, const std::source_location& where) 
   throw NullResultError(std::string(operation), "a wrapper cannot be made from a NULL pointer");
 }
 
-void unusableIn(const CallSite& operation, const ManagedPtr& pointer, const std::source_location& where) {
+void unusableIn(const CallSite& operation, const ManagedPtr& pointer, std::source_location where) {
   const CallFrame frame(operation);
   pointer.get("unsafeManagedPtrCastPtr", where);  // raises: the pointer is not usable
   std::abort();
