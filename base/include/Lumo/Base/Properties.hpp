@@ -118,13 +118,15 @@ inline std::optional<CText> checkedText(std::string_view operation, const std::o
 }
 
 // Writes a text property: the value lends GLib the caller's text, of which
-// GLib stores a copy of its own, so the write makes none.
+// GLib stores a copy of its own, so the write makes none. A value that holds
+// a static text owns nothing, so it is left without an unset.
 template <GObject O>
 void setTextProperty(std::string_view operation, const O& object, const char* name, const char* text) {
   const DetachedCallChain ownChain;
-  ValueCell cell(G_TYPE_STRING);
-  g_value_set_static_string(cell.get(), text);
-  writeProperty(operation, object.managedPtr().get(operation), name, cell.get());
+  ::GValue value = G_VALUE_INIT;
+  g_value_init(&value, G_TYPE_STRING);
+  g_value_set_static_string(&value, text);
+  writeProperty(operation, object.managedPtr().get(operation), name, &value);
 }
 
 // Texts stored in a property, each checked the same way.
