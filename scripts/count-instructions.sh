@@ -37,9 +37,16 @@ per_call() {
   awk -v a="$with" -v b="$without" -v n="$calls" 'BEGIN { printf "%.0f", (a - b) / n }'
 }
 
-printf '%-12s %10s %10s %10s   (%s calls)\n' row C binding extra "$calls"
+printf '%-14s %10s %10s %10s   (%s calls)\n' row C binding extra "$calls"
 for row in $rows; do
   c=$(per_call "$row" c)
   binding=$(per_call "$row" binding)
-  printf '%-12s %10s %10s %+10d\n' "$row" "$c" "$binding" $((binding - c))
+  printf '%-14s %10s %10s %+10d\n' "$row" "$c" "$binding" $((binding - c))
+  # C's connection owns nothing; one that owns its handler's data, as the
+  # binding's owns its handler, pays for the block and GLib's destroy
+  # notification too.
+  if [ "$row" = connect ]; then
+    owning=$(per_call connect c-owning)
+    printf '%-14s %10s %10s %+10d   (C owning its data)\n' connect-owning "$owning" "$binding" $((binding - owning))
+  fi
 done

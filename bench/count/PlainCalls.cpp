@@ -2,7 +2,10 @@
 // binding, run a given number of times:
 //
 //   plain-calls ROW FORM CALLS      ROW: visible | label | store-text | connect
-//                                   FORM: c | binding
+//                                   FORM: c | binding, and for connect
+//                                   c-owning (C's handler data on the heap,
+//                                   freed by a destroy notification, as the
+//                                   binding's handler is)
 //
 // Each run makes its fixture, starts GTK and calls CALLS times; a run with
 // no calls does all the rest, so the difference of two runs' instruction
@@ -12,7 +15,6 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -77,6 +79,21 @@ void storeText(bool c, long calls) {
 }
 
 extern "C" void countClick(GtkButton*, gpointer data) { ++*static_cast<int*>(data); }
+extern "C" void countKeptClick(GtkButton*, gpointer data) { ++**static_cast<int**>(data); }
+extern "C" void freeData(gpointer data, GClosure*) { g_free(data); }
+
+void connectOwning(long calls) {
+  Gtk::Button button = Lumo::Base::newObject<Gtk::Button>(GTK_BUTTON(gtk_button_new()));
+  GtkButton* raw = GTK_BUTTON(button.managedPtr().peek());
+  int count = 0;
+  for (long i = 0; i < calls; ++i) {
+    int** data = g_new(int*, 1);
+    *data = &count;
+    const gulong id = g_signal_connect_data(raw, "clicked", G_CALLBACK(countKeptClick), data, freeData, GConnectFlags{});
+    g_signal_handler_disconnect(raw, id);
+  }
+  gtk_widget_destroy(GTK_WIDGET(raw));
+}
 
 void connect(bool c, long calls) {
   Gtk::Button button = Lumo::Base::newObject<Gtk::Button>(GTK_BUTTON(gtk_button_new()));
@@ -98,12 +115,13 @@ void connect(bool c, long calls) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: plain-calls visible|label|store-text|connect c|binding CALLS\n";
+    std::cerr << "usage: plain-calls visible|label|store-text|connect c|binding|c-owning CALLS\n";
     return 2;
   }
   gtk_init(nullptr, nullptr);
   const std::string_view row = argv[1];
-  const bool c = std::strcmp(argv[2], "c") == 0;
+  const std::string_view form = argv[2];
+  const bool c = form == "c";
   const long calls = std::strtol(argv[3], nullptr, 10);
   if (row == "visible") {
     visible(c, calls);
@@ -111,6 +129,8 @@ int main(int argc, char** argv) {
     label(c, calls);
   } else if (row == "store-text") {
     storeText(c, calls);
+  } else if (row == "connect" && form == "c-owning") {
+    connectOwning(calls);
   } else if (row == "connect") {
     connect(c, calls);
   } else {
