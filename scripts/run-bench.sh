@@ -10,6 +10,10 @@
 #   LUMO_BENCH_COMPILES=N           compiles of each hello world (default 7)
 #   LUMO_BENCH_FILTER=REGEX         runs only the benchmarks it matches
 #
+# The plainest rows take a few nanoseconds, less than two builds of the same
+# benchmark differ by: scripts/count-instructions.sh counts their
+# instructions against C's, which the machine's load does not change.
+#
 # Pairing: a benchmark whose name holds "RawC" is the C counterpart of the one
 # named with "Binding" in its place (RawC_WidgetGetParent and
 # Binding_WidgetGetParent, Wrap_RawC and Wrap_Binding, RawC_X/100 and

@@ -1,5 +1,6 @@
 #include "Lumo/Base/BasicTypes.hpp"
 
+#include <cstdlib>
 #include <string>
 
 namespace Lumo::Base::detail {
@@ -7,6 +8,12 @@ namespace Lumo::Base::detail {
 void nullPointer(std::string_view operation, const std::source_location& where) {
   const OperationFrame frame(operation, where);
   throw NullResultError(std::string(operation), "a wrapper cannot be made from a NULL pointer");
+}
+
+void unusableIn(const CallSite& operation, const ManagedPtr& pointer, std::source_location where) {
+  const CallFrame frame(operation);
+  pointer.get("unsafeManagedPtrCastPtr", where);  // raises: the pointer is not usable
+  std::abort();
 }
 
 void castFailed(::GTypeInstance* instance, ::GType target, const std::source_location& where) {

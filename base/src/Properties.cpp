@@ -93,8 +93,8 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
   if ((pspec->flags & G_PARAM_CONSTRUCT_ONLY) != 0) {
     propertyError(operation, object, name, "it can be given only when the object is made");
   }
-  const bool objectValued = G_TYPE_IS_OBJECT(pspec->value_type) || G_TYPE_IS_INTERFACE(pspec->value_type);
-  if (!holdsObject(value) || !objectValued) {
+  // The property's kind is asked only of an object value: a plain one spares GLib's two type walks.
+  if (!holdsObject(value) || !(G_TYPE_IS_OBJECT(pspec->value_type) || G_TYPE_IS_INTERFACE(pspec->value_type))) {
     // A value of the property's own type fits (g_value_init accepted it),
     // which spares GLib's check.
     if (value->g_type != pspec->value_type && !g_value_type_compatible(value->g_type, pspec->value_type)) {

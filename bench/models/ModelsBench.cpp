@@ -90,6 +90,30 @@ void Binding_StoreSetColumn(benchmark::State& state) {
   }
 }
 
+// A text column, two texts in turn so that each call stores a new one; the
+// binding's texts are the program's own strings, as a caller's would be.
+constexpr const char* columnTexts[] = {"A column text of forty-two bytes in all .",
+                                       "Another column text, forty-two in all ..."};
+
+void RawC_StoreSetText(benchmark::State& state) {
+  FilledStore fixture(1000);
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    for (GtkTreeIter& row : fixture.rawRows) gtk_list_store_set(fixture.raw, &row, 1, columnTexts[turn++ & 1], -1);
+  }
+}
+
+void Binding_StoreSetText(benchmark::State& state) {
+  FilledStore fixture(1000);
+  const std::string texts[] = {columnTexts[0], columnTexts[1]};
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    for (const Gtk::TreeIter& row : fixture.rows) {
+      Gtk::listStoreSet(fixture.store, row, {1}, {toGValue(texts[turn++ & 1])});
+    }
+  }
+}
+
 extern "C" gint compareNumbers(GtkTreeModel* model, GtkTreeIter* a, GtkTreeIter* b, gpointer) {
   const int x = readInt(model, a);
   const int y = readInt(model, b);
@@ -127,6 +151,8 @@ BENCHMARK(RawC_StoreReadColumns);
 BENCHMARK(Binding_StoreReadColumns);
 BENCHMARK(RawC_StoreSetColumn);
 BENCHMARK(Binding_StoreSetColumn);
+BENCHMARK(RawC_StoreSetText);
+BENCHMARK(Binding_StoreSetText);
 BENCHMARK(RawC_StoreSortFunc)->Unit(benchmark::kMillisecond);
 BENCHMARK(Binding_StoreSortFunc)->Unit(benchmark::kMillisecond);
 

@@ -1,5 +1,5 @@
 // A trivial method call, a method returning an object, a list of objects,
-// property reads, a text argument and a widget's whole life through the
+// property reads, a text argument, a text property and a widget's whole life through the
 // binding, each against the raw C call in the same run.
 #include <benchmark/benchmark.h>
 #include <cstddef>
@@ -137,6 +137,20 @@ void Binding_LabelSetText(benchmark::State& state) {
   for (auto _ : state) Gtk::labelSetText(label, labelTexts[turn++ & 1]);
 }
 
+// The same texts through the typed property setter and g_object_set.
+void RawC_PropertyWriteLabel(benchmark::State& state) {
+  Gtk::Label label = makeLabel();
+  GObject* object = static_cast<GObject*>(label.managedPtr().peek());
+  std::size_t turn = 0;
+  for (auto _ : state) g_object_set(object, "label", labelTexts[turn++ & 1], nullptr);
+}
+
+void Binding_PropertyWriteLabel(benchmark::State& state) {
+  Gtk::Label label = makeLabel();
+  std::size_t turn = 0;
+  for (auto _ : state) Gtk::setLabelLabel(label, labelTexts[turn++ & 1]);
+}
+
 // A widget made, destroyed and released on GTK's thread.
 void RawC_WidgetNewDestroy(benchmark::State& state) {
   for (auto _ : state) {
@@ -162,6 +176,8 @@ BENCHMARK(RawC_ContainerGetChildren)->Arg(10)->Arg(100)->Arg(1000)->Complexity(b
 BENCHMARK(Binding_ContainerGetChildren)->Arg(10)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 BENCHMARK(RawC_LabelSetText);
 BENCHMARK(Binding_LabelSetText);
+BENCHMARK(RawC_PropertyWriteLabel);
+BENCHMARK(Binding_PropertyWriteLabel);
 BENCHMARK(RawC_WidgetNewDestroy);
 BENCHMARK(Binding_WidgetNewDestroy);
 

@@ -62,6 +62,23 @@ void RawC_ConnectDisconnect(benchmark::State& state) {
   }
 }
 
+// A C connection that owns its handler's data, as the binding's owns its
+// handler: a heap block, freed by GLib's destroy notification.
+extern "C" void countKeptDataClick(GtkButton*, gpointer data) { ++**static_cast<int**>(data); }
+extern "C" void freeClickData(gpointer data, GClosure*) { g_free(data); }
+
+void RawCOwningData_ConnectDisconnect(benchmark::State& state) {
+  OwnedButton fixture;
+  int count = 0;
+  for (auto _ : state) {
+    int** data = g_new(int*, 1);
+    *data = &count;
+    const gulong id = g_signal_connect_data(fixture.raw, "clicked", G_CALLBACK(countKeptDataClick), data,
+                                            freeClickData, GConnectFlags{});
+    g_signal_handler_disconnect(fixture.raw, id);
+  }
+}
+
 void Binding_ConnectDisconnect(benchmark::State& state) {
   OwnedButton fixture;
   int count = 0;
@@ -75,6 +92,7 @@ BENCHMARK(RawC_ClickedEmission);
 BENCHMARK(RawCKeepingEmitter_ClickedEmission);
 BENCHMARK(Binding_ClickedEmission);
 BENCHMARK(RawC_ConnectDisconnect);
+BENCHMARK(RawCOwningData_ConnectDisconnect);
 BENCHMARK(Binding_ConnectDisconnect);
 
 }  // namespace

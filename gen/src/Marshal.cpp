@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CallbackMarshal.hpp"
+#include "Frames.hpp"
 #include "Guards.hpp"
 #include "Irregular.hpp"
 #include "Naming.hpp"
@@ -109,6 +110,8 @@ class Binder {
     for (std::size_t i = 0; i < c_.parameters.size() && reason_.empty(); ++i) parameter(i);
     if (reason_.empty()) result();
     if (reason_.empty()) preconditions();
+    if (reason_.empty()) frameless_ = runsNoHandler();
+    if (frameless_) Frames::recordFrameless(c_.cIdentifier);
     Bound bound;
     bound.reason = reason_;
     if (!reason_.empty()) return bound;
@@ -117,6 +120,12 @@ class Binder {
     const std::string signature = returnType() + " " + op_.name + "(" + join(params_, ", ") + ")";
     bound.declaration = signature + ";\n";
     bound.definition = signature + " {\n" + body() + "}\n\n";
+    if (takesValueArrays()) {
+      // Values are given as braced lists: taken as they are, two vectors a call fewer.
+      const std::string braced = returnType() + " " + op_.name + "(" + join(bracedParameters(), ", ") + ")";
+      bound.declaration += "// The same with the lists braced, which reach GTK without a copy.\n" + braced + ";\n";
+      bound.definition += braced + " {\n" + body() + "}\n\n";
+    }
     return bound;
   }
 
@@ -142,6 +151,44 @@ class Binder {
       headers_.insert(Guards::header);
     }
     statements_.insert(statements_.begin(), checks.begin(), checks.end());
+  }
+
+  static constexpr std::string_view vectorPrefix = "const std::vector<";
+  static constexpr std::string_view vectorSuffix = ">& ";
+
+  // Whether the operation takes C arrays of GValues (a store's columns and
+  // values).
+  bool takesValueArrays() const {
+    return std::any_of(params_.begin(), params_.end(), [](const std::string& p) {
+      return p.rfind(std::string(vectorPrefix) + "Lumo::Base::GValue" + std::string(vectorSuffix), 0) == 0;
+    });
+  }
+
+  // The parameters with each vector an initializer list of its elements.
+  std::vector<std::string> bracedParameters() const {
+    std::vector<std::string> braced;
+    for (const std::string& p : params_) {
+      const std::size_t end = p.rfind(vectorSuffix);
+      if (p.rfind(vectorPrefix, 0) != 0 || end == std::string::npos) {
+        braced.push_back(p);
+        continue;
+      }
+      const std::string element = p.substr(vectorPrefix.size(), end - vectorPrefix.size());
+      braced.push_back("std::initializer_list<" + element + "> " + p.substr(end + vectorSuffix.size()));
+    }
+    return braced;
+  }
+
+  // A read of the receiver alone into a plain value, with nothing to check
+  // but the receiver itself, runs no handler (see Frames.hpp): it needs no
+  // frame, and its one failure, an unusable receiver, names its record.
+  bool runsNoHandler() const {
+    const bool plainResult = resultKind_ == Kind::Bool || resultKind_ == Kind::Scalar || resultKind_ == Kind::Enum ||
+                             resultKind_ == Kind::Flags;
+    const bool receiverOnly = op_.role == Role::Method && c_.instance && !c_.instance->nullable && c_.parameters.empty();
+    const bool nothingElseChecked = statements_.empty() && adoptions_.empty() && checkedAdoptions_.empty() &&
+                                    guardNotes_.empty() && statements_after_.empty() && replacement_.empty();
+    return plainResult && receiverOnly && nothingElseChecked && !c_.throws && Frames::onlyReads(c_);
   }
 
   // The C++ expression of the argument a guard names by its GIR name. A
@@ -1012,6 +1059,7 @@ class Binder {
       return;
     }
     const Shape s = shape(r.type);
+    resultKind_ = s.kind;
     // A GError says what a boolean result would: the call returns nothing (or its out values).
     if (s.kind == Kind::Void || (c_.throws && r.type.name == "gboolean")) {
       finishArrays();
@@ -1315,9 +1363,13 @@ class Binder {
     std::ostringstream out;
     out << "  static constexpr Lumo::Base::CallSite lumoSite{" << Text::quote(op_.name) << ", "
         << Text::quote(op_.unit) << ", " << Text::quote(op_.sitePath) << ", @LINE@, 3};\n";
-    out << "  const Lumo::Base::CallFrame lumoFrame(lumoSite);\n";
-    for (const std::string& s : statements_) out << "  " << s << "\n";
     std::vector<std::string> args = cArgs_;
+    if (frameless_) {
+      args[0] = castTo(c_.instance->type.cType, "Lumo::Base::unsafeManagedPtrCastPtr(self, lumoSite)");
+    } else {
+      out << "  const Lumo::Base::CallFrame lumoFrame(lumoSite);\n";
+    }
+    for (const std::string& s : statements_) out << "  " << s << "\n";
     const std::string callee = replacement_.empty() ? "::" + c_.cIdentifier : replacement_;
     std::string call;
     if (c_.throws) {
@@ -1370,6 +1422,8 @@ class Binder {
   EntitySet types_;
   std::set<std::string> headers_;
   bool hasResult_ = false;
+  Kind resultKind_ = Kind::Void;
+  bool frameless_ = false;  // written without a call-chain frame
   std::string reason_;
 };
 

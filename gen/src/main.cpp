@@ -9,6 +9,7 @@
 #include "Coverage.hpp"
 #include "Diagnostics.hpp"
 #include "Emitters.hpp"
+#include "Frames.hpp"
 #include "GirReader.hpp"
 #include "Guards.hpp"
 #include "Handwritten.hpp"
@@ -126,6 +127,7 @@ int run(const Options& options) {
   // The tests that ask GTK leave the callables bound by hand to their own.
   for (const std::string& identifier : Handwritten::identifiers()) Guards::recordCheck(identifier, "handwritten", "-");
   writeIfChanged(options.out + "/guards.tsv", Guards::appliedTable());
+  writeIfChanged(options.out + "/frameless.tsv", Frames::appliedTable());
   std::cerr << "lumo-gen: " << output.units().size() << " units, " << rewritten << " files rewritten, "
             << warningCount() << " warnings\n";
   return 0;

@@ -41,6 +41,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <optional>
 #include <source_location>
 #include <span>
@@ -393,6 +394,12 @@ template <class T>
 T* callerBlock(const std::vector<T>& block) noexcept {
   static T none{};
   return block.empty() ? &none : const_cast<T*>(block.data());
+}
+// The same for a braced list, whose elements are laid out as a C block too.
+template <class T>
+T* callerBlock(std::initializer_list<T> block) noexcept {
+  static T none{};
+  return block.size() == 0 ? &none : const_cast<T*>(block.begin());
 }
 
 // ---- Unicode characters

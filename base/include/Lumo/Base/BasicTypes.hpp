@@ -124,6 +124,23 @@ typename W::CType* unsafeManagedPtrGetPtr(const W& wrapper, std::string_view ope
   return unsafeManagedPtrCastPtr(wrapper, operation, where);
 }
 
+namespace detail {
+// The failure of the cast below: raised under the operation's record.
+[[noreturn]] void unusableIn(const CallSite& operation, const ManagedPtr& pointer, std::source_location where);
+}  // namespace detail
+
+// The same for an operation that runs without a call-chain frame of its own:
+// a failure puts the operation's record on the chain before its own, as the
+// frame would have, so its report is the same. The location is taken by
+// value, so that only a failure makes it.
+template <ManagedPtrNewtype W>
+typename W::CType* unsafeManagedPtrCastPtr(const W& wrapper, const CallSite& operation,
+                                           std::source_location where = std::source_location::current()) {
+  const ManagedPtr& pointer = wrapper.managedPtr();
+  if (pointer.isUsable()) [[likely]] return static_cast<typename W::CType*>(pointer.peek());
+  detail::unusableIn(operation, pointer, where);
+}
+
 // Keeps `wrapper` reachable up to this point; the reference is the proof.
 template <ManagedPtrNewtype W>
 inline void touchManagedPtr(const W&) noexcept {}

@@ -1,8 +1,10 @@
 // Call-site records and the per-thread chain of operations in progress.
 //
-// Every generated operation pushes a frame naming itself for the length of its
-// run; an exception raised by the runtime copies the chain at the point of the
-// failure, newest first.
+// Every generated operation that can run a handler pushes a frame naming
+// itself for the length of its run; one that cannot (a plain read of its
+// receiver) names itself only when it fails (unsafeManagedPtrCastPtr with its
+// site). An exception raised by the runtime copies the chain at the point of
+// the failure, newest first.
 #pragma once
 
 #include <cstdint>

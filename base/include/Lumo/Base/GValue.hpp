@@ -11,7 +11,8 @@
 //                                  from g_malloc, and frees the block
 //   newGValueFromPtr(p)            a GValue holding its own copy of *p
 //   unsafeManagedPtrCastPtr(v)     the C GValue of v, for a call
-//   callerBlock(values)            the values as a C array, without a copy
+//   callerBlock(values)            the values (a vector or a braced list) as
+//                                  a C array, without a copy
 //   set_object / get_object        store (own reference) / read (borrowed)
 //   set_boxed / get_boxed          store (copy) / read (borrowed)
 //   packGValueArray(values)        one new contiguous array of bitwise copies;
@@ -31,6 +32,7 @@
 #include <glib-object.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <source_location>
 #include <string>
@@ -98,6 +100,10 @@ inline ::GValue* unsafeManagedPtrGetPtr(const GValue& value, std::string_view = 
 inline ::GValue* callerBlock(const std::vector<GValue>& values) noexcept {
   static ::GValue none = G_VALUE_INIT;
   return values.empty() ? &none : values.front().cValue();
+}
+inline ::GValue* callerBlock(std::initializer_list<GValue> values) noexcept {
+  static ::GValue none = G_VALUE_INIT;
+  return values.size() == 0 ? &none : values.begin()->cValue();
 }
 
 GValue newGValue(::GType type);

@@ -109,6 +109,26 @@ inline std::optional<std::string> ownedText(std::string_view operation, const st
   return std::string(*text);
 }
 
+// The same for a text the value holds for the write alone: its C copy, in
+// place when it is short.
+inline std::optional<CText> checkedText(std::string_view operation, const std::optional<std::string_view>& text) {
+  if (!text) return std::nullopt;
+  checkText(operation, *text);
+  return std::optional<CText>(std::in_place, *text);
+}
+
+// Writes a text property: the value lends GLib the caller's text, of which
+// GLib stores a copy of its own, so the write makes none. A value that holds
+// a static text owns nothing, so it is left without an unset.
+template <GObject O>
+void setTextProperty(std::string_view operation, const O& object, const char* name, const char* text) {
+  const DetachedCallChain ownChain;
+  ::GValue value = G_VALUE_INIT;
+  g_value_init(&value, G_TYPE_STRING);
+  g_value_set_static_string(&value, text);
+  writeProperty(operation, object.managedPtr().get(operation), name, &value);
+}
+
 // Texts stored in a property, each checked the same way.
 inline const std::optional<std::vector<std::string>>& checkedTexts(std::string_view operation,
                                                                   const std::optional<std::vector<std::string>>& texts) {
@@ -195,8 +215,8 @@ std::optional<std::string> getObjectPropertyString(const O& object, const char* 
 }
 template <GObject O>
 void setObjectPropertyString(const O& object, const char* name, const std::optional<std::string_view>& value) {
-  detail::setProperty<std::optional<std::string>>("setObjectPropertyString", object, name,
-                                                  detail::ownedText("setObjectPropertyString", value));
+  const std::optional<CText> text = detail::checkedText("setObjectPropertyString", value);
+  detail::setTextProperty("setObjectPropertyString", object, name, text ? text->c_str() : nullptr);
 }
 template <class O>
 ConstructionValue<O> constructObjectPropertyString(std::string_view name, const std::optional<std::string_view>& value) {

@@ -1,0 +1,141 @@
+// The plainest calls of the benchmarks, through GTK's C API and through the
+// binding, run a given number of times:
+//
+//   plain-calls ROW FORM CALLS      ROW: visible | label | store-text | connect
+//                                   FORM: c | binding, and for connect
+//                                   c-owning (C's handler data on the heap,
+//                                   freed by a destroy notification, as the
+//                                   binding's handler is)
+//
+// Each run makes its fixture, starts GTK and calls CALLS times; a run with
+// no calls does all the rest, so the difference of two runs' instruction
+// counts, over CALLS, is the cost of one call (scripts/count-instructions.sh).
+// The fixtures and the calls are those of the benchmarks of the same rows.
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk/Objects/Button.hpp"
+#include "Lumo/Gtk/Objects/Label.hpp"
+#include "Lumo/Gtk/Objects/ListStore.hpp"
+#include "Lumo/Gtk/Objects/Widget.hpp"
+#include "Lumo/Gtk/Structs/TreeIter.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+using Lumo::Base::toGValue;
+
+// Two texts in turn, so that GTK never keeps the text it has; long enough
+// that a copy takes a heap block.
+constexpr const char* texts[] = {"A label text of forty-two bytes in all ..",
+                                 "Another label text, of forty-two in all .."};
+
+Gtk::Label makeLabel() { return Lumo::Base::newObject<Gtk::Label>(GTK_LABEL(gtk_label_new("bench"))); }
+
+void visible(bool c, long calls) {
+  Gtk::Label label = makeLabel();
+  GtkWidget* widget = static_cast<GtkWidget*>(label.managedPtr().peek());
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      benchmark::DoNotOptimize(gtk_widget_get_visible(widget));
+    } else {
+      benchmark::DoNotOptimize(Gtk::widgetGetVisible(label));
+    }
+  }
+}
+
+void label(bool c, long calls) {
+  Gtk::Label label = makeLabel();
+  GObject* object = static_cast<GObject*>(label.managedPtr().peek());
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      g_object_set(object, "label", texts[i & 1], nullptr);
+    } else {
+      Gtk::setLabelLabel(label, texts[i & 1]);
+    }
+  }
+}
+
+void storeText(bool c, long calls) {
+  Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_INT, G_TYPE_STRING});
+  GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  GtkTreeIter rawRow;
+  gtk_list_store_insert_with_values(raw, &rawRow, -1, 0, 1, 1, "a text of some length", -1);
+  const Gtk::TreeIter row = Lumo::Base::newBoxed<Gtk::TreeIter>(&rawRow);
+  const std::string values[] = {texts[0], texts[1]};
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      gtk_list_store_set(raw, &rawRow, 1, texts[i & 1], -1);
+    } else {
+      Gtk::listStoreSet(store, row, {1}, {toGValue(values[i & 1])});
+    }
+  }
+}
+
+extern "C" void countClick(GtkButton*, gpointer data) { ++*static_cast<int*>(data); }
+extern "C" void countKeptClick(GtkButton*, gpointer data) { ++**static_cast<int**>(data); }
+extern "C" void freeData(gpointer data, GClosure*) { g_free(data); }
+
+void connectOwning(long calls) {
+  Gtk::Button button = Lumo::Base::newObject<Gtk::Button>(GTK_BUTTON(gtk_button_new()));
+  GtkButton* raw = GTK_BUTTON(button.managedPtr().peek());
+  int count = 0;
+  for (long i = 0; i < calls; ++i) {
+    int** data = g_new(int*, 1);
+    *data = &count;
+    const gulong id = g_signal_connect_data(raw, "clicked", G_CALLBACK(countKeptClick), data, freeData, GConnectFlags{});
+    g_signal_handler_disconnect(raw, id);
+  }
+  gtk_widget_destroy(GTK_WIDGET(raw));
+}
+
+void connect(bool c, long calls) {
+  Gtk::Button button = Lumo::Base::newObject<Gtk::Button>(GTK_BUTTON(gtk_button_new()));
+  GtkButton* raw = GTK_BUTTON(button.managedPtr().peek());
+  int count = 0;
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      const gulong id = g_signal_connect(raw, "clicked", G_CALLBACK(countClick), &count);
+      g_signal_handler_disconnect(raw, id);
+    } else {
+      const Lumo::Base::SignalHandlerId id = Gtk::onButtonClicked(button, [&count] { ++count; });
+      g_signal_handler_disconnect(raw, id);
+    }
+  }
+  gtk_widget_destroy(GTK_WIDGET(raw));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4) {
+    std::cerr << "usage: plain-calls visible|label|store-text|connect c|binding|c-owning CALLS\n";
+    return 2;
+  }
+  gtk_init(nullptr, nullptr);
+  const std::string_view row = argv[1];
+  const std::string_view form = argv[2];
+  const bool c = form == "c";
+  const long calls = std::strtol(argv[3], nullptr, 10);
+  if (row == "visible") {
+    visible(c, calls);
+  } else if (row == "label") {
+    label(c, calls);
+  } else if (row == "store-text") {
+    storeText(c, calls);
+  } else if (row == "connect" && form == "c-owning") {
+    connectOwning(calls);
+  } else if (row == "connect") {
+    connect(c, calls);
+  } else {
+    std::cerr << "plain-calls: no row '" << row << "'\n";
+    return 2;
+  }
+  return 0;
+}

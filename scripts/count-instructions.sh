@@ -1,0 +1,52 @@
+#!/bin/sh
+# Counts the instructions of the plainest calls, through GTK's C API and
+# through the binding, under callgrind: each row runs CALLS times and once
+# with no calls, and the difference over CALLS is one call's count. Prints
+# C's count per call, the binding's, and the binding's extra over C.
+# Instruction counts do not depend on the machine's load, as times do.
+#
+#   scripts/count-instructions.sh [DIR]   (default DIR: build-bench)
+#   LUMO_COUNT_CALLS=N                    calls per run (default 20000)
+#   LUMO_COUNT_ROWS="visible label ..."   the rows (default: all four)
+set -eu
+# GTK needs a display: a virtual one when there is none.
+if [ -z "${DISPLAY:-}" ]; then
+  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+here=$(cd "$(dirname "$0")/.." && pwd)
+dir=${1:-$here/build-bench}
+calls=${LUMO_COUNT_CALLS:-20000}
+rows=${LUMO_COUNT_ROWS:-visible label store-text connect}
+
+"$here/scripts/build.sh" "$dir" --target=plain-calls -DLUMO_BUILD_BENCH=ON
+program="$dir/bench/count/plain-calls"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The instructions of one run: callgrind's total.
+instructions() {
+  valgrind --tool=callgrind --callgrind-out-file="$work/out" "$program" "$@" >/dev/null 2>"$work/log" ||
+    { cat "$work/log" >&2; exit 1; }
+  awk '/^(summary|totals):/ { print $2; exit }' "$work/out"
+}
+
+# Instructions of one call of ROW in FORM.
+per_call() {
+  with=$(instructions "$1" "$2" "$calls")
+  without=$(instructions "$1" "$2" 0)
+  awk -v a="$with" -v b="$without" -v n="$calls" 'BEGIN { printf "%.0f", (a - b) / n }'
+}
+
+printf '%-14s %10s %10s %10s   (%s calls)\n' row C binding extra "$calls"
+for row in $rows; do
+  c=$(per_call "$row" c)
+  binding=$(per_call "$row" binding)
+  printf '%-14s %10s %10s %+10d\n' "$row" "$c" "$binding" $((binding - c))
+  # C's connection owns nothing; one that owns its handler's data, as the
+  # binding's owns its handler, pays for the block and GLib's destroy
+  # notification too.
+  if [ "$row" = connect ]; then
+    owning=$(per_call connect c-owning)
+    printf '%-14s %10s %10s %+10d   (C owning its data)\n' connect-owning "$owning" "$binding" $((binding - owning))
+  fi
+done

@@ -1,0 +1,131 @@
+// Which operations push a call-chain frame: the plain reads of a receiver
+// run without one, and fail with the same records as an operation that
+// has one; every other operation keeps its frame. A handler GTK runs from
+// within an operation starts a chain of its own either way.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Lumo/Base/CallStack.hpp"
+#include "Lumo/Gtk.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+constexpr lb::CallSite userSite{"userCode", "FramesTest", "FramesTest.cpp", 1, 1};
+
+std::vector<std::string> calleesOf(const std::vector<lb::CallSite>& chain) {
+  std::vector<std::string> callees;
+  for (const lb::CallSite& site : chain) callees.emplace_back(site.callee);
+  return callees;
+}
+
+std::set<std::string> framelessTable() {
+  std::ifstream table(LUMO_FRAMELESS_TSV);
+  std::set<std::string> identifiers;
+  for (std::string line; std::getline(table, line);) identifiers.insert(line);
+  return identifiers;
+}
+
+struct Use {
+  const char* operation;
+  std::function<void()> call;
+};
+
+}  // namespace
+
+TEST(Frames, OnlyPlainReadsOfTheReceiverRunWithoutAFrame) {
+  const std::set<std::string> frameless = framelessTable();
+  ASSERT_FALSE(frameless.empty()) << LUMO_FRAMELESS_TSV;
+  for (const char* read : {"gtk_widget_get_visible", "gtk_widget_is_focus", "gtk_orientable_get_orientation",
+                           "gtk_tree_path_get_depth"}) {
+    EXPECT_EQ(frameless.count(read), 1u) << read;
+  }
+  // A setter notifies, a callback argument runs a handler, an action emits;
+  // a read of a text, an object or out-values has failures of its own.
+  for (const char* framed : {"gtk_widget_set_visible", "gtk_container_foreach", "gtk_button_clicked",
+                             "gtk_label_get_text", "gtk_widget_get_parent", "gtk_widget_get_preferred_width"}) {
+    EXPECT_EQ(frameless.count(framed), 0u) << framed;
+  }
+}
+
+// An unusable receiver is the one failure of a plain read: its chain names
+// the read as the frame of an operation that has one would.
+TEST(Frames, AReadWithoutAFrameFailsWithTheRecordsOfOneWithAFrame) {
+  Gtk::Button button = Gtk::buttonNew();
+  GtkButton* raw = lb::disownObject(button);
+  Gtk::Box box = Gtk::boxNew(Gtk::OrientationHorizontal, 0);
+  GtkBox* rawBox = lb::disownObject(box);
+  const Use uses[] = {
+      {"widgetShow", [&] { Gtk::widgetShow(button); }},  // with a frame
+      {"widgetGetVisible", [&] { (void)Gtk::widgetGetVisible(button); }},
+      {"widgetIsFocus", [&] { (void)Gtk::widgetIsFocus(button); }},
+      {"orientableGetOrientation", [&] { (void)Gtk::orientableGetOrientation(box); }},
+  };
+  const lb::CallFrame user(userSite);
+  std::string firstMessage;
+  for (const Use& use : uses) {
+    SCOPED_TRACE(use.operation);
+    try {
+      use.call();
+      ADD_FAILURE() << "no failure";
+    } catch (const lb::ManagedPtrError& e) {
+      EXPECT_EQ(calleesOf(e.callChain()), (std::vector<std::string>{"unsafeManagedPtrCastPtr", use.operation, "userCode"}));
+      const lb::CallSite& cast = e.callChain()[0];
+      const lb::CallSite& operation = e.callChain()[1];
+      const std::string unit = use.operation == std::string("orientableGetOrientation") ? "Lumo.Gtk.Interfaces.Orientable"
+                                                                                         : "Lumo.Gtk.Objects.Widget";
+      EXPECT_EQ(cast.unit, unit);
+      EXPECT_EQ(operation.unit, unit);
+      EXPECT_EQ(cast.path, operation.path);
+      EXPECT_EQ(cast.package, "lumo-gtk-3.0.43");
+      EXPECT_GT(cast.line, operation.line);  // the cast at its place in the operation
+      EXPECT_EQ(e.operation(), "unsafeManagedPtrCastPtr");
+      if (firstMessage.empty()) firstMessage = e.message();
+      EXPECT_EQ(e.message(), firstMessage);
+    }
+  }
+  EXPECT_EQ(calleesOf(lb::currentCallChain()), std::vector<std::string>{"userCode"});
+  g_object_unref(raw);
+  g_object_unref(rawBox);
+}
+
+// What fails inside a handler names the handler's operations alone, whatever
+// operation GTK runs it from: a setter that emits, an action, a callback
+// argument.
+TEST(Frames, AHandlerRunFromAnOperationStartsAChainOfItsOwn) {
+  const Gtk::Entry entry = Gtk::entryNew();  // without a completion: reading one fails
+  std::vector<std::string> seen;
+  auto failInside = [&] {
+    try {
+      (void)Gtk::entryGetCompletion(entry);
+    } catch (const lb::NullResultError& e) {
+      seen = calleesOf(e.callChain());
+    }
+  };
+  Gtk::Label label = Gtk::labelNew(std::string_view("shown"));
+  Gtk::onWidgetShow(label, failInside);
+  Gtk::Button button = Gtk::buttonNew();
+  Gtk::onButtonClicked(button, failInside);
+  Gtk::Box box = Gtk::boxNew(Gtk::OrientationHorizontal, 0);
+  Gtk::containerAdd(box, Gtk::labelNew(std::string_view("child")));
+  const Use uses[] = {
+      {"widgetSetVisible", [&] { Gtk::widgetSetVisible(label, true); }},
+      {"buttonClicked", [&] { Gtk::buttonClicked(button); }},
+      {"containerForeach", [&] { Gtk::containerForeach(box, [&](const Gtk::Widget&) { failInside(); }); }},
+  };
+  const lb::CallFrame user(userSite);
+  for (const Use& use : uses) {
+    SCOPED_TRACE(use.operation);
+    seen.clear();
+    use.call();
+    EXPECT_EQ(seen, (std::vector<std::string>{"checkUnexpectedReturnNULL", "entryGetCompletion"}));
+  }
+}
