@@ -149,8 +149,8 @@ TEST(ToolItemGroup, ItemsPositionsAndCollapsing) {
   // Past the last item, and over the group's header, there is no item.
   EXPECT_EQ(Gtk::toolItemGroupGetNthItem(group, 2), std::nullopt);
   EXPECT_EQ(Gtk::toolItemGroupGetDropItem(group, 0, 0), std::nullopt);
-  // A label widget takes the place of the label text.
-  Gtk::toolItemGroupSetLabelWidget(group, Gtk::labelNew("widget"));
+  // A label widget other than a label takes the place of the label text.
+  Gtk::toolItemGroupSetLabelWidget(group, Gtk::imageNew());
   EXPECT_EQ(Gtk::toolItemGroupGetLabel(group), std::nullopt);
 }
 
