@@ -41,11 +41,10 @@ void connect(const LumoExample::ExampleWindow& w, Counter& counter) {
   });
   // Handlers may take the emitting widget, typed as it was connected.
   onToggleButtonToggled(w.shout, [](const CheckButton& shout) {
-    std::cout << "\"" << buttonGetLabel(shout).value_or("") << "\" is " << (toggleButtonGetActive(shout) ? "on" : "off")
-              << "\n";
+    std::cout << "\"" << buttonGetLabel(shout) << "\" is " << (toggleButtonGetActive(shout) ? "on" : "off") << "\n";
   });
   onButtonClicked(w.quit, [](const Button& quit) {
-    std::cout << "clicked \"" << buttonGetLabel(quit).value_or("") << "\"\n";
+    std::cout << "clicked \"" << buttonGetLabel(quit) << "\"\n";
     mainQuit();
   });
   onWidgetDestroy(w.window, [] { mainQuit(); });

@@ -137,7 +137,6 @@ const std::map<std::string, Departures>& table() {
       {"gtk_application_get_menubar", {.resultMayBeNull = true}},
       {"gtk_buildable_get_name", {.resultMayBeNull = true}},
       {"gtk_builder_get_translation_domain", {.resultMayBeNull = true}},
-      {"gtk_button_get_label", {.resultMayBeNull = true}},
       {"gtk_combo_box_get_model", {.resultMayBeNull = true}},
       {"gtk_combo_box_get_title", {.resultMayBeNull = true}},
       {"gtk_entry_completion_get_completion_prefix", {.resultMayBeNull = true}},

@@ -25,12 +25,13 @@ using namespace Census;
 
 // NULLs the library answers with its failure all the same, as the guide
 // says with how to ask first. A property getter accessor whose GTK getter
-// promises a value fails on NULL: the accessor's own documented rule. And
-// of the methods: what a widget makes only when it is realized (its own GDK
+// promises a value fails on NULL: the accessor's own documented rule, and
+// the button's label method documents the same failure. And of the other
+// methods: what a widget makes only when it is realized (its own GDK
 // windows, its GL context), asked of one not yet realized, and a template
 // child by a name the template does not have.
 const std::set<std::string> keptFailures = {
-    "gtk_button_get_event_window", "gtk_layout_get_bin_window",   "gtk_viewport_get_bin_window",
+    "gtk_button_get_label",        "gtk_button_get_event_window", "gtk_layout_get_bin_window",   "gtk_viewport_get_bin_window",
     "gtk_viewport_get_view_window", "gtk_paned_get_handle_window", "gtk_gl_area_get_context",
     "gtk_widget_get_template_child"};
 
