@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Model.hpp"
+
 namespace LumoGen::Irregular {
 
 // The columns of a row. A row names an operation (by its C function) or a
@@ -67,6 +69,11 @@ struct Departures {
   // An operation that reads nothing through its records, so may be given
   // ones never filled in although their type has an `unfilledRefusal`.
   bool acceptsUnfilledRecords = false;
+  // A result GTK gives as NULL in ordinary use (no item at a point, no
+  // image on a page, no anchor at a position) though the GIR does not mark
+  // it nullable: optional. The property getter accessors keep their own
+  // check.
+  bool resultMayBeNull = false;
 
   // --- Types ---
 
@@ -89,6 +96,10 @@ struct Departures {
 // The row of `cIdentifier`, a C function or a C type; the empty row for
 // one the table does not name.
 const Departures& of(const std::string& cIdentifier);
+
+// Whether the result of `callable` may be absent: the GIR (after the
+// overrides) marks it nullable, or its row says GTK gives NULL all the same.
+bool resultOptional(const Callable& callable);
 
 // Every identifier the table has a row for.
 std::vector<std::string> identifiers();

@@ -1055,7 +1055,7 @@ class Binder {
       s.holding = Types::holdingOf(*op_.ownerEntity);
       types_.insert(op_.ownerEntity);
       hasResult_ = true;
-      addResultFront(s, r.transfer, r.nullable);
+      addResultFront(s, r.transfer, Irregular::resultOptional(c_));
       return;
     }
     const Shape s = shape(r.type);
@@ -1073,7 +1073,7 @@ class Binder {
     } else if (s.kind == Kind::Unsupported) {
       fail(s.reason.empty() ? "a result of type '" + r.type.name + "'" : s.reason);
     } else {
-      addResultFront(s, Guards::lendsResult(c_.cIdentifier) ? Transfer::None : r.transfer, r.nullable);
+      addResultFront(s, Guards::lendsResult(c_.cIdentifier) ? Transfer::None : r.transfer, Irregular::resultOptional(c_));
     }
     finishArrays();
   }
@@ -1251,10 +1251,11 @@ class Binder {
 
   void resultArray() {
     const TypeRef& t = c_.result.type;
+    const bool optional = Irregular::resultOptional(c_);
     std::string type;
     if (t.name == "GLib.PtrArray" && !t.elements.empty()) {
-      if (!c_.result.nullable) check("cResult");
-      readPointerArray(t, c_.result.transfer, c_.result.nullable, "cResult", "results", type);
+      if (!optional) check("cResult");
+      readPointerArray(t, c_.result.transfer, optional, "cResult", "results", type);
     } else {
       if (t.elements.empty() || (!t.zeroTerminated && t.lengthIndex < 0)) {
         fail("a result array of unknown length");
@@ -1264,7 +1265,7 @@ class Binder {
       // writes beside it is a result of its own.
       const std::string length = t.zeroTerminated ? "" : lengthOf(t);
       const bool mayBeEmpty = !length.empty() && departures_.countedResultMayBeEmpty;
-      const NullArray ifNull = c_.result.nullable ? NullArray::Absent
+      const NullArray ifNull = optional ? NullArray::Absent
                                : mayBeEmpty       ? NullArray::Counted
                                                   : NullArray::Failure;
       readArray(t, c_.result.transfer, ifNull, "cResult", t.cType, length, "results", type);

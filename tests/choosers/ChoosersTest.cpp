@@ -94,15 +94,14 @@ TEST(FileChooser, OptionsWithoutEnoughLabelsAreRefused) {
       {"fileChooserAddChoice",
        [&] { Gtk::fileChooserAddChoice(chooser, "y", "Y", options, std::vector<std::string>{"A"}); }},
   });
-  expectEachFails<lb::NullResultError>({{"fileChooserGetChoice", [&] { Gtk::fileChooserGetChoice(chooser, "x"); }}});
+  EXPECT_EQ(Gtk::fileChooserGetChoice(chooser, "x"), std::nullopt);  // no such choice
 }
 
 TEST(FileChooser, AChoiceWithAnEmptyListOfOptionsNeedsNoLabels) {
   const Gtk::FileChooserWidget chooser = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionSave);
   Gtk::fileChooserAddChoice(chooser, "empty", "Nothing to pick", std::vector<std::string>{}, std::nullopt);
-  // GTK made a list to pick from, with nothing in it.
-  expectEachFails<lb::NullResultError>(
-      {{"fileChooserGetChoice", [&] { Gtk::fileChooserGetChoice(chooser, "empty"); }}});
+  // GTK made a list to pick from, with nothing in it, and nothing picked.
+  EXPECT_EQ(Gtk::fileChooserGetChoice(chooser, "empty"), std::nullopt);
   Gtk::fileChooserRemoveChoice(chooser, "empty");
 }
 
@@ -116,11 +115,11 @@ TEST(FileChooser, NothingChosenIsAbsentOrFailsNamingTheGetter) {
   EXPECT_TRUE(Gtk::fileChooserGetFiles(chooser).empty());
   EXPECT_TRUE(Gtk::fileChooserGetUris(chooser).empty());
   EXPECT_TRUE(Gtk::fileChooserListFilters(chooser).empty());
-  // GTK has no name to give outside saving, no file without a selection, and
-  // no button that saves or that opens through a dialog other than a chooser.
+  EXPECT_EQ(Gtk::fileChooserGetFile(chooser), std::nullopt);
+  // GTK has no name to give outside saving, and no button that saves or that
+  // opens through a dialog other than a chooser.
   expectEachFails<lb::NullResultError>({
       {"fileChooserGetCurrentName", [&] { Gtk::fileChooserGetCurrentName(chooser); }},
-      {"fileChooserGetFile", [&] { Gtk::fileChooserGetFile(chooser); }},
       {"fileChooserButtonNew", [] { Gtk::fileChooserButtonNew("Save", Gtk::FileChooserActionSave); }},
       {"fileChooserButtonNewWithDialog", [] { Gtk::fileChooserButtonNewWithDialog(Gtk::dialogNew()); }},
   });
@@ -384,10 +383,8 @@ TEST(FontChooser, MissingTextsFailOrAreAbsentAsGtkGivesThem) {
   const Gtk::FontChooserWidget widget = Gtk::fontChooserWidgetNew();
   EXPECT_EQ(Gtk::fontChooserGetFontMap(widget), std::nullopt);
   Gtk::fontChooserSetFontMap(button, std::nullopt);
-  expectEachFails<lb::NullResultError>({
-      {"fontChooserGetFontFeatures", [&] { Gtk::fontChooserGetFontFeatures(button); }},
-      {"fontChooserGetPreviewText", [&] { Gtk::fontChooserGetPreviewText(button); }},
-  });
+  EXPECT_EQ(Gtk::fontChooserGetFontFeatures(button), std::nullopt);
+  EXPECT_EQ(Gtk::fontChooserGetPreviewText(button), std::nullopt);
 
   std::vector<std::string> activated;
   Gtk::onFontChooserFontActivated(widget, [&](const Gtk::FontChooserWidget& self, const std::string& name) {

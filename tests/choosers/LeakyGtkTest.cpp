@@ -27,10 +27,9 @@ TEST(AppChooser, ButtonKeepsItsContentTypeAndCustomItems) {
   EXPECT_EQ(Gtk::appChooserButtonGetHeading(button), "Open with");
   Gtk::appChooserRefresh(button);
 
-  // A widget without a default text fails naming the getter, as GTK gives NULL.
+  // A widget without a default text: GTK gives NULL, an absent text.
   const Gtk::AppChooserWidget widget = Gtk::appChooserWidgetNew("text/plain");
-  expectEachFails<lb::NullResultError>(
-      {{"appChooserWidgetGetDefaultText", [&] { Gtk::appChooserWidgetGetDefaultText(widget); }}});
+  EXPECT_EQ(Gtk::appChooserWidgetGetDefaultText(widget), std::nullopt);
   Gtk::appChooserWidgetSetDefaultText(widget, "Nothing found");
   EXPECT_EQ(Gtk::appChooserWidgetGetDefaultText(widget), "Nothing found");
 }
@@ -73,13 +72,11 @@ TEST(PageSetup, TheVariantFormKeepsThePaper) {
   EXPECT_EQ(Gtk::paperSizeGetName(Gtk::pageSetupGetPaperSize(back)), "iso_a5");
 }
 
-TEST(FontSelection, ReadingsWithoutASelectedFontFailNamingTheGetter) {
+TEST(FontSelection, ReadingsWithoutASelectedFontAreAbsent) {
   const Gtk::FontSelection selection = Gtk::fontSelectionNew();
-  EXPECT_FALSE(Gtk::fontSelectionGetFontName(selection).empty());
-  expectEachFails<lb::NullResultError>({
-      {"fontSelectionGetFace", [&] { Gtk::fontSelectionGetFace(selection); }},
-      {"fontSelectionGetFamily", [&] { Gtk::fontSelectionGetFamily(selection); }},
-  });
+  EXPECT_FALSE(Gtk::fontSelectionGetFontName(selection).value_or("").empty());
+  EXPECT_EQ(Gtk::fontSelectionGetFace(selection), std::nullopt);
+  EXPECT_EQ(Gtk::fontSelectionGetFamily(selection), std::nullopt);
 }
 
 TEST(FontSelection, TheDialogsChildrenNameAndPreview) {

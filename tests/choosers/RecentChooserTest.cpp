@@ -15,14 +15,14 @@ namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 using namespace Choosers;
 
-TEST(RecentChooser, NothingCurrentFailsNamingTheGetter) {
+// Nothing current and no filter: the methods give absent, the property's
+// getter fails naming itself.
+TEST(RecentChooser, NothingCurrentIsAbsent) {
   const Gtk::RecentChooserMenu menu = Gtk::recentChooserMenuNewForManager(Gtk::recentManagerNew());
-  expectEachFails<lb::NullResultError>({
-      {"recentChooserGetCurrentUri", [&] { Gtk::recentChooserGetCurrentUri(menu); }},
-      {"recentChooserGetCurrentItem", [&] { Gtk::recentChooserGetCurrentItem(menu); }},
-      {"recentChooserGetFilter", [&] { Gtk::recentChooserGetFilter(menu); }},
-      {"getRecentChooserFilter", [&] { Gtk::getRecentChooserFilter(menu); }},
-  });
+  EXPECT_EQ(Gtk::recentChooserGetCurrentUri(menu), std::nullopt);
+  EXPECT_FALSE(Gtk::recentChooserGetCurrentItem(menu).has_value());
+  EXPECT_EQ(Gtk::recentChooserGetFilter(menu), std::nullopt);
+  expectEachFails<lb::NullResultError>({{"getRecentChooserFilter", [&] { Gtk::getRecentChooserFilter(menu); }}});
   EXPECT_THROW(Gtk::recentChooserSetCurrentUri(menu, "file:///nowhere/lumo.txt"), lb::GError);
   Gtk::recentChooserUnselectUri(menu, "file:///nowhere/lumo.txt");
 }

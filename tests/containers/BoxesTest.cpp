@@ -110,9 +110,8 @@ TEST(ListBox, SelectingRows) {
   Gtk::listBoxSelectRow(box, std::nullopt);
   EXPECT_EQ(selected, (std::vector<std::string>{"b", "-"}));
   EXPECT_TRUE(Gtk::listBoxGetSelectedRows(box).empty());
-  // No selected row is reported, naming the operation.
-  expectEachFails<Lumo::Base::NullResultError>(
-      {{"listBoxGetSelectedRow", [&] { Gtk::listBoxGetSelectedRow(box); }}});
+  // No row is selected: GTK's ordinary answer, absent.
+  EXPECT_EQ(Gtk::listBoxGetSelectedRow(box), std::nullopt);
 
   Gtk::listBoxSetSelectionMode(box, Gtk::SelectionModeMultiple);
   EXPECT_EQ(Gtk::listBoxGetSelectionMode(box), Gtk::SelectionModeMultiple);
@@ -181,7 +180,7 @@ TEST(ListBox, PlaceholderAndAdjustment) {
   EXPECT_EQ(refCount(cOf(placeholder)), 1u);
 
   // A list box has no adjustment of its own until it is given one.
-  expectEachFails<Lumo::Base::NullResultError>({{"listBoxGetAdjustment", [&] { Gtk::listBoxGetAdjustment(box); }}});
+  EXPECT_EQ(Gtk::listBoxGetAdjustment(box), std::nullopt);
   const Gtk::Adjustment adjustment = Gtk::adjustmentNew(0, 0, 10, 1, 1, 1);
   Gtk::listBoxSetAdjustment(box, adjustment);
   EXPECT_EQ(Gtk::listBoxGetAdjustment(box), adjustment);

@@ -10,6 +10,7 @@
 
 #include "GirReader.hpp"
 #include "Irregular.hpp"
+#include "Overrides.hpp"
 
 using namespace LumoGen;
 
@@ -68,5 +69,36 @@ TEST(Irregular, EveryRowNamesWhatTheGirDeclares) {
     for (const std::string& argument : arguments) {
       EXPECT_EQ(function->second.count(argument), 1u) << identifier << " has no argument " << argument;
     }
+  }
+}
+
+// A result made optional by the table must be one that the GIR, with the
+// overrides text applied, gives as plain: a row for any other would change
+// nothing.
+TEST(Irregular, EveryOptionalResultIsOneTheGirGivesAsPlain) {
+  auto documents = loadWithIncludes(LUMO_GIR_DIR, "Gtk-3.0");
+  std::map<std::string, GirDocument*> byName;
+  for (auto& d : documents) byName[d->namespaceName()] = d.get();
+  Overrides::load(LUMO_OVERRIDES_FILE).apply(byName);
+  std::map<std::string, Parameter> results;
+  const auto add = [&](const std::vector<Callable>& callables) {
+    for (const Callable& c : callables) results[c.cIdentifier] = c.result;
+  };
+  const auto gtk = readNamespace(*byName.at("Gtk"));
+  for (const auto* types : {&gtk->classes, &gtk->interfaces}) {
+    for (const ObjectType& o : *types) {
+      for (const auto* callables : {&o.constructors, &o.methods, &o.functions}) add(*callables);
+    }
+  }
+  for (const Record& r : gtk->records) {
+    for (const auto* callables : {&r.constructors, &r.methods, &r.functions}) add(*callables);
+  }
+  add(gtk->functions);
+  for (const std::string& identifier : Irregular::identifiers()) {
+    if (!Irregular::of(identifier).resultMayBeNull) continue;
+    const auto result = results.find(identifier);
+    ASSERT_NE(result, results.end()) << identifier << " is no C function of Gtk";
+    EXPECT_FALSE(result->second.nullable) << identifier << ": the GIR already gives its result as optional";
+    EXPECT_FALSE(result->second.type.isNone()) << identifier << " has no result";
   }
 }

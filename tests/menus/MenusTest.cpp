@@ -153,19 +153,17 @@ TEST(Menu, ActiveItemAccelPathAndTitle) {
   EXPECT_EQ(Gtk::menuGetAccelGroup(menu), accels);
 }
 
-// GTK answers NULL for what a fresh menu lacks; the getters fail naming
-// themselves rather than hand out a wrapper over NULL.
-TEST(Menu, GettersOfAbsentStateFailNamingThemselves) {
+// GTK answers NULL for what a fresh menu lacks: the getters give it as
+// absent rather than fail or hand out a wrapper over NULL.
+TEST(Menu, GettersOfAbsentStateGiveAbsent) {
   const Gtk::Menu menu = Gtk::menuNew();
-  expectFailures({
-      {"menuGetActive", [&] { Gtk::menuGetActive(menu); }},
-      {"menuGetAttachWidget", [&] { Gtk::menuGetAttachWidget(menu); }},
-      {"menuGetAccelGroup", [&] { Gtk::menuGetAccelGroup(menu); }},
-      {"menuGetAccelPath", [&] { Gtk::menuGetAccelPath(menu); }},
-      {"menuGetTitle", [&] { Gtk::menuGetTitle(menu); }},
-      {"menuShellGetSelectedItem", [&] { Gtk::menuShellGetSelectedItem(menu); }},
-      {"menuShellGetParentShell", [&] { Gtk::menuShellGetParentShell(menu); }},
-  });
+  EXPECT_EQ(Gtk::menuGetActive(menu), std::nullopt);
+  EXPECT_EQ(Gtk::menuGetAttachWidget(menu), std::nullopt);
+  EXPECT_EQ(Gtk::menuGetAccelGroup(menu), std::nullopt);
+  EXPECT_EQ(Gtk::menuGetAccelPath(menu), std::nullopt);
+  EXPECT_EQ(Gtk::menuGetTitle(menu), std::nullopt);
+  EXPECT_EQ(Gtk::menuShellGetSelectedItem(menu), std::nullopt);
+  EXPECT_EQ(Gtk::menuShellGetParentShell(menu), std::nullopt);
 }
 
 // The detach function runs once, when the menu leaves its widget, with the
@@ -180,7 +178,7 @@ TEST(Menu, DetachFunctionRunsOnceOnDetach) {
   ASSERT_EQ(detached.size(), 1u);
   EXPECT_EQ(detached[0].first, button);
   EXPECT_EQ(detached[0].second, menu);
-  EXPECT_THROW(Gtk::menuGetAttachWidget(menu), Lumo::Base::Exception);
+  EXPECT_EQ(Gtk::menuGetAttachWidget(menu), std::nullopt);
 
   Gtk::menuAttachToWidget(menu, button, std::nullopt);
   EXPECT_EQ(Gtk::menuGetForAttachWidget(button), std::vector<Gtk::Widget>{menu});
@@ -251,7 +249,7 @@ TEST(MenuShell, SelectionAndDeactivation) {
   Gtk::onMenuShellDeactivate(bar, [&] { ++deactivations; });
   Gtk::menuShellDeactivate(bar);
   EXPECT_EQ(deactivations, 1);
-  EXPECT_THROW(Gtk::menuShellGetSelectedItem(bar), Lumo::Base::Exception);
+  EXPECT_EQ(Gtk::menuShellGetSelectedItem(bar), std::nullopt);
   Gtk::widgetDestroy(window);
 }
 
@@ -266,7 +264,7 @@ TEST(Popover, RelativeWidgetPositionAndModality) {
   EXPECT_FALSE(Gtk::popoverGetDefaultWidget(popover).has_value());
 
   const Gtk::Popover unanchored = Gtk::popoverNew(std::nullopt);
-  expectFailures({{"popoverGetRelativeTo", [&] { Gtk::popoverGetRelativeTo(unanchored); }}});
+  EXPECT_EQ(Gtk::popoverGetRelativeTo(unanchored), std::nullopt);
 }
 
 }  // namespace

@@ -99,13 +99,11 @@ TEST(ToolButton, LabelsIconsAndClicks) {
   EXPECT_EQ(toggles, 1);
 }
 
-TEST(ToolButton, AbsentStockAndMenuFailNamingThemselves) {
+TEST(ToolButton, AbsentStockAndMenuAreAbsent) {
   const Gtk::ToolButton button = Gtk::toolButtonNew(std::nullopt, "plain");
   const Gtk::MenuToolButton menuButton = Gtk::menuToolButtonNew(std::nullopt, "more");
-  expectFailures({
-      {"toolButtonGetStockId", [&] { Gtk::toolButtonGetStockId(button); }},
-      {"menuToolButtonGetMenu", [&] { Gtk::menuToolButtonGetMenu(menuButton); }},
-  });
+  EXPECT_EQ(Gtk::toolButtonGetStockId(button), std::nullopt);
+  EXPECT_EQ(Gtk::menuToolButtonGetMenu(menuButton), std::nullopt);
 }
 
 // The menu button holds its menu; replacing it lets the old one go.
@@ -148,7 +146,12 @@ TEST(ToolItemGroup, ItemsPositionsAndCollapsing) {
   Gtk::toolItemGroupSetLabel(group, "Ünits");
   EXPECT_EQ(Gtk::toolItemGroupGetLabel(group), "Ünits");
 
-  expectFailures({{"toolItemGroupGetNthItem", [&] { Gtk::toolItemGroupGetNthItem(group, 2); }}});
+  // Past the last item, and over the group's header, there is no item.
+  EXPECT_EQ(Gtk::toolItemGroupGetNthItem(group, 2), std::nullopt);
+  EXPECT_EQ(Gtk::toolItemGroupGetDropItem(group, 0, 0), std::nullopt);
+  // A label widget other than a label takes the place of the label text.
+  Gtk::toolItemGroupSetLabelWidget(group, Gtk::imageNew());
+  EXPECT_EQ(Gtk::toolItemGroupGetLabel(group), std::nullopt);
 }
 
 TEST(ToolPalette, GroupsOrderExclusivityAndExpansion) {

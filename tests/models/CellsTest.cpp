@@ -141,8 +141,7 @@ TEST(CellArea, AttributesAreAppliedFromTheModelRow) {
   EXPECT_EQ(Gtk::cellAreaAttributeGetColumn(area, second, "text"), -1);
 
   // No row applied yet: GTK has no current path.
-  expectEachFails<Lumo::Base::NullResultError>(
-      {{"cellAreaGetCurrentPathString", [&] { Gtk::cellAreaGetCurrentPathString(area); }}});
+  EXPECT_EQ(Gtk::cellAreaGetCurrentPathString(area), std::nullopt);
   const Gtk::ListStore store = textStore({"zero", "one"});
   const Gtk::TreeIter row = std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 1));
   Gtk::cellAreaApplyAttributes(area, store, row, false, false);
@@ -170,16 +169,15 @@ TEST(CellArea, FocusAndEditingStateAreReportedAsTheyAre) {
   Gtk::cellAreaAdd(area, toggle);
   Gtk::cellAreaAdd(area, label);
 
-  // Nothing focused or edited: each getter names itself.
-  expectEachFails<Lumo::Base::NullResultError>({
-      {"cellAreaGetFocusCell", [&] { Gtk::cellAreaGetFocusCell(area); }},
-      {"cellAreaGetEditedCell", [&] { Gtk::cellAreaGetEditedCell(area); }},
-      {"cellAreaGetEditWidget", [&] { Gtk::cellAreaGetEditWidget(area); }},
-      {"getCellAreaFocusCell", [&] { getCellAreaFocusCell(area); }},
-  });
+  // Nothing focused or edited: the methods give absent, the property's
+  // getter names itself.
+  EXPECT_EQ(Gtk::cellAreaGetFocusCell(area), std::nullopt);
+  EXPECT_EQ(Gtk::cellAreaGetEditedCell(area), std::nullopt);
+  EXPECT_EQ(Gtk::cellAreaGetEditWidget(area), std::nullopt);
+  expectEachFails<Lumo::Base::NullResultError>({{"getCellAreaFocusCell", [&] { getCellAreaFocusCell(area); }}});
 
   Gtk::cellAreaSetFocusCell(area, toggle);
-  EXPECT_EQ(cOf(Gtk::cellAreaGetFocusCell(area)), static_cast<void*>(cOf(toggle)));
+  EXPECT_EQ(cOf(*Gtk::cellAreaGetFocusCell(area)), static_cast<void*>(cOf(toggle)));
   Gtk::cellAreaAddFocusSibling(area, toggle, label);
   EXPECT_TRUE(Gtk::cellAreaIsFocusSibling(area, toggle, label));
   const std::vector<Gtk::CellRenderer> siblings = Gtk::cellAreaGetFocusSiblings(area, toggle);

@@ -33,8 +33,7 @@ TEST(TreeView, ModelAndColumnsAreKeptAndGivenBack) {
   EXPECT_EQ(Gtk::treeViewGetModel(bare), std::nullopt);
   EXPECT_EQ(Gtk::treeViewGetColumns(bare).size(), 0u);
   EXPECT_EQ(Gtk::treeViewGetColumn(bare, 0), std::nullopt);
-  expectEachFails<Lumo::Base::NullResultError>(
-      {{"treeViewGetExpanderColumn", [&] { Gtk::treeViewGetExpanderColumn(bare); }}});
+  EXPECT_EQ(Gtk::treeViewGetExpanderColumn(bare), std::nullopt);
   EXPECT_EQ(std::get<0>(Gtk::treeViewGetCursor(bare)), std::nullopt);
 
   const Gtk::ListStore store = textStore({"a", "b"});

@@ -14,7 +14,7 @@
 #include "GtkFixture.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Lumo/Gtk/Labels/Button.hpp"
-#include "Lumo/Gtk/Labels/Entry.hpp"
+#include "Lumo/Gtk/Labels/Paned.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
@@ -210,18 +210,19 @@ struct ChainCase {
 };
 
 TEST_F(RulesTest, FailuresCarryTheChainsTheirOperationsMake) {
-  Gtk::Entry entry = Gtk::entryNew();
+  // Widgets not realized: they have none of their own GDK windows yet.
+  Gtk::Paned paned = Gtk::panedNew(Gtk::OrientationHorizontal);
   Gtk::Button button = Gtk::buttonNew();
-  Gtk::Menu menu = Gtk::menuNew();
+  Gtk::Layout layout = Gtk::layoutNew(std::nullopt, std::nullopt);
   const ChainCase cases[] = {
-      {"a NULL result of a method", [&] { (void)Gtk::entryGetCompletion(entry); },
-       {"checkUnexpectedReturnNULL", "entryGetCompletion", "userCode"}, "Lumo.Gtk.Objects.Entry"},
-      {"a NULL result in another unit", [&] { (void)Gtk::menuGetAttachWidget(menu); },
-       {"checkUnexpectedReturnNULL", "menuGetAttachWidget", "userCode"}, "Lumo.Gtk.Objects.Menu"},
+      {"a NULL result of a method", [&] { (void)Gtk::panedGetHandleWindow(paned); },
+       {"checkUnexpectedReturnNULL", "panedGetHandleWindow", "userCode"}, "Lumo.Gtk.Objects.Paned"},
+      {"a NULL result in another unit", [&] { (void)Gtk::layoutGetBinWindow(layout); },
+       {"checkUnexpectedReturnNULL", "layoutGetBinWindow", "userCode"}, "Lumo.Gtk.Objects.Layout"},
       {"a NULL result of a record's constructor", [] { (void)Gtk::treePathNewFromString("not a path"); },
        {"checkUnexpectedReturnNULL", "treePathNewFromString", "userCode"}, "Lumo.Gtk.Structs.TreePath"},
-      {"a method reached by its label", [&] { (void)lb::callMethod<"getCompletion">(entry); },
-       {"checkUnexpectedReturnNULL", "entryGetCompletion"}, "Lumo.Gtk.Objects.Entry"},
+      {"a method reached by its label", [&] { (void)lb::callMethod<"getHandleWindow">(paned); },
+       {"checkUnexpectedReturnNULL", "panedGetHandleWindow"}, "Lumo.Gtk.Objects.Paned"},
       {"another method by its label", [&] { (void)lb::callMethod<"getEventWindow">(button); },
        {"checkUnexpectedReturnNULL", "buttonGetEventWindow"}, "Lumo.Gtk.Objects.Button"},
       {"a checked property getter", [&] { (void)Gtk::getButtonLabel(button); }, {"checkUnexpectedNothing"},

@@ -87,19 +87,17 @@ TEST(IconInfo, ForAPixbufKeepsIt) {
   EXPECT_EQ(gdk_pixbuf_get_width(cOf(Gtk::iconInfoLoadIcon(info))), 24);
 }
 
-TEST(IconFactory, SetsAreFoundByStockIdAndMissingOnesFail) {
+TEST(IconFactory, SetsAreFoundByStockIdAndMissingOnesAreAbsent) {
   const Gtk::IconFactory factory = Gtk::iconFactoryNew();
   const Gtk::IconSet set = Gtk::iconSetNewFromPixbuf(squarePixbuf(16));
   Gtk::iconFactoryAdd(factory, "lumo-stock", set);
-  EXPECT_EQ(cOf(Gtk::iconFactoryLookup(factory, "lumo-stock")), cOf(set));
+  EXPECT_EQ(cOf(*Gtk::iconFactoryLookup(factory, "lumo-stock")), cOf(set));
 
   Gtk::iconFactoryAddDefault(factory);
-  EXPECT_EQ(cOf(Gtk::iconFactoryLookupDefault("lumo-stock")), cOf(set));
+  EXPECT_EQ(cOf(*Gtk::iconFactoryLookupDefault("lumo-stock")), cOf(set));
   Gtk::iconFactoryRemoveDefault(factory);
-  Styling::expectEachFails<Lumo::Base::NullResultError>({
-      {"iconFactoryLookup", [&] { Gtk::iconFactoryLookup(factory, "lumo-no-such-stock"); }},
-      {"iconFactoryLookupDefault", [] { Gtk::iconFactoryLookupDefault("lumo-stock"); }},
-  });
+  EXPECT_FALSE(Gtk::iconFactoryLookup(factory, "lumo-no-such-stock").has_value());
+  EXPECT_FALSE(Gtk::iconFactoryLookupDefault("lumo-stock").has_value());
 }
 
 TEST(IconSet, SourcesSizesAndRendering) {
@@ -136,10 +134,8 @@ TEST(IconSource, SettersAndGettersAgree) {
   EXPECT_EQ(Gtk::iconSourceGetState(source), Gtk::StateTypeInsensitive);
   EXPECT_TRUE(Gtk::iconSourceGetStateWildcarded(source));
 
-  Styling::expectEachFails<Lumo::Base::NullResultError>({
-      {"iconSourceGetFilename", [&] { Gtk::iconSourceGetFilename(source); }},
-      {"iconSourceGetPixbuf", [&] { Gtk::iconSourceGetPixbuf(source); }},
-  });
+  EXPECT_EQ(Gtk::iconSourceGetFilename(source), std::nullopt);
+  EXPECT_FALSE(Gtk::iconSourceGetPixbuf(source).has_value());
   const Gtk::IconSource copy = Gtk::iconSourceCopy(source);
   EXPECT_EQ(Gtk::iconSourceGetIconName(copy), "lumo-name");
   Gtk::iconSourceFree(copy);

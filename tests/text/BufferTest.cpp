@@ -145,7 +145,7 @@ TEST(TextBuffer, MarksKeepTheirPlaceByGravity) {
   EXPECT_TRUE(Gtk::textMarkGetDeleted(left));
   EXPECT_EQ(Gtk::textBufferGetMark(buffer, "left"), std::nullopt);
   EXPECT_EQ(refCount(cOf(left)), 1u);
-  expectEachFails<Lumo::Base::NullResultError>({{"textMarkGetBuffer", [&] { Gtk::textMarkGetBuffer(left); }}});
+  EXPECT_EQ(Gtk::textMarkGetBuffer(left), std::nullopt);
 
   // A mark made apart joins the buffer with its own name.
   const Gtk::TextMark made = Gtk::textMarkNew("made", false);
@@ -337,10 +337,9 @@ TEST(TextBuffer, ChildAnchorsHoldAPlaceInTheText) {
   EXPECT_EQ(Gtk::textIterGetOffset(Gtk::textBufferGetIterAtChildAnchor(buffer, anchor)), 1);
   EXPECT_EQ(Gtk::textIterGetChildAnchor(Gtk::textBufferGetIterAtOffset(buffer, 1)), anchor);
   EXPECT_EQ(Gtk::textBufferGetCharCount(buffer), 3);
-  expectEachFails<Lumo::Base::NullResultError>({
-      {"textIterGetChildAnchor", [&] { Gtk::textIterGetChildAnchor(Gtk::textBufferGetStartIter(buffer)); }},
-      {"textIterGetPixbuf", [&] { Gtk::textIterGetPixbuf(Gtk::textBufferGetIterAtOffset(buffer, 1)); }},
-  });
+  // A position without an anchor or a pixbuf has none.
+  EXPECT_EQ(Gtk::textIterGetChildAnchor(Gtk::textBufferGetStartIter(buffer)), std::nullopt);
+  EXPECT_EQ(Gtk::textIterGetPixbuf(Gtk::textBufferGetIterAtOffset(buffer, 1)), std::nullopt);
 
   const Gtk::TextChildAnchor made = Gtk::textChildAnchorNew();
   Gtk::textBufferInsertChildAnchor(buffer, Gtk::textBufferGetEndIter(buffer), made);

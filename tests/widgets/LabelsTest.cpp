@@ -130,8 +130,7 @@ TEST(Label, LinksReachTheirHandlerWithTheirUri) {
 
   Gtk::setLabelTrackVisitedLinks(label, false);
   EXPECT_FALSE(Gtk::labelGetTrackVisitedLinks(label));
-  expectEachFails<Lumo::Base::NullResultError>(
-      {{"labelGetCurrentUri", [] { Gtk::labelGetCurrentUri(Gtk::labelNew("no links")); }}});
+  EXPECT_EQ(Gtk::labelGetCurrentUri(Gtk::labelNew("no links")), std::nullopt);
 }
 
 TEST(Label, MoveCursorHandlersGetStepCountAndExtension) {

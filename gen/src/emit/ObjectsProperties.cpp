@@ -94,8 +94,8 @@ const Callable* propertySetter(const ObjectType& type, const Property& p) {
   return setter;
 }
 
-// A pointer-kind property reads as optional unless its getter returns its
-// type and says the result is never NULL.
+}  // namespace
+
 bool readNullable(const Model& model, const ObjectType& type, const Property& p) {
   const Callable* getter = propertyGetter(type, p);
   if (getter == nullptr || getter->result.type.isNone()) return true;
@@ -103,8 +103,10 @@ bool readNullable(const Model& model, const ObjectType& type, const Property& p)
   return getter->result.nullable;
 }
 
-// ... and takes absent (a clear) unless its setter's one value argument
-// has its type and refuses NULL.
+namespace {
+
+// A pointer-kind property takes absent (a clear) unless its setter's one
+// value argument has its type and refuses NULL.
 bool writeNullable(const Model& model, const ObjectType& type, const Property& p) {
   const Callable* setter = propertySetter(type, p);
   if (setter == nullptr || setter->parameters.size() != 1) return true;
