@@ -1,6 +1,7 @@
 # What `cmake --install` adds besides the libraries and headers: the CMake
-# package (find_package(LumoGtk) gives Lumo::Gtk) and the pkg-config file
-# lumo-gtk-3.0.pc. The generator is a build tool and stays in the build tree.
+# package (find_package(LumoGtk) gives Lumo::Gtk), the pkg-config file
+# lumo-gtk-3.0.pc and the guide. The generator is a build tool and stays in
+# the build tree.
 include(CMakePackageConfigHelpers)
 
 set(LUMO_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/LumoGtk)
@@ -24,3 +25,6 @@ file(RELATIVE_PATH LUMO_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkg
 string(REGEX REPLACE "/$" "" LUMO_PC_PREFIX_FROM_PCDIR "${LUMO_PC_PREFIX_FROM_PCDIR}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/lumo-gtk-3.0.pc.in ${PROJECT_BINARY_DIR}/lumo-gtk-3.0.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/lumo-gtk-3.0.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The guide, where documentation goes (share/doc/lumo-gtk).
+install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,6 +1,10 @@
 #include "Lumo/Base/GError.hpp"
 
+#include <string>
+#include <vector>
+
 #include "Lumo/Base/BasicTypes.hpp"
+#include "Lumo/Base/CallStack.hpp"
 
 namespace Lumo::Base {
 
@@ -8,9 +12,16 @@ namespace {
 std::string messageOf(const ::GError* error) {
   return error != nullptr && error->message != nullptr ? error->message : "";
 }
+
+// The operation GTK reported the error to: the newest of the calling
+// thread's chain, so that what() names it as the runtime's own errors do.
+std::string reportingOperation() {
+  const std::vector<CallSite> chain = currentCallChain();
+  return chain.empty() ? std::string("GError") : std::string(chain.front().callee);
+}
 }  // namespace
 
-GError::GError(::GError* error) : Exception("GError", messageOf(error)), error_(error) {}
+GError::GError(::GError* error) : Exception(reportingOperation(), messageOf(error)), error_(error) {}
 
 GError::GError(const GError& other) : Exception(other), error_(g_error_copy(other.error_)) {}
 

@@ -30,12 +30,23 @@ void leaveOut(std::string entity, std::string reason) {
 
 const std::vector<UnboundEntity>& unboundEntities() { return unbound(); }
 
-void reportUnbound(std::ostream& out) {
+namespace {
+std::map<std::string, std::set<std::string>> unboundByReason() {
   std::map<std::string, std::set<std::string>> byReason;
   for (const UnboundEntity& e : unbound()) byReason[e.reason].insert(e.entity);
+  return byReason;
+}
+}  // namespace
+
+std::size_t unboundCount() {
   std::size_t total = 0;
-  for (const auto& [reason, entities] : byReason) total += entities.size();
-  out << "lumo-gen: " << total << " entities of the GIR not bound:\n";
+  for (const auto& [reason, entities] : unboundByReason()) total += entities.size();
+  return total;
+}
+
+void reportUnbound(std::ostream& out) {
+  const std::map<std::string, std::set<std::string>> byReason = unboundByReason();
+  out << "lumo-gen: " << unboundCount() << " entities of the GIR not bound:\n";
   for (const auto& [reason, entities] : byReason) {
     out << "  " << reason << " (" << entities.size() << "):\n";
     for (const std::string& entity : entities) out << "    " << entity << "\n";

@@ -46,5 +46,7 @@ void leaveOut(std::string entity, std::string reason);
 const std::vector<UnboundEntity>& unboundEntities();
 // The list, grouped by reason (reasons and entities in name order).
 void reportUnbound(std::ostream& out);
+// How many distinct entities the list holds.
+std::size_t unboundCount();
 
 }  // namespace LumoGen

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "Coverage.hpp"
@@ -25,12 +26,15 @@ struct Options {
   std::string out;
   std::string docHost = "https://lumo-gtk.example.org";
   std::string root = "Gtk-3.0";
+  // Where the list of the entities not bound goes; empty: the output.
+  std::string unboundList;
   int shards = 16;
 };
 
 void usage() {
   std::cerr << "usage: lumo-gen --overrides FILE --out DIR [--gir-dir DIR] [--root NAME-VERSION] [--shards N]"
-               " [--doc-host URL]\n";
+               " [--doc-host URL]\n"
+               "       [--unbound-list FILE]\n";
 }
 
 // More shards than this only adds files the build compiles for nothing: a
@@ -60,6 +64,8 @@ std::string parseOptions(int argc, char** argv, Options& options) {
       options.out = value;
     } else if (flag == "--doc-host") {
       options.docHost = value;
+    } else if (flag == "--unbound-list") {
+      options.unboundList = value;
     } else if (flag == "--root") {
       options.root = value;
     } else if (flag == "--shards") {
@@ -74,6 +80,20 @@ std::string parseOptions(int argc, char** argv, Options& options) {
   }
   if (options.overrides.empty() || options.out.empty()) return "'--overrides' and '--out' are required";
   return {};
+}
+
+// The list of what is not bound: on the output, or (in a build, where it
+// would bury everything else) in a file, with one line saying where.
+void listUnbound(const std::string& listFile) {
+  if (listFile.empty()) {
+    LumoGen::reportUnbound(std::cerr);
+    return;
+  }
+  std::ostringstream listing;
+  LumoGen::reportUnbound(listing);
+  LumoGen::writeIfChanged(listFile, listing.str());
+  std::cerr << "lumo-gen: " << LumoGen::unboundCount() << " entities of the GIR not bound, listed in " << listFile
+            << "\n";
 }
 
 int run(const Options& options) {
@@ -121,7 +141,7 @@ int run(const Options& options) {
   emitLabelNames(gtk, output);
   emitMethodLabels(gtk, output);
   leaveOutUnvisited(model);
-  reportUnbound(std::cerr);
+  listUnbound(options.unboundList);
 
   const int rewritten = output.write(options.out, options.shards);
   // The tests that ask GTK leave the callables bound by hand to their own.

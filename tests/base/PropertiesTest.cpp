@@ -254,6 +254,26 @@ TEST(GValueBoxing, ObjectsAndRecordsRoundTrip) {
   EXPECT_THROW(lb::newGValue(G_TYPE_INVALID), lb::Error);
 }
 
+// Every form a text comes in makes a G_TYPE_STRING value; a NULL C string
+// stores NULL, as g_value_set_string does.
+TEST(GValueBoxing, LiteralsCStringsAndViewsMakeTexts) {
+  const char* cString = "pointer";
+  const char* none = nullptr;
+  const struct {
+    lb::GValue value;
+    std::optional<std::string> text;
+  } cases[] = {
+      {lb::toGValue("literal"), "literal"},
+      {lb::toGValue(cString), "pointer"},
+      {lb::toGValue(std::string_view("viewed text").substr(0, 6)), "viewed"},
+      {lb::toGValue(none), std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(G_VALUE_TYPE(lb::unsafeManagedPtrGetPtr(c.value)), G_TYPE_STRING);
+    EXPECT_EQ(lb::fromGValue<std::optional<std::string>>(c.value), c.text);
+  }
+}
+
 TEST(GValueBoxing, PackedArrayLeavesTheWrappersValues) {
   std::vector<lb::GValue> values{lb::toGValue(std::int32_t{4}), lb::toGValue(std::string("text"))};
   ::GValue* array = lb::packGValueArray(values);

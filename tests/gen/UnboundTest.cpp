@@ -2,6 +2,8 @@
 // output lists every entity it does not bind, under its reason.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -26,13 +28,26 @@ std::map<std::string, std::string> listedEntities(const std::string& output) {
   return listed;
 }
 
-// What the generator writes when the build runs it on the installed GIR.
-std::string generatorOutput() {
-  ScratchFolder folder;
-  const GeneratorRun run = runGenerator(folder, {"--gir-dir", LUMO_GIR_DIR, "--overrides", LUMO_OVERRIDES_FILE, "--out",
-                                                 (folder.path() / "out").string(), "--shards", "4"});
+// What the generator writes on the installed GIR, with `more` arguments.
+std::string generatorOutput(const ScratchFolder& folder, const std::vector<std::string>& more = {}) {
+  std::vector<std::string> arguments = {"--gir-dir", LUMO_GIR_DIR, "--overrides", LUMO_OVERRIDES_FILE, "--out",
+                                        (folder.path() / "out").string(), "--shards", "4"};
+  arguments.insert(arguments.end(), more.begin(), more.end());
+  const GeneratorRun run = runGenerator(folder, arguments);
   EXPECT_EQ(run.status, 0) << run.output;
   return run.output;
+}
+
+std::string generatorOutput() {
+  ScratchFolder folder;
+  return generatorOutput(folder);
+}
+
+std::string contentOf(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
 }
 
 TEST(Unbound, TheDefaultOutputListsEachEntityLeftOutWithItsReason) {
@@ -64,6 +79,22 @@ TEST(Unbound, TheDefaultOutputListsEachEntityLeftOutWithItsReason) {
                             "signal Gtk.PlacesSidebar::drag-perform-drop", "virtual method Gtk.Widget.show_all"}) {
     EXPECT_EQ(listed.count(bound), 0u) << bound;
   }
+}
+
+// The build gives the list a file of its own: the output keeps one line
+// saying how many and where, and the file holds the same list in full.
+TEST(Unbound, AListFileTakesTheListOutOfTheOutput) {
+  ScratchFolder folder;
+  const std::string list = (folder.path() / "unbound.txt").string();
+  const std::string output = generatorOutput(folder, {"--unbound-list", list});
+  EXPECT_TRUE(listedEntities(output).empty()) << output;
+  const std::string content = contentOf(list);
+  const std::map<std::string, std::string> listed = listedEntities(content);
+  EXPECT_GT(listed.size(), 1000u);
+  // "lumo-gen: N entities of the GIR not bound:" heads the file.
+  const std::string heading = content.substr(0, content.find(":\n"));
+  EXPECT_NE(output.find(heading + ", listed in " + list + "\n"), std::string::npos) << output;
+  EXPECT_EQ(listed, listedEntities(generatorOutput()));
 }
 
 TEST(Unbound, ReportGroupsEntitiesUnderTheirReasons) {

@@ -28,7 +28,8 @@ if(STEP STREQUAL "Prefix")
   run(${CMAKE_COMMAND} --install ${BUILD_TREE} --prefix ${prefix})
   foreach(file ${libdir}/liblumo-base.so.0 ${libdir}/liblumo-gtk.so.0 ${libdir}/pkgconfig/lumo-gtk-3.0.pc
                ${libdir}/cmake/LumoGtk/LumoGtkConfigVersion.cmake
-               ${prefix}/include/lumo-gtk-3.0/Lumo/Gtk.hpp ${prefix}/include/lumo-gtk-3.0/Lumo/Base/ManagedPtr.hpp)
+               ${prefix}/include/lumo-gtk-3.0/Lumo/Gtk.hpp ${prefix}/include/lumo-gtk-3.0/Lumo/Base/ManagedPtr.hpp
+               ${prefix}/${DOCDIR}/guide.md)
     if(NOT EXISTS ${file})
       message(FATAL_ERROR "not installed: ${file}")
     endif()

@@ -101,6 +101,30 @@ TEST(Builder, ConstructorsRaiseTheErrorOfADescriptionTheyCannotRead) {
   EXPECT_EQ(labelOf(*Gtk::builderGetObject(Gtk::builderNewFromString(twoLabels, -1), "second")), "two");
 }
 
+// A description the builder cannot read fails naming the call that read it,
+// as the runtime's own errors do, followed by GTK's message.
+TEST(Builder, TheErrorOfADescriptionNamesTheCallThatReadIt) {
+  const char* unknownClass = "<interface><object class='NoSuchClass'/></interface>";
+  const struct {
+    const char* operation;
+    std::function<void()> read;
+  } cases[] = {
+      {"builderAddFromString", [&] { Gtk::builderAddFromString(Gtk::builderNew(), unknownClass, -1); }},
+      {"builderNewFromString", [&] { (void)Gtk::builderNewFromString(unknownClass, -1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operation);
+    try {
+      c.read();
+      ADD_FAILURE() << "no failure";
+    } catch (const Lumo::Base::GError& e) {
+      EXPECT_EQ(e.operation(), c.operation);
+      EXPECT_EQ(std::string(e.what()), std::string(c.operation) + ": " + e.gerrorMessage());
+      EXPECT_NE(e.gerrorMessage().find("NoSuchClass"), std::string::npos) << e.gerrorMessage();
+    }
+  }
+}
+
 TEST(Builder, ParsesValuesOfAType) {
   const Gtk::Builder builder = Gtk::builderNew();
   const Lumo::Base::GValue number = Gtk::builderValueFromStringType(builder, G_TYPE_INT, "42");

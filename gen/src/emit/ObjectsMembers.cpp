@@ -5,6 +5,7 @@
 #include "../Marshal.hpp"
 #include "../Naming.hpp"
 #include "../Types.hpp"
+#include "../Variadics.hpp"
 #include "ObjectsMethodInfo.hpp"
 #include "ObjectsProperties.hpp"
 #include "ObjectsSignals.hpp"
@@ -29,6 +30,19 @@ Marshal::Available availableIn(const Model& model) {
   };
 }
 
+// GTK documents some integers as the values of an enumeration their type
+// does not name: a dialog's response IDs are ResponseType's. A header whose
+// operations take or give them includes the enumeration, so that a program
+// using them compiles with that one include.
+bool takesOrGivesResponseIds(const Callable& c) {
+  auto integer = [](const TypeRef& t) { return t.name == "gint" || t.name == "guint"; };
+  for (const Parameter& p : c.parameters) {
+    if (p.name == "response_id" && integer(p.type)) return true;
+  }
+  return integer(c.result.type) &&
+         (c.doc.find("response ID") != std::string::npos || c.doc.find("response id") != std::string::npos);
+}
+
 std::string roleName(Marshal::Role role) {
   switch (role) {
     case Marshal::Role::Constructor: return "constructor";
@@ -40,8 +54,8 @@ std::string roleName(Marshal::Role role) {
 // Binds each callable; an instance method gets its descriptor in `methods`,
 // also when it cannot be bound (its descriptor then fails naming it).
 void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal::Role role,
-             const std::string& qualified, const Marshal::Available& available, Glue::UnitText& unit,
-             std::vector<MethodInfo::Method>& methods) {
+             const std::string& qualified, const Marshal::Available& available, const Variadics::Owner& owner,
+             Glue::UnitText& unit, std::vector<MethodInfo::Method>& methods) {
   const std::string entity = Naming::typeName(Types::entityOf(qualified));
   for (const Callable& c : callables) {
     const std::string what = callableEntity(roleName(role), qualified, c);
@@ -68,9 +82,12 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
       othersByValue = othersByValue || (byValue.count(type) != 0 && type->name != qualified);
     }
     for (const std::string& header : bound.headers) unit.includeInHeader(header);
+    if (takesOrGivesResponseIds(c)) {
+      if (const EntityRef* responses = model.typeNamed("Gtk.ResponseType").entity()) unit.useType(*responses);
+    }
     if (unit.needsPrototypes()) unit.cPrototype(Marshal::cPrototype(c));
     unit.offerCheck(bound.declaration, othersByValue);
-    if (!c.cIdentifier.empty()) unit.header << "// " << c.cIdentifier << "\n";
+    if (!c.cIdentifier.empty()) unit.header << Variadics::notesBefore(c, owner) << "// " << c.cIdentifier << "\n";
     unit.header << bound.declaration;
     unit.source << bound.definition;
   }
@@ -84,13 +101,14 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
   Properties::emit(model, type, qualifiedName, settings, available, unit);
   Signals::emit(model, type, qualifiedName, settings, available, unit);
   std::vector<MethodInfo::Method> methods;
-  if (!type.constructors.empty()) unit.header << "// Constructors.\n";
-  bindAll(model, type.constructors, Marshal::Role::Constructor, qualifiedName, available, unit, methods);
+  const Variadics::Owner owner{&type.constructors, &type.methods, &type.functions};
+  if (!type.constructors.empty()) unit.header << "// Constructors.\n" << Variadics::constructorNotes(owner);
+  bindAll(model, type.constructors, Marshal::Role::Constructor, qualifiedName, available, owner, unit, methods);
   if (!type.methods.empty()) unit.header << "\n// Methods (their descriptors: " << MethodInfo::headerPath(qualifiedName)
                                          << ").\n";
-  bindAll(model, type.methods, Marshal::Role::Method, qualifiedName, available, unit, methods);
+  bindAll(model, type.methods, Marshal::Role::Method, qualifiedName, available, owner, unit, methods);
   if (!type.functions.empty()) unit.header << "\n// Static functions.\n";
-  bindAll(model, type.functions, Marshal::Role::Function, qualifiedName, available, unit, methods);
+  bindAll(model, type.functions, Marshal::Role::Function, qualifiedName, available, owner, unit, methods);
   unit.header << "\n";
   MethodLabels::emit(model, qualifiedName, methods, settings, unit, out);
 }

@@ -10,6 +10,7 @@
 #include "../Marshal.hpp"
 #include "../Naming.hpp"
 #include "../Types.hpp"
+#include "../Variadics.hpp"
 #include "MethodInfo.hpp"
 
 namespace LumoGen::Records {
@@ -169,7 +170,10 @@ void marshalled(const Availability& available, const BoundRecord& r, const Calla
   }
   text.headerIncludes.insert(bound.headers.begin(), bound.headers.end());
   text.offerCheck(bound.declaration, othersByValue);
-  if (!c.cIdentifier.empty()) text.declarations << "// " << c.cIdentifier << "\n";
+  if (!c.cIdentifier.empty()) {
+    const Variadics::Owner owner{&r.record->constructors, &r.record->methods, &r.record->functions};
+    text.declarations << Variadics::notesBefore(c, owner) << "// " << c.cIdentifier << "\n";
+  }
   text.declarations << bound.declaration;
   text.definitions << bound.definition << "\n";
   if (role != Marshal::Role::Method) return;

@@ -14,7 +14,8 @@
 
 namespace Lumo::Base {
 
-// Owns one C GError. Copies duplicate it with g_error_copy.
+// Owns one C GError. Copies duplicate it with g_error_copy. Its what() is
+// "operation: message", the operation being the one GTK reported it to.
 class GError : public Exception {
  public:
   // Adopts `error` (full transfer).

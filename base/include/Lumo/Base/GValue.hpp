@@ -10,6 +10,8 @@
 //   wrapGValuePtr(p)               takes the value of a filled GValue block
 //                                  from g_malloc, and frees the block
 //   newGValueFromPtr(p)            a GValue holding its own copy of *p
+//   toGValue(x) / fromGValue<T>(v) a GValue typed by x's C++ type (a text
+//                                  literal makes a text) / its value as a T
 //   unsafeManagedPtrCastPtr(v)     the C GValue of v, for a call
 //   callerBlock(values)            the values (a vector or a braced list) as
 //                                  a C array, without a copy
@@ -284,6 +286,13 @@ GValue toGValue(const T& x) {
   IsGValue<T>::storeInValue(value.cValue(), x);
   return value;
 }
+
+// Texts that are not a std::string: a literal, a C string (NULL stores NULL)
+// or a view make a G_TYPE_STRING value as a std::string does.
+inline GValue toGValue(const char* text) {
+  return toGValue(text != nullptr ? std::optional<std::string>(text) : std::nullopt);
+}
+inline GValue toGValue(std::string_view text) { return toGValue(std::string(text)); }
 
 template <class T>
 T fromGValue(const GValue& value) {

@@ -110,11 +110,20 @@ struct Prepend<T, TypeList<Ts...>> {
 };
 
 template <class T, FixedString L, template <class> class Table>
+using Found = typename FindInOwners<L, Table, typename Prepend<T, typename ParentTypesOf<T>::type>::type>::type;
+
+// Its arguments are the label and the type: the compiler's note on a failed
+// assertion of it ("labelDeclaredOn<...{"lable"}, Lumo::Gtk::Button, ...>
+// evaluates to false") names both.
+template <FixedString L, class T, template <class> class Table>
+inline constexpr bool labelDeclaredOn = !std::is_same_v<Found<T, L, Table>, LabelNotFound>;
+
+template <class T, FixedString L, template <class> class Table>
 struct Resolve {
-  using type = typename FindInOwners<L, Table, typename Prepend<T, typename ParentTypesOf<T>::type>::type>::type;
-  static_assert(!std::is_same_v<type, LabelNotFound>,
+  using type = Found<T, L, Table>;
+  static_assert(labelDeclaredOn<L, T, Table>,
                 "the label names nothing on this type or its ancestors (method labels of a class need its "
-                "Lumo/Gtk/Labels header)");
+                "Lumo/Gtk/Labels header); the note below names the label and the type");
 };
 
 }  // namespace detail
