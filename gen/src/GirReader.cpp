@@ -48,7 +48,9 @@ std::vector<std::pair<pugi::xml_node, int>> argumentsOf(pugi::xml_node callable)
   std::vector<std::pair<pugi::xml_node, int>> arguments;
   if (pugi::xml_node result = callable.child("return-value")) arguments.emplace_back(result, -1);
   int index = 0;
-  for (pugi::xml_node param : callable.child("parameters").children("parameter")) arguments.emplace_back(param, index++);
+  for (pugi::xml_node param : callable.child("parameters").children("parameter")) {
+    arguments.emplace_back(param, index++);
+  }
   return arguments;
 }
 

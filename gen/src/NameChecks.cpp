@@ -34,8 +34,8 @@ bool isGObjectName(std::string_view name) {
 
 // "const gchar* const*", "unsigned long".
 bool isCType(std::string_view type) {
-  return !type.empty() && isLetter(type[0]) &&
-         std::all_of(type.begin() + 1, type.end(), [](char c) { return isLetter(c) || isDigit(c) || c == ' ' || c == '*'; });
+  auto continues = [](char c) { return isLetter(c) || isDigit(c) || c == ' ' || c == '*'; };
+  return !type.empty() && isLetter(type[0]) && std::all_of(type.begin() + 1, type.end(), continues);
 }
 
 // A value as a message shows it: on one line, whatever it holds.
@@ -78,7 +78,9 @@ const NameRule nameRules[] = {
 };
 
 // GIR names a variadic parameter "...".
-bool isVarargs(pugi::xml_node node) { return std::strcmp(node.attribute("name").value(), "...") == 0 && node.child("varargs"); }
+bool isVarargs(pugi::xml_node node) {
+  return std::strcmp(node.attribute("name").value(), "...") == 0 && node.child("varargs");
+}
 
 // Bound under its own name where it stands: not left out, shadowed or moved.
 bool boundWhereItStands(pugi::xml_node callable) {
