@@ -16,12 +16,13 @@
 
 extern char** environ;
 
-// Starts the compiler on `sources`, with `includeDirs` searched first, its
-// messages into the file `log`; gives the process.
-inline pid_t startSyntaxCheck(const std::vector<std::string>& sources, const std::vector<std::string>& includeDirs,
+// Starts the compiler on `sources`, with `flags` of the caller's own first
+// ("-Idir"), its messages into the file `log`; gives the process.
+inline pid_t startSyntaxCheck(const std::vector<std::string>& sources, const std::vector<std::string>& flags,
                               const std::string& log) {
-  std::vector<std::string> words = {LUMO_CXX, std::string("@") + LUMO_COMPILE_FLAGS};
-  for (const std::string& dir : includeDirs) words.push_back("-I" + dir);
+  std::vector<std::string> words = {LUMO_CXX};
+  words.insert(words.end(), flags.begin(), flags.end());
+  words.push_back(std::string("@") + LUMO_COMPILE_FLAGS);
   words.insert(words.end(), sources.begin(), sources.end());
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
@@ -44,10 +45,10 @@ inline std::string contentsOf(const std::string& path) {
 }
 
 // The compiler's messages on `source`; empty when it compiles.
-inline std::string syntaxErrors(const std::string& source, const std::vector<std::string>& includeDirs) {
+inline std::string syntaxErrors(const std::string& source, const std::vector<std::string>& flags) {
   const std::string log = source + ".log";
   int wait = 0;
-  waitpid(startSyntaxCheck({source}, includeDirs, log), &wait, 0);
+  waitpid(startSyntaxCheck({source}, flags, log), &wait, 0);
   if (WIFEXITED(wait) && WEXITSTATUS(wait) == 0) return {};
   const std::string messages = contentsOf(log);
   return messages.empty() ? "the compiler did not finish" : messages;

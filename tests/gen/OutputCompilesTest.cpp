@@ -13,7 +13,7 @@ namespace {
 // Generates `root` from `girDir` into the folder, and gives the compiler's
 // messages on each shard (none when all compile).
 std::string generateAndCompile(const ScratchFolder& folder, const std::string& girDir, const std::string& root,
-                               const std::vector<std::string>& includeDirs) {
+                               const std::vector<std::string>& flags) {
   const std::string dir = folder.path().string();
   folder.write("empty.overrides", "");
   const GeneratorRun run = runGenerator(
@@ -21,9 +21,9 @@ std::string generateAndCompile(const ScratchFolder& folder, const std::string& g
                "--shards", "1"});
   if (run.status != 0) return "lumo-gen failed:\n" + run.output;
   if (run.output.find(": warning: ") != std::string::npos) return "lumo-gen warned:\n" + run.output;
-  std::vector<std::string> dirs = {dir + "/out/include"};
-  dirs.insert(dirs.end(), includeDirs.begin(), includeDirs.end());
-  return syntaxErrors(dir + "/out/shards/shard-0.cpp", dirs);
+  std::vector<std::string> words = {"-I" + dir + "/out/include"};
+  words.insert(words.end(), flags.begin(), flags.end());
+  return syntaxErrors(dir + "/out/shards/shard-0.cpp", words);
 }
 
 }  // namespace
@@ -52,6 +52,6 @@ TEST(OutputCompiles, ADisguisedRecordGivenByPointerToACallback) {
 )");
   folder.write("c/mini/mini.h", "#include <glib.h>\ntypedef struct _MiniModule MiniModule;\n"
                                 "typedef void (*MiniUnload)(MiniModule* module);\n");
-  EXPECT_EQ(generateAndCompile(folder, (folder.path() / "gir").string(), "Mini-1.0", {(folder.path() / "c").string()}),
-            "");
+  const std::string headers = "-I" + (folder.path() / "c").string();
+  EXPECT_EQ(generateAndCompile(folder, (folder.path() / "gir").string(), "Mini-1.0", {headers}), "");
 }
