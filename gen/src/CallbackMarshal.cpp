@@ -103,6 +103,17 @@ std::string entityPointer(const TypeRef& given, const std::string& cStruct) {
 
 std::string pointerTo(const ValueKind& v) { return v.cType + "*"; }
 
+// Whether the argument's C type is a pointer to `cType` ("GModule*",
+// "const GModule *") rather than `cType` itself.
+bool pointsToStruct(const TypeRef& given, const std::string& cType) {
+  std::string type;
+  for (char c : given.cType) {
+    if (c != ' ') type.push_back(c);
+  }
+  if (type.rfind("const", 0) == 0) type.erase(0, 5);
+  return type == cType + "*";
+}
+
 // The C word of an enumeration or flag type: unsigned unless a member is negative.
 std::string enumerationWord(const Enumeration& e) {
   for (const Member& m : e.members) {
@@ -375,8 +386,10 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
       const Record& r = entity->record();
       if (r.cType.empty()) return "the record " + type.name + " has no C type";
       if (!available(type.name, *entity)) return "the wrapper " + type.name + " is not generated";
-      if (r.disguised) {
+      if (r.disguised && !pointsToStruct(given, r.cType)) {
         // A pointer typedef (GdkAtom): the wrapper views the pointer itself.
+        // A disguised record given by pointer (GModule*) is an opaque
+        // structure like any other.
         v.kind = Kind::CopiedRecord;
         v.cStruct = "_" + r.cType;
         v.cType = "::" + r.cType;

@@ -34,7 +34,16 @@ Place GirDocument::placeOf(pugi::xml_node node) const {
   return {path_, lineOf(node)};
 }
 
+Place GirDocument::placeOfAttribute(pugi::xml_node node, const std::string& attribute) const {
+  if (auto found = amended_.find({node, attribute}); found != amended_.end()) return found->second;
+  return placeOf(node);
+}
+
 void GirDocument::markAdded(pugi::xml_node node, Place origin) { added_[node] = std::move(origin); }
+
+void GirDocument::markAmended(pugi::xml_node node, const std::string& attribute, Place origin) {
+  amended_[{node, attribute}] = std::move(origin);
+}
 
 int GirDocument::depthOf(pugi::xml_node node) {
   int depth = 0;

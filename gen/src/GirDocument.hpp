@@ -34,8 +34,14 @@ class GirDocument {
   // Where a node comes from: its line in the file, or the line of the
   // overrides text that added it.
   Place placeOf(pugi::xml_node node) const;
+  // Where an attribute's value comes from: the line of the overrides text
+  // that set or deleted it last, or else the place of its node.
+  Place placeOfAttribute(pugi::xml_node node, const std::string& attribute) const;
   // Records that the overrides text added `node` at `origin`.
   void markAdded(pugi::xml_node node, Place origin);
+  // Records that the overrides text set or deleted `attribute` of `node` at
+  // `origin`.
+  void markAmended(pugi::xml_node node, const std::string& attribute, Place origin);
   // The number of elements from the document's root down to `node`, both
   // counted.
   static int depthOf(pugi::xml_node node);
@@ -47,6 +53,7 @@ class GirDocument {
   pugi::xml_document doc_;
   std::vector<std::ptrdiff_t> lineStarts_;
   std::map<pugi::xml_node, Place> added_;
+  std::map<std::pair<pugi::xml_node, std::string>, Place> amended_;
 };
 
 }  // namespace LumoGen

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 
 #include "Diagnostics.hpp"
 #include "ModelWalk.hpp"
+#include "NameChecks.hpp"
 
 namespace LumoGen {
 
@@ -24,14 +26,59 @@ bool flag(pugi::xml_node node, const char* name, bool fallback = false) {
 
 std::string text(pugi::xml_node node, const char* name) { return node.attribute(name).value(); }
 
+// A whole decimal number, as GIR writes its indices, sizes and widths: a
+// sign, a fraction, an exponent, a base or anything after the digits is
+// refused rather than read as the number before it.
 int integer(const GirDocument& doc, pugi::xml_node node, const char* name, int fallback) {
   pugi::xml_attribute attribute = node.attribute(name);
   if (!attribute) return fallback;
-  try {
-    return std::stoi(attribute.value());
-  } catch (const std::exception&) {
-    throw InputError(doc.placeOf(node),
+  const std::string_view text = attribute.value();
+  int value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) {
+    throw InputError(doc.placeOfAttribute(node, name),
                      std::string("attribute '") + name + "' is not an integer: '" + attribute.value() + "'");
+  }
+  return value;
+}
+
+// The parameters of a callable and its result, each with the index its
+// parameter has (-1 for the result).
+std::vector<std::pair<pugi::xml_node, int>> argumentsOf(pugi::xml_node callable) {
+  std::vector<std::pair<pugi::xml_node, int>> arguments;
+  if (pugi::xml_node result = callable.child("return-value")) arguments.emplace_back(result, -1);
+  int index = 0;
+  for (pugi::xml_node param : callable.child("parameters").children("parameter")) {
+    arguments.emplace_back(param, index++);
+  }
+  return arguments;
+}
+
+// User data, destroy notifications and array lengths name other parameters
+// of the same callable by index: an index past the list would be read as a
+// parameter that is not there, an array that is its own length has none, and
+// a parameter that is its own destroy notification leaves the signature.
+void checkArgumentIndices(const GirDocument& doc, pugi::xml_node callable) {
+  const auto arguments = argumentsOf(callable);
+  const int count = static_cast<int>(arguments.size()) - (callable.child("return-value") ? 1 : 0);
+  auto indexIn = [&](pugi::xml_node node, const char* name) {
+    const int index = integer(doc, node, name, -1);
+    if (index >= -1 && index < count) return index;
+    throw InputError(doc.placeOfAttribute(node, name), std::string("'") + name + "' names parameter " +
+                                                           std::to_string(index) + ", but the callable has " +
+                                                           std::to_string(count));
+  };
+  auto refuseOwn = [&](pugi::xml_node node, const char* name, int index, int own) {
+    if (index < 0 || index != own) return;
+    throw InputError(doc.placeOfAttribute(node, name), std::string("'") + name + "' names parameter " +
+                                                           std::to_string(index) + ", the parameter itself");
+  };
+  for (const auto& [argument, own] : arguments) {
+    indexIn(argument, "closure");
+    refuseOwn(argument, "destroy", indexIn(argument, "destroy"), own);
+    for (pugi::xpath_node array : argument.select_nodes(".//array")) {
+      refuseOwn(array.node(), "length", indexIn(array.node(), "length"), own);
+    }
   }
 }
 
@@ -89,7 +136,8 @@ class Reader {
   std::string required(pugi::xml_node node, const char* name) const {
     pugi::xml_attribute attribute = node.attribute(name);
     if (!attribute || *attribute.value() == '\0') {
-      fail(node, std::string("<") + node.name() + "> lacks the attribute '" + name + "'");
+      throw InputError(doc_.placeOfAttribute(node, name),
+                       std::string("<") + node.name() + "> lacks the attribute '" + name + "'");
     }
     return attribute.value();
   }
@@ -227,28 +275,8 @@ class Reader {
         c.parameters.push_back(readParameter(param));
       }
     }
-    checkParameterIndices(node, c.parameters.size());
+    checkArgumentIndices(doc_, node);
     return c;
-  }
-
-  // User data, destroy notifications and array lengths name other parameters
-  // of the same callable by index; an index past the list would be read as a
-  // parameter that is not there.
-  void checkParameterIndices(pugi::xml_node callable, std::size_t count) const {
-    auto check = [&](pugi::xml_node node, const char* name) {
-      const int index = integer(doc_, node, name, -1);
-      if (index >= -1 && index < static_cast<int>(count)) return;
-      fail(node, std::string("'") + name + "' names parameter " + std::to_string(index) + ", but the callable has " +
-                     std::to_string(count));
-    };
-    std::vector<pugi::xml_node> arguments;
-    if (pugi::xml_node result = callable.child("return-value")) arguments.push_back(result);
-    for (pugi::xml_node param : callable.child("parameters").children("parameter")) arguments.push_back(param);
-    for (pugi::xml_node argument : arguments) {
-      check(argument, "closure");
-      check(argument, "destroy");
-      for (pugi::xpath_node array : argument.select_nodes(".//array")) check(array.node(), "length");
-    }
   }
 
   Property readProperty(pugi::xml_node node) const {
@@ -373,7 +401,7 @@ class Reader {
         m.value = std::stoll(value, &used);
         if (used != value.size()) throw std::invalid_argument(value);
       } catch (const std::exception&) {
-        fail(child, "member value is not an integer: '" + value + "'");
+        throw InputError(doc_.placeOfAttribute(child, "value"), "member value is not an integer: '" + value + "'");
       }
       m.cIdentifier = text(child, "c:identifier");
       m.nick = text(child, "glib:nick");
@@ -446,9 +474,10 @@ bool isFileSafeName(std::string_view name) {
 
 void checkFileSafeName(const GirDocument& doc, pugi::xml_node node, std::string_view name) {
   if (isFileSafeName(name)) return;
-  throw InputError(doc.placeOf(node), "<" + std::string(node.name()) + "> has the name '" + std::string(name) +
-                                          "': a name is a letter or '_', then letters, digits and '_', at most " +
-                                          std::to_string(maxNameLength) + " in all");
+  throw InputError(doc.placeOfAttribute(node, "name"),
+                   "<" + std::string(node.name()) + "> has the name '" + std::string(name) +
+                       "': a name is a letter or '_', then letters, digits and '_', at most " +
+                       std::to_string(maxNameLength) + " in all");
 }
 
 // Every type the documents define, qualified ("Gtk.Widget").
@@ -474,10 +503,16 @@ void checkDefinedOnce(const GirDocument& doc) {
     if (typeKinds.count(node.name()) != 0) checkFileSafeName(doc, node, name);
     auto [earlier, added] = first.emplace(name, node);
     if (added) continue;
-    const Place before = doc.placeOf(earlier->second);
-    throw InputError(doc.placeOf(node), "'" + std::string(name) + "' is defined twice in the namespace '" +
-                                            doc.namespaceName() + "', first at " + before.file + ":" +
-                                            std::to_string(before.line));
+    // The fault is where the second name comes from; when the overrides text
+    // gave the first its name, it lies with that line.
+    const Place earlierName = doc.placeOfAttribute(earlier->second, "name");
+    const Place laterName = doc.placeOfAttribute(node, "name");
+    const bool firstRenamed = earlierName.file != doc.path() && laterName.file == doc.path();
+    const Place blamed = firstRenamed ? earlierName : laterName;
+    const Place other = firstRenamed ? doc.placeOf(node) : doc.placeOf(earlier->second);
+    throw InputError(blamed, "'" + std::string(name) + "' is defined twice in the namespace '" + doc.namespaceName() +
+                                 "', " + (firstRenamed ? "also" : "first") + " at " + other.file + ":" +
+                                 std::to_string(other.line));
   }
 }
 
@@ -518,6 +553,76 @@ class ReferenceCheck {
   const std::set<std::string, std::less<>>& defined_;
   std::string ownPrefix_;
 };
+
+// What `closure` and `destroy` name must be able to stand for what the
+// binding passes there itself, and leaves out of the signature: the user
+// data of a callback argument is a pointer, a destroy notification a
+// function (or a pointer GTK takes in its place).
+class ArgumentKindCheck {
+ public:
+  ArgumentKindCheck(const GirDocument& doc, const std::set<std::string, std::less<>>& callbacks)
+      : doc_(doc), callbacks_(callbacks), ownPrefix_(doc.namespaceName() + ".") {}
+
+  void walk(pugi::xml_node node) const {
+    for (pugi::xml_node child : node.children()) {
+      if (child.type() != pugi::node_element) continue;
+      if (child.child("parameters")) check(child);
+      walk(child);
+    }
+  }
+
+ private:
+  static std::string typeOf(pugi::xml_node argument) { return argument.child("type").attribute("name").value(); }
+
+  static bool isPointer(const std::string& type) { return type == "gpointer" || type == "gconstpointer"; }
+
+  bool isCallback(pugi::xml_node argument) const {
+    if (argument.child("callback")) return true;
+    const std::string type = typeOf(argument);
+    if (type.empty()) return false;
+    return callbacks_.count(type.find('.') != std::string::npos ? type : ownPrefix_ + type) != 0;
+  }
+
+  void check(pugi::xml_node callable) const {
+    checkArgumentIndices(doc_, callable);
+    std::vector<pugi::xml_node> parameters;
+    for (pugi::xml_node param : callable.child("parameters").children("parameter")) parameters.push_back(param);
+    for (std::size_t own = 0; own < parameters.size(); ++own) {
+      const pugi::xml_node argument = parameters[own];
+      const int closure = integer(doc_, argument, "closure", -1);
+      if (closure >= 0 && isCallback(argument) &&
+          (closure == static_cast<int>(own) || !isPointer(typeOf(parameters[closure])))) {
+        refuse(argument, "closure", closure, parameters[closure], "a user data pointer");
+      }
+      const int destroy = integer(doc_, argument, "destroy", -1);
+      if (destroy >= 0 && !isCallback(parameters[destroy]) && !isPointer(typeOf(parameters[destroy]))) {
+        refuse(argument, "destroy", destroy, parameters[destroy], "a destroy notification");
+      }
+    }
+  }
+
+  [[noreturn]] void refuse(pugi::xml_node argument, const char* name, int index, pugi::xml_node target,
+                           const std::string& role) const {
+    throw InputError(doc_.placeOfAttribute(argument, name),
+                     std::string("'") + name + "' names parameter " + std::to_string(index) + " ('" +
+                         target.attribute("name").value() + "'), which cannot be " + role);
+  }
+
+  const GirDocument& doc_;
+  const std::set<std::string, std::less<>>& callbacks_;
+  std::string ownPrefix_;
+};
+
+// Every callback type the documents define, qualified ("GLib.DestroyNotify").
+std::set<std::string, std::less<>> callbackTypes(const std::vector<std::unique_ptr<GirDocument>>& documents) {
+  std::set<std::string, std::less<>> callbacks;
+  for (const auto& doc : documents) {
+    for (pugi::xml_node node : doc->ns().children("callback")) {
+      callbacks.insert(doc->namespaceName() + "." + node.attribute("name").value());
+    }
+  }
+  return callbacks;
+}
 
 // The file an <include> names: "Gdk-3.0".
 std::string includedFile(const GirDocument& doc, pugi::xml_node include) {
@@ -574,7 +679,12 @@ void checkReferences(const std::vector<std::unique_ptr<GirDocument>>& documents)
     checkDefinedOnce(*doc);
   }
   const auto defined = definedTypes(documents);
-  for (const auto& doc : documents) ReferenceCheck(*doc, defined).walk(doc->ns());
+  const auto callbacks = callbackTypes(documents);
+  for (const auto& doc : documents) {
+    ReferenceCheck(*doc, defined).walk(doc->ns());
+    ArgumentKindCheck(*doc, callbacks).walk(doc->ns());
+    checkNames(*doc);
+  }
 }
 
 }  // namespace LumoGen

@@ -19,8 +19,10 @@ std::vector<std::unique_ptr<GirDocument>> loadWithIncludes(const std::string& gi
 
 // Stops with the place of the first fault the model could not be built on:
 // a namespace or a name within one defined twice, a type name that cannot
-// be a file name, or a type that none of the documents defines (GIR's
-// fundamental types need no definition). Model::link checks the rest.
+// be a file name, a type that none of the documents defines (GIR's
+// fundamental types need no definition), a `closure` or `destroy` naming a
+// parameter that cannot be one, or a name the C++ cannot hold (checkNames).
+// Model::link checks the rest.
 void checkReferences(const std::vector<std::unique_ptr<GirDocument>>& documents);
 
 }  // namespace LumoGen

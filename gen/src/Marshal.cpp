@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CallbackMarshal.hpp"
+#include "Diagnostics.hpp"
 #include "Frames.hpp"
 #include "Guards.hpp"
 #include "Irregular.hpp"
@@ -191,15 +192,19 @@ class Binder {
     return plainResult && receiverOnly && nothingElseChecked && !c_.throws && Frames::onlyReads(c_);
   }
 
-  // The C++ expression of the argument a guard names by its GIR name. A
-  // name the operation does not have is the table's mistake.
+  // The C++ expression of the argument a guard names by its GIR name. The
+  // guards are written for GTK's own description of the function: a GIR file
+  // that describes it without the argument is at fault there.
   Guards::ArgumentName guardArgument() {
     return [this](const std::string& girName) -> std::string {
       if (girName == "self") return "self";
       for (const Parameter& p : c_.parameters) {
         if (p.name == girName) return argument(p);
       }
-      throw std::logic_error("the guard of " + c_.cIdentifier + " names no argument '" + girName + "'");
+      const Namespace* ns = model_.find(op_.owner.empty() ? model_.primary : Types::namespaceOf(op_.owner));
+      throw InputError(ns == nullptr ? std::string() : ns->sourceFile, c_.line,
+                       c_.cIdentifier + " has no parameter '" + girName + "', which the guard of " + c_.cIdentifier +
+                           " refuses on");
     };
   }
 

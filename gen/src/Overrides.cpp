@@ -184,13 +184,19 @@ void Overrides::apply(const std::map<std::string, GirDocument*>& documents) cons
         if (!node.attribute("lumo-gen-ignored")) node.append_attribute("lumo-gen-ignored").set_value("1");
       }
     } else if (d.keyword == "set-attr") {
-      for (pugi::xml_node node : targets(d)) {
+      auto [doc, nodes] = targetsIn(d);
+      for (pugi::xml_node node : nodes) {
         pugi::xml_attribute attribute = node.attribute(d.operands[1].c_str());
         if (!attribute) attribute = node.append_attribute(d.operands[1].c_str());
         attribute.set_value(d.operands[2].c_str());
+        doc->markAmended(node, d.operands[1], {fileName_, d.line});
       }
     } else if (d.keyword == "delete-attr") {
-      for (pugi::xml_node node : targets(d)) node.remove_attribute(d.operands[1].c_str());
+      auto [doc, nodes] = targetsIn(d);
+      for (pugi::xml_node node : nodes) {
+        node.remove_attribute(d.operands[1].c_str());
+        doc->markAmended(node, d.operands[1], {fileName_, d.line});
+      }
     } else if (d.keyword == "add-node") {
       auto [doc, nodes] = targetsIn(d);
       for (pugi::xml_node node : nodes) {

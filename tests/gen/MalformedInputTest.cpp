@@ -158,6 +158,79 @@ TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
       {"<?xml version=\"1.0\"?>\n<repository>\n  <include name=\"" + std::string(300, 'O') +
            "\" version=\"1.0\"/>\n  <namespace name=\"Mini\"/>\n</repository>\n",
        "3: <include> has the name 'OOO"},
+      // Names written into the C++ as they stand: none may carry a line, a
+      // blank, a quote or a '#' of its own into it.
+      {miniGirWith("    <function name=\"f&#10;#error INJECTED\" c:identifier=\"mini_f\"/>"),
+       "4: <function> has the name 'f\\n#error INJECTED': it must be a letter or '_', then letters, digits and '_'"},
+      {miniGirWith("    <function name=\"f\" c:identifier=\"mini_f&#10;#error INJECTED\"/>"),
+       "4: <function> has the c:identifier 'mini_f\\n#error INJECTED'"},
+      {miniGirWith("    <function name=\"a b\" c:identifier=\"mini_f\"/>"), "4: <function> has the name 'a b'"},
+      {miniGirWith("    <class name=\"Widget\">\n      <method name=\"do#it\" c:identifier=\"mini_do_it\"/>\n"
+                   "    </class>"),
+       "5: <method> has the name 'do#it'"},
+      {miniGirWith("    <function name=\"f\"><parameters>\n"
+                   "      <parameter name=\"a&quot;b\"><type name=\"gint\"/></parameter>\n"
+                   "    </parameters></function>"),
+       "5: <parameter> has the name 'a\"b'"},
+      {miniGirWith("    <record name=\"Rect\">\n      <field name=\"x y\"><type name=\"gint\"/></field>\n    </record>"),
+       "5: <field> has the name 'x y'"},
+      {miniGirWith("    <class name=\"Widget\">\n      <property name=\"title&#10;#error\"><type name=\"utf8\"/></property>\n"
+                   "    </class>"),
+       "5: <property> has the name 'title\\n#error': it must be a letter, then letters, digits, '-' and '_'"},
+      {miniGirWith("    <class name=\"Widget\">\n      <glib:signal name=\"changed now\"/>\n    </class>"),
+       "5: <glib:signal> has the name 'changed now'"},
+      {miniGirWith("    <class name=\"Widget\" glib:get-type=\"mini_widget_get_type();&#10;#error\"/>"),
+       "4: <class> has the glib:get-type 'mini_widget_get_type();\\n#error'"},
+      {miniGirWith("    <function name=\"f\"><parameters>\n"
+                   "      <parameter name=\"p\"><type name=\"gint\" c:type=\"gint&#10;#error\"/></parameter>\n"
+                   "    </parameters></function>"),
+       "5: <type> has the c:type 'gint\\n#error'"},
+      // Names the binding would write twice.
+      {miniGirWith("    <function name=\"f\"><parameters>\n      <parameter name=\"v\"><type name=\"gint\"/></parameter>"
+                   "<parameter name=\"v\"><type name=\"gint\"/></parameter>\n    </parameters></function>"),
+       "5: <parameter> 'v' of 'f' takes the C++ name 'v' of 'v' at "},
+      {miniGirWith("    <function name=\"f\"><parameters>\n      <parameter name=\"n_items\"><type name=\"gint\"/></parameter>\n"
+                   "      <parameter name=\"nItems\"><type name=\"gint\"/></parameter>\n    </parameters></function>"),
+       "6: <parameter> 'nItems' of 'f' takes the C++ name 'nItems' of 'n_items' at "},
+      {miniGirWith("    <class name=\"Widget\">\n      <method name=\"do_it\" c:identifier=\"mini_widget_do_it\"/>\n"
+                   "      <method name=\"doIt\" c:identifier=\"mini_widget_do_it2\"/>\n    </class>"),
+       "6: <method> 'doIt' of 'Widget' takes the C++ name 'widgetDoIt' of 'do_it' at "},
+      {miniGirWith("    <function name=\"do_it\" c:identifier=\"mini_do_it\"/>\n"
+                   "    <function name=\"doIt\" c:identifier=\"mini_do_it2\"/>"),
+       "5: <function> 'doIt' takes the C++ name 'doIt' of 'do_it' at "},
+      // Indices that name a parameter which cannot be what they say.
+      {miniGirWith("    <function name=\"h\"><parameters>\n"
+                   "      <parameter name=\"values\"><array length=\"0\"><type name=\"gint\"/></array></parameter>\n"
+                   "    </parameters></function>"),
+       "5: 'length' names parameter 0, the parameter itself"},
+      {miniGirWith("    <callback name=\"Func\"><parameters>\n      <parameter name=\"data\" closure=\"0\">"
+                   "<type name=\"gpointer\"/></parameter>\n    </parameters></callback>\n"
+                   "    <function name=\"f\"><parameters>\n"
+                   "      <parameter name=\"func\" closure=\"1\"><type name=\"Func\"/></parameter>\n"
+                   "      <parameter name=\"count\"><type name=\"gint\"/></parameter>\n    </parameters></function>"),
+       "8: 'closure' names parameter 1 ('count'), which cannot be a user data pointer"},
+      {miniGirWith("    <callback name=\"Func\"><parameters>\n      <parameter name=\"data\" closure=\"0\">"
+                   "<type name=\"gpointer\"/></parameter>\n    </parameters></callback>\n"
+                   "    <function name=\"f\"><parameters>\n"
+                   "      <parameter name=\"func\" closure=\"0\"><type name=\"Func\"/></parameter>\n"
+                   "    </parameters></function>"),
+       "8: 'closure' names parameter 0 ('func'), which cannot be a user data pointer"},
+      {miniGirWith("    <function name=\"f\"><parameters>\n"
+                   "      <parameter name=\"data\" destroy=\"1\"><type name=\"gpointer\"/></parameter>\n"
+                   "      <parameter name=\"count\"><type name=\"gint\"/></parameter>\n    </parameters></function>"),
+       "5: 'destroy' names parameter 1 ('count'), which cannot be a destroy notification"},
+      {miniGirWith("    <function name=\"f\"><parameters>\n"
+                   "      <parameter name=\"notify\" destroy=\"0\"><type name=\"gpointer\"/></parameter>\n"
+                   "    </parameters></function>"),
+       "5: 'destroy' names parameter 0, the parameter itself"},
+      // A guard written for a GTK function that the file describes without
+      // the argument it guards.
+      {miniGirWith("    <function name=\"row_inserted\" c:identifier=\"gtk_tree_model_row_inserted\">\n"
+                   "      <return-value><type name=\"none\" c:type=\"void\"/></return-value>\n"
+                   "      <parameters><parameter name=\"p\"><type name=\"gint\" c:type=\"gint\"/></parameter></parameters>\n"
+                   "    </function>"),
+       "4: gtk_tree_model_row_inserted has no parameter 'path', which the guard of gtk_tree_model_row_inserted "
+       "refuses on"},
       // Constants the binding has no form for.
       {miniGirWith("    <constant name=\"HALF\" value=\"0.5\"><type name=\"gdouble\"/></constant>"),
        "4: constant HALF has the unsupported type 'gdouble'"},
@@ -172,6 +245,32 @@ TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
   const ScratchFolder folder;
   const GeneratorRun accepted = generate(folder, {sound, ""});
   EXPECT_EQ(accepted.status, 0) << accepted.output;
+}
+
+TEST(MalformedInput, NumbersAreReadWhole) {
+  // Each was read as the number it starts with (0x1 as 0), or not refused.
+  for (const std::string number : {"1e3", "1.5", "+1", "1,2", "1abc", "0x1", " 1", "", "99999999999"}) {
+    const std::string gir = miniGirWith("    <function name=\"h\"><parameters>\n"
+                                        "      <parameter name=\"values\"><array length=\"" + number +
+                                        "\"><type name=\"gint\"/></array></parameter>\n"
+                                        "      <parameter name=\"n\"><type name=\"gint\"/></parameter>\n"
+                                        "    </parameters></function>");
+    const ScratchFolder folder;
+    expectRefused(generate(folder, {gir, ""}), 1,
+                  "Mini-1.0.gir:5: attribute 'length' is not an integer: '" + number + "'", number);
+  }
+  // The other indices and sizes, on the parameter or on its array.
+  const std::pair<std::string, std::string> attributes[] = {
+      {"closure=\"+1\"", "fixed-size=\"2\""}, {"destroy=\"1.0\"", "fixed-size=\"2\""}, {"", "fixed-size=\"4x\""}};
+  for (const auto& [onParameter, onArray] : attributes) {
+    const std::string gir = miniGirWith("    <function name=\"h\"><parameters>\n"
+                                        "      <parameter name=\"values\" " + onParameter + "><array " + onArray +
+                                        "><type name=\"gint\"/></array></parameter>\n"
+                                        "      <parameter name=\"n\"><type name=\"gint\"/></parameter>\n"
+                                        "    </parameters></function>");
+    const ScratchFolder folder;
+    expectRefused(generate(folder, {gir, ""}), 1, "Mini-1.0.gir:5: attribute '", onParameter + onArray);
+  }
 }
 
 TEST(MalformedInput, OverridesStopWithFileLineAndReason) {
@@ -194,6 +293,17 @@ TEST(MalformedInput, OverridesStopWithFileLineAndReason) {
       // An amendment that leaves a dangling name is caught where the name stands.
       {"set-attr Mini/Widget parent Nowhere\n", "Mini-1.0.gir:4: <class> names the parent 'Nowhere'"},
       {"set-attr Mini/Widget parent Shape\n", "Mini-1.0.gir:4: class 'Widget' names the parent 'Shape', which is an"},
+      // A name or a number the overrides set is blamed on the line that set it.
+      {"namespace Mini\nset-attr Mini/Widget name Base\n",
+       "mini.overrides:2: 'Base' is defined twice in the namespace 'Mini', also at "},
+      {"namespace Mini\nset-attr Mini/Shape name Widget\n",
+       "mini.overrides:2: 'Widget' is defined twice in the namespace 'Mini', first at "},
+      {"namespace Mini\nset-attr Mini/Base name ../../Escape\n",
+       "mini.overrides:2: <class> has the name '../../Escape': a name is"},
+      {"set-attr Mini/Widget glib:get-type a;b\n", "mini.overrides:1: <class> has the glib:get-type 'a;b'"},
+      {"namespace Mini\nadd-node Mini/Widget method\nset-attr Mini/Widget/@method name do\"it\n",
+       "mini.overrides:3: <method> has the name 'do\"it'"},
+      {"namespace Mini\ndelete-attr Mini/Base name\n", "mini.overrides:2: <class> lacks the attribute 'name'"},
       // What the overrides add is blamed on the line that added it.
       {"namespace Mini\nadd-node Mini/Widget method\n", "mini.overrides:2: <method> lacks the attribute 'name'"},
       {"add-node Mini/Widget implements\n", "mini.overrides:1: <implements> lacks the attribute 'name'"},

@@ -1,7 +1,8 @@
 // Mutated inputs through the generator built under the sanitizers: from a
 // fixed seed, a few thousand small GIR files and overrides texts, each
 // slightly broken, must each end with exit status 0, 1 or 2 and no sanitizer
-// report, never a crash or a hang.
+// report, never a crash or a hang. A sample of the mutants it accepts must
+// compile.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -12,10 +13,12 @@
 #include <memory>
 #include <random>
 #include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Compile.hpp"
 #include "Fixture.hpp"
 
 namespace {
@@ -182,6 +185,43 @@ const char* glibGir = R"(<?xml version="1.0"?>
     <record name="Error" c:type="GError" glib:get-type="g_error_get_type"/>
   </namespace>
 </repository>
+)";
+
+// The C side of the seed, as its functions and types are declared in C.
+const char* seedHeader = R"(#pragma once
+#include <glib-object.h>
+G_BEGIN_DECLS
+typedef guint MiniSize;
+#define MINI_LIMIT 12
+#define MINI_TITLE "mini"
+typedef enum { MINI_MODE_OFF = 0, MINI_MODE_ON = 1 } MiniMode;
+GType mini_mode_get_type(void);
+typedef enum { MINI_HINTS_WIDE = 1, MINI_HINTS_TALL = 2 } MiniHints;
+GType mini_hints_get_type(void);
+typedef struct _OtherThing { GObject parent; } OtherThing;
+GType other_thing_get_type(void);
+typedef struct _MiniWidget { OtherThing parent_instance; } MiniWidget;
+typedef gboolean (*MiniVisit)(MiniWidget* widget, gpointer data);
+typedef struct _MiniRect MiniRect;
+struct _MiniRect { int x; char* name; MiniRect* next; };
+GType mini_rect_get_type(void);
+MiniRect* mini_rect_new(void);
+MiniRect* mini_rect_copy(const MiniRect* rect);
+typedef union _MiniEvent { MiniMode type; MiniRect area; } MiniEvent;
+typedef struct _MiniShape MiniShape;
+GType mini_shape_get_type(void);
+gdouble mini_shape_area(MiniShape* shape);
+GType mini_widget_get_type(void);
+MiniWidget* mini_widget_new(MiniMode mode);
+gboolean mini_widget_intersect(MiniWidget* widget, MiniRect* area, MiniRect* intersection);
+void mini_widget_set_names(MiniWidget* widget, gchar** names, gint n_names, GError** error);
+GList* mini_widget_get_children(MiniWidget* widget);
+void mini_widget_visit(MiniWidget* widget, MiniVisit func, gpointer data, GDestroyNotify notify);
+void mini_widget_get_size(MiniWidget* widget, gint* width, MiniHints* hints);
+typedef struct _MiniWidgetClass { GObjectClass parent_class; gboolean (*draw)(MiniWidget* widget); } MiniWidgetClass;
+gchar* mini_helper(gint* values, gint n, gdouble* fixed, ...);
+MiniSize mini_open_file(const gchar* path, GHashTable* table);
+G_END_DECLS
 )";
 
 const char* seedOverrides = R"(# Amendments of the mini namespace.
@@ -485,17 +525,88 @@ std::string keep(const Mutant& mutant, int index) {
   return folder.string();
 }
 
+// What the C side sees of a GIR file: C names and types, the kinds and
+// directions of arguments, the layout of structures, the types named. A
+// mutant that changes none of it still describes the seed's C header, and
+// what the generator writes for it must compile against that header; one
+// that changes it describes another C library.
+std::multiset<std::string> cFacts(const std::string& gir) {
+  static const std::regex fact(
+      " (c:identifier|c:type|glib:get-type|glib:type-struct|glib:is-gtype-struct-for|direction|caller-allocates|"
+      "throws|fixed-size|zero-terminated|length|value|bits|parent|disguised|opaque|foreign|private)=\"[^\"]*\"|"
+      "<(type|array|implements|prerequisite|include|c:include|field) name=\"[^\"]*\"|"
+      "</?(varargs|array|type|parameter|instance-parameter|parameters|return-value|field|member|callback|record|"
+      "union|class|interface|enumeration|bitfield|alias|constant|function|method|constructor|namespace)\\b");
+  std::multiset<std::string> facts;
+  for (auto it = std::sregex_iterator(gir.begin(), gir.end(), fact); it != std::sregex_iterator(); ++it) {
+    facts.insert(it->str());
+  }
+  return facts;
+}
+
+// The names a GIR file gives, which the generator turns into C++ names.
+std::multiset<std::string> namesIn(const std::string& gir) {
+  static const std::regex name(" name=\"[^\"]*\"");
+  std::multiset<std::string> names;
+  for (auto it = std::sregex_iterator(gir.begin(), gir.end(), name); it != std::sregex_iterator(); ++it) {
+    names.insert(it->str());
+  }
+  return names;
+}
+
+// Overrides that leave the C side as the seed's describe it: no nodes added
+// or removed, no C-facing attribute or name set, but by the seed's own lines.
+bool keepsCSide(const std::string& overrides) {
+  static const std::regex amendsC(
+      "^(add-node|delete-node) |^(set-attr|delete-attr) \\S+ (name|c:identifier|c:type|glib:get-type|"
+      "glib:type-struct|glib:is-gtype-struct-for|direction|caller-allocates|throws|fixed-size|zero-terminated|"
+      "length|value|bits|parent|disguised|opaque|foreign|private)( |$)");
+  static const std::set<std::string> seedLines = [] {
+    std::set<std::string> lines;
+    std::istringstream text(seedOverrides);
+    for (std::string line; std::getline(text, line);) lines.insert(line);
+    return lines;
+  }();
+  std::istringstream lines(overrides);
+  for (std::string line; std::getline(lines, line);) {
+    if (seedLines.count(line) == 0 && std::regex_search(line, amendsC)) return false;
+  }
+  return true;
+}
+
+// The seed's C header where its c:include finds it, and the compiler's
+// flags for the output: the units of a namespace other than GTK's rely on
+// its C header coming first, as GTK's units do on <gtk/gtk.h>.
+std::vector<std::string> compileSetUp(const ScratchFolder& folder) {
+  std::filesystem::create_directories(folder.path() / "c" / "mini");
+  folder.write("c/mini/mini.h", seedHeader);
+  return {"-I" + (folder.path() / "out" / "include").string(), "-I" + (folder.path() / "c").string(), "-include",
+          "mini/mini.h"};
+}
+
+std::vector<std::string> shardsOf(const ScratchFolder& folder) {
+  std::vector<std::string> shards;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path() / "out" / "shards")) {
+    shards.push_back(entry.path().string());
+  }
+  return shards;
+}
+
 // Runs the mutants, a few at once, and counts how each ended.
 class MutantRun {
  public:
   static constexpr std::size_t atOnce = 6;
   static constexpr auto patience = std::chrono::seconds(30);
+  // The accepted mutants compiled: the first this many that change names
+  // of the seed's GIR file but not its C side. The compiler takes far
+  // longer than the generator.
+  static constexpr int compileSample = 8;
 
   explicit MutantRun(int count) : count_(count), mutator_(20261227), environment_(environment()) {}
 
   void run() {
-    while (next_ < count_ || !running_.empty()) {
-      while (next_ < count_ && running_.size() < atOnce) startNext();
+    while (next_ < count_ || !running_.empty() || !compiling_.empty()) {
+      while (next_ < count_ && running_.size() + compiling_.size() < atOnce) startNext();
       int wait = 0;
       const pid_t done = waitpid(-1, &wait, WNOHANG);
       if (done > 0) {
@@ -508,6 +619,7 @@ class MutantRun {
   }
 
   int faults() const noexcept { return faults_; }
+  int compiled() const noexcept { return compiled_; }
   int endedWith(int status) const {
     auto found = statuses_.find(status);
     return found == statuses_.end() ? 0 : found->second;
@@ -526,15 +638,45 @@ class MutantRun {
   }
 
   void finish(pid_t pid, int wait) {
+    if (auto compiled = compiling_.find(pid); compiled != compiling_.end()) {
+      finishCompile(compiled->second, wait);
+      compiling_.erase(compiled);
+      return;
+    }
     auto found = running_.find(pid);
     if (found == running_.end()) return;
-    const auto& [index, mutant] = found->second;
+    auto& [index, mutant] = found->second;
     if (const std::string fault = faultOf(mutant, wait); !fault.empty()) {
-      if (++faults_ <= 5) ADD_FAILURE() << "mutant " << index << " (" << keep(mutant, index) << "):\n" << fault;
+      report(mutant, index, fault);
     } else {
       ++statuses_[WEXITSTATUS(wait)];
+      if (WEXITSTATUS(wait) == 0 && sampled(mutant)) startCompile(index, std::move(mutant));
     }
     running_.erase(found);
+  }
+
+  void report(const Mutant& mutant, int index, const std::string& fault) {
+    if (++faults_ <= 5) ADD_FAILURE() << "mutant " << index << " (" << keep(mutant, index) << "):\n" << fault;
+  }
+
+  bool sampled(const Mutant& mutant) const {
+    return compiled_ < compileSample && keepsCSide(mutant.overrides) && namesIn(mutant.gir) != seedNames_ &&
+           cFacts(mutant.gir) == seedFacts_;
+  }
+
+  void startCompile(int index, Mutant mutant) {
+    ++compiled_;
+    const std::vector<std::string> includes = compileSetUp(*mutant.folder);
+    const std::string log = (mutant.folder->path() / "compile.log").string();
+    const pid_t pid = startSyntaxCheck(shardsOf(*mutant.folder), includes, log);
+    compiling_.emplace(pid, std::make_pair(index, std::move(mutant)));
+  }
+
+  void finishCompile(const std::pair<int, Mutant>& entry, int wait) {
+    if (WIFEXITED(wait) && WEXITSTATUS(wait) == 0) return;
+    const auto& [index, mutant] = entry;
+    report(mutant, index, "accepted, but what it wrote does not compile:\n" +
+                              contentsOf((mutant.folder->path() / "compile.log").string()));
   }
 
   // A run that takes this long hangs: it is stopped, and counts as a fault.
@@ -549,9 +691,13 @@ class MutantRun {
   Mutator mutator_;
   std::vector<std::string> environment_;
   std::map<pid_t, std::pair<int, Mutant>> running_;  // by process: the mutant's index and the mutant
-  std::map<int, int> statuses_;                      // exit status -> mutants
+  std::map<pid_t, std::pair<int, Mutant>> compiling_;  // by compiler process
+  std::map<int, int> statuses_;                        // exit status -> mutants
+  const std::multiset<std::string> seedFacts_ = cFacts(seedGir);
+  const std::multiset<std::string> seedNames_ = namesIn(seedGir);
   int next_ = 0;
   int faults_ = 0;
+  int compiled_ = 0;
 };
 
 }  // namespace
@@ -568,6 +714,21 @@ TEST(Mutation, TheGeneratorRunsUnderTheSanitizers) {
   EXPECT_NE(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
 }
 
+TEST(Mutation, TheSeedCompiles) {
+  // The check of the accepted mutants' output holds only if the seed's does.
+  Mutant seed;
+  seed.folder = std::make_unique<ScratchFolder>();
+  seed.gir = seedGir;
+  seed.overrides = seedOverrides;
+  std::vector<std::string> env = environment();
+  int wait = 0;
+  waitpid(start(seed, env), &wait, 0);
+  ASSERT_EQ(faultOf(seed, wait), "");
+  ASSERT_EQ(WEXITSTATUS(wait), 0);
+  const std::vector<std::string> includes = compileSetUp(*seed.folder);
+  for (const std::string& shard : shardsOf(*seed.folder)) EXPECT_EQ(syntaxErrors(shard, includes), "") << shard;
+}
+
 TEST(Mutation, EveryMutantEndsWithAStatusAndNoSanitizerReport) {
   constexpr int mutantCount = 2000;
   MutantRun run(mutantCount);
@@ -576,4 +737,7 @@ TEST(Mutation, EveryMutantEndsWithAStatusAndNoSanitizerReport) {
   // The mutants reach past the reader and the checks: some are accepted whole.
   EXPECT_GT(run.endedWith(0), mutantCount / 20);
   EXPECT_GT(run.endedWith(1), mutantCount / 4);
+  // Some of the accepted ones give names of their own and are compiled.
+  RecordProperty("compiled", run.compiled());
+  EXPECT_GT(run.compiled(), 0);
 }

@@ -96,9 +96,10 @@ Unit assemble(const Model& model, const std::vector<Bound>& functions, const std
   h << "\n";
   for (const std::string& forward : forwards) h << forward << "\n";
   if (!forwards.empty()) h << "\n";
-  h << "namespace Lumo::Gtk {\ninline namespace Functions {\n\n";
+  const std::string space = Naming::cppNamespace(model.primary);
+  h << "namespace " << space << " {\ninline namespace Functions {\n\n";
   for (const Bound& f : functions) h << f.declaration << "\n";
-  h << "}  // namespace Functions\n}  // namespace Lumo::Gtk\n";
+  h << "}  // namespace Functions\n}  // namespace " << space << "\n";
 
   std::ostringstream s;
   s << Text::banner(unitName) << "#include \"" << headerPath << "\"\n\n";
@@ -106,9 +107,9 @@ Unit assemble(const Model& model, const std::vector<Bound>& functions, const std
   s << "#include \"Lumo/Base/BasicConversions.hpp\"\n#include \"Lumo/Base/CallStack.hpp\"\n"
        "#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Runtime.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
   for (const std::string& include : sourceIncludes) s << "#include \"" << include << "\"\n";
-  s << "\nnamespace Lumo::Gtk::Functions {\n\n";
+  s << "\nnamespace " << space << "::Functions {\n\n";
   for (const Bound& f : functions) s << f.definition << "\n";
-  s << "}  // namespace Lumo::Gtk::Functions\n";
+  s << "}  // namespace " << space << "::Functions\n";
   return {unitName, headerPath, Text::numberLines(h.str()), Text::numberLines(s.str())};
 }
 

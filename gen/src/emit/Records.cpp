@@ -36,6 +36,10 @@ void UnitText::offerCheck(const std::string& declaration, bool namesOthersByValu
 
 std::string BoundRecord::siteHelper() const { return Naming::lowerFirst(type) + "Site"; }
 
+std::string BoundRecord::ns() const { return Types::namespaceOf(qualified); }
+
+std::string BoundRecord::cppNamespace() const { return Naming::cppNamespace(ns()); }
+
 Availability::Availability(const Model& model, const Output& out, const std::vector<BoundRecord>& records)
     : model_(model), records_(records) {
   for (const Unit& unit : out.units()) headers_.insert(unit.headerPath);
@@ -240,16 +244,17 @@ std::string cDeclaration(const BoundRecord& r) {
 // The wrapper type alone, which headers that take or give it by value include.
 std::string wrapperText(const BoundRecord& r, const UnitText& text) {
   std::ostringstream out;
-  out << Text::banner(Naming::unitName("Gtk", "Wrappers", r.type)) << "// The wrapper type alone; " << r.header
+  const std::string space = r.cppNamespace();
+  out << Text::banner(Naming::unitName(r.ns(), "Wrappers", r.type)) << "// The wrapper type alone; " << r.header
       << " declares its operations.\n";
   out << "#pragma once\n\n#include <optional>\n#include <utility>\n\n#include \"Lumo/Base/BasicTypes.hpp\"\n\n";
   out << cDeclaration(r) << "\n";
-  out << "\nnamespace Lumo::Gtk {\ninline namespace Structs {\n\n";
+  out << "\nnamespace " << space << " {\ninline namespace Structs {\n\n";
   if (!r.record->doc.empty()) out << Text::comment(r.record->doc);
   out << "class " << r.type << " : public Lumo::Base::Wrapper {\n public:\n";
   out << text.classMembers.str();
   out << "};\n\n";
-  out << "}  // namespace Structs\n}  // namespace Lumo::Gtk\n";
+  out << "}  // namespace Structs\n}  // namespace " << space << "\n";
   return out.str();
 }
 
@@ -266,18 +271,19 @@ std::string headerText(const Model& model, const BoundRecord& r, const UnitText&
   }
   out << "\n";
   for (const std::string& line : text.cDeclarations) out << line << "\n";
-  out << "\nnamespace Lumo::Gtk {\ninline namespace Structs {\n\n";
+  const std::string space = r.cppNamespace();
+  out << "\nnamespace " << space << " {\ninline namespace Structs {\n\n";
   out << "// " << r.type << ", the wrapper of " << r.cType << ": " << Types::wrapperHeaderOf(model, r.entity) << ".\n\n";
   for (const std::string& line : text.wrapperDeclarations) out << line << "\n";
   if (!text.wrapperDeclarations.empty()) out << "\n";
   out << text.declarations.str();
-  out << "}  // namespace Structs\n" << Text::labelNamespace(text.labels.str()) << "}  // namespace Lumo::Gtk\n";
+  out << "}  // namespace Structs\n" << Text::labelNamespace(text.labels.str()) << "}  // namespace " << space << "\n";
   auto table = [&](const char* name, const std::vector<std::string>& infos) {
     if (infos.empty()) return;
     out << "\n// The labels " << r.type << " declares.\n";
-    out << "template <>\nstruct Lumo::Base::" << name << "<Lumo::Gtk::" << r.type << "> {\n";
+    out << "template <>\nstruct Lumo::Base::" << name << "<" << space << "::" << r.type << "> {\n";
     out << "  using type = Lumo::Base::TypeList<";
-    for (std::size_t i = 0; i < infos.size(); ++i) out << (i ? ", " : "") << "Lumo::Gtk::" << infos[i];
+    for (std::size_t i = 0; i < infos.size(); ++i) out << (i ? ", " : "") << space << "::" << infos[i];
     out << ">;\n};\n";
   };
   table("OwnAttributes", text.attributes);
@@ -295,12 +301,12 @@ std::string sourceText(const Namespace& ns, const BoundRecord& r, const UnitText
   }
   out << "\n";
   if (r.privateLayout && r.kind != Kind::Opaque) out << privateLayout(r);
-  out << "namespace Lumo::Gtk::Structs {\n\n";
+  out << "namespace " << r.cppNamespace() << "::Structs {\n\n";
   out << "static constexpr Lumo::Base::CallSite " << r.siteHelper()
       << "(std::string_view callee, std::uint32_t line) {\n";
   out << "  return {callee, " << Text::quote(r.unit) << ", " << Text::quote(r.sourcePath) << ", line, 3};\n}\n\n";
   out << text.definitions.str();
-  out << "}  // namespace Lumo::Gtk::Structs\n";
+  out << "}  // namespace " << r.cppNamespace() << "::Structs\n";
   // The common marshalling marks its call-site lines; this unit takes them
   // from the preprocessor as its own do.
   std::string source = out.str();
@@ -336,10 +342,10 @@ void emitRecords(const Model& model, const Namespace& ns, const Settings& settin
     if (r.kind == Kind::Plain || (r.kind == Kind::Boxed && r.hasLayout)) zeroAllocation(r, text);
     if (r.kind != Kind::Opaque) emitFields(available, r, text);
     emitMethods(available, r, text);
-    out.add({Naming::unitName("Gtk", "Wrappers", r.type), Types::wrapperHeaderOf(model, r.entity),
+    out.add({Naming::unitName(r.ns(), "Wrappers", r.type), Types::wrapperHeaderOf(model, r.entity),
              wrapperText(r, text)});
     out.add({r.unit, r.header, headerText(model, r, text), sourceText(ns, r, text), text.attributeLabels});
-    out.addCheck(r.header, text.check.empty() ? Checks::loneHeaderCheck(r.header, "Lumo::Gtk", "") : text.check);
+    out.addCheck(r.header, text.check.empty() ? Checks::loneHeaderCheck(r.header, r.cppNamespace(), "") : text.check);
     if (!text.methods.empty()) {
       std::set<std::string> typeHeaders = text.headerIncludes;
       typeHeaders.insert(text.sourceIncludes.begin(), text.sourceIncludes.end());

@@ -35,6 +35,9 @@ struct BoundRecord {
 
   // "treeIterSite": the unit's helper that makes its call-site records.
   std::string siteHelper() const;
+  // Its namespace, "Gtk", and the C++ namespace of its wrapper, "Lumo::Gtk".
+  std::string ns() const;
+  std::string cppNamespace() const;
   // The C++ spelling of the C structure: "::GtkTreeIter".
   std::string cName() const { return "::" + cType; }
 };

@@ -1,0 +1,17 @@
+// The names of a GIR file that the generator writes into the C++ as they
+// stand, or derives C++ names from.
+#pragma once
+
+#include "GirDocument.hpp"
+
+namespace LumoGen {
+
+// Stops with the place of the first name the C++ cannot hold: a callable,
+// parameter or field name, a C identifier, C type or type function that is
+// not a C identifier (a C type may hold blanks and '*'), a property or
+// signal name that is not a GObject name; two parameters of one callable
+// that the binding names alike; two callables of one scope whose binding
+// names fold together ("do_it" and "doIt").
+void checkNames(const GirDocument& document);
+
+}  // namespace LumoGen
