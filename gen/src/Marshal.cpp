@@ -1205,8 +1205,9 @@ class Binder {
     const TypeRef& t = c_.result.type;
     std::string type;
     if (t.name == "GLib.PtrArray" && !t.elements.empty()) {
-      if (!c_.result.nullable) check("cResult");
-      readPointerArray(t, c_.result.transfer, c_.result.nullable, "cResult", "results", type);
+      const bool mayBeNull = c_.result.nullable || departures_.nullArrayIsEmpty;
+      if (!mayBeNull) check("cResult");
+      readPointerArray(t, c_.result.transfer, mayBeNull, "cResult", "results", type);
     } else {
       if (t.elements.empty() || (!t.zeroTerminated && t.lengthIndex < 0)) {
         fail("a result array of unknown length");
