@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -331,8 +330,6 @@ TEST(Census, TwinGuardsLetThroughWhatTheReceiverHoldsGivenAgain) {
       const Outcome& o = outcomes[i];
       const Site& site = a.site->site;
       const std::string receiver = g_type_name(a.receiver);
-      if (std::getenv("TWIN_DEBUG") && std::string(std::getenv("TWIN_DEBUG")).find(site.first) != std::string::npos)
-        std::cout << "DEBUG " << site.first << " " << site.second << " " << receiver << " mode " << a.mode << ": " << o.describe() << " / " << o.report << "\n";
       if (!o.finished()) {
         findings.troubled.insert(site);
         unjudged[site] = receiver + ": " + o.describe();
