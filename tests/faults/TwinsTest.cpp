@@ -42,13 +42,21 @@ guint childProperty(const Gtk::Widget& container, const Gtk::Widget& child, cons
 
 }  // namespace
 
-// A drag-motion handler highlights the same item at every motion, a menu's
-// own item is attached to other cells, and each setter that shows one
-// widget takes the one it shows again.
-TEST(TwinsTest, WhatTheReceiverHoldsIsTakenAgain) {
+// A drag-motion handler highlights the same item at every motion.
+TEST(TwinsTest, TheDropHighlightMovesWithTheDrag) {
   const Gtk::Toolbar toolbar = Gtk::toolbarNew();
   for (int i = 0; i < 2; ++i) Gtk::toolbarInsert(toolbar, Gtk::toolButtonNew(std::nullopt, "item"), -1);
   const Gtk::ToolButton highlight = Gtk::toolButtonNew(std::nullopt, "dragged");
+  expectTaken({{"toolbarSetDropHighlightItem", [&] {
+                  for (int index : {0, 1, 2, 1}) Gtk::toolbarSetDropHighlightItem(toolbar, highlight, index);
+                  EXPECT_EQ(parentOf(highlight), GTK_WIDGET(cOf(toolbar)));
+                  Gtk::toolbarSetDropHighlightItem(toolbar, std::nullopt, 0);
+                }}});
+}
+
+// A menu's own item is attached to other cells, and each setter that shows
+// one widget takes the one it shows again.
+TEST(TwinsTest, WhatTheReceiverHoldsIsTakenAgain) {
   const Gtk::Menu menu = Gtk::menuNew();
   const Gtk::MenuItem cell = Gtk::menuItemNew();
   const Gtk::Notebook notebook = Gtk::notebookNew();
@@ -78,12 +86,6 @@ TEST(TwinsTest, WhatTheReceiverHoldsIsTakenAgain) {
   Gtk::containerAdd(from, moved);
 
   expectTaken({
-      {"toolbarSetDropHighlightItem",
-       [&] {
-         for (int index : {0, 1, 2, 1}) Gtk::toolbarSetDropHighlightItem(toolbar, highlight, index);
-         EXPECT_EQ(parentOf(highlight), GTK_WIDGET(cOf(toolbar)));
-         Gtk::toolbarSetDropHighlightItem(toolbar, std::nullopt, 0);
-       }},
       {"menuAttach",
        [&] {
          Gtk::menuAttach(menu, cell, 0, 1, 0, 1);
