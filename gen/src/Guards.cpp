@@ -19,6 +19,7 @@ enum class As {
   Given,    // whether an optional argument is given
   Result,   // the C result of the call
   Call,     // what `function` answers for `operands` (the widget held now)
+  Widget,   // the wrapper's C pointer if it is a widget, nullptr otherwise
   None,     // nothing: a receiver that is no widget
 };
 
@@ -31,6 +32,7 @@ struct Operand {
 };
 
 Operand widget(const std::string& argument) { return {argument, As::Pointer, "GtkWidget", "", {}}; }
+Operand widgetIfOne(const std::string& argument) { return {argument, As::Widget, "", "", {}}; }
 Operand pointer(const std::string& argument, const std::string& cType) { return {argument, As::Pointer, cType, "", {}}; }
 Operand value(const std::string& argument) { return {argument, As::Value, "", "", {}}; }
 Operand enumeration(const std::string& argument) { return {argument, As::Enum, "", "", {}}; }
@@ -58,6 +60,9 @@ struct Guard {
   std::string function;    // a function of Lumo::Gtk::Guards, or a C function for Instead
   std::vector<Operand> operands;
   Placement placement = Placement::Before;
+  // The guard lets through the widget the receiver holds in that place
+  // given again, or its own member moved within it, as GTK takes them.
+  bool twin = false;
 };
 
 // A widget the receiver adopts; `current`, if given, is the one it holds in
@@ -68,6 +73,7 @@ Guard adopt(const std::string& identifier, const std::string& argument) {
 Guard adoptAgain(const std::string& identifier, const std::string& argument, Operand current) {
   Guard guard = adopt(identifier, argument);
   guard.operands.push_back(std::move(current));
+  guard.twin = true;
   return guard;
 }
 // The same, with the current one read by a getter of the receiver.
@@ -76,18 +82,36 @@ Guard adoptAgainFrom(const std::string& identifier, const std::string& argument,
   return adoptAgain(identifier, argument, call("::" + getter, {pointer("self", receiverType)}));
 }
 
-Guard attachMenu(const std::string& identifier, const std::string& argument) {
-  return {identifier, "adopt", argument, "refuseUnattachableMenu", {widget("self"), widget(argument)}};
+// A guard that refuses no widget for having a parent: it lets the twins
+// through as they are.
+Guard twice(Guard guard) {
+  guard.twin = true;
+  return guard;
+}
+
+// A menu attached to the item it is given to: the one attached there now
+// passes. `getter`, if given, reads the menu the receiver shows now, for a
+// receiver that attaches it to a widget of its own.
+Guard attachMenu(const std::string& identifier, const std::string& argument, const std::string& getter = "",
+                 const std::string& receiverType = "") {
+  Guard guard{identifier, "adopt", argument, "refuseUnattachableMenu", {widget("self"), widget(argument)}};
+  if (!getter.empty()) guard.operands.push_back(call("::" + getter, {pointer("self", receiverType)}));
+  guard.twin = true;
+  return guard;
 }
 
 // A property whose setter adopts its value: the receiver is `object`.
 Guard adoptValue(const std::string& property, const std::string& getter = "", const std::string& receiverType = "") {
   Guard guard{property, "adopt", "-", "refuseUnadoptableWidget", {widget("object"), widget("value")}, Placement::Setting};
   if (!getter.empty()) guard.operands.push_back(call("::" + getter, {pointer("object", receiverType)}));
+  guard.twin = !getter.empty();
   return guard;
 }
-Guard attachMenuValue(const std::string& property) {
-  return {property, "adopt", "-", "refuseUnattachableMenu", {widget("object"), widget("value")}, Placement::Setting};
+Guard attachMenuValue(const std::string& property, const std::string& getter = "", const std::string& receiverType = "") {
+  Guard guard{property, "adopt", "-", "refuseUnattachableMenu", {widget("object"), widget("value")}, Placement::Setting};
+  if (!getter.empty()) guard.operands.push_back(call("::" + getter, {pointer("object", receiverType)}));
+  guard.twin = true;
+  return guard;
 }
 
 Guard emptyPath(const std::string& identifier) {
@@ -101,6 +125,15 @@ Guard cellOfThisParent(const std::string& identifier) {
 Guard refusal(const std::string& identifier, const std::string& rule, const std::string& argument,
               const std::string& function, std::vector<Operand> operands) {
   return {identifier, rule, argument, function, std::move(operands)};
+}
+
+// A widget a file chooser shows beside its files: the chooser may be no
+// widget (the native one), and holds the widget in an inner box.
+Guard chooserWidget(const std::string& identifier, const std::string& argument, const std::string& getter) {
+  Guard guard = refusal(identifier, "adopt", argument, "refuseUnadoptableWidget",
+                        {widgetIfOne("self"), widget(argument), call("::" + getter, {pointer("self", "GtkFileChooser")})});
+  guard.twin = true;
+  return guard;
 }
 
 // An enumeration argument, refused for a number that is none of its values;
@@ -126,10 +159,10 @@ std::vector<Guard> makeTable() {
       adopt("gtk_table_attach", "child"),
       adopt("gtk_table_attach_defaults", "widget"),
       adopt("gtk_layout_put", "child_widget"),
-      adopt("gtk_paned_add1", "child"),
-      adopt("gtk_paned_add2", "child"),
-      adopt("gtk_paned_pack1", "child"),
-      adopt("gtk_paned_pack2", "child"),
+      adoptAgainFrom("gtk_paned_add1", "child", "gtk_paned_get_child1", "GtkPaned"),
+      adoptAgainFrom("gtk_paned_add2", "child", "gtk_paned_get_child2", "GtkPaned"),
+      adoptAgainFrom("gtk_paned_pack1", "child", "gtk_paned_get_child1", "GtkPaned"),
+      adoptAgainFrom("gtk_paned_pack2", "child", "gtk_paned_get_child2", "GtkPaned"),
       adopt("gtk_overlay_add_overlay", "widget"),
       adopt("gtk_header_bar_pack_start", "child"),
       adopt("gtk_header_bar_pack_end", "child"),
@@ -150,9 +183,9 @@ std::vector<Guard> makeTable() {
                  call("Guards::currentPlaceholder", {pointer("self", "GtkListBox"), widget("placeholder")})),
       // The list box gives a row's header its parent when it next updates
       // its headers, not in this call.
-      {"gtk_list_box_row_set_header", "adopt-later", "header", "refuseUnadoptableWidget",
-       {widget("self"), widget("header"),
-        call("Guards::headerOfSameList", {pointer("self", "GtkListBoxRow"), widget("header")})}},
+      twice({"gtk_list_box_row_set_header", "adopt-later", "header", "refuseUnadoptableWidget",
+             {widget("self"), widget("header"),
+              call("Guards::headerOfSameList", {pointer("self", "GtkListBoxRow"), widget("header")})}}),
       adopt("gtk_flow_box_insert", "widget"),
       adopt("gtk_dialog_add_action_widget", "child"),
       adopt("gtk_menu_shell_append", "child"),
@@ -173,51 +206,75 @@ std::vector<Guard> makeTable() {
       adopt("gtk_assistant_add_action_widget", "child"),
       adopt("gtk_tool_item_group_insert", "item"),
       adoptAgainFrom("gtk_button_set_image", "image", "gtk_button_get_image", "GtkButton"),
-      adopt("gtk_image_menu_item_set_image", "image"),
-      adopt("gtk_message_dialog_set_image", "image"),
-      adopt("gtk_window_set_titlebar", "titlebar"),
-      adopt("gtk_menu_attach", "child"),
-      // A chooser may be no widget (the native one): no cycle through it.
-      refusal("gtk_file_chooser_set_extra_widget", "adopt", "extra_widget", "refuseUnadoptableWidget",
-              {none(), widget("extra_widget")}),
-      refusal("gtk_file_chooser_set_preview_widget", "adopt", "preview_widget", "refuseUnadoptableWidget",
-              {none(), widget("preview_widget")}),
+      adoptAgainFrom("gtk_image_menu_item_set_image", "image", "gtk_image_menu_item_get_image", "GtkImageMenuItem"),
+      adoptAgainFrom("gtk_message_dialog_set_image", "image", "gtk_message_dialog_get_image", "GtkMessageDialog"),
+      adoptAgainFrom("gtk_window_set_titlebar", "titlebar", "gtk_window_get_titlebar", "GtkWindow"),
+      // A menu's own item moves to the cells it is given.
+      adoptAgain("gtk_menu_attach", "child", call("Guards::currentMember", {widget("self"), widget("child")})),
+      // A chooser may be no widget (the native one): a cycle only through
+      // one that is.
+      chooserWidget("gtk_file_chooser_set_extra_widget", "extra_widget", "gtk_file_chooser_get_extra_widget"),
+      chooserWidget("gtk_file_chooser_set_preview_widget", "preview_widget", "gtk_file_chooser_get_preview_widget"),
       // A column is no widget: it holds none of its receiver's ancestors.
-      refusal("gtk_tree_view_column_set_widget", "adopt", "widget", "refuseUnadoptableWidget",
-              {none(), widget("widget")}),
-      adopt("gtk_toolbar_set_drop_highlight_item", "tool_item"),
+      twice(refusal("gtk_tree_view_column_set_widget", "adopt", "widget", "refuseUnadoptableWidget",
+                    {none(), widget("widget"),
+                     call("::gtk_tree_view_column_get_widget", {pointer("self", "GtkTreeViewColumn")})})),
+      // A drag over the toolbar moves the highlighted item at every motion.
+      adoptAgain("gtk_toolbar_set_drop_highlight_item", "tool_item",
+                 call("Guards::currentDropHighlightItem", {widget("self"), widget("tool_item")})),
       // A tooltip is no widget; the custom widget it shows now it takes again.
-      refusal("gtk_tooltip_set_custom", "adopt", "custom_widget", "refuseUnadoptableWidget",
-              {none(), widget("custom_widget"), call("Guards::currentTooltipWidget", {widget("custom_widget")})}),
+      twice(refusal("gtk_tooltip_set_custom", "adopt", "custom_widget", "refuseUnadoptableWidget",
+                    {none(), widget("custom_widget"), call("Guards::currentTooltipWidget", {widget("custom_widget")})})),
       // The receiver is the widget adopted here, and the argument its new parent.
       refusal("gtk_widget_set_parent", "adopt", "widget", "refuseUnadoptableWidget", {widget("parent"), widget("self")}),
-      refusal("gtk_widget_reparent", "adopt", "widget", "refuseMoveIntoItself", {widget("self"), widget("new_parent")}),
-      // Menus are attached to the widget they pop up from.
+      twice(refusal("gtk_widget_reparent", "adopt", "widget", "refuseMoveIntoItself",
+                    {widget("self"), widget("new_parent")})),
+      // Menus are attached to the widget they pop up from; the menu tool
+      // button attaches its menu to an arrow button of its own.
       attachMenu("gtk_menu_item_set_submenu", "submenu"),
       attachMenu("gtk_menu_button_set_popup", "menu"),
-      attachMenu("gtk_menu_tool_button_set_menu", "menu"),
+      attachMenu("gtk_menu_tool_button_set_menu", "menu", "gtk_menu_tool_button_get_menu", "GtkMenuToolButton"),
       refusal("gtk_menu_attach_to_widget", "adopt", "menu", "refuseUnattachableMenu",
               {widget("attach_widget"), widget("self")}),
+      // Widgets a menu pops up from, and a menu or a window is attached to.
+      refusal("gtk_menu_popup", "cycle", "parent_menu_shell", "refuseCycle",
+              {widget("self"), widget("parent_menu_shell")}),
+      refusal("gtk_menu_popup_for_device", "cycle", "parent_menu_shell", "refuseCycle",
+              {widget("self"), widget("parent_menu_shell")}),
+      refusal("gtk_window_set_attached_to", "cycle", "attach_widget", "refuseCycle",
+              {widget("self"), widget("attach_widget")}),
+      {"GtkWindow:attached-to", "cycle", "-", "refuseCycle", {widget("object"), widget("value")}, Placement::Setting},
+      {"GtkMenu:attach-widget", "cycle", "-", "refuseCycle", {widget("object"), widget("value")}, Placement::Setting},
+      // A style context's parents, of its own kind.
+      refusal("gtk_style_context_set_parent", "cycle", "parent", "refuseStyleContextCycle",
+              {pointer("self", "GtkStyleContext"), pointer("parent", "GtkStyleContext")}),
+      {"GtkStyleContext:parent", "cycle", "-", "refuseStyleContextCycle",
+       {pointer("object", "GtkStyleContext"), pointer("value", "GtkStyleContext")}, Placement::Setting},
       // Property setters and construction values that adopt.
       adoptValue("GtkContainer:child"),
       adoptValue("GtkButton:image", "gtk_button_get_image", "GtkButton"),
       adoptValue("GtkExpander:label-widget"),
       adoptValue("GtkFrame:label-widget"),
       adoptValue("GtkHeaderBar:custom-title", "gtk_header_bar_get_custom_title", "GtkHeaderBar"),
-      adoptValue("GtkImageMenuItem:image"),
-      adoptValue("GtkMessageDialog:image"),
+      adoptValue("GtkImageMenuItem:image", "gtk_image_menu_item_get_image", "GtkImageMenuItem"),
+      adoptValue("GtkMessageDialog:image", "gtk_message_dialog_get_image", "GtkMessageDialog"),
       adoptValue("GtkToolButton:icon-widget", "gtk_tool_button_get_icon_widget", "GtkToolButton"),
       adoptValue("GtkToolButton:label-widget", "gtk_tool_button_get_label_widget", "GtkToolButton"),
       adoptValue("GtkToolItemGroup:label-widget"),
-      {"GtkTreeViewColumn:widget", "adopt", "-", "refuseUnadoptableWidget", {none(), widget("value")},
-       Placement::Setting},
-      {"GtkFileChooser:extra-widget", "adopt", "-", "refuseUnadoptableWidget", {none(), widget("value")},
-       Placement::Setting},
-      {"GtkFileChooser:preview-widget", "adopt", "-", "refuseUnadoptableWidget", {none(), widget("value")},
-       Placement::Setting},
+      {"GtkTreeViewColumn:widget", "adopt", "-", "refuseUnadoptableWidget",
+       {none(), widget("value"), call("::gtk_tree_view_column_get_widget", {pointer("object", "GtkTreeViewColumn")})},
+       Placement::Setting, true},
+      {"GtkFileChooser:extra-widget", "adopt", "-", "refuseUnadoptableWidget",
+       {widgetIfOne("object"), widget("value"),
+        call("::gtk_file_chooser_get_extra_widget", {pointer("object", "GtkFileChooser")})},
+       Placement::Setting, true},
+      {"GtkFileChooser:preview-widget", "adopt", "-", "refuseUnadoptableWidget",
+       {widgetIfOne("object"), widget("value"),
+        call("::gtk_file_chooser_get_preview_widget", {pointer("object", "GtkFileChooser")})},
+       Placement::Setting, true},
       attachMenuValue("GtkMenuItem:submenu"),
       attachMenuValue("GtkMenuButton:popup"),
-      attachMenuValue("GtkMenuToolButton:menu"),
+      attachMenuValue("GtkMenuToolButton:menu", "gtk_menu_tool_button_get_menu", "GtkMenuToolButton"),
   };
   // A notebook's pages and their labels.
   for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
@@ -228,16 +285,18 @@ std::vector<Guard> makeTable() {
     }
     table.push_back(adopt(withMenu, "menu_label"));
   }
-  table.push_back(adopt("gtk_notebook_set_menu_label", "menu_label"));
+  // With the page menu on, a menu label's parent is the menu item GTK made
+  // for it.
+  table.push_back(adoptAgain("gtk_notebook_set_menu_label", "menu_label",
+                             call("Guards::currentMenuLabel", {pointer("self", "GtkNotebook"), widget("child")})));
   table.push_back(adoptAgain("gtk_notebook_set_tab_label", "tab_label",
                              call("Guards::currentTabLabel", {pointer("self", "GtkNotebook"), widget("child")})));
   // GTK indexes its two action widgets by the pack type without a check.
   for (const char* identifier : {"gtk_notebook_get_action_widget", "gtk_notebook_set_action_widget"}) {
     table.push_back(undefinedValue(identifier, "pack_type", "gtk_pack_type_get_type"));
   }
-  table.push_back(adoptAgain("gtk_notebook_set_action_widget", "widget",
-                             call("Guards::currentActionWidget",
-                                  {pointer("self", "GtkNotebook"), enumeration("pack_type")})));
+  // GTK turns its own action widget away when it is given again.
+  table.push_back(adopt("gtk_notebook_set_action_widget", "widget"));
 
   std::vector<Guard> others = {
       // Members acted on as the receiver's own.
@@ -356,6 +415,7 @@ std::vector<Guard> makeTable() {
               {pointer("self", "GtkLabel"), value("end_offset")}),
       refusal("gtk_editable_get_chars", "range", "start_pos", "refuseReversedRange",
               {pointer("self", "GtkEditable"), value("start_pos"), value("end_pos")}),
+      {"gtk_editable_get_chars", "range", "start_pos", "Guards::editableChars", {}, Placement::Instead},
       // Columns a store does not have: GTK reads their types past its table.
       refusal("gtk_list_store_set_valuesv", "range", "columns", "refuseForeignColumns",
               {pointer("self", "GtkTreeModel"), value("columns")}),
@@ -426,8 +486,29 @@ std::set<std::string>& applied() {
   return lines;
 }
 
+// The argument through which an adoption guard refuses a cycle: of the two
+// widgets it compares, the one that is not the receiver ("-" for a
+// property's value). Empty for a guard that has no receiver to compare with,
+// and for a widget placed later (a row's header, which the list box places
+// from its header function), where no call of its own makes the cycle.
+std::string cycleArgument(const Guard& guard) {
+  static const std::set<std::string> climbing{"refuseUnadoptableWidget", "refuseUnattachableMenu",
+                                              "refuseMoveIntoItself"};
+  if (climbing.count(guard.function) == 0 || guard.rule != "adopt" || guard.operands.size() < 2 ||
+      guard.operands[0].as == As::None) {
+    return "";
+  }
+  const Operand& first = guard.operands[0];
+  const Operand& other = first.argument == "self" || first.argument == "object" ? guard.operands[1] : first;
+  return other.argument == "value" ? "-" : other.argument;
+}
+
 void noteApplied(const Guard& guard) {
   if (!guard.rule.empty()) applied().insert(guard.identifier + "\t" + guard.rule + "\t" + guard.argument);
+  if (guard.twin) applied().insert(guard.identifier + "\ttwin\t" + guard.argument);
+  if (const std::string argument = cycleArgument(guard); !argument.empty()) {
+    applied().insert(guard.identifier + "\tcycle\t" + argument);
+  }
 }
 
 std::string expression(const Operand& operand, const std::string& result, const ArgumentName& argument) {
@@ -437,6 +518,7 @@ std::string expression(const Operand& operand, const std::string& result, const 
     case As::Enum: return argument(operand.argument) + ".fromEnum()";
     case As::Count: return "Guards::countOf(" + argument(operand.argument) + ")";
     case As::Given: return "Guards::isGiven(" + argument(operand.argument) + ")";
+    case As::Widget: return "Guards::widgetIfOne(" + argument(operand.argument) + ")";
     case As::Result: return result;
     case As::None: return "nullptr";
     case As::Call: break;

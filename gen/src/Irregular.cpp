@@ -42,6 +42,8 @@ const std::map<std::string, Departures>& table() {
       {"gtk_radio_menu_item_new_with_mnemonic", {.copiesList = true}},
       // GTK names the pointer's sequence by NULL, beside the touch sequences.
       {"gtk_gesture_get_sequences", {.listHoldsNull = true}},
+      // A tree view has no row headers: GTK answers NULL for none.
+      {"gtk_cell_accessible_parent_get_row_header_cells", {.nullArrayIsEmpty = true}},
       {"gtk_text_buffer_get_deserialize_formats", {.countedResultMayBeEmpty = true}},
       {"gtk_text_buffer_get_serialize_formats", {.countedResultMayBeEmpty = true}},
       // Page ranges never set are the failure; an empty list of them set is

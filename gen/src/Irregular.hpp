@@ -45,7 +45,11 @@ struct Departures {
   // A result array GTK counts in an out cell and gives as NULL with a count
   // of 0 when there is nothing to list: the empty list, not a failure.
   bool countedResultMayBeEmpty = false;
-  // For such a result, the condition (in the operation's C++ argument names)
+  // A pointer array result GTK gives as NULL when it has none to list,
+  // though the GIR does not say it may be NULL: the empty list, not a
+  // failure.
+  bool nullArrayIsEmpty = false;
+  // For such a counted result, the condition (in the operation's C++ argument names)
   // under which a NULL is still the failure; empty where NULL with a count
   // of 0 always lists none.
   std::string unsetResultCondition;

@@ -1259,8 +1259,9 @@ class Binder {
     const bool optional = Irregular::resultOptional(c_);
     std::string type;
     if (t.name == "GLib.PtrArray" && !t.elements.empty()) {
-      if (!optional) check("cResult");
-      readPointerArray(t, c_.result.transfer, optional, "cResult", "results", type);
+      const bool mayBeNull = optional || departures_.nullArrayIsEmpty;
+      if (!mayBeNull) check("cResult");
+      readPointerArray(t, c_.result.transfer, mayBeNull, "cResult", "results", type);
     } else {
       if (t.elements.empty() || (!t.zeroTerminated && t.lengthIndex < 0)) {
         fail("a result array of unknown length");

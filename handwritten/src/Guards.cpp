@@ -47,8 +47,8 @@ void refuseMoveIntoItself(std::string_view operation, GtkWidget* widget, GtkWidg
   refuseIf(holds(widget, newParent), operation, "the new parent is the widget or lies inside it");
 }
 
-void refuseUnattachableMenu(std::string_view operation, GtkWidget* item, GtkWidget* menu) {
-  if (menu == nullptr || !GTK_IS_MENU(menu)) return;
+void refuseUnattachableMenu(std::string_view operation, GtkWidget* item, GtkWidget* menu, GtkWidget* current) {
+  if (menu == nullptr || menu == current || !GTK_IS_MENU(menu)) return;
   GtkWidget* const attached = gtk_menu_get_attach_widget(GTK_MENU(menu));
   refuseIf(attached != nullptr && attached != item, operation, "the menu is attached to another widget");
   // Climbs from the item through its containers, and from each menu to the
@@ -59,12 +59,34 @@ void refuseUnattachableMenu(std::string_view operation, GtkWidget* item, GtkWidg
   }
 }
 
-GtkWidget* currentTabLabel(GtkNotebook* notebook, GtkWidget* child) {
-  return gtk_notebook_page_num(notebook, child) >= 0 ? gtk_notebook_get_tab_label(notebook, child) : nullptr;
+namespace {
+
+// What holds a widget for GTK: the widget a menu or a window is attached
+// to, or else its parent (a menu's parent is its own popup window).
+GtkWidget* holderOf(GtkWidget* widget) {
+  if (GTK_IS_MENU(widget)) return gtk_menu_get_attach_widget(GTK_MENU(widget));
+  if (GTK_IS_WINDOW(widget)) return gtk_window_get_attached_to(GTK_WINDOW(widget));
+  return gtk_widget_get_parent(widget);
 }
 
-GtkWidget* currentActionWidget(GtkNotebook* notebook, int packType) {
-  return gtk_notebook_get_action_widget(notebook, static_cast<GtkPackType>(packType));
+}  // namespace
+
+void refuseCycle(std::string_view operation, GtkWidget* receiver, GtkWidget* widget) {
+  if (receiver == nullptr) return;
+  for (GtkWidget* above = widget; above != nullptr; above = holderOf(above)) {
+    refuseIf(above == receiver, operation, "the widget is the receiver or lies under it");
+  }
+}
+
+void refuseStyleContextCycle(std::string_view operation, GtkStyleContext* context, GtkStyleContext* parent) {
+  if (context == nullptr) return;
+  for (GtkStyleContext* above = parent; above != nullptr; above = gtk_style_context_get_parent(above)) {
+    refuseIf(above == context, operation, "the parent is the style context or has it among its parents");
+  }
+}
+
+GtkWidget* currentTabLabel(GtkNotebook* notebook, GtkWidget* child) {
+  return gtk_notebook_page_num(notebook, child) >= 0 ? gtk_notebook_get_tab_label(notebook, child) : nullptr;
 }
 
 GtkWidget* currentPlaceholder(GtkListBox* list, GtkWidget* placeholder) {
@@ -90,6 +112,26 @@ GtkWidget* currentTooltipWidget(GtkWidget* widget) {
   const bool shown = window != nullptr && window != widget && g_strcmp0(G_OBJECT_TYPE_NAME(window), "GtkTooltipWindow") == 0;
   return shown ? widget : nullptr;
 }
+
+GtkWidget* currentMember(GtkWidget* container, GtkWidget* widget) {
+  return widget != nullptr && gtk_widget_get_parent(widget) == container ? widget : nullptr;
+}
+
+GtkWidget* currentDropHighlightItem(GtkWidget* toolbar, GtkWidget* item) {
+  if (item == nullptr || gtk_widget_get_parent(item) != toolbar) return nullptr;
+  // The toolbar's own items are no highlight: GTK gives them no second place.
+  GtkToolbar* const bar = GTK_TOOLBAR(toolbar);
+  for (int i = 0, items = gtk_toolbar_get_n_items(bar); i < items; ++i) {
+    if (GTK_WIDGET(gtk_toolbar_get_nth_item(bar, i)) == item) return nullptr;
+  }
+  return item;
+}
+
+GtkWidget* currentMenuLabel(GtkNotebook* notebook, GtkWidget* child) {
+  return gtk_notebook_page_num(notebook, child) >= 0 ? gtk_notebook_get_menu_label(notebook, child) : nullptr;
+}
+
+GtkWidget* asWidget(void* object) { return object != nullptr && GTK_IS_WIDGET(object) ? GTK_WIDGET(object) : nullptr; }
 
 GtkWidget* headerOfSameList(GtkListBoxRow* row, GtkWidget* header) {
   GtkWidget* const list = gtk_widget_get_parent(GTK_WIDGET(row));
@@ -217,6 +259,7 @@ void refuseNegativeLineIndex(std::string_view operation, int index) {
 }
 
 void refuseOffsetBeyondLabel(std::string_view operation, GtkLabel* label, int offset) {
+  if (!gtk_label_get_selectable(label)) return;
   const glong characters = g_utf8_strlen(gtk_label_get_text(label), -1);
   refuseIf(offset > characters, operation, "an offset lies beyond the label's text");
 }
@@ -239,6 +282,10 @@ void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, const
                                                           std::to_string(count) + ")");
     }
   }
+}
+
+char* editableChars(GtkEditable* editable, int startPos, int endPos) {
+  return gtk_editable_get_chars(editable, std::max(startPos, 0), endPos);
 }
 
 void refuseUnequalLengths(std::string_view message, std::optional<std::size_t> first,

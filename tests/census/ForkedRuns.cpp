@@ -19,6 +19,7 @@ namespace {
 
 int reportFd = -1;
 bool armed = false;
+std::size_t recorded = 0;
 
 void writeLine(char kind, const std::string& text) {
   std::string line(1, kind);
@@ -39,6 +40,7 @@ GLogWriterOutput recordCriticals(GLogLevelFlags level, const GLogField* fields, 
   if (armed && (level & (G_LOG_LEVEL_ERROR | G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING)) != 0) {
     for (gsize i = 0; i < count; ++i) {
       if (std::strcmp(fields[i].key, "MESSAGE") == 0 && fields[i].length < 0) {
+        ++recorded;
         writeLine('C', static_cast<const char*>(fields[i].value));
       }
     }
@@ -120,6 +122,8 @@ Child start(std::size_t index, const Call& call, unsigned seconds) {
 }  // namespace
 
 void armCriticals() { armed = true; }
+
+std::size_t criticalsSoFar() { return recorded; }
 
 std::string Outcome::describe() const {
   switch (ending) {

@@ -29,6 +29,10 @@ using Call = std::function<std::string(std::size_t index)>;
 
 void armCriticals();
 
+// The criticals and warnings counted in this child so far, for a call that
+// judges several calls of its own one by one.
+std::size_t criticalsSoFar();
+
 // Runs call(i) for i in [0, count), each in its own child with a time limit.
 std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds = 6);
 

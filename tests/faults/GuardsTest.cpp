@@ -370,13 +370,16 @@ TEST(GuardsTest, TheFontMapReadKeepsTheChoosersReference) {
 }
 
 // GTK clamps both positions to the text before it copies: only a start that
-// still lies after the end is refused.
+// still lies after the end is refused. A negative start, which GTK would
+// read back from before the text, is the text's start.
 TEST(GuardsTest, EditableRangesAreClampedFirst) {
   const Gtk::Entry entry = Gtk::entryNew();
   gtk_entry_set_text(cOf(entry), "abc");
   EXPECT_EQ(Gtk::editableGetChars(entry, 10, 5), "");
   EXPECT_EQ(Gtk::editableGetChars(entry, 1, 10), "bc");
   EXPECT_EQ(Gtk::editableGetChars(entry, 3, -1), "");
+  EXPECT_EQ(Gtk::editableGetChars(entry, -1, 2), "ab");
+  EXPECT_EQ(Gtk::editableGetChars(entry, -2147483647, -1), "abc");
   expectRefused({{"editableGetChars", [&] { Gtk::editableGetChars(entry, 2, 1); }}});
 }
 

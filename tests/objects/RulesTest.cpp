@@ -179,8 +179,9 @@ TEST_F(RulesTest, AccessorsFollowOnlyTheGettersAndSettersThatQualify) {
   static_assert(std::is_invocable_v<decltype(&Gtk::clearColorButtonRgba), const Gtk::ColorButton&>);
   static_assert(std::is_invocable_v<decltype(&Gtk::clearFontButtonFontName), const Gtk::FontButton&>);
   static_assert(std::is_invocable_v<decltype(&Gtk::clearFontSelectionFontName), const Gtk::FontSelection&>);
-  static_assert(Gtk::ColorButtonRgbaPropertyInfo::canReset && Gtk::FontButtonFontNamePropertyInfo::canReset &&
-                Gtk::FontSelectionFontNamePropertyInfo::canReset);
+  static_assert(Gtk::FontSelectionFontNamePropertyInfo::canReset);
+  // The clear accessors GTK always turns away reset nothing.
+  static_assert(!Gtk::ColorButtonRgbaPropertyInfo::canReset && !Gtk::FontButtonFontNamePropertyInfo::canReset);
 
   // GTK holds no content type until one is given: absent, not a failure.
   Gtk::AppChooserButton chooser = lb::constructObject<Gtk::AppChooserButton>({});

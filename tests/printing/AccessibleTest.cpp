@@ -60,10 +60,8 @@ TEST_F(OneRowView, TheViewAnswersForItsOwnCell) {
   const unsigned held = refCount(cOf(headers[0]));
   EXPECT_EQ(refCount(cOf(Gtk::cellAccessibleParentGetColumnHeaderCells(view, cell)[0])), held + 1);
   EXPECT_EQ(refCount(cOf(headers[0])), held);
-  // A view without row headers gives GTK's NULL: the getter fails naming itself.
-  expectEachFails<lb::NullResultError>({{"cellAccessibleParentGetRowHeaderCells", [&] {
-                                           Gtk::cellAccessibleParentGetRowHeaderCells(view, cell);
-                                         }}});
+  // A tree view has no row headers: GTK's NULL is the empty list.
+  EXPECT_TRUE(Gtk::cellAccessibleParentGetRowHeaderCells(view, cell).empty());
 }
 
 TEST_F(OneRowView, ACellOfAnotherParentIsRefused) {

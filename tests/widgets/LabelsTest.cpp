@@ -94,19 +94,19 @@ TEST(Label, SelectionBoundsFollowTheSelectedRegion) {
   }
 }
 
-// GTK walks an offset's count of characters into the text without looking
-// for its end; an offset beyond the text is refused before GTK is called,
-// for a label that cannot select as for one that can.
+// GTK walks an offset's count of characters into the text of a selectable
+// label without looking for its end; an offset beyond the text is refused
+// before GTK is called. A label that cannot select GTK leaves alone.
 TEST(Label, SelectionBeyondTheTextIsRefused) {
   const Gtk::Label selectable = Gtk::labelNew("héllo");
   Gtk::labelSetSelectable(selectable, true);
   Gtk::labelSelectRegion(selectable, 0, 5);
   const Gtk::Label inert = Gtk::labelNew("");
+  Gtk::labelSelectRegion(inert, 1, 1);
   expectEachFails<Lumo::Base::Error>({
       {"labelSelectRegion", [&] { Gtk::labelSelectRegion(selectable, 0, 6); }},
       {"labelSelectRegion", [&] { Gtk::labelSelectRegion(selectable, 6, 0); }},
       {"labelSelectRegion", [&] { Gtk::labelSelectRegion(selectable, 0, INT_MAX); }},
-      {"labelSelectRegion", [&] { Gtk::labelSelectRegion(inert, 1, 1); }},
   });
   EXPECT_EQ(Gtk::labelGetSelectionBounds(selectable), std::make_tuple(true, 0, 5));
 }

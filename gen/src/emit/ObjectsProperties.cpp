@@ -211,12 +211,14 @@ class PropertyWriter {
       s << "}\n\n";
     }
 
-    // The descriptor and the label.
+    // The descriptor and the label. A clear accessor GTK always turns away
+    // resets nothing.
+    const bool canReset = canClear && !Guards::refusesEveryClear(type_.cType + ":" + property_);
     const std::string info = owner_ + P + "PropertyInfo";
     h << "struct " << info << " {\n";
     h << "  static constexpr std::string_view label = " << Text::quote(label) << ";\n";
     h << "  static constexpr bool canRead = " << flag(canRead) << ", canWrite = " << flag(canSet)
-      << ", canReset = " << flag(canClear) << ", canConstruct = " << flag(canConstruct) << ";\n";
+      << ", canReset = " << flag(canReset) << ", canConstruct = " << flag(canConstruct) << ";\n";
     // Members that name other wrappers by value are defined in the source,
     // where those wrappers are complete. A slot the property does not allow
     // is a placeholder: its can... flag is false, and called all the same it

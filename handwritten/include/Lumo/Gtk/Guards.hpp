@@ -36,6 +36,7 @@ typedef struct _GtkListBoxRow GtkListBoxRow;
 typedef struct _GtkNotebook GtkNotebook;
 typedef struct _GtkPrintOperation GtkPrintOperation;
 typedef struct _GtkPrintOperationPreview GtkPrintOperationPreview;
+typedef struct _GtkStyleContext GtkStyleContext;
 typedef struct _GtkTextChildAnchor GtkTextChildAnchor;
 typedef struct _GtkTreeModel GtkTreeModel;
 typedef struct _GtkTreeModelFilter GtkTreeModelFilter;
@@ -64,6 +65,18 @@ std::optional<std::size_t> countOf(const std::optional<L>& list) {
   return list ? std::optional<std::size_t>(list->size()) : std::nullopt;
 }
 
+// The widget a wrapper holds, or nullptr when the object is no widget (a
+// file chooser of the platform's own); nullptr for an absent one.
+GtkWidget* asWidget(void* object);
+template <class W>
+GtkWidget* widgetIfOne(const W& wrapper) {
+  return asWidget(Lumo::Base::unsafeManagedPtrCastPtr(wrapper));
+}
+template <class W>
+GtkWidget* widgetIfOne(const std::optional<W>& wrapper) {
+  return wrapper ? widgetIfOne(*wrapper) : nullptr;
+}
+
 // Whether an optional argument is given.
 template <class T>
 bool isGiven(const std::optional<T>& value) {
@@ -88,14 +101,23 @@ void refuseMoveIntoItself(std::string_view operation, GtkWidget* widget, GtkWidg
 
 // A menu to be attached to `item` (as its submenu, popup or own menu):
 // refused when it is attached to another widget or holds the item.
-void refuseUnattachableMenu(std::string_view operation, GtkWidget* item, GtkWidget* menu);
+// `current` is the menu the receiver shows now, for a receiver that
+// attaches it to an inner widget of its own (the menu tool button's arrow).
+void refuseUnattachableMenu(std::string_view operation, GtkWidget* item, GtkWidget* menu,
+                            GtkWidget* current = nullptr);
+
+// A widget `receiver` is to be placed under, attached to or popped up
+// from: refused when it is the receiver or lies under it (through parents,
+// and the widgets menus and windows are attached to), a cycle GTK loops on.
+void refuseCycle(std::string_view operation, GtkWidget* receiver, GtkWidget* widget);
+
+// A parent for `context` that is the context itself or has it among its
+// parents: GTK would climb the cycle for ever at the next style read.
+void refuseStyleContextCycle(std::string_view operation, GtkStyleContext* context, GtkStyleContext* parent);
 
 // The tab label `notebook` shows now for `child`, or nullptr when the child
 // is no page of it.
 GtkWidget* currentTabLabel(GtkNotebook* notebook, GtkWidget* child);
-
-// The action widget `notebook` holds at `packType` (start or end).
-GtkWidget* currentActionWidget(GtkNotebook* notebook, int packType);
 
 // `placeholder` when `list` shows it as its placeholder now, nullptr
 // otherwise.
@@ -104,6 +126,18 @@ GtkWidget* currentPlaceholder(GtkListBox* list, GtkWidget* placeholder);
 // `widget` when a tooltip shows it now as its custom widget, nullptr
 // otherwise.
 GtkWidget* currentTooltipWidget(GtkWidget* widget);
+
+// `widget` when it is a member of `container` already, which GTK moves
+// (a menu's item attached to other cells), nullptr otherwise.
+GtkWidget* currentMember(GtkWidget* container, GtkWidget* widget);
+
+// `item` when `toolbar` highlights it now as the item dropped at a place,
+// nullptr otherwise (its own items among them).
+GtkWidget* currentDropHighlightItem(GtkWidget* toolbar, GtkWidget* item);
+
+// The menu label `notebook` holds now for `child`, or nullptr when the
+// child is no page of it.
+GtkWidget* currentMenuLabel(GtkNotebook* notebook, GtkWidget* child);
 
 // `header` when the list box of `row` holds it already (a header function
 // may hand out a header again), nullptr otherwise.
@@ -177,7 +211,8 @@ void refuseOversizedTable(std::string_view operation, unsigned rightAttach, unsi
 // A negative position within a text line, on which GTK stops the process.
 void refuseNegativeLineOffset(std::string_view operation, int offset);
 void refuseNegativeLineIndex(std::string_view operation, int index);
-// Offsets beyond the label's text, which GTK walks past.
+// Offsets beyond the text of a selectable label, which GTK walks past; a
+// label that is not selectable GTK leaves alone.
 void refuseOffsetBeyondLabel(std::string_view operation, GtkLabel* label, int offset);
 // A range of an editable's text that, clamped to the text as GTK clamps it,
 // still starts after its end.
@@ -185,6 +220,9 @@ void refuseReversedRange(std::string_view operation, GtkEditable* editable, int 
 // Column numbers that are none of the model's columns: a store reads each
 // column's type from its table unchecked, and reports success.
 void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, const std::vector<std::int32_t>& columns);
+// GTK's gtk_editable_get_chars, which clamps a start past the text but walks
+// back before it from a negative one: a negative start is the text's start.
+char* editableChars(GtkEditable* editable, int startPos, int endPos);
 
 // Arguments GTK needs together.
 

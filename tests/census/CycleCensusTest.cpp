@@ -1,0 +1,263 @@
+// Which setters GTK cannot give the receiver itself, or what stands around
+// it: every method and settable property with an object argument of a type
+// the receiver is (its own kind, or one of its ancestors), or, for a widget
+// receiver, of a widget type that may hold it, on up to three kinds of
+// receiver. Each is called with the receiver itself; with a container that
+// holds the receiver; with a widget the receiver holds; and with another of
+// the receiver's kind that the same setter was first given the receiver
+// (the two then each other's). GTK misbehaves where the call, or the next
+// look at the receiver (its toplevel, its drawing, a style read), crashes
+// or hangs while the same call with a fresh argument does not.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "Arguments.hpp"
+#include "CensusCheck.hpp"
+#include "ForkedRuns.hpp"
+#include "Introspection.hpp"
+
+namespace {
+
+using namespace Census;
+
+bool isWidgetType(GType type) { return type != G_TYPE_NONE && g_type_is_a(type, GTK_TYPE_WIDGET); }
+
+// One object argument of an operation, or a property whose value is an
+// object.
+struct CycleSite {
+  Site site;
+  const Operation* op = nullptr;  // nullptr for a property
+  std::string property;
+  GType owner = G_TYPE_NONE;
+  GType argumentType = G_TYPE_NONE;
+};
+
+// What the argument is.
+enum class Given {
+  Itself,   // the receiver
+  Holder,   // a container holding the receiver
+  Member,   // a widget the receiver holds
+  Mutual,   // another of the receiver's kind, given the receiver first
+  Control,  // a fresh object of the argument's type
+};
+
+struct Attempt {
+  const CycleSite* site;
+  GType receiver;
+  Given given;
+};
+
+// A widget type some instances of which hold other widgets.
+bool mayHold(GType type) {
+  return isWidgetType(type) && (g_type_is_a(type, GTK_TYPE_CONTAINER) || g_type_is_a(GTK_TYPE_CONTAINER, type));
+}
+
+// Whether `receiver` may meet a cycle through an argument of `type`.
+bool concerns(GType receiver, GType type) {
+  if (type == G_TYPE_NONE || type == G_TYPE_OBJECT || type == G_TYPE_INITIALLY_UNOWNED) return false;
+  return g_type_is_a(receiver, type) || (isWidgetType(receiver) && mayHold(type));
+}
+
+bool concernsAnyInstance(GType owner, GType type) {
+  for (GType receiver : instancesOf(owner, 3)) {
+    if (concerns(receiver, type)) return true;
+  }
+  return false;
+}
+
+std::vector<CycleSite> cycleSites() {
+  std::vector<CycleSite> found;
+  for (const Operation& op : gtkOperations()) {
+    const GType owner = op.ownerType();
+    if (!op.isMethod() || owner == G_TYPE_NONE || !(G_TYPE_IS_OBJECT(owner) || G_TYPE_IS_INTERFACE(owner))) continue;
+    if (waitsForAnswer(op) || !callable(op, {})) continue;
+    for (const Slot& slot : slotsOf(op)) {
+      if (g_arg_info_get_direction(slot.arg) == GI_DIRECTION_IN && concernsAnyInstance(owner, slot.objectType)) {
+        found.push_back(CycleSite{{op.symbol, slot.name}, &op, "", owner, slot.objectType});
+      }
+    }
+  }
+  forEachProperty([&](GIBaseInfo* info, GIPropertyInfo* property) {
+    GITypeInfo* type = g_property_info_get_type(property);
+    if (settableAfterConstruction(property) && g_type_info_get_tag(type) == GI_TYPE_TAG_INTERFACE) {
+      GIBaseInfo* iface = g_type_info_get_interface(type);
+      const GType owner = typeOf(info);
+      const GType valueType = typeOf(iface);
+      if (G_TYPE_IS_OBJECT(valueType) || G_TYPE_IS_INTERFACE(valueType)) {
+        const std::string name = g_base_info_get_name(property);
+        if (concernsAnyInstance(owner, valueType)) {
+          found.push_back(CycleSite{{std::string(g_type_name(owner)) + ":" + name, "-"}, nullptr, name, owner, valueType});
+        }
+      }
+      g_base_info_unref(iface);
+    }
+    g_base_info_unref(type);
+  });
+  return found;
+}
+
+// A fresh widget of `type` that holds others, or nullptr.
+GtkWidget* freshContainer(GType type) {
+  if (type == GTK_TYPE_WIDGET || type == GTK_TYPE_CONTAINER) return gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  for (GType candidate : instancesOf(type, 3)) {
+    if (g_type_is_a(candidate, GTK_TYPE_CONTAINER) && !g_type_is_a(candidate, GTK_TYPE_WINDOW)) {
+      return GTK_WIDGET(makeInstance(candidate));
+    }
+  }
+  return nullptr;
+}
+
+GObject* freshOf(GType type) {
+  if (type == GTK_TYPE_WIDGET) return G_OBJECT(makeInstance(GTK_TYPE_LABEL));
+  const std::vector<GType> types = instancesOf(type, 1);
+  return types.empty() ? nullptr : makeInstance(types.front());
+}
+
+// Gives `argument` to the site on `receiver`.
+void give(const CycleSite& site, GObject* receiver, gpointer argument) {
+  if (site.op == nullptr) {
+    g_object_set(receiver, site.property.c_str(), argument, nullptr);
+    return;
+  }
+  Supply supply = [&](const Slot& slot, bool) -> std::optional<GIArgument> {
+    if (slot.name != site.site.second) return std::nullopt;
+    GIArgument value{};
+    value.v_pointer = argument;
+    return value;
+  };
+  Prepared prepared = prepare(*site.op, supply);
+  GIArgument result{};
+  invoke(*site.op, receiver, prepared, result);
+}
+
+// Looks at the receiver as a program next would: its toplevel and its
+// drawing for a widget, a style read for a style context.
+void look(GObject* receiver) {
+  if (GTK_IS_WIDGET(receiver)) {
+    GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(receiver));
+    gtk_widget_show_all(top);
+    for (int round = 0; round < 100 && gtk_events_pending(); ++round) gtk_main_iteration();
+  } else if (GTK_IS_STYLE_CONTEXT(receiver)) {
+    GdkRGBA colour;
+    gtk_style_context_get_color(GTK_STYLE_CONTEXT(receiver), GTK_STATE_FLAG_NORMAL, &colour);
+  }
+}
+
+// The argument the attempt gives, or nullptr where it cannot be made.
+gpointer argumentFor(const Attempt& a, GObject* receiver) {
+  const GType type = a.site->argumentType;
+  switch (a.given) {
+    case Given::Itself: return receiver;
+    case Given::Holder: {
+      GtkWidget* holder = freshContainer(type);
+      if (holder == nullptr) return nullptr;
+      gtk_container_add(GTK_CONTAINER(holder), GTK_WIDGET(receiver));
+      return gtk_widget_get_parent(GTK_WIDGET(receiver)) == holder ? holder : nullptr;
+    }
+    case Given::Member: {
+      GObject* member = freshOf(type);
+      if (member == nullptr || !GTK_IS_WIDGET(member)) return nullptr;
+      gtk_container_add(GTK_CONTAINER(receiver), GTK_WIDGET(member));
+      return gtk_widget_get_parent(GTK_WIDGET(member)) == GTK_WIDGET(receiver) ? member : nullptr;
+    }
+    case Given::Mutual: {
+      GObject* other = makeInstance(a.receiver);
+      give(*a.site, other, receiver);
+      return other;
+    }
+    case Given::Control: return freshOf(type);
+  }
+  return nullptr;
+}
+
+std::string attempt(const Attempt& a) {
+  GObject* receiver = makeInstance(a.receiver);
+  // A notebook with its page menu on, so that the menu labels it is given
+  // are placed too.
+  if (GTK_IS_NOTEBOOK(receiver)) gtk_notebook_popup_enable(GTK_NOTEBOOK(receiver));
+  gpointer argument = argumentFor(a, receiver);
+  if (argument == nullptr) return "not made";
+  armCriticals();
+  give(*a.site, receiver, argument);
+  look(receiver);
+  return "returned";
+}
+
+bool applies(Given given, const CycleSite& site, GType receiver) {
+  const GType type = site.argumentType;
+  switch (given) {
+    case Given::Itself:
+    case Given::Mutual: return g_type_is_a(receiver, type);
+    case Given::Holder: return isWidgetType(receiver) && mayHold(type) && !g_type_is_a(receiver, GTK_TYPE_WINDOW);
+    case Given::Member: return g_type_is_a(receiver, GTK_TYPE_CONTAINER) && isWidgetType(type);
+    case Given::Control: return true;
+  }
+  return false;
+}
+
+const char* nameOf(Given given) {
+  switch (given) {
+    case Given::Itself: return "itself";
+    case Given::Holder: return "a holder of it";
+    case Given::Member: return "a widget it holds";
+    case Given::Mutual: return "another given it first";
+    case Given::Control: return "a fresh one";
+  }
+  return "";
+}
+
+// A cycle GTK loops on hangs at once: a short limit keeps the census's time
+// near that of the others.
+constexpr unsigned secondsPerCall = 3;
+
+std::vector<Outcome> run(const std::vector<Attempt>& attempts) {
+  return runEach(attempts.size(), [&](std::size_t i) { return attempt(attempts[i]); }, secondsPerCall);
+}
+
+TEST(Census, CycleGuardsEverySetterThatCanBeGivenWhatHoldsTheReceiver) {
+  const std::vector<CycleSite> all = cycleSites();
+  Findings findings;
+  findings.rule = "cycle";
+  std::vector<Attempt> controls;
+  std::vector<Suspect> suspects;
+  std::set<Site> suspected;
+  std::size_t calls = 0;
+  // Round by round, each site is tried only until one call misbehaves.
+  for (Given given : {Given::Itself, Given::Mutual, Given::Holder, Given::Member}) {
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+      std::vector<Attempt> attempts;
+      for (const CycleSite& site : all) {
+        const std::vector<GType> receivers = instancesOf(site.owner, 3);
+        if (kind >= receivers.size() || suspected.count(site.site) != 0) continue;
+        const GType receiver = receivers[kind];
+        if (applies(given, site, receiver) && concerns(receiver, site.argumentType)) {
+          attempts.push_back(Attempt{&site, receiver, given});
+        }
+      }
+      calls += attempts.size();
+      const auto outcomes = run(attempts);
+      for (std::size_t i = 0; i < attempts.size(); ++i) {
+        const Attempt& a = attempts[i];
+        const Outcome& o = outcomes[i];
+        if (o.finished() && o.report == "not made") continue;
+        findings.covered.insert(a.site->site);
+        if (o.misbehaved()) findings.troubled.insert(a.site->site);
+        if (!o.finished()) {
+          suspected.insert(a.site->site);
+          controls.push_back(Attempt{a.site, a.receiver, Given::Control});
+          suspects.push_back(Suspect{a.site->site, std::string(g_type_name(a.receiver)) + ", " + nameOf(a.given) +
+                                                       ": " + o.describe()});
+        }
+      }
+    }
+  }
+  // A call that misbehaves with a fresh argument too is not the cycle's.
+  const auto anyway = settleAgainstControls(findings, suspects, run(controls));
+  std::cout << "cycle sites: " << all.size() << ", " << calls + controls.size() << " calls\n";
+  printSites("sites that misbehave with a fresh argument as well", anyway);
+  expectAgreement(findings);
+}
+
+}  // namespace
