@@ -52,16 +52,24 @@ inline constexpr std::size_t keptBlocks = 0;
 inline constexpr std::size_t keptBlocks = 4096;
 #endif
 
-// Trivially destructible, so that reaching it costs no call: the blocks a
-// thread keeps stay with it until the process ends (at most keptBlocks).
+// Trivially destructible, so that reaching it costs no call. The blocks a
+// thread keeps go back to the allocator when the thread ends: the first block
+// a thread keeps arms a thread-exit hook of its own (out of line), which
+// empties the cache and closes it for the rest of the thread's exit.
 struct BlockCache {
   void* head;  // each kept block holds the next one in its first word
   std::size_t count;
+  bool armed;  // the thread-exit hook is set (or the thread is ending)
 };
 extern constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec")));
 
 void* newBlock(std::size_t size);
 void deleteBlock(void* block) noexcept;
+// Keeps a block in a cache not armed yet, or frees it when the cache is full.
+void giveBlockSlowly(void* block) noexcept;
+// Blocks from the heap not yet given back to it: those in use and those the
+// threads' caches keep.
+std::size_t outstandingBlocks() noexcept;
 
 inline void* takeBlock(std::size_t size) {
   BlockCache& cache = blockCache;
@@ -74,7 +82,7 @@ inline void* takeBlock(std::size_t size) {
 
 inline void giveBlock(void* block) noexcept {
   BlockCache& cache = blockCache;
-  if (cache.count >= keptBlocks) return deleteBlock(block);
+  if (!cache.armed || cache.count >= keptBlocks) [[unlikely]] return giveBlockSlowly(block);
   *static_cast<void**>(block) = cache.head;
   cache.head = block;
   ++cache.count;
