@@ -12,7 +12,7 @@ namespace Lumo::Base {
 
 namespace detail {
 
-constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec"))){nullptr, 0, false};
+constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec"))){nullptr, keptBlocks, false};
 
 namespace {
 
@@ -39,7 +39,7 @@ void armCacheReturn() noexcept {
   // this thread; this is the only place that reaches it.
   static thread_local CacheReturn cacheReturn;
   (void)cacheReturn;
-  blockCache.armed = true;
+  blockCache = BlockCache{nullptr, 0, true};
 }
 
 }  // namespace
@@ -57,8 +57,8 @@ void deleteBlock(void* block) noexcept {
 
 void giveBlockSlowly(void* block) noexcept {
   BlockCache& cache = blockCache;
-  if (cache.count >= keptBlocks) return deleteBlock(block);
-  armCacheReturn();
+  if (cache.armed || keptBlocks == 0) return deleteBlock(block);
+  armCacheReturn();  // an unarmed cache is empty
   *static_cast<void**>(block) = cache.head;
   cache.head = block;
   ++cache.count;
