@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -11,11 +12,59 @@ namespace Lumo::Base {
 
 namespace detail {
 
-constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec"))){nullptr, 0};
+constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec"))){nullptr, keptBlocks, false};
 
-void* newBlock(std::size_t size) { return ::operator new(size); }
+namespace {
 
-void deleteBlock(void* block) noexcept { ::operator delete(block); }
+// Counted for the tests of the caches; touched only on the heap's own paths.
+std::atomic<std::size_t> blocksFromHeap{0};
+
+// Empties this thread's cache when the thread ends. A wrapper let go later in
+// the thread's exit (another thread-local's destructor) finds the cache armed
+// and full, so its block goes straight back to the heap.
+struct CacheReturn {
+  ~CacheReturn() {
+    BlockCache& cache = blockCache;
+    for (void* block = cache.head; block != nullptr;) {
+      void* next = *static_cast<void**>(block);
+      deleteBlock(block);
+      block = next;
+    }
+    cache = BlockCache{nullptr, keptBlocks, true};
+  }
+};
+
+void armCacheReturn() noexcept {
+  // Reaching a thread-local with a destructor registers that destructor for
+  // this thread; this is the only place that reaches it.
+  static thread_local CacheReturn cacheReturn;
+  (void)cacheReturn;
+  blockCache = BlockCache{nullptr, 0, true};
+}
+
+}  // namespace
+
+void* newBlock(std::size_t size) {
+  void* block = ::operator new(size);
+  blocksFromHeap.fetch_add(1, std::memory_order_relaxed);
+  return block;
+}
+
+void deleteBlock(void* block) noexcept {
+  ::operator delete(block);
+  blocksFromHeap.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void giveBlockSlowly(void* block) noexcept {
+  BlockCache& cache = blockCache;
+  if (cache.armed || keptBlocks == 0) return deleteBlock(block);
+  armCacheReturn();  // an unarmed cache is empty
+  *static_cast<void**>(block) = cache.head;
+  cache.head = block;
+  ++cache.count;
+}
+
+std::size_t outstandingBlocks() noexcept { return blocksFromHeap.load(std::memory_order_relaxed); }
 
 constinit thread_local ThreadRole threadRole __attribute__((tls_model("initial-exec"))){ThreadRole::Unknown};
 

@@ -53,6 +53,23 @@ std::string typeMismatch(::GType held, ::GType asked) {
   return std::string("it holds ") + g_type_name(held) + ", not " + g_type_name(asked);
 }
 
+// The first text a GValue gives a string or string array property that is
+// not UTF-8, or NULL: every string property of the GIR files GTK's API refers
+// to is text (none is a file name), which GTK reads as UTF-8 up to the NUL.
+const char* brokenText(const ::GParamSpec* pspec, const ::GValue* value) {
+  auto broken = [](const char* text) { return text != nullptr && !isUtf8UpToNul(text, std::strlen(text)); };
+  if (value->g_type == G_TYPE_STRING && G_IS_PARAM_SPEC_STRING(pspec)) {
+    const char* text = g_value_get_string(value);
+    return broken(text) ? text : nullptr;
+  }
+  if (value->g_type == G_TYPE_STRV && pspec->value_type == G_TYPE_STRV) {
+    for (auto* const* text = static_cast<const char* const*>(g_value_get_boxed(value)); text && *text; ++text) {
+      if (broken(*text)) return *text;
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void readProperty(std::string_view operation, void* instance, const char* name, ::GType type, ::GValue* value) {
@@ -136,6 +153,9 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
                !G_TYPE_CHECK_INSTANCE_TYPE(g_value_get_object(&values[i]), pspec->value_type)) {
       why = std::string("an instance of ") + G_OBJECT_TYPE_NAME(g_value_get_object(&values[i])) + " is not a " +
             g_type_name(pspec->value_type);
+    } else if (const char* text = brokenText(pspec, &values[i])) {
+      g_type_class_unref(klass);
+      notUtf8(operation, text, std::source_location::current());
     }
     if (!why.empty()) {
       g_type_class_unref(klass);

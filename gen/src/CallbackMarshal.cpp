@@ -234,6 +234,13 @@ std::string wrapperOf(const ValueKind& v, const std::string& pointer) {
   return "Lumo::Base::newObject<" + v.cppType + ">(" + pointer + ")";
 }
 
+// The same for an object GTK lends: a plain reference, so that one GTK still
+// floats stays GTK's to hand on.
+std::string lentWrapperOf(const ValueKind& v, const std::string& pointer) {
+  if (!v.make.empty()) return v.make + "(" + pointer + ")";
+  return "Lumo::Base::refObject<" + v.cppType + ">(" + pointer + ")";
+}
+
 bool isGValue(const ValueKind& v) { return v.qualified == "GObject.Value"; }
 
 // An object or boxed record GTK lends for the call: the handler gets a
@@ -777,7 +784,7 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
         const ValueKind& e = *v.element;
         body << v.cppType << " " << a.name << ";\n";
         body << "for (const ::GList* cell = " << a.cName << "; cell != nullptr; cell = cell->next) " << a.name
-             << ".push_back(" << wrapperOf(e, "static_cast<::" + e.cStruct + "*>(cell->data)") << ");\n";
+             << ".push_back(" << lentWrapperOf(e, "static_cast<::" + e.cStruct + "*>(cell->data)") << ");\n";
         callArguments.push_back(a.name);
         break;
       }

@@ -397,6 +397,10 @@ std::vector<Guard> makeTable() {
       {"gtk_builder_new_from_file", "abort", "-", "Guards::builderFromFile", {}, Placement::Instead},
       {"gtk_builder_new_from_resource", "abort", "-", "Guards::builderFromResource", {}, Placement::Instead},
       {"gtk_builder_new_from_string", "abort", "-", "Guards::builderFromString", {}, Placement::Instead},
+      // GTK drops every rule of a sheet with an error when asked for the error.
+      {"gtk_css_provider_load_from_data", "keep", "-", "Guards::cssProviderLoadFromData", {}, Placement::Instead},
+      {"gtk_css_provider_load_from_file", "keep", "-", "Guards::cssProviderLoadFromFile", {}, Placement::Instead},
+      {"gtk_css_provider_load_from_path", "keep", "-", "Guards::cssProviderLoadFromPath", {}, Placement::Instead},
       refusal("gtk_table_attach", "range", "right_attach", "refuseOversizedTable",
               {value("right_attach"), value("bottom_attach")}),
       refusal("gtk_table_attach_defaults", "range", "right_attach", "refuseOversizedTable",

@@ -140,4 +140,48 @@ TEST(LentArguments, KeptIteratorsAndModelOfASortFunctionStayValid) {
   EXPECT_EQ(refCount(raw), countBefore);
 }
 
+// The editable a combo renderer gives "editing-started" is one GTK has just
+// made and still floats: it hands it on to the tree view after the handler.
+// A copy and a cast the handler makes and drops leave it floating and alive,
+// so that GTK goes on with the same editable.
+TEST(LentArguments, ACopyAndACastOfAFloatingEditableLeaveItGtks) {
+  GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
+  gtk_list_store_insert_with_values(store, nullptr, -1, 0, "one", -1);
+  GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+  GtkCellRenderer* renderer = gtk_cell_renderer_combo_new();
+  g_object_set(renderer, "editable", TRUE, "model", store, "text-column", 0, "has-entry", FALSE, nullptr);
+  g_object_unref(store);
+  GtkTreeViewColumn* column = gtk_tree_view_column_new_with_attributes("text", renderer, "text", 0, nullptr);
+  gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  gtk_widget_show_all(window);
+  while (gtk_events_pending()) gtk_main_iteration();
+
+  ::GObject* editable = nullptr;
+  bool floatingWhenLent = false;
+  bool floatingAfterCopies = false;
+  Gtk::onCellRendererEditingStarted(Lumo::Base::newObject<Gtk::CellRenderer>(renderer),
+                                    [&](const Gtk::CellEditable& lent, const std::string&) {
+                                      editable = G_OBJECT(unsafeManagedPtrCastPtr(lent));
+                                      floatingWhenLent = g_object_is_floating(editable);
+                                      {
+                                        const Gtk::CellEditable copy = lent;
+                                        const Gtk::ComboBox combo = Lumo::Base::unsafeCastTo<Gtk::ComboBox>(lent);
+                                      }
+                                      floatingAfterCopies = g_object_is_floating(editable);
+                                      g_object_add_weak_pointer(editable, reinterpret_cast<gpointer*>(&editable));
+                                    });
+  GtkTreePath* path = gtk_tree_path_new_first();
+  gtk_tree_view_set_cursor(GTK_TREE_VIEW(view), path, column, TRUE);
+  gtk_tree_path_free(path);
+
+  EXPECT_TRUE(floatingWhenLent);
+  EXPECT_TRUE(floatingAfterCopies) << "a copy sank GTK's reference";
+  ASSERT_NE(editable, nullptr) << "the editable was freed under GTK";
+  EXPECT_EQ(gtk_widget_get_parent(GTK_WIDGET(editable)), view);
+  g_object_remove_weak_pointer(editable, reinterpret_cast<gpointer*>(&editable));
+  gtk_widget_destroy(window);
+}
+
 }  // namespace

@@ -147,6 +147,37 @@ TEST_F(TextChecks, AConstructionValueThatIsNotUtf8IsRefused) {
   }
 }
 
+// A value made as any GValue is (toGValue) is checked where it meets its
+// property: GDK would read past a window title that is not UTF-8.
+TEST(TextChecksOfValues, AConstructionValueFromAGValueIsCheckedAgainstItsProperty) {
+  using Value = Lumo::Base::ConstructionValue<Gtk::Window>;
+  auto make = [](Lumo::Base::GValue value) {
+    return Lumo::Base::constructObject<Gtk::Window>({Value{"title", std::move(value)}});
+  };
+  for (const std::string& text : invalidTexts) {
+    SCOPED_TRACE(text);
+    try {
+      make(Lumo::Base::toGValue(text));
+      ADD_FAILURE() << "the text was accepted";
+    } catch (const Lumo::Base::Error& e) {
+      EXPECT_EQ(e.operation(), "constructObject");
+      EXPECT_NE(e.message().find("not UTF-8"), std::string::npos) << e.message();
+    }
+  }
+  // An element of a text array property, the same way.
+  EXPECT_THROW(Lumo::Base::constructObject<Gtk::AboutDialog>(
+                   {{"authors", Lumo::Base::toGValue(std::vector<std::string>{"first", "Caf\xc3"})}}),
+               Lumo::Base::Error);
+  for (const std::string& text : validTexts) {
+    const Gtk::Window window = make(Lumo::Base::toGValue(text));
+    EXPECT_EQ(Gtk::windowGetTitle(window).value_or("(none)"), text);
+    Gtk::widgetDestroy(window);
+  }
+  const Gtk::Window untitled = make(Lumo::Base::toGValue(std::optional<std::string>()));
+  EXPECT_FALSE(Gtk::windowGetTitle(untitled).has_value());
+  Gtk::widgetDestroy(untitled);
+}
+
 // File names are the system's bytes: they reach GTK and come back as given.
 TEST(FileNames, BytesThatAreNotUtf8PassAsTheyAre) {
   const Gtk::IconTheme theme = Gtk::iconThemeNew();

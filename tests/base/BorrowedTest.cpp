@@ -10,6 +10,7 @@
 
 #include "Fixture.hpp"
 #include "Lumo/Base/BasicTypes.hpp"
+#include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/Signals.hpp"
 
 using Lumo::Base::Borrowed;
@@ -107,21 +108,57 @@ TEST(Borrowed, AHandlerTakingTheEmitterAsADescendantTakesNoReference) {
   g_object_unref(thing);
 }
 
-TEST(Borrowed, AFloatingCopyIsSunkAsNewObjectSinksIt) {
+// An object GTK lends while it still floats (one it has just made and will
+// hand on after the handler, as a cell renderer's editable): whatever way the
+// handler keeps it takes a plain reference, so that when the kept wrapper
+// goes, GTK's floating reference still holds the object.
+struct FloatingKeepCase {
+  const char* name;
+  std::function<void(const Floating&)> keepAndDrop;
+};
+
+void PrintTo(const FloatingKeepCase& c, std::ostream* out) { *out << c.name; }
+
+class FloatingKeptCopy : public ::testing::TestWithParam<FloatingKeepCase> {};
+
+TEST_P(FloatingKeptCopy, LeavesGtksFloatingReferenceAlone) {
   auto* object = static_cast<TestFloating*>(g_object_new(testFloatingGetType(), nullptr));
-  std::optional<Floating> kept;
-  {
-    const Borrowed<Floating> lent(object);
-    EXPECT_TRUE(g_object_is_floating(object));
-    kept = lent.get();
-  }
-  EXPECT_FALSE(g_object_is_floating(object));
-  EXPECT_EQ(refCount(object), 1);
   ::GObject* weak = G_OBJECT(object);
   g_object_add_weak_pointer(weak, reinterpret_cast<gpointer*>(&weak));
-  kept.reset();
+  {
+    const Borrowed<Floating> lent(object);
+    GetParam().keepAndDrop(lent.get());
+  }
+  ASSERT_NE(weak, nullptr) << "the kept copy took GTK's floating reference and freed the object";
+  EXPECT_TRUE(g_object_is_floating(object));
+  EXPECT_EQ(refCount(object), 1);
+  g_object_ref_sink(object);  // GTK hands it on, as to a container
+  g_object_unref(object);
   EXPECT_EQ(weak, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FloatingKeptCopy,
+    ::testing::Values(
+        FloatingKeepCase{"copy",
+                         [](const Floating& f) {
+                           const Floating copy = f;
+                           EXPECT_EQ(refCount(unsafeManagedPtrGetPtr(copy)), 2);
+                           EXPECT_TRUE(g_object_is_floating(unsafeManagedPtrGetPtr(copy)));
+                         }},
+        FloatingKeepCase{"cast", [](const Floating& f) { const Floating cast = Lumo::Base::unsafeCastTo<Floating>(f); }},
+        FloatingKeepCase{"optional", [](const Floating& f) { const std::optional<Floating> kept(f); }},
+        FloatingKeepCase{"container",
+                         [](const Floating& f) {
+                           std::vector<Floating> all;
+                           all.push_back(f);
+                         }},
+        FloatingKeepCase{"readFromAValue",
+                         [](const Floating& f) {
+                           const Lumo::Base::GValue value = Lumo::Base::toGValue(std::optional<Floating>(f));
+                           EXPECT_TRUE(Lumo::Base::fromGValue<std::optional<Floating>>(value).has_value());
+                         }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Borrowed, ACopyOfABorrowedRecordIsACopyOfTheStructure) {
   ::GdkRectangle onStack{1, 2, 3, 4};

@@ -159,6 +159,24 @@ TEST(Copies, WrappersMadeAndDroppedOnDifferentThreads) {
   g_object_unref(raw);
 }
 
+TEST(Copies, ThreadsThatEndGiveTheBlocksTheyKeptBack) {
+  // Each short-lived thread fills its cache by letting go of wrappers; when
+  // it ends, the blocks go back to the heap rather than with the thread.
+  const std::size_t before = Lumo::Base::detail::outstandingBlocks();
+  TestThing* raw = newTestThing();
+  for (int round = 0; round < 20; ++round) {
+    std::thread([raw] {
+      std::vector<Thing> made;
+      for (int i = 0; i < 5000; ++i) made.push_back(newObject<Thing>(raw));
+    }).join();
+  }
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_EQ(refCount(raw), 1);
+  EXPECT_EQ(Lumo::Base::detail::outstandingBlocks(), before);
+  g_object_unref(raw);
+}
+
 TEST(Cast, WrongClassFailsNamingBothTypes) {
   Object plain = wrapObject<Object>(static_cast<::GObject*>(g_object_new(G_TYPE_OBJECT, nullptr)));
   try {

@@ -3,6 +3,8 @@
 // the legacy style refusing a type it cannot look a property up in.
 #include "StylingFixture.hpp"
 
+#include <glib/gstdio.h>
+
 namespace Gtk = Lumo::Gtk;
 using Styling::cOf;
 using Styling::refCount;
@@ -25,6 +27,49 @@ TEST(CssProvider, InvalidCssRaisesTheCssError) {
     SCOPED_TRACE(css);
     EXPECT_THROW(Gtk::cssProviderLoadFromData(provider, bytes(css)), Lumo::Base::GError);
   }
+}
+
+// GTK drops every rule of a sheet with an error when asked for the error; a
+// C program that passes none keeps the rules that parse. So does each loader
+// here, and it still raises the first error the sheet has.
+TEST(CssProvider, ASheetWithAnErrorKeepsTheRulesThatParseAndRaisesTheFirstError) {
+  const std::string css =
+      ".first { color: rgb(255, 0, 0); }\n* { no-such-property: 1px; }\n"
+      ".second { color: nonsense-colour; }\n.third { margin: 2px; }\n";
+  gchar* path = nullptr;
+  const int file = g_file_open_tmp("lumo-css-XXXXXX.css", &path, nullptr);
+  ASSERT_GE(file, 0);
+  close(file);
+  ASSERT_TRUE(g_file_set_contents(path, css.c_str(), -1, nullptr));
+  const std::vector<std::pair<const char*, std::function<void(const Gtk::CssProvider&)>>> loaders = {
+      {"data", [&](const Gtk::CssProvider& p) { Gtk::cssProviderLoadFromData(p, bytes(css)); }},
+      {"path", [&](const Gtk::CssProvider& p) { Gtk::cssProviderLoadFromPath(p, path); }},
+  };
+  for (const auto& [name, load] : loaders) {
+    SCOPED_TRACE(name);
+    const Gtk::CssProvider provider = Gtk::cssProviderNew();
+    try {
+      load(provider);
+      ADD_FAILURE() << "the error was not raised";
+    } catch (const Lumo::Base::GError& e) {
+      EXPECT_EQ(e.domain(), GTK_CSS_PROVIDER_ERROR);
+      EXPECT_EQ(e.code(), GTK_CSS_PROVIDER_ERROR_NAME) << e.gerrorMessage();
+      EXPECT_NE(e.gerrorMessage().find("no-such-property"), std::string::npos) << e.gerrorMessage();
+    }
+    const std::string kept = Gtk::cssProviderToString(provider);
+    EXPECT_NE(kept.find(".first"), std::string::npos) << kept;
+    EXPECT_NE(kept.find(".third"), std::string::npos) << kept;
+  }
+  g_unlink(path);
+  g_free(path);
+  // A sheet without an error loads as before and replaces the last. (A file
+  // that cannot be read is not tried: GTK leaks the error of its read.)
+  const Gtk::CssProvider provider = Gtk::cssProviderNew();
+  Gtk::cssProviderLoadFromData(provider, bytes(".zeroth { padding: 1px; }"));
+  EXPECT_NO_THROW(Gtk::cssProviderLoadFromData(provider, bytes(".fourth { padding: 1px; }")));
+  const std::string loaded = Gtk::cssProviderToString(provider);
+  EXPECT_NE(loaded.find(".fourth"), std::string::npos);
+  EXPECT_EQ(loaded.find(".zeroth"), std::string::npos);
 }
 
 TEST(CssProvider, SharedProvidersAreGtksOwn) {

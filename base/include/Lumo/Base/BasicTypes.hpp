@@ -13,8 +13,10 @@
 //
 // Operations (each fails with an Exception naming itself, never on NULL reads):
 //   newObject (own reference; floating sunk)   wrapObject (adopt; floating sunk)
+//   refObject (own plain reference; floating left floating: a value lent or
+//              shown to the binding, which GTK may still be about to hand on)
 //   Borrowed       (a value GTK lends a handler for the call: no reference
-//                   taken; a copy of the wrapper takes its own)
+//                   taken; a copy of the wrapper takes its own plain one)
 //   withNewObject / withTransient / Transient  (lend for a handler's run; a lent
 //                                               wrapper used after its run fails)
 //   newBoxed / wrapBoxed, newPtr / wrapPtr, viewPtr
@@ -190,6 +192,17 @@ template <GObject W>
   return W(ManagedPtr::owned(object, detail::unrefObject));
 }
 
+// A wrapper with a plain reference of its own, for an object the binding is
+// lent or shown without ownership (a handler's argument, an element of a list
+// GTK lends, an object read out of a GValue): a floating reference stays
+// GTK's, so that GTK can still hand the object on after the binding lets go.
+template <GObject W>
+[[gnu::always_inline]] inline W refObject(typename W::CType* object, const std::source_location& where = std::source_location::current()) {
+  if (object == nullptr) detail::nullPointer("refObject", where);
+  g_object_ref(object);
+  return W(ManagedPtr::owned(object, detail::unrefObject));
+}
+
 // Runs `action` with a wrapper over `object` that holds a reference of its own
 // while any copy of it lives (used for the emitter of a signal).
 template <GObject W, class Action>
@@ -220,10 +233,9 @@ template <ManagedPtrNewtype W>
 struct Ownership {};
 template <GObject W>
 struct Ownership<W> {
-  // The same as newObject: a floating reference is sunk.
-  static void* acquire(void* object) noexcept {
-    return g_object_is_floating(object) ? g_object_ref_sink(object) : g_object_ref(object);
-  }
+  // A plain reference: a lent object GTK still floats (one it has just made
+  // and not yet handed on) keeps its floating reference, which is GTK's.
+  static void* acquire(void* object) noexcept { return g_object_ref(object); }
   static constexpr ManagedPtr::Release release = unrefObject;
 };
 template <GBoxed W>

@@ -258,7 +258,7 @@ struct IsGValue<std::optional<W>> {
     detail::expectHolds("readFromValue", v, G_TYPE_OBJECT);
     auto* instance = get_object<typename W::CType>(v);
     if (instance == nullptr) return std::nullopt;
-    return newObject<W>(instance);
+    return refObject<W>(instance);
   }
 };
 

@@ -52,16 +52,26 @@ inline constexpr std::size_t keptBlocks = 0;
 inline constexpr std::size_t keptBlocks = 4096;
 #endif
 
-// Trivially destructible, so that reaching it costs no call: the blocks a
-// thread keeps stay with it until the process ends (at most keptBlocks).
+// Trivially destructible, so that reaching it costs no call. The blocks a
+// thread keeps go back to the allocator when the thread ends: a thread's
+// cache starts as if full, so that the first block it would keep takes the
+// slow path, which arms a thread-exit hook of the thread's own; the hook
+// empties the cache and closes it (full again) for the rest of the exit.
 struct BlockCache {
   void* head;  // each kept block holds the next one in its first word
   std::size_t count;
+  bool armed;  // the thread-exit hook is set: a full cache is really full
 };
 extern constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec")));
 
 void* newBlock(std::size_t size);
 void deleteBlock(void* block) noexcept;
+// Keeps a block in a cache not armed yet (arming it), or frees it when the
+// cache is full.
+void giveBlockSlowly(void* block) noexcept;
+// Blocks from the heap not yet given back to it: those in use and those the
+// threads' caches keep.
+std::size_t outstandingBlocks() noexcept;
 
 inline void* takeBlock(std::size_t size) {
   BlockCache& cache = blockCache;
@@ -74,7 +84,7 @@ inline void* takeBlock(std::size_t size) {
 
 inline void giveBlock(void* block) noexcept {
   BlockCache& cache = blockCache;
-  if (cache.count >= keptBlocks) return deleteBlock(block);
+  if (cache.count >= keptBlocks) return giveBlockSlowly(block);
   *static_cast<void**>(block) = cache.head;
   cache.head = block;
   ++cache.count;

@@ -19,7 +19,9 @@
 //
 //   constructObject<O>({constructObjectPropertyInt32<O>("serial", 3), ...})
 // makes an instance of O's GType with those values (a floating result is
-// sunk into the wrapper).
+// sunk into the wrapper). A text a value gives a string or string array
+// property, however the value was made (toGValue included), is checked as
+// UTF-8 there.
 //
 // An unknown property, a kind that does not match the property's type, a read
 // of an unreadable or a write of an unwritable or construct-only property

@@ -24,9 +24,11 @@
 // The C types the guards look at, declared as GTK declares them, so that the
 // generated headers need not include GTK's.
 typedef struct _AtkObject AtkObject;
+typedef struct _GFile GFile;
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkAssistant GtkAssistant;
 typedef struct _GtkBuilder GtkBuilder;
+typedef struct _GtkCssProvider GtkCssProvider;
 typedef struct _GtkEditable GtkEditable;
 typedef struct _GtkFileFilter GtkFileFilter;
 typedef struct _GtkGesture GtkGesture;
@@ -200,6 +202,14 @@ void assistantSetCurrentPage(GtkAssistant* assistant, int pageNumber);
 GtkBuilder* builderFromFile(const char* filename);
 GtkBuilder* builderFromResource(const char* resourcePath);
 GtkBuilder* builderFromString(const char* string, gssize length);
+
+// GTK's CSS loaders, which drop every rule of the sheet when they are asked
+// for the GError and the sheet has an error, where a C program that passes
+// NULL keeps the rules that parse: loaded that way, and the first error the
+// provider reports while loading ("parsing-error") is the GError.
+gboolean cssProviderLoadFromData(GtkCssProvider* provider, const gchar* data, gssize length, GError** error);
+gboolean cssProviderLoadFromFile(GtkCssProvider* provider, GFile* file, GError** error);
+gboolean cssProviderLoadFromPath(GtkCssProvider* provider, const gchar* path, GError** error);
 
 // Numbers GTK indexes by.
 
