@@ -101,11 +101,11 @@ TEST(Frames, AReadWithoutAFrameFailsWithTheRecordsOfOneWithAFrame) {
 // operation GTK runs it from: a setter that emits, an action, a callback
 // argument.
 TEST(Frames, AHandlerRunFromAnOperationStartsAChainOfItsOwn) {
-  const Gtk::Entry entry = Gtk::entryNew();  // without a completion: reading one fails
+  const Gtk::Layout layout = Gtk::layoutNew(std::nullopt, std::nullopt);  // not realized: it has no bin window
   std::vector<std::string> seen;
   auto failInside = [&] {
     try {
-      (void)Gtk::entryGetCompletion(entry);
+      (void)Gtk::layoutGetBinWindow(layout);
     } catch (const lb::NullResultError& e) {
       seen = calleesOf(e.callChain());
     }
@@ -126,6 +126,6 @@ TEST(Frames, AHandlerRunFromAnOperationStartsAChainOfItsOwn) {
     SCOPED_TRACE(use.operation);
     seen.clear();
     use.call();
-    EXPECT_EQ(seen, (std::vector<std::string>{"checkUnexpectedReturnNULL", "entryGetCompletion"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"checkUnexpectedReturnNULL", "layoutGetBinWindow"}));
   }
 }
