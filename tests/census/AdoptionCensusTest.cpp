@@ -85,19 +85,6 @@ bool applies(const Mode& mode, const Handover& h, GType receiver) {
   return false;
 }
 
-// The receiver's name in the C declarations: a widget the operation itself
-// places (gtk_widget_set_parent, gtk_menu_attach_to_widget).
-std::string receiverName(GType owner) {
-  std::string name;
-  const std::string type = g_type_name(owner);
-  for (std::size_t i = 3; i < type.size(); ++i) {
-    const char c = type[i];
-    if (g_ascii_isupper(c) && !name.empty()) name += '_';
-    name += g_ascii_tolower(c);
-  }
-  return name;
-}
-
 std::vector<Handover> handovers() {
   std::vector<Handover> found;
   for (const Operation& op : gtkOperations()) {

@@ -200,4 +200,15 @@ GObject* makeInstance(GType type) {
   return object;
 }
 
+std::string receiverName(GType owner) {
+  std::string name;
+  const std::string type = g_type_name(owner);
+  for (std::size_t i = 3; i < type.size(); ++i) {
+    const char c = type[i];
+    if (g_ascii_isupper(c) && !name.empty()) name += '_';
+    name += g_ascii_tolower(c);
+  }
+  return name;
+}
+
 }  // namespace Census

@@ -57,4 +57,8 @@ std::vector<GType> instancesOf(GType type, std::size_t most);
 // In a child: a fresh instance owned by the caller (a floating one is sunk).
 GObject* makeInstance(GType type);
 
+// The name a class's instance has as an argument of GTK's C functions
+// (gtk_widget_set_parent's "widget", gtk_menu_attach_to_widget's "menu").
+std::string receiverName(GType owner);
+
 }  // namespace Census

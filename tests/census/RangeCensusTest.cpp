@@ -107,7 +107,7 @@ std::vector<NumberSite> sites() {
     for (const Slot& slot : slotsOf(op)) {
       if (g_arg_info_get_direction(slot.arg) != GI_DIRECTION_IN || slot.described) continue;
       const auto [storage, enumeration] = numberType(slot);
-      if (storage != GI_TYPE_TAG_VOID) found.push_back(NumberSite{&op, slot.name, storage, enumeration});
+      if (storage != GI_TYPE_TAG_VOID) found.push_back(NumberSite{&op, slot.name, storage, enumeration, false, ""});
       const auto [elementStorage, length] = listElementType(op, slot);
       if (elementStorage != GI_TYPE_TAG_VOID) {
         found.push_back(NumberSite{&op, slot.name, elementStorage, false, true, length});

@@ -44,19 +44,6 @@ struct TwinSite {
   bool takesNumbers = false;      // an integer argument places the widget
 };
 
-// The receiver's name in the C declarations (gtk_widget_set_parent's
-// "widget", gtk_menu_attach_to_widget's "menu").
-std::string receiverName(GType owner) {
-  std::string name;
-  const std::string type = g_type_name(owner);
-  for (std::size_t i = 3; i < type.size(); ++i) {
-    const char c = type[i];
-    if (g_ascii_isupper(c) && !name.empty()) name += '_';
-    name += g_ascii_tolower(c);
-  }
-  return name;
-}
-
 std::set<Site> adoptingSites() {
   std::set<Site> sites;
   for (const char* rule : {"adopt", "adopt-later"}) {
