@@ -1,5 +1,6 @@
 #include "Guards.hpp"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 #include <sstream>
@@ -20,6 +21,7 @@ enum class As {
   Result,   // the C result of the call
   Call,     // what `function` answers for `operands` (the widget held now)
   None,     // nothing: a receiver that is no widget
+  Text,     // `argument` itself, as a C++ text literal
 };
 
 struct Operand {
@@ -38,6 +40,7 @@ Operand count(const std::string& argument) { return {argument, As::Count, "", ""
 Operand given(const std::string& argument) { return {argument, As::Given, "", "", {}}; }
 Operand result() { return {"", As::Result, "", "", {}}; }
 Operand none() { return {"", As::None, "", "", {}}; }
+Operand text(const std::string& literal) { return {literal, As::Text, "", "", {}}; }
 Operand call(const std::string& function, std::vector<Operand> operands) {
   return {"", As::Call, "", function, std::move(operands)};
 }
@@ -47,6 +50,7 @@ enum class Placement {
   After,       // a note after the call, for a later refusal
   Instead,     // `function` is called in place of GTK's own
   LentResult,  // the result is taken with a reference of the binding's own
+  Kept,        // an argument GTK keeps without a reference: the receiver holds one
   Setting,     // a property's setter and construction value
   Clearing,    // a property's clear accessor
 };
@@ -58,6 +62,7 @@ struct Guard {
   std::string function;    // a function of Lumo::Gtk::Guards, or a C function for Instead
   std::vector<Operand> operands;
   Placement placement = Placement::Before;
+  std::vector<std::string> watched = {};  // rule "destroyed": the classes whose wrappers watch for the destruction
 };
 
 // A widget the receiver adopts; `current`, if given, is the one it holds in
@@ -109,12 +114,88 @@ Guard undefinedValue(const std::string& identifier, const std::string& argument,
   return {identifier, "range", argument, "refuseUndefinedValue", {call("::" + getType, {}), enumeration(argument)}};
 }
 
+// An operation GTK crashes in on a receiver it has destroyed, one of the
+// `watched` classes: their wrappers watch their instance's destruction.
+Guard destroyed(const std::string& identifier, std::vector<std::string> watched) {
+  Guard guard{identifier, "destroyed", "-", "refuseDestroyed", {pointer("self", "GObject")}};
+  guard.watched = std::move(watched);
+  return guard;
+}
+// The same for a property's setter.
+Guard destroyedValue(const std::string& property, std::vector<std::string> watched) {
+  Guard guard = destroyed(property, std::move(watched));
+  guard.operands = {pointer("object", "GObject")};
+  guard.placement = Placement::Setting;
+  return guard;
+}
+// The same on an accessible, which has no widget once GTK destroyed it: no
+// class watches.
+Guard destroyedWidgetOf(const std::string& identifier) { return destroyed(identifier, {}); }
+
+// An object argument GTK keeps without a reference of its own: the receiver
+// (`receiver`, the result for a constructor) holds one under `place` until
+// it is finalised.
+Guard kept(const std::string& identifier, const std::string& argument, Operand receiver, const std::string& place) {
+  return {identifier, "keep-alive", argument, "keepWithReceiver",
+          {std::move(receiver), pointer(argument, "GObject"), text(place)}, Placement::Kept};
+}
+// The same for a property's value, set or given at construction: held under
+// the property's name.
+Guard keptValue(const std::string& property) {
+  const std::string name = property.substr(property.find(':') + 1);
+  return {property, "keep-alive", "-", "keepWithReceiver", {pointer("object", "GObject"), pointer("value", "GObject"), text(name)},
+          Placement::Kept};
+}
+
 Guard clearing(const std::string& property) {
   return {property, "clear", "-", "refuseClearing", {}, Placement::Clearing};
 }
 
 std::vector<Guard> makeTable() {
   std::vector<Guard> table = {
+      // Receivers GTK has destroyed, refused before any other guard reads
+      // them.
+      destroyed("gtk_action_bar_get_center_widget", {"GtkActionBar"}),
+      destroyed("gtk_action_bar_set_center_widget", {"GtkActionBar"}),
+      destroyed("gtk_app_chooser_get_app_info", {"GtkAppChooserDialog"}),
+      destroyed("gtk_app_chooser_refresh", {"GtkAppChooserDialog"}),
+      destroyed("gtk_application_window_set_help_overlay", {"GtkApplicationWindow"}),
+      destroyed("gtk_assistant_next_page", {"GtkAssistant"}),
+      destroyed("gtk_expander_set_label", {"GtkExpander"}),
+      destroyed("gtk_expander_set_label_widget", {"GtkExpander"}),
+      destroyed("gtk_file_chooser_add_choice", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
+      destroyed("gtk_file_chooser_get_choice", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
+      destroyed("gtk_file_chooser_remove_choice", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
+      destroyed("gtk_file_chooser_select_uri", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
+      destroyed("gtk_file_chooser_set_choice", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
+      destroyed("gtk_file_chooser_set_local_only", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
+      destroyed("gtk_file_chooser_set_uri", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
+      destroyed("gtk_font_chooser_set_font", {"GtkFontChooserWidget"}),
+      destroyed("gtk_font_chooser_set_font_desc", {"GtkFontChooserWidget"}),
+      destroyed("gtk_font_chooser_set_language", {"GtkFontChooserWidget"}),
+      destroyed("gtk_menu_popup", {"GtkMenu"}),
+      destroyed("gtk_menu_popup_at_widget", {"GtkMenu"}),
+      destroyed("gtk_menu_popup_for_device", {"GtkMenu"}),
+      destroyed("gtk_text_view_move_mark_onscreen", {"GtkTextView"}),
+      destroyed("gtk_text_view_place_cursor_onscreen", {"GtkTextView"}),
+      destroyedValue("GtkExpander:expanded", {"GtkExpander"}),
+      destroyedValue("GtkExpander:label", {"GtkExpander"}),
+      destroyedValue("GtkExpander:label-widget", {"GtkExpander"}),
+      destroyedValue("GtkFileChooser:local-only", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
+      destroyedValue("GtkFileChooser:select-multiple", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
+      destroyedValue("GtkFontChooser:font", {"GtkFontChooserWidget"}),
+      destroyedValue("GtkFontChooser:language", {"GtkFontChooserWidget"}),
+      destroyedValue("GtkMenu:tearoff-state", {"GtkMenu"}),
+      destroyedValue("GtkMessageDialog:secondary-text", {"GtkMessageDialog"}),
+      destroyedValue("GtkMessageDialog:use-markup", {"GtkMessageDialog"}),
+      destroyedValue("GtkModelButton:icon", {"GtkModelButton"}),
+      destroyedValue("GtkModelButton:iconic", {"GtkModelButton"}),
+      destroyedValue("GtkModelButton:text", {"GtkModelButton"}),
+      destroyedValue("GtkModelButton:use-markup", {"GtkModelButton"}),
+      // An accessible of a tree view GTK destroyed: GTK asks it for the view.
+      destroyedWidgetOf("gtk_cell_accessible_parent_activate"),
+      destroyedWidgetOf("gtk_cell_accessible_parent_get_child_index"),
+      destroyedWidgetOf("gtk_cell_accessible_parent_get_renderer_state"),
       // Containers and the widgets they adopt.
       adopt("gtk_container_add", "widget"),
       adopt("gtk_box_pack_start", "child"),
@@ -392,6 +473,12 @@ std::vector<Guard> makeTable() {
       clearing("GtkStatusIcon:gicon"),
       clearing("GtkStatusIcon:icon-name"),
       clearing("GtkStatusIcon:stock"),
+      // Object arguments GTK keeps without a reference of its own.
+      kept("gtk_recent_chooser_widget_new_for_manager", "manager", result(), "recent-manager"),
+      kept("gtk_recent_chooser_menu_new_for_manager", "manager", result(), "recent-manager"),
+      kept("gtk_recent_action_new_for_manager", "manager", result(), "recent-manager"),
+      keptValue("GtkRecentChooser:recent-manager"),
+      keptValue("GtkAction:action-group"),
       // A result GTK 3.24 does not hand over although the GIR says it does.
       {"gtk_font_chooser_get_font_map", "own-reference", "-", "", {}, Placement::LentResult},
   };
@@ -430,6 +517,7 @@ std::string expression(const Operand& operand, const std::string& result, const 
     case As::Given: return "Guards::isGiven(" + argument(operand.argument) + ")";
     case As::Result: return result;
     case As::None: return "nullptr";
+    case As::Text: return Text::quote(operand.argument);
     case As::Call: break;
   }
   std::string out = operand.function + "(";
@@ -480,7 +568,9 @@ std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::
 
 std::vector<std::string> callsAfter(const std::string& cIdentifier, const std::string& result,
                                     const ArgumentName& argument) {
-  return statements(cIdentifier, Placement::After, "", result, argument);
+  std::vector<std::string> out = statements(cIdentifier, Placement::After, "", result, argument);
+  for (std::string& kept : statements(cIdentifier, Placement::Kept, "", result, argument)) out.push_back(std::move(kept));
+  return out;
 }
 
 std::string replacement(const std::string& cIdentifier) {
@@ -498,11 +588,17 @@ bool lendsResult(const std::string& cIdentifier) {
 
 std::vector<std::string> propertyCalls(const std::string& property, const std::string& accessor, Access access) {
   if (access == Access::Clearing) return statements(property, Placement::Clearing, accessor, "", sameName);
-  if (access == Access::Setting) return statements(property, Placement::Setting, accessor, "", sameName);
-  // A value under construction has no receiver, and holds no widget yet.
+  if (access == Access::Setting) {
+    std::vector<std::string> out = statements(property, Placement::Setting, accessor, "", sameName);
+    for (std::string& kept : statements(property, Placement::Kept, "", "", sameName)) out.push_back(std::move(kept));
+    return out;
+  }
+  // A value under construction has no receiver, and holds no widget yet:
+  // nothing to have been destroyed.
   std::vector<std::string> out;
   for (const Guard& guard : table()) {
     if (guard.identifier != property || guard.placement != Placement::Setting) continue;
+    if (guard.rule == "destroyed") continue;
     Guard constructing = guard;
     std::erase_if(constructing.operands, [](const Operand& operand) { return operand.as == As::Call; });
     for (Operand& operand : constructing.operands) {
@@ -512,6 +608,22 @@ std::vector<std::string> propertyCalls(const std::string& property, const std::s
     out.push_back(statement(constructing, accessor, "", sameName));
   }
   return out;
+}
+
+bool watchesDestruction(const std::string& cType) {
+  for (const Guard& guard : table()) {
+    if (guard.rule == "destroyed" && std::find(guard.watched.begin(), guard.watched.end(), cType) != guard.watched.end()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string keptAtConstruction(const std::string& property) {
+  const Guard* guard = find(property, Placement::Kept);
+  if (guard == nullptr) return "";
+  noteApplied(*guard);
+  return "Guards::keepConstructionValue";
 }
 
 bool refusesEveryClear(const std::string& property) {

@@ -277,6 +277,51 @@ void refuseForeignFilterVariant(std::string_view operation, GVariant* variant) {
   refuseIf(!g_variant_is_of_type(variant, G_VARIANT_TYPE("(sa(us))")), operation, "the variant is not a file filter's");
 }
 
+namespace {
+
+// What a watched instance holds under its destruction mark.
+gpointer const watched = GINT_TO_POINTER(1);
+gpointer const destroyed = GINT_TO_POINTER(2);
+
+GQuark destructionMark() {
+  static const GQuark mark = g_quark_from_static_string("lumo-gtk-destruction");
+  return mark;
+}
+
+void noteDestroyed(gpointer, ::GObject* object) {
+  g_object_set_qdata(object, destructionMark(), destroyed);
+}
+
+}  // namespace
+
+void watchDestruction(void* instance) noexcept {
+  auto* const object = static_cast<::GObject*>(instance);
+  if (object == nullptr || g_object_get_qdata(object, destructionMark()) != nullptr) return;
+  g_object_set_qdata(object, destructionMark(), watched);
+  g_object_weak_ref(object, noteDestroyed, nullptr);
+}
+
+void refuseDestroyed(std::string_view operation, ::GObject* receiver) {
+  if (receiver == nullptr) return;
+  if (GTK_IS_ACCESSIBLE(receiver)) {
+    refuseIf(gtk_accessible_get_widget(GTK_ACCESSIBLE(receiver)) == nullptr, operation,
+             "the accessible's widget was destroyed");
+    return;
+  }
+  refuseIf(g_object_get_qdata(receiver, destructionMark()) == destroyed, operation, "the widget was destroyed");
+}
+
+void keepWithReceiver(void* receiver, ::GObject* argument, const char* place) {
+  if (receiver == nullptr) return;
+  const GQuark key = g_quark_from_string((std::string("lumo-gtk-kept-") + place).c_str());
+  if (argument == nullptr) return g_object_set_qdata(G_OBJECT(receiver), key, nullptr);
+  g_object_set_qdata_full(G_OBJECT(receiver), key, g_object_ref(argument), g_object_unref);
+}
+
+void keepConstructionValue(::GObject* instance, const char* name, const ::GValue* value) {
+  keepWithReceiver(instance, G_VALUE_HOLDS_OBJECT(value) ? G_OBJECT(g_value_get_object(value)) : nullptr, name);
+}
+
 void refuseClearing(std::string_view accessor) {
   throw Lumo::Base::Error(std::string(accessor), "GTK cannot clear this property: it keeps its value");
 }
