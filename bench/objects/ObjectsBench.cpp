@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 
 #include "Lumo/Gtk/Objects/Box.hpp"
+#include "Lumo/Gtk/Objects/Expander.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
 
@@ -150,6 +151,20 @@ void Binding_WidgetNewDestroy(benchmark::State& state) {
   for (auto _ : state) Gtk::widgetDestroy(Gtk::labelNew(std::nullopt));
 }
 
+// The same for a widget of a class whose wrappers watch their instance's
+// destruction (GTK crashes in some of its operations once destroyed).
+void RawC_WatchedWidgetNewDestroy(benchmark::State& state) {
+  for (auto _ : state) {
+    GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(gtk_expander_new(nullptr)));
+    gtk_widget_destroy(widget);
+    g_object_unref(widget);
+  }
+}
+
+void Binding_WatchedWidgetNewDestroy(benchmark::State& state) {
+  for (auto _ : state) Gtk::widgetDestroy(Gtk::expanderNew(std::nullopt));
+}
+
 BENCHMARK(RawC_WidgetGetVisible);
 BENCHMARK(Binding_WidgetGetVisible);
 BENCHMARK(RawC_WidgetGetParent);
@@ -164,5 +179,7 @@ BENCHMARK(RawC_LabelSetText);
 BENCHMARK(Binding_LabelSetText);
 BENCHMARK(RawC_WidgetNewDestroy);
 BENCHMARK(Binding_WidgetNewDestroy);
+BENCHMARK(RawC_WatchedWidgetNewDestroy);
+BENCHMARK(Binding_WatchedWidgetNewDestroy);
 
 }  // namespace

@@ -32,7 +32,7 @@ struct DestroyedSite {
   std::string site;            // the operation's symbol, or "CType:property"
 };
 
-constexpr std::size_t widgetShards = 8;
+constexpr std::size_t widgetShards = 4;
 
 bool isWidget(GType type) { return g_type_is_a(type, GTK_TYPE_WIDGET); }
 

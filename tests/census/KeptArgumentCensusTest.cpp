@@ -9,7 +9,6 @@
 // argument kept alive to the end is clean.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 
 #include "Arguments.hpp"
@@ -30,8 +29,6 @@ struct KeptSite {
   GType value = G_TYPE_NONE;      // the class of the instance given
   std::string site;               // the operation's symbol, or "CType:property"
 };
-
-constexpr std::size_t shards = 3;
 
 bool isObjectType(GType type) { return type != G_TYPE_NONE && (G_TYPE_IS_OBJECT(type) || G_TYPE_IS_INTERFACE(type)); }
 
@@ -199,30 +196,15 @@ void census(const std::vector<KeptSite>& all) {
   }
   // The same use with the argument alive must be clean: what misbehaves
   // then is not the argument's.
-  const auto kept = runEach(controls.size(), [&](std::size_t i) { return attempt(*controls[i], true); });
-  std::vector<Outcome> clean = kept;
-  for (Outcome& o : clean) {
-    if (!o.criticals.empty()) o.report = "critical: " + o.criticals.front();
-    else if (o.report == "kept") o.report = "returned";
-  }
-  const auto anyway = settleAgainstControls(findings, suspects, clean);
+  // A control is clean when it finished without a critical.
+  std::vector<Outcome> kept = runEach(controls.size(), [&](std::size_t i) { return attempt(*controls[i], true); });
+  for (Outcome& o : kept) o.report = o.criticals.empty() ? "returned" : "critical: " + o.criticals.front();
+  const auto anyway = settleAgainstControls(findings, suspects, kept);
   std::cout << "object arguments: " << all.size() << "\n";
   printSites("sites that misbehave with the argument kept alive as well", anyway);
   expectAgreement(findings);
 }
 
-std::vector<KeptSite> shard(std::size_t index) {
-  std::vector<KeptSite> part;
-  for (const KeptSite& site : allSites()) {
-    if (std::hash<std::string>()(site.site) % shards == index) part.push_back(site);
-  }
-  return part;
-}
-
-class KeptArgumentCensus : public ::testing::TestWithParam<std::size_t> {};
-
-TEST_P(KeptArgumentCensus, KeepAliveGuardsEveryObjectArgumentGtkKeepsWithoutAReference) { census(shard(GetParam())); }
-
-INSTANTIATE_TEST_SUITE_P(Shard, KeptArgumentCensus, ::testing::Range<std::size_t>(0, shards));
+TEST(Census, KeepAliveGuardsEveryObjectArgumentGtkKeepsWithoutAReference) { census(allSites()); }
 
 }  // namespace
