@@ -143,8 +143,8 @@ Guard kept(const std::string& identifier, const std::string& argument, Operand r
 // the property's name.
 Guard keptValue(const std::string& property) {
   const std::string name = property.substr(property.find(':') + 1);
-  return {property, "keep-alive", "-", "keepWithReceiver", {pointer("object", "GObject"), pointer("value", "GObject"), text(name)},
-          Placement::Kept};
+  return {property, "keep-alive", "-", "keepWithReceiver",
+          {pointer("object", "GObject"), pointer("value", "GObject"), text(name)}, Placement::Kept};
 }
 
 Guard clearing(const std::string& property) {
@@ -152,6 +152,9 @@ Guard clearing(const std::string& property) {
 }
 
 std::vector<Guard> makeTable() {
+  // The file choosers GTK crashes in once destroyed.
+  const std::vector<std::string> fileChoosers = {"GtkFileChooserButton", "GtkFileChooserDialog",
+                                                 "GtkFileChooserWidget"};
   std::vector<Guard> table = {
       // Receivers GTK has destroyed, refused before any other guard reads
       // them.
@@ -163,13 +166,15 @@ std::vector<Guard> makeTable() {
       destroyed("gtk_assistant_next_page", {"GtkAssistant"}),
       destroyed("gtk_expander_set_label", {"GtkExpander"}),
       destroyed("gtk_expander_set_label_widget", {"GtkExpander"}),
-      destroyed("gtk_file_chooser_add_choice", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
-      destroyed("gtk_file_chooser_get_choice", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
-      destroyed("gtk_file_chooser_remove_choice", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
-      destroyed("gtk_file_chooser_select_uri", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
-      destroyed("gtk_file_chooser_set_choice", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
-      destroyed("gtk_file_chooser_set_local_only", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
-      destroyed("gtk_file_chooser_set_uri", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
+      destroyed("gtk_file_chooser_add_choice", fileChoosers),
+      destroyed("gtk_file_chooser_get_choice", fileChoosers),
+      destroyed("gtk_file_chooser_remove_choice", fileChoosers),
+      destroyed("gtk_file_chooser_select_filename", fileChoosers),
+      destroyed("gtk_file_chooser_select_uri", fileChoosers),
+      destroyed("gtk_file_chooser_set_choice", fileChoosers),
+      destroyed("gtk_file_chooser_set_filename", fileChoosers),
+      destroyed("gtk_file_chooser_set_local_only", fileChoosers),
+      destroyed("gtk_file_chooser_set_uri", fileChoosers),
       destroyed("gtk_font_chooser_set_font", {"GtkFontChooserWidget"}),
       destroyed("gtk_font_chooser_set_font_desc", {"GtkFontChooserWidget"}),
       destroyed("gtk_font_chooser_set_language", {"GtkFontChooserWidget"}),
@@ -181,8 +186,8 @@ std::vector<Guard> makeTable() {
       destroyedValue("GtkExpander:expanded", {"GtkExpander"}),
       destroyedValue("GtkExpander:label", {"GtkExpander"}),
       destroyedValue("GtkExpander:label-widget", {"GtkExpander"}),
-      destroyedValue("GtkFileChooser:local-only", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
-      destroyedValue("GtkFileChooser:select-multiple", {"GtkFileChooserButton", "GtkFileChooserDialog", "GtkFileChooserWidget"}),
+      destroyedValue("GtkFileChooser:local-only", fileChoosers),
+      destroyedValue("GtkFileChooser:select-multiple", fileChoosers),
       destroyedValue("GtkFontChooser:font", {"GtkFontChooserWidget"}),
       destroyedValue("GtkFontChooser:language", {"GtkFontChooserWidget"}),
       destroyedValue("GtkMenu:tearoff-state", {"GtkMenu"}),
@@ -569,7 +574,9 @@ std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::
 std::vector<std::string> callsAfter(const std::string& cIdentifier, const std::string& result,
                                     const ArgumentName& argument) {
   std::vector<std::string> out = statements(cIdentifier, Placement::After, "", result, argument);
-  for (std::string& kept : statements(cIdentifier, Placement::Kept, "", result, argument)) out.push_back(std::move(kept));
+  for (std::string& kept : statements(cIdentifier, Placement::Kept, "", result, argument)) {
+    out.push_back(std::move(kept));
+  }
   return out;
 }
 
@@ -612,9 +619,8 @@ std::vector<std::string> propertyCalls(const std::string& property, const std::s
 
 bool watchesDestruction(const std::string& cType) {
   for (const Guard& guard : table()) {
-    if (guard.rule == "destroyed" && std::find(guard.watched.begin(), guard.watched.end(), cType) != guard.watched.end()) {
-      return true;
-    }
+    const auto& watched = guard.watched;
+    if (guard.rule == "destroyed" && std::find(watched.begin(), watched.end(), cType) != watched.end()) return true;
   }
   return false;
 }
