@@ -139,12 +139,13 @@ Guard kept(const std::string& identifier, const std::string& argument, Operand r
   return {identifier, "keep-alive", argument, "keepWithReceiver",
           {std::move(receiver), pointer(argument, "GObject"), text(place)}, Placement::Kept};
 }
-// The same for a property's value, set or given at construction: held under
-// the property's name.
+// The same for a property's value: the one given at construction, and after
+// a setter the one GTK holds then (it may turn a new one away), held under the
+// property's name.
 Guard keptValue(const std::string& property) {
   const std::string name = property.substr(property.find(':') + 1);
-  return {property, "keep-alive", "-", "keepWithReceiver",
-          {pointer("object", "GObject"), pointer("value", "GObject"), text(name)}, Placement::Kept};
+  return {property, "keep-alive", "-", "keepPropertyValue", {pointer("object", "GObject"), text(name)},
+          Placement::Kept};
 }
 
 Guard clearing(const std::string& property) {
@@ -595,11 +596,7 @@ bool lendsResult(const std::string& cIdentifier) {
 
 std::vector<std::string> propertyCalls(const std::string& property, const std::string& accessor, Access access) {
   if (access == Access::Clearing) return statements(property, Placement::Clearing, accessor, "", sameName);
-  if (access == Access::Setting) {
-    std::vector<std::string> out = statements(property, Placement::Setting, accessor, "", sameName);
-    for (std::string& kept : statements(property, Placement::Kept, "", "", sameName)) out.push_back(std::move(kept));
-    return out;
-  }
+  if (access == Access::Setting) return statements(property, Placement::Setting, accessor, "", sameName);
   // A value under construction has no receiver, and holds no widget yet:
   // nothing to have been destroyed.
   std::vector<std::string> out;
@@ -623,6 +620,10 @@ bool watchesDestruction(const std::string& cType) {
     if (guard.rule == "destroyed" && std::find(watched.begin(), watched.end(), cType) != watched.end()) return true;
   }
   return false;
+}
+
+std::vector<std::string> propertyKeptCalls(const std::string& property) {
+  return statements(property, Placement::Kept, "", "", sameName);
 }
 
 std::string keptAtConstruction(const std::string& property) {

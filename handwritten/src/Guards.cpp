@@ -322,6 +322,13 @@ void keepConstructionValue(::GObject* instance, const char* name, const ::GValue
   keepWithReceiver(instance, G_VALUE_HOLDS_OBJECT(value) ? G_OBJECT(g_value_get_object(value)) : nullptr, name);
 }
 
+void keepPropertyValue(::GObject* object, const char* name) {
+  ::GObject* held = nullptr;
+  g_object_get(object, name, &held, nullptr);
+  keepWithReceiver(object, held, name);
+  if (held != nullptr) g_object_unref(held);
+}
+
 void refuseClearing(std::string_view accessor) {
   throw Lumo::Base::Error(std::string(accessor), "GTK cannot clear this property: it keeps its value");
 }

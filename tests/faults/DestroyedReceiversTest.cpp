@@ -108,7 +108,7 @@ struct TreeViewCell {
   }
 
   TreeViewCell()
-      : parent(lb::unsafeCastTo<Gtk::CellAccessibleParent>(Gtk::widgetGetAccessible(furnished(view)))),
+      : parent(Gtk::widgetGetAccessible(furnished(view)).managedPtr()),
         cell(firstCell(parent)) {}
 };
 

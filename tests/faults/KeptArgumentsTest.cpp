@@ -97,18 +97,23 @@ TEST(KeptArguments, TheRecentActionKeepsItsManager) {
 }
 
 // An action given a group through its property answers with that group
-// while it lives; a group set again replaces the one held.
-TEST(KeptArguments, AnActionKeepsTheGroupItsPropertyIsGiven) {
+// while it lives. GTK turns a second group away and keeps the first, which
+// stays held; the second is not.
+TEST(KeptArguments, AnActionKeepsTheGroupItsPropertyHolds) {
   const Gtk::Action action = Gtk::actionNew("action", std::nullopt, std::nullopt, std::nullopt);
-  std::optional<Finalisation> first;
+  std::optional<Finalisation> first, second;
   {
     const Gtk::ActionGroup group = Gtk::actionGroupNew("first");
     first.emplace(cOf(group));
     Gtk::setActionActionGroup(action, group);
   }
   EXPECT_FALSE(first->finalised());
-  EXPECT_TRUE(Gtk::getActionActionGroup(action).has_value());
-  Gtk::setActionActionGroup(action, Gtk::actionGroupNew("second"));
-  EXPECT_TRUE(first->finalised());
-  EXPECT_EQ(std::string(gtk_action_group_get_name(cOf(*Gtk::getActionActionGroup(action)))), "second");
+  {
+    const Gtk::ActionGroup group = Gtk::actionGroupNew("second");
+    second.emplace(cOf(group));
+    Gtk::setActionActionGroup(action, group);
+  }
+  EXPECT_FALSE(first->finalised());
+  EXPECT_TRUE(second->finalised());
+  EXPECT_EQ(std::string(gtk_action_group_get_name(cOf(*Gtk::getActionActionGroup(action)))), "first");
 }

@@ -187,7 +187,12 @@ class PropertyWriter {
       s << "void " << setter << "(" << self << ", " << argType << " value) {\n";
       for (const std::string& guard : guards(setter, Guards::Access::Setting)) s << "  " << guard << "\n";
       s << "  Lumo::Base::setObjectProperty" << kind.runtime << "(object, " << gtkName << ", " << storedValue(kind)
-        << ");\n}\n\n";
+        << ");\n";
+      for (const std::string& kept : Guards::propertyKeptCalls(type_.cType + ":" + property_)) {
+        unit_.includeInHeader(Guards::header);
+        s << "  " << kept << "\n";
+      }
+      s << "}\n\n";
     }
     if (canConstruct) {
       h << "template <class O>\nLumo::Base::ConstructionValue<O> construct" << owner_ << P << "(" << argType

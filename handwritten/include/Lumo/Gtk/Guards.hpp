@@ -248,6 +248,9 @@ void refuseDestroyed(std::string_view operation, ::GObject* receiver);
 void keepWithReceiver(void* receiver, ::GObject* argument, const char* place);
 // The same for an object given at construction as the property `name`.
 void keepConstructionValue(::GObject* instance, const char* name, const ::GValue* value);
+// The same, after a setter of the property `name`, for the object `object`
+// holds in it then: GTK may have turned the new one away and kept the old.
+void keepPropertyValue(::GObject* object, const char* name);
 
 // Property accessors.
 
