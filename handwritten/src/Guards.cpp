@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "Lumo/Base/Exceptions.hpp"
@@ -288,7 +289,14 @@ GQuark destructionMark() {
   return mark;
 }
 
+// The instance watched last: wrapping it again (a getter read in a loop, a
+// handler's emitter) skips the look-up of its mark. Forgotten at its dispose,
+// before its address can be given to another instance.
+std::atomic<::GObject*> lastWatched{nullptr};
+
 void noteDestroyed(gpointer, ::GObject* object) {
+  ::GObject* expected = object;
+  lastWatched.compare_exchange_strong(expected, nullptr, std::memory_order_relaxed);
   g_object_set_qdata(object, destructionMark(), destroyed);
 }
 
@@ -296,9 +304,15 @@ void noteDestroyed(gpointer, ::GObject* object) {
 
 void watchDestruction(void* instance) noexcept {
   auto* const object = static_cast<::GObject*>(instance);
-  if (object == nullptr || g_object_get_qdata(object, destructionMark()) != nullptr) return;
-  g_object_set_qdata(object, destructionMark(), watched);
-  g_object_weak_ref(object, noteDestroyed, nullptr);
+  if (object == nullptr || object == lastWatched.load(std::memory_order_relaxed)) return;
+  const gpointer mark = g_object_get_qdata(object, destructionMark());
+  // A destroyed instance has spent its weak reference: nothing would forget it.
+  if (mark == destroyed) return;
+  if (mark == nullptr) {
+    g_object_set_qdata(object, destructionMark(), watched);
+    g_object_weak_ref(object, noteDestroyed, nullptr);
+  }
+  lastWatched.store(object, std::memory_order_relaxed);
 }
 
 void refuseDestroyed(std::string_view operation, ::GObject* receiver) {

@@ -143,3 +143,15 @@ TEST(DestroyedReceivers, TheAccessibleOfADestroyedTreeViewIsRefused) {
        [&] { Gtk::cellAccessibleParentGetRendererState(tree.parent, tree.cell); }},
   });
 }
+
+// Widgets made one after the other, often at the address the last one had:
+// each is watched as its own, and refused once destroyed.
+TEST(DestroyedReceivers, EachWidgetIsWatchedWhereverItIsMade) {
+  for (int i = 0; i < 4; ++i) {
+    const Gtk::Expander expander = Gtk::expanderNew("expander");
+    const Gtk::Expander again = lb::unsafeCastTo<Gtk::Expander>(Gtk::Widget(expander));
+    EXPECT_NO_THROW(Gtk::expanderSetLabel(again, "label"));
+    Gtk::widgetDestroy(expander);
+    expectDestroyedRefused({{"expanderSetLabel", [&] { Gtk::expanderSetLabel(again, "label"); }}});
+  }
+}
