@@ -51,7 +51,6 @@ struct Receivers {
         {"menuPopup", [&] { Gtk::menuPopup(menu, std::nullopt, std::nullopt, std::nullopt, 0, 0); }},
         {"menuPopupAtWidget",
          [&] { Gtk::menuPopupAtWidget(menu, anchor, Lumo::Gdk::GravitySouth, Lumo::Gdk::GravityNorth, std::nullopt); }},
-        {"setMenuTearoffState", [&] { Gtk::setMenuTearoffState(menu, true); }},
         {"setMessageDialogUseMarkup", [&] { Gtk::setMessageDialogUseMarkup(message, true); }},
         {"setModelButtonText", [&] { Gtk::setModelButtonText(modelButton, "text"); }},
         {"textViewMoveMarkOnscreen",
