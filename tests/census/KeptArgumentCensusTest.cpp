@@ -39,10 +39,18 @@ GType firstInstanceOf(GType type) {
   return made.empty() ? G_TYPE_NONE : made.front();
 }
 
+// An operation that finishes later, in a task GIO keeps its own references
+// for; the census gives it no callback, and its end races the use.
+bool finishesLater(const Operation& op) {
+  const std::string& s = op.symbol;
+  return s.size() > 6 && s.compare(s.size() - 6, 6, "_async") == 0;
+}
+
 std::vector<KeptSite> allSites() {
   std::vector<KeptSite> found;
   for (const Operation& op : gtkOperations()) {
-    if (waitsForAnswer(op) || !(op.isMethod() || isConstructor(op)) || !isObjectType(op.ownerType())) continue;
+    if (waitsForAnswer(op) || finishesLater(op) || !(op.isMethod() || isConstructor(op))) continue;
+    if (!isObjectType(op.ownerType())) continue;
     const GType receiver = op.isMethod() ? firstInstanceOf(op.ownerType()) : G_TYPE_NONE;
     if (op.isMethod() && receiver == G_TYPE_NONE) continue;
     if (!callable(op, {})) continue;
