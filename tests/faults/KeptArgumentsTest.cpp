@@ -117,3 +117,20 @@ TEST(KeptArguments, AnActionKeepsTheGroupItsPropertyHolds) {
   EXPECT_TRUE(second->finalised());
   EXPECT_EQ(std::string(gtk_action_group_get_name(cOf(*Gtk::getActionActionGroup(action)))), "first");
 }
+
+// A menu popped up from a shell points at that shell for as long as it
+// lives: the menu holds it.
+TEST(KeptArguments, APoppedUpMenuKeepsTheShellItCameFrom) {
+  std::optional<Gtk::Menu> menu = Gtk::menuNew();
+  std::optional<Finalisation> shell;
+  {
+    const Gtk::MenuBar bar = Gtk::menuBarNew();
+    shell.emplace(cOf(bar));
+    Gtk::menuPopup(*menu, bar, std::nullopt, std::nullopt, 0, 0);
+  }
+  gtk_menu_popdown(cOf(*menu));
+  EXPECT_FALSE(shell->finalised());
+  Gtk::widgetDestroy(*menu);
+  menu.reset();
+  EXPECT_TRUE(shell->finalised());
+}
