@@ -126,7 +126,7 @@ TEST(KeptArguments, APoppedUpMenuKeepsTheShellItCameFrom) {
   {
     const Gtk::MenuBar bar = Gtk::menuBarNew();
     shell.emplace(cOf(bar));
-    Gtk::menuPopup(*menu, bar, std::nullopt, std::nullopt, 0, 0);
+    Gtk::menuPopupForDevice(*menu, std::nullopt, bar, std::nullopt, std::nullopt, 0, 0);
   }
   gtk_menu_popdown(cOf(*menu));
   EXPECT_FALSE(shell->finalised());
