@@ -46,10 +46,15 @@ bool finishesLater(const Operation& op) {
   return s.size() > 6 && s.compare(s.size() - 6, 6, "_async") == 0;
 }
 
+// An operation that pops a menu up: whether it gets the pointer and keyboard
+// on the shared display decides what GTK does next, so the same call is now
+// clean and now not. The menu's shell is kept by its own test.
+bool popsUp(const Operation& op) { return op.symbol.find("_popup") != std::string::npos; }
+
 std::vector<KeptSite> allSites() {
   std::vector<KeptSite> found;
   for (const Operation& op : gtkOperations()) {
-    if (waitsForAnswer(op) || finishesLater(op) || !(op.isMethod() || isConstructor(op))) continue;
+    if (waitsForAnswer(op) || finishesLater(op) || popsUp(op) || !(op.isMethod() || isConstructor(op))) continue;
     if (!isObjectType(op.ownerType())) continue;
     const GType receiver = op.isMethod() ? firstInstanceOf(op.ownerType()) : G_TYPE_NONE;
     if (op.isMethod() && receiver == G_TYPE_NONE) continue;
