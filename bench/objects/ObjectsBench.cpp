@@ -8,6 +8,8 @@
 #include <gtk/gtk.h>
 
 #include "Lumo/Gtk/Objects/Box.hpp"
+#include "Lumo/Gtk/Objects/Expander.hpp"
+#include "Lumo/Gtk/Objects/Frame.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
 
@@ -164,6 +166,45 @@ void Binding_WidgetNewDestroy(benchmark::State& state) {
   for (auto _ : state) Gtk::widgetDestroy(Gtk::labelNew(std::nullopt));
 }
 
+// The same for a widget of a class whose wrappers watch their instance's
+// destruction (GTK crashes in some of its operations once destroyed).
+void RawC_WatchedWidgetNewDestroy(benchmark::State& state) {
+  for (auto _ : state) {
+    GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(gtk_expander_new(nullptr)));
+    gtk_widget_destroy(widget);
+    g_object_unref(widget);
+  }
+}
+
+void Binding_WatchedWidgetNewDestroy(benchmark::State& state) {
+  for (auto _ : state) Gtk::widgetDestroy(Gtk::expanderNew(std::nullopt));
+}
+
+// A wrapper made for a widget that has one already: a cast to its class,
+// whose wrapper watches the destruction of its instance (a mark looked up
+// once made) or does not.
+void RawC_CastToWatchedClass(benchmark::State& state) {
+  GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(gtk_expander_new(nullptr)));
+  for (auto _ : state) benchmark::DoNotOptimize(GTK_EXPANDER(widget));
+  g_object_unref(widget);
+}
+
+void Binding_CastToWatchedClass(benchmark::State& state) {
+  const Gtk::Widget widget = Gtk::expanderNew(std::nullopt);
+  for (auto _ : state) benchmark::DoNotOptimize(Lumo::Base::unsafeCastTo<Gtk::Expander>(widget));
+}
+
+void RawC_CastToClass(benchmark::State& state) {
+  GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(gtk_frame_new(nullptr)));
+  for (auto _ : state) benchmark::DoNotOptimize(GTK_FRAME(widget));
+  g_object_unref(widget);
+}
+
+void Binding_CastToClass(benchmark::State& state) {
+  const Gtk::Widget widget = Gtk::frameNew(std::nullopt);
+  for (auto _ : state) benchmark::DoNotOptimize(Lumo::Base::unsafeCastTo<Gtk::Frame>(widget));
+}
+
 BENCHMARK(RawC_WidgetGetVisible);
 BENCHMARK(Binding_WidgetGetVisible);
 BENCHMARK(RawC_WidgetGetParent);
@@ -180,5 +221,11 @@ BENCHMARK(RawC_PropertyWriteLabel);
 BENCHMARK(Binding_PropertyWriteLabel);
 BENCHMARK(RawC_WidgetNewDestroy);
 BENCHMARK(Binding_WidgetNewDestroy);
+BENCHMARK(RawC_WatchedWidgetNewDestroy);
+BENCHMARK(Binding_WatchedWidgetNewDestroy);
+BENCHMARK(RawC_CastToClass);
+BENCHMARK(Binding_CastToClass);
+BENCHMARK(RawC_CastToWatchedClass);
+BENCHMARK(Binding_CastToWatchedClass);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "Guards.hpp"
 
+#include <algorithm>
 #include <set>
 #include <vector>
 #include <sstream>
@@ -21,6 +22,7 @@ enum class As {
   Call,     // what `function` answers for `operands` (the widget held now)
   Widget,   // the wrapper's C pointer if it is a widget, nullptr otherwise
   None,     // nothing: a receiver that is no widget
+  Text,     // `argument` itself, as a C++ text literal
 };
 
 struct Operand {
@@ -40,6 +42,7 @@ Operand count(const std::string& argument) { return {argument, As::Count, "", ""
 Operand given(const std::string& argument) { return {argument, As::Given, "", "", {}}; }
 Operand result() { return {"", As::Result, "", "", {}}; }
 Operand none() { return {"", As::None, "", "", {}}; }
+Operand text(const std::string& literal) { return {literal, As::Text, "", "", {}}; }
 Operand call(const std::string& function, std::vector<Operand> operands) {
   return {"", As::Call, "", function, std::move(operands)};
 }
@@ -49,6 +52,7 @@ enum class Placement {
   After,       // a note after the call, for a later refusal
   Instead,     // `function` is called in place of GTK's own
   LentResult,  // the result is taken with a reference of the binding's own
+  Kept,        // an argument GTK keeps without a reference: the receiver holds one
   Setting,     // a property's setter and construction value
   Clearing,    // a property's clear accessor
 };
@@ -63,6 +67,7 @@ struct Guard {
   // The guard lets through the widget the receiver holds in that place
   // given again, or its own member moved within it, as GTK takes them.
   bool twin = false;
+  std::vector<std::string> watched = {};  // rule "destroyed": the classes whose wrappers watch for the destruction
 };
 
 // A widget the receiver adopts; `current`, if given, is the one it holds in
@@ -142,12 +147,94 @@ Guard undefinedValue(const std::string& identifier, const std::string& argument,
   return {identifier, "range", argument, "refuseUndefinedValue", {call("::" + getType, {}), enumeration(argument)}};
 }
 
+// An operation GTK crashes in on a receiver it has destroyed, one of the
+// `watched` classes: their wrappers watch their instance's destruction.
+Guard destroyed(const std::string& identifier, std::vector<std::string> watched) {
+  Guard guard{identifier, "destroyed", "-", "refuseDestroyed", {pointer("self", "GObject")}};
+  guard.watched = std::move(watched);
+  return guard;
+}
+// The same for a property's setter.
+Guard destroyedValue(const std::string& property, std::vector<std::string> watched) {
+  Guard guard = destroyed(property, std::move(watched));
+  guard.operands = {pointer("object", "GObject")};
+  guard.placement = Placement::Setting;
+  return guard;
+}
+// The same on an accessible, which has no widget once GTK destroyed it: no
+// class watches.
+Guard destroyedWidgetOf(const std::string& identifier) { return destroyed(identifier, {}); }
+
+// An object argument GTK keeps without a reference of its own: the receiver
+// (`receiver`, the result for a constructor) holds one under `place` until
+// it is finalised.
+Guard kept(const std::string& identifier, const std::string& argument, Operand receiver, const std::string& place) {
+  return {identifier, "keep-alive", argument, "keepWithReceiver",
+          {std::move(receiver), pointer(argument, "GObject"), text(place)}, Placement::Kept};
+}
+// The same for a property's value: the one given at construction, and after
+// a setter the one GTK holds then (it may turn a new one away), held under the
+// property's name.
+Guard keptValue(const std::string& property) {
+  const std::string name = property.substr(property.find(':') + 1);
+  return {property, "keep-alive", "-", "keepPropertyValue", {pointer("object", "GObject"), text(name)},
+          Placement::Kept};
+}
+
 Guard clearing(const std::string& property) {
   return {property, "clear", "-", "refuseClearing", {}, Placement::Clearing};
 }
 
 std::vector<Guard> makeTable() {
+  // The file choosers GTK crashes in once destroyed.
+  const std::vector<std::string> fileChoosers = {"GtkFileChooserButton", "GtkFileChooserDialog",
+                                                 "GtkFileChooserWidget"};
   std::vector<Guard> table = {
+      // Receivers GTK has destroyed, refused before any other guard reads
+      // them.
+      destroyed("gtk_action_bar_get_center_widget", {"GtkActionBar"}),
+      destroyed("gtk_action_bar_set_center_widget", {"GtkActionBar"}),
+      destroyed("gtk_app_chooser_get_app_info", {"GtkAppChooserDialog"}),
+      destroyed("gtk_app_chooser_refresh", {"GtkAppChooserDialog"}),
+      destroyed("gtk_application_window_set_help_overlay", {"GtkApplicationWindow"}),
+      destroyed("gtk_assistant_next_page", {"GtkAssistant"}),
+      destroyed("gtk_expander_set_label", {"GtkExpander"}),
+      destroyed("gtk_expander_set_label_widget", {"GtkExpander"}),
+      destroyed("gtk_file_chooser_add_choice", fileChoosers),
+      destroyed("gtk_file_chooser_get_choice", fileChoosers),
+      destroyed("gtk_file_chooser_remove_choice", fileChoosers),
+      destroyed("gtk_file_chooser_select_filename", fileChoosers),
+      destroyed("gtk_file_chooser_select_uri", fileChoosers),
+      destroyed("gtk_file_chooser_set_choice", fileChoosers),
+      destroyed("gtk_file_chooser_set_filename", fileChoosers),
+      destroyed("gtk_file_chooser_set_local_only", fileChoosers),
+      destroyed("gtk_file_chooser_set_uri", fileChoosers),
+      destroyed("gtk_font_chooser_set_font", {"GtkFontChooserWidget"}),
+      destroyed("gtk_font_chooser_set_font_desc", {"GtkFontChooserWidget"}),
+      destroyed("gtk_font_chooser_set_language", {"GtkFontChooserWidget"}),
+      destroyed("gtk_menu_popup", {"GtkMenu"}),
+      destroyed("gtk_menu_popup_at_widget", {"GtkMenu"}),
+      destroyed("gtk_menu_popup_for_device", {"GtkMenu"}),
+      destroyed("gtk_text_view_move_mark_onscreen", {"GtkTextView"}),
+      destroyed("gtk_text_view_place_cursor_onscreen", {"GtkTextView"}),
+      destroyedValue("GtkExpander:expanded", {"GtkExpander"}),
+      destroyedValue("GtkExpander:label", {"GtkExpander"}),
+      destroyedValue("GtkExpander:label-widget", {"GtkExpander"}),
+      destroyedValue("GtkFileChooser:local-only", fileChoosers),
+      destroyedValue("GtkFileChooser:select-multiple", fileChoosers),
+      destroyedValue("GtkFontChooser:font", {"GtkFontChooserWidget"}),
+      destroyedValue("GtkFontChooser:language", {"GtkFontChooserWidget"}),
+      destroyedValue("GtkMenu:tearoff-state", {"GtkMenu"}),
+      destroyedValue("GtkMessageDialog:secondary-text", {"GtkMessageDialog"}),
+      destroyedValue("GtkMessageDialog:use-markup", {"GtkMessageDialog"}),
+      destroyedValue("GtkModelButton:icon", {"GtkModelButton"}),
+      destroyedValue("GtkModelButton:iconic", {"GtkModelButton"}),
+      destroyedValue("GtkModelButton:text", {"GtkModelButton"}),
+      destroyedValue("GtkModelButton:use-markup", {"GtkModelButton"}),
+      // An accessible of a tree view GTK destroyed: GTK asks it for the view.
+      destroyedWidgetOf("gtk_cell_accessible_parent_activate"),
+      destroyedWidgetOf("gtk_cell_accessible_parent_get_child_index"),
+      destroyedWidgetOf("gtk_cell_accessible_parent_get_renderer_state"),
       // Containers and the widgets they adopt.
       adopt("gtk_container_add", "widget"),
       adopt("gtk_box_pack_start", "child"),
@@ -465,6 +552,14 @@ std::vector<Guard> makeTable() {
       clearing("GtkStatusIcon:gicon"),
       clearing("GtkStatusIcon:icon-name"),
       clearing("GtkStatusIcon:stock"),
+      // Object arguments GTK keeps without a reference of its own.
+      kept("gtk_recent_chooser_widget_new_for_manager", "manager", result(), "recent-manager"),
+      kept("gtk_recent_chooser_menu_new_for_manager", "manager", result(), "recent-manager"),
+      kept("gtk_recent_action_new_for_manager", "manager", result(), "recent-manager"),
+      // A popped-up menu keeps the shell it was popped up from.
+      kept("gtk_menu_popup_for_device", "parent_menu_shell", pointer("self", "GObject"), "parent-menu-shell"),
+      keptValue("GtkRecentChooser:recent-manager"),
+      keptValue("GtkAction:action-group"),
       // A result GTK 3.24 does not hand over although the GIR says it does.
       {"gtk_font_chooser_get_font_map", "own-reference", "-", "", {}, Placement::LentResult},
   };
@@ -525,6 +620,7 @@ std::string expression(const Operand& operand, const std::string& result, const 
     case As::Widget: return "Guards::widgetIfOne(" + argument(operand.argument) + ")";
     case As::Result: return result;
     case As::None: return "nullptr";
+    case As::Text: return Text::quote(operand.argument);
     case As::Call: break;
   }
   std::string out = operand.function + "(";
@@ -575,7 +671,11 @@ std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::
 
 std::vector<std::string> callsAfter(const std::string& cIdentifier, const std::string& result,
                                     const ArgumentName& argument) {
-  return statements(cIdentifier, Placement::After, "", result, argument);
+  std::vector<std::string> out = statements(cIdentifier, Placement::After, "", result, argument);
+  for (std::string& kept : statements(cIdentifier, Placement::Kept, "", result, argument)) {
+    out.push_back(std::move(kept));
+  }
+  return out;
 }
 
 std::string replacement(const std::string& cIdentifier) {
@@ -594,10 +694,12 @@ bool lendsResult(const std::string& cIdentifier) {
 std::vector<std::string> propertyCalls(const std::string& property, const std::string& accessor, Access access) {
   if (access == Access::Clearing) return statements(property, Placement::Clearing, accessor, "", sameName);
   if (access == Access::Setting) return statements(property, Placement::Setting, accessor, "", sameName);
-  // A value under construction has no receiver, and holds no widget yet.
+  // A value under construction has no receiver, and holds no widget yet:
+  // nothing to have been destroyed.
   std::vector<std::string> out;
   for (const Guard& guard : table()) {
     if (guard.identifier != property || guard.placement != Placement::Setting) continue;
+    if (guard.rule == "destroyed") continue;
     Guard constructing = guard;
     std::erase_if(constructing.operands, [](const Operand& operand) { return operand.as == As::Call; });
     for (Operand& operand : constructing.operands) {
@@ -607,6 +709,25 @@ std::vector<std::string> propertyCalls(const std::string& property, const std::s
     out.push_back(statement(constructing, accessor, "", sameName));
   }
   return out;
+}
+
+bool watchesDestruction(const std::string& cType) {
+  for (const Guard& guard : table()) {
+    const auto& watched = guard.watched;
+    if (guard.rule == "destroyed" && std::find(watched.begin(), watched.end(), cType) != watched.end()) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> propertyKeptCalls(const std::string& property) {
+  return statements(property, Placement::Kept, "", "", sameName);
+}
+
+std::string keptAtConstruction(const std::string& property) {
+  const Guard* guard = find(property, Placement::Kept);
+  if (guard == nullptr) return "";
+  noteApplied(*guard);
+  return "Guards::keepConstructionValue";
 }
 
 bool refusesEveryClear(const std::string& property) {

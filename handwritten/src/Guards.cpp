@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
 #include "Lumo/Base/Exceptions.hpp"
@@ -378,6 +379,71 @@ void refuseNonWidgetType(std::string_view operation, GType type) {
 
 void refuseForeignFilterVariant(std::string_view operation, GVariant* variant) {
   refuseIf(!g_variant_is_of_type(variant, G_VARIANT_TYPE("(sa(us))")), operation, "the variant is not a file filter's");
+}
+
+namespace {
+
+// What a watched instance holds under its destruction mark.
+gpointer const watched = GINT_TO_POINTER(1);
+gpointer const destroyed = GINT_TO_POINTER(2);
+
+GQuark destructionMark() {
+  static const GQuark mark = g_quark_from_static_string("lumo-gtk-destruction");
+  return mark;
+}
+
+// The instance watched last: wrapping it again (a getter read in a loop, a
+// handler's emitter) skips the look-up of its mark. Forgotten at its dispose,
+// before its address can be given to another instance.
+std::atomic<::GObject*> lastWatched{nullptr};
+
+void noteDestroyed(gpointer, ::GObject* object) {
+  ::GObject* expected = object;
+  lastWatched.compare_exchange_strong(expected, nullptr, std::memory_order_relaxed);
+  g_object_set_qdata(object, destructionMark(), destroyed);
+}
+
+}  // namespace
+
+void watchDestruction(void* instance) noexcept {
+  auto* const object = static_cast<::GObject*>(instance);
+  if (object == nullptr || object == lastWatched.load(std::memory_order_relaxed)) return;
+  const gpointer mark = g_object_get_qdata(object, destructionMark());
+  // A destroyed instance has spent its weak reference: nothing would forget it.
+  if (mark == destroyed) return;
+  if (mark == nullptr) {
+    g_object_set_qdata(object, destructionMark(), watched);
+    g_object_weak_ref(object, noteDestroyed, nullptr);
+  }
+  lastWatched.store(object, std::memory_order_relaxed);
+}
+
+void refuseDestroyed(std::string_view operation, ::GObject* receiver) {
+  if (receiver == nullptr) return;
+  if (GTK_IS_ACCESSIBLE(receiver)) {
+    refuseIf(gtk_accessible_get_widget(GTK_ACCESSIBLE(receiver)) == nullptr, operation,
+             "the accessible's widget was destroyed");
+    return;
+  }
+  refuseIf(g_object_get_qdata(receiver, destructionMark()) == destroyed, operation, "the widget was destroyed");
+}
+
+void keepWithReceiver(void* receiver, ::GObject* argument, const char* place) {
+  if (receiver == nullptr) return;
+  const GQuark key = g_quark_from_string((std::string("lumo-gtk-kept-") + place).c_str());
+  if (argument == nullptr) return g_object_set_qdata(G_OBJECT(receiver), key, nullptr);
+  g_object_set_qdata_full(G_OBJECT(receiver), key, g_object_ref(argument), g_object_unref);
+}
+
+void keepConstructionValue(::GObject* instance, const char* name, const ::GValue* value) {
+  keepWithReceiver(instance, G_VALUE_HOLDS_OBJECT(value) ? G_OBJECT(g_value_get_object(value)) : nullptr, name);
+}
+
+void keepPropertyValue(::GObject* object, const char* name) {
+  ::GObject* held = nullptr;
+  g_object_get(object, name, &held, nullptr);
+  keepWithReceiver(object, held, name);
+  if (held != nullptr) g_object_unref(held);
 }
 
 void refuseClearing(std::string_view accessor) {

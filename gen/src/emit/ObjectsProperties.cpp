@@ -189,14 +189,30 @@ class PropertyWriter {
       s << "void " << setter << "(" << self << ", " << argType << " value) {\n";
       for (const std::string& guard : guards(setter, Guards::Access::Setting)) s << "  " << guard << "\n";
       s << "  Lumo::Base::setObjectProperty" << kind.runtime << "(object, " << gtkName << ", " << storedValue(kind)
-        << ");\n}\n\n";
+        << ");\n";
+      for (const std::string& kept : Guards::propertyKeptCalls(type_.cType + ":" + property_)) {
+        unit_.includeInHeader(Guards::header);
+        s << "  " << kept << "\n";
+      }
+      s << "}\n\n";
     }
     if (canConstruct) {
       h << "template <class O>\nLumo::Base::ConstructionValue<O> construct" << owner_ << P << "(" << argType
         << " value) {\n";
       for (const std::string& guard : guards("construct" + owner_ + P, Guards::Access::Constructing)) h << "  " << guard << "\n";
-      h << "  return Lumo::Base::constructObjectProperty" << kind.runtime << constructArguments(kind) << "("
-        << gtkName << ", " << storedValue(kind) << ");\n}\n";
+      const std::string construction = "Lumo::Base::constructObjectProperty" + kind.runtime + constructArguments(kind) +
+                                       "(" + gtkName + ", " + storedValue(kind) + ")";
+      const std::string kept = Guards::keptAtConstruction(type_.cType + ":" + property_);
+      if (kept.empty()) {
+        h << "  return " << construction << ";\n}\n";
+      } else {
+        // GTK keeps the value without a reference of its own: the new
+        // instance holds one.
+        unit_.includeInHeader(Guards::header);
+        h << "  Lumo::Base::ConstructionValue<O> constructed = " << construction << ";\n";
+        h << "  constructed.keep = " << kept << ";\n";
+        h << "  return constructed;\n}\n";
+      }
     }
     if (canClear) {
       const std::string clear = "clear" + owner_ + P;

@@ -51,6 +51,10 @@ template <class O>
 struct ConstructionValue {
   std::string name;
   GValue value;
+  // Given the new instance, the property's name and the value once the
+  // instance is made: set for a value GTK keeps without a reference of its
+  // own, which the instance is then to hold.
+  void (*keep)(::GObject* instance, const char* name, const ::GValue* value) = nullptr;
 };
 
 namespace detail {
@@ -393,6 +397,9 @@ O constructObject(const std::vector<ConstructionValue<O>>& values) {
   // instance that sank itself: a toplevel window keeps that one in GTK's list
   // of toplevels, so the wrapper takes one of its own.
   if (G_IS_INITIALLY_UNOWNED(object) && !g_object_is_floating(object)) g_object_ref(object);
+  for (const ConstructionValue<O>& value : values) {
+    if (value.keep != nullptr) value.keep(object, value.name.c_str(), value.value.cValue());
+  }
   return wrapObject<O>(reinterpret_cast<typename O::CType*>(object));
 }
 template <GObject O>

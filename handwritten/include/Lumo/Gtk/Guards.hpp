@@ -281,6 +281,31 @@ void refuseUnregisteredApplication(std::string_view operation, GtkApplication* a
 // No application (nullptr) is none to refuse.
 void refuseUnstartedApplication(std::string_view operation, GtkApplication* application);
 
+// Widgets GTK has destroyed.
+
+// Watches `instance`, a widget of a class with operations GTK crashes in once
+// the widget is destroyed, for its destruction: GObject notifies weak
+// references at dispose, and the widget is marked then. Called when a
+// wrapper of such a class is made; an instance is watched once.
+void watchDestruction(void* instance) noexcept;
+
+// A receiver GTK has destroyed: a widget watched before its destruction,
+// or an accessible whose widget is gone.
+void refuseDestroyed(std::string_view operation, ::GObject* receiver);
+
+// Object arguments GTK keeps without a reference of its own.
+
+// Keeps `argument` alive as long as `receiver`: the receiver holds a
+// reference under `place` (replacing the one held there before, dropping it
+// for an absent argument) until it is finalised. No receiver (nullptr)
+// holds nothing.
+void keepWithReceiver(void* receiver, ::GObject* argument, const char* place);
+// The same for an object given at construction as the property `name`.
+void keepConstructionValue(::GObject* instance, const char* name, const ::GValue* value);
+// The same, after a setter of the property `name`, for the object `object`
+// holds in it then: GTK may have turned the new one away and kept the old.
+void keepPropertyValue(::GObject* object, const char* name);
+
 // Property accessors.
 
 // A clear accessor of a property GTK turns NULL away from (it warns, keeps
