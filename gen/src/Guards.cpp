@@ -556,7 +556,9 @@ std::vector<Guard> makeTable() {
       kept("gtk_recent_chooser_widget_new_for_manager", "manager", result(), "recent-manager"),
       kept("gtk_recent_chooser_menu_new_for_manager", "manager", result(), "recent-manager"),
       kept("gtk_recent_action_new_for_manager", "manager", result(), "recent-manager"),
-      // A popped-up menu keeps the shell it was popped up from.
+      // A popped-up menu keeps the shell it was popped up from (gtk_menu_popup
+      // is gtk_menu_popup_for_device without a device).
+      kept("gtk_menu_popup", "parent_menu_shell", pointer("self", "GObject"), "parent-menu-shell"),
       kept("gtk_menu_popup_for_device", "parent_menu_shell", pointer("self", "GObject"), "parent-menu-shell"),
       keptValue("GtkRecentChooser:recent-manager"),
       keptValue("GtkAction:action-group"),

@@ -5,7 +5,9 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Lumo/Gtk.hpp"
@@ -121,16 +123,29 @@ TEST(KeptArguments, AnActionKeepsTheGroupItsPropertyHolds) {
 // A menu popped up from a shell points at that shell for as long as it
 // lives: the menu holds it.
 TEST(KeptArguments, APoppedUpMenuKeepsTheShellItCameFrom) {
-  std::optional<Gtk::Menu> menu = Gtk::menuNew();
-  std::optional<Finalisation> shell;
-  {
-    const Gtk::MenuBar bar = Gtk::menuBarNew();
-    shell.emplace(cOf(bar));
-    Gtk::menuPopupForDevice(*menu, std::nullopt, bar, std::nullopt, std::nullopt, 0, 0);
+  const std::pair<const char*, std::function<void(const Gtk::Menu&, const Gtk::MenuBar&)>> popups[] = {
+      {"menuPopup",
+       [](const Gtk::Menu& menu, const Gtk::MenuBar& bar) {
+         Gtk::menuPopup(menu, bar, std::nullopt, std::nullopt, 0, 0);
+       }},
+      {"menuPopupForDevice",
+       [](const Gtk::Menu& menu, const Gtk::MenuBar& bar) {
+         Gtk::menuPopupForDevice(menu, std::nullopt, bar, std::nullopt, std::nullopt, 0, 0);
+       }},
+  };
+  for (const auto& [operation, popUp] : popups) {
+    SCOPED_TRACE(operation);
+    std::optional<Gtk::Menu> menu = Gtk::menuNew();
+    std::optional<Finalisation> shell;
+    {
+      const Gtk::MenuBar bar = Gtk::menuBarNew();
+      shell.emplace(cOf(bar));
+      popUp(*menu, bar);
+    }
+    gtk_menu_popdown(cOf(*menu));
+    EXPECT_FALSE(shell->finalised());
+    Gtk::widgetDestroy(*menu);
+    menu.reset();
+    EXPECT_TRUE(shell->finalised());
   }
-  gtk_menu_popdown(cOf(*menu));
-  EXPECT_FALSE(shell->finalised());
-  Gtk::widgetDestroy(*menu);
-  menu.reset();
-  EXPECT_TRUE(shell->finalised());
 }
