@@ -321,7 +321,7 @@ void refuseReversedRange(std::string_view operation, GtkEditable* editable, int 
   refuseIf(start > end, operation, "the start position lies after the end position");
 }
 
-void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, const std::vector<std::int32_t>& columns) {
+void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, std::span<const std::int32_t> columns) {
   const int count = gtk_tree_model_get_n_columns(model);
   for (const std::int32_t column : columns) {
     if (column < 0 || column >= count) {

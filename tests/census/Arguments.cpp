@@ -256,4 +256,13 @@ std::string callCounted(const Operation& op, gpointer receiver, const Supply& su
   return "returned";
 }
 
+Supply pointerFor(const std::string& argument, gpointer pointer) {
+  return [argument, pointer](const Slot& slot, bool) -> std::optional<GIArgument> {
+    if (slot.name != argument) return std::nullopt;
+    GIArgument value{};
+    value.v_pointer = pointer;
+    return value;
+  };
+}
+
 }  // namespace Census

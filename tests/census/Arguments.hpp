@@ -54,4 +54,8 @@ std::string callCounted(const Operation& op, gpointer receiver, const Supply& su
 // The argument slots of an operation, without the receiver.
 std::vector<Slot> slotsOf(const Operation& op);
 
+// A stand-in of `pointer` for the argument named `argument`, the default for
+// the others.
+Supply pointerFor(const std::string& argument, gpointer pointer);
+
 }  // namespace Census

@@ -121,13 +121,7 @@ void give(const CycleSite& site, GObject* receiver, gpointer argument) {
     g_object_set(receiver, site.property.c_str(), argument, nullptr);
     return;
   }
-  Supply supply = [&](const Slot& slot, bool) -> std::optional<GIArgument> {
-    if (slot.name != site.site.second) return std::nullopt;
-    GIArgument value{};
-    value.v_pointer = argument;
-    return value;
-  };
-  Prepared prepared = prepare(*site.op, supply);
+  Prepared prepared = prepare(*site.op, pointerFor(site.site.second, argument));
   GIArgument result{};
   invoke(*site.op, receiver, prepared, result);
 }

@@ -158,13 +158,7 @@ std::string attempt(const KeptSite& site, bool keep) {
     if (G_IS_INITIALLY_UNOWNED(receiver)) g_object_ref_sink(receiver);
   } else {
     if (site.op->isMethod()) receiver = makeInstance(site.receiver);
-    const Supply theGiven = [&](const Slot& slot, bool) -> std::optional<GIArgument> {
-      if (slot.name != site.argument) return std::nullopt;
-      GIArgument value{};
-      value.v_pointer = given;
-      return value;
-    };
-    Prepared prepared = prepare(*site.op, theGiven);
+    Prepared prepared = prepare(*site.op, pointerFor(site.argument, given));
     GIArgument result{};
     invoke(*site.op, receiver, prepared, result);
     if (!site.op->isMethod()) {

@@ -164,14 +164,8 @@ std::string attempt(const Attempt& a) {
                                                         : nullptr;
   if (holder != nullptr) gtk_container_add(GTK_CONTAINER(holder), member);
   if (holder != nullptr && gtk_widget_get_parent(member) == nullptr) return "not placed";
-  Supply supply = [&](const Slot& slot, bool) -> std::optional<GIArgument> {
-    if (slot.name != a.site->argument) return std::nullopt;
-    GIArgument value{};
-    value.v_pointer = member;
-    return value;
-  };
   const Answers holderBefore = a.standing == Standing::Foreign ? widgetsGivenBy(G_OBJECT(holder)) : Answers{};
-  callCounted(*a.site->op, receiver, supply);
+  callCounted(*a.site->op, receiver, pointerFor(a.site->argument, member));
   // A call on the receiver that changes what another container says of
   // its own child has acted on that container.
   if (a.standing == Standing::Foreign) {

@@ -108,6 +108,31 @@ TEST(RefusalsTest, UnfilledTextIteratorsAreRefused) {
   EXPECT_EQ(Gtk::textIterGetOffset(assigned), 2);
 }
 
+namespace {
+
+// The store setters that take a list of columns and one of values: of a
+// list store on its row, and of a tree store on its row.
+struct StoreSetter {
+  std::string operation;
+  std::function<void(const std::vector<std::int32_t>&, const std::vector<Lumo::Base::GValue>&)> call;
+};
+
+std::vector<StoreSetter> storeSetters(const Gtk::ListStore& list, const Gtk::TreeIter& listRow,
+                                      const Gtk::TreeStore& tree, const Gtk::TreeIter& treeRow) {
+  return {
+      {"listStoreSet", [=](const auto& columns, const auto& values) { Gtk::listStoreSet(list, listRow, columns, values); }},
+      {"listStoreInsertWithValuesv",
+       [=](const auto& columns, const auto& values) { Gtk::listStoreInsertWithValuesv(list, -1, columns, values); }},
+      {"treeStoreSet", [=](const auto& columns, const auto& values) { Gtk::treeStoreSet(tree, treeRow, columns, values); }},
+      {"treeStoreInsertWithValues",
+       [=](const auto& columns, const auto& values) {
+         Gtk::treeStoreInsertWithValues(tree, std::nullopt, -1, columns, values);
+       }},
+  };
+}
+
+}  // namespace
+
 // Column numbers and values share one count for GTK: lists of different
 // lengths are refused before the store changes.
 TEST(RefusalsTest, ColumnsAndValuesMustAgreeInLength) {
@@ -118,21 +143,7 @@ TEST(RefusalsTest, ColumnsAndValuesMustAgreeInLength) {
   auto value = [] { return lb::toGValue(std::string("text")); };
   const std::vector<std::int32_t> noColumns;
   const std::vector<Lumo::Base::GValue> noValues;
-  struct Case {
-    std::string operation;
-    std::function<void(const std::vector<std::int32_t>&, const std::vector<Lumo::Base::GValue>&)> call;
-  };
-  const Case cases[] = {
-      {"listStoreSet", [&](const auto& columns, const auto& values) { Gtk::listStoreSet(list, listRow, columns, values); }},
-      {"listStoreInsertWithValuesv",
-       [&](const auto& columns, const auto& values) { Gtk::listStoreInsertWithValuesv(list, -1, columns, values); }},
-      {"treeStoreSet", [&](const auto& columns, const auto& values) { Gtk::treeStoreSet(tree, treeRow, columns, values); }},
-      {"treeStoreInsertWithValues",
-       [&](const auto& columns, const auto& values) {
-         Gtk::treeStoreInsertWithValues(tree, std::nullopt, -1, columns, values);
-       }},
-  };
-  for (const Case& c : cases) {
+  for (const StoreSetter& c : storeSetters(list, listRow, tree, treeRow)) {
     for (const auto& [columns, values] : {std::pair{std::vector<std::int32_t>{0}, noValues},
                                           std::pair{noColumns, std::vector<Lumo::Base::GValue>{value()}}}) {
       try {
@@ -165,21 +176,7 @@ TEST(RefusalsTest, ColumnsMustBeTheStoresOwn) {
   const Gtk::TreeStore tree = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_INT});
   const Gtk::TreeIter listRow = Gtk::listStoreAppend(list);
   const Gtk::TreeIter treeRow = Gtk::treeStoreAppend(tree, std::nullopt);
-  struct Case {
-    std::string operation;
-    std::function<void(const std::vector<std::int32_t>&, const std::vector<Lumo::Base::GValue>&)> call;
-  };
-  const Case cases[] = {
-      {"listStoreSet", [&](const auto& columns, const auto& values) { Gtk::listStoreSet(list, listRow, columns, values); }},
-      {"listStoreInsertWithValuesv",
-       [&](const auto& columns, const auto& values) { Gtk::listStoreInsertWithValuesv(list, -1, columns, values); }},
-      {"treeStoreSet", [&](const auto& columns, const auto& values) { Gtk::treeStoreSet(tree, treeRow, columns, values); }},
-      {"treeStoreInsertWithValues",
-       [&](const auto& columns, const auto& values) {
-         Gtk::treeStoreInsertWithValues(tree, std::nullopt, -1, columns, values);
-       }},
-  };
-  for (const Case& c : cases) {
+  for (const StoreSetter& c : storeSetters(list, listRow, tree, treeRow)) {
     for (const std::int32_t column : {7, -1, 2}) {
       try {
         c.call({0, column}, {lb::toGValue(std::string("text")), lb::toGValue(std::string("text"))});

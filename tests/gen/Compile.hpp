@@ -3,18 +3,13 @@
 // headers (LUMO_COMPILE_FLAGS names a file of them, one a line).
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
-#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
-extern char** environ;
+#include "Spawn.hpp"
 
 // Starts the compiler on `sources`, with `flags` of the caller's own first
 // ("-Idir"), its messages into the file `log`; gives the process.
@@ -24,24 +19,7 @@ inline pid_t startSyntaxCheck(const std::vector<std::string>& sources, const std
   words.insert(words.end(), flags.begin(), flags.end());
   words.push_back(std::string("@") + LUMO_COMPILE_FLAGS);
   words.insert(words.end(), sources.begin(), sources.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = 0;
-  const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error(std::string("cannot start ") + LUMO_CXX);
-  return pid;
-}
-
-inline std::string contentsOf(const std::string& path) {
-  std::ostringstream text;
-  text << std::ifstream(path).rdbuf();
-  return text.str();
+  return startLogged(std::move(words), log);
 }
 
 // The compiler's messages on `source`; empty when it compiles.

@@ -2,8 +2,6 @@
 // generator's tests.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,13 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
-extern char** environ;
+#include "Spawn.hpp"
 
 // A folder of its own in the temporary directory, removed with everything in
 // it when the test is done with it.
@@ -62,26 +60,13 @@ inline GeneratorRun runGenerator(const ScratchFolder& folder, const std::vector<
   const std::string log = (folder.path() / "lumo-gen.log").string();
   std::vector<std::string> words = {LUMO_GEN_PROGRAM};
   words.insert(words.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
+  const pid_t pid = startLogged(std::move(words), log);
   int wait = 0;
   waitpid(pid, &wait, 0);
 
   GeneratorRun run;
   run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
-  std::ostringstream text;
-  text << std::ifstream(log).rdbuf();
-  run.output = text.str();
+  run.output = contentsOf(log);
   return run;
 }
 

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -228,8 +229,9 @@ void refuseOffsetBeyondLabel(std::string_view operation, GtkLabel* label, int of
 // still starts after its end.
 void refuseReversedRange(std::string_view operation, GtkEditable* editable, int startPos, int endPos);
 // Column numbers that are none of the model's columns: a store reads each
-// column's type from its table unchecked, and reports success.
-void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, const std::vector<std::int32_t>& columns);
+// column's type from its table unchecked, and reports success. A span, so
+// that the braced forms of the store setters make no vector for it.
+void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, std::span<const std::int32_t> columns);
 // GTK's gtk_editable_get_chars, which clamps a start past the text but walks
 // back before it from a negative one: a negative start is the text's start.
 char* editableChars(GtkEditable* editable, int startPos, int endPos);
