@@ -103,6 +103,13 @@ TEST(AboutDialogTest, LogoIsAnErrorUntilSetAndThenLentWithAReferenceOfItsOwn) {
     EXPECT_EQ(refCount(logo), held + 1);
   }
   EXPECT_EQ(refCount(logo), held);
+  // A pixbuf logo has no icon name.
+  try {
+    (void)Gtk::aboutDialogGetLogoIconName(dialog);
+    ADD_FAILURE() << "a dialog with a pixbuf logo gave an icon name";
+  } catch (const lb::NullResultError& e) {
+    EXPECT_EQ(e.operation(), "aboutDialogGetLogoIconName");
+  }
   auto kept = Gtk::aboutDialogGetLogo(dialog);
   Gtk::aboutDialogSetLogo(dialog, std::nullopt);
   Gtk::widgetDestroy(dialog);
@@ -149,7 +156,6 @@ TEST(AboutDialogTest, ValuesGtkDoesNotHoldAreErrorsNamingTheReader) {
       {"aboutDialogGetVersion", [&] { (void)Gtk::aboutDialogGetVersion(dialog); }},
       {"aboutDialogGetCopyright", [&] { (void)Gtk::aboutDialogGetCopyright(dialog); }},
       {"aboutDialogGetDocumenters", [&] { (void)Gtk::aboutDialogGetDocumenters(dialog); }},
-      {"aboutDialogGetLogoIconName", [&] { (void)Gtk::aboutDialogGetLogoIconName(dialog); }},
       {"getAboutDialogComments", [&] { (void)Gtk::getAboutDialogComments(dialog); }},
       {"getAboutDialogCopyright", [&] { (void)Gtk::getAboutDialogCopyright(dialog); }},
       {"getAboutDialogAuthors", [&] { (void)Gtk::getAboutDialogAuthors(dialog); }},
