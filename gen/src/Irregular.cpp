@@ -26,6 +26,24 @@ std::map<std::string, Departures> indexed(std::initializer_list<Row> rows) {
   return table;
 }
 
+// Why the program cannot ask first where GTK's NULL is optional, and how it
+// asks first where the NULL stays a failure; shared by several rows.
+constexpr const char* atPoint =
+    "a hit test at a point: no item over the header or past the last, and no other operation asks what lies there";
+constexpr const char* atTextPosition = "what a text position holds: no other operation asks it";
+constexpr const char* nothingSelected = "nothing selected: the user's choice, which no other operation answers first";
+constexpr const char* noCellEdited =
+    "no cell edited or focused: the area's passing state, which no other operation asks";
+constexpr const char* shellsSizeGroup =
+    "the size group is the enclosing tool shell's own, which a toolbar has not, and no other operation asks whether a "
+    "shell has one";
+constexpr const char* programSets =
+    "a value the program sets itself: it keeps what it set, or reads the property through the runtime's reader, "
+    "which answers an optional";
+constexpr const char* namedByProgram = "a lookup by a name the program gave, or one GTK documents: ask for those only";
+constexpr const char* settingNeverChosen = "a setting never chosen: ask printSettingsHasKey first";
+constexpr const char* realizedOnly = "made only when the widget is realized: ask widgetGetRealized first";
+
 const std::map<std::string, Departures>& table() {
   static const std::map<std::string, Departures> rows = indexed({
       // --- Lists ---
@@ -110,129 +128,160 @@ const std::map<std::string, Departures>& table() {
       {"gtk_list_box_bind_model", {.handlerKeptOnlyWith = "model"}},
 
       // --- Results ---
-      // GTK gives NULL in ordinary use though the GIR promises a value.
-      // Texts, icons, lists and objects a program has not given: an about
-      // dialog's credits, an action's labels, a menu's title, print settings
-      // never chosen, an entry without a completion.
-      {"gtk_about_dialog_get_artists", {.resultMayBeNull = true}},
-      {"gtk_about_dialog_get_authors", {.resultMayBeNull = true}},
-      {"gtk_about_dialog_get_comments", {.resultMayBeNull = true}},
-      {"gtk_about_dialog_get_copyright", {.resultMayBeNull = true}},
-      {"gtk_about_dialog_get_documenters", {.resultMayBeNull = true}},
-      {"gtk_about_dialog_get_license", {.resultMayBeNull = true}},
-      {"gtk_about_dialog_get_logo", {.resultMayBeNull = true}},
-      {"gtk_about_dialog_get_translator_credits", {.resultMayBeNull = true}},
-      {"gtk_about_dialog_get_version", {.resultMayBeNull = true}},
-      {"gtk_about_dialog_get_website", {.resultMayBeNull = true}},
-      {"gtk_about_dialog_get_website_label", {.resultMayBeNull = true}},
-      {"gtk_action_get_accel_path", {.resultMayBeNull = true}},
-      {"gtk_action_get_gicon", {.resultMayBeNull = true}},
-      {"gtk_action_get_icon_name", {.resultMayBeNull = true}},
-      {"gtk_action_get_label", {.resultMayBeNull = true}},
-      {"gtk_action_get_short_label", {.resultMayBeNull = true}},
-      {"gtk_action_get_stock_id", {.resultMayBeNull = true}},
-      {"gtk_action_get_tooltip", {.resultMayBeNull = true}},
-      {"gtk_action_group_get_accel_group", {.resultMayBeNull = true}},
-      {"gtk_actionable_get_action_target_value", {.resultMayBeNull = true}},
-      {"gtk_activatable_get_related_action", {.resultMayBeNull = true}},
-      {"gtk_app_chooser_widget_get_default_text", {.resultMayBeNull = true}},
-      {"gtk_application_get_menubar", {.resultMayBeNull = true}},
-      {"gtk_buildable_get_name", {.resultMayBeNull = true}},
-      {"gtk_builder_get_translation_domain", {.resultMayBeNull = true}},
-      {"gtk_combo_box_get_model", {.resultMayBeNull = true}},
-      {"gtk_combo_box_get_title", {.resultMayBeNull = true}},
-      {"gtk_entry_completion_get_completion_prefix", {.resultMayBeNull = true}},
-      {"gtk_entry_get_completion", {.resultMayBeNull = true}},
-      {"gtk_entry_get_icon_stock", {.resultMayBeNull = true}},
-      {"gtk_entry_get_placeholder_text", {.resultMayBeNull = true}},
-      {"gtk_event_controller_key_get_im_context", {.resultMayBeNull = true}},
-      {"gtk_font_chooser_get_font_features", {.resultMayBeNull = true}},
-      {"gtk_font_chooser_get_preview_text", {.resultMayBeNull = true}},
-      {"gtk_header_bar_get_decoration_layout", {.resultMayBeNull = true}},
-      {"gtk_icon_source_get_filename", {.resultMayBeNull = true}},
-      {"gtk_icon_source_get_icon_name", {.resultMayBeNull = true}},
-      {"gtk_icon_source_get_pixbuf", {.resultMayBeNull = true}},
-      {"gtk_im_multicontext_get_context_id", {.resultMayBeNull = true}},
-      {"gtk_image_menu_item_get_image", {.resultMayBeNull = true}},
-      {"gtk_list_box_get_adjustment", {.resultMayBeNull = true}},
-      {"gtk_lock_button_get_permission", {.resultMayBeNull = true}},
-      {"gtk_menu_get_accel_group", {.resultMayBeNull = true}},
-      {"gtk_menu_get_accel_path", {.resultMayBeNull = true}},
-      {"gtk_menu_get_title", {.resultMayBeNull = true}},
-      {"gtk_menu_tool_button_get_menu", {.resultMayBeNull = true}},
-      {"gtk_print_operation_get_default_page_setup", {.resultMayBeNull = true}},
-      {"gtk_print_operation_get_print_settings", {.resultMayBeNull = true}},
-      {"gtk_print_settings_get_default_source", {.resultMayBeNull = true}},
-      {"gtk_print_settings_get_dither", {.resultMayBeNull = true}},
-      {"gtk_print_settings_get_finishings", {.resultMayBeNull = true}},
-      {"gtk_print_settings_get_media_type", {.resultMayBeNull = true}},
-      {"gtk_print_settings_get_output_bin", {.resultMayBeNull = true}},
-      {"gtk_print_settings_get_paper_size", {.resultMayBeNull = true}},
-      {"gtk_print_settings_get_printer", {.resultMayBeNull = true}},
-      {"gtk_recent_chooser_get_filter", {.resultMayBeNull = true}},
-      {"gtk_status_icon_get_title", {.resultMayBeNull = true}},
-      {"gtk_style_context_get_path", {.resultMayBeNull = true}},
-      {"gtk_tool_button_get_stock_id", {.resultMayBeNull = true}},
-      {"gtk_tree_view_get_expander_column", {.resultMayBeNull = true}},
-      {"gtk_tree_view_get_search_entry", {.resultMayBeNull = true}},
-      {"gtk_widget_get_composite_name", {.resultMayBeNull = true}},
-      {"gtk_widget_get_tooltip_window", {.resultMayBeNull = true}},
-      // Nothing selected, active, focused, edited or grabbed, nothing under
-      // a point and nothing at an index past the end.
-      {"gtk_cell_area_get_current_path_string", {.resultMayBeNull = true}},
-      {"gtk_cell_area_get_edit_widget", {.resultMayBeNull = true}},
-      {"gtk_cell_area_get_edited_cell", {.resultMayBeNull = true}},
-      {"gtk_cell_area_get_focus_cell", {.resultMayBeNull = true}},
-      {"gtk_file_chooser_get_file", {.resultMayBeNull = true}},
-      {"gtk_font_selection_get_face", {.resultMayBeNull = true}},
-      {"gtk_font_selection_get_family", {.resultMayBeNull = true}},
-      {"gtk_label_get_current_uri", {.resultMayBeNull = true}},
-      {"gtk_list_box_get_selected_row", {.resultMayBeNull = true}},
-      {"gtk_menu_get_active", {.resultMayBeNull = true}},
-      {"gtk_menu_shell_get_selected_item", {.resultMayBeNull = true}},
-      {"gtk_recent_chooser_get_current_item", {.resultMayBeNull = true}},
-      {"gtk_recent_chooser_get_current_uri", {.resultMayBeNull = true}},
-      {"gtk_tool_item_group_get_drop_item", {.resultMayBeNull = true}},
-      {"gtk_tool_item_group_get_nth_item", {.resultMayBeNull = true}},
-      {"gtk_window_group_get_current_grab", {.resultMayBeNull = true}},
-      // Nothing it belongs to or is attached to: a completion not given to an
-      // entry, a mark not in a buffer, a menu not attached, a popover not
-      // pointing at a widget, a tool item outside a toolbar.
-      {"gtk_entry_completion_get_entry", {.resultMayBeNull = true}},
-      {"gtk_menu_get_attach_widget", {.resultMayBeNull = true}},
-      {"gtk_menu_shell_get_parent_shell", {.resultMayBeNull = true}},
-      {"gtk_popover_get_relative_to", {.resultMayBeNull = true}},
-      {"gtk_text_mark_get_buffer", {.resultMayBeNull = true}},
-      {"gtk_tool_item_get_text_size_group", {.resultMayBeNull = true}},
-      {"gtk_tool_shell_get_text_size_group", {.resultMayBeNull = true}},
-      // A lookup by a name GTK has nothing for.
-      {"gtk_application_get_menu_by_id", {.resultMayBeNull = true}},
-      {"gtk_buildable_get_internal_child", {.resultMayBeNull = true}},
-      {"gtk_file_chooser_get_choice", {.resultMayBeNull = true}},
-      {"gtk_icon_factory_lookup", {.resultMayBeNull = true}},
-      {"gtk_icon_factory_lookup_default", {.resultMayBeNull = true}},
-      {"gtk_rc_find_module_in_path", {.resultMayBeNull = true}},
-      {"gtk_style_lookup_icon_set", {.resultMayBeNull = true}},
-      // A place that holds none: no child anchor or pixbuf at a position,
-      // no image or title on an assistant page, no header bar on a dialog
-      // that does not use one.
-      {"gtk_assistant_get_page_header_image", {.resultMayBeNull = true}},
-      {"gtk_assistant_get_page_side_image", {.resultMayBeNull = true}},
-      {"gtk_assistant_get_page_title", {.resultMayBeNull = true}},
-      {"gtk_dialog_get_header_bar", {.resultMayBeNull = true}},
-      {"gtk_text_iter_get_child_anchor", {.resultMayBeNull = true}},
-      {"gtk_text_iter_get_pixbuf", {.resultMayBeNull = true}},
-      // Where GTK's own documentation says NULL: an action without a menu,
-      // a section parsed from data rather than a file, selection data without
-      // URIs, a group whose label is a widget, an element added without
-      // siblings, a font selection with no font selected.
-      {"gtk_action_create_menu", {.resultMayBeNull = true}},
-      {"gtk_css_section_get_file", {.resultMayBeNull = true}},
-      {"gtk_selection_data_get_uris", {.resultMayBeNull = true}},
-      {"gtk_tool_item_group_get_label", {.resultMayBeNull = true}},
-      {"gtk_widget_path_iter_get_siblings", {.resultMayBeNull = true}},
-      {"gtk_font_selection_get_font_name", {.resultMayBeNull = true}},
-      {"gtk_font_selection_dialog_get_font_name", {.resultMayBeNull = true}},
+      // GTK gives NULL in ordinary use though the GIR promises a value, and
+      // the program has no other way to ask first: optional.
+      {"gtk_tool_item_group_get_drop_item", {.resultMayBeNull = atPoint}},
+      {"gtk_text_iter_get_child_anchor", {.resultMayBeNull = atTextPosition}},
+      {"gtk_text_iter_get_pixbuf", {.resultMayBeNull = atTextPosition}},
+      {"gtk_font_chooser_get_font_features", {.resultMayBeNull = nothingSelected}},
+      {"gtk_font_selection_get_face", {.resultMayBeNull = nothingSelected}},
+      {"gtk_font_selection_get_family", {.resultMayBeNull = nothingSelected}},
+      {"gtk_font_selection_get_font_name", {.resultMayBeNull = nothingSelected}},
+      {"gtk_font_selection_dialog_get_font_name", {.resultMayBeNull = nothingSelected}},
+      {"gtk_list_box_get_selected_row", {.resultMayBeNull = nothingSelected}},
+      {"gtk_menu_get_active", {.resultMayBeNull = nothingSelected}},
+      {"gtk_menu_shell_get_selected_item", {.resultMayBeNull = nothingSelected}},
+      {"gtk_recent_chooser_get_current_item", {.resultMayBeNull = nothingSelected}},
+      {"gtk_recent_chooser_get_current_uri", {.resultMayBeNull = nothingSelected}},
+      {"gtk_cell_area_get_current_path_string", {.resultMayBeNull = noCellEdited}},
+      {"gtk_cell_area_get_edit_widget", {.resultMayBeNull = noCellEdited}},
+      {"gtk_cell_area_get_edited_cell", {.resultMayBeNull = noCellEdited}},
+      {"gtk_cell_area_get_focus_cell", {.resultMayBeNull = noCellEdited}},
+      {"gtk_entry_completion_get_completion_prefix",
+       {.resultMayBeNull = "no completion under way: GTK's passing state, which no other operation asks"}},
+      {"gtk_im_multicontext_get_context_id",
+       {.resultMayBeNull = "no input method active yet: GTK picks one when the context is first used, and no other "
+                           "operation asks whether it has"}},
+      {"gtk_label_get_current_uri",
+       {.resultMayBeNull = "no link under the pointer or the cursor: GTK's passing state, which no other operation "
+                           "asks"}},
+      {"gtk_menu_shell_get_parent_shell",
+       {.resultMayBeNull = "no shell the submenu is open from: GTK sets it while the submenu is popped up, and no "
+                           "other operation asks it"}},
+      {"gtk_tree_view_get_expander_column",
+       {.resultMayBeNull = "no column GTK draws the expander beside (the first visible one unless one is set): GTK's "
+                           "choice, which no other operation answers"}},
+      {"gtk_tool_item_get_text_size_group", {.resultMayBeNull = shellsSizeGroup}},
+      {"gtk_tool_shell_get_text_size_group", {.resultMayBeNull = shellsSizeGroup}},
+      {"gtk_window_group_get_current_grab",
+       {.resultMayBeNull = "no grab under way: GTK's passing state, which no other operation asks of a group"}},
+
+      // GTK may give NULL, and the failure naming the operation stays: the
+      // program sets the value itself or asks another operation first.
+      {"gtk_about_dialog_get_artists", {.resultNullFails = programSets}},
+      {"gtk_about_dialog_get_authors", {.resultNullFails = programSets}},
+      {"gtk_about_dialog_get_comments", {.resultNullFails = programSets}},
+      {"gtk_about_dialog_get_copyright", {.resultNullFails = programSets}},
+      {"gtk_about_dialog_get_documenters", {.resultNullFails = programSets}},
+      {"gtk_about_dialog_get_license", {.resultNullFails = programSets}},
+      {"gtk_about_dialog_get_logo", {.resultNullFails = programSets}},
+      {"gtk_about_dialog_get_logo_icon_name", {.resultNullFails = programSets}},
+      {"gtk_about_dialog_get_translator_credits", {.resultNullFails = programSets}},
+      {"gtk_about_dialog_get_version", {.resultNullFails = programSets}},
+      {"gtk_about_dialog_get_website", {.resultNullFails = programSets}},
+      {"gtk_about_dialog_get_website_label", {.resultNullFails = programSets}},
+      {"gtk_action_get_accel_path", {.resultNullFails = programSets}},
+      {"gtk_action_get_gicon", {.resultNullFails = programSets}},
+      {"gtk_action_get_icon_name", {.resultNullFails = programSets}},
+      {"gtk_action_get_label", {.resultNullFails = programSets}},
+      {"gtk_action_get_short_label", {.resultNullFails = programSets}},
+      {"gtk_action_get_stock_id", {.resultNullFails = programSets}},
+      {"gtk_action_get_tooltip", {.resultNullFails = programSets}},
+      {"gtk_action_group_get_accel_group", {.resultNullFails = programSets}},
+      {"gtk_actionable_get_action_target_value", {.resultNullFails = programSets}},
+      {"gtk_activatable_get_related_action", {.resultNullFails = programSets}},
+      {"gtk_app_chooser_widget_get_default_text", {.resultNullFails = programSets}},
+      {"gtk_application_get_menubar", {.resultNullFails = programSets}},
+      {"gtk_assistant_get_page_header_image", {.resultNullFails = programSets}},
+      {"gtk_assistant_get_page_side_image", {.resultNullFails = programSets}},
+      {"gtk_assistant_get_page_title", {.resultNullFails = programSets}},
+      {"gtk_buildable_get_name", {.resultNullFails = programSets}},
+      {"gtk_builder_get_translation_domain", {.resultNullFails = programSets}},
+      {"gtk_button_get_label", {.resultNullFails = programSets}},
+      {"gtk_combo_box_get_model", {.resultNullFails = programSets}},
+      {"gtk_combo_box_get_title", {.resultNullFails = programSets}},
+      {"gtk_entry_completion_get_entry", {.resultNullFails = programSets}},
+      {"gtk_entry_get_completion", {.resultNullFails = programSets}},
+      {"gtk_entry_get_placeholder_text", {.resultNullFails = programSets}},
+      {"gtk_event_controller_key_get_im_context", {.resultNullFails = programSets}},
+      {"gtk_font_chooser_get_preview_text", {.resultNullFails = programSets}},
+      {"gtk_header_bar_get_decoration_layout", {.resultNullFails = programSets}},
+      {"gtk_icon_source_get_filename", {.resultNullFails = programSets}},
+      {"gtk_icon_source_get_icon_name", {.resultNullFails = programSets}},
+      {"gtk_icon_source_get_pixbuf", {.resultNullFails = programSets}},
+      {"gtk_image_menu_item_get_image", {.resultNullFails = programSets}},
+      {"gtk_list_box_get_adjustment", {.resultNullFails = programSets}},
+      {"gtk_lock_button_get_permission", {.resultNullFails = programSets}},
+      {"gtk_menu_get_accel_group", {.resultNullFails = programSets}},
+      {"gtk_menu_get_accel_path", {.resultNullFails = programSets}},
+      {"gtk_menu_get_attach_widget", {.resultNullFails = programSets}},
+      {"gtk_menu_get_title", {.resultNullFails = programSets}},
+      // The property of the same value gives an optional menu: it is typed
+      // as a menu, the method as any widget.
+      {"gtk_menu_tool_button_get_menu", {.resultNullFails = programSets}},
+      {"gtk_message_dialog_get_image", {.resultNullFails = programSets}},
+      {"gtk_mount_operation_get_parent", {.resultNullFails = programSets}},
+      {"gtk_popover_get_relative_to", {.resultNullFails = programSets}},
+      {"gtk_print_operation_get_default_page_setup", {.resultNullFails = programSets}},
+      {"gtk_print_operation_get_print_settings", {.resultNullFails = programSets}},
+      {"gtk_recent_chooser_get_filter", {.resultNullFails = programSets}},
+      {"gtk_status_icon_get_title", {.resultNullFails = programSets}},
+      {"gtk_style_context_get_path", {.resultNullFails = programSets}},
+      {"gtk_tool_button_get_stock_id", {.resultNullFails = programSets}},
+      {"gtk_tool_item_group_get_label", {.resultNullFails = programSets}},
+      {"gtk_tree_view_get_search_entry",
+       {.resultNullFails = "the built-in entry in use: GTK gives only an entry the program set with "
+                           "treeViewSetSearchEntry"}},
+      {"gtk_widget_get_composite_name", {.resultNullFails = programSets}},
+      {"gtk_widget_get_tooltip_window", {.resultNullFails = programSets}},
+      {"gtk_window_get_default_icon_name", {.resultNullFails = programSets}},
+      // What the program made, or the way it made it.
+      {"gtk_action_create_menu",
+       {.resultNullFails = "an action whose class makes no menu: only such classes (a recent action) make one"}},
+      {"gtk_css_section_get_file", {.resultNullFails = "a section of a sheet the program loaded from data, not a file"}},
+      {"gtk_paper_size_get_ppd_name",
+       {.resultNullFails = "a paper size the program made otherwise than from a PPD (every custom size)"}},
+      {"gtk_recent_info_get_description",
+       {.resultNullFails = "a file registered without a description: the registration's own data"}},
+      {"gtk_widget_path_iter_get_siblings",
+       {.resultNullFails = "an element the program appended without siblings (widgetPathAppendForWidget, "
+                           "widgetPathAppendType)"}},
+      {"gtk_icon_info_get_display_name", {.resultNullFails = "GTK 3 keeps no display name: it always answers NULL"}},
+      // A lookup by a name the program registered, or GTK's own documented
+      // names.
+      {"gtk_accel_group_find",
+       {.resultNullFails = "no entry the program's own predicate accepts, among the entries it connected"}},
+      {"gtk_application_get_menu_by_id", {.resultNullFails = namedByProgram}},
+      {"gtk_buildable_get_internal_child", {.resultNullFails = namedByProgram}},
+      {"gtk_file_chooser_get_choice", {.resultNullFails = namedByProgram}},
+      {"gtk_icon_factory_lookup", {.resultNullFails = namedByProgram}},
+      {"gtk_icon_factory_lookup_default", {.resultNullFails = namedByProgram}},
+      {"gtk_rc_find_module_in_path", {.resultNullFails = namedByProgram}},
+      {"gtk_style_lookup_icon_set", {.resultNullFails = namedByProgram}},
+      {"gtk_widget_get_template_child", {.resultNullFails = namedByProgram}},
+      // Asked of another operation first.
+      {"gtk_dialog_get_header_bar", {.resultNullFails = "a dialog without one: ask its use-header-bar property first"}},
+      {"gtk_file_chooser_get_file", {.resultNullFails = "nothing chosen: ask fileChooserGetFiles first, empty then"}},
+      {"gtk_entry_get_icon_stock",
+       {.resultNullFails = "an icon not set from a stock id: ask entryGetIconStorageType first"}},
+      {"gtk_print_settings_get_default_source", {.resultNullFails = settingNeverChosen}},
+      {"gtk_print_settings_get_dither", {.resultNullFails = settingNeverChosen}},
+      {"gtk_print_settings_get_finishings", {.resultNullFails = settingNeverChosen}},
+      {"gtk_print_settings_get_media_type", {.resultNullFails = settingNeverChosen}},
+      {"gtk_print_settings_get_output_bin", {.resultNullFails = settingNeverChosen}},
+      {"gtk_print_settings_get_paper_size", {.resultNullFails = settingNeverChosen}},
+      {"gtk_print_settings_get_printer", {.resultNullFails = settingNeverChosen}},
+      {"gtk_selection_data_get_uris",
+       {.resultNullFails = "data that is no URI list: ask selectionDataGetDataType (text/uri-list) first"}},
+      {"gtk_text_mark_get_buffer", {.resultNullFails = "a deleted mark: ask textMarkGetDeleted first"}},
+      {"gtk_tool_item_group_get_nth_item",
+       {.resultNullFails = "an index past the last item: ask toolItemGroupGetNItems first"}},
+      {"gtk_button_get_event_window", {.resultNullFails = realizedOnly}},
+      {"gtk_gl_area_get_context", {.resultNullFails = realizedOnly}},
+      {"gtk_layout_get_bin_window", {.resultNullFails = realizedOnly}},
+      {"gtk_paned_get_handle_window", {.resultNullFails = realizedOnly}},
+      {"gtk_viewport_get_bin_window", {.resultNullFails = realizedOnly}},
+      {"gtk_viewport_get_view_window", {.resultNullFails = realizedOnly}},
   });
   return rows;
 }
@@ -248,7 +297,7 @@ const Departures& of(const std::string& cIdentifier) {
 }
 
 bool resultOptional(const Callable& callable) {
-  return callable.result.nullable || of(callable.cIdentifier).resultMayBeNull;
+  return callable.result.nullable || !of(callable.cIdentifier).resultMayBeNull.empty();
 }
 
 std::vector<std::string> identifiers() {

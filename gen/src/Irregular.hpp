@@ -73,11 +73,18 @@ struct Departures {
   // An operation that reads nothing through its records, so may be given
   // ones never filled in although their type has an `unfilledRefusal`.
   bool acceptsUnfilledRecords = false;
-  // A result GTK gives as NULL in ordinary use (no item at a point, no
-  // image on a page, no anchor at a position) though the GIR does not mark
-  // it nullable: optional. The property getter accessors keep their own
-  // check.
-  bool resultMayBeNull = false;
+  // Why the program cannot ask first, for a result GTK gives as NULL in
+  // ordinary use though the GIR does not mark it nullable, where the NULL
+  // answers what is at a point or position or GTK's own passing state (no
+  // tool item at a point, nothing selected, no cell being edited): that
+  // result is optional, and so is the read of the property it gets. Empty
+  // for every other result.
+  std::string resultMayBeNull;
+  // How the program asks first, for a result GTK may give as NULL that stays
+  // a failure naming the operation: a value the program sets itself or can
+  // ask about through another operation. The result stays as the GIR gives
+  // it; the row records the decision for the guide and the census.
+  std::string resultNullFails;
 
   // --- Types ---
 

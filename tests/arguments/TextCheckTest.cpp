@@ -59,7 +59,7 @@ class TextChecks : public ::testing::Test {
         // An element of a text array.
         {"aboutDialogSetAuthors", [this](std::string_view t) { Gtk::aboutDialogSetAuthors(about, {"first", std::string(t)}); },
          [this] {
-           const std::vector<std::string> authors = Gtk::aboutDialogGetAuthors(about).value_or(std::vector<std::string>{});
+           const std::vector<std::string> authors = Gtk::aboutDialogGetAuthors(about);
            return authors.empty() ? std::string("(none)") : authors.back();
          }},
         // A property value.

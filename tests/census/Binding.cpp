@@ -73,7 +73,7 @@ ResultForm resultForm(const std::string& cIdentifier) {
   const Irregular::Departures& row = Irregular::of(cIdentifier);
   // A counted list GTK gives as NULL for none is the table's other column.
   if (c.result.nullable || row.countedResultMayBeEmpty) return ResultForm::Optional;
-  return row.resultMayBeNull ? ResultForm::OptionalByTable : ResultForm::Plain;
+  return row.resultMayBeNull.empty() ? ResultForm::Plain : ResultForm::OptionalByTable;
 }
 
 ResultForm propertyReadForm(const std::string& cType, const std::string& property) {
@@ -84,12 +84,20 @@ ResultForm propertyReadForm(const std::string& cType, const std::string& propert
   return Properties::readNullable(view().model, *type, *p) ? ResultForm::Optional : ResultForm::Plain;
 }
 
-std::set<std::string> optionalByTable() {
+namespace {
+
+std::set<std::string> resultRows(std::string Irregular::Departures::*column) {
   std::set<std::string> rows;
-  for (const std::string& identifier : LumoGen::Irregular::identifiers()) {
-    if (LumoGen::Irregular::of(identifier).resultMayBeNull) rows.insert(identifier);
+  for (const std::string& identifier : Irregular::identifiers()) {
+    if (!(Irregular::of(identifier).*column).empty()) rows.insert(identifier);
   }
   return rows;
 }
+
+}  // namespace
+
+std::set<std::string> optionalByTable() { return resultRows(&Irregular::Departures::resultMayBeNull); }
+
+std::set<std::string> keptFailuresByTable() { return resultRows(&Irregular::Departures::resultNullFails); }
 
 }  // namespace Census

@@ -25,4 +25,8 @@ ResultForm propertyReadForm(const std::string& cType, const std::string& propert
 // The C functions whose result the table makes optional.
 std::set<std::string> optionalByTable();
 
+// The C functions whose NULL result the table keeps as a failure, saying how
+// the program asks first.
+std::set<std::string> keptFailuresByTable();
+
 }  // namespace Census

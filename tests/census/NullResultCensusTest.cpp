@@ -7,7 +7,7 @@
 // first, a place with nothing set. A call that answers NULL without a
 // critical is GTK's ordinary "none": the binding must give such a result as
 // optional (the table of departures, where the GIR does not say so) unless
-// the library keeps its failure as its documented answer.
+// the table keeps its failure, with how the program asks first.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -24,27 +24,20 @@ namespace {
 using namespace Census;
 
 // NULLs the library answers with its failure all the same, as the guide
-// says with how to ask first. A property getter accessor whose GTK getter
-// promises a value fails on NULL: the accessor's own documented rule, and
-// the button's label method documents the same failure. And of the other
-// methods: what a widget makes only when it is realized (its own GDK
-// windows, its GL context), asked of one not yet realized, and a template
-// child by a name the template does not have.
-const std::set<std::string> keptFailures = {
-    "gtk_button_get_label",        "gtk_button_get_event_window", "gtk_layout_get_bin_window",   "gtk_viewport_get_bin_window",
-    "gtk_viewport_get_view_window", "gtk_paned_get_handle_window", "gtk_gl_area_get_context",
-    "gtk_widget_get_template_child"};
-
+// says with how to ask first: the rows the table keeps as failures (a value
+// the program sets, or one it asks another operation about first), and every
+// property getter accessor whose getter method's result is plain, which
+// fails as that method does.
 bool keptFailure(const std::string& site) {
-  return site.find(':') != std::string::npos || keptFailures.count(site) != 0;
+  static const std::set<std::string> rows = keptFailuresByTable();
+  return site.find(':') != std::string::npos || rows.count(site) != 0;
 }
 
 // Rows of the table for a NULL GTK's own documentation gives in a state no
-// fresh instance is in (a tool item group whose label is a widget, a font
-// selection with no font selected): never needless for want of one here.
-const std::set<std::string> documentedNulls = {"gtk_tool_item_group_get_label", "gtk_font_selection_get_font_name",
-                                               "gtk_font_selection_dialog_get_font_name",
-                                               "gtk_widget_path_iter_get_siblings"};
+// fresh instance is in (a font selection with no font selected): never
+// needless for want of one here.
+const std::set<std::string> documentedNulls = {"gtk_font_selection_get_font_name",
+                                               "gtk_font_selection_dialog_get_font_name"};
 
 // A receiver of a getter.
 struct Receiver {

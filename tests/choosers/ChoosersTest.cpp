@@ -94,14 +94,15 @@ TEST(FileChooser, OptionsWithoutEnoughLabelsAreRefused) {
       {"fileChooserAddChoice",
        [&] { Gtk::fileChooserAddChoice(chooser, "y", "Y", options, std::vector<std::string>{"A"}); }},
   });
-  EXPECT_EQ(Gtk::fileChooserGetChoice(chooser, "x"), std::nullopt);  // no such choice
+  expectEachFails<lb::NullResultError>({{"fileChooserGetChoice", [&] { Gtk::fileChooserGetChoice(chooser, "x"); }}});
 }
 
 TEST(FileChooser, AChoiceWithAnEmptyListOfOptionsNeedsNoLabels) {
   const Gtk::FileChooserWidget chooser = Gtk::fileChooserWidgetNew(Gtk::FileChooserActionSave);
   Gtk::fileChooserAddChoice(chooser, "empty", "Nothing to pick", std::vector<std::string>{}, std::nullopt);
-  // GTK made a list to pick from, with nothing in it, and nothing picked.
-  EXPECT_EQ(Gtk::fileChooserGetChoice(chooser, "empty"), std::nullopt);
+  // GTK made a list to pick from, with nothing in it.
+  expectEachFails<lb::NullResultError>(
+      {{"fileChooserGetChoice", [&] { Gtk::fileChooserGetChoice(chooser, "empty"); }}});
   Gtk::fileChooserRemoveChoice(chooser, "empty");
 }
 
@@ -115,11 +116,11 @@ TEST(FileChooser, NothingChosenIsAbsentOrFailsNamingTheGetter) {
   EXPECT_TRUE(Gtk::fileChooserGetFiles(chooser).empty());
   EXPECT_TRUE(Gtk::fileChooserGetUris(chooser).empty());
   EXPECT_TRUE(Gtk::fileChooserListFilters(chooser).empty());
-  EXPECT_EQ(Gtk::fileChooserGetFile(chooser), std::nullopt);
-  // GTK has no name to give outside saving, and no button that saves or that
-  // opens through a dialog other than a chooser.
+  // GTK has no name to give outside saving, no file without a selection, and
+  // no button that saves or that opens through a dialog other than a chooser.
   expectEachFails<lb::NullResultError>({
       {"fileChooserGetCurrentName", [&] { Gtk::fileChooserGetCurrentName(chooser); }},
+      {"fileChooserGetFile", [&] { Gtk::fileChooserGetFile(chooser); }},
       {"fileChooserButtonNew", [] { Gtk::fileChooserButtonNew("Save", Gtk::FileChooserActionSave); }},
       {"fileChooserButtonNewWithDialog", [] { Gtk::fileChooserButtonNewWithDialog(Gtk::dialogNew()); }},
   });
@@ -383,8 +384,11 @@ TEST(FontChooser, MissingTextsFailOrAreAbsentAsGtkGivesThem) {
   const Gtk::FontChooserWidget widget = Gtk::fontChooserWidgetNew();
   EXPECT_EQ(Gtk::fontChooserGetFontMap(widget), std::nullopt);
   Gtk::fontChooserSetFontMap(button, std::nullopt);
+  // No features chosen is the user's state: absent. A preview text is the
+  // program's own, and its lack fails.
   EXPECT_EQ(Gtk::fontChooserGetFontFeatures(button), std::nullopt);
-  EXPECT_EQ(Gtk::fontChooserGetPreviewText(button), std::nullopt);
+  expectEachFails<lb::NullResultError>(
+      {{"fontChooserGetPreviewText", [&] { Gtk::fontChooserGetPreviewText(button); }}});
 
   std::vector<std::string> activated;
   Gtk::onFontChooserFontActivated(widget, [&](const Gtk::FontChooserWidget& self, const std::string& name) {

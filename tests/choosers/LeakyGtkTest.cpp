@@ -27,9 +27,10 @@ TEST(AppChooser, ButtonKeepsItsContentTypeAndCustomItems) {
   EXPECT_EQ(Gtk::appChooserButtonGetHeading(button), "Open with");
   Gtk::appChooserRefresh(button);
 
-  // A widget without a default text: GTK gives NULL, an absent text.
+  // A widget without a default text fails naming the getter, as GTK gives NULL.
   const Gtk::AppChooserWidget widget = Gtk::appChooserWidgetNew("text/plain");
-  EXPECT_EQ(Gtk::appChooserWidgetGetDefaultText(widget), std::nullopt);
+  expectEachFails<lb::NullResultError>(
+      {{"appChooserWidgetGetDefaultText", [&] { Gtk::appChooserWidgetGetDefaultText(widget); }}});
   Gtk::appChooserWidgetSetDefaultText(widget, "Nothing found");
   EXPECT_EQ(Gtk::appChooserWidgetGetDefaultText(widget), "Nothing found");
 }

@@ -57,7 +57,7 @@ TEST(PrintSettings, FilesRoundTripAndBadFilesRaiseGtksError) {
   Gtk::printSettingsToFile(settings, scratch.file("print.ini"));
   const Gtk::PrintSettings loaded = Gtk::printSettingsNewFromFile(scratch.file("print.ini"));
   EXPECT_EQ(Gtk::printSettingsGetNCopies(loaded), 4);
-  EXPECT_EQ(Gtk::paperSizeGetName(*Gtk::printSettingsGetPaperSize(loaded)), "iso_a5");
+  EXPECT_EQ(Gtk::paperSizeGetName(Gtk::printSettingsGetPaperSize(loaded)), "iso_a5");
   EXPECT_THROW(Gtk::printSettingsNewFromFile(scratch.file("missing.ini")), lb::GError);
   EXPECT_THROW(Gtk::printSettingsToFile(settings, scratch.file("no/such/folder.ini")), lb::GError);
   EXPECT_THROW(Gtk::pageSetupNewFromFile(scratch.file("missing.ini")), lb::GError);
@@ -187,12 +187,13 @@ TEST(PrintOperation, SettingsAndPageSetupAreSharedNotCopied) {
   const Gtk::PrintSettings settings = Gtk::printSettingsNew();
   Gtk::printOperationSetPrintSettings(operation, settings);
   EXPECT_EQ(refCount(cOf(settings)), 2u);
-  EXPECT_EQ(cOf(*Gtk::printOperationGetPrintSettings(operation)), cOf(settings));
+  EXPECT_EQ(cOf(Gtk::printOperationGetPrintSettings(operation)), cOf(settings));
   Gtk::printOperationSetPrintSettings(operation, std::nullopt);
   EXPECT_EQ(refCount(cOf(settings)), 1u);
-  // Without settings or a default page setup GTK gives NULL: absent.
-  EXPECT_EQ(Gtk::printOperationGetPrintSettings(operation), std::nullopt);
-  EXPECT_EQ(Gtk::printOperationGetDefaultPageSetup(operation), std::nullopt);
+  // Without settings or a default page setup GTK gives NULL: each getter fails naming itself.
+  expectEachFails<lb::NullResultError>(
+      {{"printOperationGetPrintSettings", [&] { Gtk::printOperationGetPrintSettings(operation); }},
+       {"printOperationGetDefaultPageSetup", [&] { Gtk::printOperationGetDefaultPageSetup(operation); }}});
 }
 
 }  // namespace

@@ -15,14 +15,16 @@ namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 using namespace Choosers;
 
-// Nothing current and no filter: the methods give absent, the property's
-// getter fails naming itself.
-TEST(RecentChooser, NothingCurrentIsAbsent) {
+// Nothing current is absent; no filter, which the program sets, fails
+// naming the getter, by the method and by the property.
+TEST(RecentChooser, NothingCurrentIsAbsentAndNoFilterFails) {
   const Gtk::RecentChooserMenu menu = Gtk::recentChooserMenuNewForManager(Gtk::recentManagerNew());
   EXPECT_EQ(Gtk::recentChooserGetCurrentUri(menu), std::nullopt);
   EXPECT_FALSE(Gtk::recentChooserGetCurrentItem(menu).has_value());
-  EXPECT_EQ(Gtk::recentChooserGetFilter(menu), std::nullopt);
-  expectEachFails<lb::NullResultError>({{"getRecentChooserFilter", [&] { Gtk::getRecentChooserFilter(menu); }}});
+  expectEachFails<lb::NullResultError>({
+      {"recentChooserGetFilter", [&] { Gtk::recentChooserGetFilter(menu); }},
+      {"getRecentChooserFilter", [&] { Gtk::getRecentChooserFilter(menu); }},
+  });
   EXPECT_THROW(Gtk::recentChooserSetCurrentUri(menu, "file:///nowhere/lumo.txt"), lb::GError);
   Gtk::recentChooserUnselectUri(menu, "file:///nowhere/lumo.txt");
 }

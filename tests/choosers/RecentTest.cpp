@@ -167,7 +167,7 @@ TEST(RecentChooser, SelectionLimitAndFilterOverTheScratchManager) {
   EXPECT_EQ(Gtk::recentChooserGetSortType(chooser), Gtk::RecentSortTypeMru);
   const Gtk::RecentFilter filter = Gtk::recentFilterNew();
   Gtk::recentChooserSetFilter(chooser, filter);
-  EXPECT_EQ(cOf(*Gtk::recentChooserGetFilter(chooser)), cOf(filter));
+  EXPECT_EQ(cOf(Gtk::recentChooserGetFilter(chooser)), cOf(filter));
   Gtk::recentChooserSetFilter(chooser, std::nullopt);
   EXPECT_EQ(refCount(cOf(filter)), 1u);
 

@@ -180,7 +180,7 @@ TEST(ListBox, PlaceholderAndAdjustment) {
   EXPECT_EQ(refCount(cOf(placeholder)), 1u);
 
   // A list box has no adjustment of its own until it is given one.
-  EXPECT_EQ(Gtk::listBoxGetAdjustment(box), std::nullopt);
+  expectEachFails<Lumo::Base::NullResultError>({{"listBoxGetAdjustment", [&] { Gtk::listBoxGetAdjustment(box); }}});
   const Gtk::Adjustment adjustment = Gtk::adjustmentNew(0, 0, 10, 1, 1, 1);
   Gtk::listBoxSetAdjustment(box, adjustment);
   EXPECT_EQ(Gtk::listBoxGetAdjustment(box), adjustment);

@@ -25,16 +25,10 @@ struct CreditList {
   std::function<Texts(const Gtk::AboutDialog&)> get;
 };
 
-// A method's list, present once set.
-template <std::optional<Texts> (*read)(const Gtk::AboutDialog&)>
-Texts present(const Gtk::AboutDialog& dialog) {
-  return read(dialog).value();
-}
-
 const CreditList kCreditLists[] = {
-    {"artists method", Gtk::aboutDialogSetArtists, present<Gtk::aboutDialogGetArtists>},
-    {"authors method", Gtk::aboutDialogSetAuthors, present<Gtk::aboutDialogGetAuthors>},
-    {"documenters method", Gtk::aboutDialogSetDocumenters, present<Gtk::aboutDialogGetDocumenters>},
+    {"artists method", Gtk::aboutDialogSetArtists, Gtk::aboutDialogGetArtists},
+    {"authors method", Gtk::aboutDialogSetAuthors, Gtk::aboutDialogGetAuthors},
+    {"documenters method", Gtk::aboutDialogSetDocumenters, Gtk::aboutDialogGetDocumenters},
     {"artists property", Gtk::setAboutDialogArtists, Gtk::getAboutDialogArtists},
     {"authors property", Gtk::setAboutDialogAuthors, Gtk::getAboutDialogAuthors},
     {"documenters property", Gtk::setAboutDialogDocumenters, Gtk::getAboutDialogDocumenters},
@@ -92,19 +86,31 @@ TEST(AboutDialogTest, LicenceTypesAndWrapping) {
   Gtk::widgetDestroy(dialog);
 }
 
-TEST(AboutDialogTest, LogoIsAbsentUntilSetAndThenLentWithAReferenceOfItsOwn) {
+TEST(AboutDialogTest, LogoIsAnErrorUntilSetAndThenLentWithAReferenceOfItsOwn) {
   Gtk::AboutDialog dialog = Gtk::aboutDialogNew();
-  EXPECT_FALSE(Gtk::aboutDialogGetLogo(dialog).has_value());
+  try {
+    (void)Gtk::aboutDialogGetLogo(dialog);
+    ADD_FAILURE() << "a dialog without a logo gave one";
+  } catch (const lb::NullResultError& e) {
+    EXPECT_EQ(e.operation(), "aboutDialogGetLogo");
+  }
   auto logo = lb::wrapObject<Lumo::GdkPixbuf::Pixbuf>(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 4, 4));
   Gtk::aboutDialogSetLogo(dialog, logo);
   const unsigned held = refCount(logo);
   {
-    auto read = *Gtk::aboutDialogGetLogo(dialog);
+    auto read = Gtk::aboutDialogGetLogo(dialog);
     EXPECT_EQ(read.managedPtr().peek(), logo.managedPtr().peek());
     EXPECT_EQ(refCount(logo), held + 1);
   }
   EXPECT_EQ(refCount(logo), held);
-  auto kept = *Gtk::aboutDialogGetLogo(dialog);
+  // A pixbuf logo has no icon name.
+  try {
+    (void)Gtk::aboutDialogGetLogoIconName(dialog);
+    ADD_FAILURE() << "a dialog with a pixbuf logo gave an icon name";
+  } catch (const lb::NullResultError& e) {
+    EXPECT_EQ(e.operation(), "aboutDialogGetLogoIconName");
+  }
+  auto kept = Gtk::aboutDialogGetLogo(dialog);
   Gtk::aboutDialogSetLogo(dialog, std::nullopt);
   Gtk::widgetDestroy(dialog);
   EXPECT_EQ(refCount(kept), 2u);  // the caller's wrapper and this one
@@ -139,18 +145,17 @@ TEST(AboutDialogTest, ActivateLinkHandlersAnswerGtk) {
   }
 }
 
-// What GTK does not hold: the methods give it as absent, the properties'
-// getters fail naming themselves.
-TEST(AboutDialogTest, ValuesGtkDoesNotHoldAreAbsentOrErrorsNamingTheReader) {
+TEST(AboutDialogTest, ValuesGtkDoesNotHoldAreErrorsNamingTheReader) {
   Gtk::AboutDialog dialog = Gtk::aboutDialogNew();
   Gtk::clearAboutDialogCopyright(dialog);
-  EXPECT_EQ(Gtk::aboutDialogGetComments(dialog), std::nullopt);
-  EXPECT_EQ(Gtk::aboutDialogGetVersion(dialog), std::nullopt);
-  EXPECT_EQ(Gtk::aboutDialogGetCopyright(dialog), std::nullopt);
   struct Missing {
     const char* operation;
     std::function<void()> read;
   } const missing[] = {
+      {"aboutDialogGetComments", [&] { (void)Gtk::aboutDialogGetComments(dialog); }},
+      {"aboutDialogGetVersion", [&] { (void)Gtk::aboutDialogGetVersion(dialog); }},
+      {"aboutDialogGetCopyright", [&] { (void)Gtk::aboutDialogGetCopyright(dialog); }},
+      {"aboutDialogGetDocumenters", [&] { (void)Gtk::aboutDialogGetDocumenters(dialog); }},
       {"getAboutDialogComments", [&] { (void)Gtk::getAboutDialogComments(dialog); }},
       {"getAboutDialogCopyright", [&] { (void)Gtk::getAboutDialogCopyright(dialog); }},
       {"getAboutDialogAuthors", [&] { (void)Gtk::getAboutDialogAuthors(dialog); }},

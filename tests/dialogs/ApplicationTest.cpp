@@ -207,14 +207,13 @@ TEST_F(ApplicationTest, AnAcceleratorActivatesItsActionInAWindow) {
 TEST_F(ApplicationTest, MenusAbsentOrErrorsAsGtkDeclaresThem) {
   EXPECT_FALSE(Gtk::applicationGetAppMenu(app()).has_value());
   EXPECT_FALSE(Gtk::getApplicationAppMenu(app()).has_value());
-  EXPECT_FALSE(Gtk::applicationGetMenubar(app()).has_value());
-  EXPECT_FALSE(Gtk::applicationGetMenuById(app(), "").has_value());
-  // The property's getter fails naming itself.
   struct Missing {
     const char* operation;
     std::function<void()> read;
   } const missing[] = {
+      {"applicationGetMenubar", [&] { (void)Gtk::applicationGetMenubar(app()); }},
       {"getApplicationMenubar", [&] { (void)Gtk::getApplicationMenubar(app()); }},
+      {"applicationGetMenuById", [&] { (void)Gtk::applicationGetMenuById(app(), ""); }},
   };
   for (const Missing& m : missing) {
     SCOPED_TRACE(m.operation);
@@ -228,7 +227,7 @@ TEST_F(ApplicationTest, MenusAbsentOrErrorsAsGtkDeclaresThem) {
 
   auto menu = lb::wrapObject<Gio::Menu>(g_menu_new());
   Gtk::applicationSetMenubar(app(), menu);
-  EXPECT_EQ(Gtk::applicationGetMenubar(app())->managedPtr().peek(), menu.managedPtr().peek());
+  EXPECT_EQ(Gtk::applicationGetMenubar(app()).managedPtr().peek(), menu.managedPtr().peek());
   Gtk::applicationSetAppMenu(app(), menu);
   auto appMenu = Gtk::applicationGetAppMenu(app());
   ASSERT_TRUE(appMenu.has_value());
@@ -236,7 +235,7 @@ TEST_F(ApplicationTest, MenusAbsentOrErrorsAsGtkDeclaresThem) {
   appMenu.reset();
   Gtk::applicationSetMenubar(app(), std::nullopt);
   Gtk::applicationSetAppMenu(app(), std::nullopt);
-  EXPECT_FALSE(Gtk::applicationGetMenubar(app()).has_value());
+  EXPECT_THROW((void)Gtk::applicationGetMenubar(app()), lb::NullResultError);
   EXPECT_FALSE(Gtk::applicationGetAppMenu(app()).has_value());
   EXPECT_EQ(refCount(menu), 1u);
 }

@@ -97,7 +97,12 @@ TEST(AssistantTest, PageTypesAndStatesRoundTrip) {
     Gtk::assistantSetPageHasPadding(p.assistant, page, setting);
     EXPECT_EQ(Gtk::assistantGetPageHasPadding(p.assistant, page), setting);
   }
-  EXPECT_EQ(Gtk::assistantGetPageTitle(p.assistant, page), std::nullopt);  // no title
+  try {
+    (void)Gtk::assistantGetPageTitle(p.assistant, page);
+    ADD_FAILURE() << "a page without a title gave one";
+  } catch (const lb::NullResultError& e) {
+    EXPECT_EQ(e.operation(), "assistantGetPageTitle");
+  }
   for (const char* title : {"Ünïcode", ""}) {
     Gtk::assistantSetPageTitle(p.assistant, page, title);
     EXPECT_EQ(Gtk::assistantGetPageTitle(p.assistant, page), title);
@@ -105,21 +110,25 @@ TEST(AssistantTest, PageTypesAndStatesRoundTrip) {
   EXPECT_EQ(Gtk::getAssistantUseHeaderBar(p.assistant), 0);
 }
 
-TEST(AssistantTest, PageImagesAreAbsentUntilSet) {
+TEST(AssistantTest, PageImagesAreErrorsUntilSet) {
   Pages p(1);
   const Gtk::Label& page = p.pages[0];
-  EXPECT_FALSE(Gtk::assistantGetPageSideImage(p.assistant, page).has_value());
-  EXPECT_FALSE(Gtk::assistantGetPageHeaderImage(p.assistant, page).has_value());
+  try {
+    (void)Gtk::assistantGetPageSideImage(p.assistant, page);
+    ADD_FAILURE() << "a page without a side image gave one";
+  } catch (const lb::NullResultError& e) {
+    EXPECT_EQ(e.operation(), "assistantGetPageSideImage");
+  }
   auto image = lb::wrapObject<Lumo::GdkPixbuf::Pixbuf>(gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 2, 2));
   Gtk::assistantSetPageSideImage(p.assistant, page, image);
   Gtk::assistantSetPageHeaderImage(p.assistant, page, image);
-  EXPECT_EQ(Gtk::assistantGetPageSideImage(p.assistant, page)->managedPtr().peek(), image.managedPtr().peek());
-  EXPECT_EQ(Gtk::assistantGetPageHeaderImage(p.assistant, page)->managedPtr().peek(), image.managedPtr().peek());
+  EXPECT_EQ(Gtk::assistantGetPageSideImage(p.assistant, page).managedPtr().peek(), image.managedPtr().peek());
+  EXPECT_EQ(Gtk::assistantGetPageHeaderImage(p.assistant, page).managedPtr().peek(), image.managedPtr().peek());
   const unsigned held = refCount(image);
   (void)Gtk::assistantGetPageSideImage(p.assistant, page);
   EXPECT_EQ(refCount(image), held);
   Gtk::assistantSetPageHeaderImage(p.assistant, page, std::nullopt);
-  EXPECT_FALSE(Gtk::assistantGetPageHeaderImage(p.assistant, page).has_value());
+  EXPECT_THROW((void)Gtk::assistantGetPageHeaderImage(p.assistant, page), lb::NullResultError);
   // GTK gives a page's images back only when they are replaced, not when
   // the assistant goes.
   Gtk::assistantSetPageSideImage(p.assistant, page, std::nullopt);

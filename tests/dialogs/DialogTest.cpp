@@ -144,13 +144,18 @@ TEST(DialogTest, AreasAreLentAndAMissingHeaderBarIsAnError) {
     EXPECT_EQ(refCount(content), held + 1);
   }
   EXPECT_EQ(refCount(content), held);
-  EXPECT_FALSE(Gtk::dialogGetHeaderBar(dialog).has_value());  // a dialog without one
+  try {
+    (void)Gtk::dialogGetHeaderBar(dialog);
+    ADD_FAILURE() << "a dialog without a header bar gave one";
+  } catch (const lb::NullResultError& e) {
+    EXPECT_EQ(e.operation(), "dialogGetHeaderBar");
+  }
   EXPECT_EQ(Gtk::getDialogUseHeaderBar(dialog), 0);
   Gtk::widgetDestroy(dialog);
 
   auto withBar = lb::constructObject<Gtk::Dialog>({Gtk::constructDialogUseHeaderBar<Gtk::Dialog>(1)});
   EXPECT_EQ(Gtk::getDialogUseHeaderBar(withBar), 1);
-  EXPECT_TRUE(GTK_IS_HEADER_BAR(Gtk::dialogGetHeaderBar(withBar)->managedPtr().peek()));
+  EXPECT_TRUE(GTK_IS_HEADER_BAR(Gtk::dialogGetHeaderBar(withBar).managedPtr().peek()));
   Gtk::widgetDestroy(withBar);
 }
 

@@ -54,7 +54,7 @@ std::vector<std::string> labelsOf(lb::TypeList<Infos...>) {
 TEST(RefusalsTest, CrashingArgumentsAreRefused) {
   const Gtk::Entry entry = Gtk::entryNew();
   gtk_entry_set_text(cOf(entry), "abcdef");
-  const Gtk::IconSet icons = *Gtk::iconFactoryLookupDefault("gtk-ok");
+  const Gtk::IconSet icons = Gtk::iconFactoryLookupDefault("gtk-ok");
   const Gtk::Label label = Gtk::labelNew("x");
   // An empty icon name crashes only once the widget is a drag source.
   gtk_drag_source_set(GTK_WIDGET(cOf(label)), GDK_BUTTON1_MASK, nullptr, 0, GDK_ACTION_COPY);

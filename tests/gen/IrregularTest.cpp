@@ -72,10 +72,10 @@ TEST(Irregular, EveryRowNamesWhatTheGirDeclares) {
   }
 }
 
-// A result made optional by the table must be one that the GIR, with the
-// overrides text applied, gives as plain: a row for any other would change
-// nothing.
-TEST(Irregular, EveryOptionalResultIsOneTheGirGivesAsPlain) {
+// A result the table makes optional, or keeps as a failure, must be one that
+// the GIR, with the overrides text applied, gives as plain: a row for any
+// other would change nothing, or say what is not so. No row does both.
+TEST(Irregular, EveryResultRowIsOneTheGirGivesAsPlain) {
   auto documents = loadWithIncludes(LUMO_GIR_DIR, "Gtk-3.0");
   std::map<std::string, GirDocument*> byName;
   for (auto& d : documents) byName[d->namespaceName()] = d.get();
@@ -94,11 +94,18 @@ TEST(Irregular, EveryOptionalResultIsOneTheGirGivesAsPlain) {
     for (const auto* callables : {&r.constructors, &r.methods, &r.functions}) add(*callables);
   }
   add(gtk->functions);
+  std::size_t optional = 0, kept = 0;
   for (const std::string& identifier : Irregular::identifiers()) {
-    if (!Irregular::of(identifier).resultMayBeNull) continue;
+    const Irregular::Departures& row = Irregular::of(identifier);
+    if (row.resultMayBeNull.empty() && row.resultNullFails.empty()) continue;
+    EXPECT_TRUE(row.resultMayBeNull.empty() || row.resultNullFails.empty())
+        << identifier << " is both optional and a kept failure";
+    ++(row.resultMayBeNull.empty() ? kept : optional);
     const auto result = results.find(identifier);
     ASSERT_NE(result, results.end()) << identifier << " is no C function of Gtk";
     EXPECT_FALSE(result->second.nullable) << identifier << ": the GIR already gives its result as optional";
     EXPECT_FALSE(result->second.type.isNone()) << identifier << " has no result";
   }
+  EXPECT_GT(optional, 0u);
+  EXPECT_GT(kept, 0u);
 }

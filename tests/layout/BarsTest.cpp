@@ -149,10 +149,9 @@ TEST(HeaderBar, TextsMayBeAbsentOrEmpty) {
   EXPECT_EQ(Gtk::headerBarGetTitle(bar), std::nullopt);
   EXPECT_EQ(getHeaderBarSubtitle(bar), std::nullopt);
 
-  // A decoration layout GTK holds as NULL: the method gives it as absent;
-  // the property's getter fails naming itself.
-  EXPECT_EQ(Gtk::headerBarGetDecorationLayout(bar), std::nullopt);
+  // A decoration layout GTK holds as NULL is a failure naming the operation.
   expectEachFails<Lumo::Base::NullResultError>({
+      {"headerBarGetDecorationLayout", [&] { Gtk::headerBarGetDecorationLayout(bar); }},
       {"getHeaderBarDecorationLayout", [&] { getHeaderBarDecorationLayout(bar); }},
   });
   Gtk::headerBarSetDecorationLayout(bar, "menu:close");

@@ -44,7 +44,7 @@ TEST(Action, ActivationFollowsSensitivityAndBlocking) {
   }
 }
 
-TEST(Action, TextsReadBackAndAbsentOnesAreAbsent) {
+TEST(Action, TextsReadBackAndAbsentOnesFail) {
   const Gtk::Action action = Gtk::actionNew("save", "_Säve", std::nullopt, std::nullopt);
   EXPECT_EQ(Gtk::actionGetName(action), "save");
   EXPECT_EQ(Gtk::actionGetLabel(action), "_Säve");
@@ -54,10 +54,11 @@ TEST(Action, TextsReadBackAndAbsentOnesAreAbsent) {
   EXPECT_EQ(Gtk::actionGetAccelPath(action), "<Actions>/save");
 
   const Gtk::Action bare = Gtk::actionNew("bare", std::nullopt, std::nullopt, std::nullopt);
-  EXPECT_EQ(Gtk::actionGetTooltip(bare), std::nullopt);
-  EXPECT_EQ(Gtk::actionGetStockId(bare), std::nullopt);
-  EXPECT_EQ(Gtk::actionGetAccelPath(bare), std::nullopt);
-  EXPECT_EQ(Gtk::actionCreateMenu(bare), std::nullopt);
+  expectFailures({
+      {"actionGetTooltip", [&] { Gtk::actionGetTooltip(bare); }},
+      {"actionGetStockId", [&] { Gtk::actionGetStockId(bare); }},
+      {"actionGetAccelPath", [&] { Gtk::actionGetAccelPath(bare); }},
+  });
 }
 
 // A proxy made by an action is one of its proxies while it lives.

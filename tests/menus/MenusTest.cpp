@@ -153,15 +153,22 @@ TEST(Menu, ActiveItemAccelPathAndTitle) {
   EXPECT_EQ(Gtk::menuGetAccelGroup(menu), accels);
 }
 
-// GTK answers NULL for what a fresh menu lacks: the getters give it as
-// absent rather than fail or hand out a wrapper over NULL.
-TEST(Menu, GettersOfAbsentStateGiveAbsent) {
+// GTK answers NULL for what a fresh menu lacks. What the program sets (the
+// attach widget, accelerator group and path, title) fails naming the getter,
+// by the method and by the property; what the user or GTK's passing state
+// decides (the active and selected item, the parent shell) is absent.
+TEST(Menu, GettersOfAbsentStateFailOrGiveAbsent) {
   const Gtk::Menu menu = Gtk::menuNew();
+  expectFailures({
+      {"menuGetAttachWidget", [&] { Gtk::menuGetAttachWidget(menu); }},
+      {"getMenuAttachWidget", [&] { Gtk::getMenuAttachWidget(menu); }},
+      {"menuGetAccelGroup", [&] { Gtk::menuGetAccelGroup(menu); }},
+      {"getMenuAccelGroup", [&] { Gtk::getMenuAccelGroup(menu); }},
+      {"menuGetAccelPath", [&] { Gtk::menuGetAccelPath(menu); }},
+      {"getMenuAccelPath", [&] { Gtk::getMenuAccelPath(menu); }},
+      {"menuGetTitle", [&] { Gtk::menuGetTitle(menu); }},
+  });
   EXPECT_EQ(Gtk::menuGetActive(menu), std::nullopt);
-  EXPECT_EQ(Gtk::menuGetAttachWidget(menu), std::nullopt);
-  EXPECT_EQ(Gtk::menuGetAccelGroup(menu), std::nullopt);
-  EXPECT_EQ(Gtk::menuGetAccelPath(menu), std::nullopt);
-  EXPECT_EQ(Gtk::menuGetTitle(menu), std::nullopt);
   EXPECT_EQ(Gtk::menuShellGetSelectedItem(menu), std::nullopt);
   EXPECT_EQ(Gtk::menuShellGetParentShell(menu), std::nullopt);
 }
@@ -178,7 +185,7 @@ TEST(Menu, DetachFunctionRunsOnceOnDetach) {
   ASSERT_EQ(detached.size(), 1u);
   EXPECT_EQ(detached[0].first, button);
   EXPECT_EQ(detached[0].second, menu);
-  EXPECT_EQ(Gtk::menuGetAttachWidget(menu), std::nullopt);
+  EXPECT_THROW(Gtk::menuGetAttachWidget(menu), Lumo::Base::NullResultError);
 
   Gtk::menuAttachToWidget(menu, button, std::nullopt);
   EXPECT_EQ(Gtk::menuGetForAttachWidget(button), std::vector<Gtk::Widget>{menu});
@@ -264,7 +271,10 @@ TEST(Popover, RelativeWidgetPositionAndModality) {
   EXPECT_FALSE(Gtk::popoverGetDefaultWidget(popover).has_value());
 
   const Gtk::Popover unanchored = Gtk::popoverNew(std::nullopt);
-  EXPECT_EQ(Gtk::popoverGetRelativeTo(unanchored), std::nullopt);
+  expectFailures({
+      {"popoverGetRelativeTo", [&] { Gtk::popoverGetRelativeTo(unanchored); }},
+      {"getPopoverRelativeTo", [&] { Gtk::getPopoverRelativeTo(unanchored); }},
+  });
 }
 
 }  // namespace

@@ -99,11 +99,17 @@ TEST(ToolButton, LabelsIconsAndClicks) {
   EXPECT_EQ(toggles, 1);
 }
 
-TEST(ToolButton, AbsentStockAndMenuAreAbsent) {
+// The program sets the stock id and the menu: their lack fails naming the
+// getter, but the menu property, typed as a menu where the method gives any
+// widget, reads as absent.
+TEST(ToolButton, AbsentStockAndMenuFailNamingThemselves) {
   const Gtk::ToolButton button = Gtk::toolButtonNew(std::nullopt, "plain");
   const Gtk::MenuToolButton menuButton = Gtk::menuToolButtonNew(std::nullopt, "more");
-  EXPECT_EQ(Gtk::toolButtonGetStockId(button), std::nullopt);
-  EXPECT_EQ(Gtk::menuToolButtonGetMenu(menuButton), std::nullopt);
+  expectFailures({
+      {"toolButtonGetStockId", [&] { Gtk::toolButtonGetStockId(button); }},
+      {"menuToolButtonGetMenu", [&] { Gtk::menuToolButtonGetMenu(menuButton); }},
+  });
+  EXPECT_EQ(Gtk::getMenuToolButtonMenu(menuButton), std::nullopt);
 }
 
 // The menu button holds its menu; replacing it lets the old one go.
@@ -146,12 +152,17 @@ TEST(ToolItemGroup, ItemsPositionsAndCollapsing) {
   Gtk::toolItemGroupSetLabel(group, "Ünits");
   EXPECT_EQ(Gtk::toolItemGroupGetLabel(group), "Ünits");
 
-  // Past the last item, and over the group's header, there is no item.
-  EXPECT_EQ(Gtk::toolItemGroupGetNthItem(group, 2), std::nullopt);
+  // Over the group's header there is no item; past the last one the index
+  // fails, as the item count says first.
   EXPECT_EQ(Gtk::toolItemGroupGetDropItem(group, 0, 0), std::nullopt);
-  // A label widget other than a label takes the place of the label text.
+  expectFailures({{"toolItemGroupGetNthItem", [&] { Gtk::toolItemGroupGetNthItem(group, 2); }}});
+  // A label widget other than a label takes the place of the label text,
+  // which then fails by the method and by the property.
   Gtk::toolItemGroupSetLabelWidget(group, Gtk::imageNew());
-  EXPECT_EQ(Gtk::toolItemGroupGetLabel(group), std::nullopt);
+  expectFailures({
+      {"toolItemGroupGetLabel", [&] { Gtk::toolItemGroupGetLabel(group); }},
+      {"getToolItemGroupLabel", [&] { Gtk::getToolItemGroupLabel(group); }},
+  });
 }
 
 TEST(ToolPalette, GroupsOrderExclusivityAndExpansion) {

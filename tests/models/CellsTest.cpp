@@ -169,12 +169,14 @@ TEST(CellArea, FocusAndEditingStateAreReportedAsTheyAre) {
   Gtk::cellAreaAdd(area, toggle);
   Gtk::cellAreaAdd(area, label);
 
-  // Nothing focused or edited: the methods give absent, the property's
-  // getter names itself.
+  // Nothing focused or edited: the methods and the properties' getters
+  // give absent.
   EXPECT_EQ(Gtk::cellAreaGetFocusCell(area), std::nullopt);
   EXPECT_EQ(Gtk::cellAreaGetEditedCell(area), std::nullopt);
   EXPECT_EQ(Gtk::cellAreaGetEditWidget(area), std::nullopt);
-  expectEachFails<Lumo::Base::NullResultError>({{"getCellAreaFocusCell", [&] { getCellAreaFocusCell(area); }}});
+  EXPECT_EQ(getCellAreaFocusCell(area), std::nullopt);
+  EXPECT_EQ(getCellAreaEditedCell(area), std::nullopt);
+  EXPECT_EQ(getCellAreaEditWidget(area), std::nullopt);
 
   Gtk::cellAreaSetFocusCell(area, toggle);
   EXPECT_EQ(cOf(*Gtk::cellAreaGetFocusCell(area)), static_cast<void*>(cOf(toggle)));

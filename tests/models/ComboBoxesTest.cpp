@@ -14,7 +14,7 @@ namespace {
 namespace Gtk = Lumo::Gtk;
 using namespace Models;
 
-std::string itemsOf(const Gtk::ComboBox& combo) { return rowsOf(*Gtk::comboBoxGetModel(combo)); }
+std::string itemsOf(const Gtk::ComboBox& combo) { return rowsOf(Gtk::comboBoxGetModel(combo)); }
 
 TEST(ComboBox, TheActiveItemByIndexIteratorAndId) {
   const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
@@ -27,7 +27,7 @@ TEST(ComboBox, TheActiveItemByIndexIteratorAndId) {
     EXPECT_EQ(refCount(cOf(combo)), 1u);
     const unsigned held = refCount(cOf(store));  // GTK's own, through the popup and cell view
     {
-      const Gtk::TreeModel model = *Gtk::comboBoxGetModel(combo);
+      const Gtk::TreeModel model = Gtk::comboBoxGetModel(combo);
       EXPECT_EQ(cOf(model), static_cast<void*>(cOf(store)));
       EXPECT_EQ(refCount(cOf(store)), held + 1);
     }
@@ -60,18 +60,18 @@ TEST(ComboBox, TheActiveItemByIndexIteratorAndId) {
     EXPECT_EQ(Gtk::comboBoxGetActive(combo), -1);
 
     Gtk::comboBoxSetModel(combo, std::nullopt);
-    EXPECT_EQ(Gtk::comboBoxGetModel(combo), std::nullopt);
+    EXPECT_THROW(Gtk::comboBoxGetModel(combo), Lumo::Base::NullResultError);
   }
   EXPECT_EQ(refCount(cOf(store)), before);
 }
 
-// The methods give what GTK lacks as absent; the property's getter fails
-// naming itself.
-TEST(ComboBox, AbsentModelAndTitle) {
+TEST(ComboBox, AbsentModelAndTitleAreReportedByName) {
   const Gtk::ComboBox combo = Gtk::comboBoxNew();
-  EXPECT_EQ(Gtk::comboBoxGetModel(combo), std::nullopt);
-  EXPECT_EQ(Gtk::comboBoxGetTitle(combo), std::nullopt);
-  expectEachFails<Lumo::Base::NullResultError>({{"getComboBoxModel", [&] { getComboBoxModel(combo); }}});
+  expectEachFails<Lumo::Base::NullResultError>({
+      {"comboBoxGetModel", [&] { Gtk::comboBoxGetModel(combo); }},
+      {"getComboBoxModel", [&] { getComboBoxModel(combo); }},
+      {"comboBoxGetTitle", [&] { Gtk::comboBoxGetTitle(combo); }},
+  });
   EXPECT_EQ(getComboBoxTearoffTitle(combo), std::nullopt);
   Gtk::comboBoxSetTitle(combo, "Früchte");
   EXPECT_EQ(Gtk::comboBoxGetTitle(combo), "Früchte");
@@ -111,7 +111,7 @@ TEST(ComboBoxText, ItemsAreAddedWhereAskedAndRemoved) {
   Gtk::comboBoxTextInsertText(combo, -1, "e");
   Gtk::comboBoxTextPrependText(combo, "");
   EXPECT_EQ(itemsOf(combo), "abcde");  // the empty item reads as nothing
-  EXPECT_EQ(Gtk::treeModelIterNChildren(*Gtk::comboBoxGetModel(combo), std::nullopt), 6);
+  EXPECT_EQ(Gtk::treeModelIterNChildren(Gtk::comboBoxGetModel(combo), std::nullopt), 6);
 
   EXPECT_EQ(Gtk::comboBoxTextGetActiveText(combo), std::nullopt);
   EXPECT_TRUE(Gtk::comboBoxSetActiveId(combo, "c-id"));
@@ -121,7 +121,7 @@ TEST(ComboBoxText, ItemsAreAddedWhereAskedAndRemoved) {
   EXPECT_EQ(Gtk::comboBoxGetActiveId(combo), std::nullopt);  // "a" was given no id
 
   Gtk::comboBoxTextRemove(combo, 0);
-  EXPECT_EQ(Gtk::treeModelIterNChildren(*Gtk::comboBoxGetModel(combo), std::nullopt), 5);
+  EXPECT_EQ(Gtk::treeModelIterNChildren(Gtk::comboBoxGetModel(combo), std::nullopt), 5);
   Gtk::comboBoxTextRemoveAll(combo);
   EXPECT_EQ(itemsOf(combo), "");
   EXPECT_EQ(Gtk::comboBoxTextGetActiveText(combo), std::nullopt);

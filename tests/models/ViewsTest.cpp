@@ -34,7 +34,15 @@ TEST(TreeView, ModelAndColumnsAreKeptAndGivenBack) {
   EXPECT_EQ(Gtk::treeViewGetColumns(bare).size(), 0u);
   EXPECT_EQ(Gtk::treeViewGetColumn(bare, 0), std::nullopt);
   EXPECT_EQ(Gtk::treeViewGetExpanderColumn(bare), std::nullopt);
+  EXPECT_EQ(Gtk::getTreeViewExpanderColumn(bare), std::nullopt);
   EXPECT_EQ(std::get<0>(Gtk::treeViewGetCursor(bare)), std::nullopt);
+  // GTK gives only a search entry the program set, not its built-in one.
+  expectEachFails<Lumo::Base::NullResultError>(
+      {{"treeViewGetSearchEntry", [&] { Gtk::treeViewGetSearchEntry(bare); }}});
+  const Gtk::Entry search = Gtk::entryNew();
+  Gtk::treeViewSetSearchEntry(bare, search);
+  EXPECT_EQ(Gtk::treeViewGetSearchEntry(bare), search);
+  Gtk::treeViewSetSearchEntry(bare, std::nullopt);
 
   const Gtk::ListStore store = textStore({"a", "b"});
   const unsigned storeRefs = refCount(cOf(store));

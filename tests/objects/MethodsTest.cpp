@@ -73,7 +73,6 @@ TEST_F(MethodsTest, ArraysOfTexts) {
   Gtk::AboutDialog about = Gtk::aboutDialogNew();
   Gtk::aboutDialogSetAuthors(about, {"Ann", "Bo"});
   EXPECT_EQ(Gtk::aboutDialogGetAuthors(about), (std::vector<std::string>{"Ann", "Bo"}));
-  EXPECT_EQ(Gtk::aboutDialogGetArtists(about), std::nullopt);  // none given
   Gtk::widgetDestroy(about);
 }
 

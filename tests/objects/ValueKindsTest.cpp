@@ -44,9 +44,14 @@ Lumo::Base::GParamSpec childProperty(const Gtk::Container& container, const char
 
 TEST_F(ValueKindsTest, ActionTargetIsLentToGtkAndReadBackWithItsOwnReference) {
   Gtk::Button button = Gtk::buttonNew();
-  EXPECT_FALSE(Gtk::actionableGetActionTargetValue(button).has_value());  // no target
+  try {
+    Gtk::actionableGetActionTargetValue(button);
+    FAIL() << "a missing target read as a value";
+  } catch (const Lumo::Base::NullResultError& e) {
+    EXPECT_EQ(e.operation(), "actionableGetActionTargetValue");
+  }
   Gtk::actionableSetActionTargetValue(button, Lumo::Base::newGVariantFromPtr(g_variant_new_int32(42)));
-  const Lumo::Base::GVariant target = *Gtk::actionableGetActionTargetValue(button);
+  const Lumo::Base::GVariant target = Gtk::actionableGetActionTargetValue(button);
   // GTK's own variant, not a copy, and it outlives the widget's hold on it.
   EXPECT_EQ(cOf(target), gtk_actionable_get_action_target_value(GTK_ACTIONABLE(cOf(button))));
   Gtk::actionableSetActionTargetValue(button, std::nullopt);

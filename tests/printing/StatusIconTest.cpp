@@ -19,10 +19,10 @@ TEST(StatusIcon, TheTitleIsRequiredAndTheOtherTextsMayBeAbsent) {
   const Gtk::StatusIcon icon = Gtk::statusIconNew();
   EXPECT_EQ(refCount(cOf(icon)), 1u);
   EXPECT_EQ(Gtk::statusIconGetStorageType(icon), Gtk::ImageTypeEmpty);
-  // An untitled icon: the method gives the title as absent, as the other
-  // texts, while the property getter fails naming itself.
-  EXPECT_EQ(Gtk::statusIconGetTitle(icon), std::nullopt);
-  expectEachFails<lb::NullResultError>({{"getStatusIconTitle", [&] { Gtk::getStatusIconTitle(icon); }}});
+  // An untitled icon: the method and the property getter each fail naming
+  // themselves, while the other texts read as absent.
+  expectEachFails<lb::NullResultError>({{"statusIconGetTitle", [&] { Gtk::statusIconGetTitle(icon); }},
+                                        {"getStatusIconTitle", [&] { Gtk::getStatusIconTitle(icon); }}});
   EXPECT_EQ(Gtk::statusIconGetIconName(icon), std::nullopt);
   EXPECT_EQ(Gtk::statusIconGetTooltipMarkup(icon), std::nullopt);
   EXPECT_EQ(Gtk::getStatusIconTooltipText(icon), std::nullopt);

@@ -25,6 +25,9 @@ struct NullFailure {
 // Each receiver is in the state where GTK answers NULL.
 std::vector<NullFailure> nullFailures() {
   return {
+      {"aboutDialogGetArtists", [] { Gtk::aboutDialogGetArtists(Gtk::aboutDialogNew()); }},
+      {"aboutDialogGetAuthors", [] { Gtk::aboutDialogGetAuthors(Gtk::aboutDialogNew()); }},
+      {"aboutDialogGetDocumenters", [] { Gtk::aboutDialogGetDocumenters(Gtk::aboutDialogNew()); }},
       {"printSettingsGetPageRanges", [] { Gtk::printSettingsGetPageRanges(Gtk::printSettingsNew()); }},
   };
 }
@@ -40,10 +43,6 @@ TEST(ArrayResults, NullIsTheFailureTheOperationNames) {
 
 TEST(ArrayResults, PresentArraysAreCopiedWhateverTheirLength) {
   const Gtk::AboutDialog about = Gtk::aboutDialogNew();
-  // Credits never given: GTK holds no array, an absent list.
-  EXPECT_EQ(Gtk::aboutDialogGetArtists(about), std::nullopt);
-  EXPECT_EQ(Gtk::aboutDialogGetAuthors(about), std::nullopt);
-  EXPECT_EQ(Gtk::aboutDialogGetDocumenters(about), std::nullopt);
   Gtk::aboutDialogSetArtists(about, {"Ann", "Bo"});
   EXPECT_EQ(Gtk::aboutDialogGetArtists(about), (std::vector<std::string>{"Ann", "Bo"}));
   Gtk::aboutDialogSetArtists(about, {});  // GTK keeps an array of none: no failure

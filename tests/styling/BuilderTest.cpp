@@ -28,6 +28,27 @@ TEST(Builder, LoadsADescriptionAndFindsItsObjects) {
   EXPECT_EQ(refCount(cOf(*first)), 2u);
 }
 
+// A builder's objects carry their ids as names, and the builder the domain it
+// is given; a widget made outside a builder has no name, and a builder given
+// no domain has none: each getter then fails naming itself.
+TEST(Builder, NamesAndDomainAreTheGivenOnesAndTheirLackFails) {
+  const Gtk::Builder builder = Gtk::builderNewFromString(twoLabels, -1);
+  std::string names;
+  for (const char* id : {"first", "second"}) {
+    names += Gtk::buildableGetName(Lumo::Base::unsafeCastTo<Gtk::Buildable>(*Gtk::builderGetObject(builder, id)));
+  }
+  EXPECT_EQ(names, "firstsecond");
+  const Gtk::Label outside = Gtk::labelNew("outside");
+  expectEachFails<Lumo::Base::NullResultError>({
+      {"buildableGetName", [&] { Gtk::buildableGetName(outside); }},
+      {"builderGetTranslationDomain", [&] { Gtk::builderGetTranslationDomain(builder); }},
+  });
+  Gtk::buildableSetName(outside, "named");
+  Gtk::builderSetTranslationDomain(builder, "lumo");
+  EXPECT_EQ(Gtk::buildableGetName(outside), "named");
+  EXPECT_EQ(Gtk::builderGetTranslationDomain(builder), "lumo");
+}
+
 TEST(Builder, LoadsOnlyTheSelectedObjects) {
   const Gtk::Builder builder = Gtk::builderNew();
   const std::string text = twoLabels;

@@ -87,17 +87,19 @@ TEST(IconInfo, ForAPixbufKeepsIt) {
   EXPECT_EQ(gdk_pixbuf_get_width(cOf(Gtk::iconInfoLoadIcon(info))), 24);
 }
 
-TEST(IconFactory, SetsAreFoundByStockIdAndMissingOnesAreAbsent) {
+TEST(IconFactory, SetsAreFoundByStockIdAndMissingOnesFail) {
   const Gtk::IconFactory factory = Gtk::iconFactoryNew();
   const Gtk::IconSet set = Gtk::iconSetNewFromPixbuf(squarePixbuf(16));
   Gtk::iconFactoryAdd(factory, "lumo-stock", set);
-  EXPECT_EQ(cOf(*Gtk::iconFactoryLookup(factory, "lumo-stock")), cOf(set));
+  EXPECT_EQ(cOf(Gtk::iconFactoryLookup(factory, "lumo-stock")), cOf(set));
 
   Gtk::iconFactoryAddDefault(factory);
-  EXPECT_EQ(cOf(*Gtk::iconFactoryLookupDefault("lumo-stock")), cOf(set));
+  EXPECT_EQ(cOf(Gtk::iconFactoryLookupDefault("lumo-stock")), cOf(set));
   Gtk::iconFactoryRemoveDefault(factory);
-  EXPECT_FALSE(Gtk::iconFactoryLookup(factory, "lumo-no-such-stock").has_value());
-  EXPECT_FALSE(Gtk::iconFactoryLookupDefault("lumo-stock").has_value());
+  Styling::expectEachFails<Lumo::Base::NullResultError>({
+      {"iconFactoryLookup", [&] { Gtk::iconFactoryLookup(factory, "lumo-no-such-stock"); }},
+      {"iconFactoryLookupDefault", [] { Gtk::iconFactoryLookupDefault("lumo-stock"); }},
+  });
 }
 
 TEST(IconSet, SourcesSizesAndRendering) {
@@ -134,8 +136,10 @@ TEST(IconSource, SettersAndGettersAgree) {
   EXPECT_EQ(Gtk::iconSourceGetState(source), Gtk::StateTypeInsensitive);
   EXPECT_TRUE(Gtk::iconSourceGetStateWildcarded(source));
 
-  EXPECT_EQ(Gtk::iconSourceGetFilename(source), std::nullopt);
-  EXPECT_FALSE(Gtk::iconSourceGetPixbuf(source).has_value());
+  Styling::expectEachFails<Lumo::Base::NullResultError>({
+      {"iconSourceGetFilename", [&] { Gtk::iconSourceGetFilename(source); }},
+      {"iconSourceGetPixbuf", [&] { Gtk::iconSourceGetPixbuf(source); }},
+  });
   const Gtk::IconSource copy = Gtk::iconSourceCopy(source);
   EXPECT_EQ(Gtk::iconSourceGetIconName(copy), "lumo-name");
   Gtk::iconSourceFree(copy);

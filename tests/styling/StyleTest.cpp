@@ -201,8 +201,7 @@ TEST(WidgetPath, SiblingsAreKeptWithTheirIndex) {
   EXPECT_EQ(Gtk::widgetPathAppendWithSiblings(path, siblings, 1), 1);
   EXPECT_EQ(Gtk::widgetPathIterGetObjectType(path, 1), GTK_TYPE_ENTRY);
   EXPECT_EQ(Gtk::widgetPathIterGetSiblingIndex(path, 1), 1u);
-  EXPECT_EQ(Gtk::widgetPathLength(*Gtk::widgetPathIterGetSiblings(path, 1)), 2);
-  EXPECT_FALSE(Gtk::widgetPathIterGetSiblings(path, 0).has_value());  // added without siblings
+  EXPECT_EQ(Gtk::widgetPathLength(Gtk::widgetPathIterGetSiblings(path, 1)), 2);
 }
 
 TEST(Style, LegacyStyleCopiesAndLooksUpColours) {

@@ -145,7 +145,7 @@ TEST(TextBuffer, MarksKeepTheirPlaceByGravity) {
   EXPECT_TRUE(Gtk::textMarkGetDeleted(left));
   EXPECT_EQ(Gtk::textBufferGetMark(buffer, "left"), std::nullopt);
   EXPECT_EQ(refCount(cOf(left)), 1u);
-  EXPECT_EQ(Gtk::textMarkGetBuffer(left), std::nullopt);
+  expectEachFails<Lumo::Base::NullResultError>({{"textMarkGetBuffer", [&] { Gtk::textMarkGetBuffer(left); }}});
 
   // A mark made apart joins the buffer with its own name.
   const Gtk::TextMark made = Gtk::textMarkNew("made", false);

@@ -165,8 +165,9 @@ TEST(EntryCompletion, SettingsAndActionItems) {
   Gtk::entryCompletionInsertActionText(completion, 0, "first");
   Gtk::entryCompletionInsertActionMarkup(completion, 1, "<b>second</b>");
   Gtk::entryCompletionDeleteAction(completion, 0);
-  // No entry is attached: GTK answers NULL, absent.
-  EXPECT_EQ(Gtk::entryCompletionGetEntry(completion), std::nullopt);
+  // No entry is attached: GTK answers NULL, reported naming the operation.
+  expectEachFails<Lumo::Base::NullResultError>(
+      {{"entryCompletionGetEntry", [&] { Gtk::entryCompletionGetEntry(completion); }}});
 }
 
 TEST(SpinButton, TheValueStaysWithinTheRange) {

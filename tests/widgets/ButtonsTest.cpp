@@ -98,7 +98,7 @@ TEST(LockButton, PermissionIsHandedOutWithAReferenceOfItsOwn) {
   const Gtk::LockButton button = Gtk::lockButtonNew(permission);
   const unsigned held = countOf(permission);
   {
-    const Gio::Permission got = *Gtk::lockButtonGetPermission(button);
+    const Gio::Permission got = Gtk::lockButtonGetPermission(button);
     EXPECT_EQ(got, permission);
     EXPECT_EQ(Gtk::getLockButtonPermission(button), permission);
     EXPECT_EQ(countOf(permission), held + 1);
@@ -108,10 +108,8 @@ TEST(LockButton, PermissionIsHandedOutWithAReferenceOfItsOwn) {
   Gtk::lockButtonSetPermission(button, std::nullopt);
   EXPECT_EQ(countOf(permission), 1u);
   const Gtk::LockButton without = Gtk::lockButtonNew(std::nullopt);
-  // Without one: the method gives it as absent, the property's getter fails
-  // naming itself.
-  EXPECT_EQ(Gtk::lockButtonGetPermission(button), std::nullopt);
   expectEachFails<Lumo::Base::NullResultError>({
+      {"lockButtonGetPermission", [&] { Gtk::lockButtonGetPermission(button); }},
       {"getLockButtonPermission", [&] { Gtk::getLockButtonPermission(without); }},
   });
   Gtk::setLockButtonPermission(without, permission);

@@ -6,6 +6,7 @@
 
 #include "../Diagnostics.hpp"
 #include "../Guards.hpp"
+#include "../Irregular.hpp"
 #include "../Naming.hpp"
 #include "../Text.hpp"
 #include "../Types.hpp"
@@ -100,7 +101,7 @@ bool readNullable(const Model& model, const ObjectType& type, const Property& p)
   const Callable* getter = propertyGetter(type, p);
   if (getter == nullptr || getter->result.type.isNone()) return true;
   if (!sameType(model, getter->result.type, p.type)) return true;
-  return getter->result.nullable;
+  return Irregular::resultOptional(*getter);
 }
 
 namespace {

@@ -13,9 +13,9 @@
 namespace LumoGen::Properties {
 
 // Whether a pointer-kind property reads as optional: unless its getter
-// returns its type and the GIR says the result is never NULL. A getter
-// accessor that is not optional fails on NULL, whatever the table of
-// departures says of the getter method.
+// returns its type and its result is plain (the GIR says never NULL, and the
+// table of departures does not make it optional). A getter accessor that is
+// not optional fails on NULL, as its getter method does.
 bool readNullable(const Model& model, const ObjectType& type, const Property& p);
 
 void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
