@@ -5,6 +5,9 @@
 
 #include <glib/gstdio.h>
 
+#include <cstdio>
+#include <optional>
+
 namespace Gtk = Lumo::Gtk;
 using Styling::cOf;
 using Styling::refCount;
@@ -41,11 +44,34 @@ TEST(CssProvider, ASheetWithAnErrorKeepsTheRulesThatParseAndRaisesTheFirstError)
   ASSERT_GE(file, 0);
   close(file);
   ASSERT_TRUE(g_file_set_contents(path, css.c_str(), -1, nullptr));
-  const std::vector<std::pair<const char*, std::function<void(const Gtk::CssProvider&)>>> loaders = {
-      {"data", [&](const Gtk::CssProvider& p) { Gtk::cssProviderLoadFromData(p, bytes(css)); }},
-      {"path", [&](const Gtk::CssProvider& p) { Gtk::cssProviderLoadFromPath(p, path); }},
+  // GTK's own GError, which starts with the place ("<data>:2:29") and runs
+  // into the message without a separator.
+  const auto gtkOwnMessage = [&](bool fromData) {
+    GtkCssProvider* c = gtk_css_provider_new();
+    GError* error = nullptr;
+    if (fromData) {
+      gtk_css_provider_load_from_data(c, css.c_str(), -1, &error);
+    } else {
+      gtk_css_provider_load_from_path(c, path, &error);
+    }
+    const std::string message = error != nullptr ? error->message : "";
+    g_clear_error(&error);
+    g_object_unref(c);
+    return message;
   };
-  for (const auto& [name, load] : loaders) {
+  struct Loader {
+    const char* name;
+    std::string place;  // where the first error is
+    std::function<void(const Gtk::CssProvider&)> load;
+  };
+  gchar* fileName = g_path_get_basename(path);
+  const std::vector<Loader> loaders = {
+      {"data", "<data>:2:", [&](const Gtk::CssProvider& p) { Gtk::cssProviderLoadFromData(p, bytes(css)); }},
+      {"path", std::string(fileName) + ":2:",
+       [&](const Gtk::CssProvider& p) { Gtk::cssProviderLoadFromPath(p, path); }},
+  };
+  g_free(fileName);
+  for (const auto& [name, place, load] : loaders) {
     SCOPED_TRACE(name);
     const Gtk::CssProvider provider = Gtk::cssProviderNew();
     try {
@@ -54,7 +80,13 @@ TEST(CssProvider, ASheetWithAnErrorKeepsTheRulesThatParseAndRaisesTheFirstError)
     } catch (const Lumo::Base::GError& e) {
       EXPECT_EQ(e.domain(), GTK_CSS_PROVIDER_ERROR);
       EXPECT_EQ(e.code(), GTK_CSS_PROVIDER_ERROR_NAME) << e.gerrorMessage();
-      EXPECT_NE(e.gerrorMessage().find("no-such-property"), std::string::npos) << e.gerrorMessage();
+      // The place GTK's own error gives, then the message.
+      const std::string message = e.gerrorMessage();
+      EXPECT_EQ(message.rfind(place, 0), 0u) << message;
+      const std::size_t placeEnd = message.find(": ");
+      ASSERT_NE(placeEnd, std::string::npos) << message;
+      EXPECT_EQ(message.substr(0, placeEnd) + message.substr(placeEnd + 2), gtkOwnMessage(name == std::string("data")));
+      EXPECT_NE(message.find("no-such-property"), std::string::npos) << message;
     }
     const std::string kept = Gtk::cssProviderToString(provider);
     EXPECT_NE(kept.find(".first"), std::string::npos) << kept;
@@ -70,6 +102,145 @@ TEST(CssProvider, ASheetWithAnErrorKeepsTheRulesThatParseAndRaisesTheFirstError)
   const std::string loaded = Gtk::cssProviderToString(provider);
   EXPECT_NE(loaded.find(".fourth"), std::string::npos);
   EXPECT_EQ(loaded.find(".zeroth"), std::string::npos);
+}
+
+// The warnings written to the standard error while it lives, each as its
+// domain, level and message ("Gtk-WARNING **: message"), without the
+// program's name and the time.
+class Warnings {
+ public:
+  Warnings() : file_(std::tmpfile()), saved_(dup(STDERR_FILENO)) {
+    std::fflush(stderr);
+    dup2(fileno(file_), STDERR_FILENO);
+  }
+  ~Warnings() {
+    restore();
+    std::fclose(file_);
+  }
+  Warnings(const Warnings&) = delete;
+  Warnings& operator=(const Warnings&) = delete;
+
+  std::vector<std::string> written() {
+    restore();
+    std::rewind(file_);
+    std::vector<std::string> warnings;
+    char line[4096];
+    while (std::fgets(line, sizeof line, file_) != nullptr) {
+      const std::string text(line);
+      const std::size_t level = text.find("-WARNING **: ");
+      if (level == std::string::npos) continue;
+      const std::size_t domain = text.rfind(' ', level) + 1;
+      const std::size_t time = level + 13;
+      const std::size_t message = text.find(": ", time) + 2;
+      warnings.push_back(text.substr(domain, time - domain) + text.substr(message, text.size() - message - 1));
+    }
+    return warnings;
+  }
+
+ private:
+  void restore() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+    saved_ = -1;
+  }
+  std::FILE* file_;
+  int saved_;
+};
+
+// GTK warns of a deprecated rule only when the program has no handler of
+// "parsing-error" connected (a blocked one counts); the loaders warn where
+// GTK's own loader does, with its words, and a handler of the program's sees
+// the deprecation.
+TEST(CssProvider, ADeprecationIsWarnedOfOnlyWhereGtkWould) {
+  gpointer buttons = g_type_class_ref(GTK_TYPE_BUTTON);  // its style properties are looked up in the class
+  const std::string css = "label { color: #112233; }\nbutton { -GtkButton-image-spacing: 2; }\n";
+  enum class Handler { None, Connected, Blocked };
+  for (const Handler handler : {Handler::None, Handler::Connected, Handler::Blocked}) {
+    SCOPED_TRACE(static_cast<int>(handler));
+    const Gtk::CssProvider provider = Gtk::cssProviderNew();
+    std::vector<int> reached;
+    if (handler != Handler::None) {
+      const gulong id = Gtk::onCssProviderParsingError(
+          provider, [&](const Gtk::CssSection&, const Lumo::Base::GError& e) { reached.push_back(e.code()); });
+      if (handler == Handler::Blocked) g_signal_handler_block(cOf(provider), id);
+    }
+    std::vector<std::string> gtkOwn;
+    {
+      Warnings warnings;
+      gtk_css_provider_load_from_data(cOf(provider), css.c_str(), -1, nullptr);
+      gtkOwn = warnings.written();
+    }
+    EXPECT_EQ(gtkOwn.size(), handler == Handler::None ? 1u : 0u);
+    reached.clear();
+    {
+      Warnings warnings;
+      EXPECT_NO_THROW(Gtk::cssProviderLoadFromData(provider, bytes(css)));
+      EXPECT_EQ(warnings.written(), gtkOwn);
+    }
+    EXPECT_EQ(reached, handler == Handler::Connected ? std::vector<int>{GTK_CSS_PROVIDER_ERROR_DEPRECATED}
+                                                     : std::vector<int>{});
+    EXPECT_NE(Gtk::cssProviderToString(provider).find("-GtkButton-image-spacing"), std::string::npos);
+  }
+  g_type_class_unref(buttons);
+}
+
+// A "parsing-error" handler that loads a sheet into the provider it was
+// emitted by would have GTK empty the provider under the sheet it parses (a
+// crash in C too): that load is refused, by each loader, naming itself, and
+// the outer load keeps its rules and raises its own error. A load into
+// another provider from the same handler goes ahead.
+TEST(CssProvider, ALoadFromTheProvidersOwnErrorHandlerIsRefused) {
+  gchar* path = nullptr;
+  const int file = g_file_open_tmp("lumo-css-XXXXXX.css", &path, nullptr);
+  ASSERT_GE(file, 0);
+  close(file);
+  const std::string innerCss = "button { color: #778899; }\n";
+  ASSERT_TRUE(g_file_set_contents(path, innerCss.c_str(), -1, nullptr));
+  const std::vector<std::pair<std::string, std::function<void(const Gtk::CssProvider&)>>> inner = {
+      {"cssProviderLoadFromData", [&](const Gtk::CssProvider& p) { Gtk::cssProviderLoadFromData(p, bytes(innerCss)); }},
+      {"cssProviderLoadFromPath", [&](const Gtk::CssProvider& p) { Gtk::cssProviderLoadFromPath(p, path); }},
+  };
+  for (const auto& [operation, load] : inner) {
+    SCOPED_TRACE(operation);
+    const Gtk::CssProvider provider = Gtk::cssProviderNew();
+    const Gtk::CssProvider other = Gtk::cssProviderNew();
+    std::optional<Lumo::Base::GError> refusal;
+    Gtk::onCssProviderParsingError(provider, [&](const Gtk::CssSection&, const Lumo::Base::GError&) {
+      if (refusal) return;
+      try {
+        load(provider);
+        ADD_FAILURE() << "the load into the loading provider went ahead";
+      } catch (const Lumo::Base::GError& e) {
+        refusal = e;
+      }
+      load(other);
+    });
+    try {
+      Gtk::cssProviderLoadFromData(provider, bytes("label { color: #112233; }\nbutton { colr: red; }\n"
+                                                   "entry { color: #445566; }\n"));
+      ADD_FAILURE() << "the outer error was not raised";
+    } catch (const Lumo::Base::GError& e) {
+      EXPECT_EQ(e.gerrorMessage(), "<data>:2:13: 'colr' is not a valid property name");
+    }
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->domain(), GTK_CSS_PROVIDER_ERROR);
+    EXPECT_EQ(refusal->code(), GTK_CSS_PROVIDER_ERROR_FAILED);
+    EXPECT_EQ(refusal->operation(), operation);
+    EXPECT_EQ(refusal->gerrorMessage().rfind("the provider is loading another sheet", 0), 0u)
+        << refusal->gerrorMessage();
+    const std::string kept = Gtk::cssProviderToString(provider);
+    EXPECT_NE(kept.find("rgb(17,34,51)"), std::string::npos) << kept;
+    EXPECT_NE(kept.find("rgb(68,85,102)"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("rgb(119,136,153)"), std::string::npos) << kept;
+    EXPECT_NE(Gtk::cssProviderToString(other).find("rgb(119,136,153)"), std::string::npos);
+    // Once the outer load has returned, the provider loads again.
+    EXPECT_NO_THROW(load(provider));
+    EXPECT_NE(Gtk::cssProviderToString(provider).find("rgb(119,136,153)"), std::string::npos);
+  }
+  g_unlink(path);
+  g_free(path);
 }
 
 TEST(CssProvider, SharedProvidersAreGtksOwn) {

@@ -128,13 +128,19 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
         info + "::signalDocRecord", unit.unitName() + "::" + signal.name,
         Naming::documentationLink(settings.docHost, unit.unitName(), "g:signal:" + Naming::lowerCamel(signal.name)));
     const std::string detailArgument = signal.detailed ? "detail" : "std::nullopt";
+    // The forms a handler may take, as a wrong one's compile error says first.
+    const std::string withEmitterArguments = "const O&" + std::string(argumentList.empty() ? "" : ", ") + argumentList;
+    const std::string handlerForms = result + "(" + argumentList + ") or " + result + "(" + withEmitterArguments +
+                                     "), O the connected object's class";
     for (const auto& [connector, mode] : {std::pair{"on", "Before"}, std::pair{"after", "After"}}) {
       const std::string returnHead = "  return " + info + "::connect(";
       h << "// " << wraps << (std::string(mode) == "Before" ? ", before" : ", after")
         << " the default handler\n";
-      h << "template <" << isOwner << " O, Lumo::Base::HandlerFor<O, " << info << "::EmitterHandlerType> H>\n";
+      h << "template <" << isOwner << " O, class H>\n";
       h << "Lumo::Base::SignalHandlerId " << connector << base << "(const O& object, " << detail << "H&& handler) {\n";
       h << "  using Form = " << info << "::EmitterHandlerType;\n";
+      h << "  static_assert(Lumo::Base::HandlerFor<H, O, Form>,\n"
+        << "                " << Text::quote(connector + base + " takes a handler " + handlerForms) << ");\n";
       h << returnHead << "object, Lumo::Base::withEmitter<O, Form>(std::forward<H>(handler)),\n"
         << std::string(returnHead.size(), ' ') << "Lumo::Base::SignalConnect" << mode << ", " << detailArgument
         << ");\n}\n";

@@ -126,6 +126,20 @@ struct Resolve {
                 "Lumo/Gtk/Labels header); the note below names the label and the type");
 };
 
+// An attribute label is the lower camel case of a property's or field's name
+// (as GTK writes it, "focus-on-click" is "focusOnClick"); the method labels'
+// header has nothing to do with it.
+template <FixedString L, class T>
+inline constexpr bool attributeLabelDeclaredOn = labelDeclaredOn<L, T, OwnAttributes>;
+
+template <class T, FixedString L>
+struct Resolve<T, L, OwnAttributes> {
+  using type = Found<T, L, OwnAttributes>;
+  static_assert(attributeLabelDeclaredOn<L, T>,
+                "no property or field of this type or its ancestors has this attribute label; the note below "
+                "names the label and the type");
+};
+
 }  // namespace detail
 
 template <class T, FixedString L>

@@ -207,7 +207,11 @@ GtkBuilder* builderFromString(const char* string, gssize length);
 // GTK's CSS loaders, which drop every rule of the sheet when they are asked
 // for the GError and the sheet has an error, where a C program that passes
 // NULL keeps the rules that parse: loaded that way, and the first error the
-// provider reports while loading ("parsing-error") is the GError.
+// provider reports while loading ("parsing-error") is the GError, led by its
+// place. A deprecation is warned of where GTK would, when no other handler
+// of "parsing-error" is connected. A load into a provider that is loading
+// already (from its "parsing-error" handler, where GTK crashes) is refused
+// with a GError. (Defined in StyleSheets.cpp.)
 gboolean cssProviderLoadFromData(GtkCssProvider* provider, const gchar* data, gssize length, GError** error);
 gboolean cssProviderLoadFromFile(GtkCssProvider* provider, GFile* file, GError** error);
 gboolean cssProviderLoadFromPath(GtkCssProvider* provider, const gchar* path, GError** error);
