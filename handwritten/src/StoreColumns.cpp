@@ -27,12 +27,12 @@ GQuark keptColumnCountQuark() {
 struct SeenStore {
   const void* model;
   int count;
-  unsigned generation;
+  std::uint64_t generation;
 };
 constexpr std::size_t seenStoreSlots = 8;
 __attribute__((tls_model("initial-exec"))) constinit thread_local SeenStore seenStores[seenStoreSlots]{};
 // Starts at 1, so that an empty slot is never current.
-std::atomic<unsigned> storeGeneration{1};
+std::atomic<std::uint64_t> storeGeneration{1};
 
 void forgetKeptCount(void*) { storeGeneration.fetch_add(1, std::memory_order_release); }
 
@@ -46,7 +46,7 @@ SeenStore& slotOf(const void* model) {
 // binding's setter, its by-name form, the program's own C call, a builder),
 // and never takes that back. So the count the guard asks once is kept on
 // the store.
-int askedColumnCount(GtkTreeModel* model, unsigned generation) {
+int askedColumnCount(GtkTreeModel* model, std::uint64_t generation) {
   auto* object = reinterpret_cast<::GObject*>(model);
   int count = 0;
   if (void* kept = g_object_get_qdata(object, keptColumnCountQuark())) {
@@ -60,7 +60,7 @@ int askedColumnCount(GtkTreeModel* model, unsigned generation) {
 }
 
 int columnCount(GtkTreeModel* model) {
-  const unsigned generation = storeGeneration.load(std::memory_order_acquire);
+  const std::uint64_t generation = storeGeneration.load(std::memory_order_acquire);
   const SeenStore& seen = slotOf(model);
   if (seen.model == model && seen.generation == generation) [[likely]] return seen.count;
   return askedColumnCount(model, generation);
