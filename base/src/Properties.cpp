@@ -26,18 +26,26 @@ struct FoundProperty {
 constexpr std::size_t foundPropertySlots = 64;
 __attribute__((tls_model("initial-exec"))) constinit thread_local FoundProperty foundProperties[foundPropertySlots]{};
 
-::GParamSpec* findProperty(std::string_view operation, ::GObject* object, const char* name) {
+// A property not found before: asked of the class, and kept in `slot`.
+[[gnu::noinline]] ::GParamSpec* lookUpProperty(std::string_view operation, ::GObject* object, const char* name,
+                                               FoundProperty& slot) {
+  ::GParamSpec* pspec = g_object_class_find_property(G_OBJECT_GET_CLASS(object), name);
+  if (pspec == nullptr) propertyError(operation, object, name, "no such property");
+  slot = FoundProperty{G_OBJECT_GET_CLASS(object), name, pspec};
+  return pspec;
+}
+
+// Inline in its callers, with the look-up out of line, so that a hit costs
+// the compares alone.
+inline ::GParamSpec* findProperty(std::string_view operation, ::GObject* object, const char* name) {
   const void* klass = G_OBJECT_GET_CLASS(object);
   const auto key = reinterpret_cast<std::uintptr_t>(klass) ^ reinterpret_cast<std::uintptr_t>(name);
   FoundProperty& slot = foundProperties[(key >> 4) % foundPropertySlots];
   if (slot.klass == klass && slot.name == name &&
-      (slot.pspec->name == name || std::strcmp(slot.pspec->name, name) == 0)) {
+      (slot.pspec->name == name || std::strcmp(slot.pspec->name, name) == 0)) [[likely]] {
     return slot.pspec;
   }
-  ::GParamSpec* pspec = g_object_class_find_property(G_OBJECT_GET_CLASS(object), name);
-  if (pspec == nullptr) propertyError(operation, object, name, "no such property");
-  slot = FoundProperty{klass, name, pspec};
-  return pspec;
+  return lookUpProperty(operation, object, name, slot);
 }
 
 // An object type (a class or an interface that requires one). A fundamental

@@ -1,7 +1,8 @@
 // The plainest calls of the benchmarks, through GTK's C API and through the
 // binding, run a given number of times:
 //
-//   plain-calls ROW FORM CALLS      ROW: visible | label | store-text | connect
+//   plain-calls ROW FORM CALLS      ROW: visible | parent | label | store-text |
+//                                        connect
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -48,6 +49,27 @@ void visible(bool c, long calls) {
       benchmark::DoNotOptimize(Gtk::widgetGetVisible(label));
     }
   }
+}
+
+// C keeps the parent it is given as the binding's wrapper does: with a
+// reference of its own, let go at once.
+void parent(bool c, long calls) {
+  Gtk::Label label = makeLabel();
+  GtkWidget* widget = static_cast<GtkWidget*>(label.managedPtr().peek());
+  GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+  gtk_container_add(GTK_CONTAINER(box), widget);
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      GtkWidget* held = gtk_widget_get_parent(widget);
+      g_object_ref(held);
+      benchmark::DoNotOptimize(held);
+      g_object_unref(held);
+    } else {
+      benchmark::DoNotOptimize(Gtk::widgetGetParent(label));
+    }
+  }
+  gtk_widget_destroy(box);
+  g_object_unref(box);
 }
 
 void label(bool c, long calls) {
@@ -115,7 +137,7 @@ void connect(bool c, long calls) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: plain-calls visible|label|store-text|connect c|binding|c-owning CALLS\n";
+    std::cerr << "usage: plain-calls visible|parent|label|store-text|connect c|binding|c-owning CALLS\n";
     return 2;
   }
   gtk_init(nullptr, nullptr);
@@ -125,6 +147,8 @@ int main(int argc, char** argv) {
   const long calls = std::strtol(argv[3], nullptr, 10);
   if (row == "visible") {
     visible(c, calls);
+  } else if (row == "parent") {
+    parent(c, calls);
   } else if (row == "label") {
     label(c, calls);
   } else if (row == "store-text") {

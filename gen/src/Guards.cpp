@@ -508,14 +508,18 @@ std::vector<Guard> makeTable() {
               {pointer("self", "GtkEditable"), value("start_pos"), value("end_pos")}),
       {"gtk_editable_get_chars", "range", "start_pos", "Guards::editableChars", {}, Placement::Instead},
       // Columns a store does not have: GTK reads their types past its table.
+      // The same pass refuses texts that are not UTF-8, as the single value
+      // setters do (GTK checks their column itself).
       refusal("gtk_list_store_set_valuesv", "range", "columns", "refuseForeignColumns",
-              {pointer("self", "GtkTreeModel"), value("columns")}),
+              {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
       refusal("gtk_list_store_insert_with_valuesv", "range", "columns", "refuseForeignColumns",
-              {pointer("self", "GtkTreeModel"), value("columns")}),
+              {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
       refusal("gtk_tree_store_set_valuesv", "range", "columns", "refuseForeignColumns",
-              {pointer("self", "GtkTreeModel"), value("columns")}),
+              {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
       refusal("gtk_tree_store_insert_with_valuesv", "range", "columns", "refuseForeignColumns",
-              {pointer("self", "GtkTreeModel"), value("columns")}),
+              {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
+      refusal("gtk_list_store_set_value", "text", "value", "refuseTextNotUtf8", {value("value")}),
+      refusal("gtk_tree_store_set_value", "text", "value", "refuseTextNotUtf8", {value("value")}),
       // Arguments GTK needs together.
       refusal("gtk_icon_set_render_icon", "together", "style", "refuseRenderWithoutContext",
               {given("style"), given("widget")}),

@@ -157,6 +157,25 @@ class Binder {
   static constexpr std::string_view vectorPrefix = "const std::vector<";
   static constexpr std::string_view vectorSuffix = ">& ";
 
+  // Gtk.Widget or a class that descends from it.
+  bool isWidgetClass(const EntityRef* entity) const {
+    if (entity == nullptr || entity->kind != EntityRef::Kind::Class) return false;
+    if (entity->name == "Gtk.Widget") return true;
+    const std::vector<ObjectLink> chain = model_.ancestors(entity->object());
+    return std::any_of(chain.begin(), chain.end(), [](const ObjectLink& a) { return a.name == "Gtk.Widget"; });
+  }
+
+  // A widget's getter of a widget it lends, taking nothing but the receiver:
+  // it answers a widget the receiver refers to (its parent or toplevel, one
+  // of its children), never one made for the caller. A child is never
+  // floating (its parent sank it); a parent that is floating is its maker's,
+  // who hands it on later. The result takes a plain reference, and asks no
+  // floating question (see the ownership census).
+  bool answersHeldWidget(const Shape& s, Transfer transfer) const {
+    return transfer == Transfer::None && op_.role == Role::Method && c_.parameters.empty() &&
+           c_.name.rfind("get_", 0) == 0 && isWidgetClass(op_.ownerEntity) && isWidgetClass(s.entity);
+  }
+
   // Whether the operation takes C arrays of GValues (a store's columns and
   // values).
   bool takesValueArrays() const {
@@ -182,13 +201,17 @@ class Binder {
 
   // A read of the receiver alone into a plain value, with nothing to check
   // but the receiver itself, runs no handler (see Frames.hpp): it needs no
-  // frame, and its one failure, an unusable receiver, names its record.
+  // frame, and its one failure, an unusable receiver, names its record. A
+  // held widget that may be absent is such a value too: its one adoption,
+  // a plain reference, cannot fail.
   bool runsNoHandler() const {
+    const bool heldWidget = heldWidgetResult_ && adoptions_.size() == 1;  // absent as NULL: nothing to check
     const bool plainResult = resultKind_ == Kind::Bool || resultKind_ == Kind::Scalar || resultKind_ == Kind::Enum ||
-                             resultKind_ == Kind::Flags;
+                             resultKind_ == Kind::Flags || heldWidget;
     const bool receiverOnly = op_.role == Role::Method && c_.instance && !c_.instance->nullable && c_.parameters.empty();
-    const bool nothingElseChecked = statements_.empty() && adoptions_.empty() && checkedAdoptions_.empty() &&
-                                    guardNotes_.empty() && statements_after_.empty() && replacement_.empty();
+    const bool nothingElseChecked = statements_.empty() && (adoptions_.empty() || heldWidget) &&
+                                    checkedAdoptions_.empty() && guardNotes_.empty() && statements_after_.empty() &&
+                                    replacement_.empty();
     return plainResult && receiverOnly && nothingElseChecked && !c_.throws && Frames::onlyReads(c_);
   }
 
@@ -985,7 +1008,8 @@ class Binder {
       }
       case Kind::Object:
       case Kind::Record: {
-        const std::string make = wrapping(s, transfer);
+        heldWidgetResult_ = answersHeldWidget(s, transfer);
+        const std::string make = heldWidgetResult_ ? "Lumo::Base::refObject<" + s.cpp + ">" : wrapping(s, transfer);
         if (make.empty()) return;
         type = nullable ? optionalOf(s.cpp) : s.cpp;
         value = adopt(s.cpp, make + "((" + s.cpp + "::CType*)(" + c + "))", nullable, c);
@@ -1431,6 +1455,7 @@ class Binder {
   bool hasResult_ = false;
   Kind resultKind_ = Kind::Void;
   bool frameless_ = false;  // written without a call-chain frame
+  bool heldWidgetResult_ = false;  // the result is a widget the receiver lends (answersHeldWidget)
   std::string reason_;
 };
 

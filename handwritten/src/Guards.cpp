@@ -275,16 +275,6 @@ void refuseReversedRange(std::string_view operation, GtkEditable* editable, int 
   refuseIf(start > end, operation, "the start position lies after the end position");
 }
 
-void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, std::span<const std::int32_t> columns) {
-  const int count = gtk_tree_model_get_n_columns(model);
-  for (const std::int32_t column : columns) {
-    if (column < 0 || column >= count) {
-      throw Lumo::Base::Error(std::string(operation), "the model has no column " + std::to_string(column) + " (it has " +
-                                                          std::to_string(count) + ")");
-    }
-  }
-}
-
 char* editableChars(GtkEditable* editable, int startPos, int endPos) {
   return gtk_editable_get_chars(editable, std::max(startPos, 0), endPos);
 }

@@ -26,7 +26,19 @@ struct Reader {
   std::string site;
   GType owner = G_TYPE_NONE;
   bool handsOver = false;  // the caller owns the result
+  // A widget's getter of a widget it lends: the library takes its result
+  // with a plain reference, which is sound only if GTK never answers one
+  // it made floating for the caller.
+  bool lendsHeldWidget = false;
 };
+
+bool widgetTyped(GITypeInfo* type) {
+  GIBaseInfo* iface = g_type_info_get_interface(type);
+  const bool widget = g_base_info_get_type(iface) == GI_INFO_TYPE_OBJECT &&
+                      g_type_is_a(g_registered_type_info_get_g_type(iface), GTK_TYPE_WIDGET);
+  g_base_info_unref(iface);
+  return widget;
+}
 
 bool objectTyped(GITypeInfo* type) {
   if (g_type_info_get_tag(type) != GI_TYPE_TAG_INTERFACE) return false;
@@ -50,6 +62,8 @@ std::vector<Reader> readers() {
       r.site = op.symbol;
       r.owner = owner;
       r.handsOver = g_callable_info_get_caller_owns(op.info) == GI_TRANSFER_EVERYTHING;
+      r.lendsHeldWidget = !r.handsOver && g_type_is_a(owner, GTK_TYPE_WIDGET) &&
+                          std::string(g_base_info_get_name(op.info)).rfind("get_", 0) == 0 && widgetTyped(result);
       found.push_back(r);
     }
     g_base_info_unref(result);
@@ -140,6 +154,8 @@ std::string attempt(const Reader& r, GType receiverType) {
   GObject* object = nullptr;
   const guint before = countAfterRead(r, receiver, object, 1);
   if (object == nullptr) return "none";
+  // Held by the census's reference now: floating only if GTK made it so.
+  if (r.lendsHeldWidget && g_object_is_floating(object)) return "floating";
   GObject* again = nullptr;
   const guint after = countAfterRead(r, receiver, again, 2);
   if (again != object) return "fresh";
@@ -158,7 +174,7 @@ TEST(Census, OwnReferenceGuardsEveryResultGtkDoesNotHandOver) {
   Findings findings;
   findings.rule = "own-reference";
   findings.byOperation = true;
-  std::map<Site, std::string> leaks, unjudged;
+  std::map<Site, std::string> leaks, unjudged, floating;
   for (std::size_t i = 0; i < attempts.size(); ++i) {
     const Site site{attempts[i].first->site, "-"};
     const Outcome& o = outcomes[i];
@@ -169,6 +185,7 @@ TEST(Census, OwnReferenceGuardsEveryResultGtkDoesNotHandOver) {
       continue;
     }
     if (o.report == "none") continue;
+    if (o.report == "floating") floating[site] = where + o.report;
     findings.covered.insert(site);
     if (!o.criticals.empty()) findings.troubled.insert(site);
     if (o.report.rfind("drop", 0) == 0) findings.misbehaving[site] = where + o.report;
@@ -182,6 +199,11 @@ TEST(Census, OwnReferenceGuardsEveryResultGtkDoesNotHandOver) {
   EXPECT_TRUE(leaks.empty()) << [&] {
     std::string text = "results GTK hands over although the typelib says it lends them:\n";
     for (const auto& [site, detail] : leaks) text += "  " + site.first + "\t" + detail + "\n";
+    return text;
+  }();
+  EXPECT_TRUE(floating.empty()) << [&] {
+    std::string text = "widgets a widget's getter answers floating, which the library takes with a plain reference:\n";
+    for (const auto& [site, detail] : floating) text += "  " + site.first + "\t" + detail + "\n";
     return text;
   }();
   expectAgreement(findings);

@@ -189,3 +189,27 @@ TEST(TreeModelFilterTest, ASecondVisibleMethodIsRefusedAndReleased) {
     EXPECT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(cOf(filter)), nullptr), c.visibleRows);
   }
 }
+
+// A container the program made in C and still floats, holding a widget of
+// the binding's: reading the widget's parent or toplevel takes a plain
+// reference, so the container stays its maker's, floating, when the
+// wrappers go (sinking it made the last wrapper free it under its maker).
+TEST(HeldWidgetTest, AFloatingParentStaysItsMakers) {
+  const Gtk::Label label = Gtk::labelNew("held");
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* weak = box;
+  g_object_add_weak_pointer(G_OBJECT(box), reinterpret_cast<gpointer*>(&weak));
+  gtk_container_add(GTK_CONTAINER(box), GTK_WIDGET(cOf(label)));
+  for (int read = 0; read < 2; ++read) {
+    const std::optional<Gtk::Widget> parent = Gtk::widgetGetParent(label);
+    ASSERT_TRUE(parent.has_value());
+    EXPECT_EQ(cOf(*parent), reinterpret_cast<GtkWidget*>(box));
+    EXPECT_EQ(cOf(Gtk::widgetGetToplevel(label)), reinterpret_cast<GtkWidget*>(box));
+  }
+  ASSERT_NE(weak, nullptr) << "the parent read took its maker's floating reference";
+  EXPECT_TRUE(g_object_is_floating(box));
+  g_object_ref_sink(box);  // its maker hands it on
+  gtk_widget_destroy(box);
+  g_object_unref(box);
+  EXPECT_EQ(weak, nullptr);
+}

@@ -201,6 +201,145 @@ TEST(RefusalsTest, ColumnsMustBeTheStoresOwn) {
   EXPECT_EQ(number, 5);
 }
 
+// A store's columns are those it has when the guard first asks (GTK fixes
+// them then, as at its first row), however they were set before: by the
+// binding, or by the program's own C call. Whatever stores came and went
+// before, the guard knows each store's own columns.
+TEST(RefusalsTest, ColumnsAreTheStoresOwnHoweverTheyWereSet) {
+  auto refusedWith = [](const std::function<void()>& call) -> std::string {
+    try {
+      call();
+    } catch (const lb::Error& e) {
+      return e.message();
+    }
+    return "accepted";
+  };
+  auto number = [] { return lb::toGValue(std::int32_t{5}); };
+  const Gtk::ListStore list = Gtk::listStoreNew({G_TYPE_STRING});
+  const GType listTypes[] = {G_TYPE_STRING, G_TYPE_INT, G_TYPE_INT};
+  gtk_list_store_set_column_types(cOf(list), 3, const_cast<GType*>(listTypes));
+  EXPECT_EQ(refusedWith([&] { Gtk::listStoreInsertWithValuesv(list, -1, {2}, {number()}); }), "accepted");
+  EXPECT_EQ(refusedWith([&] { Gtk::listStoreInsertWithValuesv(list, -1, {3}, {number()}); }),
+            "the model has no column 3 (it has 3)");
+
+  const Gtk::TreeStore tree = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_INT, G_TYPE_INT});
+  Gtk::treeStoreSetColumnTypes(tree, {G_TYPE_STRING});
+  EXPECT_EQ(refusedWith([&] { Gtk::treeStoreInsertWithValues(tree, std::nullopt, -1, {1}, {number()}); }),
+            "the model has no column 1 (it has 1)");
+
+  // Stores that go, each followed by one with fewer columns, which may be
+  // made where the last one was.
+  for (int round = 0; round < 20; ++round) {
+    {
+      const Gtk::ListStore wide = Gtk::listStoreNew({G_TYPE_INT, G_TYPE_INT, G_TYPE_INT});
+      Gtk::listStoreInsertWithValuesv(wide, -1, {2}, {number()});
+      Gtk::listStoreInsertWithValuesv(wide, -1, {2}, {number()});
+    }
+    const Gtk::ListStore narrow = Gtk::listStoreNew({G_TYPE_INT});
+    Gtk::listStoreInsertWithValuesv(narrow, -1, {0}, {number()});
+    EXPECT_EQ(refusedWith([&] { Gtk::listStoreInsertWithValuesv(narrow, -1, {2}, {number()}); }),
+              "the model has no column 2 (it has 1)");
+  }
+}
+
+// A store collates its text columns as UTF-8 when it sorts them, as a tree
+// view's search reads them: a text that is not UTF-8 is refused by every
+// setter, naming it, and nothing of the call is stored.
+TEST(RefusalsTest, StoreTextsMustBeUtf8) {
+  const Gtk::ListStore list = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_INT});
+  const Gtk::TreeStore tree = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_INT});
+  const Gtk::TreeIter listRow = Gtk::listStoreAppend(list);
+  const Gtk::TreeIter treeRow = Gtk::treeStoreAppend(tree, std::nullopt);
+  auto text = [](const char* t) { return lb::toGValue(std::string(t)); };
+  Gtk::listStoreSet(list, listRow, {0}, {text("kept")});
+  Gtk::treeStoreSet(tree, treeRow, {0}, {text("kept")});
+  std::vector<StoreSetter> setters = storeSetters(list, listRow, tree, treeRow);
+  // The single value setters are given the text alone.
+  setters.push_back({"listStoreSetValue", [=](const auto& columns, const auto& values) {
+                       Gtk::listStoreSetValue(list, listRow, columns.back(), values.back());
+                     }});
+  setters.push_back({"treeStoreSetValue", [=](const auto& columns, const auto& values) {
+                       Gtk::treeStoreSetValue(tree, treeRow, columns.back(), values.back());
+                     }});
+  for (const StoreSetter& c : setters) {
+    for (const char* broken : {"a\xff" "b", "caf\xc3", "\xed\xa0\x80"}) {
+      try {
+        c.call({1, 0}, {lb::toGValue(std::int32_t{5}), text(broken)});
+        ADD_FAILURE() << c.operation << ": accepted";
+      } catch (const lb::Error& e) {
+        EXPECT_EQ(e.operation(), c.operation);
+        EXPECT_EQ(e.message().rfind("the text is not UTF-8", 0), 0u) << e.message();
+      }
+    }
+  }
+  EXPECT_EQ(Gtk::treeModelIterNChildren(list, std::nullopt), 1);
+  EXPECT_EQ(Gtk::treeModelIterNChildren(tree, std::nullopt), 1);
+  for (GtkTreeModel* model : {GTK_TREE_MODEL(cOf(list)), GTK_TREE_MODEL(cOf(tree))}) {
+    gchar* kept = nullptr;
+    gint number = 0;
+    gtk_tree_model_get(model, model == GTK_TREE_MODEL(cOf(list)) ? cOf(listRow) : cOf(treeRow), 0, &kept, 1, &number,
+                       -1);
+    EXPECT_STREQ(kept, "kept");
+    EXPECT_EQ(number, 0);
+    g_free(kept);
+  }
+  // UTF-8 texts, and texts given to other kinds of value, reach the store.
+  Gtk::listStoreSetValue(list, listRow, 0, text("caf\xc3\xa9"));
+  Gtk::treeStoreSet(tree, treeRow, {1, 0}, {lb::toGValue(std::int32_t{5}), text("\xe2\x82\xac")});
+  gchar* stored = nullptr;
+  gtk_tree_model_get(GTK_TREE_MODEL(cOf(list)), cOf(listRow), 0, &stored, -1);
+  EXPECT_STREQ(stored, "caf\xc3\xa9");
+  g_free(stored);
+  gtk_tree_model_get(GTK_TREE_MODEL(cOf(tree)), cOf(treeRow), 0, &stored, -1);
+  EXPECT_STREQ(stored, "\xe2\x82\xac");
+  g_free(stored);
+}
+
+// A store sorted by its text column and a tree view searching it read only
+// the texts stored, each UTF-8 (run under valgrind, they read nothing past
+// a text).
+TEST(RefusalsTest, SortedAndSearchedStoreTextsAreUtf8) {
+  const Gtk::ListStore list = Gtk::listStoreNew({G_TYPE_STRING});
+  for (const char* t : {"pear", "fig", "apple", "b\xe2"}) {
+    try {
+      Gtk::listStoreInsertWithValuesv(list, -1, {0}, {lb::toGValue(std::string(t))});
+    } catch (const lb::Error&) {
+    }
+  }
+  EXPECT_EQ(Gtk::treeModelIterNChildren(list, std::nullopt), 3);
+  gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(cOf(list)), 0, GTK_SORT_ASCENDING);
+  std::vector<std::string> sorted;
+  GtkTreeIter row;
+  for (gboolean more = gtk_tree_model_get_iter_first(GTK_TREE_MODEL(cOf(list)), &row); more;
+       more = gtk_tree_model_iter_next(GTK_TREE_MODEL(cOf(list)), &row)) {
+    gchar* t = nullptr;
+    gtk_tree_model_get(GTK_TREE_MODEL(cOf(list)), &row, 0, &t, -1);
+    sorted.emplace_back(t);
+    g_free(t);
+  }
+  EXPECT_EQ(sorted, (std::vector<std::string>{"apple", "fig", "pear"}));
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(cOf(list)));
+  GtkWidget* entry = gtk_entry_new();
+  gtk_tree_view_append_column(GTK_TREE_VIEW(view), gtk_tree_view_column_new_with_attributes(
+                                                       "", gtk_cell_renderer_text_new(), "text", 0, nullptr));
+  gtk_container_add(GTK_CONTAINER(box), entry);
+  gtk_container_add(GTK_CONTAINER(box), view);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  gtk_tree_view_set_search_column(GTK_TREE_VIEW(view), 0);
+  gtk_tree_view_set_search_entry(GTK_TREE_VIEW(view), GTK_ENTRY(entry));
+  gtk_widget_show_all(window);
+  gtk_entry_set_text(GTK_ENTRY(entry), "p");  // the view searches every row for it
+  GtkTreePath* cursor = nullptr;
+  gtk_tree_view_get_cursor(GTK_TREE_VIEW(view), &cursor, nullptr);
+  ASSERT_NE(cursor, nullptr);
+  EXPECT_EQ(gtk_tree_path_get_indices(cursor)[0], 2);
+  gtk_tree_path_free(cursor);
+  gtk_widget_destroy(window);
+}
+
 // GTK gives no data for a format the registering buffer does not know.
 TEST(FailedResultsTest, SerializingWithAnUnknownFormatFails) {
   const Gtk::TextBuffer buffer = Gtk::textBufferNew(std::nullopt);

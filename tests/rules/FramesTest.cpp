@@ -44,14 +44,16 @@ struct Use {
 TEST(Frames, OnlyPlainReadsOfTheReceiverRunWithoutAFrame) {
   const std::set<std::string> frameless = framelessTable();
   ASSERT_FALSE(frameless.empty()) << LUMO_FRAMELESS_TSV;
+  // A widget the receiver lends that may be absent is such a read too.
   for (const char* read : {"gtk_widget_get_visible", "gtk_widget_is_focus", "gtk_orientable_get_orientation",
-                           "gtk_tree_path_get_depth"}) {
+                           "gtk_tree_path_get_depth", "gtk_widget_get_parent", "gtk_bin_get_child"}) {
     EXPECT_EQ(frameless.count(read), 1u) << read;
   }
   // A setter notifies, a callback argument runs a handler, an action emits;
-  // a read of a text, an object or out-values has failures of its own.
+  // a read of a text, of an object that must be there or out-values has
+  // failures of its own.
   for (const char* framed : {"gtk_widget_set_visible", "gtk_container_foreach", "gtk_button_clicked",
-                             "gtk_label_get_text", "gtk_widget_get_parent", "gtk_widget_get_preferred_width"}) {
+                             "gtk_label_get_text", "gtk_widget_get_toplevel", "gtk_widget_get_preferred_width"}) {
     EXPECT_EQ(frameless.count(framed), 0u) << framed;
   }
 }
@@ -68,6 +70,7 @@ TEST(Frames, AReadWithoutAFrameFailsWithTheRecordsOfOneWithAFrame) {
       {"widgetGetVisible", [&] { (void)Gtk::widgetGetVisible(button); }},
       {"widgetIsFocus", [&] { (void)Gtk::widgetIsFocus(button); }},
       {"orientableGetOrientation", [&] { (void)Gtk::orientableGetOrientation(box); }},
+      {"widgetGetParent", [&] { (void)Gtk::widgetGetParent(button); }},
   };
   const lb::CallFrame user(userSite);
   std::string firstMessage;

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Lumo/Base/BasicTypes.hpp"
+#include "Lumo/Base/GValue.hpp"
 
 // The C types the guards look at, declared as GTK declares them, so that the
 // generated headers need not include GTK's.
@@ -233,9 +234,15 @@ void refuseOffsetBeyondLabel(std::string_view operation, GtkLabel* label, int of
 // still starts after its end.
 void refuseReversedRange(std::string_view operation, GtkEditable* editable, int startPos, int endPos);
 // Column numbers that are none of the model's columns: a store reads each
-// column's type from its table unchecked, and reports success. A span, so
-// that the braced forms of the store setters make no vector for it.
-void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, std::span<const std::int32_t> columns);
+// column's type from its table unchecked, and reports success. And, in the
+// same pass, a text value that is not UTF-8 (refuseTextNotUtf8). Spans, so
+// that the braced forms of the store setters make no vector for them.
+void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, std::span<const std::int32_t> columns,
+                          std::span<const Lumo::Base::GValue> values);
+// A text value that is not UTF-8, given to a store: the store's own sort
+// collates its text columns as UTF-8, as a tree view's search reads them,
+// and both read past such a text.
+void refuseTextNotUtf8(std::string_view operation, const Lumo::Base::GValue& value);
 // GTK's gtk_editable_get_chars, which clamps a start past the text but walks
 // back before it from a negative one: a negative start is the text's start.
 char* editableChars(GtkEditable* editable, int startPos, int endPos);
