@@ -1,6 +1,7 @@
 // Which operations GTK crashes in on a widget it has destroyed: every method
 // of a widget class or interface and every property a program may set on
-// one, on a widget of a class made without arguments after
+// one, on a widget of a class made without arguments (or, where GTK makes
+// none so, by a constructor given stand-in arguments) after
 // gtk_widget_destroy, and every method of GTK's accessibles on the
 // accessible of such a widget. A site counts where the destroyed receiver
 // crashes, hangs or aborts while the same call on a fresh one returns;
@@ -50,15 +51,73 @@ constexpr std::size_t widgetShards = 8;
 
 bool isWidget(GType type) { return g_type_is_a(type, GTK_TYPE_WIDGET); }
 
-// The widget classes made without arguments a receiver of `owner` is
-// tried on: the class itself or its nearest subclass, and for an interface
-// a few of the widgets that implement it (GTK's implementations differ);
-// every widget is buildable alike.
+bool isConstructor(const Operation& op) { return (g_function_info_get_flags(op.info) & GI_FUNCTION_IS_CONSTRUCTOR) != 0; }
+
+bool skippedForEnvironment(GType type) {
+  const std::string entry = std::string(g_type_name(type)) + ": needs a real environment";
+  const auto& skipped = catalogue().skipped;
+  return std::find(skipped.begin(), skipped.end(), entry) != skipped.end();
+}
+
+// The widget classes GTK does not make without arguments, each with the
+// first of its constructors that makes one cleanly from stand-in arguments
+// (asked of GTK in children).
+const std::map<GType, const Operation*>& constructedWidgets() {
+  static const std::map<GType, const Operation*> made = [] {
+    const auto& plain = catalogue().constructible;
+    std::vector<const Operation*> candidates;
+    for (const Operation& op : gtkOperations()) {
+      const GType owner = op.ownerType();
+      if (op.owner == nullptr || !isConstructor(op) || owner == G_TYPE_NONE || !isWidget(owner) ||
+          G_TYPE_IS_ABSTRACT(owner) || skippedForEnvironment(owner) ||
+          std::find(plain.begin(), plain.end(), owner) != plain.end() || !callable(op, {})) {
+        continue;
+      }
+      candidates.push_back(&op);
+    }
+    const auto outcomes = runEach(candidates.size(), [&](std::size_t i) {
+      Prepared prepared = prepare(*candidates[i], {});
+      GIArgument result{};
+      armCriticals();
+      invoke(*candidates[i], nullptr, prepared, result);
+      return std::string(result.v_pointer != nullptr ? "made" : "none");
+    });
+    std::map<GType, const Operation*> chosen;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (!outcomes[i].misbehaved() && outcomes[i].report == "made") chosen.emplace(candidates[i]->ownerType(), candidates[i]);
+    }
+    return chosen;
+  }();
+  return made;
+}
+
+// In a child: a widget of `type`, owned by the caller, made without
+// arguments or by its constructor.
+GtkWidget* makeWidget(GType type) {
+  const auto constructed = constructedWidgets().find(type);
+  if (constructed == constructedWidgets().end()) return GTK_WIDGET(makeInstance(type));
+  Prepared prepared = prepare(*constructed->second, {});
+  GIArgument result{};
+  invoke(*constructed->second, nullptr, prepared, result);
+  return GTK_WIDGET(g_object_ref_sink(result.v_pointer));
+}
+
+// The widget classes a receiver of `owner` is tried on: the class itself or
+// its nearest subclass, and for an interface a few of the widgets that
+// implement it (GTK's implementations differ); every widget is buildable
+// alike. Classes made without arguments come first, then those made by a
+// constructor.
 std::vector<GType> widgetsOf(GType owner) {
   std::vector<GType> widgets;
   const std::size_t most = G_TYPE_IS_INTERFACE(owner) && owner != GTK_TYPE_BUILDABLE ? 3 : 1;
+  if (constructedWidgets().count(owner) != 0) widgets.push_back(owner);
   for (GType candidate : instancesOf(owner, 16)) {
     if (isWidget(candidate) && widgets.size() < most) widgets.push_back(candidate);
+  }
+  for (const auto& [type, constructor] : constructedWidgets()) {
+    if (g_type_is_a(type, owner) && widgets.size() < most && std::find(widgets.begin(), widgets.end(), type) == widgets.end()) {
+      widgets.push_back(type);
+    }
   }
   return widgets;
 }
@@ -263,7 +322,7 @@ void answerSoon(GObject* dialog) {
 }
 
 std::string attempt(const DestroyedSite& site, bool destroyed) {
-  GtkWidget* widget = GTK_WIDGET(makeInstance(site.widget));
+  GtkWidget* widget = makeWidget(site.widget);
   furnish(widget);
   GObject* receiver = G_OBJECT(widget);
   GObject* cell = nullptr;
@@ -345,7 +404,9 @@ void census(const std::vector<DestroyedSite>& all) {
     std::string& list = classes[suspects[i].site];
     list += (list.empty() ? "" : " ") + std::string(g_type_name(controls[i]->widget));
   }
-  std::cout << "sites on destroyed receivers: " << all.size() << "\n";
+  std::cout << "sites on destroyed receivers: " << all.size() << "; classes made by a constructor:";
+  for (const auto& [type, constructor] : constructedWidgets()) std::cout << " " << constructor->symbol;
+  std::cout << "\n";
   printSites("sites found, with the classes they crash on", classes);
   printSites("sites that misbehave on a fresh receiver as well", anyway);
   expectAgreement(findings);

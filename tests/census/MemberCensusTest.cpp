@@ -45,9 +45,9 @@ enum class Standing {
 
 // A container that selects its children, several at a time if asked.
 bool selectsChildren(GType container) {
-  return g_signal_lookup("select-all", container) != 0 &&
-         g_object_class_find_property(static_cast<GObjectClass*>(g_type_class_ref(container)), "selection-mode") !=
-             nullptr;
+  // The class made first: it adds its signals then.
+  auto* klass = static_cast<GObjectClass*>(g_type_class_ref(container));
+  return g_signal_lookup("select-all", container) != 0 && g_object_class_find_property(klass, "selection-mode") != nullptr;
 }
 
 void selectingSeveral(GObject* container) { g_object_set(container, "selection-mode", GTK_SELECTION_MULTIPLE, nullptr); }
@@ -180,6 +180,8 @@ std::string attempt(const Attempt& a) {
   if (a.standing == Standing::ForeignSelected) {
     selectingSeveral(receiver);
     selectingSeveral(G_OBJECT(holder));
+    // Hidden children are not selected.
+    gtk_widget_show_all(holder);
     g_signal_emit_by_name(holder, "select-all");
   }
   const Answers holderBefore = foreign ? widgetsGivenBy(G_OBJECT(holder)) : Answers{};

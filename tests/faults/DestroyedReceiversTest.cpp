@@ -52,7 +52,6 @@ struct Receivers {
         {"setExpanderExpanded", [&] { Gtk::setExpanderExpanded(expander, true); }},
         {"fileChooserSetUri", [&] { Gtk::fileChooserSetUri(fileChooser, "file:///tmp"); }},
         {"fontChooserSetFont", [&] { Gtk::fontChooserSetFont(fontChooser, "Sans 12"); }},
-        {"menuSetTearoffState", [&] { Gtk::menuSetTearoffState(menu, true); }},
         {"menuPopup", [&] { Gtk::menuPopup(menu, std::nullopt, std::nullopt, std::nullopt, 0, 0); }},
         {"menuPopupAtWidget",
          [&] { Gtk::menuPopupAtWidget(menu, anchor, Lumo::Gdk::GravitySouth, Lumo::Gdk::GravityNorth, std::nullopt); }},
@@ -121,7 +120,11 @@ struct TreeViewCell {
 TEST(DestroyedReceivers, OperationsGtkCrashesInOnADestroyedWidgetAreRefused) {
   Receivers receivers;
   receivers.destroyAll();
-  expectDestroyedRefused(receivers.calls());
+  NamedCalls calls = receivers.calls();
+  // A live menu torn off reads the pointer's position, which GDK leaves
+  // unset under a bare X server: tried on the destroyed one only.
+  calls.emplace_back("menuSetTearoffState", [&] { Gtk::menuSetTearoffState(receivers.menu, true); });
+  expectDestroyedRefused(calls);
 }
 
 // GTK takes every one of these calls on a widget that lives, and a widget of
