@@ -10,8 +10,8 @@
 
 #include "Lumo/Base/CallStack.hpp"
 #include "Lumo/Base/Exceptions.hpp"
-#include "Lumo/Base/Utils.hpp"
 #include "Lumo/Base/GError.hpp"
+#include "Lumo/Base/Utils.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -394,8 +394,8 @@ GQuark destructionMark() {
 // GtkWidget's class handler of "destroy", in place of GTK's own: every
 // widget of every class passes here as GTK destroys it (the signal takes no
 // emission hooks). GTK's handler is the class's destroy function, called
-// here as GTK's would call it: chaining through the signal would cost twice
-// as much. Marked after it, so that a handler of the destruction itself
+// here as GTK's would call it (chaining through the signal would triple what
+// the mark adds to a destruction). Marked after it, so that a handler of the destruction itself
 // still reaches the widget.
 extern "C" void markDestroyed(GtkWidget* widget) {
   if (auto destroy = GTK_WIDGET_GET_CLASS(widget)->destroy) destroy(widget);
