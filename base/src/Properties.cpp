@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace Lumo::Base::detail {
 
@@ -78,7 +79,40 @@ const char* brokenText(const ::GParamSpec* pspec, const ::GValue* value) {
   return nullptr;
 }
 
+struct KeptProperty {
+  ::GType owner;
+  const char* name;  // interned, as GLib interns the names of properties
+  KeepPropertyObject keep;
+};
+
+std::vector<KeptProperty>& keptProperties() {
+  static std::vector<KeptProperty> kept;
+  return kept;
+}
+
+// What keeps the object a value gives `pspec`, or nullptr. A class's
+// override of an interface's property is looked up as the interface's.
+KeepPropertyObject keeperOf(::GParamSpec* pspec) {
+  if (::GParamSpec* target = g_param_spec_get_redirect_target(pspec)) pspec = target;
+  for (const KeptProperty& kept : keptProperties()) {
+    if (kept.owner == pspec->owner_type && kept.name == pspec->name) return kept.keep;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+}  // namespace Lumo::Base::detail
+
+namespace Lumo::Base {
+
+void keepPropertyObjectWith(::GType owner, const char* name, KeepPropertyObject keep) {
+  detail::keptProperties().push_back({owner, g_intern_string(name), keep});
+}
+
+}  // namespace Lumo::Base
+
+namespace Lumo::Base::detail {
 
 void readProperty(std::string_view operation, void* instance, const char* name, ::GType type, ::GValue* value) {
   auto* object = static_cast<::GObject*>(instance);
@@ -139,6 +173,7 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
   ValueCell stored(pspec->value_type);
   g_value_set_object(stored.get(), given);
   g_object_set_property(object, name, stored.get());
+  if (const KeepPropertyObject keep = keeperOf(pspec)) keep(object, pspec->name, stored.get());
 }
 
 ::GObject* newObjectWith(std::string_view operation, ::GType type, std::size_t count, const char** names,
@@ -172,6 +207,10 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
     }
   }
   ::GObject* object = g_object_new_with_properties(type, static_cast<::guint>(count), names, values);
+  for (std::size_t i = 0; i < count; ++i) {
+    ::GParamSpec* pspec = g_object_class_find_property(klass, names[i]);
+    if (const KeepPropertyObject keep = keeperOf(pspec)) keep(object, pspec->name, &values[i]);
+  }
   g_type_class_unref(klass);
   return object;
 }

@@ -166,34 +166,21 @@ void Binding_WidgetNewDestroy(benchmark::State& state) {
   for (auto _ : state) Gtk::widgetDestroy(Gtk::labelNew(std::nullopt));
 }
 
-// The same for a widget of a class whose wrappers watch their instance's
-// destruction (GTK crashes in some of its operations once destroyed).
-void RawC_WatchedWidgetNewDestroy(benchmark::State& state) {
-  for (auto _ : state) {
-    GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(gtk_expander_new(nullptr)));
-    gtk_widget_destroy(widget);
-    g_object_unref(widget);
-  }
-}
-
-void Binding_WatchedWidgetNewDestroy(benchmark::State& state) {
-  for (auto _ : state) Gtk::widgetDestroy(Gtk::expanderNew(std::nullopt));
-}
-
-// A wrapper made for a widget that has one already: a cast to its class,
-// whose wrapper watches the destruction of its instance (a mark looked up
-// once made) or does not.
-void RawC_CastToWatchedClass(benchmark::State& state) {
+// A guarded call: the destroyed-receiver guard asks the widget for its
+// mark before GTK's call, here one GTK returns from at once (the expander
+// keeps its state).
+void RawC_GuardedCall(benchmark::State& state) {
   GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(gtk_expander_new(nullptr)));
-  for (auto _ : state) benchmark::DoNotOptimize(GTK_EXPANDER(widget));
+  for (auto _ : state) gtk_expander_set_expanded(GTK_EXPANDER(widget), FALSE);
   g_object_unref(widget);
 }
 
-void Binding_CastToWatchedClass(benchmark::State& state) {
-  const Gtk::Widget widget = Gtk::expanderNew(std::nullopt);
-  for (auto _ : state) benchmark::DoNotOptimize(Lumo::Base::unsafeCastTo<Gtk::Expander>(widget));
+void Binding_GuardedCall(benchmark::State& state) {
+  const Gtk::Expander expander = Gtk::expanderNew(std::nullopt);
+  for (auto _ : state) Gtk::expanderSetExpanded(expander, false);
 }
 
+// A wrapper made for a widget that has one already: a cast to its class.
 void RawC_CastToClass(benchmark::State& state) {
   GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(gtk_frame_new(nullptr)));
   for (auto _ : state) benchmark::DoNotOptimize(GTK_FRAME(widget));
@@ -221,11 +208,9 @@ BENCHMARK(RawC_PropertyWriteLabel);
 BENCHMARK(Binding_PropertyWriteLabel);
 BENCHMARK(RawC_WidgetNewDestroy);
 BENCHMARK(Binding_WidgetNewDestroy);
-BENCHMARK(RawC_WatchedWidgetNewDestroy);
-BENCHMARK(Binding_WatchedWidgetNewDestroy);
+BENCHMARK(RawC_GuardedCall);
+BENCHMARK(Binding_GuardedCall);
 BENCHMARK(RawC_CastToClass);
 BENCHMARK(Binding_CastToClass);
-BENCHMARK(RawC_CastToWatchedClass);
-BENCHMARK(Binding_CastToWatchedClass);
 
 }  // namespace

@@ -67,7 +67,6 @@ struct Guard {
   // The guard lets through the widget the receiver holds in that place
   // given again, or its own member moved within it, as GTK takes them.
   bool twin = false;
-  std::vector<std::string> watched = {};  // rule "destroyed": the classes whose wrappers watch for the destruction
 };
 
 // A widget the receiver adopts; `current`, if given, is the one it holds in
@@ -147,23 +146,17 @@ Guard undefinedValue(const std::string& identifier, const std::string& argument,
   return {identifier, "range", argument, "refuseUndefinedValue", {call("::" + getType, {}), enumeration(argument)}};
 }
 
-// An operation GTK crashes in on a receiver it has destroyed, one of the
-// `watched` classes: their wrappers watch their instance's destruction.
-Guard destroyed(const std::string& identifier, std::vector<std::string> watched) {
-  Guard guard{identifier, "destroyed", "-", "refuseDestroyed", {pointer("self", "GObject")}};
-  guard.watched = std::move(watched);
-  return guard;
+// An operation GTK crashes in on a receiver it has destroyed.
+Guard destroyed(const std::string& identifier) {
+  return {identifier, "destroyed", "-", "refuseDestroyed", {pointer("self", "GObject")}};
 }
 // The same for a property's setter.
-Guard destroyedValue(const std::string& property, std::vector<std::string> watched) {
-  Guard guard = destroyed(property, std::move(watched));
+Guard destroyedValue(const std::string& property) {
+  Guard guard = destroyed(property);
   guard.operands = {pointer("object", "GObject")};
   guard.placement = Placement::Setting;
   return guard;
 }
-// The same on an accessible, which has no widget once GTK destroyed it: no
-// class watches.
-Guard destroyedWidgetOf(const std::string& identifier) { return destroyed(identifier, {}); }
 
 // An object argument GTK keeps without a reference of its own: the receiver
 // (`receiver`, the result for a constructor) holds one under `place` until
@@ -172,13 +165,10 @@ Guard kept(const std::string& identifier, const std::string& argument, Operand r
   return {identifier, "keep-alive", argument, "keepWithReceiver",
           {std::move(receiver), pointer(argument, "GObject"), text(place)}, Placement::Kept};
 }
-// The same for a property's value: the one given at construction, and after
-// a setter the one GTK holds then (it may turn a new one away), held under the
-// property's name.
+// The same for a property's object, however it is given: the runtime hands
+// every write and construction of the property to the keeper.
 Guard keptValue(const std::string& property) {
-  const std::string name = property.substr(property.find(':') + 1);
-  return {property, "keep-alive", "-", "keepPropertyValue", {pointer("object", "GObject"), text(name)},
-          Placement::Kept};
+  return {property, "keep-alive", "-", "keepPropertyObject", {}, Placement::Kept};
 }
 
 Guard clearing(const std::string& property) {
@@ -186,55 +176,68 @@ Guard clearing(const std::string& property) {
 }
 
 std::vector<Guard> makeTable() {
-  // The file choosers GTK crashes in once destroyed.
-  const std::vector<std::string> fileChoosers = {"GtkFileChooserButton", "GtkFileChooserDialog",
-                                                 "GtkFileChooserWidget"};
   std::vector<Guard> table = {
       // Receivers GTK has destroyed, refused before any other guard reads
       // them.
-      destroyed("gtk_action_bar_get_center_widget", {"GtkActionBar"}),
-      destroyed("gtk_action_bar_set_center_widget", {"GtkActionBar"}),
-      destroyed("gtk_app_chooser_get_app_info", {"GtkAppChooserDialog"}),
-      destroyed("gtk_app_chooser_refresh", {"GtkAppChooserDialog"}),
-      destroyed("gtk_application_window_set_help_overlay", {"GtkApplicationWindow"}),
-      destroyed("gtk_assistant_next_page", {"GtkAssistant"}),
-      destroyed("gtk_expander_set_label", {"GtkExpander"}),
-      destroyed("gtk_expander_set_label_widget", {"GtkExpander"}),
-      destroyed("gtk_file_chooser_add_choice", fileChoosers),
-      destroyed("gtk_file_chooser_get_choice", fileChoosers),
-      destroyed("gtk_file_chooser_remove_choice", fileChoosers),
-      destroyed("gtk_file_chooser_select_filename", fileChoosers),
-      destroyed("gtk_file_chooser_select_uri", fileChoosers),
-      destroyed("gtk_file_chooser_set_choice", fileChoosers),
-      destroyed("gtk_file_chooser_set_filename", fileChoosers),
-      destroyed("gtk_file_chooser_set_local_only", fileChoosers),
-      destroyed("gtk_file_chooser_set_uri", fileChoosers),
-      destroyed("gtk_font_chooser_set_font", {"GtkFontChooserWidget"}),
-      destroyed("gtk_font_chooser_set_font_desc", {"GtkFontChooserWidget"}),
-      destroyed("gtk_font_chooser_set_language", {"GtkFontChooserWidget"}),
-      destroyed("gtk_menu_popup", {"GtkMenu"}),
-      destroyed("gtk_menu_popup_at_widget", {"GtkMenu"}),
-      destroyed("gtk_menu_popup_for_device", {"GtkMenu"}),
-      destroyed("gtk_text_view_move_mark_onscreen", {"GtkTextView"}),
-      destroyed("gtk_text_view_place_cursor_onscreen", {"GtkTextView"}),
-      destroyedValue("GtkExpander:expanded", {"GtkExpander"}),
-      destroyedValue("GtkExpander:label", {"GtkExpander"}),
-      destroyedValue("GtkExpander:label-widget", {"GtkExpander"}),
-      destroyedValue("GtkFileChooser:local-only", fileChoosers),
-      destroyedValue("GtkFileChooser:select-multiple", fileChoosers),
-      destroyedValue("GtkFontChooser:font", {"GtkFontChooserWidget"}),
-      destroyedValue("GtkFontChooser:language", {"GtkFontChooserWidget"}),
-      destroyedValue("GtkMenu:tearoff-state", {"GtkMenu"}),
-      destroyedValue("GtkMessageDialog:secondary-text", {"GtkMessageDialog"}),
-      destroyedValue("GtkMessageDialog:use-markup", {"GtkMessageDialog"}),
-      destroyedValue("GtkModelButton:icon", {"GtkModelButton"}),
-      destroyedValue("GtkModelButton:iconic", {"GtkModelButton"}),
-      destroyedValue("GtkModelButton:text", {"GtkModelButton"}),
-      destroyedValue("GtkModelButton:use-markup", {"GtkModelButton"}),
+      destroyed("gtk_action_bar_get_center_widget"),
+      destroyed("gtk_action_bar_set_center_widget"),
+      destroyed("gtk_app_chooser_get_app_info"),
+      destroyed("gtk_app_chooser_refresh"),
+      destroyed("gtk_app_chooser_dialog_get_widget"),
+      destroyed("gtk_application_window_set_help_overlay"),
+      destroyed("gtk_application_window_set_show_menubar"),
+      destroyed("gtk_assistant_next_page"),
+      destroyed("gtk_color_selection_dialog_get_color_selection"),
+      destroyed("gtk_dialog_run"),
+      destroyed("gtk_expander_set_expanded"),
+      destroyed("gtk_expander_set_label"),
+      destroyed("gtk_expander_set_label_widget"),
+      destroyed("gtk_file_chooser_add_choice"),
+      destroyed("gtk_file_chooser_get_choice"),
+      destroyed("gtk_file_chooser_remove_choice"),
+      destroyed("gtk_file_chooser_select_filename"),
+      destroyed("gtk_file_chooser_select_uri"),
+      destroyed("gtk_file_chooser_set_choice"),
+      destroyed("gtk_file_chooser_set_filename"),
+      destroyed("gtk_file_chooser_set_local_only"),
+      destroyed("gtk_file_chooser_set_select_multiple"),
+      destroyed("gtk_file_chooser_set_uri"),
+      destroyed("gtk_font_chooser_set_font"),
+      destroyed("gtk_font_chooser_set_font_desc"),
+      destroyed("gtk_font_chooser_set_language"),
+      destroyed("gtk_font_selection_dialog_get_cancel_button"),
+      destroyed("gtk_font_selection_dialog_get_font_selection"),
+      destroyed("gtk_font_selection_dialog_get_ok_button"),
+      destroyed("gtk_font_selection_get_face_list"),
+      destroyed("gtk_font_selection_get_family_list"),
+      destroyed("gtk_font_selection_get_preview_entry"),
+      destroyed("gtk_font_selection_get_size_entry"),
+      destroyed("gtk_font_selection_get_size_list"),
+      destroyed("gtk_menu_popup"),
+      destroyed("gtk_menu_popup_at_widget"),
+      destroyed("gtk_menu_popup_for_device"),
+      destroyed("gtk_menu_set_tearoff_state"),
+      destroyed("gtk_text_view_move_mark_onscreen"),
+      destroyed("gtk_text_view_place_cursor_onscreen"),
+      destroyedValue("GtkApplicationWindow:show-menubar"),
+      destroyedValue("GtkExpander:expanded"),
+      destroyedValue("GtkExpander:label"),
+      destroyedValue("GtkExpander:label-widget"),
+      destroyedValue("GtkFileChooser:local-only"),
+      destroyedValue("GtkFileChooser:select-multiple"),
+      destroyedValue("GtkFontChooser:font"),
+      destroyedValue("GtkFontChooser:language"),
+      destroyedValue("GtkMenu:tearoff-state"),
+      destroyedValue("GtkMessageDialog:secondary-text"),
+      destroyedValue("GtkMessageDialog:use-markup"),
+      destroyedValue("GtkModelButton:icon"),
+      destroyedValue("GtkModelButton:iconic"),
+      destroyedValue("GtkModelButton:text"),
+      destroyedValue("GtkModelButton:use-markup"),
       // An accessible of a tree view GTK destroyed: GTK asks it for the view.
-      destroyedWidgetOf("gtk_cell_accessible_parent_activate"),
-      destroyedWidgetOf("gtk_cell_accessible_parent_get_child_index"),
-      destroyedWidgetOf("gtk_cell_accessible_parent_get_renderer_state"),
+      destroyed("gtk_cell_accessible_parent_activate"),
+      destroyed("gtk_cell_accessible_parent_get_child_index"),
+      destroyed("gtk_cell_accessible_parent_get_renderer_state"),
       // Containers and the widgets they adopt.
       adopt("gtk_container_add", "widget"),
       adopt("gtk_box_pack_start", "child"),
@@ -389,6 +392,8 @@ std::vector<Guard> makeTable() {
       // Members acted on as the receiver's own.
       refusal("gtk_list_box_select_row", "member", "row", "refuseForeignMember", {widget("self"), widget("row")}),
       refusal("gtk_flow_box_select_child", "member", "child", "refuseForeignMember", {widget("self"), widget("child")}),
+      refusal("gtk_list_box_unselect_row", "member", "row", "refuseForeignMember", {widget("self"), widget("row")}),
+      refusal("gtk_flow_box_unselect_child", "member", "child", "refuseForeignMember", {widget("self"), widget("child")}),
       // GTK finds no place of the widget to move, and keeps a focus child
       // it does not hold.
       refusal("gtk_fixed_move", "member", "widget", "refuseForeignMember", {widget("self"), widget("widget")}),
@@ -717,23 +722,11 @@ std::vector<std::string> propertyCalls(const std::string& property, const std::s
   return out;
 }
 
-bool watchesDestruction(const std::string& cType) {
-  for (const Guard& guard : table()) {
-    const auto& watched = guard.watched;
-    if (guard.rule == "destroyed" && std::find(watched.begin(), watched.end(), cType) != watched.end()) return true;
-  }
-  return false;
-}
-
-std::vector<std::string> propertyKeptCalls(const std::string& property) {
-  return statements(property, Placement::Kept, "", "", sameName);
-}
-
-std::string keptAtConstruction(const std::string& property) {
+std::string keeperOf(const std::string& property) {
   const Guard* guard = find(property, Placement::Kept);
   if (guard == nullptr) return "";
   noteApplied(*guard);
-  return "Guards::keepConstructionValue";
+  return "Lumo::Gtk::Guards::" + guard->function;
 }
 
 bool refusesEveryClear(const std::string& property) {

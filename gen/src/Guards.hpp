@@ -48,18 +48,10 @@ std::vector<std::string> propertyCalls(const std::string& property, const std::s
 // The header that declares the guards.
 inline constexpr const char* header = "Lumo/Gtk/Guards.hpp";
 
-// The calls a property's setter makes after the set, for a value GTK keeps
-// without a reference of its own.
-std::vector<std::string> propertyKeptCalls(const std::string& property);
-
-// The function a construction value of `property` ("CType:property-name")
-// leaves to the new instance, for a value GTK keeps without a reference of
-// its own; empty for none.
-std::string keptAtConstruction(const std::string& property);
-
-// Whether the wrappers of the class `cType` watch their instance's
-// destruction, for the guards that refuse a destroyed receiver.
-bool watchesDestruction(const std::string& cType);
+// The function that keeps the object of `property` ("CType:property-name")
+// with its instance, for a value GTK keeps without a reference of its own;
+// empty for none. The runtime calls it after every write and construction.
+std::string keeperOf(const std::string& property);
 
 // Whether the clear accessor of `property` ("CType:property-name") is
 // refused whatever the state: it then never reaches GTK.

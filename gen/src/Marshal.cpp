@@ -1031,7 +1031,7 @@ class Binder {
       adoptions_.push_back(optionalOf(cpp) + " " + wrapper + " = " + c + " ? " + optionalOf(cpp) + "(" + make +
                            ") : std::nullopt;");
     } else {
-      checkedAdoptions_.push_back("Lumo::Base::checkUnexpectedReturnNULL(" + Text::quote(op_.name) + ", " + c + ");");
+      checkedAdoptions_.push_back(nullCheck(c));
       checkedAdoptions_.push_back(cpp + " " + wrapper + " = " + make + ";");
     }
     return "std::move(" + wrapper + ")";
@@ -1070,8 +1070,17 @@ class Binder {
     }
   }
 
-  void check(const std::string& c) {
-    statements_after_.push_back("Lumo::Base::checkUnexpectedReturnNULL(" + Text::quote(op_.name) + ", " + c + ");");
+  void check(const std::string& c) { statements_after_.push_back(nullCheck(c)); }
+
+  // The NULL check of the C value `c`. On a receiver GTK may have destroyed,
+  // the failure says so where it was.
+  std::string nullCheck(const std::string& c) {
+    const bool objectReceiver = op_.role == Role::Method && c_.instance && c_.instance->type.entity() &&
+                                (Types::holdingOf(*c_.instance->type.entity()) == Types::Holding::Object ||
+                                 Types::holdingOf(*c_.instance->type.entity()) == Types::Holding::Interface);
+    if (!objectReceiver) return "Lumo::Base::checkUnexpectedReturnNULL(" + Text::quote(op_.name) + ", " + c + ");";
+    headers_.insert(Guards::header);
+    return "Guards::checkResultOn(" + Text::quote(op_.name) + ", Guards::pointerOf<::GObject>(self), " + c + ");";
   }
 
   void result() {

@@ -4,11 +4,14 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cstring>
+#include <mutex>
 #include <string>
 
+#include "Lumo/Base/CallStack.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Base/GError.hpp"
+#include "Lumo/Base/Utils.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -327,39 +330,51 @@ void refuseForeignFilterVariant(std::string_view operation, GVariant* variant) {
 
 namespace {
 
-// What a watched instance holds under its destruction mark.
-gpointer const watched = GINT_TO_POINTER(1);
-gpointer const destroyed = GINT_TO_POINTER(2);
-
 GQuark destructionMark() {
-  static const GQuark mark = g_quark_from_static_string("lumo-gtk-destruction");
+  static const GQuark mark = g_quark_from_static_string("lumo-gtk-destroyed");
   return mark;
 }
 
-// The instance watched last: wrapping it again (a getter read in a loop, a
-// handler's emitter) skips the look-up of its mark. Forgotten at its dispose,
-// before its address can be given to another instance.
-std::atomic<::GObject*> lastWatched{nullptr};
-
-void noteDestroyed(gpointer, ::GObject* object) {
-  ::GObject* expected = object;
-  lastWatched.compare_exchange_strong(expected, nullptr, std::memory_order_relaxed);
-  g_object_set_qdata(object, destructionMark(), destroyed);
+// GtkWidget's class handler of "destroy", in place of GTK's own: every
+// widget of every class passes here as GTK destroys it (the signal takes no
+// emission hooks). GTK's handler is the class's destroy function, called
+// here as GTK's would call it (chaining through the signal would triple what
+// the mark adds to a destruction). Marked after it, so that a handler of the destruction itself
+// still reaches the widget.
+extern "C" void markDestroyed(GtkWidget* widget) {
+  if (auto destroy = GTK_WIDGET_GET_CLASS(widget)->destroy) destroy(widget);
+  g_object_set_qdata(G_OBJECT(widget), destructionMark(), GINT_TO_POINTER(1));
 }
+
+void overrideDestroyHandler(GType widgetType) {
+  static std::once_flag installed;
+  std::call_once(installed, [widgetType] {
+    g_signal_override_class_handler("destroy", widgetType, G_CALLBACK(markDestroyed));
+  });
+}
+
+// GObject calls this after each interface of each class is set up; GtkWidget's
+// own interfaces are set up right after its class, whose signals then exist.
+extern "C" void overrideAtWidgetClass(gpointer, gpointer vtable) {
+  const GType instanceType = static_cast<GTypeInterface*>(vtable)->g_instance_type;
+  if (std::strcmp(g_type_name(instanceType), "GtkWidget") == 0) overrideDestroyHandler(instanceType);
+}
+
+// The mark is installed as the library is loaded, before a program can make
+// or reach any widget: when GtkWidget's class is first set up, or at once if
+// it was before.
+void installDestructionMark() {
+  const GType widgetType = g_type_from_name("GtkWidget");
+  if (widgetType != 0 && g_type_class_peek(widgetType) != nullptr) return overrideDestroyHandler(widgetType);
+  g_type_add_interface_check(nullptr, overrideAtWidgetClass);
+}
+
+const bool destructionMarkInstalled = (installDestructionMark(), true);
 
 }  // namespace
 
-void watchDestruction(void* instance) noexcept {
-  auto* const object = static_cast<::GObject*>(instance);
-  if (object == nullptr || object == lastWatched.load(std::memory_order_relaxed)) return;
-  const gpointer mark = g_object_get_qdata(object, destructionMark());
-  // A destroyed instance has spent its weak reference: nothing would forget it.
-  if (mark == destroyed) return;
-  if (mark == nullptr) {
-    g_object_set_qdata(object, destructionMark(), watched);
-    g_object_weak_ref(object, noteDestroyed, nullptr);
-  }
-  lastWatched.store(object, std::memory_order_relaxed);
+bool isDestroyed(const ::GObject* object) noexcept {
+  return g_object_get_qdata(const_cast<::GObject*>(object), destructionMark()) != nullptr;
 }
 
 void refuseDestroyed(std::string_view operation, ::GObject* receiver) {
@@ -369,7 +384,13 @@ void refuseDestroyed(std::string_view operation, ::GObject* receiver) {
              "the accessible's widget was destroyed");
     return;
   }
-  refuseIf(g_object_get_qdata(receiver, destructionMark()) == destroyed, operation, "the widget was destroyed");
+  refuseIf(isDestroyed(receiver), operation, "the widget was destroyed");
+}
+
+void nullResultOn(std::string_view operation, const ::GObject* receiver, const std::source_location& where) {
+  if (receiver == nullptr || !isDestroyed(receiver)) Lumo::Base::detail::unexpectedNull(operation, where);
+  const Lumo::Base::OperationFrame frame("checkUnexpectedReturnNULL", where);
+  throw Lumo::Base::NullResultError(std::string(operation), "unexpected NULL result: the widget was destroyed");
 }
 
 void keepWithReceiver(void* receiver, ::GObject* argument, const char* place) {
@@ -379,14 +400,16 @@ void keepWithReceiver(void* receiver, ::GObject* argument, const char* place) {
   g_object_set_qdata_full(G_OBJECT(receiver), key, g_object_ref(argument), g_object_unref);
 }
 
-void keepConstructionValue(::GObject* instance, const char* name, const ::GValue* value) {
-  keepWithReceiver(instance, G_VALUE_HOLDS_OBJECT(value) ? G_OBJECT(g_value_get_object(value)) : nullptr, name);
-}
-
-void keepPropertyValue(::GObject* object, const char* name) {
+void keepPropertyObject(::GObject* instance, const char* name, const ::GValue* value) {
+  GParamSpec* const pspec = g_object_class_find_property(G_OBJECT_GET_CLASS(instance), name);
+  if (pspec == nullptr || (pspec->flags & G_PARAM_READABLE) == 0) {
+    return keepWithReceiver(instance, G_VALUE_HOLDS_OBJECT(value) ? G_OBJECT(g_value_get_object(value)) : nullptr,
+                            name);
+  }
+  // GTK may have turned a new object away and kept the one it had.
   ::GObject* held = nullptr;
-  g_object_get(object, name, &held, nullptr);
-  keepWithReceiver(object, held, name);
+  g_object_get(instance, name, &held, nullptr);
+  keepWithReceiver(instance, held, name);
   if (held != nullptr) g_object_unref(held);
 }
 

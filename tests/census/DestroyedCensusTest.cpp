@@ -1,18 +1,30 @@
 // Which operations GTK crashes in on a widget it has destroyed: every method
 // of a widget class or interface and every property a program may set on
-// one, on a widget of a class made without arguments after
+// one, on a widget of a class made without arguments (or, where GTK makes
+// none so, by a constructor given stand-in arguments) after
 // gtk_widget_destroy, and every method of GTK's accessibles on the
 // accessible of such a widget. A site counts where the destroyed receiver
 // crashes, hangs or aborts while the same call on a fresh one returns;
 // criticals do not count (GTK warns of much on a destroyed widget and goes
-// on). The sites are split into shards that run side by side.
+// on). Each call is made with each value of its truth values and
+// enumerations in turn (a setter given the value the widget has returns
+// early); a dialog's run is answered by a click on its button, which ends
+// the run of a fresh dialog, so a run that does not end is the
+// destruction's; and an object result is held
+// against the widgets the receiver held, so that a result GTK freed with
+// the receiver (which the binding would read to wrap it) counts as a crash.
+// The sites are split into shards that run side by side.
 #include <gtest/gtest.h>
 
 #include <gtk/gtk-a11y.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <utility>
 
 #include "Arguments.hpp"
 #include "CensusCheck.hpp"
@@ -30,26 +42,106 @@ struct DestroyedSite {
   GType widget = G_TYPE_NONE;  // the receiver's class, or the class whose accessible is the receiver
   bool accessible = false;     // the receiver is the widget's accessible
   std::string site;            // the operation's symbol, or "CType:property"
+  // The widgets the receiver holds are held by the census too, and the
+  // object the call returns must be held by more than the census.
+  bool resultHeld = false;
 };
 
-constexpr std::size_t widgetShards = 4;
+constexpr std::size_t widgetShards = 8;
 
 bool isWidget(GType type) { return g_type_is_a(type, GTK_TYPE_WIDGET); }
 
-// The widget classes made without arguments a receiver of `owner` is
-// tried on: the class itself or its nearest subclass, and for an interface
-// a few of the widgets that implement it (GTK's implementations differ);
-// every widget is buildable alike.
+bool isConstructor(const Operation& op) { return (g_function_info_get_flags(op.info) & GI_FUNCTION_IS_CONSTRUCTOR) != 0; }
+
+bool skippedForEnvironment(GType type) {
+  const std::string entry = std::string(g_type_name(type)) + ": needs a real environment";
+  const auto& skipped = catalogue().skipped;
+  return std::find(skipped.begin(), skipped.end(), entry) != skipped.end();
+}
+
+// The widget classes GTK does not make without arguments, each with the
+// first of its constructors that makes one cleanly from stand-in arguments
+// (asked of GTK in children).
+const std::map<GType, const Operation*>& constructedWidgets() {
+  static const std::map<GType, const Operation*> made = [] {
+    const auto& plain = catalogue().constructible;
+    std::vector<const Operation*> candidates;
+    for (const Operation& op : gtkOperations()) {
+      const GType owner = op.ownerType();
+      if (op.owner == nullptr || !isConstructor(op) || owner == G_TYPE_NONE || !isWidget(owner) ||
+          G_TYPE_IS_ABSTRACT(owner) || skippedForEnvironment(owner) ||
+          std::find(plain.begin(), plain.end(), owner) != plain.end() || !callable(op, {})) {
+        continue;
+      }
+      candidates.push_back(&op);
+    }
+    const auto outcomes = runEach(candidates.size(), [&](std::size_t i) {
+      Prepared prepared = prepare(*candidates[i], {});
+      GIArgument result{};
+      armCriticals();
+      invoke(*candidates[i], nullptr, prepared, result);
+      return std::string(result.v_pointer != nullptr ? "made" : "none");
+    });
+    std::map<GType, const Operation*> chosen;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      if (!outcomes[i].misbehaved() && outcomes[i].report == "made") chosen.emplace(candidates[i]->ownerType(), candidates[i]);
+    }
+    return chosen;
+  }();
+  return made;
+}
+
+// In a child: a widget of `type`, owned by the caller, made without
+// arguments or by its constructor.
+GtkWidget* makeWidget(GType type) {
+  const auto constructed = constructedWidgets().find(type);
+  if (constructed == constructedWidgets().end()) return GTK_WIDGET(makeInstance(type));
+  Prepared prepared = prepare(*constructed->second, {});
+  GIArgument result{};
+  invoke(*constructed->second, nullptr, prepared, result);
+  return GTK_WIDGET(g_object_ref_sink(result.v_pointer));
+}
+
+// The widget classes a receiver of `owner` is tried on: the class itself or
+// its nearest subclass, and for an interface a few of the widgets that
+// implement it (GTK's implementations differ); every widget is buildable
+// alike. Classes made without arguments come first, then those made by a
+// constructor.
 std::vector<GType> widgetsOf(GType owner) {
   std::vector<GType> widgets;
   const std::size_t most = G_TYPE_IS_INTERFACE(owner) && owner != GTK_TYPE_BUILDABLE ? 3 : 1;
+  if (constructedWidgets().count(owner) != 0) widgets.push_back(owner);
   for (GType candidate : instancesOf(owner, 16)) {
     if (isWidget(candidate) && widgets.size() < most) widgets.push_back(candidate);
+  }
+  for (const auto& [type, constructor] : constructedWidgets()) {
+    if (g_type_is_a(type, owner) && widgets.size() < most && std::find(widgets.begin(), widgets.end(), type) == widgets.end()) {
+      widgets.push_back(type);
+    }
   }
   return widgets;
 }
 
-bool callableOn(const Operation& op) { return !waitsForAnswer(op) && op.isMethod() && callable(op, {}); }
+// A dialog's run, which a response ends.
+bool isDialogRun(const Operation& op) { return op.symbol == "gtk_dialog_run"; }
+
+bool callableOn(const Operation& op) {
+  return (!waitsForAnswer(op) || isDialogRun(op)) && op.isMethod() && callable(op, {});
+}
+
+// An object result the receiver may hold without a reference the caller
+// gets: the binding takes one of its own, reading the object.
+bool returnsHeldObject(const Operation& op) {
+  GITypeInfo* result = g_callable_info_get_return_type(op.info);
+  bool object = false;
+  if (g_type_info_get_tag(result) == GI_TYPE_TAG_INTERFACE) {
+    GIBaseInfo* iface = g_type_info_get_interface(result);
+    object = g_base_info_get_type(iface) == GI_INFO_TYPE_OBJECT || g_base_info_get_type(iface) == GI_INFO_TYPE_INTERFACE;
+    g_base_info_unref(iface);
+  }
+  g_base_info_unref(result);
+  return object && g_callable_info_get_caller_owns(op.info) == GI_TRANSFER_NOTHING;
+}
 
 std::vector<DestroyedSite> widgetSites() {
   std::vector<DestroyedSite> found;
@@ -58,7 +150,10 @@ std::vector<DestroyedSite> widgetSites() {
     if (owner == G_TYPE_NONE || !(G_TYPE_IS_OBJECT(owner) || G_TYPE_IS_INTERFACE(owner))) continue;
     const std::vector<GType> widgets = widgetsOf(owner);
     if (widgets.empty() || !callableOn(op)) continue;
-    for (GType widget : widgets) found.push_back(DestroyedSite{&op, "", widget, false, op.symbol});
+    for (GType widget : widgets) {
+      found.push_back(DestroyedSite{&op, "", widget, false, op.symbol});
+      if (returnsHeldObject(op)) found.push_back(DestroyedSite{&op, "", widget, false, op.symbol, true});
+    }
   }
   forEachProperty([&](GIBaseInfo* info, GIPropertyInfo* property) {
     const GType owner = typeOf(info);
@@ -124,27 +219,110 @@ GObject* firstCell(AtkObject* accessible) {
   return nullptr;
 }
 
-// A value for a property: a fresh instance of an object type, a short text,
-// the other truth value, and the default of any other type.
-bool valueFor(GParamSpec* spec, GValue* value) {
-  g_value_init(value, spec->value_type);
+// Whether a value of an enumeration stands for no state of its own.
+bool placeholderValue(const char* nick) {
+  return std::strcmp(nick, "invalid") == 0 || std::strcmp(nick, "private") == 0;
+}
+
+// The values a property is set to in turn: a fresh instance of an object
+// type, a short text, the other truth value and then its default, each
+// value of an enumeration, and the default of any other type.
+std::vector<GValue> valuesFor(GParamSpec* spec) {
+  std::vector<GValue> values;
+  auto next = [&]() -> GValue& {
+    GValue& value = values.emplace_back();
+    value = G_VALUE_INIT;
+    g_value_init(&value, spec->value_type);
+    return value;
+  };
   if (G_TYPE_IS_OBJECT(spec->value_type) || G_TYPE_IS_INTERFACE(spec->value_type)) {
     const auto made = instancesOf(spec->value_type, 1);
-    if (made.empty()) return false;
-    g_value_take_object(value, makeInstance(made.front()));
+    if (!made.empty()) g_value_take_object(&next(), makeInstance(made.front()));
   } else if (spec->value_type == G_TYPE_STRING) {
-    g_value_set_string(value, "x");
+    g_value_set_string(&next(), "x");
   } else if (spec->value_type == G_TYPE_BOOLEAN) {
-    g_param_value_set_default(spec, value);
-    g_value_set_boolean(value, !g_value_get_boolean(value));
+    const gboolean initial = G_PARAM_SPEC_BOOLEAN(spec)->default_value;
+    g_value_set_boolean(&next(), !initial);
+    g_value_set_boolean(&next(), initial);
+  } else if (G_IS_PARAM_SPEC_ENUM(spec)) {
+    const GEnumClass* values = G_PARAM_SPEC_ENUM(spec)->enum_class;
+    for (guint i = 0; i < values->n_values; ++i) {
+      if (!placeholderValue(values->values[i].value_nick)) g_value_set_enum(&next(), values->values[i].value);
+    }
   } else {
-    g_param_value_set_default(spec, value);
+    g_param_value_set_default(spec, &next());
   }
-  return true;
+  return values;
+}
+
+// The calls of an operation: with the census's arguments, then once for
+// each other value of each truth value (true) and enumeration argument.
+std::vector<Supply> valueVariants(const Operation& op) {
+  std::vector<Supply> variants{Supply{}};
+  for (const Slot& slot : slotsOf(op)) {
+    if (slot.described || g_arg_info_get_direction(slot.arg) != GI_DIRECTION_IN) continue;
+    const GITypeTag tag = g_type_info_get_tag(slot.type);
+    std::vector<gint64> others;
+    GITypeTag storage = GI_TYPE_TAG_INT32;
+    if (tag == GI_TYPE_TAG_BOOLEAN) others.push_back(TRUE);
+    if (tag == GI_TYPE_TAG_INTERFACE) {
+      GIBaseInfo* iface = g_type_info_get_interface(slot.type);
+      if (g_base_info_get_type(iface) == GI_INFO_TYPE_ENUM) {
+        auto* enumeration = reinterpret_cast<GIEnumInfo*>(iface);
+        storage = g_enum_info_get_storage_type(enumeration);
+        bool first = true;  // the census's own argument
+        for (int i = 0; i < g_enum_info_get_n_values(enumeration); ++i) {
+          GIValueInfo* value = g_enum_info_get_value(enumeration, i);
+          if (!placeholderValue(g_base_info_get_name(value)) && !std::exchange(first, false)) {
+            others.push_back(g_value_info_get_value(value));
+          }
+          g_base_info_unref(value);
+        }
+      }
+      g_base_info_unref(iface);
+    }
+    for (const gint64 other : others) {
+      variants.push_back([name = slot.name, other, storage](const Slot& s, bool) -> std::optional<GIArgument> {
+        if (s.name != name) return std::nullopt;
+        GIArgument value{};
+        if (storage == GI_TYPE_TAG_UINT32) {
+          value.v_uint32 = static_cast<guint32>(other);
+        } else {
+          value.v_int32 = static_cast<gint32>(other);
+        }
+        return value;
+      });
+    }
+  }
+  return variants;
+}
+
+// Every widget a widget holds, its inner ones among them.
+void collectHeld(GtkWidget* widget, std::vector<GObject*>& held) {
+  held.push_back(G_OBJECT(g_object_ref(widget)));
+  if (!GTK_IS_CONTAINER(widget)) return;
+  gtk_container_forall(GTK_CONTAINER(widget),
+                       [](GtkWidget* child, gpointer list) { collectHeld(child, *static_cast<std::vector<GObject*>*>(list)); },
+                       &held);
+}
+
+// A dialog's run ends when its user answers: here by clicking the dialog's
+// button soon after the run starts, where the dialog still shows one.
+void answerSoon(GObject* dialog) {
+  gtk_dialog_add_button(GTK_DIALOG(dialog), "OK", GTK_RESPONSE_OK);
+  g_timeout_add(
+      200,
+      [](gpointer d) {
+        if (GtkWidget* button = gtk_dialog_get_widget_for_response(GTK_DIALOG(d), GTK_RESPONSE_OK)) {
+          gtk_button_clicked(GTK_BUTTON(button));
+        }
+        return G_SOURCE_REMOVE;
+      },
+      dialog);
 }
 
 std::string attempt(const DestroyedSite& site, bool destroyed) {
-  GtkWidget* widget = GTK_WIDGET(makeInstance(site.widget));
+  GtkWidget* widget = makeWidget(site.widget);
   furnish(widget);
   GObject* receiver = G_OBJECT(widget);
   GObject* cell = nullptr;
@@ -152,24 +330,48 @@ std::string attempt(const DestroyedSite& site, bool destroyed) {
     receiver = G_OBJECT(g_object_ref(gtk_widget_get_accessible(widget)));
     cell = firstCell(ATK_OBJECT(receiver));
   }
+  if (site.op != nullptr && isDialogRun(*site.op)) answerSoon(receiver);
+  std::vector<GObject*> held;
+  if (site.resultHeld) collectHeld(widget, held);
   if (destroyed) gtk_widget_destroy(widget);
   if (site.op == nullptr) {
     GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(receiver), site.property.c_str());
-    GValue value = G_VALUE_INIT;
-    if (!valueFor(spec, &value)) return "no value";
+    std::vector<GValue> values = valuesFor(spec);
+    if (values.empty()) return "no value";
     armCriticals();
-    g_object_set_property(receiver, site.property.c_str(), &value);
-    while (gtk_events_pending()) gtk_main_iteration();
+    for (GValue& value : values) {
+      g_object_set_property(receiver, site.property.c_str(), &value);
+      while (gtk_events_pending()) gtk_main_iteration();
+    }
     return "returned";
   }
   // A cell argument is the receiver's own cell.
-  const Supply ownCell = [cell](const Slot& slot, bool) -> std::optional<GIArgument> {
-    if (cell == nullptr || !g_type_is_a(GTK_TYPE_CELL_ACCESSIBLE, slot.objectType)) return std::nullopt;
-    GIArgument value{};
-    value.v_pointer = cell;
-    return value;
+  const auto withOwnCell = [cell](const Supply& supply) -> Supply {
+    return [cell, supply](const Slot& slot, bool making) -> std::optional<GIArgument> {
+      if (supply) {
+        if (auto given = supply(slot, making)) return given;
+      }
+      if (cell == nullptr || !g_type_is_a(GTK_TYPE_CELL_ACCESSIBLE, slot.objectType)) return std::nullopt;
+      GIArgument value{};
+      value.v_pointer = cell;
+      return value;
+    };
   };
-  return callCounted(*site.op, receiver, ownCell);
+  if (site.resultHeld) {
+    Prepared prepared = prepare(*site.op, withOwnCell({}));
+    GIArgument result{};
+    armCriticals();
+    invoke(*site.op, receiver, prepared, result);
+    auto* object = static_cast<GObject*>(result.v_pointer);
+    // Held by the census alone, the object would have been freed.
+    if (std::find(held.begin(), held.end(), object) != held.end() && object->ref_count == 1) {
+      std::cerr << "the call returns a widget GTK has let go of\n";
+      std::abort();
+    }
+    return "returned";
+  }
+  for (const Supply& variant : valueVariants(*site.op)) callCounted(*site.op, receiver, withOwnCell(variant));
+  return "returned";
 }
 
 void census(const std::vector<DestroyedSite>& all) {
@@ -202,7 +404,9 @@ void census(const std::vector<DestroyedSite>& all) {
     std::string& list = classes[suspects[i].site];
     list += (list.empty() ? "" : " ") + std::string(g_type_name(controls[i]->widget));
   }
-  std::cout << "sites on destroyed receivers: " << all.size() << "\n";
+  std::cout << "sites on destroyed receivers: " << all.size() << "; classes made by a constructor:";
+  for (const auto& [type, constructor] : constructedWidgets()) std::cout << " " << constructor->symbol;
+  std::cout << "\n";
   printSites("sites found, with the classes they crash on", classes);
   printSites("sites that misbehave on a fresh receiver as well", anyway);
   expectAgreement(findings);

@@ -2,7 +2,9 @@
 // receiver's children: every method of a container class with a widget
 // argument besides the receiver, on up to three kinds of receiver, with that
 // argument a fresh widget and then a child of another container of the
-// receiver's own kind (the widgets an operation adopts are the adoption
+// receiver's own kind, and for containers that select their children also
+// a child of another selected with all its siblings, both containers
+// selecting several (the widgets an operation adopts are the adoption
 // census's). GTK misbehaves where the call crashes or hangs;
 // where it changes what the other container's getters say (it acted on that
 // container); where the receiver, once the stranger is gone (its container
@@ -38,7 +40,17 @@ enum class Standing {
   Child,    // among its children: the control
   Loose,    // a fresh widget of no container
   Foreign,  // a child of another container of the receiver's kind
+  ForeignSelected,  // ... selected there, where both select several
 };
+
+// A container that selects its children, several at a time if asked.
+bool selectsChildren(GType container) {
+  // The class made first: it adds its signals then.
+  auto* klass = static_cast<GObjectClass*>(g_type_class_ref(container));
+  return g_signal_lookup("select-all", container) != 0 && g_object_class_find_property(klass, "selection-mode") != nullptr;
+}
+
+void selectingSeveral(GObject* container) { g_object_set(container, "selection-mode", GTK_SELECTION_MULTIPLE, nullptr); }
 
 struct Attempt {
   const MemberSite* site;
@@ -159,16 +171,24 @@ GtkWidget* freshWidget(GType declared) {
 std::string attempt(const Attempt& a) {
   GObject* receiver = makeInstance(a.receiver);
   GtkWidget* member = freshWidget(a.site->argumentType);
-  GtkWidget* holder = a.standing == Standing::Child     ? GTK_WIDGET(receiver)
-                      : a.standing == Standing::Foreign ? GTK_WIDGET(makeInstance(a.receiver))
-                                                        : nullptr;
+  const bool foreign = a.standing == Standing::Foreign || a.standing == Standing::ForeignSelected;
+  GtkWidget* holder = a.standing == Standing::Child ? GTK_WIDGET(receiver)
+                      : foreign                     ? GTK_WIDGET(makeInstance(a.receiver))
+                                                    : nullptr;
   if (holder != nullptr) gtk_container_add(GTK_CONTAINER(holder), member);
   if (holder != nullptr && gtk_widget_get_parent(member) == nullptr) return "not placed";
-  const Answers holderBefore = a.standing == Standing::Foreign ? widgetsGivenBy(G_OBJECT(holder)) : Answers{};
+  if (a.standing == Standing::ForeignSelected) {
+    selectingSeveral(receiver);
+    selectingSeveral(G_OBJECT(holder));
+    // Hidden children are not selected.
+    gtk_widget_show_all(holder);
+    g_signal_emit_by_name(holder, "select-all");
+  }
+  const Answers holderBefore = foreign ? widgetsGivenBy(G_OBJECT(holder)) : Answers{};
   callCounted(*a.site->op, receiver, pointerFor(a.site->argument, member));
   // A call on the receiver that changes what another container says of
   // its own child has acted on that container.
-  if (a.standing == Standing::Foreign) {
+  if (foreign) {
     if (const std::string getter = changedGetter(holderBefore, widgetsGivenBy(G_OBJECT(holder))); !getter.empty()) {
       return "changed the other's " + getter;
     }
@@ -178,7 +198,7 @@ std::string attempt(const Attempt& a) {
   bool gone = false;
   gpointer address = member;
   g_object_weak_ref(G_OBJECT(member), markGone, &gone);
-  gtk_widget_destroy(a.standing == Standing::Foreign ? holder : member);
+  gtk_widget_destroy(foreign ? holder : member);
   g_object_unref(member);
   iterate();
   if (gone) {
@@ -198,14 +218,22 @@ std::vector<Outcome> run(const std::vector<Attempt>& attempts) {
   return runEach(attempts.size(), [&](std::size_t i) { return attempt(attempts[i]); });
 }
 
-const char* nameOf(Standing standing) { return standing == Standing::Loose ? "a loose widget" : "another's child"; }
+const char* nameOf(Standing standing) {
+  return standing == Standing::Loose     ? "a loose widget"
+         : standing == Standing::Foreign ? "another's child"
+                                         : "another's selected child";
+}
 
 TEST(Census, MemberGuardsEveryContainerOperationThatCannotTakeAStranger) {
   const std::vector<MemberSite> all = sites();
   std::vector<Attempt> attempts;
   for (const MemberSite& site : all) {
     for (GType receiver : instancesOf(site.op->ownerType(), 3)) {
-      for (Standing standing : {Standing::Loose, Standing::Foreign}) attempts.push_back(Attempt{&site, receiver, standing});
+      for (Standing standing : {Standing::Loose, Standing::Foreign, Standing::ForeignSelected}) {
+        if (standing != Standing::ForeignSelected || selectsChildren(receiver)) {
+          attempts.push_back(Attempt{&site, receiver, standing});
+        }
+      }
     }
   }
   const auto outcomes = run(attempts);

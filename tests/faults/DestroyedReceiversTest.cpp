@@ -6,6 +6,8 @@
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "Lumo/Gtk.hpp"
@@ -41,8 +43,10 @@ struct Receivers {
         {"actionBarSetCenterWidget", [&] { Gtk::actionBarSetCenterWidget(bar, Gtk::labelNew("centre")); }},
         {"appChooserGetAppInfo", [&] { Gtk::appChooserGetAppInfo(appChooser); }},
         {"appChooserRefresh", [&] { Gtk::appChooserRefresh(appChooser); }},
+        {"appChooserDialogGetWidget", [&] { Gtk::appChooserDialogGetWidget(appChooser); }},
         {"applicationWindowSetHelpOverlay", [&] { Gtk::applicationWindowSetHelpOverlay(window, std::nullopt); }},
         {"assistantNextPage", [&] { Gtk::assistantNextPage(assistant); }},
+        {"expanderSetExpanded", [&] { Gtk::expanderSetExpanded(expander, true); }},
         {"expanderSetLabel", [&] { Gtk::expanderSetLabel(expander, "label"); }},
         {"expanderSetLabelWidget", [&] { Gtk::expanderSetLabelWidget(expander, Gtk::labelNew("label")); }},
         {"setExpanderExpanded", [&] { Gtk::setExpanderExpanded(expander, true); }},
@@ -116,7 +120,11 @@ struct TreeViewCell {
 TEST(DestroyedReceivers, OperationsGtkCrashesInOnADestroyedWidgetAreRefused) {
   Receivers receivers;
   receivers.destroyAll();
-  expectDestroyedRefused(receivers.calls());
+  NamedCalls calls = receivers.calls();
+  // A live menu torn off reads the pointer's position, which GDK leaves
+  // unset under a bare X server: tried on the destroyed one only.
+  calls.emplace_back("menuSetTearoffState", [&] { Gtk::menuSetTearoffState(receivers.menu, true); });
+  expectDestroyedRefused(calls);
 }
 
 // GTK takes every one of these calls on a widget that lives, and a widget of
@@ -152,5 +160,102 @@ TEST(DestroyedReceivers, EachWidgetIsWatchedWhereverItIsMade) {
     EXPECT_NO_THROW(Gtk::expanderSetLabel(again, "label"));
     Gtk::widgetDestroy(expander);
     expectDestroyedRefused({{"expanderSetLabel", [&] { Gtk::expanderSetLabel(again, "label"); }}});
+  }
+}
+
+namespace {
+
+// A window holding a font chooser widget and a text view, made by a builder.
+constexpr const char* windowOfChoosers = R"(<interface>
+  <object class="GtkWindow" id="window">
+    <child><object class="GtkBox" id="box">
+      <child><object class="GtkFontChooserWidget" id="fonts"/></child>
+      <child><object class="GtkTextView" id="text"/></child>
+    </object></child>
+  </object>
+</interface>)";
+
+template <class W>
+W built(const Gtk::Builder& builder, const char* id) {
+  return lb::unsafeCastTo<W>(*Gtk::builderGetObject(builder, id));
+}
+
+// The popup menu an entry (realized) hands its "populate-popup" handlers, as
+// a widget: the entry makes it once the clipboard has said what it holds.
+Gtk::Widget populatedPopup(const Gtk::Entry& entry) {
+  std::optional<Gtk::Widget> popup;
+  const auto handler = Gtk::onEntryPopulatePopup(entry, [&](const Gtk::Widget& menu) { popup = menu; });
+  gboolean shown = FALSE;
+  g_signal_emit_by_name(cOf(entry), "popup-menu", &shown);
+  bool late = false;
+  const guint deadline = g_timeout_add_seconds(
+      10, [](gpointer flag) { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; }, &late);
+  while (!popup && !late) g_main_context_iteration(nullptr, TRUE);
+  if (!late) g_source_remove(deadline);
+  g_signal_handler_disconnect(cOf(entry), handler);
+  if (!popup) throw std::logic_error("the entry populated no popup");
+  gtk_menu_popdown(GTK_MENU(cOf(*popup)));
+  return *popup;
+}
+
+}  // namespace
+
+// A widget reached by any route, and held as any wrapper, is refused once
+// GTK has destroyed it: held as its interface, looked up in its builder or
+// cast to its class only after the destruction, an inner widget GTK made
+// reached through its container, and a menu GTK hands a handler as a widget.
+TEST(DestroyedReceivers, TheDestructionIsMarkedOnTheWidgetWhateverWrapperReachesIt) {
+  const Gtk::Builder builder = Gtk::builderNewFromString(windowOfChoosers, -1);
+  const Gtk::FontChooser fonts = built<Gtk::FontChooser>(builder, "fonts");
+  EXPECT_NO_THROW(Gtk::fontChooserSetFont(fonts, "Sans 12"));
+
+  const Gtk::FontChooserDialog dialog = Gtk::fontChooserDialogNew(std::nullopt, std::nullopt);
+  std::optional<Gtk::Widget> inner;
+  for (const Gtk::Widget& child : Gtk::containerGetChildren(Gtk::dialogGetContentArea(dialog))) {
+    if (GTK_IS_FONT_CHOOSER_WIDGET(cOf(child))) inner = child;
+  }
+  ASSERT_TRUE(inner);
+
+  const Gtk::Window entryWindow = Gtk::windowNew(Gtk::WindowTypeToplevel);
+  const Gtk::Entry entry = Gtk::entryNew();
+  Gtk::containerAdd(entryWindow, entry);
+  Gtk::widgetShowAll(entryWindow);
+  const Gtk::Widget popup = populatedPopup(entry);
+
+  Gtk::widgetDestroy(built<Gtk::Window>(builder, "window"));
+  Gtk::widgetDestroy(dialog);
+  // An entry destroys the popup menu it made before when it makes another.
+  populatedPopup(entry);
+  Gtk::widgetDestroy(entryWindow);
+  expectDestroyedRefused({
+      {"fontChooserSetFont", [&] { Gtk::fontChooserSetFont(fonts, "Sans 12"); }},
+      {"textViewPlaceCursorOnscreen",
+       [&] { Gtk::textViewPlaceCursorOnscreen(built<Gtk::TextView>(builder, "text")); }},
+      {"fontChooserSetFont",
+       [&] { Gtk::fontChooserSetFont(lb::unsafeCastTo<Gtk::FontChooserWidget>(*inner), "Sans 12"); }},
+      {"menuPopupAtWidget",
+       [&] {
+         Gtk::menuPopupAtWidget(lb::unsafeCastTo<Gtk::Menu>(popup), entry, Lumo::Gdk::GravitySouth,
+                                Lumo::Gdk::GravityNorth, std::nullopt);
+       }},
+  });
+}
+
+// A dialog's run ends with the dialog's answer; a destroyed dialog never
+// answers (GTK's run would wait for ever), so its run is refused. Where GTK
+// answers no content area for a destroyed dialog, the failure says why.
+TEST(DestroyedReceivers, ADestroyedDialogIsNotRunAndItsFailuresNameTheDestruction) {
+  const Gtk::Dialog dialog = Gtk::dialogNew();
+  g_timeout_add(
+      50, [](gpointer d) { gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_OK); return G_SOURCE_REMOVE; }, cOf(dialog));
+  EXPECT_EQ(Gtk::dialogRun(dialog), GTK_RESPONSE_OK);
+  Gtk::widgetDestroy(dialog);
+  expectDestroyedRefused({{"dialogRun", [&] { Gtk::dialogRun(dialog); }}});
+  try {
+    Gtk::dialogGetContentArea(dialog);
+    ADD_FAILURE() << "no failure";
+  } catch (const lb::NullResultError& e) {
+    EXPECT_EQ(e.operation(), "dialogGetContentArea");
+    EXPECT_NE(std::string(e.what()).find("destroyed"), std::string::npos) << e.what();
   }
 }

@@ -220,6 +220,61 @@ TEST(GuardsTest, AMemberOfAnotherContainerIsRefused) {
   EXPECT_EQ(gtk_flow_box_get_child_at_index(cOf(other), 0), nullptr);
 }
 
+// Unselecting a row or child of another box: in single mode GTK clears the
+// receiver's own selection, in multiple mode it unselects the other box's
+// member and tells the receiver. Refused as selecting one is; the
+// receiver's own member is unselected as asked, in either mode.
+TEST(GuardsTest, AMemberOfAnotherBoxIsNotUnselected) {
+  struct Boxes {
+    const char* operation;
+    std::function<Gtk::Container()> make;
+    std::function<void(const Gtk::Container& box, GtkSelectionMode mode)> setMode;
+    std::function<Gtk::Widget(const Gtk::Container& box)> selectedFirst;  // the box's first member, selected
+    std::function<bool(const Gtk::Widget& member)> selected;
+    std::function<void(const Gtk::Container& box, const Gtk::Widget& member)> unselect;
+  };
+  const Boxes kinds[] = {
+      {"listBoxUnselectRow", [] { return Gtk::Container(Gtk::listBoxNew()); },
+       [](const Gtk::Container& box, GtkSelectionMode mode) { gtk_list_box_set_selection_mode(GTK_LIST_BOX(cOf(box)), mode); },
+       [](const Gtk::Container& box) {
+         Gtk::containerAdd(box, Gtk::labelNew("row"));
+         GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(cOf(box)), 0);
+         gtk_list_box_select_row(GTK_LIST_BOX(cOf(box)), row);
+         return lb::newObject<Gtk::Widget>(GTK_WIDGET(row));
+       },
+       [](const Gtk::Widget& row) { return gtk_list_box_row_is_selected(GTK_LIST_BOX_ROW(cOf(row))) != FALSE; },
+       [](const Gtk::Container& box, const Gtk::Widget& row) {
+         Gtk::listBoxUnselectRow(lb::unsafeCastTo<Gtk::ListBox>(box), lb::unsafeCastTo<Gtk::ListBoxRow>(row));
+       }},
+      {"flowBoxUnselectChild", [] { return Gtk::Container(Gtk::flowBoxNew()); },
+       [](const Gtk::Container& box, GtkSelectionMode mode) { gtk_flow_box_set_selection_mode(GTK_FLOW_BOX(cOf(box)), mode); },
+       [](const Gtk::Container& box) {
+         Gtk::containerAdd(box, Gtk::labelNew("child"));
+         GtkFlowBoxChild* child = gtk_flow_box_get_child_at_index(GTK_FLOW_BOX(cOf(box)), 0);
+         gtk_flow_box_select_child(GTK_FLOW_BOX(cOf(box)), child);
+         return lb::newObject<Gtk::Widget>(GTK_WIDGET(child));
+       },
+       [](const Gtk::Widget& child) { return gtk_flow_box_child_is_selected(GTK_FLOW_BOX_CHILD(cOf(child))) != FALSE; },
+       [](const Gtk::Container& box, const Gtk::Widget& child) {
+         Gtk::flowBoxUnselectChild(lb::unsafeCastTo<Gtk::FlowBox>(box), lb::unsafeCastTo<Gtk::FlowBoxChild>(child));
+       }},
+  };
+  for (const Boxes& kind : kinds) {
+    for (const GtkSelectionMode mode : {GTK_SELECTION_SINGLE, GTK_SELECTION_MULTIPLE}) {
+      SCOPED_TRACE(mode == GTK_SELECTION_SINGLE ? "single" : "multiple");
+      const Gtk::Container mine = kind.make(), other = kind.make();
+      kind.setMode(mine, mode);
+      kind.setMode(other, mode);
+      const Gtk::Widget own = kind.selectedFirst(mine), foreign = kind.selectedFirst(other);
+      expectRefused({{kind.operation, [&] { kind.unselect(mine, foreign); }}});
+      EXPECT_TRUE(kind.selected(own));
+      EXPECT_TRUE(kind.selected(foreign));
+      kind.unselect(mine, own);
+      EXPECT_FALSE(kind.selected(own));
+    }
+  }
+}
+
 // Numbers that are no value of their enumeration: GTK indexes tables by
 // them, or stops the process.
 TEST(GuardsTest, UndefinedEnumerationValuesAreRefused) {

@@ -63,6 +63,12 @@ TEST(KeptArguments, TheRecentManagerLivesAsLongAsItsChooser) {
              Gtk::recentChooserRecentManager = kept));
        },
        readItems},
+      {"constructObjectPropertyObject",
+       [](const Gtk::RecentManager& kept) {
+         return Gtk::Widget(lb::constructObject<Gtk::RecentChooserWidget>(
+             {lb::constructObjectPropertyObject<Gtk::RecentChooserWidget>("recent-manager", kept)}));
+       },
+       readItems},
   };
   for (const KeepingCase& c : cases) {
     SCOPED_TRACE(c.operation);
@@ -98,26 +104,35 @@ TEST(KeptArguments, TheRecentActionKeepsItsManager) {
   EXPECT_NO_THROW(Gtk::recentActionNewForManager("recent", "Recent", std::nullopt, std::nullopt, std::nullopt));
 }
 
-// An action given a group through its property answers with that group
-// while it lives. GTK turns a second group away and keeps the first, which
-// stays held; the second is not.
+// An action given a group through its property, typed or by name, answers
+// with that group while it lives. GTK turns a second group away and keeps
+// the first, which stays held; the second is not.
 TEST(KeptArguments, AnActionKeepsTheGroupItsPropertyHolds) {
-  const Gtk::Action action = Gtk::actionNew("action", std::nullopt, std::nullopt, std::nullopt);
-  std::optional<Finalisation> first, second;
-  {
-    const Gtk::ActionGroup group = Gtk::actionGroupNew("first");
-    first.emplace(cOf(group));
-    Gtk::setActionActionGroup(action, group);
+  using SetGroup = std::function<void(const Gtk::Action&, const Gtk::ActionGroup&)>;
+  const std::pair<const char*, SetGroup> setters[] = {
+      {"setActionActionGroup", [](const Gtk::Action& a, const Gtk::ActionGroup& g) { Gtk::setActionActionGroup(a, g); }},
+      {"setObjectPropertyObject",
+       [](const Gtk::Action& a, const Gtk::ActionGroup& g) { lb::setObjectPropertyObject(a, "action-group", g); }},
+  };
+  for (const auto& [operation, setGroup] : setters) {
+    SCOPED_TRACE(operation);
+    const Gtk::Action action = Gtk::actionNew("action", std::nullopt, std::nullopt, std::nullopt);
+    std::optional<Finalisation> first, second;
+    {
+      const Gtk::ActionGroup group = Gtk::actionGroupNew("first");
+      first.emplace(cOf(group));
+      setGroup(action, group);
+    }
+    EXPECT_FALSE(first->finalised());
+    {
+      const Gtk::ActionGroup group = Gtk::actionGroupNew("second");
+      second.emplace(cOf(group));
+      setGroup(action, group);
+    }
+    EXPECT_FALSE(first->finalised());
+    EXPECT_TRUE(second->finalised());
+    EXPECT_EQ(std::string(gtk_action_group_get_name(cOf(*Gtk::getActionActionGroup(action)))), "first");
   }
-  EXPECT_FALSE(first->finalised());
-  {
-    const Gtk::ActionGroup group = Gtk::actionGroupNew("second");
-    second.emplace(cOf(group));
-    Gtk::setActionActionGroup(action, group);
-  }
-  EXPECT_FALSE(first->finalised());
-  EXPECT_TRUE(second->finalised());
-  EXPECT_EQ(std::string(gtk_action_group_get_name(cOf(*Gtk::getActionActionGroup(action)))), "first");
 }
 
 // A menu popped up from a shell points at that shell for as long as it

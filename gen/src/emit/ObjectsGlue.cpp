@@ -226,17 +226,7 @@ void objectWrapper(const Model& model, const ObjectType& type, const EntityRef& 
   h << "  using CType = ::" << cType << ";\n";
   h << "  static constexpr Lumo::Base::WrapperKind kind = Lumo::Base::WrapperKind::" << kindOf(holding) << ";\n";
   h << "  using ParentTypes = Lumo::Base::TypeList<" << list << ">;\n\n";
-  // GTK crashes in some operations of a class on an instance it destroyed:
-  // its wrappers watch for the destruction, once an instance.
-  const bool watches = !type.isInterface && Guards::watchesDestruction(cType);
-  const std::string body =
-      watches ? " {\n    Lumo::Gtk::Guards::watchDestruction(managedPtr().peek());\n  }" : " {}";
-  if (watches) {
-    unit.includeInWrapper(Guards::header);
-    h << "  // GTK crashes in some operations on an instance it has destroyed: the\n"
-      << "  // wrapper watches for the destruction.\n";
-  }
-  h << "  explicit " << name << "(Lumo::Base::ManagedPtr ptr) noexcept : " << base << "(std::move(ptr))" << body
+  h << "  explicit " << name << "(Lumo::Base::ManagedPtr ptr) noexcept : " << base << "(std::move(ptr)) {}"
     << "\n";
   if (type.isInterface) {
     h << "  // A wrapper of an implementor shares its managed pointer.\n";
@@ -247,7 +237,7 @@ void objectWrapper(const Model& model, const ObjectType& type, const EntityRef& 
     h << "  // A wrapper of an interface that requires this class shares its managed pointer.\n";
     h << "  template <class T>\n    requires(!std::derived_from<T, " << name << "> && Lumo::Base::DescendsFrom<T, "
       << name << ">)\n";
-    h << "  " << name << "(const T& value) noexcept : " << base << "(value.managedPtr())" << body << "\n";
+    h << "  " << name << "(const T& value) noexcept : " << base << "(value.managedPtr()) {}\n";
   }
   if (plain) {
     h << "\n  // Implementors keep their instances: the wrapper only views them.\n";

@@ -191,10 +191,6 @@ class PropertyWriter {
       for (const std::string& guard : guards(setter, Guards::Access::Setting)) s << "  " << guard << "\n";
       s << "  Lumo::Base::setObjectProperty" << kind.runtime << "(object, " << gtkName << ", " << storedValue(kind)
         << ");\n";
-      for (const std::string& kept : Guards::propertyKeptCalls(type_.cType + ":" + property_)) {
-        unit_.includeInHeader(Guards::header);
-        s << "  " << kept << "\n";
-      }
       s << "}\n\n";
     }
     if (canConstruct) {
@@ -203,17 +199,17 @@ class PropertyWriter {
       for (const std::string& guard : guards("construct" + owner_ + P, Guards::Access::Constructing)) h << "  " << guard << "\n";
       const std::string construction = "Lumo::Base::constructObjectProperty" + kind.runtime + constructArguments(kind) +
                                        "(" + gtkName + ", " + storedValue(kind) + ")";
-      const std::string kept = Guards::keptAtConstruction(type_.cType + ":" + property_);
-      if (kept.empty()) {
-        h << "  return " << construction << ";\n}\n";
-      } else {
-        // GTK keeps the value without a reference of its own: the new
-        // instance holds one.
-        unit_.includeInHeader(Guards::header);
-        h << "  Lumo::Base::ConstructionValue<O> constructed = " << construction << ";\n";
-        h << "  constructed.keep = " << kept << ";\n";
-        h << "  return constructed;\n}\n";
-      }
+      h << "  return " << construction << ";\n}\n";
+    }
+    if (const std::string keeper = Guards::keeperOf(type_.cType + ":" + property_); !keeper.empty()) {
+      // Registered with the runtime, whose every write and construction of
+      // the property (typed or by name) then keeps the object.
+      unit_.includeInSource(Guards::header);
+      s << "// GTK keeps the object of " << gtkName << " without a reference of its own: the\n"
+        << "// instance holds one, however the program sets it.\n";
+      s << "[[maybe_unused]] static const bool " << Naming::lowerFirst(owner_) << P
+        << "Kept = (Lumo::Base::keepPropertyObjectWith(\n    ::" << type_.getType << "(), " << gtkName << ", "
+        << keeper << "), true);\n\n";
     }
     if (canClear) {
       const std::string clear = "clear" + owner_ + P;

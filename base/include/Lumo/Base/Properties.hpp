@@ -51,11 +51,16 @@ template <class O>
 struct ConstructionValue {
   std::string name;
   GValue value;
-  // Given the new instance, the property's name and the value once the
-  // instance is made: set for a value GTK keeps without a reference of its
-  // own, which the instance is then to hold.
-  void (*keep)(::GObject* instance, const char* name, const ::GValue* value) = nullptr;
 };
+
+// Object properties a library keeps alive with their instance, because its
+// code keeps the object without a reference of its own: named by the class
+// or interface that declares the property. After every write of one, and
+// after every construction given one, by name or through a typed accessor,
+// `keep` is handed the instance, the property's name and the value given.
+// The libraries fill this as they are loaded; a pair is given once.
+using KeepPropertyObject = void (*)(::GObject* instance, const char* name, const ::GValue* value);
+void keepPropertyObjectWith(::GType owner, const char* name, KeepPropertyObject keep);
 
 namespace detail {
 
@@ -397,9 +402,6 @@ O constructObject(const std::vector<ConstructionValue<O>>& values) {
   // instance that sank itself: a toplevel window keeps that one in GTK's list
   // of toplevels, so the wrapper takes one of its own.
   if (G_IS_INITIALLY_UNOWNED(object) && !g_object_is_floating(object)) g_object_ref(object);
-  for (const ConstructionValue<O>& value : values) {
-    if (value.keep != nullptr) value.keep(object, value.name.c_str(), value.value.cValue());
-  }
   return wrapObject<O>(reinterpret_cast<typename O::CType*>(object));
 }
 template <GObject O>

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <source_location>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -296,15 +297,22 @@ void refuseUnstartedApplication(std::string_view operation, GtkApplication* appl
 
 // Widgets GTK has destroyed.
 
-// Watches `instance`, a widget of a class with operations GTK crashes in once
-// the widget is destroyed, for its destruction: GObject notifies weak
-// references at dispose, and the widget is marked then. Called when a
-// wrapper of such a class is made; an instance is watched once.
-void watchDestruction(void* instance) noexcept;
+// Whether GTK has destroyed `object`: every widget is marked as GTK destroys
+// it, whatever wrapper the program holds or makes later.
+bool isDestroyed(const ::GObject* object) noexcept;
 
-// A receiver GTK has destroyed: a widget watched before its destruction,
-// or an accessible whose widget is gone.
+// A receiver GTK has destroyed: a destroyed widget, or an accessible whose
+// widget is gone.
 void refuseDestroyed(std::string_view operation, ::GObject* receiver);
+
+// The NULL check of a result of `operation` on `receiver`: a failure on a
+// receiver GTK has destroyed says so.
+[[noreturn]] void nullResultOn(std::string_view operation, const ::GObject* receiver,
+                               const std::source_location& where);
+inline void checkResultOn(std::string_view operation, const ::GObject* receiver, const void* result,
+                          const std::source_location& where = std::source_location::current()) {
+  if (result == nullptr) [[unlikely]] nullResultOn(operation, receiver, where);
+}
 
 // Object arguments GTK keeps without a reference of its own.
 
@@ -313,11 +321,11 @@ void refuseDestroyed(std::string_view operation, ::GObject* receiver);
 // for an absent argument) until it is finalised. No receiver (nullptr)
 // holds nothing.
 void keepWithReceiver(void* receiver, ::GObject* argument, const char* place);
-// The same for an object given at construction as the property `name`.
-void keepConstructionValue(::GObject* instance, const char* name, const ::GValue* value);
-// The same, after a setter of the property `name`, for the object `object`
-// holds in it then: GTK may have turned the new one away and kept the old.
-void keepPropertyValue(::GObject* object, const char* name);
+// The same for the object of the property `name`, after it is written or
+// given at construction as `value`: the object the instance holds then,
+// where the property can be read (GTK may have turned a new one away and kept
+// the old), and the given one otherwise.
+void keepPropertyObject(::GObject* instance, const char* name, const ::GValue* value);
 
 // Property accessors.
 
