@@ -15,6 +15,8 @@ inline constexpr const char* chain = "lumo_chain";         // a handler's call c
 inline constexpr const char* error = "lumo_error";         // the GError a throwing call fills
 inline constexpr const char* result = "lumo_result";       // what the C call returns
 inline constexpr const char* resultList = "lumo_results";  // a list result, read into C++
+inline constexpr const char* count = "lumo_count";         // the length of an array result taken over
+inline constexpr const char* elements = "lumo_elements";   // its elements
 
 // A local made from another, `what` it holds of it: "wrapped" of "cWidget"
 // is "wrappedcWidget", of "lumo_result" "lumo_wrapped_result".

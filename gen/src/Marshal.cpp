@@ -1248,12 +1248,14 @@ class Binder {
     type = "std::vector<" + e->type + ">";
     std::vector<std::string> lines;
     if (transfer == Transfer::Full) {
-      lines.push_back("::gsize count = 0;");
-      lines.push_back("const std::unique_ptr<gpointer, void (*)(gpointer)> elements(::g_ptr_array_steal(" + c +
-                      ", &count), ::g_free);");
+      const std::string count = Locals::count;
+      const std::string elements = Locals::elements;
+      lines.push_back("::gsize " + count + " = 0;");
+      lines.push_back("const std::unique_ptr<gpointer, void (*)(gpointer)> " + elements + "(::g_ptr_array_steal(" + c +
+                      ", &" + count + "), ::g_free);");
       lines.push_back("::g_ptr_array_unref(" + c + ");");
-      lines.push_back("for (::gsize i = 0; i < count; ++i) {");
-      lines.push_back("  auto element = elements.get()[i];");
+      lines.push_back("for (::gsize i = 0; i < " + count + "; ++i) {");
+      lines.push_back("  auto element = " + elements + ".get()[i];");
     } else {
       lines.push_back("for (::guint i = 0; i < " + c + "->len; ++i) {");
       lines.push_back("  auto element = " + c + "->pdata[i];");
@@ -1299,7 +1301,7 @@ class Binder {
       const NullArray ifNull = optional ? NullArray::Absent
                                : mayBeEmpty       ? NullArray::Counted
                                                   : NullArray::Failure;
-      readArray(t, c_.result.transfer, ifNull, Locals::result, t.cType, length, "results", type);
+      readArray(t, c_.result.transfer, ifNull, Locals::result, t.cType, length, Locals::resultList, type);
     }
     if (!reason_.empty()) return;
     std::vector<Result> outs = std::move(results_);
