@@ -89,7 +89,7 @@ const std::map<std::string, Departures>& table() {
       {"gtk_style_get_style_property", {.filledValue = "Lumo::Gtk::styleValueFor($, {widget_type}, {property_name})"}},
       {"gtk_theming_engine_get_style_property",
        {.filledValue = "Lumo::Gtk::styleValueFor($, (::GtkThemingEngine*)(Lumo::Base::unsafeManagedPtrCastPtr({self})), "
-                       "propertyName)"}},
+                       "{property_name})"}},
 
       // --- Orders ---
       {"gtk_list_store_reorder", {.permutesChildrenOf = "nullptr"}},
