@@ -708,4 +708,33 @@ void checkReferences(const std::vector<std::unique_ptr<GirDocument>>& documents)
   }
 }
 
+namespace {
+
+// The first element below `node` whose C name the output would write: a
+// bound callable's C identifier, a member's C value, a type's GType function.
+pugi::xml_node firstCName(pugi::xml_node node) {
+  static const std::set<std::string_view> callables = {"function", "method", "constructor"};
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    const bool bound = std::strcmp(child.attribute("introspectable").value(), "0") != 0;
+    if (bound && callables.count(child.name()) != 0 && child.attribute("c:identifier")) return child;
+    if (std::strcmp(child.name(), "member") == 0 && child.attribute("c:identifier")) return child;
+    if (bound && child.attribute("glib:get-type")) return child;
+    if (const pugi::xml_node inner = firstCName(child)) return inner;
+  }
+  return {};
+}
+
+}  // namespace
+
+void checkCHeaderNamed(const GirDocument& root) {
+  if (root.repository().child("c:include")) return;
+  const pugi::xml_node named = firstCName(root.ns());
+  if (!named) return;
+  const char* cName = named.attribute("glib:get-type") ? named.attribute("glib:get-type").value()
+                                                        : named.attribute("c:identifier").value();
+  throw InputError(root.placeOf(named), "<" + std::string(named.name()) + "> names the C " + cName +
+                                            ", but the file names no C header (<c:include>) that declares it");
+}
+
 }  // namespace LumoGen

@@ -257,6 +257,11 @@ TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
                    "      </method>\n    </class>"),
        "5: gtk_tree_model_rows_reordered_with_length has no parameter 'iter', which the departures row of "
        "gtk_tree_model_rows_reordered_with_length names"},
+      // Nothing declares the C the output would name.
+      {miniGirWith("    <function name=\"f\" c:identifier=\"mini_f\"/>"),
+       "4: <function> names the C mini_f, but the file names no C header (<c:include>) that declares it"},
+      {miniGirWith("    <enumeration name=\"E\"><member name=\"a\" value=\"0\" c:identifier=\"MINI_E_A\"/></enumeration>"),
+       "4: <member> names the C MINI_E_A, but the file names no C header"},
       // Indices that name a parameter which cannot be what they say.
       {miniGirWith("    <function name=\"h\"><parameters>\n"
                    "      <parameter name=\"values\"><array length=\"0\"><type name=\"gint\"/></array></parameter>\n"

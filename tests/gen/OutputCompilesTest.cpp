@@ -86,7 +86,8 @@ TEST(OutputCompiles, ADisguisedRecordGivenByPointerToACallback) {
 
 // Inputs the fuzzing of the generator found accepted with output that did
 // not compile: each is refused with a file and a line, or its output, every
-// header with it, compiles against the C declarations of mini.h.
+// header with it, compiles against the C declarations of mini.h. One file
+// names mini.h as its C header, so that its functions are bound.
 TEST(OutputCompiles, EveryReproducerIsRefusedWithAPlaceOrCompiles) {
   const std::filesystem::path reproducers = LUMO_GEN_REPRODUCERS;
   int compiled = 0;
@@ -111,7 +112,9 @@ TEST(OutputCompiles, EveryReproducerIsRefusedWithAPlaceOrCompiles) {
       continue;
     }
     ++compiled;
-    const std::vector<std::string> flags = {"-I" + dir + "/out/include", "-include", (reproducers / "mini.h").string()};
+    // mini.h holds the C side: named by the file, or given to the compiler.
+    std::vector<std::string> flags = {"-I" + dir + "/out/include", "-I" + reproducers.string()};
+    if (gir.find("<c:include") == std::string::npos) flags.insert(flags.end(), {"-include", "mini.h"});
     EXPECT_EQ(syntaxErrors(dir + "/out/shards/shard-0.cpp", flags), "") << name;
     EXPECT_EQ(syntaxErrors(everyHeader(folder, folder.path() / "out"), flags), "") << name;
   }
@@ -151,16 +154,12 @@ TEST(OutputCompiles, ParametersNamedLikeTheLocalsOfTheBody) {
 }
 
 // Every installed GIR file as the namespace bound: refused with a file and a
-// line (a constant of a type the binding has no form for), or its output
-// compiles. GTK's own the build compiles, with the overrides text.
+// line (a constant of a type the binding has no form for, a C function and
+// no C header named), or its output compiles. GTK's own the build compiles, with the overrides text.
 TEST(OutputCompiles, EveryInstalledFileTheGeneratorTakesAsRoot) {
   // Files whose output does not compile yet, and why.
   const std::map<std::string, std::string> left = {
       {"Gtk-3.0", "compiled by the build"},
-      // No <c:include>: nothing declares the C functions and values.
-      {"DBus-1.0", "no C header named"}, {"DBusGLib-1.0", "no C header named"}, {"GL-1.0", "no C header named"},
-      {"freetype2-2.0", "no C header named"}, {"libxml2-2.0", "no C header named"}, {"xft-2.0", "no C header named"},
-      {"xlib-2.0", "no C header named"},
       {"GIRepository-2.0", "its header is outside the library's flags"},
       {"GdkPixbuf-2.0", "values of gdk-pixbuf-io.h, which its C header does not include"},
       {"Atspi-2.0", "class units include GTK's headers only"},
