@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "Irregular.hpp"
+#include "Locals.hpp"
 #include "Naming.hpp"
 #include "Text.hpp"
 #include "Types.hpp"
@@ -201,6 +202,13 @@ std::string asWrapperPointer(const ValueKind& v, const std::string& cType, const
   if (cType == "gpointer") return "static_cast<" + own + ">(" + expr + ")";
   if (isConst(cType) && structOf(cType).substr(2) == v.cStruct) return "const_cast<" + own + ">(" + expr + ")";
   return "reinterpret_cast<" + own + ">(" + expr + ")";
+}
+
+// A record GTK hands to be copied, as the copy reads it: GTK may give it as
+// an untyped pointer (a signal's gpointer).
+std::string asRecordPointer(const ValueKind& v, const std::string& cType, const std::string& expr) {
+  if (cType == "gpointer" || cType == "gconstpointer") return "static_cast<const ::" + v.cStruct + "*>(" + expr + ")";
+  return expr;
 }
 
 std::string valueType(const ValueKind& v);
@@ -709,7 +717,9 @@ std::string Shape::handlerFunctionType(bool withUserData) const {
 
 std::string Shape::marshallerLambda(const LambdaOptions& options) const {
   std::ostringstream body;
-  if (!options.site.empty()) body << "const Lumo::Base::NewCallChain chain(" << options.site << ");\n";
+  if (!options.site.empty()) {
+    body << "const Lumo::Base::NewCallChain " << Locals::chain << "(" << options.site << ");\n";
+  }
   std::vector<std::string> callArguments;
   for (const Argument& a : arguments) {
     const ValueKind& v = a.value;
@@ -801,7 +811,7 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
         callArguments.push_back(a.name + (v.nullable ? ".optional()" : ".get()"));
         break;
       case Kind::CopiedRecord: {
-        const std::string make = "Lumo::Base::newPtr<" + v.cppType + ">(" + a.cName + ")";
+        const std::string make = "Lumo::Base::newPtr<" + v.cppType + ">(" + asRecordPointer(v, a.cType, a.cName) + ")";
         if (v.nullable) {
           body << "const auto " << a.name << " = " << a.cName << " ? std::optional<" << v.cppType << ">(" << make
                << ") : std::nullopt;\n";
@@ -1188,7 +1198,8 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
   std::ostringstream full;
   full << body.str();
   if (r.kind == Kind::Void) full << call << ";\n";
-  if (r.kind != Kind::Void) full << "const auto cResult = " << call << ";\n";
+  const std::string cResult = Locals::result;
+  if (r.kind != Kind::Void) full << "const auto " << cResult << " = " << call << ";\n";
   for (const std::string& statement : after) full << statement << "\n";
   if (r.kind != Kind::Void) {
     switch (r.kind) {
@@ -1197,25 +1208,25 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
       case Kind::Enumeration:
       case Kind::Flags:
       case Kind::Scalar:
-        values.push_back(fromC(r, "cResult"));
+        values.push_back(fromC(r, cResult));
         break;
       case Kind::Text:
         if (r.nullable) {
           full << "std::optional<std::string> returned;\n";
-          full << "if (cResult != nullptr) returned.emplace(cResult);\n";
+          full << "if (" << cResult << " != nullptr) returned.emplace(" << cResult << ");\n";
         } else {
-          full << "Lumo::Base::checkUnexpectedReturnNULL(\"" << operation << "\", cResult);\n";
-          full << "std::string returned(cResult);\n";
+          full << "Lumo::Base::checkUnexpectedReturnNULL(\"" << operation << "\", " << cResult << ");\n";
+          full << "std::string returned(" << cResult << ");\n";
         }
-        if (resultTransfer != Transfer::None) full << "g_free(const_cast<::gchar*>(cResult));\n";
+        if (resultTransfer != Transfer::None) full << "g_free(const_cast<::gchar*>(" << cResult << "));\n";
         values.push_back("returned");
         break;
       case Kind::Array: {
         const std::string count = arguments[r.length].name + "Cell";
         full << "std::optional<std::vector<std::uint8_t>> returned;\n";
-        full << "if (cResult != nullptr) {\n";
-        full << "  returned.emplace(cResult, cResult + " << count << ");\n";
-        full << "  g_free(cResult);\n}\n";
+        full << "if (" << cResult << " != nullptr) {\n";
+        full << "  returned.emplace(" << cResult << ", " << cResult << " + " << count << ");\n";
+        full << "  g_free(" << cResult << ");\n}\n";
         values.push_back("returned");
         break;
       }
@@ -1225,17 +1236,17 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
                                   : resultTransfer == Transfer::None ? "newObject"
                                                                      : "wrapObject";
         std::string make = "Lumo::Base::" + adopt + "<" + r.cppType + ">(" +
-                           asWrapperPointer(r, r.cType, "cResult") + ")";
+                           asWrapperPointer(r, r.cType, cResult) + ")";
         if (!r.make.empty()) {
           // A runtime wrapper takes a reference of its own; an owned result gives its own back.
           make = resultTransfer == Transfer::None
-                     ? r.make + "(cResult)"
-                     : "[&] { auto wrapper = " + r.make + "(cResult); " + r.unref + "(cResult); return wrapper; }()";
+                     ? r.make + "(" + cResult + ")"
+                     : "[&] { auto wrapper = " + r.make + "(" + cResult + "); " + r.unref + "(" + cResult + "); return wrapper; }()";
         }
         if (r.nullable) {
-          values.push_back("cResult ? std::optional<" + r.cppType + ">(" + make + ") : std::nullopt");
+          values.push_back(cResult + " ? std::optional<" + r.cppType + ">(" + make + ") : std::nullopt");
         } else {
-          full << "Lumo::Base::checkUnexpectedReturnNULL(\"" << operation << "\", cResult);\n";
+          full << "Lumo::Base::checkUnexpectedReturnNULL(\"" << operation << "\", " << cResult << ");\n";
           values.push_back(make);
         }
         break;

@@ -45,6 +45,10 @@ void GirDocument::markAmended(pugi::xml_node node, const std::string& attribute,
   amended_[{node, attribute}] = std::move(origin);
 }
 
+void GirDocument::markRemoved(const std::string& name, const std::string& how, Place origin) {
+  removed_[name] = {how, std::move(origin)};
+}
+
 int GirDocument::depthOf(pugi::xml_node node) {
   int depth = 0;
   for (; node && node.type() != pugi::node_document; node = node.parent()) ++depth;

@@ -42,6 +42,11 @@ class GirDocument {
   // Records that the overrides text set or deleted `attribute` of `node` at
   // `origin`.
   void markAmended(pugi::xml_node node, const std::string& attribute, Place origin);
+  // Records that the overrides text at `origin` took the name `name` from a
+  // type of the namespace: deleted it ("deletes") or renamed it ("renames").
+  void markRemoved(const std::string& name, const std::string& how, Place origin);
+  // Each name of a type the overrides text took away, with how and where.
+  const std::map<std::string, std::pair<std::string, Place>>& removed() const noexcept { return removed_; }
   // The number of elements from the document's root down to `node`, both
   // counted.
   static int depthOf(pugi::xml_node node);
@@ -54,6 +59,7 @@ class GirDocument {
   std::vector<std::ptrdiff_t> lineStarts_;
   std::map<pugi::xml_node, Place> added_;
   std::map<std::pair<pugi::xml_node, std::string>, Place> amended_;
+  std::map<std::string, std::pair<std::string, Place>> removed_;
 };
 
 }  // namespace LumoGen

@@ -521,8 +521,9 @@ void checkDefinedOnce(const GirDocument& doc) {
 // checked when the model links them.
 class ReferenceCheck {
  public:
-  ReferenceCheck(const GirDocument& doc, const std::set<std::string, std::less<>>& defined)
-      : doc_(doc), defined_(defined), ownPrefix_(doc.namespaceName() + ".") {}
+  ReferenceCheck(const GirDocument& doc, const std::set<std::string, std::less<>>& defined,
+                 const std::map<std::string, const GirDocument*>& byNamespace)
+      : doc_(doc), defined_(defined), byNamespace_(byNamespace), ownPrefix_(doc.namespaceName() + ".") {}
 
   // The tree is no deeper than GirDocument::maxDepth: recursing is safe.
   void walk(pugi::xml_node node) const {
@@ -534,10 +535,13 @@ class ReferenceCheck {
   }
 
  private:
+  std::string qualified(const std::string& name) const {
+    return name.find('.') != std::string::npos ? name : ownPrefix_ + name;
+  }
+
   bool known(const std::string& name) const {
-    const bool qualified = name.find('.') != std::string::npos;
-    if (!qualified && isFundamentalType(name)) return true;
-    return defined_.count(qualified ? name : ownPrefix_ + name) != 0;
+    if (name.find('.') == std::string::npos && isFundamentalType(name)) return true;
+    return defined_.count(qualified(name)) != 0;
   }
 
   void check(pugi::xml_node node) const {
@@ -545,12 +549,29 @@ class ReferenceCheck {
     if (tag != "type" && tag != "array") return;
     const pugi::xml_attribute reference = node.attribute("name");
     if (*reference.value() == '\0' || known(reference.value())) return;
+    const std::string what = std::string("<") + node.name() + "> at " + doc_.placeOf(node).file + ":" +
+                             std::to_string(doc_.placeOf(node).line);
+    refuseRemoved(qualified(reference.value()), what);
     throw InputError(doc_.placeOf(node), std::string("<") + node.name() + "> names the type '" + reference.value() +
                                              "', which no loaded GIR file defines");
   }
 
+  // A name the overrides text took from a type is blamed on the line that
+  // took it.
+  void refuseRemoved(const std::string& name, const std::string& reference) const {
+    const std::size_t dot = name.find('.');
+    const auto doc = byNamespace_.find(name.substr(0, dot));
+    if (doc == byNamespace_.end()) return;
+    const auto removal = doc->second->removed().find(name.substr(dot + 1));
+    if (removal == doc->second->removed().end()) return;
+    const auto& [how, place] = removal->second;
+    throw InputError(place, "the overrides text " + how + " the type '" + name + "', which " + reference +
+                                " still names");
+  }
+
   const GirDocument& doc_;
   const std::set<std::string, std::less<>>& defined_;
+  const std::map<std::string, const GirDocument*>& byNamespace_;
   std::string ownPrefix_;
 };
 
@@ -681,10 +702,39 @@ void checkReferences(const std::vector<std::unique_ptr<GirDocument>>& documents)
   const auto defined = definedTypes(documents);
   const auto callbacks = callbackTypes(documents);
   for (const auto& doc : documents) {
-    ReferenceCheck(*doc, defined).walk(doc->ns());
+    ReferenceCheck(*doc, defined, byNamespace).walk(doc->ns());
     ArgumentKindCheck(*doc, callbacks).walk(doc->ns());
-    checkNames(*doc);
+    checkNames(*doc, doc == documents.front());
   }
+}
+
+namespace {
+
+// The first element below `node` whose C name the output would write: a
+// bound callable's C identifier, a member's C value, a type's GType function.
+pugi::xml_node firstCName(pugi::xml_node node) {
+  static const std::set<std::string_view> callables = {"function", "method", "constructor"};
+  for (pugi::xml_node child : node.children()) {
+    if (child.type() != pugi::node_element) continue;
+    const bool bound = std::strcmp(child.attribute("introspectable").value(), "0") != 0;
+    if (bound && callables.count(child.name()) != 0 && child.attribute("c:identifier")) return child;
+    if (std::strcmp(child.name(), "member") == 0 && child.attribute("c:identifier")) return child;
+    if (bound && child.attribute("glib:get-type")) return child;
+    if (const pugi::xml_node inner = firstCName(child)) return inner;
+  }
+  return {};
+}
+
+}  // namespace
+
+void checkCHeaderNamed(const GirDocument& root) {
+  if (root.repository().child("c:include")) return;
+  const pugi::xml_node named = firstCName(root.ns());
+  if (!named) return;
+  const char* cName = named.attribute("glib:get-type") ? named.attribute("glib:get-type").value()
+                                                        : named.attribute("c:identifier").value();
+  throw InputError(root.placeOf(named), "<" + std::string(named.name()) + "> names the C " + cName +
+                                            ", but the file names no C header (<c:include>) that declares it");
 }
 
 }  // namespace LumoGen

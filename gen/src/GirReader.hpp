@@ -25,4 +25,9 @@ std::vector<std::unique_ptr<GirDocument>> loadWithIncludes(const std::string& gi
 // Model::link checks the rest.
 void checkReferences(const std::vector<std::unique_ptr<GirDocument>>& documents);
 
+// Stops at the first C function, value or type function the output of the
+// namespace bound (`root`) would name when the file names no C header
+// (<c:include>) that declares them.
+void checkCHeaderNamed(const GirDocument& root);
+
 }  // namespace LumoGen

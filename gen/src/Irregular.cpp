@@ -69,7 +69,7 @@ const std::map<std::string, Departures>& table() {
       {"gtk_print_settings_get_page_ranges",
        {.countedResultMayBeEmpty = true,
         .unsetResultCondition = "!::gtk_print_settings_has_key((::GtkPrintSettings*)(Lumo::Base::"
-                                "unsafeManagedPtrCastPtr(self)), GTK_PRINT_SETTINGS_PAGE_RANGES)"}},
+                                "unsafeManagedPtrCastPtr({self})), GTK_PRINT_SETTINGS_PAGE_RANGES)"}},
 
       // --- Objects and records ---
       {"gtk_file_chooser_add_filter", {.refsObject = true}},
@@ -103,18 +103,18 @@ const std::map<std::string, Departures>& table() {
       {"gtk_widget_intersect", {.optionalCallerAllocated = "intersection"}},
       // GTK converts a style property into the value it is given, and into
       // an untyped one it converts nothing.
-      {"gtk_style_provider_get_style_property", {.filledValue = "Lumo::Gtk::styleValueFor(pspec)"}},
-      {"gtk_style_get_style_property", {.filledValue = "Lumo::Gtk::styleValueFor($, widgetType, propertyName)"}},
+      {"gtk_style_provider_get_style_property", {.filledValue = "Lumo::Gtk::styleValueFor({pspec})"}},
+      {"gtk_style_get_style_property", {.filledValue = "Lumo::Gtk::styleValueFor($, {widget_type}, {property_name})"}},
       {"gtk_theming_engine_get_style_property",
-       {.filledValue = "Lumo::Gtk::styleValueFor($, (::GtkThemingEngine*)(Lumo::Base::unsafeManagedPtrCastPtr(self)), "
-                       "propertyName)"}},
+       {.filledValue = "Lumo::Gtk::styleValueFor($, (::GtkThemingEngine*)(Lumo::Base::unsafeManagedPtrCastPtr({self})), "
+                       "{property_name})"}},
 
       // --- Orders ---
       {"gtk_list_store_reorder", {.permutesChildrenOf = "nullptr"}},
       // The models and views that follow the signal index their rows by
       // every entry.
       {"gtk_tree_model_rows_reordered_with_length",
-       {.permutesChildrenOf = "(::GtkTreeIter*)(iter ? Lumo::Base::unsafeManagedPtrCastPtr(*iter) : nullptr)"}},
+       {.permutesChildrenOf = "(::GtkTreeIter*)({iter} ? Lumo::Base::unsafeManagedPtrCastPtr(*{iter}) : nullptr)"}},
 
       // --- Handlers ---
       // The menu calls its position function again at every reposition;

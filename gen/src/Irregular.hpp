@@ -49,16 +49,18 @@ struct Departures {
   // though the GIR does not say it may be NULL: the empty list, not a
   // failure.
   bool nullArrayIsEmpty = false;
-  // For such a counted result, the condition (in the operation's C++ argument names)
+  // For such a counted result, the condition (naming arguments as below)
   // under which a NULL is still the failure; empty where NULL with a count
   // of 0 always lists none.
   std::string unsetResultCondition;
-  // The expression that makes the value GTK fills, in the operation's C++
-  // argument names, with `$` for the operation's name as a C++ text literal.
+  // The expression that makes the value GTK fills, with `$` for the
+  // operation's name as a C++ text literal. This text and the others here
+  // that are C++ name the arguments by their GIR names in braces ("{iter}"):
+  // the generator refuses a function that lacks one.
   // Empty where a zero-filled value does.
   std::string filledValue;
-  // The parent iterator (a C expression in the operation's C++ argument
-  // names, "nullptr" for the top level) whose children the `new_order`
+  // The parent iterator (a C expression, "nullptr" for the top level)
+  // whose children the `new_order`
   // argument must be a permutation of: GTK compares only its length.
   std::string permutesChildrenOf;
   // A handler GTK calls again after the call, though its scope says once:

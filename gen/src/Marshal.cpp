@@ -12,6 +12,7 @@
 #include "Frames.hpp"
 #include "Guards.hpp"
 #include "Irregular.hpp"
+#include "Locals.hpp"
 #include "Naming.hpp"
 #include "Text.hpp"
 #include "Types.hpp"
@@ -140,14 +141,16 @@ class Binder {
   // arrays sharing one length that differ in size (GTK would read past the
   // shorter) and what the operation's own table refuses.
   void preconditions() {
-    if (!departures_.permutesChildrenOf.empty()) requirePermutationOfChildren(departures_.permutesChildrenOf);
+    if (!departures_.permutesChildrenOf.empty()) {
+      requirePermutationOfChildren(withArguments(departures_.permutesChildrenOf));
+    }
     std::vector<std::string> checks = sameLengths();
     const bool lengthsChecked = !checks.empty();
     for (std::string& refusal : unfilledRecords()) checks.push_back(std::move(refusal));
     const std::vector<std::string> guards = Guards::callsBefore(c_.cIdentifier, op_.name, guardArgument());
     checks.insert(checks.end(), guards.begin(), guards.end());
     replacement_ = Guards::replacement(c_.cIdentifier);
-    guardNotes_ = Guards::callsAfter(c_.cIdentifier, "cResult", guardArgument());
+    guardNotes_ = Guards::callsAfter(c_.cIdentifier, Locals::result, guardArgument());
     if (lengthsChecked || !guards.empty() || !replacement_.empty() || !guardNotes_.empty()) {
       headers_.insert(Guards::header);
     }
@@ -219,16 +222,37 @@ class Binder {
   // guards are written for GTK's own description of the function: a GIR file
   // that describes it without the argument is at fault there.
   Guards::ArgumentName guardArgument() {
-    return [this](const std::string& girName) -> std::string {
-      if (girName == "self") return "self";
-      for (const Parameter& p : c_.parameters) {
-        if (p.name == girName) return argument(p);
-      }
-      const Namespace* ns = model_.find(op_.owner.empty() ? model_.primary : Types::namespaceOf(op_.owner));
-      throw InputError(ns == nullptr ? std::string() : ns->sourceFile, c_.line,
-                       c_.cIdentifier + " has no parameter '" + girName + "', which the guard of " + c_.cIdentifier +
-                           " refuses on");
+    return [this](const std::string& girName) {
+      return argumentNamed(girName, "which the guard of " + c_.cIdentifier + " refuses on");
     };
+  }
+
+  // The C++ name of the argument `girName`; one the function lacks is the
+  // GIR file's fault, for what `user` says needs it.
+  std::string argumentNamed(const std::string& girName, const std::string& user) {
+    if (girName == "self") return "self";
+    for (const Parameter& p : c_.parameters) {
+      if (p.name == girName) return argument(p);
+    }
+    const Namespace* ns = model_.find(op_.owner.empty() ? model_.primary : Types::namespaceOf(op_.owner));
+    throw InputError(ns == nullptr ? std::string() : ns->sourceFile, c_.line,
+                     c_.cIdentifier + " has no parameter '" + girName + "', " + user);
+  }
+
+  // A departures row's C++ text, which names the arguments by their GIR
+  // names in braces ("{iter}"), in the operation's C++ argument names.
+  std::string withArguments(const std::string& text) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t open = text.find('{', at);
+      const std::size_t close = open == std::string::npos ? open : text.find('}', open);
+      if (close == std::string::npos) return out + text.substr(at);
+      out += text.substr(at, open - at);
+      out += argumentNamed(text.substr(open + 1, close - open - 1),
+                           "which the departures row of " + c_.cIdentifier + " names");
+      at = close + 1;
+    }
+    return out;
   }
 
   // Where GTK departs from the GIR for every value of a type.
@@ -286,10 +310,11 @@ class Binder {
     return array.nullable ? name + " ? " + name + "->size() : 0" : name + ".size()";
   }
 
-  // newOrder must name each child of the given node exactly once.
+  // The new order must name each child of the given node exactly once.
   void requirePermutationOfChildren(const std::string& parentIter) {
-    statements_.push_back("Lumo::Base::checkPermutation(" + Text::quote(op_.name) +
-                          ", newOrder, static_cast<std::size_t>(::gtk_tree_model_iter_n_children("
+    const std::string order = argumentNamed("new_order", "which the departures row of " + c_.cIdentifier + " orders");
+    statements_.push_back("Lumo::Base::checkPermutation(" + Text::quote(op_.name) + ", " + order +
+                          ", static_cast<std::size_t>(::gtk_tree_model_iter_n_children("
                           "(::GtkTreeModel*)(Lumo::Base::unsafeManagedPtrCastPtr(self)), " +
                           parentIter + ")));");
   }
@@ -870,7 +895,7 @@ class Binder {
     if (s.qualified == "GObject.Value") {
       // The runtime's GValue holds its C value in place: GTK fills it there,
       // typed first where GTK converts into the value's type.
-      const std::string maker = applied(departures_.filledValue, Text::quote(op_.name));
+      const std::string maker = applied(withArguments(departures_.filledValue), Text::quote(op_.name));
       if (!maker.empty()) {
         headers_.insert("Lumo/Gtk/StyleValues.hpp");
         statements_.push_back(s.cpp + " " + wrapper + " = " + maker + ";");
@@ -980,7 +1005,7 @@ class Binder {
       case Kind::Text: {
         if (transfer != Transfer::None) {
           // A C cast: some texts come as guchar* (gtk_selection_data_get_text).
-          adoptions_.push_back("const std::unique_ptr<char, void (*)(gpointer)> owned" + c + "(" +
+          adoptions_.push_back("const std::unique_ptr<char, void (*)(gpointer)> " + Locals::derived("owned", c) + "(" +
                                "(char*)(" + c + "), ::g_free);");
         }
         type = nullable ? "std::optional<std::string>" : "std::string";
@@ -1026,7 +1051,7 @@ class Binder {
   // comes before the first check, so a failing check releases what GTK
   // handed over.
   std::string adopt(const std::string& cpp, const std::string& make, bool nullable, const std::string& c) {
-    const std::string wrapper = "wrapped" + c;
+    const std::string wrapper = Locals::derived("wrapped", c);
     if (nullable) {
       adoptions_.push_back(optionalOf(cpp) + " " + wrapper + " = " + c + " ? " + optionalOf(cpp) + "(" + make +
                            ") : std::nullopt;");
@@ -1120,7 +1145,7 @@ class Binder {
   void addResultFront(const Shape& s, Transfer transfer, bool nullable) {
     std::vector<Result> outs = std::move(results_);
     results_.clear();
-    addResult(s, transfer, nullable, "cResult");
+    addResult(s, transfer, nullable, Locals::result);
     shiftSlots(results_.size());
     for (Result& r : outs) results_.push_back(std::move(r));
   }
@@ -1224,7 +1249,7 @@ class Binder {
     if (transfer != Transfer::None) loop.push_back("::g_free(" + c + ");");
     if (ifNull == NullArray::Failure) check(c);
     if (ifNull == NullArray::Counted) {
-      const std::string& unset = departures_.unsetResultCondition;
+      const std::string unset = withArguments(departures_.unsetResultCondition);
       statements_after_.push_back("if (" + length + " > 0" + (unset.empty() ? "" : " || " + unset) +
                                   ") Lumo::Base::checkUnexpectedReturnNULL(" + Text::quote(op_.name) + ", " + c + ");");
     }
@@ -1256,12 +1281,14 @@ class Binder {
     type = "std::vector<" + e->type + ">";
     std::vector<std::string> lines;
     if (transfer == Transfer::Full) {
-      lines.push_back("::gsize count = 0;");
-      lines.push_back("const std::unique_ptr<gpointer, void (*)(gpointer)> elements(::g_ptr_array_steal(" + c +
-                      ", &count), ::g_free);");
+      const std::string count = Locals::count;
+      const std::string elements = Locals::elements;
+      lines.push_back("::gsize " + count + " = 0;");
+      lines.push_back("const std::unique_ptr<gpointer, void (*)(gpointer)> " + elements + "(::g_ptr_array_steal(" + c +
+                      ", &" + count + "), ::g_free);");
       lines.push_back("::g_ptr_array_unref(" + c + ");");
-      lines.push_back("for (::gsize i = 0; i < count; ++i) {");
-      lines.push_back("  auto element = elements.get()[i];");
+      lines.push_back("for (::gsize i = 0; i < " + count + "; ++i) {");
+      lines.push_back("  auto element = " + elements + ".get()[i];");
     } else {
       lines.push_back("for (::guint i = 0; i < " + c + "->len; ++i) {");
       lines.push_back("  auto element = " + c + "->pdata[i];");
@@ -1293,8 +1320,8 @@ class Binder {
     std::string type;
     if (t.name == "GLib.PtrArray" && !t.elements.empty()) {
       const bool mayBeNull = optional || departures_.nullArrayIsEmpty;
-      if (!mayBeNull) check("cResult");
-      readPointerArray(t, c_.result.transfer, mayBeNull, "cResult", "results", type);
+      if (!mayBeNull) check(Locals::result);
+      readPointerArray(t, c_.result.transfer, mayBeNull, Locals::result, Locals::resultList, type);
     } else {
       if (t.elements.empty() || (!t.zeroTerminated && t.lengthIndex < 0)) {
         fail("a result array of unknown length");
@@ -1307,12 +1334,12 @@ class Binder {
       const NullArray ifNull = optional ? NullArray::Absent
                                : mayBeEmpty       ? NullArray::Counted
                                                   : NullArray::Failure;
-      readArray(t, c_.result.transfer, ifNull, "cResult", t.cType, length, "results", type);
+      readArray(t, c_.result.transfer, ifNull, Locals::result, t.cType, length, Locals::resultList, type);
     }
     if (!reason_.empty()) return;
     std::vector<Result> outs = std::move(results_);
     results_.clear();
-    results_.push_back({type, "std::move(results)"});
+    results_.push_back({type, "std::move(" + std::string(Locals::resultList) + ")"});
     shiftSlots(1);
     for (Result& r : outs) results_.push_back(std::move(r));
   }
@@ -1340,11 +1367,11 @@ class Binder {
   }
 
   void resultList() {
-    const std::string type = readList(c_.result.type, c_.result.transfer, "cResult", "results");
+    const std::string type = readList(c_.result.type, c_.result.transfer, Locals::result, Locals::resultList);
     if (type.empty()) return;
     std::vector<Result> outs = std::move(results_);
     results_.clear();
-    results_.push_back({type, "std::move(results)"});
+    results_.push_back({type, "std::move(" + std::string(Locals::resultList) + ")"});
     shiftSlots(1);
     for (Result& r : outs) results_.push_back(std::move(r));
   }
@@ -1401,26 +1428,28 @@ class Binder {
 
   std::string body() const {
     std::ostringstream out;
-    out << "  static constexpr Lumo::Base::CallSite lumoSite{" << Text::quote(op_.name) << ", "
+    out << "  static constexpr Lumo::Base::CallSite " << Locals::site << "{" << Text::quote(op_.name) << ", "
         << Text::quote(op_.unit) << ", " << Text::quote(op_.sitePath) << ", @LINE@, 3};\n";
     std::vector<std::string> args = cArgs_;
     if (frameless_) {
-      args[0] = castTo(c_.instance->type.cType, "Lumo::Base::unsafeManagedPtrCastPtr(self, lumoSite)");
+      args[0] = castTo(c_.instance->type.cType,
+                       "Lumo::Base::unsafeManagedPtrCastPtr(self, " + std::string(Locals::site) + ")");
     } else {
-      out << "  const Lumo::Base::CallFrame lumoFrame(lumoSite);\n";
+      out << "  const Lumo::Base::CallFrame " << Locals::frame << "(" << Locals::site << ");\n";
     }
     for (const std::string& s : statements_) out << "  " << s << "\n";
     const std::string callee = replacement_.empty() ? "::" + c_.cIdentifier : replacement_;
     std::string call;
     if (c_.throws) {
-      args.push_back("lumoError");
-      call = "Lumo::Base::propagateGError([&](::GError** lumoError) { " + std::string(hasResult_ ? "return " : "") +
+      args.push_back(Locals::error);
+      call = "Lumo::Base::propagateGError([&](::GError** " + std::string(Locals::error) + ") { " +
+             std::string(hasResult_ ? "return " : "") +
              callee + "(" + join(args, ", ") + "); })";
     } else {
       call = callee + "(" + join(args, ", ") + ")";
     }
     if (hasResult_) {
-      out << "  auto cResult = " << call << ";\n";
+      out << "  auto " << Locals::result << " = " << call << ";\n";
     } else {
       out << "  " << call << ";\n";
     }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "Diagnostics.hpp"
+#include "HeaderMacros.hpp"
 #include "Naming.hpp"
 
 namespace LumoGen {
@@ -65,11 +66,19 @@ struct NameRule {
 
 const char* identifierRule = "a letter or '_', then letters, digits and '_'";
 
+// GIR's enumeration members may start with a digit ("2big"): the binding
+// writes them after their type's name.
+bool isMemberName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return isLetter(c) || isDigit(c); });
+}
+
 const NameRule nameRules[] = {
     {"name",
-     {"function", "method", "constructor", "virtual-method", "callback", "field", "parameter", "instance-parameter"},
+     {"function", "method", "constructor", "virtual-method", "callback", "field", "parameter", "instance-parameter",
+      "constant"},
      isIdentifier,
      identifierRule},
+    {"name", {"member"}, isMemberName, "letters, digits and '_'"},
     {"name", {"property", "glib:signal"}, isGObjectName, "a letter, then letters, digits, '-' and '_'"},
     {"c:identifier", {}, isIdentifier, identifierRule},
     {"glib:get-type", {}, isIdentifier, identifierRule},
@@ -94,11 +103,48 @@ std::string shadowingName(pugi::xml_node callable) {
   return shadows.empty() ? callable.attribute("name").value() : std::string(shadows);
 }
 
+// The kinds of element whose names the binding writes as C++ names of the
+// namespace itself (aliases it writes as what they stand for).
+const std::set<std::string_view> writtenTypeKinds = {"class",    "interface", "record",     "union",
+                                                     "bitfield", "callback",  "enumeration"};
+
+// The names the generated code names unqualified in a namespace's scope:
+// the runtime's namespace and the standard library's.
+const std::set<std::string_view> unqualifiedNames = {"Lumo", "std"};
+
+// The inline namespace each kind of type is written in, and those of the
+// units only the namespace being bound has.
+const std::map<std::string_view, std::vector<std::string_view>> familiesByKind = {
+    {"class", {"Objects", "AttributeLabels", "Labels"}},
+    {"interface", {"Interfaces", "AttributeLabels", "Labels"}},
+    {"record", {"Structs", "AttributeLabels"}},
+    {"union", {"Unions", "AttributeLabels"}},
+    {"enumeration", {"Enums"}},
+    {"bitfield", {"Flags"}},
+    {"callback", {"Callbacks"}},
+};
+const std::vector<std::string_view> boundFamilies = {"Config", "Constants", "Functions"};
+
+// A namespace is written as Lumo::Name, beside the runtime's Lumo::Base.
+const std::set<std::string_view> reservedNamespaces = {"Lumo", "std", "Base"};
+
+// What of a GIR name the naming rule keeps: a name of '_' and '-' only
+// becomes an empty C++ name.
+bool hasWords(std::string_view name) { return !Naming::words(name).empty(); }
+
 class NameCheck {
  public:
-  explicit NameCheck(const GirDocument& doc) : doc_(doc) {}
+  NameCheck(const GirDocument& doc, bool bound) : doc_(doc), bound_(bound) {}
 
   void run() const {
+    walk(doc_.ns());
+    checkNamespaceName();
+    checkNamespaceScope();
+    for (pugi::xml_node type : doc_.ns().children()) {
+      if (type.type() != pugi::node_element) continue;
+      checkFolds(type, "field", [](pugi::xml_node f) { return Naming::lowerCamel(f.attribute("name").value()); });
+      checkFolds(type, "property", [](pugi::xml_node p) { return Naming::lowerCamel(p.attribute("name").value()); });
+    }
     // Namespace functions share one scope, under their own names; each
     // type's callables another, where one that shadows takes the name of
     // the one it shadows.
@@ -110,7 +156,6 @@ class NameCheck {
       checkScope(type, {"constructor", "method", "function"},
                  [&](pugi::xml_node c) { return Naming::operationName(entity, shadowingName(c)); });
     }
-    walk(ns);
   }
 
  private:
@@ -125,7 +170,76 @@ class NameCheck {
     }
   }
 
+  void checkNamespaceName() const {
+    const pugi::xml_node ns = doc_.ns();
+    const std::string name = ns.attribute("name").value();
+    const std::string cppName = Naming::folderOf(name);
+    if (reservedNamespaces.count(cppName) != 0) {
+      throw InputError(doc_.placeOfAttribute(ns, "name"),
+                       "<namespace> has the name '" + name + "': its C++ namespace Lumo::" + cppName +
+                           " is one the generated code names itself");
+    }
+    refuseMacro(ns, cppName);
+  }
+
+  // The types, the enumeration members and the constants of a namespace are
+  // written into one C++ scope, each under its own name.
+  void checkNamespaceScope() const {
+    std::set<std::string_view> reserved = unqualifiedNames;
+    if (bound_) reserved.insert(boundFamilies.begin(), boundFamilies.end());
+    for (pugi::xml_node node : doc_.ns().children()) {
+      if (auto families = familiesByKind.find(node.name()); families != familiesByKind.end()) {
+        reserved.insert(families->second.begin(), families->second.end());
+      }
+    }
+    std::map<std::string, pugi::xml_node> seen;
+    auto add = [&](pugi::xml_node node, const std::string& cppName) {
+      refuseMacro(node, cppName);
+      if (reserved.count(cppName) != 0) {
+        throw InputError(doc_.placeOfAttribute(node, "name"),
+                         "<" + std::string(node.name()) + "> '" + node.attribute("name").value() +
+                             "' takes the C++ name '" + cppName + "', which the generated code names itself");
+      }
+      auto [earlier, added] = seen.emplace(cppName, node);
+      if (!added) refuseFolded(node, earlier->second, earlier->first, doc_.ns());
+    };
+    for (pugi::xml_node node : doc_.ns().children()) {
+      const std::string name = node.attribute("name").value();
+      if (node.type() != pugi::node_element || name.empty()) continue;
+      // Only the namespace being bound has its constants written.
+      if (bound_ && std::strcmp(node.name(), "constant") == 0) add(node, Naming::escape(name));
+      if (writtenTypeKinds.count(node.name()) == 0) continue;
+      const std::string type = Naming::typeName(name);
+      add(node, type);
+      if (std::strcmp(node.name(), "enumeration") != 0 && std::strcmp(node.name(), "bitfield") != 0) continue;
+      add(node, Naming::catchAllName(type));
+      for (pugi::xml_node member : node.children("member")) {
+        add(member, Naming::memberName(type, member.attribute("name").value()));
+      }
+    }
+  }
+
+  // A name the preprocessor would expand where the binding writes it.
+  void refuseMacro(pugi::xml_node node, const std::string& cppName) const {
+    if (!HeaderMacros::defines(cppName)) return;
+    throw InputError(doc_.placeOfAttribute(node, "name"),
+                     "<" + std::string(node.name()) + "> '" + node.attribute("name").value() +
+                         "' takes the C++ name '" + cppName + "', which is a macro of the headers the binding includes");
+  }
+
+  // Children <tag> of `owner` whose C++ names fold together.
+  void checkFolds(pugi::xml_node owner, const char* tag,
+                  const std::function<std::string(pugi::xml_node)>& cppName) const {
+    std::map<std::string, pugi::xml_node> seen;
+    for (pugi::xml_node child : owner.children(tag)) {
+      if (!*child.attribute("name").value()) continue;
+      auto [earlier, added] = seen.emplace(cppName(child), child);
+      if (!added) refuseFolded(child, earlier->second, earlier->first, owner);
+    }
+  }
+
   void checkAttributes(pugi::xml_node node) const {
+    checkWords(node);
     for (const NameRule& rule : nameRules) {
       if (!rule.tags.empty() && rule.tags.count(node.name()) == 0) continue;
       const std::string_view value = node.attribute(rule.attribute).value();
@@ -138,6 +252,20 @@ class NameCheck {
     }
   }
 
+  // A name the binding writes, or makes a name of, must keep a letter or a
+  // digit under the naming rule.
+  void checkWords(pugi::xml_node node) const {
+    static const std::set<std::string_view> named = {
+        "function", "method",   "constructor", "virtual-method", "callback", "field",  "parameter",
+        "instance-parameter", "constant", "member", "class", "interface", "record", "union", "enumeration",
+        "bitfield"};
+    const std::string_view name = node.attribute("name").value();
+    if (name.empty() || hasWords(name) || named.count(node.name()) == 0 || isVarargs(node)) return;
+    throw InputError(doc_.placeOfAttribute(node, "name"), "<" + std::string(node.name()) + "> has the name '" +
+                                                               std::string(name) +
+                                                               "': a name needs a letter or a digit besides '_'");
+  }
+
   // The C++ signature names each parameter once.
   void checkParameters(pugi::xml_node parameters) const {
     std::map<std::string, pugi::xml_node> seen;
@@ -146,7 +274,9 @@ class NameCheck {
       if ((tag != "parameter" && tag != "instance-parameter") || isVarargs(param)) continue;
       const std::string name = param.attribute("name").value();
       if (name.empty()) continue;
-      auto [earlier, added] = seen.emplace(Naming::escape(Naming::lowerCamel(name)), param);
+      const std::string cppName = Naming::escape(Naming::lowerCamel(name));
+      refuseMacro(param, cppName);
+      auto [earlier, added] = seen.emplace(cppName, param);
       if (!added) refuseFolded(param, earlier->second, earlier->first, parameters.parent());
     }
   }
@@ -157,7 +287,9 @@ class NameCheck {
     for (const char* tag : tags) {
       for (pugi::xml_node callable : scope.children(tag)) {
         if (!boundWhereItStands(callable) || !*callable.attribute("name").value()) continue;
-        auto [earlier, added] = seen.emplace(cppName(callable), callable);
+        const std::string name = cppName(callable);
+        refuseMacro(callable, name);
+        auto [earlier, added] = seen.emplace(name, callable);
         if (!added) refuseFolded(callable, earlier->second, earlier->first, scope);
       }
     }
@@ -175,10 +307,11 @@ class NameCheck {
   }
 
   const GirDocument& doc_;
+  bool bound_;
 };
 
 }  // namespace
 
-void checkNames(const GirDocument& document) { NameCheck(document).run(); }
+void checkNames(const GirDocument& document, bool bound) { NameCheck(document, bound).run(); }
 
 }  // namespace LumoGen

@@ -11,7 +11,12 @@ namespace LumoGen {
 // not a C identifier (a C type may hold blanks and '*'), a property or
 // signal name that is not a GObject name; two parameters of one callable
 // that the binding names alike; two callables of one scope whose binding
-// names fold together ("do_it" and "doIt").
-void checkNames(const GirDocument& document);
+// names fold together ("do_it" and "doIt"); a name made only of '_'; a type,
+// an enumeration member or (in the namespace being `bound`, whose constants
+// are written) a constant whose C++ name folds with another's of the
+// namespace, is a macro of the headers the output includes or a name the
+// generated code gives or names itself; a namespace so named; fields, or
+// properties, of one type whose C++ names fold together.
+void checkNames(const GirDocument& document, bool bound);
 
 }  // namespace LumoGen

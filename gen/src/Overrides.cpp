@@ -11,6 +11,13 @@ namespace LumoGen {
 
 namespace {
 
+// A type of the namespace that loses its name to `origin`: a reference
+// still naming it is that line's doing.
+void noteRemovedName(GirDocument& doc, pugi::xml_node node, const std::string& how, Place origin) {
+  const std::string name = node.attribute("name").value();
+  if (node.parent() == doc.ns() && !name.empty()) doc.markRemoved(name, how, std::move(origin));
+}
+
 const std::set<std::string> knownConditions = {"linux", "osx", "windows"};
 
 struct Arity {
@@ -157,7 +164,6 @@ void Overrides::apply(const std::map<std::string, GirDocument*>& documents) cons
     if (nodes.empty()) warn(fileName_, d.line, "path '" + d.operands[0] + "' names nothing");
     return {doc, std::move(nodes)};
   };
-  auto targets = [&](const OverrideDirective& d) { return targetsIn(d).second; };
 
   for (const OverrideDirective& d : directives_) {
     if (d.keyword == "namespace") {
@@ -188,6 +194,7 @@ void Overrides::apply(const std::map<std::string, GirDocument*>& documents) cons
       for (pugi::xml_node node : nodes) {
         pugi::xml_attribute attribute = node.attribute(d.operands[1].c_str());
         if (!attribute) attribute = node.append_attribute(d.operands[1].c_str());
+        if (d.operands[1] == "name") noteRemovedName(*doc, node, "renames", {fileName_, d.line});
         attribute.set_value(d.operands[2].c_str());
         doc->markAmended(node, d.operands[1], {fileName_, d.line});
       }
@@ -210,7 +217,11 @@ void Overrides::apply(const std::map<std::string, GirDocument*>& documents) cons
         doc->markAdded(node.append_child(d.operands[1].c_str()), {fileName_, d.line});
       }
     } else if (d.keyword == "delete-node") {
-      for (pugi::xml_node node : targets(d)) node.parent().remove_child(node);
+      auto [doc, nodes] = targetsIn(d);
+      for (pugi::xml_node node : nodes) {
+        noteRemovedName(*doc, node, "deletes", {fileName_, d.line});
+        node.parent().remove_child(node);
+      }
     }
   }
 }

@@ -198,6 +198,70 @@ TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
       {miniGirWith("    <function name=\"do_it\" c:identifier=\"mini_do_it\"/>\n"
                    "    <function name=\"doIt\" c:identifier=\"mini_do_it2\"/>"),
        "5: <function> 'doIt' takes the C++ name 'doIt' of 'do_it' at "},
+      // Names the C++ cannot hold where the binding writes them: macros of
+      // the headers the output includes, names the generated code gives or
+      // names unqualified itself, names the naming rule leaves empty.
+      {miniGirWith("    <record name=\"TRUE\"/>"),
+       "4: <record> 'TRUE' takes the C++ name 'TRUE', which is a macro of the headers the binding includes"},
+      {miniGirWith("    <record name=\"errno\"/>"), "4: <record> 'errno' takes the C++ name 'errno', which is a macro"},
+      {miniGirWith("    <callback name=\"g_new\"/>"), "4: <callback> 'g_new' takes the C++ name 'g_new', which is a macro"},
+      {miniGirWith("    <class name=\"G_DEPRECATED\"/>"), "4: <class> 'G_DEPRECATED' takes the C++ name 'G_DEPRECATED'"},
+      {miniGirWith("    <function name=\"f\"><parameters>\n      <parameter name=\"stdout\"><type name=\"gint\"/></parameter>\n"
+                   "    </parameters></function>"),
+       "5: <parameter> 'stdout' takes the C++ name 'stdout', which is a macro"},
+      {miniGirWith("    <record name=\"INT_MAX\"/>"), "4: <record> 'INT_MAX' takes the C++ name 'INT_MAX', which is a macro"},
+      {miniGirWith("    <constant name=\"TRUE\" value=\"1\"><type name=\"gint\"/></constant>"),
+       "4: <constant> 'TRUE' takes the C++ name 'TRUE', which is a macro"},
+      {miniGirWith("    <record name=\"Lumo\"/>"),
+       "4: <record> 'Lumo' takes the C++ name 'Lumo', which the generated code names itself"},
+      {miniGirWith("    <class name=\"std\"/>"), "4: <class> 'std' takes the C++ name 'std', which the generated code"},
+      {miniGirWith("    <enumeration name=\"Structs\"/>\n    <record name=\"R\"/>"),
+       "4: <enumeration> 'Structs' takes the C++ name 'Structs', which the generated code names itself"},
+      {miniGirWith("    <function name=\"f\"><parameters>\n      <parameter name=\"_\"><type name=\"gint\"/></parameter>\n"
+                   "    </parameters></function>"),
+       "5: <parameter> has the name '_': a name needs a letter or a digit besides '_'"},
+      {miniGirWith("    <function name=\"__\"/>"), "4: <function> has the name '__': a name needs a letter or a digit"},
+      {miniGirWith("    <enumeration name=\"E\"><member name=\"_\" value=\"0\"/></enumeration>"),
+       "4: <member> has the name '_': a name needs a letter or a digit"},
+      {miniGirWith("    <constant name=\"a b\" value=\"1\"><type name=\"gint\"/></constant>"),
+       "4: <constant> has the name 'a b': it must be a letter or '_', then letters, digits and '_'"},
+      {miniGirWith("    <enumeration name=\"E\"><member name=\"a b\" value=\"0\"/></enumeration>"),
+       "4: <member> has the name 'a b': it must be letters, digits and '_'"},
+      // Names the binding would write twice into one scope.
+      {miniGirWith("    <enumeration name=\"E\">\n      <member name=\"a_b\" value=\"0\"/>\n"
+                   "      <member name=\"aB\" value=\"1\"/>\n    </enumeration>"),
+       "6: <member> 'aB' takes the C++ name 'EAB' of 'a_b' at "},
+      {miniGirWith("    <enumeration name=\"E\"><member name=\"a_b\" value=\"0\"/></enumeration>\n"
+                   "    <bitfield name=\"EA\"><member name=\"b\" value=\"1\"/></bitfield>"),
+       "5: <member> 'b' takes the C++ name 'EAB' of 'a_b' at "},
+      {miniGirWith("    <record name=\"_R\"/>\n    <record name=\"R_\"/>"),
+       "5: <record> 'R_' takes the C++ name 'R_' of '_R' at "},
+      {miniGirWith("    <record name=\"class\"/>\n    <class name=\"class_\"/>"),
+       "5: <class> 'class_' takes the C++ name 'class_' of 'class' at "},
+      {miniGirWith("    <constant name=\"class\" value=\"1\"><type name=\"gint\"/></constant>\n"
+                   "    <constant name=\"class_\" value=\"2\"><type name=\"gint\"/></constant>"),
+       "5: <constant> 'class_' takes the C++ name 'class_' of 'class' at "},
+      {miniGirWith("    <record name=\"R\">\n      <field name=\"a\"><type name=\"gint\"/></field>\n"
+                   "      <field name=\"A\"><type name=\"gint\"/></field>\n    </record>"),
+       "6: <field> 'A' of 'R' takes the C++ name 'a' of 'a' at "},
+      {miniGirWith("    <class name=\"W\">\n      <property name=\"page-size\"><type name=\"gint\"/></property>\n"
+                   "      <property name=\"page_size\"><type name=\"gint\"/></property>\n    </class>"),
+       "6: <property> 'page_size' of 'W' takes the C++ name 'pageSize' of 'page-size' at "},
+      // Hand-written C++ of the departures table names arguments the
+      // function described here does not have.
+      {miniGirWith("    <class name=\"W\">\n      <method name=\"reorder\" c:identifier=\"gtk_tree_model_rows_reordered_with_length\">\n"
+                   "        <parameters><instance-parameter name=\"w\"><type name=\"W\"/></instance-parameter>"
+                   "<parameter name=\"parent\" nullable=\"1\"><type name=\"gpointer\"/></parameter>"
+                   "<parameter name=\"order\"><array length=\"2\"><type name=\"gint\"/></array></parameter>"
+                   "<parameter name=\"length\"><type name=\"gint\"/></parameter></parameters>\n"
+                   "      </method>\n    </class>"),
+       "5: gtk_tree_model_rows_reordered_with_length has no parameter 'iter', which the departures row of "
+       "gtk_tree_model_rows_reordered_with_length names"},
+      // Nothing declares the C the output would name.
+      {miniGirWith("    <function name=\"f\" c:identifier=\"mini_f\"/>"),
+       "4: <function> names the C mini_f, but the file names no C header (<c:include>) that declares it"},
+      {miniGirWith("    <enumeration name=\"E\"><member name=\"a\" value=\"0\" c:identifier=\"MINI_E_A\"/></enumeration>"),
+       "4: <member> names the C MINI_E_A, but the file names no C header"},
       // Indices that name a parameter which cannot be what they say.
       {miniGirWith("    <function name=\"h\"><parameters>\n"
                    "      <parameter name=\"values\"><array length=\"0\"><type name=\"gint\"/></array></parameter>\n"
@@ -236,6 +300,8 @@ TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
        "4: constant HALF has the unsupported type 'gdouble'"},
       {miniGirWith("    <constant name=\"BIG\" value=\"4294967296\"><type name=\"gint\"/></constant>"),
        "4: constant BIG is not a 32-bit integer: '4294967296'"},
+      {miniGirWith("    <constant name=\"ONE\" value=\"\"><type name=\"gint\"/></constant>"),
+       "4: constant ONE is not a 32-bit integer: ''"},
   };
   for (const Case& c : cases) {
     const ScratchFolder folder;
@@ -311,6 +377,41 @@ TEST(MalformedInput, OverridesStopWithFileLineAndReason) {
   for (const Case& c : cases) {
     const ScratchFolder folder;
     expectRefused(generate(folder, {miniGirWith(soundBody), c.overrides}), 1, c.message, c.overrides);
+  }
+}
+
+TEST(MalformedInput, NamespacesTheOutputCannotName) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"EOF", "takes the C++ name 'EOF', which is a macro of the headers the binding includes"},
+      {"Lumo", "its C++ namespace Lumo::Lumo is one the generated code names itself"},
+      {"Base", "its C++ namespace Lumo::Base is one the generated code names itself"},
+  };
+  for (const auto& [name, reason] : cases) {
+    const ScratchFolder folder;
+    const std::string dir = folder.path().string();
+    folder.write(name + "-1.0.gir", "<?xml version=\"1.0\"?>\n<repository version=\"1.2\">\n  <namespace name=\"" +
+                                        name + "\" version=\"1.0\"/>\n</repository>\n");
+    folder.write("mini.overrides", "");
+    const GeneratorRun run = runGenerator(folder, {"--gir-dir", dir, "--root", name + "-1.0", "--overrides",
+                                                   dir + "/mini.overrides", "--out", dir + "/out"});
+    expectRefused(run, 1, name + "-1.0.gir:3: <namespace> ", name);
+    expectRefused(run, 1, reason, name);
+  }
+}
+
+TEST(MalformedInput, ATypeTheOverridesTakeAwayIsBlamedOnThem) {
+  // A parameter still names the record the overrides delete or rename.
+  const std::string gir = miniGirWith("    <record name=\"R\"/>\n    <function name=\"f\"><parameters>\n"
+                                      "      <parameter name=\"r\"><type name=\"R\"/></parameter>\n"
+                                      "    </parameters></function>");
+  for (const auto& [directive, how] : {std::pair<std::string, std::string>{"delete-node Mini/R", "deletes"},
+                                       {"set-attr Mini/R name Q", "renames"}}) {
+    const ScratchFolder folder;
+    const GeneratorRun run = generate(folder, {gir, "namespace Mini\n" + directive + "\n"});
+    expectRefused(run, 1,
+                  "mini.overrides:2: the overrides text " + how + " the type 'Mini.R', which <type> at " +
+                      folder.path().string() + "/Mini-1.0.gir:6 still names",
+                  directive);
   }
 }
 

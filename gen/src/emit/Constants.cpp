@@ -17,6 +17,7 @@ void emitConstants(const Model&, const Namespace& ns, Output& out) {
   header << "namespace " << cppNs << " {\ninline namespace Constants {\n\n";
   for (const Constant& c : ns.constants) {
     const std::string& type = c.type.name;
+    const std::string name = Naming::escape(c.name);
     if (type == "gint") {
       std::size_t used = 0;
       long long value = 0;
@@ -25,12 +26,12 @@ void emitConstants(const Model&, const Namespace& ns, Output& out) {
       } catch (const std::exception&) {
         used = 0;
       }
-      if (used != c.value.size() || value < INT32_MIN || value > INT32_MAX) {
+      if (c.value.empty() || used != c.value.size() || value < INT32_MIN || value > INT32_MAX) {
         throw InputError(c.place, "constant " + c.name + " is not a 32-bit integer: '" + c.value + "'");
       }
-      header << "inline constexpr std::int32_t " << c.name << " = " << c.value << ";\n";
+      header << "inline constexpr std::int32_t " << name << " = " << c.value << ";\n";
     } else if (type == "utf8") {
-      header << "inline constexpr std::string_view " << c.name << " = " << Text::quote(c.value) << ";\n";
+      header << "inline constexpr std::string_view " << name << " = " << Text::quote(c.value) << ";\n";
     } else {
       throw InputError(c.place, "constant " + c.name + " has the unsupported type '" + type + "'");
     }

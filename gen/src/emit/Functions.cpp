@@ -5,6 +5,7 @@
 #include "Functions.hpp"
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -103,7 +104,11 @@ Unit assemble(const Model& model, const std::vector<Bound>& functions, const std
 
   std::ostringstream s;
   s << Text::banner(unitName) << "#include \"" << headerPath << "\"\n\n";
-  s << "#include <cairo-gobject.h>\n#include <gtk/gtk.h>\n\n#include <memory>\n\n";
+  // GTK's headers, and those of the namespace bound, which declare its functions.
+  std::set<std::string> cHeaders = {"cairo-gobject.h", "gtk/gtk.h"};
+  cHeaders.insert(model.main().cIncludes.begin(), model.main().cIncludes.end());
+  for (const std::string& header : cHeaders) s << "#include <" << header << ">\n";
+  s << "\n#include <memory>\n\n";
   s << "#include \"Lumo/Base/BasicConversions.hpp\"\n#include \"Lumo/Base/CallStack.hpp\"\n"
        "#include \"Lumo/Base/GError.hpp\"\n#include \"Lumo/Base/Runtime.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
   for (const std::string& include : sourceIncludes) s << "#include \"" << include << "\"\n";

@@ -59,7 +59,8 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
   const std::string entity = Naming::typeName(Types::entityOf(qualified));
   for (const Callable& c : callables) {
     const std::string what = callableEntity(roleName(role), qualified, c);
-    if (!c.introspectable) {
+    // One that another shadows is bound under its name as the other.
+    if (!c.introspectable || !c.shadowedBy.empty()) {
       leaveOut(what, unboundByGir(c));
       continue;
     }

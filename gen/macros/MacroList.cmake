@@ -1,0 +1,21 @@
+# Turns the preprocessor's list of the macros the generated units see
+# ("#define NAME ..." a line) into a C++ source holding their names, sorted.
+#   cmake -DDEFINES=defines.txt -DOUTPUT=HeaderMacroList.cpp -P MacroList.cmake
+file(STRINGS ${DEFINES} lines REGEX "^#define ")
+set(names)
+foreach(line IN LISTS lines)
+  string(REGEX MATCH "^#define ([A-Za-z_][A-Za-z0-9_]*)" ignored "${line}")
+  list(APPEND names "${CMAKE_MATCH_1}")
+endforeach()
+list(REMOVE_DUPLICATES names)
+list(SORT names)
+list(LENGTH names count)
+set(text "// Generated from the headers the generated units include; do not edit.\n")
+string(APPEND text "#include <cstddef>\n\nnamespace LumoGen::HeaderMacros {\n\n")
+string(APPEND text "extern const std::size_t count = ${count};\nextern const char* const sortedNames[] = {\n")
+foreach(name IN LISTS names)
+  string(APPEND text "    \"${name}\",\n")
+endforeach()
+string(APPEND text "};\n\n}  // namespace LumoGen::HeaderMacros\n")
+file(WRITE ${OUTPUT}.new "${text}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
