@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Base/GError.hpp"
@@ -282,6 +285,28 @@ gboolean cssProviderLoadFromFile(GtkCssProvider* provider, GFile* file, GError**
 
 gboolean cssProviderLoadFromPath(GtkCssProvider* provider, const gchar* path, GError** error) {
   return loadKeepingParsedRules(provider, error, [&] { gtk_css_provider_load_from_path(provider, path, nullptr); });
+}
+
+namespace {
+
+bool lowestByteIsZero(const void* address) { return (reinterpret_cast<std::uintptr_t>(address) & 0xff) == 0; }
+
+}  // namespace
+
+gboolean recentManagerAddFull(GtkRecentManager* manager, const gchar* uri, const GtkRecentData* data) {
+  if (data == nullptr || data->groups == nullptr || data->groups[0] == nullptr || !lowestByteIsZero(data->groups[0])) {
+    return gtk_recent_manager_add_full(manager, uri, data);
+  }
+  // One byte more than the text leaves room to start the copy one byte on.
+  const std::string_view first = data->groups[0];
+  std::string copy(first.size() + 1, '\0');
+  char* const at = lowestByteIsZero(copy.data()) ? copy.data() + 1 : copy.data();
+  first.copy(at, first.size());
+  std::vector<gchar*> groups(data->groups, data->groups + g_strv_length(data->groups) + 1);
+  groups[0] = at;
+  GtkRecentData moved = *data;
+  moved.groups = groups.data();
+  return gtk_recent_manager_add_full(manager, uri, &moved);
 }
 
 void refuseUndefinedValue(std::string_view operation, GType type, int value) {
