@@ -28,26 +28,30 @@ trap stop_displays EXIT
 trap 'exit 130' INT TERM
 
 # Each server picks a free display number itself and writes it once it
-# takes connections.
+# takes connections. An X server resets when its last client leaves, and
+# refuses or drops the connections that come meanwhile (a test's next
+# process, a census's next child): these never reset.
+server_options="-nolisten tcp -noreset -screen 0 1280x1024x24"
+# A busy machine makes a server slow to start, not a failure: it is waited
+# for until it writes its number or ends.
 start_displays() {
   i=0
   while [ "$i" -lt "$jobs" ]; do
-    Xvfb -displayfd 1 -nolisten tcp -screen 0 1280x1024x24 >"$pool/display-$i" 2>"$pool/xvfb-$i.log" &
+    Xvfb -displayfd 1 $server_options >"$pool/display-$i" 2>"$pool/xvfb-$i.log" &
+    echo $! >"$pool/pid-$i"
     echo $! >>"$pool/pids"
     i=$((i + 1))
   done
   i=0
-  waited=0
   while [ "$i" -lt "$jobs" ]; do
     if grep -q '^[0-9]' "$pool/display-$i"; then
       i=$((i + 1))
-    elif [ "$waited" -ge 300 ]; then
+    elif ! kill -0 "$(cat "$pool/pid-$i")" 2>/dev/null; then
       echo "Xvfb did not start:" >&2
       cat "$pool/xvfb-$i.log" >&2
       exit 1
     else
       sleep 0.1
-      waited=$((waited + 1))
     fi
   done
 }
@@ -65,5 +69,5 @@ start_displays
 write_resources
 cd "$here/build"
 # xvfb-run's display is for any test that asks for none of its own.
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+xvfb-run -a -s "$server_options" \
   ctest --output-on-failure --timeout 600 --parallel "$jobs" --resource-spec-file "$pool/displays.json"

@@ -493,6 +493,8 @@ std::vector<Guard> makeTable() {
       {"gtk_css_provider_load_from_data", "keep", "-", "Guards::cssProviderLoadFromData", {}, Placement::Instead},
       {"gtk_css_provider_load_from_file", "keep", "-", "Guards::cssProviderLoadFromFile", {}, Placement::Instead},
       {"gtk_css_provider_load_from_path", "keep", "-", "Guards::cssProviderLoadFromPath", {}, Placement::Instead},
+      // GTK drops every group of a recent item by the address of the first group's text.
+      {"gtk_recent_manager_add_full", "keep", "-", "Guards::recentManagerAddFull", {}, Placement::Instead},
       refusal("gtk_table_attach", "range", "right_attach", "refuseOversizedTable",
               {value("right_attach"), value("bottom_attach")}),
       refusal("gtk_table_attach_defaults", "range", "right_attach", "refuseOversizedTable",

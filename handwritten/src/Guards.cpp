@@ -4,9 +4,12 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "Lumo/Base/CallStack.hpp"
 #include "Lumo/Base/Exceptions.hpp"
@@ -239,6 +242,28 @@ GtkBuilder* builderFromResource(const char* resourcePath) {
 GtkBuilder* builderFromString(const char* string, gssize length) {
   return builderReading(
       [&](GtkBuilder* b, GError** error) { return gtk_builder_add_from_string(b, string, length, error); });
+}
+
+namespace {
+
+bool lowestByteIsZero(const void* address) { return (reinterpret_cast<std::uintptr_t>(address) & 0xff) == 0; }
+
+}  // namespace
+
+gboolean recentManagerAddFull(GtkRecentManager* manager, const gchar* uri, const GtkRecentData* data) {
+  if (data == nullptr || data->groups == nullptr || data->groups[0] == nullptr || !lowestByteIsZero(data->groups[0])) {
+    return gtk_recent_manager_add_full(manager, uri, data);
+  }
+  // One byte more than the text leaves room to start the copy one byte on.
+  const std::string_view first = data->groups[0];
+  std::string copy(first.size() + 1, '\0');
+  char* const at = lowestByteIsZero(copy.data()) ? copy.data() + 1 : copy.data();
+  first.copy(at, first.size());
+  std::vector<gchar*> groups(data->groups, data->groups + g_strv_length(data->groups) + 1);
+  groups[0] = at;
+  GtkRecentData moved = *data;
+  moved.groups = groups.data();
+  return gtk_recent_manager_add_full(manager, uri, &moved);
 }
 
 void refuseUndefinedValue(std::string_view operation, GType type, int value) {

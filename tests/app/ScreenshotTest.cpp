@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "../support/RunUntil.hpp"
 #include "ExampleWindow.hpp"
 
 namespace {
@@ -74,18 +75,10 @@ class Paints {
   Paints& operator=(const Paints&) = delete;
 
   // Runs the main loop until the window is painted after the paints seen
-  // so far (for ten seconds at most), then until nothing is pending.
+  // so far, then until nothing is pending.
   void waitForNext() {
     const int seen = count_;
-    const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-    while (count_ == seen && g_get_monotonic_time() < deadline) {
-      if (eventsPending()) {
-        mainIterationDo(false);
-      } else {
-        g_usleep(1000);
-      }
-    }
-    ASSERT_GT(count_, seen) << "the window was not painted";
+    LumoTest::runMainLoopUntil([&] { return count_ > seen; });
     while (eventsPending()) mainIteration();
   }
 

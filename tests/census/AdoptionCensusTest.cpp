@@ -239,7 +239,7 @@ std::vector<std::string> split(const std::string& text) {
 }
 
 TEST(Census, AdoptionGuardsEveryOperationThatGivesAWidgetAParent) {
-  const std::vector<Handover> all = handovers();
+  const std::vector<Handover> all = thisShard(handovers(), [](const Handover& h) { return h.site; });
   std::vector<Attempt> pending;
   for (const Handover& h : all) {
     for (GType receiver : instancesOf(h.owner, 3)) pending.push_back(Attempt{&h, receiver, 0});

@@ -211,7 +211,7 @@ std::vector<Outcome> run(const std::vector<Attempt>& attempts) {
 }
 
 TEST(Census, CycleGuardsEverySetterThatCanBeGivenWhatHoldsTheReceiver) {
-  const std::vector<CycleSite> all = cycleSites();
+  const std::vector<CycleSite> all = thisShard(cycleSites(), [](const CycleSite& site) { return site.site.first; });
   Findings findings;
   findings.rule = "cycle";
   std::vector<Attempt> controls;

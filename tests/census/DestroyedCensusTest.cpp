@@ -166,8 +166,9 @@ std::vector<DestroyedSite> widgetSites() {
   return found;
 }
 
-// The class of each widget class's accessible, asked of GTK in children.
-std::map<GType, GType> accessibleClasses() {
+// The class of each widget class's accessible, asked of GTK in children, in
+// the catalogue's order (a type's number is an address: no order to keep).
+std::vector<std::pair<GType, GType>> accessibleClasses() {
   std::vector<GType> widgets;
   for (GType type : catalogue().constructible) {
     if (isWidget(type)) widgets.push_back(type);
@@ -176,16 +177,16 @@ std::map<GType, GType> accessibleClasses() {
     GObject* widget = makeInstance(widgets[i]);
     return std::string(G_OBJECT_TYPE_NAME(gtk_widget_get_accessible(GTK_WIDGET(widget))));
   });
-  std::map<GType, GType> classes;
+  std::vector<std::pair<GType, GType>> classes;
   for (std::size_t i = 0; i < widgets.size(); ++i) {
     const GType accessible = outcomes[i].finished() ? g_type_from_name(outcomes[i].report.c_str()) : G_TYPE_INVALID;
-    if (accessible != G_TYPE_INVALID) classes[widgets[i]] = accessible;
+    if (accessible != G_TYPE_INVALID) classes.emplace_back(widgets[i], accessible);
   }
   return classes;
 }
 
 std::vector<DestroyedSite> accessibleSites() {
-  const std::map<GType, GType> classes = accessibleClasses();
+  const std::vector<std::pair<GType, GType>> classes = accessibleClasses();
   std::vector<DestroyedSite> found;
   for (const Operation& op : gtkOperations()) {
     const GType owner = op.ownerType();

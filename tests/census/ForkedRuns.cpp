@@ -3,12 +3,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <fstream>
+#include <utility>
 #include <sstream>
 
 #include "../support/StartGtk.hpp"
@@ -48,27 +55,54 @@ GLogWriterOutput recordCriticals(GLogLevelFlags level, const GLogField* fields, 
   return G_LOG_WRITER_HANDLED;
 }
 
+// A call that has used half its time in processor time without returning
+// loops (an ordinary call uses a small part of that): the count, unlike the
+// clock, does not grow while a busy machine makes the child wait.
+void limitProcessorTime(unsigned seconds) {
+  itimerval limit{};
+  limit.it_value.tv_sec = seconds / 2;
+  limit.it_value.tv_usec = seconds % 2 * 500000;
+  setitimer(ITIMER_PROF, &limit, nullptr);
+}
+
 [[noreturn]] void runChild(int fd, std::size_t index, const Call& call, unsigned seconds) {
   reportFd = fd;
-  alarm(seconds);
   g_log_set_writer_func(recordCriticals, nullptr, nullptr);
   if (!LumoTest::startGtk()) {
     writeLine('N', "no display");
     _exit(3);
   }
+  // The limits count from here: starting GTK on a busy X server is no part
+  // of the call.
+  writeLine('G', "started");
+  limitProcessorTime(seconds);
   const std::string report = call(index);
   writeLine('R', report);
   _exit(0);
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Child {
-  std::size_t index = 0;
   pid_t pid = -1;
   int fd = -1;
   std::string output;
-  std::chrono::steady_clock::time_point deadline;
+  Clock::time_point deadline;
+  bool started = false;  // GTK runs in the child, and the call's limits count
+  Clock::time_point calling;
+  bool extended = false;  // was running at its time on the clock, and given longer
   bool killed = false;
 };
+
+// Whether the process is running or waiting for the processor, rather than
+// waiting for something else (the state field of /proc/PID/stat).
+bool runnable(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  const std::size_t end = text.rfind(')');
+  return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'R';
+}
 
 unsigned parallelChildren() {
   const char* text = std::getenv("LUMO_CENSUS_JOBS");
@@ -87,9 +121,11 @@ Outcome outcomeOf(const Child& child, int status) {
     if (line[0] == 'R') outcome.report = line.substr(2);
     if (line[0] == 'N') noDisplay = true;
   }
-  if (noDisplay) {
+  if (noDisplay || (child.killed && !child.started)) {
     outcome.ending = Outcome::Ending::NoDisplay;
-  } else if (child.killed || (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)) {
+  } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGPROF) {
+    outcome.ending = Outcome::Ending::Hung;
+  } else if (child.killed) {
     outcome.ending = Outcome::Ending::Hung;
   } else if (WIFSIGNALED(status)) {
     outcome.ending = Outcome::Ending::Crashed;
@@ -99,6 +135,22 @@ Outcome outcomeOf(const Child& child, int status) {
   }
   return outcome;
 }
+
+// One call to run: its index, and whether it runs again after it missed
+// its first time on the clock waiting.
+struct Pending {
+  std::size_t index = 0;
+  bool again = false;
+};
+
+// A call killed when its first time on the clock ran out while it was
+// waiting for something other than the processor.
+bool missedWaiting(const Child& child, const Outcome& outcome) {
+  return child.killed && child.started && !child.extended && outcome.ending == Outcome::Ending::Hung;
+}
+
+// Time for GTK to start in a child: StartGtk's retries, on a busy machine.
+constexpr auto startingTime = std::chrono::seconds(60);
 
 Child start(std::size_t index, const Call& call, unsigned seconds) {
   int fds[2];
@@ -112,10 +164,9 @@ Child start(std::size_t index, const Call& call, unsigned seconds) {
   }
   close(fds[1]);
   Child child;
-  child.index = index;
   child.pid = pid;
   child.fd = fds[0];
-  child.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds + 3);
+  child.deadline = Clock::now() + startingTime;
   return child;
 }
 
@@ -135,32 +186,44 @@ std::string Outcome::describe() const {
   return criticals.empty() ? "ok: " + report : "critical: " + criticals.front();
 }
 
-namespace {
-
-std::vector<Outcome> runAll(const std::vector<std::size_t>& indices, const Call& call, unsigned seconds) {
-  std::vector<Outcome> outcomes(indices.size());
-  std::vector<Child> running;
-  std::size_t next = 0;
-  const std::size_t count = indices.size();
+std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds) {
+  // Accessibility and fatal criticals would change what the children see.
+  setenv("NO_AT_BRIDGE", "1", 1);
+  unsetenv("G_DEBUG");
+  std::vector<Outcome> outcomes(count);
+  std::deque<Pending> queue;
+  for (std::size_t i = 0; i < count; ++i) queue.push_back(Pending{i, false});
+  std::vector<std::pair<Child, Pending>> running;
   const unsigned width = parallelChildren();
-  while (next < count || !running.empty()) {
-    while (next < count && running.size() < width) {
-      Child child = start(indices[next], call, seconds);
-      child.index = next++;
-      running.push_back(child);
+  while (!queue.empty() || !running.empty()) {
+    while (!queue.empty() && running.size() < width) {
+      running.emplace_back(start(queue.front().index, call, seconds), queue.front());
+      queue.pop_front();
     }
     std::vector<pollfd> polls;
-    for (const Child& child : running) polls.push_back(pollfd{child.fd, POLLIN, 0});
+    for (const auto& [child, pending] : running) polls.push_back(pollfd{child.fd, POLLIN, 0});
     poll(polls.data(), polls.size(), 100);
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = Clock::now();
     for (std::size_t i = running.size(); i-- > 0;) {
-      Child& child = running[i];
+      auto& [child, pending] = running[i];
+      const unsigned clockSeconds = pending.again ? 3 * seconds : seconds;
       bool ended = false;
       if (polls[i].revents != 0) {
         char buffer[4096];
         const ssize_t n = read(child.fd, buffer, sizeof buffer);
         if (n > 0) child.output.append(buffer, static_cast<std::size_t>(n));
         ended = n <= 0;
+        if (!child.started && child.output.rfind("G started\n", 0) == 0) {
+          child.started = true;
+          child.calling = now;
+          child.deadline = now + std::chrono::seconds(clockSeconds);
+        }
+      }
+      // A call still running at its time loops, or waits for the processor
+      // on a busy machine: its processor time decides, within a longer time.
+      if (!ended && now > child.deadline && child.started && !child.extended && runnable(child.pid)) {
+        child.extended = true;
+        child.deadline = std::max(child.deadline, child.calling + std::chrono::seconds(3 * seconds));
       }
       if (!ended && now > child.deadline) {
         kill(child.pid, SIGKILL);
@@ -171,32 +234,36 @@ std::vector<Outcome> runAll(const std::vector<std::size_t>& indices, const Call&
       int status = 0;
       waitpid(child.pid, &status, 0);
       close(child.fd);
-      outcomes[child.index] = outcomeOf(child, status);
+      outcomes[pending.index] = outcomeOf(child, status);
+      // A call that used its processor time loops, on any machine. One that
+      // was waiting for something else when its time on the clock ran out
+      // (a busy X server, say) hangs only if it misses a longer time too: it
+      // alone runs again, beside the others.
+      if (!pending.again && missedWaiting(child, outcomes[pending.index])) queue.push_back(Pending{pending.index, true});
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }
   return outcomes;
 }
 
-}  // namespace
-
-std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds) {
-  // Accessibility and fatal criticals would change what the children see.
-  setenv("NO_AT_BRIDGE", "1", 1);
-  unsetenv("G_DEBUG");
-  std::vector<std::size_t> all(count);
-  for (std::size_t i = 0; i < count; ++i) all[i] = i;
-  std::vector<Outcome> outcomes = runAll(all, call, seconds);
-  // A busy machine makes slow classes (the file chooser's, which look at
-  // every volume) miss the limit: a call hangs only if it misses a longer
-  // one too.
-  std::vector<std::size_t> hung;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (outcomes[i].ending == Outcome::Ending::Hung) hung.push_back(i);
+bool inThisShard(const std::string& key) {
+  static const std::pair<unsigned, unsigned> shard = [] {
+    const char* text = std::getenv("LUMO_CENSUS_SHARD");
+    unsigned index = 0, count = 1;
+    char rest = 0;
+    if (text != nullptr && (std::sscanf(text, "%u/%u%c", &index, &count, &rest) != 2 || count == 0 || index >= count)) {
+      std::fprintf(stderr, "LUMO_CENSUS_SHARD takes index/count (0/4 to 3/4, say), not '%s'\n", text);
+      std::abort();
+    }
+    return std::pair{index, count};
+  }();
+  // FNV-1a, the same on every machine and in every run.
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const unsigned char c : key) {
+    hash ^= c;
+    hash *= 1099511628211ull;
   }
-  const std::vector<Outcome> again = runAll(hung, call, 4 * seconds);
-  for (std::size_t i = 0; i < hung.size(); ++i) outcomes[hung[i]] = again[i];
-  return outcomes;
+  return hash % shard.second == shard.first;
 }
 
 }  // namespace Census

@@ -33,7 +33,24 @@ void armCriticals();
 // judges several calls of its own one by one.
 std::size_t criticalsSoFar();
 
-// Runs call(i) for i in [0, count), each in its own child with a time limit.
+// Runs call(i) for i in [0, count), each in its own child. A call hangs
+// that uses half of `seconds` in processor time, or does not return in `seconds` on
+// the clock while it waits for something other than the processor; one
+// that does not return in three times that hangs whatever it waits for. The
+// clock counts from GTK's start in the child; a call that missed its time
+// waiting is run once more with the longer time, beside the others.
 std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds = 6);
+
+// A census that runs as several tests side by side (CMake gives each the
+// environment LUMO_CENSUS_SHARD="index/count") judges in each the sites
+// whose key (their operation, so that a site is judged whole) falls in
+// that shard by a hash of the key's text; without it, every site.
+bool inThisShard(const std::string& key);
+
+template <class Site, class Key>
+std::vector<Site> thisShard(std::vector<Site> sites, Key keyOf) {
+  std::erase_if(sites, [&](const Site& site) { return !inThisShard(keyOf(site)); });
+  return sites;
+}
 
 }  // namespace Census

@@ -70,7 +70,7 @@ struct Attempt {
 };
 
 TEST(Census, OperationsWithoutAFrameRunNoHandler) {
-  const std::vector<std::string> identifiers = framelessOperations();
+  const std::vector<std::string> identifiers = thisShard(framelessOperations(), [](const std::string& s) { return s; });
   if (identifiers.empty()) GTEST_SKIP() << "no table of frameless operations beside the generated units";
   std::map<std::string, const Operation*> bySymbol;
   for (const Operation& op : gtkOperations()) bySymbol[op.symbol] = &op;

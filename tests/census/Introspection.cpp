@@ -1,8 +1,12 @@
 #include "Introspection.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
 #include <map>
+#include <optional>
 
 #include "ForkedRuns.hpp"
 
@@ -139,32 +143,74 @@ bool settableAfterConstruction(GIPropertyInfo* property) {
   return (flags & G_PARAM_WRITABLE) != 0 && (flags & G_PARAM_CONSTRUCT_ONLY) == 0;
 }
 
+Catalogue probeCatalogue() {
+  std::vector<GType> candidates;
+  Catalogue result;
+  for (GIBaseInfo* info : gtkObjectTypes()) {
+    const GType type = typeOf(info);
+    if (g_base_info_get_type(info) != GI_INFO_TYPE_OBJECT || G_TYPE_IS_ABSTRACT(type)) continue;
+    if (needsEnvironment(type)) {
+      result.skipped.push_back(std::string(g_type_name(type)) + ": needs a real environment");
+    } else {
+      candidates.push_back(type);
+    }
+  }
+  const auto outcomes = runEach(candidates.size(), [&](std::size_t i) {
+    armCriticals();
+    makeInstance(candidates[i]);
+    return std::string("made");
+  });
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (outcomes[i].misbehaved()) {
+      result.skipped.push_back(std::string(g_type_name(candidates[i])) + ": " + outcomes[i].describe());
+    } else {
+      result.constructible.push_back(candidates[i]);
+    }
+  }
+  return result;
+}
+
+// A line a class: "+ GtkLabel" for one made, "- " and the reason for one
+// skipped.
+void writeCatalogue(const Catalogue& probed, const std::string& path) {
+  const std::string written = path + ".part";
+  {
+    std::ofstream file(written);
+    for (GType type : probed.constructible) file << "+ " << g_type_name(type) << "\n";
+    for (const std::string& reason : probed.skipped) file << "- " << reason << "\n";
+  }
+  std::rename(written.c_str(), path.c_str());
+}
+
+namespace {
+
+std::optional<Catalogue> readCatalogue(const std::string& path) {
+  std::ifstream file(path);
+  if (!file) return std::nullopt;
+  gtkObjectTypes();  // registers the types the lines name
+  Catalogue read;
+  std::string line;
+  while (std::getline(file, line)) {
+    if (line.rfind("+ ", 0) == 0) {
+      const GType type = g_type_from_name(line.c_str() + 2);
+      if (type == 0) return std::nullopt;
+      read.constructible.push_back(type);
+    } else if (line.rfind("- ", 0) == 0) {
+      read.skipped.push_back(line.substr(2));
+    }
+  }
+  if (read.constructible.empty()) return std::nullopt;
+  return read;
+}
+
+}  // namespace
+
 const Catalogue& catalogue() {
   static const Catalogue probed = [] {
-    std::vector<GType> candidates;
-    Catalogue result;
-    for (GIBaseInfo* info : gtkObjectTypes()) {
-      const GType type = typeOf(info);
-      if (g_base_info_get_type(info) != GI_INFO_TYPE_OBJECT || G_TYPE_IS_ABSTRACT(type)) continue;
-      if (needsEnvironment(type)) {
-        result.skipped.push_back(std::string(g_type_name(type)) + ": needs a real environment");
-      } else {
-        candidates.push_back(type);
-      }
+    if (const char* shared = std::getenv("LUMO_CENSUS_CATALOGUE")) {
+      if (auto read = readCatalogue(shared)) return *read;
     }
-    const auto outcomes = runEach(candidates.size(), [&](std::size_t i) {
-      armCriticals();
-      makeInstance(candidates[i]);
-      return std::string("made");
-    });
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-      if (outcomes[i].misbehaved()) {
-        result.skipped.push_back(std::string(g_type_name(candidates[i])) + ": " + outcomes[i].describe());
-      } else {
-        result.constructible.push_back(candidates[i]);
-      }
-    }
-    return result;
+    return probeCatalogue();
   }();
   return probed;
 }

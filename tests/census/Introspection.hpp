@@ -47,8 +47,13 @@ struct Catalogue {
   std::vector<std::string> skipped;  // "GtkPlug: needs ...", "GtkPrinter: critical ..."
 };
 
-// Probed once per program, each class made in a child of its own.
+// Probed once per program, each class made in a child of its own; read
+// instead from the file LUMO_CENSUS_CATALOGUE names when it is there (the
+// censuses of one test run share one probe, which a test of its own writes
+// first: tests/census/CMakeLists.txt).
 const Catalogue& catalogue();
+Catalogue probeCatalogue();
+void writeCatalogue(const Catalogue& probed, const std::string& path);
 
 // Up to `most` constructible classes that are `type`: itself first, then the
 // nearest subclasses (or, for an interface, its implementations).

@@ -212,6 +212,8 @@ void census(const std::vector<KeptSite>& all) {
   expectAgreement(findings);
 }
 
-TEST(Census, KeepAliveGuardsEveryObjectArgumentGtkKeepsWithoutAReference) { census(allSites()); }
+TEST(Census, KeepAliveGuardsEveryObjectArgumentGtkKeepsWithoutAReference) {
+  census(thisShard(allSites(), [](const KeptSite& site) { return site.op != nullptr ? site.op->symbol : site.site; }));
+}
 
 }  // namespace

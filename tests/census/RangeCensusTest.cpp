@@ -190,7 +190,7 @@ std::vector<Outcome> run(const std::vector<Attempt>& attempts) {
 }
 
 TEST(Census, RangeGuardsEveryOperationThatCannotTakeAFarNumber) {
-  const std::vector<NumberSite> all = sites();
+  const std::vector<NumberSite> all = thisShard(sites(), [](const NumberSite& site) { return site.op->symbol; });
   std::vector<Attempt> attempts;
   for (const NumberSite& site : all) {
     for (gint64 value : valuesFor(site)) attempts.push_back(Attempt{&site, value, false});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/RunUntil.hpp"
 #include "ChoosersFixture.hpp"
 
 namespace {
@@ -28,11 +29,7 @@ TEST(FileChooser, FolderNameAndSelectionComeBack) {
   EXPECT_TRUE(Gtk::fileChooserSelectFilename(chooser, scratch.file("a.txt")));
   // The chooser loads the folder in the background and selects the file
   // once it is listed.
-  const gint64 deadline = g_get_monotonic_time() + 10 * G_TIME_SPAN_SECOND;
-  while (Gtk::fileChooserGetFilenames(chooser).empty() && g_get_monotonic_time() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
+  LumoTest::runMainLoopUntil([&] { return !Gtk::fileChooserGetFilenames(chooser).empty(); });
   EXPECT_EQ(Gtk::fileChooserGetCurrentFolder(chooser), scratch.path());
   EXPECT_EQ(Gtk::fileChooserGetFilenames(chooser), std::vector<std::string>{scratch.file("a.txt")});
   EXPECT_EQ(Gtk::fileChooserGetFilename(chooser), scratch.file("a.txt"));
@@ -142,11 +139,7 @@ TEST(FileChooser, ObjectResultsHoldOneReferenceEach) {
 
   // The folder comes as a new object of GTK's: the wrapper adopts it.
   ASSERT_TRUE(Gtk::fileChooserSetCurrentFolder(chooser, scratch.path()));
-  const gint64 deadline = g_get_monotonic_time() + 10 * G_TIME_SPAN_SECOND;
-  while (!Gtk::fileChooserGetCurrentFolderFile(chooser) && g_get_monotonic_time() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
+  LumoTest::runMainLoopUntil([&] { return Gtk::fileChooserGetCurrentFolderFile(chooser).has_value(); });
   GFile* raw = nullptr;
   unsigned heldWithWrapper = 0;
   {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/RunUntil.hpp"
 #include "ChoosersFixture.hpp"
 
 namespace {
@@ -68,11 +69,7 @@ TEST(RecentManager, AChangeIsAnnouncedToTheManagersHandler) {
   EXPECT_EQ(Gtk::recentManagerPurgeItems(manager), 0);
   // GTK learns the file's type in the background, then writes and announces.
   ASSERT_TRUE(Gtk::recentManagerAddItem(manager, "file://" + scratch.file("notes.txt")));
-  const gint64 deadline = g_get_monotonic_time() + 10 * G_TIME_SPAN_SECOND;
-  while (changes == 0 && g_get_monotonic_time() < deadline) {
-    g_main_context_iteration(nullptr, FALSE);
-    g_usleep(1000);
-  }
+  LumoTest::runMainLoopUntil([&] { return changes > 0; });
   EXPECT_GE(changes, 1);
   EXPECT_EQ(Gtk::getRecentManagerFilename(manager), registry);
 }

@@ -2,6 +2,8 @@
 // filters and choosers, with GTK's refusals raised as errors.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,19 +25,16 @@ Gtk::RecentManager scratchManager(const ScratchFolder& scratch) {
 
 char* text(const char* literal) { return const_cast<char*>(literal); }
 
-// Registers `uri` with the application "lumo-test" in the group "lumo".
-void addTextFile(const Gtk::RecentManager& manager, const std::string& uri) {
+// Registers `uri` with the application "lumo-test" in `groups` (ended by
+// nullptr), by default the group "lumo".
+void addTextFile(const Gtk::RecentManager& manager, const std::string& uri, char** groups = nullptr) {
   const Gtk::RecentData data = Gtk::newZeroRecentData();
   Gtk::setRecentDataMimeType(data, text("text/plain"));
   Gtk::setRecentDataAppName(data, text("lumo-test"));
   Gtk::setRecentDataAppExec(data, text("lumo-test %u"));
   Gtk::setRecentDataDisplayName(data, text("Notes"));
-  // GTK tests the first byte of the group list's first pointer instead of
-  // the pointer and drops every group when that byte is zero: the text lies
-  // at an address whose low byte is not.
-  alignas(16) static char lumo[] = "-lumo";
-  char* groups[] = {lumo + 1, nullptr};
-  Gtk::setRecentDataGroups(data, groups);
+  char* lumo[] = {text("lumo"), nullptr};
+  Gtk::setRecentDataGroups(data, groups != nullptr ? groups : lumo);
   ASSERT_TRUE(Gtk::recentManagerAddFull(manager, uri, data));
 }
 
@@ -56,6 +55,30 @@ TEST(RecentManager, ItemsAreAddedFoundMovedAndRemoved) {
   EXPECT_FALSE(Gtk::recentManagerHasItem(manager, uri));
   EXPECT_TRUE(Gtk::recentManagerGetItems(manager).empty());
   EXPECT_EQ(refCount(cOf(manager)), 1u);
+}
+
+// GTK takes the lowest byte of the pointer to the first group's text for
+// its first character and adds no group when that byte is zero: wherever
+// that text lies, the item keeps every group, in order, and the caller's
+// list is left as it was.
+TEST(RecentManager, ItemsKeepEveryGroupWhereverTheFirstTextLies) {
+  const ScratchFolder scratch;
+  const Gtk::RecentManager manager = scratchManager(scratch);
+  alignas(256) static char texts[512];
+  for (const std::size_t offset : {std::size_t{0}, std::size_t{257}}) {
+    char* first = texts + offset;
+    SCOPED_TRACE(testing::Message() << "first text at " << static_cast<void*>(first));
+    std::strcpy(first, "alpha");
+    ASSERT_EQ(reinterpret_cast<std::uintptr_t>(first) & 0xff, offset & 0xff);
+    char* groups[] = {first, text("beta"), nullptr};
+    const std::string uri = "file://" + scratch.file("item-" + std::to_string(offset));
+    addTextFile(manager, uri, groups);
+    const std::optional<Gtk::RecentInfo> info = Gtk::recentManagerLookupItem(manager, uri);
+    ASSERT_TRUE(info);
+    EXPECT_EQ(Gtk::recentInfoGetGroups(*info), std::make_tuple(std::vector<std::string>{"alpha", "beta"}, 2ul));
+    EXPECT_EQ(groups[0], first);
+    EXPECT_STREQ(first, "alpha");
+  }
 }
 
 TEST(RecentManager, TheDefaultManagerOutlivesItsWrappers) {

@@ -91,13 +91,16 @@ class RecentStore : public ::testing::Test {
     uri_ = g_filename_to_uri(itemFile_, nullptr, nullptr);
     manager_ = Lumo::Base::wrapObject<Gtk::RecentManager>(
         GTK_RECENT_MANAGER(g_object_new(GTK_TYPE_RECENT_MANAGER, "filename", storeFile_, nullptr)));
-    const gchar* groups[] = {"alpha", "beta", nullptr};
-    GtkRecentData data{};
-    data.mime_type = const_cast<gchar*>("text/plain");
-    data.app_name = const_cast<gchar*>("lumo-rules");
-    data.app_exec = const_cast<gchar*>("lumo-rules %u");
-    data.groups = const_cast<gchar**>(groups);
-    ASSERT_TRUE(gtk_recent_manager_add_full(RulesSupport::cOf(*manager_), uri_, &data));
+    // Through the binding: GTK itself drops the groups when the first
+    // group's text lies at an address whose lowest byte is zero, which
+    // depends on where the compiler puts the literal.
+    char* groups[] = {const_cast<gchar*>("alpha"), const_cast<gchar*>("beta"), nullptr};
+    const Gtk::RecentData data = Gtk::newZeroRecentData();
+    Gtk::setRecentDataMimeType(data, const_cast<gchar*>("text/plain"));
+    Gtk::setRecentDataAppName(data, const_cast<gchar*>("lumo-rules"));
+    Gtk::setRecentDataAppExec(data, const_cast<gchar*>("lumo-rules %u"));
+    Gtk::setRecentDataGroups(data, groups);
+    ASSERT_TRUE(Gtk::recentManagerAddFull(*manager_, uri_, data));
   }
   void TearDown() override {
     manager_.reset();

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/RunUntil.hpp"
 #include "Lumo/Gtk.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -26,19 +27,15 @@ void recordEnding(gpointer data, ::GObject*) {
   g_main_context_wakeup(nullptr);
 }
 
-// Runs GTK's main context until every widget has ended, or 10 seconds pass.
+// Runs GTK's main context until every widget has ended.
 template <std::size_t N>
 void iterateUntilEnded(const std::array<Ending, N>& endings) {
-  const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
-  const guint tick = g_timeout_add(50, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
-  auto allEnded = [&] {
+  LumoTest::runMainLoopUntil([&] {
     for (const Ending& e : endings) {
       if (e.thread.load() == nullptr) return false;
     }
     return true;
-  };
-  while (!allEnded() && g_get_monotonic_time() < deadline) g_main_context_iteration(nullptr, TRUE);
-  g_source_remove(tick);
+  });
 }
 
 }  // namespace

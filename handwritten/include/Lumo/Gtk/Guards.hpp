@@ -9,7 +9,12 @@
 //
 // A pointer argument given as nullptr stands for an absent optional: what is
 // not given is not refused.
+// The macro guard as well as the pragma: the tests' precompiled headers hold
+// this header, which GCC does not always know again by the pragma when a
+// header outside them includes it.
 #pragma once
+#ifndef LUMO_GTK_GUARDS_HPP
+#define LUMO_GTK_GUARDS_HPP
 
 #include <glib-object.h>
 
@@ -41,6 +46,8 @@ typedef struct _GtkListBoxRow GtkListBoxRow;
 typedef struct _GtkNotebook GtkNotebook;
 typedef struct _GtkPrintOperation GtkPrintOperation;
 typedef struct _GtkPrintOperationPreview GtkPrintOperationPreview;
+typedef struct _GtkRecentData GtkRecentData;
+typedef struct _GtkRecentManager GtkRecentManager;
 typedef struct _GtkStyleContext GtkStyleContext;
 typedef struct _GtkTextChildAnchor GtkTextChildAnchor;
 typedef struct _GtkTreeModel GtkTreeModel;
@@ -218,6 +225,13 @@ gboolean cssProviderLoadFromData(GtkCssProvider* provider, const gchar* data, gs
 gboolean cssProviderLoadFromFile(GtkCssProvider* provider, GFile* file, GError** error);
 gboolean cssProviderLoadFromPath(GtkCssProvider* provider, const gchar* path, GError** error);
 
+// GTK's gtk_recent_manager_add_full, which takes the lowest byte of the
+// pointer to the first group's text for the text's first character and adds
+// no group at all when that byte is zero, answering TRUE: there GTK is given
+// a copy of that one text at an address whose lowest byte is not zero, with
+// the other texts and their order as they are.
+gboolean recentManagerAddFull(GtkRecentManager* manager, const gchar* uri, const GtkRecentData* data);
+
 // Numbers GTK indexes by.
 
 // A number that is no value of the enumeration `type`: GTK indexes by it
@@ -334,3 +348,5 @@ void keepPropertyObject(::GObject* instance, const char* name, const ::GValue* v
 [[noreturn]] void refuseClearing(std::string_view accessor);
 
 }  // namespace Lumo::Gtk::Guards
+
+#endif  // LUMO_GTK_GUARDS_HPP
