@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -127,4 +128,24 @@ TEST(ReleaseOnOtherThreads, WaitingReleasesTakeNoMemoryThatGrowsWithTheirNumber)
   const std::size_t one = largestToLetGo(1);
   EXPECT_GT(one, 0u);
   EXPECT_LE(largestToLetGo(4000), one);
+}
+
+// The handler cells a worker frees wait in its cache for reuse and go back
+// to the heap when the worker ends.
+TEST(ReleaseOnOtherThreads, TheHandlerCellsAWorkerKeepsGoBackWhenItEnds) {
+  const std::size_t before = Lumo::Base::detail::outstandingCells();
+  int changes = 0;
+  std::thread worker([&changes] {
+    const Gtk::Adjustment adjustment = Gtk::adjustmentNew(1, 0, 10, 1, 1, 1);
+    for (int i = 0; i < 100; ++i) {
+      const Lumo::Base::SignalHandlerId id = Gtk::onAdjustmentValueChanged(adjustment, [&changes] { ++changes; });
+      Gtk::adjustmentSetValue(adjustment, i % 2 == 0 ? 2 : 3);
+      g_signal_handler_disconnect(adjustment.managedPtr().peek(), id);
+    }
+  });
+  worker.join();
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_EQ(changes, 100);
+  EXPECT_EQ(Lumo::Base::detail::outstandingCells(), before);
 }
