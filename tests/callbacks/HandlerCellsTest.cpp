@@ -12,18 +12,14 @@
 #include <string>
 #include <vector>
 
-#include "../support/StartGtk.hpp"
 #include "Lumo/Base/Runtime.hpp"
 #include "Lumo/Gtk/Callbacks.hpp"
 #include "Lumo/Gtk/Enums/RecentSortType.hpp"
 #include "Lumo/Gtk/Interfaces/RecentChooser.hpp"
 #include "Lumo/Gtk/Objects/Button.hpp"
-#include "Lumo/Gtk/Objects/ListStore.hpp"
 #include "Lumo/Gtk/Objects/RecentChooserWidget.hpp"
 #include "Lumo/Gtk/Objects/RecentManager.hpp"
-#include "Lumo/Gtk/Interfaces/TreeSortable.hpp"
 #include "Lumo/Gtk/Structs/RecentInfo.hpp"
-#include "Lumo/Gtk/Structs/TreeIter.hpp"
 
 namespace {
 
@@ -35,9 +31,8 @@ void turnMainContext() {
   }
 }
 
-class CellsInTheirRun : public ::testing::Test {
+class HandlerCells : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { ASSERT_TRUE(LumoTest::startGtk()); }
   void SetUp() override {
     turnMainContext();
     live_ = lb::liveFunPtrCount();
@@ -96,7 +91,7 @@ class RecentFiles {
 // GTK sorts with the function and data it read before the sort began, so a
 // sort function replaced on its first comparison is called for the rest of
 // the sort: its cell and captures must outlive the replacement.
-TEST_F(CellsInTheirRun, ARecentSortFunctionReplacedInItsRunSortsToTheEnd) {
+TEST_F(HandlerCells, ARecentSortFunctionReplacedInItsRunSortsToTheEnd) {
   const RecentFiles files(6);
   const Gtk::RecentChooserWidget chooser = Gtk::recentChooserWidgetNewForManager(files.manager());
   Gtk::recentChooserSetSortType(chooser, Gtk::RecentSortTypeCustom);
@@ -123,7 +118,7 @@ TEST_F(CellsInTheirRun, ARecentSortFunctionReplacedInItsRunSortsToTheEnd) {
 
 // GLib lets go of a handler that disconnects itself once its emission has
 // left it: its captures stay whole to the end of its run.
-TEST_F(CellsInTheirRun, ASignalHandlerDisconnectingItselfKeepsItsCapturesToTheEnd) {
+TEST_F(HandlerCells, ASignalHandlerDisconnectingItselfKeepsItsCapturesToTheEnd) {
   const Gtk::Button button = Gtk::buttonNew();
   auto log = std::make_shared<std::vector<std::string>>();
   std::weak_ptr<std::vector<std::string>> watch = log;
@@ -143,7 +138,7 @@ TEST_F(CellsInTheirRun, ASignalHandlerDisconnectingItselfKeepsItsCapturesToTheEn
 // with captures has a cell of its own.
 int sharedRuns = 0;
 
-TEST_F(CellsInTheirRun, HandlersThatHoldNothingShareOneCell) {
+TEST_F(HandlerCells, HandlersThatHoldNothingShareOneCell) {
   const Gtk::Button first = Gtk::buttonNew();
   const Gtk::Button second = Gtk::buttonNew();
   const std::size_t live = lb::liveFunPtrCount();
