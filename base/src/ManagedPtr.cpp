@@ -78,7 +78,8 @@ namespace {
 // One release let go on another thread, waiting for GTK's main context. It
 // takes a block of the releasing thread's cache (the block being dropped
 // goes back there just after, so the thread's cache keeps its size), and the
-// main thread gives it to its own: the path allocates nothing that grows with
+// main thread gives it back to the heap, not to its own cache, which other
+// threads' releases would fill: the path allocates nothing that grows with
 // the number of releases waiting. A contiguous queue would: grown by
 // whichever thread releases, in that thread's malloc arena, and freed on the
 // main thread, its ever larger buffers scatter over the arenas every round
@@ -119,7 +120,7 @@ gboolean runPendingReleases(gpointer) {
   while (releases != nullptr) {
     PendingRelease* const next = releases->next;
     releases->release(releases->pointer);
-    giveBlock(releases);
+    deleteBlock(releases);
     releases = next;
   }
   return G_SOURCE_REMOVE;
