@@ -168,7 +168,8 @@ void ManagedPtr::expire() noexcept {
 }
 
 ManagedPtr::Block* ManagedPtr::acquireOwn(const Block* borrowed) noexcept {
-  static_assert(sizeof(Block) == 3 * sizeof(void*), "the block caches also hold the releases waiting off the main thread");
+  static_assert(sizeof(Block) == 3 * sizeof(void*),
+                "the block caches also hold the releases waiting off the main thread");
   const auto* lent = static_cast<const Loan::BorrowedBlock*>(borrowed);
   return new (detail::takeBlock(sizeof(Block))) Block{lent->acquire(lent->pointer), lent->release, PtrState::Owned, 1};
 }

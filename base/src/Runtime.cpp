@@ -1,7 +1,5 @@
 #include "Lumo/Base/Trampolines.hpp"
 
-#include "Lumo/Base/Signals.hpp"
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/Signals.hpp"
 
 namespace Lumo::Base {
 

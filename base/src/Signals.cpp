@@ -77,7 +77,9 @@ SignalHandlerId connectSignalCell(const ManagedPtr& object, std::string_view sig
 SignalHandlerId connectSignalCell(const ManagedPtr& object, const char* signal, ::GCallback entry, void* cell,
                                   SignalConnectMode mode, std::optional<std::string_view> signalDetail,
                                   CellOwnership ownership) {
-  if (signalDetail) return connectSignalCell(object, std::string_view(signal), entry, cell, mode, signalDetail, ownership);
+  if (signalDetail) {
+    return connectSignalCell(object, std::string_view(signal), entry, cell, mode, signalDetail, ownership);
+  }
   return connectClosure(object, signal, entry, cell, cellRelease(ownership), false, mode, false);
 }
 
