@@ -42,11 +42,14 @@ for row in $rows; do
   c=$(per_call "$row" c)
   binding=$(per_call "$row" binding)
   printf '%-14s %10s %10s %+10d\n' "$row" "$c" "$binding" $((binding - c))
-  # C's connection owns nothing; one that owns its handler's data, as the
-  # binding's owns its handler, pays for the block and GLib's destroy
+  # C's connection owns nothing, nor does the binding's handler that
+  # captures nothing; one that owns its handler's data, as the binding's
+  # capturing handler's cell does, pays for the block and GLib's destroy
   # notification too.
   if [ "$row" = connect ]; then
     owning=$(per_call connect c-owning)
-    printf '%-14s %10s %10s %+10d   (C owning its data)\n' connect-owning "$owning" "$binding" $((binding - owning))
+    capturing=$(per_call connect binding-capturing)
+    printf '%-14s %10s %10s %+10d   (C owning its data, a capturing handler)\n' connect-owning "$owning" \
+      "$capturing" $((capturing - owning))
   fi
 done

@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace Lumo::Base {
 
@@ -76,11 +75,31 @@ bool learnThreadRole() noexcept {
 
 namespace {
 
-// Releases let go on other threads, run together by one idle source of GTK's
-// main context; at default priority, so that a busy main loop still runs them.
+// One release let go on another thread, waiting for GTK's main context. It
+// takes a block of the releasing thread's cache (the block being dropped
+// goes back there just after, so the thread's cache keeps its size), and the
+// main thread gives it back to the heap, not to its own cache, which other
+// threads' releases would fill: the path allocates nothing that grows with
+// the number of releases waiting. A contiguous queue would: grown by
+// whichever thread releases, in that thread's malloc arena, and freed on the
+// main thread, its ever larger buffers scatter over the arenas every round
+// of releases and keep them from shrinking.
+struct PendingRelease {
+  PendingRelease* next;
+  void (*release)(void*);
+  void* pointer;
+};
+// As large as a control block (a pointer, a function pointer, a state and a
+// count), so that the caches serve both.
+static_assert(sizeof(PendingRelease) == 3 * sizeof(void*));
+
+// Releases let go on other threads, in the order they were let go, run
+// together by one idle source of GTK's main context; at default priority, so
+// that a busy main loop still runs them.
 struct PendingReleases {
   std::mutex mutex;
-  std::vector<std::pair<void (*)(void*), void*>> releases;
+  PendingRelease* head = nullptr;
+  PendingRelease* tail = nullptr;
   bool scheduled = false;
 };
 
@@ -91,13 +110,19 @@ PendingReleases& pendingReleases() {
 
 gboolean runPendingReleases(gpointer) {
   PendingReleases& pending = pendingReleases();
-  std::vector<std::pair<void (*)(void*), void*>> releases;
+  PendingRelease* releases = nullptr;
   {
     const std::lock_guard lock(pending.mutex);
-    releases.swap(pending.releases);
+    releases = std::exchange(pending.head, nullptr);
+    pending.tail = nullptr;
     pending.scheduled = false;
   }
-  for (const auto& [release, pointer] : releases) release(pointer);
+  while (releases != nullptr) {
+    PendingRelease* const next = releases->next;
+    releases->release(releases->pointer);
+    deleteBlock(releases);
+    releases = next;
+  }
   return G_SOURCE_REMOVE;
 }
 
@@ -106,9 +131,12 @@ gboolean runPendingReleases(gpointer) {
 void releaseOffMainThread(void (*release)(void*), void* pointer) noexcept {
   // A thread iterating GTK's main context is GTK's thread for that while.
   if (g_main_context_is_owner(g_main_context_default())) return release(pointer);
+  auto* waiting = static_cast<PendingRelease*>(takeBlock(sizeof(PendingRelease)));
+  *waiting = PendingRelease{nullptr, release, pointer};
   PendingReleases& pending = pendingReleases();
   const std::lock_guard lock(pending.mutex);
-  pending.releases.emplace_back(release, pointer);
+  (pending.tail != nullptr ? pending.tail->next : pending.head) = waiting;
+  pending.tail = waiting;
   if (!pending.scheduled) {
     pending.scheduled = true;
     g_idle_add_full(G_PRIORITY_DEFAULT, runPendingReleases, nullptr, nullptr);
@@ -140,6 +168,8 @@ void ManagedPtr::expire() noexcept {
 }
 
 ManagedPtr::Block* ManagedPtr::acquireOwn(const Block* borrowed) noexcept {
+  static_assert(sizeof(Block) == 3 * sizeof(void*),
+                "the block caches also hold the releases waiting off the main thread");
   const auto* lent = static_cast<const Loan::BorrowedBlock*>(borrowed);
   return new (detail::takeBlock(sizeof(Block))) Block{lent->acquire(lent->pointer), lent->release, PtrState::Owned, 1};
 }

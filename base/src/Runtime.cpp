@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/Signals.hpp"
 
 namespace Lumo::Base {
 
@@ -26,6 +27,8 @@ struct Binding {
   std::string signature;
   int running = 0;
   bool released = false;
+  bool oneShot = false;  // released as run once: its handler goes when the run ends
+  bool retired = false;  // waiting for GTK's main context to free it
 
   ~Binding() {
     if (closure != nullptr) ffi_closure_free(closure);
@@ -47,30 +50,66 @@ class SpinLock {
 
 SpinLock registryMutex;
 std::unordered_map<void*, Binding*> registry;  // code address -> binding
+std::size_t releasedUnfreed = 0;               // bindings released during a run, not yet freed
 
-// Bindings released during their own run. libffi still reads the call
-// descriptor after the entry point returns, so their memory is freed only once
-// no entry point runs on this thread.
-struct Graveyard {
-  std::vector<Binding*> bindings;
-  ~Graveyard() { drain(); }
-  void drain() noexcept {
-    if (bindings.empty()) return;
-    std::vector<Binding*> dead;
-    dead.swap(bindings);
-    for (Binding* b : dead) delete b;
+// Handler cells and C function pointers released during their own run. GTK
+// may go on calling one with the same data until the C call that ran it
+// returns (a sort keeps the function and data it read before it began, so a
+// sort function replaced on its first comparison is called for the rest of
+// the sort), and libffi reads a pointer's call descriptor after its entry
+// point returns: each stays whole, handler and captures, and is freed when
+// GTK's main context next turns. One running again by then waits for the end
+// of that run, which retires it anew.
+class Retired {
+ public:
+  // Frees the thing unless it runs.
+  using FreeIfIdle = void (*)(void* thing) noexcept;
+
+  void add(void* thing, FreeIfIdle free) noexcept {
+    const std::lock_guard lock(mutex_);
+    things_.emplace_back(thing, free);
+    if (!std::exchange(scheduled_, true)) g_idle_add_full(G_PRIORITY_DEFAULT, freeAll, this, nullptr);
   }
-};
-// What each thread keeps: how deep it is in entry points, and its graveyard.
-struct ThreadState {
-  int entryDepth = 0;
-  Graveyard graveyard;
-};
-// The library is linked, not opened later: its thread data can be static.
-[[gnu::tls_model("initial-exec")]] thread_local ThreadState threadState;
 
-void drainIfIdle() noexcept {
-  if (threadState.entryDepth == 0) threadState.graveyard.drain();
+ private:
+  static gboolean freeAll(gpointer self) {
+    auto& retired = *static_cast<Retired*>(self);
+    std::vector<std::pair<void*, FreeIfIdle>> things;
+    {
+      const std::lock_guard lock(retired.mutex_);
+      things.swap(retired.things_);
+      retired.scheduled_ = false;
+    }
+    // A handler's captures may release further cells: outside the lock.
+    for (const auto& [thing, free] : things) free(thing);
+    return G_SOURCE_REMOVE;
+  }
+
+  std::mutex mutex_;
+  std::vector<std::pair<void*, FreeIfIdle>> things_;
+  bool scheduled_ = false;
+};
+
+Retired& retired() {
+  static Retired* const things = new Retired;  // used until the process ends
+  return *things;
+}
+
+void freeBindingIfIdle(void* thing) noexcept {
+  auto* binding = static_cast<Binding*>(thing);
+  {
+    std::lock_guard lock(registryMutex);
+    binding->retired = false;
+    if (binding->running != 0) return;
+    if (!binding->oneShot) --releasedUnfreed;
+  }
+  delete binding;
+}
+
+void freeCellIfIdle(void* thing) noexcept {
+  auto* cell = static_cast<detail::HandlerCellBase*>(thing);
+  cell->retired = false;
+  if (cell->holds == 0) delete cell;
 }
 
 std::atomic<CallbackExceptionPolicy> policy{nullptr};
@@ -117,7 +156,6 @@ namespace detail {
 
 void* bindFunPtr(std::unique_ptr<FunPtrRecord> record, EntryPoint entry, std::string_view signature,
                  ffi_type* result, ffi_type* const* arguments, unsigned count) {
-  drainIfIdle();
   auto binding = std::make_unique<Binding>();
   binding->record = std::move(record);
   binding->signature = signature;
@@ -134,53 +172,146 @@ void* bindFunPtr(std::unique_ptr<FunPtrRecord> record, EntryPoint entry, std::st
   return code;
 }
 
+namespace {
+
+// Freed cells kept for reuse by the thread that freed them, as the wrappers'
+// control blocks are (ManagedPtr.hpp): every cell up to the size of the
+// common one (a marshaller over one std::function) takes a block of that
+// size. The cache starts as if full, so that the first cell it would keep
+// takes the slow path, which arms a thread-exit hook that empties it and
+// closes it (full again) for the rest of the thread's exit. Under
+// AddressSanitizer every cell comes from the heap, so a use after free shows.
+constexpr std::size_t cellBlockSize = 64;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t keptCells = 0;
+#else
+constexpr std::size_t keptCells = 512;
+#endif
+
+struct CellCache {
+  void* head;  // each kept cell holds the next one in its first word
+  std::size_t count;
+  bool armed;
+};
+constinit thread_local CellCache cellCache [[gnu::tls_model("initial-exec")]]{nullptr, keptCells, false};
+
+// Counted for the tests of the cache; touched only on the heap's own paths.
+std::atomic<std::size_t> cellsFromHeap{0};
+
+void* cellFromHeap(std::size_t size) {
+  void* cell = ::operator new(size);
+  cellsFromHeap.fetch_add(1, std::memory_order_relaxed);
+  return cell;
+}
+
+void cellToHeap(void* cell) noexcept {
+  ::operator delete(cell);
+  cellsFromHeap.fetch_sub(1, std::memory_order_relaxed);
+}
+
+struct CellCacheReturn {
+  ~CellCacheReturn() {
+    for (void* cell = cellCache.head; cell != nullptr;) {
+      void* next = *static_cast<void**>(cell);
+      cellToHeap(cell);
+      cell = next;
+    }
+    cellCache = CellCache{nullptr, keptCells, true};
+  }
+};
+
+void keepCell(void* cell) noexcept {
+  CellCache& cache = cellCache;
+  *static_cast<void**>(cell) = cache.head;
+  cache.head = cell;
+  ++cache.count;
+}
+
+}  // namespace
+
+std::size_t outstandingCells() noexcept { return cellsFromHeap.load(std::memory_order_relaxed); }
+
+void* HandlerCellBase::operator new(std::size_t size) {
+  if (size > cellBlockSize) return cellFromHeap(size);
+  CellCache& cache = cellCache;
+  void* cell = cache.head;
+  if (cell == nullptr) return cellFromHeap(cellBlockSize);
+  cache.head = *static_cast<void**>(cell);
+  --cache.count;
+  return cell;
+}
+
+void HandlerCellBase::operator delete(void* cell, std::size_t size) noexcept {
+  CellCache& cache = cellCache;
+  if (size <= cellBlockSize && cache.count < keptCells) [[likely]] return keepCell(cell);
+  if (size > cellBlockSize || cache.armed || keptCells == 0) return cellToHeap(cell);
+  // Reaching a thread-local with a destructor registers that destructor for
+  // this thread; this is the only place that reaches it.
+  static thread_local CellCacheReturn cacheReturn;
+  (void)cacheReturn;
+  cache = CellCache{nullptr, 0, true};
+  keepCell(cell);
+}
+
 HandlerCellBase::HandlerCellBase(bool shot) noexcept : holds(shot ? 0 : 1), oneShot(shot) {
   liveHandlerCells.fetch_add(1, std::memory_order_relaxed);
 }
 
 HandlerCellBase::~HandlerCellBase() { liveHandlerCells.fetch_sub(1, std::memory_order_relaxed); }
 
+void* shareHandlerCell(void* cell) noexcept {
+  static_cast<HandlerCellBase*>(cell)->shared = true;
+  liveHandlerCells.fetch_sub(1, std::memory_order_relaxed);
+  return cell;
+}
+
 void rejectCellCall(std::string_view site) noexcept { rejectCall(site, "a C entry point was called without its handler"); }
 
 void uncaughtInCell(std::string_view site) noexcept { uncaughtInCallback(site, std::current_exception()); }
 
-void retireHandlerCell(HandlerCellBase* cell) noexcept { delete cell; }
+void retireHandlerCell(HandlerCellBase* cell) noexcept {
+  // A one-shot's run is its only one. Any other cell here was released
+  // during the run that has just ended.
+  if (cell->oneShot) {
+    delete cell;
+  } else if (!std::exchange(cell->retired, true)) {
+    retired().add(cell, freeCellIfIdle);
+  }
+}
 
 EntryScope::EntryScope(std::string_view site, void* handle) noexcept {
-  ThreadState& thread = threadState;
-  if (thread.entryDepth == 0) thread.graveyard.drain();
   auto* binding = static_cast<Binding*>(handle);
   if (binding == nullptr) rejectCall(site, "a C function pointer without a handler was called");
   {
     std::lock_guard lock(registryMutex);
-    if (binding->released && binding->running == 0) {
-      rejectCall(site, "a released C function pointer was called");
-    }
+    if (binding->record == nullptr) rejectCall(site, "a released C function pointer was called");
     ++binding->running;
   }
-  ++thread.entryDepth;
   record_ = binding->record.get();
   handle_ = binding;
 }
 
 EntryScope::~EntryScope() {
   auto* binding = static_cast<Binding*>(handle_);
+  std::unique_ptr<FunPtrRecord> ended;
   bool retire = false;
   {
     std::lock_guard lock(registryMutex);
-    retire = --binding->running == 0 && binding->released;
+    if (--binding->running == 0 && binding->released) {
+      if (binding->oneShot) ended = std::move(binding->record);
+      retire = !std::exchange(binding->retired, true);
+    }
   }
-  ThreadState& thread = threadState;
-  --thread.entryDepth;
-  if (retire) {
-    binding->record->dropHandler();
-    thread.graveyard.bindings.push_back(binding);
-  }
+  // The handler's captures may release further pointers: outside the lock.
+  ended.reset();
+  if (retire) retired().add(binding, freeBindingIfIdle);
 }
 
 }  // namespace detail
 
-void safeFreeFunPtr(void* fp) noexcept {
+namespace {
+
+void releaseFunPtr(void* fp, bool oneShot) noexcept {
   if (fp == nullptr) return;
   Binding* binding = nullptr;
   bool idle = false;
@@ -191,7 +322,9 @@ void safeFreeFunPtr(void* fp) noexcept {
       binding = it->second;
       registry.erase(it);
       binding->released = true;
+      binding->oneShot = oneShot;
       idle = binding->running == 0;
+      if (!idle && !oneShot) ++releasedUnfreed;
     }
   }
   if (binding == nullptr) {
@@ -199,9 +332,15 @@ void safeFreeFunPtr(void* fp) noexcept {
     return;
   }
   // The handler's captures may release further pointers: outside the lock.
+  // One released during its own run is retired when the run ends.
   if (idle) delete binding;
-  drainIfIdle();
 }
+
+}  // namespace
+
+void safeFreeFunPtr(void* fp) noexcept { releaseFunPtr(fp, false); }
+
+void detail::releaseOneShotFunPtr(void* fp) noexcept { releaseFunPtr(fp, true); }
 
 extern "C" void safeFreeFunPtrPtr(gpointer fp) noexcept { safeFreeFunPtr(fp); }
 
@@ -223,7 +362,7 @@ extern "C" void releaseHandlerCellNotify(gpointer cell) noexcept { releaseHandle
 
 std::size_t liveFunPtrCount() noexcept {
   std::lock_guard lock(registryMutex);
-  return registry.size() + liveHandlerCells.load(std::memory_order_relaxed);
+  return registry.size() + releasedUnfreed + liveHandlerCells.load(std::memory_order_relaxed);
 }
 
 }  // namespace Lumo::Base

@@ -11,21 +11,21 @@ namespace {
 
 void releaseHandler(gpointer fp, ::GClosure*) { safeFreeFunPtr(fp); }
 void releaseCell(gpointer cell, ::GClosure*) { releaseHandlerCell(cell); }
+void keepSharedCell(gpointer, ::GClosure*) {}
 
-[[noreturn]] void refuse(void* instance, const std::string& name, void* data, ::GClosureNotify release,
-                         const char* why) {
+[[noreturn]] void refuse(void* instance, const char* name, void* data, ::GClosureNotify release, const char* why) {
   release(data, nullptr);
   throw Error("connectSignalFunPtr", std::string(why) + name + "' on " + G_OBJECT_TYPE_NAME(instance));
 }
 
-// Connects `callback` with `data` as its user data; the closure hands `data`
-// to `release` when the connection ends. An unusable wrapper, or a signal or
-// detail the instance's class lacks, releases `data` at once and raises Error.
-// Unless `precheck` asks, only a detailed name is checked before GLib parses
-// it: GLib reports any other unknown name itself.
-SignalHandlerId connectClosure(const ManagedPtr& object, std::string_view signal, ::GCallback callback, void* data,
-                               ::GClosureNotify release, bool precheck, SignalConnectMode mode,
-                               std::optional<std::string_view> signalDetail) {
+// Connects `callback` with `data` as its user data to the signal `name`
+// ("signal" or "signal::detail"); the closure hands `data` to `release` when
+// the connection ends. An unusable wrapper, or a signal or detail the
+// instance's class lacks, releases `data` at once and raises Error. Unless
+// `precheck` asks, only a detailed name is checked before GLib parses it:
+// GLib reports any other unknown name itself.
+SignalHandlerId connectClosure(const ManagedPtr& object, const char* name, ::GCallback callback, void* data,
+                               ::GClosureNotify release, bool precheck, SignalConnectMode mode, bool detailed) {
   void* instance = nullptr;
   try {
     instance = object.get("connectSignalFunPtr");
@@ -33,34 +33,54 @@ SignalHandlerId connectClosure(const ManagedPtr& object, std::string_view signal
     release(data, nullptr);
     throw;
   }
-  std::string name(signal);
-  if (signalDetail) name.append("::").append(*signalDetail);
   if (callback == nullptr) refuse(instance, name, data, release, "no handler was given for signal '");
   ::guint id = 0;
   ::GQuark quark = 0;
-  if ((precheck || signalDetail) &&
-      !g_signal_parse_name(name.c_str(), G_TYPE_FROM_INSTANCE(instance), &id, &quark, TRUE)) {
+  if ((precheck || detailed) && !g_signal_parse_name(name, G_TYPE_FROM_INSTANCE(instance), &id, &quark, TRUE)) {
     refuse(instance, name, data, release, "no signal or detail '");
   }
   // GLib's own connection: a closure private to the handler needs no
-  // invalidation notifier, which g_signal_connect_closure_by_id would add.
-  const SignalHandlerId handler = g_signal_connect_data(
-      instance, name.c_str(), callback, data, release, mode == SignalConnectMode::After ? G_CONNECT_AFTER : GConnectFlags{});
+  // invalidation notifier, which g_signal_connect_closure_by_id would add; a
+  // shared cell needs no destroy notification either.
+  const SignalHandlerId handler =
+      g_signal_connect_data(instance, name, callback, data, release == keepSharedCell ? nullptr : release,
+                            mode == SignalConnectMode::After ? G_CONNECT_AFTER : GConnectFlags{});
   if (handler == 0) refuse(instance, name, data, release, "no signal '");
   return handler;
+}
+
+std::string fullName(std::string_view signal, std::optional<std::string_view> signalDetail) {
+  std::string name(signal);
+  if (signalDetail) name.append("::").append(*signalDetail);
+  return name;
+}
+
+::GClosureNotify cellRelease(CellOwnership ownership) {
+  return ownership == CellOwnership::Own ? releaseCell : keepSharedCell;
 }
 
 }  // namespace
 
 SignalHandlerId connectSignal(const ManagedPtr& object, std::string_view signal, void* fp, SignalConnectMode mode,
                               std::optional<std::string_view> signalDetail) {
-  return connectClosure(object, signal, reinterpret_cast<::GCallback>(fp), fp, releaseHandler, true, mode,
-                        signalDetail);
+  return connectClosure(object, fullName(signal, signalDetail).c_str(), reinterpret_cast<::GCallback>(fp), fp,
+                        releaseHandler, true, mode, signalDetail.has_value());
 }
 
 SignalHandlerId connectSignalCell(const ManagedPtr& object, std::string_view signal, ::GCallback entry, void* cell,
-                                  SignalConnectMode mode, std::optional<std::string_view> signalDetail) {
-  return connectClosure(object, signal, entry, cell, releaseCell, false, mode, signalDetail);
+                                  SignalConnectMode mode, std::optional<std::string_view> signalDetail,
+                                  CellOwnership ownership) {
+  return connectClosure(object, fullName(signal, signalDetail).c_str(), entry, cell, cellRelease(ownership), false,
+                        mode, signalDetail.has_value());
+}
+
+SignalHandlerId connectSignalCell(const ManagedPtr& object, const char* signal, ::GCallback entry, void* cell,
+                                  SignalConnectMode mode, std::optional<std::string_view> signalDetail,
+                                  CellOwnership ownership) {
+  if (signalDetail) {
+    return connectSignalCell(object, std::string_view(signal), entry, cell, mode, signalDetail, ownership);
+  }
+  return connectClosure(object, signal, entry, cell, cellRelease(ownership), false, mode, false);
 }
 
 }  // namespace Lumo::Base::detail

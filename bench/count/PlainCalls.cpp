@@ -6,7 +6,9 @@
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
-//                                   binding's handler is)
+//                                   binding's capturing handler is) and
+//                                   binding-capturing (a handler capturing a
+//                                   reference, in a cell of its own)
 //
 // Each run makes its fixture, starts GTK and calls CALLS times; a run with
 // no calls does all the rest, so the difference of two runs' instruction
@@ -117,7 +119,11 @@ void connectOwning(long calls) {
   gtk_widget_destroy(GTK_WIDGET(raw));
 }
 
-void connect(bool c, long calls) {
+int clicks = 0;
+
+// The binding's handler captures nothing (it counts into a global), or with
+// `capturing` a reference to the count, as C's data is.
+void connect(bool c, bool capturing, long calls) {
   Gtk::Button button = Lumo::Base::newObject<Gtk::Button>(GTK_BUTTON(gtk_button_new()));
   GtkButton* raw = GTK_BUTTON(button.managedPtr().peek());
   int count = 0;
@@ -125,8 +131,11 @@ void connect(bool c, long calls) {
     if (c) {
       const gulong id = g_signal_connect(raw, "clicked", G_CALLBACK(countClick), &count);
       g_signal_handler_disconnect(raw, id);
-    } else {
+    } else if (capturing) {
       const Lumo::Base::SignalHandlerId id = Gtk::onButtonClicked(button, [&count] { ++count; });
+      g_signal_handler_disconnect(raw, id);
+    } else {
+      const Lumo::Base::SignalHandlerId id = Gtk::onButtonClicked(button, [] { ++clicks; });
       g_signal_handler_disconnect(raw, id);
     }
   }
@@ -137,7 +146,8 @@ void connect(bool c, long calls) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: plain-calls visible|parent|label|store-text|connect c|binding|c-owning CALLS\n";
+    std::cerr << "usage: plain-calls visible|parent|label|store-text|connect c|binding|c-owning|binding-capturing CALLS
+";
     return 2;
   }
   gtk_init(nullptr, nullptr);
@@ -156,7 +166,7 @@ int main(int argc, char** argv) {
   } else if (row == "connect" && form == "c-owning") {
     connectOwning(calls);
   } else if (row == "connect") {
-    connect(c, calls);
+    connect(c, form == "binding-capturing", calls);
   } else {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;

@@ -88,11 +88,24 @@ void Binding_ConnectDisconnect(benchmark::State& state) {
   }
 }
 
+// A handler that holds nothing shares one cell with every connection of its
+// type: no cell and no destroy notification of its own, as C's connection.
+int clicks = 0;
+
+void BindingHoldingNothing_ConnectDisconnect(benchmark::State& state) {
+  OwnedButton fixture;
+  for (auto _ : state) {
+    const Lumo::Base::SignalHandlerId id = Gtk::onButtonClicked(fixture.button, [] { ++clicks; });
+    g_signal_handler_disconnect(fixture.raw, id);
+  }
+}
+
 BENCHMARK(RawC_ClickedEmission);
 BENCHMARK(RawCKeepingEmitter_ClickedEmission);
 BENCHMARK(Binding_ClickedEmission);
 BENCHMARK(RawC_ConnectDisconnect);
 BENCHMARK(RawCOwningData_ConnectDisconnect);
 BENCHMARK(Binding_ConnectDisconnect);
+BENCHMARK(BindingHoldingNothing_ConnectDisconnect);
 
 }  // namespace

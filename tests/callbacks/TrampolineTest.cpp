@@ -79,18 +79,41 @@ TEST(Trampoline, EachMakerRunGivesItsOwnPointer) {
   EXPECT_EQ(liveFunPtrCount(), before);
 }
 
-TEST(Trampoline, ReleaseDuringItsOwnRunWaitsForTheRunToEnd) {
+// Turns GTK's main context, where what was released during its own run goes.
+void turnMainContext() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+// Released during its run (a destroy notification), a pointer stays whole
+// and callable (GTK may call it again before the C call that ran it returns)
+// until the main context turns; released as run once, its handler goes when
+// the run ends.
+TEST(Trampoline, ReleaseDuringItsOwnRunWaitsForTheMainContext) {
   using Fp = gint (*)(gint);
+  turnMainContext();
   const auto before = liveFunPtrCount();
   auto state = std::make_shared<int>(41);
   std::weak_ptr<int> watch = state;
-  Fp* cell = g_new0(Fp, 1);
-  *cell = make<Fp>([cell, state = std::move(state)](gint x) {
-    Lumo::Base::maybeReleaseFunPtr(cell);
+  auto self = std::make_shared<Fp>(nullptr);
+  const Fp fp = *self = make<Fp>([self = self.get(), state](gint x) {
+    if (x == 1) safeFreeFunPtr(reinterpret_cast<void*>(*self));
     // The handler and its captures are still whole after the release.
     return *state + x;
   });
-  EXPECT_EQ((*cell)(1), 42);
+  EXPECT_EQ(fp(1), 42);
+  EXPECT_EQ(fp(2), 43);
+  EXPECT_EQ(liveFunPtrCount(), before + 1);
+
+  Fp* cell = g_new0(Fp, 1);
+  *cell = make<Fp>([cell, state = std::move(state)](gint x) {
+    Lumo::Base::maybeReleaseFunPtr(cell);
+    return *state + x;
+  });
+  EXPECT_EQ((*cell)(2), 43);
+  EXPECT_EQ(liveFunPtrCount(), before + 1);
+  EXPECT_FALSE(watch.expired());
+  turnMainContext();
   EXPECT_TRUE(watch.expired());
   EXPECT_EQ(liveFunPtrCount(), before);
 }
@@ -134,7 +157,12 @@ TEST(HandlerCell, RunsItsHandlerUntilReleasedAndThenFreesItsCaptures) {
   Lumo::Base::releaseHandlerCellNotify(nullptr);
 }
 
-TEST(HandlerCell, OneShotAndMidRunReleasesWaitForTheRunToEnd) {
+// A one-shot cell goes when its run ends; a cell released during its own run
+// (a filter replaced from inside itself) stays whole and callable until GTK's
+// main context turns, however often it is released and called meanwhile,
+// and one running again then waits for the end of that run.
+TEST(HandlerCell, OneShotsGoAfterTheirRunAndMidRunReleasesAtTheMainContext) {
+  turnMainContext();
   const auto before = liveFunPtrCount();
   auto state = std::make_shared<int>(41);
   std::weak_ptr<int> watch = state;
@@ -143,33 +171,39 @@ TEST(HandlerCell, OneShotAndMidRunReleasesWaitForTheRunToEnd) {
   EXPECT_EQ(cellEntry(1, oneShot), 42);
   EXPECT_EQ(liveFunPtrCount(), before);
 
-  // A handler that releases its own cell (a filter replaced from inside
-  // itself) and then calls itself again still has whole captures.
-  void* self = Lumo::Base::newHandlerCell<CellFp>([state = std::move(state)](gint x, gpointer cell) {
+  std::size_t midRun = 0;
+  void* self = Lumo::Base::newHandlerCell<CellFp>([state = std::move(state), &midRun](gint x, gpointer cell) {
     if (x == 0) return -1;
+    if (x == 3) {
+      turnMainContext();  // a nested main loop inside a run keeps the cell
+      return *state;
+    }
     Lumo::Base::releaseHandlerCell(cell);
+    Lumo::Base::releaseHandlerCell(cell);
+    midRun = liveFunPtrCount();
     return *state + cellEntry(0, cell);
   });
   EXPECT_EQ(cellEntry(1, self), 40);
+  EXPECT_EQ(midRun, before + 1);
+  EXPECT_EQ(cellEntry(2, self), 40) << "a released cell called again before the main context turned";
+  EXPECT_EQ(cellEntry(3, self), 41);
+  EXPECT_FALSE(watch.expired());
+  EXPECT_EQ(liveFunPtrCount(), before + 1);
+  turnMainContext();
   EXPECT_TRUE(watch.expired());
   EXPECT_EQ(liveFunPtrCount(), before);
 }
 
-// A release repeated mid-run waits for the run like the first; a one-shot
-// cell its caller releases before any run (GTK never called) goes at once.
-TEST(HandlerCell, RepeatedAndRunlessReleasesFreeTheCellOnce) {
+// A cell released while it does not run goes at once, once whatever the
+// number of releases; so does a one-shot cell its caller releases before any
+// run (GTK never called).
+TEST(HandlerCell, RunlessReleasesFreeTheCellAtOnce) {
   const auto before = liveFunPtrCount();
   auto state = std::make_shared<int>(41);
   std::weak_ptr<int> watch = state;
-  std::size_t midRun = 0;
-  void* twice = Lumo::Base::newHandlerCell<CellFp>([state, &midRun](gint x, gpointer cell) {
-    Lumo::Base::releaseHandlerCell(cell);
-    Lumo::Base::releaseHandlerCell(cell);
-    midRun = liveFunPtrCount();
-    return *state + x;
-  });
-  EXPECT_EQ(cellEntry(1, twice), 42);
-  EXPECT_EQ(midRun, before + 1);
+  void* idle = Lumo::Base::newHandlerCell<CellFp>([state](gint x, gpointer) { return *state + x; });
+  EXPECT_EQ(cellEntry(1, idle), 42);
+  Lumo::Base::releaseHandlerCell(idle);
   EXPECT_EQ(liveFunPtrCount(), before);
 
   void* unrun = Lumo::Base::newHandlerCell<CellFp>([state = std::move(state)](gint x, gpointer) { return *state + x; },

@@ -6,14 +6,35 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
+#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "Lumo/Base/Trampolines.hpp"
 #include "../support/RunUntil.hpp"
 #include "Lumo/Gtk.hpp"
 
 namespace Gtk = Lumo::Gtk;
+
+namespace {
+
+// The largest request a thread makes of operator new while it measures.
+thread_local bool measuring = false;
+thread_local std::size_t largestRequest = 0;
+
+}  // namespace
+
+// Counting replacements of the program's allocation functions (the runtime's
+// library uses them too), on malloc and free as the default ones are.
+void* operator new(std::size_t size) {
+  if (measuring && size > largestRequest) largestRequest = size;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -78,4 +99,50 @@ TEST(ReleaseOnOtherThreads, AWidgetLetGoOnTheMainThreadEndsAtOnce) {
     g_object_weak_ref(static_cast<::GObject*>(label.managedPtr().peek()), recordEnding, &ending);
   }
   EXPECT_EQ(ending.thread.load(), g_thread_self());
+}
+
+// A worker's releases wait for the main context without a queue that grows
+// with their number: a buffer grown by each releasing thread in its own
+// malloc arena and freed on the main thread kept the arenas from shrinking,
+// so a program releasing from many threads grew every round. Letting go of
+// many wrappers on a worker asks for no larger block than letting go of one.
+TEST(ReleaseOnOtherThreads, WaitingReleasesTakeNoMemoryThatGrowsWithTheirNumber) {
+  auto largestToLetGo = [](std::size_t count) {
+    std::vector<Gtk::Adjustment> adjustments;
+    for (std::size_t i = 0; i < count; ++i) adjustments.push_back(Gtk::adjustmentNew(1, 0, 10, 1, 1, 1));
+    std::size_t largest = 0;
+    std::thread worker([&] {
+      measuring = true;
+      adjustments.clear();
+      measuring = false;
+      largest = largestRequest;
+    });
+    worker.join();
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    return largest;
+  };
+  const std::size_t one = largestToLetGo(1);
+  EXPECT_GT(one, 0u);
+  EXPECT_LE(largestToLetGo(4000), one);
+}
+
+// The handler cells a worker frees wait in its cache for reuse and go back
+// to the heap when the worker ends.
+TEST(ReleaseOnOtherThreads, TheHandlerCellsAWorkerKeepsGoBackWhenItEnds) {
+  const std::size_t before = Lumo::Base::detail::outstandingCells();
+  int changes = 0;
+  std::thread worker([&changes] {
+    const Gtk::Adjustment adjustment = Gtk::adjustmentNew(1, 0, 10, 1, 1, 1);
+    for (int i = 0; i < 100; ++i) {
+      const Lumo::Base::SignalHandlerId id = Gtk::onAdjustmentValueChanged(adjustment, [&changes] { ++changes; });
+      Gtk::adjustmentSetValue(adjustment, i % 2 == 0 ? 2 : 3);
+      g_signal_handler_disconnect(adjustment.managedPtr().peek(), id);
+    }
+  });
+  worker.join();
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_EQ(changes, 100);
+  EXPECT_EQ(Lumo::Base::detail::outstandingCells(), before);
 }

@@ -111,11 +111,19 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     h << "  // A handler that takes the emitter, as " << owner << ", before the signal's arguments.\n";
     h << "  using EmitterHandlerType = " << emitterForm << ";\n";
     h << "  static constexpr std::string_view label = " << Text::quote(Naming::lowerCamel(signal.name)) << ";\n";
-    h << "  // The one connection every connector of the signal makes.\n";
+    // Every connection runs the handler from a cell: a new one, or one that
+    // every connection of a handler holding nothing shares.
+    h << "  static void* newCell(EmitterHandlerType handler);\n";
+    const std::string cellHead = "  static Lumo::Base::SignalHandlerId connectCell(";
+    const std::string cellPad(cellHead.size(), ' ');
+    h << cellHead << "const " << owner << "& object, void* cell, Lumo::Base::CellOwnership ownership,\n"
+      << cellPad << "Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail);\n";
     const std::string connectHead = "  static Lumo::Base::SignalHandlerId connect(";
     const std::string connectPad(connectHead.size(), ' ');
     h << connectHead << "const " << owner << "& object, EmitterHandlerType handler,\n"
-      << connectPad << "Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail);\n";
+      << connectPad << "Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail) {\n";
+    h << "    return connectCell(object, newCell(std::move(handler)), Lumo::Base::CellOwnership::Own, mode, detail);\n";
+    h << "  }\n";
     const std::string attachHead = "  static Lumo::Base::SignalHandlerId attachHandler(";
     const std::string attachPad(attachHead.size(), ' ');
     h << "  template <" << isOwner << " O>\n";
@@ -133,15 +141,14 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     const std::string handlerForms = result + "(" + argumentList + ") or " + result + "(" + withEmitterArguments +
                                      "), O the connected object's class";
     for (const auto& [connector, mode] : {std::pair{"on", "Before"}, std::pair{"after", "After"}}) {
-      const std::string returnHead = "  return " + info + "::connect(";
+      const std::string returnHead = "  return Lumo::Base::connectHandler<" + info + ", O>(";
       h << "// " << wraps << (std::string(mode) == "Before" ? ", before" : ", after")
         << " the default handler\n";
       h << "template <" << isOwner << " O, class H>\n";
       h << "Lumo::Base::SignalHandlerId " << connector << base << "(const O& object, " << detail << "H&& handler) {\n";
-      h << "  using Form = " << info << "::EmitterHandlerType;\n";
-      h << "  static_assert(Lumo::Base::HandlerFor<H, O, Form>,\n"
+      h << "  static_assert(Lumo::Base::HandlerFor<H, O, " << info << "::EmitterHandlerType>,\n"
         << "                " << Text::quote(connector + base + " takes a handler " + handlerForms) << ");\n";
-      h << returnHead << "object, Lumo::Base::withEmitter<O, Form>(std::forward<H>(handler)),\n"
+      h << returnHead << "object, std::forward<H>(handler),\n"
         << std::string(returnHead.size(), ' ') << "Lumo::Base::SignalConnect" << mode << ", " << detailArgument
         << ");\n}\n";
     }
@@ -183,11 +190,13 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     s << "  return " << marshal << "(std::move(handler));\n}\n\n";
     // GTK calls the connection's closure with the handler cell as its data.
     s << shape.cellEntryDefinition(cellEntry, connection);
-    s << "Lumo::Base::SignalHandlerId " << info << "::connect(const " << owner
-      << "& object, EmitterHandlerType handler, Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail) {\n";
-    s << "  void* cell = Lumo::Base::newHandlerCell(" << Naming::lowerFirst(connection) << "(std::move(handler)));\n";
+    s << "void* " << info << "::newCell(EmitterHandlerType handler) {\n";
+    s << "  return Lumo::Base::newHandlerCell(" << Naming::lowerFirst(connection) << "(std::move(handler)));\n}\n\n";
+    s << "Lumo::Base::SignalHandlerId " << info << "::connectCell(const " << owner
+      << "& object, void* cell, Lumo::Base::CellOwnership ownership, Lumo::Base::SignalConnectMode mode, "
+         "std::optional<std::string_view> detail) {\n";
     s << "  return Lumo::Base::connectSignalHandlerCell(object, " << Text::quote(signal.name)
-      << ", reinterpret_cast<::GCallback>(&" << cellEntry << "), cell, mode, detail);\n}\n\n";
+      << ", reinterpret_cast<::GCallback>(&" << cellEntry << "), cell, mode, detail, ownership);\n}\n\n";
     infos.push_back(info);
   }
   if (infos.empty()) return;

@@ -3,19 +3,24 @@
 //
 //   CHandler<Fp>                   the handler in C form: a std::function over
 //                                  the C arguments and result of Fp
-//   safeFreeFunPtr(fp)             releases a pointer (NULL: nothing); a pointer
-//                                  released during its own run is destroyed
-//                                  once that run has returned
+//   safeFreeFunPtr(fp)             releases a pointer (NULL: nothing)
 //   safeFreeFunPtrPtr(fp)          the same as a GDestroyNotify
 //   maybeReleaseFunPtr(cell)       releases a one-shot cell and its pointer
+//                                  (its handler goes when its run ends)
 //   newGClosure(fp)                a floating GClosure that owns the pointer
-//   releaseHandlerCell(cell)       releases a handler cell (NULL: nothing); a
-//                                  cell released during its own run goes once
-//                                  that run has returned
+//   releaseHandlerCell(cell)       releases a handler cell (NULL: nothing)
 //   releaseHandlerCellNotify(cell) the same as a GDestroyNotify
 //   liveFunPtrCount()              pointers and handler cells made and not yet
-//                                  released
+//                                  freed
 //   signatureOf<Fp>()              the signature string of Fp's C prototype
+//
+// One rule for every pointer and cell, whoever releases it (a disconnection,
+// a destroy notification, a replacement, a scope's end): released while it
+// does not run, it is freed at once; released during its own run, it stays
+// whole, handler and captures, and runs if GTK calls it again, until GTK's
+// main context next turns, since GTK may go on using it until the C call that
+// ran it returns (a sort keeps the function it read before it began). A
+// one-shot cell, or the handler of a one-shot pointer, goes when its run ends.
 //
 // Making the pointers (makeFunPtr) and the bodies of the C entry points
 // (runEntryPoint) are in Trampolines.hpp: the generated sources use them, and
@@ -66,10 +71,16 @@ void setCallbackExceptionPolicy(CallbackExceptionPolicy policy) noexcept;
 void safeFreeFunPtr(void* fp) noexcept;
 extern "C" void safeFreeFunPtrPtr(gpointer fp) noexcept;
 
+namespace detail {
+// Releases a pointer run once (GTK calls it no more): released during its
+// run, its handler goes when the run ends.
+void releaseOneShotFunPtr(void* fp) noexcept;
+}
+
 template <class Fp>
 void maybeReleaseFunPtr(Fp* cell) noexcept {
   if (cell == nullptr) return;
-  safeFreeFunPtr(reinterpret_cast<void*>(*cell));
+  detail::releaseOneShotFunPtr(reinterpret_cast<void*>(*cell));
   g_free(cell);
 }
 

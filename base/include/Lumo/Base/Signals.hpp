@@ -17,6 +17,14 @@
 // signal's name is parsed once, by GLib, which reports an unknown one as a
 // warning before Error is raised; a detail is checked first, as above.
 //
+//   connectHandler<Info, O>(object, handler, mode, detail)
+// what the generated connectors run: the handler in the signal's emitter
+// form, in a cell of its own (Info::newCell) that the connection releases;
+// a handler that holds nothing (a lambda without captures) shares one cell,
+// made at its first connection and kept for the program's run, with every
+// connection of its type on an O, so that its connections need no cell and
+// no destroy notification of their own.
+//
 // Handlers with or without the emitter:
 //   HandlerFor<H, O, EmitterForm>     H is invocable as h(args...) or h(self, args...),
 //                                     self of the connected type O
@@ -48,11 +56,24 @@ inline constexpr SignalConnectMode SignalConnectAfter = SignalConnectMode::After
 
 using SignalHandlerId = ::gulong;
 
+// Whether a connection owns its handler cell (and releases it when it ends)
+// or shares one that is never released.
+enum class CellOwnership { Own, Shared };
+
 namespace detail {
 SignalHandlerId connectSignal(const ManagedPtr& object, std::string_view signal, void* fp, SignalConnectMode mode,
                               std::optional<std::string_view> detail);
 SignalHandlerId connectSignalCell(const ManagedPtr& object, std::string_view signal, ::GCallback entry, void* cell,
-                                  SignalConnectMode mode, std::optional<std::string_view> detail);
+                                  SignalConnectMode mode, std::optional<std::string_view> detail,
+                                  CellOwnership ownership);
+// The same for a name ending in NUL (a literal), which needs no copy unless
+// a detail is given.
+SignalHandlerId connectSignalCell(const ManagedPtr& object, const char* signal, ::GCallback entry, void* cell,
+                                  SignalConnectMode mode, std::optional<std::string_view> detail,
+                                  CellOwnership ownership);
+// Marks a new cell as shared by every connection of its handler type: never
+// released, and not counted among the live ones.
+void* shareHandlerCell(void* cell) noexcept;
 }
 
 template <GObject O>
@@ -63,8 +84,15 @@ SignalHandlerId connectSignalFunPtr(const O& object, std::string_view signal, vo
 
 template <GObject O>
 SignalHandlerId connectSignalHandlerCell(const O& object, std::string_view signal, ::GCallback entry, void* cell,
-                                         SignalConnectMode mode, std::optional<std::string_view> detail) {
-  return detail::connectSignalCell(object.managedPtr(), signal, entry, cell, mode, detail);
+                                         SignalConnectMode mode, std::optional<std::string_view> detail,
+                                         CellOwnership ownership = CellOwnership::Own) {
+  return detail::connectSignalCell(object.managedPtr(), signal, entry, cell, mode, detail, ownership);
+}
+template <GObject O>
+SignalHandlerId connectSignalHandlerCell(const O& object, const char* signal, ::GCallback entry, void* cell,
+                                         SignalConnectMode mode, std::optional<std::string_view> detail,
+                                         CellOwnership ownership = CellOwnership::Own) {
+  return detail::connectSignalCell(object.managedPtr(), signal, entry, cell, mode, detail, ownership);
 }
 
 namespace detail {
@@ -118,6 +146,23 @@ EmitterForm withEmitter(H&& handler) {
 template <class O, class EmitterForm, class F>
 EmitterForm emitterAs(F handler) {
   return detail::EmitterHandler<EmitterForm>::template adapt<O>(std::move(handler));
+}
+
+// A handler whose every object is the same: no state, and no destructor.
+template <class H>
+concept HoldsNothing = std::is_empty_v<H> && std::is_trivially_copyable_v<H>;
+
+template <class Info, class O, class H>
+SignalHandlerId connectHandler(const O& object, H&& handler, SignalConnectMode mode,
+                               std::optional<std::string_view> detail) {
+  using Form = typename Info::EmitterHandlerType;
+  if constexpr (HoldsNothing<std::decay_t<H>>) {
+    static void* const cell = detail::shareHandlerCell(Info::newCell(withEmitter<O, Form>(std::forward<H>(handler))));
+    return Info::connectCell(object, cell, CellOwnership::Shared, mode, detail);
+  } else {
+    return Info::connectCell(object, Info::newCell(withEmitter<O, Form>(std::forward<H>(handler))), CellOwnership::Own,
+                             mode, detail);
+  }
 }
 
 }  // namespace Lumo::Base

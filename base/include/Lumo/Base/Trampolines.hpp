@@ -20,7 +20,8 @@
 //                                  any handler of the entry point's arguments;
 //                                  a one-shot cell releases itself after its run
 //   releaseHandlerCell(cell)       (Runtime.hpp) releases a cell; one released
-//                                  during its own run goes when the run returns
+//                                  during its own run stays whole until GTK's
+//                                  main context next turns
 //   runHandlerCell<Fp or Handler>(site, cell, arguments...)
 //                                  the body of a cell's entry point: runs the
 //                                  handler under the top-level handler
@@ -70,14 +71,12 @@ ffi_type* ffiTypeOf() noexcept {
 class FunPtrRecord {
  public:
   virtual ~FunPtrRecord() = default;
-  virtual void dropHandler() noexcept = 0;
 };
 
 template <class Fp>
 class TypedFunPtrRecord final : public FunPtrRecord {
  public:
   explicit TypedFunPtrRecord(CHandler<Fp> h) : handler(std::move(h)) {}
-  void dropHandler() noexcept override { CHandler<Fp>().swap(handler); }
   CHandler<Fp> handler;
 };
 
@@ -85,7 +84,7 @@ void* bindFunPtr(std::unique_ptr<FunPtrRecord> record, EntryPoint entry, std::st
                  ffi_type* result, ffi_type* const* arguments, unsigned count);
 
 // Holds a record for one run: the record stays alive, and a release asked
-// for meanwhile takes effect when the run ends.
+// for meanwhile retires it when the run ends (Runtime.hpp).
 class EntryScope {
  public:
   EntryScope(std::string_view site, void* handle) noexcept;
@@ -161,13 +160,23 @@ class HandlerCellBase {
   virtual ~HandlerCellBase();
   HandlerCellBase(const HandlerCellBase&) = delete;
   HandlerCellBase& operator=(const HandlerCellBase&) = delete;
+  // Cells of the common size come from a cache of the thread that freed them.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* cell, std::size_t size) noexcept;
 
   // What keeps the cell: its runs in progress, and its owner's hold until
-  // released (a one-shot cell has none: the end of its run retires it). The
-  // cell goes when the count falls to 0, so a run tests one word at its end.
+  // released (a one-shot cell has none: the end of its run frees it). The
+  // cell is retired when the count falls to 0, so a run tests one word at its
+  // end: released while idle it goes at once, released during a run it waits
+  // for GTK's main context (Runtime.hpp).
   unsigned holds;
   bool released = false;
+  bool retired = false;  // waiting for GTK's main context to free it
   const bool oneShot;
+  // One cell for every connection of a handler type that holds nothing: it
+  // is never released, and its runs keep no count (they may run on several
+  // threads at once).
+  bool shared = false;
 };
 
 template <class Handler>
@@ -188,6 +197,10 @@ struct CellHandlerOf<R (*)(A...)> {
   using type = CHandler<R (*)(A...)>;
 };
 
+// Cells from the heap not yet given back to it: those in use and those the
+// threads' caches keep.
+std::size_t outstandingCells() noexcept;
+
 [[noreturn]] void rejectCellCall(std::string_view site) noexcept;
 // uncaughtInCallback for the exception being handled: a cell's run keeps no
 // exception pointer of its own, nor the registers to reach it.
@@ -195,15 +208,15 @@ struct CellHandlerOf<R (*)(A...)> {
 void retireHandlerCell(HandlerCellBase* cell) noexcept;
 
 // Holds a cell for one run; at the end of the last run, a cell released
-// meanwhile, or a one-shot cell, goes.
+// meanwhile is retired, a one-shot cell freed.
 class CellRun {
  public:
   CellRun(std::string_view site, void* cell) noexcept : cell_(static_cast<HandlerCellBase*>(cell)) {
     if (cell_ == nullptr) [[unlikely]] rejectCellCall(site);
-    ++cell_->holds;
+    if (!cell_->shared) ++cell_->holds;
   }
   ~CellRun() {
-    if (--cell_->holds == 0) [[unlikely]] retireHandlerCell(cell_);
+    if (!cell_->shared && --cell_->holds == 0) [[unlikely]] retireHandlerCell(cell_);
   }
   CellRun(const CellRun&) = delete;
   CellRun& operator=(const CellRun&) = delete;

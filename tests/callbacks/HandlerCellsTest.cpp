@@ -1,0 +1,171 @@
+// Handler cells of the generated operations. Released while it runs (a sort
+// function replaced from inside the sort, a handler disconnecting itself), a
+// cell stays whole until GTK's main context next turns: GTK may go on using
+// it for the rest of the call that ran it. A signal handler that holds
+// nothing shares one cell with every connection of its type.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Lumo/Base/Runtime.hpp"
+#include "Lumo/Gtk/Callbacks.hpp"
+#include "Lumo/Gtk/Enums/RecentSortType.hpp"
+#include "Lumo/Gtk/Interfaces/RecentChooser.hpp"
+#include "Lumo/Gtk/Objects/Button.hpp"
+#include "Lumo/Gtk/Objects/RecentChooserWidget.hpp"
+#include "Lumo/Gtk/Objects/RecentManager.hpp"
+#include "Lumo/Gtk/Structs/RecentInfo.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+void turnMainContext() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+class HandlerCells : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    turnMainContext();
+    live_ = lb::liveFunPtrCount();
+  }
+  void TearDown() override {
+    turnMainContext();
+    EXPECT_EQ(lb::liveFunPtrCount(), live_) << "a cell released in its run was never freed";
+  }
+
+ private:
+  std::size_t live_ = 0;
+};
+
+// A registry of a few recent files, in a folder of its own.
+class RecentFiles {
+ public:
+  explicit RecentFiles(int count) : folder_(g_dir_make_tmp("lumo-cells-XXXXXX", nullptr)) {
+    std::string entries;
+    for (int i = 0; i < count; ++i) {
+      const std::string path = std::string(folder_) + "/file" + std::to_string(i) + ".txt";
+      std::ofstream(path) << i;
+      paths_.push_back(path);
+      entries += "<bookmark href=\"file://" + path +
+                 "\" added=\"2024-01-01T00:00:0" + std::to_string(i) + "Z\" modified=\"2024-01-01T00:00:00Z\" "
+                 "visited=\"2024-01-01T00:00:00Z\"><info><metadata owner=\"http://freedesktop.org\">"
+                 "<mime:mime-type type=\"text/plain\"/><bookmark:applications><bookmark:application name=\"lumo\" "
+                 "exec=\"&apos;lumo %u&apos;\" modified=\"2024-01-01T00:00:00Z\" count=\"1\"/>"
+                 "</bookmark:applications></metadata></info></bookmark>\n";
+    }
+    registry_ = std::string(folder_) + "/recent.xbel";
+    std::ofstream(registry_) << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
+                                "xmlns:bookmark=\"http://www.freedesktop.org/standards/desktop-bookmarks\" "
+                                "xmlns:mime=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+                             << entries << "</xbel>\n";
+  }
+  ~RecentFiles() {
+    for (const std::string& path : paths_) std::remove(path.c_str());
+    std::remove(registry_.c_str());
+    std::remove(folder_);
+    g_free(folder_);
+  }
+  RecentFiles(const RecentFiles&) = delete;
+  RecentFiles& operator=(const RecentFiles&) = delete;
+
+  Gtk::RecentManager manager() const {
+    return lb::wrapObject<Gtk::RecentManager>(
+        GTK_RECENT_MANAGER(g_object_new(GTK_TYPE_RECENT_MANAGER, "filename", registry_.c_str(), nullptr)));
+  }
+
+ private:
+  gchar* folder_;
+  std::string registry_;
+  std::vector<std::string> paths_;
+};
+
+// GTK sorts with the function and data it read before the sort began, so a
+// sort function replaced on its first comparison is called for the rest of
+// the sort: its cell and captures must outlive the replacement.
+TEST_F(HandlerCells, ARecentSortFunctionReplacedInItsRunSortsToTheEnd) {
+  const RecentFiles files(6);
+  const Gtk::RecentChooserWidget chooser = Gtk::recentChooserWidgetNewForManager(files.manager());
+  Gtk::recentChooserSetSortType(chooser, Gtk::RecentSortTypeCustom);
+  auto comparisons = std::make_shared<std::vector<std::string>>();
+  std::weak_ptr<std::vector<std::string>> watch = comparisons;
+  Gtk::recentChooserSetSortFunc(chooser, [&chooser, comparisons](const Gtk::RecentInfo& a, const Gtk::RecentInfo& b) {
+    if (comparisons->empty()) {
+      Gtk::recentChooserSetSortFunc(chooser, [](const Gtk::RecentInfo&, const Gtk::RecentInfo&) { return 0; });
+    }
+    comparisons->push_back(Gtk::recentInfoGetUri(a) + Gtk::recentInfoGetUri(b));
+    return Gtk::recentInfoGetUri(a).compare(Gtk::recentInfoGetUri(b));
+  });
+  std::weak_ptr<std::vector<std::string>> seen = comparisons;
+  comparisons.reset();
+  EXPECT_EQ(Gtk::recentChooserGetItems(chooser).size(), 6u);
+  {
+    const auto kept = seen.lock();
+    ASSERT_TRUE(kept) << "the replaced function's captures went before the sort ended";
+    EXPECT_GT(kept->size(), 1u);
+  }
+  turnMainContext();
+  EXPECT_TRUE(seen.expired());
+}
+
+// GLib lets go of a handler that disconnects itself once its emission has
+// left it: its captures stay whole to the end of its run.
+TEST_F(HandlerCells, ASignalHandlerDisconnectingItselfKeepsItsCapturesToTheEnd) {
+  const Gtk::Button button = Gtk::buttonNew();
+  auto log = std::make_shared<std::vector<std::string>>();
+  std::weak_ptr<std::vector<std::string>> watch = log;
+  auto id = std::make_shared<lb::SignalHandlerId>(0);
+  *id = Gtk::onButtonClicked(button, [id, log](const Gtk::Button& self) {
+    g_signal_handler_disconnect(lb::unsafeManagedPtrCastPtr(self), *id);
+    log->push_back("clicked once");
+  });
+  log.reset();
+  Gtk::buttonClicked(button);
+  Gtk::buttonClicked(button);
+  EXPECT_TRUE(watch.expired());
+}
+
+// Connections of handlers that hold nothing share one cell, made once and
+// never counted as live; each connection runs and ends on its own. A handler
+// with captures has a cell of its own.
+int sharedRuns = 0;
+
+TEST_F(HandlerCells, HandlersThatHoldNothingShareOneCell) {
+  const Gtk::Button first = Gtk::buttonNew();
+  const Gtk::Button second = Gtk::buttonNew();
+  const std::size_t live = lb::liveFunPtrCount();
+  sharedRuns = 0;
+  auto connectCounting = [](const Gtk::Button& button) {
+    return Gtk::onButtonClicked(button, [] { ++sharedRuns; });
+  };
+  const lb::SignalHandlerId one = connectCounting(first);
+  connectCounting(first);
+  connectCounting(second);
+  Gtk::afterButtonClicked(second, [](const Gtk::Button& self) {
+    sharedRuns += 10 * GTK_IS_BUTTON(lb::unsafeManagedPtrCastPtr(self));
+  });
+  EXPECT_EQ(lb::liveFunPtrCount(), live);
+  Gtk::buttonClicked(first);
+  Gtk::buttonClicked(second);
+  EXPECT_EQ(sharedRuns, 13);
+  g_signal_handler_disconnect(lb::unsafeManagedPtrCastPtr(first), one);
+  Gtk::buttonClicked(first);
+  EXPECT_EQ(sharedRuns, 14);
+
+  int captured = 0;
+  Gtk::onButtonClicked(first, [&captured] { ++captured; });
+  EXPECT_EQ(lb::liveFunPtrCount(), live + 1);
+  Gtk::buttonClicked(first);
+  EXPECT_EQ(captured, 1);
+  EXPECT_EQ(sharedRuns, 15);
+}
+
+}  // namespace
