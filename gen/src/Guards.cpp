@@ -22,6 +22,7 @@ enum class As {
   Call,     // what `function` answers for `operands` (the widget held now)
   Widget,   // the wrapper's C pointer if it is a widget, nullptr otherwise
   None,     // nothing: a receiver that is no widget
+  Owner,    // the widget `function` answers for the receiver part `argument` of it
   Text,     // `argument` itself, as a C++ text literal
 };
 
@@ -43,6 +44,11 @@ Operand given(const std::string& argument) { return {argument, As::Given, "", ""
 Operand result() { return {"", As::Result, "", "", {}}; }
 Operand none() { return {"", As::None, "", "", {}}; }
 Operand text(const std::string& literal) { return {literal, As::Text, "", "", {}}; }
+// The widget a part of it (`receiver`, seen as `cType`) belongs to, as
+// `getter` answers; none while the part is made.
+Operand ownerOf(const std::string& receiver, const std::string& cType, const std::string& getter) {
+  return {receiver, As::Owner, cType, "::" + getter, {}};
+}
 Operand call(const std::string& function, std::vector<Operand> operands) {
   return {"", As::Call, "", function, std::move(operands)};
 }
@@ -55,6 +61,7 @@ enum class Placement {
   Kept,        // an argument GTK keeps without a reference: the receiver holds one
   Setting,     // a property's setter and construction value
   Clearing,    // a property's clear accessor
+  Extent,      // an object `function` made before the call and kept for its extent
 };
 
 struct Guard {
@@ -68,6 +75,7 @@ struct Guard {
   // given again, or its own member moved within it, as GTK takes them.
   bool twin = false;
   std::vector<std::string> watched = {};  // rule "destroyed": the classes whose wrappers watch for the destruction
+  std::vector<std::string> inside = {};   // rule "re-entry": the runs (C identifiers) the operation is refused in
 };
 
 // A widget the receiver adopts; `current`, if given, is the one it holds in
@@ -179,6 +187,15 @@ Guard keptValue(const std::string& property) {
   const std::string name = property.substr(property.find(':') + 1);
   return {property, "keep-alive", "-", "keepPropertyValue", {pointer("object", "GObject"), text(name)},
           Placement::Kept};
+}
+
+// An operation GTK cannot run on a receiver from inside the run of one of
+// `runs` on it (which walks what the operation frees). Each of them marks
+// the receiver as running for its call's extent.
+Guard refusedInside(const std::string& identifier, std::vector<std::string> runs) {
+  Guard guard{identifier, "re-entry", "-", "RunningCall", {pointer("self", "GObject")}, Placement::Extent};
+  guard.inside = std::move(runs);
+  return guard;
 }
 
 Guard clearing(const std::string& property) {
@@ -302,9 +319,10 @@ std::vector<Guard> makeTable() {
       // one that is.
       chooserWidget("gtk_file_chooser_set_extra_widget", "extra_widget", "gtk_file_chooser_get_extra_widget"),
       chooserWidget("gtk_file_chooser_set_preview_widget", "preview_widget", "gtk_file_chooser_get_preview_widget"),
-      // A column is no widget: it holds none of its receiver's ancestors.
+      // A column's widget is placed in its tree view's header: one that
+      // holds the view makes a cycle.
       twice(refusal("gtk_tree_view_column_set_widget", "adopt", "widget", "refuseUnadoptableWidget",
-                    {none(), widget("widget"),
+                    {ownerOf("self", "GtkTreeViewColumn", "gtk_tree_view_column_get_tree_view"), widget("widget"),
                      call("::gtk_tree_view_column_get_widget", {pointer("self", "GtkTreeViewColumn")})})),
       // A drag over the toolbar moves the highlighted item at every motion.
       adoptAgain("gtk_toolbar_set_drop_highlight_item", "tool_item",
@@ -349,7 +367,8 @@ std::vector<Guard> makeTable() {
       adoptValue("GtkToolButton:label-widget", "gtk_tool_button_get_label_widget", "GtkToolButton"),
       adoptValue("GtkToolItemGroup:label-widget"),
       {"GtkTreeViewColumn:widget", "adopt", "-", "refuseUnadoptableWidget",
-       {none(), widget("value"), call("::gtk_tree_view_column_get_widget", {pointer("object", "GtkTreeViewColumn")})},
+       {ownerOf("object", "GtkTreeViewColumn", "gtk_tree_view_column_get_tree_view"), widget("value"),
+        call("::gtk_tree_view_column_get_widget", {pointer("object", "GtkTreeViewColumn")})},
        Placement::Setting, true},
       {"GtkFileChooser:extra-widget", "adopt", "-", "refuseUnadoptableWidget",
        {widgetIfOne("object"), widget("value"),
@@ -537,6 +556,18 @@ std::vector<Guard> makeTable() {
       refusal("gtk_style_get_style_property", "kind", "widget_type", "refuseNonWidgetType", {value("widget_type")}),
       refusal("gtk_file_filter_new_from_gvariant", "kind", "variant", "refuseForeignFilterVariant",
               {pointer("variant", "GVariant")}),
+      // Runs that hand the program control while they walk what it can
+      // free: a builder's list of signals to connect, a UI manager's nodes
+      // in an update (each getter below updates first).
+      refusedInside("gtk_builder_connect_signals_full", {"gtk_builder_connect_signals_full"}),
+      refusedInside("gtk_builder_connect_signals", {"gtk_builder_connect_signals_full"}),
+      refusedInside("gtk_ui_manager_remove_ui", {"gtk_ui_manager_ensure_update", "gtk_ui_manager_get_widget",
+                                                 "gtk_ui_manager_get_toplevels"}),
+      refusedInside("gtk_ui_manager_ensure_update", {"gtk_ui_manager_ensure_update"}),
+      refusedInside("gtk_ui_manager_get_ui", {"gtk_ui_manager_ensure_update"}),
+      // The walks of a store's rows and a flow box's selected children.
+      refusedInside("gtk_tree_store_clear", {"gtk_tree_store_clear"}),
+      refusedInside("gtk_flow_box_bind_model", {"gtk_flow_box_selected_foreach"}),
       // Clear accessors GTK turns away.
       clearing("GtkAction:action-group"),
       clearing("GtkCellView:background-gdk"),
@@ -605,7 +636,11 @@ std::string cycleArgument(const Guard& guard) {
 }
 
 void noteApplied(const Guard& guard) {
-  if (!guard.rule.empty()) applied().insert(guard.identifier + "\t" + guard.rule + "\t" + guard.argument);
+  // A re-entry is refused per run.
+  for (const std::string& run : guard.inside) applied().insert(guard.identifier + "\t" + guard.rule + "\t" + run);
+  if (!guard.rule.empty() && guard.inside.empty()) {
+    applied().insert(guard.identifier + "\t" + guard.rule + "\t" + guard.argument);
+  }
   if (guard.twin) applied().insert(guard.identifier + "\ttwin\t" + guard.argument);
   if (const std::string argument = cycleArgument(guard); !argument.empty()) {
     applied().insert(guard.identifier + "\tcycle\t" + argument);
@@ -623,6 +658,8 @@ std::string expression(const Operand& operand, const std::string& result, const 
     case As::Result: return result;
     case As::None: return "nullptr";
     case As::Text: return Text::quote(operand.argument);
+    case As::Owner:
+      return operand.function + "(Guards::pointerOf<::" + operand.cType + ">(" + argument(operand.argument) + "))";
     case As::Call: break;
   }
   std::string out = operand.function + "(";
@@ -664,11 +701,34 @@ const Guard* find(const std::string& identifier, Placement placement) {
 
 std::string sameName(const std::string& name) { return name; }
 
+// The mark of a run for an operation that is refused inside other runs or
+// is one of them: `const Guards::RunningCall lumoRunning(...);`, or empty.
+std::string runningMark(const std::string& identifier, const std::string& operation, const ArgumentName& argument) {
+  std::vector<std::string> runs;
+  bool isRun = false;
+  for (const Guard& guard : table()) {
+    if (guard.placement != Placement::Extent) continue;
+    if (guard.identifier == identifier) {
+      noteApplied(guard);
+      runs.insert(runs.end(), guard.inside.begin(), guard.inside.end());
+    }
+    isRun = isRun || std::find(guard.inside.begin(), guard.inside.end(), identifier) != guard.inside.end();
+  }
+  if (runs.empty() && !isRun) return "";
+  std::string list;
+  for (const std::string& run : runs) list += (list.empty() ? "" : ", ") + Text::quote(run);
+  return "const Guards::RunningCall lumoRunning(" + Text::quote(operation) + ", " + Text::quote(identifier) + ", " +
+         expression(pointer("self", "GObject"), "", argument) + ", {" + list + "});";
+}
+
 }  // namespace
 
 std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::string& operation,
                                      const ArgumentName& argument) {
-  return statements(cIdentifier, Placement::Before, operation, "", argument);
+  std::vector<std::string> out = statements(cIdentifier, Placement::Before, operation, "", argument);
+  // The run's mark last, once every refusal has passed.
+  if (std::string mark = runningMark(cIdentifier, operation, argument); !mark.empty()) out.push_back(std::move(mark));
+  return out;
 }
 
 std::vector<std::string> callsAfter(const std::string& cIdentifier, const std::string& result,

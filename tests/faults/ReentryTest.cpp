@@ -1,0 +1,116 @@
+// Runs GTK cannot enter again on the same receiver: a builder connecting its
+// signals frees the list it walks when its connect function connects them
+// again, and a UI manager's update frees the nodes it walks when an
+// "add-widget" handler removes a description and updates. Inside the run
+// such a call is refused, naming it; after the run, and on another receiver
+// during it, it is taken.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "Lumo/Gtk.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+constexpr std::string_view withSignals =
+    "<interface><object class='GtkButton' id='first'><signal name='clicked' handler='a'/></object>"
+    "<object class='GtkButton' id='second'><signal name='clicked' handler='b'/></object></interface>";
+
+constexpr std::string_view menus =
+    "<ui><menubar name='menubar'><menu action='File'><menuitem action='Quit'/></menu></menubar>"
+    "<toolbar name='toolbar'><toolitem action='Quit'/></toolbar></ui>";
+
+// A UI manager with a menu bar and a toolbar to make; `mergeId` is their
+// description's.
+struct Manager {
+  Gtk::UIManager manager = Gtk::uIManagerNew();
+  std::uint32_t mergeId = 0;
+  Manager() {
+    const Gtk::ActionGroup actions = Gtk::actionGroupNew("actions");
+    for (const char* name : {"File", "Quit"}) {
+      Gtk::actionGroupAddAction(actions, Gtk::actionNew(name, name, std::nullopt, std::nullopt));
+    }
+    Gtk::uIManagerInsertActionGroup(manager, actions, 0);
+    mergeId = Gtk::uIManagerAddUiFromString(manager, menus, -1);
+  }
+};
+
+// Runs each call, and gives the operations named by those refused.
+std::vector<std::string> refusedOf(const std::vector<std::function<void()>>& calls) {
+  std::vector<std::string> refused;
+  for (const auto& call : calls) {
+    try {
+      call();
+    } catch (const lb::Error& e) {
+      refused.push_back(e.operation());
+    }
+  }
+  return refused;
+}
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST(ReentryTest, ABuilderConnectsItsSignalsAgainOnlyOnceTheRunHasEnded) {
+  const Gtk::Builder builder = Gtk::builderNewFromString(withSignals, -1);
+  const Gtk::Builder other = Gtk::builderNewFromString(withSignals, -1);
+  Names refused;
+  int connected = 0, otherConnected = 0;
+  Gtk::builderConnectSignalsFull(builder, [&](const Gtk::Builder& self, auto&&...) {
+    ++connected;
+    for (const std::string& name : refusedOf({[&] { Gtk::builderConnectSignalsFull(self, [](auto&&...) {}); },
+                                              [&] {
+                                                Gtk::builderConnectSignalsFull(
+                                                    other, [&](auto&&...) { ++otherConnected; });
+                                              }})) {
+      refused.push_back(name);
+    }
+  });
+  EXPECT_EQ(connected, 2);
+  EXPECT_EQ(otherConnected, 2);
+  EXPECT_EQ(refused, Names(2, "builderConnectSignalsFull"));
+  // The run has ended: the builder takes the call again (it has nothing
+  // left to connect).
+  Gtk::builderAddFromString(builder, withSignals, -1);
+  Gtk::builderConnectSignalsFull(builder, [&](auto&&...) { ++connected; });
+  EXPECT_EQ(connected, 4);
+}
+
+TEST(ReentryTest, AUIManagerUpdatesAgainOnlyOnceItsUpdateHasEnded) {
+  const Manager menusToMake;
+  const Manager other;
+  const Gtk::UIManager& manager = menusToMake.manager;
+  Names refused;
+  int added = 0;
+  Gtk::onUIManagerAddWidget(manager, [&](const Gtk::Widget&) {
+    ++added;
+    const Names names = refusedOf({
+        [&] { Gtk::uIManagerRemoveUi(manager, menusToMake.mergeId); },
+        [&] { Gtk::uIManagerEnsureUpdate(manager); },
+        [&] { Gtk::uIManagerGetWidget(manager, "/menubar"); },
+        [&] { Gtk::uIManagerGetToplevels(manager, {Gtk::UIManagerItemTypeMenubar}); },
+        // Another manager is not in its update.
+        [&] { Gtk::uIManagerEnsureUpdate(other.manager); },
+    });
+    refused.insert(refused.end(), names.begin(), names.end());
+  });
+  Gtk::uIManagerEnsureUpdate(manager);
+  EXPECT_EQ(added, 2);  // the menu bar and the toolbar
+  const Names each = {"uIManagerRemoveUi", "uIManagerEnsureUpdate", "uIManagerGetWidget", "uIManagerGetToplevels"};
+  Names expected;
+  for (int i = 0; i < added; ++i) expected.insert(expected.end(), each.begin(), each.end());
+  EXPECT_EQ(refused, expected);
+  EXPECT_TRUE(Gtk::uIManagerGetWidget(other.manager, "/menubar").has_value());
+  // The update has ended: the manager takes the removal and the update.
+  EXPECT_TRUE(Gtk::uIManagerGetWidget(manager, "/menubar").has_value());
+  Gtk::uIManagerRemoveUi(manager, menusToMake.mergeId);
+  Gtk::uIManagerEnsureUpdate(manager);
+  EXPECT_FALSE(Gtk::uIManagerGetWidget(manager, "/menubar").has_value());
+}
