@@ -202,6 +202,28 @@ Guard clearing(const std::string& property) {
   return {property, "clear", "-", "refuseClearing", {}, Placement::Clearing};
 }
 
+// Runs that hand the program control while they walk what the program can
+// free there, and the operations GTK cannot run inside them on the same
+// receiver.
+void addReentries(std::vector<Guard>& table) {
+  // A builder's list of signals to connect.
+  table.push_back(refusedInside("gtk_builder_connect_signals_full", {"gtk_builder_connect_signals_full"}));
+  table.push_back(refusedInside("gtk_builder_connect_signals", {"gtk_builder_connect_signals_full"}));
+  // A UI manager's nodes, which each of these updates first.
+  const std::vector<std::string> updates = {"gtk_ui_manager_ensure_update", "gtk_ui_manager_get_action",
+                                            "gtk_ui_manager_get_ui", "gtk_ui_manager_get_widget"};
+  for (const std::string& update : updates) table.push_back(refusedInside(update, updates));
+  table.push_back(refusedInside("gtk_ui_manager_remove_ui", updates));
+  // A box's children bound to a model, walked by its selection or by a new
+  // model's binding.
+  for (const std::string box : {"gtk_flow_box", "gtk_list_box"}) {
+    table.push_back(refusedInside(box + "_bind_model", {box + "_bind_model", box + "_selected_foreach"}));
+  }
+  // A store's rows and a tree view's expanded rows.
+  table.push_back(refusedInside("gtk_tree_store_clear", {"gtk_tree_store_clear"}));
+  table.push_back(refusedInside("gtk_tree_view_set_model", {"gtk_tree_view_map_expanded_rows"}));
+}
+
 std::vector<Guard> makeTable() {
   // The file choosers GTK crashes in once destroyed.
   const std::vector<std::string> fileChoosers = {"GtkFileChooserButton", "GtkFileChooserDialog",
@@ -556,18 +578,6 @@ std::vector<Guard> makeTable() {
       refusal("gtk_style_get_style_property", "kind", "widget_type", "refuseNonWidgetType", {value("widget_type")}),
       refusal("gtk_file_filter_new_from_gvariant", "kind", "variant", "refuseForeignFilterVariant",
               {pointer("variant", "GVariant")}),
-      // Runs that hand the program control while they walk what it can
-      // free: a builder's list of signals to connect, a UI manager's nodes
-      // in an update (each getter below updates first).
-      refusedInside("gtk_builder_connect_signals_full", {"gtk_builder_connect_signals_full"}),
-      refusedInside("gtk_builder_connect_signals", {"gtk_builder_connect_signals_full"}),
-      refusedInside("gtk_ui_manager_remove_ui", {"gtk_ui_manager_ensure_update", "gtk_ui_manager_get_widget",
-                                                 "gtk_ui_manager_get_toplevels"}),
-      refusedInside("gtk_ui_manager_ensure_update", {"gtk_ui_manager_ensure_update"}),
-      refusedInside("gtk_ui_manager_get_ui", {"gtk_ui_manager_ensure_update"}),
-      // The walks of a store's rows and a flow box's selected children.
-      refusedInside("gtk_tree_store_clear", {"gtk_tree_store_clear"}),
-      refusedInside("gtk_flow_box_bind_model", {"gtk_flow_box_selected_foreach"}),
       // Clear accessors GTK turns away.
       clearing("GtkAction:action-group"),
       clearing("GtkCellView:background-gdk"),
@@ -597,6 +607,7 @@ std::vector<Guard> makeTable() {
       {"gtk_font_chooser_get_font_map", "own-reference", "-", "", {}, Placement::LentResult},
   };
   for (Guard& guard : others) table.push_back(std::move(guard));
+  addReentries(table);
   for (const char* identifier : {
            "gtk_cell_accessible_parent_activate", "gtk_cell_accessible_parent_edit",
            "gtk_cell_accessible_parent_expand_collapse", "gtk_cell_accessible_parent_get_cell_area",

@@ -37,7 +37,8 @@ struct ProgramCode {
   std::vector<const Operation*> inner;  // none: it only notes that it ran
   bool outerRunning = false;
   bool ran = false;
-  guint mergeId = 0;  // the description a UI manager merged
+  guint mergeId = 0;            // the description a UI manager merged
+  const char* path = nullptr;  // ... and a path in it
 };
 ProgramCode program;
 
@@ -68,6 +69,10 @@ std::optional<GIArgument> callbacks(const Slot& slot, bool) {
   GIArgument a{};
   if (slot.name == "merge_id") {
     a.v_uint32 = program.mergeId;
+    return a;
+  }
+  if (slot.name == "path" && program.path != nullptr) {
+    a.v_pointer = const_cast<char*>(program.path);
     return a;
   }
   if (!isCallback(slot)) return std::nullopt;
@@ -153,6 +158,7 @@ void fill(GObject* receiver) {
     gtk_action_group_add_actions(group, entries, 2, nullptr);
     gtk_ui_manager_insert_action_group(GTK_UI_MANAGER(receiver), group, 0);
     program.mergeId = gtk_ui_manager_add_ui_from_string(GTK_UI_MANAGER(receiver), managerDescription, -1, nullptr);
+    program.path = "/menubar";
   } else if (GTK_IS_ACTION_GROUP(receiver)) {
     for (const char* name : {"first", "second"}) {
       gtk_action_group_add_action(GTK_ACTION_GROUP(receiver), gtk_action_new(name, name, nullptr, nullptr));
@@ -306,9 +312,13 @@ struct Pair {
 };
 
 std::vector<Outcome> run(const std::vector<Pair>& pairs, bool inside) {
-  return runEach(
+  const auto outcomes = runEach(
       pairs.size(), [&](std::size_t i) { return attempt(*pairs[i].outer.op, pairs[i].outer.receiver, pairs[i].inner, inside); },
       secondsPerCall);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (outcomes[i].ending == Outcome::Ending::Hung) std::cout << "hung: " << pairs[i].describe() << (inside ? "" : " (after)") << "\n";
+  }
+  return outcomes;
 }
 
 // A change that a run of the outer operation may act on later: of an

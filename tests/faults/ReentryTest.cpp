@@ -1,7 +1,9 @@
 // Runs GTK cannot enter again on the same receiver: a builder connecting its
 // signals frees the list it walks when its connect function connects them
 // again, and a UI manager's update frees the nodes it walks when an
-// "add-widget" handler removes a description and updates. Inside the run
+// "add-widget" handler removes a description and updates; a box's children
+// walked by its selection, a tree view's expanded rows and a store's rows
+// being cleared are freed by a new model or another clear. Inside the run
 // such a call is refused, naming it; after the run, and on another receiver
 // during it, it is taken.
 #include <gtest/gtest.h>
@@ -95,7 +97,6 @@ TEST(ReentryTest, AUIManagerUpdatesAgainOnlyOnceItsUpdateHasEnded) {
         [&] { Gtk::uIManagerRemoveUi(manager, menusToMake.mergeId); },
         [&] { Gtk::uIManagerEnsureUpdate(manager); },
         [&] { Gtk::uIManagerGetWidget(manager, "/menubar"); },
-        [&] { Gtk::uIManagerGetToplevels(manager, {Gtk::UIManagerItemTypeMenubar}); },
         // Another manager is not in its update.
         [&] { Gtk::uIManagerEnsureUpdate(other.manager); },
     });
@@ -103,7 +104,7 @@ TEST(ReentryTest, AUIManagerUpdatesAgainOnlyOnceItsUpdateHasEnded) {
   });
   Gtk::uIManagerEnsureUpdate(manager);
   EXPECT_EQ(added, 2);  // the menu bar and the toolbar
-  const Names each = {"uIManagerRemoveUi", "uIManagerEnsureUpdate", "uIManagerGetWidget", "uIManagerGetToplevels"};
+  const Names each = {"uIManagerRemoveUi", "uIManagerEnsureUpdate", "uIManagerGetWidget"};
   Names expected;
   for (int i = 0; i < added; ++i) expected.insert(expected.end(), each.begin(), each.end());
   EXPECT_EQ(refused, expected);
@@ -113,4 +114,50 @@ TEST(ReentryTest, AUIManagerUpdatesAgainOnlyOnceItsUpdateHasEnded) {
   Gtk::uIManagerRemoveUi(manager, menusToMake.mergeId);
   Gtk::uIManagerEnsureUpdate(manager);
   EXPECT_FALSE(Gtk::uIManagerGetWidget(manager, "/menubar").has_value());
+}
+
+// The walks of a box's selected children, a tree view's expanded rows and
+// a store's rows cleared: a new model or another clear from inside frees
+// them.
+TEST(ReentryTest, WhatARunWalksIsNotReplacedInsideIt) {
+  const Gtk::FlowBox flowBox = Gtk::flowBoxNew();
+  const Gtk::ListBox listBox = Gtk::listBoxNew();
+  for (int i = 0; i < 2; ++i) {
+    Gtk::containerAdd(flowBox, Gtk::labelNew("child"));
+    Gtk::containerAdd(listBox, Gtk::labelNew("row"));
+  }
+  Gtk::flowBoxSetSelectionMode(flowBox, Gtk::SelectionModeMultiple);
+  Gtk::flowBoxSelectAll(flowBox);
+  Gtk::listBoxSetSelectionMode(listBox, Gtk::SelectionModeMultiple);
+  Gtk::listBoxSelectAll(listBox);
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, std::nullopt));
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  Gtk::treeViewExpandAll(view);
+  const Gtk::TreeStore cleared = Gtk::treeStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < 2; ++i) Gtk::treeStoreAppend(cleared, std::nullopt);
+  const auto noWidget = [](const std::optional<Lumo::GObject::Object>&) { return Gtk::Widget(Gtk::labelNew("")); };
+  Names refused;
+  const auto refusing = [&](const std::function<void()>& call) {
+    for (const std::string& name : refusedOf({call})) refused.push_back(name);
+  };
+  Gtk::flowBoxSelectedForeach(flowBox, [&](auto&&...) {
+    refusing([&] { Gtk::flowBoxBindModel(flowBox, std::nullopt, noWidget); });
+  });
+  Gtk::listBoxSelectedForeach(listBox, [&](auto&&...) {
+    refusing([&] { Gtk::listBoxBindModel(listBox, std::nullopt, std::nullopt); });
+  });
+  Gtk::treeViewMapExpandedRows(view, [&](auto&&...) { refusing([&] { Gtk::treeViewSetModel(view, std::nullopt); }); });
+  Gtk::afterTreeModelRowDeleted(cleared, [&](auto&&...) { refusing([&] { Gtk::treeStoreClear(cleared); }); });
+  Gtk::treeStoreClear(cleared);
+  EXPECT_EQ(refused, (Names{"flowBoxBindModel", "flowBoxBindModel", "listBoxBindModel", "listBoxBindModel",
+                            "treeViewSetModel", "treeStoreClear", "treeStoreClear"}));
+  // The runs have ended: each call is taken.
+  Gtk::flowBoxBindModel(flowBox, std::nullopt, noWidget);
+  Gtk::listBoxBindModel(listBox, std::nullopt, std::nullopt);
+  Gtk::treeViewSetModel(view, std::nullopt);
+  EXPECT_EQ(gtk_tree_view_get_model(cOf(view)), nullptr);
+  for (int i = 0; i < 2; ++i) Gtk::treeStoreAppend(cleared, std::nullopt);
+  Gtk::treeStoreClear(cleared);
+  EXPECT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(cOf(cleared)), nullptr), 0);
 }
