@@ -209,15 +209,15 @@ void addReentries(std::vector<Guard>& table) {
   // A builder's list of signals to connect.
   table.push_back(refusedInside("gtk_builder_connect_signals_full", {"gtk_builder_connect_signals_full"}));
   table.push_back(refusedInside("gtk_builder_connect_signals", {"gtk_builder_connect_signals_full"}));
-  // A UI manager's nodes, which each of these updates first.
-  const std::vector<std::string> updates = {"gtk_ui_manager_ensure_update", "gtk_ui_manager_get_action",
-                                            "gtk_ui_manager_get_ui", "gtk_ui_manager_get_widget"};
-  for (const std::string& update : updates) table.push_back(refusedInside(update, updates));
-  table.push_back(refusedInside("gtk_ui_manager_remove_ui", updates));
-  // A box's children bound to a model, walked by its selection or by a new
-  // model's binding.
+  // A UI manager's nodes, which each of these updates first: a removal
+  // queued inside the update is carried out by the next one.
+  table.push_back(refusedInside("gtk_ui_manager_remove_ui", {"gtk_ui_manager_ensure_update", "gtk_ui_manager_get_action",
+                                                             "gtk_ui_manager_get_ui", "gtk_ui_manager_get_widget"}));
+  // A box's children bound to a model, walked by its selection, its filter,
+  // its sort or the binding of a model.
   for (const std::string box : {"gtk_flow_box", "gtk_list_box"}) {
-    table.push_back(refusedInside(box + "_bind_model", {box + "_bind_model", box + "_selected_foreach"}));
+    table.push_back(refusedInside(box + "_bind_model", {box + "_bind_model", box + "_selected_foreach",
+                                                        box + "_set_filter_func", box + "_set_sort_func"}));
   }
   // A store's rows and a tree view's expanded rows.
   table.push_back(refusedInside("gtk_tree_store_clear", {"gtk_tree_store_clear"}));

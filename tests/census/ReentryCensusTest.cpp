@@ -230,7 +230,8 @@ std::vector<Outer> candidates() {
   for (const Operation& op : gtkOperations()) {
     const GType owner = op.ownerType();
     if (!op.isMethod() || owner == G_TYPE_NONE || !(G_TYPE_IS_OBJECT(owner) || G_TYPE_IS_INTERFACE(owner))) continue;
-    if (waitsForAnswer(op) || !callable(op, callbacks)) continue;
+    // A clipboard's waits for another program's answer.
+    if (waitsForAnswer(op) || op.symbol.find("_wait_") != std::string::npos || !callable(op, callbacks)) continue;
     const std::vector<GType> receivers = instancesOf(owner, 1);
     if (receivers.empty()) continue;
     if (g_type_is_a(receivers.front(), GTK_TYPE_WIDGET) && !takesCallback(op)) continue;
@@ -272,7 +273,6 @@ std::string attempt(const Operation& outer, GType type, const Calls& inner, bool
   mallopt(M_PERTURB, 0xa5);
   GObject* receiver = filledReceiver(type);
   if (inside) program.inner = inner;
-  armCriticals();
   program.outerRunning = true;
   call(outer, receiver);
   program.outerRunning = false;
@@ -335,10 +335,11 @@ constexpr std::size_t shards = 6;
 
 class ReentryCensus : public testing::TestWithParam<std::size_t> {};
 
-// A site is an operation and the run it is called inside. The first round
-// counts a crash, a hang or a critical inside the run; the second, where
-// the outer operation follows, a crash or a hang that the outer operation
-// alone inside its run does not make.
+// A site is an operation and the run it is called inside, where it crashes
+// or hangs (GTK's criticals are its own report of a misuse it survives: a
+// new print setting inside the walk of the settings stops the walk). The
+// second round, where the outer operation follows, counts a breakdown that
+// the outer operation alone inside its run does not make.
 TEST_P(ReentryCensus, ReentryIsGuardedWhereGtkFreesWhatItsRunWalks) {
   ASSERT_NE(std::getenv("G_SLICE"), nullptr) << "the census runs with GLib's slices from malloc";
   std::vector<Pair> outers;
@@ -361,7 +362,7 @@ TEST_P(ReentryCensus, ReentryIsGuardedWhereGtkFreesWhatItsRunWalks) {
   std::vector<Pair> seconds;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     const Pair& pair = pairs[i];
-    if (alone[i].misbehaved()) {
+    if (brokeDown(alone[i])) {
       suspects.push_back(pair);
     } else if (queues(pair) && againBreaksDown.count(pair.outer.op) == 0) {
       seconds.push_back(Pair{pair.outer, {pair.inner.front(), pair.outer.op}});
@@ -371,8 +372,8 @@ TEST_P(ReentryCensus, ReentryIsGuardedWhereGtkFreesWhatItsRunWalks) {
   for (std::size_t i = 0; i < seconds.size(); ++i) {
     if (brokeDown(followed[i])) suspects.push_back(seconds[i]);
   }
-  // The same calls after the run has returned: clean, or GTK misbehaves on
-  // them wherever they are made.
+  // The same calls after the run has returned: they pass, or GTK breaks
+  // down on them wherever they are made.
   const auto after = run(suspects, false);
   Findings findings;
   findings.rule = "re-entry";
@@ -380,7 +381,7 @@ TEST_P(ReentryCensus, ReentryIsGuardedWhereGtkFreesWhatItsRunWalks) {
   std::map<Site, std::string> anyway;
   for (std::size_t i = 0; i < suspects.size(); ++i) {
     const Site site = siteOf(suspects[i]);
-    if (after[i].misbehaved()) {
+    if (brokeDown(after[i])) {
       anyway[site] = suspects[i].describe() + ", and after it too: " + after[i].describe();
       continue;
     }
@@ -390,7 +391,7 @@ TEST_P(ReentryCensus, ReentryIsGuardedWhereGtkFreesWhatItsRunWalks) {
   for (const auto& entry : findings.misbehaving) anyway.erase(entry.first);
   std::cout << "re-entry: " << outers.size() << " methods tried, " << running << " run the program's code, "
             << pairs.size() + seconds.size() << " calls inside them\n";
-  std::cout << anyway.size() << " calls misbehave after the run as well\n";
+  std::cout << anyway.size() << " calls break down after the run as well\n";
   expectAgreement(findings);
 }
 

@@ -29,7 +29,9 @@ constexpr std::string_view menus =
     "<toolbar name='toolbar'><toolitem action='Quit'/></toolbar></ui>";
 
 // A UI manager with a menu bar and a toolbar to make; `mergeId` is their
-// description's.
+// description's. A removal inside its update (which each of its getters of
+// widgets and actions runs first) is carried out by the next update, inside
+// the one running.
 struct Manager {
   Gtk::UIManager manager = Gtk::uIManagerNew();
   std::uint32_t mergeId = 0;
@@ -95,20 +97,15 @@ TEST(ReentryTest, AUIManagerUpdatesAgainOnlyOnceItsUpdateHasEnded) {
     ++added;
     const Names names = refusedOf({
         [&] { Gtk::uIManagerRemoveUi(manager, menusToMake.mergeId); },
-        [&] { Gtk::uIManagerEnsureUpdate(manager); },
-        [&] { Gtk::uIManagerGetWidget(manager, "/menubar"); },
         // Another manager is not in its update.
-        [&] { Gtk::uIManagerEnsureUpdate(other.manager); },
+        [&] { Gtk::uIManagerRemoveUi(other.manager, other.mergeId); },
     });
     refused.insert(refused.end(), names.begin(), names.end());
   });
   Gtk::uIManagerEnsureUpdate(manager);
   EXPECT_EQ(added, 2);  // the menu bar and the toolbar
-  const Names each = {"uIManagerRemoveUi", "uIManagerEnsureUpdate", "uIManagerGetWidget"};
-  Names expected;
-  for (int i = 0; i < added; ++i) expected.insert(expected.end(), each.begin(), each.end());
-  EXPECT_EQ(refused, expected);
-  EXPECT_TRUE(Gtk::uIManagerGetWidget(other.manager, "/menubar").has_value());
+  EXPECT_EQ(refused, Names(2, "uIManagerRemoveUi"));
+  EXPECT_FALSE(Gtk::uIManagerGetWidget(other.manager, "/menubar").has_value());
   // The update has ended: the manager takes the removal and the update.
   EXPECT_TRUE(Gtk::uIManagerGetWidget(manager, "/menubar").has_value());
   Gtk::uIManagerRemoveUi(manager, menusToMake.mergeId);
