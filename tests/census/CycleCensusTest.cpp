@@ -13,6 +13,7 @@
 // call with a fresh argument does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -125,8 +126,9 @@ const std::vector<Part>& parts() {
     std::vector<Part> owned;
     for (std::size_t i = 0; i < tried.size(); ++i) {
       if (!outcomes[i].finished() || outcomes[i].report.empty()) continue;
+      const bool known = std::any_of(owned.begin(), owned.end(), [&](const Part& p) { return p.type == tried[i].type; });
       for (const Operation* getter : widgetGetters(tried[i].type)) {
-        if (getter->symbol != outcomes[i].report) continue;
+        if (known || getter->symbol != outcomes[i].report) continue;
         Part part = tried[i];
         part.owner = getter;
         owned.push_back(part);
