@@ -9,8 +9,10 @@
 // called from inside that code, in a child of its own. The children free
 // into malloc, which fills what is freed with a pattern: a read of a freed
 // list cell follows a pointer that is none, and crashes where valgrind would
-// report an invalid read. A pair GTK misbehaves on is one whose inner call,
-// made after the outer call has returned, passes.
+// report an invalid read. The program's handlers run after GTK's own (what a
+// handler before it must leave alone GTK documents), and what counts is a
+// crash or a hang. A pair GTK misbehaves on is one whose inner call, made
+// after the outer call has returned, passes.
 //
 // The program runs with GLib's slices from malloc, which has to be chosen
 // before GLib starts: main starts the program again with it chosen.
