@@ -22,6 +22,7 @@ enum class As {
   Call,     // what `function` answers for `operands` (the widget held now)
   Widget,   // the wrapper's C pointer if it is a widget, nullptr otherwise
   None,     // nothing: a receiver that is no widget
+  Owner,    // the widget `function` answers for the receiver part `argument` of it
   Text,     // `argument` itself, as a C++ text literal
 };
 
@@ -43,6 +44,11 @@ Operand given(const std::string& argument) { return {argument, As::Given, "", ""
 Operand result() { return {"", As::Result, "", "", {}}; }
 Operand none() { return {"", As::None, "", "", {}}; }
 Operand text(const std::string& literal) { return {literal, As::Text, "", "", {}}; }
+// The widget a part of it (`receiver`, seen as `cType`) belongs to, as
+// `getter` answers; none while the part is made.
+Operand ownerOf(const std::string& receiver, const std::string& cType, const std::string& getter) {
+  return {receiver, As::Owner, cType, "::" + getter, {}};
+}
 Operand call(const std::string& function, std::vector<Operand> operands) {
   return {"", As::Call, "", function, std::move(operands)};
 }
@@ -55,6 +61,7 @@ enum class Placement {
   Kept,        // an argument GTK keeps without a reference: the receiver holds one
   Setting,     // a property's setter and construction value
   Clearing,    // a property's clear accessor
+  Extent,      // an object `function` made before the call and kept for its extent
 };
 
 struct Guard {
@@ -67,6 +74,7 @@ struct Guard {
   // The guard lets through the widget the receiver holds in that place
   // given again, or its own member moved within it, as GTK takes them.
   bool twin = false;
+  std::vector<std::string> inside = {};  // rule "re-entry": the runs (C identifiers) the operation is refused in
 };
 
 // A widget the receiver adopts; `current`, if given, is the one it holds in
@@ -171,8 +179,39 @@ Guard keptValue(const std::string& property) {
   return {property, "keep-alive", "-", "keepPropertyObject", {}, Placement::Kept};
 }
 
+// An operation GTK cannot run on a receiver from inside the run of one of
+// `runs` on it (which walks what the operation frees). Each of them marks
+// the receiver as running for its call's extent.
+Guard refusedInside(const std::string& identifier, std::vector<std::string> runs) {
+  Guard guard{identifier, "re-entry", "-", "RunningCall", {pointer("self", "GObject")}, Placement::Extent};
+  guard.inside = std::move(runs);
+  return guard;
+}
+
 Guard clearing(const std::string& property) {
   return {property, "clear", "-", "refuseClearing", {}, Placement::Clearing};
+}
+
+// Runs that hand the program control while they walk what the program can
+// free there, and the operations GTK cannot run inside them on the same
+// receiver.
+void addReentries(std::vector<Guard>& table) {
+  // A builder's list of signals to connect.
+  table.push_back(refusedInside("gtk_builder_connect_signals_full", {"gtk_builder_connect_signals_full"}));
+  table.push_back(refusedInside("gtk_builder_connect_signals", {"gtk_builder_connect_signals_full"}));
+  // A UI manager's nodes, which each of these updates first: a removal
+  // queued inside the update is carried out by the next one.
+  table.push_back(refusedInside("gtk_ui_manager_remove_ui", {"gtk_ui_manager_ensure_update", "gtk_ui_manager_get_action",
+                                                             "gtk_ui_manager_get_ui", "gtk_ui_manager_get_widget"}));
+  // A box's children bound to a model, walked by its selection, its filter,
+  // its sort or the binding of a model.
+  for (const std::string box : {"gtk_flow_box", "gtk_list_box"}) {
+    table.push_back(refusedInside(box + "_bind_model", {box + "_bind_model", box + "_selected_foreach",
+                                                        box + "_set_filter_func", box + "_set_sort_func"}));
+  }
+  // A store's rows and a tree view's expanded rows.
+  table.push_back(refusedInside("gtk_tree_store_clear", {"gtk_tree_store_clear"}));
+  table.push_back(refusedInside("gtk_tree_view_set_model", {"gtk_tree_view_map_expanded_rows"}));
 }
 
 std::vector<Guard> makeTable() {
@@ -305,9 +344,10 @@ std::vector<Guard> makeTable() {
       // one that is.
       chooserWidget("gtk_file_chooser_set_extra_widget", "extra_widget", "gtk_file_chooser_get_extra_widget"),
       chooserWidget("gtk_file_chooser_set_preview_widget", "preview_widget", "gtk_file_chooser_get_preview_widget"),
-      // A column is no widget: it holds none of its receiver's ancestors.
+      // A column's widget is placed in its tree view's header: one that
+      // holds the view makes a cycle.
       twice(refusal("gtk_tree_view_column_set_widget", "adopt", "widget", "refuseUnadoptableWidget",
-                    {none(), widget("widget"),
+                    {ownerOf("self", "GtkTreeViewColumn", "gtk_tree_view_column_get_tree_view"), widget("widget"),
                      call("::gtk_tree_view_column_get_widget", {pointer("self", "GtkTreeViewColumn")})})),
       // A drag over the toolbar moves the highlighted item at every motion.
       adoptAgain("gtk_toolbar_set_drop_highlight_item", "tool_item",
@@ -352,7 +392,8 @@ std::vector<Guard> makeTable() {
       adoptValue("GtkToolButton:label-widget", "gtk_tool_button_get_label_widget", "GtkToolButton"),
       adoptValue("GtkToolItemGroup:label-widget"),
       {"GtkTreeViewColumn:widget", "adopt", "-", "refuseUnadoptableWidget",
-       {none(), widget("value"), call("::gtk_tree_view_column_get_widget", {pointer("object", "GtkTreeViewColumn")})},
+       {ownerOf("object", "GtkTreeViewColumn", "gtk_tree_view_column_get_tree_view"), widget("value"),
+        call("::gtk_tree_view_column_get_widget", {pointer("object", "GtkTreeViewColumn")})},
        Placement::Setting, true},
       {"GtkFileChooser:extra-widget", "adopt", "-", "refuseUnadoptableWidget",
        {widgetIfOne("object"), widget("value"),
@@ -577,6 +618,7 @@ std::vector<Guard> makeTable() {
       {"gtk_font_chooser_get_font_map", "own-reference", "-", "", {}, Placement::LentResult},
   };
   for (Guard& guard : others) table.push_back(std::move(guard));
+  addReentries(table);
   for (const char* identifier : {
            "gtk_cell_accessible_parent_activate", "gtk_cell_accessible_parent_edit",
            "gtk_cell_accessible_parent_expand_collapse", "gtk_cell_accessible_parent_get_cell_area",
@@ -616,7 +658,11 @@ std::string cycleArgument(const Guard& guard) {
 }
 
 void noteApplied(const Guard& guard) {
-  if (!guard.rule.empty()) applied().insert(guard.identifier + "\t" + guard.rule + "\t" + guard.argument);
+  // A re-entry is refused per run.
+  for (const std::string& run : guard.inside) applied().insert(guard.identifier + "\t" + guard.rule + "\t" + run);
+  if (!guard.rule.empty() && guard.inside.empty()) {
+    applied().insert(guard.identifier + "\t" + guard.rule + "\t" + guard.argument);
+  }
   if (guard.twin) applied().insert(guard.identifier + "\ttwin\t" + guard.argument);
   if (const std::string argument = cycleArgument(guard); !argument.empty()) {
     applied().insert(guard.identifier + "\tcycle\t" + argument);
@@ -634,6 +680,8 @@ std::string expression(const Operand& operand, const std::string& result, const 
     case As::Result: return result;
     case As::None: return "nullptr";
     case As::Text: return Text::quote(operand.argument);
+    case As::Owner:
+      return operand.function + "(Guards::pointerOf<::" + operand.cType + ">(" + argument(operand.argument) + "))";
     case As::Call: break;
   }
   std::string out = operand.function + "(";
@@ -675,11 +723,34 @@ const Guard* find(const std::string& identifier, Placement placement) {
 
 std::string sameName(const std::string& name) { return name; }
 
+// The mark of a run for an operation that is refused inside other runs or
+// is one of them: `const Guards::RunningCall lumoRunning(...);`, or empty.
+std::string runningMark(const std::string& identifier, const std::string& operation, const ArgumentName& argument) {
+  std::vector<std::string> runs;
+  bool isRun = false;
+  for (const Guard& guard : table()) {
+    if (guard.placement != Placement::Extent) continue;
+    if (guard.identifier == identifier) {
+      noteApplied(guard);
+      runs.insert(runs.end(), guard.inside.begin(), guard.inside.end());
+    }
+    isRun = isRun || std::find(guard.inside.begin(), guard.inside.end(), identifier) != guard.inside.end();
+  }
+  if (runs.empty() && !isRun) return "";
+  std::string list;
+  for (const std::string& run : runs) list += (list.empty() ? "" : ", ") + Text::quote(run);
+  return "const Guards::RunningCall lumoRunning(" + Text::quote(operation) + ", " + Text::quote(identifier) + ", " +
+         expression(pointer("self", "GObject"), "", argument) + ", {" + list + "});";
+}
+
 }  // namespace
 
 std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::string& operation,
                                      const ArgumentName& argument) {
-  return statements(cIdentifier, Placement::Before, operation, "", argument);
+  std::vector<std::string> out = statements(cIdentifier, Placement::Before, operation, "", argument);
+  // The run's mark last, once every refusal has passed.
+  if (std::string mark = runningMark(cIdentifier, operation, argument); !mark.empty()) out.push_back(std::move(mark));
+  return out;
 }
 
 std::vector<std::string> callsAfter(const std::string& cIdentifier, const std::string& result,

@@ -5,11 +5,15 @@
 // receiver. Each is called with the receiver itself; with a container that
 // holds the receiver; with a widget the receiver holds; and with another of
 // the receiver's kind that the same setter was first given the receiver
-// (the two then each other's). GTK misbehaves where the call, or the next
-// look at the receiver (its toplevel, its drawing, a style read), crashes
-// or hangs while the same call with a fresh argument does not.
+// (the two then each other's). A receiver that is no widget but a part of
+// one (a tree view's column: what GTK finds by asking which getter of a part
+// answers the widget that took it) is given a container that holds its
+// widget. GTK misbehaves where the call, or the next look at the receiver
+// (its toplevel, its drawing, a style read), crashes or hangs while the same
+// call with a fresh argument does not.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -40,6 +44,7 @@ enum class Given {
   Holder,   // a container holding the receiver
   Member,   // a widget the receiver holds
   Mutual,   // another of the receiver's kind, given the receiver first
+  OwnerHolder,  // a container holding the widget the receiver is a part of
   Control,  // a fresh object of the argument's type
 };
 
@@ -54,10 +59,99 @@ bool mayHold(GType type) {
   return isWidgetType(type) && (g_type_is_a(type, GTK_TYPE_CONTAINER) || g_type_is_a(GTK_TYPE_CONTAINER, type));
 }
 
+// A class whose instances are parts of a widget: a widget's method takes
+// one (`attach`, its argument `argument`) and a getter of the part then
+// answers that widget (`owner`).
+struct Part {
+  GType type = G_TYPE_NONE;
+  GType widget = G_TYPE_NONE;
+  const Operation* attach = nullptr;
+  std::string argument;
+  const Operation* owner = nullptr;
+};
+
+// The getters of `type` and its ancestors of the Gtk namespace that take
+// nothing and answer a widget.
+std::vector<const Operation*> widgetGetters(GType type) {
+  std::vector<const Operation*> found;
+  for (const Operation& op : gtkOperations()) {
+    if (!op.isMethod() || op.ownerType() == G_TYPE_NONE || !g_type_is_a(type, op.ownerType())) continue;
+    if (g_callable_info_get_n_args(op.info) != 0) continue;
+    GITypeInfo* result = g_callable_info_get_return_type(op.info);
+    if (g_type_info_get_tag(result) == GI_TYPE_TAG_INTERFACE) {
+      GIBaseInfo* iface = g_type_info_get_interface(result);
+      if (isWidgetType(typeOf(iface))) found.push_back(&op);
+      g_base_info_unref(iface);
+    }
+    g_base_info_unref(result);
+  }
+  return found;
+}
+
+// Asks GTK: every widget method with an argument of a class that is no
+// widget but has getters of a widget is called on a fresh widget with a
+// fresh instance; the getters that then answer the widget are the part's.
+const std::vector<Part>& parts() {
+  static const std::vector<Part> found = [] {
+    std::vector<Part> tried;
+    for (const Operation& op : gtkOperations()) {
+      const GType owner = op.ownerType();
+      if (!op.isMethod() || !isWidgetType(owner) || waitsForAnswer(op)) continue;
+      const std::vector<GType> widgets = instancesOf(owner, 1);
+      if (widgets.empty()) continue;
+      for (const Slot& slot : slotsOf(op)) {
+        if (slot.objectType == G_TYPE_NONE || isWidgetType(slot.objectType)) continue;
+        if (g_arg_info_get_direction(slot.arg) != GI_DIRECTION_IN || !callable(op, {})) continue;
+        const std::vector<GType> made = instancesOf(slot.objectType, 1);
+        if (!made.empty() && !widgetGetters(made.front()).empty()) {
+          tried.push_back(Part{made.front(), widgets.front(), &op, slot.name, nullptr});
+        }
+      }
+    }
+    const auto outcomes = runEach(tried.size(), [&](std::size_t i) {
+      const Part& part = tried[i];
+      GObject* instance = makeInstance(part.type);
+      GObject* widget = makeInstance(part.widget);
+      Prepared prepared = prepare(*part.attach, pointerFor(part.argument, instance));
+      GIArgument result{};
+      invoke(*part.attach, widget, prepared, result);
+      std::string answering;
+      for (const Operation* getter : widgetGetters(part.type)) {
+        Prepared none = prepare(*getter, {});
+        GIArgument answer{};
+        if (invoke(*getter, instance, none, answer) && answer.v_pointer == widget) answering = getter->symbol;
+      }
+      return answering;
+    });
+    std::vector<Part> owned;
+    for (std::size_t i = 0; i < tried.size(); ++i) {
+      if (!outcomes[i].finished() || outcomes[i].report.empty()) continue;
+      const bool known = std::any_of(owned.begin(), owned.end(), [&](const Part& p) { return p.type == tried[i].type; });
+      for (const Operation* getter : widgetGetters(tried[i].type)) {
+        if (known || getter->symbol != outcomes[i].report) continue;
+        Part part = tried[i];
+        part.owner = getter;
+        owned.push_back(part);
+      }
+    }
+    return owned;
+  }();
+  return found;
+}
+
+// The part `receiver` is an instance of, or nullptr.
+const Part* partFor(GType receiver) {
+  for (const Part& part : parts()) {
+    if (g_type_is_a(receiver, part.type)) return &part;
+  }
+  return nullptr;
+}
+
 // Whether `receiver` may meet a cycle through an argument of `type`.
 bool concerns(GType receiver, GType type) {
   if (type == G_TYPE_NONE || type == G_TYPE_OBJECT || type == G_TYPE_INITIALLY_UNOWNED) return false;
-  return g_type_is_a(receiver, type) || (isWidgetType(receiver) && mayHold(type));
+  const bool widgetLike = isWidgetType(receiver) || partFor(receiver) != nullptr;
+  return g_type_is_a(receiver, type) || (widgetLike && mayHold(type));
 }
 
 bool concernsAnyInstance(GType owner, GType type) {
@@ -126,9 +220,20 @@ void give(const CycleSite& site, GObject* receiver, gpointer argument) {
   invoke(*site.op, receiver, prepared, result);
 }
 
+// The widget `receiver`, a part of one, was given to, or nullptr.
+GtkWidget* ownerOf(GObject* receiver) {
+  const Part* part = partFor(G_OBJECT_TYPE(receiver));
+  if (part == nullptr) return nullptr;
+  Prepared none = prepare(*part->owner, {});
+  GIArgument answer{};
+  return invoke(*part->owner, receiver, none, answer) ? static_cast<GtkWidget*>(answer.v_pointer) : nullptr;
+}
+
 // Looks at the receiver as a program next would: its toplevel and its
-// drawing for a widget, a style read for a style context.
+// drawing for a widget (for a part, its widget's), a style read for a style
+// context.
 void look(GObject* receiver) {
+  if (GtkWidget* owner = ownerOf(receiver)) receiver = G_OBJECT(owner);
   if (GTK_IS_WIDGET(receiver)) {
     GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(receiver));
     gtk_widget_show_all(top);
@@ -161,6 +266,17 @@ gpointer argumentFor(const Attempt& a, GObject* receiver) {
       give(*a.site, other, receiver);
       return other;
     }
+    case Given::OwnerHolder: {
+      const Part* part = partFor(a.receiver);
+      GObject* widget = makeInstance(part->widget);
+      Prepared prepared = prepare(*part->attach, pointerFor(part->argument, receiver));
+      GIArgument result{};
+      invoke(*part->attach, widget, prepared, result);
+      GtkWidget* holder = freshContainer(type);
+      if (holder == nullptr || ownerOf(receiver) != GTK_WIDGET(widget)) return nullptr;
+      gtk_container_add(GTK_CONTAINER(holder), GTK_WIDGET(widget));
+      return gtk_widget_get_parent(GTK_WIDGET(widget)) == holder ? holder : nullptr;
+    }
     case Given::Control: return freshOf(type);
   }
   return nullptr;
@@ -186,6 +302,7 @@ bool applies(Given given, const CycleSite& site, GType receiver) {
     case Given::Mutual: return g_type_is_a(receiver, type);
     case Given::Holder: return isWidgetType(receiver) && mayHold(type) && !g_type_is_a(receiver, GTK_TYPE_WINDOW);
     case Given::Member: return g_type_is_a(receiver, GTK_TYPE_CONTAINER) && isWidgetType(type);
+    case Given::OwnerHolder: return partFor(receiver) != nullptr && mayHold(type);
     case Given::Control: return true;
   }
   return false;
@@ -197,6 +314,7 @@ const char* nameOf(Given given) {
     case Given::Holder: return "a holder of it";
     case Given::Member: return "a widget it holds";
     case Given::Mutual: return "another given it first";
+    case Given::OwnerHolder: return "a holder of its widget";
     case Given::Control: return "a fresh one";
   }
   return "";
@@ -219,7 +337,7 @@ TEST(Census, CycleGuardsEverySetterThatCanBeGivenWhatHoldsTheReceiver) {
   std::set<Site> suspected;
   std::size_t calls = 0;
   // Round by round, each site is tried only until one call misbehaves.
-  for (Given given : {Given::Itself, Given::Mutual, Given::Holder, Given::Member}) {
+  for (Given given : {Given::Itself, Given::Mutual, Given::Holder, Given::Member, Given::OwnerHolder}) {
     for (std::size_t kind = 0; kind < 3; ++kind) {
       std::vector<Attempt> attempts;
       for (const CycleSite& site : all) {
@@ -250,6 +368,10 @@ TEST(Census, CycleGuardsEverySetterThatCanBeGivenWhatHoldsTheReceiver) {
   // A call that misbehaves with a fresh argument too is not the cycle's.
   const auto anyway = settleAgainstControls(findings, suspects, run(controls));
   std::cout << "cycle sites: " << all.size() << ", " << calls + controls.size() << " calls\n";
+  std::cout << parts().size() << " parts of a widget:\n";
+  for (const Part& part : parts()) {
+    std::cout << "  " << g_type_name(part.type) << ": " << part.attach->symbol << ", " << part.owner->symbol << "\n";
+  }
   printSites("sites that misbehave with a fresh argument as well", anyway);
   expectAgreement(findings);
 }

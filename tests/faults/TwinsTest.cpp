@@ -260,3 +260,27 @@ TEST(TwinsTest, AParentThatLeadsBackToTheReceiverIsRefused) {
   Gtk::styleContextSetParent(grandchild, context);
   EXPECT_EQ(gtk_style_context_get_parent(cOf(grandchild)), cOf(context));
 }
+
+// A column's widget is placed in its tree view's header: a box that holds
+// the view makes a cycle GTK climbs for ever, whichever form sets it. A box
+// elsewhere, and the widget the column shows given again, it takes.
+TEST(TwinsTest, AColumnWidgetThatHoldsTheColumnsViewIsRefused) {
+  const Gtk::TreeView view = Gtk::treeViewNew();
+  const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+  Gtk::treeViewAppendColumn(view, column);
+  const Gtk::Box holder = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  Gtk::containerAdd(holder, view);
+  expectEachFails<lb::Error>({
+      {"treeViewColumnSetWidget", [&] { Gtk::treeViewColumnSetWidget(column, holder); }},
+      {"setTreeViewColumnWidget", [&] { Gtk::setTreeViewColumnWidget(column, holder); }},
+      {"setTreeViewColumnWidget", [&] { lb::set(column, Gtk::treeViewColumnWidget = holder); }},
+  });
+  EXPECT_EQ(gtk_tree_view_column_get_widget(cOf(column)), nullptr);
+  const Gtk::Box elsewhere = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  expectTaken({{"treeViewColumnSetWidget", [&] {
+                  Gtk::treeViewColumnSetWidget(column, elsewhere);
+                  Gtk::treeViewColumnSetWidget(column, elsewhere);
+                  Gtk::setTreeViewColumnWidget(column, elsewhere);
+                  EXPECT_EQ(gtk_tree_view_column_get_widget(cOf(column)), GTK_WIDGET(cOf(elsewhere)));
+                }}});
+}

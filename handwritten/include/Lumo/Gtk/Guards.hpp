@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <source_location>
 #include <span>
@@ -126,6 +127,29 @@ void refuseCycle(std::string_view operation, GtkWidget* receiver, GtkWidget* wid
 // A parent for `context` that is the context itself or has it among its
 // parents: GTK would climb the cycle for ever at the next style read.
 void refuseStyleContextCycle(std::string_view operation, GtkStyleContext* context, GtkStyleContext* parent);
+
+// Operations that hand the program control (a callback they call, a handler
+// of a signal they emit) while they walk a list or a tree GTK frees when the
+// program runs certain operations of the same receiver there: a builder's
+// signals, a UI manager's nodes, a list box's rows. Made before the GTK call
+// of `operation` (GTK's `cIdentifier`) and kept for its extent, it refuses
+// the call while one of `refusedInside` (GTK's names) runs on the receiver,
+// naming the one that runs, and marks the receiver as running the call until
+// it goes, however the call ends. Another receiver is not concerned.
+class RunningCall {
+ public:
+  RunningCall(std::string_view operation, const char* cIdentifier, ::GObject* receiver,
+              std::initializer_list<const char*> refusedInside);
+  ~RunningCall();
+  RunningCall(const RunningCall&) = delete;
+  RunningCall& operator=(const RunningCall&) = delete;
+
+ private:
+  std::string_view operation_;
+  const char* cIdentifier_;
+  ::GObject* receiver_;
+  RunningCall* outer_ = nullptr;  // the call on the receiver this one runs inside, if any
+};
 
 // The tab label `notebook` shows now for `child`, or nullptr when the child
 // is no page of it.

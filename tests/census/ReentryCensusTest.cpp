@@ -1,0 +1,415 @@
+// Which operations GTK cannot run again, or run another of, on the same
+// receiver from inside their own run: an operation that hands the program
+// control while it walks a list or a tree (a callback it calls, a handler of
+// a signal of the receiver it emits) reads what GTK frees when the program
+// runs an operation of the receiver there. For every method that runs the
+// program's code on a receiver holding something to walk (a builder with
+// signals to connect, a UI manager with a merged description, a container
+// with children, a store with rows ...), each method of the same class is
+// called from inside that code, in a child of its own. The children free
+// into malloc, which fills what is freed with a pattern: a read of a freed
+// list cell follows a pointer that is none, and crashes where valgrind would
+// report an invalid read. The program's handlers run after GTK's own (what a
+// handler before it must leave alone GTK documents), and what counts is a
+// crash or a hang. A pair GTK misbehaves on is one whose inner call, made
+// after the outer call has returned, passes.
+//
+// The program runs with GLib's slices from malloc, which has to be chosen
+// before GLib starts: main starts the program again with it chosen.
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <set>
+
+#include "Arguments.hpp"
+#include "CensusCheck.hpp"
+#include "ForkedRuns.hpp"
+#include "Introspection.hpp"
+
+namespace {
+
+using namespace Census;
+
+// What the program's code does when GTK hands it control, in one child.
+struct ProgramCode {
+  GObject* receiver = nullptr;
+  std::vector<const Operation*> inner;  // none: it only notes that it ran
+  bool outerRunning = false;
+  bool ran = false;
+  guint mergeId = 0;            // the description a UI manager merged
+  const char* path = nullptr;  // ... and a path in it
+};
+ProgramCode program;
+
+bool isCallback(const Slot& slot) {
+  if (g_type_info_get_tag(slot.type) != GI_TYPE_TAG_INTERFACE) return false;
+  GIBaseInfo* iface = g_type_info_get_interface(slot.type);
+  const bool callback = g_base_info_get_type(iface) == GI_INFO_TYPE_CALLBACK;
+  g_base_info_unref(iface);
+  return callback;
+}
+
+void runProgramCode();
+
+void call(const Operation& op, GObject* receiver);
+
+// Stands for a callback of any type: the arguments are not looked at, and
+// the answer is FALSE, NULL or 0 (go on, nothing found).
+extern "C" gpointer programCallback() {
+  runProgramCode();
+  return nullptr;
+}
+
+void programHandler(GClosure*, GValue*, guint, const GValue*, gpointer, gpointer) { runProgramCode(); }
+
+// Every callback argument is the program's code, and a merge id the one
+// the receiver handed out; other arguments are the usual stand-ins.
+std::optional<GIArgument> callbacks(const Slot& slot, bool) {
+  GIArgument a{};
+  if (slot.name == "merge_id") {
+    a.v_uint32 = program.mergeId;
+    return a;
+  }
+  if (slot.name == "path" && program.path != nullptr) {
+    a.v_pointer = const_cast<char*>(program.path);
+    return a;
+  }
+  if (!isCallback(slot)) return std::nullopt;
+  a.v_pointer = reinterpret_cast<gpointer>(&programCallback);
+  return a;
+}
+
+void runProgramCode() {
+  if (!program.outerRunning || program.ran) return;
+  program.ran = true;
+  for (const Operation* op : program.inner) call(*op, program.receiver);
+}
+
+// Classes whose signals every receiver has, emitted by nearly every
+// operation or by the main loop: the census looks at the receiver's own.
+bool sharedSignals(GType type) {
+  return type == G_TYPE_OBJECT || type == G_TYPE_INITIALLY_UNOWNED || type == GTK_TYPE_WIDGET ||
+         type == GTK_TYPE_CONTAINER || type == GTK_TYPE_BIN || type == GTK_TYPE_WINDOW;
+}
+
+void connectSignalsOf(GObject* receiver, GType type) {
+  guint count = 0;
+  guint* ids = g_signal_list_ids(type, &count);
+  for (guint i = 0; i < count; ++i) {
+    GClosure* closure = g_closure_new_simple(sizeof(GClosure), nullptr);
+    g_closure_set_marshal(closure, programHandler);
+    // After GTK's own handler: what a handler before it must leave alone
+    // GTK documents.
+    g_signal_connect_closure_by_id(receiver, ids[i], 0, closure, TRUE);
+  }
+  g_free(ids);
+}
+
+// The program's code on every signal of the receiver's own classes and
+// interfaces.
+void connectProgram(GObject* receiver) {
+  for (GType type = G_OBJECT_TYPE(receiver); type != 0; type = g_type_parent(type)) {
+    if (!sharedSignals(type)) connectSignalsOf(receiver, type);
+  }
+  guint count = 0;
+  GType* interfaces = g_type_interfaces(G_OBJECT_TYPE(receiver), &count);
+  for (guint i = 0; i < count; ++i) connectSignalsOf(receiver, interfaces[i]);
+  g_free(interfaces);
+}
+
+constexpr const char* builderDescription =
+    "<interface><object class='GtkButton' id='first'><signal name='clicked' handler='a'/></object>"
+    "<object class='GtkButton' id='second'><signal name='clicked' handler='b'/>"
+    "<signal name='enter' handler='c'/></object></interface>";
+constexpr const char* managerDescription =
+    "<ui><menubar name='menubar'><menu action='File'><menuitem action='Quit'/></menu></menubar>"
+    "<toolbar name='toolbar'><toolitem action='Quit'/></toolbar></ui>";
+
+void fillStore(GtkTreeModel* model) {
+  if (GTK_IS_LIST_STORE(model)) {
+    GType types[] = {G_TYPE_STRING};
+    gtk_list_store_set_column_types(GTK_LIST_STORE(model), 1, types);
+    for (int i = 0; i < 2; ++i) gtk_list_store_insert_with_values(GTK_LIST_STORE(model), nullptr, -1, 0, "row", -1);
+  } else if (GTK_IS_TREE_STORE(model)) {
+    GType types[] = {G_TYPE_STRING};
+    gtk_tree_store_set_column_types(GTK_TREE_STORE(model), 1, types);
+    GtkTreeIter parent;
+    gtk_tree_store_insert_with_values(GTK_TREE_STORE(model), &parent, nullptr, -1, 0, "row", -1);
+    gtk_tree_store_insert_with_values(GTK_TREE_STORE(model), nullptr, &parent, -1, 0, "child", -1);
+    gtk_tree_store_insert_with_values(GTK_TREE_STORE(model), nullptr, nullptr, -1, 0, "row", -1);
+  }
+}
+
+GtkTreeModel* filledListStore() {
+  GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
+  fillStore(GTK_TREE_MODEL(store));
+  return GTK_TREE_MODEL(store);
+}
+
+// Gives a fresh receiver something its operations walk.
+void fill(GObject* receiver) {
+  if (GTK_IS_BUILDER(receiver)) {
+    gtk_builder_add_from_string(GTK_BUILDER(receiver), builderDescription, -1, nullptr);
+  } else if (GTK_IS_UI_MANAGER(receiver)) {
+    GtkActionGroup* group = gtk_action_group_new("actions");
+    const GtkActionEntry entries[] = {{"File", nullptr, "File", nullptr, nullptr, nullptr},
+                                      {"Quit", nullptr, "Quit", nullptr, nullptr, nullptr}};
+    gtk_action_group_add_actions(group, entries, 2, nullptr);
+    gtk_ui_manager_insert_action_group(GTK_UI_MANAGER(receiver), group, 0);
+    program.mergeId = gtk_ui_manager_add_ui_from_string(GTK_UI_MANAGER(receiver), managerDescription, -1, nullptr);
+    program.path = "/menubar";
+  } else if (GTK_IS_ACTION_GROUP(receiver)) {
+    for (const char* name : {"first", "second"}) {
+      gtk_action_group_add_action(GTK_ACTION_GROUP(receiver), gtk_action_new(name, name, nullptr, nullptr));
+    }
+  } else if (GTK_IS_TREE_MODEL(receiver)) {
+    fillStore(GTK_TREE_MODEL(receiver));
+  } else if (GTK_IS_TEXT_TAG_TABLE(receiver)) {
+    for (const char* name : {"first", "second"}) gtk_text_tag_table_add(GTK_TEXT_TAG_TABLE(receiver), gtk_text_tag_new(name));
+  } else if (GTK_IS_TEXT_BUFFER(receiver)) {
+    gtk_text_buffer_set_text(GTK_TEXT_BUFFER(receiver), "first\nsecond", -1);
+  } else if (GTK_IS_PRINT_SETTINGS(receiver)) {
+    gtk_print_settings_set(GTK_PRINT_SETTINGS(receiver), "first", "1");
+    gtk_print_settings_set(GTK_PRINT_SETTINGS(receiver), "second", "2");
+  } else if (GTK_IS_ACCEL_GROUP(receiver)) {
+    for (guint key : {GDK_KEY_a, GDK_KEY_b}) {
+      GClosure* closure = g_closure_new_simple(sizeof(GClosure), nullptr);
+      g_closure_set_marshal(closure, programHandler);
+      gtk_accel_group_connect(GTK_ACCEL_GROUP(receiver), key, GDK_CONTROL_MASK, GtkAccelFlags(0), closure);
+    }
+  } else if (GTK_IS_CELL_AREA_BOX(receiver)) {
+    for (int i = 0; i < 2; ++i) {
+      gtk_cell_area_box_pack_start(GTK_CELL_AREA_BOX(receiver), gtk_cell_renderer_text_new(), TRUE, TRUE, TRUE);
+    }
+  } else if (GTK_IS_TREE_VIEW(receiver)) {
+    GtkTreeStore* store = gtk_tree_store_new(1, G_TYPE_STRING);
+    fillStore(GTK_TREE_MODEL(store));
+    gtk_tree_view_set_model(GTK_TREE_VIEW(receiver), GTK_TREE_MODEL(store));
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(receiver), -1, "text", gtk_cell_renderer_text_new(),
+                                                "text", 0, nullptr);
+    gtk_tree_view_expand_all(GTK_TREE_VIEW(receiver));
+  } else if (GTK_IS_ICON_VIEW(receiver)) {
+    gtk_icon_view_set_model(GTK_ICON_VIEW(receiver), filledListStore());
+    gtk_icon_view_set_text_column(GTK_ICON_VIEW(receiver), 0);
+    gtk_icon_view_set_selection_mode(GTK_ICON_VIEW(receiver), GTK_SELECTION_MULTIPLE);
+    gtk_icon_view_select_all(GTK_ICON_VIEW(receiver));
+  } else if (GTK_IS_CONTAINER(receiver) && !GTK_IS_WINDOW(receiver)) {
+    for (int i = 0; i < 2 && gtk_container_child_type(GTK_CONTAINER(receiver)) != G_TYPE_NONE; ++i) {
+      gtk_container_add(GTK_CONTAINER(receiver), gtk_label_new("child"));
+    }
+    if (GTK_IS_LIST_BOX(receiver)) {
+      gtk_list_box_set_selection_mode(GTK_LIST_BOX(receiver), GTK_SELECTION_MULTIPLE);
+      gtk_list_box_select_all(GTK_LIST_BOX(receiver));
+    } else if (GTK_IS_FLOW_BOX(receiver)) {
+      gtk_flow_box_set_selection_mode(GTK_FLOW_BOX(receiver), GTK_SELECTION_MULTIPLE);
+      gtk_flow_box_select_all(GTK_FLOW_BOX(receiver));
+    }
+  }
+}
+
+bool takesCallback(const Operation& op) {
+  for (const Slot& slot : slotsOf(op)) {
+    if (isCallback(slot)) return true;
+  }
+  return false;
+}
+
+// A method whose run may hand the program control, and the receiver it is
+// tried on.
+struct Outer {
+  const Operation* op;
+  GType receiver;
+};
+
+// Every method of a class made without arguments, but of a widget class
+// only those that take a callback: a widget's own signals come from the
+// user's input, and what its methods emit otherwise is the shared ones.
+std::vector<Outer> candidates() {
+  std::vector<Outer> found;
+  for (const Operation& op : gtkOperations()) {
+    const GType owner = op.ownerType();
+    if (!op.isMethod() || owner == G_TYPE_NONE || !(G_TYPE_IS_OBJECT(owner) || G_TYPE_IS_INTERFACE(owner))) continue;
+    // A clipboard's waits for another program's answer.
+    if (waitsForAnswer(op) || op.symbol.find("_wait_") != std::string::npos || !callable(op, callbacks)) continue;
+    const std::vector<GType> receivers = instancesOf(owner, 1);
+    if (receivers.empty()) continue;
+    if (g_type_is_a(receivers.front(), GTK_TYPE_WIDGET) && !takesCallback(op)) continue;
+    found.push_back(Outer{&op, receivers.front()});
+  }
+  return found;
+}
+
+// The operations of the class that declares `outer`, each a possible inner
+// call.
+std::vector<const Operation*> innerOf(const Operation& outer) {
+  std::vector<const Operation*> found;
+  for (const Operation& op : gtkOperations()) {
+    if (op.owner == outer.owner && op.isMethod() && !waitsForAnswer(op) && callable(op, callbacks)) found.push_back(&op);
+  }
+  return found;
+}
+
+GObject* filledReceiver(GType type) {
+  GObject* receiver = makeInstance(type);
+  fill(receiver);
+  connectProgram(receiver);
+  program.receiver = receiver;
+  return receiver;
+}
+
+void call(const Operation& op, GObject* receiver) {
+  Prepared prepared = prepare(op, callbacks);
+  GIArgument result{};
+  invoke(op, receiver, prepared, result);
+}
+
+using Calls = std::vector<const Operation*>;
+
+// The outer call with the program's calls inside it, or, for the control,
+// after it returned.
+std::string attempt(const Operation& outer, GType type, const Calls& inner, bool inside) {
+  // A freed block is filled with this pattern.
+  mallopt(M_PERTURB, 0xa5);
+  GObject* receiver = filledReceiver(type);
+  if (inside) program.inner = inner;
+  program.outerRunning = true;
+  call(outer, receiver);
+  program.outerRunning = false;
+  if (!inside) {
+    for (const Operation* op : inner) call(*op, receiver);
+  }
+  while (gtk_events_pending()) gtk_main_iteration();
+  return program.ran ? "ran the program's code" : "ran none";
+}
+
+// A crash or a hang.
+bool brokeDown(const Outcome& o) { return !o.finished(); }
+
+// A read, not a change: nothing for a later run of the receiver's to act on.
+bool reads(const Operation& op) {
+  const std::string name = g_base_info_get_name(op.info);
+  for (const char* prefix : {"get_", "is_", "has_", "list_", "lookup", "find", "path_is_", "count"}) {
+    if (name.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+constexpr unsigned secondsPerCall = 3;
+
+// One outer call and what the program calls inside it: an operation of the
+// receiver, then, in the second round, the outer operation once more (a
+// change GTK only queues takes effect at the next run: a UI manager's
+// removal at its next update).
+struct Pair {
+  Outer outer;
+  Calls inner;
+  std::string describe() const {
+    std::string text;
+    for (const Operation* op : inner) text += (text.empty() ? "" : " then ") + op->symbol;
+    return text + " inside " + outer.op->symbol;
+  }
+};
+
+std::vector<Outcome> run(const std::vector<Pair>& pairs, bool inside) {
+  const auto outcomes = runEach(
+      pairs.size(), [&](std::size_t i) { return attempt(*pairs[i].outer.op, pairs[i].outer.receiver, pairs[i].inner, inside); },
+      secondsPerCall);
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (outcomes[i].ending == Outcome::Ending::Hung) std::cout << "hung: " << pairs[i].describe() << (inside ? "" : " (after)") << "\n";
+  }
+  return outcomes;
+}
+
+// A change that a run of the outer operation may act on later: of an
+// object that queues its work (a widget's walks are over its own children).
+bool queues(const Pair& pair) {
+  const Operation& inner = *pair.inner.front();
+  return &inner != pair.outer.op && !reads(inner) && !g_type_is_a(pair.outer.receiver, GTK_TYPE_WIDGET);
+}
+
+Site siteOf(const Pair& pair) { return {pair.inner.front()->symbol, pair.outer.op->symbol}; }
+
+// The census runs in shards, each on every `shards`-th method.
+constexpr std::size_t shards = 6;
+
+class ReentryCensus : public testing::TestWithParam<std::size_t> {};
+
+// A site is an operation and the run it is called inside, where it crashes
+// or hangs (GTK's criticals are its own report of a misuse it survives: a
+// new print setting inside the walk of the settings stops the walk). The
+// second round, where the outer operation follows, counts a breakdown that
+// the outer operation alone inside its run does not make.
+TEST_P(ReentryCensus, ReentryIsGuardedWhereGtkFreesWhatItsRunWalks) {
+  ASSERT_NE(std::getenv("G_SLICE"), nullptr) << "the census runs with GLib's slices from malloc";
+  std::vector<Pair> outers;
+  const std::vector<Outer> all = candidates();
+  for (std::size_t i = GetParam(); i < all.size(); i += shards) outers.push_back(Pair{all[i], {}});
+  const auto first = run(outers, true);
+  std::vector<Pair> pairs;
+  std::size_t running = 0;
+  for (std::size_t i = 0; i < outers.size(); ++i) {
+    if (!first[i].finished() || first[i].report != "ran the program's code") continue;
+    ++running;
+    for (const Operation* inner : innerOf(*outers[i].outer.op)) pairs.push_back(Pair{outers[i].outer, {inner}});
+  }
+  const auto alone = run(pairs, true);
+  std::set<const Operation*> againBreaksDown;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (pairs[i].inner.front() == pairs[i].outer.op && brokeDown(alone[i])) againBreaksDown.insert(pairs[i].outer.op);
+  }
+  std::vector<Pair> suspects;
+  std::vector<Pair> seconds;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const Pair& pair = pairs[i];
+    if (brokeDown(alone[i])) {
+      suspects.push_back(pair);
+    } else if (queues(pair) && againBreaksDown.count(pair.outer.op) == 0) {
+      seconds.push_back(Pair{pair.outer, {pair.inner.front(), pair.outer.op}});
+    }
+  }
+  const auto followed = run(seconds, true);
+  for (std::size_t i = 0; i < seconds.size(); ++i) {
+    if (brokeDown(followed[i])) suspects.push_back(seconds[i]);
+  }
+  // The same calls after the run has returned: they pass, or GTK breaks
+  // down on them wherever they are made.
+  const auto after = run(suspects, false);
+  Findings findings;
+  findings.rule = "re-entry";
+  for (const Pair& pair : pairs) findings.covered.insert(siteOf(pair));
+  std::map<Site, std::string> anyway;
+  for (std::size_t i = 0; i < suspects.size(); ++i) {
+    const Site site = siteOf(suspects[i]);
+    if (brokeDown(after[i])) {
+      anyway[site] = suspects[i].describe() + ", and after it too: " + after[i].describe();
+      continue;
+    }
+    findings.troubled.insert(site);
+    findings.misbehaving.emplace(site, suspects[i].describe());
+  }
+  for (const auto& entry : findings.misbehaving) anyway.erase(entry.first);
+  std::cout << "re-entry: " << outers.size() << " methods tried, " << running << " run the program's code, "
+            << pairs.size() + seconds.size() << " calls inside them\n";
+  std::cout << anyway.size() << " calls break down after the run as well\n";
+  expectAgreement(findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, ReentryCensus, testing::Range<std::size_t>(0, shards));
+
+}  // namespace
+
+// Starts the program again with GLib's slices from malloc and malloc's
+// caches off, so that what GTK frees is filled at once.
+int main(int argc, char** argv) {
+  if (std::getenv("G_SLICE") == nullptr) {
+    setenv("G_SLICE", "always-malloc", 1);
+    setenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0", 1);
+    execv("/proc/self/exe", argv);
+    return 127;
+  }
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
