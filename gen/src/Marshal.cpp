@@ -1097,13 +1097,15 @@ class Binder {
 
   void check(const std::string& c) { statements_after_.push_back(nullCheck(c)); }
 
-  // The NULL check of the C value `c`. On a receiver GTK may have destroyed,
-  // the failure says so where it was.
+  // The NULL check of the C value `c`. On a receiver GTK may have destroyed
+  // (an object of GTK's own, whose guards the library has), the failure says
+  // so where it was.
   std::string nullCheck(const std::string& c) {
     const bool objectReceiver = op_.role == Role::Method && c_.instance && c_.instance->type.entity() &&
                                 (Types::holdingOf(*c_.instance->type.entity()) == Types::Holding::Object ||
                                  Types::holdingOf(*c_.instance->type.entity()) == Types::Holding::Interface);
-    if (!objectReceiver) return "Lumo::Base::checkUnexpectedReturnNULL(" + Text::quote(op_.name) + ", " + c + ");";
+    const bool gtkReceiver = !op_.owner.empty() && Types::namespaceOf(op_.owner) == "Gtk";
+    if (!objectReceiver || !gtkReceiver) return "Lumo::Base::checkUnexpectedReturnNULL(" + Text::quote(op_.name) + ", " + c + ");";
     headers_.insert(Guards::header);
     return "Guards::checkResultOn(" + Text::quote(op_.name) + ", Guards::pointerOf<::GObject>(self), " + c + ");";
   }
