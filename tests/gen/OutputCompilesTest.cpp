@@ -3,15 +3,20 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Compile.hpp"
 #include "Fixture.hpp"
+#include "GirReader.hpp"
+#include "Model.hpp"
+#include "Types.hpp"
 
 namespace {
 
@@ -153,45 +158,105 @@ TEST(OutputCompiles, ParametersNamedLikeTheLocalsOfTheBody) {
   EXPECT_EQ(generateAndCompile(folder, (folder.path() / "gir").string(), "Mini-1.0", {headers}), "");
 }
 
-// Every installed GIR file as the namespace bound: refused with a file and a
-// line (a constant of a type the binding has no form for, a C function and
-// no C header named), or its output compiles. GTK's own the build compiles, with the overrides text.
-TEST(OutputCompiles, EveryInstalledFileTheGeneratorTakesAsRoot) {
+// Every C type of the namespaces GTK's API is made of that the generator
+// declares ahead, declared so after the C headers of all of them: each
+// declaration agrees with the real one (a pointer typedef or an untagged
+// structure declared ahead as "struct _X" would conflict).
+TEST(OutputCompiles, EveryCTypeDeclaredAheadAgreesWithItsHeader) {
+  const auto documents = LumoGen::loadWithIncludes(LUMO_GIR_DIR, "Gtk-3.0");
+  LumoGen::Model model;
+  model.primary = documents.front()->namespaceName();
+  for (const auto& doc : documents) model.namespaces[doc->namespaceName()] = LumoGen::readNamespace(*doc);
+  model.index();
+  model.link();
+  std::set<std::string> headers;
+  std::string declarations;
+  int declared = 0;
+  for (const auto& [name, ns] : model.namespaces) {
+    headers.insert(ns->cIncludes.begin(), ns->cIncludes.end());
+    auto declare = [&](const LumoGen::EntityRef& entity) {
+      const std::string forward = LumoGen::Types::cForwardDeclaration(entity);
+      if (forward.empty()) return;
+      declarations += forward + "  // " + entity.name + "\n";
+      ++declared;
+    };
+    for (const auto& type : ns->classes) declare(LumoGen::entityRef(*ns, type));
+    for (const auto& type : ns->interfaces) declare(LumoGen::entityRef(*ns, type));
+    for (const auto& record : ns->records) declare(LumoGen::entityRef(*ns, record));
+  }
+  std::string text;
+  for (const std::string& header : headers) text += "#include <" + header + ">\n";
+  const ScratchFolder folder;
+  const std::string file = folder.write("declared-ahead.cpp", text + declarations);
+  EXPECT_EQ(syntaxErrors(file, {}), "");
+  EXPECT_GT(declared, 1000);
+}
+
+namespace {
+
+// The compiler flags of the pkg-config packages a GIR file names
+// (<package name="...">), one word each: its C headers may lie outside
+// GTK's flags (girepository.h).
+std::vector<std::string> packageFlags(const ScratchFolder& folder, const std::string& gir) {
+  std::vector<std::string> words = {"pkg-config", "--cflags"};
+  const std::regex package("<package name=\"([^\"]+)\"");
+  for (std::sregex_iterator it(gir.begin(), gir.end(), package), end; it != end; ++it) words.push_back((*it)[1]);
+  if (words.size() == 2) return {};
+  const std::string log = (folder.path() / "pkg-config.log").string();
+  int wait = 0;
+  waitpid(startLogged(words, log), &wait, 0);
+  if (!WIFEXITED(wait) || WEXITSTATUS(wait) != 0) return {};  // a package not installed: GTK's flags alone
+  std::istringstream flags(contentsOf(log));
+  return {std::istream_iterator<std::string>(flags), std::istream_iterator<std::string>()};
+}
+
+// The installed files whose description disagrees with their C headers,
+// with the overrides text that amends them, as a program binding them would.
+const std::map<std::string, std::string> amendments = {
+    // Its file declares cairo_image_surface_create without the format,
+    // width and height its C header takes.
+    {"cairo-1.0", "namespace cairo\nignore image_surface_create\n"},
+};
+
+// Every installed GIR file whose name sorts within [first, last) as the
+// namespace bound: refused with a file and a line (a constant of a type the
+// binding has no form for, a C name and no C header named to declare it), or
+// its output compiles against the C headers of its packages. GTK's own the
+// build compiles, with the overrides text.
+void everyInstalledFileFrom(const std::string& first, const std::string& last) {
   // Files whose output does not compile yet, and why.
   const std::map<std::string, std::string> left = {
       {"Gtk-3.0", "compiled by the build"},
-      {"GIRepository-2.0", "its header is outside the library's flags"},
-      {"GdkPixbuf-2.0", "values of gdk-pixbuf-io.h, which its C header does not include"},
-      {"Atspi-2.0", "class units include GTK's headers only"},
-      // The units declare C types ahead as struct _X, which the C headers
-      // declare otherwise.
-      {"cairo-1.0", "C types declared ahead"}, {"GdkX11-3.0", "C types declared ahead"},
-      {"PangoFT2-1.0", "C types declared ahead"}, {"PangoFc-1.0", "C types declared ahead"},
-      {"PangoXft-1.0", "C types declared ahead"},
+      {"GdkPixbuf-2.0", "its file describes the part of gdk-pixbuf-io.h only GDK_PIXBUF_ENABLE_BACKEND shows, a "
+                        "result it gives as guint8 that C gives as const guint8*, and function slots of "
+                        "records whose callback types are not emitted"},
   };
   struct Accepted {
     std::string root;
     std::string dir;  // where its output is
+    std::vector<std::string> flags;
   };
   std::vector<std::unique_ptr<ScratchFolder>> folders;
   std::vector<Accepted> accepted;
-  int refused = 0;
   for (const auto& entry : std::filesystem::directory_iterator(LUMO_GIR_DIR)) {
     const std::string root = entry.path().stem().string();
-    if (entry.path().extension() != ".gir" || left.count(root) != 0) continue;
+    if (entry.path().extension() != ".gir" || root < first || root >= last || left.count(root) != 0) continue;
     folders.push_back(std::make_unique<ScratchFolder>());
     const ScratchFolder& folder = *folders.back();
     const std::string dir = folder.path().string();
-    folder.write("empty.overrides", "");
+    const auto amended = amendments.find(root);
+    folder.write("root.overrides", amended == amendments.end() ? "" : amended->second);
     const GeneratorRun run = runGenerator(folder, {"--gir-dir", LUMO_GIR_DIR, "--root", root, "--overrides",
-                                                   dir + "/empty.overrides", "--out", dir + "/out", "--shards", "1"});
+                                                   dir + "/root.overrides", "--out", dir + "/out", "--shards", "1"});
     if (run.status != 0) {
       EXPECT_TRUE(refusedWithPlace(run)) << root << "\n" << run.output;
-      ++refused;
       continue;
     }
     EXPECT_EQ(run.output.find(": warning: "), std::string::npos) << root << "\n" << run.output;
-    accepted.push_back({root, dir});
+    std::vector<std::string> flags = {"-I" + dir + "/out/include"};
+    const std::vector<std::string> own = packageFlags(folder, contentsOf(entry.path().string()));
+    flags.insert(flags.end(), own.begin(), own.end());
+    accepted.push_back({root, dir, flags});
   }
   // The compilers run four at a time, syntax only.
   std::map<pid_t, const Accepted*> running;
@@ -206,12 +271,13 @@ TEST(OutputCompiles, EveryInstalledFileTheGeneratorTakesAsRoot) {
   };
   for (const Accepted& a : accepted) {
     if (running.size() == 4) finishOne();
-    const pid_t pid =
-        startSyntaxCheck({a.dir + "/out/shards/shard-0.cpp"}, {"-I" + a.dir + "/out/include"}, a.dir + "/compile.log");
-    running.emplace(pid, &a);
+    running.emplace(startSyntaxCheck({a.dir + "/out/shards/shard-0.cpp"}, a.flags, a.dir + "/compile.log"), &a);
   }
   while (!running.empty()) finishOne();
-  EXPECT_GT(accepted.size(), 0u);
-  RecordProperty("compiled", static_cast<int>(accepted.size()));
-  RecordProperty("refused", refused);
 }
+
+}  // namespace
+
+// Two shards by name, each well within a test's time.
+TEST(OutputCompiles, EveryInstalledFileTheGeneratorTakesAsRootFromAToG) { everyInstalledFileFrom("", "H"); }
+TEST(OutputCompiles, EveryInstalledFileTheGeneratorTakesAsRootFromH) { everyInstalledFileFrom("H", "~"); }
