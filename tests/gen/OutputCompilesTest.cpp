@@ -158,6 +158,40 @@ TEST(OutputCompiles, ParametersNamedLikeTheLocalsOfTheBody) {
   EXPECT_EQ(generateAndCompile(folder, (folder.path() / "gir").string(), "Mini-1.0", {headers}), "");
 }
 
+// Values the file gives a scalar type while C gives a pointer (an array it
+// does not describe): a field, a result, an argument, each left out; and a
+// slot whose function throws, which has no handler form.
+TEST(OutputCompiles, ScalarsThatCGivesAsPointersAndSlotsThatThrow) {
+  const ScratchFolder folder;
+  std::filesystem::create_directories(folder.path() / "gir");
+  std::filesystem::create_directories(folder.path() / "c" / "mini");
+  folder.write("gir/Mini-1.0.gir", R"(<?xml version="1.0"?>
+<repository version="1.2" xmlns="http://www.gtk.org/introspection/core/1.0" xmlns:c="http://www.gtk.org/introspection/c/1.0">
+  <c:include name="mini/mini.h"/>
+  <namespace name="Mini" version="1.0" c:symbol-prefixes="mini">
+    <callback name="Load" c:type="MiniLoad" throws="1"><return-value><type name="gint" c:type="int"/></return-value>
+      <parameters><parameter name="data"><type name="gpointer" c:type="gpointer"/></parameter></parameters>
+    </callback>
+    <record name="Set" c:type="MiniSet">
+      <field name="codes" writable="1"><type name="guint" c:type="guint*"/></field>
+      <field name="names" writable="1"><type name="utf8" c:type="gchar**"/></field>
+      <field name="load" writable="1"><type name="Load" c:type="MiniLoad"/></field>
+      <field name="size" writable="1"><type name="gint" c:type="int"/></field>
+    </record>
+    <function name="pixels" c:identifier="mini_pixels"><return-value><type name="guint8" c:type="const guint8*"/></return-value></function>
+    <function name="take" c:identifier="mini_take"><return-value><type name="none" c:type="void"/></return-value>
+      <parameters><parameter name="codes"><type name="guint" c:type="guint*"/></parameter></parameters>
+    </function>
+  </namespace>
+</repository>
+)");
+  folder.write("c/mini/mini.h", "#pragma once\n#include <glib.h>\ntypedef int (*MiniLoad)(gpointer data, GError** error);\n"
+                                "typedef struct _MiniSet { guint* codes; gchar** names; MiniLoad load; int size; } MiniSet;\n"
+                                "const guint8* mini_pixels(void);\nvoid mini_take(guint* codes);\n");
+  const std::string headers = "-I" + (folder.path() / "c").string();
+  EXPECT_EQ(generateAndCompile(folder, (folder.path() / "gir").string(), "Mini-1.0", {headers}), "");
+}
+
 // Every C type of the namespaces GTK's API is made of that the generator
 // declares ahead, declared so after the C headers of all of them: each
 // declaration agrees with the real one (a pointer typedef or an untagged
@@ -218,19 +252,22 @@ const std::map<std::string, std::string> amendments = {
     {"cairo-1.0", "namespace cairo\nignore image_surface_create\n"},
 };
 
+// The installed files whose description needs a macro of their C headers
+// defined, as the scanner that made the file had it.
+const std::map<std::string, std::string> definitions = {
+    // Its file describes the module interface of gdk-pixbuf-io.h (the
+    // format flags, the module and format structures), which that header
+    // shows only to modules.
+    {"GdkPixbuf-2.0", "-DGDK_PIXBUF_ENABLE_BACKEND"},
+};
+
 // Every installed GIR file whose name sorts within [first, last) as the
 // namespace bound: refused with a file and a line (a constant of a type the
 // binding has no form for, a C name and no C header named to declare it), or
 // its output compiles against the C headers of its packages. GTK's own the
 // build compiles, with the overrides text.
 void everyInstalledFileFrom(const std::string& first, const std::string& last) {
-  // Files whose output does not compile yet, and why.
-  const std::map<std::string, std::string> left = {
-      {"Gtk-3.0", "compiled by the build"},
-      {"GdkPixbuf-2.0", "its file describes the part of gdk-pixbuf-io.h only GDK_PIXBUF_ENABLE_BACKEND shows, a "
-                        "result it gives as guint8 that C gives as const guint8*, and function slots of "
-                        "records whose callback types are not emitted"},
-  };
+  const std::string compiledByTheBuild = "Gtk-3.0";
   struct Accepted {
     std::string root;
     std::string dir;  // where its output is
@@ -240,7 +277,7 @@ void everyInstalledFileFrom(const std::string& first, const std::string& last) {
   std::vector<Accepted> accepted;
   for (const auto& entry : std::filesystem::directory_iterator(LUMO_GIR_DIR)) {
     const std::string root = entry.path().stem().string();
-    if (entry.path().extension() != ".gir" || root < first || root >= last || left.count(root) != 0) continue;
+    if (entry.path().extension() != ".gir" || root < first || root >= last || root == compiledByTheBuild) continue;
     folders.push_back(std::make_unique<ScratchFolder>());
     const ScratchFolder& folder = *folders.back();
     const std::string dir = folder.path().string();
@@ -256,6 +293,7 @@ void everyInstalledFileFrom(const std::string& first, const std::string& last) {
     std::vector<std::string> flags = {"-I" + dir + "/out/include"};
     const std::vector<std::string> own = packageFlags(folder, contentsOf(entry.path().string()));
     flags.insert(flags.end(), own.begin(), own.end());
+    if (const auto defined = definitions.find(root); defined != definitions.end()) flags.push_back(defined->second);
     accepted.push_back({root, dir, flags});
   }
   // The compilers run four at a time, syntax only.

@@ -235,6 +235,9 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
   const EntityRef* entity = type.entity();
   if (!entity) return std::nullopt;
   if (entity->kind == EntityRef::Kind::Callback) {
+    // A slot whose function reports errors through a GError cell: its type
+    // has no handler form to read or write it by.
+    if (entity->callback().throws) return std::nullopt;
     return callbackAccess(available, m, entity->callback(), Naming::cppNamespace(Types::namespaceOf(name)),
                           Naming::typeName(Types::entityOf(name)), text);
   }
