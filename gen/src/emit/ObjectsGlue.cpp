@@ -64,7 +64,10 @@ void UnitText::checkDeclared(const std::string& function) const {
   if (self_.ns->name == model_.primary || !self_.ns->cIncludes.empty()) return;
   const bool isRecord = self_.kind == EntityRef::Kind::Record;
   deferUndeclared(InputError(self_.ns->sourceFile, isRecord ? self_.record().line : self_.object().line,
-                   std::string(isRecord ? "<record>" : "<class>") + " " + self_.name + " names the C function " +
+                   std::string(isRecord                                       ? "<record>"
+                               : self_.kind == EntityRef::Kind::Interface ? "<interface>"
+                                                                          : "<class>") +
+                       " " + self_.name + " names the C function " +
                        function + ", but the file names no C header (<c:include>) that declares it"));
 }
 
