@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace LumoGen {
@@ -16,6 +17,21 @@ void warn(const std::string& file, int line, const std::string& message) {
 }
 
 int warningCount() { return warnings; }
+
+namespace {
+std::optional<InputError>& firstUndeclared() {
+  static std::optional<InputError> fault;
+  return fault;
+}
+}  // namespace
+
+void deferUndeclared(const InputError& fault) {
+  if (!firstUndeclared()) firstUndeclared() = fault;
+}
+
+void raiseUndeclared() {
+  if (firstUndeclared()) throw *firstUndeclared();
+}
 
 namespace {
 std::vector<UnboundEntity>& unbound() {

@@ -33,6 +33,12 @@ class InputError : public std::runtime_error {
 void warn(const std::string& file, int line, const std::string& message);
 int warningCount();
 
+// A C name the output would write with nothing to declare it, found while
+// the output is made: the first is raised once the rest of the input is
+// checked (raiseUndeclared), so that the input's other faults come first.
+void deferUndeclared(const InputError& fault);
+void raiseUndeclared();
+
 // An entity of the installed GIR that the binding does not bind: what it is
 // ("method Gtk.Clipboard.wait_for_rich_text") and why.
 struct UnboundEntity {

@@ -573,8 +573,19 @@ class Binder {
     lengthCells_[&p - c_.parameters.data()] = local(p);
   }
 
+  // A value the file gives a scalar type whose C type is a pointer
+  // ("guint8" written "const guint8*"): an array it does not describe, with
+  // no length to read it by.
+  bool pointsBeyondItsType(const Shape& s, const TypeRef& t) {
+    const bool scalar = s.kind == Kind::Bool || s.kind == Kind::Scalar || s.kind == Kind::Character;
+    if (!scalar || t.cType.find('*') == std::string::npos) return false;
+    fail("a value the file gives the type '" + t.name + "', which C gives as the pointer '" + t.cType + "'");
+    return true;
+  }
+
   void inParameter(const Parameter& p) {
     const Shape s = shape(p.type);
+    if (pointsBeyondItsType(s, p.type)) return;
     const std::string name = argument(p);
     const std::string cName = local(p);
     const std::string cType = p.type.cType;
@@ -1124,6 +1135,7 @@ class Binder {
       return;
     }
     const Shape s = shape(r.type);
+    if (pointsBeyondItsType(s, r.type)) return;
     resultKind_ = s.kind;
     // A GError says what a boolean result would: the call returns nothing (or its out values).
     if (s.kind == Kind::Void || (c_.throws && r.type.name == "gboolean")) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "Diagnostics.hpp"
 #include "Irregular.hpp"
 #include "Naming.hpp"
 
@@ -342,14 +343,51 @@ std::string cTypeOf(const EntityRef& entity) {
   }
 }
 
+namespace {
+
+// The namespaces whose C types GTK's API names: the generator knows how
+// their headers declare them.
+bool declarationsKnown(const std::string& ns) {
+  static const std::set<std::string> known = {"Atk", "GLib", "GObject", "Gdk", "GdkPixbuf", "Gio", "Gtk", "Pango",
+                                              "cairo"};
+  return known.count(ns) != 0;
+}
+
+// Their C types that their headers declare otherwise than by the pattern:
+// the declaration, or empty for those that can only be named through the
+// headers (a pointer typedef, a typedef of an untagged structure).
+const std::map<std::string, std::string>& declaredOtherwise() {
+  static const std::map<std::string, std::string> declarations = {
+      {"Gdk.Atom", "typedef struct _GdkAtom* GdkAtom;"},
+      {"GObject.InitiallyUnowned", "typedef struct _GObject GInitiallyUnowned;"},
+      {"GObject.InitiallyUnownedClass", "typedef struct _GObjectClass GInitiallyUnownedClass;"},
+      {"Gdk.Rectangle", "typedef struct _cairo_rectangle_int GdkRectangle;"},
+      {"cairo.Path", "typedef struct cairo_path cairo_path_t;"},
+      {"GLib.SequenceIter", "typedef struct _GSequenceNode GSequenceIter;"},
+      {"GLib.IConv", ""},
+      {"GLib.TestCase", ""},
+      {"GLib.TestConfig", ""},
+      {"GLib.TestLogBuffer", ""},
+      {"GLib.TestLogMsg", ""},
+      {"GLib.TestSuite", ""},
+      {"GObject.WeakRef", ""},
+      {"Gio.ListStoreClass", ""},
+      {"Gtk.FileChooserNativeClass", ""},
+      {"Gtk.ThemingEnginePrivate", ""},
+  };
+  return declarations;
+}
+
+}  // namespace
+
 std::string cForwardDeclaration(const EntityRef& entity) {
   const std::string cType = cTypeOf(entity);
   const std::string& name = entity.name;
-  if (cType.empty()) return "";
-  if (name == "Gdk.Atom") return "typedef struct _GdkAtom* GdkAtom;";
-  if (name == "GObject.InitiallyUnowned") return "typedef struct _GObject GInitiallyUnowned;";
-  if (name == "GObject.InitiallyUnownedClass") return "typedef struct _GObjectClass GInitiallyUnownedClass;";
-  if (name == "Gdk.Rectangle") return "typedef struct _cairo_rectangle_int GdkRectangle;";
+  if (cType.empty() || !declarationsKnown(namespaceOf(name))) return "";
+  const auto otherwise = declaredOtherwise().find(name);
+  if (otherwise != declaredOtherwise().end()) return otherwise->second;
+  // A structure whose C name is its tag ("_GtkMountOperationHandlerIface").
+  if (cType[0] == '_') return "struct " + cType + ";";
   const bool isUnion = entity.kind == EntityRef::Kind::Record && entity.record().isUnion;
   std::string tag = "_" + cType;
   // cairo names its structures without the "_t" of the type.
@@ -357,6 +395,34 @@ std::string cForwardDeclaration(const EntityRef& entity) {
     tag.resize(tag.size() - 2);
   }
   return std::string("typedef ") + (isUnion ? "union " : "struct ") + tag + " " + cType + ";";
+}
+
+std::vector<std::string> cDeclarationOf(const Model& model, const EntityRef& entity) {
+  const std::string cType = cTypeOf(entity);
+  if (cType.empty()) return {};
+  std::string forward = cForwardDeclaration(entity);
+  if (!forward.empty()) return {std::move(forward)};
+  const std::vector<std::string>& headers =
+      entity.ns->cIncludes.empty() ? model.main().cIncludes : entity.ns->cIncludes;
+  if (headers.empty()) {
+    const bool isObject = entity.kind == EntityRef::Kind::Class || entity.kind == EntityRef::Kind::Interface;
+    deferUndeclared(InputError(entity.ns->sourceFile, isObject ? entity.object().line : entity.record().line,
+                     "the C type " + cType + " of " + entity.name +
+                         " has no declaration the generator can write, and neither its file nor that of the "
+                         "namespace bound names a C header (<c:include>) that declares it"));
+    return {};
+  }
+  std::vector<std::string> lines;
+  for (const std::string& header : headers) lines.push_back("#include <" + header + ">");
+  return lines;
+}
+
+std::set<std::string> unitCHeaders(const Model& model, const std::string& ns, bool withX11) {
+  std::set<std::string> headers = {"cairo-gobject.h", "gtk/gtk-a11y.h", "gtk/gtk.h"};
+  headers.insert(model.main().cIncludes.begin(), model.main().cIncludes.end());
+  if (const Namespace* own = model.find(ns)) headers.insert(own->cIncludes.begin(), own->cIncludes.end());
+  if (!withX11) headers.erase("gtk/gtkx.h");
+  return headers;
 }
 
 namespace {

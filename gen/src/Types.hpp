@@ -111,7 +111,23 @@ EntitySet namedByValue(const Model& model, const Callable& callable);
 std::string cTypeOf(const EntityRef& entity);
 // A C declaration that names the C type without its header:
 // "typedef struct _GtkWidget GtkWidget;", "typedef union _GdkEvent GdkEvent;".
+// Only the namespaces GTK's API is made of have declarations the generator
+// knows (their headers follow GObject's pattern, cairo its own, with the few
+// exceptions written here); empty for any other type, whose declaration a
+// header can only take from the C headers (cDeclarationOf).
 std::string cForwardDeclaration(const EntityRef& entity);
+// The lines a header writes to name the C type of a class, interface or
+// record: its declaration ahead, or, where the generator cannot know the
+// declaration, an #include of each C header of the type's namespace (those of
+// the namespace bound when its own names none: they declare what its API
+// names). With none to include, the type's place is refused once the rest of
+// the input is checked (deferUndeclared).
+std::vector<std::string> cDeclarationOf(const Model& model, const EntityRef& entity);
+// The C headers a unit of the namespace `ns` includes in its source: GTK's,
+// those of the namespace bound and of `ns`; GTK's X11 header only where
+// `withX11` (its macros stay out of the class and interface units, which
+// declare the few functions it holds themselves).
+std::set<std::string> unitCHeaders(const Model& model, const std::string& ns, bool withX11);
 // The C++ type as a declaration in its namespaces:
 // "namespace Lumo::Gdk { inline namespace Objects { class Window; } }".
 std::string cppForwardDeclaration(const EntityRef& entity);

@@ -145,6 +145,7 @@ int run(const Options& options) {
 
   // Last, so that every other fault of the input is named first.
   checkCHeaderNamed(*documents.front());
+  raiseUndeclared();
   const int rewritten = output.write(options.out, options.shards);
   // The tests that ask GTK leave the callables bound by hand to their own.
   for (const std::string& identifier : Handwritten::identifiers()) Guards::recordCheck(identifier, "handwritten", "-");

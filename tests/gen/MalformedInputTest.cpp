@@ -307,9 +307,12 @@ TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
     const ScratchFolder folder;
     expectRefused(generate(folder, {c.gir, ""}), 1, "Mini-1.0.gir:" + c.message, c.gir);
   }
-  // The same file without the fault goes through.
+  // The same file without the fault goes through, with a C header to
+  // declare its types.
   const ScratchFolder folder;
-  const GeneratorRun accepted = generate(folder, {sound, ""});
+  std::string declared = sound;
+  declared.insert(declared.find('>', declared.find("<repository")) + 1, "\n  <c:include name=\"mini/mini.h\"/>");
+  const GeneratorRun accepted = generate(folder, {declared, ""});
   EXPECT_EQ(accepted.status, 0) << accepted.output;
 }
 

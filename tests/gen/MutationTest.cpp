@@ -161,10 +161,11 @@ const char* seedGir = R"(<?xml version="1.0"?>
 </repository>
 )";
 
-// The included namespace the seed refers to.
+// The included namespace the seed refers to; the seed's C header declares it too.
 const char* otherGir = R"(<?xml version="1.0"?>
 <repository version="1.2" xmlns="http://www.gtk.org/introspection/core/1.0"
             xmlns:c="http://www.gtk.org/introspection/c/1.0" xmlns:glib="http://www.gtk.org/introspection/glib/1.0">
+  <c:include name="mini/mini.h"/>
   <namespace name="Other" version="1.0" c:symbol-prefixes="other">
     <class name="Thing" c:type="OtherThing" glib:get-type="other_thing_get_type"/>
     <callback name="DestroyNotify" c:type="GDestroyNotify">

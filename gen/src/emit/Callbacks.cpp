@@ -124,7 +124,9 @@ class CallbacksUnit {
     out << "#include \"Lumo/Base/Function.hpp\"\n#include \"Lumo/Base/Runtime.hpp\"\n";
     for (const std::string& h : headers) out << "#include \"" << h << "\"\n";
     out << "\n";
-    for (const EntityRef* w : wrappers) out << Types::cForwardDeclaration(*w) << "\n";
+    for (const EntityRef* w : wrappers) {
+      for (const std::string& line : Types::cDeclarationOf(model_, *w)) out << line << "\n";
+    }
     if (!wrappers.empty()) out << "\n";
     for (const EntityRef* w : wrappers) out << Types::cppForwardDeclaration(*w) << "\n";
     if (!wrappers.empty()) out << "\n";
@@ -221,8 +223,8 @@ class CallbacksUnit {
     for (const CallbackType* t : part) t->shape.collectDeclarations(wrappers);
     std::ostringstream out;
     out << Text::banner(unit_);
-    out << "#include <gtk/gtk.h>\n\n";
-    out << "#include <span>\n#include <utility>\n\n";
+    for (const std::string& h : Types::unitCHeaders(model_, ns_.name, false)) out << "#include <" << h << ">\n";
+    out << "\n#include <span>\n#include <utility>\n\n";
     out << "#include \"Lumo/Base/BasicConversions.hpp\"\n#include \"Lumo/Base/BasicTypes.hpp\"\n"
            "#include \"Lumo/Base/Exceptions.hpp\"\n#include \"Lumo/Base/GError.hpp\"\n"
            "#include \"Lumo/Base/Trampolines.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";

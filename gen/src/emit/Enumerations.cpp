@@ -1,6 +1,7 @@
 // Enumerations and flag types: one value class per type, with its member
 // table, the C-value switch, type identity and, for error enumerations, the
 // domain and the catch/handle operations.
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -96,6 +97,12 @@ std::string typeIdentity(const Enumeration& e) {
   if (!e.getType.empty()) out << "::GType " << type << "::gtypeLookup() { return " << e.getType << "(); }\n";
   for (const Member& m : e.members) {
     if (m.cIdentifier.empty()) continue;
+    if (m.value > std::numeric_limits<std::int32_t>::max()) {
+      // A flag of the top bit: C may hold it as a negative int (GObject's
+      // (gint) (1u << 31)); the two agree as words.
+      out << "static_assert(static_cast<::guint>(" << m.cIdentifier << ") == " << m.value << "u);\n";
+      continue;
+    }
     out << "static_assert(" << m.cIdentifier << " == " << m.value << ");\n";
   }
   out << "\n";

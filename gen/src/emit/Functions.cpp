@@ -18,12 +18,8 @@
 
 namespace LumoGen::Functions {
 
-namespace {
-
-const std::string unitName = "Lumo.Gtk.Functions";
-const std::string headerPath = "Lumo/Gtk/Functions.hpp";
-
-}  // namespace
+std::string unitOf(const Model& model) { return Naming::unitName(model.primary, "Functions", ""); }
+std::string headerOf(const Model& model) { return Naming::headerPath(model.primary, "Functions", ""); }
 
 Available::Available(const Output& out) : out_(out) {
   for (const Unit& unit : out.units()) headers_.insert(unit.headerPath);
@@ -64,6 +60,8 @@ std::string summary(const std::string& doc) {
 // The unit's header includes the headers of the functions written by hand,
 // so that it declares every function of the namespace.
 Unit assemble(const Model& model, const std::vector<Bound>& functions, const std::set<std::string>& handwritten) {
+  const std::string unitName = unitOf(model);
+  const std::string headerPath = headerOf(model);
   EntitySet types;
   EntitySet byValue;
   std::set<std::string> headerIncludes = handwritten;

@@ -11,6 +11,11 @@
 
 namespace LumoGen::Functions {
 
+// The unit of the bound namespace's functions, "Lumo.Gtk.Functions", and its
+// header, "Lumo/Gtk/Functions.hpp".
+std::string unitOf(const Model& model);
+std::string headerOf(const Model& model);
+
 // The wrapper types whose headers the output holds: a function that names a
 // type without a wrapper is left out of the unit until the wrapper exists.
 class Available {

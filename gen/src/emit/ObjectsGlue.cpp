@@ -1,5 +1,6 @@
 #include "ObjectsGlue.hpp"
 
+#include "../Diagnostics.hpp"
 #include "../Guards.hpp"
 #include "../Naming.hpp"
 #include "HeaderChecks.hpp"
@@ -37,7 +38,7 @@ void UnitText::useType(const EntityRef& entity, bool byValue) {
     headerIncludes_.insert(Types::headerOf(entity));
     return;
   }
-  cForward(Types::cForwardDeclaration(entity));
+  declareCType(entity);
   if (byValue) completeTypes_.insert(&entity);
   headerTypes_.insert(&entity);
   const std::string header = Types::headerOf(entity);
@@ -57,6 +58,17 @@ void UnitText::offerCheck(const std::string& declaration, bool namesOthersByValu
   if (check.empty()) return;
   check_ = std::move(check);
   checkNamesOthers_ = namesOthersByValue;
+}
+
+void UnitText::checkDeclared(const std::string& function) const {
+  if (self_.ns->name == model_.primary || !self_.ns->cIncludes.empty()) return;
+  const bool isRecord = self_.kind == EntityRef::Kind::Record;
+  deferUndeclared(InputError(self_.ns->sourceFile, isRecord ? self_.record().line : self_.object().line,
+                   std::string(isRecord                                       ? "<record>"
+                               : self_.kind == EntityRef::Kind::Interface ? "<interface>"
+                                                                          : "<class>") +
+                       " " + self_.name + " names the C function " +
+                       function + ", but the file names no C header (<c:include>) that declares it"));
 }
 
 bool UnitText::needsPrototypes() const { return Types::declaredOutsideGtkHeader(self_); }
@@ -88,7 +100,9 @@ std::string UnitText::wrapperText() const {
     << "// The wrapper type alone; " << headerPath_ << " declares its operations.\n";
   h << "#pragma once\n\n#include <concepts>\n#include <utility>\n\n#include \"Lumo/Base/BasicTypes.hpp\"\n";
   writeIncludes(h, wrapperIncludes_, "");
-  h << "\n" << Types::cForwardDeclaration(self_) << "\n\n";
+  h << "\n";
+  for (const std::string& line : Types::cDeclarationOf(model_, self_)) h << line << "\n";
+  h << "\n";
   for (const auto& [name, type] : wrapperTypes_) h << Types::cppForwardDeclaration(type) << "\n";
   if (!wrapperTypes_.empty()) h << "\n";
   h << "namespace " << cppNamespace_ << " {\ninline namespace " << family_ << " {\n\n";
@@ -141,7 +155,10 @@ std::string UnitText::headerText() const {
 std::string UnitText::sourceText() const {
   std::ostringstream s;
   s << Text::banner(unit_) << "#include \"" << headerPath_ << "\"\n\n";
-  s << "#include <cairo-gobject.h>\n#include <gtk/gtk-a11y.h>\n#include <gtk/gtk.h>\n\n";
+  for (const std::string& c : Types::unitCHeaders(model_, Types::namespaceOf(self_.name), false)) {
+    s << "#include <" << c << ">\n";
+  }
+  s << "\n";
   s << "#include <memory>\n#include <utility>\n\n";
   s << "#include \"Lumo/Base/BasicConversions.hpp\"\n#include \"Lumo/Base/GError.hpp\"\n"
        "#include \"Lumo/Base/Trampolines.hpp\"\n#include \"Lumo/Base/Utils.hpp\"\n";
@@ -208,7 +225,7 @@ void objectWrapper(const Model& model, const ObjectType& type, const EntityRef& 
     unit.includeInWrapper(Types::wrapperHeaderOf(model, parent));
     unit.includeInHeader(Types::headerOf(parent));
   }
-  unit.cForward(Types::cForwardDeclaration(entity));
+  unit.declareCType(entity);
   const std::vector<ObjectLink> parents = Types::parentTypes(model, entity);
   // The interfaces' wrappers must be complete for the implicit conversions.
   for (const ObjectLink& parent : parents) {
@@ -263,6 +280,7 @@ void objectWrapper(const Model& model, const ObjectType& type, const EntityRef& 
     unit.source << "  static constexpr Lumo::Base::CallSite site" << unit.callSite("unsafeCastTo") << ";\n";
     unit.source << "  const Lumo::Base::NewCallChain chain(site);\n";
     unit.source << "  return Lumo::Base::unsafeCastTo<" << name << ">(value);\n}\n\n";
+    unit.checkDeclared(type.getType);
     if (unit.needsPrototypes()) unit.cPrototype("::GType " + type.getType + "(void);");
     unit.source << "::GType " << name << "::gtypeLookup() { return ::" << type.getType << "(); }\n\n";
   }
@@ -274,7 +292,7 @@ void recordWrapper(const Record& record, const EntityRef& entity, UnitText& unit
 
 void recordWrapper(const Record& record, const EntityRef& entity, Types::Holding holding, UnitText& unit) {
   const std::string name = Naming::typeName(record.name);
-  unit.cForward(Types::cForwardDeclaration(entity));
+  unit.declareCType(entity);
   const bool isAtom = entity.name == "Gdk.Atom";
   const std::string cType = isAtom ? "_GdkAtom" : record.cType;
   std::ostream& h = unit.wrapper;
@@ -288,6 +306,7 @@ void recordWrapper(const Record& record, const EntityRef& entity, Types::Holding
     case Types::Holding::Boxed:
       h << "\n  // The GType of " << record.cType << ", asked of GTK on every call.\n";
       h << "  static ::GType gtypeLookup();\n";
+      unit.checkDeclared(record.getType);
       s << "::GType " << name << "::gtypeLookup() { return ::" << record.getType << "(); }\n\n";
       break;
     case Types::Holding::Plain:

@@ -49,10 +49,17 @@ class UnitText {
   void includeInSource(const std::string& header) { sourceIncludes_.insert(header); }
   // What the source includes: the headers of every type the unit names.
   const std::set<std::string>& sourceIncludes() const noexcept { return sourceIncludes_; }
-  void cForward(const std::string& declaration) {
-    if (!declaration.empty()) cForwards_.insert(declaration);
+  // The header names the C type of `entity` (Types::cDeclarationOf).
+  void declareCType(const EntityRef& entity) {
+    for (std::string& line : Types::cDeclarationOf(model_, entity)) cForwards_.insert(std::move(line));
   }
 
+  // Refuses the entity's place (deferUndeclared) when the unit calls `function` of it
+  // (its GType function) and nothing declares it: a sibling namespace whose
+  // file names no C header (the headers of the namespace bound declare the
+  // types its API names, not their functions; its own are checked once the
+  // output is made, by checkCHeaderNamed).
+  void checkDeclared(const std::string& function) const;
   // A C function the unit calls whose header the source cannot include.
   void cPrototype(const std::string& declaration) { cPrototypes_.insert(declaration); }
   bool needsPrototypes() const;
@@ -91,7 +98,7 @@ class UnitText {
   std::set<std::string> headerIncludes_;
   std::set<std::string> wrapperIncludes_;
   std::set<std::string> sourceIncludes_;
-  std::set<std::string> cForwards_;
+  std::set<std::string> cForwards_;  // the lines that name the C types
   EntitySet headerTypes_;                          // the types the header declares ahead
   std::map<std::string, ObjectLink> wrapperTypes_;  // those the wrapper type names, by name
   EntitySet completeTypes_;                        // those the header takes or gives by value

@@ -72,13 +72,7 @@ std::string declareCPointer(const Availability& available, const TypeRef& type, 
   }
   if (cType.empty()) return "";
   if (ns == available.model().primary) {
-    // GTK's own structures are declared as "struct _GtkX"; the mount-operation
-    // ones already carry the underscore.
-    if (cType[0] == '_') {
-      text.cDeclarations.insert("struct " + cType + ";");
-    } else {
-      text.cDeclarations.insert("typedef struct _" + cType + " " + cType + ";");
-    }
+    for (const std::string& line : Types::cDeclarationOf(available.model(), *entity)) text.cDeclarations.insert(line);
     return "::" + cType + "*";
   }
   const std::string header = available.headerOf(*entity);
@@ -236,19 +230,14 @@ std::string privateLayout(const BoundRecord& r) {
   return out.str();
 }
 
-// The C structure as the headers name it without GTK's.
-std::string cDeclaration(const BoundRecord& r) {
-  return r.privateLayout ? "struct " + r.cType + ";" : "typedef struct _" + r.cType + " " + r.cType + ";";
-}
-
 // The wrapper type alone, which headers that take or give it by value include.
-std::string wrapperText(const BoundRecord& r, const UnitText& text) {
+std::string wrapperText(const Model& model, const BoundRecord& r, const UnitText& text) {
   std::ostringstream out;
   const std::string space = r.cppNamespace();
   out << Text::banner(Naming::unitName(r.ns(), "Wrappers", r.type)) << "// The wrapper type alone; " << r.header
       << " declares its operations.\n";
   out << "#pragma once\n\n#include <optional>\n#include <utility>\n\n#include \"Lumo/Base/BasicTypes.hpp\"\n\n";
-  out << cDeclaration(r) << "\n";
+  for (const std::string& line : Types::cDeclarationOf(model, r.entity)) out << line << "\n";
   out << "\nnamespace " << space << " {\ninline namespace Structs {\n\n";
   if (!r.record->doc.empty()) out << Text::comment(r.record->doc);
   out << "class " << r.type << " : public Lumo::Base::Wrapper {\n public:\n";
@@ -336,14 +325,14 @@ void emitRecords(const Model& model, const Namespace& ns, const Settings& settin
     UnitText text;
     text.docHost = settings.docHost;
     text.headerPath = r.header;
-    text.cDeclarations.insert(cDeclaration(r));
+    for (const std::string& line : Types::cDeclarationOf(model, r.entity)) text.cDeclarations.insert(line);
     wrapperClass(r, text);
     glueDefinitions(r, text);
     if (r.kind == Kind::Plain || (r.kind == Kind::Boxed && r.hasLayout)) zeroAllocation(r, text);
     if (r.kind != Kind::Opaque) emitFields(available, r, text);
     emitMethods(available, r, text);
     out.add({Naming::unitName(r.ns(), "Wrappers", r.type), Types::wrapperHeaderOf(model, r.entity),
-             wrapperText(r, text)});
+             wrapperText(model, r, text)});
     out.add({r.unit, r.header, headerText(model, r, text), sourceText(ns, r, text), text.attributeLabels});
     out.addCheck(r.header, text.check.empty() ? Checks::loneHeaderCheck(r.header, r.cppNamespace(), "") : text.check);
     if (!text.methods.empty()) {

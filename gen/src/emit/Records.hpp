@@ -61,7 +61,7 @@ class Availability {
 // The text of one unit while it is being written.
 struct UnitText {
   std::set<std::string> headerIncludes;    // "Lumo/Gtk/Enums/WindowType.hpp"
-  std::set<std::string> cDeclarations;     // "typedef struct _GtkWidget GtkWidget;"
+  std::set<std::string> cDeclarations;     // "typedef struct _GtkWidget GtkWidget;", or "#include <atspi/atspi.h>"
   std::set<std::string> wrapperDeclarations;  // "class BindingSet;" (records naming each other)
   std::set<std::string> sourceIncludes;    // headers of the wrappers the definitions use
   std::set<std::string> sourceSystemIncludes;  // "span"

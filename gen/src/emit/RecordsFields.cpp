@@ -1,6 +1,7 @@
 // Field accessors of the record units: getX<F>, setX<F> and clearX<F> for
 // every field the binding exposes. Each reaches the field as a member of the
 // real C structure (bit fields included), never at a byte offset.
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <set>
@@ -234,6 +235,9 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
   const EntityRef* entity = type.entity();
   if (!entity) return std::nullopt;
   if (entity->kind == EntityRef::Kind::Callback) {
+    // A slot whose function reports errors through a GError cell: its type
+    // has no handler form to read or write it by.
+    if (entity->callback().throws) return std::nullopt;
     return callbackAccess(available, m, entity->callback(), Naming::cppNamespace(Types::namespaceOf(name)),
                           Naming::typeName(Types::entityOf(name)), text);
   }
@@ -242,6 +246,17 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
   }
   const bool embedded = f.type.cType.empty() || f.type.cType.back() != '*';
   return recordAccess(available, m, type, embedded, text);
+}
+
+// A field the GIR gives a scalar or a text type whose C type has more
+// pointers than that type ("guint" written "guint*"): an array the file does
+// not describe, with no length to read it by.
+bool pointsBeyondItsType(const Model& model, const Field& f) {
+  const std::string& name = model.resolveAlias(f.type).name;
+  const auto pointers = std::count(f.type.cType.begin(), f.type.cType.end(), '*');
+  if (name == "gboolean" || scalarType(name)) return pointers > 0;
+  if (name == "utf8" || name == "filename") return pointers > 1;
+  return false;
 }
 
 std::optional<Access> arrayAccess(const Field& f) {
@@ -404,6 +419,10 @@ void emitFields(const Availability& available, const BoundRecord& r, UnitText& t
     } else if (f.type.isArray()) {
       access = arrayAccess(f);
     } else if (f.type.kind == TypeRef::Kind::Named) {
+      if (pointsBeyondItsType(available.model(), f)) {
+        leaveOut(what, "a field whose C type is a pointer its GIR type does not describe (an array without a length)");
+        continue;
+      }
       access = namedAccess(available, f, text);
     }
     if (!access) {
