@@ -146,8 +146,7 @@ void connect(bool c, bool capturing, long calls) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: plain-calls visible|parent|label|store-text|connect c|binding|c-owning|binding-capturing CALLS
-";
+    std::cerr << "usage: plain-calls visible|parent|label|store-text|connect c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
   gtk_init(nullptr, nullptr);
