@@ -3,7 +3,9 @@
 // adoption, a destroyed receiver or a value GTK cannot take is refused with
 // the typed setter's message, and what GTK takes cleanly (the widget it
 // holds there given again) still passes. GTK hangs or crashes on some of
-// these, so each refusal runs in a child process with a time limit. A
+// these, so those refusals run in a child process with a time limit (the
+// others in the test's own, as a child shares the parent's connections to
+// the display and the session bus, which a file chooser writes to). A
 // construction value given by name meets the typed one's refusals alike.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -74,6 +76,7 @@ std::string refusal(const std::function<void()>& call) {
 
 struct ByNameCase {
   const char* property;
+  bool hangsOrCrashes;  // in GTK, unrefused: run in a child
   // The misuse, through the typed setter and by name, each on fresh objects.
   std::function<void()> typed;
   std::function<void()> byName;
@@ -118,7 +121,7 @@ struct HeldExtra {
 
 const std::vector<ByNameCase>& cases() {
   static const std::vector<ByNameCase> all{
-      {"GtkTreeViewColumn:widget",
+      {"GtkTreeViewColumn:widget", true,
        [] {
          const ColumnInHeldView f;
          Gtk::setTreeViewColumnWidget(f.column, f.holder);
@@ -134,7 +137,7 @@ const std::vector<ByNameCase>& cases() {
          lb::setObjectPropertyObject(f.column, "widget", header);
          EXPECT_EQ(gtk_tree_view_column_get_widget(cOf(f.column)), GTK_WIDGET(cOf(header)));
        }},
-      {"GtkImageMenuItem:image",
+      {"GtkImageMenuItem:image", false,
        [] {
          const HeldImage f;
          Gtk::setImageMenuItemImage(f.item, f.image);
@@ -150,7 +153,7 @@ const std::vector<ByNameCase>& cases() {
          lb::setObjectPropertyObject(item, "image", image);
          EXPECT_EQ(gtk_image_menu_item_get_image(cOf(item)), GTK_WIDGET(cOf(image)));
        }},
-      {"GtkImageMenuItem:image, constructed",
+      {"GtkImageMenuItem:image, constructed", false,
        [] {
          const HeldImage f;
          lb::constructObject<Gtk::ImageMenuItem>({Gtk::constructImageMenuItemImage<Gtk::ImageMenuItem>(f.image)});
@@ -165,7 +168,7 @@ const std::vector<ByNameCase>& cases() {
              {lb::constructObjectPropertyObject<Gtk::ImageMenuItem>("image", image)});
          EXPECT_EQ(gtk_image_menu_item_get_image(cOf(item)), GTK_WIDGET(cOf(image)));
        }},
-      {"GtkExpander:expanded", [] { Gtk::setExpanderExpanded(destroyedExpander(), true); },
+      {"GtkExpander:expanded", true, [] { Gtk::setExpanderExpanded(destroyedExpander(), true); },
        [] { lb::setObjectPropertyBool(destroyedExpander(), "expanded", true); },
        [] {
          const Gtk::Expander expander = Gtk::expanderNew("more");
@@ -174,7 +177,7 @@ const std::vector<ByNameCase>& cases() {
            EXPECT_EQ(gtk_expander_get_expanded(cOf(expander)), expanded);
          }
        }},
-      {"GtkScaleButton:icons",
+      {"GtkScaleButton:icons", false,
        [] { Gtk::setScaleButtonIcons(Gtk::scaleButtonNew(0, 0.0, 100.0, 2.0, std::nullopt), {}); },
        [] {
          lb::setObjectPropertyStringArray(Gtk::scaleButtonNew(0, 0.0, 100.0, 2.0, std::nullopt), "icons",
@@ -184,7 +187,7 @@ const std::vector<ByNameCase>& cases() {
          const Gtk::ScaleButton button = Gtk::scaleButtonNew(0, 0.0, 100.0, 2.0, std::nullopt);
          lb::setObjectPropertyStringArray(button, "icons", std::vector<std::string>{"audio-volume-muted"});
        }},
-      {"GtkFileChooser:extra-widget",
+      {"GtkFileChooser:extra-widget", false,
        [] {
          const HeldExtra f;
          Gtk::setFileChooserExtraWidget(f.chooser, f.extra);
@@ -208,9 +211,10 @@ const std::vector<ByNameCase>& cases() {
 TEST(ByNameTest, AWriteByNameIsRefusedAsTheTypedSetterIs) {
   for (const ByNameCase& c : cases()) {
     SCOPED_TRACE(c.property);
-    const std::string typed = refusalInChild(c.typed);
+    const auto outcome = c.hangsOrCrashes ? refusalInChild : refusal;
+    const std::string typed = outcome(c.typed);
     ASSERT_NE(typed.front(), '(') << typed;
-    EXPECT_EQ(refusalInChild(c.byName), typed);
+    EXPECT_EQ(outcome(c.byName), typed);
   }
 }
 
