@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Lumo::Base::detail {
@@ -23,30 +24,36 @@ struct FoundProperty {
   const void* klass;
   const char* name;
   ::GParamSpec* pspec;
+  RefusePropertyValue refuse;  // found with it: a write without refusals pays no second look-up
 };
 constexpr std::size_t foundPropertySlots = 64;
 __attribute__((tls_model("initial-exec"))) constinit thread_local FoundProperty foundProperties[foundPropertySlots]{};
 
+RefusePropertyValue refusalOf(::GParamSpec* pspec);
+
 // A property not found before: asked of the class, and kept in `slot`.
-[[gnu::noinline]] ::GParamSpec* lookUpProperty(std::string_view operation, ::GObject* object, const char* name,
-                                               FoundProperty& slot) {
+[[gnu::noinline]] const FoundProperty& lookUpProperty(std::string_view operation, ::GObject* object,
+                                                      const char* name, FoundProperty& slot) {
   ::GParamSpec* pspec = g_object_class_find_property(G_OBJECT_GET_CLASS(object), name);
   if (pspec == nullptr) propertyError(operation, object, name, "no such property");
-  slot = FoundProperty{G_OBJECT_GET_CLASS(object), name, pspec};
-  return pspec;
+  slot = FoundProperty{G_OBJECT_GET_CLASS(object), name, pspec, refusalOf(pspec)};
+  return slot;
 }
 
 // Inline in its callers, with the look-up out of line, so that a hit costs
 // the compares alone.
-inline ::GParamSpec* findProperty(std::string_view operation, ::GObject* object, const char* name) {
+inline const FoundProperty& findPropertySlot(std::string_view operation, ::GObject* object, const char* name) {
   const void* klass = G_OBJECT_GET_CLASS(object);
   const auto key = reinterpret_cast<std::uintptr_t>(klass) ^ reinterpret_cast<std::uintptr_t>(name);
   FoundProperty& slot = foundProperties[(key >> 4) % foundPropertySlots];
   if (slot.klass == klass && slot.name == name &&
       (slot.pspec->name == name || std::strcmp(slot.pspec->name, name) == 0)) [[likely]] {
-    return slot.pspec;
+    return slot;
   }
   return lookUpProperty(operation, object, name, slot);
+}
+inline ::GParamSpec* findProperty(std::string_view operation, ::GObject* object, const char* name) {
+  return findPropertySlot(operation, object, name).pspec;
 }
 
 // An object type (a class or an interface that requires one). A fundamental
@@ -100,6 +107,45 @@ KeepPropertyObject keeperOf(::GParamSpec* pspec) {
   return nullptr;
 }
 
+struct RefusedProperty {
+  ::GType owner;
+  const char* name;  // interned
+  RefusePropertyValue refuse;
+  RefusePropertyValue refuseConstructing;
+};
+
+std::vector<RefusedProperty>& refusedProperties() {
+  static std::vector<RefusedProperty> refused;
+  return refused;
+}
+
+// What refuses values for `pspec`, or nullptr; found as its keeper is.
+const RefusedProperty* refusedOf(::GParamSpec* pspec) {
+  if (::GParamSpec* target = g_param_spec_get_redirect_target(pspec)) pspec = target;
+  for (const RefusedProperty& refused : refusedProperties()) {
+    if (refused.owner == pspec->owner_type && refused.name == pspec->name) return &refused;
+  }
+  return nullptr;
+}
+RefusePropertyValue refusalOf(::GParamSpec* pspec) {
+  const RefusedProperty* refused = refusedOf(pspec);
+  return refused ? refused->refuse : nullptr;
+}
+RefusePropertyValue constructingRefusalOf(::GParamSpec* pspec) {
+  const RefusedProperty* refused = refusedOf(pspec);
+  return refused ? refused->refuseConstructing : nullptr;
+}
+
+// Set by a typed accessor whose own refusals passed, taken by its write.
+constinit thread_local bool accessorRefusalsRun = false;
+
+// The refusals of a write: skipped for the write of a typed accessor that
+// ran them itself, which this takes the mark of.
+void refuseValue(RefusePropertyValue refuse, std::string_view operation, ::GObject* object,
+                 const ::GValue* value) {
+  if (!std::exchange(accessorRefusalsRun, false)) refuse(operation, object, value);
+}
+
 }  // namespace
 
 }  // namespace Lumo::Base::detail
@@ -109,6 +155,16 @@ namespace Lumo::Base {
 void keepPropertyObjectWith(::GType owner, const char* name, KeepPropertyObject keep) {
   detail::keptProperties().push_back({owner, g_intern_string(name), keep});
 }
+
+// Called as the libraries are loaded, before any property is written: the
+// look-ups kept per thread do not see a later one.
+void refusePropertyValueWith(::GType owner, const char* name, RefusePropertyValue refuse,
+                             RefusePropertyValue refuseConstructing) {
+  detail::refusedProperties().push_back({owner, g_intern_string(name), refuse, refuseConstructing});
+}
+
+AccessorRefusalsRun::AccessorRefusalsRun() noexcept { detail::accessorRefusalsRun = true; }
+AccessorRefusalsRun::~AccessorRefusalsRun() { detail::accessorRefusalsRun = false; }
 
 }  // namespace Lumo::Base
 
@@ -147,7 +203,9 @@ void readProperty(std::string_view operation, void* instance, const char* name, 
 
 void writeProperty(std::string_view operation, void* instance, const char* name, const ::GValue* value) {
   auto* object = static_cast<::GObject*>(instance);
-  ::GParamSpec* pspec = findProperty(operation, object, name);
+  const FoundProperty& found = findPropertySlot(operation, object, name);
+  ::GParamSpec* pspec = found.pspec;
+  const RefusePropertyValue refuse = found.refuse;
   if ((pspec->flags & G_PARAM_WRITABLE) == 0) propertyError(operation, object, name, "it cannot be written");
   if ((pspec->flags & G_PARAM_CONSTRUCT_ONLY) != 0) {
     propertyError(operation, object, name, "it can be given only when the object is made");
@@ -159,6 +217,7 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
     if (value->g_type != pspec->value_type && !g_value_type_compatible(value->g_type, pspec->value_type)) {
       propertyError(operation, object, name, typeMismatch(pspec->value_type, value->g_type));
     }
+    if (refuse != nullptr) [[unlikely]] refuseValue(refuse, operation, object, value);
     g_object_set_property(object, name, value);
     return;
   }
@@ -172,12 +231,13 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
   }
   ValueCell stored(pspec->value_type);
   g_value_set_object(stored.get(), given);
+  if (refuse != nullptr) [[unlikely]] refuseValue(refuse, operation, object, stored.get());
   g_object_set_property(object, name, stored.get());
   if (const KeepPropertyObject keep = keeperOf(pspec)) keep(object, pspec->name, stored.get());
 }
 
 ::GObject* newObjectWith(std::string_view operation, ::GType type, std::size_t count, const char** names,
-                         const ::GValue* values) {
+                         const ::GValue* values, const bool* refusalsRun) {
   if (!g_type_is_a(type, G_TYPE_OBJECT) || G_TYPE_IS_ABSTRACT(type)) {
     throw Error(std::string(operation), std::string(g_type_name(type)) + " cannot be instantiated");
   }
@@ -204,6 +264,17 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
       g_type_class_unref(klass);
       throw Error(std::string(operation),
                   std::string("property '") + names[i] + "' of " + g_type_name(type) + ": " + why);
+    }
+  }
+  // The refusals once every value fits its property, as a write meets them.
+  for (std::size_t i = 0; i < count; ++i) {
+    const RefusePropertyValue refuse = constructingRefusalOf(g_object_class_find_property(klass, names[i]));
+    if (refuse == nullptr || (refusalsRun != nullptr && refusalsRun[i])) continue;
+    try {
+      refuse(operation, nullptr, &values[i]);
+    } catch (...) {
+      g_type_class_unref(klass);
+      throw;
     }
   }
   ::GObject* object = g_object_new_with_properties(type, static_cast<::guint>(count), names, values);

@@ -693,14 +693,20 @@ std::string expression(const Operand& operand, const std::string& result, const 
 
 // `Guards::function("operation", operands...);`, or without the operation
 // for a note.
-std::string statement(const Guard& guard, const std::string& operation, const std::string& result,
-                      const ArgumentName& argument) {
+// The same with the operation as a C++ expression (empty for none).
+std::string statementNaming(const Guard& guard, const std::string& operation, const std::string& result,
+                            const ArgumentName& argument) {
   std::vector<std::string> parts;
-  if (!operation.empty()) parts.push_back(Text::quote(operation));
+  if (!operation.empty()) parts.push_back(operation);
   for (const Operand& operand : guard.operands) parts.push_back(expression(operand, result, argument));
   std::string out = "Guards::" + guard.function + "(";
   for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
   return out + ");";
+}
+
+std::string statement(const Guard& guard, const std::string& operation, const std::string& result,
+                      const ArgumentName& argument) {
+  return statementNaming(guard, operation.empty() ? "" : Text::quote(operation), result, argument);
 }
 
 std::vector<std::string> statements(const std::string& identifier, Placement placement, const std::string& operation,
@@ -722,6 +728,25 @@ const Guard* find(const std::string& identifier, Placement placement) {
 }
 
 std::string sameName(const std::string& name) { return name; }
+
+// The setter's refusals of `property` as a construction value meets them:
+// a value under construction has no receiver, and holds no widget yet, so
+// nothing to have been destroyed. Noted as applied unless `note` is false.
+std::vector<Guard> constructingGuards(const std::string& property, bool note = true) {
+  std::vector<Guard> out;
+  for (const Guard& guard : table()) {
+    if (guard.identifier != property || guard.placement != Placement::Setting) continue;
+    if (guard.rule == "destroyed") continue;
+    Guard constructing = guard;
+    std::erase_if(constructing.operands, [](const Operand& operand) { return operand.as == As::Call; });
+    for (Operand& operand : constructing.operands) {
+      if (operand.argument == "object") operand = none();
+    }
+    if (note) noteApplied(guard);
+    out.push_back(std::move(constructing));
+  }
+  return out;
+}
 
 // The mark of a run for an operation that is refused inside other runs or
 // is one of them: `const Guards::RunningCall lumoRunning(...);`, or empty.
@@ -778,19 +803,23 @@ bool lendsResult(const std::string& cIdentifier) {
 std::vector<std::string> propertyCalls(const std::string& property, const std::string& accessor, Access access) {
   if (access == Access::Clearing) return statements(property, Placement::Clearing, accessor, "", sameName);
   if (access == Access::Setting) return statements(property, Placement::Setting, accessor, "", sameName);
-  // A value under construction has no receiver, and holds no widget yet:
-  // nothing to have been destroyed.
   std::vector<std::string> out;
-  for (const Guard& guard : table()) {
-    if (guard.identifier != property || guard.placement != Placement::Setting) continue;
-    if (guard.rule == "destroyed") continue;
-    Guard constructing = guard;
-    std::erase_if(constructing.operands, [](const Operand& operand) { return operand.as == As::Call; });
-    for (Operand& operand : constructing.operands) {
-      if (operand.argument == "object") operand = none();
+  for (const Guard& guard : constructingGuards(property)) out.push_back(statement(guard, accessor, "", sameName));
+  return out;
+}
+
+std::vector<std::string> propertyValueCalls(const std::string& property, const std::string& operation,
+                                            Access access) {
+  std::vector<std::string> out;
+  if (access == Access::Constructing) {
+    for (const Guard& guard : constructingGuards(property, false)) {
+      out.push_back(statementNaming(guard, operation, "", sameName));
     }
-    noteApplied(guard);
-    out.push_back(statement(constructing, accessor, "", sameName));
+    return out;
+  }
+  for (const Guard& guard : table()) {
+    if (guard.identifier != property || guard.placement != Placement::Setting || guard.rule.empty()) continue;
+    out.push_back(statementNaming(guard, operation, "", sameName));
   }
   return out;
 }

@@ -45,6 +45,14 @@ enum class Access {
 // ("GtkScaleButton:icons").
 std::vector<std::string> propertyCalls(const std::string& property, const std::string& accessor, Access access);
 
+// The same refusals of a setter (Setting) or construction value
+// (Constructing) of `property`, for the runtime to run on a write or a
+// construction by name: the receiver is `object` (a GObject*, none while
+// constructing), the value `value` (a const GValue*), and the operation the
+// C++ expression `operation`. Empty for a property without any.
+std::vector<std::string> propertyValueCalls(const std::string& property, const std::string& operation,
+                                            Access access);
+
 // The header that declares the guards.
 inline constexpr const char* header = "Lumo/Gtk/Guards.hpp";
 

@@ -184,11 +184,30 @@ class PropertyWriter {
         s << "  return " << read << ";\n}\n\n";
       }
     }
+    // The setter's refusals are registered with the runtime as well, which
+    // runs them on a write by name; the typed accessors, which ran their
+    // own, mark their write so that it skips them.
+    const std::string guarded = type_.cType + ":" + property_;
+    const std::vector<std::string> byName =
+        canSet ? Guards::propertyValueCalls(guarded, "operation", Guards::Access::Setting) : std::vector<std::string>{};
+    const std::vector<std::string> constructedByName =
+        canConstruct ? Guards::propertyValueCalls(guarded, "operation", Guards::Access::Constructing)
+                     : std::vector<std::string>{};
+    const std::string refusalsRun = byName.empty() ? "" : "  const Lumo::Base::AccessorRefusalsRun lumoRefusalsRun;\n";
+    if (!byName.empty() || !constructedByName.empty()) {
+      const std::string refuse = refusal("refuse" + owner_ + P + "Value", "a write", byName);
+      const std::string refuseConstructing =
+          refusal("refuse" + owner_ + P + "Construction", "a construction", constructedByName);
+      s << "[[maybe_unused]] static const bool " << Naming::lowerFirst(owner_) << P
+        << "Refused = (Lumo::Base::refusePropertyValueWith(\n    ::" << type_.getType << "(), " << gtkName << ", "
+        << refuse << ", " << refuseConstructing << "), true);\n\n";
+    }
     if (canSet) {
       const std::string setter = "set" + owner_ + P;
       h << "void " << setter << "(" << self << ", " << argType << " value);\n";
       s << "void " << setter << "(" << self << ", " << argType << " value) {\n";
       for (const std::string& guard : guards(setter, Guards::Access::Setting)) s << "  " << guard << "\n";
+      s << refusalsRun;
       s << "  Lumo::Base::setObjectProperty" << kind.runtime << "(object, " << gtkName << ", " << storedValue(kind)
         << ");\n";
       s << "}\n\n";
@@ -199,7 +218,12 @@ class PropertyWriter {
       for (const std::string& guard : guards("construct" + owner_ + P, Guards::Access::Constructing)) h << "  " << guard << "\n";
       const std::string construction = "Lumo::Base::constructObjectProperty" + kind.runtime + constructArguments(kind) +
                                        "(" + gtkName + ", " + storedValue(kind) + ")";
-      h << "  return " << construction << ";\n}\n";
+      if (constructedByName.empty()) {
+        h << "  return " << construction << ";\n}\n";
+      } else {
+        // Its refusals ran here: the construction skips them.
+        h << "  auto lumoValue = " << construction << ";\n  lumoValue.refusalsRun = true;\n  return lumoValue;\n}\n";
+      }
     }
     if (const std::string keeper = Guards::keeperOf(type_.cType + ":" + property_); !keeper.empty()) {
       // Registered with the runtime, whose every write and construction of
@@ -219,6 +243,7 @@ class PropertyWriter {
       for (const std::string& guard : refusals) s << "  " << guard << "\n";
       const std::string absent = kind.runtime == "Boxed" ? "std::optional<" + kind.cpp + ">()" : "std::nullopt";
       if (!Guards::refusesEveryClear(type_.cType + ":" + property_)) {
+        s << refusalsRun;
         s << "  Lumo::Base::setObjectProperty" << kind.runtime << "(object, " << gtkName << ", " << absent << ");\n";
       }
       s << "}\n\n";
@@ -275,6 +300,19 @@ class PropertyWriter {
                                       Naming::documentationLink(settings_.docHost, unit_.unitName(), "g:attr:" + label));
     attributeLabel(label, P);
     return info;
+  }
+
+  // A function of the unit that runs `calls` on an instance and a value, for
+  // the runtime to call on `what` by name; "nullptr" for no calls.
+  std::string refusal(const std::string& function, const std::string& what, const std::vector<std::string>& calls) {
+    if (calls.empty()) return "nullptr";
+    std::ostream& s = unit_.source;
+    s << "// The refusals of " << Text::quote(property_) << " for " << what << " by name.\n";
+    s << "static void " << function << "(std::string_view operation, [[maybe_unused]] ::GObject* object,\n"
+      << "    [[maybe_unused]] const ::GValue* value) {\n";
+    for (const std::string& call : calls) s << "  " << call << "\n";
+    s << "}\n";
+    return function;
   }
 
   // The guard calls of the accessor `accessor` of the property being

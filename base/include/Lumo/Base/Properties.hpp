@@ -33,6 +33,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ template <class O>
 struct ConstructionValue {
   std::string name;
   GValue value;
+  // Made by a typed accessor that ran the property's refusals itself: the
+  // construction does not run them again.
+  bool refusalsRun = false;
 };
 
 // Object properties a library keeps alive with their instance, because its
@@ -61,6 +65,28 @@ struct ConstructionValue {
 // The libraries fill this as they are loaded; a pair is given once.
 using KeepPropertyObject = void (*)(::GObject* instance, const char* name, const ::GValue* value);
 void keepPropertyObjectWith(::GType owner, const char* name, KeepPropertyObject keep);
+
+// Values a library refuses for a property before GTK is given them (an
+// adoption, a cycle, a destroyed instance): named the same way. Every write
+// of one hands `refuse` the operation, the instance and the value first, and
+// every construction given one hands `refuseConstructing` the operation,
+// nullptr and the value; either throws to refuse, and either may be nullptr.
+// A typed accessor that ran the same refusals itself marks its write with
+// AccessorRefusalsRun (its construction value with refusalsRun), which then
+// skips them.
+using RefusePropertyValue = void (*)(std::string_view operation, ::GObject* instance, const ::GValue* value);
+void refusePropertyValueWith(::GType owner, const char* name, RefusePropertyValue refuse,
+                             RefusePropertyValue refuseConstructing);
+
+// In a typed accessor, after its own refusals passed: the one property write
+// that follows on this thread does not run them again.
+class AccessorRefusalsRun {
+ public:
+  AccessorRefusalsRun() noexcept;
+  ~AccessorRefusalsRun();
+  AccessorRefusalsRun(const AccessorRefusalsRun&) = delete;
+  AccessorRefusalsRun& operator=(const AccessorRefusalsRun&) = delete;
+};
 
 namespace detail {
 
@@ -84,8 +110,9 @@ class ValueCell {
 // Fills the empty `value` with the property, as a value of `type`.
 void readProperty(std::string_view operation, void* object, const char* name, ::GType type, ::GValue* value);
 void writeProperty(std::string_view operation, void* object, const char* name, const ::GValue* value);
+// `refusalsRun`, if given, marks the values whose refusals ran already.
 ::GObject* newObjectWith(std::string_view operation, ::GType type, std::size_t count, const char** names,
-                         const ::GValue* values);
+                         const ::GValue* values, const bool* refusalsRun = nullptr);
 
 // Property operations are given no caller's chain: each runs on a chain of
 // its own, as the accessors that call them start one.
@@ -390,14 +417,16 @@ template <GObject O>
 O constructObject(const std::vector<ConstructionValue<O>>& values) {
   std::vector<const char*> names;
   std::vector<::GValue> cells(values.size());
+  const std::unique_ptr<bool[]> refusalsRun(new bool[values.size()]);
   names.reserve(values.size());
   for (std::size_t i = 0; i < values.size(); ++i) {
     names.push_back(values[i].name.c_str());
     // Bitwise views of the values the construction values keep.
     cells[i] = *values[i].value.cValue();
+    refusalsRun[i] = values[i].refusalsRun;
   }
   ::GObject* object = detail::newObjectWith("constructObject", O::gtypeLookup(), values.size(), names.data(),
-                                            cells.data());
+                                            cells.data(), refusalsRun.get());
   // The new reference is the caller's, except for an initially unowned
   // instance that sank itself: a toplevel window keeps that one in GTK's list
   // of toplevels, so the wrapper takes one of its own.

@@ -90,6 +90,24 @@ GtkWidget* widgetIfOne(const std::optional<W>& wrapper) {
   return wrapper ? widgetIfOne(*wrapper) : nullptr;
 }
 
+// The same for the refusals the runtime runs on a property write by name,
+// which see the instance and the (object) value as GLib holds them.
+template <class C>
+C* pointerOf(::GObject* object) {
+  return reinterpret_cast<C*>(object);
+}
+template <class C>
+C* pointerOf(const ::GValue* value) {
+  return static_cast<C*>(g_value_get_object(value));
+}
+inline GtkWidget* widgetIfOne(::GObject* object) { return asWidget(object); }
+inline GtkWidget* widgetIfOne(const ::GValue* value) { return asWidget(g_value_get_object(value)); }
+// A string array value's length; none for NULL.
+inline std::optional<std::size_t> countOf(const ::GValue* value) {
+  const auto* texts = static_cast<const char* const*>(g_value_get_boxed(value));
+  return texts ? std::optional<std::size_t>(g_strv_length(const_cast<char**>(texts))) : std::nullopt;
+}
+
 // Whether an optional argument is given.
 template <class T>
 bool isGiven(const std::optional<T>& value) {
