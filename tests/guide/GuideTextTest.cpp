@@ -177,10 +177,19 @@ TEST(GuideText, ContentsLinkEverySectionInOrder) {
   }
   ASSERT_GT(anchors.size(), 10u);
   EXPECT_EQ(linkedAnchors(contentsOf(guide)), anchors);
-  // The links in the text lead to sections too.
+  // The links in the text, and the README's into the guide, lead to sections too.
   for (const std::string& anchor : linkedAnchors(guide)) {
     EXPECT_NE(std::find(anchors.begin(), anchors.end(), anchor), anchors.end()) << "no section #" << anchor;
   }
+  const std::string readme = readFile(LUMO_README);
+  const std::regex intoGuide(R"(\(docs/guide\.md#([^)]+)\))");
+  std::size_t linked = 0;
+  for (auto match = std::sregex_iterator(readme.begin(), readme.end(), intoGuide); match != std::sregex_iterator();
+       ++match, ++linked) {
+    EXPECT_NE(std::find(anchors.begin(), anchors.end(), (*match)[1]), anchors.end())
+        << "the README links to no section: #" << (*match)[1];
+  }
+  EXPECT_GT(linked, 0u);
 }
 
 TEST(GuideText, ListsOfNullResultsAreTheTables) {
