@@ -1,11 +1,25 @@
 #!/bin/sh
-# Installs the Debian packages the build and the tests need, or, when not run
-# as root, prints the one apt-get line that does.
+# Installs the Debian packages a task needs, or, when not run as root, prints
+# the one apt-get line that does:
+#   scripts/deps.sh example   building the library and running the example
+#   scripts/deps.sh           that, the tests and the benchmarks
 set -eu
 
-PACKAGES="cmake ninja-build g++ pkg-config libgtk-3-dev libgirepository1.0-dev gir1.2-gtk-3.0 \
-libpugixml-dev libffi-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-apps \
-imagemagick xfonts-base adwaita-icon-theme"
+# The build, and the virtual display the example runs on when there is none.
+EXAMPLE="cmake ninja-build g++ pkg-config libgtk-3-dev libgirepository1.0-dev gir1.2-gtk-3.0 \
+libpugixml-dev libffi-dev xvfb xauth"
+# GoogleTest and Google Benchmark, and what the tests photograph windows with
+# and draw them in.
+TESTS="libgtest-dev libgmock-dev libbenchmark-dev x11-apps imagemagick xfonts-base adwaita-icon-theme"
+
+case "${1:-all}" in
+  example) PACKAGES=$EXAMPLE ;;
+  all) PACKAGES="$EXAMPLE $TESTS" ;;
+  *)
+    echo "usage: $0 [example]" >&2
+    exit 2
+    ;;
+esac
 
 missing=""
 for package in $PACKAGES; do
@@ -18,6 +32,7 @@ done
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q || true
+  # shellcheck disable=SC2086 # one word a package, split on purpose
   apt-get install -y -q --no-install-recommends $missing
 else
   echo "Missing packages. Install them with:" >&2

@@ -3,8 +3,13 @@
 # (under a virtual X display when there is no display).
 set -eu
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/deps.sh"
-"$here/scripts/build.sh" "$here/build" --target=lumo-example
+"$here/scripts/deps.sh" example
+# A new build tree leaves the tests out, whose packages the example does not
+# install; scripts/run-tests.sh turns them on in the same tree.
+options=""
+[ -f "$here/build/CMakeCache.txt" ] || options="-DLUMO_BUILD_TESTS=OFF"
+# shellcheck disable=SC2086 # no option, or one
+"$here/scripts/build.sh" "$here/build" --target=lumo-example $options
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec "$here/build/examples/lumo-example" "$@"
 fi
