@@ -287,8 +287,8 @@ TEST(TwinsTest, AColumnWidgetThatHoldsTheColumnsViewIsRefused) {
 }
 
 // The other order: a box that holds the view is the column's widget before
-// the column is in the view, set by the typed setter or given by name at
-// construction, and the cycle closes when the column goes into the view,
+// the column is in the view, set by the typed setter, written by name or
+// given by name at construction, and the cycle closes when the column goes into the view,
 // however it goes (the view's own calls or its buildable's). GTK hangs
 // there, so each refusal runs in a child. A column whose widget holds
 // another view, or whose box no longer holds this one, goes in.
@@ -302,6 +302,12 @@ TEST(TwinsTest, AColumnWhoseWidgetHoldsTheViewIsNotAddedToIt) {
       [] {
         Made m{Gtk::treeViewNew(), Gtk::treeViewColumnNew(), Gtk::boxNew(Gtk::OrientationVertical, 0)};
         Gtk::treeViewColumnSetWidget(m.column, m.box);
+        Gtk::containerAdd(m.box, m.view);
+        return m;
+      },
+      [] {
+        Made m{Gtk::treeViewNew(), Gtk::treeViewColumnNew(), Gtk::boxNew(Gtk::OrientationVertical, 0)};
+        lb::setObjectPropertyObject(m.column, "widget", m.box);
         Gtk::containerAdd(m.box, m.view);
         return m;
       },
