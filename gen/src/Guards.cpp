@@ -75,6 +75,9 @@ struct Guard {
   // given again, or its own member moved within it, as GTK takes them.
   bool twin = false;
   std::vector<std::string> inside = {};  // rule "re-entry": the runs (C identifiers) the operation is refused in
+  // The guard lets through a member in no container that says nothing of
+  // one, as GTK passes it by.
+  bool loose = false;
 };
 
 // A widget the receiver adopts; `current`, if given, is the one it holds in
@@ -128,6 +131,14 @@ Guard attachMenuValue(const std::string& property, const std::string& getter = "
 
 Guard emptyPath(const std::string& identifier) {
   return {identifier, "empty-path", "path", "refuseEmptyPath", {pointer("path", "GtkTreePath")}};
+}
+
+// A member of the receiver's, refused only when it is another's or says it
+// is selected: GTK passes by one in no container that says it is not.
+Guard selectedMember(const std::string& identifier, const std::string& argument) {
+  Guard guard{identifier, "member", argument, "refuseForeignSelected", {widget("self"), widget(argument)}};
+  guard.loose = true;
+  return guard;
 }
 
 Guard cellOfThisParent(const std::string& identifier) {
@@ -349,6 +360,14 @@ std::vector<Guard> makeTable() {
       twice(refusal("gtk_tree_view_column_set_widget", "adopt", "widget", "refuseUnadoptableWidget",
                     {ownerOf("self", "GtkTreeViewColumn", "gtk_tree_view_column_get_tree_view"), widget("widget"),
                      call("::gtk_tree_view_column_get_widget", {pointer("self", "GtkTreeViewColumn")})})),
+      // The other order: a column whose widget holds the view goes into it
+      // (a tree view's buildable appends the columns it is given).
+      refusal("gtk_tree_view_append_column", "cycle", "column", "refuseColumnHoldingReceiver",
+              {widget("self"), pointer("column", "GObject")}),
+      refusal("gtk_tree_view_insert_column", "cycle", "column", "refuseColumnHoldingReceiver",
+              {widget("self"), pointer("column", "GObject")}),
+      refusal("gtk_buildable_add_child", "cycle", "child", "refuseColumnHoldingReceiver",
+              {widgetIfOne("self"), pointer("child", "GObject")}),
       // A drag over the toolbar moves the highlighted item at every motion.
       adoptAgain("gtk_toolbar_set_drop_highlight_item", "tool_item",
                  call("Guards::currentDropHighlightItem", {widget("self"), widget("tool_item")})),
@@ -433,8 +452,9 @@ std::vector<Guard> makeTable() {
       // Members acted on as the receiver's own.
       refusal("gtk_list_box_select_row", "member", "row", "refuseForeignMember", {widget("self"), widget("row")}),
       refusal("gtk_flow_box_select_child", "member", "child", "refuseForeignMember", {widget("self"), widget("child")}),
-      refusal("gtk_list_box_unselect_row", "member", "row", "refuseForeignMember", {widget("self"), widget("row")}),
-      refusal("gtk_flow_box_unselect_child", "member", "child", "refuseForeignMember", {widget("self"), widget("child")}),
+      // GTK passes a member by that says it is not selected.
+      selectedMember("gtk_list_box_unselect_row", "row"),
+      selectedMember("gtk_flow_box_unselect_child", "child"),
       // GTK finds no place of the widget to move, and keeps a focus child
       // it does not hold.
       refusal("gtk_fixed_move", "member", "widget", "refuseForeignMember", {widget("self"), widget("widget")}),
@@ -664,6 +684,7 @@ void noteApplied(const Guard& guard) {
     applied().insert(guard.identifier + "\t" + guard.rule + "\t" + guard.argument);
   }
   if (guard.twin) applied().insert(guard.identifier + "\ttwin\t" + guard.argument);
+  if (guard.loose) applied().insert(guard.identifier + "\tloose\t" + guard.argument);
   if (const std::string argument = cycleArgument(guard); !argument.empty()) {
     applied().insert(guard.identifier + "\tcycle\t" + argument);
   }

@@ -85,6 +85,15 @@ void refuseCycle(std::string_view operation, GtkWidget* receiver, GtkWidget* wid
   }
 }
 
+void refuseColumnHoldingReceiver(std::string_view operation, GtkWidget* receiver, ::GObject* column) {
+  if (receiver == nullptr || !GTK_IS_TREE_VIEW_COLUMN(column)) return;
+  GtkWidget* const widget = gtk_tree_view_column_get_widget(GTK_TREE_VIEW_COLUMN(column));
+  if (widget == nullptr) return;
+  for (GtkWidget* above = receiver; above != nullptr; above = holderOf(above)) {
+    refuseIf(above == widget, operation, "the column's widget holds the receiver");
+  }
+}
+
 void refuseStyleContextCycle(std::string_view operation, GtkStyleContext* context, GtkStyleContext* parent) {
   if (context == nullptr) return;
   for (GtkStyleContext* above = parent; above != nullptr; above = gtk_style_context_get_parent(above)) {
@@ -148,6 +157,29 @@ GtkWidget* headerOfSameList(GtkListBoxRow* row, GtkWidget* header) {
 void refuseForeignMember(std::string_view operation, GtkWidget* container, GtkWidget* member) {
   refuseIf(member != nullptr && gtk_widget_get_parent(member) != container, operation,
            "the widget is not a member of this container");
+}
+
+namespace {
+
+// Whether `member`, a list box's row or a flow box's child, says it is
+// selected.
+bool saysSelected(GtkWidget* member) {
+  if (GTK_IS_LIST_BOX_ROW(member)) return gtk_list_box_row_is_selected(GTK_LIST_BOX_ROW(member));
+  if (GTK_IS_FLOW_BOX_CHILD(member)) return gtk_flow_box_child_is_selected(GTK_FLOW_BOX_CHILD(member));
+  return false;
+}
+
+bool selectsNothing(GtkWidget* box) {
+  if (GTK_IS_LIST_BOX(box)) return gtk_list_box_get_selection_mode(GTK_LIST_BOX(box)) == GTK_SELECTION_NONE;
+  if (GTK_IS_FLOW_BOX(box)) return gtk_flow_box_get_selection_mode(GTK_FLOW_BOX(box)) == GTK_SELECTION_NONE;
+  return false;
+}
+
+}  // namespace
+
+void refuseForeignSelected(std::string_view operation, GtkWidget* box, GtkWidget* member) {
+  if (member == nullptr || gtk_widget_get_parent(member) == box || !saysSelected(member) || selectsNothing(box)) return;
+  refuseIf(true, operation, "the member is not in this box but says it is selected");
 }
 
 void refuseOutsider(std::string_view operation, GtkWidget* container, GtkWidget* widget) {

@@ -8,9 +8,11 @@
 // (the two then each other's). A receiver that is no widget but a part of
 // one (a tree view's column: what GTK finds by asking which getter of a part
 // answers the widget that took it) is given a container that holds its
-// widget. GTK misbehaves where the call, or the next look at the receiver
-// (its toplevel, its drawing, a style read), crashes or hangs while the same
-// call with a fresh argument does not.
+// widget. A widget receiver is given, where the argument may be a part of
+// it, a fresh part whose own widget (set by the part's setters of a widget)
+// holds the receiver. GTK misbehaves where the call, or the next look at the
+// receiver (its toplevel, its drawing, a style read), crashes or hangs while
+// the same call with a fresh argument does not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +47,7 @@ enum class Given {
   Member,   // a widget the receiver holds
   Mutual,   // another of the receiver's kind, given the receiver first
   OwnerHolder,  // a container holding the widget the receiver is a part of
+  PartHolding,  // a part of the receiver's kind whose own widget holds the receiver
   Control,  // a fresh object of the argument's type
 };
 
@@ -52,6 +55,7 @@ struct Attempt {
   const CycleSite* site;
   GType receiver;
   Given given;
+  GType part = G_TYPE_NONE;  // the part made, for a part holding the receiver and its control
 };
 
 // A widget type some instances of which hold other widgets.
@@ -147,6 +151,30 @@ const Part* partFor(GType receiver) {
   return nullptr;
 }
 
+// The parts an argument of `type` may be, of a widget that is an `owner`.
+std::vector<const Part*> partsTaken(GType owner, GType type) {
+  std::vector<const Part*> found;
+  for (const Part& part : parts()) {
+    if (g_type_is_a(part.type, type) && g_type_is_a(part.widget, owner)) found.push_back(&part);
+  }
+  return found;
+}
+
+// The methods of `type` and its ancestors of the Gtk namespace that take one
+// widget and nothing else: the setters through which a part may hold one.
+std::vector<const Operation*> widgetSetters(GType type) {
+  std::vector<const Operation*> found;
+  for (const Operation& op : gtkOperations()) {
+    if (!op.isMethod() || op.ownerType() == G_TYPE_NONE || !g_type_is_a(type, op.ownerType())) continue;
+    const std::vector<Slot> slots = slotsOf(op);
+    if (slots.size() == 1 && isWidgetType(slots.front().objectType) &&
+        g_arg_info_get_direction(slots.front().arg) == GI_DIRECTION_IN) {
+      found.push_back(&op);
+    }
+  }
+  return found;
+}
+
 // Whether `receiver` may meet a cycle through an argument of `type`.
 bool concerns(GType receiver, GType type) {
   if (type == G_TYPE_NONE || type == G_TYPE_OBJECT || type == G_TYPE_INITIALLY_UNOWNED) return false;
@@ -158,7 +186,7 @@ bool concernsAnyInstance(GType owner, GType type) {
   for (GType receiver : instancesOf(owner, 3)) {
     if (concerns(receiver, type)) return true;
   }
-  return false;
+  return !partsTaken(owner, type).empty();
 }
 
 std::vector<CycleSite> cycleSites() {
@@ -277,7 +305,23 @@ gpointer argumentFor(const Attempt& a, GObject* receiver) {
       gtk_container_add(GTK_CONTAINER(holder), GTK_WIDGET(widget));
       return gtk_widget_get_parent(GTK_WIDGET(widget)) == holder ? holder : nullptr;
     }
-    case Given::Control: return freshOf(type);
+    case Given::PartHolding: {
+      GtkWidget* holder = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+      gtk_container_add(GTK_CONTAINER(holder), GTK_WIDGET(receiver));
+      GObject* part = makeInstance(a.part);
+      for (const Operation* setter : widgetSetters(a.part)) {
+        Prepared prepared = prepare(*setter, pointerFor(slotsOf(*setter).front().name, holder));
+        GIArgument result{};
+        invoke(*setter, part, prepared, result);
+        for (const Operation* getter : widgetGetters(a.part)) {
+          Prepared none = prepare(*getter, {});
+          GIArgument answer{};
+          if (invoke(*getter, part, none, answer) && answer.v_pointer == holder) return part;
+        }
+      }
+      return nullptr;
+    }
+    case Given::Control: return a.part != G_TYPE_NONE ? makeInstance(a.part) : freshOf(type);
   }
   return nullptr;
 }
@@ -303,6 +347,7 @@ bool applies(Given given, const CycleSite& site, GType receiver) {
     case Given::Holder: return isWidgetType(receiver) && mayHold(type) && !g_type_is_a(receiver, GTK_TYPE_WINDOW);
     case Given::Member: return g_type_is_a(receiver, GTK_TYPE_CONTAINER) && isWidgetType(type);
     case Given::OwnerHolder: return partFor(receiver) != nullptr && mayHold(type);
+    case Given::PartHolding: return !partsTaken(receiver, type).empty();
     case Given::Control: return true;
   }
   return false;
@@ -315,6 +360,7 @@ const char* nameOf(Given given) {
     case Given::Member: return "a widget it holds";
     case Given::Mutual: return "another given it first";
     case Given::OwnerHolder: return "a holder of its widget";
+    case Given::PartHolding: return "a part whose widget holds it";
     case Given::Control: return "a fresh one";
   }
   return "";
@@ -337,12 +383,20 @@ TEST(Census, CycleGuardsEverySetterThatCanBeGivenWhatHoldsTheReceiver) {
   std::set<Site> suspected;
   std::size_t calls = 0;
   // Round by round, each site is tried only until one call misbehaves.
-  for (Given given : {Given::Itself, Given::Mutual, Given::Holder, Given::Member, Given::OwnerHolder}) {
+  for (Given given :
+       {Given::Itself, Given::Mutual, Given::Holder, Given::Member, Given::OwnerHolder, Given::PartHolding}) {
     for (std::size_t kind = 0; kind < 3; ++kind) {
       std::vector<Attempt> attempts;
       for (const CycleSite& site : all) {
+        if (suspected.count(site.site) != 0) continue;
+        if (given == Given::PartHolding) {
+          // The widgets the argument may be a part of, each with its part.
+          const std::vector<const Part*> taken = partsTaken(site.owner, site.argumentType);
+          if (kind < taken.size()) attempts.push_back(Attempt{&site, taken[kind]->widget, given, taken[kind]->type});
+          continue;
+        }
         const std::vector<GType> receivers = instancesOf(site.owner, 3);
-        if (kind >= receivers.size() || suspected.count(site.site) != 0) continue;
+        if (kind >= receivers.size()) continue;
         const GType receiver = receivers[kind];
         if (applies(given, site, receiver) && concerns(receiver, site.argumentType)) {
           attempts.push_back(Attempt{&site, receiver, given});
@@ -358,7 +412,7 @@ TEST(Census, CycleGuardsEverySetterThatCanBeGivenWhatHoldsTheReceiver) {
         if (o.misbehaved()) findings.troubled.insert(a.site->site);
         if (!o.finished()) {
           suspected.insert(a.site->site);
-          controls.push_back(Attempt{a.site, a.receiver, Given::Control});
+          controls.push_back(Attempt{a.site, a.receiver, Given::Control, a.part});
           suspects.push_back(Suspect{a.site->site, std::string(g_type_name(a.receiver)) + ", " + nameOf(a.given) +
                                                        ": " + o.describe()});
         }

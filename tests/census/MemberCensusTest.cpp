@@ -3,15 +3,20 @@
 // argument besides the receiver, on up to three kinds of receiver, with that
 // argument a fresh widget and then a child of another container of the
 // receiver's own kind, and for containers that select their children also
-// a child of another selected with all its siblings, both containers
-// selecting several (the widgets an operation adopts are the adoption
-// census's). GTK misbehaves where the call crashes or hangs;
-// where it changes what the other container's getters say (it acted on that
-// container); where the receiver, once the stranger is gone (its container
-// destroyed, or the loose widget destroyed), still hands out its address
-// through a getter of its own; or where the receiver crashes when it is
-// drawn and destroyed then. A misbehaviour counts only where the same call, with a child of the
-// receiver destroyed afterwards, does not misbehave.
+// a child of another selected with all its siblings, and one removed from
+// the other while selected there, both containers selecting several (the
+// widgets an operation adopts are the adoption census's). GTK misbehaves
+// where the call crashes or hangs; where it changes what the other
+// container's getters say (it acted on that container); where, given a
+// widget of no container, it changes what the widget says of its own state
+// (it took the widget for its own); where the receiver, once the stranger
+// is gone (its container destroyed, or the loose widget destroyed), still
+// hands out its address through a getter of its own; or where the receiver
+// crashes when it is drawn and destroyed then. A misbehaviour counts only
+// where the same call, with a child of the receiver destroyed afterwards,
+// does not misbehave. Of the guarded sites,
+// those where GTK takes a fresh widget of no container cleanly every time
+// are those whose guard must let one through (the table's "loose" rows).
 #include <gtest/gtest.h>
 
 #include <map>
@@ -41,7 +46,14 @@ enum class Standing {
   Loose,    // a fresh widget of no container
   Foreign,  // a child of another container of the receiver's kind
   ForeignSelected,  // ... selected there, where both select several
+  Removed,  // removed from another container of the receiver's kind while selected there
 };
+
+// A widget that, given to the call, lies in no container.
+bool isLoose(Standing standing) { return standing == Standing::Loose || standing == Standing::Removed; }
+
+// A widget selected in another container first.
+bool wasSelected(Standing standing) { return standing == Standing::ForeignSelected || standing == Standing::Removed; }
 
 // A container that selects its children, several at a time if asked.
 bool selectsChildren(GType container) {
@@ -101,6 +113,38 @@ bool givesWidgets(const Operation& op) {
   if (element != type && element != nullptr) g_base_info_unref(element);
   g_base_info_unref(type);
   return widgets;
+}
+
+// What `widget` says of its own state (a row that it is selected): the
+// answers of the getters without arguments that answer a truth value, of its
+// class and its ancestors below the widget class.
+std::map<std::string, bool> ownStateOf(GObject* widget) {
+  std::map<std::string, bool> state;
+  for (const Operation& op : gtkOperations()) {
+    const GType owner = op.ownerType();
+    const bool ownClass = owner != G_TYPE_NONE && owner != GTK_TYPE_WIDGET && g_type_is_a(owner, GTK_TYPE_WIDGET) &&
+                          g_type_is_a(G_OBJECT_TYPE(widget), owner);
+    if (!op.isMethod() || !ownClass || !slotsOf(op).empty() || g_callable_info_can_throw_gerror(op.info)) {
+      continue;
+    }
+    GITypeInfo* type = g_callable_info_get_return_type(op.info);
+    const bool truth = g_type_info_get_tag(type) == GI_TYPE_TAG_BOOLEAN;
+    g_base_info_unref(type);
+    Prepared none = prepare(op, {});
+    GIArgument answer{};
+    if (truth && invoke(op, widget, none, answer)) state[op.symbol] = answer.v_boolean != FALSE;
+  }
+  return state;
+}
+
+// The first getter whose answer differs between `before` and `after`; empty
+// when none does.
+std::string changedState(const std::map<std::string, bool>& before, const std::map<std::string, bool>& after) {
+  for (const auto& [getter, answer] : after) {
+    const auto earlier = before.find(getter);
+    if (earlier == before.end() || earlier->second != answer) return getter;
+  }
+  return "";
 }
 
 // The receiver's getters of widgets, its class's and its ancestors'.
@@ -173,19 +217,28 @@ std::string attempt(const Attempt& a) {
   GtkWidget* member = freshWidget(a.site->argumentType);
   const bool foreign = a.standing == Standing::Foreign || a.standing == Standing::ForeignSelected;
   GtkWidget* holder = a.standing == Standing::Child ? GTK_WIDGET(receiver)
-                      : foreign                     ? GTK_WIDGET(makeInstance(a.receiver))
-                                                    : nullptr;
+                      : a.standing == Standing::Loose ? nullptr
+                                                      : GTK_WIDGET(makeInstance(a.receiver));
   if (holder != nullptr) gtk_container_add(GTK_CONTAINER(holder), member);
   if (holder != nullptr && gtk_widget_get_parent(member) == nullptr) return "not placed";
-  if (a.standing == Standing::ForeignSelected) {
+  if (wasSelected(a.standing)) {
     selectingSeveral(receiver);
     selectingSeveral(G_OBJECT(holder));
     // Hidden children are not selected.
     gtk_widget_show_all(holder);
     g_signal_emit_by_name(holder, "select-all");
   }
+  if (a.standing == Standing::Removed) gtk_container_remove(GTK_CONTAINER(holder), member);
   const Answers holderBefore = foreign ? widgetsGivenBy(G_OBJECT(holder)) : Answers{};
+  const auto stateBefore = isLoose(a.standing) ? ownStateOf(G_OBJECT(member)) : std::map<std::string, bool>{};
   callCounted(*a.site->op, receiver, pointerFor(a.site->argument, member));
+  // A call on the receiver that changes what a widget of no container says
+  // of its own state has taken that widget for its own.
+  if (isLoose(a.standing)) {
+    if (const std::string getter = changedState(stateBefore, ownStateOf(G_OBJECT(member))); !getter.empty()) {
+      return "changed the widget's " + getter;
+    }
+  }
   // A call on the receiver that changes what another container says of
   // its own child has acted on that container.
   if (foreign) {
@@ -199,6 +252,7 @@ std::string attempt(const Attempt& a) {
   gpointer address = member;
   g_object_weak_ref(G_OBJECT(member), markGone, &gone);
   gtk_widget_destroy(foreign ? holder : member);
+  if (a.standing == Standing::Removed) gtk_widget_destroy(holder);
   g_object_unref(member);
   iterate();
   if (gone) {
@@ -219,9 +273,14 @@ std::vector<Outcome> run(const std::vector<Attempt>& attempts) {
 }
 
 const char* nameOf(Standing standing) {
-  return standing == Standing::Loose     ? "a loose widget"
-         : standing == Standing::Foreign ? "another's child"
-                                         : "another's selected child";
+  switch (standing) {
+    case Standing::Loose: return "a loose widget";
+    case Standing::Foreign: return "another's child";
+    case Standing::ForeignSelected: return "another's selected child";
+    case Standing::Removed: return "a child removed from another while selected";
+    case Standing::Child: break;
+  }
+  return "its own child";
 }
 
 TEST(Census, MemberGuardsEveryContainerOperationThatCannotTakeAStranger) {
@@ -229,8 +288,8 @@ TEST(Census, MemberGuardsEveryContainerOperationThatCannotTakeAStranger) {
   std::vector<Attempt> attempts;
   for (const MemberSite& site : all) {
     for (GType receiver : instancesOf(site.op->ownerType(), 3)) {
-      for (Standing standing : {Standing::Loose, Standing::Foreign, Standing::ForeignSelected}) {
-        if (standing != Standing::ForeignSelected || selectsChildren(receiver)) {
+      for (Standing standing : {Standing::Loose, Standing::Foreign, Standing::ForeignSelected, Standing::Removed}) {
+        if (!wasSelected(standing) || selectsChildren(receiver)) {
           attempts.push_back(Attempt{&site, receiver, standing});
         }
       }
@@ -239,6 +298,12 @@ TEST(Census, MemberGuardsEveryContainerOperationThatCannotTakeAStranger) {
   const auto outcomes = run(attempts);
   Findings findings;
   findings.rule = "member";
+  // The guarded sites where GTK takes every fresh widget of no container
+  // cleanly.
+  Findings loose;
+  loose.rule = "loose";
+  std::set<Site> looseTroubled;
+  const std::set<Site> guarded = guardsOf("member").value_or(std::set<Site>{});
   std::vector<Attempt> controls;
   std::vector<Suspect> suspects;
   for (std::size_t i = 0; i < attempts.size(); ++i) {
@@ -246,6 +311,10 @@ TEST(Census, MemberGuardsEveryContainerOperationThatCannotTakeAStranger) {
     const Outcome& o = outcomes[i];
     if (o.finished() && o.report == "not placed") continue;
     const Site site{a.site->op->symbol, a.site->argument};
+    if (a.standing == Standing::Loose && guarded.count(site) != 0) {
+      loose.covered.insert(site);
+      if (o.misbehaved() || o.report != "returned") looseTroubled.insert(site);
+    }
     findings.covered.insert(site);
     if (o.misbehaved()) findings.troubled.insert(site);
     if (!o.finished() || o.report != "returned") {
@@ -257,9 +326,13 @@ TEST(Census, MemberGuardsEveryContainerOperationThatCannotTakeAStranger) {
   // A call that misbehaves with a child of the receiver too is not the
   // stranger's.
   const auto anyway = settleAgainstControls(findings, suspects, run(controls));
-  std::cout << "member sites: " << all.size() << ", " << attempts.size() << " calls\n";
+  std::cout << "member sites: " << all.size() << ", " << attempts.size() + controls.size() << " calls\n";
   printSites("sites that misbehave with a child of the receiver as well", anyway);
   expectAgreement(findings);
+  for (const Site& site : loose.covered) {
+    if (looseTroubled.count(site) == 0) loose.misbehaving[site] = "takes a fresh widget of no container";
+  }
+  expectAgreement(loose);
 }
 
 }  // namespace

@@ -9,15 +9,11 @@
 // construction value given by name meets the typed one's refusals alike.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
+#include "InChild.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
 
@@ -25,44 +21,6 @@ namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 
 namespace {
-
-// What a call did in a child of its own: the message it was refused with,
-// or how it ended otherwise.
-std::string refusalInChild(const std::function<void()>& call) {
-  int pipeEnds[2];
-  if (::pipe(pipeEnds) != 0) return "(no pipe)";
-  std::fflush(stdout);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipeEnds[0]);
-    std::string answer = "(taken)";
-    try {
-      call();
-    } catch (const lb::Error& e) {
-      answer = e.message();
-    }
-    [[maybe_unused]] const auto written = ::write(pipeEnds[1], answer.data(), answer.size());
-    ::_exit(0);
-  }
-  ::close(pipeEnds[1]);
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      ::close(pipeEnds[0]);
-      return "(hung)";
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  std::string answer;
-  char buffer[256];
-  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
-  ::close(pipeEnds[0]);
-  if (WIFSIGNALED(status)) return "(crashed, signal " + std::to_string(WTERMSIG(status)) + ")";
-  return answer;
-}
 
 // The message a typed call is refused with, in this process.
 std::string refusal(const std::function<void()>& call) {

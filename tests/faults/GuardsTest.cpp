@@ -220,27 +220,34 @@ TEST(GuardsTest, AMemberOfAnotherContainerIsRefused) {
   EXPECT_EQ(gtk_flow_box_get_child_at_index(cOf(other), 0), nullptr);
 }
 
-// Unselecting a row or child of another box: in single mode GTK clears the
-// receiver's own selection, in multiple mode it unselects the other box's
-// member and tells the receiver. Refused as selecting one is; the
-// receiver's own member is unselected as asked, in either mode.
-TEST(GuardsTest, AMemberOfAnotherBoxIsNotUnselected) {
-  struct Boxes {
-    const char* operation;
-    std::function<Gtk::Container()> make;
-    std::function<void(const Gtk::Container& box, GtkSelectionMode mode)> setMode;
-    std::function<Gtk::Widget(const Gtk::Container& box)> selectedFirst;  // the box's first member, selected
-    std::function<bool(const Gtk::Widget& member)> selected;
-    std::function<void(const Gtk::Container& box, const Gtk::Widget& member)> unselect;
-  };
-  const Boxes kinds[] = {
+namespace {
+
+// A list box with its rows, or a flow box with its children, seen alike.
+struct SelectingBox {
+  const char* unselectOperation;
+  std::function<Gtk::Container()> make;
+  std::function<void(const Gtk::Container& box, GtkSelectionMode mode)> setMode;
+  std::function<Gtk::Widget()> makeMember;  // in no box
+  std::function<void(const Gtk::Container& box, const Gtk::Widget& member)> select;
+  std::function<bool(const Gtk::Widget& member)> selected;
+  std::function<void(const Gtk::Container& box, const Gtk::Widget& member)> unselect;
+
+  // A new member of `box`, selected there when asked.
+  Gtk::Widget memberOf(const Gtk::Container& box, bool selecting) const {
+    const Gtk::Widget member = makeMember();
+    Gtk::containerAdd(box, member);
+    if (selecting) select(box, member);
+    return member;
+  }
+};
+
+const std::vector<SelectingBox>& selectingBoxes() {
+  static const std::vector<SelectingBox> kinds = {
       {"listBoxUnselectRow", [] { return Gtk::Container(Gtk::listBoxNew()); },
        [](const Gtk::Container& box, GtkSelectionMode mode) { gtk_list_box_set_selection_mode(GTK_LIST_BOX(cOf(box)), mode); },
-       [](const Gtk::Container& box) {
-         Gtk::containerAdd(box, Gtk::labelNew("row"));
-         GtkListBoxRow* row = gtk_list_box_get_row_at_index(GTK_LIST_BOX(cOf(box)), 0);
-         gtk_list_box_select_row(GTK_LIST_BOX(cOf(box)), row);
-         return lb::newObject<Gtk::Widget>(GTK_WIDGET(row));
+       [] { return Gtk::Widget(Gtk::listBoxRowNew()); },
+       [](const Gtk::Container& box, const Gtk::Widget& row) {
+         gtk_list_box_select_row(GTK_LIST_BOX(cOf(box)), GTK_LIST_BOX_ROW(cOf(row)));
        },
        [](const Gtk::Widget& row) { return gtk_list_box_row_is_selected(GTK_LIST_BOX_ROW(cOf(row))) != FALSE; },
        [](const Gtk::Container& box, const Gtk::Widget& row) {
@@ -248,29 +255,72 @@ TEST(GuardsTest, AMemberOfAnotherBoxIsNotUnselected) {
        }},
       {"flowBoxUnselectChild", [] { return Gtk::Container(Gtk::flowBoxNew()); },
        [](const Gtk::Container& box, GtkSelectionMode mode) { gtk_flow_box_set_selection_mode(GTK_FLOW_BOX(cOf(box)), mode); },
-       [](const Gtk::Container& box) {
-         Gtk::containerAdd(box, Gtk::labelNew("child"));
-         GtkFlowBoxChild* child = gtk_flow_box_get_child_at_index(GTK_FLOW_BOX(cOf(box)), 0);
-         gtk_flow_box_select_child(GTK_FLOW_BOX(cOf(box)), child);
-         return lb::newObject<Gtk::Widget>(GTK_WIDGET(child));
+       [] { return Gtk::Widget(Gtk::flowBoxChildNew()); },
+       [](const Gtk::Container& box, const Gtk::Widget& child) {
+         gtk_flow_box_select_child(GTK_FLOW_BOX(cOf(box)), GTK_FLOW_BOX_CHILD(cOf(child)));
        },
        [](const Gtk::Widget& child) { return gtk_flow_box_child_is_selected(GTK_FLOW_BOX_CHILD(cOf(child))) != FALSE; },
        [](const Gtk::Container& box, const Gtk::Widget& child) {
          Gtk::flowBoxUnselectChild(lb::unsafeCastTo<Gtk::FlowBox>(box), lb::unsafeCastTo<Gtk::FlowBoxChild>(child));
        }},
   };
-  for (const Boxes& kind : kinds) {
+  return kinds;
+}
+
+}  // namespace
+
+// Unselecting a row or child that is not the box's own but says it is
+// selected (in another box, or removed from a box while selected): in
+// single mode GTK clears the receiver's own selection, in multiple mode it
+// unselects the other box's member and tells the receiver. Refused; the
+// receiver's own member is unselected as asked, in either mode.
+TEST(GuardsTest, AMemberOfAnotherBoxIsNotUnselected) {
+  for (const SelectingBox& kind : selectingBoxes()) {
     for (const GtkSelectionMode mode : {GTK_SELECTION_SINGLE, GTK_SELECTION_MULTIPLE}) {
       SCOPED_TRACE(mode == GTK_SELECTION_SINGLE ? "single" : "multiple");
       const Gtk::Container mine = kind.make(), other = kind.make();
       kind.setMode(mine, mode);
       kind.setMode(other, mode);
-      const Gtk::Widget own = kind.selectedFirst(mine), foreign = kind.selectedFirst(other);
-      expectRefused({{kind.operation, [&] { kind.unselect(mine, foreign); }}});
+      const Gtk::Widget removedFromOther = kind.memberOf(other, true);
+      Gtk::containerRemove(other, removedFromOther);
+      const Gtk::Widget removedFromMine = kind.memberOf(mine, true);
+      Gtk::containerRemove(mine, removedFromMine);
+      const Gtk::Widget own = kind.memberOf(mine, true), foreign = kind.memberOf(other, true);
+      expectRefused({
+          {kind.unselectOperation, [&] { kind.unselect(mine, foreign); }},
+          {kind.unselectOperation, [&] { kind.unselect(mine, removedFromOther); }},
+          {kind.unselectOperation, [&] { kind.unselect(mine, removedFromMine); }},
+      });
       EXPECT_TRUE(kind.selected(own));
       EXPECT_TRUE(kind.selected(foreign));
       kind.unselect(mine, own);
       EXPECT_FALSE(kind.selected(own));
+    }
+  }
+}
+
+// A row or child that says it is not selected GTK passes by, wherever it
+// lies (in no box, in another box, removed from one), and so does a box
+// that selects nothing, whatever it is given: the calls are taken and
+// change nothing.
+TEST(GuardsTest, AMemberThatIsNotSelectedIsPassedBy) {
+  for (const SelectingBox& kind : selectingBoxes()) {
+    for (const GtkSelectionMode mode : {GTK_SELECTION_SINGLE, GTK_SELECTION_MULTIPLE}) {
+      SCOPED_TRACE(std::string(kind.unselectOperation) + (mode == GTK_SELECTION_SINGLE ? ", single" : ", multiple"));
+      const Gtk::Container mine = kind.make(), other = kind.make(), selectingNothing = kind.make();
+      kind.setMode(mine, mode);
+      kind.setMode(other, mode);
+      const Gtk::Widget own = kind.memberOf(mine, true), foreign = kind.memberOf(other, true);
+      const Gtk::Widget removed = kind.memberOf(other, false);
+      Gtk::containerRemove(other, removed);
+      kind.setMode(selectingNothing, GTK_SELECTION_NONE);
+      kind.unselect(mine, kind.makeMember());
+      kind.unselect(mine, kind.memberOf(other, false));
+      kind.unselect(mine, removed);
+      kind.unselect(mine, kind.memberOf(mine, false));
+      kind.unselect(selectingNothing, foreign);
+      EXPECT_TRUE(kind.selected(own));
+      EXPECT_TRUE(kind.selected(foreign));
     }
   }
 }

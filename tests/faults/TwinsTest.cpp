@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "InChild.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
 #include "../support/NamedCalls.hpp"
@@ -283,4 +284,60 @@ TEST(TwinsTest, AColumnWidgetThatHoldsTheColumnsViewIsRefused) {
                   Gtk::setTreeViewColumnWidget(column, elsewhere);
                   EXPECT_EQ(gtk_tree_view_column_get_widget(cOf(column)), GTK_WIDGET(cOf(elsewhere)));
                 }}});
+}
+
+// The other order: a box that holds the view is the column's widget before
+// the column is in the view, set by the typed setter, written by name or
+// given by name at construction, and the cycle closes when the column goes into the view,
+// however it goes (the view's own calls or its buildable's). GTK hangs
+// there, so each refusal runs in a child. A column whose widget holds
+// another view, or whose box no longer holds this one, goes in.
+TEST(TwinsTest, AColumnWhoseWidgetHoldsTheViewIsNotAddedToIt) {
+  struct Made {
+    Gtk::TreeView view;
+    Gtk::TreeViewColumn column;
+    Gtk::Box box;
+  };
+  const std::function<Made()> makers[] = {
+      [] {
+        Made m{Gtk::treeViewNew(), Gtk::treeViewColumnNew(), Gtk::boxNew(Gtk::OrientationVertical, 0)};
+        Gtk::treeViewColumnSetWidget(m.column, m.box);
+        Gtk::containerAdd(m.box, m.view);
+        return m;
+      },
+      [] {
+        Made m{Gtk::treeViewNew(), Gtk::treeViewColumnNew(), Gtk::boxNew(Gtk::OrientationVertical, 0)};
+        lb::setObjectPropertyObject(m.column, "widget", m.box);
+        Gtk::containerAdd(m.box, m.view);
+        return m;
+      },
+      [] {
+        const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+        const auto column = lb::constructObject<Gtk::TreeViewColumn>(
+            {lb::constructObjectPropertyObject<Gtk::TreeViewColumn>("widget", box)});
+        Made m{Gtk::treeViewNew(), column, box};
+        Gtk::containerAdd(m.box, m.view);
+        return m;
+      },
+  };
+  const std::pair<const char*, std::function<void(const Made&)>> additions[] = {
+      {"treeViewAppendColumn", [](const Made& m) { Gtk::treeViewAppendColumn(m.view, m.column); }},
+      {"treeViewInsertColumn", [](const Made& m) { Gtk::treeViewInsertColumn(m.view, m.column, 0); }},
+      {"treeViewInsertColumn", [](const Made& m) { Gtk::treeViewInsertColumn(m.view, m.column, -1); }},
+      {"buildableAddChild",
+       [](const Made& m) { Gtk::buildableAddChild(m.view, Gtk::builderNew(), m.column, std::nullopt); }},
+  };
+  for (const auto& make : makers) {
+    for (const auto& [operation, add] : additions) {
+      SCOPED_TRACE(operation);
+      EXPECT_EQ(refusalInChild([&] { add(make()); }), "the column's widget holds the receiver");
+      // Taken once the box no longer holds the view, and with a box that
+      // holds another.
+      const Made free = make();
+      Gtk::containerRemove(free.box, free.view);
+      Gtk::containerAdd(free.box, Gtk::treeViewNew());
+      add(free);
+      EXPECT_EQ(gtk_tree_view_column_get_tree_view(cOf(free.column)), GTK_WIDGET(cOf(free.view)));
+    }
+  }
 }

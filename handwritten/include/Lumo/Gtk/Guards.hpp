@@ -142,6 +142,12 @@ void refuseUnattachableMenu(std::string_view operation, GtkWidget* item, GtkWidg
 // and the widgets menus and windows are attached to), a cycle GTK loops on.
 void refuseCycle(std::string_view operation, GtkWidget* receiver, GtkWidget* widget);
 
+// A tree view column to be given to `receiver`, whose widget GTK then
+// places in the receiver's header: refused when that widget is the receiver
+// or holds it (through parents and attachments), a cycle GTK loops on. Any
+// other object passes.
+void refuseColumnHoldingReceiver(std::string_view operation, GtkWidget* receiver, ::GObject* column);
+
 // A parent for `context` that is the context itself or has it among its
 // parents: GTK would climb the cycle for ever at the next style read.
 void refuseStyleContextCycle(std::string_view operation, GtkStyleContext* context, GtkStyleContext* parent);
@@ -202,6 +208,13 @@ GtkWidget* headerOfSameList(GtkListBoxRow* row, GtkWidget* header);
 // A member GTK acts on as one of `container`'s own: refused when it belongs
 // to another (GTK would keep it unreferenced, or act on the other's).
 void refuseForeignMember(std::string_view operation, GtkWidget* container, GtkWidget* member);
+// A row or child to be unselected in `box` (a list box or a flow box) that
+// is not in it but says it is selected, in another box or removed while
+// selected: GTK unselects it as the receiver's own, dropping the receiver's
+// selection or changing the other box's without its knowing. One that says
+// it is not selected, wherever it lies, GTK passes by, as does a box that
+// selects nothing.
+void refuseForeignSelected(std::string_view operation, GtkWidget* box, GtkWidget* member);
 // A widget GTK removes from wherever it lies, though it is to come out of
 // `container`: refused when it is not inside that container.
 void refuseOutsider(std::string_view operation, GtkWidget* container, GtkWidget* widget);
