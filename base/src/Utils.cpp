@@ -85,9 +85,19 @@ void* callocBoxed(::GType type, std::size_t size, const std::source_location& wh
   return record;
 }
 
-void unexpectedNull(std::string_view operation, const std::source_location& where) {
+namespace {
+
+// "failure", or "failure: answer".
+std::string answered(std::string failure, std::string_view answer) {
+  if (!answer.empty()) failure.append(": ").append(answer);
+  return failure;
+}
+
+}  // namespace
+
+void unexpectedNull(std::string_view operation, std::string_view answer, const std::source_location& where) {
   const OperationFrame frame("checkUnexpectedReturnNULL", where);
-  throw NullResultError(std::string(operation), "unexpected NULL result");
+  throw NullResultError(std::string(operation), answered("unexpected NULL result", answer));
 }
 
 void zeroFilled(std::string_view operation, std::string_view what, const std::source_location& where) {
@@ -95,9 +105,9 @@ void zeroFilled(std::string_view operation, std::string_view what, const std::so
   throw Error(std::string(operation), std::string(what));
 }
 
-void unexpectedNothing(std::string_view operation, const std::source_location& where) {
+void unexpectedNothing(std::string_view operation, std::string_view answer, const std::source_location& where) {
   const OperationFrame frame("checkUnexpectedNothing", where);
-  throw NullResultError(std::string(operation), "the read gave no value");
+  throw NullResultError(std::string(operation), answered("the read gave no value", answer));
 }
 
 }  // namespace detail

@@ -77,15 +77,18 @@ struct Departures {
   bool acceptsUnfilledRecords = false;
   // Why the program cannot ask first, for a result GTK gives as NULL in
   // ordinary use though the GIR does not mark it nullable, where the NULL
-  // answers what is at a point or position or GTK's own passing state (no
-  // tool item at a point, nothing selected, no cell being edited): that
-  // result is optional, and so is the read of the property it gets. Empty
-  // for every other result.
+  // answers what is at a point or position, GTK's own passing state or what
+  // GTK itself keeps (no tool item at a point, nothing selected, no cell
+  // being edited, the adjustment a list box's parent gave it): that result is
+  // optional, and so is the read of the property it gets. Empty for every
+  // other result.
   std::string resultMayBeNull;
-  // How the program asks first, for a result GTK may give as NULL that stays
-  // a failure naming the operation: a value the program sets itself or can
-  // ask about through another operation. The result stays as the GIR gives
-  // it; the row records the decision for the guide and the census.
+  // What a NULL means and how the program asks first ("what it means; how to
+  // ask"), for a result GTK may give as NULL that stays a failure naming the
+  // operation: a value the program sets itself or can ask about through
+  // another operation. The result stays as the GIR gives it; the failure's
+  // message, and that of the read of the property the operation gets, says
+  // this after the failure, and the guide and the census read the row.
   std::string resultNullFails;
 
   // --- Types ---

@@ -1110,15 +1110,21 @@ class Binder {
 
   // The NULL check of the C value `c`. On a receiver GTK may have destroyed
   // (an object of GTK's own, whose guards the library has), the failure says
-  // so where it was.
+  // so where it was. A result the table keeps as a failure says how to ask
+  // first.
   std::string nullCheck(const std::string& c) {
     const bool objectReceiver = op_.role == Role::Method && c_.instance && c_.instance->type.entity() &&
                                 (Types::holdingOf(*c_.instance->type.entity()) == Types::Holding::Object ||
                                  Types::holdingOf(*c_.instance->type.entity()) == Types::Holding::Interface);
     const bool gtkReceiver = !op_.owner.empty() && Types::namespaceOf(op_.owner) == "Gtk";
-    if (!objectReceiver || !gtkReceiver) return "Lumo::Base::checkUnexpectedReturnNULL(" + Text::quote(op_.name) + ", " + c + ");";
+    const std::string answer =
+        c == Locals::result && !departures_.resultNullFails.empty() ? ", " + Text::quote(departures_.resultNullFails) : "";
+    if (!objectReceiver || !gtkReceiver) {
+      return "Lumo::Base::checkUnexpectedReturnNULL(" + Text::quote(op_.name) + ", " + c + answer + ");";
+    }
     headers_.insert(Guards::header);
-    return "Guards::checkResultOn(" + Text::quote(op_.name) + ", Guards::pointerOf<::GObject>(self), " + c + ");";
+    return "Guards::checkResultOn(" + Text::quote(op_.name) + ", Guards::pointerOf<::GObject>(self), " + c + answer +
+           ");";
   }
 
   void result() {

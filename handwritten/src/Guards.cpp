@@ -444,8 +444,9 @@ void refuseDestroyed(std::string_view operation, ::GObject* receiver) {
   refuseIf(isDestroyed(receiver), operation, "the widget was destroyed");
 }
 
-void nullResultOn(std::string_view operation, const ::GObject* receiver, const std::source_location& where) {
-  if (receiver == nullptr || !isDestroyed(receiver)) Lumo::Base::detail::unexpectedNull(operation, where);
+void nullResultOn(std::string_view operation, const ::GObject* receiver, std::string_view answer,
+                  const std::source_location& where) {
+  if (receiver == nullptr || !isDestroyed(receiver)) Lumo::Base::detail::unexpectedNull(operation, answer, where);
   const Lumo::Base::OperationFrame frame("checkUnexpectedReturnNULL", where);
   throw Lumo::Base::NullResultError(std::string(operation), "unexpected NULL result: the widget was destroyed");
 }

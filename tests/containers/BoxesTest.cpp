@@ -180,12 +180,33 @@ TEST(ListBox, PlaceholderAndAdjustment) {
   EXPECT_EQ(refCount(cOf(placeholder)), 1u);
 
   // A list box has no adjustment of its own until it is given one.
-  expectEachFails<Lumo::Base::NullResultError>({{"listBoxGetAdjustment", [&] { Gtk::listBoxGetAdjustment(box); }}});
+  EXPECT_EQ(Gtk::listBoxGetAdjustment(box), std::nullopt);
   const Gtk::Adjustment adjustment = Gtk::adjustmentNew(0, 0, 10, 1, 1, 1);
   Gtk::listBoxSetAdjustment(box, adjustment);
   EXPECT_EQ(Gtk::listBoxGetAdjustment(box), adjustment);
   Gtk::listBoxSetAdjustment(box, std::nullopt);
   EXPECT_EQ(refCount(cOf(adjustment)), 1u);
+}
+
+// The adjustment GTK keeps follows the box's parent: a plain container drops
+// the program's, a scrolled window's viewport gives its own. Neither is an
+// answer the program could ask for first, so none is absent, not a failure.
+TEST(ListBox, TheAdjustmentFollowsTheParent) {
+  const Gtk::ListBox box = Gtk::listBoxNew();
+  const Gtk::Adjustment adjustment = Gtk::adjustmentNew(0, 0, 10, 1, 1, 1);
+  Gtk::listBoxSetAdjustment(box, adjustment);
+  const Gtk::Box plain = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  Gtk::containerAdd(plain, box);
+  EXPECT_EQ(Gtk::listBoxGetAdjustment(box), std::nullopt);
+  Gtk::listBoxSetAdjustment(box, adjustment);
+  Gtk::containerRemove(plain, box);
+  EXPECT_EQ(Gtk::listBoxGetAdjustment(box), std::nullopt);
+
+  const Gtk::ScrolledWindow scrolled = Gtk::scrolledWindowNew(std::nullopt, std::nullopt);
+  Gtk::containerAdd(scrolled, box);
+  const std::optional<Gtk::Adjustment> own = Gtk::listBoxGetAdjustment(box);
+  ASSERT_NE(own, std::nullopt);
+  EXPECT_NE(*own, adjustment);
 }
 
 TEST(ListBox, SortFilterAndHeaderFunctions) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -108,4 +109,71 @@ TEST(Irregular, EveryResultRowIsOneTheGirGivesAsPlain) {
   }
   EXPECT_GT(optional, 0u);
   EXPECT_GT(kept, 0u);
+}
+
+namespace {
+
+// Every class and interface of the installed GIR files by qualified name
+// ("Gtk.Button"), and the class or interface whose method each C function is.
+struct Classes {
+  std::map<std::string, ObjectType> byName;
+  std::map<std::string, std::string> ownerOf;
+
+  // Whether `name` or an ancestor or interface of it declares `property`.
+  bool declares(const std::string& name, const std::string& property, std::set<std::string>& seen) const {
+    const auto found = byName.find(name);
+    if (found == byName.end() || !seen.insert(name).second) return false;
+    const ObjectType& type = found->second;
+    for (const Property& p : type.properties) {
+      if (p.name == property) return true;
+    }
+    std::vector<std::string> others = type.implements;
+    others.insert(others.end(), type.prerequisites.begin(), type.prerequisites.end());
+    if (!type.parent.empty()) others.push_back(type.parent);
+    for (const std::string& other : others) {
+      if (declares(other, property, seen)) return true;
+    }
+    return false;
+  }
+};
+
+Classes classesOfTheGir() {
+  Classes classes;
+  for (const auto& document : loadWithIncludes(LUMO_GIR_DIR, "Gtk-3.0")) {
+    const auto ns = readNamespace(*document);
+    for (const auto* types : {&ns->classes, &ns->interfaces}) {
+      for (const ObjectType& o : *types) {
+        const std::string name = ns->name + "." + o.name;
+        for (const Callable& m : o.methods) classes.ownerOf[m.cIdentifier] = name;
+        classes.byName[name] = o;
+      }
+    }
+  }
+  return classes;
+}
+
+}  // namespace
+
+// A row's text that tells the program to read a property ("the \"label\"
+// property", "its \"use-header-bar\" property") names one that the
+// operation's class, an ancestor or an interface of it has.
+TEST(Irregular, EveryPropertyAResultRowNamesIsOneOfItsClass) {
+  const Classes classes = classesOfTheGir();
+  const std::regex named("\"([a-z][a-z0-9-]*)\" property");
+  std::size_t checked = 0;
+  for (const std::string& identifier : Irregular::identifiers()) {
+    const Irregular::Departures& row = Irregular::of(identifier);
+    for (const std::string* text : {&row.resultNullFails, &row.resultMayBeNull}) {
+      for (std::sregex_iterator at(text->begin(), text->end(), named), end; at != end; ++at) {
+        const std::string property = (*at)[1];
+        const auto owner = classes.ownerOf.find(identifier);
+        ASSERT_NE(owner, classes.ownerOf.end()) << identifier << " is no method of a class or interface";
+        std::set<std::string> seen;
+        EXPECT_TRUE(classes.declares(owner->second, property, seen))
+            << identifier << " names the property \"" << property << "\", which " << owner->second << " has not";
+        ++checked;
+      }
+    }
+  }
+  EXPECT_GT(checked, 0u);
 }

@@ -1,7 +1,9 @@
 # Compiles SOURCE, which must not compile, and checks how the compiler's
 # message begins: its first error is among the first LINES lines and matches
-# ERROR, and the line after that error matches NOTE when NOTE is given.
-#   cmake -DCOMPILER=... -DFLAGS=file -DSOURCE=... -DLINES=n -DERROR=regex [-DNOTE=regex] -P FirstError.cmake
+# ERROR, the line after that error matches NOTE when NOTE is given, and with
+# ALONE that error is the message's only one.
+#   cmake -DCOMPILER=... -DFLAGS=file -DSOURCE=... -DLINES=n -DERROR=regex [-DNOTE=regex] [-DALONE=ON]
+#         -P FirstError.cmake
 execute_process(COMMAND ${COMPILER} @${FLAGS} -fsyntax-only -fdiagnostics-color=never ${SOURCE}
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE message)
 if(status EQUAL 0)
@@ -47,4 +49,12 @@ if(NOT error_line MATCHES "${ERROR}")
 endif()
 if(DEFINED NOTE AND NOT next_line MATCHES "${NOTE}")
   message(FATAL_ERROR "the line after the first error does not match '${NOTE}':\n${next_line}")
+endif()
+if(ALONE)
+  string(REGEX MATCHALL ": error: " errors "${message}")
+  list(LENGTH errors count)
+  if(count GREATER 1)
+    math(EXPR others "${count} - 1")
+    message(FATAL_ERROR "the first error is followed by ${others} others:\n${message}")
+  endif()
 endif()

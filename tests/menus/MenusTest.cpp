@@ -154,9 +154,10 @@ TEST(Menu, ActiveItemAccelPathAndTitle) {
 }
 
 // GTK answers NULL for what a fresh menu lacks. What the program sets (the
-// attach widget, accelerator group and path, title) fails naming the getter,
-// by the method and by the property; what the user or GTK's passing state
-// decides (the active and selected item, the parent shell) is absent.
+// attach widget, accelerator group and path, title) or asks first (the
+// active item) fails naming the getter, by the method and by the property;
+// what the user or GTK's passing state decides (the selected item, the
+// parent shell) is absent.
 TEST(Menu, GettersOfAbsentStateFailOrGiveAbsent) {
   const Gtk::Menu menu = Gtk::menuNew();
   expectFailures({
@@ -167,10 +168,48 @@ TEST(Menu, GettersOfAbsentStateFailOrGiveAbsent) {
       {"menuGetAccelPath", [&] { Gtk::menuGetAccelPath(menu); }},
       {"getMenuAccelPath", [&] { Gtk::getMenuAccelPath(menu); }},
       {"menuGetTitle", [&] { Gtk::menuGetTitle(menu); }},
+      {"menuGetActive", [&] { Gtk::menuGetActive(menu); }},
   });
-  EXPECT_EQ(Gtk::menuGetActive(menu), std::nullopt);
   EXPECT_EQ(Gtk::menuShellGetSelectedItem(menu), std::nullopt);
   EXPECT_EQ(Gtk::menuShellGetParentShell(menu), std::nullopt);
+}
+
+// A menu's active item is one with a child (a labelled item): the first such
+// until one is set, and none in a menu without one, which the "active"
+// property tells first by -1, exactly when the getter fails.
+TEST(Menu, TheActivePropertyTellsFirstWhetherThereIsAnActiveItem) {
+  const auto append = [](const Gtk::Menu& menu, const Gtk::MenuItem& item) {
+    Gtk::menuShellAppend(menu, item);
+    return menu;
+  };
+  const Gtk::MenuItem labelled = Gtk::menuItemNewWithLabel("a");
+  const Gtk::MenuItem removed = Gtk::menuItemNewWithLabel("b");
+  const Gtk::Menu emptied = append(Gtk::menuNew(), removed);
+  (void)Gtk::menuGetActive(emptied);
+  Gtk::containerRemove(emptied, removed);
+  const std::tuple<const char*, Gtk::Menu, std::int32_t> menus[] = {
+      {"a fresh menu", Gtk::menuNew(), -1},
+      {"a separator only", append(Gtk::menuNew(), Gtk::separatorMenuItemNew()), -1},
+      {"an item without a child", append(Gtk::menuNew(), Gtk::menuItemNew()), -1},
+      {"its active item removed", emptied, -1},
+      {"a labelled item after a separator", append(append(Gtk::menuNew(), Gtk::separatorMenuItemNew()), labelled), 1},
+  };
+  for (const auto& [what, menu, index] : menus) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(Gtk::getMenuActive(menu), index);
+    if (index != -1) {
+      EXPECT_EQ(Gtk::menuGetActive(menu), labelled);
+      continue;
+    }
+    try {
+      (void)Gtk::menuGetActive(menu);
+      ADD_FAILURE() << "no failure";
+    } catch (const Lumo::Base::NullResultError& e) {
+      EXPECT_EQ(e.operation(), "menuGetActive");
+      EXPECT_NE(std::string(e.what()).find("ask the menu's \"active\" property first"), std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 // The detach function runs once, when the menu leaves its widget, with the

@@ -194,6 +194,35 @@ TEST(CellArea, FocusAndEditingStateAreReportedAsTheyAre) {
   EXPECT_TRUE(Gtk::cellAreaIsActivatable(area));
 }
 
+// A hit test finds the renderer at a point of the row, and none at a point
+// between two renderers (the box's spacing): absent, which no other
+// operation could have told first.
+TEST(CellArea, AHitTestBetweenTheCellsFindsNone) {
+  const Gtk::CellAreaBox area = Gtk::cellAreaBoxNew();
+  const Gtk::CellRendererText first = Gtk::cellRendererTextNew();
+  const Gtk::CellRendererText second = Gtk::cellRendererTextNew();
+  Gtk::cellAreaBoxPackStart(area, first, false, false, false);
+  Gtk::cellAreaBoxPackStart(area, second, false, false, false);
+  Gtk::cellAreaBoxSetSpacing(area, 20);
+  g_object_set(cOf(first), "text", "abc", nullptr);
+  g_object_set(cOf(second), "text", "def", nullptr);
+  const Gtk::CellAreaContext context = Gtk::cellAreaCreateContext(area);
+  const Gtk::Label widget = Gtk::labelNew("x");
+  (void)Gtk::cellAreaGetPreferredWidth(area, context, widget);
+  Gtk::cellAreaContextAllocate(context, 300, 30);
+  GdkRectangle row{0, 0, 300, 30};
+  const auto cell = Lumo::Base::newBoxed<Lumo::Gdk::Rectangle>(&row);
+
+  const auto [at, allocation] = Gtk::cellAreaGetCellAtPosition(area, context, widget, cell, 1, 5);
+  ASSERT_NE(at, std::nullopt);
+  EXPECT_EQ(cOf(*at), static_cast<void*>(cOf(first)));
+  const int between = cOf(allocation)->x + cOf(allocation)->width + 10;
+  EXPECT_EQ(std::get<0>(Gtk::cellAreaGetCellAtPosition(area, context, widget, cell, between, 5)), std::nullopt);
+  const auto next = std::get<0>(Gtk::cellAreaGetCellAtPosition(area, context, widget, cell, between + 20, 5));
+  ASSERT_NE(next, std::nullopt);
+  EXPECT_EQ(cOf(*next), static_cast<void*>(cOf(second)));
+}
+
 TEST(CellAreaContext, BelongsToItsAreaAndKeepsItsSizes) {
   const Gtk::CellAreaBox area = Gtk::cellAreaBoxNew();
   const Gtk::CellAreaContext context = Gtk::cellAreaCreateContext(area);

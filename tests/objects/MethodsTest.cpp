@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <functional>
+#include <string>
+
 #include "GtkFixture.hpp"
 #include "Lumo/Gdk/Objects/Window.hpp"
 #include "Lumo/GdkPixbuf/Objects/Pixbuf.hpp"
@@ -120,6 +123,36 @@ TEST_F(MethodsTest, UnexpectedNullResultNamesTheOperation) {
     ASSERT_EQ(e.callChain().size(), 2u);
     EXPECT_EQ(e.callChain()[0].callee, "checkUnexpectedReturnNULL");
     EXPECT_EQ(e.callChain()[1].callee, "buttonGetEventWindow");
+  }
+}
+
+// Where GTK's NULL stays a failure because the program can ask first, the
+// message says after the failure what the NULL means and how to ask: on an
+// object, through the property's getter, on a record, with an argument.
+TEST_F(MethodsTest, AKeptNullFailureSaysHowToAskFirst) {
+  const Gtk::Button button = Gtk::buttonNew();
+  const std::string label =
+      "nothing set; the program keeps what it set, or asks first by reading the \"label\" property by name (a "
+      "Lumo::Base::getObjectProperty reader), which answers an optional";
+  const struct {
+    const char* operation;
+    std::function<void()> call;
+    std::string message;
+  } cases[] = {
+      {"buttonGetLabel", [&] { Gtk::buttonGetLabel(button); }, "unexpected NULL result: " + label},
+      {"getButtonLabel", [&] { Gtk::getButtonLabel(button); }, "the read gave no value: " + label},
+      {"iconSourceGetFilename", [] { Gtk::iconSourceGetFilename(Gtk::iconSourceNew()); },
+       "unexpected NULL result: nothing set by iconSourceSetFilename; the program keeps what it set"},
+      {"printSettingsGet", [] { Gtk::printSettingsGet(Gtk::printSettingsNew(), "absent"); },
+       "unexpected NULL result: a setting never chosen; ask printSettingsHasKey first"},
+  };
+  for (const auto& [operation, call, message] : cases) {
+    try {
+      call();
+      ADD_FAILURE() << operation << ": no failure";
+    } catch (const Lumo::Base::NullResultError& e) {
+      EXPECT_EQ(e.what(), std::string(operation) + ": " + message);
+    }
   }
 }
 

@@ -143,6 +143,16 @@ class PropertyWriter {
   }
 
  private:
+  // The read of a property fails as its getter method does: where the table
+  // says how to ask first for that method's NULL, the message says it too
+  // (the argument to append to the check, empty where there is none).
+  std::string answerOfGetter(const Property& p) const {
+    const Callable* method = propertyGetter(type_, p);
+    if (method == nullptr) return "";
+    const std::string& answer = Irregular::of(method->cIdentifier).resultNullFails;
+    return answer.empty() ? "" : ", " + Text::quote(answer);
+  }
+
   std::string property(const Property& p, const ValueKind& kind) {
     property_ = p.name;
     // Read by value, and stored by value in the descriptor's adaptation.
@@ -179,7 +189,7 @@ class PropertyWriter {
         s << "  static constexpr Lumo::Base::CallSite lumoSite" << unit_.callSite("checkUnexpectedNothing") << ";\n";
         s << "  const Lumo::Base::NewCallChain lumoChain(lumoSite);\n";
         s << "  return Lumo::Base::checkUnexpectedNothing(" << Text::quote(getter) << ", [&] { return " << read
-          << "; });\n}\n\n";
+          << "; }" << answerOfGetter(p) << ");\n}\n\n";
       } else {
         s << "  return " << read << ";\n}\n\n";
       }

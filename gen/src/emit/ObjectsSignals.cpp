@@ -140,14 +140,25 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     const std::string withEmitterArguments = "const O&" + std::string(argumentList.empty() ? "" : ", ") + argumentList;
     const std::string handlerForms = result + "(" + argumentList + ") or " + result + "(" + withEmitterArguments +
                                      "), O the connected object's class";
+    // The objects it connects to, as an object of another class's compile
+    // error says first (a constraint would answer in the concept's terms);
+    // the handler is checked only against a class it connects to, so that
+    // the one error is the first.
+    const std::string wrapper = Types::cppName(qualifiedName);
+    const std::string receivers = type.isInterface ? "an object of a class that implements " + wrapper
+                                                   : "a " + wrapper + " or an object of a class derived from it";
     for (const auto& [connector, mode] : {std::pair{"on", "Before"}, std::pair{"after", "After"}}) {
       const std::string returnHead = "  return Lumo::Base::connectHandler<" + info + ", O>(";
       h << "// " << wraps << (std::string(mode) == "Before" ? ", before" : ", after")
         << " the default handler\n";
-      h << "template <" << isOwner << " O, class H>\n";
+      h << "template <class O, class H>\n";
       h << "Lumo::Base::SignalHandlerId " << connector << base << "(const O& object, " << detail << "H&& handler) {\n";
-      h << "  static_assert(Lumo::Base::HandlerFor<H, O, " << info << "::EmitterHandlerType>,\n"
-        << "                " << Text::quote(connector + base + " takes a handler " + handlerForms) << ");\n";
+      h << "  static_assert(" << isOwner << "<O>, " << Text::quote(connector + base + " connects to " + receivers)
+        << ");\n";
+      h << "  if constexpr (" << isOwner << "<O>) {\n";
+      h << "    static_assert(Lumo::Base::HandlerFor<H, O, " << info << "::EmitterHandlerType>,\n"
+        << "                  " << Text::quote(connector + base + " takes a handler " + handlerForms) << ");\n";
+      h << "  }\n";
       h << returnHead << "object, std::forward<H>(handler),\n"
         << std::string(returnHead.size(), ' ') << "Lumo::Base::SignalConnect" << mode << ", " << detailArgument
         << ");\n}\n";

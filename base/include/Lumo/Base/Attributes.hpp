@@ -57,8 +57,10 @@ struct AttrLabelProxy {
 template <class O, FixedString L>
 decltype(auto) get(const O& object, AttrLabelProxy<L>) {
   using Info = AttrInfoFor<O, L>;
-  static_assert(Info::canRead, "the attribute cannot be read");
-  return Info::attributeRead(object);
+  if constexpr (Resolved<Info>) {
+    static_assert(Info::canRead, "the attribute cannot be read");
+    return Info::attributeRead(object);
+  }
 }
 
 // A descriptor of a function-pointer field takes a C++ handler, which its
@@ -73,11 +75,13 @@ concept TakesHandler = requires {
 template <class O, FixedString L, class V>
 void applySetting(const O& object, const AttrSetting<L, V>& setting) {
   using Info = AttrInfoFor<O, L>;
-  static_assert(Info::canWrite, "the attribute cannot be written");
-  if constexpr (TakesHandler<Info, V>) {
-    Info::attributeWrite(object, Info::attributeValueAdapt(setting.value));
-  } else {
-    Info::attributeWrite(object, setting.value);
+  if constexpr (Resolved<Info>) {
+    static_assert(Info::canWrite, "the attribute cannot be written");
+    if constexpr (TakesHandler<Info, V>) {
+      Info::attributeWrite(object, Info::attributeValueAdapt(setting.value));
+    } else {
+      Info::attributeWrite(object, setting.value);
+    }
   }
 }
 
@@ -89,15 +93,21 @@ void set(const O& object, const Settings&... settings) {
 template <class O, FixedString L>
 void clear(const O& object, AttrLabelProxy<L>) {
   using Info = AttrInfoFor<O, L>;
-  static_assert(Info::canReset, "the attribute cannot be reset");
-  Info::attributeReset(object);
+  if constexpr (Resolved<Info>) {
+    static_assert(Info::canReset, "the attribute cannot be reset");
+    Info::attributeReset(object);
+  }
 }
 
 template <class O, FixedString L, class V>
 ConstructionValue<O> construct(const AttrSetting<L, V>& setting) {
   using Info = AttrInfoFor<O, L>;
-  static_assert(Info::canConstruct, "the attribute cannot be given at construction");
-  return Info::template attributeInitialValue<O>(setting.value);
+  if constexpr (Resolved<Info>) {
+    static_assert(Info::canConstruct, "the attribute cannot be given at construction");
+    return Info::template attributeInitialValue<O>(setting.value);
+  } else {
+    return ConstructionValue<O>{};
+  }
 }
 
 template <class O, class... Settings>

@@ -142,6 +142,13 @@ struct Resolve<T, L, OwnAttributes> {
 
 }  // namespace detail
 
+// Info is a descriptor a label resolved to. Where the label names nothing,
+// the failed assertion of the resolution is the error to report: code that
+// goes on to use the descriptor compiles only for one that resolved, so that
+// no error follows that assertion.
+template <class Info>
+concept Resolved = !std::is_same_v<Info, detail::LabelNotFound>;
+
 template <class T, FixedString L>
 using AttrInfoFor = typename detail::Resolve<std::remove_cvref_t<T>, L, OwnAttributes>::type;
 template <class T, FixedString L>

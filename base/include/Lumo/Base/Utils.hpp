@@ -5,8 +5,8 @@
 //   allocMem<T>(), callocMem<T>(), callocBytes(n), copyBytes(n, p), freeMem(p)
 //   callocBoxedBytes<W>()      a zeroed record that W's boxed free accepts
 // Checks (raise NullResultError naming the operation):
-//   checkUnexpectedReturnNULL("buttonNew", p)
-//   checkUnexpectedNothing("getButtonLabel", [&] { return optionalValue; })
+//   checkUnexpectedReturnNULL("buttonNew", p), checkUnexpectedReturnNULL("buttonGetLabel", p, answer)
+//   checkUnexpectedNothing("getButtonLabel", [&] { return optionalValue; } [, answer])
 //   checkPermutation("listStoreReorder", order, rows)   (raises Error)
 //   checkTextLength("textBufferSetText", text, length)   (raises Error)
 //   checkTextCharacterCount("entryBufferSetText", text, count)   (raises Error)
@@ -69,15 +69,24 @@ typename W::CType* callocBoxedBytes(std::size_t size = sizeof(typename W::CType)
 }
 
 namespace detail {
-[[noreturn]] void unexpectedNull(std::string_view operation, const std::source_location& where);
-[[noreturn]] void unexpectedNothing(std::string_view operation, const std::source_location& where);
+// `answer` follows the failure in the message, where it is not empty.
+[[noreturn]] void unexpectedNull(std::string_view operation, std::string_view answer,
+                                 const std::source_location& where);
+[[noreturn]] void unexpectedNothing(std::string_view operation, std::string_view answer,
+                                    const std::source_location& where);
 }  // namespace detail
 
 // Returns for a non-NULL pointer; raises NullResultError naming `operation`
 // for NULL.
 inline void checkUnexpectedReturnNULL(std::string_view operation, const void* pointer,
                                       const std::source_location& where = std::source_location::current()) {
-  if (pointer == nullptr) [[unlikely]] detail::unexpectedNull(operation, where);
+  if (pointer == nullptr) [[unlikely]] detail::unexpectedNull(operation, {}, where);
+}
+// The same, with the message saying after the failure what the NULL means
+// and how the program asks first (`answer`).
+inline void checkUnexpectedReturnNULL(std::string_view operation, const void* pointer, std::string_view answer,
+                                      const std::source_location& where = std::source_location::current()) {
+  if (pointer == nullptr) [[unlikely]] detail::unexpectedNull(operation, answer, where);
 }
 
 namespace detail {
@@ -123,7 +132,15 @@ template <class Read>
 auto checkUnexpectedNothing(std::string_view operation, Read&& read,
                             const std::source_location& where = std::source_location::current()) {
   auto value = std::forward<Read>(read)();
-  if (!value.has_value()) [[unlikely]] detail::unexpectedNothing(operation, where);
+  if (!value.has_value()) [[unlikely]] detail::unexpectedNothing(operation, {}, where);
+  return std::move(*value);
+}
+// The same, with `answer` after the failure in the message.
+template <class Read>
+auto checkUnexpectedNothing(std::string_view operation, Read&& read, std::string_view answer,
+                            const std::source_location& where = std::source_location::current()) {
+  auto value = std::forward<Read>(read)();
+  if (!value.has_value()) [[unlikely]] detail::unexpectedNothing(operation, answer, where);
   return std::move(*value);
 }
 

@@ -375,12 +375,18 @@ bool isDestroyed(const ::GObject* object) noexcept;
 void refuseDestroyed(std::string_view operation, ::GObject* receiver);
 
 // The NULL check of a result of `operation` on `receiver`: a failure on a
-// receiver GTK has destroyed says so.
-[[noreturn]] void nullResultOn(std::string_view operation, const ::GObject* receiver,
+// receiver GTK has destroyed says so; on another, the message says after the
+// failure what the NULL means and how to ask first (`answer`, where given).
+[[noreturn]] void nullResultOn(std::string_view operation, const ::GObject* receiver, std::string_view answer,
                                const std::source_location& where);
 inline void checkResultOn(std::string_view operation, const ::GObject* receiver, const void* result,
                           const std::source_location& where = std::source_location::current()) {
-  if (result == nullptr) [[unlikely]] nullResultOn(operation, receiver, where);
+  if (result == nullptr) [[unlikely]] nullResultOn(operation, receiver, {}, where);
+}
+inline void checkResultOn(std::string_view operation, const ::GObject* receiver, const void* result,
+                          std::string_view answer,
+                          const std::source_location& where = std::source_location::current()) {
+  if (result == nullptr) [[unlikely]] nullResultOn(operation, receiver, answer, where);
 }
 
 // Object arguments GTK keeps without a reference of its own.
