@@ -422,7 +422,9 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
       bool hasUserData = false;
       for (const Parameter& p : c.parameters) hasUserData = hasUserData || p.closure >= 0;
       if (!hasUserData) return "the callback argument " + type.name + " has no user data";
-      if (!available(type.name, *entity)) return "the callback type " + type.name + " is not generated";
+      if (!available(type.name, *entity) || !Types::callbackTypeWritten(model, type.name)) {
+        return "the callback type " + type.name + " is not generated";
+      }
       const std::string prefix = Naming::cppNamespace(Types::namespaceOf(type.name)) + "::";
       const std::string name = Naming::typeName(Types::entityOf(type.name));
       v.kind = Kind::FunctionPointer;

@@ -12,6 +12,7 @@
 #include "Frames.hpp"
 #include "Guards.hpp"
 #include "Irregular.hpp"
+#include "HeaderMacros.hpp"
 #include "Locals.hpp"
 #include "Naming.hpp"
 #include "Text.hpp"
@@ -106,6 +107,9 @@ class Binder {
       : model_(model), op_(op), c_(*op.callable), departures_(Irregular::of(c_.cIdentifier)), available_(available) {}
 
   Bound run() {
+    // A C function that its header defines as a macro cannot be called by
+    // its qualified name.
+    if (HeaderMacros::defines(c_.cIdentifier)) fail("its C function " + c_.cIdentifier + " is a macro of its header");
     hidden();
     textLengths();
     if (op_.role == Role::Method) instance();
@@ -457,8 +461,11 @@ class Binder {
         }
         break;
       case EntityRef::Kind::Callback:
-        // Bound when the callback family can bind the type with the wrappers there are.
-        if (auto analysis = CallbackMarshal::analyse(model_, entity->callback(), available_)) {
+        // Bound when the run writes the type and the callback family can bind
+        // it with the wrappers there are.
+        if (!Types::callbackTypeWritten(model_, t.name)) {
+          s.reason = "the callback type '" + t.name + "' (not written)";
+        } else if (auto analysis = CallbackMarshal::analyse(model_, entity->callback(), available_)) {
           s.kind = Kind::Callback;
         } else {
           s.reason = "the callback type '" + t.name + "' (" + analysis.error + ")";

@@ -169,6 +169,7 @@ class NameCheck {
       if (type.type() != pugi::node_element) continue;
       checkFolds(type, "field", [](pugi::xml_node f) { return Naming::lowerCamel(f.attribute("name").value()); });
       checkFolds(type, "property", [](pugi::xml_node p) { return Naming::lowerCamel(p.attribute("name").value()); });
+      checkFolds(type, "glib:signal", [](pugi::xml_node s) { return Naming::lowerCamel(s.attribute("name").value()); });
     }
     // Namespace functions share one scope, under their own names; each
     // type's callables another, where one that shadows takes the name of
@@ -244,11 +245,29 @@ class NameCheck {
       if (writtenTypeKinds.count(node.name()) == 0) continue;
       const std::string type = Naming::typeName(name);
       add(node, type);
+      checkDefinedCType(node);
       if (std::strcmp(node.name(), "enumeration") != 0 && std::strcmp(node.name(), "bitfield") != 0) continue;
       add(node, Naming::catchAllName(type));
       for (pugi::xml_node member : node.children("member")) {
         add(member, Naming::memberName(type, member.attribute("name").value()));
       }
+    }
+  }
+
+  // The C type a type definition names is written after "::": a C name of
+  // its own, no tag, qualifier or pointer ("struct _X", "const X*"), and no
+  // macro.
+  void checkDefinedCType(pugi::xml_node type) const {
+    const std::string_view cType = type.attribute("c:type").value();
+    if (cType.empty()) return;
+    const std::string shownType = "<" + std::string(type.name()) + "> '" + type.attribute("name").value() +
+                                  "' has the c:type '" + shown(cType) + "': ";
+    if (!isIdentifier(cType)) {
+      throw InputError(doc_.placeOfAttribute(type, "c:type"), shownType + "a type's own C name is " + identifierRule);
+    }
+    if (HeaderMacros::defines(cType) || (x11_ && HeaderMacros::x11Defines(cType))) {
+      throw InputError(doc_.placeOfAttribute(type, "c:type"),
+                       shownType + "it is a macro of the headers the binding includes");
     }
   }
 
@@ -291,9 +310,12 @@ class NameCheck {
     checkWords(node);
     for (const NameRule& rule : nameRules) {
       if (!rule.tags.empty() && rule.tags.count(node.name()) == 0) continue;
-      const std::string_view value = node.attribute(rule.attribute).value();
-      // A missing name is the reader's to refuse, where it needs one.
-      if (value.empty() || rule.holds(value)) continue;
+      const pugi::xml_attribute attribute = node.attribute(rule.attribute);
+      const std::string_view value = attribute.value();
+      // A missing name is the reader's to refuse, where it needs one; a type
+      // function is called wherever it is given.
+      const bool calledWhenGiven = std::strcmp(rule.attribute, "glib:get-type") == 0 && attribute;
+      if ((value.empty() && !calledWhenGiven) || rule.holds(value)) continue;
       if (std::strcmp(rule.attribute, "name") == 0 && isVarargs(node)) continue;
       throw InputError(doc_.placeOfAttribute(node, rule.attribute),
                        "<" + std::string(node.name()) + "> has the " + rule.attribute + " '" + shown(value) +

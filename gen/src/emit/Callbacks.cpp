@@ -410,11 +410,11 @@ void emitCallbacks(const Model& model, Output& out) {
     }
     for (Unit& u : unit.units()) units.push_back(std::move(u));
   }
-  // The two callback types of the sibling namespaces that GTK's API takes.
-  const std::pair<const char*, const char*> siblings[] = {{"GObject", "Callback"}, {"Gio", "AsyncReadyCallback"}};
-  for (const auto& [nsName, typeName] : siblings) {
-    const Namespace* ns = model.find(nsName);
+  // The callback types of the sibling namespaces that GTK's API takes.
+  for (const std::string& qualified : Types::siblingCallbackTypes()) {
+    const Namespace* ns = model.find(Types::namespaceOf(qualified));
     if (ns == nullptr) continue;
+    const std::string typeName = Types::entityOf(qualified);
     CallbacksUnit unit(model, *ns, out);
     for (const Callable& c : ns->callbacks) {
       if (c.name == typeName) unit.add(typeName, c);
