@@ -1,21 +1,49 @@
-# Turns the preprocessor's list of the macros the generated units see
-# ("#define NAME ..." a line) into a C++ source holding their names, sorted.
-#   cmake -DDEFINES=defines.txt -DOUTPUT=HeaderMacroList.cpp -P MacroList.cmake
-file(STRINGS ${DEFINES} lines REGEX "^#define ")
-set(names)
-foreach(line IN LISTS lines)
-  string(REGEX MATCH "^#define ([A-Za-z_][A-Za-z0-9_]*)" ignored "${line}")
-  list(APPEND names "${CMAKE_MATCH_1}")
-endforeach()
-list(REMOVE_DUPLICATES names)
-list(SORT names)
-list(LENGTH names count)
+# Turns the preprocessor's lists of the macros the generated units see
+# ("#define NAME ..." a line), and of the header files the common ones are
+# read from (make's rule), into a C++ source holding the names, sorted: those
+# of the common headers, those only the X11 headers add, and the files.
+#   cmake -DDEFINES=defines.txt -DDEFINES_X11=defines-x11.txt -DHEADERS=headers.txt
+#         -DOUTPUT=HeaderMacroList.cpp -P MacroList.cmake
+cmake_policy(SET CMP0007 NEW)
+function(read_macros file out)
+  file(STRINGS ${file} lines REGEX "^#define ")
+  set(names)
+  foreach(line IN LISTS lines)
+    string(REGEX MATCH "^#define ([A-Za-z_][A-Za-z0-9_]*)" ignored "${line}")
+    list(APPEND names "${CMAKE_MATCH_1}")
+  endforeach()
+  list(REMOVE_DUPLICATES names)
+  list(SORT names)
+  set(${out} ${names} PARENT_SCOPE)
+endfunction()
+
+function(append_array into name values)
+  list(LENGTH values count)
+  set(out "extern const std::size_t ${name}Count = ${count};\nextern const char* const ${name}[] = {\n")
+  foreach(value IN LISTS values)
+    string(APPEND out "    \"${value}\",\n")
+  endforeach()
+  string(APPEND out "};\n\n")
+  set(${into} "${${into}}${out}" PARENT_SCOPE)
+endfunction()
+
+read_macros(${DEFINES} names)
+read_macros(${DEFINES_X11} x11)
+list(REMOVE_ITEM x11 ${names})
+
+# "Probe.o: Probe.cpp /usr/include/a.h \" and on: the words naming a header.
+file(READ ${HEADERS} rule)
+string(REPLACE "\\\n" " " rule "${rule}")
+string(REGEX REPLACE "[ \t\n]+" ";" words "${rule}")
+list(FILTER words INCLUDE REGEX "\\.h(pp)?$")
+list(REMOVE_DUPLICATES words)
+list(SORT words)
+
 set(text "// Generated from the headers the generated units include; do not edit.\n")
 string(APPEND text "#include <cstddef>\n\nnamespace LumoGen::HeaderMacros {\n\n")
-string(APPEND text "extern const std::size_t count = ${count};\nextern const char* const sortedNames[] = {\n")
-foreach(name IN LISTS names)
-  string(APPEND text "    \"${name}\",\n")
-endforeach()
-string(APPEND text "};\n\n}  // namespace LumoGen::HeaderMacros\n")
+append_array(text sortedNames "${names}")
+append_array(text sortedX11Names "${x11}")
+append_array(text sortedHeaderFiles "${words}")
+string(APPEND text "}  // namespace LumoGen::HeaderMacros\n")
 file(WRITE ${OUTPUT}.new "${text}")
 file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)

@@ -422,7 +422,9 @@ std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef
       bool hasUserData = false;
       for (const Parameter& p : c.parameters) hasUserData = hasUserData || p.closure >= 0;
       if (!hasUserData) return "the callback argument " + type.name + " has no user data";
-      if (!available(type.name, *entity)) return "the callback type " + type.name + " is not generated";
+      if (!available(type.name, *entity) || !Types::callbackTypeWritten(model, type.name)) {
+        return "the callback type " + type.name + " is not generated";
+      }
       const std::string prefix = Naming::cppNamespace(Types::namespaceOf(type.name)) + "::";
       const std::string name = Naming::typeName(Types::entityOf(type.name));
       v.kind = Kind::FunctionPointer;
@@ -466,7 +468,7 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
     Argument a;
     a.girName = p.name;
     a.name = Naming::escape(Naming::lowerCamel(p.name));
-    a.cName = "c" + Naming::upperCamel(p.name);
+    a.cName = Locals::of("c", a.name);
     a.transfer = p.transfer;
     if (static_cast<int>(i) == shape.userData) {
       a.role = Argument::Role::UserData;
@@ -588,8 +590,8 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
     Argument error;
     error.role = Argument::Role::Error;
     error.girName = "error";
-    error.name = "error";
-    error.cName = "cError";
+    error.name = Locals::error;
+    error.cName = Locals::of("c", "error");
     error.cType = "::GError**";
     shape.arguments.push_back(error);
     shape.letterString += 'p';
@@ -769,8 +771,9 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
         break;
       case Kind::TextArray:
         body << "std::vector<std::string> " << a.name << ";\n";
-        body << "for (::gchar** text = " << a.cName << "; text != nullptr && *text != nullptr; ++text) " << a.name
-             << ".emplace_back(*text);\n";
+        body << "for (::gchar** " << Locals::text << " = " << a.cName << "; " << Locals::text << " != nullptr && *"
+             << Locals::text << " != nullptr; ++" << Locals::text << ") " << a.name << ".emplace_back(*" << Locals::text
+             << ");\n";
         callArguments.push_back(a.name);
         break;
       case Kind::Object: {
@@ -793,8 +796,10 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
       case Kind::ObjectList: {
         const ValueKind& e = *v.element;
         body << v.cppType << " " << a.name << ";\n";
-        body << "for (const ::GList* cell = " << a.cName << "; cell != nullptr; cell = cell->next) " << a.name
-             << ".push_back(" << lentWrapperOf(e, "static_cast<::" + e.cStruct + "*>(cell->data)") << ");\n";
+        const std::string cell = Locals::cell;
+        body << "for (const ::GList* " << cell << " = " << a.cName << "; " << cell << " != nullptr; " << cell << " = "
+             << cell << "->next) " << a.name << ".push_back("
+             << lentWrapperOf(e, "static_cast<::" + e.cStruct + "*>(" + cell + "->data)") << ");\n";
         callArguments.push_back(a.name);
         break;
       }
@@ -827,34 +832,36 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
             length.optionalCell ? "static_cast<std::size_t>(" + length.cName + " != nullptr ? *" + length.cName + " : 0)"
                                 : "static_cast<std::size_t>(" + length.cName + ")";
         const ValueKind& e = *v.element;
+        const std::string i = Locals::index;
+        const std::string loop = "for (std::size_t " + i + " = 0; " + i + " < " + count + "; ++" + i + ") ";
         if (e.kind == Kind::Text) {
           body << valueType(v) << " " << a.name << ";\n";
           body << "if (" << a.cName << " != nullptr && *" << a.cName << " != nullptr) {\n";
           body << "  " << a.name << ".emplace();\n";
-          body << "  for (std::size_t i = 0; i < " << count << "; ++i) " << a.name
-               << "->emplace_back((*" << a.cName << ")[i] != nullptr ? (*" << a.cName << ")[i] : \"\");\n";
+          body << "  " << loop << a.name << "->emplace_back((*" << a.cName << ")[" << i << "] != nullptr ? (*"
+               << a.cName << ")[" << i << "] : \"\");\n";
           body << "}\n";
           callArguments.push_back(a.name);
           break;
         }
         std::string element;
         if (e.kind == Kind::Scalar) {
-          element = a.cName + "[i]";
+          element = a.cName + "[" + i + "]";
         } else if (v.pointerElements && !e.make.empty()) {
-          element = e.make + "(" + a.cName + "[i])";
+          element = e.make + "(" + a.cName + "[" + i + "])";
         } else if (v.pointerElements) {
-          element = "Lumo::Base::newPtr<" + e.cppType + ">(" + asWrapperPointer(e, e.cType, a.cName + "[i]") + ")";
+          element = "Lumo::Base::newPtr<" + e.cppType + ">(" + asWrapperPointer(e, e.cType, a.cName + "[" + i + "]") + ")";
         } else if (isGValue(e)) {
-          element = "Lumo::Base::newGValueFromPtr(&" + a.cName + "[i])";
+          element = "Lumo::Base::newGValueFromPtr(&" + a.cName + "[" + i + "])";
         } else {
           element = std::string("Lumo::Base::") + (e.kind == Kind::LentRecord ? "newBoxed<" : "newPtr<") + e.cppType +
-                    ">(&" + a.cName + "[i])";
+                    ">(&" + a.cName + "[" + i + "])";
         }
         const std::string target = v.nullable ? a.name + "->" : a.name + ".";
         body << valueType(v) << " " << a.name << ";\n";
         body << "if (" << a.cName << " != nullptr) {\n";
         if (v.nullable) body << "  " << a.name << ".emplace();\n";
-        body << "  for (std::size_t i = 0; i < " << count << "; ++i) " << target << "push_back(" << element << ");\n";
+        body << "  " << loop << target << "push_back(" << element << ");\n";
         body << "}\n";
         callArguments.push_back(a.name);
         break;
@@ -876,12 +883,13 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
 
   // What the handler gives back: the result, then the cells' values.
   std::vector<std::string> names;
-  if (result.kind != Kind::Void) names.push_back("returned");
+  const std::string returned = Locals::returned;
+  if (result.kind != Kind::Void) names.push_back(returned);
   std::vector<const Argument*> cells;
   for (const Argument& a : arguments) {
     if (a.role == Argument::Role::Out || a.role == Argument::Role::InOut) {
       cells.push_back(&a);
-      names.push_back(a.name + "Out");
+      names.push_back(Locals::of("out", a.name));
     }
   }
   if (names.empty()) {
@@ -894,7 +902,7 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
     body << "] = " << call << ";\n";
   }
   for (const Argument* a : cells) {
-    body << "if (" << a->cName << " != nullptr) *" << a->cName << " = " << toC(a->value, a->name + "Out", a->value.cType)
+    body << "if (" << a->cName << " != nullptr) *" << a->cName << " = " << toC(a->value, Locals::of("out", a->name), a->value.cType)
          << ";\n";
   }
   if (!options.oneShotCell.empty()) body << "Lumo::Base::maybeReleaseFunPtr(" << options.oneShotCell << ");\n";
@@ -908,38 +916,39 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
     case Kind::Enumeration:
     case Kind::Flags:
     case Kind::Scalar:
-      body << "return " << toC(r, "returned", r.cType) << ";\n";
+      body << "return " << toC(r, returned, r.cType) << ";\n";
       break;
     case Kind::Text: {
       // A text GTK keeps without owning it is interned: one copy per distinct text.
       const std::string copy = resultTransfer == Transfer::None ? "g_intern_string" : "g_strdup";
       const std::string cast = resultTransfer == Transfer::None ? "const_cast<" + r.cType + ">(" : "(";
-      const std::string text = r.nullable ? "*returned" : "returned";
+      const std::string text = r.nullable ? "*" + returned : returned;
       // GTK takes a text as UTF-8, a file name as the bytes it is.
       const std::string pointer = r.qualified == "utf8"
                                       ? "Lumo::Base::textPointer(" + Text::quote(options.operation) + ", " + text + ")"
                                       : text + ".c_str()";
       if (r.nullable) {
-        body << "return returned ? " << cast << copy << "(" << pointer << ")) : nullptr;\n";
+        body << "return " << returned << " ? " << cast << copy << "(" << pointer << ")) : nullptr;\n";
       } else {
         body << "return " << cast << copy << "(" << pointer << "));\n";
       }
       break;
     }
     case Kind::Object: {
-      const std::string value = r.nullable ? "*returned" : "returned";
+      const std::string value = r.nullable ? "*" + returned : returned;
       std::string pointer = "Lumo::Base::unsafeManagedPtrCastPtr(" + value + ")";
-      if (r.nullable) body << "if (!returned) return nullptr;\n";
+      if (r.nullable) body << "if (!" << returned << ") return nullptr;\n";
       if (resultTransfer == Transfer::None) {
         // GTK borrows the object: the instance keeps a reference until the next result replaces it.
         const Argument& instance = arguments[0];
         const std::string ref = r.ref.empty() ? "g_object_ref" : r.ref;
         const std::string unref = r.unref.empty() ? "g_object_unref" : r.unref;
-        body << "auto* object = " << pointer << ";\n";
+        const std::string object = Locals::object;
+        body << "auto* " << object << " = " << pointer << ";\n";
         body << "g_object_set_qdata_full(reinterpret_cast<::GObject*>(" << instance.cName << "), g_quark_from_static_string("
-             << "\"" << options.keepAliveKey << "\"), " << ref << "(object), reinterpret_cast<::GDestroyNotify>(" << unref
-             << "));\n";
-        body << "return reinterpret_cast<" << r.cType << ">(object);\n";
+             << "\"" << options.keepAliveKey << "\"), " << ref << "(" << object << "), reinterpret_cast<::GDestroyNotify>("
+             << unref << "));\n";
+        body << "return reinterpret_cast<" << r.cType << ">(" << object << ");\n";
       } else {
         // GTK takes a reference of its own; the handler's wrapper keeps its own.
         body << "return reinterpret_cast<" << r.cType << ">(" << (r.ref.empty() ? "g_object_ref" : r.ref) << "("
@@ -948,8 +957,8 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
       break;
     }
     case Kind::LentRecord: {
-      const std::string value = r.nullable ? "*returned" : "returned";
-      if (r.nullable) body << "if (!returned) return nullptr;\n";
+      const std::string value = r.nullable ? "*" + returned : returned;
+      if (r.nullable) body << "if (!" << returned << ") return nullptr;\n";
       body << "return static_cast<" << r.cType << ">(g_boxed_copy(" << r.cppType
            << "::gtypeLookup(), Lumo::Base::unsafeManagedPtrCastPtr(" << value << ")));\n";
       break;
@@ -957,11 +966,12 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
     case Kind::Array: {
       // Bytes in GLib's allocator for GTK, their count in the length cell.
       const std::string cell = arguments[r.length].cName;
-      body << "if (" << cell << " != nullptr) *" << cell << " = returned ? returned->size() : 0;\n";
-      body << "if (!returned) return nullptr;\n";
-      body << "auto* bytes = static_cast<::guint8*>(g_malloc(returned->size() + 1));\n";
-      body << "std::copy(returned->begin(), returned->end(), bytes);\n";
-      body << "return bytes;\n";
+      const std::string bytes = Locals::bytes;
+      body << "if (" << cell << " != nullptr) *" << cell << " = " << returned << " ? " << returned << "->size() : 0;\n";
+      body << "if (!" << returned << ") return nullptr;\n";
+      body << "auto* " << bytes << " = static_cast<::guint8*>(g_malloc(" << returned << "->size() + 1));\n";
+      body << "std::copy(" << returned << "->begin(), " << returned << "->end(), " << bytes << ");\n";
+      body << "return " << bytes << ";\n";
       break;
     }
     case Kind::CopiedRecord:
@@ -1029,6 +1039,8 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
   });
   for (const Argument& a : arguments) {
     const ValueKind& v = a.value;
+    // The locals made for the argument: named apart from every argument.
+    const auto own = [&a](const char* what) { return Locals::of(what, a.name); };
     switch (a.role) {
       case Argument::Role::UserData:
         cArguments.push_back(a.name);
@@ -1036,13 +1048,13 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
       case Argument::Role::Hidden:
         if (a.lengthOf == -2) {
           // The length of the result's bytes, read after the call.
-          body << v.cType << " " << a.name << "Cell{};\n";
-          cArguments.push_back("&" + a.name + "Cell");
+          body << v.cType << " " << own("cell") << "{};\n";
+          cArguments.push_back("&" + own("cell"));
         } else if (a.optionalCell) {
           // The count cell is declared with its array.
           const Argument& array = arguments[a.lengthOf];
-          cArguments.push_back(array.value.nullable ? array.name + " ? &" + array.name + "Count : nullptr"
-                                                    : "&" + array.name + "Count");
+          cArguments.push_back(array.value.nullable ? array.name + " ? &" + Locals::of("count", array.name) + " : nullptr"
+                                                    : "&" + Locals::of("count", array.name));
         } else {
           const Argument& array = arguments[a.lengthOf];
           const std::string size = array.value.nullable ? "(" + array.name + " ? " + array.name + "->size() : 0)"
@@ -1051,28 +1063,28 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
         }
         continue;
       case Argument::Role::Error:
-        cArguments.push_back("error");
+        cArguments.push_back(Locals::error);
         continue;
       case Argument::Role::Out:
         if (a.callerAllocates && isGValue(v)) {
           // The runtime's GValue holds its C value in place: the function fills it there.
-          body << "Lumo::Base::GValue " << a.name << "Cell;\n";
-          cArguments.push_back(a.name + "Cell.cValue()");
+          body << "Lumo::Base::GValue " << own("cell") << ";\n";
+          cArguments.push_back(own("cell") + ".cValue()");
           continue;
         }
         if (a.callerAllocates) {
           // A zero-filled structure, adopted by the result's wrapper.
-          body << "auto* " << a.name << "Cell = static_cast<" << v.cType << ">(g_malloc0(sizeof(::" << v.cStruct
+          body << "auto* " << own("cell") << " = static_cast<" << v.cType << ">(g_malloc0(sizeof(::" << v.cStruct
                << ")));\n";
-          cArguments.push_back(a.name + "Cell");
+          cArguments.push_back(own("cell"));
           continue;
         }
-        body << v.cType << " " << a.name << "Cell{};\n";
-        cArguments.push_back("&" + a.name + "Cell");
+        body << v.cType << " " << own("cell") << "{};\n";
+        cArguments.push_back("&" + own("cell"));
         continue;
       case Argument::Role::InOut:
-        body << v.cType << " " << a.name << "Cell = " << toC(v, a.name, v.cType) << ";\n";
-        cArguments.push_back("&" + a.name + "Cell");
+        body << v.cType << " " << own("cell") << " = " << toC(v, a.name, v.cType) << ";\n";
+        cArguments.push_back("&" + own("cell"));
         continue;
       case Argument::Role::Value:
         break;
@@ -1090,28 +1102,28 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
       case Kind::Text:
         if (v.byteLength >= 0) {
           // A copy of the bytes as they are, for the length the caller gives.
-          body << "const auto " << a.name << "Bytes = Lumo::Base::bytesArgument(" << Text::quote(operation) << ", "
+          body << "const auto " << own("bytes") << " = Lumo::Base::bytesArgument(" << Text::quote(operation) << ", "
                << a.name << ", " << arguments[v.byteLength].name << ");\n";
-          cArguments.push_back(a.name + "Bytes ? reinterpret_cast<" + a.cType + ">(" + a.name + "Bytes->c_str()) : nullptr");
+          cArguments.push_back(own("bytes") + " ? reinterpret_cast<" + a.cType + ">(" + own("bytes") + "->c_str()) : nullptr");
         } else if (v.qualified == "utf8") {
-          body << "const auto " << a.name << "Text = Lumo::Base::textArgument(" << Text::quote(operation) << ", " << a.name
+          body << "const auto " << own("text") << " = Lumo::Base::textArgument(" << Text::quote(operation) << ", " << a.name
                << ");\n";
-          cArguments.push_back(v.nullable ? a.name + "Text ? " + a.name + "Text->c_str() : nullptr" : a.name + "Text.c_str()");
+          cArguments.push_back(v.nullable ? own("text") + " ? " + own("text") + "->c_str() : nullptr" : own("text") + ".c_str()");
         } else if (v.nullable) {
-          body << "const auto " << a.name << "Text = " << a.name << " ? std::optional<std::string>(*" << a.name
+          body << "const auto " << own("text") << " = " << a.name << " ? std::optional<std::string>(*" << a.name
                << ") : std::nullopt;\n";
-          cArguments.push_back(a.name + "Text ? " + a.name + "Text->c_str() : nullptr");
+          cArguments.push_back(own("text") + " ? " + own("text") + "->c_str() : nullptr");
         } else {
-          body << "const std::string " << a.name << "Text(" << a.name << ");\n";
-          cArguments.push_back(a.name + "Text.c_str()");
+          body << "const std::string " << own("text") << "(" << a.name << ");\n";
+          cArguments.push_back(own("text") + ".c_str()");
         }
         break;
       case Kind::TextArray:
-        body << "std::vector<const ::gchar*> " << a.name << "Texts;\n";
-        body << "for (const std::string& text : " << a.name << ") " << a.name << "Texts.push_back("
+        body << "std::vector<const ::gchar*> " << own("texts") << ";\n";
+        body << "for (const std::string& text : " << a.name << ") " << own("texts") << ".push_back("
              << textElement(v.element ? *v.element : v, operation, "text") << ");\n";
-        body << a.name << "Texts.push_back(nullptr);\n";
-        cArguments.push_back("const_cast<::gchar**>(" + a.name + "Texts.data())");
+        body << own("texts") << ".push_back(nullptr);\n";
+        cArguments.push_back("const_cast<::gchar**>(" + own("texts") + ".data())");
         break;
       case Kind::Object:
       case Kind::LentRecord:
@@ -1120,8 +1132,8 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
         const std::string pointer = "reinterpret_cast<" + a.cType + ">(Lumo::Base::unsafeManagedPtrCastPtr(" + value + "))";
         const std::string converted = v.nullable ? a.name + " ? " + pointer + " : nullptr" : pointer;
         if (makesPointers) {
-          body << "const auto " << a.name << "Instance = " << converted << ";\n";
-          cArguments.push_back(a.name + "Instance");
+          body << "const auto " << own("instance") << " = " << converted << ";\n";
+          cArguments.push_back(own("instance"));
         } else {
           cArguments.push_back(converted);
         }
@@ -1140,15 +1152,15 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
           // Cells over the caller's own texts: what the function rearranges is
           // its business, and nothing here needs freeing.
           const Argument& length = arguments[v.length];
-          body << length.value.cType << " " << a.name << "Count = " << a.name << " ? static_cast<" << length.value.cType
+          body << length.value.cType << " " << own("count") << " = " << a.name << " ? static_cast<" << length.value.cType
                << ">(" << a.name << "->size()) : 0;\n";
-          body << "std::vector<::gchar*> " << a.name << "Texts;\n";
+          body << "std::vector<::gchar*> " << own("texts") << ";\n";
           body << "if (" << a.name << ") {\n";
-          body << "  for (const std::string& text : *" << a.name << ") " << a.name
-               << "Texts.push_back(const_cast<::gchar*>(" << textElement(e, operation, "text") << "));\n";
-          body << "  " << a.name << "Texts.push_back(nullptr);\n}\n";
-          body << "::gchar** " << a.name << "Array = " << a.name << " ? " << a.name << "Texts.data() : nullptr;\n";
-          cArguments.push_back(a.name + " ? &" + a.name + "Array : nullptr");
+          body << "  for (const std::string& text : *" << a.name << ") " << own("texts")
+               << ".push_back(const_cast<::gchar*>(" << textElement(e, operation, "text") << "));\n";
+          body << "  " << own("texts") << ".push_back(nullptr);\n}\n";
+          body << "::gchar** " << own("array") << " = " << a.name << " ? " << own("texts") << ".data() : nullptr;\n";
+          cArguments.push_back(a.name + " ? &" + own("array") + " : nullptr");
           break;
         }
         if (v.visibleLength) {
@@ -1160,23 +1172,23 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
         }
         // A block of the C elements, for the call's length.
         const std::string elementType = v.pointerElements ? e.cType : "::" + e.cStruct;
-        body << "std::vector<" << elementType << "> " << a.name << "Block;\n";
+        body << "std::vector<" << elementType << "> " << own("block") << ";\n";
         if (v.nullable) body << "if (" << a.name << ") ";
-        body << "for (const auto& element : " << value << ") " << a.name << "Block.push_back("
+        body << "for (const auto& element : " << value << ") " << own("block") << ".push_back("
              << (v.pointerElements ? "reinterpret_cast<" + e.cType + ">(Lumo::Base::unsafeManagedPtrCastPtr(element))"
                                    : "*Lumo::Base::unsafeManagedPtrCastPtr(element)")
              << ");\n";
         // A present but empty list is a valid block of no elements, never NULL.
-        const std::string address = "Lumo::Base::blockAddress(" + a.name + "Block)";
+        const std::string address = "Lumo::Base::blockAddress(" + own("block") + ")";
         cArguments.push_back(v.nullable ? a.name + " ? " + address + " : nullptr" : address);
         break;
       }
       case Kind::FunctionPointer:
         // A pointer for the call's length, released once it returns.
-        pointers.push_back("const auto " + a.name + "Pointer = " + familyMember(v, "mk_") + "(" +
+        pointers.push_back("const auto " + own("pointer") + " = " + familyMember(v, "mk_") + "(" +
                            familyMember(v, "wrap_") + "(nullptr, " + a.name + "));");
-        cArguments.push_back(a.name + "Pointer");
-        after.push_back("Lumo::Base::safeFreeFunPtr(reinterpret_cast<void*>(" + a.name + "Pointer));");
+        cArguments.push_back(own("pointer"));
+        after.push_back("Lumo::Base::safeFreeFunPtr(reinterpret_cast<void*>(" + own("pointer") + "));");
         break;
       case Kind::ObjectList:
         // Lists are arguments of signals only, which GTK alone emits.
@@ -1190,7 +1202,7 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
   for (std::size_t i = 0; i < cArguments.size(); ++i) call += (i ? ", " : "") + cArguments[i];
   call += ")";
   const bool throws = throwsError(*this);
-  if (throws) call = "Lumo::Base::propagateGError([&](::GError** error) { " + call + "; })";
+  if (throws) call = "Lumo::Base::propagateGError([&](::GError** " + std::string(Locals::error) + ") { " + call + "; })";
 
   std::vector<std::string> values;
   static const ValueKind none;
@@ -1199,6 +1211,7 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
   full << body.str();
   if (r.kind == Kind::Void) full << call << ";\n";
   const std::string cResult = Locals::result;
+  const std::string returned = Locals::returned;
   if (r.kind != Kind::Void) full << "const auto " << cResult << " = " << call << ";\n";
   for (const std::string& statement : after) full << statement << "\n";
   if (r.kind != Kind::Void) {
@@ -1212,22 +1225,22 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
         break;
       case Kind::Text:
         if (r.nullable) {
-          full << "std::optional<std::string> returned;\n";
-          full << "if (" << cResult << " != nullptr) returned.emplace(" << cResult << ");\n";
+          full << "std::optional<std::string> " << returned << ";\n";
+          full << "if (" << cResult << " != nullptr) " << returned << ".emplace(" << cResult << ");\n";
         } else {
           full << "Lumo::Base::checkUnexpectedReturnNULL(\"" << operation << "\", " << cResult << ");\n";
-          full << "std::string returned(" << cResult << ");\n";
+          full << "std::string " << returned << "(" << cResult << ");\n";
         }
         if (resultTransfer != Transfer::None) full << "g_free(const_cast<::gchar*>(" << cResult << "));\n";
-        values.push_back("returned");
+        values.push_back(returned);
         break;
       case Kind::Array: {
-        const std::string count = arguments[r.length].name + "Cell";
-        full << "std::optional<std::vector<std::uint8_t>> returned;\n";
+        const std::string count = Locals::of("cell", arguments[r.length].name);
+        full << "std::optional<std::vector<std::uint8_t>> " << returned << ";\n";
         full << "if (" << cResult << " != nullptr) {\n";
-        full << "  returned.emplace(" << cResult << ", " << cResult << " + " << count << ");\n";
+        full << "  " << returned << ".emplace(" << cResult << ", " << cResult << " + " << count << ");\n";
         full << "  g_free(" << cResult << ");\n}\n";
-        values.push_back("returned");
+        values.push_back(returned);
         break;
       }
       case Kind::Object:
@@ -1260,17 +1273,17 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
   const bool alone = values.empty() && outs == 1;
   for (const Argument& a : arguments) {
     if (a.callerAllocates && isGValue(a.value)) {
-      values.push_back(alone ? a.name + "Cell" : "std::move(" + a.name + "Cell)");
+      values.push_back(alone ? Locals::of("cell", a.name) : "std::move(" + Locals::of("cell", a.name) + ")");
     } else if (a.callerAllocates) {
-      values.push_back("Lumo::Base::wrapBoxed<" + a.value.cppType + ">(" + a.name + "Cell)");
+      values.push_back("Lumo::Base::wrapBoxed<" + a.value.cppType + ">(" + Locals::of("cell", a.name) + ")");
     } else if (a.role == Argument::Role::Out || a.role == Argument::Role::InOut) {
-      values.push_back(fromC(a.value, a.name + "Cell"));
+      values.push_back(fromC(a.value, Locals::of("cell", a.name)));
     }
   }
   if (values.size() == 1) {
     full << "return " << values[0] << ";\n";
-  } else if (values.size() > 1 && values[0] == "returned") {
-    values[0] = "std::move(returned)";
+  } else if (values.size() > 1 && values[0] == returned) {
+    values[0] = "std::move(" + returned + ")";
     full << "return {";
     for (std::size_t i = 0; i < values.size(); ++i) full << (i ? ", " : "") << values[i];
     full << "};\n";
@@ -1340,8 +1353,8 @@ bool releasedAfterCall(const Parameter& parameter, bool keptOnInstance, bool kep
 void cellCallback(ForwardCallback& f, const Parameter& parameter, const std::string& name, const std::string& cParameter,
                   const std::string& maker, const std::string& handler, const std::string& entry, bool keptOnInstance,
                   bool keptForever, const std::string& keptOnlyWith) {
-  const std::string cell = name + "Cell";
-  const std::string guardName = name + "Release";
+  const std::string cell = Locals::of("cell", name);
+  const std::string guardName = Locals::of("release", name);
   const bool oneShot = parameter.scope == Scope::Async && !keptOnInstance && !keptForever;
   const std::string lifetime = oneShot ? ", Lumo::Base::CellLifetime::OneShot" : "";
   // The operation's own copy of the handler moves into the cell.
@@ -1366,9 +1379,9 @@ void cellCallback(ForwardCallback& f, const Parameter& parameter, const std::str
 void pointerCallback(ForwardCallback& f, const Parameter& parameter, const std::string& name,
                      const std::string& cPointer, const std::string& cParameter, const std::string& prefix,
                      const std::string& typeName, const std::string& adapted, bool keptOnInstance, bool keptForever) {
-  const std::string pointer = name + "Pointer";
+  const std::string pointer = Locals::of("pointer", name);
   const std::string guard = parameter.nullable ? "if (" + name + ") " : "";
-  const std::string guardName = name + "Release";
+  const std::string guardName = Locals::of("release", name);
   if (parameter.scope == Scope::Async && !keptOnInstance && !keptForever) {
     // A one-shot cell: the marshaller releases the pointer and the cell after its run.
     f.setup = cPointer + "* " + pointer + " = nullptr;\n" + guard + "{\n  " + pointer + " = static_cast<" + cPointer +
@@ -1444,7 +1457,7 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Callable& opera
     // The last one stays with the instance and goes when it is replaced or finalised.
     f.cleanup += "g_object_set_qdata_full(reinterpret_cast<::GObject*>(" + instance +
                  "), g_quark_from_static_string(\"lumo-gtk-" + operation.cIdentifier + "-" + parameter.name +
-                 "\"), reinterpret_cast<gpointer>(" + (inCell ? name + "Cell" : name + "Pointer") + "), " +
+                 "\"), reinterpret_cast<gpointer>(" + Locals::of(inCell ? "cell" : "pointer", name) + "), " +
                  (inCell ? "Lumo::Base::releaseHandlerCellNotify" : "Lumo::Base::safeFreeFunPtrPtr") + ");\n";
   }
   return f;

@@ -29,6 +29,7 @@
 #include <variant>
 #include <vector>
 
+#include "Locals.hpp"
 #include "Model.hpp"
 
 namespace LumoGen::CallbackMarshal {
@@ -126,7 +127,7 @@ struct Shape {
   // with user data when the shape has user data) and to `oneShotCell` (a
   // pointer to a C function pointer, released after the run, or empty).
   struct LambdaOptions {
-    std::string handler = "handler";
+    std::string handler = Locals::handler;
     std::string oneShotCell;   // empty: none
     std::string site;          // the CallSite variable pushed for the run
     std::string keepAliveKey;  // qdata key for a transfer-none object result

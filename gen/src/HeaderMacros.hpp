@@ -9,4 +9,12 @@ namespace LumoGen::HeaderMacros {
 
 bool defines(std::string_view name);
 
+// The macros the X11 headers add (None, Status, DestroyNotify): GTK's X11
+// header includes them, and so may a C header the generator cannot see into.
+bool x11Defines(std::string_view name);
+
+// Whether the header named as C includes it ("gtk/gtkwidget.h") is one of
+// those the macros above were read from, by way of GTK's own headers.
+bool read(std::string_view header);
+
 }  // namespace LumoGen::HeaderMacros

@@ -12,6 +12,7 @@
 #include "Frames.hpp"
 #include "Guards.hpp"
 #include "Irregular.hpp"
+#include "HeaderMacros.hpp"
 #include "Locals.hpp"
 #include "Naming.hpp"
 #include "Text.hpp"
@@ -106,6 +107,9 @@ class Binder {
       : model_(model), op_(op), c_(*op.callable), departures_(Irregular::of(c_.cIdentifier)), available_(available) {}
 
   Bound run() {
+    // A C function that its header defines as a macro cannot be called by
+    // its qualified name.
+    if (HeaderMacros::defines(c_.cIdentifier)) fail("its C function " + c_.cIdentifier + " is a macro of its header");
     hidden();
     textLengths();
     if (op_.role == Role::Method) instance();
@@ -457,8 +461,11 @@ class Binder {
         }
         break;
       case EntityRef::Kind::Callback:
-        // Bound when the callback family can bind the type with the wrappers there are.
-        if (auto analysis = CallbackMarshal::analyse(model_, entity->callback(), available_)) {
+        // Bound when the run writes the type and the callback family can bind
+        // it with the wrappers there are.
+        if (!Types::callbackTypeWritten(model_, t.name)) {
+          s.reason = "the callback type '" + t.name + "' (not written)";
+        } else if (auto analysis = CallbackMarshal::analyse(model_, entity->callback(), available_)) {
           s.kind = Kind::Callback;
         } else {
           s.reason = "the callback type '" + t.name + "' (" + analysis.error + ")";
@@ -505,7 +512,7 @@ class Binder {
     cArgs_.push_back(castTo(self.type.cType, selfPointer_));
   }
 
-  std::string local(const Parameter& p) { return "c" + Naming::upperCamel(p.name); }
+  std::string local(const Parameter& p) { return Locals::of("c", argument(p)); }
   // GIR argument names; "major" and "minor" are macros of some C libraries.
   std::string argument(const Parameter& p) {
     const std::string name = Naming::escape(Naming::lowerCamel(p.name));
@@ -794,12 +801,15 @@ class Binder {
     const Shape e = shape(t.element());
     const std::string name = argument(p);
     const std::string cName = local(p);
+    // The loops walk the argument by iterators named apart from it.
+    const std::string element = Locals::element;
+    const std::string cells = Locals::cells;
     std::string fill;
     switch (e.kind) {
       // The wrappers' own instances and structures: lent, not copied.
       case Kind::Object:
-      case Kind::Record: fill = "Lumo::Base::unsafeManagedPtrCastPtr(*element)"; break;
-      case Kind::Text: fill = "const_cast<char*>(" + textElement(t.element(), "*element") + ")"; break;
+      case Kind::Record: fill = "Lumo::Base::unsafeManagedPtrCastPtr(*" + element + ")"; break;
+      case Kind::Text: fill = "const_cast<char*>(" + textElement(t.element(), "*" + element) + ")"; break;
       default: fail(e.reason.empty() ? "a list of '" + t.element().name + "'" : e.reason); return;
     }
     const bool single = t.name == "GLib.SList";
@@ -817,16 +827,17 @@ class Binder {
     }
     if (handedOver) {
       statements_.push_back(list + "* " + cName + " = nullptr;");
-      statements_.push_back("for (auto element = " + name + ".rbegin(); element != " + name + ".rend(); ++element) " +
-                            cName + " = " + prefix + "prepend(" + cName + ", " + fill + ");");
+      statements_.push_back("for (auto " + element + " = " + name + ".rbegin(); " + element + " != " + name +
+                            ".rend(); ++" + element + ") " + cName + " = " + prefix + "prepend(" + cName + ", " + fill +
+                            ");");
       cArgs_.push_back(castTo(t.cType, cName));
       return;
     }
     statements_.push_back("const std::unique_ptr<" + list + ", void (*)(" + list + "*)> " + cName + "([&] {");
-    statements_.push_back("  " + list + "* cells = nullptr;");
-    statements_.push_back("  for (auto element = " + name + ".rbegin(); element != " + name +
-                          ".rend(); ++element) cells = " + prefix + "prepend(cells, " + fill + ");");
-    statements_.push_back("  return cells;");
+    statements_.push_back("  " + list + "* " + cells + " = nullptr;");
+    statements_.push_back("  for (auto " + element + " = " + name + ".rbegin(); " + element + " != " + name + ".rend(); ++" +
+                          element + ") " + cells + " = " + prefix + "prepend(" + cells + ", " + fill + ");");
+    statements_.push_back("  return " + cells + ";");
     statements_.push_back("}(), " + prefix + "free);");
     cArgs_.push_back(castTo(t.cType, cName + ".get()"));
   }
@@ -902,7 +913,7 @@ class Binder {
 
   void callerAllocated(const Parameter& p, const Shape& s) {
     const std::string cName = local(p);
-    const std::string wrapper = "out" + Naming::upperCamel(p.name);
+    const std::string wrapper = Locals::of("out", argument(p));
     if (s.qualified == "GObject.Value") {
       // The runtime's GValue holds its C value in place: GTK fills it there,
       // typed first where GTK converts into the value's type.
@@ -961,7 +972,7 @@ class Binder {
     }
     statements_.push_back(cell + " " + cName + " = nullptr;");
     cArgs_.push_back("&" + cName);
-    const std::string out = "values" + Naming::upperCamel(p.name);
+    const std::string out = Locals::of("values", argument(p));
     const std::string type = readList(p.type, p.transfer, cName, out);
     if (!type.empty()) results_.push_back({type, "std::move(" + out + ")"});
   }
@@ -1256,13 +1267,16 @@ class Binder {
     const std::string vector = "std::vector<" + e->type + ">";
     std::vector<std::string> loop;
     const std::string present = ifNull == NullArray::Counted ? length + " > 0 && " : "";
+    // The length may be an argument: the index is named apart from it.
+    const std::string i = Locals::index;
     if (!length.empty()) {
-      loop.push_back("for (std::size_t i = 0; " + present + "i < static_cast<std::size_t>(" + length + "); ++i) {");
+      loop.push_back("for (std::size_t " + i + " = 0; " + present + i + " < static_cast<std::size_t>(" + length + "); ++" +
+                     i + ") {");
     } else {
-      loop.push_back("for (std::size_t i = 0; " + present + c + "[i]; ++i) {");
+      loop.push_back("for (std::size_t " + i + " = 0; " + present + c + "[" + i + "]; ++" + i + ") {");
     }
     const std::string into = ifNull == NullArray::Absent ? out + "->" : out + ".";
-    loop.push_back(std::string("  auto") + (e->byAddress ? "* element = &" : " element = ") + c + "[i];");
+    loop.push_back(std::string("  auto") + (e->byAddress ? "* element = &" : " element = ") + c + "[" + i + "];");
     loop.push_back("  " + into + "push_back(" + e->convert + ");");
     if (!e->freeElement.empty()) loop.push_back("  " + e->freeElement);
     loop.push_back("}");
@@ -1373,7 +1387,7 @@ class Binder {
         return;
       }
       std::string type;
-      const std::string out = "values" + Naming::upperCamel(p.name);
+      const std::string out = Locals::of("values", argument(p));
       const std::string length = lengthOf(p.type);
       // An out argument's allow-none lets the caller pass no cell; only its
       // nullable mark says GTK may leave the array NULL.

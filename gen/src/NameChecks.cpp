@@ -39,6 +39,12 @@ bool isCType(std::string_view type) {
   return !type.empty() && isLetter(type[0]) && std::all_of(type.begin() + 1, type.end(), continues);
 }
 
+// A C header as #include <...> names it: "gtk/gtk.h", "gtk-3.0/gtk+.h".
+bool isHeaderName(std::string_view name) {
+  auto named = [](char c) { return isLetter(c) || isDigit(c) || std::strchr("-./+", c) != nullptr; };
+  return !name.empty() && std::all_of(name.begin(), name.end(), named);
+}
+
 // A value as a message shows it: on one line, whatever it holds.
 std::string shown(std::string_view value) {
   std::string text;
@@ -108,9 +114,15 @@ std::string shadowingName(pugi::xml_node callable) {
 const std::set<std::string_view> writtenTypeKinds = {"class",    "interface", "record",     "union",
                                                      "bitfield", "callback",  "enumeration"};
 
-// The names the generated code names unqualified in a namespace's scope:
-// the runtime's namespace and the standard library's.
-const std::set<std::string_view> unqualifiedNames = {"Lumo", "std"};
+// The names the generated code names unqualified in a namespace's scope and
+// in its bodies: the runtime's namespace, the standard library's, and the C
+// types of GLib's fundamental types ("gpointer data").
+const std::set<std::string_view> unqualifiedNames = {
+    "Lumo",    "std",      "gboolean", "gchar",   "guchar",  "gshort",    "gushort",       "gint",     "guint",
+    "glong",   "gulong",   "gint8",    "guint8",  "gint16",  "guint16",   "gint32",        "guint32",  "gint64",
+    "guint64", "gfloat",   "gdouble",  "gsize",   "gssize",  "gintptr",   "guintptr",      "goffset",  "gpointer",
+    "gconstpointer", "gunichar", "GType", "va_list", "time_t", "off_t", "pid_t", "uid_t", "gid_t", "dev_t",
+    "socklen_t"};
 
 // The inline namespace each kind of type is written in, and those of the
 // units only the namespace being bound has.
@@ -132,11 +144,24 @@ const std::set<std::string_view> reservedNamespaces = {"Lumo", "std", "Base"};
 // becomes an empty C++ name.
 bool hasWords(std::string_view name) { return !Naming::words(name).empty(); }
 
+// Whether the units of the file may see the X11 headers' macros: it names a
+// C header that is not one of those the macros were listed from, so it may
+// include X11's (GDK's X11 header does). GTK's own X11 header is one the
+// units leave out.
+bool mayIncludeX11(const GirDocument& doc) {
+  for (pugi::xml_node include : doc.repository().children("c:include")) {
+    const std::string_view header = include.attribute("name").value();
+    if (header != "gtk/gtkx.h" && !HeaderMacros::read(header)) return true;
+  }
+  return false;
+}
+
 class NameCheck {
  public:
-  NameCheck(const GirDocument& doc, bool bound) : doc_(doc), bound_(bound) {}
+  NameCheck(const GirDocument& doc, bool bound) : doc_(doc), bound_(bound), x11_(mayIncludeX11(doc)) {}
 
   void run() const {
+    checkCIncludes();
     walk(doc_.ns());
     checkNamespaceName();
     checkNamespaceScope();
@@ -144,6 +169,7 @@ class NameCheck {
       if (type.type() != pugi::node_element) continue;
       checkFolds(type, "field", [](pugi::xml_node f) { return Naming::lowerCamel(f.attribute("name").value()); });
       checkFolds(type, "property", [](pugi::xml_node p) { return Naming::lowerCamel(p.attribute("name").value()); });
+      checkFolds(type, "glib:signal", [](pugi::xml_node s) { return Naming::lowerCamel(s.attribute("name").value()); });
     }
     // Namespace functions share one scope, under their own names; each
     // type's callables another, where one that shadows takes the name of
@@ -167,6 +193,18 @@ class NameCheck {
       checkAttributes(child);
       if (std::strcmp(child.name(), "parameters") == 0) checkParameters(child);
       walk(child);
+    }
+  }
+
+  // Every unit includes the C headers the file names: each must be a name
+  // an #include line holds, and nothing besides.
+  void checkCIncludes() const {
+    for (pugi::xml_node include : doc_.repository().children("c:include")) {
+      const std::string_view name = include.attribute("name").value();
+      if (isHeaderName(name)) continue;
+      throw InputError(doc_.placeOfAttribute(include, "name"),
+                       "<c:include> has the name '" + shown(name) +
+                           "': a C header's name is letters, digits, '_', '-', '.', '/' and '+'");
     }
   }
 
@@ -195,11 +233,7 @@ class NameCheck {
     std::map<std::string, pugi::xml_node> seen;
     auto add = [&](pugi::xml_node node, const std::string& cppName) {
       refuseMacro(node, cppName);
-      if (reserved.count(cppName) != 0) {
-        throw InputError(doc_.placeOfAttribute(node, "name"),
-                         "<" + std::string(node.name()) + "> '" + node.attribute("name").value() +
-                             "' takes the C++ name '" + cppName + "', which the generated code names itself");
-      }
+      if (reserved.count(cppName) != 0) refuseWritten(node, cppName);
       auto [earlier, added] = seen.emplace(cppName, node);
       if (!added) refuseFolded(node, earlier->second, earlier->first, doc_.ns());
     };
@@ -211,6 +245,7 @@ class NameCheck {
       if (writtenTypeKinds.count(node.name()) == 0) continue;
       const std::string type = Naming::typeName(name);
       add(node, type);
+      checkDefinedCType(node);
       if (std::strcmp(node.name(), "enumeration") != 0 && std::strcmp(node.name(), "bitfield") != 0) continue;
       add(node, Naming::catchAllName(type));
       for (pugi::xml_node member : node.children("member")) {
@@ -219,12 +254,45 @@ class NameCheck {
     }
   }
 
+  // The C type a type definition names is written after "::": a C name of
+  // its own, no tag, qualifier or pointer ("struct _X", "const X*"), and no
+  // macro.
+  void checkDefinedCType(pugi::xml_node type) const {
+    const std::string_view cType = type.attribute("c:type").value();
+    if (cType.empty()) return;
+    const std::string shownType = "<" + std::string(type.name()) + "> '" + type.attribute("name").value() +
+                                  "' has the c:type '" + shown(cType) + "': ";
+    if (!isIdentifier(cType)) {
+      throw InputError(doc_.placeOfAttribute(type, "c:type"), shownType + "a type's own C name is " + identifierRule);
+    }
+    if (HeaderMacros::defines(cType) || (x11_ && HeaderMacros::x11Defines(cType))) {
+      throw InputError(doc_.placeOfAttribute(type, "c:type"),
+                       shownType + "it is a macro of the headers the binding includes");
+    }
+  }
+
   // A name the preprocessor would expand where the binding writes it.
   void refuseMacro(pugi::xml_node node, const std::string& cppName) const {
-    if (!HeaderMacros::defines(cppName)) return;
-    throw InputError(doc_.placeOfAttribute(node, "name"),
-                     "<" + std::string(node.name()) + "> '" + node.attribute("name").value() +
-                         "' takes the C++ name '" + cppName + "', which is a macro of the headers the binding includes");
+    const std::string taken = "<" + std::string(node.name()) + "> '" + node.attribute("name").value() +
+                              "' takes the C++ name '" + cppName + "', which is a macro of ";
+    if (HeaderMacros::defines(cppName)) {
+      throw InputError(doc_.placeOfAttribute(node, "name"), taken + "the headers the binding includes");
+    }
+    if (x11_ && HeaderMacros::x11Defines(cppName)) {
+      throw InputError(doc_.placeOfAttribute(node, "name"),
+                       taken + "the X11 headers, which the C headers the file names may include");
+    }
+  }
+
+  // A name the generated code writes unqualified where `node`'s is written.
+  void refuseWrittenName(pugi::xml_node node, const std::string& cppName) const {
+    if (unqualifiedNames.count(cppName) != 0) refuseWritten(node, cppName);
+  }
+
+  [[noreturn]] void refuseWritten(pugi::xml_node node, const std::string& cppName) const {
+    throw InputError(doc_.placeOfAttribute(node, "name"), "<" + std::string(node.name()) + "> '" +
+                                                              node.attribute("name").value() + "' takes the C++ name '" +
+                                                              cppName + "', which the generated code names itself");
   }
 
   // Children <tag> of `owner` whose C++ names fold together.
@@ -242,9 +310,12 @@ class NameCheck {
     checkWords(node);
     for (const NameRule& rule : nameRules) {
       if (!rule.tags.empty() && rule.tags.count(node.name()) == 0) continue;
-      const std::string_view value = node.attribute(rule.attribute).value();
-      // A missing name is the reader's to refuse, where it needs one.
-      if (value.empty() || rule.holds(value)) continue;
+      const pugi::xml_attribute attribute = node.attribute(rule.attribute);
+      const std::string_view value = attribute.value();
+      // A missing name is the reader's to refuse, where it needs one; a type
+      // function is called wherever it is given.
+      const bool calledWhenGiven = std::strcmp(rule.attribute, "glib:get-type") == 0 && attribute;
+      if ((value.empty() && !calledWhenGiven) || rule.holds(value)) continue;
       if (std::strcmp(rule.attribute, "name") == 0 && isVarargs(node)) continue;
       throw InputError(doc_.placeOfAttribute(node, rule.attribute),
                        "<" + std::string(node.name()) + "> has the " + rule.attribute + " '" + shown(value) +
@@ -276,6 +347,7 @@ class NameCheck {
       if (name.empty()) continue;
       const std::string cppName = Naming::escape(Naming::lowerCamel(name));
       refuseMacro(param, cppName);
+      refuseWrittenName(param, cppName);
       auto [earlier, added] = seen.emplace(cppName, param);
       if (!added) refuseFolded(param, earlier->second, earlier->first, parameters.parent());
     }
@@ -289,6 +361,7 @@ class NameCheck {
         if (!boundWhereItStands(callable) || !*callable.attribute("name").value()) continue;
         const std::string name = cppName(callable);
         refuseMacro(callable, name);
+        refuseWrittenName(callable, name);
         auto [earlier, added] = seen.emplace(name, callable);
         if (!added) refuseFolded(callable, earlier->second, earlier->first, scope);
       }
@@ -308,6 +381,7 @@ class NameCheck {
 
   const GirDocument& doc_;
   bool bound_;
+  bool x11_;
 };
 
 }  // namespace

@@ -15,8 +15,13 @@ namespace LumoGen {
 // an enumeration member or (in the namespace being `bound`, whose constants
 // are written) a constant whose C++ name folds with another's of the
 // namespace, is a macro of the headers the output includes or a name the
-// generated code gives or names itself; a namespace so named; fields, or
-// properties, of one type whose C++ names fold together.
+// generated code gives or names itself (the C types of GLib's fundamental
+// types among them, for parameters too); a name that is a macro of the X11
+// headers where the file names C headers the binding did not read; a
+// namespace so named; fields, properties or signals of one type whose C++
+// names fold together; a <c:include> that is no header name; an empty
+// glib:get-type; a type's c:type that is not a C name of its own or is a
+// macro.
 void checkNames(const GirDocument& document, bool bound);
 
 }  // namespace LumoGen

@@ -1,5 +1,6 @@
 #include "Types.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -190,13 +191,15 @@ class SiblingCollector {
     closeOver(*o);
   }
 
-  // Parents and interfaces of a class, prerequisites of an interface; each
+  // Parents and interfaces of a class, prerequisites of an interface, and
+  // the class every interface of GObjects converts to (parentTypes); each
   // class and interface once, however often it is named.
   void closeOver(const ObjectType& o) {
     if (!closed_.insert(&o).second) return;
     linked(o.parent, o.parentType);
     for (std::size_t i = 0; i < o.implements.size(); ++i) linked(o.implements[i], o.interfaceTypes[i]);
     for (std::size_t i = 0; i < o.prerequisites.size(); ++i) linked(o.prerequisites[i], o.prerequisiteTypes[i]);
+    if (holdingOf(o) == Holding::Interface) linked(model_.rootObject().name, model_.rootObject().type);
   }
 
   void type(const TypeRef& t) {
@@ -236,6 +239,17 @@ class SiblingCollector {
 }  // namespace
 
 std::set<std::string> siblingEntitiesUsed(const Model& model) { return SiblingCollector(model).run(); }
+
+const std::vector<std::string>& siblingCallbackTypes() {
+  static const std::vector<std::string> types = {"GObject.Callback", "Gio.AsyncReadyCallback"};
+  return types;
+}
+
+bool callbackTypeWritten(const Model& model, const std::string& qualifiedName) {
+  const auto& siblings = siblingCallbackTypes();
+  return namespaceOf(qualifiedName) == model.primary ||
+         std::find(siblings.begin(), siblings.end(), qualifiedName) != siblings.end();
+}
 
 namespace {
 

@@ -56,6 +56,13 @@ std::string entityOf(const std::string& qualifiedName);
 // their own parents and interfaces.
 std::set<std::string> siblingEntitiesUsed(const Model& model);
 
+// The callback types of the sibling namespaces the run writes, the two GTK's
+// API takes ("GObject.Callback"); those of the namespace bound are all written.
+const std::vector<std::string>& siblingCallbackTypes();
+// Whether the run writes the callback type `qualifiedName`: an operation, a
+// field or a callback naming one it does not write is left out.
+bool callbackTypeWritten(const Model& model, const std::string& qualifiedName);
+
 // How the binding holds a value of a class, interface or record.
 enum class Holding {
   Object,          // a GObject instance, reference counted

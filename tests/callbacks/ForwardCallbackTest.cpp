@@ -67,12 +67,12 @@ TEST(ForwardCallback, TheHandlerLivesAsLongAsGtkUsesIt) {
     const auto& f = std::get<CallbackMarshal::ForwardCallback>(forward);
     EXPECT_EQ(f.setup.find("::cell_") != std::string::npos, c.inCell);
     EXPECT_EQ(f.setup.find("mk_") == std::string::npos, c.inCell) << "a cell needs no C pointer of its own";
-    EXPECT_EQ(f.userData == "handlerCell", c.inCell);
+    EXPECT_EQ(f.userData == "cell_handler", c.inCell);
     EXPECT_EQ(f.function.find("_run_") != std::string::npos, c.inCell);
     EXPECT_EQ(f.setup.find("CellLifetime::OneShot") != std::string::npos, c.oneShot);
     // A guard releases the handler unless the cleanup lets it go to GTK.
-    EXPECT_NE(f.setup.find("Release("), std::string::npos);
-    EXPECT_EQ(f.cleanup.find("Release.release()") == std::string::npos, c.releasedAfter);
+    EXPECT_NE(f.setup.find(" release_handler("), std::string::npos);
+    EXPECT_EQ(f.cleanup.find("release_handler.release()") == std::string::npos, c.releasedAfter);
     EXPECT_EQ(f.destroy == "Lumo::Base::releaseHandlerCellNotify", c.notified);
     EXPECT_EQ(f.cleanup.find("g_object_set_qdata_full(reinterpret_cast<::GObject*>(cInstance)") != std::string::npos,
               c.keptOnInstance);

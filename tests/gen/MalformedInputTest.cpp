@@ -60,6 +60,12 @@ std::string widgetWithParent(const std::string& parent) {
                      "    <interface name=\"Shape\"/>");
 }
 
+// The file naming the C header `header` on its line 3, before its namespace.
+std::string withCInclude(std::string gir, const std::string& header) {
+  gir.insert(gir.find('>', gir.find("<repository")) + 1, "\n  <c:include name=\"" + header + "\"/>");
+  return gir;
+}
+
 void expectRefused(const GeneratorRun& run, int status, const std::string& message, const std::string& input) {
   EXPECT_EQ(run.status, status) << input << "\n" << run.output;
   EXPECT_NE(run.output.find(message), std::string::npos) << "expected: " << message << "\n" << run.output;
@@ -247,6 +253,29 @@ TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
       {miniGirWith("    <class name=\"W\">\n      <property name=\"page-size\"><type name=\"gint\"/></property>\n"
                    "      <property name=\"page_size\"><type name=\"gint\"/></property>\n    </class>"),
        "6: <property> 'page_size' of 'W' takes the C++ name 'pageSize' of 'page-size' at "},
+      {miniGirWith("    <class name=\"W\">\n      <glib:signal name=\"changed\"/>\n      <glib:signal name=\"Changed\"/>\n"
+                   "    </class>"),
+       "6: <glib:signal> 'Changed' of 'W' takes the C++ name 'changed' of 'changed' at "},
+      {miniGirWith("    <class name=\"W\">\n      <glib:signal name=\"a-b\"/>\n      <glib:signal name=\"a_b\"/>\n    </class>"),
+       "6: <glib:signal> 'a_b' of 'W' takes the C++ name 'aB' of 'a-b' at "},
+      {miniGirWith("    <class name=\"W\">\n      <glib:signal name=\"changed\"/>\n      <glib:signal name=\"changed\"/>\n"
+                   "    </class>"),
+       "6: <glib:signal> 'changed' of 'W' takes the C++ name 'changed' of 'changed' at "},
+      // The C types of GLib's fundamental types, which the generated code
+      // names unqualified beside the arguments and the namespace's types.
+      {miniGirWith("    <function name=\"f\"><parameters>\n      <parameter name=\"gpointer\"><type name=\"gint\"/></parameter>\n"
+                   "      <parameter name=\"data\"><type name=\"gpointer\"/></parameter>\n    </parameters></function>"),
+       "5: <parameter> 'gpointer' takes the C++ name 'gpointer', which the generated code names itself"},
+      {miniGirWith("    <record name=\"gint\"/>"), "4: <record> 'gint' takes the C++ name 'gint', which the generated code"},
+      {miniGirWith("    <class name=\"gpointer\"/>"), "4: <class> 'gpointer' takes the C++ name 'gpointer', which the"},
+      // What the output writes after "::": a type function, a type's own C name.
+      {miniGirWith("    <class name=\"W\" glib:get-type=\"\"/>"),
+       "4: <class> has the glib:get-type '': it must be a letter or '_', then letters, digits and '_'"},
+      {miniGirWith("    <record name=\"R\" c:type=\"struct _MiniR\"/>"),
+       "4: <record> 'R' has the c:type 'struct _MiniR': a type's own C name is a letter or '_'"},
+      {miniGirWith("    <record name=\"R\" c:type=\"const GList*\"/>"), "4: <record> 'R' has the c:type 'const GList*': a"},
+      {miniGirWith("    <record name=\"R\" c:type=\"G_TYPE_INT\"/>"),
+       "4: <record> 'R' has the c:type 'G_TYPE_INT': it is a macro of the headers the binding includes"},
       // Hand-written C++ of the departures table names arguments the
       // function described here does not have.
       {miniGirWith("    <class name=\"W\">\n      <method name=\"reorder\" c:identifier=\"gtk_tree_model_rows_reordered_with_length\">\n"
@@ -310,10 +339,35 @@ TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
   // The same file without the fault goes through, with a C header to
   // declare its types.
   const ScratchFolder folder;
-  std::string declared = sound;
-  declared.insert(declared.find('>', declared.find("<repository")) + 1, "\n  <c:include name=\"mini/mini.h\"/>");
-  const GeneratorRun accepted = generate(folder, {declared, ""});
+  const GeneratorRun accepted = generate(folder, {withCInclude(sound, "mini/mini.h"), ""});
   EXPECT_EQ(accepted.status, 0) << accepted.output;
+}
+
+// The C headers a file names are written into every unit as #include lines.
+TEST(MalformedInput, CHeadersThatAreNoHeaderNames) {
+  for (const std::string header : {"", "  ", "mini/mini.h&#10;#error injected by the GIR"}) {
+    const ScratchFolder folder;
+    const std::string shown = header == "  " ? header : header.empty() ? "" : "mini/mini.h\\n#error injected by the GIR";
+    expectRefused(generate(folder, {withCInclude(miniGirWith(soundBody), header), ""}), 1,
+                  "Mini-1.0.gir:3: <c:include> has the name '" + shown + "': a C header's name is", header);
+  }
+}
+
+// X11's headers define macros with the names of types (None, Status,
+// DestroyNotify): a C header the binding cannot see into may include them
+// (GDK's X11 header does), one it read with GTK's does not.
+TEST(MalformedInput, NamesThatAreX11MacrosWhereTheCHeadersMayIncludeThem) {
+  for (const std::string name : {"None", "Status", "Bool", "DestroyNotify", "Always", "LockMask"}) {
+    const std::string gir = miniGirWith("    <record name=\"" + name + "\"/>");
+    const ScratchFolder folder;
+    expectRefused(generate(folder, {withCInclude(gir, "mini/mini.h"), ""}), 1,
+                  "Mini-1.0.gir:5: <record> '" + name + "' takes the C++ name '" + name +
+                      "', which is a macro of the X11 headers, which the C headers the file names may include",
+                  name);
+    const ScratchFolder read;
+    const GeneratorRun accepted = generate(read, {withCInclude(gir, "gtk/gtk.h"), ""});
+    EXPECT_EQ(accepted.status, 0) << name << "\n" << accepted.output;
+  }
 }
 
 TEST(MalformedInput, NumbersAreReadWhole) {

@@ -111,7 +111,7 @@ const char* seedGir = R"(<?xml version="1.0"?>
           <instance-parameter name="widget"><type name="Widget" c:type="MiniWidget*"/></instance-parameter>
           <parameter name="func" transfer-ownership="none" scope="notified" closure="1" destroy="2"><type name="Visit" c:type="MiniVisit"/></parameter>
           <parameter name="data" transfer-ownership="none"><type name="gpointer" c:type="gpointer"/></parameter>
-          <parameter name="notify" transfer-ownership="none" scope="async"><type name="Other.DestroyNotify" c:type="GDestroyNotify"/></parameter>
+          <parameter name="notify" transfer-ownership="none" scope="async"><type name="Other.Notify" c:type="GDestroyNotify"/></parameter>
         </parameters>
       </method>
       <method name="get_size" c:identifier="mini_widget_get_size">
@@ -168,7 +168,7 @@ const char* otherGir = R"(<?xml version="1.0"?>
   <c:include name="mini/mini.h"/>
   <namespace name="Other" version="1.0" c:symbol-prefixes="other">
     <class name="Thing" c:type="OtherThing" glib:get-type="other_thing_get_type"/>
-    <callback name="DestroyNotify" c:type="GDestroyNotify">
+    <callback name="Notify" c:type="GDestroyNotify">
       <return-value><type name="none" c:type="void"/></return-value>
       <parameters><parameter name="data"><type name="gpointer" c:type="gpointer"/></parameter></parameters>
     </callback>
@@ -247,7 +247,7 @@ const std::vector<std::string> values = {
     "", "0", "1", "-1", "2", "3", "99", "2147483647", "2147483648", "-2147483649", "4294967296", "99999999999",
     "x", "none", "gint", "guint8", "utf8", "filename", "gpointer", "GType", "gboolean", "gdouble", "va_list",
     "Widget", "Shape", "Rect", "Event", "Mode", "Hints", "Visit", "Size", "WidgetClass", "Other.Thing",
-    "Mini.Widget", "GLib.Error", "Other.DestroyNotify", "GLib.List", "Mini", "Other", "a.b.c", ".", "..",
+    "Mini.Widget", "GLib.Error", "Other.Notify", "GLib.List", "Mini", "Other", "a.b.c", ".", "..",
     "../x", "full", "container", "out", "inout", "call", "async", "notified", "forever", "true", "false",
     "draw", "helper", "intersect", "new", "changed", "title", "Widget.draw", "Mini/Widget", "@method",
     std::string(300, 'L'), "\xc3\xa9t\xc3\xa9", "&amp;", "&#0;", "gchar**", "const MiniRect*"};

@@ -53,10 +53,50 @@ std::string rootOf(const std::string& gir) {
   return std::regex_search(gir, match, pattern) ? match[1].str() + "-" + match[2].str() : "";
 }
 
+// A folder "gir" in `folder` holding `gir` as the file of `root`, beside
+// links to every other installed GIR file; gives the folder.
+std::filesystem::path girFolderWith(const ScratchFolder& folder, const std::string& root, const std::string& gir) {
+  const std::filesystem::path girDir = folder.path() / "gir";
+  std::filesystem::create_directories(girDir);
+  for (const auto& installed : std::filesystem::directory_iterator(LUMO_GIR_DIR)) {
+    if (installed.path().stem() != root) std::filesystem::create_symlink(installed.path(), girDir / installed.path().filename());
+  }
+  folder.write("gir/" + root + ".gir", gir);
+  return girDir;
+}
+
 // What a run of the generator must end with when it refuses: its own
 // message, with a file and a line.
 bool refusedWithPlace(const GeneratorRun& run) {
   return run.status == 1 && std::regex_search(run.output, std::regex("lumo-gen: [^:\n]+:[0-9]+: "));
+}
+
+// One compile of what a run wrote: `source` with `flags`, its messages into
+// the folder `dir`.
+struct SyntaxCheck {
+  std::string name;  // for the failure's message
+  std::string dir;
+  std::string source;
+  std::vector<std::string> flags;
+};
+
+// Runs the compilers four at a time, syntax only: each must compile.
+void expectEachCompiles(const std::vector<SyntaxCheck>& checks) {
+  std::map<pid_t, const SyntaxCheck*> running;
+  auto finishOne = [&] {
+    int wait = 0;
+    const pid_t pid = waitpid(-1, &wait, 0);
+    const auto done = running.find(pid);
+    if (done == running.end()) return;
+    EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 0)
+        << done->second->name << "\n" << contentsOf(done->second->dir + "/compile.log");
+    running.erase(done);
+  };
+  for (const SyntaxCheck& check : checks) {
+    if (running.size() == 4) finishOne();
+    running.emplace(startSyntaxCheck({check.source}, check.flags, check.dir + "/compile.log"), &check);
+  }
+  while (!running.empty()) finishOne();
 }
 
 }  // namespace
@@ -101,12 +141,7 @@ TEST(OutputCompiles, EveryReproducerIsRefusedWithAPlaceOrCompiles) {
     const std::string gir = contentsOf(entry.path().string());
     const std::string root = rootOf(gir);
     const ScratchFolder folder;
-    const std::filesystem::path girDir = folder.path() / "gir";
-    std::filesystem::create_directories(girDir);
-    for (const auto& installed : std::filesystem::directory_iterator(LUMO_GIR_DIR)) {
-      if (installed.path().stem() != root) std::filesystem::create_symlink(installed.path(), girDir / installed.path().filename());
-    }
-    folder.write("gir/" + root + ".gir", gir);
+    const std::filesystem::path girDir = girFolderWith(folder, root, gir);
     folder.write("empty.overrides", "");
     const std::string dir = folder.path().string();
     const GeneratorRun run = runGenerator(folder, {"--gir-dir", girDir.string(), "--root", root, "--overrides",
@@ -124,6 +159,74 @@ TEST(OutputCompiles, EveryReproducerIsRefusedWithAPlaceOrCompiles) {
     EXPECT_EQ(syntaxErrors(everyHeader(folder, folder.path() / "out"), flags), "") << name;
   }
   EXPECT_GT(compiled, 0);
+}
+
+// Arguments named like what the generated code names itself where it
+// converts them: each file (reproducers/named-apart/NAME.gir, its C side in
+// NAME.h as mini/mini.h) is accepted, and its output with every header
+// compiles. Before, each met a local or a name of the body or marshaller.
+TEST(OutputCompiles, ArgumentsNamedLikeTheNamesTheGeneratedCodeGivesItself) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"cstr", "c_x beside a text x: the text's C copy"},
+      {"c-beside-out", "c_x beside an out x: its cell"},
+      {"c-beside-inout", "c_x beside an in-out x: its cell"},
+      {"values-beside-outlist", "values_x beside an out list x: the list read"},
+      {"values-beside-outarray", "values_x beside an out array x: the array read"},
+      {"out-beside-calleralloc-value", "out_x beside a caller-allocated GValue x: the value"},
+      {"cb-c-beside-text", "a callback's c_x beside a text x: the marshaller's C parameter"},
+      {"cb-param-named-x-and-cx-object", "a callback's c_x beside an object x"},
+      {"cb-xout-beside-out", "a callback's x_out beside an out x: the handler's value for the cell"},
+      {"rec-xcell-beside-out", "a record slot's x_cell beside an out x: the caller's cell"},
+      {"rec-xcell-beside-inout", "a record slot's x_cell beside an in-out x"},
+      {"cb-returned-text", "a callback's returned: the handler's result"},
+      {"cb-returned-bool", "a callback's returned with a truth value result"},
+      {"cb-site", "a callback's lumo_chain, handler and site: the marshaller's own"},
+      {"fixed-names", "function and frame of a caller, cells and element of a list, i of an array"},
+      {"sig-self-instance", "a signal's self, object and c_self: the emitter"},
+      {"sig-handler-site", "a signal's handler, site and returned; user_data, data and closure"},
+      {"interface-property", "a property of an interface with no prerequisite: converted through GObject"},
+  };
+  const std::filesystem::path named = std::filesystem::path(LUMO_GEN_REPRODUCERS) / "named-apart";
+  std::vector<std::unique_ptr<ScratchFolder>> folders;
+  std::vector<SyntaxCheck> accepted;
+  for (const auto& [name, why] : rows) {
+    folders.push_back(std::make_unique<ScratchFolder>());
+    const ScratchFolder& folder = *folders.back();
+    const std::string dir = folder.path().string();
+    const std::filesystem::path girDir = girFolderWith(folder, "Mini-1.0", contentsOf((named / name).string() + ".gir"));
+    std::filesystem::create_directories(folder.path() / "c" / "mini");
+    std::filesystem::copy_file((named / name).string() + ".h", folder.path() / "c" / "mini" / "mini.h");
+    folder.write("empty.overrides", "");
+    const GeneratorRun run = runGenerator(folder, {"--gir-dir", girDir.string(), "--root", "Mini-1.0", "--overrides",
+                                                   dir + "/empty.overrides", "--out", dir + "/out", "--shards", "1"});
+    EXPECT_EQ(run.status, 0) << name << " (" << why << ")\n" << run.output;
+    if (run.status != 0) continue;
+    // The shard, then every header, in one unit.
+    folder.write("all.cpp", "#include \"" + dir + "/out/shards/shard-0.cpp\"\n#include \"" +
+                                everyHeader(folder, folder.path() / "out") + "\"\n");
+    accepted.push_back({name, dir, dir + "/all.cpp", {"-I" + dir + "/out/include", "-I" + dir + "/c"}});
+  }
+  expectEachCompiles(accepted);
+}
+
+// GDK's X11 header includes X11's, whose macros include None: the installed
+// file with a class renamed so is refused at the class.
+TEST(OutputCompiles, TheInstalledX11FileWithAClassNamedLikeAnX11Macro) {
+  const ScratchFolder folder;
+  const std::string root = "GdkX11-3.0";
+  std::string gir = contentsOf(std::string(LUMO_GIR_DIR) + "/" + root + ".gir");
+  const std::string renamed = "name=\"X11AppLaunchContext\"";
+  ASSERT_NE(gir.find(renamed), std::string::npos);
+  gir.replace(gir.find(renamed), renamed.size(), "name=\"None\"");
+  const std::filesystem::path girDir = girFolderWith(folder, root, gir);
+  folder.write("empty.overrides", "");
+  const std::string dir = folder.path().string();
+  const GeneratorRun run = runGenerator(folder, {"--gir-dir", girDir.string(), "--root", root, "--overrides",
+                                                 dir + "/empty.overrides", "--out", dir + "/out", "--shards", "1"});
+  EXPECT_TRUE(refusedWithPlace(run)) << run.output;
+  EXPECT_NE(run.output.find("<class> 'None' takes the C++ name 'None', which is a macro of the X11 headers"),
+            std::string::npos)
+      << run.output;
 }
 
 // A function whose parameters are named like the locals a generated body
@@ -250,6 +353,12 @@ const std::map<std::string, std::string> amendments = {
     // Its file declares cairo_image_surface_create without the format,
     // width and height its C header takes.
     {"cairo-1.0", "namespace cairo\nignore image_surface_create\n"},
+    // Its constants of unsigned and 64-bit types have no form in the
+    // binding; without them its records name GLib's DestroyNotify, a
+    // callback type the run does not write.
+    {"Pango-1.0",
+     "namespace Pango\ndelete-node Pango/ATTR_INDEX_FROM_TEXT_BEGINNING\ndelete-node Pango/ATTR_INDEX_TO_TEXT_END\n"
+     "delete-node Pango/GLYPH_EMPTY\ndelete-node Pango/GLYPH_INVALID_INPUT\ndelete-node Pango/GLYPH_UNKNOWN_FLAG\n"},
 };
 
 // The installed files whose description needs a macro of their C headers
@@ -268,13 +377,8 @@ const std::map<std::string, std::string> definitions = {
 // build compiles, with the overrides text.
 void everyInstalledFileFrom(const std::string& first, const std::string& last) {
   const std::string compiledByTheBuild = "Gtk-3.0";
-  struct Accepted {
-    std::string root;
-    std::string dir;  // where its output is
-    std::vector<std::string> flags;
-  };
   std::vector<std::unique_ptr<ScratchFolder>> folders;
-  std::vector<Accepted> accepted;
+  std::vector<SyntaxCheck> accepted;
   for (const auto& entry : std::filesystem::directory_iterator(LUMO_GIR_DIR)) {
     const std::string root = entry.path().stem().string();
     if (entry.path().extension() != ".gir" || root < first || root >= last || root == compiledByTheBuild) continue;
@@ -294,24 +398,9 @@ void everyInstalledFileFrom(const std::string& first, const std::string& last) {
     const std::vector<std::string> own = packageFlags(folder, contentsOf(entry.path().string()));
     flags.insert(flags.end(), own.begin(), own.end());
     if (const auto defined = definitions.find(root); defined != definitions.end()) flags.push_back(defined->second);
-    accepted.push_back({root, dir, flags});
+    accepted.push_back({root, dir, dir + "/out/shards/shard-0.cpp", flags});
   }
-  // The compilers run four at a time, syntax only.
-  std::map<pid_t, const Accepted*> running;
-  auto finishOne = [&] {
-    int wait = 0;
-    const pid_t pid = waitpid(-1, &wait, 0);
-    const auto done = running.find(pid);
-    if (done == running.end()) return;
-    EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 0)
-        << done->second->root << "\n" << contentsOf(done->second->dir + "/compile.log");
-    running.erase(done);
-  };
-  for (const Accepted& a : accepted) {
-    if (running.size() == 4) finishOne();
-    running.emplace(startSyntaxCheck({a.dir + "/out/shards/shard-0.cpp"}, a.flags, a.dir + "/compile.log"), &a);
-  }
-  while (!running.empty()) finishOne();
+  expectEachCompiles(accepted);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "../CallbackMarshal.hpp"
 #include "../Diagnostics.hpp"
 #include "../Emitters.hpp"
+#include "../Locals.hpp"
 #include "../Naming.hpp"
 #include "../Text.hpp"
 #include "../Types.hpp"
@@ -183,7 +184,8 @@ class CallbacksUnit {
       out << "::GClosure* genClosure_" << t.name << "(" << t.name << " handler);\n";
     }
     out << "// Calls a C function pointer of this type.\n";
-    out << s.callerResultType() << " dynamic_" << t.name << "(C_" << t.name << " function" << s.callerParameters()
+    out << s.callerResultType() << " dynamic_" << t.name << "(C_" << t.name << " " << Locals::function
+        << s.callerParameters()
         << ");\n";
     return out.str();
   }
@@ -247,7 +249,7 @@ class CallbacksUnit {
   // A call site for `callee` at the line that `text` is about to reach.
   std::string site(const std::string& callee, const std::string& text, const std::string& extra) const {
     const auto line = 1 + std::count(text.begin(), text.end(), '\n') + std::count(extra.begin(), extra.end(), '\n');
-    return "  static constexpr Lumo::Base::CallSite site{" + Text::quote(callee) + ", " + Text::quote(unit_) + ", " +
+    return "  static constexpr Lumo::Base::CallSite " + std::string(Locals::site) + "{" + Text::quote(callee) + ", " + Text::quote(unit_) + ", " +
            Text::quote("./Lumo/" + folder_ + "/Callbacks") + ", " + std::to_string(line) + ", 3};\n";
   }
 
@@ -270,17 +272,18 @@ class CallbacksUnit {
       for (const Argument& a : s.arguments) args += (args.empty() ? "" : ", ") + a.cName;
       out += "  return function(" + args + ");\n}\n\n";
     } else {
-      out += "Lumo::Base::CHandler<C_" + t.name + "> wrap_" + t.name + "(C_" + t.name + "* oneShotCell, " +
-             handlerTypeName(t) + " handler) {\n";
+      // The marshaller's names are apart from the arguments' it converts.
+      out += "Lumo::Base::CHandler<C_" + t.name + "> wrap_" + t.name + "(C_" + t.name + "* " + Locals::oneShotCell +
+             ", " + handlerTypeName(t) + " " + Locals::handler + ") {\n";
       if (!s.marshallerSupported) {
         // Neither the cell nor the handler is used: running the marshaller fails.
         out += "  return [](auto...) -> " + s.cResultType() + " {\n";
         out += "  " + site("error", before, out);
-        out += "    const Lumo::Base::NewCallChain chain(site);\n";
+        out += "    const Lumo::Base::NewCallChain " + std::string(Locals::chain) + "(" + Locals::site + ");\n";
         out += "    throw Lumo::Base::Error(\"wrap_" + t.name + "\", \"The bindings for wrap_" + t.name +
                " could not be generated, function unsupported.\");\n  };\n}\n\n";
       } else if (takesCells(t)) {
-        out += "  return marshal_" + t.name + "(oneShotCell, std::move(handler));\n}\n\n";
+        out += "  return marshal_" + t.name + "(" + Locals::oneShotCell + ", std::move(" + Locals::handler + "));\n}\n\n";
       } else {
         // Entered from C, the marshaller has no caller's chain: its
         // conversions' records are the only ones, at their places here.
@@ -295,10 +298,11 @@ class CallbacksUnit {
 
     if (takesCells(t)) out += cellDefinitions(t);
 
-    out += s.callerResultType() + " dynamic_" + t.name + "(C_" + t.name + " function" + s.callerParameters() + ") {\n";
+    out += s.callerResultType() + " dynamic_" + t.name + "(C_" + t.name + " " + Locals::function + s.callerParameters() +
+           ") {\n";
     out += site("dynamic_" + t.name, before, out);
-    out += "  Lumo::Base::CallFrame frame(site);\n";
-    std::string body = s.callerBody("function", Naming::lowerFirst(t.name));
+    out += "  Lumo::Base::CallFrame " + std::string(Locals::frame) + "(" + Locals::site + ");\n";
+    std::string body = s.callerBody(Locals::function, Naming::lowerFirst(t.name));
     std::istringstream lines(body);
     for (std::string line; std::getline(lines, line);) out += "  " + line + "\n";
     out += "}\n\n";
@@ -308,8 +312,8 @@ class CallbacksUnit {
   // The marshaller lambda over `handler`, released one-shot cell included.
   std::string marshaller(const CallbackType& t) const {
     CallbackMarshal::Shape::LambdaOptions options;
-    options.oneShotCell = "oneShotCell";
-    options.site = "site";
+    options.oneShotCell = Locals::oneShotCell;
+    options.site = Locals::site;
     options.keepAliveKey = "lumo-gtk-callbacks-result-" + t.name;
     options.operation = t.name;
     return indentTail(t.shape.marshallerLambda(options), "  ");
@@ -319,8 +323,8 @@ class CallbacksUnit {
   // std::function, a cell the application's own handler, so that a call from
   // GTK reaches that handler through no std::function of the binding's.
   std::string cellMarshaller(const CallbackType& t, const std::string& before, const std::string& current) const {
-    std::string out = "namespace {\n\ntemplate <class Handler>\nauto marshal_" + t.name + "(C_" + t.name +
-                      "* oneShotCell, Handler handler) {\n";
+    std::string out = "namespace {\n\ntemplate <class Handler>\nauto marshal_" + t.name + "(C_" + t.name + "* " +
+                      Locals::oneShotCell + ", Handler " + Locals::handler + ") {\n";
     out += site("", before, current + out);
     out += "  return " + marshaller(t) + ";\n}\n\n";
     out += "// A cell makes the marshaller afresh for each run, over its handler and with\n"
@@ -406,11 +410,11 @@ void emitCallbacks(const Model& model, Output& out) {
     }
     for (Unit& u : unit.units()) units.push_back(std::move(u));
   }
-  // The two callback types of the sibling namespaces that GTK's API takes.
-  const std::pair<const char*, const char*> siblings[] = {{"GObject", "Callback"}, {"Gio", "AsyncReadyCallback"}};
-  for (const auto& [nsName, typeName] : siblings) {
-    const Namespace* ns = model.find(nsName);
+  // The callback types of the sibling namespaces that GTK's API takes.
+  for (const std::string& qualified : Types::siblingCallbackTypes()) {
+    const Namespace* ns = model.find(Types::namespaceOf(qualified));
     if (ns == nullptr) continue;
+    const std::string typeName = Types::entityOf(qualified);
     CallbacksUnit unit(model, *ns, out);
     for (const Callable& c : ns->callbacks) {
       if (c.name == typeName) unit.add(typeName, c);

@@ -4,6 +4,7 @@
 
 #include "../CallbackMarshal.hpp"
 #include "../Diagnostics.hpp"
+#include "../Locals.hpp"
 #include "../Naming.hpp"
 #include "../Text.hpp"
 #include "../Types.hpp"
@@ -29,6 +30,22 @@ Callable asCallback(const Model& model, const Callable& signal, const std::strin
   return c;
 }
 
+namespace {
+
+// The emitter and the user data are the binding's own arguments: their names
+// are apart from the signal's ("self", "user_data" among them).
+CallbackMarshal::Shape namedApart(CallbackMarshal::Shape shape) {
+  CallbackMarshal::Argument& self = shape.arguments.front();
+  self.name = Locals::self;
+  self.cName = Locals::of("c", Locals::self);
+  CallbackMarshal::Argument& data = shape.arguments[shape.userData];
+  data.name = Locals::userData;
+  data.cName = Locals::of("c", Locals::userData);
+  return shape;
+}
+
+}  // namespace
+
 void emit(const Model& model, const ObjectType& type, const std::string& qualifiedName, const Settings& settings,
           const CallbackMarshal::Available& available, Glue::UnitText& unit) {
   if (type.signals.empty() || Types::holdingOf(unit.entity()) == Types::Holding::PlainInterface) return;
@@ -47,7 +64,7 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
       leaveOut(entity, analysis ? "its marshaller cannot be generated" : analysis.error);
       continue;
     }
-    const CallbackMarshal::Shape& shape = *analysis;
+    const CallbackMarshal::Shape shape = namedApart(*analysis);
     EntitySet wrappers;
     shape.collectDeclarations(wrappers);
     // Handlers take and give these; a connector checks that a handler can.
@@ -176,13 +193,12 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     const std::string marshal = "marshal" + base;
     const std::string connection = base + "Connection";
     s << "namespace {\n\n";
-    s << "template <class Handler>\nauto " << marshal << "(Handler handler) {\n";
+    s << "template <class Handler>\nauto " << marshal << "(Handler " << Locals::handler << ") {\n";
     // Entered from C, the marshaller has no caller's chain: its conversions'
     // records are the only ones, at their places in this unit.
-    s << "  static constexpr Lumo::Base::CallSite site" << unit.callSite("") << ";\n";
+    s << "  static constexpr Lumo::Base::CallSite " << Locals::site << unit.callSite("") << ";\n";
     CallbackMarshal::Shape::LambdaOptions options;
-    options.handler = "handler";
-    options.site = "site";
+    options.site = Locals::site;
     // A borrowed object result stays on the emitter under a key of its own.
     options.keepAliveKey = "lumo-gtk-signal-result-" + handlerType;
     options.operation = handlerType;

@@ -190,9 +190,11 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
     return a;
   }
   if (name == "gpointer") {
+    // C may declare the member a pointer of its own type the file calls
+    // untyped (a reserved engine pointer).
     a.getType = a.setType = "::gpointer";
     a.getBody = "return p->" + m + ";";
-    a.setStatement = "p->" + m + " = value;";
+    a.setStatement = "p->" + m + " = static_cast<decltype(p->" + m + ")>(value);";
     a.clearStatement = "p->" + m + " = nullptr;";
     return a;
   }
@@ -236,8 +238,9 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
   if (!entity) return std::nullopt;
   if (entity->kind == EntityRef::Kind::Callback) {
     // A slot whose function reports errors through a GError cell: its type
-    // has no handler form to read or write it by.
-    if (entity->callback().throws) return std::nullopt;
+    // has no handler form to read or write it by; a type the run does not
+    // write has no header to include.
+    if (entity->callback().throws || !Types::callbackTypeWritten(available.model(), name)) return std::nullopt;
     return callbackAccess(available, m, entity->callback(), Naming::cppNamespace(Types::namespaceOf(name)),
                           Naming::typeName(Types::entityOf(name)), text);
   }
