@@ -24,9 +24,12 @@ static gboolean widgetClassExists(void) {
   return widget != 0 && g_type_class_peek(widget) != NULL;
 }
 
+/* The plugin, or NULL with the reason on stderr. */
 static GModule* openPlugin(const char* path, gboolean* widgetClassFirst) {
   *widgetClassFirst = widgetClassExists();
-  return g_module_open(path, G_MODULE_BIND_LOCAL);
+  GModule* plugin = g_module_open(path, G_MODULE_BIND_LOCAL);
+  if (plugin == NULL) fail("g_module_open", g_module_error());
+  return plugin;
 }
 
 int main(int argc, char** argv) {
@@ -44,16 +47,15 @@ int main(int argc, char** argv) {
    * before any comes before GTK's start. */
   GModule* plugin = NULL;
   gboolean widgetClassFirst = FALSE;
-  if (!afterWidgets) plugin = openPlugin(path, &widgetClassFirst);
+  if (!afterWidgets && (plugin = openPlugin(path, &widgetClassFirst)) == NULL) return 1;
   if (!gtk_init_check(&argc, &argv)) return fail("gtk_init_check", "no display");
   if (afterWidgets) {
     GtkWidget* label = gtk_label_new("made by the host");
     g_object_ref_sink(label);
     gtk_widget_destroy(label);
     g_object_unref(label);
-    plugin = openPlugin(path, &widgetClassFirst);
+    if ((plugin = openPlugin(path, &widgetClassFirst)) == NULL) return 1;
   }
-  if (plugin == NULL) return fail("g_module_open", g_module_error());
   if (widgetClassFirst != afterWidgets) return fail("GtkWidget's class", "not as the case needs it");
 
   int (*run)(void) = NULL;
