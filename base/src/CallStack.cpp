@@ -3,7 +3,7 @@
 namespace Lumo::Base {
 
 namespace detail {
-constinit thread_local CallFrame* topFrame __attribute__((tls_model("initial-exec"))) = nullptr;
+constinit thread_local ThreadCallChain callChain __attribute__((tls_model("initial-exec"))){nullptr, 0};
 }
 
 std::string describe(const CallSite& site) {
@@ -33,7 +33,7 @@ bool isSourceOf(std::string_view file, std::string_view path) {
 
 CallSite operationSite(std::string_view callee, const std::source_location& where) {
   CallSite site{callee, "", where.file_name(), where.line(), where.column()};
-  if (const CallFrame* top = detail::topFrame; top != nullptr && isSourceOf(site.path, top->site_->path)) {
+  if (const CallFrame* top = detail::callChain.top; top != nullptr && isSourceOf(site.path, top->site_->path)) {
     site.unit = top->site_->unit;
     site.path = top->site_->path;
   }
@@ -42,7 +42,7 @@ CallSite operationSite(std::string_view callee, const std::source_location& wher
 
 std::vector<CallSite> currentCallChain() {
   std::vector<CallSite> chain;
-  for (const CallFrame* frame = detail::topFrame; frame != nullptr; frame = frame->previous_) {
+  for (const CallFrame* frame = detail::callChain.top; frame != nullptr; frame = frame->previous_) {
     // A record without an operation only says which unit's code runs.
     if (frame->site_->callee.empty()) continue;
     const CallFrame* older = frame->previous_;

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "Lumo/Base/ThreadTables.hpp"
+
 namespace Lumo::Base::detail {
 
 namespace {
@@ -27,15 +29,19 @@ struct FoundProperty {
   RefusePropertyValue refuse;  // found with it: a write without refusals pays no second look-up
 };
 constexpr std::size_t foundPropertySlots = 64;
-__attribute__((tls_model("initial-exec"))) constinit thread_local FoundProperty foundProperties[foundPropertySlots]{};
+// The thread's table, on the heap (ThreadTables.hpp).
+constexpr FoundProperty noFoundProperties[foundPropertySlots]{};
+constinit thread_local FoundProperty* foundProperties __attribute__((tls_model("initial-exec"))) =
+    const_cast<FoundProperty*>(noFoundProperties);
 
 RefusePropertyValue refusalOf(::GParamSpec* pspec);
 
-// A property not found before: asked of the class, and kept in `slot`.
+// A property not found before: asked of the class, and kept in slot `index`.
 [[gnu::noinline]] const FoundProperty& lookUpProperty(std::string_view operation, ::GObject* object,
-                                                      const char* name, FoundProperty& slot) {
+                                                      const char* name, std::size_t index) {
   ::GParamSpec* pspec = g_object_class_find_property(G_OBJECT_GET_CLASS(object), name);
   if (pspec == nullptr) propertyError(operation, object, name, "no such property");
+  FoundProperty& slot = ownThreadTable(foundProperties, noFoundProperties, foundPropertySlots)[index];
   slot = FoundProperty{G_OBJECT_GET_CLASS(object), name, pspec, refusalOf(pspec)};
   return slot;
 }
@@ -45,12 +51,13 @@ RefusePropertyValue refusalOf(::GParamSpec* pspec);
 inline const FoundProperty& findPropertySlot(std::string_view operation, ::GObject* object, const char* name) {
   const void* klass = G_OBJECT_GET_CLASS(object);
   const auto key = reinterpret_cast<std::uintptr_t>(klass) ^ reinterpret_cast<std::uintptr_t>(name);
-  FoundProperty& slot = foundProperties[(key >> 4) % foundPropertySlots];
+  const std::size_t index = (key >> 4) % foundPropertySlots;
+  const FoundProperty& slot = foundProperties[index];
   if (slot.klass == klass && slot.name == name &&
       (slot.pspec->name == name || std::strcmp(slot.pspec->name, name) == 0)) [[likely]] {
     return slot;
   }
-  return lookUpProperty(operation, object, name, slot);
+  return lookUpProperty(operation, object, name, index);
 }
 inline ::GParamSpec* findProperty(std::string_view operation, ::GObject* object, const char* name) {
   return findPropertySlot(operation, object, name).pspec;

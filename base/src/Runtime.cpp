@@ -28,7 +28,7 @@ struct Binding {
   int running = 0;
   bool released = false;
   bool oneShot = false;  // released as run once: its handler goes when the run ends
-  bool retired = false;  // waiting for GTK's main context to free it
+  bool retired = false;  // waiting for the end of the C call that ran it (Retired)
 
   ~Binding() {
     if (closure != nullptr) ffi_closure_free(closure);
@@ -57,36 +57,78 @@ std::size_t releasedUnfreed = 0;               // bindings released during a run
 // returns (a sort keeps the function and data it read before it began, so a
 // sort function replaced on its first comparison is called for the rest of
 // the sort), and libffi reads a pointer's call descriptor after its entry
-// point returns: each stays whole, handler and captures, and is freed when
-// GTK's main context next turns. One running again by then waits for the end
-// of that run, which retires it anew.
+// point returns: each stays whole, handler and captures, until that C call
+// has returned. The binding's operation that made the call is the newest
+// frame of the thread's chain when the run ends, and its end frees the
+// thing. A run with no frame of the binding around it (one GTK's main loop
+// dispatched, one a C caller made) frees it when GTK's main context next
+// turns, and so does a run inside a main loop's dispatch, where that frame
+// may be the program's run of the loop itself. One running again by then
+// waits for the end of that run, which retires it anew.
 class Retired {
  public:
   // Frees the thing unless it runs.
   using FreeIfIdle = void (*)(void* thing) noexcept;
 
   void add(void* thing, FreeIfIdle free) noexcept {
+    detail::ThreadCallChain& chain = detail::callChain;
+    const CallFrame* frame = chain.top;
+    const bool byMainContext = frame == nullptr || g_main_depth() > 0;
     const std::lock_guard lock(mutex_);
-    things_.emplace_back(thing, free);
-    if (!std::exchange(scheduled_, true)) g_idle_add_full(G_PRIORITY_DEFAULT, freeAll, this, nullptr);
+    things_.push_back(Waiting{thing, free, frame, frame != nullptr ? &chain.waiting : nullptr, byMainContext});
+    if (frame != nullptr) chain.waiting.fetch_add(1, std::memory_order_relaxed);
+    if (byMainContext && !std::exchange(scheduled_, true)) {
+      g_idle_add_full(G_PRIORITY_DEFAULT, mainContextTurned, this, nullptr);
+    }
+  }
+
+  void frameEnded(const CallFrame* frame) noexcept {
+    freeAll(takeIf([frame](const Waiting& waiting) { return waiting.frame == frame; }));
   }
 
  private:
-  static gboolean freeAll(gpointer self) {
+  struct Waiting {
+    void* thing;
+    FreeIfIdle free;
+    const CallFrame* frame;            // the frame whose end frees it, if any
+    std::atomic<std::size_t>* count;   // the waiting count of that frame's thread
+    bool byMainContext;                // freed as well when GTK's main context next turns
+  };
+
+  static gboolean mainContextTurned(gpointer self) {
     auto& retired = *static_cast<Retired*>(self);
-    std::vector<std::pair<void*, FreeIfIdle>> things;
     {
+      // One retired from here on schedules the next turn.
       const std::lock_guard lock(retired.mutex_);
-      things.swap(retired.things_);
       retired.scheduled_ = false;
     }
-    // A handler's captures may release further cells: outside the lock.
-    for (const auto& [thing, free] : things) free(thing);
+    freeAll(retired.takeIf([](const Waiting& waiting) { return waiting.byMainContext; }));
     return G_SOURCE_REMOVE;
   }
 
+  template <class Test>
+  std::vector<Waiting> takeIf(Test test) noexcept {
+    std::vector<Waiting> taken;
+    const std::lock_guard lock(mutex_);
+    for (auto it = things_.begin(); it != things_.end();) {
+      if (!test(*it)) {
+        ++it;
+        continue;
+      }
+      if (it->count != nullptr) it->count->fetch_sub(1, std::memory_order_relaxed);
+      taken.push_back(*it);
+      it = things_.erase(it);
+    }
+    return taken;
+  }
+
+  // A handler's captures may release further cells: outside the lock.
+  static void freeAll(std::vector<Waiting> things) noexcept {
+    for (const Waiting& waiting : things) waiting.free(waiting.thing);
+  }
+
   std::mutex mutex_;
-  std::vector<std::pair<void*, FreeIfIdle>> things_;
+  std::vector<Waiting> things_;
   bool scheduled_ = false;
 };
 
@@ -268,6 +310,8 @@ void* shareHandlerCell(void* cell) noexcept {
 void rejectCellCall(std::string_view site) noexcept { rejectCall(site, "a C entry point was called without its handler"); }
 
 void uncaughtInCell(std::string_view site) noexcept { uncaughtInCallback(site, std::current_exception()); }
+
+void frameEnded(const CallFrame* frame) noexcept { retired().frameEnded(frame); }
 
 void retireHandlerCell(HandlerCellBase* cell) noexcept {
   // A one-shot's run is its only one. Any other cell here was released

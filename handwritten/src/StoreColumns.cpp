@@ -7,6 +7,7 @@
 
 #include "Lumo/Base/BasicConversions.hpp"
 #include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/ThreadTables.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -30,15 +31,16 @@ struct SeenStore {
   std::uint64_t generation;
 };
 constexpr std::size_t seenStoreSlots = 8;
-__attribute__((tls_model("initial-exec"))) constinit thread_local SeenStore seenStores[seenStoreSlots]{};
+// The thread's table, on the heap (ThreadTables.hpp).
+constexpr SeenStore noSeenStores[seenStoreSlots]{};
+constinit thread_local SeenStore* seenStores __attribute__((tls_model("initial-exec"))) =
+    const_cast<SeenStore*>(noSeenStores);
 // Starts at 1, so that an empty slot is never current.
 std::atomic<std::uint64_t> storeGeneration{1};
 
 void forgetKeptCount(void*) { storeGeneration.fetch_add(1, std::memory_order_release); }
 
-SeenStore& slotOf(const void* model) {
-  return seenStores[(reinterpret_cast<std::uintptr_t>(model) >> 4) % seenStoreSlots];
-}
+std::size_t slotIndexOf(const void* model) { return (reinterpret_cast<std::uintptr_t>(model) >> 4) % seenStoreSlots; }
 
 // The store's column count, asked of the store. A list or tree store fixes
 // its columns when it is first asked for their count (as at its first row):
@@ -55,13 +57,14 @@ int askedColumnCount(GtkTreeModel* model, std::uint64_t generation) {
     count = gtk_tree_model_get_n_columns(model);
     g_object_set_qdata_full(object, keptColumnCountQuark(), GINT_TO_POINTER(count + 1), forgetKeptCount);
   }
-  slotOf(model) = SeenStore{model, count, generation};
+  Lumo::Base::detail::ownThreadTable(seenStores, noSeenStores, seenStoreSlots)[slotIndexOf(model)] =
+      SeenStore{model, count, generation};
   return count;
 }
 
 int columnCount(GtkTreeModel* model) {
   const std::uint64_t generation = storeGeneration.load(std::memory_order_acquire);
-  const SeenStore& seen = slotOf(model);
+  const SeenStore& seen = seenStores[slotIndexOf(model)];
   if (seen.model == model && seen.generation == generation) [[likely]] return seen.count;
   return askedColumnCount(model, generation);
 }

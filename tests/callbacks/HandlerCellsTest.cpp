@@ -1,7 +1,7 @@
 // Handler cells of the generated operations. Released while it runs (a sort
 // function replaced from inside the sort, a handler disconnecting itself), a
-// cell stays whole until GTK's main context next turns: GTK may go on using
-// it for the rest of the call that ran it. A signal handler that holds
+// cell stays whole until the operation whose C call ran it returns: GTK may
+// go on using it for the rest of that call. A signal handler that holds
 // nothing shares one cell with every connection of its type.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -10,16 +10,22 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/Runtime.hpp"
 #include "Lumo/Gtk/Callbacks.hpp"
 #include "Lumo/Gtk/Enums/RecentSortType.hpp"
 #include "Lumo/Gtk/Interfaces/RecentChooser.hpp"
+#include "Lumo/Gtk/Enums/SortType.hpp"
+#include "Lumo/Gtk/Interfaces/TreeSortable.hpp"
 #include "Lumo/Gtk/Objects/Button.hpp"
+#include "Lumo/Gtk/Objects/ListStore.hpp"
 #include "Lumo/Gtk/Objects/RecentChooserWidget.hpp"
 #include "Lumo/Gtk/Objects/RecentManager.hpp"
 #include "Lumo/Gtk/Structs/RecentInfo.hpp"
+#include "Lumo/Gtk/Structs/TreeIter.hpp"
 
 namespace {
 
@@ -90,30 +96,56 @@ class RecentFiles {
 
 // GTK sorts with the function and data it read before the sort began, so a
 // sort function replaced on its first comparison is called for the rest of
-// the sort: its cell and captures must outlive the replacement.
+// the sort: its cell and captures must outlive the replacement, and go as
+// the operation that ran the sort returns, with no main loop turning.
 TEST_F(HandlerCells, ARecentSortFunctionReplacedInItsRunSortsToTheEnd) {
   const RecentFiles files(6);
   const Gtk::RecentChooserWidget chooser = Gtk::recentChooserWidgetNewForManager(files.manager());
   Gtk::recentChooserSetSortType(chooser, Gtk::RecentSortTypeCustom);
   auto comparisons = std::make_shared<std::vector<std::string>>();
-  std::weak_ptr<std::vector<std::string>> watch = comparisons;
-  Gtk::recentChooserSetSortFunc(chooser, [&chooser, comparisons](const Gtk::RecentInfo& a, const Gtk::RecentInfo& b) {
+  std::size_t compared = 0;
+  Gtk::recentChooserSetSortFunc(chooser, [&chooser, &compared, comparisons](const Gtk::RecentInfo& a,
+                                                                            const Gtk::RecentInfo& b) {
     if (comparisons->empty()) {
       Gtk::recentChooserSetSortFunc(chooser, [](const Gtk::RecentInfo&, const Gtk::RecentInfo&) { return 0; });
     }
     comparisons->push_back(Gtk::recentInfoGetUri(a) + Gtk::recentInfoGetUri(b));
+    compared = comparisons->size();
     return Gtk::recentInfoGetUri(a).compare(Gtk::recentInfoGetUri(b));
   });
   std::weak_ptr<std::vector<std::string>> seen = comparisons;
   comparisons.reset();
   EXPECT_EQ(Gtk::recentChooserGetItems(chooser).size(), 6u);
-  {
-    const auto kept = seen.lock();
-    ASSERT_TRUE(kept) << "the replaced function's captures went before the sort ended";
-    EXPECT_GT(kept->size(), 1u);
+  EXPECT_GT(compared, 1u) << "the sort left the replaced function after its first comparison";
+  EXPECT_TRUE(seen.expired()) << "the replaced function outlived the sort that ran it";
+}
+
+// A console tool turns no main loop: a sort function replaced from inside
+// its run, again and again, leaves no cell behind once each sort returns.
+TEST_F(HandlerCells, SortFunctionsReplacedInTheirRunGoWithTheirSortWhereNoMainLoopTurns) {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_INT});
+  for (int i = 0; i < 3; ++i) {
+    Gtk::listStoreSet(store, Gtk::listStoreAppend(store), {0}, {lb::toGValue(std::int32_t{i})});
   }
-  turnMainContext();
-  EXPECT_TRUE(seen.expired());
+  std::vector<std::size_t> liveAfterEachSort;
+  for (int round = 0; round < 4; ++round) {
+    auto captured = std::make_shared<bool>(false);
+    std::weak_ptr<bool> watch = captured;
+    Gtk::treeSortableSetSortFunc(store, 0, [&store, captured](const Gtk::TreeModel&, const Gtk::TreeIter&,
+                                                              const Gtk::TreeIter&) {
+      if (!std::exchange(*captured, true)) {
+        Gtk::treeSortableSetSortFunc(store, 0, [](const Gtk::TreeModel&, const Gtk::TreeIter&,
+                                                  const Gtk::TreeIter&) { return 0; });
+      }
+      return 0;
+    });
+    captured.reset();
+    Gtk::treeSortableSetSortColumnId(store, 0, round % 2 == 0 ? Gtk::SortTypeAscending : Gtk::SortTypeDescending);
+    EXPECT_TRUE(watch.expired()) << "round " << round << ": the replaced function outlived its sort";
+    liveAfterEachSort.push_back(lb::liveFunPtrCount());
+  }
+  EXPECT_EQ(liveAfterEachSort, std::vector<std::size_t>(4, liveAfterEachSort.front()))
+      << "each round left a cell behind";
 }
 
 // GLib lets go of a handler that disconnects itself once its emission has

@@ -7,6 +7,8 @@
 // the failure, newest first.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <source_location>
 #include <string>
@@ -53,18 +55,31 @@ CallSite operationSite(std::string_view callee, const std::source_location& wher
 class CallFrame;
 
 namespace detail {
-// The newest frame of the calling thread. Reached directly by the inline
-// push and pop below, so that a frame costs a few instructions and no call.
-extern constinit thread_local CallFrame* topFrame __attribute__((tls_model("initial-exec")));
+// The calling thread's chain: its newest frame, and how many handlers
+// released during their own run wait for one of its frames to end
+// (Runtime.hpp). Reached directly by the inline push and pop below, so that
+// a frame costs a few instructions and no call.
+struct ThreadCallChain {
+  CallFrame* top;
+  std::atomic<std::size_t> waiting;  // also counted down by GTK's main context, on its thread
+};
+extern constinit thread_local ThreadCallChain callChain __attribute__((tls_model("initial-exec")));
+
+// Frees the handlers that waited for `frame` to end (Runtime.cpp).
+void frameEnded(const CallFrame* frame) noexcept;
 }  // namespace detail
 
 // RAII frame: pushes its site on the calling thread's chain for its lifetime.
 class CallFrame {
  public:
-  explicit CallFrame(const CallSite& site) noexcept : site_(&site), previous_(detail::topFrame) {
-    detail::topFrame = this;
+  explicit CallFrame(const CallSite& site) noexcept : site_(&site), previous_(detail::callChain.top) {
+    detail::callChain.top = this;
   }
-  ~CallFrame() { detail::topFrame = previous_; }
+  ~CallFrame() {
+    detail::ThreadCallChain& chain = detail::callChain;
+    chain.top = previous_;
+    if (chain.waiting.load(std::memory_order_relaxed) != 0) [[unlikely]] detail::frameEnded(this);
+  }
   CallFrame(const CallFrame&) = delete;
   CallFrame& operator=(const CallFrame&) = delete;
 
@@ -80,8 +95,8 @@ class CallFrame {
 // run under one: they are given no caller's chain.
 class DetachedCallChain {
  public:
-  DetachedCallChain() noexcept : saved_(detail::topFrame) { detail::topFrame = nullptr; }
-  ~DetachedCallChain() { detail::topFrame = saved_; }
+  DetachedCallChain() noexcept : saved_(detail::callChain.top) { detail::callChain.top = nullptr; }
+  ~DetachedCallChain() { detail::callChain.top = saved_; }
   DetachedCallChain(const DetachedCallChain&) = delete;
   DetachedCallChain& operator=(const DetachedCallChain&) = delete;
 

@@ -17,10 +17,14 @@
 // One rule for every pointer and cell, whoever releases it (a disconnection,
 // a destroy notification, a replacement, a scope's end): released while it
 // does not run, it is freed at once; released during its own run, it stays
-// whole, handler and captures, and runs if GTK calls it again, until GTK's
-// main context next turns, since GTK may go on using it until the C call that
-// ran it returns (a sort keeps the function it read before it began). A
-// one-shot cell, or the handler of a one-shot pointer, goes when its run ends.
+// whole, handler and captures, and runs if GTK calls it again, until the C
+// call that ran it has returned, since GTK may go on using it until then (a
+// sort keeps the function it read before it began). It is freed as the
+// binding's operation that made that call returns, with or without a main
+// loop; a run no operation of the binding made (one GTK's main loop
+// dispatched, one a C caller made) frees it when GTK's main context next
+// turns. A one-shot cell, or the handler of a one-shot pointer, goes when its
+// run ends.
 //
 // Making the pointers (makeFunPtr) and the bodies of the C entry points
 // (runEntryPoint) are in Trampolines.hpp: the generated sources use them, and

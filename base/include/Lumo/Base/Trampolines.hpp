@@ -20,8 +20,8 @@
 //                                  any handler of the entry point's arguments;
 //                                  a one-shot cell releases itself after its run
 //   releaseHandlerCell(cell)       (Runtime.hpp) releases a cell; one released
-//                                  during its own run stays whole until GTK's
-//                                  main context next turns
+//                                  during its own run stays whole until the C
+//                                  call that ran it has returned
 //   runHandlerCell<Fp or Handler>(site, cell, arguments...)
 //                                  the body of a cell's entry point: runs the
 //                                  handler under the top-level handler
@@ -168,10 +168,10 @@ class HandlerCellBase {
   // released (a one-shot cell has none: the end of its run frees it). The
   // cell is retired when the count falls to 0, so a run tests one word at its
   // end: released while idle it goes at once, released during a run it waits
-  // for GTK's main context (Runtime.hpp).
+  // for the end of the C call that ran it (Runtime.hpp).
   unsigned holds;
   bool released = false;
-  bool retired = false;  // waiting for GTK's main context to free it
+  bool retired = false;  // waiting for the end of the C call that ran it
   const bool oneShot;
   // One cell for every connection of a handler type that holds nothing: it
   // is never released, and its runs keep no count (they may run on several

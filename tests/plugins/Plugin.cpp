@@ -1,0 +1,102 @@
+// A plugin built on the binding, loaded by a C program that does not link it
+// (PluginHost.c): it makes widgets, connects a handler and emits, reads and
+// writes properties and a store's row on the host's thread and on one of its
+// own, and meets the refusal of a widget GTK has destroyed.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk/Objects/Adjustment.hpp"
+#include "Lumo/Gtk/Objects/Box.hpp"
+#include "Lumo/Gtk/Objects/Button.hpp"
+#include "Lumo/Gtk/Objects/Container.hpp"
+#include "Lumo/Gtk/Objects/Expander.hpp"
+#include "Lumo/Gtk/Objects/Label.hpp"
+#include "Lumo/Gtk/Objects/ListStore.hpp"
+#include "Lumo/Gtk/Objects/Widget.hpp"
+#include "Lumo/Gtk/Structs/TreeIter.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+int failures = 0;
+
+void check(bool passed, std::string_view what) {
+  if (passed) return;
+  std::fprintf(stderr, "lumo-test-plugin: failed: %.*s\n", static_cast<int>(what.size()), what.data());
+  ++failures;
+}
+
+void widgetsAndAHandler() {
+  const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  const Gtk::Label label = Gtk::labelNew("first");
+  const Gtk::Button button = Gtk::buttonNewWithLabel("press");
+  Gtk::containerAdd(box, label);
+  Gtk::containerAdd(box, button);
+  auto clicks = std::make_shared<int>(0);
+  Gtk::onButtonClicked(button, [clicks, label](const Gtk::Button& self) {
+    ++*clicks;
+    Gtk::setLabelLabel(label, Gtk::buttonGetLabel(self));
+  });
+  Gtk::buttonClicked(button);
+  check(*clicks == 1, "the handler ran once for one emission");
+  check(Gtk::getLabelLabel(label) == "press", "the handler wrote the label");
+  check(Gtk::widgetGetParent(button).has_value(), "the button has its parent");
+  Gtk::widgetDestroy(box);
+}
+
+// The per-thread look-ups of properties and store columns, on a thread of
+// the plugin's own that ends.
+void valuesOnAThread() {
+  bool passed = false;
+  std::thread worker([&passed] {
+    const Gtk::Adjustment adjustment = Gtk::adjustmentNew(1, 0, 10, 1, 1, 0);
+    Gtk::setAdjustmentValue(adjustment, 4);
+    const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_INT});
+    const Gtk::TreeIter row = Gtk::listStoreAppend(store);
+    Gtk::listStoreSet(store, row, {0}, {lb::toGValue(std::int32_t{7})});
+    GValue value = G_VALUE_INIT;
+    gtk_tree_model_get_value(GTK_TREE_MODEL(lb::unsafeManagedPtrCastPtr(store)),
+                             static_cast<GtkTreeIter*>(lb::unsafeManagedPtrGetPtr(row)), 0, &value);
+    passed = Gtk::getAdjustmentValue(adjustment) == 4 && g_value_get_int(&value) == 7;
+    g_value_unset(&value);
+  });
+  worker.join();
+  check(passed, "a property and a store row written on the plugin's thread");
+}
+
+// GTK's destroy handler, replaced as the library loads, marks what GTK
+// destroys: whether GtkWidget's class was made before or after the load.
+void aDestroyedWidgetIsRefused() {
+  const Gtk::Expander expander = Gtk::expanderNew("expander");
+  Gtk::widgetDestroy(expander);
+  std::string refusal;
+  try {
+    Gtk::expanderSetExpanded(expander, true);
+  } catch (const lb::Exception& e) {
+    refusal = e.what();
+  }
+  check(refusal.find("the widget was destroyed") != std::string::npos, "a destroyed expander is refused");
+}
+
+}  // namespace
+
+extern "C" int lumo_test_plugin_run() {
+  try {
+    widgetsAndAHandler();
+    valuesOnAThread();
+    aDestroyedWidgetIsRefused();
+  } catch (const std::exception& e) {
+    check(false, e.what());
+  }
+  return failures;
+}
