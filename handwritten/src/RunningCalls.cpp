@@ -28,20 +28,24 @@ RunningCall::Mark* innermost(::GObject* object) {
   return nullptr;
 }
 
-// The object stays for the mark's extent, whatever the program drops
-// meanwhile.
+// An object the program drops inside the run (a view's model it replaces)
+// takes its marks with it.
+void forget(gpointer data, ::GObject*) { static_cast<RunningCall::Mark*>(data)->object = nullptr; }
+
+// A mark takes no reference: what the program's code counts inside the run
+// stays GTK's and its own.
 void place(RunningCall::Mark& mark, const RunningCall* call, ::GObject* object) {
   mark.call = call;
   mark.object = object;
   mark.outer = innermost(object);
-  g_object_ref(object);
+  g_object_weak_ref(object, forget, &mark);
   g_object_set_qdata(object, runningMark(), &mark);
 }
 
 void lift(RunningCall::Mark& mark) {
   if (mark.object == nullptr) return;
+  g_object_weak_unref(mark.object, forget, &mark);
   g_object_set_qdata(mark.object, runningMark(), mark.outer);
-  g_object_unref(mark.object);
 }
 
 }  // namespace
