@@ -193,8 +193,8 @@ Guard keptValue(const std::string& property) {
 // An operation GTK cannot run on a receiver from inside the run of one of
 // `runs` on it (which walks what the operation frees). Each of them marks
 // the receiver as running for its call's extent.
-Guard refusedInside(const std::string& identifier, std::vector<std::string> runs) {
-  Guard guard{identifier, "re-entry", "-", "RunningCall", {pointer("self", "GObject")}, Placement::Extent};
+Guard refusedInside(const std::string& identifier, std::vector<std::string> runs, const std::string& rule = "re-entry") {
+  Guard guard{identifier, rule, "-", "RunningCall", {pointer("self", "GObject")}, Placement::Extent};
   guard.inside = std::move(runs);
   return guard;
 }
@@ -223,6 +223,45 @@ void addReentries(std::vector<Guard>& table) {
   // A store's rows and a tree view's expanded rows.
   table.push_back(refusedInside("gtk_tree_store_clear", {"gtk_tree_store_clear"}));
   table.push_back(refusedInside("gtk_tree_view_set_model", {"gtk_tree_view_map_expanded_rows"}));
+}
+
+// The same through the program's handlers of the signals a run emits (a
+// store's "row-deleted" while it clears itself, a tree view's
+// "row-expanded" while it expands all): what the census of re-entry from
+// handlers finds. A view's run is marked on the model it shows as well, so
+// that a change of the store is refused inside the view's walk.
+void addHandlerReentries(std::vector<Guard>& table) {
+  const auto refused = [&](const std::string& identifier, std::vector<std::string> runs) {
+    table.push_back(refusedInside(identifier, std::move(runs), "handler re-entry"));
+  };
+  // A list store's rows, walked by its own removals and by an icon view's
+  // selection.
+  const std::string selectedForeach = "gtk_icon_view_selected_foreach", unselectPath = "gtk_icon_view_unselect_path";
+  const std::string dataDelete = "gtk_tree_drag_source_drag_data_delete";
+  refused("gtk_list_store_clear",
+          {selectedForeach, unselectPath, "gtk_list_store_clear", "gtk_list_store_remove", dataDelete});
+  refused("gtk_list_store_remove", {selectedForeach, unselectPath, "gtk_list_store_clear", "gtk_list_store_remove",
+                                    dataDelete, "gtk_tree_model_foreach"});
+  for (const char* reordering : {"gtk_list_store_move_after", "gtk_list_store_move_before", "gtk_list_store_reorder",
+                                 "gtk_tree_sortable_set_sort_column_id"}) {
+    refused(reordering, {selectedForeach});
+  }
+  refused("gtk_tree_model_row_deleted", {selectedForeach, unselectPath});
+  refused(dataDelete, {selectedForeach, unselectPath, "gtk_list_store_remove", dataDelete, "gtk_tree_model_foreach",
+                       "gtk_tree_store_clear", "gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv",
+                       "gtk_tree_store_remove"});
+  // A tree store's rows, and a tree view's expanded rows of it.
+  refused("gtk_tree_store_clear",
+          {"gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv", "gtk_tree_store_remove",
+           "gtk_tree_view_collapse_all", "gtk_tree_view_expand_all", "gtk_tree_view_map_expanded_rows"});
+  refused("gtk_tree_store_remove", {"gtk_tree_store_clear", "gtk_tree_store_insert",
+                                    "gtk_tree_store_insert_with_valuesv", "gtk_tree_store_remove"});
+  refused("gtk_tree_view_collapse_all", {"gtk_tree_view_collapse_all", "gtk_tree_view_map_expanded_rows"});
+  refused("gtk_tree_view_set_model", {"gtk_tree_view_collapse_all", "gtk_tree_view_expand_all"});
+  // A notebook's pages while it adds one, and a status bar's messages
+  // while it pushes one.
+  refused("gtk_notebook_remove_page", {"gtk_notebook_prepend_page", "gtk_notebook_prepend_page_menu"});
+  refused("gtk_statusbar_pop", {"gtk_statusbar_push"});
 }
 
 std::vector<Guard> makeTable() {
@@ -639,6 +678,7 @@ std::vector<Guard> makeTable() {
   };
   for (Guard& guard : others) table.push_back(std::move(guard));
   addReentries(table);
+  addHandlerReentries(table);
   for (const char* identifier : {
            "gtk_cell_accessible_parent_activate", "gtk_cell_accessible_parent_edit",
            "gtk_cell_accessible_parent_expand_collapse", "gtk_cell_accessible_parent_get_cell_area",

@@ -119,6 +119,7 @@ Outcome outcomeOf(const Child& child, int status) {
     if (line.size() < 2) continue;
     if (line[0] == 'C') outcome.criticals.push_back(line.substr(2));
     if (line[0] == 'R') outcome.report = line.substr(2);
+    if (line[0] == 'P') outcome.notes.push_back(line.substr(2));
     if (line[0] == 'N') noDisplay = true;
   }
   if (noDisplay || (child.killed && !child.started)) {
@@ -173,6 +174,8 @@ Child start(std::size_t index, const Call& call, unsigned seconds) {
 }  // namespace
 
 void armCriticals() { armed = true; }
+
+void note(const std::string& line) { writeLine('P', line); }
 
 std::size_t criticalsSoFar() { return recorded; }
 

@@ -16,6 +16,7 @@ struct Outcome {
   int signal = 0;
   std::string report;                  // the line the call wrote, if it finished
   std::vector<std::string> criticals;  // GTK's criticals and warnings during the call
+  std::vector<std::string> notes;      // what the call noted as it went, kept however it ended
 
   bool finished() const { return ending == Ending::Finished; }
   bool misbehaved() const { return !finished() || !criticals.empty(); }
@@ -28,6 +29,10 @@ struct Outcome {
 using Call = std::function<std::string(std::size_t index)>;
 
 void armCriticals();
+
+// A line for the parent, which keeps it if the call crashes or hangs later:
+// a call that runs several calls of its own says how far it got.
+void note(const std::string& line);
 
 // The criticals and warnings counted in this child so far, for a call that
 // judges several calls of its own one by one.

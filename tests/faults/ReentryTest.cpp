@@ -158,3 +158,146 @@ TEST(ReentryTest, WhatARunWalksIsNotReplacedInsideIt) {
   Gtk::treeStoreClear(cleared);
   EXPECT_EQ(gtk_tree_model_iter_n_children(GTK_TREE_MODEL(cOf(cleared)), nullptr), 0);
 }
+
+namespace {
+
+// A tree store with a row holding a child holding a child, then a row with
+// a child.
+Gtk::TreeStore deepTreeStore() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, std::nullopt)));
+  Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, std::nullopt));
+  return store;
+}
+
+Gtk::ListStore listStoreOf(int rows) {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < rows; ++i) Gtk::listStoreAppend(store);
+  return store;
+}
+
+Gtk::TreeIter firstRow(const Gtk::TreeModel& model) { return std::get<1>(Gtk::treeModelGetIterFirst(model)); }
+
+Gtk::TreeIter firstChild(const Gtk::TreeModel& model) {
+  return std::get<1>(Gtk::treeModelIterChildren(model, firstRow(model)));
+}
+
+int rowsOf(const Gtk::TreeModel& model) { return Gtk::treeModelIterNChildren(model, std::nullopt); }
+
+// The first handler's run only: what it refuses inside the run.
+struct OnceRefusing {
+  Names refused;
+  bool ran = false;
+  void operator()(const std::function<void()>& call) {
+    if (ran) return;
+    ran = true;
+    for (const std::string& name : refusedOf({call})) refused.push_back(name);
+  }
+};
+
+}  // namespace
+
+// A store's removal and clear emit "row-deleted" while they walk the rows:
+// a removal or a clear of the same store from its handler frees what the
+// walk reads next (GTK reads freed rows, in C too). Refused inside the run,
+// naming the call; the store ends as the run leaves it, and takes the same
+// calls once the run has ended.
+TEST(ReentryTest, AStoreIsNotClearedOrRemovedFromInsideItsOwnRemoval) {
+  const Gtk::TreeStore removedInClear = deepTreeStore(), clearedInRemove = deepTreeStore();
+  const Gtk::ListStore listClearedInRemove = listStoreOf(3), listClearedInClear = listStoreOf(3);
+  struct Case {
+    const char* what;
+    Gtk::TreeModel model;
+    std::function<void()> outer, inner, refill;
+    const char* refused;
+  };
+  const auto deep = [](const Gtk::TreeStore& store) {
+    return [store] { Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, std::nullopt)); };
+  };
+  const auto rows = [](const Gtk::ListStore& store) { return [store] { Gtk::listStoreAppend(store); }; };
+  const std::vector<Case> cases = {
+      {"a tree store's row removed inside its clear", removedInClear, [&] { Gtk::treeStoreClear(removedInClear); },
+       [&] { Gtk::treeStoreRemove(removedInClear, firstRow(removedInClear)); }, deep(removedInClear), "treeStoreRemove"},
+      {"a tree store cleared inside its removal of a child", clearedInRemove,
+       [&] { Gtk::treeStoreRemove(clearedInRemove, firstChild(clearedInRemove)); },
+       [&] { Gtk::treeStoreClear(clearedInRemove); }, deep(clearedInRemove), "treeStoreClear"},
+      {"a list store cleared inside its removal", listClearedInRemove,
+       [&] { Gtk::listStoreRemove(listClearedInRemove, firstRow(listClearedInRemove)); },
+       [&] { Gtk::listStoreClear(listClearedInRemove); }, rows(listClearedInRemove), "listStoreClear"},
+      {"a list store cleared inside its own clear", listClearedInClear, [&] { Gtk::listStoreClear(listClearedInClear); },
+       [&] { Gtk::listStoreClear(listClearedInClear); }, rows(listClearedInClear), "listStoreClear"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OnceRefusing handler;
+    Gtk::afterTreeModelRowDeleted(c.model, [&](auto&&...) { handler(c.inner); });
+    c.outer();
+    EXPECT_EQ(handler.refused, Names{c.refused});
+    // The run has ended: the store takes the call.
+    c.refill();
+    c.inner();
+  }
+  EXPECT_EQ(rowsOf(removedInClear), 0);
+  EXPECT_EQ(rowsOf(clearedInRemove), 0);
+  EXPECT_EQ(rowsOf(listClearedInClear), 0);
+}
+
+// A tree view's walk of its expanded rows, and its expansion of all rows,
+// hand the program control while they walk the view's rows of its store:
+// the store cleared, the rows collapsed or the model replaced from there
+// free the rows the walk goes on to (GTK crashes, in C too). Refused inside
+// the walk; the same calls after it are taken.
+TEST(ReentryTest, ATreeViewsRowsAreNotFreedInsideItsWalkOfThem) {
+  const Gtk::TreeStore store = deepTreeStore();
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  Gtk::treeViewExpandRow(view, Gtk::treePathNewFirst(), true);
+  Names refused;
+  int walked = 0;
+  Gtk::treeViewMapExpandedRows(view, [&](auto&&...) {
+    ++walked;
+    // The second expanded row lies under the first: collapsing all there
+    // frees the row the walk goes down from.
+    for (const std::string& name : refusedOf({[&] { Gtk::treeStoreClear(store); },
+                                              [&] { if (walked == 2) Gtk::treeViewCollapseAll(view); }})) {
+      refused.push_back(name);
+    }
+  });
+  EXPECT_EQ(walked, 2);
+  EXPECT_EQ(refused, (Names{"treeStoreClear", "treeStoreClear", "treeViewCollapseAll"}));
+  OnceRefusing expanded;
+  Gtk::afterTreeViewRowExpanded(view, [&](auto&&...) { expanded([&] { Gtk::treeViewSetModel(view, std::nullopt); }); });
+  Gtk::treeViewExpandAll(view);
+  EXPECT_EQ(expanded.refused, Names{"treeViewSetModel"});
+  // The runs have ended: each call is taken.
+  Gtk::treeViewCollapseAll(view);
+  Gtk::treeViewSetModel(view, std::nullopt);
+  Gtk::treeStoreClear(store);
+  EXPECT_EQ(rowsOf(store), 0);
+}
+
+// What GTK takes from a handler stays taken: a store cleared from a
+// button's handler, another store cleared inside this one's clear, and the
+// model read inside the view's walk of its expanded rows.
+TEST(ReentryTest, WhatAHandlerMayDoInsideTheseRunsIsTaken) {
+  const Gtk::ListStore clicked = listStoreOf(2);
+  const Gtk::Button button = Gtk::buttonNew();
+  Gtk::afterButtonClicked(button, [&](auto&&...) { Gtk::listStoreClear(clicked); });
+  Gtk::buttonClicked(button);
+  EXPECT_EQ(rowsOf(clicked), 0);
+
+  const Gtk::ListStore first = listStoreOf(2), second = listStoreOf(2);
+  Gtk::afterTreeModelRowDeleted(first, [&](auto&&...) { Gtk::listStoreClear(second); });
+  Gtk::listStoreClear(first);
+  EXPECT_EQ(rowsOf(first), 0);
+  EXPECT_EQ(rowsOf(second), 0);
+
+  const Gtk::TreeStore store = deepTreeStore();
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  Gtk::treeViewExpandAll(view);
+  std::vector<int> children;
+  Gtk::treeViewMapExpandedRows(view, [&](const Gtk::TreeView&, const Gtk::TreePath& path) {
+    const auto [found, row] = Gtk::treeModelGetIter(store, path);
+    children.push_back(found ? Gtk::treeModelIterNChildren(store, row) : -1);
+  });
+  EXPECT_EQ(children, (std::vector<int>{1, 1, 1}));
+}

@@ -155,11 +155,15 @@ void refuseStyleContextCycle(std::string_view operation, GtkStyleContext* contex
 // Operations that hand the program control (a callback they call, a handler
 // of a signal they emit) while they walk a list or a tree GTK frees when the
 // program runs certain operations of the same receiver there: a builder's
-// signals, a UI manager's nodes, a list box's rows. Made before the GTK call
-// of `operation` (GTK's `cIdentifier`) and kept for its extent, it refuses
-// the call while one of `refusedInside` (GTK's names) runs on the receiver,
-// naming the one that runs, and marks the receiver as running the call until
-// it goes, however the call ends. Another receiver is not concerned.
+// signals, a UI manager's nodes, a list box's rows, a store's rows. Made
+// before the GTK call of `operation` (GTK's `cIdentifier`) and kept for its
+// extent, it refuses the call while one of `refusedInside` (GTK's names)
+// runs on the receiver, naming the one that runs, and marks the receiver as
+// running the call until it goes, however the call ends. A view walks the
+// model it shows as well (a tree view's expanded rows are the store's): the
+// model it shows when the call starts is marked too, so that a change of
+// the store is refused inside the view's run. Another receiver is not
+// concerned.
 class RunningCall {
  public:
   RunningCall(std::string_view operation, const char* cIdentifier, ::GObject* receiver,
@@ -168,13 +172,19 @@ class RunningCall {
   RunningCall(const RunningCall&) = delete;
   RunningCall& operator=(const RunningCall&) = delete;
 
+  // The call's mark on one object, in the object's list of running calls.
+  struct Mark {
+    const RunningCall* call = nullptr;
+    ::GObject* object = nullptr;
+    Mark* outer = nullptr;  // the call on the object this one runs inside, if any
+  };
+
  private:
   std::string_view operation_;
   const char* cIdentifier_;
-  ::GObject* receiver_;
-  RunningCall* outer_ = nullptr;  // the call on the receiver this one runs inside, if any
+  Mark receiver_;
+  Mark model_;  // the model a view receiver shows, if any
 };
-
 // The tab label `notebook` shows now for `child`, or nullptr when the child
 // is no page of it.
 GtkWidget* currentTabLabel(GtkNotebook* notebook, GtkWidget* child);

@@ -1,0 +1,23 @@
+// Receivers given something their operations walk (a builder's signals to
+// connect, a UI manager's merged description, a container's children, a
+// store's rows ...), as the censuses of re-entry try them.
+#pragma once
+
+#include <gtk/gtk.h>
+
+namespace Census {
+
+// What a filled receiver handed out, for the arguments that name it.
+struct Content {
+  guint mergeId = 0;            // the description a UI manager merged
+  const char* path = nullptr;  // ... and a path in it
+};
+
+// Gives a fresh receiver its content; an accelerator group's closures run
+// `accelerator`.
+Content fill(GObject* receiver, GClosureMarshal accelerator);
+
+// The model a filled receiver shows (a tree view's store), or nullptr.
+GtkTreeModel* shownModel(GObject* receiver);
+
+}  // namespace Census

@@ -1,0 +1,502 @@
+// Which operations GTK cannot run from the program's handlers of the
+// signals a run emits: a store's row removed from a "row-deleted" handler
+// while the store clears itself, a tree view's model replaced from a
+// "row-expanded" handler while it expands all its rows. For every method of
+// a class made without arguments (on the receivers the census of re-entry
+// gives content: stores with rows, views showing them), the program's
+// code is connected to every signal the receiver and the model it shows
+// declare (but those every receiver has) and given as every callback
+// argument; a first child per class notes, method by method, how often each
+// runs it and in what (recorded once a test run, for every shard). Inside
+// the methods that run it, each operation of the receiver and of its model
+// that changes something is called, in a child of its own: at the
+// program's first run, and at its last where it runs more than once (a
+// walk that has gone down a tree is deeper at the end). What the run frees
+// lies on pages of its own, made unreadable (FreedPages.hpp), so that GTK
+// reading it faults. A site GTK breaks down on (a crash or a hang) is one
+// whose inner call, made after the outer call has returned, passes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string_view>
+#include <tuple>
+
+#include "Arguments.hpp"
+#include "CensusCheck.hpp"
+#include "Filled.hpp"
+#include "ForkedRuns.hpp"
+#include "FreedPages.hpp"
+#include "Introspection.hpp"
+
+namespace {
+
+using namespace Census;
+
+bool isCallback(const Slot& slot) {
+  if (g_type_info_get_tag(slot.type) != GI_TYPE_TAG_INTERFACE) return false;
+  GIBaseInfo* iface = g_type_info_get_interface(slot.type);
+  const bool callback = g_base_info_get_type(iface) == GI_INFO_TYPE_CALLBACK;
+  g_base_info_unref(iface);
+  return callback;
+}
+
+bool isRecord(const Slot& slot, GType type) {
+  if (g_type_info_get_tag(slot.type) != GI_TYPE_TAG_INTERFACE || !g_type_info_is_pointer(slot.type)) return false;
+  GIBaseInfo* iface = g_type_info_get_interface(slot.type);
+  const bool same = typeOf(iface) == type;
+  g_base_info_unref(iface);
+  return same;
+}
+
+// The program's code in one child: where GTK ran it, and the call it makes
+// at one of its runs.
+struct Program {
+  GObject* receiver = nullptr;
+  GtkTreeModel* model = nullptr;  // the model the receiver shows, if any
+  Content content;
+  bool outerRunning = false;
+  int depth = 0;  // inside the program's own call: GTK's emissions there are not followed
+  std::size_t runs = 0;
+  std::set<std::string> places;  // "callback", or the signals it ran in
+  const Operation* inner = nullptr;
+  std::size_t at = 0;  // the run the inner call is made in
+};
+Program program;
+
+void call(const Operation& op, GObject* receiver, bool outer);
+
+GObject* receiverOf(const Operation& op) {
+  if (program.model != nullptr && g_type_is_a(G_OBJECT_TYPE(program.model), op.ownerType())) {
+    if (!g_type_is_a(G_OBJECT_TYPE(program.receiver), op.ownerType())) return G_OBJECT(program.model);
+  }
+  return program.receiver;
+}
+
+void runProgramCode(const char* place) {
+  if (!program.outerRunning || program.depth > 0) return;
+  ++program.runs;
+  program.places.insert(place);
+  if (program.inner == nullptr || program.runs != program.at) return;
+  ++program.depth;
+  call(*program.inner, receiverOf(*program.inner), false);
+  --program.depth;
+}
+
+// Stands for a callback of any type: the answer is FALSE, NULL or 0 (go
+// on, nothing found).
+gpointer programCallback() {
+  runProgramCode("callback");
+  return nullptr;
+}
+
+// What the program's own calls are given as a callback.
+gpointer quietCallback() { return nullptr; }
+
+void programHandler(GClosure* closure, GValue*, guint, const GValue*, gpointer, gpointer) {
+  runProgramCode(static_cast<const char*>(closure->data));
+}
+
+// Classes whose signals every receiver has, emitted by nearly every
+// operation or by the main loop: the census follows the receiver's own.
+bool sharedSignals(GType type) {
+  return type == G_TYPE_OBJECT || type == G_TYPE_INITIALLY_UNOWNED || type == GTK_TYPE_WIDGET ||
+         type == GTK_TYPE_CONTAINER || type == GTK_TYPE_BIN || type == GTK_TYPE_WINDOW;
+}
+
+void connectSignalsOf(GObject* object, GType type) {
+  guint count = 0;
+  guint* ids = g_signal_list_ids(type, &count);
+  for (guint i = 0; i < count; ++i) {
+    GClosure* closure = g_closure_new_simple(sizeof(GClosure), const_cast<char*>(g_signal_name(ids[i])));
+    g_closure_set_marshal(closure, programHandler);
+    // After GTK's own handler: what a handler before it must leave alone
+    // GTK documents.
+    g_signal_connect_closure_by_id(object, ids[i], 0, closure, TRUE);
+  }
+  g_free(ids);
+}
+
+void connectProgram(GObject* object) {
+  for (GType type = G_OBJECT_TYPE(object); type != 0; type = g_type_parent(type)) {
+    if (!sharedSignals(type)) connectSignalsOf(object, type);
+  }
+  guint count = 0;
+  GType* interfaces = g_type_interfaces(G_OBJECT_TYPE(object), &count);
+  for (guint i = 0; i < count; ++i) connectSignalsOf(object, interfaces[i]);
+  g_free(interfaces);
+}
+
+// The model an operation on `receiver` walks: the receiver, or the one it
+// shows.
+GtkTreeModel* modelOf(GObject* receiver) {
+  return GTK_IS_TREE_MODEL(receiver) ? GTK_TREE_MODEL(receiver) : shownModel(receiver);
+}
+
+// The row a call is given: the first, and down its first children as far
+// as they go (a child row's removal reads its parent afterwards).
+bool firstDeepest(GtkTreeModel* model, GtkTreeIter* row) {
+  if (model == nullptr || !gtk_tree_model_get_iter_first(model, row)) return false;
+  GtkTreeIter child;
+  while (gtk_tree_model_iter_children(model, &child, row)) *row = child;
+  return true;
+}
+
+// Rows and paths of the model now, the merge id and path a UI manager handed
+// out, and the program's code as the outer call's callbacks; the usual
+// stand-ins for the rest.
+Supply argumentsOn(GObject* receiver, bool outer) {
+  return [receiver, outer](const Slot& slot, bool making) -> std::optional<GIArgument> {
+    GIArgument a{};
+    if (isCallback(slot)) {
+      a.v_pointer = reinterpret_cast<gpointer>(outer ? &programCallback : &quietCallback);
+      return a;
+    }
+    if (slot.name == "merge_id") {
+      a.v_uint32 = program.content.mergeId;
+      return a;
+    }
+    if (slot.name == "path" && program.content.path != nullptr) {
+      a.v_pointer = const_cast<char*>(program.content.path);
+      return a;
+    }
+    const bool iter = isRecord(slot, GTK_TYPE_TREE_ITER), path = isRecord(slot, GTK_TYPE_TREE_PATH);
+    if (!making || (!iter && !path)) return std::nullopt;
+    GtkTreeIter row;
+    if (!firstDeepest(modelOf(receiver), &row)) return std::nullopt;
+    a.v_pointer = iter ? static_cast<gpointer>(gtk_tree_iter_copy(&row))
+                       : static_cast<gpointer>(gtk_tree_model_get_path(modelOf(receiver), &row));
+    return a;
+  };
+}
+
+void call(const Operation& op, GObject* receiver, bool outer) {
+  Prepared prepared = prepare(op, argumentsOn(receiver, outer));
+  GIArgument result{};
+  invoke(op, receiver, prepared, result);
+}
+
+bool triable(const Operation& op) {
+  return op.isMethod() && !waitsForAnswer(op) && op.symbol.find("_wait_") == std::string::npos &&
+         callable(op, argumentsOn(nullptr, false));
+}
+
+// The Gtk classes and interfaces of an object, but the shared ones and
+// GtkBuildable (whose methods are the builder's).
+std::set<GType> ownTypes(GType type) {
+  std::set<GType> types;
+  for (GType t = type; t != 0; t = g_type_parent(t)) {
+    if (!sharedSignals(t) && std::string_view(g_type_name(t)).substr(0, 3) == "Gtk") types.insert(t);
+  }
+  guint count = 0;
+  GType* interfaces = g_type_interfaces(type, &count);
+  for (guint i = 0; i < count; ++i) {
+    if (interfaces[i] != GTK_TYPE_BUILDABLE) types.insert(interfaces[i]);
+  }
+  g_free(interfaces);
+  return types;
+}
+
+// A method on a receiver: tried as the outer call, or as the program's.
+struct Method {
+  const Operation* op;
+  GType receiver;
+  bool operator<(const Method& other) const {
+    return std::tie(op->symbol, receiver) < std::tie(other.op->symbol, other.receiver);
+  }
+};
+
+// The methods of a class made without arguments, of its own classes and
+// interfaces (but the shared ones, whose runs emit what the census does
+// not follow), on a receiver of that class.
+std::vector<Method> methodsOn(GType type) {
+  const std::set<GType> types = ownTypes(type);
+  std::vector<Method> found;
+  for (const Operation& op : gtkOperations()) {
+    if (types.count(op.ownerType()) != 0 && triable(op)) found.push_back(Method{&op, type});
+  }
+  return found;
+}
+
+// Every method of a class made without arguments, once, on its own class
+// or the nearest made without arguments.
+std::vector<Method> outerCandidates() {
+  std::vector<Method> found;
+  for (const Operation& op : gtkOperations()) {
+    const GType owner = op.ownerType();
+    if (owner == G_TYPE_NONE || !(G_TYPE_IS_OBJECT(owner) || G_TYPE_IS_INTERFACE(owner)) || sharedSignals(owner)) {
+      continue;
+    }
+    if (!triable(op)) continue;
+    const std::vector<GType> receivers = instancesOf(owner, 1);
+    if (!receivers.empty()) found.push_back(Method{&op, receivers.front()});
+  }
+  return found;
+}
+
+void settle() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+// The receiver filled and followed; the program's code armed for `inner`
+// at its run `at` (none for 0). For an outer call `guarding` (none for
+// none), what GTK frees from here on is made unreadable.
+GObject* prepared(GType type, const Operation* inner, std::size_t at, const Operation* guarding) {
+  program = Program{};
+  if (guarding != nullptr) {
+    // The same call on a first receiver before the pages are armed loads
+    // what GTK loads once (its theme, the classes' defaults, the styles of
+    // what it makes), which would take the pages of many thousands of blocks.
+    GObject* first = makeInstance(type);
+    program.content = fill(first, programHandler);
+    call(*guarding, first, true);
+    settle();
+    program = Program{};
+    armFreedPages();
+  }
+  GObject* receiver = makeInstance(type);
+  program.receiver = receiver;
+  program.content = fill(receiver, programHandler);
+  program.model = shownModel(receiver);
+  connectProgram(receiver);
+  if (program.model != nullptr) connectProgram(G_OBJECT(program.model));
+  program.inner = inner;
+  program.at = at;
+  return receiver;
+}
+
+// What one method's run on a fresh filled receiver emitted.
+struct Emitted {
+  std::size_t runs = 0;  // of the program's code
+  GType model = G_TYPE_NONE;
+  std::vector<std::string> places;
+  // A change GTK tells the program of, by a signal of the receiver or its
+  // model: the program's code may make it.
+  bool changes() const { return std::any_of(places.begin(), places.end(), [](const auto& p) { return p != "callback"; }); }
+};
+
+// The method alone: "runs model places...".
+std::string emissions(const Method& method) {
+  GObject* receiver = prepared(method.receiver, nullptr, 0, nullptr);
+  program.outerRunning = true;
+  call(*method.op, receiver, true);
+  program.outerRunning = false;
+  std::string places;
+  for (const std::string& place : program.places) places += " " + place;
+  const std::string model = program.model != nullptr ? g_type_name(G_OBJECT_TYPE(program.model)) : "-";
+  return std::to_string(program.runs) + " " + model + places;
+}
+
+Emitted emittedOf(const std::string& line) {
+  Emitted emitted;
+  std::istringstream report(line);
+  std::string model;
+  report >> emitted.runs >> model;
+  if (model != "-") emitted.model = g_type_from_name(model.c_str());
+  for (std::string place; report >> place;) emitted.places.push_back(place);
+  return emitted;
+}
+
+constexpr unsigned secondsPerCall = 3;
+
+// What each method of each class emits, a child a class: each method on a
+// fresh receiver in turn, noted as it returns; after a method that crashed
+// or hung the rest of its class go on in a child of their own.
+std::map<Method, Emitted> emissionsOf(const std::set<GType>& types) {
+  std::vector<std::vector<Method>> groups;
+  for (GType type : types) groups.push_back(methodsOn(type));
+  std::map<Method, Emitted> found;
+  while (!groups.empty()) {
+    const auto outcomes = runEach(
+        groups.size(),
+        [&](std::size_t g) {
+          for (std::size_t i = 0; i < groups[g].size(); ++i) note(std::to_string(i) + " " + emissions(groups[g][i]));
+          return std::string("returned");
+        },
+        2 * secondsPerCall);
+    std::vector<std::vector<Method>> rest;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+      for (const std::string& line : outcomes[g].notes) {
+        const std::size_t space = line.find(' ');
+        found[groups[g][std::stoul(line.substr(0, space))]] = emittedOf(line.substr(space + 1));
+      }
+      // The method after the last noted broke down alone.
+      const std::size_t next = outcomes[g].notes.size() + 1;
+      if (!outcomes[g].finished() && next < groups[g].size()) rest.emplace_back(groups[g].begin() + next, groups[g].end());
+    }
+    groups = std::move(rest);
+  }
+  return found;
+}
+
+// What every method of every receiver class emits, and of the models the
+// receivers show.
+std::map<Method, Emitted> allEmissions() {
+  std::set<GType> receivers;
+  for (const Method& outer : outerCandidates()) receivers.insert(outer.receiver);
+  std::map<Method, Emitted> emitted = emissionsOf(receivers);
+  std::set<GType> models;
+  for (const auto& [method, what] : emitted) {
+    if (what.model != G_TYPE_NONE && receivers.count(what.model) == 0) models.insert(what.model);
+  }
+  emitted.merge(emissionsOf(models));
+  return emitted;
+}
+
+// A line a method: "symbol receiver runs model places...".
+void writeEmissions(const std::map<Method, Emitted>& emitted, const std::string& path) {
+  const std::string written = path + ".part";
+  {
+    std::ofstream file(written);
+    for (const auto& [method, what] : emitted) {
+      file << method.op->symbol << " " << g_type_name(method.receiver) << " " << what.runs << " "
+           << (what.model != G_TYPE_NONE ? g_type_name(what.model) : "-");
+      for (const std::string& place : what.places) file << " " << place;
+      file << "\n";
+    }
+  }
+  std::rename(written.c_str(), path.c_str());
+}
+
+std::map<Method, Emitted> readEmissions(const std::string& path) {
+  std::map<std::string, const Operation*> bySymbol;
+  for (const Operation& op : gtkOperations()) bySymbol.emplace(op.symbol, &op);
+  std::map<Method, Emitted> read;
+  std::ifstream file(path);
+  std::string line;
+  while (std::getline(file, line)) {
+    std::istringstream fields(line);
+    std::string symbol, receiver;
+    fields >> symbol >> receiver;
+    const GType type = g_type_from_name(receiver.c_str());
+    if (bySymbol.count(symbol) == 0 || type == 0) continue;
+    std::string rest;
+    std::getline(fields, rest);
+    read[Method{bySymbol[symbol], type}] = emittedOf(rest);
+  }
+  return read;
+}
+
+// The emissions are recorded once a test run, by a test of their own that
+// the shards require, and read from its file (LUMO_HANDLER_EMISSIONS);
+// without it, here.
+std::map<Method, Emitted> recordedEmissions() {
+  const char* path = std::getenv("LUMO_HANDLER_EMISSIONS");
+  if (path != nullptr && std::ifstream(path)) return readEmissions(path);
+  return allEmissions();
+}
+
+TEST(Census, HandlerReentryEmissionsAreRecordedOnceForEveryShard) {
+  const char* path = std::getenv("LUMO_HANDLER_EMISSIONS");
+  if (path == nullptr) GTEST_SKIP() << "LUMO_HANDLER_EMISSIONS names no file to write";
+  const std::map<Method, Emitted> emitted = allEmissions();
+  ASSERT_FALSE(emitted.empty());
+  writeEmissions(emitted, path);
+}
+
+// One outer call and the program's call at one of its runs.
+struct Pair {
+  Method outer;
+  Method inner;
+  std::size_t at;
+  std::string describe() const {
+    return inner.op->symbol + " inside " + outer.op->symbol + " (at the program's run " + std::to_string(at) + ")";
+  }
+};
+
+// The pair, or for its control the inner call after the outer call.
+std::string attempt(const Pair& pair, bool inside) {
+  GObject* receiver = prepared(pair.outer.receiver, inside ? pair.inner.op : nullptr, pair.at, pair.outer.op);
+  program.outerRunning = true;
+  call(*pair.outer.op, receiver, true);
+  program.outerRunning = false;
+  if (!inside) call(*pair.inner.op, receiverOf(*pair.inner.op), false);
+  settle();
+  return "returned";
+}
+
+std::vector<Outcome> run(const std::vector<Pair>& pairs, bool inside) {
+  return runEach(
+      pairs.size(), [&](std::size_t i) { return attempt(pairs[i], inside); }, secondsPerCall);
+}
+
+Site siteOf(const Pair& pair) { return {pair.inner.op->symbol, pair.outer.op->symbol}; }
+
+// A site is an operation and the run whose handlers it is called from,
+// where it crashes or hangs while the same call after the run passes. The
+// calls made inside are the changes GTK tells the program of (a signal of
+// the receiver or its model, when made alone on the same kind of receiver):
+// what GTK frees of what it walks it tells its views of.
+TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
+  ASSERT_NE(std::getenv("G_SLICE"), nullptr) << "the census runs with GLib's slices from malloc";
+  // The candidates first: making them registers the classes the recorded
+  // emissions name.
+  const std::vector<Method> outers = thisShard(outerCandidates(), [](const Method& m) { return m.op->symbol; });
+  const std::map<Method, Emitted> emitted = recordedEmissions();
+  ASSERT_FALSE(emitted.empty()) << "no method's emissions were recorded";
+  const auto changing = [&](GType type) {
+    std::vector<Method> found;
+    for (const Method& method : methodsOn(type)) {
+      const auto what = emitted.find(method);
+      if (what != emitted.end() && what->second.changes()) found.push_back(method);
+    }
+    return found;
+  };
+  std::vector<Pair> pairs;
+  std::size_t running = 0;
+  std::set<std::string> places;  // the signals (and callbacks) of a class the program's code ran in
+  for (const Method& outer : outers) {
+    const auto recorded = emitted.find(outer);
+    if (recorded == emitted.end() || recorded->second.runs == 0) continue;
+    const Emitted& what = recorded->second;
+    ++running;
+    for (const std::string& place : what.places) places.insert(g_type_name(outer.receiver) + (":" + place));
+    std::vector<Method> inner = changing(outer.receiver);
+    if (what.model != G_TYPE_NONE) {
+      const std::vector<Method> ofModel = changing(what.model);
+      inner.insert(inner.end(), ofModel.begin(), ofModel.end());
+    }
+    for (const Method& method : inner) {
+      pairs.push_back(Pair{outer, method, 1});
+      if (what.runs > 1) pairs.push_back(Pair{outer, method, what.runs});
+    }
+  }
+  const auto inside = run(pairs, true);
+  std::vector<Pair> suspects;
+  std::vector<std::string> broke;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (inside[i].finished()) continue;
+    suspects.push_back(pairs[i]);
+    broke.push_back(pairs[i].describe() + ": " + inside[i].describe());
+  }
+  const auto after = run(suspects, false);
+  Findings findings;
+  findings.rule = "handler re-entry";
+  // A site the census of re-entry guards already.
+  findings.insteadRules = {"re-entry"};
+  for (const Pair& pair : pairs) findings.covered.insert(siteOf(pair));
+  std::map<Site, std::string> anyway;
+  for (std::size_t i = 0; i < suspects.size(); ++i) {
+    const Site site = siteOf(suspects[i]);
+    findings.troubled.insert(site);
+    if (!after[i].finished()) {
+      anyway[site] = broke[i] + ", and after it too";
+    } else {
+      findings.misbehaving.emplace(site, broke[i]);
+    }
+  }
+  for (const auto& entry : findings.misbehaving) anyway.erase(entry.first);
+  std::cout << "handler re-entry: " << outers.size() << " methods tried (" << emitted.size() << " calls alone), "
+            << running << " run the program's code in " << places.size() << " signals and callbacks, " << pairs.size()
+            << " calls inside them\n";
+  printSites("calls break down after the run as well", anyway);
+  expectAgreement(findings);
+}
+
+}  // namespace
