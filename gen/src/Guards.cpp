@@ -555,9 +555,9 @@ std::vector<Guard> makeTable() {
       refusal("gtk_editable_get_chars", "range", "start_pos", "refuseReversedRange",
               {pointer("self", "GtkEditable"), value("start_pos"), value("end_pos")}),
       {"gtk_editable_get_chars", "range", "start_pos", "Guards::editableChars", {}, Placement::Instead},
-      // Columns a store does not have: GTK reads their types past its table.
-      // The same pass refuses texts that are not UTF-8, as the single value
-      // setters do (GTK checks their column itself).
+      // Columns a store does not have: GTK reads their types past its table,
+      // or, for a single value, logs a critical and stores nothing. The same
+      // pass refuses texts that are not UTF-8, as the single value setters do.
       refusal("gtk_list_store_set_valuesv", "range", "columns", "refuseForeignColumns",
               {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
       refusal("gtk_list_store_insert_with_valuesv", "range", "columns", "refuseForeignColumns",
@@ -566,6 +566,10 @@ std::vector<Guard> makeTable() {
               {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
       refusal("gtk_tree_store_insert_with_valuesv", "range", "columns", "refuseForeignColumns",
               {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
+      refusal("gtk_list_store_set_value", "range", "column", "refuseForeignColumn",
+              {pointer("self", "GtkTreeModel"), value("column")}),
+      refusal("gtk_tree_store_set_value", "range", "column", "refuseForeignColumn",
+              {pointer("self", "GtkTreeModel"), value("column")}),
       refusal("gtk_list_store_set_value", "text", "value", "refuseTextNotUtf8", {value("value")}),
       refusal("gtk_tree_store_set_value", "text", "value", "refuseTextNotUtf8", {value("value")}),
       // Arguments GTK needs together.

@@ -296,6 +296,9 @@ void refuseReversedRange(std::string_view operation, GtkEditable* editable, int 
 // that the braced forms of the store setters make no vector for them.
 void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, std::span<const std::int32_t> columns,
                           std::span<const Lumo::Base::GValue> values);
+// The same for the one column of a single value: GTK only logs a critical
+// for it, and stores nothing.
+void refuseForeignColumn(std::string_view operation, GtkTreeModel* model, std::int32_t column);
 // A text value that is not UTF-8, given to a store: the store's own sort
 // collates its text columns as UTF-8, as a tree view's search reads them,
 // and both read past such a text.
