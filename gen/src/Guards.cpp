@@ -593,7 +593,7 @@ std::vector<Guard> makeTable() {
       refusal("gtk_style_get_style_property", "kind", "widget_type", "refuseNonWidgetType", {value("widget_type")}),
       refusal("gtk_file_filter_new_from_gvariant", "kind", "variant", "refuseForeignFilterVariant",
               {pointer("variant", "GVariant")}),
-      // Clear accessors GTK turns away.
+      // Clears GTK turns away, through the clear accessor and by name.
       clearing("GtkAction:action-group"),
       clearing("GtkCellView:background-gdk"),
       clearing("GtkColorButton:rgba"),
@@ -608,6 +608,27 @@ std::vector<Guard> makeTable() {
       clearing("GtkStatusIcon:gicon"),
       clearing("GtkStatusIcon:icon-name"),
       clearing("GtkStatusIcon:stock"),
+      // The same for properties whose setter takes no NULL, which the typed
+      // API gives no clear accessor: a NULL written by name (GTK crashes on
+      // the two colours).
+      clearing("GtkColorButton:color"),
+      clearing("GtkColorChooser:rgba"),
+      clearing("GtkColorSelection:current-color"),
+      clearing("GtkColorSelection:current-rgba"),
+      clearing("GtkEntry:text"),
+      clearing("GtkFileChooser:filter"),
+      clearing("GtkFontChooser:font"),
+      clearing("GtkFontChooser:preview-text"),
+      clearing("GtkFontSelection:preview-text"),
+      clearing("GtkInvisible:screen"),
+      clearing("GtkLinkButton:uri"),
+      clearing("GtkNumerableIcon:style-context"),
+      clearing("GtkPopover:pointing-to"),
+      clearing("GtkPrintOperation:job-name"),
+      clearing("GtkStack:visible-child"),
+      clearing("GtkStatusIcon:screen"),
+      clearing("GtkStyleContext:screen"),
+      clearing("GtkWindow:screen"),
       // Object arguments GTK keeps without a reference of its own.
       kept("gtk_recent_chooser_widget_new_for_manager", "manager", result(), "recent-manager"),
       kept("gtk_recent_chooser_menu_new_for_manager", "manager", result(), "recent-manager"),
@@ -822,8 +843,14 @@ std::vector<std::string> propertyValueCalls(const std::string& property, const s
     return out;
   }
   for (const Guard& guard : table()) {
-    if (guard.identifier != property || guard.placement != Placement::Setting || guard.rule.empty()) continue;
-    out.push_back(statementNaming(guard, operation, "", sameName));
+    if (guard.identifier != property || guard.rule.empty()) continue;
+    if (guard.placement == Placement::Setting) out.push_back(statementNaming(guard, operation, "", sameName));
+    // A clear by name meets the refusal of the clear accessor, which a
+    // property whose setter takes no NULL lacks.
+    if (guard.placement == Placement::Clearing && guard.rule == "clear") {
+      noteApplied(guard);
+      out.push_back("Guards::refuseClearingValue(" + operation + ", value);");
+    }
   }
   return out;
 }

@@ -1,8 +1,9 @@
-// Which properties GTK refuses to clear: every writable property the library
-// gives a clear accessor (a text, list, object or record value whose setter,
-// if the typelib names one, takes NULL), set to NULL on fresh instances of up
-// to two classes that have it. A critical or warning, a crash or a hang is a
-// refusal the accessor must report.
+// Which properties GTK refuses to clear: every writable property of a text,
+// list, object or record value, set to NULL on fresh instances of up to two
+// classes that have it. A critical or warning, a crash or a hang is a refusal
+// the library must report: through the clear accessor, which the library
+// gives where the setter (if the typelib names one) takes NULL, and through a
+// write of NULL by name, for every such property alike.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@ struct Clearable {
   std::string site;  // "CType:property"
   std::string property;
   GType owner;
+  bool accessor;  // the library gives a clear accessor (else only a write by name clears)
 };
 
 // A value that may be absent: a text, a list of texts, a variant, an object
@@ -97,9 +99,10 @@ std::vector<Clearable> clearables() {
   std::vector<Clearable> found;
   forEachProperty([&](GIBaseInfo* info, GIPropertyInfo* property) {
     GITypeInfo* type = g_property_info_get_type(property);
-    if (settableAfterConstruction(property) && pointerValued(type) && setterTakesNull(info, property)) {
+    if (settableAfterConstruction(property) && pointerValued(type)) {
       const std::string name = g_base_info_get_name(property);
-      found.push_back(Clearable{std::string(g_type_name(typeOf(info))) + ":" + name, name, typeOf(info)});
+      found.push_back(Clearable{std::string(g_type_name(typeOf(info))) + ":" + name, name, typeOf(info),
+                                setterTakesNull(info, property)});
     }
     g_base_info_unref(type);
   });
@@ -140,7 +143,9 @@ TEST(Census, ClearGuardsEveryPropertyGtkRefusesToClear) {
       findings.misbehaving[site] = std::string("on ") + g_type_name(attempts[i].receiver) + ": " + outcomes[i].describe();
     }
   }
-  std::cout << "clearable properties: " << all.size() << ", " << attempts.size() << " calls\n";
+  const auto accessors = std::count_if(all.begin(), all.end(), [](const Clearable& c) { return c.accessor; });
+  std::cout << "clearable properties: " << all.size() << " (" << accessors << " with a clear accessor), "
+            << attempts.size() << " calls\n";
   expectAgreement(findings);
 }
 

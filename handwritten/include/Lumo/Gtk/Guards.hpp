@@ -391,6 +391,9 @@ void keepPropertyObject(::GObject* instance, const char* name, const ::GValue* v
 // A clear accessor of a property GTK turns NULL away from (it warns, keeps
 // the value and returns as if it had worked): always refused.
 [[noreturn]] void refuseClearing(std::string_view accessor);
+// The same for a write by name of NULL (a clear) to such a property, or to
+// one GTK breaks on a NULL for where the typed API gives no clear.
+void refuseClearingValue(std::string_view operation, const ::GValue* value);
 
 }  // namespace Lumo::Gtk::Guards
 
