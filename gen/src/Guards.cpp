@@ -840,13 +840,14 @@ std::vector<std::string> propertyValueCalls(const std::string& property, const s
     for (const Guard& guard : constructingGuards(property, false)) {
       out.push_back(statementNaming(guard, operation, "", sameName));
     }
-    return out;
   }
   for (const Guard& guard : table()) {
     if (guard.identifier != property || guard.rule.empty()) continue;
-    if (guard.placement == Placement::Setting) out.push_back(statementNaming(guard, operation, "", sameName));
-    // A clear by name meets the refusal of the clear accessor, which a
-    // property whose setter takes no NULL lacks.
+    if (access == Access::Setting && guard.placement == Placement::Setting) {
+      out.push_back(statementNaming(guard, operation, "", sameName));
+    }
+    // A clear by name, or a construction given NULL, meets the refusal of the
+    // clear accessor, which a property whose setter takes no NULL lacks.
     if (guard.placement == Placement::Clearing && guard.rule == "clear") {
       noteApplied(guard);
       out.push_back("Guards::refuseClearingValue(" + operation + ", value);");

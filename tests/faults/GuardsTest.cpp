@@ -411,8 +411,9 @@ TEST(GuardsTest, ClearAccessorsGtkTurnsAwayFail) {
 
 // The same clears by name, of properties with a clear accessor and of those
 // the typed API gives none because their setter takes no NULL (GTK crashes on
-// a colour button's colour): refused, and nothing changes. A clear GTK takes,
-// and a value that is no clear, still reach it.
+// a colour button's colour), and a construction given NULL for one: refused,
+// and nothing changes. A clear GTK takes, and a value that is no clear, still
+// reach it.
 TEST(GuardsTest, ClearsByNameGtkTurnsAwayFail) {
   const Gtk::TextBuffer buffer = Gtk::textBufferNew(std::nullopt);
   Gtk::textBufferSetText(buffer, "kept", -1);
@@ -429,6 +430,11 @@ TEST(GuardsTest, ClearsByNameGtkTurnsAwayFail) {
       {"setObjectPropertyBoxed",
        [&] { lb::setObjectPropertyBoxed(colour, "color", std::optional<Lumo::Gdk::Color>()); }},
       {"setObjectPropertyObject", [&] { lb::clearObjectPropertyObject(stack, "visible-child"); }},
+      {"constructObject",
+       [&] {
+         lb::constructObject<Gtk::TextBuffer>(
+             {lb::constructObjectPropertyString<Gtk::TextBuffer>("text", std::nullopt)});
+       }},
   });
   EXPECT_EQ(Gtk::entryGetText(entry), "kept");
   EXPECT_EQ(lb::getObjectPropertyString(buffer, "text"), "kept");
