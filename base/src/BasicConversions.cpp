@@ -1,4 +1,5 @@
 #include "Lumo/Base/BasicConversions.hpp"
+#include "Lumo/Base/Names.hpp"
 
 #include <cstring>
 #include <string>
@@ -81,17 +82,35 @@ void notUtf8(std::string_view operation, std::string_view text, const std::sourc
   notUtf8(operation, text, end, where);
 }
 
-void notUtf8(std::string_view operation, std::string_view text, const char* invalid,
-             const std::source_location& where) {
-  const OperationFrame frame("checkText", where);
+namespace {
+
+// Where a text that is not UTF-8 breaks, from `invalid` on.
+std::string brokenBytes(std::string_view text, const char* invalid) {
   const auto offset = static_cast<std::size_t>(invalid - text.data());
   char byte[8];
   g_snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(*invalid)));
-  throw Error(std::string(operation), std::string("the text is not UTF-8: the bytes from offset ") +
-                                          std::to_string(offset) + " (" + byte + ") form no character");
+  return "the bytes from offset " + std::to_string(offset) + " (" + byte + ") form no character";
+}
+
+}  // namespace
+
+void notUtf8(std::string_view operation, std::string_view text, const char* invalid,
+             const std::source_location& where) {
+  const OperationFrame frame("checkText", where);
+  throw Error(std::string(operation), "the text is not UTF-8: " + brokenBytes(text, invalid));
+}
+
+void noNameGiven(std::string_view operation, std::string_view kind) {
+  throw Error(std::string(operation), "no " + std::string(kind) + " name given");
 }
 
 }  // namespace detail
+
+std::string quotedName(std::string_view name) {
+  const char* end = nullptr;
+  if (g_utf8_validate_len(name.data(), name.size(), &end)) return "'" + std::string(name) + "'";
+  return "(not UTF-8: " + detail::brokenBytes(name, end) + ")";
+}
 
 std::optional<CText> bytesArgument(std::string_view operation, const std::optional<std::string_view>& bytes,
                                    std::size_t length, const std::source_location& where) {

@@ -56,5 +56,10 @@ void wrongValueType(std::string_view operation, const ::GValue* value, ::GType e
   throw Error(std::string(operation), std::string("the GValue holds ") + held + ", not " + g_type_name(expected));
 }
 
+void wrongInstanceType(std::string_view operation, const void* instance, ::GType expected) {
+  throw Error(std::string(operation), std::string("the GValue holds an instance of ") +
+                                          g_type_name(G_TYPE_FROM_INSTANCE(instance)) + ", which is not a " + g_type_name(expected));
+}
+
 }  // namespace detail
 }  // namespace Lumo::Base

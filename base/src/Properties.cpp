@@ -15,7 +15,7 @@ namespace {
 [[noreturn]] void propertyError(std::string_view operation, ::GObject* object, const char* name,
                                 const std::string& why) {
   throw Error(std::string(operation),
-              std::string("property '") + name + "' of " + G_OBJECT_TYPE_NAME(object) + ": " + why);
+              "property " + quotedName(name) + " of " + G_OBJECT_TYPE_NAME(object) + ": " + why);
 }
 
 // Properties found before, per class and name. GLib looks the property up
@@ -39,6 +39,8 @@ RefusePropertyValue refusalOf(::GParamSpec* pspec);
 // A property not found before: asked of the class, and kept in slot `index`.
 [[gnu::noinline]] const FoundProperty& lookUpProperty(std::string_view operation, ::GObject* object,
                                                       const char* name, std::size_t index) {
+  // No slot holds a NULL name, so a NULL one comes here.
+  if (name == nullptr) detail::noNameGiven(operation, "property");
   ::GParamSpec* pspec = g_object_class_find_property(G_OBJECT_GET_CLASS(object), name);
   if (pspec == nullptr) propertyError(operation, object, name, "no such property");
   FoundProperty& slot = ownThreadTable(foundProperties, noFoundProperties, foundPropertySlots)[index];
@@ -270,7 +272,7 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
     if (!why.empty()) {
       g_type_class_unref(klass);
       throw Error(std::string(operation),
-                  std::string("property '") + names[i] + "' of " + g_type_name(type) + ": " + why);
+                  "property " + quotedName(names[i]) + " of " + g_type_name(type) + ": " + why);
     }
   }
   // The refusals once every value fits its property, as a write meets them.

@@ -15,29 +15,31 @@ void keepSharedCell(gpointer, ::GClosure*) {}
 
 [[noreturn]] void refuse(void* instance, const char* name, void* data, ::GClosureNotify release, const char* why) {
   release(data, nullptr);
-  throw Error("connectSignalFunPtr", std::string(why) + name + "' on " + G_OBJECT_TYPE_NAME(instance));
+  throw Error("connectSignalFunPtr", std::string(why) + quotedName(name) + " on " + G_OBJECT_TYPE_NAME(instance));
 }
 
 // Connects `callback` with `data` as its user data to the signal `name`
 // ("signal" or "signal::detail"); the closure hands `data` to `release` when
-// the connection ends. An unusable wrapper, or a signal or detail the
-// instance's class lacks, releases `data` at once and raises Error. Unless
+// the connection ends. An unusable wrapper, a NULL name, or a signal or
+// detail the instance's class lacks, releases `data` at once and raises
+// Error. Unless
 // `precheck` asks, only a detailed name is checked before GLib parses it:
 // GLib reports any other unknown name itself.
 SignalHandlerId connectClosure(const ManagedPtr& object, const char* name, ::GCallback callback, void* data,
                                ::GClosureNotify release, bool precheck, SignalConnectMode mode, bool detailed) {
   void* instance = nullptr;
   try {
+    if (name == nullptr) detail::noNameGiven("connectSignalFunPtr", "signal");
     instance = object.get("connectSignalFunPtr");
   } catch (...) {
     release(data, nullptr);
     throw;
   }
-  if (callback == nullptr) refuse(instance, name, data, release, "no handler was given for signal '");
+  if (callback == nullptr) refuse(instance, name, data, release, "no handler was given for signal ");
   ::guint id = 0;
   ::GQuark quark = 0;
   if ((precheck || detailed) && !g_signal_parse_name(name, G_TYPE_FROM_INSTANCE(instance), &id, &quark, TRUE)) {
-    refuse(instance, name, data, release, "no signal or detail '");
+    refuse(instance, name, data, release, "no signal or detail ");
   }
   // GLib's own connection: a closure private to the handler needs no
   // invalidation notifier, which g_signal_connect_closure_by_id would add; a
@@ -45,7 +47,7 @@ SignalHandlerId connectClosure(const ManagedPtr& object, const char* name, ::GCa
   const SignalHandlerId handler =
       g_signal_connect_data(instance, name, callback, data, release == keepSharedCell ? nullptr : release,
                             mode == SignalConnectMode::After ? G_CONNECT_AFTER : GConnectFlags{});
-  if (handler == 0) refuse(instance, name, data, release, "no signal '");
+  if (handler == 0) refuse(instance, name, data, release, "no signal ");
   return handler;
 }
 
@@ -61,10 +63,13 @@ std::string fullName(std::string_view signal, std::optional<std::string_view> si
 
 }  // namespace
 
-SignalHandlerId connectSignal(const ManagedPtr& object, std::string_view signal, void* fp, SignalConnectMode mode,
+SignalHandlerId connectSignal(const ManagedPtr& object, const GivenName& signal, void* fp, SignalConnectMode mode,
                               std::optional<std::string_view> signalDetail) {
-  return connectClosure(object, fullName(signal, signalDetail).c_str(), reinterpret_cast<::GCallback>(fp), fp,
-                        releaseHandler, true, mode, signalDetail.has_value());
+  if (!signal.given()) {
+    return connectClosure(object, nullptr, reinterpret_cast<::GCallback>(fp), fp, releaseHandler, true, mode, false);
+  }
+  return connectClosure(object, fullName(signal.get("connectSignalFunPtr", "signal"), signalDetail).c_str(),
+                        reinterpret_cast<::GCallback>(fp), fp, releaseHandler, true, mode, signalDetail.has_value());
 }
 
 SignalHandlerId connectSignalCell(const ManagedPtr& object, std::string_view signal, ::GCallback entry, void* cell,
@@ -77,7 +82,7 @@ SignalHandlerId connectSignalCell(const ManagedPtr& object, std::string_view sig
 SignalHandlerId connectSignalCell(const ManagedPtr& object, const char* signal, ::GCallback entry, void* cell,
                                   SignalConnectMode mode, std::optional<std::string_view> signalDetail,
                                   CellOwnership ownership) {
-  if (signalDetail) {
+  if (signalDetail && signal != nullptr) {
     return connectSignalCell(object, std::string_view(signal), entry, cell, mode, signalDetail, ownership);
   }
   return connectClosure(object, signal, entry, cell, cellRelease(ownership), false, mode, false);

@@ -614,9 +614,9 @@ std::vector<Guard> makeTable() {
       refusal("gtk_editable_get_chars", "range", "start_pos", "refuseReversedRange",
               {pointer("self", "GtkEditable"), value("start_pos"), value("end_pos")}),
       {"gtk_editable_get_chars", "range", "start_pos", "Guards::editableChars", {}, Placement::Instead},
-      // Columns a store does not have: GTK reads their types past its table.
-      // The same pass refuses texts that are not UTF-8, as the single value
-      // setters do (GTK checks their column itself).
+      // Columns a store does not have: GTK reads their types past its table,
+      // or, for a single value, logs a critical and stores nothing. The same
+      // pass refuses texts that are not UTF-8, as the single value setters do.
       refusal("gtk_list_store_set_valuesv", "range", "columns", "refuseForeignColumns",
               {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
       refusal("gtk_list_store_insert_with_valuesv", "range", "columns", "refuseForeignColumns",
@@ -625,6 +625,10 @@ std::vector<Guard> makeTable() {
               {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
       refusal("gtk_tree_store_insert_with_valuesv", "range", "columns", "refuseForeignColumns",
               {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
+      refusal("gtk_list_store_set_value", "range", "column", "refuseForeignColumn",
+              {pointer("self", "GtkTreeModel"), value("column")}),
+      refusal("gtk_tree_store_set_value", "range", "column", "refuseForeignColumn",
+              {pointer("self", "GtkTreeModel"), value("column")}),
       refusal("gtk_list_store_set_value", "text", "value", "refuseTextNotUtf8", {value("value")}),
       refusal("gtk_tree_store_set_value", "text", "value", "refuseTextNotUtf8", {value("value")}),
       // Arguments GTK needs together.
@@ -648,7 +652,7 @@ std::vector<Guard> makeTable() {
       refusal("gtk_style_get_style_property", "kind", "widget_type", "refuseNonWidgetType", {value("widget_type")}),
       refusal("gtk_file_filter_new_from_gvariant", "kind", "variant", "refuseForeignFilterVariant",
               {pointer("variant", "GVariant")}),
-      // Clear accessors GTK turns away.
+      // Clears GTK turns away, through the clear accessor and by name.
       clearing("GtkAction:action-group"),
       clearing("GtkCellView:background-gdk"),
       clearing("GtkColorButton:rgba"),
@@ -663,6 +667,27 @@ std::vector<Guard> makeTable() {
       clearing("GtkStatusIcon:gicon"),
       clearing("GtkStatusIcon:icon-name"),
       clearing("GtkStatusIcon:stock"),
+      // The same for properties whose setter takes no NULL, which the typed
+      // API gives no clear accessor: a NULL written by name (GTK crashes on
+      // the two colours).
+      clearing("GtkColorButton:color"),
+      clearing("GtkColorChooser:rgba"),
+      clearing("GtkColorSelection:current-color"),
+      clearing("GtkColorSelection:current-rgba"),
+      clearing("GtkEntry:text"),
+      clearing("GtkFileChooser:filter"),
+      clearing("GtkFontChooser:font"),
+      clearing("GtkFontChooser:preview-text"),
+      clearing("GtkFontSelection:preview-text"),
+      clearing("GtkInvisible:screen"),
+      clearing("GtkLinkButton:uri"),
+      clearing("GtkNumerableIcon:style-context"),
+      clearing("GtkPopover:pointing-to"),
+      clearing("GtkPrintOperation:job-name"),
+      clearing("GtkStack:visible-child"),
+      clearing("GtkStatusIcon:screen"),
+      clearing("GtkStyleContext:screen"),
+      clearing("GtkWindow:screen"),
       // Object arguments GTK keeps without a reference of its own.
       kept("gtk_recent_chooser_widget_new_for_manager", "manager", result(), "recent-manager"),
       kept("gtk_recent_chooser_menu_new_for_manager", "manager", result(), "recent-manager"),
@@ -876,11 +901,18 @@ std::vector<std::string> propertyValueCalls(const std::string& property, const s
     for (const Guard& guard : constructingGuards(property, false)) {
       out.push_back(statementNaming(guard, operation, "", sameName));
     }
-    return out;
   }
   for (const Guard& guard : table()) {
-    if (guard.identifier != property || guard.placement != Placement::Setting || guard.rule.empty()) continue;
-    out.push_back(statementNaming(guard, operation, "", sameName));
+    if (guard.identifier != property || guard.rule.empty()) continue;
+    if (access == Access::Setting && guard.placement == Placement::Setting) {
+      out.push_back(statementNaming(guard, operation, "", sameName));
+    }
+    // A clear by name, or a construction given NULL, meets the refusal of the
+    // clear accessor, which a property whose setter takes no NULL lacks.
+    if (guard.placement == Placement::Clearing && guard.rule == "clear") {
+      noteApplied(guard);
+      out.push_back("Guards::refuseClearingValue(" + operation + ", value);");
+    }
   }
   return out;
 }

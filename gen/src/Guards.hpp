@@ -49,7 +49,8 @@ std::vector<std::string> propertyCalls(const std::string& property, const std::s
 // (Constructing) of `property`, for the runtime to run on a write or a
 // construction by name: the receiver is `object` (a GObject*, none while
 // constructing), the value `value` (a const GValue*), and the operation the
-// C++ expression `operation`. Empty for a property without any.
+// C++ expression `operation`. Both also meet the refusal of a clear GTK
+// turns away, for a NULL value. Empty for a property without any.
 std::vector<std::string> propertyValueCalls(const std::string& property, const std::string& operation,
                                             Access access);
 

@@ -22,10 +22,11 @@ void widgetClassInstallStyleProperty(const WidgetClass& klass, const Lumo::Base:
                                             Lumo::Base::unsafeManagedPtrGetPtr(pspec));
 }
 
-Lumo::Base::GParamSpec widgetClassFindStyleProperty(const WidgetClass& klass, std::string_view propertyName) {
+Lumo::Base::GParamSpec widgetClassFindStyleProperty(const WidgetClass& klass,
+                                                    const Lumo::Base::GivenName& propertyName) {
   static constexpr auto site = Lumo::Base::CallSite::here("widgetClassFindStyleProperty", unit);
   const Lumo::Base::CallFrame frame(site);
-  const std::string name(propertyName);
+  const std::string name(propertyName.get("widgetClassFindStyleProperty", "property"));
   ::GParamSpec* pspec = ::gtk_widget_class_find_style_property(Lumo::Base::unsafeManagedPtrGetPtr(klass), name.c_str());
   Lumo::Base::checkUnexpectedReturnNULL("widgetClassFindStyleProperty", pspec);
   return Lumo::Base::newGParamSpecFromPtr(pspec);
@@ -40,10 +41,10 @@ void containerClassInstallChildProperty(const ContainerClass& cclass, std::uint3
 }
 
 std::optional<Lumo::Base::GParamSpec> containerClassFindChildProperty(const ContainerClass& cclass,
-                                                                      std::string_view propertyName) {
+                                                                      const Lumo::Base::GivenName& propertyName) {
   static constexpr auto site = Lumo::Base::CallSite::here("containerClassFindChildProperty", unit);
   const Lumo::Base::CallFrame frame(site);
-  const std::string name(propertyName);
+  const std::string name(propertyName.get("containerClassFindChildProperty", "property"));
   ::GParamSpec* pspec = ::gtk_container_class_find_child_property(
       reinterpret_cast<::GObjectClass*>(Lumo::Base::unsafeManagedPtrGetPtr(cclass)), name.c_str());
   if (pspec == nullptr) return std::nullopt;

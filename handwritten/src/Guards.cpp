@@ -475,6 +475,11 @@ void refuseClearing(std::string_view accessor) {
   throw Lumo::Base::Error(std::string(accessor), "GTK cannot clear this property: it keeps its value");
 }
 
+void refuseClearingValue(std::string_view operation, const ::GValue* value) {
+  // Every value that can be absent holds a pointer, NULL when it is.
+  if (g_value_fits_pointer(value) && g_value_peek_pointer(value) == nullptr) refuseClearing(operation);
+}
+
 void refuseUnregisteredApplication(std::string_view operation, GtkApplication* application) {
   refuseIf(application == nullptr || !g_application_get_is_registered(G_APPLICATION(application)), operation,
            "the application is not registered");

@@ -85,6 +85,11 @@ void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, std::
   }
 }
 
+void refuseForeignColumn(std::string_view operation, GtkTreeModel* model, std::int32_t column) {
+  const int count = columnCount(model);
+  if (column < 0 || column >= count) [[unlikely]] foreignColumn(operation, column, count);
+}
+
 void refuseTextNotUtf8(std::string_view operation, const Lumo::Base::GValue& value) {
   // Only a text can be stored in a text column: GLib turns no other value
   // into one but those it writes itself (numbers, enumerations).

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/Names.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
 namespace Lumo::Gtk {
@@ -21,8 +22,8 @@ Lumo::Base::GValue styleValueFor(std::string_view operation, ::GType widgetType,
   const ::GParamSpec* pspec = gtk_widget_class_find_style_property(widgetClass, std::string(name).c_str());
   g_type_class_unref(widgetClass);
   if (pspec == nullptr) {
-    throw Lumo::Base::Error(std::string(operation), "the widget type has no style property named '" +
-                                                        std::string(name) + "'");
+    throw Lumo::Base::Error(std::string(operation),
+                            "the widget type has no style property named " + Lumo::Base::quotedName(name));
   }
   return Lumo::Base::newGValue(G_PARAM_SPEC_VALUE_TYPE(pspec));
 }

@@ -94,3 +94,33 @@ TEST(GValues, AValueReadAsAnotherTypeFailsNamingTheRead) {
   EXPECT_THROW(fromGValue<std::int32_t>(Gtk::treeModelGetValue(store, row, 0)), Lumo::Base::Error);
   EXPECT_FALSE(fromGValue<std::optional<std::string>>(Gtk::treeModelGetValue(store, row, 0)).has_value());
 }
+
+// An object comes out of a GValue only as a class or interface its instance
+// has, whatever class the value itself names (GLib stores any instance in a
+// value of a wider class): a direct value and a model's cell alike.
+TEST(GValues, AnObjectReadsOnlyAsAClassOrInterfaceItsInstanceHas) {
+  const Lumo::Base::GValue label = toGValue(std::optional<Gtk::Label>(Gtk::labelNew("a")));
+  EXPECT_TRUE(fromGValue<std::optional<Gtk::Label>>(label).has_value());
+  EXPECT_TRUE(fromGValue<std::optional<Gtk::Widget>>(label).has_value());
+  EXPECT_TRUE(fromGValue<std::optional<Gtk::Buildable>>(label).has_value());
+  const auto refused = [](const std::function<void()>& read) {
+    try {
+      read();
+    } catch (const Lumo::Base::Error& e) {
+      return e.operation() + ": " + e.message();
+    }
+    return std::string("read");
+  };
+  EXPECT_EQ(refused([&] { (void)fromGValue<std::optional<Gtk::Button>>(label); }),
+            "readFromValue: the GValue holds an instance of GtkLabel, which is not a GtkButton");
+  EXPECT_EQ(refused([&] { (void)fromGValue<std::optional<Gtk::Editable>>(label); }),
+            "readFromValue: the GValue holds an instance of GtkLabel, which is not a GtkEditable");
+
+  const Gtk::ListStore store = Gtk::listStoreNew({Gtk::Widget::gtypeLookup()});
+  const Gtk::TreeIter row = Gtk::listStoreAppend(store);
+  EXPECT_FALSE(fromGValue<std::optional<Gtk::Button>>(Gtk::treeModelGetValue(store, row, 0)).has_value());
+  Gtk::listStoreSetValue(store, row, 0, label);
+  EXPECT_TRUE(fromGValue<std::optional<Gtk::Widget>>(Gtk::treeModelGetValue(store, row, 0)).has_value());
+  EXPECT_EQ(refused([&] { (void)fromGValue<std::optional<Gtk::Button>>(Gtk::treeModelGetValue(store, row, 0)); }),
+            "readFromValue: the GValue holds an instance of GtkLabel, which is not a GtkButton");
+}

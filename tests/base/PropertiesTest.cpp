@@ -23,6 +23,28 @@ struct PropertyCase {
 
 void PrintTo(const PropertyCase& c, std::ostream* out) { *out << c.kind; }
 
+struct RefusalCase {
+  const char* what;
+  std::function<void()> run;
+  const char* operation;
+  const char* text;
+};
+
+// Each case raises Error naming its operation, with a message of UTF-8 text
+// that holds the case's text.
+void expectRefusals(const std::vector<RefusalCase>& cases) {
+  for (const RefusalCase& c : cases) {
+    try {
+      c.run();
+      ADD_FAILURE() << c.what << ": no error";
+    } catch (const lb::Error& e) {
+      EXPECT_EQ(e.operation(), c.operation) << c.what;
+      EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << c.what << ": " << e.what();
+      EXPECT_TRUE(g_utf8_validate(e.what(), -1, nullptr)) << c.what;
+    }
+  }
+}
+
 ::GdkRectangle sampleArea{1, 2, 30, 40};
 
 std::vector<PropertyCase> propertyCases() {
@@ -195,12 +217,7 @@ TEST(Construction, SeveralValuesIncludingConstructOnly) {
 TEST(PropertyErrors, BadRequestsRaiseNamingOperationAndProperty) {
   Thing thing = lb::wrapObject<Thing>(newTestThing());
   Object plain = lb::wrapObject<Object>(static_cast<::GObject*>(g_object_new(G_TYPE_OBJECT, nullptr)));
-  struct Case {
-    const char* what;
-    std::function<void()> run;
-    const char* operation;
-    const char* text;
-  } cases[] = {
+  expectRefusals({
       {"unknown", [&] { lb::getObjectPropertyBool(thing, "no-such"); }, "getObjectPropertyBool", "'no-such'"},
       {"kind", [&] { lb::getObjectPropertyString(thing, "count"); }, "getObjectPropertyString", "gint"},
       {"setKind", [&] { lb::setObjectPropertyDouble(thing, "label", 1.0); }, "setObjectPropertyDouble", "gchararray"},
@@ -214,16 +231,35 @@ TEST(PropertyErrors, BadRequestsRaiseNamingOperationAndProperty) {
       {"constructClass",
        [&] { lb::constructObject<Thing>({lb::constructObjectPropertyObject<Thing>("peer", plain)}); },
        "constructObject", "is not a"},
-  };
-  for (const Case& c : cases) {
-    try {
-      c.run();
-      ADD_FAILURE() << c.what << ": no error";
-    } catch (const lb::Error& e) {
-      EXPECT_EQ(e.operation(), c.operation) << c.what;
-      EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << c.what << ": " << e.what();
-    }
-  }
+  });
+}
+
+// A name the program gives by pointer may be NULL, and one it gives as bytes
+// may not be UTF-8: every by-name operation refuses the first naming itself,
+// and shows the second by its bytes, so that its message is UTF-8 text.
+TEST(PropertyErrors, NullAndNonUtf8NamesAreRefusedInUtf8Words) {
+  Thing thing = lb::wrapObject<Thing>(newTestThing());
+  const char* none = nullptr;
+  const std::string bytes("ab\xff\xfe", 4);
+  expectRefusals({
+      {"get", [&] { lb::getObjectPropertyInt32(thing, none); }, "getObjectPropertyInt32", "no property name given"},
+      {"set", [&] { lb::setObjectPropertyInt32(thing, none, 1); }, "setObjectPropertyInt32", "no property name given"},
+      {"setText", [&] { lb::setObjectPropertyString(thing, none, "a"); }, "setObjectPropertyString",
+       "no property name given"},
+      {"clearObject", [&] { lb::clearObjectPropertyObject(thing, none); }, "setObjectPropertyObject",
+       "no property name given"},
+      {"construct", [&] { lb::constructObjectPropertyBool<Thing>(none, true); }, "constructObjectPropertyBool",
+       "no property name given"},
+      {"constructText", [&] { lb::constructObjectPropertyString<Thing>(none, "a"); },
+       "constructObjectPropertyString", "no property name given"},
+      {"getBytes", [&] { lb::getObjectPropertyInt32(thing, bytes.c_str()); }, "getObjectPropertyInt32",
+       "property (not UTF-8: the bytes from offset 2 (0xFF) form no character) of LumoTestThing: no such property"},
+      {"setBytes", [&] { lb::setObjectPropertyBool(thing, bytes.c_str(), true); }, "setObjectPropertyBool",
+       "property (not UTF-8: the bytes from offset 2 (0xFF) form no character) of LumoTestThing: no such property"},
+      {"constructBytes", [&] { lb::constructObject<Thing>({lb::constructObjectPropertyBool<Thing>(bytes, true)}); },
+       "constructObject",
+       "property (not UTF-8: the bytes from offset 2 (0xFF) form no character) of LumoTestThing: no such property"},
+  });
 }
 
 TEST(GValueBoxing, ObjectsAndRecordsRoundTrip) {

@@ -193,6 +193,44 @@ TEST(Signals, HandlerCellsGoOnDisconnectFinalizationAndRefusal) {
   EXPECT_EQ(lb::liveFunPtrCount(), before) << "finalization left a handler cell";
 }
 
+// A NULL signal name is refused, by pointer and by cell, with or without a
+// detail, and one that is not UTF-8 is shown by its bytes; either releases
+// what it was given.
+TEST(Signals, NullAndNonUtf8NamesAreRefusedAndTheHandlerReleased) {
+  const std::size_t before = lb::liveFunPtrCount();
+  Thing thing = lb::wrapObject<Thing>(newTestThing());
+  const char* none = nullptr;
+  const std::string bytes("po\xffke", 5);
+  const auto refusal = [](const std::function<void()>& connect) {
+    try {
+      connect();
+    } catch (const lb::Error& e) {
+      EXPECT_TRUE(g_utf8_validate(e.what(), -1, nullptr));
+      return e.operation() + ": " + e.message();
+    }
+    return std::string("connected");
+  };
+  const auto byCell = [&](const char* signal, std::optional<std::string_view> signalDetail) {
+    lb::connectSignalHandlerCell(thing, signal, G_CALLBACK(testPokeCellEntry),
+                                 lb::newHandlerCell<PokeHandler>([](auto...) { return 0; }), lb::SignalConnectBefore,
+                                 signalDetail);
+  };
+  for (std::optional<std::string_view> signalDetail : {std::optional<std::string_view>(), {"a"}}) {
+    EXPECT_EQ(refusal([&] {
+                lb::connectSignalFunPtr(thing, none, logging("x", 0), lb::SignalConnectBefore, signalDetail);
+              }),
+              "connectSignalFunPtr: no signal name given");
+    EXPECT_EQ(refusal([&] { byCell(none, signalDetail); }), "connectSignalFunPtr: no signal name given");
+  }
+  EXPECT_EQ(refusal([&] { lb::connectSignalFunPtr(thing, bytes, logging("x", 0), lb::SignalConnectBefore); }),
+            "connectSignalFunPtr: no signal or detail (not UTF-8: the bytes from offset 2 (0xFF) form no "
+            "character) on LumoTestThing");
+  EXPECT_EQ(refusal([&] { byCell(bytes.c_str(), "a"); }),
+            "connectSignalFunPtr: no signal or detail (not UTF-8: the bytes from offset 2 (0xFF) form no "
+            "character) on LumoTestThing");
+  EXPECT_EQ(lb::liveFunPtrCount(), before);
+}
+
 constexpr lb::CallSite handlerSite{"thingPokeCallback", "Lumo.Test.Thing", "Lumo/Test/Thing.cpp", 40, 7};
 
 TEST(SignalsDeathTest, ExceptionInAHandlerEndsAtTheTopLevelHandler) {

@@ -1,8 +1,10 @@
-// Which properties GTK refuses to clear: every writable property the library
-// gives a clear accessor (a text, list, object or record value whose setter,
-// if the typelib names one, takes NULL), set to NULL on fresh instances of up
-// to two classes that have it. A critical or warning, a crash or a hang is a
-// refusal the accessor must report.
+// Which properties GTK refuses to clear: every writable property of a text,
+// list, object or record value, set to NULL on fresh instances of up to two
+// classes that have it. A critical or warning, a crash or a hang is a refusal
+// the library must report: through the clear accessor, which the library
+// gives where the setter (if the typelib names one) takes NULL, and through a
+// write of NULL by name, for every such property alike. Each is also given
+// NULL as a new instance is made, as a construction by name gives it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@ struct Clearable {
   std::string site;  // "CType:property"
   std::string property;
   GType owner;
+  bool accessor;  // the library gives a clear accessor (else only a write by name clears)
 };
 
 // A value that may be absent: a text, a list of texts, a variant, an object
@@ -97,9 +100,10 @@ std::vector<Clearable> clearables() {
   std::vector<Clearable> found;
   forEachProperty([&](GIBaseInfo* info, GIPropertyInfo* property) {
     GITypeInfo* type = g_property_info_get_type(property);
-    if (settableAfterConstruction(property) && pointerValued(type) && setterTakesNull(info, property)) {
+    if (settableAfterConstruction(property) && pointerValued(type)) {
       const std::string name = g_base_info_get_name(property);
-      found.push_back(Clearable{std::string(g_type_name(typeOf(info))) + ":" + name, name, typeOf(info)});
+      found.push_back(Clearable{std::string(g_type_name(typeOf(info))) + ":" + name, name, typeOf(info),
+                                setterTakesNull(info, property)});
     }
     g_base_info_unref(type);
   });
@@ -117,10 +121,17 @@ TEST(Census, ClearGuardsEveryPropertyGtkRefusesToClear) {
   for (const Clearable& c : all) {
     for (GType receiver : instancesOf(c.owner, 2)) attempts.push_back(Attempt{&c, receiver});
   }
-  const auto outcomes = runEach(attempts.size(), [&](std::size_t i) {
-    GObject* object = makeInstance(attempts[i].receiver);
+  // Each attempt twice: a clear of a fresh instance, and a new instance made
+  // with NULL (a construction by name), after one made without it.
+  const auto outcomes = runEach(2 * attempts.size(), [&](std::size_t i) {
+    const Attempt& a = attempts[i / 2];
+    GObject* object = makeInstance(a.receiver);
     armCriticals();
-    g_object_set(object, attempts[i].clearable->property.c_str(), nullptr, nullptr);
+    if (i % 2 == 0) {
+      g_object_set(object, a.clearable->property.c_str(), nullptr, nullptr);
+    } else {
+      g_object_new(a.receiver, a.clearable->property.c_str(), nullptr, nullptr);
+    }
     return std::string("cleared");
   });
   Findings findings;
@@ -133,14 +144,18 @@ TEST(Census, ClearGuardsEveryPropertyGtkRefusesToClear) {
   // active); the warning comes from its cell view, which has no model to
   // show a row of.
   const std::set<std::string> clearedDespiteWarning = {"GtkComboBox:active-id"};
-  for (std::size_t i = 0; i < attempts.size(); ++i) {
-    const Site site{attempts[i].clearable->site, "-"};
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
+    const Attempt& a = attempts[i / 2];
+    const Site site{a.clearable->site, "-"};
     findings.covered.insert(site);
     if (outcomes[i].misbehaved() && clearedDespiteWarning.count(site.first) == 0) {
-      findings.misbehaving[site] = std::string("on ") + g_type_name(attempts[i].receiver) + ": " + outcomes[i].describe();
+      findings.misbehaving[site] = std::string(i % 2 == 0 ? "cleared on " : "made with NULL as ") +
+                                   g_type_name(a.receiver) + ": " + outcomes[i].describe();
     }
   }
-  std::cout << "clearable properties: " << all.size() << ", " << attempts.size() << " calls\n";
+  const auto accessors = std::count_if(all.begin(), all.end(), [](const Clearable& c) { return c.accessor; });
+  std::cout << "clearable properties: " << all.size() << " (" << accessors << " with a clear accessor), "
+            << outcomes.size() << " calls\n";
   expectAgreement(findings);
 }
 

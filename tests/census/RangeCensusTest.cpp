@@ -226,4 +226,44 @@ TEST(Census, RangeGuardsEveryOperationThatCannotTakeAFarNumber) {
   expectAgreement(findings);
 }
 
+// A store's cell setter: a method of a model class (a class that is a tree
+// model) that writes into a row it is given.
+bool setsCells(const Operation& op) {
+  const GType owner = op.ownerType();
+  if (!op.isMethod() || !G_TYPE_IS_CLASSED(owner) || !g_type_is_a(owner, GTK_TYPE_TREE_MODEL)) return false;
+  const std::string name = g_base_info_get_name(op.info);
+  if (name.rfind("set", 0) != 0 && name.rfind("insert_with_values", 0) != 0) return false;
+  for (const Slot& slot : slotsOf(op)) {
+    if (g_type_info_get_tag(slot.type) != GI_TYPE_TAG_INTERFACE) continue;
+    GIBaseInfo* iface = g_type_info_get_interface(slot.type);
+    const bool row = typeOf(iface) == GTK_TYPE_TREE_ITER;
+    g_base_info_unref(iface);
+    if (row) return true;
+  }
+  return false;
+}
+
+// A column GTK is given beside a value reaches its type table unchecked
+// (GTK reads past it) or meets only a critical: every cell setter of every
+// store refuses a column the store lacks, whether it takes one or a list.
+TEST(Census, RangeGuardsTheColumnOfEveryCellSetter) {
+  const auto guards = guardsOf("range");
+  if (!guards) GTEST_SKIP() << "no table of guards beside the generated units";
+  std::set<Site> columns;
+  for (const Operation& op : gtkOperations()) {
+    if (!setsCells(op)) continue;
+    for (const Slot& slot : slotsOf(op)) {
+      if (slot.name == "column" || slot.name == "columns") columns.insert(Site{op.symbol, slot.name});
+    }
+  }
+  std::map<Site, std::string> unguarded;
+  for (const Site& site : columns) {
+    if (guards->count(site) == 0) unguarded[site] = "";
+  }
+  printSites("cell setters' columns without the guard", unguarded);
+  std::cout << "cell setters' column arguments: " << columns.size() << "\n";
+  EXPECT_GE(columns.size(), 6u);
+  EXPECT_TRUE(unguarded.empty());
+}
+
 }  // namespace

@@ -459,6 +459,44 @@ TEST(GuardsTest, ClearAccessorsGtkTurnsAwayFail) {
   EXPECT_EQ(cOf(*kept)->red, 1.0);
 }
 
+// The same clears by name, of properties with a clear accessor and of those
+// the typed API gives none because their setter takes no NULL (GTK crashes on
+// a colour button's colour), and a construction given NULL for one: refused,
+// and nothing changes. A clear GTK takes, and a value that is no clear, still
+// reach it.
+TEST(GuardsTest, ClearsByNameGtkTurnsAwayFail) {
+  const Gtk::TextBuffer buffer = Gtk::textBufferNew(std::nullopt);
+  Gtk::textBufferSetText(buffer, "kept", -1);
+  const Gtk::Entry entry = Gtk::entryNew();
+  Gtk::entrySetText(entry, "kept");
+  const Gtk::ColorButton colour = Gtk::colorButtonNew();
+  const Gtk::Stack stack = Gtk::stackNew();
+  const Gtk::Label child = Gtk::labelNew("child");
+  Gtk::widgetShow(child);
+  Gtk::containerAdd(stack, child);
+  expectRefused({
+      {"setObjectPropertyString", [&] { lb::setObjectPropertyString(buffer, "text", std::nullopt); }},
+      {"setObjectPropertyString", [&] { lb::setObjectPropertyString(entry, "text", std::nullopt); }},
+      {"setObjectPropertyBoxed",
+       [&] { lb::setObjectPropertyBoxed(colour, "color", std::optional<Lumo::Gdk::Color>()); }},
+      {"setObjectPropertyObject", [&] { lb::clearObjectPropertyObject(stack, "visible-child"); }},
+      {"constructObject",
+       [&] {
+         lb::constructObject<Gtk::TextBuffer>(
+             {lb::constructObjectPropertyString<Gtk::TextBuffer>("text", std::nullopt)});
+       }},
+  });
+  EXPECT_EQ(Gtk::entryGetText(entry), "kept");
+  EXPECT_EQ(lb::getObjectPropertyString(buffer, "text"), "kept");
+  EXPECT_TRUE(Gtk::stackGetVisibleChild(stack) == std::optional<Gtk::Widget>(child));
+
+  lb::setObjectPropertyString(buffer, "text", "given");
+  EXPECT_EQ(lb::getObjectPropertyString(buffer, "text"), "given");
+  const Gtk::Label label = Gtk::labelNew("text");
+  lb::setObjectPropertyString(label, "label", std::nullopt);
+  EXPECT_EQ(Gtk::labelGetLabel(label), "");
+}
+
 // GTK hands out the chooser's font map without a reference of its own: each
 // read takes the binding's, and the chooser keeps using the map.
 TEST(GuardsTest, TheFontMapReadKeepsTheChoosersReference) {

@@ -189,6 +189,25 @@ TEST(RefusalsTest, ColumnsMustBeTheStoresOwn) {
     // The store's own columns reach GTK.
     c.call({1}, {lb::toGValue(std::int32_t{5})});
   }
+  // The setters of one value, where GTK logs a critical only.
+  const std::pair<std::string, std::function<void(std::int32_t)>> single[] = {
+      {"listStoreSetValue",
+       [&](std::int32_t column) { Gtk::listStoreSetValue(list, listRow, column, lb::toGValue(5)); }},
+      {"treeStoreSetValue",
+       [&](std::int32_t column) { Gtk::treeStoreSetValue(tree, treeRow, column, lb::toGValue(5)); }},
+  };
+  for (const auto& [operation, set] : single) {
+    for (const std::int32_t column : {7, -1, 2}) {
+      try {
+        set(column);
+        ADD_FAILURE() << operation << ": column " << column << " accepted";
+      } catch (const lb::Error& e) {
+        EXPECT_EQ(e.operation(), operation);
+        EXPECT_EQ(e.message(), "the model has no column " + std::to_string(column) + " (it has 2)");
+      }
+    }
+    set(1);
+  }
   EXPECT_EQ(Gtk::treeModelIterNChildren(list, std::nullopt), 2);
   EXPECT_EQ(Gtk::treeModelIterNChildren(tree, std::nullopt), 2);
   gchar* text = nullptr;

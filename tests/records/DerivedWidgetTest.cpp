@@ -64,6 +64,8 @@ TEST(DerivedWidget, GtkCallsTheReplacedSlot) {
   const Lumo::Base::GParamSpec gap = widgetClassFindStyleProperty(view, "lumo-gap");
   EXPECT_EQ(G_PARAM_SPEC_INT(Lumo::Base::unsafeManagedPtrGetPtr(gap))->default_value, 4);
   EXPECT_THROW(widgetClassFindStyleProperty(view, "no-such-property"), Lumo::Base::NullResultError);
+  const char* none = nullptr;
+  EXPECT_THROW(widgetClassFindStyleProperty(view, none), Lumo::Base::Error);
   g_object_unref(widget);
 }
 
@@ -72,6 +74,12 @@ TEST(ClassRecord, ChildPropertiesOfARealContainerClass) {
   const ContainerClass box = Lumo::Base::viewPtr<ContainerClass>(klass);
   EXPECT_TRUE(containerClassFindChildProperty(box, "expand").has_value());
   EXPECT_FALSE(containerClassFindChildProperty(box, "no-such-property").has_value());
+  try {
+    (void)containerClassFindChildProperty(box, static_cast<const char*>(nullptr));
+    ADD_FAILURE() << "a NULL name was taken";
+  } catch (const Lumo::Base::Error& e) {
+    EXPECT_EQ(e.operation() + ": " + e.message(), "containerClassFindChildProperty: no property name given");
+  }
 
   // GtkBox's forall, read from its class, visits the children of a real box.
   GtkWidget* widget = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));

@@ -28,7 +28,8 @@
 //                                  boxed wrappers W. A generated type may add
 //                                  its own specialisation.
 // An object read back from a GValue is a wrapper of the declared class with a
-// reference of its own; a boxed record read back is a copy.
+// reference of its own, refused unless the instance is of that class (or has
+// that interface); a boxed record read back is a copy.
 #pragma once
 
 #include <glib-object.h>
@@ -138,6 +139,13 @@ namespace detail {
 inline void expectHolds(std::string_view operation, const ::GValue* value, ::GType expected) {
   if (value != nullptr && value->g_type == expected) [[likely]] return;  // no call for the exact type
   if (!g_type_check_value_holds(value, expected)) [[unlikely]] wrongValueType(operation, value, expected);
+}
+[[noreturn]] void wrongInstanceType(std::string_view operation, const void* instance, ::GType expected);
+// Returns when the instance a GValue holds is of `expected`, a class it
+// descends from or an interface it has: the value's own type may name any
+// class, and GLib stores an instance of another class in it unchecked.
+inline void expectInstanceOf(std::string_view operation, const void* instance, ::GType expected) {
+  if (!G_TYPE_CHECK_INSTANCE_TYPE(instance, expected)) [[unlikely]] wrongInstanceType(operation, instance, expected);
 }
 }  // namespace detail
 
@@ -258,6 +266,7 @@ struct IsGValue<std::optional<W>> {
     detail::expectHolds("readFromValue", v, G_TYPE_OBJECT);
     auto* instance = get_object<typename W::CType>(v);
     if (instance == nullptr) return std::nullopt;
+    detail::expectInstanceOf("readFromValue", instance, W::gtypeLookup());
     return refObject<W>(instance);
   }
 };

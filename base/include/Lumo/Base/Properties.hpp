@@ -26,7 +26,9 @@
 // An unknown property, a kind that does not match the property's type, a read
 // of an unreadable or a write of an unwritable or construct-only property
 // raises Error naming the operation and the property; a text value that is not
-// UTF-8 raises Error naming the operation before anything is stored.
+// UTF-8 raises Error naming the operation before anything is stored, and so
+// does a NULL name. A name is a C string for the reads and writes, and a
+// C string, a view or a string for the construction values.
 #pragma once
 
 #include <glib-object.h>
@@ -44,6 +46,7 @@
 #include "Lumo/Base/GClosure.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/GVariant.hpp"
+#include "Lumo/Base/Names.hpp"
 
 namespace Lumo::Base {
 
@@ -133,11 +136,12 @@ void setProperty(std::string_view operation, const O& object, const char* name, 
 }
 
 template <class T, class O, class V>
-ConstructionValue<O> constructProperty(std::string_view name, const V& value) {
+ConstructionValue<O> constructProperty(std::string_view operation, const GivenName& name, const V& value) {
   const DetachedCallChain ownChain;
+  std::string given(name.get(operation, "property"));
   GValue cell = newGValue(IsGValue<T>::valueTypeLookup());
   IsGValue<T>::storeInValue(cell.cValue(), value);
-  return ConstructionValue<O>{std::string(name), std::move(cell)};
+  return ConstructionValue<O>{std::move(given), std::move(cell)};
 }
 
 // A text value stored in a property, checked as UTF-8 by the operation.
@@ -189,8 +193,8 @@ void setObjectPropertyBool(const O& object, const char* name, bool value) {
   detail::setProperty<bool>("setObjectPropertyBool", object, name, value);
 }
 template <class O>
-ConstructionValue<O> constructObjectPropertyBool(std::string_view name, bool value) {
-  return detail::constructProperty<bool, O>(name, value);
+ConstructionValue<O> constructObjectPropertyBool(const GivenName& name, bool value) {
+  return detail::constructProperty<bool, O>("constructObjectPropertyBool", name, value);
 }
 
 template <GObject O>
@@ -202,8 +206,8 @@ void setObjectPropertyInt32(const O& object, const char* name, std::int32_t valu
   detail::setProperty<std::int32_t>("setObjectPropertyInt32", object, name, value);
 }
 template <class O>
-ConstructionValue<O> constructObjectPropertyInt32(std::string_view name, std::int32_t value) {
-  return detail::constructProperty<std::int32_t, O>(name, value);
+ConstructionValue<O> constructObjectPropertyInt32(const GivenName& name, std::int32_t value) {
+  return detail::constructProperty<std::int32_t, O>("constructObjectPropertyInt32", name, value);
 }
 
 template <GObject O>
@@ -215,8 +219,8 @@ void setObjectPropertyUInt32(const O& object, const char* name, std::uint32_t va
   detail::setProperty<std::uint32_t>("setObjectPropertyUInt32", object, name, value);
 }
 template <class O>
-ConstructionValue<O> constructObjectPropertyUInt32(std::string_view name, std::uint32_t value) {
-  return detail::constructProperty<std::uint32_t, O>(name, value);
+ConstructionValue<O> constructObjectPropertyUInt32(const GivenName& name, std::uint32_t value) {
+  return detail::constructProperty<std::uint32_t, O>("constructObjectPropertyUInt32", name, value);
 }
 
 template <GObject O>
@@ -228,8 +232,8 @@ void setObjectPropertyFloat(const O& object, const char* name, float value) {
   detail::setProperty<float>("setObjectPropertyFloat", object, name, value);
 }
 template <class O>
-ConstructionValue<O> constructObjectPropertyFloat(std::string_view name, float value) {
-  return detail::constructProperty<float, O>(name, value);
+ConstructionValue<O> constructObjectPropertyFloat(const GivenName& name, float value) {
+  return detail::constructProperty<float, O>("constructObjectPropertyFloat", name, value);
 }
 
 template <GObject O>
@@ -241,8 +245,8 @@ void setObjectPropertyDouble(const O& object, const char* name, double value) {
   detail::setProperty<double>("setObjectPropertyDouble", object, name, value);
 }
 template <class O>
-ConstructionValue<O> constructObjectPropertyDouble(std::string_view name, double value) {
-  return detail::constructProperty<double, O>(name, value);
+ConstructionValue<O> constructObjectPropertyDouble(const GivenName& name, double value) {
+  return detail::constructProperty<double, O>("constructObjectPropertyDouble", name, value);
 }
 
 // ---- String, StringArray
@@ -257,9 +261,10 @@ void setObjectPropertyString(const O& object, const char* name, const std::optio
   detail::setTextProperty("setObjectPropertyString", object, name, text ? text->c_str() : nullptr);
 }
 template <class O>
-ConstructionValue<O> constructObjectPropertyString(std::string_view name, const std::optional<std::string_view>& value) {
+ConstructionValue<O> constructObjectPropertyString(const GivenName& name,
+                                                   const std::optional<std::string_view>& value) {
   return detail::constructProperty<std::optional<std::string>, O>(
-      name, detail::ownedText("constructObjectPropertyString", value));
+      "constructObjectPropertyString", name, detail::ownedText("constructObjectPropertyString", value));
 }
 
 template <>
@@ -290,10 +295,10 @@ void setObjectPropertyStringArray(const O& object, const char* name,
       "setObjectPropertyStringArray", object, name, detail::checkedTexts("setObjectPropertyStringArray", value));
 }
 template <class O>
-ConstructionValue<O> constructObjectPropertyStringArray(std::string_view name,
+ConstructionValue<O> constructObjectPropertyStringArray(const GivenName& name,
                                                         const std::optional<std::vector<std::string>>& value) {
   return detail::constructProperty<std::optional<std::vector<std::string>>, O>(
-      name, detail::checkedTexts("constructObjectPropertyStringArray", value));
+      "constructObjectPropertyStringArray", name, detail::checkedTexts("constructObjectPropertyStringArray", value));
 }
 
 // ---- Object: read as the declared class W, written as the value's own class
@@ -323,12 +328,13 @@ void clearObjectPropertyObject(const O& object, const char* name) {
   setObjectPropertyObject(object, name, std::nullopt);
 }
 template <class O, GObject V>
-ConstructionValue<O> constructObjectPropertyObject(std::string_view name, const std::optional<V>& value) {
-  return detail::constructProperty<std::optional<V>, O>(name, value);
+ConstructionValue<O> constructObjectPropertyObject(const GivenName& name, const std::optional<V>& value) {
+  return detail::constructProperty<std::optional<V>, O>("constructObjectPropertyObject", name, value);
 }
 template <class O, GObject V>
-ConstructionValue<O> constructObjectPropertyObject(std::string_view name, const V& value) {
-  return detail::constructProperty<std::optional<V>, O>(name, std::optional<V>(value));
+ConstructionValue<O> constructObjectPropertyObject(const GivenName& name, const V& value) {
+  return detail::constructProperty<std::optional<V>, O>("constructObjectPropertyObject", name,
+                                                        std::optional<V>(value));
 }
 
 // ---- Boxed
@@ -346,12 +352,13 @@ void setObjectPropertyBoxed(const O& object, const char* name, const W& value) {
   detail::setProperty<std::optional<W>>("setObjectPropertyBoxed", object, name, std::optional<W>(value));
 }
 template <class O, GBoxed W>
-ConstructionValue<O> constructObjectPropertyBoxed(std::string_view name, const std::optional<W>& value) {
-  return detail::constructProperty<std::optional<W>, O>(name, value);
+ConstructionValue<O> constructObjectPropertyBoxed(const GivenName& name, const std::optional<W>& value) {
+  return detail::constructProperty<std::optional<W>, O>("constructObjectPropertyBoxed", name, value);
 }
 template <class O, GBoxed W>
-ConstructionValue<O> constructObjectPropertyBoxed(std::string_view name, const W& value) {
-  return detail::constructProperty<std::optional<W>, O>(name, std::optional<W>(value));
+ConstructionValue<O> constructObjectPropertyBoxed(const GivenName& name, const W& value) {
+  return detail::constructProperty<std::optional<W>, O>("constructObjectPropertyBoxed", name,
+                                                        std::optional<W>(value));
 }
 
 // ---- Enum, Flags
@@ -365,8 +372,8 @@ void setObjectPropertyEnum(const O& object, const char* name, E value) {
   detail::setProperty<E>("setObjectPropertyEnum", object, name, value);
 }
 template <class O, BoxedEnum E>
-ConstructionValue<O> constructObjectPropertyEnum(std::string_view name, E value) {
-  return detail::constructProperty<E, O>(name, value);
+ConstructionValue<O> constructObjectPropertyEnum(const GivenName& name, E value) {
+  return detail::constructProperty<E, O>("constructObjectPropertyEnum", name, value);
 }
 
 template <BoxedFlags F, GObject O>
@@ -378,8 +385,8 @@ void setObjectPropertyFlags(const O& object, const char* name, const std::vector
   detail::setProperty<std::vector<F>>("setObjectPropertyFlags", object, name, value);
 }
 template <class O, BoxedFlags F>
-ConstructionValue<O> constructObjectPropertyFlags(std::string_view name, const std::vector<F>& value) {
-  return detail::constructProperty<std::vector<F>, O>(name, value);
+ConstructionValue<O> constructObjectPropertyFlags(const GivenName& name, const std::vector<F>& value) {
+  return detail::constructProperty<std::vector<F>, O>("constructObjectPropertyFlags", name, value);
 }
 
 // ---- Variant, Closure
@@ -393,8 +400,8 @@ void setObjectPropertyVariant(const O& object, const char* name, const std::opti
   detail::setProperty<std::optional<GVariant>>("setObjectPropertyVariant", object, name, value);
 }
 template <class O>
-ConstructionValue<O> constructObjectPropertyVariant(std::string_view name, const std::optional<GVariant>& value) {
-  return detail::constructProperty<std::optional<GVariant>, O>(name, value);
+ConstructionValue<O> constructObjectPropertyVariant(const GivenName& name, const std::optional<GVariant>& value) {
+  return detail::constructProperty<std::optional<GVariant>, O>("constructObjectPropertyVariant", name, value);
 }
 
 template <GObject O>
@@ -406,8 +413,8 @@ void setObjectPropertyClosure(const O& object, const char* name, const std::opti
   detail::setProperty<std::optional<GClosure>>("setObjectPropertyClosure", object, name, value);
 }
 template <class O>
-ConstructionValue<O> constructObjectPropertyClosure(std::string_view name, const std::optional<GClosure>& value) {
-  return detail::constructProperty<std::optional<GClosure>, O>(name, value);
+ConstructionValue<O> constructObjectPropertyClosure(const GivenName& name, const std::optional<GClosure>& value) {
+  return detail::constructProperty<std::optional<GClosure>, O>("constructObjectPropertyClosure", name, value);
 }
 
 // ---- construction

@@ -44,6 +44,7 @@
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/Function.hpp"
+#include "Lumo/Base/Names.hpp"
 
 namespace Lumo::Base {
 
@@ -61,7 +62,7 @@ using SignalHandlerId = ::gulong;
 enum class CellOwnership { Own, Shared };
 
 namespace detail {
-SignalHandlerId connectSignal(const ManagedPtr& object, std::string_view signal, void* fp, SignalConnectMode mode,
+SignalHandlerId connectSignal(const ManagedPtr& object, const GivenName& signal, void* fp, SignalConnectMode mode,
                               std::optional<std::string_view> detail);
 SignalHandlerId connectSignalCell(const ManagedPtr& object, std::string_view signal, ::GCallback entry, void* cell,
                                   SignalConnectMode mode, std::optional<std::string_view> detail,
@@ -77,7 +78,7 @@ void* shareHandlerCell(void* cell) noexcept;
 }
 
 template <GObject O>
-SignalHandlerId connectSignalFunPtr(const O& object, std::string_view signal, void* fp, SignalConnectMode mode,
+SignalHandlerId connectSignalFunPtr(const O& object, const GivenName& signal, void* fp, SignalConnectMode mode,
                                     std::optional<std::string_view> detail = std::nullopt) {
   return detail::connectSignal(object.managedPtr(), signal, fp, mode, detail);
 }

@@ -319,6 +319,9 @@ void refuseReversedRange(std::string_view operation, GtkEditable* editable, int 
 // that the braced forms of the store setters make no vector for them.
 void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, std::span<const std::int32_t> columns,
                           std::span<const Lumo::Base::GValue> values);
+// The same for the one column of a single value: GTK only logs a critical
+// for it, and stores nothing.
+void refuseForeignColumn(std::string_view operation, GtkTreeModel* model, std::int32_t column);
 // A text value that is not UTF-8, given to a store: the store's own sort
 // collates its text columns as UTF-8, as a tree view's search reads them,
 // and both read past such a text.
@@ -417,6 +420,9 @@ void keepPropertyObject(::GObject* instance, const char* name, const ::GValue* v
 // A clear accessor of a property GTK turns NULL away from (it warns, keeps
 // the value and returns as if it had worked): always refused.
 [[noreturn]] void refuseClearing(std::string_view accessor);
+// The same for a write by name of NULL (a clear) to such a property, or to
+// one GTK breaks on a NULL for where the typed API gives no clear.
+void refuseClearingValue(std::string_view operation, const ::GValue* value);
 
 }  // namespace Lumo::Gtk::Guards
 
