@@ -60,11 +60,15 @@ std::size_t releasedUnfreed = 0;               // bindings released during a run
 // point returns: each stays whole, handler and captures, until that C call
 // has returned. The binding's operation that made the call is the newest
 // frame of the thread's chain when the run ends, and its end frees the
-// thing. A run with no frame of the binding around it (one GTK's main loop
-// dispatched, one a C caller made) frees it when GTK's main context next
-// turns, and so does a run inside a main loop's dispatch, where that frame
-// may be the program's run of the loop itself. One running again by then
-// waits for the end of that run, which retires it anew.
+// thing. A run with no frame of the binding around it (one a main loop
+// dispatched, one a C caller made) frees it when the main context that
+// dispatches the run next turns (GTK's, where none does), and so does a run
+// inside a main loop's dispatch, where that frame may be the program's run of
+// the loop itself. One running again by then waits for the end of that run,
+// which retires it anew.
+class Retired;
+Retired& retired();
+
 class Retired {
  public:
   // Frees the thing unless it runs.
@@ -73,13 +77,11 @@ class Retired {
   void add(void* thing, FreeIfIdle free) noexcept {
     detail::ThreadCallChain& chain = detail::callChain;
     const CallFrame* frame = chain.top;
-    const bool byMainContext = frame == nullptr || g_main_depth() > 0;
+    ::GMainContext* context = frame == nullptr || g_main_depth() > 0 ? dispatchingContext() : nullptr;
     const std::lock_guard lock(mutex_);
-    things_.push_back(Waiting{thing, free, frame, frame != nullptr ? &chain.waiting : nullptr, byMainContext});
+    things_.push_back(Waiting{thing, free, frame, frame != nullptr ? &chain.waiting : nullptr, context});
     if (frame != nullptr) chain.waiting.fetch_add(1, std::memory_order_relaxed);
-    if (byMainContext && !std::exchange(scheduled_, true)) {
-      g_idle_add_full(G_PRIORITY_DEFAULT, mainContextTurned, this, nullptr);
-    }
+    if (context != nullptr) scheduleTurn(context);
   }
 
   void frameEnded(const CallFrame* frame) noexcept {
@@ -92,17 +94,41 @@ class Retired {
     FreeIfIdle free;
     const CallFrame* frame;            // the frame whose end frees it, if any
     std::atomic<std::size_t>* count;   // the waiting count of that frame's thread
-    bool byMainContext;                // freed as well when GTK's main context next turns
+    ::GMainContext* context;           // whose next turn frees it as well, if any
   };
 
-  static gboolean mainContextTurned(gpointer self) {
-    auto& retired = *static_cast<Retired*>(self);
+  // The context whose dispatch runs the calling thread's code, or GTK's: a
+  // program that runs its own loop on a context of its own turns that one.
+  static ::GMainContext* dispatchingContext() noexcept {
+    if (g_main_depth() > 0) {
+      if (::GSource* source = g_main_current_source()) {
+        if (::GMainContext* context = g_source_get_context(source)) return context;
+      }
+    }
+    return g_main_context_default();
+  }
+
+  // One idle source a context, until it has run. Called with the lock held.
+  void scheduleTurn(::GMainContext* context) noexcept {
+    for (::GMainContext* scheduled : scheduled_) {
+      if (scheduled == context) return;
+    }
+    scheduled_.push_back(g_main_context_ref(context));
+    ::GSource* idle = g_idle_source_new();
+    g_source_set_callback(idle, contextTurned, context, nullptr);
+    g_source_attach(idle, context);
+    g_source_unref(idle);
+  }
+
+  static gboolean contextTurned(gpointer context) {
+    Retired& retired = Lumo::Base::retired();
     {
       // One retired from here on schedules the next turn.
       const std::lock_guard lock(retired.mutex_);
-      retired.scheduled_ = false;
+      std::erase(retired.scheduled_, static_cast<::GMainContext*>(context));
     }
-    freeAll(retired.takeIf([](const Waiting& waiting) { return waiting.byMainContext; }));
+    freeAll(retired.takeIf([context](const Waiting& waiting) { return waiting.context == context; }));
+    g_main_context_unref(static_cast<::GMainContext*>(context));
     return G_SOURCE_REMOVE;
   }
 
@@ -129,7 +155,7 @@ class Retired {
 
   std::mutex mutex_;
   std::vector<Waiting> things_;
-  bool scheduled_ = false;
+  std::vector<::GMainContext*> scheduled_;  // each with a reference, until its turn
 };
 
 Retired& retired() {

@@ -148,6 +148,70 @@ TEST_F(HandlerCells, SortFunctionsReplacedInTheirRunGoWithTheirSortWhereNoMainLo
       << "each round left a cell behind";
 }
 
+// A program that runs a loop on a main context of its own, never GTK's: a
+// sort its loop dispatches (C code, no operation of the binding around it)
+// replaces the sort function from inside its run, and that loop's next turn
+// frees the replaced one.
+struct SortOnOwnLoop {
+  GtkListStore* store;
+  GMainLoop* loop;
+  int round;
+};
+
+gboolean sortOnOwnLoop(gpointer data) {
+  auto* run = static_cast<SortOnOwnLoop*>(data);
+  gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(run->store), 0,
+                                       run->round % 2 == 0 ? GTK_SORT_ASCENDING : GTK_SORT_DESCENDING);
+  return G_SOURCE_REMOVE;
+}
+
+gboolean quitOwnLoop(gpointer loop) {
+  g_main_loop_quit(static_cast<GMainLoop*>(loop));
+  return G_SOURCE_REMOVE;
+}
+
+void attachIdle(GMainContext* context, GSourceFunc function, gpointer data, gint priority) {
+  GSource* idle = g_idle_source_new();
+  g_source_set_priority(idle, priority);
+  g_source_set_callback(idle, function, data, nullptr);
+  g_source_attach(idle, context);
+  g_source_unref(idle);
+}
+
+TEST_F(HandlerCells, SortFunctionsReplacedInARunALoopOfItsOwnDispatchedGoAtItsNextTurn) {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_INT});
+  for (int i = 0; i < 3; ++i) {
+    Gtk::listStoreSet(store, Gtk::listStoreAppend(store), {0}, {lb::toGValue(std::int32_t{i})});
+  }
+  GMainContext* context = g_main_context_new();
+  GMainLoop* loop = g_main_loop_new(context, FALSE);
+  std::vector<std::size_t> liveAfterEachLoop;
+  for (int round = 0; round < 4; ++round) {
+    auto captured = std::make_shared<bool>(false);
+    std::weak_ptr<bool> watch = captured;
+    Gtk::treeSortableSetSortFunc(store, 0, [&store, captured](const Gtk::TreeModel&, const Gtk::TreeIter&,
+                                                              const Gtk::TreeIter&) {
+      if (!std::exchange(*captured, true)) {
+        Gtk::treeSortableSetSortFunc(store, 0, [](const Gtk::TreeModel&, const Gtk::TreeIter&,
+                                                  const Gtk::TreeIter&) { return 0; });
+      }
+      return 0;
+    });
+    captured.reset();
+    SortOnOwnLoop run{GTK_LIST_STORE(lb::unsafeManagedPtrCastPtr(store)), loop, round};
+    attachIdle(context, sortOnOwnLoop, &run, G_PRIORITY_DEFAULT);
+    // Quits after every source of a higher priority the sort leaves behind.
+    attachIdle(context, quitOwnLoop, loop, G_PRIORITY_LOW);
+    g_main_loop_run(loop);
+    EXPECT_TRUE(watch.expired()) << "round " << round << ": the replaced function outlived its loop's turn";
+    liveAfterEachLoop.push_back(lb::liveFunPtrCount());
+  }
+  EXPECT_EQ(liveAfterEachLoop, std::vector<std::size_t>(4, liveAfterEachLoop.front()))
+      << "each round left a cell behind";
+  g_main_loop_unref(loop);
+  g_main_context_unref(context);
+}
+
 // GLib lets go of a handler that disconnects itself once its emission has
 // left it: its captures stay whole to the end of its run.
 TEST_F(HandlerCells, ASignalHandlerDisconnectingItselfKeepsItsCapturesToTheEnd) {
