@@ -62,7 +62,8 @@ int askedColumnCount(GtkTreeModel* model, std::uint64_t generation) {
   return count;
 }
 
-int columnCount(GtkTreeModel* model) {
+// In each guard, so that a store seen before costs the compares alone.
+[[gnu::always_inline]] inline int columnCount(GtkTreeModel* model) {
   const std::uint64_t generation = storeGeneration.load(std::memory_order_acquire);
   const SeenStore& seen = seenStores[slotIndexOf(model)];
   if (seen.model == model && seen.generation == generation) [[likely]] return seen.count;
