@@ -120,26 +120,36 @@ TEST_F(HandlerCells, ARecentSortFunctionReplacedInItsRunSortsToTheEnd) {
   EXPECT_TRUE(seen.expired()) << "the replaced function outlived the sort that ran it";
 }
 
-// A console tool turns no main loop: a sort function replaced from inside
-// its run, again and again, leaves no cell behind once each sort returns.
-TEST_F(HandlerCells, SortFunctionsReplacedInTheirRunGoWithTheirSortWhereNoMainLoopTurns) {
+Gtk::ListStore storeOfThreeRows() {
   const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_INT});
   for (int i = 0; i < 3; ++i) {
     Gtk::listStoreSet(store, Gtk::listStoreAppend(store), {0}, {lb::toGValue(std::int32_t{i})});
   }
+  return store;
+}
+
+// Gives the store a sort function that replaces itself on its first
+// comparison; the answer watches its captures.
+std::weak_ptr<bool> sortFunctionReplacedInItsFirstRun(const Gtk::ListStore& store) {
+  auto captured = std::make_shared<bool>(false);
+  Gtk::treeSortableSetSortFunc(store, 0, [&store, captured](const Gtk::TreeModel&, const Gtk::TreeIter&,
+                                                            const Gtk::TreeIter&) {
+    if (!std::exchange(*captured, true)) {
+      Gtk::treeSortableSetSortFunc(store, 0, [](const Gtk::TreeModel&, const Gtk::TreeIter&,
+                                                const Gtk::TreeIter&) { return 0; });
+    }
+    return 0;
+  });
+  return captured;
+}
+
+// A console tool turns no main loop: a sort function replaced from inside
+// its run, again and again, leaves no cell behind once each sort returns.
+TEST_F(HandlerCells, SortFunctionsReplacedInTheirRunGoWithTheirSortWhereNoMainLoopTurns) {
+  const Gtk::ListStore store = storeOfThreeRows();
   std::vector<std::size_t> liveAfterEachSort;
   for (int round = 0; round < 4; ++round) {
-    auto captured = std::make_shared<bool>(false);
-    std::weak_ptr<bool> watch = captured;
-    Gtk::treeSortableSetSortFunc(store, 0, [&store, captured](const Gtk::TreeModel&, const Gtk::TreeIter&,
-                                                              const Gtk::TreeIter&) {
-      if (!std::exchange(*captured, true)) {
-        Gtk::treeSortableSetSortFunc(store, 0, [](const Gtk::TreeModel&, const Gtk::TreeIter&,
-                                                  const Gtk::TreeIter&) { return 0; });
-      }
-      return 0;
-    });
-    captured.reset();
+    const std::weak_ptr<bool> watch = sortFunctionReplacedInItsFirstRun(store);
     Gtk::treeSortableSetSortColumnId(store, 0, round % 2 == 0 ? Gtk::SortTypeAscending : Gtk::SortTypeDescending);
     EXPECT_TRUE(watch.expired()) << "round " << round << ": the replaced function outlived its sort";
     liveAfterEachSort.push_back(lb::liveFunPtrCount());
@@ -179,25 +189,12 @@ void attachIdle(GMainContext* context, GSourceFunc function, gpointer data, gint
 }
 
 TEST_F(HandlerCells, SortFunctionsReplacedInARunALoopOfItsOwnDispatchedGoAtItsNextTurn) {
-  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_INT});
-  for (int i = 0; i < 3; ++i) {
-    Gtk::listStoreSet(store, Gtk::listStoreAppend(store), {0}, {lb::toGValue(std::int32_t{i})});
-  }
+  const Gtk::ListStore store = storeOfThreeRows();
   GMainContext* context = g_main_context_new();
   GMainLoop* loop = g_main_loop_new(context, FALSE);
   std::vector<std::size_t> liveAfterEachLoop;
   for (int round = 0; round < 4; ++round) {
-    auto captured = std::make_shared<bool>(false);
-    std::weak_ptr<bool> watch = captured;
-    Gtk::treeSortableSetSortFunc(store, 0, [&store, captured](const Gtk::TreeModel&, const Gtk::TreeIter&,
-                                                              const Gtk::TreeIter&) {
-      if (!std::exchange(*captured, true)) {
-        Gtk::treeSortableSetSortFunc(store, 0, [](const Gtk::TreeModel&, const Gtk::TreeIter&,
-                                                  const Gtk::TreeIter&) { return 0; });
-      }
-      return 0;
-    });
-    captured.reset();
+    const std::weak_ptr<bool> watch = sortFunctionReplacedInItsFirstRun(store);
     SortOnOwnLoop run{GTK_LIST_STORE(lb::unsafeManagedPtrCastPtr(store)), loop, round};
     attachIdle(context, sortOnOwnLoop, &run, G_PRIORITY_DEFAULT);
     // Quits after every source of a higher priority the sort leaves behind.
