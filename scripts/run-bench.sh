@@ -25,6 +25,7 @@ repetitions=${LUMO_BENCH_REPETITIONS:-9}
 compiles=${LUMO_BENCH_COMPILES:-7}
 filter=${LUMO_BENCH_FILTER:-.}
 
+"$here/scripts/deps.sh"
 "$here/scripts/build.sh" "$dir" -DLUMO_BUILD_BENCH=ON -DLUMO_BUILD_TESTS=OFF
 
 echo "load: $(uptime)"
