@@ -115,4 +115,36 @@ GtkTreeModel* shownModel(GObject* receiver) {
   return nullptr;
 }
 
+bool sharedSignals(GType type) {
+  return type == G_TYPE_OBJECT || type == G_TYPE_INITIALLY_UNOWNED || type == GTK_TYPE_WIDGET ||
+         type == GTK_TYPE_CONTAINER || type == GTK_TYPE_BIN || type == GTK_TYPE_WINDOW;
+}
+
+namespace {
+
+void connectSignalsOf(GObject* object, GType type, GClosureMarshal marshal) {
+  guint count = 0;
+  guint* ids = g_signal_list_ids(type, &count);
+  for (guint i = 0; i < count; ++i) {
+    GClosure* closure = g_closure_new_simple(sizeof(GClosure), const_cast<char*>(g_signal_name(ids[i])));
+    g_closure_set_marshal(closure, marshal);
+    // After GTK's own handler: what a handler before it must leave alone
+    // GTK documents.
+    g_signal_connect_closure_by_id(object, ids[i], 0, closure, TRUE);
+  }
+  g_free(ids);
+}
+
+}  // namespace
+
+void connectToOwnSignals(GObject* object, GClosureMarshal marshal) {
+  for (GType type = G_OBJECT_TYPE(object); type != 0; type = g_type_parent(type)) {
+    if (!sharedSignals(type)) connectSignalsOf(object, type, marshal);
+  }
+  guint count = 0;
+  GType* interfaces = g_type_interfaces(G_OBJECT_TYPE(object), &count);
+  for (guint i = 0; i < count; ++i) connectSignalsOf(object, interfaces[i], marshal);
+  g_free(interfaces);
+}
+
 }  // namespace Census

@@ -20,4 +20,12 @@ Content fill(GObject* receiver, GClosureMarshal accelerator);
 // The model a filled receiver shows (a tree view's store), or nullptr.
 GtkTreeModel* shownModel(GObject* receiver);
 
+// Classes whose signals every receiver has, emitted by nearly every
+// operation or by the main loop: the censuses follow the receiver's own.
+bool sharedSignals(GType type);
+
+// Connects `marshal` after GTK's handler to every signal of the object's own
+// classes and interfaces; each closure's data is its signal's name.
+void connectToOwnSignals(GObject* object, GClosureMarshal marshal);
+
 }  // namespace Census

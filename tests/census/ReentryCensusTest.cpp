@@ -88,37 +88,9 @@ void runProgramCode() {
   for (const Operation* op : program.inner) call(*op, program.receiver);
 }
 
-// Classes whose signals every receiver has, emitted by nearly every
-// operation or by the main loop: the census looks at the receiver's own.
-bool sharedSignals(GType type) {
-  return type == G_TYPE_OBJECT || type == G_TYPE_INITIALLY_UNOWNED || type == GTK_TYPE_WIDGET ||
-         type == GTK_TYPE_CONTAINER || type == GTK_TYPE_BIN || type == GTK_TYPE_WINDOW;
-}
-
-void connectSignalsOf(GObject* receiver, GType type) {
-  guint count = 0;
-  guint* ids = g_signal_list_ids(type, &count);
-  for (guint i = 0; i < count; ++i) {
-    GClosure* closure = g_closure_new_simple(sizeof(GClosure), nullptr);
-    g_closure_set_marshal(closure, programHandler);
-    // After GTK's own handler: what a handler before it must leave alone
-    // GTK documents.
-    g_signal_connect_closure_by_id(receiver, ids[i], 0, closure, TRUE);
-  }
-  g_free(ids);
-}
-
 // The program's code on every signal of the receiver's own classes and
 // interfaces.
-void connectProgram(GObject* receiver) {
-  for (GType type = G_OBJECT_TYPE(receiver); type != 0; type = g_type_parent(type)) {
-    if (!sharedSignals(type)) connectSignalsOf(receiver, type);
-  }
-  guint count = 0;
-  GType* interfaces = g_type_interfaces(G_OBJECT_TYPE(receiver), &count);
-  for (guint i = 0; i < count; ++i) connectSignalsOf(receiver, interfaces[i]);
-  g_free(interfaces);
-}
+void connectProgram(GObject* receiver) { connectToOwnSignals(receiver, programHandler); }
 
 bool takesCallback(const Operation& op) {
   for (const Slot& slot : slotsOf(op)) {
