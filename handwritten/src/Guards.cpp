@@ -178,8 +178,8 @@ bool selectsNothing(GtkWidget* box) {
 }  // namespace
 
 void refuseForeignSelected(std::string_view operation, GtkWidget* box, GtkWidget* member) {
-  if (member == nullptr || gtk_widget_get_parent(member) == box || !saysSelected(member) || selectsNothing(box)) return;
-  refuseIf(true, operation, "the member is not in this box but says it is selected");
+  refuseIf(member != nullptr && gtk_widget_get_parent(member) != box && saysSelected(member) && !selectsNothing(box),
+           operation, "the member is not in this box but says it is selected");
 }
 
 void refuseOutsider(std::string_view operation, GtkWidget* container, GtkWidget* widget) {
