@@ -856,6 +856,16 @@ std::string runningMark(const std::string& identifier, const std::string& operat
 
 }  // namespace
 
+std::string runningRefusal(const std::string& setter, const std::string& operation) {
+  std::string list;
+  for (const Guard& guard : table()) {
+    if (guard.placement != Placement::Extent || guard.identifier != setter) continue;
+    for (const std::string& run : guard.inside) list += (list.empty() ? "" : ", ") + Text::quote(run);
+  }
+  if (list.empty()) return "";
+  return "Guards::refuseInsideRuns(" + operation + ", Guards::pointerOf<::GObject>(object), {" + list + "});";
+}
+
 std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::string& operation,
                                      const ArgumentName& argument) {
   std::vector<std::string> out = statements(cIdentifier, Placement::Before, operation, "", argument);

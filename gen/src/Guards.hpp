@@ -54,6 +54,13 @@ std::vector<std::string> propertyCalls(const std::string& property, const std::s
 std::vector<std::string> propertyValueCalls(const std::string& property, const std::string& operation,
                                             Access access);
 
+// The refusal of a write of a property, typed or by name, inside the runs
+// its setter method `setter` (a C identifier) is refused in: GTK's write of
+// the property calls that setter. The receiver is `object` (a wrapper or a
+// GObject*), the operation the C++ expression `operation`. Empty when the
+// setter is refused inside no run.
+std::string runningRefusal(const std::string& setter, const std::string& operation);
+
 // The header that declares the guards.
 inline constexpr const char* header = "Lumo/Gtk/Guards.hpp";
 

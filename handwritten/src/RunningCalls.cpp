@@ -50,19 +50,24 @@ void lift(RunningCall::Mark& mark) {
 
 }  // namespace
 
-RunningCall::RunningCall(std::string_view operation, const char* cIdentifier, ::GObject* receiver,
-                         std::initializer_list<const char*> refusedInside)
-    : operation_(operation), cIdentifier_(cIdentifier) {
-  if (receiver == nullptr) return;
-  for (const Mark* running = innermost(receiver); running != nullptr; running = running->outer) {
-    for (const char* refused : refusedInside) {
+void refuseInsideRuns(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs) {
+  if (object == nullptr) return;
+  for (const RunningCall::Mark* running = innermost(object); running != nullptr; running = running->outer) {
+    for (const char* refused : runs) {
       if (std::strcmp(refused, running->call->cIdentifier_) != 0) continue;
-      const char* where = running->call->receiver_.object == receiver ? " runs on the same receiver"
-                                                                       : " runs on a view that shows it";
+      const char* where = running->call->receiver_.object == object ? " runs on the same receiver"
+                                                                     : " runs on a view that shows it";
       throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running->call->operation_) +
                                                           where + ": GTK would walk what it frees");
     }
   }
+}
+
+RunningCall::RunningCall(std::string_view operation, const char* cIdentifier, ::GObject* receiver,
+                         std::initializer_list<const char*> refusedInside)
+    : operation_(operation), cIdentifier_(cIdentifier) {
+  if (receiver == nullptr) return;
+  refuseInsideRuns(operation, receiver, refusedInside);
   place(receiver_, this, receiver);
   if (::GObject* model = shownModel(receiver)) place(model_, this, model);
 }

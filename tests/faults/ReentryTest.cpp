@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -264,10 +265,27 @@ TEST(ReentryTest, ATreeViewsRowsAreNotFreedInsideItsWalkOfThem) {
   });
   EXPECT_EQ(walked, 2);
   EXPECT_EQ(refused, (Names{"treeStoreClear", "treeStoreClear", "treeViewCollapseAll"}));
-  OnceRefusing expanded;
-  Gtk::afterTreeViewRowExpanded(view, [&](auto&&...) { expanded([&] { Gtk::treeViewSetModel(view, std::nullopt); }); });
-  Gtk::treeViewExpandAll(view);
-  EXPECT_EQ(expanded.refused, Names{"treeViewSetModel"});
+  // The view's model, however the program sets it: by the method, the
+  // property's accessors, or the property by name (GTK's write of it calls
+  // the method).
+  const Gtk::TreeStore other = deepTreeStore();
+  const std::vector<std::function<void()>> settings = {
+      [&] { Gtk::treeViewSetModel(view, std::nullopt); },
+      [&] { Gtk::setTreeViewModel(view, other); },
+      [&] { Gtk::clearTreeViewModel(view); },
+      [&] { lb::setObjectPropertyObject(view, "model", other); },
+  };
+  Names expandedRefused;
+  for (const std::function<void()>& setting : settings) {
+    OnceRefusing expanded;
+    const lb::SignalHandlerId id = Gtk::afterTreeViewRowExpanded(view, [&](auto&&...) { expanded(setting); });
+    Gtk::treeViewCollapseAll(view);
+    Gtk::treeViewExpandAll(view);
+    g_signal_handler_disconnect(lb::unsafeManagedPtrCastPtr(view), id);
+    for (const std::string& name : expanded.refused) expandedRefused.push_back(name);
+  }
+  EXPECT_EQ(expandedRefused,
+            (Names{"treeViewSetModel", "setTreeViewModel", "clearTreeViewModel", "setObjectPropertyObject"}));
   // The runs have ended: each call is taken.
   Gtk::treeViewCollapseAll(view);
   Gtk::treeViewSetModel(view, std::nullopt);

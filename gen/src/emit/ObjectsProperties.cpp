@@ -198,8 +198,11 @@ class PropertyWriter {
     // runs them on a write by name; the typed accessors, which ran their
     // own, mark their write so that it skips them.
     const std::string guarded = type_.cType + ":" + property_;
-    const std::vector<std::string> byName =
+    std::vector<std::string> byName =
         canSet ? Guards::propertyValueCalls(guarded, "operation", Guards::Access::Setting) : std::vector<std::string>{};
+    if (std::string running = runningRefusal(p, "operation"); canSet && !running.empty()) {
+      byName.push_back(std::move(running));
+    }
     const std::vector<std::string> constructedByName =
         canConstruct ? Guards::propertyValueCalls(guarded, "operation", Guards::Access::Constructing)
                      : std::vector<std::string>{};
@@ -217,6 +220,9 @@ class PropertyWriter {
       h << "void " << setter << "(" << self << ", " << argType << " value);\n";
       s << "void " << setter << "(" << self << ", " << argType << " value) {\n";
       for (const std::string& guard : guards(setter, Guards::Access::Setting)) s << "  " << guard << "\n";
+      if (const std::string running = runningRefusal(p, Text::quote(setter)); !running.empty()) {
+        s << "  " << running << "\n";
+      }
       s << refusalsRun;
       s << "  Lumo::Base::setObjectProperty" << kind.runtime << "(object, " << gtkName << ", " << storedValue(kind)
         << ");\n";
@@ -251,6 +257,9 @@ class PropertyWriter {
       s << "void " << clear << "(" << self << ") {\n";
       const std::vector<std::string> refusals = guards(clear, Guards::Access::Clearing);
       for (const std::string& guard : refusals) s << "  " << guard << "\n";
+      if (const std::string running = runningRefusal(p, Text::quote(clear)); !running.empty()) {
+        s << "  " << running << "\n";
+      }
       const std::string absent = kind.runtime == "Boxed" ? "std::optional<" + kind.cpp + ">()" : "std::nullopt";
       if (!Guards::refusesEveryClear(type_.cType + ":" + property_)) {
         s << refusalsRun;
@@ -310,6 +319,17 @@ class PropertyWriter {
                                       Naming::documentationLink(settings_.docHost, unit_.unitName(), "g:attr:" + label));
     attributeLabel(label, P);
     return info;
+  }
+
+  // The refusal of a write of `p` inside the runs its setter method is
+  // refused in (GTK's write calls the setter), for `operation` (a C++
+  // expression); empty for none.
+  std::string runningRefusal(const Property& p, const std::string& operation) {
+    const Callable* setter = propertySetter(type_, p);
+    if (setter == nullptr) return "";
+    std::string call = Guards::runningRefusal(setter->cIdentifier, operation);
+    if (!call.empty()) unit_.includeInHeader(Guards::header);
+    return call;
   }
 
   // A function of the unit that runs `calls` on an instance and a value, for

@@ -164,6 +164,10 @@ void refuseStyleContextCycle(std::string_view operation, GtkStyleContext* contex
 // model it shows when the call starts is marked too, so that a change of
 // the store is refused inside the view's run. Another receiver is not
 // concerned.
+// Refuses, naming `operation`, a call on `object` inside a running call of
+// one of `runs` (C identifiers) on it, or on a view that shows it.
+void refuseInsideRuns(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs);
+
 class RunningCall {
  public:
   RunningCall(std::string_view operation, const char* cIdentifier, ::GObject* receiver,
@@ -180,6 +184,7 @@ class RunningCall {
   };
 
  private:
+  friend void refuseInsideRuns(std::string_view, ::GObject*, std::initializer_list<const char*>);
   std::string_view operation_;
   const char* cIdentifier_;
   Mark receiver_;
