@@ -1,11 +1,15 @@
 #include "Lumo/Base/Trampolines.hpp"
 
+#include <cxxabi.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -184,15 +188,26 @@ std::atomic<CallbackExceptionPolicy> policy{nullptr};
 
 std::atomic<std::size_t> liveHandlerCells{0};
 
+// The type of the exception being handled, as the program's source names it
+// (a message alone does not say whether the program's code or the library threw).
+std::string currentExceptionType() {
+  const std::type_info* type = abi::__cxa_current_exception_type();
+  if (type == nullptr) return "an exception of unknown type";
+  int status = -1;
+  const std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(type->name(), nullptr, nullptr, &status),
+                                                         &std::free);
+  return status == 0 && name ? name.get() : type->name();
+}
+
 std::string describeException(std::exception_ptr exception) {
   try {
     std::rethrow_exception(exception);
   } catch (const Exception& e) {
-    return e.report();
+    return currentExceptionType() + ": " + e.report();
   } catch (const std::exception& e) {
-    return e.what();
+    return currentExceptionType() + ": " + e.what();
   } catch (...) {
-    return "unknown exception";
+    return currentExceptionType() + " (not a std::exception: no message)";
   }
 }
 

@@ -143,6 +143,40 @@ EntitySet namedByValue(const Model& model, const Callable& callable) {
 
 namespace {
 
+void collectRecords(const Model& model, const TypeRef& type, EntitySet& records) {
+  EntitySet wrapped;
+  collectWrapped(model, type, wrapped);
+  for (const EntityRef* entity : wrapped) {
+    if (entity->kind == EntityRef::Kind::Record) records.insert(entity);
+  }
+}
+
+}  // namespace
+
+EntitySet recordsGiven(const Model& model, const Callable& callable) {
+  EntitySet records;
+  collectRecords(model, callable.result.type, records);
+  for (const Parameter& parameter : callable.parameters) {
+    if (parameter.direction != Direction::In) collectRecords(model, parameter.type, records);
+    const EntityRef* named = model.resolveAlias(parameter.type).entity();
+    if (named && named->kind == EntityRef::Kind::Callback) {
+      const EntitySet handed = recordsHandedTo(model, named->callback());
+      records.insert(handed.begin(), handed.end());
+    }
+  }
+  return records;
+}
+
+EntitySet recordsHandedTo(const Model& model, const Callable& callback) {
+  EntitySet records;
+  for (const Parameter& parameter : callback.parameters) {
+    if (parameter.direction != Direction::Out) collectRecords(model, parameter.type, records);
+  }
+  return records;
+}
+
+namespace {
+
 class SiblingCollector {
  public:
   explicit SiblingCollector(const Model& model) : model_(model) {}

@@ -113,6 +113,11 @@ TextLength textLengthOf(const Parameter& length);
 // its result and out-arguments name, and those of the arguments that are not
 // plain wrappers passed by reference. Callers must see these complete.
 EntitySet namedByValue(const Model& model, const Callable& callable);
+// The records a callable hands the program: those its result and
+// out-arguments name, and those the callbacks it takes are given.
+EntitySet recordsGiven(const Model& model, const Callable& callable);
+// The records a callback or a signal's handler is given as arguments.
+EntitySet recordsHandedTo(const Model& model, const Callable& callback);
 
 // The C type of a class, interface or record: "GtkWidget", "cairo_t".
 std::string cTypeOf(const EntityRef& entity);

@@ -251,7 +251,7 @@ TEST(SignalsDeathTest, ExceptionInAHandlerEndsAtTheTopLevelHandler) {
           std::exit(0);
         }
       },
-      "uncaught exception in C callback testPokeEntry: thingPokeCallback: the handler failed\n  "
+      "uncaught exception in C callback testPokeEntry: Lumo::Base::Error: thingPokeCallback: the handler failed\n  "
       "thingPokeCallback, called at Lumo/Test/Thing.cpp:40:7");
 }
 

@@ -126,13 +126,41 @@ TEST(TrampolineDeathTest, AnExceptionInAHandlerEndsTheProgramWithTheEntrySite) {
         Fp fp = make<Fp>([] { throw Lumo::Base::Error("handlerOperation", "the handler failed"); });
         fp();
       },
-      "uncaught exception in C callback testEntry: .*the handler failed");
+      "uncaught exception in C callback testEntry: Lumo::Base::Error: handlerOperation: the handler failed");
+}
+
+// The report names what was thrown as the program's source does, whatever threw it.
+struct OutOfStock : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+TEST(TrampolineDeathTest, TheReportNamesTheTypeOfWhatWasThrown) {
+  using Fp = void (*)();
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        Fp fp = make<Fp>([] { throw std::runtime_error("the file is gone"); });
+        fp();
+      },
+      "testEntry: std::runtime_error: the file is gone\n");
+  EXPECT_DEATH(
+      {
+        Fp fp = make<Fp>([] { throw OutOfStock("no more widgets"); });
+        fp();
+      },
+      "testEntry: \\(anonymous namespace\\)::OutOfStock: no more widgets\n");
+  EXPECT_DEATH(
+      {
+        Fp fp = make<Fp>([] { throw Lumo::Base::NullResultError("labelGetText", "nothing set"); });
+        fp();
+      },
+      "testEntry: Lumo::Base::NullResultError: labelGetText: ");
   EXPECT_DEATH(
       {
         Fp fp = make<Fp>([] { throw 7; });
         fp();
       },
-      "testEntry: unknown exception");
+      "testEntry: int \\(not a std::exception: no message\\)");
 }
 
 // Handler cells: GTK calls a fixed entry point with the cell as user data.
@@ -222,7 +250,7 @@ TEST(HandlerCellDeathTest, AnExceptionOrAMissingCellEndsTheProgramWithTheEntrySi
             [](gint, gpointer) -> gint { throw Lumo::Base::Error("handlerOperation", "the handler failed"); });
         cellEntry(0, cell);
       },
-      "uncaught exception in C callback cellEntry: .*the handler failed");
+      "uncaught exception in C callback cellEntry: Lumo::Base::Error: handlerOperation: the handler failed");
   EXPECT_DEATH(cellEntry(0, nullptr), "cellEntry: .*without its handler");
 }
 

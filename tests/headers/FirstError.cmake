@@ -1,10 +1,11 @@
 # Compiles SOURCE, which must not compile, and checks how the compiler's
 # message begins: its first error is among the first LINES lines and matches
 # ERROR, the line after that error matches NOTE when NOTE is given, and with
-# ALONE that error is the message's only one.
+# ALONE that error is the message's only one. OPTIONS come after the flags
+# file's, so that they override it (a standard, for one).
 #   cmake -DCOMPILER=... -DFLAGS=file -DSOURCE=... -DLINES=n -DERROR=regex [-DNOTE=regex] [-DALONE=ON]
-#         -P FirstError.cmake
-execute_process(COMMAND ${COMPILER} @${FLAGS} -fsyntax-only -fdiagnostics-color=never ${SOURCE}
+#         [-DOPTIONS=option;...] -P FirstError.cmake
+execute_process(COMMAND ${COMPILER} @${FLAGS} ${OPTIONS} -fsyntax-only -fdiagnostics-color=never ${SOURCE}
                 RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE message)
 if(status EQUAL 0)
   message(FATAL_ERROR "${SOURCE} compiled")

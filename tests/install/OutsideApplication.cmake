@@ -1,10 +1,17 @@
 # One step of the install tests (cmake -DSTEP=... -P this file):
-#   Prefix              installs the build tree into STAGE/prefix
-#   ThroughFindPackage  configures, builds and runs the application with find_package
-#   ThroughPkgConfig    compiles it with the flags of `pkg-config --cflags --libs` and runs it
+#   Prefix              installs the build tree into STAGE/prefix, and takes the
+#                       first program of the installed guide out of it: its
+#                       source, its CMakeLists.txt and the lines that build it
+#   ThroughFindPackage  runs the guide's lines that build the program with CMake and run it
+#   ThroughPkgConfig    runs the guide's lines that build it with pkg-config's flags and run it
 #   Cleanup             removes STAGE
+# The guide's lines name the prefix /opt/lumo-gtk: they run with the stage's.
+cmake_policy(VERSION 3.25)
 set(prefix ${STAGE}/prefix)
 set(libdir ${prefix}/${LIBDIR})
+set(program ${STAGE}/first-program)
+set(guide_prefix /opt/lumo-gtk)
+set(guide_section "## A first program")
 
 # Runs a command; on failure, shows what it printed and stops.
 function(run)
@@ -15,16 +22,60 @@ function(run)
   endif()
 endfunction()
 
-# Runs the application, its output shown for the test's check.
-function(run_application program)
-  execute_process(COMMAND ${program} RESULT_VARIABLE status)
+# The code blocks of the guide's first program, in their order: each block's
+# language in `languages`, its text in the variable block_<index>.
+function(read_first_program guide)
+  file(READ ${guide} text)
+  string(FIND "${text}" "\n${guide_section}\n" start)
+  if(start EQUAL -1)
+    message(FATAL_ERROR "${guide} has no section \"${guide_section}\"")
+  endif()
+  string(SUBSTRING "${text}" ${start} -1 text)
+  string(LENGTH "${guide_section}" skip)
+  string(SUBSTRING "${text}" ${skip} -1 text)
+  string(FIND "${text}" "\n## " end)
+  string(SUBSTRING "${text}" 0 ${end} text)
+  set(fence "```")
+  set(languages)
+  set(index 0)
+  while(TRUE)
+    string(REGEX MATCH "${fence}([a-z]+)\n" opening "${text}")
+    if(opening STREQUAL "")
+      break()
+    endif()
+    list(APPEND languages ${CMAKE_MATCH_1})
+    string(FIND "${text}" "${opening}" at)
+    string(LENGTH "${opening}" length)
+    math(EXPR at "${at} + ${length}")
+    string(SUBSTRING "${text}" ${at} -1 text)
+    string(FIND "${text}" "${fence}\n" close)
+    string(SUBSTRING "${text}" 0 ${close} block_${index})
+    set(block_${index} "${block_${index}}" PARENT_SCOPE)
+    string(SUBSTRING "${text}" ${close} -1 text)
+    math(EXPR index "${index} + 1")
+  endwhile()
+  set(languages ${languages} PARENT_SCOPE)
+endfunction()
+
+# Runs the guide's shell lines `file` in the program's folder, with the
+# stage's prefix for the guide's; the program they run prints to the test.
+function(run_guide_lines file)
+  file(READ ${program}/${file} lines)
+  string(REPLACE "${guide_prefix}/lib" "${libdir}" lines "${lines}")
+  string(REPLACE "${guide_prefix}" "${prefix}" lines "${lines}")
+  execute_process(COMMAND sh -e -x -c "${lines}" WORKING_DIRECTORY ${program} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${program} failed (${status})")
+    message(FATAL_ERROR "the guide's lines failed (${status}):\n${lines}")
   endif()
 endfunction()
 
 if(STEP STREQUAL "Prefix")
   file(REMOVE_RECURSE ${STAGE})
+  # The guide's lines run in a shell with this path in them: nothing in it
+  # may split a word or expand.
+  if(NOT prefix MATCHES "^[A-Za-z0-9_./+-]+$")
+    message(FATAL_ERROR "the stage's path '${prefix}' holds characters the shell would split or expand")
+  endif()
   run(${CMAKE_COMMAND} --install ${BUILD_TREE} --prefix ${prefix})
   foreach(file ${libdir}/liblumo-base.so.0 ${libdir}/liblumo-gtk.so.0 ${libdir}/pkgconfig/lumo-gtk-3.0.pc
                ${libdir}/cmake/LumoGtk/LumoGtkConfigVersion.cmake
@@ -38,24 +89,24 @@ if(STEP STREQUAL "Prefix")
   if(EXISTS ${prefix}/bin)
     message(FATAL_ERROR "installed programs: ${prefix}/bin")
   endif()
-elseif(STEP STREQUAL "ThroughFindPackage")
-  set(build ${STAGE}/find-package)
-  run(${CMAKE_COMMAND} -S ${APP_SOURCE} -B ${build} -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
-      -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
-  run(${CMAKE_COMMAND} --build ${build})
-  run_application(${build}/outside-app)
-elseif(STEP STREQUAL "ThroughPkgConfig")
-  set(build ${STAGE}/pkg-config)
-  file(MAKE_DIRECTORY ${build})
-  set(ENV{PKG_CONFIG_PATH} ${libdir}/pkgconfig)
-  execute_process(COMMAND pkg-config --cflags --libs lumo-gtk-3.0 RESULT_VARIABLE status OUTPUT_VARIABLE flags
-                  ERROR_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "pkg-config lumo-gtk-3.0: ${flags}")
+  # The first program as the installed guide gives it: hello.cpp, its
+  # CMakeLists.txt, the lines that build it with CMake, then with pkg-config.
+  read_first_program(${prefix}/${DOCDIR}/guide.md)
+  if(NOT languages STREQUAL "cpp;cmake;sh;sh")
+    message(FATAL_ERROR "the guide's first program has the blocks '${languages}', not a source, a CMakeLists.txt "
+                        "and two shell blocks")
   endif()
-  separate_arguments(flags UNIX_COMMAND "${flags}")
-  run(${CXX} -std=c++20 ${APP_SOURCE}/main.cpp ${flags} -Wl,-rpath,${libdir} -o ${build}/outside-app)
-  run_application(${build}/outside-app)
+  file(WRITE ${program}/hello.cpp "${block_0}")
+  file(WRITE ${program}/CMakeLists.txt "${block_1}")
+  file(WRITE ${program}/through-find-package.sh "${block_2}")
+  file(WRITE ${program}/through-pkg-config.sh "${block_3}")
+elseif(STEP STREQUAL "ThroughFindPackage")
+  # The build's own compiler and generator, as a project would be configured on this machine.
+  set(ENV{CXX} ${CXX})
+  set(ENV{CMAKE_GENERATOR} ${GENERATOR})
+  run_guide_lines(through-find-package.sh)
+elseif(STEP STREQUAL "ThroughPkgConfig")
+  run_guide_lines(through-pkg-config.sh)
 elseif(STEP STREQUAL "Cleanup")
   file(REMOVE_RECURSE ${STAGE})
 else()

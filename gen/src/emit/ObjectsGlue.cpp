@@ -45,6 +45,11 @@ void UnitText::useType(const EntityRef& entity, bool byValue) {
   if (!header.empty()) sourceIncludes_.insert(header);
 }
 
+void UnitText::includeOperationsOf(const EntityRef& record) {
+  if (Types::namespaceOf(record.name) != model_.primary || Types::holdingOf(record) == Types::Holding::Unbound) return;
+  recordHeaders_.insert(Types::headerOf(record));
+}
+
 void UnitText::useTypeInWrapper(const ObjectLink& type) {
   if (type.name == self_.name) return;
   wrapperTypes_.emplace(type.name, type);
@@ -149,6 +154,11 @@ std::string UnitText::headerText() const {
   h << "}  // namespace " << cppNamespace_ << "\n";
   const std::string after = headerAfter.str();
   if (!after.empty()) h << "\n" << after;
+  if (!recordHeaders_.empty()) {
+    // Last, since a record's header includes the classes its own operations give.
+    h << "\n// The operations of the records given above.\n";
+    writeIncludes(h, recordHeaders_, headerPath_);
+  }
   return h.str();
 }
 

@@ -47,6 +47,10 @@ class UnitText {
   void includeInHeader(const std::string& header) { headerIncludes_.insert(header); }
   void includeInWrapper(const std::string& header) { wrapperIncludes_.insert(header); }
   void includeInSource(const std::string& header) { sourceIncludes_.insert(header); }
+  // The header also declares the operations of `record`, which the unit's
+  // operations or their callbacks give the program (a record of the
+  // namespace bound; the others' headers are their wrappers').
+  void includeOperationsOf(const EntityRef& record);
   // What the source includes: the headers of every type the unit names.
   const std::set<std::string>& sourceIncludes() const noexcept { return sourceIncludes_; }
   // The header names the C type of `entity` (Types::cDeclarationOf).
@@ -98,6 +102,7 @@ class UnitText {
   std::set<std::string> headerIncludes_;
   std::set<std::string> wrapperIncludes_;
   std::set<std::string> sourceIncludes_;
+  std::set<std::string> recordHeaders_;  // included after the declarations
   std::set<std::string> cForwards_;  // the lines that name the C types
   EntitySet headerTypes_;                          // the types the header declares ahead
   std::map<std::string, ObjectLink> wrapperTypes_;  // those the wrapper type names, by name

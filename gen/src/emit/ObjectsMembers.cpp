@@ -83,6 +83,7 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
       othersByValue = othersByValue || (byValue.count(type) != 0 && type->name != qualified);
     }
     for (const std::string& header : bound.headers) unit.includeInHeader(header);
+    for (const EntityRef* record : Types::recordsGiven(model, c)) unit.includeOperationsOf(*record);
     if (takesOrGivesResponseIds(c)) {
       if (const EntityRef* responses = model.typeNamed("Gtk.ResponseType").entity()) unit.useType(*responses);
     }

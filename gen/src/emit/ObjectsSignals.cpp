@@ -69,6 +69,7 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     shape.collectDeclarations(wrappers);
     // Handlers take and give these; a connector checks that a handler can.
     for (const EntityRef* w : wrappers) unit.useType(*w, true);
+    for (const EntityRef* record : Types::recordsHandedTo(model, signal)) unit.includeOperationsOf(*record);
     // Enumerations and flags the handler type names.
     for (const Parameter& p : signal.parameters) {
       if (const EntityRef* named = model.resolveAlias(p.type).entity()) unit.useType(*named);

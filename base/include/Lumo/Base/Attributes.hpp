@@ -27,6 +27,8 @@
 // (Overloading.hpp).
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <type_traits>
 #include <utility>
 

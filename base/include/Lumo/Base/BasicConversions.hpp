@@ -34,6 +34,8 @@
 // C array itself is left to the caller.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <glib-object.h>
 
 #include <algorithm>

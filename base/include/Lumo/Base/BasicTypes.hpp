@@ -26,6 +26,8 @@
 //   unsafeCastTo, unsafeManagedPtrCastPtr / GetPtr, withManagedPtr, touchManagedPtr
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <glib-object.h>
 
 #include <concepts>

@@ -7,6 +7,8 @@
 // the failure, newest first.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>

@@ -15,6 +15,8 @@
 // that includes the generated tables.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <glib-object.h>
 
 #include <array>

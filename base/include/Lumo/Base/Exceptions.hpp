@@ -2,6 +2,8 @@
 // and carrying the call chain that was active when it was raised.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <exception>
 #include <string>
 #include <vector>

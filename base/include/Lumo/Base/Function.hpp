@@ -5,6 +5,8 @@
 // its own header of std::function alone is taken where there is one.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <version>
 
 #if defined(__GLIBCXX__) && __has_include(<bits/std_function.h>)

@@ -10,6 +10,8 @@
 //   IsGValue<std::optional<GClosure>>
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <glib-object.h>
 
 #include <optional>

@@ -1,6 +1,8 @@
 // GError as a C++ exception, and the catch/handle operations per error domain.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <glib.h>
 
 #include <concepts>

@@ -4,6 +4,8 @@
 //                             caller does not own (sinks a floating one)
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <glib-object.h>
 
 #include "Lumo/Base/BasicTypes.hpp"

@@ -32,6 +32,8 @@
 // that interface); a boxed record read back is a copy.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <glib-object.h>
 
 #include <cstdint>

@@ -6,6 +6,8 @@
 //   IsGValue<std::optional<GVariant>>
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <glib-object.h>
 
 #include <optional>

@@ -18,6 +18,8 @@
 // is released by GTK's main context when it next runs, not on that thread.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <glib-object.h>
 
 #include <cstddef>

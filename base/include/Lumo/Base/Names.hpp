@@ -2,6 +2,8 @@
 // and how their refusals show them.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <string>
 #include <string_view>
 

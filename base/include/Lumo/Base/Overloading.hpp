@@ -36,6 +36,8 @@
 // so that only programs that name methods by label parse them.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <concepts>
 #include <cstddef>
 #include <optional>

@@ -31,6 +31,8 @@
 // C string, a view or a string for the construction values.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <glib-object.h>
 
 #include <cstdint>

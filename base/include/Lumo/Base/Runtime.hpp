@@ -42,6 +42,8 @@
 // the installed policy (default std::abort). A policy may not return.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <glib-object.h>
 
 #include <cstddef>

@@ -34,6 +34,8 @@
 //   emitterAs<O>(f)                   the same for a handler that takes an O explicitly
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <glib-object.h>
 
 #include <concepts>

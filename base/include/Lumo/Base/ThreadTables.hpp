@@ -16,6 +16,8 @@
 // the heap when the thread ends.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <cstddef>
 
 namespace Lumo::Base::detail {

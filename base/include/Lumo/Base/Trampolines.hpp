@@ -27,6 +27,8 @@
 //                                  handler under the top-level handler
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <ffi.h>
 
 #include <cstddef>

@@ -17,6 +17,8 @@
 // maybeReleaseFunPtr) lives with the trampolines in Runtime.hpp.
 #pragma once
 
+#include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
+
 #include <glib-object.h>
 
 #include <cstddef>
