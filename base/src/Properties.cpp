@@ -74,6 +74,15 @@ bool isObjectType(::GType type) {
 }
 bool holdsObject(const ::GValue* value) { return isObjectType(value->g_type); }
 
+// Whether an object property declared as `declared` may hold an instance of
+// the narrower `asked`, which the instance it holds then decides: a subclass
+// of a declared class, or where an interface is one of the two (a class may
+// implement any). Two classes neither of which is the other's never meet.
+bool mayHoldInstanceOf(::GType declared, ::GType asked) {
+  if (!isObjectType(declared) || !isObjectType(asked)) return false;
+  return G_TYPE_IS_INTERFACE(declared) || G_TYPE_IS_INTERFACE(asked) || g_type_is_a(asked, declared);
+}
+
 std::string typeMismatch(::GType held, ::GType asked) {
   return std::string("it holds ") + g_type_name(held) + ", not " + g_type_name(asked);
 }
@@ -189,7 +198,7 @@ void readProperty(std::string_view operation, void* instance, const char* name, 
     g_object_getv(object, 1, &name, value);
     return;
   }
-  if (!g_value_type_compatible(pspec->value_type, type)) {
+  if (!g_value_type_compatible(pspec->value_type, type) && !mayHoldInstanceOf(pspec->value_type, type)) {
     propertyError(operation, object, name, typeMismatch(pspec->value_type, type));
   }
   g_value_init(value, type);

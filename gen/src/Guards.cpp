@@ -78,6 +78,9 @@ struct Guard {
   // The guard lets through a member in no container that says nothing of
   // one, as GTK passes it by.
   bool loose = false;
+  // Rules the same call refuses by as well, each with its argument: one pass
+  // over arguments that share what it asks (a store's columns).
+  std::vector<std::pair<std::string, std::string>> also = {};
 };
 
 // A widget the receiver adopts; `current`, if given, is the one it holds in
@@ -148,6 +151,21 @@ Guard cellOfThisParent(const std::string& identifier) {
 Guard refusal(const std::string& identifier, const std::string& rule, const std::string& argument,
               const std::string& function, std::vector<Operand> operands) {
   return {identifier, rule, argument, function, std::move(operands)};
+}
+
+// A store's cell setters: the columns they are given, and in the same pass
+// the values for them.
+Guard storeCells(const std::string& identifier) {
+  Guard guard = refusal(identifier, "range", "columns", "refuseForeignColumns",
+                        {pointer("self", "GtkTreeModel"), value("columns"), value("values")});
+  guard.also = {{"cell", "values"}};
+  return guard;
+}
+Guard storeCell(const std::string& identifier) {
+  Guard guard = refusal(identifier, "range", "column", "refuseUnstorableValue",
+                        {pointer("self", "GtkTreeModel"), value("column"), value("value")});
+  guard.also = {{"cell", "value"}};
+  return guard;
 }
 
 // A widget a file chooser shows beside its files: the chooser may be no
@@ -616,21 +634,19 @@ std::vector<Guard> makeTable() {
       {"gtk_editable_get_chars", "range", "start_pos", "Guards::editableChars", {}, Placement::Instead},
       // Columns a store does not have: GTK reads their types past its table,
       // or, for a single value, logs a critical and stores nothing. The same
-      // pass refuses texts that are not UTF-8, as the single value setters do.
-      refusal("gtk_list_store_set_valuesv", "range", "columns", "refuseForeignColumns",
-              {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
-      refusal("gtk_list_store_insert_with_valuesv", "range", "columns", "refuseForeignColumns",
-              {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
-      refusal("gtk_tree_store_set_valuesv", "range", "columns", "refuseForeignColumns",
-              {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
-      refusal("gtk_tree_store_insert_with_valuesv", "range", "columns", "refuseForeignColumns",
-              {pointer("self", "GtkTreeModel"), value("columns"), value("values")}),
-      refusal("gtk_list_store_set_value", "range", "column", "refuseForeignColumn",
+      // pass refuses values their column cannot hold, which GTK drops.
+      storeCells("gtk_list_store_set_valuesv"),
+      storeCells("gtk_list_store_insert_with_valuesv"),
+      storeCells("gtk_tree_store_set_valuesv"),
+      storeCells("gtk_tree_store_insert_with_valuesv"),
+      storeCell("gtk_list_store_set_value"),
+      storeCell("gtk_tree_store_set_value"),
+      // A model's column read from a column it lacks: GTK logs a critical and
+      // answers an empty value.
+      refusal("gtk_tree_model_get_value", "column", "column", "refuseForeignColumn",
               {pointer("self", "GtkTreeModel"), value("column")}),
-      refusal("gtk_tree_store_set_value", "range", "column", "refuseForeignColumn",
-              {pointer("self", "GtkTreeModel"), value("column")}),
-      refusal("gtk_list_store_set_value", "text", "value", "refuseTextNotUtf8", {value("value")}),
-      refusal("gtk_tree_store_set_value", "text", "value", "refuseTextNotUtf8", {value("value")}),
+      refusal("gtk_tree_model_get_column_type", "column", "index_", "refuseForeignColumn",
+              {pointer("self", "GtkTreeModel"), value("index_")}),
       // Arguments GTK needs together.
       refusal("gtk_icon_set_render_icon", "together", "style", "refuseRenderWithoutContext",
               {given("style"), given("widget")}),
@@ -748,6 +764,7 @@ void noteApplied(const Guard& guard) {
   if (!guard.rule.empty() && guard.inside.empty()) {
     applied().insert(guard.identifier + "\t" + guard.rule + "\t" + guard.argument);
   }
+  for (const auto& [rule, argument] : guard.also) applied().insert(guard.identifier + "\t" + rule + "\t" + argument);
   if (guard.twin) applied().insert(guard.identifier + "\ttwin\t" + guard.argument);
   if (guard.loose) applied().insert(guard.identifier + "\tloose\t" + guard.argument);
   if (const std::string argument = cycleArgument(guard); !argument.empty()) {

@@ -105,6 +105,8 @@ const std::map<std::string, Departures>& table() {
       {"gtk_gradient_resolve", {.outMayBeUnset = {"resolved_gradient"}}},
       // An application that did not register the file: GTK answers false.
       {"gtk_recent_info_get_application_info", {.outMayBeUnset = {"app_exec"}}},
+      // An input method with no client to ask answers false, and no text.
+      {"gtk_im_context_get_surrounding", {.outEmptyWhenFalse = {"text"}}},
       {"gtk_image_get_gicon", {.outAlwaysWritten = {"gicon"}}},
       {"gtk_image_get_icon_name", {.outAlwaysWritten = {"icon_name"}}},
       {"gtk_image_get_icon_set", {.outAlwaysWritten = {"icon_set"}}},

@@ -32,6 +32,10 @@ struct Departures {
   // Out arguments (GIR names) GTK leaves unset when the call answers false:
   // optional, though the GIR does not say so.
   std::vector<std::string> outMayBeUnset;
+  // Out texts (GIR names) GTK leaves NULL when the call answers false, where
+  // the GIR gives them as plain: then the empty text, the answer that there
+  // is none; on true, a NULL is still the failure the operation names.
+  std::vector<std::string> outEmptyWhenFalse;
   // Out arguments (GIR names) the GIR marks allow-none (the caller may pass
   // no cell) that GTK writes on every successful call: plain values, whose
   // NULL is reported naming the operation.

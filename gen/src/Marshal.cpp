@@ -870,9 +870,27 @@ class Binder {
     }
     statements_.push_back(cell + " " + cName + "{};");
     cArgs_.push_back("&" + cName);
+    if (Irregular::among(departures_.outEmptyWhenFalse, p.name)) {
+      emptyWhenFalse(p, s, cName);
+      return;
+    }
     const bool optional = (p.nullable && !Irregular::among(departures_.outAlwaysWritten, p.name)) ||
                           Irregular::among(departures_.outMayBeUnset, p.name);
     addResult(s, p.transfer, optional, cName);
+  }
+
+  // A plain text GTK leaves NULL when it answers false: the empty text then.
+  void emptyWhenFalse(const Parameter& p, const Shape& s, const std::string& c) {
+    if (s.kind != Kind::Text || p.nullable || c_.result.type.name != "gboolean" || c_.throws) {
+      fail("an out value empty when the call answers false that is no plain text beside a truth value");
+      return;
+    }
+    if (p.transfer != Transfer::None) {
+      adoptions_.push_back("const std::unique_ptr<char, void (*)(gpointer)> " + Locals::derived("owned", c) + "(" +
+                           "(char*)(" + c + "), ::g_free);");
+    }
+    statements_after_.push_back(std::string("if (") + Locals::result + " != 0) " + nullCheck(c));
+    results_.push_back({"std::string", c + " ? std::string((const char*)(" + c + ")) : std::string()"});
   }
 
   void inOutParameter(const Parameter& p) {

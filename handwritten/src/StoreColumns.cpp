@@ -14,20 +14,21 @@ namespace Lumo::Gtk::Guards {
 
 namespace {
 
-// Where a store keeps its column count for the guard, as the count plus one
-// (a pointer of 0 is "none kept").
-GQuark keptColumnCountQuark() {
-  static const GQuark quark = g_quark_from_static_string("lumo-gtk-kept-column-count");
+// Where a store keeps its columns for the guard: their count, then their
+// types, in one block.
+GQuark keptColumnsQuark() {
+  static const GQuark quark = g_quark_from_static_string("lumo-gtk-kept-columns");
   return quark;
 }
 
-// Counts kept on stores, seen last by this thread: a look-up of the store's
+// Columns kept on stores, seen last by this thread: a look-up of the store's
 // own data costs more than the rest of the guard. A store that goes bumps the
 // generation, so that no entry outlives its store into another one made at
 // the same address.
 struct SeenStore {
   const void* model;
   int count;
+  const GType* types;  // `count` of them
   std::uint64_t generation;
 };
 constexpr std::size_t seenStoreSlots = 8;
@@ -38,36 +39,49 @@ constinit thread_local SeenStore* seenStores __attribute__((tls_model("initial-e
 // Starts at 1, so that an empty slot is never current.
 std::atomic<std::uint64_t> storeGeneration{1};
 
-void forgetKeptCount(void*) { storeGeneration.fetch_add(1, std::memory_order_release); }
+void forgetKeptColumns(void* kept) {
+  storeGeneration.fetch_add(1, std::memory_order_release);
+  g_free(kept);
+}
 
 std::size_t slotIndexOf(const void* model) { return (reinterpret_cast<std::uintptr_t>(model) >> 4) % seenStoreSlots; }
 
-// The store's column count, asked of the store. A list or tree store fixes
-// its columns when it is first asked for their count (as at its first row):
-// from then on GTK turns new column types away, by every route (the
-// binding's setter, its by-name form, the program's own C call, a builder),
-// and never takes that back. So the count the guard asks once is kept on
-// the store.
-int askedColumnCount(GtkTreeModel* model, std::uint64_t generation) {
+// A model's columns as the guards see them; `types` is nullptr for a model
+// that is no store, whose columns are asked anew each time.
+struct Columns {
+  int count;
+  const GType* types;
+};
+
+// A list or tree store fixes its columns when it is first asked for their
+// count or a type (as at its first row): from then on GTK turns new column
+// types away, by every route (the binding's setter, its by-name form, the
+// program's own C call, a builder), and never takes that back. So what the
+// guard asks once is kept on the store. Another model (a filter, a sort, a
+// program's own) may answer differently later: it is asked each time.
+Columns askedColumns(GtkTreeModel* model, std::uint64_t generation) {
+  if (!GTK_IS_LIST_STORE(model) && !GTK_IS_TREE_STORE(model)) return {gtk_tree_model_get_n_columns(model), nullptr};
   auto* object = reinterpret_cast<::GObject*>(model);
-  int count = 0;
-  if (void* kept = g_object_get_qdata(object, keptColumnCountQuark())) {
-    count = GPOINTER_TO_INT(kept) - 1;
-  } else {
-    count = gtk_tree_model_get_n_columns(model);
-    g_object_set_qdata_full(object, keptColumnCountQuark(), GINT_TO_POINTER(count + 1), forgetKeptCount);
+  auto* kept = static_cast<GType*>(g_object_get_qdata(object, keptColumnsQuark()));
+  if (kept == nullptr) {
+    const int count = gtk_tree_model_get_n_columns(model);
+    kept = g_new(GType, static_cast<gsize>(count) + 1);
+    kept[0] = static_cast<GType>(count);
+    for (int column = 0; column < count; ++column) kept[column + 1] = gtk_tree_model_get_column_type(model, column);
+    g_object_set_qdata_full(object, keptColumnsQuark(), kept, forgetKeptColumns);
   }
+  const Columns columns{static_cast<int>(kept[0]), kept + 1};
   Lumo::Base::detail::ownThreadTable(seenStores, noSeenStores, seenStoreSlots)[slotIndexOf(model)] =
-      SeenStore{model, count, generation};
-  return count;
+      SeenStore{model, columns.count, columns.types, generation};
+  return columns;
 }
 
 // In each guard, so that a store seen before costs the compares alone.
-[[gnu::always_inline]] inline int columnCount(GtkTreeModel* model) {
+[[gnu::always_inline]] inline Columns columnsOf(GtkTreeModel* model) {
   const std::uint64_t generation = storeGeneration.load(std::memory_order_acquire);
   const SeenStore& seen = seenStores[slotIndexOf(model)];
-  if (seen.model == model && seen.generation == generation) [[likely]] return seen.count;
-  return askedColumnCount(model, generation);
+  if (seen.model == model && seen.generation == generation) [[likely]] return {seen.count, seen.types};
+  return askedColumns(model, generation);
 }
 
 [[noreturn]] void foreignColumn(std::string_view operation, std::int32_t column, int count) {
@@ -75,20 +89,52 @@ int askedColumnCount(GtkTreeModel* model, std::uint64_t generation) {
                                                       std::to_string(count) + ")");
 }
 
+// A value of another type than its column's: stored as GTK stores it, when
+// the value's type is the column's or GLib transforms it into that (a number
+// into a text column); GTK drops any other with a warning and reports success.
+void refuseUntransformable(std::string_view operation, std::int32_t column, GType columnType, GType valueType) {
+  if (valueType != G_TYPE_INVALID &&
+      (g_type_is_a(valueType, columnType) || g_value_type_transformable(valueType, columnType))) {
+    return;
+  }
+  const std::string held = valueType == G_TYPE_INVALID ? std::string("an empty GValue")
+                                                       : std::string("a value of ") + g_type_name(valueType);
+  throw Lumo::Base::Error(std::string(operation), "column " + std::to_string(column) + " holds " +
+                                                      g_type_name(columnType) + ": " + held +
+                                                      " cannot be stored there");
+}
+
+// The value given to a store's column: of a type the column takes, and a
+// text that is UTF-8.
+[[gnu::always_inline]] inline void refuseUnstorable(std::string_view operation, std::int32_t column, GType columnType,
+                                                    const Lumo::Base::GValue& value) {
+  const GType valueType = value.cValue()->g_type;
+  if (valueType != columnType) [[unlikely]] refuseUntransformable(operation, column, columnType, valueType);
+  refuseTextNotUtf8(operation, value);
+}
+
 }  // namespace
 
 void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, std::span<const std::int32_t> columns,
                           std::span<const Lumo::Base::GValue> values) {
-  const int count = columnCount(model);
+  const Columns kept = columnsOf(model);
   for (std::size_t i = 0; i < columns.size(); ++i) {
-    if (columns[i] < 0 || columns[i] >= count) [[unlikely]] foreignColumn(operation, columns[i], count);
-    if (i < values.size()) refuseTextNotUtf8(operation, values[i]);
+    const std::int32_t column = columns[i];
+    if (column < 0 || column >= kept.count) [[unlikely]] foreignColumn(operation, column, kept.count);
+    if (i < values.size()) refuseUnstorable(operation, column, kept.types[column], values[i]);
   }
 }
 
 void refuseForeignColumn(std::string_view operation, GtkTreeModel* model, std::int32_t column) {
-  const int count = columnCount(model);
+  const int count = columnsOf(model).count;
   if (column < 0 || column >= count) [[unlikely]] foreignColumn(operation, column, count);
+}
+
+void refuseUnstorableValue(std::string_view operation, GtkTreeModel* model, std::int32_t column,
+                           const Lumo::Base::GValue& value) {
+  const Columns kept = columnsOf(model);
+  if (column < 0 || column >= kept.count) [[unlikely]] foreignColumn(operation, column, kept.count);
+  refuseUnstorable(operation, column, kept.types[column], value);
 }
 
 void refuseTextNotUtf8(std::string_view operation, const Lumo::Base::GValue& value) {

@@ -17,6 +17,20 @@ using Lumo::Base::IsGValue;
 using Lumo::Base::newGValue;
 using Lumo::Base::toGValue;
 
+namespace {
+
+// The refusal a read meets, as "operation: message", or "read".
+std::string refused(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const Lumo::Base::Error& e) {
+    return e.operation() + ": " + e.message();
+  }
+  return "read";
+}
+
+}  // namespace
+
 TEST(GValues, EveryUnitTakesAndGivesTheRuntimesValue) {
   struct Case {
     const char* unit;
@@ -103,14 +117,6 @@ TEST(GValues, AnObjectReadsOnlyAsAClassOrInterfaceItsInstanceHas) {
   EXPECT_TRUE(fromGValue<std::optional<Gtk::Label>>(label).has_value());
   EXPECT_TRUE(fromGValue<std::optional<Gtk::Widget>>(label).has_value());
   EXPECT_TRUE(fromGValue<std::optional<Gtk::Buildable>>(label).has_value());
-  const auto refused = [](const std::function<void()>& read) {
-    try {
-      read();
-    } catch (const Lumo::Base::Error& e) {
-      return e.operation() + ": " + e.message();
-    }
-    return std::string("read");
-  };
   EXPECT_EQ(refused([&] { (void)fromGValue<std::optional<Gtk::Button>>(label); }),
             "readFromValue: the GValue holds an instance of GtkLabel, which is not a GtkButton");
   EXPECT_EQ(refused([&] { (void)fromGValue<std::optional<Gtk::Editable>>(label); }),
@@ -123,4 +129,36 @@ TEST(GValues, AnObjectReadsOnlyAsAClassOrInterfaceItsInstanceHas) {
   EXPECT_TRUE(fromGValue<std::optional<Gtk::Widget>>(Gtk::treeModelGetValue(store, row, 0)).has_value());
   EXPECT_EQ(refused([&] { (void)fromGValue<std::optional<Gtk::Button>>(Gtk::treeModelGetValue(store, row, 0)); }),
             "readFromValue: the GValue holds an instance of GtkLabel, which is not a GtkButton");
+}
+
+// A property read by name as a narrower class than it declares gives the
+// object it holds when the object is of that class, as g_object_get does; an
+// object of another class is refused naming both, and two classes neither of
+// which is the other's are refused by their names alone.
+TEST(GValues, AnObjectPropertyReadsByNameAsAnyClassItsObjectHas) {
+  using Lumo::Base::getObjectPropertyObject;
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  const Gtk::Label label = Gtk::labelNew("a");
+  Gtk::containerAdd(box, label);
+
+  const auto model = getObjectPropertyObject<Gtk::ListStore>(view, "model");
+  ASSERT_TRUE(model.has_value());
+  EXPECT_EQ(*model, store);
+  EXPECT_TRUE(getObjectPropertyObject<Gtk::TreeSortable>(view, "model").has_value());
+  const auto parent = getObjectPropertyObject<Gtk::Box>(label, "parent");
+  ASSERT_TRUE(parent.has_value());
+  EXPECT_EQ(*parent, box);
+  EXPECT_TRUE(getObjectPropertyObject<Gtk::Orientable>(label, "parent").has_value());
+  EXPECT_EQ(getObjectPropertyObject<Gtk::ListStore>(Gtk::treeViewNew(), "model"), std::nullopt);
+
+  EXPECT_EQ(refused([&] { (void)getObjectPropertyObject<Gtk::TreeStore>(view, "model"); }),
+            "getObjectPropertyObject: property 'model' of GtkTreeView: it holds an instance of GtkListStore, which is "
+            "not a GtkTreeStore");
+  EXPECT_EQ(refused([&] { (void)getObjectPropertyObject<Gtk::Grid>(label, "parent"); }),
+            "getObjectPropertyObject: property 'parent' of GtkLabel: it holds an instance of GtkBox, which is not a "
+            "GtkGrid");
+  EXPECT_EQ(refused([&] { (void)getObjectPropertyObject<Gtk::Adjustment>(label, "parent"); }),
+            "getObjectPropertyObject: property 'parent' of GtkLabel: it holds GtkContainer, not GtkAdjustment");
 }

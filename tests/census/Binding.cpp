@@ -96,6 +96,21 @@ std::set<std::string> resultRows(std::string Irregular::Departures::*column) {
 
 }  // namespace
 
+OutForm outForm(const std::string& cIdentifier, const std::string& out) {
+  const auto found = view().callables.find(cIdentifier);
+  if (found == view().callables.end()) return OutForm::Unbound;
+  const Callable& c = *found->second;
+  if (!unboundByGir(c).empty() || Handwritten::headerOf(cIdentifier)) return OutForm::Unbound;
+  const Irregular::Departures& row = Irregular::of(cIdentifier);
+  for (const Parameter& p : c.parameters) {
+    if (p.name != out || p.direction == Direction::In) continue;
+    if (Irregular::among(row.outEmptyWhenFalse, out)) return OutForm::EmptyWhenFalse;
+    if (Irregular::among(row.outMayBeUnset, out)) return OutForm::OptionalByTable;
+    return p.nullable && !Irregular::among(row.outAlwaysWritten, out) ? OutForm::Optional : OutForm::Plain;
+  }
+  return OutForm::Unbound;
+}
+
 std::set<std::string> optionalByTable() { return resultRows(&Irregular::Departures::resultMayBeNull); }
 
 std::set<std::string> keptFailuresByTable() { return resultRows(&Irregular::Departures::resultNullFails); }

@@ -29,4 +29,15 @@ std::set<std::string> optionalByTable();
 // the program asks first.
 std::set<std::string> keptFailuresByTable();
 
+// What the binding makes of the out-value `out` (its GIR name) of the C
+// function `cIdentifier` when GTK leaves it NULL.
+enum class OutForm {
+  Unbound,         // no generated operation, or no such out-value
+  Optional,        // the GIR, after the overrides, allows NULL
+  OptionalByTable,  // the table of departures says GTK leaves it unset on false
+  EmptyWhenFalse,  // the table says GTK leaves it NULL on false: the empty text then
+  Plain,           // a NULL fails naming the operation
+};
+OutForm outForm(const std::string& cIdentifier, const std::string& out);
+
 }  // namespace Census

@@ -84,6 +84,14 @@ GType typeOf(GIBaseInfo* info) {
   return g_registered_type_info_get_g_type(reinterpret_cast<GIRegisteredTypeInfo*>(info));
 }
 
+bool isRecordOf(GITypeInfo* type, GType record) {
+  if (g_type_info_get_tag(type) != GI_TYPE_TAG_INTERFACE) return false;
+  GIBaseInfo* iface = g_type_info_get_interface(type);
+  const bool is = typeOf(iface) == record;
+  g_base_info_unref(iface);
+  return is;
+}
+
 const std::vector<Operation>& gtkOperations() {
   // Kept for the whole run (never destroyed): they hold the typelib's
   // entries the operations point into.

@@ -34,6 +34,9 @@ const std::vector<GIBaseInfo*>& gtkObjectTypes();
 
 GType typeOf(GIBaseInfo* info);
 
+// Whether `type` is the record (or boxed type) `record`.
+bool isRecordOf(GITypeInfo* type, GType record);
+
 // Calls `visit` with each property of each of those types and the type that
 // declares it; the property's info is released after the call.
 void forEachProperty(const std::function<void(GIBaseInfo* owner, GIPropertyInfo* property)>& visit);

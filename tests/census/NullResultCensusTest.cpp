@@ -72,14 +72,6 @@ bool mayBeAbsent(GITypeInfo* type) {
   }
 }
 
-bool isRecordOf(GITypeInfo* type, GType record) {
-  if (g_type_info_get_tag(type) != GI_TYPE_TAG_INTERFACE) return false;
-  GIBaseInfo* iface = g_type_info_get_interface(type);
-  const bool is = typeOf(iface) == record;
-  g_base_info_unref(iface);
-  return is;
-}
-
 // A text iterator argument has no stand-in: a zero-filled one belongs to no
 // buffer, and GTK follows it.
 bool takesTextIterator(const Operation& op) {

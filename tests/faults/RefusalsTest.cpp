@@ -314,6 +314,103 @@ TEST(RefusalsTest, StoreTextsMustBeUtf8) {
   g_free(stored);
 }
 
+// A value its column cannot hold GTK drops with a warning, reporting
+// success: every setter refuses it, naming the column, its type and the
+// value's, and nothing of the call is stored. What GTK stores (a value of
+// the column's type or a subclass, one GLib converts into it) reaches it.
+TEST(RefusalsTest, StoreValuesMustBeOnesTheirColumnHolds) {
+  const std::vector<GType> types{G_TYPE_INT, G_TYPE_STRING, GTK_TYPE_WIDGET};
+  const Gtk::ListStore list = Gtk::listStoreNew(types);
+  const Gtk::TreeStore tree = Gtk::treeStoreNew(types);
+  const Gtk::TreeIter listRow = Gtk::listStoreInsertWithValuesv(list, -1, {1}, {lb::toGValue(std::string("kept"))});
+  const Gtk::TreeIter treeRow =
+      Gtk::treeStoreInsertWithValues(tree, std::nullopt, -1, {1}, {lb::toGValue(std::string("kept"))});
+  const Gtk::Label label = Gtk::labelNew("a");
+  auto labelValue = [&] { return lb::toGValue(std::optional<Gtk::Label>(label)); };
+  std::vector<StoreSetter> setters = storeSetters(list, listRow, tree, treeRow);
+  setters.push_back({"listStoreSetValue", [=](const auto& columns, const auto& values) {
+                       Gtk::listStoreSetValue(list, listRow, columns.back(), values.back());
+                     }});
+  setters.push_back({"treeStoreSetValue", [=](const auto& columns, const auto& values) {
+                       Gtk::treeStoreSetValue(tree, treeRow, columns.back(), values.back());
+                     }});
+  struct Unstorable {
+    std::int32_t column;
+    std::function<lb::GValue()> value;
+    std::string message;
+  };
+  const std::vector<Unstorable> unstorable = {
+      {0, [] { return lb::toGValue(std::string("twelve")); },
+       "column 0 holds gint: a value of gchararray cannot be stored there"},
+      {0, labelValue, "column 0 holds gint: a value of GtkLabel cannot be stored there"},
+      {2, [] { return lb::toGValue(std::int32_t{3}); },
+       "column 2 holds GtkWidget: a value of gint cannot be stored there"},
+      {0, [] { return lb::GValue(); }, "column 0 holds gint: an empty GValue cannot be stored there"},
+  };
+  for (const StoreSetter& c : setters) {
+    for (const Unstorable& u : unstorable) {
+      try {
+        c.call({1, u.column}, {lb::toGValue(std::string("changed")), u.value()});
+        ADD_FAILURE() << c.operation << ": " << u.message << ": accepted";
+      } catch (const lb::Error& e) {
+        EXPECT_EQ(e.operation(), c.operation);
+        EXPECT_EQ(e.message(), u.message);
+      }
+    }
+  }
+  EXPECT_EQ(Gtk::treeModelIterNChildren(list, std::nullopt), 1);
+  EXPECT_EQ(Gtk::treeModelIterNChildren(tree, std::nullopt), 1);
+  for (const auto& [model, row] : {std::pair{Gtk::TreeModel(list), listRow}, std::pair{Gtk::TreeModel(tree), treeRow}}) {
+    EXPECT_EQ(lb::fromGValue<std::string>(Gtk::treeModelGetValue(model, row, 1)), "kept");
+  }
+
+  // A number into the text column and a double into the number GLib
+  // converts; a label is a widget.
+  for (const StoreSetter& c : setters) {
+    c.call({1, 0}, {lb::toGValue(std::int32_t{7}), lb::toGValue(2.75)});
+    c.call({2}, {labelValue()});
+  }
+  for (const auto& [model, row] : {std::pair{Gtk::TreeModel(list), listRow}, std::pair{Gtk::TreeModel(tree), treeRow}}) {
+    EXPECT_EQ(lb::fromGValue<std::string>(Gtk::treeModelGetValue(model, row, 1)), "7");
+    EXPECT_EQ(lb::fromGValue<std::int32_t>(Gtk::treeModelGetValue(model, row, 0)), 2);
+    EXPECT_EQ(lb::fromGValue<std::optional<Gtk::Widget>>(Gtk::treeModelGetValue(model, row, 2)), Gtk::Widget(label));
+  }
+}
+
+// A model's getters given a column it lacks: GTK logs a critical and answers
+// an empty value (or reads before its table, for a negative one). Refused,
+// on a store as on a model over it, whose columns may change and are asked
+// each time.
+TEST(RefusalsTest, ModelColumnsReadMustBeTheModelsOwn) {
+  const Gtk::ListStore list = Gtk::listStoreNew({G_TYPE_INT, G_TYPE_STRING});
+  Gtk::listStoreInsertWithValuesv(list, -1, {0, 1}, {lb::toGValue(4), lb::toGValue(std::string("a"))});
+  const Gtk::TreeModel filter = Gtk::treeModelFilterNew(list, std::nullopt);
+  const Gtk::TreeModel sort = Gtk::treeModelSortNewWithModel(list);
+  for (const Gtk::TreeModel& model : {Gtk::TreeModel(list), filter, sort}) {
+    const Gtk::TreeIter first = std::get<1>(Gtk::treeModelGetIterFirst(model));
+    for (const std::int32_t column : {9, 2, -1}) {
+      const std::string message = "the model has no column " + std::to_string(column) + " (it has 2)";
+      try {
+        (void)Gtk::treeModelGetValue(model, first, column);
+        ADD_FAILURE() << "treeModelGetValue: column " << column << " read";
+      } catch (const lb::Error& e) {
+        EXPECT_EQ(e.operation(), "treeModelGetValue");
+        EXPECT_EQ(e.message(), message);
+      }
+      try {
+        (void)Gtk::treeModelGetColumnType(model, column);
+        ADD_FAILURE() << "treeModelGetColumnType: column " << column << " read";
+      } catch (const lb::Error& e) {
+        EXPECT_EQ(e.operation(), "treeModelGetColumnType");
+        EXPECT_EQ(e.message(), message);
+      }
+    }
+    EXPECT_EQ(lb::fromGValue<std::int32_t>(Gtk::treeModelGetValue(model, first, 0)), 4);
+    EXPECT_EQ(lb::fromGValue<std::string>(Gtk::treeModelGetValue(model, first, 1)), "a");
+    EXPECT_EQ(Gtk::treeModelGetColumnType(model, 1), G_TYPE_STRING);
+  }
+}
+
 // A store sorted by its text column and a tree view searching it read only
 // the texts stored, each UTF-8 (run under valgrind, they read nothing past
 // a text).

@@ -66,6 +66,7 @@ TEST(Irregular, EveryRowNamesWhatTheGirDeclares) {
     }
     std::vector<std::string> arguments = row.outMayBeUnset;
     arguments.insert(arguments.end(), row.outAlwaysWritten.begin(), row.outAlwaysWritten.end());
+    arguments.insert(arguments.end(), row.outEmptyWhenFalse.begin(), row.outEmptyWhenFalse.end());
     if (!row.optionalCallerAllocated.empty()) arguments.push_back(row.optionalCallerAllocated);
     for (const std::string& argument : arguments) {
       EXPECT_EQ(function->second.count(argument), 1u) << identifier << " has no argument " << argument;

@@ -164,3 +164,17 @@ TEST(OutValues, TheIntersectionIsAlwaysGiven) {
     }
   }
 }
+
+// An input method with no client to ask answers false, with no text: an
+// answer, not a failure. A client that gives the text makes it true.
+TEST(OutValues, NoSurroundingTextIsAnAnswer) {
+  const Gtk::IMContextSimple context = Gtk::iMContextSimpleNew();
+  EXPECT_EQ(Gtk::iMContextGetSurrounding(context), std::make_tuple(false, std::string(), std::int32_t{0}));
+  GtkIMContext* client = GTK_IM_CONTEXT(cOf(context));  // not the wrapper: the handler would keep the context
+  Gtk::onIMContextRetrieveSurrounding(context, [client] {
+    gtk_im_context_set_surrounding(client, "caf\xc3\xa9 au lait", -1, 6);
+    return true;
+  });
+  EXPECT_EQ(Gtk::iMContextGetSurrounding(context),
+            std::make_tuple(true, std::string("caf\xc3\xa9 au lait"), std::int32_t{6}));
+}

@@ -320,16 +320,23 @@ void refuseOffsetBeyondLabel(std::string_view operation, GtkLabel* label, int of
 void refuseReversedRange(std::string_view operation, GtkEditable* editable, int startPos, int endPos);
 // Column numbers that are none of the model's columns: a store reads each
 // column's type from its table unchecked, and reports success. And, in the
-// same pass, a text value that is not UTF-8 (refuseTextNotUtf8). Spans, so
-// that the braced forms of the store setters make no vector for them.
+// same pass, a value the column cannot hold (refuseUnstorableValue). Spans,
+// so that the braced forms of the store setters make no vector for them.
 void refuseForeignColumns(std::string_view operation, GtkTreeModel* model, std::span<const std::int32_t> columns,
                           std::span<const Lumo::Base::GValue> values);
-// The same for the one column of a single value: GTK only logs a critical
-// for it, and stores nothing.
+// The same for one column, given to a store's single value setter or to a
+// model's getter: GTK only logs a critical for it, and stores nothing or
+// answers an empty value.
 void refuseForeignColumn(std::string_view operation, GtkTreeModel* model, std::int32_t column);
-// A text value that is not UTF-8, given to a store: the store's own sort
-// collates its text columns as UTF-8, as a tree view's search reads them,
-// and both read past such a text.
+// A value a store's column cannot hold: one whose type is neither the
+// column's nor one GLib transforms into it (an empty GValue included), which
+// GTK drops with a warning, reporting success; and a text that is not UTF-8,
+// which the store's own sort collates as UTF-8, as a tree view's search
+// reads it, and both read past. What GTK converts (a number into a text
+// column) is taken.
+void refuseUnstorableValue(std::string_view operation, GtkTreeModel* model, std::int32_t column,
+                           const Lumo::Base::GValue& value);
+// The text check alone.
 void refuseTextNotUtf8(std::string_view operation, const Lumo::Base::GValue& value);
 // GTK's gtk_editable_get_chars, which clamps a start past the text but walks
 // back before it from a negative one: a negative start is the text's start.
