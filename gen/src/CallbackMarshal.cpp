@@ -1453,6 +1453,11 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Callable& opera
   } else {
     pointerCallback(f, parameter, name, cPointer, cParameter, prefix, typeName, adapted, keptOnInstance, keptForever);
   }
+  if (!releasedAfterCall(parameter, keptOnInstance, keptForever)) {
+    // GTK may run or release the handler after its module is closed.
+    const std::string keep = "Lumo::Base::keepCodeLoaded(" + handler + ");\n";
+    f.setup = (parameter.nullable ? "if (" + name + ") " : "") + keep + f.setup;
+  }
   if (keptOnInstance) {
     // The last one stays with the instance and goes when it is replaced or finalised.
     f.cleanup += "g_object_set_qdata_full(reinterpret_cast<::GObject*>(" + instance +
