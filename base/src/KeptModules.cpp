@@ -79,13 +79,8 @@ bool keepHolderLoaded(const Holder& holder) noexcept {
   return true;
 }
 
-}  // namespace
-
-void keepModuleLoaded(const void* code) noexcept {
-  if (code == nullptr) return;
-  KeptSpans& kept = keptSpans;
-  const auto address = reinterpret_cast<std::uintptr_t>(code);
-  if (inKeptSpan(kept, address)) [[likely]] return;
+// Out of the known modules' path, which then needs no frame of its own.
+[[gnu::noinline]] void learnModule(KeptSpans& kept, std::uintptr_t address) noexcept {
   const std::lock_guard lock(kept.learning);
   if (inKeptSpan(kept, address)) return;
   Holder holder{address};
@@ -95,6 +90,14 @@ void keepModuleLoaded(const void* code) noexcept {
   if (count == kept.spans.size()) return;
   kept.spans[count] = holder.span;
   kept.count.store(count + 1, std::memory_order_release);
+}
+
+}  // namespace
+
+void keepModuleLoaded(const void* code) noexcept {
+  const auto address = reinterpret_cast<std::uintptr_t>(code);
+  if (code == nullptr || inKeptSpan(keptSpans, address)) [[likely]] return;
+  learnModule(keptSpans, address);
 }
 
 }  // namespace Lumo::Base::detail
