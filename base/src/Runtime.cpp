@@ -429,6 +429,11 @@ void detail::releaseOneShotFunPtr(void* fp) noexcept { releaseFunPtr(fp, true); 
 
 extern "C" void safeFreeFunPtrPtr(gpointer fp) noexcept { safeFreeFunPtr(fp); }
 
+GDestroyNotify releaseNotifyFor(void* fp) noexcept {
+  std::lock_guard lock(registryMutex);
+  return registry.contains(fp) ? safeFreeFunPtrPtr : nullptr;
+}
+
 void releaseHandlerCell(void* handle) noexcept {
   auto* cell = static_cast<detail::HandlerCellBase*>(handle);
   if (cell == nullptr) return;

@@ -1319,9 +1319,11 @@ void Shape::collectRuntimeHeaders(std::set<std::string>& headers) const {
 namespace {
 
 // A type that reports errors through a GError cell has no marshaller: the
-// caller passes a C pointer it made with the type's maker from a handler in C
-// form. A notified registration takes the pointer over, GTK handing it back
-// to the destroy notify as its user data; otherwise it stays the caller's.
+// caller passes a C pointer, one it made with the type's maker from a handler
+// in C form or a plain C function of the type. A notified registration takes
+// a made pointer over, GTK handing it back to the destroy notify as its user
+// data (a plain function has nothing to release); otherwise it stays the
+// caller's.
 ForwardCallback callerMadePointer(const Parameter& parameter, const std::string& name, const std::string& cPointer,
                                   const std::string& cParameter) {
   ForwardCallback f;
@@ -1330,7 +1332,7 @@ ForwardCallback callerMadePointer(const Parameter& parameter, const std::string&
   f.userData = "nullptr";
   if (parameter.scope == Scope::Notified) {
     f.userData = "reinterpret_cast<gpointer>(" + name + ")";
-    f.destroy = "Lumo::Base::safeFreeFunPtrPtr";
+    f.destroy = "Lumo::Base::releaseNotifyFor(reinterpret_cast<void*>(" + name + "))";
   } else if (parameter.destroy >= 0) {
     f.destroy = "nullptr";
   }
@@ -1452,6 +1454,11 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Callable& opera
                  keptForever, departures.handlerKeptOnlyWith);
   } else {
     pointerCallback(f, parameter, name, cPointer, cParameter, prefix, typeName, adapted, keptOnInstance, keptForever);
+  }
+  if (!releasedAfterCall(parameter, keptOnInstance, keptForever)) {
+    // GTK may run or release the handler after its module is closed.
+    const std::string keep = "Lumo::Base::keepCodeLoaded(" + handler + ");\n";
+    f.setup = (parameter.nullable ? "if (" + name + ") " : "") + keep + f.setup;
   }
   if (keptOnInstance) {
     // The last one stays with the instance and goes when it is replaced or finalised.

@@ -451,6 +451,13 @@ void nullResultOn(std::string_view operation, const ::GObject* receiver, std::st
   throw Lumo::Base::NullResultError(std::string(operation), "unexpected NULL result: the widget was destroyed");
 }
 
+void noValueOn(std::string_view operation, const ::GObject* receiver, std::string_view answer,
+               const std::source_location& where) {
+  if (receiver == nullptr || !isDestroyed(receiver)) Lumo::Base::detail::unexpectedNothing(operation, answer, where);
+  const Lumo::Base::OperationFrame frame("checkUnexpectedNothing", where);
+  throw Lumo::Base::NullResultError(std::string(operation), "the read gave no value: the widget was destroyed");
+}
+
 void keepWithReceiver(void* receiver, ::GObject* argument, const char* place) {
   if (receiver == nullptr) return;
   const GQuark key = g_quark_from_string((std::string("lumo-gtk-kept-") + place).c_str());

@@ -196,6 +196,39 @@ TEST_F(CallbackOperations, ADeserializeFormatBelongsToItsRegistration) {
   EXPECT_EQ(madeAndKept(), 0u);
 }
 
+// A plain C function of the deserializer's type, as a C program registers it.
+gboolean deserializeAsText(GtkTextBuffer*, GtkTextBuffer* content, GtkTextIter* iter, const guint8* data,
+                           gsize length, gboolean, gpointer, GError**) {
+  gtk_text_buffer_insert(content, iter, reinterpret_cast<const char*>(data), static_cast<gint>(length));
+  return TRUE;
+}
+
+// A plain C function registers as one made by the library does; GTK runs it,
+// and the end of its registration, which has nothing to release, reports
+// nothing, whether the format is unregistered or goes with its buffer.
+TEST_F(CallbackOperations, APlainDeserializeFunctionIsRegisteredAndDroppedQuietly) {
+  int reports = 0;
+  int finalized = 0;
+  const guint quiet = g_log_set_handler(
+      nullptr, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+      [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) { ++*static_cast<int*>(count); }, &reports);
+  for (const bool unregistered : {true, false}) {
+    const Gtk::TextBuffer buffer = Gtk::textBufferNew(std::nullopt);
+    g_object_weak_ref(G_OBJECT(Lumo::Base::unsafeManagedPtrCastPtr(buffer)), [](gpointer gone, ::GObject*) {
+      ++*static_cast<int*>(gone);
+    }, &finalized);
+    const Lumo::Gdk::Atom format =
+        Gtk::textBufferRegisterDeserializeFormat(buffer, "text/x-lumo-plain", &deserializeAsText);
+    Gtk::textBufferDeserialize(buffer, buffer, format, Gtk::textBufferGetStartIter(buffer), {'o', 'k'});
+    EXPECT_EQ(Gtk::getTextBufferText(buffer).value_or(""), "ok");
+    if (unregistered) Gtk::textBufferUnregisterDeserializeFormat(buffer, format);
+  }
+  g_log_remove_handler(nullptr, quiet);
+  EXPECT_EQ(finalized, 2) << "a buffer outlived its wrapper";
+  EXPECT_EQ(reports, 0);
+  EXPECT_EQ(madeAndKept(), 0u);
+}
+
 // Builder signals: GTK hands each signal of the description to the connect
 // function of the call, which is released when the call returns.
 TEST_F(CallbackOperations, BuilderSignalsReachTheConnectFunction) {

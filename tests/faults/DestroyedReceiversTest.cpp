@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "Lumo/Base/Attributes.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
 #include "../support/NamedCalls.hpp"
@@ -71,13 +72,15 @@ struct Receivers {
   }
 };
 
+// Each call fails with an E naming its operation and the destruction.
+template <class E = lb::Error>
 void expectDestroyedRefused(const NamedCalls& calls) {
   for (const auto& [operation, call] : calls) {
     SCOPED_TRACE(operation);
     try {
       call();
       ADD_FAILURE() << "no failure";
-    } catch (const lb::Error& e) {
+    } catch (const E& e) {
       EXPECT_EQ(e.operation(), operation);
       EXPECT_NE(std::string(e.what()).find("destroyed"), std::string::npos) << e.what();
     }
@@ -257,5 +260,33 @@ TEST(DestroyedReceivers, ADestroyedDialogIsNotRunAndItsFailuresNameTheDestructio
   } catch (const lb::NullResultError& e) {
     EXPECT_EQ(e.operation(), "dialogGetContentArea");
     EXPECT_NE(std::string(e.what()).find("destroyed"), std::string::npos) << e.what();
+  }
+}
+
+// A property read that gives no value on a destroyed widget names the
+// destruction, as the getter method's failure does; on a widget that lives,
+// the same failure says only that the read gave none.
+TEST(DestroyedReceivers, APropertyReadThatGivesNoValueNamesTheDestruction) {
+  const Gtk::FileChooserButton chooser = Gtk::fileChooserButtonNew("files", Gtk::FileChooserActionOpen);
+  EXPECT_EQ(Gtk::getFileChooserButtonTitle(chooser), "files");
+  Gtk::widgetDestroy(chooser);
+  // GTK reads the title from the dialog it destroyed with the button: a
+  // critical, as in C.
+  const guint quietGtk = g_log_set_handler("Gtk", G_LOG_LEVEL_CRITICAL, [](auto...) {}, nullptr);
+  const guint quietGObject = g_log_set_handler("GLib-GObject", G_LOG_LEVEL_CRITICAL, [](auto...) {}, nullptr);
+  expectDestroyedRefused<lb::NullResultError>({
+      {"fileChooserButtonGetTitle", [&] { Gtk::fileChooserButtonGetTitle(chooser); }},
+      {"getFileChooserButtonTitle", [&] { Gtk::getFileChooserButtonTitle(chooser); }},
+      {"getFileChooserButtonTitle", [&] { lb::get(chooser, Gtk::fileChooserButtonTitle); }},
+  });
+  g_log_remove_handler("Gtk", quietGtk);
+  g_log_remove_handler("GLib-GObject", quietGObject);
+
+  try {
+    Gtk::getButtonLabel(Gtk::buttonNew());
+    ADD_FAILURE() << "no failure";
+  } catch (const lb::NullResultError& e) {
+    EXPECT_EQ(e.operation(), "getButtonLabel");
+    EXPECT_EQ(std::string(e.what()).find("destroyed"), std::string::npos) << e.what();
   }
 }

@@ -1,7 +1,10 @@
 // A plugin built on the binding, loaded by a C program that does not link it
 // (PluginHost.c): it makes widgets, connects a handler and emits, reads and
 // writes properties and a store's row on the host's thread and on one of its
-// own, and meets the refusal of a widget GTK has destroyed.
+// own, and meets the refusal of a widget GTK has destroyed. It also lets a
+// thread of its own drop the last wrapper of an object that holds one of its
+// handlers, whose release then waits for GTK's main context, and gives a
+// handler GTK keeps only for the call.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -88,6 +91,12 @@ void aDestroyedWidgetIsRefused() {
   check(refusal.find("the widget was destroyed") != std::string::npos, "a destroyed expander is refused");
 }
 
+// Counts, in the host's counter, the destruction of the handler that holds it.
+struct CountedOnDestruction {
+  int* destroyed;
+  ~CountedOnDestruction() { ++*destroyed; }
+};
+
 }  // namespace
 
 extern "C" int lumo_test_plugin_run() {
@@ -99,4 +108,26 @@ extern "C" int lumo_test_plugin_run() {
     check(false, e.what());
   }
   return failures;
+}
+
+// The adjustment's only wrapper goes on a thread of the plugin's own: its
+// release, and the destruction of its capturing handler, wait for the next
+// turn of GTK's main context, which may come after the host has closed the
+// plugin.
+extern "C" void lumo_test_plugin_drop_on_a_thread(int* destroyed) {
+  auto counted = std::make_shared<CountedOnDestruction>(destroyed);
+  auto adjustment = std::make_unique<Gtk::Adjustment>(Gtk::adjustmentNew(1, 0, 10, 1, 1, 0));
+  Gtk::onAdjustmentValueChanged(*adjustment, [counted](const Gtk::Adjustment&) {});
+  counted.reset();
+  std::thread([dropped = std::move(adjustment)]() mutable { dropped.reset(); }).join();
+}
+
+// The children of a box, counted by a handler GTK runs only during the call.
+extern "C" int lumo_test_plugin_count_children() {
+  const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  Gtk::containerAdd(box, Gtk::labelNew("one"));
+  Gtk::containerAdd(box, Gtk::labelNew("two"));
+  int children = 0;
+  Gtk::containerForeach(box, [&children](const Gtk::Widget&) { ++children; });
+  return children;
 }

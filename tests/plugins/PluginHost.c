@@ -4,6 +4,14 @@
  * widget, so that the library comes after GtkWidget's class.
  *
  *   lumo-plugin-host PLUGIN [after-widgets]
+ *   lumo-plugin-host PLUGIN closing SECOND THIRD
+ *
+ * With "closing", a second plugin built on the binding is loaded after the
+ * first; a thread of each drops the last wrapper of an object that holds one
+ * of its handlers, the host closes the second plugin, and GTK's main context
+ * then turns, running the releases the binding let wait for it. A third,
+ * which gives the binding a handler only for one call, is unloaded when the
+ * host closes it.
  *
  * Exit 0 when the plugin loaded and its checks passed. */
 #include <dlfcn.h>
@@ -32,10 +40,63 @@ static GModule* openPlugin(const char* path, gboolean* widgetClassFirst) {
   return plugin;
 }
 
+/* A function of the plugin's, or NULL with the reason on stderr. */
+static gpointer pluginFunction(GModule* plugin, const char* name) {
+  gpointer function = NULL;
+  if (!g_module_symbol(plugin, name, &function) || function == NULL) fail("g_module_symbol", g_module_error());
+  return function;
+}
+
+/* The number of failed checks of the plugin's run, or -1. */
+static int runPlugin(GModule* plugin) {
+  int (*run)(void) = (int (*)(void))pluginFunction(plugin, "lumo_test_plugin_run");
+  return run != NULL ? run() : -1;
+}
+
+/* FALSE, with the reason on stderr. */
+static gboolean failed(const char* what, const char* why) {
+  fail(what, why);
+  return FALSE;
+}
+
+/* Whether both plugins' handlers went at the main context's turn after the
+ * second plugin was closed, the first still open. */
+static gboolean handlersGoAfterTheSecondCloses(GModule* first, const char* secondPath) {
+  gboolean widgetClassFirst = FALSE;
+  GModule* second = openPlugin(secondPath, &widgetClassFirst);
+  if (second == NULL || runPlugin(second) != 0) return FALSE;
+  void (*dropFirst)(int*) = (void (*)(int*))pluginFunction(first, "lumo_test_plugin_drop_on_a_thread");
+  void (*dropSecond)(int*) = (void (*)(int*))pluginFunction(second, "lumo_test_plugin_drop_on_a_thread");
+  if (dropFirst == NULL || dropSecond == NULL) return FALSE;
+  int destroyed = 0;
+  dropFirst(&destroyed);
+  dropSecond(&destroyed);
+  if (destroyed != 0) return failed("the handlers", "went before the main context turned");
+  if (!g_module_close(second)) return failed("g_module_close", g_module_error());
+  while (g_main_context_iteration(NULL, FALSE)) continue;
+  if (destroyed != 2) return failed("the handlers", "did not both go at the main context's turn");
+  return TRUE;
+}
+
+/* Whether a plugin that gave the binding no handler to keep goes when the
+ * host closes it. */
+static gboolean unloadedWhenClosed(const char* path) {
+  gboolean widgetClassFirst = FALSE;
+  GModule* plugin = openPlugin(path, &widgetClassFirst);
+  if (plugin == NULL) return FALSE;
+  int (*count)(void) = (int (*)(void))pluginFunction(plugin, "lumo_test_plugin_count_children");
+  if (count == NULL) return FALSE;
+  if (count() != 2) return failed("the third plugin", "did not count the box's two children");
+  if (!g_module_close(plugin)) return failed("g_module_close", g_module_error());
+  if (dlopen(path, RTLD_LAZY | RTLD_NOLOAD) != NULL) return failed("the third plugin", "stayed loaded once closed");
+  return TRUE;
+}
+
 int main(int argc, char** argv) {
-  if (argc < 2) return fail("usage", "lumo-plugin-host PLUGIN [after-widgets]");
+  if (argc < 2) return fail("usage", "lumo-plugin-host PLUGIN [after-widgets | closing SECOND THIRD]");
   const char* path = argv[1];
   const gboolean afterWidgets = argc > 2 && strcmp(argv[2], "after-widgets") == 0;
+  const gboolean closing = argc > 4 && strcmp(argv[2], "closing") == 0;
   /* glibc's defaults: no tunable widens the static TLS block. */
   if (getenv("GLIBC_TUNABLES") != NULL) return fail("GLIBC_TUNABLES", "set; the host checks the defaults");
   if (dlopen("liblumo-base.so.0", RTLD_LAZY | RTLD_NOLOAD) != NULL ||
@@ -58,11 +119,13 @@ int main(int argc, char** argv) {
   }
   if (widgetClassFirst != afterWidgets) return fail("GtkWidget's class", "not as the case needs it");
 
-  int (*run)(void) = NULL;
-  if (!g_module_symbol(plugin, "lumo_test_plugin_run", (gpointer*)&run) || run == NULL) {
-    return fail("g_module_symbol", g_module_error());
+  const int failures = runPlugin(plugin);
+  if (failures < 0) return 1;
+  if (closing) {
+    if (failures != 0 || !handlersGoAfterTheSecondCloses(plugin, argv[3]) || !unloadedWhenClosed(argv[4])) return 1;
+    printf("lumo-plugin-host: the second plugin closed, both plugins' handlers released, the third unloaded\n");
+    return 0;
   }
-  const int failures = run();
   printf("lumo-plugin-host: plugin loaded %s GtkWidget's class, %d failed checks\n",
          widgetClassFirst ? "after" : "before", failures);
   return failures == 0 ? 0 : 1;

@@ -291,6 +291,7 @@ class CallbacksUnit {
         out += "  return " + marshaller(t) + ";\n}\n\n";
       }
       out += "::GClosure* genClosure_" + t.name + "(" + t.name + " handler) {\n";
+      out += "  Lumo::Base::keepCodeLoaded(handler);\n";
       const std::string adapted = hasUserData(t) ? "drop_closures_" + t.name + "(std::move(handler))" : "std::move(handler)";
       out += "  return Lumo::Base::newGClosure(reinterpret_cast<void*>(mk_" + t.name + "(wrap_" + t.name +
              "(nullptr, " + adapted + "))));\n}\n\n";

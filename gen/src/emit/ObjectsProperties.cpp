@@ -153,6 +153,16 @@ class PropertyWriter {
     return answer.empty() ? "" : ", " + Text::quote(answer);
   }
 
+  // A read that gives no value on an object of GTK's own, which GTK may have
+  // destroyed, says so, as its getter method does.
+  bool gtkReceiver() const { return Types::namespaceOf(qualified_) == "Gtk"; }
+  std::string checkOfRead() {
+    if (!gtkReceiver()) return "Lumo::Base::checkUnexpectedNothing";
+    unit_.includeInSource(Guards::header);
+    return "Guards::checkReadOn";
+  }
+  std::string receiverOfRead() const { return gtkReceiver() ? "object, " : ""; }
+
   std::string property(const Property& p, const ValueKind& kind) {
     property_ = p.name;
     // Read by value, and stored by value in the descriptor's adaptation.
@@ -188,8 +198,8 @@ class PropertyWriter {
         // A property accessor is not given its caller's chain.
         s << "  static constexpr Lumo::Base::CallSite lumoSite" << unit_.callSite("checkUnexpectedNothing") << ";\n";
         s << "  const Lumo::Base::NewCallChain lumoChain(lumoSite);\n";
-        s << "  return Lumo::Base::checkUnexpectedNothing(" << Text::quote(getter) << ", [&] { return " << read
-          << "; }" << answerOfGetter(p) << ");\n}\n\n";
+        s << "  return " << checkOfRead() << "(" << Text::quote(getter) << ", " << receiverOfRead() << "[&] { return "
+          << read << "; }" << answerOfGetter(p) << ");\n}\n\n";
       } else {
         s << "  return " << read << ";\n}\n\n";
       }

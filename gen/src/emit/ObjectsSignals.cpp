@@ -219,6 +219,8 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     // GTK calls the connection's closure with the handler cell as its data.
     s << shape.cellEntryDefinition(cellEntry, connection);
     s << "void* " << info << "::newCell(EmitterHandlerType handler) {\n";
+    // The connection may outlive the module the handler's code is in.
+    s << "  Lumo::Base::keepCodeLoaded(handler);\n";
     s << "  return Lumo::Base::newHandlerCell(" << Naming::lowerFirst(connection) << "(std::move(handler)));\n}\n\n";
     s << "Lumo::Base::SignalHandlerId " << info << "::connectCell(const " << owner
       << "& object, void* cell, Lumo::Base::CellOwnership ownership, Lumo::Base::SignalConnectMode mode, "

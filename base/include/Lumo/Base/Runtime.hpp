@@ -5,6 +5,8 @@
 //                                  the C arguments and result of Fp
 //   safeFreeFunPtr(fp)             releases a pointer (NULL: nothing)
 //   safeFreeFunPtrPtr(fp)          the same as a GDestroyNotify
+//   releaseNotifyFor(fp)           safeFreeFunPtrPtr for a pointer the binding
+//                                  made, none (NULL) for a plain C function
 //   maybeReleaseFunPtr(cell)       releases a one-shot cell and its pointer
 //                                  (its handler goes when its run ends)
 //   newGClosure(fp)                a floating GClosure that owns the pointer
@@ -13,6 +15,8 @@
 //   liveFunPtrCount()              pointers and handler cells made and not yet
 //                                  freed
 //   signatureOf<Fp>()              the signature string of Fp's C prototype
+//   keepCodeLoaded(handler)        keeps the module whose code the handler
+//                                  is loaded until the process ends
 //
 // One rule for every pointer and cell, whoever releases it (a disconnection,
 // a destroy notification, a replacement, a scope's end): released while it
@@ -35,6 +39,14 @@
 // pointer, "W" signed 32 bits or narrower, "w" unsigned 32 bits or narrower
 // and enumerations, "d" double, "f" float, and for the C types 64 bits wide on
 // this machine (gsize, GType, gulong, gint64 ...) "U" unsigned and "L" signed.
+//
+// A handler the binding keeps beyond the call that took it (a connection, a
+// function GTK keeps, a C function pointer or closure made from it) keeps the
+// module its code is in loaded from then on: GTK may run it, and the binding
+// release it, after the program has closed that module (a release let go on
+// another thread waits for GTK's main context). Closing such a module leaves
+// it mapped, as GModule's g_module_make_resident does. Once a module is known,
+// keeping another of its handlers costs a few comparisons.
 //
 // An exception that leaves a handler never unwinds into C: the entry point
 // hands it to uncaughtInCallback, which reports it on stderr (the entry
@@ -76,6 +88,10 @@ void setCallbackExceptionPolicy(CallbackExceptionPolicy policy) noexcept;
 
 void safeFreeFunPtr(void* fp) noexcept;
 extern "C" void safeFreeFunPtrPtr(gpointer fp) noexcept;
+// What releases `fp` when GTK is done with it, where the program gives a C
+// function pointer of its own: one a maker made is released, a plain C
+// function has nothing to release.
+GDestroyNotify releaseNotifyFor(void* fp) noexcept;
 
 namespace detail {
 // Releases a pointer run once (GTK calls it no more): released during its
@@ -101,6 +117,28 @@ void releaseHandlerCell(void* cell) noexcept;
 extern "C" void releaseHandlerCellNotify(gpointer cell) noexcept;
 
 std::size_t liveFunPtrCount() noexcept;
+
+namespace detail {
+void keepModuleLoaded(const void* code) noexcept;
+
+// An address of a handler's own code: libstdc++ keeps the function that
+// copies and destroys a std::function's target in the std::function's
+// private base. Elsewhere none is known, and no module is kept.
+template <class R, class... A>
+const void* codeOf(const std::function<R(A...)>& handler) noexcept {
+#if defined(__GLIBCXX__)
+  return reinterpret_cast<const void*>(((const std::_Function_base&)handler)._M_manager);
+#else
+  (void)handler;
+  return nullptr;
+#endif
+}
+}  // namespace detail
+
+template <class R, class... A>
+void keepCodeLoaded(const std::function<R(A...)>& handler) noexcept {
+  detail::keepModuleLoaded(detail::codeOf(handler));
+}
 
 namespace detail {
 template <class T>

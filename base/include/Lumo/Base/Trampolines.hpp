@@ -255,6 +255,7 @@ auto runHandlerCell(std::string_view site, void* cell, A... arguments) noexcept 
 
 template <class Fp>
 Fp makeFunPtr(EntryPoint entry, std::string_view signature, CHandler<Fp> handler) {
+  keepCodeLoaded(handler);
   return [&]<class R, class... A>(R (*)(A...)) {
     static ffi_type* const arguments[sizeof...(A) + 1] = {detail::ffiTypeOf<A>()..., nullptr};
     void* code = detail::bindFunPtr(std::make_unique<detail::TypedFunPtrRecord<Fp>>(std::move(handler)), entry,

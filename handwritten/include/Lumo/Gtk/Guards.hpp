@@ -25,6 +25,7 @@
 #include <source_location>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Lumo/Base/BasicTypes.hpp"
@@ -412,6 +413,21 @@ inline void checkResultOn(std::string_view operation, const ::GObject* receiver,
                           std::string_view answer,
                           const std::source_location& where = std::source_location::current()) {
   if (result == nullptr) [[unlikely]] nullResultOn(operation, receiver, answer, where);
+}
+
+// The read of a property of `receiver` that gives no value (`read` gives an
+// optional): on a receiver GTK has destroyed the failure says so, as its
+// getter method's does; on another it says what `answer` says, where given.
+[[noreturn]] void noValueOn(std::string_view operation, const ::GObject* receiver, std::string_view answer,
+                            const std::source_location& where);
+template <class W, class Read>
+auto checkReadOn(std::string_view operation, const W& receiver, Read&& read, std::string_view answer = {},
+                 const std::source_location& where = std::source_location::current()) {
+  auto value = std::forward<Read>(read)();
+  if (!value.has_value()) [[unlikely]] {
+    noValueOn(operation, static_cast<const ::GObject*>(receiver.managedPtr().peek()), answer, where);
+  }
+  return std::move(*value);
 }
 
 // Object arguments GTK keeps without a reference of its own.
