@@ -41,20 +41,31 @@ TEST(LaterUseTest, AButtonBoxLayoutNoMemberHasIsRefusedHoweverItIsWritten) {
   for (const int number : {0, 7, -1, 100, INT_MIN, INT_MAX}) {
     SCOPED_TRACE(number);
     const Gtk::ButtonBoxStyle style = Gtk::AnotherButtonBoxStyle(number);
-    const std::function<void()> writes[] = {
-        [&] { Gtk::buttonBoxSetLayout(Gtk::buttonBoxNew(Gtk::OrientationHorizontal), style); },
-        [&] { Gtk::setButtonBoxLayoutStyle(Gtk::buttonBoxNew(Gtk::OrientationHorizontal), style); },
-        [&] { lb::setObjectPropertyEnum(Gtk::buttonBoxNew(Gtk::OrientationHorizontal), "layout-style", style); },
-        [&] { lb::constructObject<Gtk::ButtonBox>({Gtk::constructButtonBoxLayoutStyle<Gtk::ButtonBox>(style)}); },
+    const auto fresh = [] { return Gtk::buttonBoxNew(Gtk::OrientationHorizontal); };
+    const std::function<Gtk::ButtonBox()> writes[] = {
         [&] {
-          lb::constructObject<Gtk::ButtonBox>({lb::constructObjectPropertyEnum<Gtk::ButtonBox>("layout-style", style)});
+          const Gtk::ButtonBox box = fresh();
+          Gtk::buttonBoxSetLayout(box, style);
+          return box;
+        },
+        [&] {
+          const Gtk::ButtonBox box = fresh();
+          Gtk::setButtonBoxLayoutStyle(box, style);
+          return box;
+        },
+        [&] {
+          const Gtk::ButtonBox box = fresh();
+          lb::setObjectPropertyEnum(box, "layout-style", style);
+          return box;
+        },
+        [&] { return lb::constructObject<Gtk::ButtonBox>({Gtk::constructButtonBoxLayoutStyle<Gtk::ButtonBox>(style)}); },
+        [&] {
+          return lb::constructObject<Gtk::ButtonBox>(
+              {lb::constructObjectPropertyEnum<Gtk::ButtonBox>("layout-style", style)});
         },
     };
     for (const auto& write : writes) {
-      const std::string answer = refusalInChild([&] {
-        write();
-        showAndMeasure(Gtk::buttonBoxNew(Gtk::OrientationHorizontal));
-      });
+      const std::string answer = refusalInChild([&] { showAndMeasure(write()); });
       EXPECT_NE(answer.find(std::to_string(number) + " " + refusal), std::string::npos) << answer;
     }
   }
