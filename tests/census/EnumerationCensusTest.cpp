@@ -261,7 +261,15 @@ TEST(Census, EnumerationGuardsEveryOperationThatCannotKeepANumberNoMemberHas) {
     if (site.op == nullptr || !site.op->isMethod() || findings.misbehaving.count(site.site) == 0) continue;
     if (const auto property = propertyOfSetter(all, site)) findings.misbehaving[*property] = "set by " + site.site.first;
   }
-  std::cout << "enumeration sites: " << all.size() << ", " << numbers << " numbers tried\n";
+  std::set<std::string> operations;
+  std::size_t properties = 0;
+  for (const EnumerationSite& site : all) {
+    if (site.op != nullptr) operations.insert(site.site.first);
+    properties += site.op == nullptr ? 1 : 0;
+  }
+  std::cout << "enumeration sites: " << all.size() << " (" << all.size() - properties << " arguments of "
+            << operations.size() << " operations, " << properties << " properties), " << numbers
+            << " numbers tried\n";
   printSites("sites that misbehave with a member as well", anyway);
   expectAgreement(findings);
 }
