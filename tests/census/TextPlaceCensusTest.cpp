@@ -316,15 +316,20 @@ std::vector<unsigned> countedByValgrind(const std::vector<Candidate>& candidates
     }
   }
   gchar* self = g_file_read_link("/proc/self/exe", nullptr);
-  const std::string command = std::string(valgrind) + " --quiet --error-limit=no " + self +
-                              " --gtest_filter=Census.TextPlace* >/dev/null 2>&1";
+  // Started without a shell: the paths are arguments as they are.
+  const std::string filter = "--gtest_filter=Census.TextPlace*";
+  gchar* arguments[] = {valgrind, const_cast<gchar*>("--quiet"), const_cast<gchar*>("--error-limit=no"), self,
+                        const_cast<gchar*>(filter.c_str()), nullptr};
   g_setenv(probeVariable, path.c_str(), TRUE);
-  const int status = std::system(command.c_str());
+  gint status = -1;
+  g_spawn_sync(nullptr, arguments, nullptr,
+               GSpawnFlags(G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL), nullptr, nullptr, nullptr,
+               nullptr, &status, nullptr);
   g_unsetenv(probeVariable);
   std::vector<unsigned> counts;
   std::ifstream read(path + ".out");
   for (unsigned n = 0; read >> n;) counts.push_back(n);
-  EXPECT_EQ(status, 0);
+  EXPECT_TRUE(g_spawn_check_wait_status(status, nullptr));
   EXPECT_EQ(counts.size(), 2 * candidates.size()) << "the run under valgrind did not count every call";
   g_remove((path + ".out").c_str());
   g_remove(path.c_str());
