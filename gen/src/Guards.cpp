@@ -178,9 +178,17 @@ Guard chooserWidget(const std::string& identifier, const std::string& argument, 
 }
 
 // An enumeration argument, refused for a number that is none of its values;
-// `getType` is the C function of the enumeration's type.
-Guard undefinedValue(const std::string& identifier, const std::string& argument, const std::string& getType) {
-  return {identifier, "range", argument, "refuseUndefinedValue", {call("::" + getType, {}), enumeration(argument)}};
+// `getType` is the C function of the enumeration's type. `rule` is
+// "enumeration" where GTK keeps the number and fails on it later (the census
+// of enumerations finds those), "range" where it indexes by it at once.
+Guard undefinedValue(const std::string& identifier, const std::string& argument, const std::string& getType,
+                     const std::string& rule = "enumeration") {
+  return {identifier, rule, argument, "refuseUndefinedValue", {call("::" + getType, {}), enumeration(argument)}};
+}
+// The same for the property that setter writes, typed, by name and at
+// construction: the value tells its enumeration.
+Guard undefinedPropertyValue(const std::string& property) {
+  return {property, "enumeration", "-", "refuseUndefinedMember", {value("value")}, Placement::Setting};
 }
 
 // An operation GTK crashes in on a receiver it has destroyed.
@@ -458,6 +466,10 @@ std::vector<Guard> makeTable() {
        {pointer("object", "GtkStyleContext"), pointer("value", "GtkStyleContext")}, Placement::Setting},
       // Property setters and construction values that adopt.
       adoptValue("GtkContainer:child"),
+      // A widget's "parent" is gtk_container_add on the value: the receiver
+      // is the widget adopted.
+      {"GtkWidget:parent", "cycle", "-", "refuseUnadoptableWidget", {widget("value"), widget("object")},
+       Placement::Setting},
       adoptValue("GtkButton:image", "gtk_button_get_image", "GtkButton"),
       adoptValue("GtkExpander:label-widget"),
       adoptValue("GtkFrame:label-widget"),
@@ -590,16 +602,33 @@ std::vector<Guard> makeTable() {
        Placement::Setting},
       refusal("gtk_file_filter_to_gvariant", "state", "-", "refuseUnnamedFilter", {pointer("self", "GtkFileFilter")}),
       {"gtk_gesture_get_bounding_box_center", "state", "-", "Guards::boundingBoxCenter", {}, Placement::Instead},
-      // Numbers GTK indexes by or stops the process on.
-      undefinedValue("gtk_grid_attach_next_to", "side", "gtk_position_type_get_type"),
-      undefinedValue("gtk_grid_insert_next_to", "side", "gtk_position_type_get_type"),
+      // Numbers GTK indexes by at once.
+      undefinedValue("gtk_grid_attach_next_to", "side", "gtk_position_type_get_type", "range"),
+      undefinedValue("gtk_grid_insert_next_to", "side", "gtk_position_type_get_type", "range"),
       // Enumerations GTK indexes tables by, or stops the process on, for a
-      // value it does not define.
+      // value it does not define, when it next measures or draws.
+      undefinedValue("gtk_button_box_set_layout", "layout_style", "gtk_button_box_style_get_type"),
       undefinedValue("gtk_combo_box_set_button_sensitivity", "sensitivity", "gtk_sensitivity_type_get_type"),
-      undefinedValue("gtk_draw_insertion_cursor", "direction", "gtk_text_direction_get_type"),
+      undefinedValue("gtk_draw_insertion_cursor", "direction", "gtk_text_direction_get_type", "range"),
       undefinedValue("gtk_entry_get_icon_area", "icon_pos", "gtk_entry_icon_position_get_type"),
       undefinedValue("gtk_info_bar_set_message_type", "message_type", "gtk_message_type_get_type"),
       undefinedValue("gtk_text_view_set_justification", "justification", "gtk_justification_get_type"),
+      // The old style API's drawing, which reads its tables by the number.
+      undefinedValue("gtk_paint_arrow", "arrow_type", "gtk_arrow_type_get_type"),
+      undefinedValue("gtk_paint_spinner", "state_type", "gtk_state_type_get_type"),
+      undefinedValue("gtk_paint_tab", "state_type", "gtk_state_type_get_type"),
+      // Their properties, which GLib refuses with a warning and keeps the
+      // old value: refused as their setters are.
+      undefinedPropertyValue("GtkButtonBox:layout-style"),
+      undefinedPropertyValue("GtkComboBox:button-sensitivity"),
+      undefinedPropertyValue("GtkInfoBar:message-type"),
+      undefinedPropertyValue("GtkTextView:justification"),
+      // Marks and iterators GTK resolves in a buffer and goes on with
+      // unfilled when they are in none, or in another.
+      refusal("gtk_text_view_move_mark_onscreen", "text-place", "mark", "refuseMarkInNoBuffer",
+              {pointer("mark", "GtkTextMark")}),
+      refusal("gtk_text_view_scroll_to_iter", "text-place", "iter", "refuseIteratorOfAnotherBuffer",
+              {call("::gtk_text_view_get_buffer", {pointer("self", "GtkTextView")}), pointer("iter", "GtkTextIter")}),
       // A negative page is the last one, which GTK reads from the wrong place.
       {"gtk_assistant_set_current_page", "range", "page_num", "Guards::assistantSetCurrentPage", {},
        Placement::Instead},

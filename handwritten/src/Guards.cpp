@@ -221,6 +221,15 @@ void refuseUnplacedAnchor(std::string_view operation, GtkTextChildAnchor* anchor
   refuseIf(gtk_text_child_anchor_get_deleted(anchor), operation, "the anchor's text has been deleted");
 }
 
+void refuseMarkInNoBuffer(std::string_view operation, GtkTextMark* mark) {
+  refuseIf(gtk_text_mark_get_buffer(mark) == nullptr, operation,
+           "the mark is in no text buffer (never added, or deleted)");
+}
+
+void refuseIteratorOfAnotherBuffer(std::string_view operation, GtkTextBuffer* buffer, GtkTextIter* iter) {
+  refuseIf(gtk_text_iter_get_buffer(iter) != buffer, operation, "the iterator belongs to another text buffer");
+}
+
 void refuseSecondVisibleMethod(std::string_view operation, GtkTreeModelFilter* filter) {
   refuseIf(g_object_get_data(G_OBJECT(filter), visibleMethodKey) != nullptr, operation,
            "the filter already has a visible function or column");

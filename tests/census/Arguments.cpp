@@ -11,6 +11,17 @@ namespace {
 
 constexpr gsize storageSize = 256;
 
+bool takesTextIterator(const Operation& op) {
+  for (const Slot& slot : slotsOf(op)) {
+    if (g_type_info_get_tag(slot.type) != GI_TYPE_TAG_INTERFACE) continue;
+    GIBaseInfo* iface = g_type_info_get_interface(slot.type);
+    const bool iterator = typeOf(iface) == GTK_TYPE_TEXT_ITER;
+    g_base_info_unref(iface);
+    if (iterator && g_arg_info_get_direction(slot.arg) != GI_DIRECTION_OUT) return true;
+  }
+  return false;
+}
+
 bool nameHas(const std::string& name, std::initializer_list<const char*> words) {
   return std::any_of(words.begin(), words.end(), [&](const char* w) { return name.find(w) != std::string::npos; });
 }
@@ -254,6 +265,25 @@ std::string callCounted(const Operation& op, gpointer receiver, const Supply& su
   invoke(op, receiver, prepared, result);
   while (gtk_events_pending()) gtk_main_iteration();
   return "returned";
+}
+
+bool callableWithStandIns(const Operation& op) {
+  if (waitsForAnswer(op)) return false;
+  const GType owner = op.ownerType();
+  if (op.isMethod() && (owner == G_TYPE_NONE || !G_TYPE_IS_CLASSED(owner) || instancesOf(owner, 1).empty())) {
+    return false;
+  }
+  return callable(op, {}) && !takesTextIterator(op);
+}
+
+GtkWidget* freshContainer(GType type) {
+  if (type == GTK_TYPE_WIDGET || type == GTK_TYPE_CONTAINER) return gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  for (GType candidate : instancesOf(type, 3)) {
+    if (g_type_is_a(candidate, GTK_TYPE_CONTAINER) && !g_type_is_a(candidate, GTK_TYPE_WINDOW)) {
+      return GTK_WIDGET(makeInstance(candidate));
+    }
+  }
+  return nullptr;
 }
 
 Supply pointerFor(const std::string& argument, gpointer pointer) {

@@ -54,6 +54,16 @@ std::string callCounted(const Operation& op, gpointer receiver, const Supply& su
 // The argument slots of an operation, without the receiver.
 std::vector<Slot> slotsOf(const Operation& op);
 
+// Whether a census can call the operation with the stand-ins on a fresh
+// receiver: one that waits for no answer, whose receiver's class is made
+// without arguments, and that takes no text iterator (no zero-filled record
+// can stand in for one: the library refuses it before GTK is called).
+bool callableWithStandIns(const Operation& op);
+
+// A fresh container of `type` that is no window (a box for any container),
+// or nullptr.
+GtkWidget* freshContainer(GType type);
+
 // A stand-in of `pointer` for the argument named `argument`, the default for
 // the others.
 Supply pointerFor(const std::string& argument, gpointer pointer);

@@ -220,17 +220,6 @@ std::vector<CycleSite> cycleSites() {
   return found;
 }
 
-// A fresh widget of `type` that holds others, or nullptr.
-GtkWidget* freshContainer(GType type) {
-  if (type == GTK_TYPE_WIDGET || type == GTK_TYPE_CONTAINER) return gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  for (GType candidate : instancesOf(type, 3)) {
-    if (g_type_is_a(candidate, GTK_TYPE_CONTAINER) && !g_type_is_a(candidate, GTK_TYPE_WINDOW)) {
-      return GTK_WIDGET(makeInstance(candidate));
-    }
-  }
-  return nullptr;
-}
-
 GObject* freshOf(GType type) {
   if (type == GTK_TYPE_WIDGET) return G_OBJECT(makeInstance(GTK_TYPE_LABEL));
   const std::vector<GType> types = instancesOf(type, 1);

@@ -43,6 +43,14 @@ std::optional<std::set<Site>> guardsOf(const std::string& rule) {
   return guards;
 }
 
+std::set<std::string> operationsBoundByHand() {
+  std::set<std::string> operations;
+  if (const auto bound = guardsOf("handwritten")) {
+    for (const Site& site : *bound) operations.insert(site.first);
+  }
+  return operations;
+}
+
 std::string disagreement(const Findings& census, const std::set<Site>& guards, const std::set<Site>& instead) {
   std::set<Site> guarded, accepted;
   for (const Site& site : guards) guarded.insert(keyOf(site, census.byOperation));

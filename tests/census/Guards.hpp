@@ -20,6 +20,10 @@ using Site = std::pair<std::string, std::string>;
 // The guards of one rule, or nullopt when the table is not there.
 std::optional<std::set<Site>> guardsOf(const std::string& rule);
 
+// The operations the library binds by hand, with arguments of its own (a
+// list in place of an element count): the table's rule "handwritten".
+std::set<std::string> operationsBoundByHand();
+
 struct Findings {
   std::string rule;
   std::set<Site> covered;                   // every site the census asked GTK about

@@ -57,29 +57,6 @@ std::pair<GITypeTag, bool> numberType(const Slot& slot) {
   return found;
 }
 
-// A text iterator is no zero-filled record to stand in with: the library
-// refuses one never filled in before GTK is called.
-bool takesTextIterator(const Operation& op) {
-  for (const Slot& slot : slotsOf(op)) {
-    if (g_type_info_get_tag(slot.type) != GI_TYPE_TAG_INTERFACE) continue;
-    GIBaseInfo* iface = g_type_info_get_interface(slot.type);
-    const bool iterator = typeOf(iface) == GTK_TYPE_TEXT_ITER;
-    g_base_info_unref(iface);
-    if (iterator && g_arg_info_get_direction(slot.arg) != GI_DIRECTION_OUT) return true;
-  }
-  return false;
-}
-
-// The operations the library binds by hand, with arguments of its own
-// (a list in place of an element count).
-std::set<std::string> boundByHand() {
-  std::set<std::string> operations;
-  if (const auto bound = guardsOf("handwritten")) {
-    for (const Site& site : *bound) operations.insert(site.first);
-  }
-  return operations;
-}
-
 // The integer type of a list's elements, with its length argument; a list
 // GTK takes over, of bytes or of any other element gives GI_TYPE_TAG_VOID.
 std::pair<GITypeTag, std::string> listElementType(const Operation& op, const Slot& slot) {
@@ -97,13 +74,10 @@ std::pair<GITypeTag, std::string> listElementType(const Operation& op, const Slo
 }
 
 std::vector<NumberSite> sites() {
-  const std::set<std::string> byHand = boundByHand();
+  const std::set<std::string> byHand = operationsBoundByHand();
   std::vector<NumberSite> found;
   for (const Operation& op : gtkOperations()) {
-    if (waitsForAnswer(op) || byHand.count(op.symbol) != 0) continue;
-    const GType owner = op.ownerType();
-    if (op.isMethod() && (owner == G_TYPE_NONE || !G_TYPE_IS_CLASSED(owner) || instancesOf(owner, 1).empty())) continue;
-    if (!callable(op, {}) || takesTextIterator(op)) continue;
+    if (byHand.count(op.symbol) != 0 || !callableWithStandIns(op)) continue;
     for (const Slot& slot : slotsOf(op)) {
       if (g_arg_info_get_direction(slot.arg) != GI_DIRECTION_IN || slot.described) continue;
       const auto [storage, enumeration] = numberType(slot);
@@ -199,8 +173,9 @@ TEST(Census, RangeGuardsEveryOperationThatCannotTakeAFarNumber) {
   Findings findings;
   findings.rule = "range";
   // A text's length is checked against the text, and a builder's failure is
-  // raised, before GTK could take either.
-  findings.insteadRules = {"length", "abort"};
+  // raised, before GTK could take either; an enumeration's number is refused
+  // for being none of its members.
+  findings.insteadRules = {"length", "abort", "enumeration"};
   std::vector<Attempt> controls;
   std::vector<Suspect> suspects;
   for (std::size_t i = 0; i < attempts.size(); ++i) {

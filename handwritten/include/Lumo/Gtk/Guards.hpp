@@ -51,7 +51,10 @@ typedef struct _GtkPrintOperationPreview GtkPrintOperationPreview;
 typedef struct _GtkRecentData GtkRecentData;
 typedef struct _GtkRecentManager GtkRecentManager;
 typedef struct _GtkStyleContext GtkStyleContext;
+typedef struct _GtkTextBuffer GtkTextBuffer;
 typedef struct _GtkTextChildAnchor GtkTextChildAnchor;
+typedef struct _GtkTextIter GtkTextIter;
+typedef struct _GtkTextMark GtkTextMark;
 typedef struct _GtkTreeModel GtkTreeModel;
 typedef struct _GtkTreeModelFilter GtkTreeModelFilter;
 typedef struct _GtkTreePath GtkTreePath;
@@ -259,6 +262,12 @@ void noteRunReturned(GtkPrintOperation* printOperation, int result);
 
 // An anchor with no place in a text: never in a buffer, or its text deleted.
 void refuseUnplacedAnchor(std::string_view operation, GtkTextChildAnchor* anchor);
+// A mark in no buffer (never added, or deleted), which GTK resolves into an
+// iterator it leaves unfilled and goes on with.
+void refuseMarkInNoBuffer(std::string_view operation, GtkTextMark* mark);
+// An iterator of another buffer than `buffer`: GTK goes on with the place it
+// could not look up.
+void refuseIteratorOfAnotherBuffer(std::string_view operation, GtkTextBuffer* buffer, GtkTextIter* iter);
 
 // A filter that already has its visible function or column: GTK keeps the
 // first and never releases a handler it turns away.
@@ -308,6 +317,14 @@ gboolean recentManagerAddFull(GtkRecentManager* manager, const gchar* uri, const
 // A number that is no value of the enumeration `type`: GTK indexes by it
 // or stops the process.
 void refuseUndefinedValue(std::string_view operation, GType type, int value);
+// The same for a property's value, typed or, written by name, as a GValue.
+template <class E>
+void refuseUndefinedMember(std::string_view operation, const E& value) {
+  refuseUndefinedValue(operation, E::gtypeLookup(), value.fromEnum());
+}
+inline void refuseUndefinedMember(std::string_view operation, const ::GValue* value) {
+  refuseUndefinedValue(operation, G_VALUE_TYPE(value), g_value_get_enum(value));
+}
 // Rows or columns past 65535, which a table cannot hold.
 void refuseOversizedTable(std::string_view operation, unsigned rightAttach, unsigned bottomAttach);
 // A negative position within a text line, on which GTK stops the process.

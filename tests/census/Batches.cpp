@@ -1,0 +1,100 @@
+#include "Batches.hpp"
+
+#include <string>
+
+namespace Census {
+
+namespace {
+
+// The lines a batch child notes: "begin I" before call I, "end I" or
+// "critical I <message>" after it; the call's own notes in between.
+constexpr const char* beginMark = "begin ";
+constexpr const char* endMark = "end ";
+constexpr const char* criticalMark = "critical ";
+
+bool startsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
+
+}  // namespace
+
+std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
+                                       const std::function<void(std::size_t)>& call, unsigned seconds) {
+  std::vector<BatchedOutcome> outcomes(count);
+  std::vector<std::size_t> pending(count);
+  for (std::size_t i = 0; i < count; ++i) pending[i] = i;
+  while (!pending.empty()) {
+    std::vector<std::vector<std::size_t>> batches;
+    for (std::size_t i = 0; i < pending.size(); i += perChild) {
+      batches.emplace_back(pending.begin() + static_cast<std::ptrdiff_t>(i),
+                           pending.begin() + static_cast<std::ptrdiff_t>(std::min(i + perChild, pending.size())));
+    }
+    const auto ends = runEach(batches.size(), [&](std::size_t b) {
+      for (std::size_t index : batches[b]) {
+        const std::size_t before = criticalsSoFar();
+        note(beginMark + std::to_string(index));
+        call(index);
+        note((criticalsSoFar() > before ? criticalMark : endMark) + std::to_string(index));
+      }
+      return std::string("returned");
+    }, seconds);
+    std::vector<std::size_t> again;
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+      const Outcome& o = ends[b];
+      std::size_t done = 0;
+      std::vector<std::string> own;
+      for (const std::string& line : o.notes) {
+        if (startsWith(line, beginMark)) {
+          own.clear();
+        } else if (startsWith(line, endMark) || startsWith(line, criticalMark)) {
+          BatchedOutcome& outcome = outcomes[batches[b][done++]];
+          outcome.critical = startsWith(line, criticalMark);
+          outcome.described = outcome.critical ? "critical" : "ok";
+          outcome.notes = own;
+        } else {
+          own.push_back(line);
+        }
+      }
+      if (o.finished()) continue;
+      if (o.ending == Outcome::Ending::NoDisplay) {
+        // A child with no display ran none of its calls: nothing to judge.
+        for (std::size_t index : batches[b]) outcomes[index] = BatchedOutcome{o.ending, false, o.describe(), {}};
+        continue;
+      }
+      BatchedOutcome& failed = outcomes[batches[b][done]];
+      failed.ending = o.ending;
+      failed.described = o.describe();
+      failed.notes = own;
+      again.insert(again.end(), batches[b].begin() + static_cast<std::ptrdiff_t>(done) + 1, batches[b].end());
+    }
+    pending = again;
+  }
+  return outcomes;
+}
+
+std::vector<std::size_t> fileBatched(Findings& findings, const std::vector<Site>& sites,
+                                     const std::vector<BatchedOutcome>& outcomes, std::vector<Suspect>& suspects) {
+  std::vector<std::size_t> failed;
+  for (std::size_t i = 0; i < sites.size(); ++i) {
+    const BatchedOutcome& o = outcomes[i];
+    if (o.ending == Outcome::Ending::NoDisplay) continue;
+    findings.covered.insert(sites[i]);
+    if (o.misbehaved()) findings.troubled.insert(sites[i]);
+    if (!o.finished()) {
+      failed.push_back(i);
+      suspects.push_back(Suspect{sites[i], (o.notes.empty() ? "?" : o.notes.back()) + ": " + o.described});
+    }
+  }
+  return failed;
+}
+
+std::vector<Outcome> asControls(const std::vector<BatchedOutcome>& controls) {
+  std::vector<Outcome> outcomes;
+  for (const BatchedOutcome& control : controls) {
+    Outcome outcome;
+    outcome.ending = control.ending;
+    if (control.finished()) outcome.report = "returned";
+    outcomes.push_back(outcome);
+  }
+  return outcomes;
+}
+
+}  // namespace Census

@@ -1,0 +1,45 @@
+// Calls run several to a child: starting GTK in a child costs more than most
+// calls, so a census whose calls rarely crash runs them in batches. A call
+// that crashes or hangs ends its child; the calls after it run again in a
+// child of their own.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ForkedRuns.hpp"
+#include "Guards.hpp"
+
+namespace Census {
+
+// What one call of a batch did: how it ended (a call that finished has the
+// report "returned", and GTK's criticals during it, if any), and the notes it
+// made (before it crashed or hung, for one that did not finish).
+struct BatchedOutcome {
+  Outcome::Ending ending = Outcome::Ending::Finished;
+  bool critical = false;
+  std::string described;           // "crashed (signal 6)", "hung", "critical: ..." or "ok"
+  std::vector<std::string> notes;  // the call's own notes
+
+  bool finished() const { return ending == Outcome::Ending::Finished; }
+  bool misbehaved() const { return !finished() || critical; }
+};
+
+// Runs call(i) for i in [0, count), up to `perChild` in one child; the call
+// arms the criticals itself after its set-up.
+std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
+                                       const std::function<void(std::size_t)>& call, unsigned seconds = 10);
+
+// Files each site as asked about (but for a child with no display) and as
+// troubled where its call misbehaved; answers the indices of the calls that
+// crashed or hung, whose suspects (with the call's last note) it adds.
+std::vector<std::size_t> fileBatched(Findings& findings, const std::vector<Site>& sites,
+                                     const std::vector<BatchedOutcome>& outcomes, std::vector<Suspect>& suspects);
+
+// The outcomes of batched controls as settleAgainstControls reads them: a
+// control that finished "returned".
+std::vector<Outcome> asControls(const std::vector<BatchedOutcome>& controls);
+
+}  // namespace Census

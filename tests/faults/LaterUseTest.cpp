@@ -1,0 +1,143 @@
+// Values GTK takes and fails on when it next uses them: an enumeration
+// number no member has (a button box's layout, at its next size request),
+// a mark in no buffer or an iterator of another (a view reads the place it
+// never found), and a widget made its own parent through the "parent"
+// property (GTK loops on the cycle). Each is refused however it is written;
+// what GTK takes cleanly stays taken.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <climits>
+#include <functional>
+#include <string>
+
+#include "InChild.hpp"
+#include "Lumo/Gtk.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+// Shows the widget in a window of its own and measures it, as GTK does
+// before it draws.
+void showAndMeasure(const Gtk::Widget& widget) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_container_add(GTK_CONTAINER(window), cOf(widget));
+  gtk_widget_show_all(window);
+  GtkRequisition minimum, natural;
+  gtk_widget_get_preferred_size(window, &minimum, &natural);
+  gtk_widget_destroy(window);
+}
+
+}  // namespace
+
+// GTK keeps the number and stops the process at the box's next size
+// request; the setter, its property typed and by name, and a construction
+// with it meet one refusal.
+TEST(LaterUseTest, AButtonBoxLayoutNoMemberHasIsRefusedHoweverItIsWritten) {
+  const std::string refusal = "is no value of GtkButtonBoxStyle";
+  for (const int number : {0, 7, -1, 100, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(number);
+    const Gtk::ButtonBoxStyle style = Gtk::AnotherButtonBoxStyle(number);
+    const auto fresh = [] { return Gtk::buttonBoxNew(Gtk::OrientationHorizontal); };
+    const std::function<Gtk::ButtonBox()> writes[] = {
+        [&] {
+          const Gtk::ButtonBox box = fresh();
+          Gtk::buttonBoxSetLayout(box, style);
+          return box;
+        },
+        [&] {
+          const Gtk::ButtonBox box = fresh();
+          Gtk::setButtonBoxLayoutStyle(box, style);
+          return box;
+        },
+        [&] {
+          const Gtk::ButtonBox box = fresh();
+          lb::setObjectPropertyEnum(box, "layout-style", style);
+          return box;
+        },
+        [&] { return lb::constructObject<Gtk::ButtonBox>({Gtk::constructButtonBoxLayoutStyle<Gtk::ButtonBox>(style)}); },
+        [&] {
+          return lb::constructObject<Gtk::ButtonBox>(
+              {lb::constructObjectPropertyEnum<Gtk::ButtonBox>("layout-style", style)});
+        },
+    };
+    for (const auto& write : writes) {
+      const std::string answer = refusalInChild([&] { showAndMeasure(write()); });
+      EXPECT_NE(answer.find(std::to_string(number) + " " + refusal), std::string::npos) << answer;
+    }
+  }
+  // Every member is taken and used.
+  const Gtk::ButtonBox box = Gtk::buttonBoxNew(Gtk::OrientationHorizontal);
+  Gtk::containerAdd(box, Gtk::buttonNew());
+  for (const Gtk::ButtonBoxStyle style : {Gtk::ButtonBoxStyleSpread, Gtk::ButtonBoxStyleEdge, Gtk::ButtonBoxStyleStart,
+                                          Gtk::ButtonBoxStyleEnd, Gtk::ButtonBoxStyleCenter, Gtk::ButtonBoxStyleExpand}) {
+    Gtk::buttonBoxSetLayout(box, style);
+    EXPECT_EQ(Gtk::buttonBoxGetLayout(box), style);
+  }
+  showAndMeasure(box);
+}
+
+// A mark never added, or deleted, leaves GTK an iterator it never filled,
+// which the view goes on to place; an iterator of another buffer leaves it a
+// place it never looked up. A mark of another buffer GTK moves in that
+// buffer, cleanly.
+TEST(LaterUseTest, AViewRefusesMarksInNoBufferAndIteratorsOfAnother) {
+  const Gtk::TextBuffer buffer = Gtk::textBufferNew(std::nullopt);
+  Gtk::textBufferSetText(buffer, "first line\nsecond line", -1);
+  const Gtk::TextView view = Gtk::textViewNewWithBuffer(buffer);
+  const Gtk::TextBuffer other = Gtk::textBufferNew(std::nullopt);
+  Gtk::textBufferSetText(other, "another text", -1);
+  const Gtk::TextMark deleted = Gtk::textBufferCreateMark(buffer, std::nullopt, Gtk::textBufferGetStartIter(buffer), false);
+  Gtk::textBufferDeleteMark(buffer, deleted);
+  const std::string inNoBuffer = "the mark is in no text buffer (never added, or deleted)";
+  EXPECT_EQ(refusalInChild([&] { (void)Gtk::textViewMoveMarkOnscreen(view, Gtk::textMarkNew(std::nullopt, false)); }),
+            inNoBuffer);
+  EXPECT_EQ(refusalInChild([&] { (void)Gtk::textViewMoveMarkOnscreen(view, deleted); }), inNoBuffer);
+  EXPECT_EQ(refusalInChild([&] {
+              (void)Gtk::textViewScrollToIter(view, Gtk::textBufferGetStartIter(other), 0, false, 0, 0);
+            }),
+            "the iterator belongs to another text buffer");
+  // Marks and iterators of a buffer are taken.
+  const Gtk::TextMark own = Gtk::textBufferCreateMark(buffer, std::nullopt, Gtk::textBufferGetEndIter(buffer), false);
+  (void)Gtk::textViewMoveMarkOnscreen(view, own);
+  (void)Gtk::textViewMoveMarkOnscreen(view, Gtk::textBufferCreateMark(other, std::nullopt,
+                                                                       Gtk::textBufferGetStartIter(other), false));
+  (void)Gtk::textViewScrollToIter(view, Gtk::textBufferGetEndIter(buffer), 0, false, 0, 0);
+}
+
+// GTK writes a widget's "parent" as gtk_container_add on the value: the
+// widget itself, or a container that holds it, closes a cycle GTK loops or
+// crashes on, typed or by name, as containerAdd refuses it.
+TEST(LaterUseTest, AWidgetIsNotMadeItsOwnParentThroughItsParentProperty) {
+  const std::string cycle = "the widget is the container or holds it";
+  EXPECT_EQ(refusalInChild([] {
+              const Gtk::Viewport viewport = Gtk::viewportNew(std::nullopt, std::nullopt);
+              Gtk::setWidgetParent(viewport, viewport);
+            }),
+            cycle);
+  EXPECT_EQ(refusalInChild([] {
+              const Gtk::Button button = Gtk::buttonNew();
+              lb::setObjectPropertyObject(button, "parent", button);
+            }),
+            cycle);
+  // A box the widget holds.
+  EXPECT_EQ(refusalInChild([] {
+              const Gtk::Box inner = Gtk::boxNew(Gtk::OrientationVertical, 0);
+              const Gtk::Box outer = Gtk::boxNew(Gtk::OrientationVertical, 0);
+              Gtk::containerAdd(outer, inner);
+              lb::setObjectPropertyObject(outer, "parent", inner);
+            }),
+            cycle);
+  // Another container takes it, typed, by name and at construction.
+  const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  const Gtk::Button typed = Gtk::buttonNew(), byName = Gtk::buttonNew();
+  Gtk::setWidgetParent(typed, box);
+  lb::setObjectPropertyObject(byName, "parent", box);
+  const auto constructed = lb::constructObject<Gtk::Button>({Gtk::constructWidgetParent<Gtk::Button>(box)});
+  for (const Gtk::Widget& child : {Gtk::Widget(typed), Gtk::Widget(byName), Gtk::Widget(constructed)}) {
+    EXPECT_EQ(gtk_widget_get_parent(cOf(child)), GTK_WIDGET(cOf(box)));
+  }
+}
