@@ -9,8 +9,9 @@ set -eu
 EXAMPLE="cmake ninja-build g++ pkg-config libgtk-3-dev libgirepository1.0-dev gir1.2-gtk-3.0 \
 libpugixml-dev libffi-dev xvfb xauth"
 # GoogleTest and Google Benchmark, and what the tests photograph windows with
-# and draw them in.
-TESTS="libgtest-dev libgmock-dev libbenchmark-dev x11-apps imagemagick xfonts-base adwaita-icon-theme"
+# and draw them in; valgrind, which confirms what a census finds GTK misread.
+TESTS="libgtest-dev libgmock-dev libbenchmark-dev x11-apps imagemagick xfonts-base adwaita-icon-theme \
+valgrind"
 
 case "${1:-all}" in
   example) PACKAGES=$EXAMPLE ;;
