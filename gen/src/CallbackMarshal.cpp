@@ -60,7 +60,7 @@ const RuntimeType runtimeTypes[] = {
 };
 
 // "const GtkTextIter*" -> "const ::GtkTextIter*"; glib's own names need no
-// prefix but take it without harm.
+// prefix but take it without harm; C's keywords ("const char*") take none.
 std::string qualifyCType(const std::string& cType) {
   std::string out;
   std::size_t i = 0;
@@ -70,7 +70,7 @@ std::string qualifyCType(const std::string& cType) {
       std::size_t j = i;
       while (j < cType.size() && (std::isalnum(static_cast<unsigned char>(cType[j])) || cType[j] == '_')) ++j;
       const std::string word = cType.substr(i, j - i);
-      if (word == "const" || word == "gpointer" || word == "gconstpointer") {
+      if (Naming::isCTypeKeyword(word) || word == "gpointer" || word == "gconstpointer") {
         out += word;
       } else {
         out += "::" + word;
@@ -93,6 +93,12 @@ std::string structOf(const std::string& cType) {
 }
 
 bool isConst(const std::string& cType) { return cType.rfind("const ", 0) == 0; }
+
+// A copy of a text given to a C function that declares it without const
+// ("char* x"): the copy is the call's own, so the function may take it so.
+std::string asGivenText(const std::string& cType, const std::string& copy) {
+  return isConst(cType) || cType.empty() ? copy : "const_cast<" + cType + ">(" + copy + ")";
+}
 
 // The C pointer type of an argument naming an object or record: the entity's
 // own structure (typedef aliases such as GtkAllocation left aside), const as
@@ -1108,14 +1114,15 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
         } else if (v.qualified == "utf8") {
           body << "const auto " << own("text") << " = Lumo::Base::textArgument(" << Text::quote(operation) << ", " << a.name
                << ");\n";
-          cArguments.push_back(v.nullable ? own("text") + " ? " + own("text") + "->c_str() : nullptr" : own("text") + ".c_str()");
+          cArguments.push_back(asGivenText(
+              a.cType, v.nullable ? own("text") + " ? " + own("text") + "->c_str() : nullptr" : own("text") + ".c_str()"));
         } else if (v.nullable) {
           body << "const auto " << own("text") << " = " << a.name << " ? std::optional<std::string>(*" << a.name
                << ") : std::nullopt;\n";
-          cArguments.push_back(own("text") + " ? " + own("text") + "->c_str() : nullptr");
+          cArguments.push_back(asGivenText(a.cType, own("text") + " ? " + own("text") + "->c_str() : nullptr"));
         } else {
           body << "const std::string " << own("text") << "(" << a.name << ");\n";
-          cArguments.push_back(own("text") + ".c_str()");
+          cArguments.push_back(asGivenText(a.cType, own("text") + ".c_str()"));
         }
         break;
       case Kind::TextArray:

@@ -270,8 +270,10 @@ Holding holdingOf(const ObjectType& type) {
   if (type.isInterface) {
     return Irregular::of(type.cType).plainImplementors ? Holding::PlainInterface : Holding::Interface;
   }
-  // Fundamental types other than GObject (GParamSpec and its kin).
-  return type.getType == "intern" ? Holding::Unbound : Holding::Object;
+  // Fundamental types other than GObject (GParamSpec and its kin), and
+  // those with no C structure, whose values are no instances (GstFraction).
+  const bool noInstances = type.getType == "intern" || (type.fundamental && type.cType.empty());
+  return noInstances ? Holding::Unbound : Holding::Object;
 }
 
 Holding holdingOf(const ObjectLink& link) { return link.type ? holdingOf(*link.type) : Holding::Unbound; }
@@ -428,6 +430,10 @@ std::vector<std::string> cDeclarationOf(const Model& model, const EntityRef& ent
   }
   std::vector<std::string> lines;
   for (const std::string& header : headers) lines.push_back("#include <" + header + ">");
+  // A private class has no C type in its headers either: its instance
+  // structure is declared under the usual name.
+  const bool isObject = entity.kind == EntityRef::Kind::Class || entity.kind == EntityRef::Kind::Interface;
+  if (isObject && entity.object().cType.empty()) lines.push_back("typedef struct _" + cType + " " + cType + ";");
   return lines;
 }
 

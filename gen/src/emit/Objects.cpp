@@ -1,6 +1,8 @@
 // The units of GTK's classes: "Lumo.Gtk.Objects.X", header
 // "Lumo/Gtk/Objects/X.hpp", one per class.
+#include "../Diagnostics.hpp"
 #include "../Emitters.hpp"
+#include "../Types.hpp"
 #include "ObjectsGlue.hpp"
 #include "ObjectsMembers.hpp"
 
@@ -10,6 +12,10 @@ void emitObjects(const Model& model, const Namespace& ns, const Settings& settin
   const std::set<std::string> convertible = Glue::prerequisiteClasses(model);
   for (const ObjectType& type : ns.classes) {
     const EntityRef entity = entityRef(ns, type);
+    if (Types::holdingOf(entity) == Types::Holding::Unbound) {
+      leaveOut("class " + entity.name, "a fundamental type whose values are no instances: no wrapper holds them");
+      continue;
+    }
     Glue::UnitText unit(model, entity);
     Glue::objectWrapper(model, type, entity, convertible.count(entity.name) != 0, unit);
     Members::emit(model, type, entity.name, settings, out, unit);
