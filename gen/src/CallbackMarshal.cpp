@@ -500,6 +500,13 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
       continue;
     }
     const bool cell = p.direction != Direction::In || isUndeclaredCell(p);
+    // A text given is one pointer: "gchar**" is an array the file describes
+    // as a text.
+    const bool text = p.type.name == "utf8" || p.type.name == "filename";
+    if (!cell && text && std::count(p.type.cType.begin(), p.type.cType.end(), '*') > 1) {
+      analysis.error = p.name + ": a text whose C type '" + p.type.cType + "' is not a text's";
+      return analysis;
+    }
     auto kind = valueKind(model, p.type, p.nullable || knownNullable(callable.name, p.name), available);
     if (auto* why = std::get_if<std::string>(&kind)) {
       analysis.error = p.name + ": " + *why;
@@ -1136,7 +1143,10 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
       case Kind::LentRecord:
       case Kind::CopiedRecord: {
         const std::string value = v.nullable ? "*" + a.name : a.name;
-        const std::string pointer = "reinterpret_cast<" + a.cType + ">(Lumo::Base::unsafeManagedPtrCastPtr(" + value + "))";
+        // The runtime's GError is an exception owning its C error.
+        const std::string held =
+            v.qualified == "GLib.Error" ? "(" + value + ").get()" : "Lumo::Base::unsafeManagedPtrCastPtr(" + value + ")";
+        const std::string pointer = "reinterpret_cast<" + a.cType + ">(" + held + ")";
         const std::string converted = v.nullable ? a.name + " ? " + pointer + " : nullptr" : pointer;
         if (makesPointers) {
           body << "const auto " << own("instance") << " = " << converted << ";\n";

@@ -137,15 +137,10 @@ class Binder {
     if (reason_.empty()) reason_ = why;
   }
 
-  // The C function as the call names it. The macros of the headers the
-  // build read are known (one that is a function's name leaves it unbound);
-  // where a header is one the generator cannot see into, the name is
-  // parenthesized, which a function-like macro of that name does not take.
   std::string calleeName() const {
     const std::string space = op_.owner.empty() ? model_.primary : Types::namespaceOf(op_.owner);
     const auto ns = model_.namespaces.find(space);
-    const bool seen = ns == model_.namespaces.end() || HeaderMacros::readAll(ns->second->cIncludes);
-    return seen ? "::" + c_.cIdentifier : "(::" + c_.cIdentifier + ")";
+    return ns == model_.namespaces.end() ? "::" + c_.cIdentifier : Types::calledCFunction(*ns->second, c_.cIdentifier);
   }
 
   // Arguments GTK cannot take are refused before the call: orders GTK

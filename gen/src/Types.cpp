@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Diagnostics.hpp"
+#include "HeaderMacros.hpp"
 #include "Irregular.hpp"
 #include "Naming.hpp"
 
@@ -343,6 +344,10 @@ TextLength textLengthOf(const Parameter& length) {
   return TextLength::None;
 }
 
+std::string calledCFunction(const Namespace& ns, const std::string& cIdentifier) {
+  return HeaderMacros::readAll(ns.cIncludes) ? "::" + cIdentifier : "(::" + cIdentifier + ")";
+}
+
 std::string cTypeOf(const EntityRef& entity) {
   switch (entity.kind) {
     case EntityRef::Kind::Class:
@@ -431,9 +436,11 @@ std::vector<std::string> cDeclarationOf(const Model& model, const EntityRef& ent
   std::vector<std::string> lines;
   for (const std::string& header : headers) lines.push_back("#include <" + header + ">");
   // A private class has no C type in its headers either: its instance
-  // structure is declared under the usual name.
-  const bool isObject = entity.kind == EntityRef::Kind::Class || entity.kind == EntityRef::Kind::Interface;
-  if (isObject && entity.object().cType.empty()) lines.push_back("typedef struct _" + cType + " " + cType + ";");
+  // structure is declared under the usual name. (An interface without one
+  // keeps what its headers make of the name: Cogl's is a void.)
+  if (entity.kind == EntityRef::Kind::Class && entity.object().cType.empty()) {
+    lines.push_back("typedef struct _" + cType + " " + cType + ";");
+  }
   return lines;
 }
 

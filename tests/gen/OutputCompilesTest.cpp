@@ -240,6 +240,9 @@ TEST(OutputCompiles, FilesOfOtherLibraries) {
       {"constructs-without-form", "constants of guint, guint64, gboolean, gdouble and flags, names with a digit first"},
       {"private-class-no-ctype", "a class whose instance structure no header declares (SoupAuthBasic)"},
       {"out-text-as-array", "an out text the file describes as an array of texts (GstByteReader): left unbound"},
+      {"cb-error-and-texts", "a GError given to a callback (Vte); a callback's text of C type gchar** (Dbusmenu)"},
+      {"record-macro-functions", "a record's copy and constructor that are macros too, an enumeration field C gives as "
+                                 "an array (GstCaps, GstAudioDownmixMeta)"},
   };
   const std::filesystem::path others = std::filesystem::path(LUMO_GEN_REPRODUCERS) / "other-libraries";
   std::vector<std::unique_ptr<ScratchFolder>> folders;

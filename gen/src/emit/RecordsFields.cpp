@@ -259,7 +259,11 @@ bool pointsBeyondItsType(const Model& model, const Field& f) {
   const auto pointers = std::count(f.type.cType.begin(), f.type.cType.end(), '*');
   if (name == "gboolean" || scalarType(name)) return pointers > 0;
   if (name == "utf8" || name == "filename") return pointers > 1;
-  return false;
+  // Enumerations and flags are numbers too ("GstAudioChannelPosition*").
+  const EntityRef* entity = model.resolveAlias(f.type).entity();
+  const bool number = entity != nullptr && (entity->kind == EntityRef::Kind::Enumeration ||
+                                            entity->kind == EntityRef::Kind::Bitfield);
+  return number && pointers > 0;
 }
 
 std::optional<Access> arrayAccess(const Field& f) {
