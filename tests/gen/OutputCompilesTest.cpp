@@ -243,6 +243,7 @@ TEST(OutputCompiles, FilesOfOtherLibraries) {
       {"cb-error-and-texts", "a GError given to a callback (Vte); a callback's text of C type gchar** (Dbusmenu)"},
       {"record-macro-functions", "a record's copy and constructor that are macros too, an enumeration field C gives as "
                                  "an array (GstCaps, GstAudioDownmixMeta)"},
+      {"fields-without-ctype", "record fields of an enumeration and of flags the file gives no C type (Clutter)"},
   };
   const std::filesystem::path others = std::filesystem::path(LUMO_GEN_REPRODUCERS) / "other-libraries";
   std::vector<std::unique_ptr<ScratchFolder>> folders;

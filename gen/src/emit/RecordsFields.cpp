@@ -152,7 +152,8 @@ std::optional<Access> valueTypeAccess(const Availability& available, const std::
   if (header.empty()) return std::nullopt;
   text.headerIncludes.insert(header);
   const std::string wrapper = Types::cppName(type.name);
-  const std::string cType = "::" + type.cType;
+  // A field the file gives no C type is stored as its member is declared.
+  const std::string cType = type.cType.empty() ? "decltype(p->" + member + ")" : "::" + type.cType;
   Access a;
   if (entity->kind == EntityRef::Kind::Enumeration) {
     a.getType = wrapper;
