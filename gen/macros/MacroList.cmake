@@ -2,7 +2,8 @@
 # ("#define NAME ..." a line), and of the header files the common ones are
 # read from (make's rule), into a C++ source holding the names, sorted: those
 # of the common headers, those only the X11 headers add, and the files.
-#   cmake -DDEFINES=defines.txt -DDEFINES_X11=defines-x11.txt -DHEADERS=headers.txt
+# The names of the common headers are those of either language mode.
+#   cmake -DDEFINES=defines.txt -DDEFINES_GNU=defines-gnu.txt -DDEFINES_X11=defines-x11.txt -DHEADERS=headers.txt
 #         -DOUTPUT=HeaderMacroList.cpp -P MacroList.cmake
 cmake_policy(SET CMP0007 NEW)
 function(read_macros file out)
@@ -28,6 +29,10 @@ function(append_array into name values)
 endfunction()
 
 read_macros(${DEFINES} names)
+read_macros(${DEFINES_GNU} gnu)
+list(APPEND names ${gnu})
+list(REMOVE_DUPLICATES names)
+list(SORT names)
 read_macros(${DEFINES_X11} x11)
 list(REMOVE_ITEM x11 ${names})
 

@@ -1,10 +1,18 @@
-// The headers the generated units include: the preprocessor lists the
-// macros they define, which no name the generator writes may be. GTK's X11
+// The headers the generated units include (GTK's, and those the units of
+// Gio and HarfBuzz name besides): the preprocessor lists the macros they
+// define, which no name the generator writes may be. GTK's X11
 // header is left out: only the units of X11 entities include it, and its
 // macros (DestroyNotify, None) are names GLib's own types have.
 #include <cairo-gobject.h>
+#include <gio/gdesktopappinfo.h>
+#include <gio/gfiledescriptorbased.h>
+#include <gio/gunixfdmessage.h>
+#include <gio/gunixinputstream.h>
+#include <gio/gunixmounts.h>
+#include <gio/gunixoutputstream.h>
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
+#include <hb-gobject.h>
 
 #include <array>
 #include <concepts>

@@ -60,7 +60,7 @@ const RuntimeType runtimeTypes[] = {
 };
 
 // "const GtkTextIter*" -> "const ::GtkTextIter*"; glib's own names need no
-// prefix but take it without harm.
+// prefix but take it without harm; C's keywords ("const char*") take none.
 std::string qualifyCType(const std::string& cType) {
   std::string out;
   std::size_t i = 0;
@@ -70,7 +70,7 @@ std::string qualifyCType(const std::string& cType) {
       std::size_t j = i;
       while (j < cType.size() && (std::isalnum(static_cast<unsigned char>(cType[j])) || cType[j] == '_')) ++j;
       const std::string word = cType.substr(i, j - i);
-      if (word == "const" || word == "gpointer" || word == "gconstpointer") {
+      if (Naming::isCTypeKeyword(word) || word == "gpointer" || word == "gconstpointer") {
         out += word;
       } else {
         out += "::" + word;
@@ -93,6 +93,12 @@ std::string structOf(const std::string& cType) {
 }
 
 bool isConst(const std::string& cType) { return cType.rfind("const ", 0) == 0; }
+
+// A copy of a text given to a C function that declares it without const
+// ("char* x"): the copy is the call's own, so the function may take it so.
+std::string asGivenText(const std::string& cType, const std::string& copy) {
+  return isConst(cType) || cType.empty() ? copy : "const_cast<" + cType + ">(" + copy + ")";
+}
 
 // The C pointer type of an argument naming an object or record: the entity's
 // own structure (typedef aliases such as GtkAllocation left aside), const as
@@ -494,6 +500,13 @@ Analysis analyse(const Model& model, const Callable& callable, const Available& 
       continue;
     }
     const bool cell = p.direction != Direction::In || isUndeclaredCell(p);
+    // A text given is one pointer: "gchar**" is an array the file describes
+    // as a text.
+    const bool text = p.type.name == "utf8" || p.type.name == "filename";
+    if (!cell && text && std::count(p.type.cType.begin(), p.type.cType.end(), '*') > 1) {
+      analysis.error = p.name + ": a text whose C type '" + p.type.cType + "' is not a text's";
+      return analysis;
+    }
     auto kind = valueKind(model, p.type, p.nullable || knownNullable(callable.name, p.name), available);
     if (auto* why = std::get_if<std::string>(&kind)) {
       analysis.error = p.name + ": " + *why;
@@ -1108,14 +1121,15 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
         } else if (v.qualified == "utf8") {
           body << "const auto " << own("text") << " = Lumo::Base::textArgument(" << Text::quote(operation) << ", " << a.name
                << ");\n";
-          cArguments.push_back(v.nullable ? own("text") + " ? " + own("text") + "->c_str() : nullptr" : own("text") + ".c_str()");
+          cArguments.push_back(asGivenText(
+              a.cType, v.nullable ? own("text") + " ? " + own("text") + "->c_str() : nullptr" : own("text") + ".c_str()"));
         } else if (v.nullable) {
           body << "const auto " << own("text") << " = " << a.name << " ? std::optional<std::string>(*" << a.name
                << ") : std::nullopt;\n";
-          cArguments.push_back(own("text") + " ? " + own("text") + "->c_str() : nullptr");
+          cArguments.push_back(asGivenText(a.cType, own("text") + " ? " + own("text") + "->c_str() : nullptr"));
         } else {
           body << "const std::string " << own("text") << "(" << a.name << ");\n";
-          cArguments.push_back(own("text") + ".c_str()");
+          cArguments.push_back(asGivenText(a.cType, own("text") + ".c_str()"));
         }
         break;
       case Kind::TextArray:
@@ -1129,7 +1143,10 @@ std::string Shape::callerBody(const std::string& function, const std::string& op
       case Kind::LentRecord:
       case Kind::CopiedRecord: {
         const std::string value = v.nullable ? "*" + a.name : a.name;
-        const std::string pointer = "reinterpret_cast<" + a.cType + ">(Lumo::Base::unsafeManagedPtrCastPtr(" + value + "))";
+        // The runtime's GError is an exception owning its C error.
+        const std::string held =
+            v.qualified == "GLib.Error" ? "(" + value + ").get()" : "Lumo::Base::unsafeManagedPtrCastPtr(" + value + ")";
+        const std::string pointer = "reinterpret_cast<" + a.cType + ">(" + held + ")";
         const std::string converted = v.nullable ? a.name + " ? " + pointer + " : nullptr" : pointer;
         if (makesPointers) {
           body << "const auto " << own("instance") << " = " << converted << ";\n";

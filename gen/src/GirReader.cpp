@@ -119,7 +119,7 @@ class Reader {
         ns->callbacks.push_back(readCallable(node, Callable::Kind::Callback));
       } else if (tag == "constant") {
         ns->constants.push_back(readConstant(node));
-      } else if (tag == "function") {
+      } else if (tag == "function" && named(node)) {
         ns->functions.push_back(readCallable(node, Callable::Kind::Function));
       } else if (tag == "function-macro") {
         ns->functionMacros.push_back(text(node, "name"));
@@ -129,6 +129,18 @@ class Reader {
   }
 
  private:
+  // Whether the callable has a name the binding can give it: one that
+  // begins with a digit ("2d") is valid GIR that no C++ name can hold, and
+  // is left out.
+  bool named(pugi::xml_node callable) const {
+    const std::string_view name = callable.attribute("name").value();
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])) == 0) return true;
+    const std::string owner = callable.parent() == doc_.ns() ? "" : text(callable.parent(), "name") + ".";
+    leaveOut(std::string(callable.name()) + " " + doc_.namespaceName() + "." + owner + std::string(name),
+             "its name begins with a digit, which no C++ name can");
+    return false;
+  }
+
   [[noreturn]] void fail(pugi::xml_node node, const std::string& reason) const {
     throw InputError(doc_.placeOf(node), reason);
   }
@@ -318,11 +330,13 @@ class Reader {
   void readCallables(pugi::xml_node node, std::vector<Callable>& constructors, std::vector<Callable>& methods,
                      std::vector<Callable>& functions) const {
     for (pugi::xml_node child : node.children("constructor")) {
-      constructors.push_back(readCallable(child, Callable::Kind::Constructor));
+      if (named(child)) constructors.push_back(readCallable(child, Callable::Kind::Constructor));
     }
-    for (pugi::xml_node child : node.children("method")) methods.push_back(readCallable(child, Callable::Kind::Method));
+    for (pugi::xml_node child : node.children("method")) {
+      if (named(child)) methods.push_back(readCallable(child, Callable::Kind::Method));
+    }
     for (pugi::xml_node child : node.children("function")) {
-      functions.push_back(readCallable(child, Callable::Kind::Function));
+      if (named(child)) functions.push_back(readCallable(child, Callable::Kind::Function));
     }
   }
 
@@ -337,6 +351,7 @@ class Reader {
     o.typeStruct = text(node, "glib:type-struct");
     o.abstract = flag(node, "abstract");
     o.final = flag(node, "final");
+    o.fundamental = flag(node, "glib:fundamental");
     o.deprecated = flag(node, "deprecated");
     o.introspectable = flag(node, "introspectable", true);
     o.doc = doc(node);
@@ -409,7 +424,7 @@ class Reader {
       e.members.push_back(std::move(m));
     }
     for (pugi::xml_node child : node.children("function")) {
-      e.functions.push_back(readCallable(child, Callable::Kind::Function));
+      if (named(child)) e.functions.push_back(readCallable(child, Callable::Kind::Function));
     }
     return e;
   }

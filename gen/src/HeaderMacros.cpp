@@ -28,11 +28,17 @@ bool defines(std::string_view name) { return among(sortedNames, sortedNamesCount
 bool x11Defines(std::string_view name) { return among(sortedX11Names, sortedX11NamesCount, name); }
 
 bool read(std::string_view header) {
+  // GTK's X11 header the build reads apart, with X11's.
+  if (header == "gtk/gtkx.h") return true;
   const auto endsWith = [&](std::string_view file) {
     return file.size() > header.size() && file.substr(file.size() - header.size()) == header &&
            file[file.size() - header.size() - 1] == '/';
   };
   return !header.empty() && std::any_of(sortedHeaderFiles, sortedHeaderFiles + sortedHeaderFilesCount, endsWith);
+}
+
+bool readAll(const std::vector<std::string>& headers) {
+  return std::all_of(headers.begin(), headers.end(), [](const std::string& header) { return read(header); });
 }
 
 }  // namespace LumoGen::HeaderMacros

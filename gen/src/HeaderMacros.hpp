@@ -3,7 +3,9 @@
 // of them would be expanded by the preprocessor.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace LumoGen::HeaderMacros {
 
@@ -14,7 +16,10 @@ bool defines(std::string_view name);
 bool x11Defines(std::string_view name);
 
 // Whether the header named as C includes it ("gtk/gtkwidget.h") is one of
-// those the macros above were read from, by way of GTK's own headers.
+// those the macros above were read from, by way of GTK's own headers (or,
+// for GTK's X11 header, with X11's).
 bool read(std::string_view header);
+// Whether each of the headers is.
+bool readAll(const std::vector<std::string>& headers);
 
 }  // namespace LumoGen::HeaderMacros

@@ -86,11 +86,8 @@ std::string globalC(const std::string& cType) {
   const std::string constPrefix = "const ";
   if (cType.rfind(constPrefix, 0) == 0) return constPrefix + globalC(cType.substr(constPrefix.size()));
   if (cType.empty() || cType.rfind("::", 0) == 0 || !(std::isalpha(static_cast<unsigned char>(cType[0])) || cType[0] == '_')) return cType;
-  if (cType.rfind("unsigned ", 0) == 0 || cType.rfind("signed ", 0) == 0 || cType.rfind("long", 0) == 0 ||
-      cType.rfind("int", 0) == 0 || cType.rfind("char", 0) == 0 || cType.rfind("double", 0) == 0 ||
-      cType.rfind("float", 0) == 0 || cType.rfind("void", 0) == 0 || cType.rfind("short", 0) == 0) {
-    return cType;
-  }
+  const std::size_t wordEnd = std::min(cType.find_first_of(" *"), cType.size());
+  if (Naming::isCTypeKeyword(cType.substr(0, wordEnd))) return cType;
   return "::" + cType;
 }
 
@@ -138,6 +135,12 @@ class Binder {
  private:
   void fail(const std::string& why) {
     if (reason_.empty()) reason_ = why;
+  }
+
+  std::string calleeName() const {
+    const std::string space = op_.owner.empty() ? model_.primary : Types::namespaceOf(op_.owner);
+    const auto ns = model_.namespaces.find(space);
+    return ns == model_.namespaces.end() ? "::" + c_.cIdentifier : Types::calledCFunction(*ns->second, c_.cIdentifier);
   }
 
   // Arguments GTK cannot take are refused before the call: orders GTK
@@ -295,13 +298,15 @@ class Binder {
       }
     }
     const std::string space = op_.owner.empty() ? model_.primary : Types::namespaceOf(op_.owner);
-    auto count = [&](const Parameter& array) { return "Guards::countOf(" + argument(array) + ")"; };
+    // The guards are GTK's namespace's own: named from there, or in full.
+    const std::string guards = space == "Gtk" ? "Guards::" : "Lumo::Gtk::Guards::";
+    auto count = [&](const Parameter& array) { return guards + "countOf(" + argument(array) + ")"; };
     std::vector<std::string> checks;
     for (const auto& [length, arrays] : sharing) {
       for (std::size_t i = 1; i < arrays.size(); ++i) {
         const std::string message = space + "." + op_.name + " : length of '" + argument(*arrays[0]) +
                                     "' does not agree with that of '" + argument(*arrays[i]) + "'.";
-        checks.push_back("Guards::refuseUnequalLengths(" + Text::quote(message) + ", " + count(*arrays[0]) + ", " +
+        checks.push_back(guards + "refuseUnequalLengths(" + Text::quote(message) + ", " + count(*arrays[0]) + ", " +
                          count(*arrays[i]) + ");");
       }
     }
@@ -1114,6 +1119,9 @@ class Binder {
 
   std::string wrapping(const Shape& s, Transfer transfer) {
     const bool owned = transfer != Transfer::None;
+    // The runtime's GValue holds its C value in place: a copy, or the block's
+    // value taken over.
+    if (s.qualified == "GObject.Value") return owned ? "Lumo::Base::wrapGValuePtr" : "Lumo::Base::newGValueFromPtr";
     switch (s.holding) {
       case Types::Holding::Object:
       case Types::Holding::Interface:
@@ -1266,6 +1274,21 @@ class Binder {
     return last != std::string::npos && std::count(arrayC.begin() + last, arrayC.end(), '*') >= 2;
   }
 
+  // The C array `c` as its elements are indexed: one the C side types as an
+  // untyped pointer ("gpointer*" for a block of guint8) through a pointer to
+  // its numbers; empty where its elements have no C type to index by.
+  std::string typedBlock(const TypeRef& t, const std::string& c, const std::string& arrayC) {
+    std::string type = arrayC.rfind("const ", 0) == 0 ? arrayC.substr(6) : arrayC;
+    if (type.rfind("::", 0) == 0) type = type.substr(2);
+    if (type != "gpointer" && type != "gconstpointer" && type != "void*") return c;
+    const std::string& element = t.element().name;
+    if (scalarTypes().count(element) == 0) {
+      fail("an array of '" + element + "' given as an untyped pointer");
+      return "";
+    }
+    return "static_cast<const ::" + element + "*>(" + c + ")";
+  }
+
   // What a NULL C array reads as.
   enum class NullArray {
     Absent,   // an optional list: the GIR says GTK may give NULL
@@ -1280,8 +1303,19 @@ class Binder {
   // (an optional vector when NULL reads as absent).
   void readArray(const TypeRef& t, Transfer transfer, NullArray ifNull, const std::string& c,
                  const std::string& arrayC, const std::string& length, const std::string& out, std::string& type) {
+    // Texts and objects are pointers: a C type that holds none ("gchar**"
+    // for an out array, whose cell is a gchar*) is not that of this array.
+    const Kind elementKind = shape(t.element()).kind;
+    const bool untyped = arrayC.find("gpointer") != std::string::npos || arrayC.find("gconstpointer") != std::string::npos;
+    const bool pointerBlock = std::count(arrayC.begin(), arrayC.end(), '*') + (untyped ? 1 : 0) >= 2;
+    if ((elementKind == Kind::Text || elementKind == Kind::Object) && !arrayC.empty() && !pointerBlock) {
+      fail("an array of pointers whose C type '" + arrayC + "' holds none");
+      return;
+    }
     const auto e = elementConversion(t.element(), transfer, holdsPointers(arrayC));
     if (!e) return;
+    const std::string block = typedBlock(t, c, arrayC);
+    if (block.empty()) return;
     const std::string vector = "std::vector<" + e->type + ">";
     std::vector<std::string> loop;
     const std::string present = ifNull == NullArray::Counted ? length + " > 0 && " : "";
@@ -1291,10 +1325,10 @@ class Binder {
       loop.push_back("for (std::size_t " + i + " = 0; " + present + i + " < static_cast<std::size_t>(" + length + "); ++" +
                      i + ") {");
     } else {
-      loop.push_back("for (std::size_t " + i + " = 0; " + present + c + "[" + i + "]; ++" + i + ") {");
+      loop.push_back("for (std::size_t " + i + " = 0; " + present + block + "[" + i + "]; ++" + i + ") {");
     }
     const std::string into = ifNull == NullArray::Absent ? out + "->" : out + ".";
-    loop.push_back(std::string("  auto") + (e->byAddress ? "* element = &" : " element = ") + c + "[" + i + "];");
+    loop.push_back(std::string("  auto") + (e->byAddress ? "* element = &" : " element = ") + block + "[" + i + "];");
     loop.push_back("  " + into + "push_back(" + e->convert + ");");
     if (!e->freeElement.empty()) loop.push_back("  " + e->freeElement);
     loop.push_back("}");
@@ -1490,7 +1524,7 @@ class Binder {
       out << "  const Lumo::Base::CallFrame " << Locals::frame << "(" << Locals::site << ");\n";
     }
     for (const std::string& s : statements_) out << "  " << s << "\n";
-    const std::string callee = replacement_.empty() ? "::" + c_.cIdentifier : replacement_;
+    const std::string callee = replacement_.empty() ? calleeName() : replacement_;
     std::string call;
     if (c_.throws) {
       args.push_back(Locals::error);

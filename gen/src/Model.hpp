@@ -192,6 +192,7 @@ struct ObjectType {
   std::string typeStruct;
   bool abstract = false;
   bool final = false;
+  bool fundamental = false;  // glib:fundamental: a root of GType's own, not a GObject
   bool deprecated = false;
   bool introspectable = true;
   std::vector<std::string> implements;     // qualified interface names

@@ -63,6 +63,18 @@ std::string shown(std::string_view value) {
   return text;
 }
 
+// A header name the compiler looks up below its include folders: not an
+// absolute path ("/dev/zero"), and no ".." that climbs out of them.
+bool staysBelowIncludeFolders(std::string_view name) {
+  if (name.front() == '/') return false;
+  for (std::size_t start = 0; start <= name.size();) {
+    const std::size_t end = std::min(name.find('/', start), name.size());
+    if (name.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
 struct NameRule {
   const char* attribute;
   std::set<std::string_view> tags;  // empty: on every element
@@ -78,12 +90,15 @@ bool isMemberName(std::string_view name) {
   return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) { return isLetter(c) || isDigit(c); });
 }
 
+// A callable or constant whose name begins with a digit ("2d", "0") is
+// valid GIR the binding leaves unbound: no C++ name can begin so.
+bool isCallableName(std::string_view name) {
+  return isIdentifier(name) || (!name.empty() && isDigit(name[0]) && isMemberName(name));
+}
+
 const NameRule nameRules[] = {
-    {"name",
-     {"function", "method", "constructor", "virtual-method", "callback", "field", "parameter", "instance-parameter",
-      "constant"},
-     isIdentifier,
-     identifierRule},
+    {"name", {"function", "method", "constructor", "constant"}, isCallableName, identifierRule},
+    {"name", {"virtual-method", "callback", "field", "parameter", "instance-parameter"}, isIdentifier, identifierRule},
     {"name", {"member"}, isMemberName, "letters, digits and '_'"},
     {"name", {"property", "glib:signal"}, isGObjectName, "a letter, then letters, digits, '-' and '_'"},
     {"c:identifier", {}, isIdentifier, identifierRule},
@@ -151,9 +166,14 @@ bool hasWords(std::string_view name) { return !Naming::words(name).empty(); }
 bool mayIncludeX11(const GirDocument& doc) {
   for (pugi::xml_node include : doc.repository().children("c:include")) {
     const std::string_view header = include.attribute("name").value();
-    if (header != "gtk/gtkx.h" && !HeaderMacros::read(header)) return true;
+    if (!HeaderMacros::read(header)) return true;
   }
   return false;
+}
+
+std::set<std::string>& x11NamesWritten() {
+  static std::set<std::string> names;
+  return names;
 }
 
 class NameCheck {
@@ -191,6 +211,7 @@ class NameCheck {
     for (pugi::xml_node child : node.children()) {
       if (child.type() != pugi::node_element || std::strcmp(child.name(), "function-macro") == 0) continue;
       checkAttributes(child);
+      if (std::strcmp(child.name(), "type") == 0 || std::strcmp(child.name(), "array") == 0) checkWrittenCType(child);
       if (std::strcmp(child.name(), "parameters") == 0) checkParameters(child);
       walk(child);
     }
@@ -201,10 +222,17 @@ class NameCheck {
   void checkCIncludes() const {
     for (pugi::xml_node include : doc_.repository().children("c:include")) {
       const std::string_view name = include.attribute("name").value();
-      if (isHeaderName(name)) continue;
-      throw InputError(doc_.placeOfAttribute(include, "name"),
-                       "<c:include> has the name '" + shown(name) +
-                           "': a C header's name is letters, digits, '_', '-', '.', '/' and '+'");
+      if (!isHeaderName(name)) {
+        throw InputError(doc_.placeOfAttribute(include, "name"),
+                         "<c:include> has the name '" + shown(name) +
+                             "': a C header's name is letters, digits, '_', '-', '.', '/' and '+'");
+      }
+      if (!staysBelowIncludeFolders(name)) {
+        throw InputError(doc_.placeOfAttribute(include, "name"),
+                         "<c:include> has the name '" + std::string(name) +
+                             "': a C header's name is relative and stays below the include folders (no leading '/', "
+                             "no '..')");
+      }
     }
   }
 
@@ -271,17 +299,38 @@ class NameCheck {
     }
   }
 
-  // A name the preprocessor would expand where the binding writes it.
+  // A value's C type is written into casts and declarations as it stands:
+  // none of its words may be a macro of the headers ("NULL").
+  void checkWrittenCType(pugi::xml_node type) const {
+    const std::string_view cType = type.attribute("c:type").value();
+    for (std::size_t start = 0; start < cType.size();) {
+      if (!isLetter(cType[start])) {
+        ++start;
+        continue;
+      }
+      std::size_t end = start;
+      while (end < cType.size() && (isLetter(cType[end]) || isDigit(cType[end]))) ++end;
+      const std::string word(cType.substr(start, end - start));
+      if (HeaderMacros::defines(word)) {
+        throw InputError(doc_.placeOfAttribute(type, "c:type"), "<" + std::string(type.name()) + "> has the c:type '" +
+                                                                     std::string(cType) + "': '" + word +
+                                                                     "' is a macro of the headers the binding includes");
+      }
+      start = end;
+    }
+  }
+
+  // A name the preprocessor would expand where the binding writes it; one
+  // the X11 headers may define is noted instead.
   void refuseMacro(pugi::xml_node node, const std::string& cppName) const {
     const std::string taken = "<" + std::string(node.name()) + "> '" + node.attribute("name").value() +
                               "' takes the C++ name '" + cppName + "', which is a macro of ";
     if (HeaderMacros::defines(cppName)) {
       throw InputError(doc_.placeOfAttribute(node, "name"), taken + "the headers the binding includes");
     }
-    if (x11_ && HeaderMacros::x11Defines(cppName)) {
-      throw InputError(doc_.placeOfAttribute(node, "name"),
-                       taken + "the X11 headers, which the C headers the file names may include");
-    }
+    // Whether the C headers include X11's is theirs to say: the units write
+    // the name with the macro set aside, which compiles either way.
+    if (x11_ && HeaderMacros::x11Defines(cppName)) x11NamesWritten().insert(cppName);
   }
 
   // A name the generated code writes unqualified where `node`'s is written.
@@ -387,5 +436,7 @@ class NameCheck {
 }  // namespace
 
 void checkNames(const GirDocument& document, bool bound) { NameCheck(document, bound).run(); }
+
+const std::set<std::string>& namesOfX11Macros() { return x11NamesWritten(); }
 
 }  // namespace LumoGen

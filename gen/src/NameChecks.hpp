@@ -2,6 +2,9 @@
 // stand, or derives C++ names from.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "GirDocument.hpp"
 
 namespace LumoGen {
@@ -16,12 +19,16 @@ namespace LumoGen {
 // are written) a constant whose C++ name folds with another's of the
 // namespace, is a macro of the headers the output includes or a name the
 // generated code gives or names itself (the C types of GLib's fundamental
-// types among them, for parameters too); a name that is a macro of the X11
-// headers where the file names C headers the binding did not read; a
-// namespace so named; fields, properties or signals of one type whose C++
-// names fold together; a <c:include> that is no header name; an empty
+// types among them, for parameters too); a namespace so named; fields, properties or signals of one type whose C++
+// names fold together; a <c:include> that is no header name or that names
+// a file outside the include folders; an empty
 // glib:get-type; a type's c:type that is not a C name of its own or is a
 // macro.
 void checkNames(const GirDocument& document, bool bound);
+
+// The C++ names of the files checked that are macros of the X11 headers,
+// where the C headers a file names may include them (a header the binding
+// did not read): the units write them with those macros set aside.
+const std::set<std::string>& namesOfX11Macros();
 
 }  // namespace LumoGen

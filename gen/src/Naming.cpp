@@ -74,6 +74,13 @@ bool isCppKeyword(std::string_view name) {
   return std::find(std::begin(keywords), std::end(keywords), name) != std::end(keywords);
 }
 
+bool isCTypeKeyword(std::string_view word) {
+  static constexpr std::string_view words[] = {"char",   "short",    "int",   "long", "signed", "unsigned",
+                                               "float",  "double",   "void",  "bool", "_Bool",  "const",
+                                               "volatile", "struct", "union", "enum"};
+  return std::find(std::begin(words), std::end(words), word) != std::end(words);
+}
+
 std::string escape(std::string name) {
   if (isCppKeyword(name)) name.push_back('_');
   return name;

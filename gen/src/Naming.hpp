@@ -19,6 +19,9 @@ std::string lowerFirst(std::string_view name);
 std::string upperFirst(std::string_view name);
 
 bool isCppKeyword(std::string_view name);
+// A keyword of C's own types and their qualifiers ("char", "unsigned"),
+// which a C type written from the binding's namespaces leaves unqualified.
+bool isCTypeKeyword(std::string_view word);
 // A C++ keyword gets a trailing underscore: "true" -> "true_".
 std::string escape(std::string name);
 

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <numeric>
 #include <sstream>
+#include <set>
 #include <stdexcept>
+#include <string_view>
 
 namespace LumoGen {
 
@@ -27,15 +29,81 @@ bool writeIfChanged(const std::string& path, const std::string& content) {
   return true;
 }
 
+// The macros are pushed and undefined after the last #include line, where
+// only the file's own code follows, and popped at its end, so that what
+// includes the file keeps them.
+std::string Output::withMacrosSetAside(const std::string& text) const {
+  if (setAside_.empty() || text.empty()) return text;
+  std::string push;
+  std::string pop;
+  for (const std::string& name : setAside_) {
+    push += "#pragma push_macro(\"" + name + "\")\n#undef " + name + "\n";
+    pop += "#pragma pop_macro(\"" + name + "\")\n";
+  }
+  const std::size_t lastInclude = text.rfind("\n#include ");
+  const std::size_t line = lastInclude == std::string::npos ? text.find("\n#pragma once") : lastInclude;
+  const std::size_t at = line == std::string::npos ? 0 : text.find('\n', line + 1) + 1;
+  return text.substr(0, at) + push + text.substr(at) + pop;
+}
+
+namespace {
+
+// "#include <gtk/gtk.h>": a header of C, named with its extension, where
+// the standard library's ("<memory>") have none.
+bool includesCHeader(std::string_view line) {
+  return line.rfind("#include <", 0) == 0 && line.find('.') != std::string_view::npos;
+}
+
+}  // namespace
+
+// The standard library's and the runtime's headers the files include, one
+// #include line each.
+std::string Output::cppHeaders() const {
+  std::set<std::string> lines;
+  auto collect = [&](const std::string& text) {
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      const bool standard = line.rfind("#include <", 0) == 0 && !includesCHeader(line);
+      if (standard || line.rfind("#include \"Lumo/Base/", 0) == 0) lines.insert(line);
+    }
+  };
+  for (const Unit& unit : units_) {
+    collect(unit.header);
+    collect(unit.source);
+    for (const std::string& more : unit.moreSources) collect(more);
+  }
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// A file as it is written: the C++ headers `cppFirst` (when given) before
+// its first C header, the macros set aside after its #include lines.
+std::string Output::written(const std::string& text, const std::string& cppFirst) const {
+  std::string out = text;
+  if (!cppFirst.empty()) {
+    for (std::size_t start = 0; start < out.size();) {
+      const std::size_t end = std::min(out.find('\n', start), out.size());
+      if (includesCHeader(std::string_view(out).substr(start, end - start))) {
+        out.insert(start, cppFirst);
+        break;
+      }
+      start = end + 1;
+    }
+  }
+  return withMacrosSetAside(out);
+}
+
 int Output::write(const std::string& root, int shardCount) const {
   int rewritten = 0;
+  const std::string cppFirst = cppHeadersFirst_ ? cppHeaders() : "";
   std::vector<std::pair<std::size_t, std::string>> sources;  // size, path relative to src/
   for (const Unit& unit : units_) {
-    rewritten += writeIfChanged(root + "/include/" + unit.headerPath, unit.header);
+    rewritten += writeIfChanged(root + "/include/" + unit.headerPath, written(unit.header, cppFirst));
     if (unit.source.empty()) continue;
     const std::string stem = unit.headerPath.substr(0, unit.headerPath.size() - 4);
     auto addSource = [&](const std::string& sourcePath, const std::string& text) {
-      rewritten += writeIfChanged(root + "/src/" + sourcePath, text);
+      rewritten += writeIfChanged(root + "/src/" + sourcePath, written(text, cppFirst));
       sources.emplace_back(text.size(), sourcePath);
     };
     addSource(stem + ".cpp", unit.source);

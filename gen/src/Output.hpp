@@ -4,6 +4,7 @@
 // is left untouched, so the build recompiles only what changed.
 #pragma once
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,14 +38,26 @@ class Output {
     checks_.emplace_back(headerPath, std::move(source));
   }
   const std::vector<Unit>& units() const noexcept { return units_; }
+  // Names the units write that a C header may define as macros: each file
+  // sets them aside after its #include lines and restores them at its end.
+  void setAsideMacros(std::set<std::string> names) { setAside_ = std::move(names); }
+  // Where a C header of the output is one the build did not read, it may
+  // define macros that break the C++ headers (GstCheck's "fail"): each file
+  // includes every C++ header of the output's files before its first C one.
+  void putCppHeadersFirst() { cppHeadersFirst_ = true; }
   // Writes everything below `root`; returns the number of files rewritten.
   int write(const std::string& root, int shardCount) const;
 
  private:
   int writeChecks(const std::string& root) const;
+  std::string withMacrosSetAside(const std::string& text) const;
+  std::string cppHeaders() const;
+  std::string written(const std::string& text, const std::string& cppFirst) const;
 
   std::vector<Unit> units_;
   std::vector<std::pair<std::string, std::string>> checks_;  // header path, source
+  std::set<std::string> setAside_;
+  bool cppHeadersFirst_ = false;
 };
 
 // Writes `content` to `path` unless the file already holds exactly that.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "Diagnostics.hpp"
+#include "HeaderMacros.hpp"
 #include "Irregular.hpp"
 #include "Naming.hpp"
 
@@ -304,8 +305,10 @@ Holding holdingOf(const ObjectType& type) {
   if (type.isInterface) {
     return Irregular::of(type.cType).plainImplementors ? Holding::PlainInterface : Holding::Interface;
   }
-  // Fundamental types other than GObject (GParamSpec and its kin).
-  return type.getType == "intern" ? Holding::Unbound : Holding::Object;
+  // Fundamental types other than GObject (GParamSpec and its kin), and
+  // those with no C structure, whose values are no instances (GstFraction).
+  const bool noInstances = type.getType == "intern" || (type.fundamental && type.cType.empty());
+  return noInstances ? Holding::Unbound : Holding::Object;
 }
 
 Holding holdingOf(const ObjectLink& link) { return link.type ? holdingOf(*link.type) : Holding::Unbound; }
@@ -373,6 +376,10 @@ TextLength textLengthOf(const Parameter& length) {
   if (name == "len" || name == "length" || endsWith("_length")) return TextLength::Bytes;
   if (name.rfind("n_", 0) == 0 && endsWith("chars")) return TextLength::Characters;
   return TextLength::None;
+}
+
+std::string calledCFunction(const Namespace& ns, const std::string& cIdentifier) {
+  return HeaderMacros::readAll(ns.cIncludes) ? "::" + cIdentifier : "(::" + cIdentifier + ")";
 }
 
 std::string cTypeOf(const EntityRef& entity) {
@@ -462,6 +469,12 @@ std::vector<std::string> cDeclarationOf(const Model& model, const EntityRef& ent
   }
   std::vector<std::string> lines;
   for (const std::string& header : headers) lines.push_back("#include <" + header + ">");
+  // A private class has no C type in its headers either: its instance
+  // structure is declared under the usual name. (An interface without one
+  // keeps what its headers make of the name: Cogl's is a void.)
+  if (entity.kind == EntityRef::Kind::Class && entity.object().cType.empty()) {
+    lines.push_back("typedef struct _" + cType + " " + cType + ";");
+  }
   return lines;
 }
 

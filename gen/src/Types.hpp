@@ -121,6 +121,12 @@ EntitySet recordsHandedTo(const Model& model, const Callable& callback);
 
 // The C type of a class, interface or record: "GtkWidget", "cairo_t".
 std::string cTypeOf(const EntityRef& entity);
+// A C function of `ns` as a call names it: "::gtk_widget_show". The macros
+// of the headers the build read are known (a function one of them names is
+// left unbound); a function of a header the generator cannot see into is
+// named in parentheses, "(::gst_caps_copy)", which a function-like macro of
+// that name does not take.
+std::string calledCFunction(const Namespace& ns, const std::string& cIdentifier);
 // A C declaration that names the C type without its header:
 // "typedef struct _GtkWidget GtkWidget;", "typedef union _GdkEvent GdkEvent;".
 // Only the namespaces GTK's API is made of have declarations the generator

@@ -14,7 +14,9 @@
 #include "GirReader.hpp"
 #include "Guards.hpp"
 #include "Handwritten.hpp"
+#include "HeaderMacros.hpp"
 #include "InputFile.hpp"
+#include "NameChecks.hpp"
 #include "Overrides.hpp"
 #include "Types.hpp"
 
@@ -146,6 +148,10 @@ int run(const Options& options) {
   // Last, so that every other fault of the input is named first.
   checkCHeaderNamed(*documents.front());
   raiseUndeclared();
+  output.setAsideMacros(namesOfX11Macros());
+  for (const auto& [name, ns] : model.namespaces) {
+    if (!HeaderMacros::readAll(ns->cIncludes)) output.putCppHeadersFirst();
+  }
   const int rewritten = output.write(options.out, options.shards);
   // The tests that ask GTK leave the callables bound by hand to their own.
   for (const std::string& identifier : Handwritten::identifiers()) Guards::recordCheck(identifier, "handwritten", "-");

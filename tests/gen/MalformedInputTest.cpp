@@ -216,6 +216,20 @@ TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
                    "    </parameters></function>"),
        "5: <parameter> 'stdout' takes the C++ name 'stdout', which is a macro"},
       {miniGirWith("    <record name=\"INT_MAX\"/>"), "4: <record> 'INT_MAX' takes the C++ name 'INT_MAX', which is a macro"},
+      // Macros GCC predefines in its GNU modes, which CMake gives a consumer
+      // by default.
+      {miniGirWith("    <function name=\"f\"><parameters>\n      <parameter name=\"linux\"><type name=\"gint\"/></parameter>\n"
+                   "    </parameters></function>"),
+       "5: <parameter> 'linux' takes the C++ name 'linux', which is a macro of the headers the binding includes"},
+      {miniGirWith("    <function name=\"unix\" c:identifier=\"mini_unix\"/>"),
+       "4: <function> 'unix' takes the C++ name 'unix', which is a macro"},
+      // A value's C type that is a macro, which its casts would expand.
+      {miniGirWith("    <function name=\"f\"><parameters>\n      <parameter name=\"p\"><type name=\"gpointer\" "
+                   "c:type=\"NULL\"/></parameter>\n    </parameters></function>"),
+       "5: <type> has the c:type 'NULL': 'NULL' is a macro of the headers the binding includes"},
+      {miniGirWith("    <function name=\"f\"><return-value><array c:type=\"const TRUE*\"><type name=\"gint\"/></array>"
+                   "</return-value></function>"),
+       "4: <array> has the c:type 'const TRUE*': 'TRUE' is a macro"},
       {miniGirWith("    <constant name=\"TRUE\" value=\"1\"><type name=\"gint\"/></constant>"),
        "4: <constant> 'TRUE' takes the C++ name 'TRUE', which is a macro"},
       {miniGirWith("    <record name=\"Lumo\"/>"),
@@ -324,9 +338,7 @@ TEST(MalformedInput, GirFilesStopWithFileLineAndReason) {
                    "    </function>"),
        "4: gtk_tree_model_row_inserted has no parameter 'path', which the guard of gtk_tree_model_row_inserted "
        "refuses on"},
-      // Constants the binding has no form for.
-      {miniGirWith("    <constant name=\"HALF\" value=\"0.5\"><type name=\"gdouble\"/></constant>"),
-       "4: constant HALF has the unsupported type 'gdouble'"},
+      // Constants whose value is not of their type.
       {miniGirWith("    <constant name=\"BIG\" value=\"4294967296\"><type name=\"gint\"/></constant>"),
        "4: constant BIG is not a 32-bit integer: '4294967296'"},
       {miniGirWith("    <constant name=\"ONE\" value=\"\"><type name=\"gint\"/></constant>"),
@@ -353,17 +365,35 @@ TEST(MalformedInput, CHeadersThatAreNoHeaderNames) {
   }
 }
 
+// A C header's name is looked up below the include folders: one that
+// names a file of its own (a device, a secret) or climbs out is refused,
+// where it would be read into every unit; a name with dots stays taken.
+TEST(MalformedInput, CHeadersOutsideTheIncludeFolders) {
+  for (const std::string header : {"/dev/zero", "/etc/passwd", "/proc/self/environ", "../mini.h", "mini/../../x.h",
+                                   "mini/.."}) {
+    const ScratchFolder folder;
+    expectRefused(generate(folder, {withCInclude(miniGirWith(soundBody), header), ""}), 1,
+                  "Mini-1.0.gir:3: <c:include> has the name '" + header +
+                      "': a C header's name is relative and stays below the include folders",
+                  header);
+  }
+  for (const std::string header : {"mini/mini.h", "mini/./mini.h", "mini..h/mini.h"}) {
+    const ScratchFolder folder;
+    const GeneratorRun accepted = generate(folder, {withCInclude(miniGirWith(soundBody), header), ""});
+    EXPECT_EQ(accepted.status, 0) << header << "\n" << accepted.output;
+  }
+}
+
 // X11's headers define macros with the names of types (None, Status,
-// DestroyNotify): a C header the binding cannot see into may include them
-// (GDK's X11 header does), one it read with GTK's does not.
-TEST(MalformedInput, NamesThatAreX11MacrosWhereTheCHeadersMayIncludeThem) {
+// DestroyNotify): where a C header the binding cannot see into may include
+// them (GDK's X11 header does), the units set them aside, so the names are
+// taken as they are with any header.
+TEST(MalformedInput, NamesThatAreX11MacrosAreTakenWhateverTheCHeaders) {
   for (const std::string name : {"None", "Status", "Bool", "DestroyNotify", "Always", "LockMask"}) {
     const std::string gir = miniGirWith("    <record name=\"" + name + "\"/>");
     const ScratchFolder folder;
-    expectRefused(generate(folder, {withCInclude(gir, "mini/mini.h"), ""}), 1,
-                  "Mini-1.0.gir:5: <record> '" + name + "' takes the C++ name '" + name +
-                      "', which is a macro of the X11 headers, which the C headers the file names may include",
-                  name);
+    const GeneratorRun unseen = generate(folder, {withCInclude(gir, "mini/mini.h"), ""});
+    EXPECT_EQ(unseen.status, 0) << name << "\n" << unseen.output;
     const ScratchFolder read;
     const GeneratorRun accepted = generate(read, {withCInclude(gir, "gtk/gtk.h"), ""});
     EXPECT_EQ(accepted.status, 0) << name << "\n" << accepted.output;

@@ -411,10 +411,11 @@ void emitCallbacks(const Model& model, Output& out) {
     }
     for (Unit& u : unit.units()) units.push_back(std::move(u));
   }
-  // The callback types of the sibling namespaces that GTK's API takes.
+  // The callback types of the sibling namespaces that GTK's API takes (the
+  // namespace bound has its own among its callbacks).
   for (const std::string& qualified : Types::siblingCallbackTypes()) {
     const Namespace* ns = model.find(Types::namespaceOf(qualified));
-    if (ns == nullptr) continue;
+    if (ns == nullptr || ns == &gtk) continue;
     const std::string typeName = Types::entityOf(qualified);
     CallbacksUnit unit(model, *ns, out);
     for (const Callable& c : ns->callbacks) {

@@ -1,5 +1,6 @@
 // The named constants: integers as std::int32_t, texts as std::string_view,
 // each usable as a value and, through ==, as a pattern.
+#include <cctype>
 #include <sstream>
 
 #include "../Diagnostics.hpp"
@@ -8,6 +9,22 @@
 #include "../Text.hpp"
 
 namespace LumoGen {
+
+namespace {
+
+// Why a constant of valid GIR has no C++ form: the binding gives constants
+// as 32-bit integers and texts, under names that begin with a letter.
+std::string whyUnbound(const Constant& c) {
+  if (!c.name.empty() && std::isdigit(static_cast<unsigned char>(c.name[0])) != 0) {
+    return "its name begins with a digit, which no C++ name can";
+  }
+  if (c.type.name != "gint" && c.type.name != "utf8") {
+    return "a constant of the type '" + c.type.name + "': the binding gives constants as 32-bit integers and texts";
+  }
+  return {};
+}
+
+}  // namespace
 
 void emitConstants(const Model&, const Namespace& ns, Output& out) {
   const std::string unit = Naming::unitName(ns.name, "Constants", "");
@@ -18,7 +35,9 @@ void emitConstants(const Model&, const Namespace& ns, Output& out) {
   for (const Constant& c : ns.constants) {
     const std::string& type = c.type.name;
     const std::string name = Naming::escape(c.name);
-    if (type == "gint") {
+    if (const std::string why = whyUnbound(c); !why.empty()) {
+      leaveOut("constant " + ns.name + "." + c.name, why);
+    } else if (type == "gint") {
       std::size_t used = 0;
       long long value = 0;
       try {
@@ -32,8 +51,6 @@ void emitConstants(const Model&, const Namespace& ns, Output& out) {
       header << "inline constexpr std::int32_t " << name << " = " << c.value << ";\n";
     } else if (type == "utf8") {
       header << "inline constexpr std::string_view " << name << " = " << Text::quote(c.value) << ";\n";
-    } else {
-      throw InputError(c.place, "constant " + c.name + " has the unsupported type '" + type + "'");
     }
   }
   header << "\n}  // namespace Constants\n}  // namespace " << cppNs << "\n";

@@ -41,6 +41,8 @@ std::optional<ValueKind> kindOf(const Model& model, const TypeRef& raw, const Ma
   // GLib's value types the runtime wraps itself.
   if (t.name == "GLib.Variant") return ValueKind{"Variant", "Lumo::Base::GVariant", nullptr, true};
   if (t.name == "GObject.Closure") return ValueKind{"Closure", "Lumo::Base::GClosure", nullptr, true};
+  // A value boxed in a value: the runtime reads no property so.
+  if (t.name == "GObject.Value") return std::nullopt;
   const EntityRef* entity = t.entity();
   if (!entity || !available(t.name, *entity)) return std::nullopt;
   const std::string cpp = Types::cppName(t.name);

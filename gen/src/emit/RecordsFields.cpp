@@ -152,7 +152,8 @@ std::optional<Access> valueTypeAccess(const Availability& available, const std::
   if (header.empty()) return std::nullopt;
   text.headerIncludes.insert(header);
   const std::string wrapper = Types::cppName(type.name);
-  const std::string cType = "::" + type.cType;
+  // A field the file gives no C type is stored as its member is declared.
+  const std::string cType = type.cType.empty() ? "decltype(p->" + member + ")" : "::" + type.cType;
   Access a;
   if (entity->kind == EntityRef::Kind::Enumeration) {
     a.getType = wrapper;
@@ -259,7 +260,11 @@ bool pointsBeyondItsType(const Model& model, const Field& f) {
   const auto pointers = std::count(f.type.cType.begin(), f.type.cType.end(), '*');
   if (name == "gboolean" || scalarType(name)) return pointers > 0;
   if (name == "utf8" || name == "filename") return pointers > 1;
-  return false;
+  // Enumerations and flags are numbers too ("GstAudioChannelPosition*").
+  const EntityRef* entity = model.resolveAlias(f.type).entity();
+  const bool number = entity != nullptr && (entity->kind == EntityRef::Kind::Enumeration ||
+                                            entity->kind == EntityRef::Kind::Bitfield);
+  return number && pointers > 0;
 }
 
 std::optional<Access> arrayAccess(const Field& f) {

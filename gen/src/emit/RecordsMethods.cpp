@@ -56,7 +56,7 @@ void constructor(const BoundRecord& r, const Callable& c, const std::string& op,
   text.declarations << r.type << " " << op << "();\n";
   std::ostringstream& out = text.definitions;
   out << r.type << " " << op << "() {\n";
-  out << "  " << r.cName() << "* result = ::" << c.cIdentifier << "();\n";
+  out << "  " << r.cName() << "* result = " << Types::calledCFunction(*r.entity.ns, c.cIdentifier) << "();\n";
   frame(r, "checkUnexpectedReturnNULL", out);
   out << "  Lumo::Base::checkUnexpectedReturnNULL(\"" << op << "\", result);\n";
   out << "  return Lumo::Base::wrapBoxed<" << r.type << ">(result);\n}\n\n";
@@ -68,7 +68,7 @@ void copy(const BoundRecord& r, const Callable& c, const std::string& op, UnitTe
   std::ostringstream& out = text.definitions;
   out << r.type << " " << op << "(const " << r.type << "& record) {\n";
   frame(r, "unsafeManagedPtrGetPtr", out);
-  out << "  " << r.cName() << "* result = ::" << c.cIdentifier
+  out << "  " << r.cName() << "* result = " << Types::calledCFunction(*r.entity.ns, c.cIdentifier)
       << "(Lumo::Base::unsafeManagedPtrGetPtr(record));\n";
   frame(r, "checkUnexpectedReturnNULL", out);
   out << "  Lumo::Base::checkUnexpectedReturnNULL(\"" << op << "\", result);\n";
@@ -82,12 +82,13 @@ void release(const BoundRecord& r, const Callable& c, const std::string& op, Uni
   text.declarations << "// " << c.cIdentifier << ": hands the structure to GTK, the wrapper and its copies no longer own it.\n";
   text.declarations << "void " << op << "(" << receiver << ");\n";
   std::ostringstream& out = text.definitions;
+  const std::string callee = Types::calledCFunction(*r.entity.ns, c.cIdentifier);
   out << "void " << op << "(" << receiver << ") {\n";
   if (optionalReceiver) {
-    out << "  if (!record) {\n    ::" << c.cIdentifier << "(nullptr);\n    return;\n  }\n";
+    out << "  if (!record) {\n    " << callee << "(nullptr);\n    return;\n  }\n";
   }
   frame(r, "unsafeManagedPtrGetPtr", out);
-  out << "  ::" << c.cIdentifier << "(Lumo::Base::handBackToFree(" << (optionalReceiver ? "*record" : "record")
+  out << "  " << callee << "(Lumo::Base::handBackToFree(" << (optionalReceiver ? "*record" : "record")
       << ", \"" << op << "\"));\n}\n\n";
 }
 
