@@ -89,16 +89,30 @@ Columns askedColumns(GtkTreeModel* model, std::uint64_t generation) {
                                                       std::to_string(count) + ")");
 }
 
+// An object GLib transforms into another object type only when it is an
+// instance of that type: any other becomes NULL, which GTK stores without a
+// word. So the object held decides, as a read of it does.
+bool objectFitsColumn(GType columnType, const ::GValue* value) {
+  if (!G_TYPE_IS_OBJECT(value->g_type) || value->data[0].v_pointer == nullptr) return true;
+  return G_TYPE_CHECK_INSTANCE_TYPE(value->data[0].v_pointer, columnType);
+}
+
 // A value of another type than its column's: stored as GTK stores it, when
 // the value's type is the column's or GLib transforms it into that (a number
 // into a text column); GTK drops any other with a warning and reports success.
-void refuseUntransformable(std::string_view operation, std::int32_t column, GType columnType, GType valueType) {
-  if (valueType != G_TYPE_INVALID &&
-      (g_type_is_a(valueType, columnType) || g_value_type_transformable(valueType, columnType))) {
+void refuseUntransformable(std::string_view operation, std::int32_t column, GType columnType, const ::GValue* value) {
+  const GType valueType = value->g_type;
+  if (valueType != G_TYPE_INVALID && g_type_is_a(valueType, columnType)) return;
+  if (valueType != G_TYPE_INVALID && g_value_type_transformable(valueType, columnType) &&
+      objectFitsColumn(columnType, value)) {
     return;
   }
-  const std::string held = valueType == G_TYPE_INVALID ? std::string("an empty GValue")
-                                                       : std::string("a value of ") + g_type_name(valueType);
+  std::string held = valueType == G_TYPE_INVALID ? std::string("an empty GValue")
+                                                 : std::string("a value of ") + g_type_name(valueType);
+  if (G_TYPE_IS_OBJECT(valueType) && value->data[0].v_pointer != nullptr &&
+      G_OBJECT_TYPE(value->data[0].v_pointer) != valueType) {
+    held += std::string(" holding a ") + G_OBJECT_TYPE_NAME(value->data[0].v_pointer);
+  }
   throw Lumo::Base::Error(std::string(operation), "column " + std::to_string(column) + " holds " +
                                                       g_type_name(columnType) + ": " + held +
                                                       " cannot be stored there");
@@ -108,8 +122,8 @@ void refuseUntransformable(std::string_view operation, std::int32_t column, GTyp
 // text that is UTF-8.
 [[gnu::always_inline]] inline void refuseUnstorable(std::string_view operation, std::int32_t column, GType columnType,
                                                     const Lumo::Base::GValue& value) {
-  const GType valueType = value.cValue()->g_type;
-  if (valueType != columnType) [[unlikely]] refuseUntransformable(operation, column, columnType, valueType);
+  const ::GValue* cValue = value.cValue();
+  if (cValue->g_type != columnType) [[unlikely]] refuseUntransformable(operation, column, columnType, cValue);
   refuseTextNotUtf8(operation, value);
 }
 

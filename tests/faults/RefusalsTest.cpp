@@ -319,7 +319,7 @@ TEST(RefusalsTest, StoreTextsMustBeUtf8) {
 // value's, and nothing of the call is stored. What GTK stores (a value of
 // the column's type or a subclass, one GLib converts into it) reaches it.
 TEST(RefusalsTest, StoreValuesMustBeOnesTheirColumnHolds) {
-  const std::vector<GType> types{G_TYPE_INT, G_TYPE_STRING, GTK_TYPE_WIDGET};
+  const std::vector<GType> types{G_TYPE_INT, G_TYPE_STRING, GTK_TYPE_WIDGET, GTK_TYPE_LABEL};
   const Gtk::ListStore list = Gtk::listStoreNew(types);
   const Gtk::TreeStore tree = Gtk::treeStoreNew(types);
   const Gtk::TreeIter listRow = Gtk::listStoreInsertWithValuesv(list, -1, {1}, {lb::toGValue(std::string("kept"))});
@@ -327,6 +327,10 @@ TEST(RefusalsTest, StoreValuesMustBeOnesTheirColumnHolds) {
       Gtk::treeStoreInsertWithValues(tree, std::nullopt, -1, {1}, {lb::toGValue(std::string("kept"))});
   const Gtk::Label label = Gtk::labelNew("a");
   auto labelValue = [&] { return lb::toGValue(std::optional<Gtk::Label>(label)); };
+  // A value of a wider class than its column: GLib converts only an object
+  // of the column's class, and GTK stores NULL for any other.
+  const Gtk::Button button = Gtk::buttonNew();
+  auto asWidget = [](const Gtk::Widget& widget) { return lb::toGValue(std::optional<Gtk::Widget>(widget)); };
   std::vector<StoreSetter> setters = storeSetters(list, listRow, tree, treeRow);
   setters.push_back({"listStoreSetValue", [=](const auto& columns, const auto& values) {
                        Gtk::listStoreSetValue(list, listRow, columns.back(), values.back());
@@ -346,6 +350,8 @@ TEST(RefusalsTest, StoreValuesMustBeOnesTheirColumnHolds) {
       {2, [] { return lb::toGValue(std::int32_t{3}); },
        "column 2 holds GtkWidget: a value of gint cannot be stored there"},
       {0, [] { return lb::GValue(); }, "column 0 holds gint: an empty GValue cannot be stored there"},
+      {3, [&] { return asWidget(button); },
+       "column 3 holds GtkLabel: a value of GtkWidget holding a GtkButton cannot be stored there"},
   };
   for (const StoreSetter& c : setters) {
     for (const Unstorable& u : unstorable) {
@@ -369,11 +375,13 @@ TEST(RefusalsTest, StoreValuesMustBeOnesTheirColumnHolds) {
   for (const StoreSetter& c : setters) {
     c.call({1, 0}, {lb::toGValue(std::int32_t{7}), lb::toGValue(2.75)});
     c.call({2}, {labelValue()});
+    c.call({3}, {asWidget(label)});
   }
   for (const auto& [model, row] : {std::pair{Gtk::TreeModel(list), listRow}, std::pair{Gtk::TreeModel(tree), treeRow}}) {
     EXPECT_EQ(lb::fromGValue<std::string>(Gtk::treeModelGetValue(model, row, 1)), "7");
     EXPECT_EQ(lb::fromGValue<std::int32_t>(Gtk::treeModelGetValue(model, row, 0)), 2);
     EXPECT_EQ(lb::fromGValue<std::optional<Gtk::Widget>>(Gtk::treeModelGetValue(model, row, 2)), Gtk::Widget(label));
+    EXPECT_EQ(lb::fromGValue<std::optional<Gtk::Label>>(Gtk::treeModelGetValue(model, row, 3)), label);
   }
 }
 
