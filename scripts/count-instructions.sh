@@ -7,7 +7,7 @@
 #
 #   scripts/count-instructions.sh [DIR]   (default DIR: build-bench)
 #   LUMO_COUNT_CALLS=N                    calls per run (default 20000)
-#   LUMO_COUNT_ROWS="visible label ..."   the rows (default: all five)
+#   LUMO_COUNT_ROWS="visible label ..."   the rows (default: all of them)
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then
@@ -16,7 +16,7 @@ fi
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$here/build-bench}
 calls=${LUMO_COUNT_CALLS:-20000}
-rows=${LUMO_COUNT_ROWS:-visible parent label store-text connect}
+rows=${LUMO_COUNT_ROWS:-visible parent label store-text connect tree-insert tree-insert-values tree-prepend list-remove}
 
 "$here/scripts/build.sh" "$dir" --target=plain-calls -DLUMO_BUILD_BENCH=ON
 program="$dir/bench/count/plain-calls"

@@ -2,7 +2,8 @@
 // binding, run a given number of times:
 //
 //   plain-calls ROW FORM CALLS      ROW: visible | parent | label | store-text |
-//                                        connect
+//                                        connect | tree-insert | tree-prepend |
+//                                        tree-insert-values | list-remove
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -17,6 +18,7 @@
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
@@ -26,6 +28,7 @@
 #include "Lumo/Gtk/Objects/Button.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
+#include "Lumo/Gtk/Objects/TreeStore.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
 
@@ -102,6 +105,60 @@ void storeText(bool c, long calls) {
   }
 }
 
+// A store's rows added at the front, where neither GTK nor the binding
+// walks to the place: a run that GTK hands the program's handlers
+// (treeStoreInsert, treeStoreInsertWithValues), and for comparison one it
+// does not (treeStorePrepend).
+void treeInsert(bool c, bool values, long calls) {
+  Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  GtkTreeStore* raw = GTK_TREE_STORE(store.managedPtr().peek());
+  const std::string text = texts[0];
+  for (long i = 0; i < calls; ++i) {
+    GtkTreeIter row;
+    if (c && values) {
+      gtk_tree_store_insert_with_values(raw, &row, nullptr, 0, 0, texts[0], -1);
+    } else if (c) {
+      gtk_tree_store_insert(raw, &row, nullptr, 0);
+    } else if (values) {
+      benchmark::DoNotOptimize(Gtk::treeStoreInsertWithValues(store, std::nullopt, 0, {0}, {toGValue(text)}));
+    } else {
+      benchmark::DoNotOptimize(Gtk::treeStoreInsert(store, std::nullopt, 0));
+    }
+  }
+}
+
+void treePrepend(bool c, long calls) {
+  Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  GtkTreeStore* raw = GTK_TREE_STORE(store.managedPtr().peek());
+  for (long i = 0; i < calls; ++i) {
+    GtkTreeIter row;
+    if (c) {
+      gtk_tree_store_prepend(raw, &row, nullptr);
+    } else {
+      benchmark::DoNotOptimize(Gtk::treeStorePrepend(store, std::nullopt));
+    }
+  }
+}
+
+// A list store emptied from the front, each removal moving the row on to
+// the next. The store has the same rows in a run with no calls.
+void listRemove(bool c, long calls) {
+  constexpr long stocked = 20000;
+  Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  for (long i = 0; i < std::max(calls, stocked); ++i) gtk_list_store_insert_with_values(raw, nullptr, -1, 0, "row", -1);
+  GtkTreeIter rawRow;
+  gtk_tree_model_get_iter_first(GTK_TREE_MODEL(raw), &rawRow);
+  const Gtk::TreeIter row = Lumo::Base::newBoxed<Gtk::TreeIter>(&rawRow);
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      gtk_list_store_remove(raw, &rawRow);
+    } else {
+      benchmark::DoNotOptimize(Gtk::listStoreRemove(store, row));
+    }
+  }
+}
+
 extern "C" void countClick(GtkButton*, gpointer data) { ++*static_cast<int*>(data); }
 extern "C" void countKeptClick(GtkButton*, gpointer data) { ++**static_cast<int**>(data); }
 extern "C" void freeData(gpointer data, GClosure*) { g_free(data); }
@@ -146,7 +203,8 @@ void connect(bool c, bool capturing, long calls) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: plain-calls visible|parent|label|store-text|connect c|binding|c-owning|binding-capturing CALLS\n";
+    std::cerr << "usage: plain-calls visible|parent|label|store-text|connect|tree-insert|tree-prepend|"
+                 "tree-insert-values|list-remove c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
   gtk_init(nullptr, nullptr);
@@ -162,6 +220,12 @@ int main(int argc, char** argv) {
     label(c, calls);
   } else if (row == "store-text") {
     storeText(c, calls);
+  } else if (row == "tree-insert" || row == "tree-insert-values") {
+    treeInsert(c, row == "tree-insert-values", calls);
+  } else if (row == "tree-prepend") {
+    treePrepend(c, calls);
+  } else if (row == "list-remove") {
+    listRemove(c, calls);
   } else if (row == "connect" && form == "c-owning") {
     connectOwning(calls);
   } else if (row == "connect") {
