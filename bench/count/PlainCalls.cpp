@@ -3,7 +3,8 @@
 //
 //   plain-calls ROW FORM CALLS      ROW: visible | parent | label | store-text |
 //                                        connect | tree-insert | tree-prepend |
-//                                        tree-insert-values | list-remove
+//                                        tree-insert-values | list-remove |
+//                                        mark-insert | mark-remove
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -25,6 +26,7 @@
 #include <string_view>
 
 #include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk/Guards.hpp"
 #include "Lumo/Gtk/Objects/Button.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
@@ -159,6 +161,51 @@ void listRemove(bool c, long calls) {
   }
 }
 
+// What the binding adds to a call for its run (the mark), and to a call it
+// refuses inside runs (the refusal): the statements the generated
+// treeStoreInsert and listStoreRemove write before GTK's call, alone. C's
+// form does nothing, so the binding's extra is the mark's cost.
+void markInsert(bool c, long calls) {
+  namespace Guards = Lumo::Gtk::Guards;
+  Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  const std::optional<Gtk::TreeIter> parent;
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      benchmark::ClobberMemory();
+    } else {
+      const Guards::RunningCall running("treeStoreInsert", "gtk_tree_store_insert", Guards::pointerOf<::GObject>(store),
+                                        Guards::standingOnNewRow(Guards::pointerOf<::GtkTreeIter>(parent), 0));
+      benchmark::ClobberMemory();
+    }
+  }
+}
+
+void markRemove(bool c, long calls) {
+  namespace Guards = Lumo::Gtk::Guards;
+  Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  for (int i = 0; i < 2; ++i) gtk_list_store_insert_with_values(raw, nullptr, -1, 0, "row", -1);
+  GtkTreeIter rawRow;
+  gtk_tree_model_get_iter_first(GTK_TREE_MODEL(raw), &rawRow);
+  const Gtk::TreeIter iter = Lumo::Base::newBoxed<Gtk::TreeIter>(&rawRow);
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      benchmark::ClobberMemory();
+    } else {
+      Guards::refuseInsideRuns("listStoreRemove", Guards::pointerOf<::GObject>(store),
+                               {"gtk_icon_view_selected_foreach", "gtk_icon_view_unselect_path", "gtk_list_store_clear",
+                                "gtk_list_store_remove", "gtk_tree_drag_source_drag_data_delete",
+                                "gtk_tree_model_foreach"},
+                               {Guards::touchingRow, Guards::pointerOf<::GtkTreeModel>(store),
+                                Guards::pointerOf<::GtkTreeIter>(iter)});
+      const Guards::RunningCall running(
+          "listStoreRemove", "gtk_list_store_remove", Guards::pointerOf<::GObject>(store),
+          Guards::standingOnRowAfter(Guards::pointerOf<::GtkTreeModel>(store), Guards::pointerOf<::GtkTreeIter>(iter)));
+      benchmark::ClobberMemory();
+    }
+  }
+}
+
 extern "C" void countClick(GtkButton*, gpointer data) { ++*static_cast<int*>(data); }
 extern "C" void countKeptClick(GtkButton*, gpointer data) { ++**static_cast<int**>(data); }
 extern "C" void freeData(gpointer data, GClosure*) { g_free(data); }
@@ -204,7 +251,7 @@ void connect(bool c, bool capturing, long calls) {
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::cerr << "usage: plain-calls visible|parent|label|store-text|connect|tree-insert|tree-prepend|"
-                 "tree-insert-values|list-remove c|binding|c-owning|binding-capturing CALLS\n";
+                 "tree-insert-values|list-remove|mark-insert|mark-remove c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
   gtk_init(nullptr, nullptr);
@@ -226,6 +273,10 @@ int main(int argc, char** argv) {
     treePrepend(c, calls);
   } else if (row == "list-remove") {
     listRemove(c, calls);
+  } else if (row == "mark-insert") {
+    markInsert(c, calls);
+  } else if (row == "mark-remove") {
+    markRemove(c, calls);
   } else if (row == "connect" && form == "c-owning") {
     connectOwning(calls);
   } else if (row == "connect") {

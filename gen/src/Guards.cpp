@@ -233,8 +233,7 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
         {"gtk_statusbar_push", call("Guards::standingOnContext", {value("context_id")})},
     };
     for (const char* insertion : {"gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv"}) {
-      rows.push_back({insertion, call("Guards::standingOnNewRow",
-                                      {self, pointer("parent", "GtkTreeIter"), value("position")})});
+      rows.push_back({insertion, call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), value("position")})});
     }
     for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_collapse_all",
                              "gtk_tree_view_expand_all", "gtk_tree_view_expand_row",
@@ -343,9 +342,18 @@ void addHandlerReentries(std::vector<Guard>& table) {
   refused("gtk_notebook_remove_page", pageRuns,
           touching("touchingPage", pointer("self", "GObject"), literal("nullptr"), value("page_num")));
   refused("gtk_notebook_detach_tab", pageRuns, touching("touchingChild", pointer("self", "GObject"), widget("child")));
+  refused("gtk_container_remove", pageRuns, touching("touchingChild", pointer("self", "GObject"), widget("widget")));
+  // A run's receiver destroyed inside it (or what holds it, or the page it
+  // adds): every run on a widget whose walk GTK goes on with.
   std::vector<std::string> widgetRuns = pageRuns;
   widgetRuns.insert(widgetRuns.end(), viewWalks.begin(), viewWalks.end());
-  refused("gtk_container_remove", widgetRuns, touching("touchingChild", pointer("self", "GObject"), widget("widget")));
+  for (const std::string box : {"gtk_flow_box", "gtk_list_box"}) {
+    for (const char* run : {"_bind_model", "_selected_foreach", "_set_filter_func", "_set_sort_func"}) {
+      widgetRuns.push_back(box + run);
+    }
+  }
+  // A scale's layout of its value, which asks the program to format it.
+  for (const char* run : {unselectPath.c_str(), "gtk_scale_get_layout", "gtk_statusbar_push"}) widgetRuns.push_back(run);
   refused("gtk_widget_destroy", widgetRuns, touching("touchingWidget", pointer("self", "GObject")));
   for (const char* removal : {"gtk_statusbar_pop", "gtk_statusbar_remove", "gtk_statusbar_remove_all"}) {
     refused(removal, {"gtk_statusbar_push"},

@@ -102,8 +102,8 @@ bool stoodRow(const RunningCall& run, ::GObject*& model, GtkTreeIter& row) {
     case Stands::NewRow: {
       // The new row is where GTK put it under its parent: at its position,
       // or last for a position past the end.
-      model = standing.model;
-      GtkTreeIter parent = iterOf(standing.row);
+      model = run.receiver();
+      GtkTreeIter parent = *static_cast<const GtkTreeIter*>(standing.place);
       const int count = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(model), &parent);
       if (count == 0) return false;
       const int at = standing.number < 0 || standing.number >= count ? count - 1 : standing.number;
@@ -113,6 +113,8 @@ bool stoodRow(const RunningCall& run, ::GObject*& model, GtkTreeIter& row) {
       return false;
   }
 }
+
+GtkWidget* pageOf(const Standing& standing) { return static_cast<GtkWidget*>(const_cast<void*>(standing.place)); }
 
 bool isWithin(GtkWidget* widget, GtkWidget* container) {
   return widget == container || (GTK_IS_WIDGET(widget) && gtk_widget_is_ancestor(widget, container));
@@ -127,12 +129,12 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     case Touch::Kind::Widget: {
       GtkWidget* receiver = GTK_IS_WIDGET(run.receiver()) ? GTK_WIDGET(run.receiver()) : nullptr;
       return (receiver != nullptr && isWithin(receiver, touch.widget)) ||
-             (standing.kind == Stands::Page && isWithin(standing.widget, touch.widget));
+             (standing.kind == Stands::Page && isWithin(pageOf(standing), touch.widget));
     }
     case Touch::Kind::Everything:
       return standing.kind != Stands::Nothing;
     case Touch::Kind::Page:
-      return standing.kind == Stands::Everything || (standing.kind == Stands::Page && standing.widget == touch.widget);
+      return standing.kind == Stands::Everything || (standing.kind == Stands::Page && pageOf(standing) == touch.widget);
     case Touch::Kind::Context:
       return standing.kind == Stands::Everything ||
              (standing.kind == Stands::Context && static_cast<unsigned>(standing.number) == touch.number);
@@ -187,6 +189,14 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
 
 namespace {
 
+Standing standingOnRow(GtkTreeModel* model, const GtkTreeIter& row) {
+  Standing standing = standingOn(Stands::Row);
+  standing.hasRow = true;
+  standing.model = G_OBJECT(model);
+  standing.row = rowOf(row);
+  return standing;
+}
+
 using IterNext = gboolean (*)(GtkTreeModel*, GtkTreeIter*);
 
 // The list store's own step to the next row, looked up once: the removal of
@@ -217,34 +227,38 @@ bool nextRow(GtkTreeModel* model, GtkTreeIter* row) {
 }  // namespace
 
 Standing standingOnRowAfter(GtkTreeModel* model, const void* row) {
-  if (row == nullptr) return {Stands::Nothing};
+  if (row == nullptr) return standingOn(Stands::Nothing);
   GtkTreeIter next = *static_cast<const GtkTreeIter*>(row);
-  if (!nextRow(model, &next)) return {Stands::Nothing};
-  return {Stands::Row, true, 0, G_OBJECT(model), rowOf(next)};
+  if (!nextRow(model, &next)) return standingOn(Stands::Nothing);
+  return standingOnRow(model, next);
 }
 
 Standing standingOnParentOf(GtkTreeModel* model, const void* row) {
-  if (row == nullptr) return {Stands::Nothing};
+  if (row == nullptr) return standingOn(Stands::Nothing);
   GtkTreeIter parent;
   if (!gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(static_cast<const GtkTreeIter*>(row)))) {
-    return {Stands::Nothing};
+    return standingOn(Stands::Nothing);
   }
-  return {Stands::Row, true, 0, G_OBJECT(model), rowOf(parent)};
+  return standingOnRow(model, parent);
 }
 
 Standing standingAfterRemovalOf(GtkTreeModel* model, GtkTreePath* path) {
   GtkTreeIter row;
-  if (model == nullptr || path == nullptr || !gtk_tree_model_get_iter(model, &row, path)) return {Stands::Nothing};
+  if (model == nullptr || path == nullptr || !gtk_tree_model_get_iter(model, &row, path)) {
+    return standingOn(Stands::Nothing);
+  }
   if (GTK_IS_LIST_STORE(model)) return standingOnRowAfter(model, &row);
   if (GTK_IS_TREE_STORE(model)) return standingOnParentOf(model, &row);
-  return {};
+  return standingOnEverything();
 }
 
 Standing standingOnPath(::GObject* view, GtkTreePath* path) {
   GtkTreeModel* model = shownModel(view);
   GtkTreeIter row;
-  if (model == nullptr || path == nullptr || !gtk_tree_model_get_iter(model, &row, path)) return {Stands::Nothing};
-  return {Stands::Row, true, 0, G_OBJECT(model), rowOf(row)};
+  if (model == nullptr || path == nullptr || !gtk_tree_model_get_iter(model, &row, path)) {
+    return standingOn(Stands::Nothing);
+  }
+  return standingOnRow(model, row);
 }
 
 namespace {
@@ -284,7 +298,7 @@ Standing standingOnWalk(::GObject* receiver) {
     static const bool hooked = hookTreeViewRows();
     (void)hooked;
   }
-  return {Stands::Walk};
+  return standingOn(Stands::Walk);
 }
 
 // What operations touch.

@@ -112,7 +112,19 @@ Program program;
 
 void call(const Operation& op, GObject* receiver, bool outer);
 
+GtkWidget* pageOfKind(GtkNotebook* notebook);
+
+// A widget destroyed inside a notebook's addition of a page, given a kind:
+// the page it names.
+bool destroysPage(const Operation& op) {
+  return op.symbol == "gtk_widget_destroy" && GTK_IS_NOTEBOOK(program.receiver) && program.kind != Kind::Usual;
+}
+
 GObject* receiverOf(const Operation& op) {
+  if (destroysPage(op)) {
+    GtkWidget* page = program.where.page != nullptr ? pageOfKind(GTK_NOTEBOOK(program.receiver)) : nullptr;
+    return page != nullptr ? G_OBJECT(page) : nullptr;
+  }
   if (program.model != nullptr && g_type_is_a(G_OBJECT_TYPE(program.model), op.ownerType())) {
     if (!g_type_is_a(G_OBJECT_TYPE(program.receiver), op.ownerType())) return G_OBJECT(program.model);
   }
@@ -130,7 +142,7 @@ void runProgramCode(const char* place, const Where& where = {}) {
   program.where = where;
   GObject* receiver = receiverOf(*program.inner);
   // A kind of argument this run has none of is not tried.
-  if (!canGive(*program.inner, receiver)) return;
+  if (receiver == nullptr || !canGive(*program.inner, receiver)) return;
   ++program.depth;
   call(*program.inner, receiver, false);
   --program.depth;
@@ -293,7 +305,7 @@ std::optional<GIArgument> argumentOfKind(const Slot& slot, GObject* receiver, bo
       a.v_int32 = gtk_notebook_page_num(GTK_NOTEBOOK(receiver), page);
       return a;
     }
-    if (slot.name == "child") {
+    if (slot.name == "child" || slot.name == "widget") {
       a.v_pointer = page;
       return a;
     }
@@ -321,7 +333,7 @@ std::optional<GIArgument> argumentOfKind(const Slot& slot, GObject* receiver, bo
 // Whether an operation takes an argument of a kind the program's call is
 // to be given, at the run the call is made in.
 bool canGive(const Operation& op, GObject* receiver) {
-  if (program.kind == Kind::Usual) return true;
+  if (program.kind == Kind::Usual || destroysPage(op)) return true;
   int rows = 0;
   bool given = false;
   for (const Slot& slot : slotsOf(op)) given = given || argumentOfKind(slot, receiver, false, rows).has_value();
@@ -641,6 +653,18 @@ std::vector<Outcome> run(const std::vector<Pair>& pairs, bool inside) {
 
 Site siteOf(const Pair& pair) { return {pair.inner.op->symbol, pair.outer.op->symbol}; }
 
+// Other ways into the C code a run walks, which the receiver's own
+// classes do not list: the receiver (or a notebook's page) destroyed, and
+// a page taken out of its notebook.
+std::vector<Method> entryPointsOn(GType receiver) {
+  std::vector<Method> found;
+  for (const Operation& op : gtkOperations()) {
+    const bool entry = op.symbol == "gtk_widget_destroy" || op.symbol == "gtk_container_remove";
+    if (entry && g_type_is_a(receiver, op.ownerType()) && triable(op)) found.push_back(Method{&op, receiver});
+  }
+  return found;
+}
+
 // The kinds of argument an inner call is tried with inside a run: the
 // usual, and where the run is told what it stands on, each kind relative to
 // it its arguments can name (rows for a call given a row; the same and
@@ -654,6 +678,10 @@ std::vector<Kind> kindsFor(const Method& inner, const Emitted& outer) {
     named = named || slot.name == "page_num" || slot.name == "child" || slot.name == "context_id" ||
             slot.name == "sort_column_id";
   }
+  // A page of a notebook destroyed or taken out.
+  const bool page = g_type_is_a(inner.receiver, GTK_TYPE_NOTEBOOK) &&
+                    (inner.op->symbol == "gtk_widget_destroy" || inner.op->symbol == "gtk_container_remove");
+  named = named || page;
   if (rows) kinds.insert(kinds.end(), std::begin(rowKinds), std::end(rowKinds));
   if (!rows && named) kinds.insert(kinds.end(), {Kind::Same, Kind::Unrelated});
   return kinds;
@@ -689,6 +717,8 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
     ++running;
     for (const std::string& place : what.places) places.insert(g_type_name(outer.receiver) + (":" + place));
     std::vector<Method> inner = changing(outer.receiver);
+    const std::vector<Method> entries = entryPointsOn(outer.receiver);
+    inner.insert(inner.end(), entries.begin(), entries.end());
     if (what.model != G_TYPE_NONE) {
       const std::vector<Method> ofModel = changing(what.model);
       inner.insert(inner.end(), ofModel.begin(), ofModel.end());

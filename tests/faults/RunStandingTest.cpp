@@ -63,10 +63,6 @@ std::string textOf(const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
 
 int rowsOf(const Gtk::TreeModel& model) { return Gtk::treeModelIterNChildren(model, std::nullopt); }
 
-std::string pathOf(const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
-  return Gtk::treePathToString(Gtk::treeModelGetPath(model, row));
-}
-
 }  // namespace
 
 // What C runs cleanly: calls that free or move none of what the run stands

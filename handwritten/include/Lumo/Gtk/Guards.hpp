@@ -187,13 +187,14 @@ enum class Stands : std::uint8_t {
   Context,     // the message being pushed in status bar context `number`
 };
 
+// Only what the kind reads is set: the mark writes nothing more.
 struct Standing {
-  Stands kind = Stands::Everything;
-  bool hasRow = false;
-  int number = 0;
-  ::GObject* model = nullptr;
-  Row row{};
-  GtkWidget* widget = nullptr;
+  Stands kind;
+  bool hasRow;              // Row, Walk: `row` of `model` is set
+  int number;               // NewRow: the position; Context: the context
+  ::GObject* model;         // Row, Walk: the model `row` is of
+  const void* place;        // NewRow: the parent row (a GtkTreeIter); Page: the page (a GtkWidget)
+  Row row;                  // Row, Walk
 };
 
 // What an operation does to what runs stand on.
@@ -274,7 +275,13 @@ class RunningCall {
 };
 
 // What runs stand on, from their arguments.
-inline Standing standingOnEverything() { return {}; }
+inline Standing standingOn(Stands kind) {
+  Standing standing;
+  standing.kind = kind;
+  standing.hasRow = false;
+  return standing;
+}
+inline Standing standingOnEverything() { return standingOn(Stands::Everything); }
 // The row GTK reads after the one `row` it removes from a list store.
 Standing standingOnRowAfter(GtkTreeModel* model, const void* row);
 // The row above the one `row` removes from a tree store.
@@ -283,18 +290,29 @@ Standing standingOnParentOf(GtkTreeModel* model, const void* row);
 Standing standingAfterRemovalOf(GtkTreeModel* model, GtkTreePath* path);
 // A row of a view's model given by its path (a view's unselection).
 Standing standingOnPath(::GObject* view, GtkTreePath* path);
-inline Standing standingOnFirstRow() { return {Stands::FirstRow}; }
-// The row a tree store inserts under `parent` (none for a top-level one,
-// which GTK no longer reads) at `position`.
-inline Standing standingOnNewRow(::GObject* model, const void* parent, int position) {
-  if (parent == nullptr) return {Stands::Nothing};
-  return {Stands::NewRow, true, position, model, *static_cast<const Row*>(parent)};
+inline Standing standingOnFirstRow() { return standingOn(Stands::FirstRow); }
+// The row a tree store inserts under `parent` (a GtkTreeIter the call holds
+// for its extent; none for a top-level row, which GTK no longer reads) at
+// `position`.
+inline Standing standingOnNewRow(const void* parent, int position) {
+  Standing standing = standingOn(parent != nullptr ? Stands::NewRow : Stands::Nothing);
+  standing.number = position;
+  standing.place = parent;
+  return standing;
 }
 // A walk of the rows of `receiver` (a model, or a view and the models it
 // shows): the trampolines and signals of the walk tell where it is.
 Standing standingOnWalk(::GObject* receiver);
-inline Standing standingOnPage(GtkWidget* page) { return {Stands::Page, false, 0, nullptr, {}, page}; }
-inline Standing standingOnContext(unsigned context) { return {Stands::Context, false, static_cast<int>(context)}; }
+inline Standing standingOnPage(GtkWidget* page) {
+  Standing standing = standingOn(Stands::Page);
+  standing.place = page;
+  return standing;
+}
+inline Standing standingOnContext(unsigned context) {
+  Standing standing = standingOn(Stands::Context);
+  standing.number = static_cast<int>(context);
+  return standing;
+}
 
 // What operations touch, from their arguments (TouchOf's makers).
 template <class T>
