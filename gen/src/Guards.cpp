@@ -352,8 +352,11 @@ void addHandlerReentries(std::vector<Guard>& table) {
       widgetRuns.push_back(box + run);
     }
   }
-  // A scale's layout of its value, which asks the program to format it.
-  for (const char* run : {unselectPath.c_str(), "gtk_scale_get_layout", "gtk_statusbar_push"}) widgetRuns.push_back(run);
+  // A scale's layout of its value, which asks the program to format it,
+  // and a menu's popup, which asks the program where to place it.
+  for (const char* run : {unselectPath.c_str(), "gtk_scale_get_layout", "gtk_statusbar_push", "gtk_menu_popup"}) {
+    widgetRuns.push_back(run);
+  }
   refused("gtk_widget_destroy", widgetRuns, touching("touchingWidget", pointer("self", "GObject")));
   for (const char* removal : {"gtk_statusbar_pop", "gtk_statusbar_remove", "gtk_statusbar_remove_all"}) {
     refused(removal, {"gtk_statusbar_push"},

@@ -192,7 +192,8 @@ namespace {
 Standing standingOnRow(GtkTreeModel* model, const GtkTreeIter& row) {
   Standing standing = standingOn(Stands::Row);
   standing.hasRow = true;
-  standing.model = G_OBJECT(model);
+  // A model is an object: no cast check on the removal's path.
+  standing.model = reinterpret_cast<::GObject*>(model);
   standing.row = rowOf(row);
   return standing;
 }

@@ -107,6 +107,7 @@ struct Program {
   Kind kind = Kind::Usual;
   Where where;  // at the run the inner call is made in
   bool stood = false;  // some run was told where it stands
+  bool madeInner = false;  // the inner call was made
 };
 Program program;
 
@@ -144,6 +145,7 @@ void runProgramCode(const char* place, const Where& where = {}) {
   // A kind of argument this run has none of is not tried.
   if (receiver == nullptr || !canGive(*program.inner, receiver)) return;
   ++program.depth;
+  program.madeInner = true;
   call(*program.inner, receiver, false);
   --program.depth;
 }
@@ -643,7 +645,9 @@ std::string attempt(const Pair& pair, bool inside) {
   program.outerRunning = false;
   if (!inside) call(*pair.inner.op, receiverOf(*pair.inner.op), false);
   settle();
-  return "returned";
+  // The program's code did not get to its run this time (a menu that could
+  // not take the pointer pops up without asking where): nothing asked.
+  return inside && !program.madeInner ? "not reached" : "returned";
 }
 
 std::vector<Outcome> run(const std::vector<Pair>& pairs, bool inside) {
@@ -743,7 +747,10 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
   findings.rule = "handler re-entry";
   // A site the census of re-entry guards already.
   findings.insteadRules = {"re-entry"};
-  for (const Pair& pair : pairs) findings.covered.insert(siteOf(pair));
+  // A site is asked where some pair of it made its inner call.
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (!inside[i].finished() || inside[i].report != "not reached") findings.covered.insert(siteOf(pairs[i]));
+  }
   std::map<Site, std::string> anyway;
   for (std::size_t i = 0; i < suspects.size(); ++i) {
     const Site site = siteOf(suspects[i]);
