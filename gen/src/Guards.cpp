@@ -354,7 +354,8 @@ void addHandlerReentries(std::vector<Guard>& table) {
   }
   // A scale's layout of its value, which asks the program to format it,
   // and a menu's popup, which asks the program where to place it.
-  for (const char* run : {unselectPath.c_str(), "gtk_scale_get_layout", "gtk_statusbar_push", "gtk_menu_popup"}) {
+  for (const char* run : {unselectPath.c_str(), "gtk_scale_get_layout", "gtk_statusbar_push", "gtk_menu_popup",
+                          "gtk_menu_popup_for_device"}) {
     widgetRuns.push_back(run);
   }
   refused("gtk_widget_destroy", widgetRuns, touching("touchingWidget", pointer("self", "GObject")));
