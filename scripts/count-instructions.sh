@@ -7,7 +7,7 @@
 #
 #   scripts/count-instructions.sh [DIR]   (default DIR: build-bench)
 #   LUMO_COUNT_CALLS=N                    calls per run (default 20000)
-#   LUMO_COUNT_ROWS="visible label ..."   the rows (default: all five)
+#   LUMO_COUNT_ROWS="visible label ..."   the rows (default: all of them)
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then
@@ -16,7 +16,7 @@ fi
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$here/build-bench}
 calls=${LUMO_COUNT_CALLS:-20000}
-rows=${LUMO_COUNT_ROWS:-visible parent label store-text connect}
+rows=${LUMO_COUNT_ROWS:-visible parent label store-text connect tree-insert tree-insert-values tree-prepend list-remove mark-insert mark-remove}
 
 "$here/scripts/build.sh" "$dir" --target=plain-calls -DLUMO_BUILD_BENCH=ON
 program="$dir/bench/count/plain-calls"
@@ -37,11 +37,11 @@ per_call() {
   awk -v a="$with" -v b="$without" -v n="$calls" 'BEGIN { printf "%.0f", (a - b) / n }'
 }
 
-printf '%-14s %10s %10s %10s   (%s calls)\n' row C binding extra "$calls"
+printf '%-18s %10s %10s %10s   (%s calls)\n' row C binding extra "$calls"
 for row in $rows; do
   c=$(per_call "$row" c)
   binding=$(per_call "$row" binding)
-  printf '%-14s %10s %10s %+10d\n' "$row" "$c" "$binding" $((binding - c))
+  printf '%-18s %10s %10s %+10d\n' "$row" "$c" "$binding" $((binding - c))
   # C's connection owns nothing, nor does the binding's handler that
   # captures nothing; one that owns its handler's data, as the binding's
   # capturing handler's cell does, pays for the block and GLib's destroy
@@ -49,7 +49,7 @@ for row in $rows; do
   if [ "$row" = connect ]; then
     owning=$(per_call connect c-owning)
     capturing=$(per_call connect binding-capturing)
-    printf '%-14s %10s %10s %+10d   (C owning its data, a capturing handler)\n' connect-owning "$owning" \
+    printf '%-18s %10s %10s %+10d   (C owning its data, a capturing handler)\n' connect-owning "$owning" \
       "$capturing" $((capturing - owning))
   fi
 done

@@ -2,7 +2,9 @@
 // binding, run a given number of times:
 //
 //   plain-calls ROW FORM CALLS      ROW: visible | parent | label | store-text |
-//                                        connect
+//                                        connect | tree-insert | tree-prepend |
+//                                        tree-insert-values | list-remove |
+//                                        mark-insert | mark-remove
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -17,15 +19,18 @@
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <string_view>
 
 #include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk/Guards.hpp"
 #include "Lumo/Gtk/Objects/Button.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
+#include "Lumo/Gtk/Objects/TreeStore.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
 
@@ -102,6 +107,105 @@ void storeText(bool c, long calls) {
   }
 }
 
+// A store's rows added at the front, where neither GTK nor the binding
+// walks to the place: a run that GTK hands the program's handlers
+// (treeStoreInsert, treeStoreInsertWithValues), and for comparison one it
+// does not (treeStorePrepend).
+void treeInsert(bool c, bool values, long calls) {
+  Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  GtkTreeStore* raw = GTK_TREE_STORE(store.managedPtr().peek());
+  const std::string text = texts[0];
+  for (long i = 0; i < calls; ++i) {
+    GtkTreeIter row;
+    if (c && values) {
+      gtk_tree_store_insert_with_values(raw, &row, nullptr, 0, 0, texts[0], -1);
+    } else if (c) {
+      gtk_tree_store_insert(raw, &row, nullptr, 0);
+    } else if (values) {
+      benchmark::DoNotOptimize(Gtk::treeStoreInsertWithValues(store, std::nullopt, 0, {0}, {toGValue(text)}));
+    } else {
+      benchmark::DoNotOptimize(Gtk::treeStoreInsert(store, std::nullopt, 0));
+    }
+  }
+}
+
+void treePrepend(bool c, long calls) {
+  Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  GtkTreeStore* raw = GTK_TREE_STORE(store.managedPtr().peek());
+  for (long i = 0; i < calls; ++i) {
+    GtkTreeIter row;
+    if (c) {
+      gtk_tree_store_prepend(raw, &row, nullptr);
+    } else {
+      benchmark::DoNotOptimize(Gtk::treeStorePrepend(store, std::nullopt));
+    }
+  }
+}
+
+// A list store emptied from the front, each removal moving the row on to
+// the next. The store has the same rows in a run with no calls.
+void listRemove(bool c, long calls) {
+  constexpr long stocked = 20000;
+  Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  for (long i = 0; i < std::max(calls, stocked); ++i) gtk_list_store_insert_with_values(raw, nullptr, -1, 0, "row", -1);
+  GtkTreeIter rawRow;
+  gtk_tree_model_get_iter_first(GTK_TREE_MODEL(raw), &rawRow);
+  const Gtk::TreeIter row = Lumo::Base::newBoxed<Gtk::TreeIter>(&rawRow);
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      gtk_list_store_remove(raw, &rawRow);
+    } else {
+      benchmark::DoNotOptimize(Gtk::listStoreRemove(store, row));
+    }
+  }
+}
+
+// What the binding adds to a call for its run (the mark), and to a call it
+// refuses inside runs (the refusal): the statements the generated
+// treeStoreInsert and listStoreRemove write before GTK's call, alone. C's
+// form does nothing, so the binding's extra is the mark's cost.
+void markInsert(bool c, long calls) {
+  namespace Guards = Lumo::Gtk::Guards;
+  Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  const std::optional<Gtk::TreeIter> parent;
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      benchmark::ClobberMemory();
+    } else {
+      const Guards::RunningCall running("treeStoreInsert", "gtk_tree_store_insert", Guards::pointerOf<::GObject>(store),
+                                        Guards::standingOnNewRow(Guards::pointerOf<::GtkTreeIter>(parent), 0));
+      benchmark::ClobberMemory();
+    }
+  }
+}
+
+void markRemove(bool c, long calls) {
+  namespace Guards = Lumo::Gtk::Guards;
+  Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  for (int i = 0; i < 2; ++i) gtk_list_store_insert_with_values(raw, nullptr, -1, 0, "row", -1);
+  GtkTreeIter rawRow;
+  gtk_tree_model_get_iter_first(GTK_TREE_MODEL(raw), &rawRow);
+  const Gtk::TreeIter iter = Lumo::Base::newBoxed<Gtk::TreeIter>(&rawRow);
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      benchmark::ClobberMemory();
+    } else {
+      Guards::refuseInsideRuns("listStoreRemove", Guards::pointerOf<::GObject>(store),
+                               {"gtk_icon_view_selected_foreach", "gtk_icon_view_unselect_path", "gtk_list_store_clear",
+                                "gtk_list_store_remove", "gtk_tree_drag_source_drag_data_delete",
+                                "gtk_tree_model_foreach"},
+                               {Guards::touchingRow, Guards::pointerOf<::GtkTreeModel>(store),
+                                Guards::pointerOf<::GtkTreeIter>(iter)});
+      const Guards::RunningCall running(
+          "listStoreRemove", "gtk_list_store_remove", Guards::pointerOf<::GObject>(store),
+          Guards::standingOnRowAfter(Guards::pointerOf<::GtkTreeModel>(store), Guards::pointerOf<::GtkTreeIter>(iter)));
+      benchmark::ClobberMemory();
+    }
+  }
+}
+
 extern "C" void countClick(GtkButton*, gpointer data) { ++*static_cast<int*>(data); }
 extern "C" void countKeptClick(GtkButton*, gpointer data) { ++**static_cast<int**>(data); }
 extern "C" void freeData(gpointer data, GClosure*) { g_free(data); }
@@ -146,7 +250,8 @@ void connect(bool c, bool capturing, long calls) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: plain-calls visible|parent|label|store-text|connect c|binding|c-owning|binding-capturing CALLS\n";
+    std::cerr << "usage: plain-calls visible|parent|label|store-text|connect|tree-insert|tree-prepend|"
+                 "tree-insert-values|list-remove|mark-insert|mark-remove c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
   gtk_init(nullptr, nullptr);
@@ -162,6 +267,16 @@ int main(int argc, char** argv) {
     label(c, calls);
   } else if (row == "store-text") {
     storeText(c, calls);
+  } else if (row == "tree-insert" || row == "tree-insert-values") {
+    treeInsert(c, row == "tree-insert-values", calls);
+  } else if (row == "tree-prepend") {
+    treePrepend(c, calls);
+  } else if (row == "list-remove") {
+    listRemove(c, calls);
+  } else if (row == "mark-insert") {
+    markInsert(c, calls);
+  } else if (row == "mark-remove") {
+    markRemove(c, calls);
   } else if (row == "connect" && form == "c-owning") {
     connectOwning(calls);
   } else if (row == "connect") {

@@ -24,6 +24,7 @@ enum class As {
   None,     // nothing: a receiver that is no widget
   Owner,    // the widget `function` answers for the receiver part `argument` of it
   Text,     // `argument` itself, as a C++ text literal
+  Literal,  // `argument` itself, as C++
 };
 
 struct Operand {
@@ -44,6 +45,7 @@ Operand given(const std::string& argument) { return {argument, As::Given, "", ""
 Operand result() { return {"", As::Result, "", "", {}}; }
 Operand none() { return {"", As::None, "", "", {}}; }
 Operand text(const std::string& literal) { return {literal, As::Text, "", "", {}}; }
+Operand literal(const std::string& expression) { return {expression, As::Literal, "", "", {}}; }
 // The widget a part of it (`receiver`, seen as `cType`) belongs to, as
 // `getter` answers; none while the part is made.
 Operand ownerOf(const std::string& receiver, const std::string& cType, const std::string& getter) {
@@ -75,6 +77,9 @@ struct Guard {
   // given again, or its own member moved within it, as GTK takes them.
   bool twin = false;
   std::vector<std::string> inside = {};  // rule "re-entry": the runs (C identifiers) the operation is refused in
+  // ... and what the operation frees, moves or replaces there: a maker of
+  // Guards::Touch and its two pointers and number; none for everything.
+  std::vector<Operand> touch = {};
   // The guard lets through a member in no container that says nothing of
   // one, as GTK passes it by.
   bool loose = false;
@@ -217,12 +222,58 @@ Guard keptValue(const std::string& property) {
 }
 
 // An operation GTK cannot run on a receiver from inside the run of one of
-// `runs` on it (which walks what the operation frees). Each of them marks
-// the receiver as running for its call's extent.
-Guard refusedInside(const std::string& identifier, std::vector<std::string> runs, const std::string& rule = "re-entry") {
+// `runs` on it when it frees, moves or replaces what the run stands on:
+// `touch` (a maker of Guards::Touch and its operands) says what it does,
+// none for everything the run walks.
+Guard refusedInside(const std::string& identifier, std::vector<std::string> runs, const std::string& rule = "re-entry",
+                    std::vector<Operand> touch = {}) {
   Guard guard{identifier, rule, "-", "RunningCall", {pointer("self", "GObject")}, Placement::Extent};
   guard.inside = std::move(runs);
+  guard.touch = std::move(touch);
   return guard;
+}
+
+// What operations touch of what runs stand on.
+std::vector<Operand> touching(const std::string& maker, Operand first, Operand second = literal("nullptr"),
+                              Operand number = literal("0")) {
+  return {literal("Guards::" + maker), std::move(first), std::move(second), std::move(number)};
+}
+std::vector<Operand> rowOfSelf(const std::string& argument, const std::string& cType) {
+  return touching(cType == "GtkTreePath" ? "touchingPath" : "touchingRow", pointer("self", "GtkTreeModel"),
+                  pointer(argument, cType));
+}
+
+// What each run stands on, by its C identifier: an expression of
+// Guards::Standing from its arguments. A run not named here stands on
+// everything its receiver holds.
+const std::vector<std::pair<std::string, Operand>>& standings() {
+  static const std::vector<std::pair<std::string, Operand>> table = [] {
+    const Operand model = pointer("self", "GtkTreeModel"), self = pointer("self", "GObject");
+    std::vector<std::pair<std::string, Operand>> rows = {
+        {"gtk_list_store_clear", call("Guards::standingOnFirstRow", {})},
+        {"gtk_list_store_remove", call("Guards::standingOnRowAfter", {model, pointer("iter", "GtkTreeIter")})},
+        {"gtk_tree_store_remove", call("Guards::standingOnParentOf", {model, pointer("iter", "GtkTreeIter")})},
+        {"gtk_tree_drag_source_drag_data_delete",
+         call("Guards::standingAfterRemovalOf", {model, pointer("path", "GtkTreePath")})},
+        {"gtk_icon_view_unselect_path", call("Guards::standingOnPath", {self, pointer("path", "GtkTreePath")})},
+        {"gtk_statusbar_push", call("Guards::standingOnContext", {value("context_id")})},
+    };
+    for (const char* insertion : {"gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv"}) {
+      rows.push_back({insertion, call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), value("position")})});
+    }
+    for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_collapse_all",
+                             "gtk_tree_view_expand_all", "gtk_tree_view_expand_row",
+                             "gtk_tree_view_map_expanded_rows"}) {
+      rows.push_back({walk, call("Guards::standingOnWalk", {self})});
+    }
+    for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
+      for (const std::string& identifier : {std::string(insertion), std::string(insertion) + "_menu"}) {
+        rows.push_back({identifier, call("Guards::standingOnPage", {widget("child")})});
+      }
+    }
+    return rows;
+  }();
+  return table;
 }
 
 Guard clearing(const std::string& property) {
@@ -254,40 +305,95 @@ void addReentries(std::vector<Guard>& table) {
 // The same through the program's handlers of the signals a run emits (a
 // store's "row-deleted" while it clears itself, a tree view's
 // "row-expanded" while it expands all): what the census of re-entry from
-// handlers finds. A view's run is marked on the model it shows as well, so
-// that a change of the store is refused inside the view's walk.
+// handlers finds. A view's run stands on the rows of the model it shows
+// and of the models under that one, so that a change of the store is
+// refused inside the view's walk when it frees the row the walk is at.
 void addHandlerReentries(std::vector<Guard>& table) {
-  const auto refused = [&](const std::string& identifier, std::vector<std::string> runs) {
-    table.push_back(refusedInside(identifier, std::move(runs), "handler re-entry"));
+  const auto refused = [&](const std::string& identifier, std::vector<std::string> runs,
+                           std::vector<Operand> touch = {}) {
+    table.push_back(refusedInside(identifier, std::move(runs), "handler re-entry", std::move(touch)));
   };
-  // A list store's rows, walked by its own removals and by an icon view's
-  // selection.
   const std::string selectedForeach = "gtk_icon_view_selected_foreach", unselectPath = "gtk_icon_view_unselect_path";
-  const std::string dataDelete = "gtk_tree_drag_source_drag_data_delete";
+  const std::string dataDelete = "gtk_tree_drag_source_drag_data_delete", foreach = "gtk_tree_model_foreach";
+  const std::string expandAll = "gtk_tree_view_expand_all", collapseAll = "gtk_tree_view_collapse_all",
+                    expandRow = "gtk_tree_view_expand_row", mapExpanded = "gtk_tree_view_map_expanded_rows";
+  // A list store's rows, walked by its own removals (which read the row
+  // after the removed one), by a walk of the model and by an icon view's
+  // selection (which rebuilds its list of items on any reordering).
   refused("gtk_list_store_clear",
           {selectedForeach, unselectPath, "gtk_list_store_clear", "gtk_list_store_remove", dataDelete});
-  refused("gtk_list_store_remove", {selectedForeach, unselectPath, "gtk_list_store_clear", "gtk_list_store_remove",
-                                    dataDelete, "gtk_tree_model_foreach"});
+  const std::vector<std::string> listRemovals = {selectedForeach,         unselectPath, "gtk_list_store_clear",
+                                                 "gtk_list_store_remove", dataDelete,   foreach};
+  refused("gtk_list_store_remove", listRemovals, rowOfSelf("iter", "GtkTreeIter"));
   for (const char* reordering : {"gtk_list_store_move_after", "gtk_list_store_move_before", "gtk_list_store_reorder",
-                                 "gtk_tree_sortable_set_sort_column_id"}) {
+                                 "gtk_list_store_swap", "gtk_tree_sortable_set_sort_column_id"}) {
     refused(reordering, {selectedForeach});
   }
-  refused("gtk_tree_model_row_deleted", {selectedForeach, unselectPath});
-  refused(dataDelete, {selectedForeach, unselectPath, "gtk_list_store_remove", dataDelete, "gtk_tree_model_foreach",
-                       "gtk_tree_store_clear", "gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv",
-                       "gtk_tree_store_remove"});
+  refused("gtk_tree_sortable_set_sort_func", {selectedForeach},
+          touching("touchingSortFunction", pointer("self", "GObject"), literal("nullptr"), value("sort_column_id")));
+  refused("gtk_tree_sortable_set_default_sort_func", {selectedForeach},
+          touching("touchingDefaultSortFunction", pointer("self", "GObject")));
+  refused("gtk_tree_model_row_deleted", {selectedForeach, unselectPath, expandAll, collapseAll, expandRow, mapExpanded},
+          rowOfSelf("path", "GtkTreePath"));
   // A tree store's rows, and a tree view's expanded rows of it.
-  refused("gtk_tree_store_clear",
-          {"gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv", "gtk_tree_store_remove",
-           "gtk_tree_view_collapse_all", "gtk_tree_view_expand_all", "gtk_tree_view_map_expanded_rows"});
-  refused("gtk_tree_store_remove", {"gtk_tree_store_clear", "gtk_tree_store_insert",
-                                    "gtk_tree_store_insert_with_valuesv", "gtk_tree_store_remove"});
-  refused("gtk_tree_view_collapse_all", {"gtk_tree_view_collapse_all", "gtk_tree_view_map_expanded_rows"});
-  refused("gtk_tree_view_set_model", {"gtk_tree_view_collapse_all", "gtk_tree_view_expand_all"});
-  // A notebook's pages while it adds one, and a status bar's messages
-  // while it pushes one.
-  refused("gtk_notebook_remove_page", {"gtk_notebook_prepend_page", "gtk_notebook_prepend_page_menu"});
-  refused("gtk_statusbar_pop", {"gtk_statusbar_push"});
+  refused("gtk_tree_store_clear", {selectedForeach, "gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv",
+                                   "gtk_tree_store_remove", collapseAll, expandAll, expandRow, mapExpanded});
+  const std::vector<std::string> treeRemovals = {
+      selectedForeach, foreach,     "gtk_tree_store_clear", "gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv",
+      "gtk_tree_store_remove", collapseAll, expandAll, expandRow, mapExpanded};
+  refused("gtk_tree_store_remove", treeRemovals, rowOfSelf("iter", "GtkTreeIter"));
+  // A drag source's deletion of a row removes it from its store: refused
+  // wherever the store's removal is.
+  std::vector<std::string> removals = listRemovals;
+  for (const std::string& run : treeRemovals) {
+    if (std::find(removals.begin(), removals.end(), run) == removals.end()) removals.push_back(run);
+  }
+  refused(dataDelete, removals, rowOfSelf("path", "GtkTreePath"));
+  refused("gtk_tree_view_collapse_all", {collapseAll, mapExpanded});
+  refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow});
+  refused("gtk_icon_view_set_model", {selectedForeach});
+  // The same views' models given by name through their buildable, and the
+  // views destroyed or taken out of their containers.
+  const std::vector<std::string> viewWalks = {selectedForeach, collapseAll, expandAll, expandRow, mapExpanded};
+  refused("gtk_buildable_set_buildable_property", viewWalks,
+          touching("touchingProperty", pointer("self", "GObject"), call("Guards::addressOf", {value("name")})));
+  // A notebook's page while it adds it, and a status bar's message while
+  // it pushes it: the page removed by number, taken out or destroyed; the
+  // message popped or removed with those of its context.
+  std::vector<std::string> pageRuns;
+  for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
+    pageRuns.push_back(insertion);
+    pageRuns.push_back(std::string(insertion) + "_menu");
+  }
+  refused("gtk_notebook_remove_page", pageRuns,
+          touching("touchingPage", pointer("self", "GObject"), literal("nullptr"), value("page_num")));
+  refused("gtk_notebook_detach_tab", pageRuns, touching("touchingChild", pointer("self", "GObject"), widget("child")));
+  refused("gtk_container_remove", pageRuns, touching("touchingChild", pointer("self", "GObject"), widget("widget")));
+  // A run's receiver destroyed inside it (or what holds it, or the page it
+  // adds): every run on a widget whose walk GTK goes on with.
+  std::vector<std::string> widgetRuns = pageRuns;
+  widgetRuns.insert(widgetRuns.end(), viewWalks.begin(), viewWalks.end());
+  for (const std::string box : {"gtk_flow_box", "gtk_list_box"}) {
+    for (const char* run : {"_bind_model", "_selected_foreach", "_set_filter_func", "_set_sort_func"}) {
+      widgetRuns.push_back(box + run);
+    }
+  }
+  // A scale's layout of its value, which asks the program to format it,
+  // and a menu's popup, which asks the program where to place it.
+  for (const char* run : {unselectPath.c_str(), "gtk_scale_get_layout", "gtk_statusbar_push", "gtk_menu_popup",
+                          "gtk_menu_popup_for_device"}) {
+    widgetRuns.push_back(run);
+  }
+  refused("gtk_widget_destroy", widgetRuns, touching("touchingWidget", pointer("self", "GObject")));
+  for (const char* removal : {"gtk_statusbar_pop", "gtk_statusbar_remove", "gtk_statusbar_remove_all"}) {
+    refused(removal, {"gtk_statusbar_push"},
+            touching("touchingContext", pointer("self", "GObject"), literal("nullptr"), value("context_id")));
+  }
+  // The walks that call a function of the program tell their run where
+  // they are at each call.
+  table.push_back({foreach, "", "-", "Guards::treeModelForeach", {}, Placement::Instead});
+  table.push_back({selectedForeach, "", "-", "Guards::iconViewSelectedForeach", {}, Placement::Instead});
+  table.push_back({mapExpanded, "", "-", "Guards::treeViewMapExpandedRows", {}, Placement::Instead});
 }
 
 std::vector<Guard> makeTable() {
@@ -812,6 +918,7 @@ std::string expression(const Operand& operand, const std::string& result, const 
     case As::Result: return result;
     case As::None: return "nullptr";
     case As::Text: return Text::quote(operand.argument);
+    case As::Literal: return operand.argument;
     case As::Owner:
       return operand.function + "(Guards::pointerOf<::" + operand.cType + ">(" + argument(operand.argument) + "))";
     case As::Call: break;
@@ -880,24 +987,46 @@ std::vector<Guard> constructingGuards(const std::string& property, bool note = t
   return out;
 }
 
-// The mark of a run for an operation that is refused inside other runs or
-// is one of them: `const Guards::RunningCall lumoRunning(...);`, or empty.
-std::string runningMark(const std::string& identifier, const std::string& operation, const ArgumentName& argument) {
-  std::vector<std::string> runs;
+// The operands of a refusal's Guards::TouchOf: braced, or none for
+// everything.
+std::string touchOf(const Guard& guard, const ArgumentName& argument) {
+  if (guard.touch.empty()) return "";
+  std::string out;
+  for (const Operand& operand : guard.touch) out += (out.empty() ? "" : ", ") + expression(operand, "", argument);
+  return ", {" + out + "}";
+}
+
+std::string quotedList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + Text::quote(name);
+  return list;
+}
+
+// The refusal of an operation inside the runs it breaks, and the mark of
+// its own run if it is one: `Guards::refuseInsideRuns(...);` and `const
+// Guards::RunningCall lumoRunning(...);`, each where it applies.
+std::vector<std::string> runningCalls(const std::string& identifier, const std::string& operation,
+                                      const ArgumentName& argument) {
+  std::vector<std::string> out;
   bool isRun = false;
+  const std::string receiver = expression(pointer("self", "GObject"), "", argument);
   for (const Guard& guard : table()) {
     if (guard.placement != Placement::Extent) continue;
     if (guard.identifier == identifier) {
       noteApplied(guard);
-      runs.insert(runs.end(), guard.inside.begin(), guard.inside.end());
+      out.push_back("Guards::refuseInsideRuns(" + Text::quote(operation) + ", " + receiver + ", {" +
+                    quotedList(guard.inside) + "}" + touchOf(guard, argument) + ");");
     }
     isRun = isRun || std::find(guard.inside.begin(), guard.inside.end(), identifier) != guard.inside.end();
   }
-  if (runs.empty() && !isRun) return "";
-  std::string list;
-  for (const std::string& run : runs) list += (list.empty() ? "" : ", ") + Text::quote(run);
-  return "const Guards::RunningCall lumoRunning(" + Text::quote(operation) + ", " + Text::quote(identifier) + ", " +
-         expression(pointer("self", "GObject"), "", argument) + ", {" + list + "});";
+  if (!isRun) return out;
+  Operand standing = call("Guards::standingOnEverything", {});
+  for (const auto& [run, stands] : standings()) {
+    if (run == identifier) standing = stands;
+  }
+  out.push_back("const Guards::RunningCall lumoRunning(" + Text::quote(operation) + ", " + Text::quote(identifier) +
+                ", " + receiver + ", " + expression(standing, "", argument) + ");");
+  return out;
 }
 
 }  // namespace
@@ -916,7 +1045,7 @@ std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::
                                      const ArgumentName& argument) {
   std::vector<std::string> out = statements(cIdentifier, Placement::Before, operation, "", argument);
   // The run's mark last, once every refusal has passed.
-  if (std::string mark = runningMark(cIdentifier, operation, argument); !mark.empty()) out.push_back(std::move(mark));
+  for (std::string& running : runningCalls(cIdentifier, operation, argument)) out.push_back(std::move(running));
   return out;
 }
 

@@ -15,6 +15,13 @@
 // lies on pages of its own, made unreadable (FreedPages.hpp), so that GTK
 // reading it faults. A site GTK breaks down on (a crash or a hang) is one
 // whose inner call, made after the outer call has returned, passes.
+//
+// Each inner call is tried with the usual arguments and with each kind of
+// argument relative to what the run stands on, as the signal or callback
+// that ran the program's code tells it: the same row, the one above it, one
+// below it, the next, an earlier one, an unrelated one; the page being
+// added and another; the context being pushed (and its message) and
+// another; the column the model sorts by.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +30,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -55,6 +63,35 @@ bool isRecord(const Slot& slot, GType type) {
   return same;
 }
 
+// What the program's code is given, relative to what the run stands on.
+enum class Kind { Usual, Same, Above, Below, Next, Earlier, Unrelated };
+constexpr Kind rowKinds[] = {Kind::Same, Kind::Above, Kind::Below, Kind::Next, Kind::Earlier, Kind::Unrelated};
+
+const char* nameOf(Kind kind) {
+  switch (kind) {
+    case Kind::Usual: return "the usual arguments";
+    case Kind::Same: return "the same row, page or context";
+    case Kind::Above: return "the row above";
+    case Kind::Below: return "a row below";
+    case Kind::Next: return "the next row";
+    case Kind::Earlier: return "an earlier row";
+    case Kind::Unrelated: return "an unrelated row, page or context";
+  }
+  return "";
+}
+
+// Where the program's code runs, as its signal or callback tells: the row
+// (of the model the receiver walks), the page being added, the context
+// being pushed.
+struct Where {
+  GtkTreeModel* model = nullptr;
+  GtkTreeIter row{};
+  bool hasRow = false;
+  GtkWidget* page = nullptr;
+  guint context = 0;
+  bool hasContext = false;
+};
+
 // The program's code in one child: where GTK ran it, and the call it makes
 // at one of its runs.
 struct Program {
@@ -67,26 +104,56 @@ struct Program {
   std::set<std::string> places;  // "callback", or the signals it ran in
   const Operation* inner = nullptr;
   std::size_t at = 0;  // the run the inner call is made in
+  Kind kind = Kind::Usual;
+  Where where;  // at the run the inner call is made in
+  bool stood = false;  // some run was told where it stands
+  bool madeInner = false;  // the inner call was made
 };
 Program program;
 
 void call(const Operation& op, GObject* receiver, bool outer);
 
+GtkWidget* pageOfKind(GtkNotebook* notebook);
+
+// A widget destroyed inside a notebook's addition of a page, given a kind:
+// the page it names.
+bool destroysPage(const Operation& op) {
+  return op.symbol == "gtk_widget_destroy" && GTK_IS_NOTEBOOK(program.receiver) && program.kind != Kind::Usual;
+}
+
 GObject* receiverOf(const Operation& op) {
+  if (destroysPage(op)) {
+    GtkWidget* page = program.where.page != nullptr ? pageOfKind(GTK_NOTEBOOK(program.receiver)) : nullptr;
+    return page != nullptr ? G_OBJECT(page) : nullptr;
+  }
   if (program.model != nullptr && g_type_is_a(G_OBJECT_TYPE(program.model), op.ownerType())) {
     if (!g_type_is_a(G_OBJECT_TYPE(program.receiver), op.ownerType())) return G_OBJECT(program.model);
   }
   return program.receiver;
 }
 
-void runProgramCode(const char* place) {
+bool canGive(const Operation& op, GObject* receiver);
+
+void runProgramCode(const char* place, const Where& where = {}) {
   if (!program.outerRunning || program.depth > 0) return;
   ++program.runs;
   program.places.insert(place);
+  program.stood = program.stood || where.hasRow || where.page != nullptr || where.hasContext;
   if (program.inner == nullptr || program.runs != program.at) return;
+  program.where = where;
+  GObject* receiver = receiverOf(*program.inner);
+  // A kind of argument this run has none of is not tried.
+  if (receiver == nullptr || !canGive(*program.inner, receiver)) return;
   ++program.depth;
-  call(*program.inner, receiverOf(*program.inner), false);
+  program.madeInner = true;
+  call(*program.inner, receiver, false);
   --program.depth;
+}
+
+// The model an operation on `receiver` walks: the receiver, or the one it
+// shows.
+GtkTreeModel* modelOf(GObject* receiver) {
+  return GTK_IS_TREE_MODEL(receiver) ? GTK_TREE_MODEL(receiver) : shownModel(receiver);
 }
 
 // Stands for a callback of any type: the answer is FALSE, NULL or 0 (go
@@ -96,20 +163,70 @@ gpointer programCallback() {
   return nullptr;
 }
 
+// The same for a callback of a walk of rows, whose second argument is the
+// row it is at (a model's foreach, a view's map of expanded rows and
+// selection).
+gpointer walkCallback(gpointer walked, GtkTreePath* path) {
+  Where where;
+  where.model = G_IS_OBJECT(walked) ? modelOf(G_OBJECT(walked)) : nullptr;
+  where.hasRow = where.model != nullptr && path != nullptr && gtk_tree_model_get_iter(where.model, &where.row, path);
+  runProgramCode("callback", where);
+  return nullptr;
+}
+
+// Whether a callback type's second argument is a tree path.
+bool walksRows(const Slot& slot) {
+  GIBaseInfo* iface = g_type_info_get_interface(slot.type);
+  bool walks = false;
+  if (g_callable_info_get_n_args(iface) >= 2) {
+    GIArgInfo* second = g_callable_info_get_arg(iface, 1);
+    GITypeInfo* type = g_arg_info_get_type(second);
+    if (g_type_info_get_tag(type) == GI_TYPE_TAG_INTERFACE) {
+      GIBaseInfo* record = g_type_info_get_interface(type);
+      walks = typeOf(record) == GTK_TYPE_TREE_PATH;
+      g_base_info_unref(record);
+    }
+    g_base_info_unref(type);
+    g_base_info_unref(second);
+  }
+  g_base_info_unref(iface);
+  return walks;
+}
+
 // What the program's own calls are given as a callback.
 gpointer quietCallback() { return nullptr; }
 
-void programHandler(GClosure* closure, GValue*, guint, const GValue*, gpointer, gpointer) {
-  runProgramCode(static_cast<const char*>(closure->data));
+// Where a signal's arguments say the run stands: the first row it names
+// (an iterator, or a path of the model now), the widget a notebook adds,
+// the context a status bar pushes.
+Where whereOf(guint count, const GValue* values) {
+  Where where;
+  GObject* instance = count > 0 && G_VALUE_HOLDS_OBJECT(&values[0]) ? G_OBJECT(g_value_get_object(&values[0])) : nullptr;
+  if (instance == nullptr) return where;
+  GtkTreeModel* model = modelOf(instance);
+  for (guint i = 1; i < count; ++i) {
+    const GValue* value = &values[i];
+    if (model != nullptr && !where.hasRow && G_VALUE_HOLDS(value, GTK_TYPE_TREE_ITER) && g_value_get_boxed(value)) {
+      where.row = *static_cast<GtkTreeIter*>(g_value_get_boxed(value));
+      where.hasRow = true;
+    } else if (model != nullptr && !where.hasRow && G_VALUE_HOLDS(value, GTK_TYPE_TREE_PATH) && g_value_get_boxed(value)) {
+      where.hasRow = gtk_tree_model_get_iter(model, &where.row, static_cast<GtkTreePath*>(g_value_get_boxed(value)));
+    } else if (GTK_IS_NOTEBOOK(instance) && G_VALUE_HOLDS(value, GTK_TYPE_WIDGET)) {
+      where.page = GTK_WIDGET(g_value_get_object(value));
+    } else if (GTK_IS_STATUSBAR(instance) && G_VALUE_HOLDS_UINT(value) && !where.hasContext) {
+      where.context = g_value_get_uint(value);
+      where.hasContext = true;
+    }
+  }
+  where.model = where.hasRow ? model : nullptr;
+  return where;
+}
+
+void programHandler(GClosure* closure, GValue*, guint count, const GValue* values, gpointer, gpointer) {
+  runProgramCode(static_cast<const char*>(closure->data), whereOf(count, values));
 }
 
 void connectProgram(GObject* object) { connectToOwnSignals(object, programHandler); }
-
-// The model an operation on `receiver` walks: the receiver, or the one it
-// shows.
-GtkTreeModel* modelOf(GObject* receiver) {
-  return GTK_IS_TREE_MODEL(receiver) ? GTK_TREE_MODEL(receiver) : shownModel(receiver);
-}
 
 // The row a call is given: the first, and down its first children as far
 // as they go (a child row's removal reads its parent afterwards).
@@ -120,15 +237,130 @@ bool firstDeepest(GtkTreeModel* model, GtkTreeIter* row) {
   return true;
 }
 
+// The row of `kind` relative to `at` in `model`: false when there is none.
+bool rowOfKind(GtkTreeModel* model, const GtkTreeIter& at, Kind kind, GtkTreeIter* row) {
+  GtkTreeIter from = at;
+  switch (kind) {
+    case Kind::Same: *row = at; return true;
+    case Kind::Above: return gtk_tree_model_iter_parent(model, row, &from);
+    case Kind::Below: return gtk_tree_model_iter_children(model, row, &from);
+    case Kind::Next: *row = at; return gtk_tree_model_iter_next(model, row);
+    case Kind::Earlier: *row = at; return gtk_tree_model_iter_previous(model, row);
+    case Kind::Unrelated: {
+      // The last top-level row that holds neither `at` nor is it.
+      GtkTreePath* atPath = gtk_tree_model_get_path(model, &from);
+      bool found = false;
+      for (int i = gtk_tree_model_iter_n_children(model, nullptr) - 1; i >= 0 && !found; --i) {
+        if (!gtk_tree_model_iter_nth_child(model, row, nullptr, i)) continue;
+        GtkTreePath* path = gtk_tree_model_get_path(model, row);
+        found = gtk_tree_path_compare(path, atPath) != 0 && !gtk_tree_path_is_ancestor(path, atPath);
+        gtk_tree_path_free(path);
+      }
+      gtk_tree_path_free(atPath);
+      return found;
+    }
+    case Kind::Usual: break;
+  }
+  return false;
+}
+
+// A row of `model` other than `row`, for a call's second row (a swap's).
+bool otherRow(GtkTreeModel* model, const GtkTreeIter& row, GtkTreeIter* other) {
+  for (int i = 0; gtk_tree_model_iter_nth_child(model, other, nullptr, i); ++i) {
+    if (other->user_data != row.user_data) return true;
+  }
+  return false;
+}
+
+// The page a kind names inside a notebook's addition: the page being added,
+// or another.
+GtkWidget* pageOfKind(GtkNotebook* notebook) {
+  GtkWidget* added = program.where.page;
+  if (program.kind == Kind::Same) return added;
+  for (int i = 0; i < gtk_notebook_get_n_pages(notebook); ++i) {
+    if (gtk_notebook_get_nth_page(notebook, i) != added) return gtk_notebook_get_nth_page(notebook, i);
+  }
+  return nullptr;
+}
+
+// The arguments of the program's call of `kind`, where they name what the
+// run stands on; none where the usual ones stand.
+std::optional<GIArgument> argumentOfKind(const Slot& slot, GObject* receiver, bool making, int& rows) {
+  GIArgument a{};
+  const Where& where = program.where;
+  const bool iter = isRecord(slot, GTK_TYPE_TREE_ITER), path = isRecord(slot, GTK_TYPE_TREE_PATH);
+  if (iter || path) {
+    GtkTreeModel* model = modelOf(receiver);
+    GtkTreeIter row;
+    if (!where.hasRow || model != where.model || !rowOfKind(model, where.row, program.kind, &row)) return std::nullopt;
+    if (rows++ > 0 && !otherRow(model, row, &row)) return std::nullopt;
+    if (!making) return a;
+    a.v_pointer = iter ? static_cast<gpointer>(gtk_tree_iter_copy(&row))
+                       : static_cast<gpointer>(gtk_tree_model_get_path(model, &row));
+    return a;
+  }
+  const bool other = program.kind == Kind::Unrelated;
+  if (GTK_IS_NOTEBOOK(receiver) && where.page != nullptr && (program.kind == Kind::Same || other)) {
+    GtkWidget* page = pageOfKind(GTK_NOTEBOOK(receiver));
+    if (page == nullptr) return std::nullopt;
+    if (slot.name == "page_num") {
+      a.v_int32 = gtk_notebook_page_num(GTK_NOTEBOOK(receiver), page);
+      return a;
+    }
+    if (slot.name == "child" || slot.name == "widget") {
+      a.v_pointer = page;
+      return a;
+    }
+  }
+  if (GTK_IS_STATUSBAR(receiver) && where.hasContext && (program.kind == Kind::Same || other)) {
+    if (slot.name == "context_id") {
+      a.v_uint32 = other ? where.context + 1 : where.context;
+      return a;
+    }
+    // The census's status bar holds no message before the run's, the first
+    // it numbers.
+    if (slot.name == "message_id") {
+      a.v_uint32 = other ? 0 : 1;
+      return a;
+    }
+  }
+  // The column the model sorts by (the census sorts it by its first).
+  if (slot.name == "sort_column_id" && program.kind == Kind::Same) {
+    a.v_int32 = 0;
+    return a;
+  }
+  return std::nullopt;
+}
+
+// Whether an operation takes an argument of a kind the program's call is
+// to be given, at the run the call is made in.
+bool canGive(const Operation& op, GObject* receiver) {
+  if (program.kind == Kind::Usual || destroysPage(op)) return true;
+  int rows = 0;
+  bool given = false;
+  for (const Slot& slot : slotsOf(op)) given = given || argumentOfKind(slot, receiver, false, rows).has_value();
+  return given;
+}
+
 // Rows and paths of the model now, the merge id and path a UI manager handed
 // out, and the program's code as the outer call's callbacks; the usual
 // stand-ins for the rest.
 Supply argumentsOn(GObject* receiver, bool outer) {
-  return [receiver, outer](const Slot& slot, bool making) -> std::optional<GIArgument> {
+  auto rows = std::make_shared<int>(0);
+  return [receiver, outer, rows](const Slot& slot, bool making) -> std::optional<GIArgument> {
     GIArgument a{};
     if (isCallback(slot)) {
-      a.v_pointer = reinterpret_cast<gpointer>(outer ? &programCallback : &quietCallback);
+      if (!outer) {
+        a.v_pointer = reinterpret_cast<gpointer>(&quietCallback);
+      } else if (walksRows(slot)) {
+        a.v_pointer = reinterpret_cast<gpointer>(&walkCallback);
+      } else {
+        a.v_pointer = reinterpret_cast<gpointer>(&programCallback);
+      }
       return a;
+    }
+    if (!outer && program.kind != Kind::Usual && making) {
+      if (auto given = argumentOfKind(slot, receiver, true, *rows)) return given;
     }
     if (slot.name == "merge_id") {
       a.v_uint32 = program.content.mergeId;
@@ -219,7 +451,7 @@ void settle() {
 // The receiver filled and followed; the program's code armed for `inner`
 // at its run `at` (none for 0). For an outer call `guarding` (none for
 // none), what GTK frees from here on is made unreadable.
-GObject* prepared(GType type, const Operation* inner, std::size_t at, const Operation* guarding) {
+GObject* prepared(GType type, const Operation* inner, std::size_t at, const Operation* guarding, Kind kind = Kind::Usual) {
   program = Program{};
   if (guarding != nullptr) {
     // The same call on a first receiver before the pages are armed loads
@@ -240,6 +472,14 @@ GObject* prepared(GType type, const Operation* inner, std::size_t at, const Oper
   if (program.model != nullptr) connectProgram(G_OBJECT(program.model));
   program.inner = inner;
   program.at = at;
+  program.kind = kind;
+  // A call given the column the model sorts by finds it sorted by it.
+  GtkTreeModel* walked = modelOf(receiver);
+  if (kind == Kind::Same && inner != nullptr && GTK_IS_TREE_SORTABLE(walked)) {
+    for (const Slot& slot : slotsOf(*inner)) {
+      if (slot.name == "sort_column_id") gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(walked), 0, GTK_SORT_ASCENDING);
+    }
+  }
   return receiver;
 }
 
@@ -248,18 +488,22 @@ struct Emitted {
   std::size_t runs = 0;  // of the program's code
   GType model = G_TYPE_NONE;
   std::vector<std::string> places;
+  bool stood = false;  // some run was told where it stands (a row, a page, a context)
   // A change GTK tells the program of, by a signal of the receiver or its
   // model: the program's code may make it.
   bool changes() const { return std::any_of(places.begin(), places.end(), [](const auto& p) { return p != "callback"; }); }
 };
 
-// The method alone: "runs model places...".
+// Among a method's places, that some run was told where it stands.
+constexpr const char* stoodMark = "@stood";
+
+// The method alone: "runs model [@stood] places...".
 std::string emissions(const Method& method) {
   GObject* receiver = prepared(method.receiver, nullptr, 0, nullptr);
   program.outerRunning = true;
   call(*method.op, receiver, true);
   program.outerRunning = false;
-  std::string places;
+  std::string places = program.stood ? " " + std::string(stoodMark) : "";
   for (const std::string& place : program.places) places += " " + place;
   const std::string model = program.model != nullptr ? g_type_name(G_OBJECT_TYPE(program.model)) : "-";
   return std::to_string(program.runs) + " " + model + places;
@@ -271,7 +515,13 @@ Emitted emittedOf(const std::string& line) {
   std::string model;
   report >> emitted.runs >> model;
   if (model != "-") emitted.model = g_type_from_name(model.c_str());
-  for (std::string place; report >> place;) emitted.places.push_back(place);
+  for (std::string place; report >> place;) {
+    if (place == stoodMark) {
+      emitted.stood = true;
+    } else {
+      emitted.places.push_back(place);
+    }
+  }
   return emitted;
 }
 
@@ -329,6 +579,7 @@ void writeEmissions(const std::map<Method, Emitted>& emitted, const std::string&
     for (const auto& [method, what] : emitted) {
       file << method.op->symbol << " " << g_type_name(method.receiver) << " " << what.runs << " "
            << (what.model != G_TYPE_NONE ? g_type_name(what.model) : "-");
+      if (what.stood) file << " " << stoodMark;
       for (const std::string& place : what.places) file << " " << place;
       file << "\n";
     }
@@ -377,20 +628,26 @@ struct Pair {
   Method outer;
   Method inner;
   std::size_t at;
+  Kind kind = Kind::Usual;
   std::string describe() const {
-    return inner.op->symbol + " inside " + outer.op->symbol + " (at the program's run " + std::to_string(at) + ")";
+    return inner.op->symbol + " inside " + outer.op->symbol + " (at the program's run " + std::to_string(at) +
+           ", given " + nameOf(kind) + ")";
   }
 };
 
-// The pair, or for its control the inner call after the outer call.
+// The pair, or for its control the inner call after the outer call (with
+// the usual arguments).
 std::string attempt(const Pair& pair, bool inside) {
-  GObject* receiver = prepared(pair.outer.receiver, inside ? pair.inner.op : nullptr, pair.at, pair.outer.op);
+  GObject* receiver = prepared(pair.outer.receiver, inside ? pair.inner.op : nullptr, pair.at, pair.outer.op,
+                               inside ? pair.kind : Kind::Usual);
   program.outerRunning = true;
   call(*pair.outer.op, receiver, true);
   program.outerRunning = false;
   if (!inside) call(*pair.inner.op, receiverOf(*pair.inner.op), false);
   settle();
-  return "returned";
+  // The program's code did not get to its run this time (a menu that could
+  // not take the pointer pops up without asking where): nothing asked.
+  return inside && !program.madeInner ? "not reached" : "returned";
 }
 
 std::vector<Outcome> run(const std::vector<Pair>& pairs, bool inside) {
@@ -399,6 +656,40 @@ std::vector<Outcome> run(const std::vector<Pair>& pairs, bool inside) {
 }
 
 Site siteOf(const Pair& pair) { return {pair.inner.op->symbol, pair.outer.op->symbol}; }
+
+// Other ways into the C code a run walks, which the receiver's own
+// classes do not list: the receiver (or a notebook's page) destroyed, and
+// a page taken out of its notebook.
+std::vector<Method> entryPointsOn(GType receiver) {
+  std::vector<Method> found;
+  for (const Operation& op : gtkOperations()) {
+    const bool entry = op.symbol == "gtk_widget_destroy" || op.symbol == "gtk_container_remove";
+    if (entry && g_type_is_a(receiver, op.ownerType()) && triable(op)) found.push_back(Method{&op, receiver});
+  }
+  return found;
+}
+
+// The kinds of argument an inner call is tried with inside a run: the
+// usual, and where the run is told what it stands on, each kind relative to
+// it its arguments can name (rows for a call given a row; the same and
+// another page, context or sort column for a call given one).
+std::vector<Kind> kindsFor(const Method& inner, const Emitted& outer) {
+  std::vector<Kind> kinds = {Kind::Usual};
+  if (!outer.stood) return kinds;
+  bool rows = false, named = false;
+  for (const Slot& slot : slotsOf(*inner.op)) {
+    rows = rows || isRecord(slot, GTK_TYPE_TREE_ITER) || isRecord(slot, GTK_TYPE_TREE_PATH);
+    named = named || slot.name == "page_num" || slot.name == "child" || slot.name == "context_id" ||
+            slot.name == "sort_column_id";
+  }
+  // A page of a notebook destroyed or taken out.
+  const bool page = g_type_is_a(inner.receiver, GTK_TYPE_NOTEBOOK) &&
+                    (inner.op->symbol == "gtk_widget_destroy" || inner.op->symbol == "gtk_container_remove");
+  named = named || page;
+  if (rows) kinds.insert(kinds.end(), std::begin(rowKinds), std::end(rowKinds));
+  if (!rows && named) kinds.insert(kinds.end(), {Kind::Same, Kind::Unrelated});
+  return kinds;
+}
 
 // A site is an operation and the run whose handlers it is called from,
 // where it crashes or hangs while the same call after the run passes. The
@@ -430,13 +721,17 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
     ++running;
     for (const std::string& place : what.places) places.insert(g_type_name(outer.receiver) + (":" + place));
     std::vector<Method> inner = changing(outer.receiver);
+    const std::vector<Method> entries = entryPointsOn(outer.receiver);
+    inner.insert(inner.end(), entries.begin(), entries.end());
     if (what.model != G_TYPE_NONE) {
       const std::vector<Method> ofModel = changing(what.model);
       inner.insert(inner.end(), ofModel.begin(), ofModel.end());
     }
     for (const Method& method : inner) {
-      pairs.push_back(Pair{outer, method, 1});
-      if (what.runs > 1) pairs.push_back(Pair{outer, method, what.runs});
+      for (const Kind kind : kindsFor(method, what)) {
+        pairs.push_back(Pair{outer, method, 1, kind});
+        if (what.runs > 1) pairs.push_back(Pair{outer, method, what.runs, kind});
+      }
     }
   }
   const auto inside = run(pairs, true);
@@ -452,7 +747,10 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
   findings.rule = "handler re-entry";
   // A site the census of re-entry guards already.
   findings.insteadRules = {"re-entry"};
-  for (const Pair& pair : pairs) findings.covered.insert(siteOf(pair));
+  // A site is asked where some pair of it made its inner call.
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (!inside[i].finished() || inside[i].report != "not reached") findings.covered.insert(siteOf(pairs[i]));
+  }
   std::map<Site, std::string> anyway;
   for (std::size_t i = 0; i < suspects.size(); ++i) {
     const Site site = siteOf(suspects[i]);
@@ -464,9 +762,12 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
     }
   }
   for (const auto& entry : findings.misbehaving) anyway.erase(entry.first);
+  std::size_t kinded = 0;
+  for (const Pair& pair : pairs) kinded += pair.kind != Kind::Usual ? 1 : 0;
   std::cout << "handler re-entry: " << outers.size() << " methods tried (" << emitted.size() << " calls alone), "
             << running << " run the program's code in " << places.size() << " signals and callbacks, " << pairs.size()
-            << " calls inside them\n";
+            << " calls inside them (" << kinded << " given arguments relative to what the run stands on), "
+            << findings.misbehaving.size() << " sites found\n";
   printSites("calls break down after the run as well", anyway);
   expectAgreement(findings);
 }

@@ -42,6 +42,7 @@ typedef struct _GtkCssProvider GtkCssProvider;
 typedef struct _GtkEditable GtkEditable;
 typedef struct _GtkFileFilter GtkFileFilter;
 typedef struct _GtkGesture GtkGesture;
+typedef struct _GtkIconView GtkIconView;
 typedef struct _GtkLabel GtkLabel;
 typedef struct _GtkListBox GtkListBox;
 typedef struct _GtkListBoxRow GtkListBoxRow;
@@ -56,8 +57,10 @@ typedef struct _GtkTextChildAnchor GtkTextChildAnchor;
 typedef struct _GtkTextIter GtkTextIter;
 typedef struct _GtkTextMark GtkTextMark;
 typedef struct _GtkTreeModel GtkTreeModel;
+typedef struct _GtkTreeIter GtkTreeIter;
 typedef struct _GtkTreeModelFilter GtkTreeModelFilter;
 typedef struct _GtkTreePath GtkTreePath;
+typedef struct _GtkTreeView GtkTreeView;
 typedef struct _GtkWidget GtkWidget;
 
 namespace Lumo::Gtk::Guards {
@@ -158,42 +161,190 @@ void refuseStyleContextCycle(std::string_view operation, GtkStyleContext* contex
 
 // Operations that hand the program control (a callback they call, a handler
 // of a signal they emit) while they walk a list or a tree GTK frees when the
-// program runs certain operations of the same receiver there: a builder's
-// signals, a UI manager's nodes, a list box's rows, a store's rows. Made
-// before the GTK call of `operation` (GTK's `cIdentifier`) and kept for its
-// extent, it refuses the call while one of `refusedInside` (GTK's names)
-// runs on the receiver, naming the one that runs, and marks the receiver as
-// running the call until it goes, however the call ends. A view walks the
-// model it shows as well (a tree view's expanded rows are the store's): the
-// model it shows when the call starts is marked too, so that a change of
-// the store is refused inside the view's run. Another receiver is not
-// concerned.
-// Refuses, naming `operation`, a call on `object` inside a running call of
-// one of `runs` (C identifiers) on it, or on a view that shows it.
-void refuseInsideRuns(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs);
+// program runs certain operations there: a builder's signals, a UI
+// manager's nodes, a list box's rows, a store's rows, a view's rows of the
+// models it shows, a notebook's page being added, a status bar's message
+// being pushed. Each such call is a run: made before its GTK call and kept
+// for its extent, a `RunningCall` is pushed on the thread's stack of runs
+// with what GTK still reads when the program's code returns (`Standing`),
+// and popped however the call ends. An operation called inside a run is
+// refused only when it frees, moves or replaces what the run stands on
+// (`Touch`): everything else is taken, as in C.
 
+// A row as GTK's GtkTreeIter holds it.
+struct Row {
+  int stamp = 0;
+  void* userData = nullptr;
+  void* userData2 = nullptr;
+  void* userData3 = nullptr;
+};
+
+// What a run stands on.
+enum class Stands : std::uint8_t {
+  Everything,  // all of the receiver's content (a builder's signals, a tree store being cleared)
+  Nothing,     // nothing GTK reads once the program's code returns
+  Row,         // `row` of `model`, and for a tree the rows above it
+  FirstRow,    // the model's first row, whichever it is then (a list store's clear removes from the front)
+  NewRow,      // the row inserted under `row` of `model` at `number`, and the rows above it
+  Walk,        // the row a walk is at (`row` once it has reached one), and the rows above it
+  Page,        // the page `widget` being added
+  Context,     // the message being pushed in status bar context `number`
+};
+
+// Only what the kind reads is set: the mark writes nothing more.
+struct Standing {
+  Stands kind;
+  bool hasRow;              // Row, Walk: `row` of `model` is set
+  int number;               // NewRow: the position; Context: the context
+  ::GObject* model;         // Row, Walk: the model `row` is of
+  const void* place;        // NewRow: the parent row (a GtkTreeIter); Page: the page (a GtkWidget)
+  Row row;                  // Row, Walk
+};
+
+// What an operation does to what runs stand on.
+struct Touch {
+  enum class Kind : std::uint8_t {
+    Everything,  // frees, moves or replaces all the rows or content of the receiver
+    Nothing,     // nothing a run stands on
+    Row,         // frees `row` of `model` and the rows below it
+    Page,        // takes the page `widget` out of its notebook
+    Context,     // frees the messages of status bar context `number`
+    Widget,      // destroys or unparents `widget` and what lies inside it
+  };
+  Kind kind = Kind::Everything;
+  unsigned number = 0;
+  ::GObject* model = nullptr;
+  Row row{};
+  GtkWidget* widget = nullptr;
+};
+
+// How a touch is made from the operation's arguments: only when a run is
+// under way, so that a call outside any run pays nothing for it.
+struct TouchOf {
+  Touch (*make)(const void* first, const void* second, long number) = nullptr;  // none: Everything
+  const void* first = nullptr;
+  const void* second = nullptr;
+  long number = 0;
+};
+
+class RunningCall;
+// The innermost run of this thread, or nullptr.
+extern constinit thread_local RunningCall* runningTop __attribute__((tls_model("initial-exec")));
+
+void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
+                              const TouchOf& touch);
+
+// Refuses, naming `operation`, a call on `object` inside a run of one of
+// `runs` (C identifiers) on it, or on a view that shows it (and the models
+// under that one), when what the call does (`touch`) frees, moves or
+// replaces what the run stands on.
+inline void refuseInsideRuns(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
+                             const TouchOf& touch = {}) {
+  if (runningTop != nullptr) [[unlikely]] refuseInsideRunsUnderWay(operation, object, runs, touch);
+}
+
+// The run of `cIdentifier` (GTK's name of `operation`) on `receiver`. The
+// binding's call holds the receiver for the whole run, so the run takes no
+// reference of its own.
 class RunningCall {
  public:
-  RunningCall(std::string_view operation, const char* cIdentifier, ::GObject* receiver,
-              std::initializer_list<const char*> refusedInside);
-  ~RunningCall();
+  RunningCall(const char* operation, const char* cIdentifier, ::GObject* receiver, const Standing& standing) noexcept
+      : outer_(runningTop), receiver_(receiver), operation_(operation), cIdentifier_(cIdentifier),
+        standing_(standing) {
+    runningTop = this;
+  }
+  ~RunningCall() { runningTop = outer_; }
   RunningCall(const RunningCall&) = delete;
   RunningCall& operator=(const RunningCall&) = delete;
 
-  // The call's mark on one object, in the object's list of running calls.
-  struct Mark {
-    const RunningCall* call = nullptr;
-    ::GObject* object = nullptr;
-    Mark* outer = nullptr;  // the call on the object this one runs inside, if any
-  };
+  // A walk's arrival at `row` of `model`.
+  void standOn(::GObject* model, const Row& row) noexcept {
+    standing_.model = model;
+    standing_.row = row;
+    standing_.hasRow = true;
+  }
+
+  const RunningCall* outer() const { return outer_; }
+  ::GObject* receiver() const { return receiver_; }
+  const char* operation() const { return operation_; }
+  const char* cIdentifier() const { return cIdentifier_; }
+  const Standing& standing() const { return standing_; }
 
  private:
-  friend void refuseInsideRuns(std::string_view, ::GObject*, std::initializer_list<const char*>);
-  std::string_view operation_;
+  RunningCall* outer_;
+  ::GObject* receiver_;
+  const char* operation_;
   const char* cIdentifier_;
-  Mark receiver_;
-  Mark model_;  // the model a view receiver shows, if any
+  Standing standing_;
 };
+
+// What runs stand on, from their arguments.
+inline Standing standingOn(Stands kind) {
+  Standing standing;
+  standing.kind = kind;
+  standing.hasRow = false;
+  return standing;
+}
+inline Standing standingOnEverything() { return standingOn(Stands::Everything); }
+// The row GTK reads after the one `row` it removes from a list store.
+Standing standingOnRowAfter(GtkTreeModel* model, const void* row);
+// The row above the one `row` removes from a tree store.
+Standing standingOnParentOf(GtkTreeModel* model, const void* row);
+// The same for a row given by its path (a drag source's deletion).
+Standing standingAfterRemovalOf(GtkTreeModel* model, GtkTreePath* path);
+// A row of a view's model given by its path (a view's unselection).
+Standing standingOnPath(::GObject* view, GtkTreePath* path);
+inline Standing standingOnFirstRow() { return standingOn(Stands::FirstRow); }
+// The row a tree store inserts under `parent` (a GtkTreeIter the call holds
+// for its extent; none for a top-level row, which GTK no longer reads) at
+// `position`.
+inline Standing standingOnNewRow(const void* parent, int position) {
+  Standing standing = standingOn(parent != nullptr ? Stands::NewRow : Stands::Nothing);
+  standing.number = position;
+  standing.place = parent;
+  return standing;
+}
+// A walk of the rows of `receiver` (a model, or a view and the models it
+// shows): the trampolines and signals of the walk tell where it is.
+Standing standingOnWalk(::GObject* receiver);
+inline Standing standingOnPage(GtkWidget* page) {
+  Standing standing = standingOn(Stands::Page);
+  standing.place = page;
+  return standing;
+}
+inline Standing standingOnContext(unsigned context) {
+  Standing standing = standingOn(Stands::Context);
+  standing.number = static_cast<int>(context);
+  return standing;
+}
+
+// What operations touch, from their arguments (TouchOf's makers).
+template <class T>
+const void* addressOf(const T& argument) {
+  return &argument;
+}
+Touch touchingRow(const void* model, const void* row, long);
+Touch touchingPath(const void* model, const void* path, long);
+Touch touchingPage(const void* notebook, const void*, long pageNumber);
+Touch touchingChild(const void* container, const void* widget, long);
+Touch touchingWidget(const void* widget, const void*, long);
+Touch touchingContext(const void* statusbar, const void*, long context);
+// A property written by name through a buildable (its name a
+// std::string_view, given by address): its model replaces the rows a view
+// walks.
+Touch touchingProperty(const void* object, const void* name, long);
+// A sort function for `column` of a sortable: the rows move when the
+// sortable sorts by that column now.
+Touch touchingSortFunction(const void* sortable, const void*, long column);
+Touch touchingDefaultSortFunction(const void* sortable, const void*, long);
+
+// GTK's walks that call a function of the program, telling their run where
+// the walk is at each call.
+void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer),
+                      gpointer data);
+void iconViewSelectedForeach(GtkIconView* view, void (*func)(GtkIconView*, GtkTreePath*, gpointer), gpointer data);
+void treeViewMapExpandedRows(GtkTreeView* view, void (*func)(GtkTreeView*, GtkTreePath*, gpointer), gpointer data);
+
 // The tab label `notebook` shows now for `child`, or nullptr when the child
 // is no page of it.
 GtkWidget* currentTabLabel(GtkNotebook* notebook, GtkWidget* child);
