@@ -382,6 +382,10 @@ std::string calledCFunction(const Namespace& ns, const std::string& cIdentifier)
   return HeaderMacros::readAll(ns.cIncludes) ? "::" + cIdentifier : "(::" + cIdentifier + ")";
 }
 
+bool declaredByItsHeaders(const Namespace& ns, const std::string& cIdentifier) {
+  return !HeaderMacros::readAll(ns.cIncludes) || HeaderMacros::declaresFunction(cIdentifier);
+}
+
 std::string cTypeOf(const EntityRef& entity) {
   switch (entity.kind) {
     case EntityRef::Kind::Class:
