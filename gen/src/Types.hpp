@@ -96,6 +96,9 @@ const RuntimeWrapper* runtimeWrapperOf(const std::string& qualifiedName);
 // Records whose C type is itself a pointer that stands for a value (GdkAtom):
 // arrays hold the values, and the wrapper's pointer is the value.
 bool isPointerValue(const std::string& qualifiedName);
+// The C type a record's wrapper holds a pointer to: the structure such a
+// pointer points at ("_GdkAtom"), else the record's own C type.
+std::string wrappedCType(const std::string& qualifiedName, const std::string& cType);
 
 // Entities declared only in GTK's X11 header (whose macros the binding keeps
 // out of its shards) or in headers GTK's umbrella headers leave out: their

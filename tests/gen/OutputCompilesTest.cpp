@@ -462,7 +462,6 @@ const std::map<std::string, std::string> definitions = {
 // compile yet, for faults of their own.
 const std::map<std::string, std::string> notCompiledYet = {
     {"GObject-2.0", "a caller-allocated GTypeInfo result read as a pointer"},
-    {"Gdk-3.0", "arrays of GdkAtom"},
     {"Gio-2.0", "the class GSettingsBackend, whose headers declare it only with G_SETTINGS_ENABLE_BACKEND"},
 };
 
