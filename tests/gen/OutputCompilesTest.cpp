@@ -244,6 +244,7 @@ TEST(OutputCompiles, FilesOfOtherLibraries) {
       {"record-macro-functions", "a record's copy and constructor that are macros too, an enumeration field C gives as "
                                  "an array (GstCaps, GstAudioDownmixMeta)"},
       {"fields-without-ctype", "record fields of an enumeration and of flags the file gives no C type (Clutter)"},
+      {"fields-cell-and-const", "a record field holding an object's cell (GInputMessage), a gconstpointer field"},
   };
   const std::filesystem::path others = std::filesystem::path(LUMO_GEN_REPRODUCERS) / "other-libraries";
   std::vector<std::unique_ptr<ScratchFolder>> folders;
@@ -267,6 +268,8 @@ TEST(OutputCompiles, FilesOfOtherLibraries) {
   EXPECT_EQ(unbound.find("Mini.Matrix.scale_by"), std::string::npos) << unbound;
   EXPECT_NE(listings["fundamental-no-ctype"].find("class Mini.Fraction\n"), std::string::npos)
       << listings["fundamental-no-ctype"];
+  EXPECT_NE(listings["fields-cell-and-const"].find("field Mini.Message.address\n"), std::string::npos)
+      << listings["fields-cell-and-const"];
 }
 
 // Files naming C headers the build read (GLib's, GDK's, GTK's), which know
