@@ -884,6 +884,13 @@ class Binder {
       fail("an out argument without a C type");
       return;
     }
+    // The file says the callee allocates the record, while its C type gives
+    // the caller's structure to fill (g_flags_complete_type_info's GTypeInfo*):
+    // no cell holds the pointer the result would be read from.
+    if (s.kind == Kind::Record && !Types::isPointerValue(s.qualified) && cell.back() != '*') {
+      fail("an out record the callee allocates whose C type is a structure to fill");
+      return;
+    }
     statements_.push_back(cell + " " + cName + "{};");
     cArgs_.push_back("&" + cName);
     if (Irregular::among(departures_.outEmptyWhenFalse, p.name)) {

@@ -245,6 +245,7 @@ TEST(OutputCompiles, FilesOfOtherLibraries) {
                                  "an array (GstCaps, GstAudioDownmixMeta)"},
       {"fields-without-ctype", "record fields of an enumeration and of flags the file gives no C type (Clutter)"},
       {"fields-cell-and-const", "a record field holding an object's cell (GInputMessage), a gconstpointer field"},
+      {"out-record-to-fill", "an out record the file says the callee allocates, C a structure to fill (GTypeInfo)"},
   };
   const std::filesystem::path others = std::filesystem::path(LUMO_GEN_REPRODUCERS) / "other-libraries";
   std::vector<std::unique_ptr<ScratchFolder>> folders;
@@ -270,6 +271,9 @@ TEST(OutputCompiles, FilesOfOtherLibraries) {
       << listings["fundamental-no-ctype"];
   EXPECT_NE(listings["fields-cell-and-const"].find("field Mini.Message.address\n"), std::string::npos)
       << listings["fields-cell-and-const"];
+  EXPECT_NE(listings["out-record-to-fill"].find("function Mini.complete_info\n"), std::string::npos)
+      << listings["out-record-to-fill"];
+  EXPECT_EQ(listings["out-record-to-fill"].find("Mini.fill_info"), std::string::npos) << listings["out-record-to-fill"];
 }
 
 // Files naming C headers the build read (GLib's, GDK's, GTK's), which know
@@ -464,7 +468,7 @@ const std::map<std::string, std::string> definitions = {
 // constants of other types left unbound, and whose output as root does not
 // compile yet, for faults of their own.
 const std::map<std::string, std::string> notCompiledYet = {
-    {"GObject-2.0", "a caller-allocated GTypeInfo result read as a pointer"},
+    {"GObject-2.0", "its own GValue, and CClosure's embedded GClosure, as records; GSignalGroup's notify callback"},
     {"Gio-2.0", "the class GSettingsBackend, whose headers declare it only with G_SETTINGS_ENABLE_BACKEND"},
 };
 
