@@ -13,6 +13,8 @@ extern const std::size_t sortedX11NamesCount;
 extern const char* const sortedX11Names[];
 extern const std::size_t sortedHeaderFilesCount;
 extern const char* const sortedHeaderFiles[];
+extern const std::size_t sortedCalledNamesCount;
+extern const char* const sortedCalledNames[];
 
 namespace {
 
@@ -36,6 +38,8 @@ bool read(std::string_view header) {
   };
   return !header.empty() && std::any_of(sortedHeaderFiles, sortedHeaderFiles + sortedHeaderFilesCount, endsWith);
 }
+
+bool declaresFunction(std::string_view name) { return among(sortedCalledNames, sortedCalledNamesCount, name); }
 
 bool readAll(const std::vector<std::string>& headers) {
   return std::all_of(headers.begin(), headers.end(), [](const std::string& header) { return read(header); });

@@ -22,4 +22,9 @@ bool read(std::string_view header);
 // Whether each of the headers is.
 bool readAll(const std::vector<std::string>& headers);
 
+// Whether the headers read declare (or call) a function of that name; a C
+// function of a file whose headers are all read that they do not declare
+// cannot be called.
+bool declaresFunction(std::string_view name);
+
 }  // namespace LumoGen::HeaderMacros

@@ -113,6 +113,7 @@ class Binder {
     for (std::size_t i = 0; i < c_.parameters.size() && reason_.empty(); ++i) parameter(i);
     if (reason_.empty()) result();
     if (reason_.empty()) preconditions();
+    if (reason_.empty() && !declaredByItsHeaders()) fail(Types::undeclaredReason);
     if (reason_.empty()) frameless_ = runsNoHandler();
     if (frameless_) Frames::recordFrameless(c_.cIdentifier);
     Bound bound;
@@ -137,10 +138,20 @@ class Binder {
     if (reason_.empty()) reason_ = why;
   }
 
-  std::string calleeName() const {
+  const Namespace* calleeNamespace() const {
     const std::string space = op_.owner.empty() ? model_.primary : Types::namespaceOf(op_.owner);
     const auto ns = model_.namespaces.find(space);
-    return ns == model_.namespaces.end() ? "::" + c_.cIdentifier : Types::calledCFunction(*ns->second, c_.cIdentifier);
+    return ns == model_.namespaces.end() ? nullptr : ns->second.get();
+  }
+
+  std::string calleeName() const {
+    const Namespace* ns = calleeNamespace();
+    return ns == nullptr ? "::" + c_.cIdentifier : Types::calledCFunction(*ns, c_.cIdentifier);
+  }
+
+  bool declaredByItsHeaders() const {
+    const Namespace* ns = calleeNamespace();
+    return ns == nullptr || Types::declaredByItsHeaders(*ns, c_.cIdentifier);
   }
 
   // Arguments GTK cannot take are refused before the call: orders GTK
@@ -871,6 +882,13 @@ class Binder {
     }
     if (cell.empty()) {
       fail("an out argument without a C type");
+      return;
+    }
+    // The file says the callee allocates the record, while its C type gives
+    // the caller's structure to fill (g_flags_complete_type_info's GTypeInfo*):
+    // no cell holds the pointer the result would be read from.
+    if (s.kind == Kind::Record && !Types::isPointerValue(s.qualified) && cell.back() != '*') {
+      fail("an out record the callee allocates whose C type is a structure to fill");
       return;
     }
     statements_.push_back(cell + " " + cName + "{};");

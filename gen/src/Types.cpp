@@ -357,6 +357,10 @@ const RuntimeWrapper* runtimeWrapperOf(const std::string& qualifiedName) {
 
 bool isPointerValue(const std::string& qualifiedName) { return qualifiedName == "Gdk.Atom"; }
 
+std::string wrappedCType(const std::string& qualifiedName, const std::string& cType) {
+  return isPointerValue(qualifiedName) ? "_" + cType : cType;
+}
+
 bool declaredOutsideGtkHeader(const EntityRef& entity) {
   if (entity.kind == EntityRef::Kind::Class && entity.object().cType.empty()) return true;
   static const std::set<std::string> outside = {"Gtk.Plug",          "Gtk.Socket",
@@ -380,6 +384,10 @@ TextLength textLengthOf(const Parameter& length) {
 
 std::string calledCFunction(const Namespace& ns, const std::string& cIdentifier) {
   return HeaderMacros::readAll(ns.cIncludes) ? "::" + cIdentifier : "(::" + cIdentifier + ")";
+}
+
+bool declaredByItsHeaders(const Namespace& ns, const std::string& cIdentifier) {
+  return !HeaderMacros::readAll(ns.cIncludes) || HeaderMacros::declaresFunction(cIdentifier);
 }
 
 std::string cTypeOf(const EntityRef& entity) {

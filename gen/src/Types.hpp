@@ -96,6 +96,9 @@ const RuntimeWrapper* runtimeWrapperOf(const std::string& qualifiedName);
 // Records whose C type is itself a pointer that stands for a value (GdkAtom):
 // arrays hold the values, and the wrapper's pointer is the value.
 bool isPointerValue(const std::string& qualifiedName);
+// The C type a record's wrapper holds a pointer to: the structure such a
+// pointer points at ("_GdkAtom"), else the record's own C type.
+std::string wrappedCType(const std::string& qualifiedName, const std::string& cType);
 
 // Entities declared only in GTK's X11 header (whose macros the binding keeps
 // out of its shards) or in headers GTK's umbrella headers leave out: their
@@ -127,6 +130,13 @@ std::string cTypeOf(const EntityRef& entity);
 // named in parentheses, "(::gst_caps_copy)", which a function-like macro of
 // that name does not take.
 std::string calledCFunction(const Namespace& ns, const std::string& cIdentifier);
+
+// Whether a C function of the namespace can be called: known only where the
+// build read its C headers, which may not declare a function its GIR file
+// lists (one declared under a macro the units do not define, as
+// G_SETTINGS_ENABLE_BACKEND, or in a header the file does not name).
+bool declaredByItsHeaders(const Namespace& ns, const std::string& cIdentifier);
+inline constexpr const char* undeclaredReason = "no header its file names declares its C function";
 // A C declaration that names the C type without its header:
 // "typedef struct _GtkWidget GtkWidget;", "typedef union _GdkEvent GdkEvent;".
 // Only the namespaces GTK's API is made of have declarations the generator

@@ -244,6 +244,8 @@ TEST(OutputCompiles, FilesOfOtherLibraries) {
       {"record-macro-functions", "a record's copy and constructor that are macros too, an enumeration field C gives as "
                                  "an array (GstCaps, GstAudioDownmixMeta)"},
       {"fields-without-ctype", "record fields of an enumeration and of flags the file gives no C type (Clutter)"},
+      {"fields-cell-and-const", "a record field holding an object's cell (GInputMessage), a gconstpointer field"},
+      {"out-record-to-fill", "an out record the file says the callee allocates, C a structure to fill (GTypeInfo)"},
   };
   const std::filesystem::path others = std::filesystem::path(LUMO_GEN_REPRODUCERS) / "other-libraries";
   std::vector<std::unique_ptr<ScratchFolder>> folders;
@@ -267,6 +269,38 @@ TEST(OutputCompiles, FilesOfOtherLibraries) {
   EXPECT_EQ(unbound.find("Mini.Matrix.scale_by"), std::string::npos) << unbound;
   EXPECT_NE(listings["fundamental-no-ctype"].find("class Mini.Fraction\n"), std::string::npos)
       << listings["fundamental-no-ctype"];
+  EXPECT_NE(listings["fields-cell-and-const"].find("field Mini.Message.address\n"), std::string::npos)
+      << listings["fields-cell-and-const"];
+  EXPECT_NE(listings["out-record-to-fill"].find("function Mini.complete_info\n"), std::string::npos)
+      << listings["out-record-to-fill"];
+  EXPECT_EQ(listings["out-record-to-fill"].find("Mini.fill_info"), std::string::npos) << listings["out-record-to-fill"];
+}
+
+// Files naming C headers the build read (GLib's, GDK's, GTK's), which know
+// what those headers declare: each (reproducers/gtk-headers/NAME.gir) is
+// accepted and its output compiles, what they do not declare left unbound.
+// Before, each was accepted with output that did not compile.
+TEST(OutputCompiles, FilesNamingTheHeadersTheBuildRead) {
+  const std::pair<const char*, const char*> rows[] = {
+      {"functions-undeclared", "functions gio/gio.h does not declare (g_networking_init, a name no header has)"},
+  };
+  const std::filesystem::path here = std::filesystem::path(LUMO_GEN_REPRODUCERS) / "gtk-headers";
+  std::vector<std::unique_ptr<ScratchFolder>> folders;
+  std::vector<SyntaxCheck> accepted;
+  std::map<std::string, std::string> listings;
+  for (const auto& [name, why] : rows) {
+    const GeneratorRun run = generateWithItsHeader(here / name, folders, accepted);
+    EXPECT_EQ(run.status, 0) << name << " (" << why << ")\n" << run.output;
+    EXPECT_EQ(run.output.find(": warning: "), std::string::npos) << name << "\n" << run.output;
+    listings[name] = run.output;
+  }
+  expectEachCompiles(accepted);
+  const std::string& undeclared = listings["functions-undeclared"];
+  EXPECT_NE(undeclared.find("no header its file names declares its C function (2):\n"
+                            "    function Mini.networking_init\n    function Mini.never_declared\n"),
+            std::string::npos)
+      << undeclared;
+  EXPECT_EQ(undeclared.find("Mini.io_error_quark"), std::string::npos) << undeclared;
 }
 
 // GDK's X11 header includes X11's, whose macros include None: the installed
@@ -434,9 +468,8 @@ const std::map<std::string, std::string> definitions = {
 // constants of other types left unbound, and whose output as root does not
 // compile yet, for faults of their own.
 const std::map<std::string, std::string> notCompiledYet = {
-    {"GObject-2.0", "a caller-allocated GTypeInfo result read as a pointer"},
-    {"Gdk-3.0", "functions its headers do not declare (gdk_synthesize_window_state), arrays of GdkAtom"},
-    {"Gio-2.0", "functions its headers declare only with G_SETTINGS_ENABLE_BACKEND or in gio/gnetworking.h"},
+    {"GObject-2.0", "its own GValue, and CClosure's embedded GClosure, as records; GSignalGroup's notify callback"},
+    {"Gio-2.0", "the class GSettingsBackend, whose headers declare it only with G_SETTINGS_ENABLE_BACKEND"},
 };
 
 // Every installed GIR file whose name sorts within [first, last) as the

@@ -144,7 +144,9 @@ void emitFunctions(const Model& model, const Namespace& ns, Output& out) {
     }
     auto binding = Functions::bindRegular(model, *function, available);
     if (!binding) {
-      leaveOut("function " + ns.name + "." + function->name, "its argument or result types have no wrappers");
+      leaveOut("function " + ns.name + "." + function->name, Types::declaredByItsHeaders(ns, function->cIdentifier)
+                                                                 ? "its argument or result types have no wrappers"
+                                                                 : Types::undeclaredReason);
       continue;
     }
     binding->declaration =

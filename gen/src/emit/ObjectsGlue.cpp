@@ -303,8 +303,7 @@ void recordWrapper(const Record& record, const EntityRef& entity, UnitText& unit
 void recordWrapper(const Record& record, const EntityRef& entity, Types::Holding holding, UnitText& unit) {
   const std::string name = Naming::typeName(record.name);
   unit.declareCType(entity);
-  const bool isAtom = entity.name == "Gdk.Atom";
-  const std::string cType = isAtom ? "_GdkAtom" : record.cType;
+  const std::string cType = Types::wrappedCType(entity.name, record.cType);
   std::ostream& h = unit.wrapper;
   std::ostream& s = unit.source;
   h << "// The wrapper of " << record.cType << ".\n";

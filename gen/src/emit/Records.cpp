@@ -115,7 +115,7 @@ const char* kindName(Kind kind) {
 }
 
 void wrapperClass(const BoundRecord& r, UnitText& text) {
-  text.classMembers << "  using CType = " << r.cName() << ";\n";
+  text.classMembers << "  using CType = ::" << Types::wrappedCType(r.qualified, r.cType) << ";\n";
   text.classMembers << "  static constexpr Lumo::Base::WrapperKind kind = Lumo::Base::WrapperKind::" << kindName(r.kind)
                     << ";\n\n";
   text.classMembers << "  explicit " << r.type << "(Lumo::Base::ManagedPtr pointer) noexcept : Wrapper(std::move(pointer)) {}\n";

@@ -192,8 +192,10 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
   }
   if (name == "gpointer") {
     // C may declare the member a pointer of its own type the file calls
-    // untyped (a reserved engine pointer).
-    a.getType = a.setType = "::gpointer";
+    // untyped (a reserved engine pointer); one it declares const
+    // (gconstpointer) is read and stored as const.
+    const bool constant = f.type.cType == "gconstpointer" || f.type.cType.rfind("const ", 0) == 0;
+    a.getType = a.setType = constant ? "::gconstpointer" : "::gpointer";
     a.getBody = "return p->" + m + ";";
     a.setStatement = "p->" + m + " = static_cast<decltype(p->" + m + ")>(value);";
     a.clearStatement = "p->" + m + " = nullptr;";
@@ -252,9 +254,9 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
   return recordAccess(available, m, type, embedded, text);
 }
 
-// A field the GIR gives a scalar or a text type whose C type has more
-// pointers than that type ("guint" written "guint*"): an array the file does
-// not describe, with no length to read it by.
+// A field the GIR gives a scalar, a text, an object or a record type whose
+// C type has more pointers than that type ("guint" written "guint*"): an
+// array or a cell the file does not describe, with no length to read it by.
 bool pointsBeyondItsType(const Model& model, const Field& f) {
   const std::string& name = model.resolveAlias(f.type).name;
   const auto pointers = std::count(f.type.cType.begin(), f.type.cType.end(), '*');
@@ -264,7 +266,13 @@ bool pointsBeyondItsType(const Model& model, const Field& f) {
   const EntityRef* entity = model.resolveAlias(f.type).entity();
   const bool number = entity != nullptr && (entity->kind == EntityRef::Kind::Enumeration ||
                                             entity->kind == EntityRef::Kind::Bitfield);
-  return number && pointers > 0;
+  if (number) return pointers > 0;
+  // An object or a record is held in place or by one pointer
+  // ("GSocketAddress**" is an out cell).
+  const bool held = entity != nullptr && (entity->kind == EntityRef::Kind::Class ||
+                                          entity->kind == EntityRef::Kind::Interface ||
+                                          entity->kind == EntityRef::Kind::Record);
+  return held && pointers > 1;
 }
 
 std::optional<Access> arrayAccess(const Field& f) {

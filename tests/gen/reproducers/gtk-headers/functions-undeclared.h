@@ -1,0 +1,1 @@
+/* The file names only GLib's headers. */
