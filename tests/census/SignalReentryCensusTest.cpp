@@ -111,7 +111,7 @@ struct Program {
 };
 Program program;
 
-void call(const Operation& op, GObject* receiver, bool outer);
+void call(const Operation& op, GObject* receiver, bool outer, int variant = 0);
 
 GtkWidget* pageOfKind(GtkNotebook* notebook);
 
@@ -342,13 +342,46 @@ bool canGive(const Operation& op, GObject* receiver) {
   return given;
 }
 
+// How an outer call's arguments vary from the usual ones, which GTK may
+// walk with or not: its booleans TRUE, its rows one with rows under it (a
+// tree view expands all under a row only when it has some).
+constexpr int flagsOn = 1, rowWithChildren = 2;
+
+// The variants an outer call can be given: the usual, and those its
+// booleans and rows make.
+std::vector<int> variantsOf(const Operation& op) {
+  bool flag = false, row = false;
+  for (const Slot& slot : slotsOf(op)) {
+    flag = flag || g_type_info_get_tag(slot.type) == GI_TYPE_TAG_BOOLEAN;
+    row = row || isRecord(slot, GTK_TYPE_TREE_ITER) || isRecord(slot, GTK_TYPE_TREE_PATH);
+  }
+  std::vector<int> variants = {0};
+  if (flag) variants.push_back(flagsOn);
+  if (row) variants.push_back(rowWithChildren);
+  if (flag && row) variants.push_back(flagsOn | rowWithChildren);
+  return variants;
+}
+
+// The first top-level row that has rows under it.
+bool firstParent(GtkTreeModel* model, GtkTreeIter* row) {
+  if (model == nullptr || !gtk_tree_model_get_iter_first(model, row)) return false;
+  do {
+    if (gtk_tree_model_iter_has_child(model, row)) return true;
+  } while (gtk_tree_model_iter_next(model, row));
+  return false;
+}
+
 // Rows and paths of the model now, the merge id and path a UI manager handed
-// out, and the program's code as the outer call's callbacks; the usual
-// stand-ins for the rest.
-Supply argumentsOn(GObject* receiver, bool outer) {
+// out, the program's code as the outer call's callbacks and the outer
+// call's variant; the usual stand-ins for the rest.
+Supply argumentsOn(GObject* receiver, bool outer, int variant = 0) {
   auto rows = std::make_shared<int>(0);
-  return [receiver, outer, rows](const Slot& slot, bool making) -> std::optional<GIArgument> {
+  return [receiver, outer, variant, rows](const Slot& slot, bool making) -> std::optional<GIArgument> {
     GIArgument a{};
+    if (outer && (variant & flagsOn) != 0 && g_type_info_get_tag(slot.type) == GI_TYPE_TAG_BOOLEAN) {
+      a.v_boolean = TRUE;
+      return a;
+    }
     if (isCallback(slot)) {
       if (!outer) {
         a.v_pointer = reinterpret_cast<gpointer>(&quietCallback);
@@ -373,15 +406,17 @@ Supply argumentsOn(GObject* receiver, bool outer) {
     const bool iter = isRecord(slot, GTK_TYPE_TREE_ITER), path = isRecord(slot, GTK_TYPE_TREE_PATH);
     if (!making || (!iter && !path)) return std::nullopt;
     GtkTreeIter row;
-    if (!firstDeepest(modelOf(receiver), &row)) return std::nullopt;
+    const bool found = outer && (variant & rowWithChildren) != 0 ? firstParent(modelOf(receiver), &row)
+                                                                 : firstDeepest(modelOf(receiver), &row);
+    if (!found) return std::nullopt;
     a.v_pointer = iter ? static_cast<gpointer>(gtk_tree_iter_copy(&row))
                        : static_cast<gpointer>(gtk_tree_model_get_path(modelOf(receiver), &row));
     return a;
   };
 }
 
-void call(const Operation& op, GObject* receiver, bool outer) {
-  Prepared prepared = prepare(op, argumentsOn(receiver, outer));
+void call(const Operation& op, GObject* receiver, bool outer, int variant) {
+  Prepared prepared = prepare(op, argumentsOn(receiver, outer, variant));
   GIArgument result{};
   invoke(op, receiver, prepared, result);
 }
@@ -407,12 +442,15 @@ std::set<GType> ownTypes(GType type) {
   return types;
 }
 
-// A method on a receiver: tried as the outer call, or as the program's.
+// A method on a receiver: tried as the outer call (in one of its
+// variants), or as the program's.
 struct Method {
   const Operation* op;
   GType receiver;
+  int variant;
+  Method(const Operation* op, GType receiver, int variant = 0) : op(op), receiver(receiver), variant(variant) {}
   bool operator<(const Method& other) const {
-    return std::tie(op->symbol, receiver) < std::tie(other.op->symbol, other.receiver);
+    return std::tie(op->symbol, receiver, variant) < std::tie(other.op->symbol, other.receiver, other.variant);
   }
 };
 
@@ -451,7 +489,7 @@ void settle() {
 // The receiver filled and followed; the program's code armed for `inner`
 // at its run `at` (none for 0). For an outer call `guarding` (none for
 // none), what GTK frees from here on is made unreadable.
-GObject* prepared(GType type, const Operation* inner, std::size_t at, const Operation* guarding, Kind kind = Kind::Usual) {
+GObject* prepared(GType type, const Method* inner, std::size_t at, const Method* guarding, Kind kind = Kind::Usual) {
   program = Program{};
   if (guarding != nullptr) {
     // The same call on a first receiver before the pages are armed loads
@@ -459,7 +497,7 @@ GObject* prepared(GType type, const Operation* inner, std::size_t at, const Oper
     // what it makes), which would take the pages of many thousands of blocks.
     GObject* first = makeInstance(type);
     program.content = fill(first, programHandler);
-    call(*guarding, first, true);
+    call(*guarding->op, first, true, guarding->variant);
     settle();
     program = Program{};
     armFreedPages();
@@ -470,13 +508,13 @@ GObject* prepared(GType type, const Operation* inner, std::size_t at, const Oper
   program.model = shownModel(receiver);
   connectProgram(receiver);
   if (program.model != nullptr) connectProgram(G_OBJECT(program.model));
-  program.inner = inner;
+  program.inner = inner != nullptr ? inner->op : nullptr;
   program.at = at;
   program.kind = kind;
   // A call given the column the model sorts by finds it sorted by it.
   GtkTreeModel* walked = modelOf(receiver);
   if (kind == Kind::Same && inner != nullptr && GTK_IS_TREE_SORTABLE(walked)) {
-    for (const Slot& slot : slotsOf(*inner)) {
+    for (const Slot& slot : slotsOf(*inner->op)) {
       if (slot.name == "sort_column_id") gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(walked), 0, GTK_SORT_ASCENDING);
     }
   }
@@ -494,6 +532,12 @@ struct Emitted {
   bool changes() const { return std::any_of(places.begin(), places.end(), [](const auto& p) { return p != "callback"; }); }
 };
 
+// Whether two calls ran the program's code alike: as often, in the same
+// places, told alike where they stand.
+bool sameRun(const Emitted& a, const Emitted& b) {
+  return a.runs == b.runs && a.places == b.places && a.stood == b.stood;
+}
+
 // Among a method's places, that some run was told where it stands.
 constexpr const char* stoodMark = "@stood";
 
@@ -501,7 +545,7 @@ constexpr const char* stoodMark = "@stood";
 std::string emissions(const Method& method) {
   GObject* receiver = prepared(method.receiver, nullptr, 0, nullptr);
   program.outerRunning = true;
-  call(*method.op, receiver, true);
+  call(*method.op, receiver, true, method.variant);
   program.outerRunning = false;
   std::string places = program.stood ? " " + std::string(stoodMark) : "";
   for (const std::string& place : program.places) places += " " + place;
@@ -532,7 +576,13 @@ constexpr unsigned secondsPerCall = 3;
 // or hung the rest of its class go on in a child of their own.
 std::map<Method, Emitted> emissionsOf(const std::set<GType>& types) {
   std::vector<std::vector<Method>> groups;
-  for (GType type : types) groups.push_back(methodsOn(type));
+  for (GType type : types) {
+    std::vector<Method> group;
+    for (const Method& method : methodsOn(type)) {
+      for (const int variant : variantsOf(*method.op)) group.push_back(Method{method.op, type, variant});
+    }
+    groups.push_back(std::move(group));
+  }
   std::map<Method, Emitted> found;
   while (!groups.empty()) {
     const auto outcomes = runEach(
@@ -571,13 +621,13 @@ std::map<Method, Emitted> allEmissions() {
   return emitted;
 }
 
-// A line a method: "symbol receiver runs model places...".
+// A line a method: "symbol receiver variant runs model places...".
 void writeEmissions(const std::map<Method, Emitted>& emitted, const std::string& path) {
   const std::string written = path + ".part";
   {
     std::ofstream file(written);
     for (const auto& [method, what] : emitted) {
-      file << method.op->symbol << " " << g_type_name(method.receiver) << " " << what.runs << " "
+      file << method.op->symbol << " " << g_type_name(method.receiver) << " " << method.variant << " " << what.runs << " "
            << (what.model != G_TYPE_NONE ? g_type_name(what.model) : "-");
       if (what.stood) file << " " << stoodMark;
       for (const std::string& place : what.places) file << " " << place;
@@ -596,12 +646,13 @@ std::map<Method, Emitted> readEmissions(const std::string& path) {
   while (std::getline(file, line)) {
     std::istringstream fields(line);
     std::string symbol, receiver;
-    fields >> symbol >> receiver;
+    int variant = 0;
+    fields >> symbol >> receiver >> variant;
     const GType type = g_type_from_name(receiver.c_str());
     if (bySymbol.count(symbol) == 0 || type == 0) continue;
     std::string rest;
     std::getline(fields, rest);
-    read[Method{bySymbol[symbol], type}] = emittedOf(rest);
+    read[Method{bySymbol[symbol], type, variant}] = emittedOf(rest);
   }
   return read;
 }
@@ -630,18 +681,19 @@ struct Pair {
   std::size_t at;
   Kind kind = Kind::Usual;
   std::string describe() const {
-    return inner.op->symbol + " inside " + outer.op->symbol + " (at the program's run " + std::to_string(at) +
-           ", given " + nameOf(kind) + ")";
+    const std::string variant = outer.variant == 0 ? "" : ", the outer call varied " + std::to_string(outer.variant);
+    return inner.op->symbol + " inside " + outer.op->symbol + " (at the program's run " +
+           std::to_string(at) + ", given " + nameOf(kind) + variant + ")";
   }
 };
 
 // The pair, or for its control the inner call after the outer call (with
 // the usual arguments).
 std::string attempt(const Pair& pair, bool inside) {
-  GObject* receiver = prepared(pair.outer.receiver, inside ? pair.inner.op : nullptr, pair.at, pair.outer.op,
+  GObject* receiver = prepared(pair.outer.receiver, inside ? &pair.inner : nullptr, pair.at, &pair.outer,
                                inside ? pair.kind : Kind::Usual);
   program.outerRunning = true;
-  call(*pair.outer.op, receiver, true);
+  call(*pair.outer.op, receiver, true, pair.outer.variant);
   program.outerRunning = false;
   if (!inside) call(*pair.inner.op, receiverOf(*pair.inner.op), false);
   settle();
@@ -714,11 +766,24 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
   std::vector<Pair> pairs;
   std::size_t running = 0;
   std::set<std::string> places;  // the signals (and callbacks) of a class the program's code ran in
-  for (const Method& outer : outers) {
+  std::vector<Method> varied;  // the outer calls and their variants that GTK runs otherwise
+  for (const Method& usual : outers) {
+    const auto recorded = emitted.find(usual);
+    for (const int variant : variantsOf(*usual.op)) {
+      const auto other = emitted.find(Method{usual.op, usual.receiver, variant});
+      if (other == emitted.end()) continue;
+      if (variant == 0 || recorded == emitted.end() || !sameRun(other->second, recorded->second)) {
+        varied.push_back(other->first);
+      }
+    }
+  }
+  std::size_t variants = 0;
+  for (const Method& outer : varied) {
     const auto recorded = emitted.find(outer);
     if (recorded == emitted.end() || recorded->second.runs == 0) continue;
     const Emitted& what = recorded->second;
     ++running;
+    variants += outer.variant != 0 ? 1 : 0;
     for (const std::string& place : what.places) places.insert(g_type_name(outer.receiver) + (":" + place));
     std::vector<Method> inner = changing(outer.receiver);
     const std::vector<Method> entries = entryPointsOn(outer.receiver);
@@ -765,7 +830,7 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
   std::size_t kinded = 0;
   for (const Pair& pair : pairs) kinded += pair.kind != Kind::Usual ? 1 : 0;
   std::cout << "handler re-entry: " << outers.size() << " methods tried (" << emitted.size() << " calls alone), "
-            << running << " run the program's code in " << places.size() << " signals and callbacks, " << pairs.size()
+            << running << " run the program's code (" << variants << " of them with other arguments) in " << places.size() << " signals and callbacks, " << pairs.size()
             << " calls inside them (" << kinded << " given arguments relative to what the run stands on), "
             << findings.misbehaving.size() << " sites found\n";
   printSites("calls break down after the run as well", anyway);

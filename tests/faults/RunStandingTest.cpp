@@ -280,6 +280,40 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
          return refused;
        },
        {"widgetDestroy", "buildableSetBuildableProperty", "treeModelRowDeleted"}},
+      {"the row being collapsed removed inside collapseRow",
+       [] {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = expandedView(store);
+         Once handler;
+         Gtk::afterTreeViewRowCollapsed(view, [&](auto&&, const Gtk::TreeIter& row, auto&&) {
+           const Gtk::TreeIter current = row;
+           handler([&] { Gtk::treeStoreRemove(store, current); });
+         });
+         Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("0"));
+         Gtk::treeStoreRemove(store, rowAt(store, "0"));
+         return handler.refused;
+       },
+       {"treeStoreRemove"}},
+      {"the row appended and the row prepended under a parent removed as they are inserted",
+       [] {
+         Names refused;
+         const Gtk::TreeStore store = treeOfThree();
+         for (const bool append : {true, false}) {
+           Once handler;
+           const lb::SignalHandlerId id =
+               Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+                 const Gtk::TreeIter added = row;
+                 handler([&] { Gtk::treeStoreRemove(store, added); });
+               });
+           const Gtk::TreeIter parent = rowAt(store, "0:0:0");
+           const Gtk::TreeIter added = append ? Gtk::treeStoreAppend(store, parent) : Gtk::treeStorePrepend(store, parent);
+           g_signal_handler_disconnect(cOf(store), id);
+           refused.insert(refused.end(), handler.refused.begin(), handler.refused.end());
+           Gtk::treeStoreRemove(store, added);
+         }
+         return refused;
+       },
+       {"treeStoreRemove", "treeStoreRemove"}},
       {"the row a walk of a tree store is at removed inside it",
        [] {
          const Gtk::TreeStore store = treeOfThree();
