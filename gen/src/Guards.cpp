@@ -363,11 +363,14 @@ void addHandlerReentries(std::vector<Guard>& table) {
   refused(dataDelete, removals, rowOfSelf("path", "GtkTreePath"));
   refused("gtk_tree_view_collapse_all", {collapseAll, collapseRow, mapExpanded});
   refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow});
-  refused("gtk_icon_view_set_model", {selectedForeach});
+  // An icon view's unselection reads its item after telling the program.
+  refused("gtk_icon_view_set_model", {selectedForeach, unselectPath});
   // The same views' models given by name through their buildable, and the
   // views destroyed or taken out of their containers.
   const std::vector<std::string> viewWalks = {selectedForeach, collapseAll, expandAll, expandRow, mapExpanded};
-  refused("gtk_buildable_set_buildable_property", viewWalks,
+  std::vector<std::string> modelRuns = viewWalks;
+  modelRuns.push_back(unselectPath);
+  refused("gtk_buildable_set_buildable_property", modelRuns,
           touching("touchingProperty", pointer("self", "GObject"), call("Guards::addressOf", {value("name")})));
   // A notebook's page while it adds it, and a status bar's message while
   // it pushes it: the page removed by number, taken out or destroyed; the

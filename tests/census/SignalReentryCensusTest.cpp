@@ -108,6 +108,7 @@ struct Program {
   Where where;  // at the run the inner call is made in
   bool stood = false;  // some run was told where it stands
   bool madeInner = false;  // the inner call was made
+  std::string property;  // the property the inner call sets by name, if it does
 };
 Program program;
 
@@ -371,9 +372,37 @@ bool firstParent(GtkTreeModel* model, GtkTreeIter* row) {
   return false;
 }
 
+// A list store of the columns of `model`, which a view showing `model`
+// takes in its place (an icon view refuses one without its text column).
+GtkTreeModel* likeModel(GtkTreeModel* model) {
+  std::vector<GType> columns(gtk_tree_model_get_n_columns(model));
+  for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = gtk_tree_model_get_column_type(model, static_cast<int>(i));
+  return GTK_TREE_MODEL(gtk_list_store_newv(static_cast<int>(columns.size()), columns.data()));
+}
+
+// A value of the receiver's property `name` GTK takes: a model like the
+// one it shows, a fresh instance for another object, the property's
+// default otherwise.
+GValue* valueOfProperty(GObject* receiver, const std::string& name) {
+  GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(receiver), name.c_str());
+  GValue* value = g_new0(GValue, 1);
+  g_value_init(value, spec->value_type);
+  GtkTreeModel* shown = shownModel(receiver);
+  if (shown != nullptr && g_type_is_a(GTK_TYPE_LIST_STORE, spec->value_type)) {
+    g_value_take_object(value, likeModel(shown));
+  } else if (G_TYPE_IS_OBJECT(spec->value_type) || G_TYPE_IS_INTERFACE(spec->value_type)) {
+    const std::vector<GType> made = instancesOf(spec->value_type, 1);
+    if (!made.empty()) g_value_take_object(value, makeInstance(made.front()));
+  } else {
+    g_param_value_set_default(spec, value);
+  }
+  return value;
+}
+
 // Rows and paths of the model now, the merge id and path a UI manager handed
-// out, the program's code as the outer call's callbacks and the outer
-// call's variant; the usual stand-ins for the rest.
+// out, the program's code as the outer call's callbacks, the outer call's
+// variant, and the property an inner call sets by name; the usual stand-ins
+// for the rest.
 Supply argumentsOn(GObject* receiver, bool outer, int variant = 0) {
   auto rows = std::make_shared<int>(0);
   return [receiver, outer, variant, rows](const Slot& slot, bool making) -> std::optional<GIArgument> {
@@ -381,6 +410,16 @@ Supply argumentsOn(GObject* receiver, bool outer, int variant = 0) {
     if (outer && (variant & flagsOn) != 0 && g_type_info_get_tag(slot.type) == GI_TYPE_TAG_BOOLEAN) {
       a.v_boolean = TRUE;
       return a;
+    }
+    if (!outer && !program.property.empty() && making) {
+      if (slot.name == "name" && g_type_info_get_tag(slot.type) == GI_TYPE_TAG_UTF8) {
+        a.v_pointer = const_cast<char*>(program.property.c_str());
+        return a;
+      }
+      if (slot.name == "value" && isRecord(slot, G_TYPE_VALUE)) {
+        a.v_pointer = valueOfProperty(receiver, program.property);
+        return a;
+      }
     }
     if (isCallback(slot)) {
       if (!outer) {
@@ -443,14 +482,18 @@ std::set<GType> ownTypes(GType type) {
 }
 
 // A method on a receiver: tried as the outer call (in one of its
-// variants), or as the program's.
+// variants), or as the program's (setting a property by name, for the
+// buildable's entry).
 struct Method {
   const Operation* op;
   GType receiver;
   int variant;
-  Method(const Operation* op, GType receiver, int variant = 0) : op(op), receiver(receiver), variant(variant) {}
+  std::string property;
+  Method(const Operation* op, GType receiver, int variant = 0, std::string property = {})
+      : op(op), receiver(receiver), variant(variant), property(std::move(property)) {}
   bool operator<(const Method& other) const {
-    return std::tie(op->symbol, receiver, variant) < std::tie(other.op->symbol, other.receiver, other.variant);
+    return std::tie(op->symbol, receiver, variant, property) <
+           std::tie(other.op->symbol, other.receiver, other.variant, other.property);
   }
 };
 
@@ -509,6 +552,7 @@ GObject* prepared(GType type, const Method* inner, std::size_t at, const Method*
   connectProgram(receiver);
   if (program.model != nullptr) connectProgram(G_OBJECT(program.model));
   program.inner = inner != nullptr ? inner->op : nullptr;
+  program.property = inner != nullptr ? inner->property : "";
   program.at = at;
   program.kind = kind;
   // A call given the column the model sorts by finds it sorted by it.
@@ -681,8 +725,9 @@ struct Pair {
   std::size_t at;
   Kind kind = Kind::Usual;
   std::string describe() const {
+    const std::string property = inner.property.empty() ? "" : " \"" + inner.property + "\"";
     const std::string variant = outer.variant == 0 ? "" : ", the outer call varied " + std::to_string(outer.variant);
-    return inner.op->symbol + " inside " + outer.op->symbol + " (at the program's run " +
+    return inner.op->symbol + property + " inside " + outer.op->symbol + " (at the program's run " +
            std::to_string(at) + ", given " + nameOf(kind) + variant + ")";
   }
 };
@@ -695,7 +740,10 @@ std::string attempt(const Pair& pair, bool inside) {
   program.outerRunning = true;
   call(*pair.outer.op, receiver, true, pair.outer.variant);
   program.outerRunning = false;
-  if (!inside) call(*pair.inner.op, receiverOf(*pair.inner.op), false);
+  if (!inside) {
+    program.property = pair.inner.property;
+    call(*pair.inner.op, receiverOf(*pair.inner.op), false);
+  }
   settle();
   // The program's code did not get to its run this time (a menu that could
   // not take the pointer pops up without asking where): nothing asked.
@@ -709,14 +757,35 @@ std::vector<Outcome> run(const std::vector<Pair>& pairs, bool inside) {
 
 Site siteOf(const Pair& pair) { return {pair.inner.op->symbol, pair.outer.op->symbol}; }
 
+// The property a method sets, as its name says ("set_model": "model"),
+// where the receiver has it writable after construction; empty otherwise.
+std::string propertySetBy(const Method& method) {
+  const std::string_view name = g_base_info_get_name(method.op->info);
+  if (name.substr(0, 4) != "set_") return "";
+  std::string property(name.substr(4));
+  std::replace(property.begin(), property.end(), '_', '-');
+  GObjectClass* type = G_OBJECT_CLASS(g_type_class_ref(method.receiver));
+  const GParamSpec* spec = g_object_class_find_property(type, property.c_str());
+  g_type_class_unref(type);
+  const bool settable = spec != nullptr && (spec->flags & G_PARAM_WRITABLE) && !(spec->flags & G_PARAM_CONSTRUCT_ONLY);
+  return settable ? property : "";
+}
+
 // Other ways into the C code a run walks, which the receiver's own
-// classes do not list: the receiver (or a notebook's page) destroyed, and
-// a page taken out of its notebook.
-std::vector<Method> entryPointsOn(GType receiver) {
+// classes do not list: the receiver (or a notebook's page) destroyed, a
+// page taken out of its notebook, and each property whose setter is among
+// `setters` set by name through its buildable.
+std::vector<Method> entryPointsOn(GType receiver, const std::vector<Method>& setters) {
   std::vector<Method> found;
   for (const Operation& op : gtkOperations()) {
-    const bool entry = op.symbol == "gtk_widget_destroy" || op.symbol == "gtk_container_remove";
-    if (entry && g_type_is_a(receiver, op.ownerType()) && triable(op)) found.push_back(Method{&op, receiver});
+    if (!g_type_is_a(receiver, op.ownerType()) || !triable(op)) continue;
+    if (op.symbol == "gtk_widget_destroy" || op.symbol == "gtk_container_remove") found.push_back(Method{&op, receiver});
+    if (op.symbol != "gtk_buildable_set_buildable_property") continue;
+    std::set<std::string> properties;
+    for (const Method& setter : setters) {
+      const std::string property = setter.receiver == receiver ? propertySetBy(setter) : "";
+      if (!property.empty() && properties.insert(property).second) found.push_back(Method{&op, receiver, 0, property});
+    }
   }
   return found;
 }
@@ -763,6 +832,17 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
     }
     return found;
   };
+  // The operations the table refuses inside some run: their properties are
+  // set by name as well, whether or not GTK tells the program of them.
+  std::set<std::string> refused;
+  for (const Site& site : guardsOf("handler re-entry").value_or(std::set<Site>{})) refused.insert(site.first);
+  const auto setters = [&](GType type, const std::vector<Method>& changes) {
+    std::vector<Method> found = changes;
+    for (const Method& method : methodsOn(type)) {
+      if (refused.count(method.op->symbol) != 0) found.push_back(method);
+    }
+    return found;
+  };
   std::vector<Pair> pairs;
   std::size_t running = 0;
   std::set<std::string> places;  // the signals (and callbacks) of a class the program's code ran in
@@ -786,7 +866,7 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
     variants += outer.variant != 0 ? 1 : 0;
     for (const std::string& place : what.places) places.insert(g_type_name(outer.receiver) + (":" + place));
     std::vector<Method> inner = changing(outer.receiver);
-    const std::vector<Method> entries = entryPointsOn(outer.receiver);
+    const std::vector<Method> entries = entryPointsOn(outer.receiver, setters(outer.receiver, inner));
     inner.insert(inner.end(), entries.begin(), entries.end());
     if (what.model != G_TYPE_NONE) {
       const std::vector<Method> ofModel = changing(what.model);

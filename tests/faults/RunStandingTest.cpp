@@ -403,6 +403,30 @@ TEST(RunStanding, AnIconViewsSelectionWalkKeepsItsRowAndOrder) {
   EXPECT_EQ(rowsOf(list), 2);
 }
 
+// An icon view's unselection of a row reads its item once the program's
+// code returns: a new model, typed or by name, frees it.
+TEST(RunStanding, AnIconViewsUnselectionKeepsItsModel) {
+  Names refused;
+  const Gtk::ListStore list = listOf({"a", "b"});
+  const Gtk::IconView view = selectingAll(list);
+  const Gtk::Builder builder = Gtk::builderNew();
+  const std::vector<std::function<void()>> calls = {
+      [&] { Gtk::iconViewSetModel(view, std::nullopt); },
+      [&] { Gtk::buildableSetBuildableProperty(view, builder, "model", lb::toGValue(std::optional<Gtk::TreeModel>())); },
+  };
+  for (const auto& inner : calls) {
+    Gtk::iconViewSetModel(view, list);
+    Gtk::iconViewSelectAll(view);
+    Once handler;
+    const lb::SignalHandlerId id = Gtk::onIconViewSelectionChanged(view, [&] { handler(inner); });
+    Gtk::iconViewUnselectPath(view, Gtk::treePathNewFromString("0"));
+    g_signal_handler_disconnect(cOf(view), id);
+    refused.insert(refused.end(), handler.refused.begin(), handler.refused.end());
+    inner();  // taken once the unselection has returned
+  }
+  EXPECT_EQ(refused, (Names{"iconViewSetModel", "buildableSetBuildableProperty"}));
+}
+
 // A notebook's page being added, and a status bar's message being pushed,
 // are read by GTK once the program's code returns: removed by number, taken
 // out of the notebook or destroyed, or popped or removed with their
