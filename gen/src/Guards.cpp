@@ -266,6 +266,7 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
     rows.push_back({"gtk_tree_store_prepend", call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), literal("0")})});
     for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_collapse_all",
                              "gtk_tree_view_collapse_row", "gtk_tree_view_expand_all", "gtk_tree_view_expand_row",
+                             "gtk_tree_view_expand_to_path",
                              "gtk_tree_view_map_expanded_rows"}) {
       rows.push_back({walk, call("Guards::standingOnWalk", {self})});
     }
@@ -320,7 +321,7 @@ void addHandlerReentries(std::vector<Guard>& table) {
   const std::string dataDelete = "gtk_tree_drag_source_drag_data_delete", foreach = "gtk_tree_model_foreach";
   const std::string expandAll = "gtk_tree_view_expand_all", collapseAll = "gtk_tree_view_collapse_all",
                     expandRow = "gtk_tree_view_expand_row", mapExpanded = "gtk_tree_view_map_expanded_rows",
-                    collapseRow = "gtk_tree_view_collapse_row";
+                    collapseRow = "gtk_tree_view_collapse_row", expandToPath = "gtk_tree_view_expand_to_path";
   // A tree store's insertions under a parent, which read the new row and
   // its parent after telling the program.
   const std::vector<std::string> treeInsertions = {"gtk_tree_store_append", "gtk_tree_store_insert",
@@ -342,7 +343,7 @@ void addHandlerReentries(std::vector<Guard>& table) {
   refused("gtk_tree_sortable_set_default_sort_func", {selectedForeach},
           touching("touchingDefaultSortFunction", pointer("self", "GObject")));
   refused("gtk_tree_model_row_deleted",
-          {selectedForeach, unselectPath, expandAll, collapseAll, collapseRow, expandRow, mapExpanded},
+          {selectedForeach, unselectPath, expandAll, collapseAll, collapseRow, expandRow, expandToPath, mapExpanded},
           rowOfSelf("path", "GtkTreePath"));
   // A tree store's rows, and a tree view's expanded rows of it.
   std::vector<std::string> treeClears = {selectedForeach, "gtk_tree_store_remove", collapseAll, expandAll, expandRow,
@@ -351,7 +352,7 @@ void addHandlerReentries(std::vector<Guard>& table) {
   refused("gtk_tree_store_clear", treeClears);
   std::vector<std::string> treeRemovals = {selectedForeach, foreach,     "gtk_tree_store_clear", "gtk_tree_store_remove",
                                            collapseAll,     collapseRow, expandAll,              expandRow,
-                                           mapExpanded};
+                                           expandToPath,    mapExpanded};
   treeRemovals.insert(treeRemovals.end(), treeInsertions.begin(), treeInsertions.end());
   refused("gtk_tree_store_remove", treeRemovals, rowOfSelf("iter", "GtkTreeIter"));
   // A drag source's deletion of a row removes it from its store: refused

@@ -344,9 +344,10 @@ bool canGive(const Operation& op, GObject* receiver) {
 }
 
 // How an outer call's arguments vary from the usual ones, which GTK may
-// walk with or not: its booleans TRUE, its rows one with rows under it (a
-// tree view expands all under a row only when it has some).
-constexpr int flagsOn = 1, rowWithChildren = 2;
+// walk with or not: its booleans TRUE, its rows the first or the last
+// top-level row with rows under it (a tree view expands or collapses only
+// such a row; the census's view shows the first expanded, the last not).
+constexpr int flagsOn = 1, firstWithChildren = 2, lastWithChildren = 4;
 
 // The variants an outer call can be given: the usual, and those its
 // booleans and rows make.
@@ -358,18 +359,24 @@ std::vector<int> variantsOf(const Operation& op) {
   }
   std::vector<int> variants = {0};
   if (flag) variants.push_back(flagsOn);
-  if (row) variants.push_back(rowWithChildren);
-  if (flag && row) variants.push_back(flagsOn | rowWithChildren);
+  for (const int parent : {firstWithChildren, lastWithChildren}) {
+    if (row) variants.push_back(parent);
+    if (flag && row) variants.push_back(flagsOn | parent);
+  }
   return variants;
 }
 
-// The first top-level row that has rows under it.
-bool firstParent(GtkTreeModel* model, GtkTreeIter* row) {
-  if (model == nullptr || !gtk_tree_model_get_iter_first(model, row)) return false;
-  do {
-    if (gtk_tree_model_iter_has_child(model, row)) return true;
-  } while (gtk_tree_model_iter_next(model, row));
-  return false;
+// The first, or the last, top-level row that has rows under it.
+bool parentRow(GtkTreeModel* model, bool last, GtkTreeIter* row) {
+  bool found = false;
+  GtkTreeIter at;
+  for (int i = 0; model != nullptr && gtk_tree_model_iter_nth_child(model, &at, nullptr, i); ++i) {
+    if (!gtk_tree_model_iter_has_child(model, &at)) continue;
+    *row = at;
+    found = true;
+    if (!last) break;
+  }
+  return found;
 }
 
 // A list store of the columns of `model`, which a view showing `model`
@@ -445,8 +452,9 @@ Supply argumentsOn(GObject* receiver, bool outer, int variant = 0) {
     const bool iter = isRecord(slot, GTK_TYPE_TREE_ITER), path = isRecord(slot, GTK_TYPE_TREE_PATH);
     if (!making || (!iter && !path)) return std::nullopt;
     GtkTreeIter row;
-    const bool found = outer && (variant & rowWithChildren) != 0 ? firstParent(modelOf(receiver), &row)
-                                                                 : firstDeepest(modelOf(receiver), &row);
+    const bool parent = outer && (variant & (firstWithChildren | lastWithChildren)) != 0;
+    const bool found = parent ? parentRow(modelOf(receiver), (variant & lastWithChildren) != 0, &row)
+                              : firstDeepest(modelOf(receiver), &row);
     if (!found) return std::nullopt;
     a.v_pointer = iter ? static_cast<gpointer>(gtk_tree_iter_copy(&row))
                        : static_cast<gpointer>(gtk_tree_model_get_path(modelOf(receiver), &row));

@@ -294,6 +294,21 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
          return handler.refused;
        },
        {"treeStoreRemove"}},
+      {"the row being expanded removed inside expandToPath",
+       [] {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Once handler;
+         Gtk::afterTreeViewRowExpanded(view, [&](auto&&, const Gtk::TreeIter& row, auto&&) {
+           const Gtk::TreeIter current = row;
+           handler([&] { Gtk::treeStoreRemove(store, current); });
+         });
+         Gtk::treeViewExpandToPath(view, Gtk::treePathNewFromString("1:0"));
+         Gtk::treeViewCollapseAll(view);
+         Gtk::treeStoreRemove(store, rowAt(store, "1"));
+         return handler.refused;
+       },
+       {"treeStoreRemove"}},
       {"the row appended and the row prepended under a parent removed as they are inserted",
        [] {
          Names refused;
