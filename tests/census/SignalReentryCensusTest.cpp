@@ -854,13 +854,17 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
   std::vector<Pair> pairs;
   std::size_t running = 0;
   std::set<std::string> places;  // the signals (and callbacks) of a class the program's code ran in
-  std::vector<Method> varied;  // the outer calls and their variants that GTK runs otherwise
+  // The outer calls, and those of their variants that walk otherwise: told
+  // where they stand, and not run as the usual call is.
+  std::vector<Method> varied;
   for (const Method& usual : outers) {
     const auto recorded = emitted.find(usual);
     for (const int variant : variantsOf(*usual.op)) {
       const auto other = emitted.find(Method{usual.op, usual.receiver, variant});
       if (other == emitted.end()) continue;
-      if (variant == 0 || recorded == emitted.end() || !sameRun(other->second, recorded->second)) {
+      const bool walksOtherwise =
+          other->second.stood && (recorded == emitted.end() || !sameRun(other->second, recorded->second));
+      if (variant == 0 || walksOtherwise) {
         varied.push_back(other->first);
       }
     }
