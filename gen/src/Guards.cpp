@@ -261,8 +261,12 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
     for (const char* insertion : {"gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv"}) {
       rows.push_back({insertion, call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), value("position")})});
     }
+    // An append puts the new row last, a prepend first.
+    rows.push_back({"gtk_tree_store_append", call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), literal("-1")})});
+    rows.push_back({"gtk_tree_store_prepend", call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), literal("0")})});
     for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_collapse_all",
-                             "gtk_tree_view_expand_all", "gtk_tree_view_expand_row",
+                             "gtk_tree_view_collapse_row", "gtk_tree_view_expand_all", "gtk_tree_view_expand_row",
+                             "gtk_tree_view_expand_to_path",
                              "gtk_tree_view_map_expanded_rows"}) {
       rows.push_back({walk, call("Guards::standingOnWalk", {self})});
     }
@@ -316,7 +320,12 @@ void addHandlerReentries(std::vector<Guard>& table) {
   const std::string selectedForeach = "gtk_icon_view_selected_foreach", unselectPath = "gtk_icon_view_unselect_path";
   const std::string dataDelete = "gtk_tree_drag_source_drag_data_delete", foreach = "gtk_tree_model_foreach";
   const std::string expandAll = "gtk_tree_view_expand_all", collapseAll = "gtk_tree_view_collapse_all",
-                    expandRow = "gtk_tree_view_expand_row", mapExpanded = "gtk_tree_view_map_expanded_rows";
+                    expandRow = "gtk_tree_view_expand_row", mapExpanded = "gtk_tree_view_map_expanded_rows",
+                    collapseRow = "gtk_tree_view_collapse_row", expandToPath = "gtk_tree_view_expand_to_path";
+  // A tree store's insertions under a parent, which read the new row and
+  // its parent after telling the program.
+  const std::vector<std::string> treeInsertions = {"gtk_tree_store_append", "gtk_tree_store_insert",
+                                                   "gtk_tree_store_insert_with_valuesv", "gtk_tree_store_prepend"};
   // A list store's rows, walked by its own removals (which read the row
   // after the removed one), by a walk of the model and by an icon view's
   // selection (which rebuilds its list of items on any reordering).
@@ -333,14 +342,18 @@ void addHandlerReentries(std::vector<Guard>& table) {
           touching("touchingSortFunction", pointer("self", "GObject"), literal("nullptr"), value("sort_column_id")));
   refused("gtk_tree_sortable_set_default_sort_func", {selectedForeach},
           touching("touchingDefaultSortFunction", pointer("self", "GObject")));
-  refused("gtk_tree_model_row_deleted", {selectedForeach, unselectPath, expandAll, collapseAll, expandRow, mapExpanded},
+  refused("gtk_tree_model_row_deleted",
+          {selectedForeach, unselectPath, expandAll, collapseAll, collapseRow, expandRow, expandToPath, mapExpanded},
           rowOfSelf("path", "GtkTreePath"));
   // A tree store's rows, and a tree view's expanded rows of it.
-  refused("gtk_tree_store_clear", {selectedForeach, "gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv",
-                                   "gtk_tree_store_remove", collapseAll, expandAll, expandRow, mapExpanded});
-  const std::vector<std::string> treeRemovals = {
-      selectedForeach, foreach,     "gtk_tree_store_clear", "gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv",
-      "gtk_tree_store_remove", collapseAll, expandAll, expandRow, mapExpanded};
+  std::vector<std::string> treeClears = {selectedForeach, "gtk_tree_store_remove", collapseAll, expandAll, expandRow,
+                                         mapExpanded};
+  treeClears.insert(treeClears.end(), treeInsertions.begin(), treeInsertions.end());
+  refused("gtk_tree_store_clear", treeClears);
+  std::vector<std::string> treeRemovals = {selectedForeach, foreach,     "gtk_tree_store_clear", "gtk_tree_store_remove",
+                                           collapseAll,     collapseRow, expandAll,              expandRow,
+                                           expandToPath,    mapExpanded};
+  treeRemovals.insert(treeRemovals.end(), treeInsertions.begin(), treeInsertions.end());
   refused("gtk_tree_store_remove", treeRemovals, rowOfSelf("iter", "GtkTreeIter"));
   // A drag source's deletion of a row removes it from its store: refused
   // wherever the store's removal is.
@@ -349,13 +362,16 @@ void addHandlerReentries(std::vector<Guard>& table) {
     if (std::find(removals.begin(), removals.end(), run) == removals.end()) removals.push_back(run);
   }
   refused(dataDelete, removals, rowOfSelf("path", "GtkTreePath"));
-  refused("gtk_tree_view_collapse_all", {collapseAll, mapExpanded});
+  refused("gtk_tree_view_collapse_all", {collapseAll, collapseRow, mapExpanded});
   refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow});
-  refused("gtk_icon_view_set_model", {selectedForeach});
+  // An icon view's unselection reads its item after telling the program.
+  refused("gtk_icon_view_set_model", {selectedForeach, unselectPath});
   // The same views' models given by name through their buildable, and the
   // views destroyed or taken out of their containers.
   const std::vector<std::string> viewWalks = {selectedForeach, collapseAll, expandAll, expandRow, mapExpanded};
-  refused("gtk_buildable_set_buildable_property", viewWalks,
+  std::vector<std::string> modelRuns = viewWalks;
+  modelRuns.push_back(unselectPath);
+  refused("gtk_buildable_set_buildable_property", modelRuns,
           touching("touchingProperty", pointer("self", "GObject"), call("Guards::addressOf", {value("name")})));
   // A notebook's page while it adds it, and a status bar's message while
   // it pushes it: the page removed by number, taken out or destroyed; the

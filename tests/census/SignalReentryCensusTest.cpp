@@ -108,10 +108,11 @@ struct Program {
   Where where;  // at the run the inner call is made in
   bool stood = false;  // some run was told where it stands
   bool madeInner = false;  // the inner call was made
+  std::string property;  // the property the inner call sets by name, if it does
 };
 Program program;
 
-void call(const Operation& op, GObject* receiver, bool outer);
+void call(const Operation& op, GObject* receiver, bool outer, int variant = 0);
 
 GtkWidget* pageOfKind(GtkNotebook* notebook);
 
@@ -342,13 +343,91 @@ bool canGive(const Operation& op, GObject* receiver) {
   return given;
 }
 
+// How an outer call's arguments vary from the usual ones, which GTK may
+// walk with or not: its booleans TRUE, its rows the first or the last
+// top-level row with rows under it (a tree view expands or collapses only
+// such a row; the census's view shows the first expanded, the last not).
+constexpr int flagsOn = 1, firstWithChildren = 2, lastWithChildren = 4;
+
+// The variants an outer call can be given: the usual, and those its
+// booleans and rows make.
+std::vector<int> variantsOf(const Operation& op) {
+  bool flag = false, row = false;
+  for (const Slot& slot : slotsOf(op)) {
+    flag = flag || g_type_info_get_tag(slot.type) == GI_TYPE_TAG_BOOLEAN;
+    row = row || isRecord(slot, GTK_TYPE_TREE_ITER) || isRecord(slot, GTK_TYPE_TREE_PATH);
+  }
+  std::vector<int> variants = {0};
+  if (flag) variants.push_back(flagsOn);
+  for (const int parent : {firstWithChildren, lastWithChildren}) {
+    if (row) variants.push_back(parent);
+    if (flag && row) variants.push_back(flagsOn | parent);
+  }
+  return variants;
+}
+
+// The first, or the last, top-level row that has rows under it.
+bool parentRow(GtkTreeModel* model, bool last, GtkTreeIter* row) {
+  bool found = false;
+  GtkTreeIter at;
+  for (int i = 0; model != nullptr && gtk_tree_model_iter_nth_child(model, &at, nullptr, i); ++i) {
+    if (!gtk_tree_model_iter_has_child(model, &at)) continue;
+    *row = at;
+    found = true;
+    if (!last) break;
+  }
+  return found;
+}
+
+// A list store of the columns of `model`, which a view showing `model`
+// takes in its place (an icon view refuses one without its text column).
+GtkTreeModel* likeModel(GtkTreeModel* model) {
+  std::vector<GType> columns(gtk_tree_model_get_n_columns(model));
+  for (std::size_t i = 0; i < columns.size(); ++i) columns[i] = gtk_tree_model_get_column_type(model, static_cast<int>(i));
+  return GTK_TREE_MODEL(gtk_list_store_newv(static_cast<int>(columns.size()), columns.data()));
+}
+
+// A value of the receiver's property `name` GTK takes: a model like the
+// one it shows, a fresh instance for another object, the property's
+// default otherwise.
+GValue* valueOfProperty(GObject* receiver, const std::string& name) {
+  GParamSpec* spec = g_object_class_find_property(G_OBJECT_GET_CLASS(receiver), name.c_str());
+  GValue* value = g_new0(GValue, 1);
+  g_value_init(value, spec->value_type);
+  GtkTreeModel* shown = shownModel(receiver);
+  if (shown != nullptr && g_type_is_a(GTK_TYPE_LIST_STORE, spec->value_type)) {
+    g_value_take_object(value, likeModel(shown));
+  } else if (G_TYPE_IS_OBJECT(spec->value_type) || G_TYPE_IS_INTERFACE(spec->value_type)) {
+    const std::vector<GType> made = instancesOf(spec->value_type, 1);
+    if (!made.empty()) g_value_take_object(value, makeInstance(made.front()));
+  } else {
+    g_param_value_set_default(spec, value);
+  }
+  return value;
+}
+
 // Rows and paths of the model now, the merge id and path a UI manager handed
-// out, and the program's code as the outer call's callbacks; the usual
-// stand-ins for the rest.
-Supply argumentsOn(GObject* receiver, bool outer) {
+// out, the program's code as the outer call's callbacks, the outer call's
+// variant, and the property an inner call sets by name; the usual stand-ins
+// for the rest.
+Supply argumentsOn(GObject* receiver, bool outer, int variant = 0) {
   auto rows = std::make_shared<int>(0);
-  return [receiver, outer, rows](const Slot& slot, bool making) -> std::optional<GIArgument> {
+  return [receiver, outer, variant, rows](const Slot& slot, bool making) -> std::optional<GIArgument> {
     GIArgument a{};
+    if (outer && (variant & flagsOn) != 0 && g_type_info_get_tag(slot.type) == GI_TYPE_TAG_BOOLEAN) {
+      a.v_boolean = TRUE;
+      return a;
+    }
+    if (!outer && !program.property.empty() && making) {
+      if (slot.name == "name" && g_type_info_get_tag(slot.type) == GI_TYPE_TAG_UTF8) {
+        a.v_pointer = const_cast<char*>(program.property.c_str());
+        return a;
+      }
+      if (slot.name == "value" && isRecord(slot, G_TYPE_VALUE)) {
+        a.v_pointer = valueOfProperty(receiver, program.property);
+        return a;
+      }
+    }
     if (isCallback(slot)) {
       if (!outer) {
         a.v_pointer = reinterpret_cast<gpointer>(&quietCallback);
@@ -373,15 +452,18 @@ Supply argumentsOn(GObject* receiver, bool outer) {
     const bool iter = isRecord(slot, GTK_TYPE_TREE_ITER), path = isRecord(slot, GTK_TYPE_TREE_PATH);
     if (!making || (!iter && !path)) return std::nullopt;
     GtkTreeIter row;
-    if (!firstDeepest(modelOf(receiver), &row)) return std::nullopt;
+    const bool parent = outer && (variant & (firstWithChildren | lastWithChildren)) != 0;
+    const bool found = parent ? parentRow(modelOf(receiver), (variant & lastWithChildren) != 0, &row)
+                              : firstDeepest(modelOf(receiver), &row);
+    if (!found) return std::nullopt;
     a.v_pointer = iter ? static_cast<gpointer>(gtk_tree_iter_copy(&row))
                        : static_cast<gpointer>(gtk_tree_model_get_path(modelOf(receiver), &row));
     return a;
   };
 }
 
-void call(const Operation& op, GObject* receiver, bool outer) {
-  Prepared prepared = prepare(op, argumentsOn(receiver, outer));
+void call(const Operation& op, GObject* receiver, bool outer, int variant) {
+  Prepared prepared = prepare(op, argumentsOn(receiver, outer, variant));
   GIArgument result{};
   invoke(op, receiver, prepared, result);
 }
@@ -407,12 +489,19 @@ std::set<GType> ownTypes(GType type) {
   return types;
 }
 
-// A method on a receiver: tried as the outer call, or as the program's.
+// A method on a receiver: tried as the outer call (in one of its
+// variants), or as the program's (setting a property by name, for the
+// buildable's entry).
 struct Method {
   const Operation* op;
   GType receiver;
+  int variant;
+  std::string property;
+  Method(const Operation* op, GType receiver, int variant = 0, std::string property = {})
+      : op(op), receiver(receiver), variant(variant), property(std::move(property)) {}
   bool operator<(const Method& other) const {
-    return std::tie(op->symbol, receiver) < std::tie(other.op->symbol, other.receiver);
+    return std::tie(op->symbol, receiver, variant, property) <
+           std::tie(other.op->symbol, other.receiver, other.variant, other.property);
   }
 };
 
@@ -451,7 +540,7 @@ void settle() {
 // The receiver filled and followed; the program's code armed for `inner`
 // at its run `at` (none for 0). For an outer call `guarding` (none for
 // none), what GTK frees from here on is made unreadable.
-GObject* prepared(GType type, const Operation* inner, std::size_t at, const Operation* guarding, Kind kind = Kind::Usual) {
+GObject* prepared(GType type, const Method* inner, std::size_t at, const Method* guarding, Kind kind = Kind::Usual) {
   program = Program{};
   if (guarding != nullptr) {
     // The same call on a first receiver before the pages are armed loads
@@ -459,7 +548,7 @@ GObject* prepared(GType type, const Operation* inner, std::size_t at, const Oper
     // what it makes), which would take the pages of many thousands of blocks.
     GObject* first = makeInstance(type);
     program.content = fill(first, programHandler);
-    call(*guarding, first, true);
+    call(*guarding->op, first, true, guarding->variant);
     settle();
     program = Program{};
     armFreedPages();
@@ -470,13 +559,14 @@ GObject* prepared(GType type, const Operation* inner, std::size_t at, const Oper
   program.model = shownModel(receiver);
   connectProgram(receiver);
   if (program.model != nullptr) connectProgram(G_OBJECT(program.model));
-  program.inner = inner;
+  program.inner = inner != nullptr ? inner->op : nullptr;
+  program.property = inner != nullptr ? inner->property : "";
   program.at = at;
   program.kind = kind;
   // A call given the column the model sorts by finds it sorted by it.
   GtkTreeModel* walked = modelOf(receiver);
   if (kind == Kind::Same && inner != nullptr && GTK_IS_TREE_SORTABLE(walked)) {
-    for (const Slot& slot : slotsOf(*inner)) {
+    for (const Slot& slot : slotsOf(*inner->op)) {
       if (slot.name == "sort_column_id") gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(walked), 0, GTK_SORT_ASCENDING);
     }
   }
@@ -494,6 +584,12 @@ struct Emitted {
   bool changes() const { return std::any_of(places.begin(), places.end(), [](const auto& p) { return p != "callback"; }); }
 };
 
+// Whether two calls ran the program's code alike: as often, in the same
+// places, told alike where they stand.
+bool sameRun(const Emitted& a, const Emitted& b) {
+  return a.runs == b.runs && a.places == b.places && a.stood == b.stood;
+}
+
 // Among a method's places, that some run was told where it stands.
 constexpr const char* stoodMark = "@stood";
 
@@ -501,7 +597,7 @@ constexpr const char* stoodMark = "@stood";
 std::string emissions(const Method& method) {
   GObject* receiver = prepared(method.receiver, nullptr, 0, nullptr);
   program.outerRunning = true;
-  call(*method.op, receiver, true);
+  call(*method.op, receiver, true, method.variant);
   program.outerRunning = false;
   std::string places = program.stood ? " " + std::string(stoodMark) : "";
   for (const std::string& place : program.places) places += " " + place;
@@ -532,7 +628,13 @@ constexpr unsigned secondsPerCall = 3;
 // or hung the rest of its class go on in a child of their own.
 std::map<Method, Emitted> emissionsOf(const std::set<GType>& types) {
   std::vector<std::vector<Method>> groups;
-  for (GType type : types) groups.push_back(methodsOn(type));
+  for (GType type : types) {
+    std::vector<Method> group;
+    for (const Method& method : methodsOn(type)) {
+      for (const int variant : variantsOf(*method.op)) group.push_back(Method{method.op, type, variant});
+    }
+    groups.push_back(std::move(group));
+  }
   std::map<Method, Emitted> found;
   while (!groups.empty()) {
     const auto outcomes = runEach(
@@ -571,13 +673,13 @@ std::map<Method, Emitted> allEmissions() {
   return emitted;
 }
 
-// A line a method: "symbol receiver runs model places...".
+// A line a method: "symbol receiver variant runs model places...".
 void writeEmissions(const std::map<Method, Emitted>& emitted, const std::string& path) {
   const std::string written = path + ".part";
   {
     std::ofstream file(written);
     for (const auto& [method, what] : emitted) {
-      file << method.op->symbol << " " << g_type_name(method.receiver) << " " << what.runs << " "
+      file << method.op->symbol << " " << g_type_name(method.receiver) << " " << method.variant << " " << what.runs << " "
            << (what.model != G_TYPE_NONE ? g_type_name(what.model) : "-");
       if (what.stood) file << " " << stoodMark;
       for (const std::string& place : what.places) file << " " << place;
@@ -596,12 +698,13 @@ std::map<Method, Emitted> readEmissions(const std::string& path) {
   while (std::getline(file, line)) {
     std::istringstream fields(line);
     std::string symbol, receiver;
-    fields >> symbol >> receiver;
+    int variant = 0;
+    fields >> symbol >> receiver >> variant;
     const GType type = g_type_from_name(receiver.c_str());
     if (bySymbol.count(symbol) == 0 || type == 0) continue;
     std::string rest;
     std::getline(fields, rest);
-    read[Method{bySymbol[symbol], type}] = emittedOf(rest);
+    read[Method{bySymbol[symbol], type, variant}] = emittedOf(rest);
   }
   return read;
 }
@@ -630,20 +733,25 @@ struct Pair {
   std::size_t at;
   Kind kind = Kind::Usual;
   std::string describe() const {
-    return inner.op->symbol + " inside " + outer.op->symbol + " (at the program's run " + std::to_string(at) +
-           ", given " + nameOf(kind) + ")";
+    const std::string property = inner.property.empty() ? "" : " \"" + inner.property + "\"";
+    const std::string variant = outer.variant == 0 ? "" : ", the outer call varied " + std::to_string(outer.variant);
+    return inner.op->symbol + property + " inside " + outer.op->symbol + " (at the program's run " +
+           std::to_string(at) + ", given " + nameOf(kind) + variant + ")";
   }
 };
 
 // The pair, or for its control the inner call after the outer call (with
 // the usual arguments).
 std::string attempt(const Pair& pair, bool inside) {
-  GObject* receiver = prepared(pair.outer.receiver, inside ? pair.inner.op : nullptr, pair.at, pair.outer.op,
+  GObject* receiver = prepared(pair.outer.receiver, inside ? &pair.inner : nullptr, pair.at, &pair.outer,
                                inside ? pair.kind : Kind::Usual);
   program.outerRunning = true;
-  call(*pair.outer.op, receiver, true);
+  call(*pair.outer.op, receiver, true, pair.outer.variant);
   program.outerRunning = false;
-  if (!inside) call(*pair.inner.op, receiverOf(*pair.inner.op), false);
+  if (!inside) {
+    program.property = pair.inner.property;
+    call(*pair.inner.op, receiverOf(*pair.inner.op), false);
+  }
   settle();
   // The program's code did not get to its run this time (a menu that could
   // not take the pointer pops up without asking where): nothing asked.
@@ -657,14 +765,35 @@ std::vector<Outcome> run(const std::vector<Pair>& pairs, bool inside) {
 
 Site siteOf(const Pair& pair) { return {pair.inner.op->symbol, pair.outer.op->symbol}; }
 
+// The property a method sets, as its name says ("set_model": "model"),
+// where the receiver has it writable after construction; empty otherwise.
+std::string propertySetBy(const Method& method) {
+  const std::string_view name = g_base_info_get_name(method.op->info);
+  if (name.substr(0, 4) != "set_") return "";
+  std::string property(name.substr(4));
+  std::replace(property.begin(), property.end(), '_', '-');
+  GObjectClass* type = G_OBJECT_CLASS(g_type_class_ref(method.receiver));
+  const GParamSpec* spec = g_object_class_find_property(type, property.c_str());
+  g_type_class_unref(type);
+  const bool settable = spec != nullptr && (spec->flags & G_PARAM_WRITABLE) && !(spec->flags & G_PARAM_CONSTRUCT_ONLY);
+  return settable ? property : "";
+}
+
 // Other ways into the C code a run walks, which the receiver's own
-// classes do not list: the receiver (or a notebook's page) destroyed, and
-// a page taken out of its notebook.
-std::vector<Method> entryPointsOn(GType receiver) {
+// classes do not list: the receiver (or a notebook's page) destroyed, a
+// page taken out of its notebook, and each property whose setter is among
+// `setters` set by name through its buildable.
+std::vector<Method> entryPointsOn(GType receiver, const std::vector<Method>& setters) {
   std::vector<Method> found;
   for (const Operation& op : gtkOperations()) {
-    const bool entry = op.symbol == "gtk_widget_destroy" || op.symbol == "gtk_container_remove";
-    if (entry && g_type_is_a(receiver, op.ownerType()) && triable(op)) found.push_back(Method{&op, receiver});
+    if (!g_type_is_a(receiver, op.ownerType()) || !triable(op)) continue;
+    if (op.symbol == "gtk_widget_destroy" || op.symbol == "gtk_container_remove") found.push_back(Method{&op, receiver});
+    if (op.symbol != "gtk_buildable_set_buildable_property") continue;
+    std::set<std::string> properties;
+    for (const Method& setter : setters) {
+      const std::string property = setter.receiver == receiver ? propertySetBy(setter) : "";
+      if (!property.empty() && properties.insert(property).second) found.push_back(Method{&op, receiver, 0, property});
+    }
   }
   return found;
 }
@@ -711,17 +840,45 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
     }
     return found;
   };
+  // The operations the table refuses inside some run: their properties are
+  // set by name as well, whether or not GTK tells the program of them.
+  std::set<std::string> refused;
+  for (const Site& site : guardsOf("handler re-entry").value_or(std::set<Site>{})) refused.insert(site.first);
+  const auto setters = [&](GType type, const std::vector<Method>& changes) {
+    std::vector<Method> found = changes;
+    for (const Method& method : methodsOn(type)) {
+      if (refused.count(method.op->symbol) != 0) found.push_back(method);
+    }
+    return found;
+  };
   std::vector<Pair> pairs;
   std::size_t running = 0;
   std::set<std::string> places;  // the signals (and callbacks) of a class the program's code ran in
-  for (const Method& outer : outers) {
+  // The outer calls, and those of their variants that walk otherwise: told
+  // where they stand, and not run as the usual call is.
+  std::vector<Method> varied;
+  for (const Method& usual : outers) {
+    const auto recorded = emitted.find(usual);
+    for (const int variant : variantsOf(*usual.op)) {
+      const auto other = emitted.find(Method{usual.op, usual.receiver, variant});
+      if (other == emitted.end()) continue;
+      const bool walksOtherwise =
+          other->second.stood && (recorded == emitted.end() || !sameRun(other->second, recorded->second));
+      if (variant == 0 || walksOtherwise) {
+        varied.push_back(other->first);
+      }
+    }
+  }
+  std::size_t variants = 0;
+  for (const Method& outer : varied) {
     const auto recorded = emitted.find(outer);
     if (recorded == emitted.end() || recorded->second.runs == 0) continue;
     const Emitted& what = recorded->second;
     ++running;
+    variants += outer.variant != 0 ? 1 : 0;
     for (const std::string& place : what.places) places.insert(g_type_name(outer.receiver) + (":" + place));
     std::vector<Method> inner = changing(outer.receiver);
-    const std::vector<Method> entries = entryPointsOn(outer.receiver);
+    const std::vector<Method> entries = entryPointsOn(outer.receiver, setters(outer.receiver, inner));
     inner.insert(inner.end(), entries.begin(), entries.end());
     if (what.model != G_TYPE_NONE) {
       const std::vector<Method> ofModel = changing(what.model);
@@ -765,7 +922,7 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
   std::size_t kinded = 0;
   for (const Pair& pair : pairs) kinded += pair.kind != Kind::Usual ? 1 : 0;
   std::cout << "handler re-entry: " << outers.size() << " methods tried (" << emitted.size() << " calls alone), "
-            << running << " run the program's code in " << places.size() << " signals and callbacks, " << pairs.size()
+            << running << " run the program's code (" << variants << " of them with other arguments) in " << places.size() << " signals and callbacks, " << pairs.size()
             << " calls inside them (" << kinded << " given arguments relative to what the run stands on), "
             << findings.misbehaving.size() << " sites found\n";
   printSites("calls break down after the run as well", anyway);

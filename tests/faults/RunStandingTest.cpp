@@ -280,6 +280,55 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
          return refused;
        },
        {"widgetDestroy", "buildableSetBuildableProperty", "treeModelRowDeleted"}},
+      {"the row being collapsed removed inside collapseRow",
+       [] {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = expandedView(store);
+         Once handler;
+         Gtk::afterTreeViewRowCollapsed(view, [&](auto&&, const Gtk::TreeIter& row, auto&&) {
+           const Gtk::TreeIter current = row;
+           handler([&] { Gtk::treeStoreRemove(store, current); });
+         });
+         Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("0"));
+         Gtk::treeStoreRemove(store, rowAt(store, "0"));
+         return handler.refused;
+       },
+       {"treeStoreRemove"}},
+      {"the row being expanded removed inside expandToPath",
+       [] {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Once handler;
+         Gtk::afterTreeViewRowExpanded(view, [&](auto&&, const Gtk::TreeIter& row, auto&&) {
+           const Gtk::TreeIter current = row;
+           handler([&] { Gtk::treeStoreRemove(store, current); });
+         });
+         Gtk::treeViewExpandToPath(view, Gtk::treePathNewFromString("1:0"));
+         Gtk::treeViewCollapseAll(view);
+         Gtk::treeStoreRemove(store, rowAt(store, "1"));
+         return handler.refused;
+       },
+       {"treeStoreRemove"}},
+      {"the row appended and the row prepended under a parent removed as they are inserted",
+       [] {
+         Names refused;
+         const Gtk::TreeStore store = treeOfThree();
+         for (const bool append : {true, false}) {
+           Once handler;
+           const lb::SignalHandlerId id =
+               Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+                 const Gtk::TreeIter added = row;
+                 handler([&] { Gtk::treeStoreRemove(store, added); });
+               });
+           const Gtk::TreeIter parent = rowAt(store, "0:0:0");
+           const Gtk::TreeIter added = append ? Gtk::treeStoreAppend(store, parent) : Gtk::treeStorePrepend(store, parent);
+           g_signal_handler_disconnect(cOf(store), id);
+           refused.insert(refused.end(), handler.refused.begin(), handler.refused.end());
+           Gtk::treeStoreRemove(store, added);
+         }
+         return refused;
+       },
+       {"treeStoreRemove", "treeStoreRemove"}},
       {"the row a walk of a tree store is at removed inside it",
        [] {
          const Gtk::TreeStore store = treeOfThree();
@@ -367,6 +416,30 @@ TEST(RunStanding, AnIconViewsSelectionWalkKeepsItsRowAndOrder) {
   Gtk::listStoreRemove(list, rowAt(list, "0"));
   Gtk::treeStoreClear(tree);
   EXPECT_EQ(rowsOf(list), 2);
+}
+
+// An icon view's unselection of a row reads its item once the program's
+// code returns: a new model, typed or by name, frees it.
+TEST(RunStanding, AnIconViewsUnselectionKeepsItsModel) {
+  Names refused;
+  const Gtk::ListStore list = listOf({"a", "b"});
+  const Gtk::IconView view = selectingAll(list);
+  const Gtk::Builder builder = Gtk::builderNew();
+  const std::vector<std::function<void()>> calls = {
+      [&] { Gtk::iconViewSetModel(view, std::nullopt); },
+      [&] { Gtk::buildableSetBuildableProperty(view, builder, "model", lb::toGValue(std::optional<Gtk::TreeModel>())); },
+  };
+  for (const auto& inner : calls) {
+    Gtk::iconViewSetModel(view, list);
+    Gtk::iconViewSelectAll(view);
+    Once handler;
+    const lb::SignalHandlerId id = Gtk::onIconViewSelectionChanged(view, [&] { handler(inner); });
+    Gtk::iconViewUnselectPath(view, Gtk::treePathNewFromString("0"));
+    g_signal_handler_disconnect(cOf(view), id);
+    refused.insert(refused.end(), handler.refused.begin(), handler.refused.end());
+    inner();  // taken once the unselection has returned
+  }
+  EXPECT_EQ(refused, (Names{"iconViewSetModel", "buildableSetBuildableProperty"}));
 }
 
 // A notebook's page being added, and a status bar's message being pushed,
