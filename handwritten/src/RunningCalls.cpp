@@ -396,30 +396,35 @@ void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTr
       &walk);
 }
 
-void iconViewSelectedForeach(GtkIconView* view, void (*func)(GtkIconView*, GtkTreePath*, gpointer), gpointer data) {
+namespace {
+
+// A view's walk over paths of the model it shows (`modelOf` answers it),
+// told at each path where it stands.
+template <class View, GtkTreeModel* (*modelOf)(View*),
+          void (*walkPaths)(View*, void (*)(View*, GtkTreePath*, gpointer), gpointer)>
+void walkViewPaths(View* view, const char* cIdentifier, void (*func)(View*, GtkTreePath*, gpointer), gpointer data) {
   using Function = decltype(func);
-  Walk<Function> walk{func, data, justPushed(view, "gtk_icon_view_selected_foreach")};
-  gtk_icon_view_selected_foreach(
+  Walk<Function> walk{func, data, justPushed(view, cIdentifier)};
+  walkPaths(
       view,
-      [](GtkIconView* walked, GtkTreePath* path, gpointer step) {
+      [](View* walked, GtkTreePath* path, gpointer step) {
         auto* w = static_cast<Walk<Function>*>(step);
-        standOnPath(w->run, gtk_icon_view_get_model(walked), path);
+        standOnPath(w->run, modelOf(walked), path);
         w->function(walked, path, w->data);
       },
       &walk);
 }
 
+}  // namespace
+
+void iconViewSelectedForeach(GtkIconView* view, void (*func)(GtkIconView*, GtkTreePath*, gpointer), gpointer data) {
+  walkViewPaths<GtkIconView, gtk_icon_view_get_model, gtk_icon_view_selected_foreach>(
+      view, "gtk_icon_view_selected_foreach", func, data);
+}
+
 void treeViewMapExpandedRows(GtkTreeView* view, void (*func)(GtkTreeView*, GtkTreePath*, gpointer), gpointer data) {
-  using Function = decltype(func);
-  Walk<Function> walk{func, data, justPushed(view, "gtk_tree_view_map_expanded_rows")};
-  gtk_tree_view_map_expanded_rows(
-      view,
-      [](GtkTreeView* walked, GtkTreePath* path, gpointer step) {
-        auto* w = static_cast<Walk<Function>*>(step);
-        standOnPath(w->run, gtk_tree_view_get_model(walked), path);
-        w->function(walked, path, w->data);
-      },
-      &walk);
+  walkViewPaths<GtkTreeView, gtk_tree_view_get_model, gtk_tree_view_map_expanded_rows>(
+      view, "gtk_tree_view_map_expanded_rows", func, data);
 }
 
 }  // namespace Lumo::Gtk::Guards

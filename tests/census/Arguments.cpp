@@ -286,6 +286,13 @@ GtkWidget* freshContainer(GType type) {
   return nullptr;
 }
 
+GtkWidget* freshHolderOf(GType type, GtkWidget* widget) {
+  GtkWidget* holder = freshContainer(type);
+  if (holder == nullptr) return nullptr;
+  gtk_container_add(GTK_CONTAINER(holder), widget);
+  return gtk_widget_get_parent(widget) == holder ? holder : nullptr;
+}
+
 Supply pointerFor(const std::string& argument, gpointer pointer) {
   return [argument, pointer](const Slot& slot, bool) -> std::optional<GIArgument> {
     if (slot.name != argument) return std::nullopt;

@@ -64,6 +64,9 @@ bool callableWithStandIns(const Operation& op);
 // or nullptr.
 GtkWidget* freshContainer(GType type);
 
+// A fresh container of `type` holding `widget`, or nullptr where none takes it.
+GtkWidget* freshHolderOf(GType type, GtkWidget* widget);
+
 // A stand-in of `pointer` for the argument named `argument`, the default for
 // the others.
 Supply pointerFor(const std::string& argument, gpointer pointer);

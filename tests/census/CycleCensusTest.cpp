@@ -266,12 +266,7 @@ gpointer argumentFor(const Attempt& a, GObject* receiver) {
   const GType type = a.site->argumentType;
   switch (a.given) {
     case Given::Itself: return receiver;
-    case Given::Holder: {
-      GtkWidget* holder = freshContainer(type);
-      if (holder == nullptr) return nullptr;
-      gtk_container_add(GTK_CONTAINER(holder), GTK_WIDGET(receiver));
-      return gtk_widget_get_parent(GTK_WIDGET(receiver)) == holder ? holder : nullptr;
-    }
+    case Given::Holder: return freshHolderOf(type, GTK_WIDGET(receiver));
     case Given::Member: {
       GObject* member = freshOf(type);
       if (member == nullptr || !GTK_IS_WIDGET(member)) return nullptr;
@@ -289,10 +284,8 @@ gpointer argumentFor(const Attempt& a, GObject* receiver) {
       Prepared prepared = prepare(*part->attach, pointerFor(part->argument, receiver));
       GIArgument result{};
       invoke(*part->attach, widget, prepared, result);
-      GtkWidget* holder = freshContainer(type);
-      if (holder == nullptr || ownerOf(receiver) != GTK_WIDGET(widget)) return nullptr;
-      gtk_container_add(GTK_CONTAINER(holder), GTK_WIDGET(widget));
-      return gtk_widget_get_parent(GTK_WIDGET(widget)) == holder ? holder : nullptr;
+      if (ownerOf(receiver) != GTK_WIDGET(widget)) return nullptr;
+      return freshHolderOf(type, GTK_WIDGET(widget));
     }
     case Given::PartHolding: {
       GtkWidget* holder = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);

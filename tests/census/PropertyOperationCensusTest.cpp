@@ -105,13 +105,9 @@ GtkWidget* freshWidget(GType type) {
 GtkWidget* valueFor(Given given, GType valueType, GObject* receiver) {
   switch (given) {
     case Given::Itself: return g_type_is_a(G_OBJECT_TYPE(receiver), valueType) ? GTK_WIDGET(receiver) : nullptr;
-    case Given::Holder: {
+    case Given::Holder:
       if (!GTK_IS_WIDGET(receiver) || GTK_IS_WINDOW(receiver)) return nullptr;
-      GtkWidget* holder = freshContainer(valueType);
-      if (holder == nullptr) return nullptr;
-      gtk_container_add(GTK_CONTAINER(holder), GTK_WIDGET(receiver));
-      return gtk_widget_get_parent(GTK_WIDGET(receiver)) == holder ? holder : nullptr;
-    }
+      return freshHolderOf(valueType, GTK_WIDGET(receiver));
     case Given::Placed: {
       GtkWidget* widget = freshWidget(valueType);
       if (widget == nullptr) return nullptr;

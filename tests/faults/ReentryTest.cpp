@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Lumo/Gtk.hpp"
+#include "Refusing.hpp"
 #include "Wrapped.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -45,21 +46,6 @@ struct Manager {
     mergeId = Gtk::uIManagerAddUiFromString(manager, menus, -1);
   }
 };
-
-// Runs each call, and gives the operations named by those refused.
-std::vector<std::string> refusedOf(const std::vector<std::function<void()>>& calls) {
-  std::vector<std::string> refused;
-  for (const auto& call : calls) {
-    try {
-      call();
-    } catch (const lb::Error& e) {
-      refused.push_back(e.operation());
-    }
-  }
-  return refused;
-}
-
-using Names = std::vector<std::string>;
 
 }  // namespace
 
@@ -186,15 +172,6 @@ Gtk::TreeIter firstChild(const Gtk::TreeModel& model) {
 int rowsOf(const Gtk::TreeModel& model) { return Gtk::treeModelIterNChildren(model, std::nullopt); }
 
 // The first handler's run only: what it refuses inside the run.
-struct OnceRefusing {
-  Names refused;
-  bool ran = false;
-  void operator()(const std::function<void()>& call) {
-    if (ran) return;
-    ran = true;
-    for (const std::string& name : refusedOf({call})) refused.push_back(name);
-  }
-};
 
 }  // namespace
 

@@ -12,29 +12,13 @@
 #include <vector>
 
 #include "Lumo/Gtk.hpp"
+#include "Refusing.hpp"
 #include "Wrapped.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 
 namespace {
-
-using Names = std::vector<std::string>;
-
-// The first call only: what it refuses inside the run.
-struct Once {
-  Names refused;
-  bool ran = false;
-  void operator()(const std::function<void()>& call) {
-    if (ran) return;
-    ran = true;
-    try {
-      call();
-    } catch (const lb::Error& e) {
-      refused.push_back(e.operation());
-    }
-  }
-};
 
 Gtk::ListStore listOf(std::initializer_list<const char*> texts) {
   const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
@@ -100,7 +84,7 @@ TEST(RunStanding, CallsThatLeaveWhatTheRunStandsOnAreTaken) {
   {
     SCOPED_TRACE("an earlier list row removed inside a removal");
     const Gtk::ListStore store = listOf({"a", "b", "c"});
-    Once handler;
+    OnceRefusing handler;
     Gtk::afterTreeModelRowDeleted(store, [&](auto&&...) { handler([&] { Gtk::listStoreRemove(store, rowAt(store, "0")); }); });
     EXPECT_TRUE(Gtk::listStoreRemove(store, rowAt(store, "1")));
     EXPECT_EQ(handler.refused, Names{});
@@ -109,7 +93,7 @@ TEST(RunStanding, CallsThatLeaveWhatTheRunStandsOnAreTaken) {
   {
     SCOPED_TRACE("another top-level tree row removed inside a removal");
     const Gtk::TreeStore store = treeOfThree();
-    Once childRemoved, topRemoved;
+    OnceRefusing childRemoved, topRemoved;
     const lb::SignalHandlerId id = Gtk::afterTreeModelRowDeleted(
         store, [&](auto&&...) { childRemoved([&] { Gtk::treeStoreRemove(store, rowAt(store, "2")); }); });
     Gtk::treeStoreRemove(store, rowAt(store, "0:0"));
@@ -125,7 +109,7 @@ TEST(RunStanding, CallsThatLeaveWhatTheRunStandsOnAreTaken) {
     const Gtk::Notebook notebook = Gtk::notebookNew();
     Gtk::notebookAppendPage(notebook, Gtk::labelNew("other"), std::nullopt);
     const Gtk::Label added = Gtk::labelNew("added");
-    Once handler;
+    OnceRefusing handler;
     Gtk::afterNotebookPageAdded(notebook, [&](auto&&...) { handler([&] { Gtk::notebookRemovePage(notebook, -1); }); });
     Gtk::notebookPrependPage(notebook, added, std::nullopt);
     EXPECT_EQ(handler.refused, Names{});
@@ -138,7 +122,7 @@ TEST(RunStanding, CallsThatLeaveWhatTheRunStandsOnAreTaken) {
     const std::uint32_t pushing = Gtk::statusbarGetContextId(statusbar, "pushing");
     const std::uint32_t other = Gtk::statusbarGetContextId(statusbar, "other");
     Gtk::statusbarPush(statusbar, other, "older");
-    Once handler;
+    OnceRefusing handler;
     Gtk::afterStatusbarTextPushed(statusbar, [&](auto&&...) { handler([&] { Gtk::statusbarPop(statusbar, other); }); });
     Gtk::statusbarPush(statusbar, pushing, "new");
     EXPECT_EQ(handler.refused, Names{});
@@ -176,7 +160,7 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
        [] {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
-         Once handler;
+         OnceRefusing handler;
          Gtk::afterTreeViewRowExpanded(view, [&](auto&&, const Gtk::TreeIter& row, auto&&) {
            const Gtk::TreeIter current = row;
            handler([&] { Gtk::treeStoreRemove(store, current); });
@@ -192,7 +176,7 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
        [] {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = expandedView(store);
-         Once handler;
+         OnceRefusing handler;
          Gtk::afterTreeViewRowCollapsed(view, [&](auto&&, const Gtk::TreeIter& row, auto&&) {
            const Gtk::TreeIter current = row;
            handler([&] { Gtk::treeStoreRemove(store, current); });
@@ -211,7 +195,7 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
          Gtk::treeViewMapExpandedRows(view, [&](const Gtk::TreeView&, const Gtk::TreePath& path) {
            if (++mapped != 2) return;  // the second is 0:0, under 0
            for (const char* removed : {"0:0", "0"}) {
-             Once once;
+             OnceRefusing once;
              once([&] { Gtk::treeStoreRemove(store, rowAt(store, removed)); });
              refused.insert(refused.end(), once.refused.begin(), once.refused.end());
            }
@@ -226,7 +210,7 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
        [] {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
-         Once handler;
+         OnceRefusing handler;
          Gtk::afterTreeViewRowExpanded(view, [&](auto&&, auto&&, const Gtk::TreePath& path) {
            if (Gtk::treePathGetDepth(path) != 2) return;
            handler([&] { Gtk::treeStoreRemove(store, rowAt(store, "0:0")); });
@@ -243,7 +227,7 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
          for (const Gtk::TreeModel& shown :
               {Gtk::treeModelFilterNew(store, std::nullopt), Gtk::TreeModel(Gtk::treeModelSortNewWithModel(store))}) {
            const Gtk::TreeView view = Gtk::treeViewNewWithModel(shown);
-           Once handler;
+           OnceRefusing handler;
            Gtk::afterTreeViewRowExpanded(view, [&](auto&&...) { handler([&] { Gtk::treeStoreClear(store); }); });
            Gtk::treeViewExpandAll(view);
            refused.insert(refused.end(), handler.refused.begin(), handler.refused.end());
@@ -267,7 +251,7 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
              [&](const Gtk::TreePath& path) { Gtk::treeModelRowDeleted(store, path); },
          };
          for (const auto& inner : calls) {
-           Once handler;
+           OnceRefusing handler;
            const lb::SignalHandlerId id = Gtk::afterTreeViewRowExpanded(
                view, [&](auto&&, auto&&, const Gtk::TreePath& path) { handler([&] { inner(path); }); });
            Gtk::treeViewCollapseAll(view);
@@ -284,7 +268,7 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
        [] {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = expandedView(store);
-         Once handler;
+         OnceRefusing handler;
          Gtk::afterTreeViewRowCollapsed(view, [&](auto&&, const Gtk::TreeIter& row, auto&&) {
            const Gtk::TreeIter current = row;
            handler([&] { Gtk::treeStoreRemove(store, current); });
@@ -298,7 +282,7 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
        [] {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
-         Once handler;
+         OnceRefusing handler;
          Gtk::afterTreeViewRowExpanded(view, [&](auto&&, const Gtk::TreeIter& row, auto&&) {
            const Gtk::TreeIter current = row;
            handler([&] { Gtk::treeStoreRemove(store, current); });
@@ -314,7 +298,7 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
          Names refused;
          const Gtk::TreeStore store = treeOfThree();
          for (const bool append : {true, false}) {
-           Once handler;
+           OnceRefusing handler;
            const lb::SignalHandlerId id =
                Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
                  const Gtk::TreeIter added = row;
@@ -332,7 +316,7 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
       {"the row a walk of a tree store is at removed inside it",
        [] {
          const Gtk::TreeStore store = treeOfThree();
-         Once handler;
+         OnceRefusing handler;
          Gtk::treeModelForeach(store, [&](const Gtk::TreeModel&, const Gtk::TreePath&, const Gtk::TreeIter& row) {
            const Gtk::TreeIter current = row;
            handler([&] { Gtk::treeStoreRemove(store, current); });
@@ -363,7 +347,7 @@ Gtk::IconView selectingAll(const Gtk::TreeModel& model) {
 // What `inside` refuses at the walk's first selected row (`row` of the
 // view's model).
 Names refusedInSelection(const Gtk::IconView& view, const std::function<void(const Gtk::TreePath&)>& inside) {
-  Once handler;
+  OnceRefusing handler;
   Gtk::iconViewSelectedForeach(view, [&](const Gtk::IconView&, const Gtk::TreePath& path) {
     handler([&] { inside(path); });
   });
@@ -432,7 +416,7 @@ TEST(RunStanding, AnIconViewsUnselectionKeepsItsModel) {
   for (const auto& inner : calls) {
     Gtk::iconViewSetModel(view, list);
     Gtk::iconViewSelectAll(view);
-    Once handler;
+    OnceRefusing handler;
     const lb::SignalHandlerId id = Gtk::onIconViewSelectionChanged(view, [&] { handler(inner); });
     Gtk::iconViewUnselectPath(view, Gtk::treePathNewFromString("0"));
     g_signal_handler_disconnect(cOf(view), id);
@@ -454,7 +438,7 @@ TEST(RunStanding, APageBeingAddedAndAMessageBeingPushedStay) {
     Gtk::notebookAppendPage(notebook, Gtk::labelNew("first"), std::nullopt);
     Gtk::notebookAppendPage(notebook, Gtk::labelNew("second"), std::nullopt);
     const Gtk::Label page = Gtk::labelNew("added");
-    Once handler;
+    OnceRefusing handler;
     Gtk::afterNotebookPageAdded(notebook, [&](auto&&...) { handler([&] { inside(notebook, page); }); });
     add(notebook, page);
     refused.insert(refused.end(), handler.refused.begin(), handler.refused.end());
@@ -485,7 +469,7 @@ TEST(RunStanding, APageBeingAddedAndAMessageBeingPushedStay) {
       [&] { Gtk::statusbarPop(statusbar, context); },
   };
   for (const auto& removal : removals) {
-    Once handler;
+    OnceRefusing handler;
     const lb::SignalHandlerId id = Gtk::afterStatusbarTextPushed(statusbar, [&](auto&&...) { handler(removal); });
     EXPECT_EQ(Gtk::statusbarPush(statusbar, context, "pushed"), pushed);
     g_signal_handler_disconnect(cOf(statusbar), id);
