@@ -429,9 +429,9 @@ void detail::releaseOneShotFunPtr(void* fp) noexcept { releaseFunPtr(fp, true); 
 
 extern "C" void safeFreeFunPtrPtr(gpointer fp) noexcept { safeFreeFunPtr(fp); }
 
-GDestroyNotify releaseNotifyFor(void* fp) noexcept {
+bool isMadeFunPtr(void* fp) noexcept {
   std::lock_guard lock(registryMutex);
-  return registry.contains(fp) ? safeFreeFunPtrPtr : nullptr;
+  return registry.contains(fp);
 }
 
 void releaseHandlerCell(void* handle) noexcept {

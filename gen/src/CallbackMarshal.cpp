@@ -1349,7 +1349,7 @@ ForwardCallback callerMadePointer(const Parameter& parameter, const std::string&
   f.userData = "nullptr";
   if (parameter.scope == Scope::Notified) {
     f.userData = "reinterpret_cast<gpointer>(" + name + ")";
-    f.destroy = "Lumo::Base::releaseNotifyFor(reinterpret_cast<void*>(" + name + "))";
+    f.destroy = "Lumo::Base::isMadeFunPtr(reinterpret_cast<void*>(" + name + ")) ? Lumo::Base::safeFreeFunPtrPtr : nullptr";
   } else if (parameter.destroy >= 0) {
     f.destroy = "nullptr";
   }

@@ -161,7 +161,7 @@ class PropertyWriter {
   std::string checkOfRead() {
     if (!gtkReceiver()) return "Lumo::Base::checkUnexpectedNothing";
     unit_.includeInSource(Guards::header);
-    return "Guards::checkReadOn";
+    return "Guards::checkUnexpectedNothing";
   }
   std::string receiverOfRead() const { return gtkReceiver() ? "object, " : ""; }
 

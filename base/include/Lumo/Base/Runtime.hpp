@@ -5,8 +5,8 @@
 //                                  the C arguments and result of Fp
 //   safeFreeFunPtr(fp)             releases a pointer (NULL: nothing)
 //   safeFreeFunPtrPtr(fp)          the same as a GDestroyNotify
-//   releaseNotifyFor(fp)           safeFreeFunPtrPtr for a pointer the binding
-//                                  made, none (NULL) for a plain C function
+//   isMadeFunPtr(fp)               whether a maker made fp (a plain C function
+//                                  has nothing to release)
 //   maybeReleaseFunPtr(cell)       releases a one-shot cell and its pointer
 //                                  (its handler goes when its run ends)
 //   newGClosure(fp)                a floating GClosure that owns the pointer
@@ -88,10 +88,10 @@ void setCallbackExceptionPolicy(CallbackExceptionPolicy policy) noexcept;
 
 void safeFreeFunPtr(void* fp) noexcept;
 extern "C" void safeFreeFunPtrPtr(gpointer fp) noexcept;
-// What releases `fp` when GTK is done with it, where the program gives a C
-// function pointer of its own: one a maker made is released, a plain C
-// function has nothing to release.
-GDestroyNotify releaseNotifyFor(void* fp) noexcept;
+// Whether a maker made `fp`, where the program gives a C function pointer of
+// its own: that one is released when GTK is done with it, a plain C function
+// has nothing to release.
+bool isMadeFunPtr(void* fp) noexcept;
 
 namespace detail {
 // Releases a pointer run once (GTK calls it no more): released during its

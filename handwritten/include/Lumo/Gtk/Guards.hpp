@@ -589,8 +589,8 @@ inline void checkResultOn(std::string_view operation, const ::GObject* receiver,
 [[noreturn]] void noValueOn(std::string_view operation, const ::GObject* receiver, std::string_view answer,
                             const std::source_location& where);
 template <class W, class Read>
-auto checkReadOn(std::string_view operation, const W& receiver, Read&& read, std::string_view answer = {},
-                 const std::source_location& where = std::source_location::current()) {
+auto checkUnexpectedNothing(std::string_view operation, const W& receiver, Read&& read, std::string_view answer = {},
+                            const std::source_location& where = std::source_location::current()) {
   auto value = std::forward<Read>(read)();
   if (!value.has_value()) [[unlikely]] {
     noValueOn(operation, static_cast<const ::GObject*>(receiver.managedPtr().peek()), answer, where);
