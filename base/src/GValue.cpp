@@ -81,7 +81,7 @@ std::string typeInSignature(std::string_view signature) {
   std::string type(signature.substr(start + 4, end - start - 4));
   replaceAll(type, "std::__cxx11::", "std::");
   replaceAll(type, "std::basic_string<char>", "std::string");
-  replaceAll(type, "> >", ">>");
+  replaceAll(type, " >", ">");  // GCC closes a template argument list after a space
   // The generated families' inline namespaces, which a program does not write.
   for (const char* family : {"Objects", "Interfaces", "Structs", "Unions", "Enums", "Flags", "Callbacks"}) {
     replaceAll(type, std::string("::") + family + "::", "::");
