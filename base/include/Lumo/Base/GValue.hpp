@@ -310,13 +310,15 @@ std::string typeInSignature(std::string_view signature);
 [[noreturn]] void refuseRead(std::string_view signature, const Exception& refusal);
 }  // namespace detail
 
-// A GValue holding `x`, typed by T's GType.
+// A wrapper by itself: refused at compile time, naming the form it takes.
 template <detail::BareWrapper W>
 GValue toGValue(const W&) {
   static_assert(detail::wrapperNotOptional<W>,
                 "toGValue takes an object or record wrapper W as std::optional<W>: toGValue(std::optional<W>(w))");
   return GValue();
 }
+
+// A GValue holding `x`, typed by T's GType.
 template <class T>
 GValue toGValue(const T& x) {
   GValue value;
@@ -333,7 +335,8 @@ inline GValue toGValue(const char* text) {
 }
 inline GValue toGValue(std::string_view text) { return toGValue(std::string(text)); }
 
-// The value as a T; a value of another type is refused naming fromGValue<T>.
+// The value as a T; a value of another type is refused naming fromGValue<T>,
+// and a wrapper by itself, not in a std::optional, at compile time.
 template <class T>
 T fromGValue(const GValue& value) {
   if constexpr (detail::BareWrapper<T>) {
