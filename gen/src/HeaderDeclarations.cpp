@@ -127,27 +127,29 @@ bool isFolder(const std::filesystem::path& path) {
 
 }  // namespace
 
-DeclaredNames namesIn(const std::string& expanded) {
-  DeclaredNames names;
-  const std::size_t size = expanded.size();
+std::shared_ptr<const DeclaredNames> namesIn(std::string expanded) {
+  auto names = std::make_shared<DeclaredNames>();
+  names->text = std::move(expanded);
+  const std::string_view text = names->text;
+  const std::size_t size = text.size();
   for (std::size_t i = 0; i < size;) {
-    const char c = expanded[i];
+    const char c = text[i];
     if (c == '"' || c == '\'') {
       // A literal's text declares nothing.
-      for (++i; i < size && expanded[i] != c && expanded[i] != '\n'; ++i) {
-        if (expanded[i] == '\\') ++i;
+      for (++i; i < size && text[i] != c && text[i] != '\n'; ++i) {
+        if (text[i] == '\\') ++i;
       }
       ++i;
     } else if (std::isdigit(static_cast<unsigned char>(c)) != 0) {
-      while (i < size && (inWord(expanded[i]) || expanded[i] == '.')) ++i;
+      while (i < size && (inWord(text[i]) || text[i] == '.')) ++i;
     } else if (startsWord(c)) {
       const std::size_t start = i;
-      while (i < size && inWord(expanded[i])) ++i;
-      std::string word = expanded.substr(start, i - start);
+      while (i < size && inWord(text[i])) ++i;
+      const std::string_view word = text.substr(start, i - start);
       std::size_t next = i;
-      while (next < size && std::isspace(static_cast<unsigned char>(expanded[next])) != 0) ++next;
-      if (next < size && expanded[next] == '(') names.called.insert(word);
-      names.words.insert(std::move(word));
+      while (next < size && std::isspace(static_cast<unsigned char>(text[next])) != 0) ++next;
+      if (next < size && text[next] == '(') names->called.insert(word);
+      names->words.insert(word);
     } else {
       ++i;
     }
@@ -177,16 +179,20 @@ std::vector<std::string> flagsFor(const Namespace& ns) {
   return flags;
 }
 
-std::shared_ptr<const DeclaredNames> read(const Namespace& ns) {
+std::shared_ptr<const DeclaredNames> read(const std::vector<const Namespace*>& spaces) {
   std::vector<std::string> argv = {compiler, "-std=c++20", "-E", "-P", "-x", "c++"};
-  const std::vector<std::string> flags = flagsFor(ns);
-  argv.insert(argv.end(), flags.begin(), flags.end());
-  argv.emplace_back("-");
+  std::set<std::string> seen;
   std::string unit;
-  for (const std::string& header : ns.cIncludes) unit += "#include <" + header + ">\n";
-  const std::optional<std::string> expanded = output(argv, unit);
+  for (const Namespace* ns : spaces) {
+    for (const std::string& flag : flagsFor(*ns)) {
+      if (seen.insert(flag).second) argv.push_back(flag);
+    }
+    for (const std::string& header : ns->cIncludes) unit += "#include <" + header + ">\n";
+  }
+  argv.emplace_back("-");
+  std::optional<std::string> expanded = output(argv, unit);
   if (!expanded) return nullptr;
-  return std::make_shared<const DeclaredNames>(namesIn(*expanded));
+  return namesIn(std::move(*expanded));
 }
 
 std::string undeclaredReason(const Namespace& ns) {
@@ -238,10 +244,18 @@ bool takeOutWhatNeeds(Namespace& ns, std::set<std::string>& taken) {
 }  // namespace
 
 void leaveOutUndeclared(Model& model) {
-  std::set<std::string> taken;
+  std::vector<Namespace*> unread;
   for (auto& [name, ns] : model.namespaces) {
-    if (ns->cIncludes.empty() || HeaderMacros::readAll(ns->cIncludes)) continue;
-    ns->declared = read(*ns);
+    if (!ns->cIncludes.empty() && !HeaderMacros::readAll(ns->cIncludes)) unread.push_back(ns.get());
+  }
+  if (unread.empty()) return;
+  // The headers of a run's files include each other's (PangoXft's those of
+  // PangoFT2 and PangoFc): one unit reads them all, and what it declares
+  // judges each. Where that unit fails, each file's headers are read alone.
+  const auto together = read(std::vector<const Namespace*>(unread.begin(), unread.end()));
+  for (Namespace* ns : unread) ns->declared = together || unread.size() == 1 ? together : read({ns});
+  std::set<std::string> taken;
+  for (Namespace* ns : unread) {
     if (!ns->declared) continue;
     const DeclaredNames& declared = *ns->declared;
     const std::string reason = undeclaredReason(*ns);

@@ -15,7 +15,7 @@
 namespace LumoGen::HeaderDeclarations {
 
 // The words of preprocessed C text, and those written before a parenthesis.
-DeclaredNames namesIn(const std::string& expanded);
+std::shared_ptr<const DeclaredNames> namesIn(std::string expanded);
 
 // The include folders and macros a file's headers need: GTK's (the build's
 // own), the flags pkg-config gives for its packages, and the include folder
@@ -24,13 +24,13 @@ DeclaredNames namesIn(const std::string& expanded);
 // GIR file lies in, for a package unpacked elsewhere than it was built for.
 std::vector<std::string> flagsFor(const Namespace& ns);
 
-// The names the headers `ns` names declare, preprocessed together; empty
-// where they cannot be read (no preprocessor, a header not found, an error):
-// then nothing is judged by them.
-std::shared_ptr<const DeclaredNames> read(const Namespace& ns);
+// The names the headers of the namespaces declare, preprocessed in one unit;
+// null where they cannot be read (no preprocessor, a header not found, an
+// error): then nothing is judged by them.
+std::shared_ptr<const DeclaredNames> read(const std::vector<const Namespace*>& spaces);
 
-// Reads the headers of each namespace whose headers the build did not read
-// (Namespace::declared), and takes out of the model each class, interface,
+// Reads the headers of the namespaces whose headers the build did not read
+// (Namespace::declared), once for the run, and takes out of the model each class, interface,
 // record, enumeration and callback type whose C type they do not declare,
 // listing it with the headers' names, and with it each class and interface
 // that descends from one; the operations that name one are left to the

@@ -228,10 +228,11 @@ struct Alias {
 
 // The names C headers declare, as the preprocessor gives them: every word of
 // their declarations, and those written before a parenthesis (a function
-// they declare or call).
+// they declare or call); both views into the text.
 struct DeclaredNames {
-  std::unordered_set<std::string> words;
-  std::unordered_set<std::string> called;
+  std::string text;
+  std::unordered_set<std::string_view> words;
+  std::unordered_set<std::string_view> called;
 };
 
 struct Namespace {
