@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 #include "Diagnostics.hpp"
 #include "HeaderMacros.hpp"
@@ -125,6 +126,24 @@ bool isFolder(const std::filesystem::path& path) {
   return std::filesystem::is_directory(path, error);
 }
 
+// Whether each header is a file below one of the include folders the flags
+// name or the system's: a file whose headers cannot be found (one of the
+// generator's tests, a package not installed) costs no preprocessor run.
+bool findable(const std::vector<std::string>& headers, const std::vector<std::string>& flags) {
+  std::vector<std::filesystem::path> folders;
+  for (const std::string& flag : flags) {
+    if (flag.size() > 2 && flag.rfind("-I", 0) == 0) folders.emplace_back(flag.substr(2));
+  }
+  folders.emplace_back("/usr/local/include");
+  folders.emplace_back("/usr/include");
+  return std::all_of(headers.begin(), headers.end(), [&](const std::string& header) {
+    return std::any_of(folders.begin(), folders.end(), [&](const std::filesystem::path& folder) {
+      std::error_code error;
+      return std::filesystem::is_regular_file(folder / header, error);
+    });
+  });
+}
+
 }  // namespace
 
 std::shared_ptr<const DeclaredNames> namesIn(std::string expanded) {
@@ -184,7 +203,9 @@ std::shared_ptr<const DeclaredNames> read(const std::vector<const Namespace*>& s
   std::set<std::string> seen;
   std::string unit;
   for (const Namespace* ns : spaces) {
-    for (const std::string& flag : flagsFor(*ns)) {
+    const std::vector<std::string> flags = flagsFor(*ns);
+    if (!findable(ns->cIncludes, flags)) return nullptr;
+    for (const std::string& flag : flags) {
       if (seen.insert(flag).second) argv.push_back(flag);
     }
     for (const std::string& header : ns->cIncludes) unit += "#include <" + header + ">\n";
@@ -203,7 +224,8 @@ std::string undeclaredReason(const Namespace& ns) {
 
 namespace {
 
-// Takes out of `list` each entity `gone` says is, listing it as `kind`.
+// Takes out of `list` each entity for which `gone` gives a reason, listing
+// it as the GIR's tag names it ("union Soup.X").
 template <typename Entity, typename Gone>
 void takeOut(const Namespace& ns, std::vector<Entity>& list, const std::string& kind, Gone gone,
              std::set<std::string>& taken) {
@@ -211,7 +233,9 @@ void takeOut(const Namespace& ns, std::vector<Entity>& list, const std::string& 
     const std::string qualified = ns.name + "." + entity.name;
     std::string reason = gone(entity);
     if (reason.empty()) return false;
-    leaveOut(kind + " " + qualified, std::move(reason));
+    std::string tag = kind;
+    if constexpr (std::is_same_v<Entity, Record>) tag = entity.isUnion ? "union" : "record";
+    leaveOut(tag + " " + qualified, std::move(reason));
     taken.insert(qualified);
     return true;
   });
