@@ -244,7 +244,8 @@ TEST(OutputCompiles, FilesOfOtherLibraries) {
       {"record-macro-functions", "a record's copy and constructor that are macros too, an enumeration field C gives as "
                                  "an array (GstCaps, GstAudioDownmixMeta)"},
       {"fields-without-ctype", "record fields of an enumeration and of flags the file gives no C type (Clutter)"},
-      {"fields-cell-and-const", "a record field holding an object's cell (GInputMessage), a gconstpointer field"},
+      {"fields-cell-and-const", "a record field holding an object's cell (GInputMessage), a gconstpointer field, "
+                                "untyped fields of no C type, one const in C (SoupBuffer)"},
       {"out-record-to-fill", "an out record the file says the callee allocates, C a structure to fill (GTypeInfo)"},
   };
   const std::filesystem::path others = std::filesystem::path(LUMO_GEN_REPRODUCERS) / "other-libraries";
