@@ -1,7 +1,6 @@
 #include "HeaderDeclarations.hpp"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -61,7 +61,9 @@ std::optional<std::string> output(const std::vector<std::string>& argv, const st
     return std::nullopt;
   }
   // The input is a few lines, which the pipe holds whole; the output is
-  // read to its end before the wait.
+  // read to its end before the wait. A program that ends before it reads
+  // (one refusing a flag) fails the write instead of ending the generator.
+  void (*const onPipe)(int) = std::signal(SIGPIPE, SIG_IGN);
   std::size_t written = 0;
   while (written < input.size()) {
     const ssize_t n = ::write(in[1], input.data() + written, input.size() - written);
@@ -69,6 +71,7 @@ std::optional<std::string> output(const std::vector<std::string>& argv, const st
     written += static_cast<std::size_t>(n);
   }
   close(in[1]);
+  if (onPipe != SIG_ERR) std::signal(SIGPIPE, onPipe);
   std::string text;
   char buffer[1 << 16];
   for (;;) {
