@@ -31,6 +31,7 @@ std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
       for (std::size_t index : batches[b]) {
         const std::size_t before = criticalsSoFar();
         note(beginMark + std::to_string(index));
+        restartLimits();
         call(index);
         note((criticalsSoFar() > before ? criticalMark : endMark) + std::to_string(index));
       }

@@ -27,8 +27,9 @@ struct BatchedOutcome {
   bool misbehaved() const { return !finished() || critical; }
 };
 
-// Runs call(i) for i in [0, count), up to `perChild` in one child; the call
-// arms the criticals itself after its set-up.
+// Runs call(i) for i in [0, count), up to `perChild` in one child, each
+// with the limits `seconds` gives a call alone (runEach); the call arms the
+// criticals itself after its set-up.
 std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
                                        const std::function<void(std::size_t)>& call, unsigned seconds = 10);
 

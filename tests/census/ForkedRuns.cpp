@@ -65,8 +65,11 @@ void limitProcessorTime(unsigned seconds) {
   setitimer(ITIMER_PROF, &limit, nullptr);
 }
 
+unsigned callSeconds = 0;
+
 [[noreturn]] void runChild(int fd, std::size_t index, const Call& call, unsigned seconds) {
   reportFd = fd;
+  callSeconds = seconds;
   g_log_set_writer_func(recordCriticals, nullptr, nullptr);
   if (!LumoTest::startGtk()) {
     writeLine('N', "no display");
@@ -87,6 +90,7 @@ struct Child {
   pid_t pid = -1;
   int fd = -1;
   std::string output;
+  std::size_t scanned = 0;  // the output's complete lines read for the start of a call
   Clock::time_point deadline;
   bool started = false;  // GTK runs in the child, and the call's limits count
   Clock::time_point calling;
@@ -175,6 +179,11 @@ Child start(std::size_t index, const Call& call, unsigned seconds) {
 
 void armCriticals() { armed = true; }
 
+void restartLimits() {
+  writeLine('G', "next call");
+  limitProcessorTime(callSeconds);
+}
+
 void note(const std::string& line) { writeLine('P', line); }
 
 std::size_t criticalsSoFar() { return recorded; }
@@ -216,10 +225,15 @@ std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned secon
         const ssize_t n = read(child.fd, buffer, sizeof buffer);
         if (n > 0) child.output.append(buffer, static_cast<std::size_t>(n));
         ended = n <= 0;
-        if (!child.started && child.output.rfind("G started\n", 0) == 0) {
+        // GTK's start, and each later call's (restartLimits), start the
+        // call's time on the clock.
+        for (std::size_t end; (end = child.output.find('\n', child.scanned)) != std::string::npos;
+             child.scanned = end + 1) {
+          if (child.output.compare(child.scanned, 2, "G ") != 0) continue;
           child.started = true;
           child.calling = now;
           child.deadline = now + std::chrono::seconds(clockSeconds);
+          child.extended = false;
         }
       }
       // A call still running at its time loops, or waits for the processor

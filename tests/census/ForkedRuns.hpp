@@ -30,6 +30,11 @@ using Call = std::function<std::string(std::size_t index)>;
 
 void armCriticals();
 
+// In a child that runs several calls of its own one after the other: each
+// call has the limits of runEach's `seconds` from its start here, as it
+// would alone in a child of its own.
+void restartLimits();
+
 // A line for the parent, which keeps it if the call crashes or hangs later:
 // a call that runs several calls of its own says how far it got.
 void note(const std::string& line);
