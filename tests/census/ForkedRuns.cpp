@@ -27,6 +27,7 @@ namespace {
 int reportFd = -1;
 bool armed = false;
 std::size_t recorded = 0;
+std::vector<std::string> recordedMessages;  // for a child that judges its calls one by one
 
 void writeLine(char kind, const std::string& text) {
   std::string line(1, kind);
@@ -48,7 +49,8 @@ GLogWriterOutput recordCriticals(GLogLevelFlags level, const GLogField* fields, 
     for (gsize i = 0; i < count; ++i) {
       if (std::strcmp(fields[i].key, "MESSAGE") == 0 && fields[i].length < 0) {
         ++recorded;
-        writeLine('C', static_cast<const char*>(fields[i].value));
+        recordedMessages.emplace_back(static_cast<const char*>(fields[i].value));
+        writeLine('C', recordedMessages.back());
       }
     }
   }
@@ -179,6 +181,8 @@ Child start(std::size_t index, const Call& call, unsigned seconds) {
 
 void armCriticals() { armed = true; }
 
+void disarmCriticals() { armed = false; }
+
 void restartLimits() {
   writeLine('G', "next call");
   limitProcessorTime(callSeconds);
@@ -187,6 +191,11 @@ void restartLimits() {
 void note(const std::string& line) { writeLine('P', line); }
 
 std::size_t criticalsSoFar() { return recorded; }
+
+std::vector<std::string> criticalsSince(std::size_t count) {
+  return {recordedMessages.begin() + static_cast<std::ptrdiff_t>(std::min(count, recordedMessages.size())),
+          recordedMessages.end()};
+}
 
 std::string Outcome::describe() const {
   switch (ending) {
