@@ -211,6 +211,10 @@ std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned secon
   // Accessibility and fatal criticals would change what the children see.
   setenv("NO_AT_BRIDGE", "1", 1);
   unsetenv("G_DEBUG");
+  // GTK's settings are written to memory: written to dconf with no session
+  // bus, a write (a colour chooser's, a file chooser's) warns or not by how
+  // soon the child ends after it.
+  setenv("GSETTINGS_BACKEND", "memory", 1);
   std::vector<Outcome> outcomes(count);
   std::deque<Pending> queue;
   for (std::size_t i = 0; i < count; ++i) queue.push_back(Pending{i, false});
