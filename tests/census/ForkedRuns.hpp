@@ -30,6 +30,14 @@ using Call = std::function<std::string(std::size_t index)>;
 
 void armCriticals();
 
+// Criticals no longer count, until the next armCriticals().
+void disarmCriticals();
+
+// In a child that runs several calls of its own one after the other: each
+// call has the limits of runEach's `seconds` from its start here, as it
+// would alone in a child of its own.
+void restartLimits();
+
 // A line for the parent, which keeps it if the call crashes or hangs later:
 // a call that runs several calls of its own says how far it got.
 void note(const std::string& line);
@@ -38,13 +46,19 @@ void note(const std::string& line);
 // judges several calls of its own one by one.
 std::size_t criticalsSoFar();
 
+// The messages of the criticals and warnings counted after the first `count`.
+std::vector<std::string> criticalsSince(std::size_t count);
+
 // Runs call(i) for i in [0, count), each in its own child. A call hangs
 // that uses half of `seconds` in processor time, or does not return in `seconds` on
 // the clock while it waits for something other than the processor; one
 // that does not return in three times that hangs whatever it waits for. The
 // clock counts from GTK's start in the child; a call that missed its time
 // waiting is run once more with the longer time, beside the others.
-std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds = 6);
+// A caller that runs such a call again itself has it reported hung at once.
+enum class MissedWaiting { RunAgain, Report };
+std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds = 6,
+                             MissedWaiting missed = MissedWaiting::RunAgain);
 
 // A census that runs as several tests side by side (CMake gives each the
 // environment LUMO_CENSUS_SHARD="index/count") judges in each the sites
