@@ -264,11 +264,20 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
     // An append puts the new row last, a prepend first.
     rows.push_back({"gtk_tree_store_append", call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), literal("-1")})});
     rows.push_back({"gtk_tree_store_prepend", call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), literal("0")})});
-    for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_collapse_all",
-                             "gtk_tree_view_collapse_row", "gtk_tree_view_expand_all", "gtk_tree_view_expand_row",
-                             "gtk_tree_view_expand_to_path",
-                             "gtk_tree_view_map_expanded_rows"}) {
+    for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_map_expanded_rows"}) {
       rows.push_back({walk, call("Guards::standingOnWalk", {self})});
+    }
+    // A tree view's expansions and collapses, told by its signals where
+    // they are: those that go on from a row once they have told the program
+    // it is expanded or collapsed (to the rows below it, or the next row)
+    // still read it then.
+    for (const auto& [expansion, goesOn] : std::vector<std::pair<const char*, Operand>>{
+             {"gtk_tree_view_collapse_all", literal("true")},
+             {"gtk_tree_view_collapse_row", literal("false")},
+             {"gtk_tree_view_expand_all", literal("true")},
+             {"gtk_tree_view_expand_row", value("open_all")},
+             {"gtk_tree_view_expand_to_path", literal("false")}}) {
+      rows.push_back({expansion, call("Guards::standingOnExpansion", {self, goesOn})});
     }
     for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
       for (const std::string& identifier : {std::string(insertion), std::string(insertion) + "_menu"}) {
@@ -362,7 +371,13 @@ void addHandlerReentries(std::vector<Guard>& table) {
     if (std::find(removals.begin(), removals.end(), run) == removals.end()) removals.push_back(run);
   }
   refused(dataDelete, removals, rowOfSelf("path", "GtkTreePath"));
-  refused("gtk_tree_view_collapse_all", {collapseAll, collapseRow, mapExpanded});
+  // A collapse frees the rows below the row it collapses (all of them: the
+  // rows below the top level): refused where a run stands on one of them,
+  // or is about to collapse the row.
+  const std::vector<std::string> expansions = {collapseAll, collapseRow, expandAll, expandRow, expandToPath, mapExpanded};
+  refused("gtk_tree_view_collapse_all", expansions, touching("touchingCollapse", pointer("self", "GObject")));
+  refused("gtk_tree_view_collapse_row", expansions,
+          touching("touchingCollapse", pointer("self", "GObject"), pointer("path", "GtkTreePath")));
   refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow});
   // An icon view's unselection reads its item after telling the program.
   refused("gtk_icon_view_set_model", {selectedForeach, unselectPath});

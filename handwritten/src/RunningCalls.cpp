@@ -114,6 +114,86 @@ bool stoodRow(const RunningCall& run, ::GObject*& model, GtkTreeIter& row) {
   }
 }
 
+// Whether GTK reads the row a run stands on once the program's code
+// returns: a tree view's walk told the row is expanded or collapsed reads it
+// no more, unless it goes on from it (to the rows below, or the next).
+bool needsRow(const Standing& standing) {
+  if (standing.kind != Stands::Walk) return true;
+  const bool told = standing.moment == Moment::Expanded || standing.moment == Moment::Collapsed;
+  return !told || standing.goesOn;
+}
+
+// A tree view about to collapse the row: it goes on to free the level of
+// the row's children, which must still be there.
+bool collapsing(const Standing& standing) {
+  return standing.kind == Stands::Walk && standing.moment == Moment::BeforeCollapse;
+}
+
+// The paths of `a` of `aModel` and `b` of `bModel` in the upper of their
+// models of `chain` (the caller frees them); false when either is not shown there.
+bool pathsInUpper(const std::vector<GtkTreeModel*>& chain, ::GObject* aModel, GtkTreeIter a, ::GObject* bModel,
+                  GtkTreeIter b, GtkTreePath*& aPath, GtkTreePath*& bPath, std::ptrdiff_t& top) {
+  const std::ptrdiff_t at = placeIn(chain, aModel), bt = placeIn(chain, bModel);
+  if (at < 0 || bt < 0) return false;
+  top = std::min(at, bt);
+  if (!raised(chain, at, top, a) || !raised(chain, bt, top, b)) return false;
+  aPath = gtk_tree_model_get_path(chain[top], &a);
+  bPath = gtk_tree_model_get_path(chain[top], &b);
+  if (aPath != nullptr && bPath != nullptr) return true;
+  if (aPath) gtk_tree_path_free(aPath);
+  if (bPath) gtk_tree_path_free(bPath);
+  return false;
+}
+
+bool hasFilter(const std::vector<GtkTreeModel*>& chain) {
+  return std::any_of(chain.begin(), chain.end(), [](GtkTreeModel* m) { return GTK_IS_TREE_MODEL_FILTER(m); });
+}
+
+// Whether freeing `freed` empties the level of the children of `stood`: it
+// is its last child. A filter may hide the others from the view, and
+// counting what it shows would make it build the level: under a filter,
+// any child.
+bool freesChildLevel(const std::vector<GtkTreeModel*>& chain, ::GObject* freedModel, GtkTreeIter freed,
+                     ::GObject* stoodModel, GtkTreeIter stood) {
+  GtkTreePath *freedPath = nullptr, *stoodPath = nullptr;
+  std::ptrdiff_t top = 0;
+  GtkTreeIter parent = stood;
+  if (!pathsInUpper(chain, freedModel, freed, stoodModel, parent, freedPath, stoodPath, top)) return false;
+  const bool child = gtk_tree_path_get_depth(freedPath) == gtk_tree_path_get_depth(stoodPath) + 1 &&
+                     gtk_tree_path_is_ancestor(stoodPath, freedPath);
+  bool last = child && hasFilter(chain);
+  if (child && !last) {
+    GtkTreeIter above;
+    last = gtk_tree_model_get_iter(chain[top], &above, stoodPath) && gtk_tree_model_iter_n_children(chain[top], &above) == 1;
+  }
+  gtk_tree_path_free(freedPath);
+  gtk_tree_path_free(stoodPath);
+  return last;
+}
+
+// Whether a collapse (`touch`, RowsBelow) frees what a run standing on `stood`
+// of `stoodModel` needs: the row or one above it (a collapse of a row above
+// it, or of all rows when it lies below the top level), or about to be
+// collapsed, the level of its children (the same row, or one above it).
+bool collapses(const std::vector<GtkTreeModel*>& chain, const Touch& touch, ::GObject* stoodModel, GtkTreeIter stood,
+               bool childLevel) {
+  if (touch.number == 1) {
+    if (childLevel) return true;
+    GtkTreePath* path = placeIn(chain, stoodModel) >= 0 ? gtk_tree_model_get_path(GTK_TREE_MODEL(stoodModel), &stood) : nullptr;
+    const bool deep = path != nullptr && gtk_tree_path_get_depth(path) > 1;
+    if (path) gtk_tree_path_free(path);
+    return deep;
+  }
+  GtkTreePath *collapsed = nullptr, *stoodPath = nullptr;
+  std::ptrdiff_t top = 0;
+  if (!pathsInUpper(chain, touch.model, iterOf(touch.row), stoodModel, stood, collapsed, stoodPath, top)) return false;
+  const bool holds = gtk_tree_path_is_ancestor(collapsed, stoodPath) ||
+                     (childLevel && gtk_tree_path_compare(collapsed, stoodPath) == 0);
+  gtk_tree_path_free(collapsed);
+  gtk_tree_path_free(stoodPath);
+  return holds;
+}
+
 GtkWidget* pageOf(const Standing& standing) { return static_cast<GtkWidget*>(const_cast<void*>(standing.place)); }
 
 bool isWithin(GtkWidget* widget, GtkWidget* container) {
@@ -142,8 +222,17 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       if (standing.kind == Stands::Everything) return true;
       ::GObject* model = nullptr;
       GtkTreeIter row;
-      if (!stoodRow(run, model, row)) return false;
-      return frees(modelsOf(run.receiver()), touch.model, iterOf(touch.row), model, row);
+      if (!needsRow(standing) || !stoodRow(run, model, row)) return false;
+      const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
+      return frees(chain, touch.model, iterOf(touch.row), model, row) ||
+             (collapsing(standing) && freesChildLevel(chain, touch.model, iterOf(touch.row), model, row));
+    }
+    case Touch::Kind::RowsBelow: {
+      if (standing.kind == Stands::Everything) return true;
+      ::GObject* model = nullptr;
+      GtkTreeIter row;
+      if (!needsRow(standing) || !stoodRow(run, model, row)) return false;
+      return collapses(modelsOf(run.receiver()), touch, model, row, collapsing(standing));
     }
   }
   return false;
@@ -272,24 +361,45 @@ RunningCall* walkOn(::GObject* receiver) {
   return nullptr;
 }
 
-// A tree view tells the row it expands or collapses by these signals, whose
-// first argument is the row: the walk that emits them is at that row.
-gboolean noteExpandedRow(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+// A tree view's signals that tell the row it expands or collapses, and the
+// moment of its walk each stands for (looked up once).
+struct TreeViewSignal {
+  const char* name;
+  Moment moment;
+};
+constexpr TreeViewSignal treeViewSignals[] = {{"test-expand-row", Moment::BeforeExpand},
+                                              {"row-expanded", Moment::Expanded},
+                                              {"test-collapse-row", Moment::BeforeCollapse},
+                                              {"row-collapsed", Moment::Collapsed}};
+
+// Their first argument is the row: the walk that emits them is at that row,
+// at the moment the signal tells.
+gboolean noteExpandedRow(GSignalInvocationHint*, guint count, const GValue* values, gpointer moment) {
   if (count < 2) return TRUE;
   ::GObject* view = static_cast<::GObject*>(g_value_get_object(&values[0]));
   const auto* row = static_cast<const GtkTreeIter*>(g_value_get_boxed(&values[1]));
   RunningCall* walk = view != nullptr && row != nullptr ? walkOn(view) : nullptr;
-  if (walk != nullptr) walk->standOn(G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(view))), rowOf(*row));
+  if (walk == nullptr) return TRUE;
+  walk->standOn(G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(view))), rowOf(*row));
+  walk->standAt(static_cast<const TreeViewSignal*>(moment)->moment);
   return TRUE;
 }
 
 bool hookTreeViewRows() {
   gpointer klass = g_type_class_ref(GTK_TYPE_TREE_VIEW);
-  for (const char* name : {"test-expand-row", "row-expanded", "test-collapse-row", "row-collapsed"}) {
-    g_signal_add_emission_hook(g_signal_lookup(name, GTK_TYPE_TREE_VIEW), 0, noteExpandedRow, nullptr, nullptr);
+  for (const TreeViewSignal& signal : treeViewSignals) {
+    g_signal_add_emission_hook(g_signal_lookup(signal.name, GTK_TYPE_TREE_VIEW), 0, noteExpandedRow,
+                               const_cast<TreeViewSignal*>(&signal), nullptr);
   }
   g_type_class_unref(klass);
   return true;
+}
+
+Standing walking(bool goesOn) {
+  Standing standing = standingOn(Stands::Walk);
+  standing.moment = Moment::Walking;
+  standing.goesOn = goesOn;
+  return standing;
 }
 
 }  // namespace
@@ -299,7 +409,13 @@ Standing standingOnWalk(::GObject* receiver) {
     static const bool hooked = hookTreeViewRows();
     (void)hooked;
   }
-  return standingOn(Stands::Walk);
+  return walking(true);
+}
+
+Standing standingOnExpansion(::GObject* view, bool goesOn) {
+  Standing standing = standingOnWalk(view);
+  standing.goesOn = goesOn;
+  return standing;
 }
 
 // What operations touch.
@@ -316,6 +432,15 @@ Touch touchingPath(const void* model, const void* path, long) {
     return {Touch::Kind::Nothing};
   }
   return {Touch::Kind::Row, 0, G_OBJECT(model), rowOf(row)};
+}
+
+Touch touchingCollapse(const void* view, const void* path, long) {
+  GtkTreeModel* model = GTK_IS_TREE_VIEW(view) ? gtk_tree_view_get_model(GTK_TREE_VIEW(view)) : nullptr;
+  if (model == nullptr) return {Touch::Kind::Nothing};
+  if (path == nullptr) return {Touch::Kind::RowsBelow, 1, G_OBJECT(model)};
+  Touch touch = touchingPath(model, path, 0);
+  if (touch.kind == Touch::Kind::Row) touch.kind = Touch::Kind::RowsBelow;
+  return touch;
 }
 
 Touch touchingPage(const void* notebook, const void*, long pageNumber) {

@@ -264,28 +264,30 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
          return refused;
        },
        {"widgetDestroy", "buildableSetBuildableProperty", "treeModelRowDeleted"}},
-      {"the row being collapsed removed inside collapseRow",
+      {"the row about to be collapsed removed inside collapseRow",
        [] {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = expandedView(store);
          OnceRefusing handler;
-         Gtk::afterTreeViewRowCollapsed(view, [&](auto&&, const Gtk::TreeIter& row, auto&&) {
+         Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
            const Gtk::TreeIter current = row;
            handler([&] { Gtk::treeStoreRemove(store, current); });
+           return false;
          });
          Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("0"));
          Gtk::treeStoreRemove(store, rowAt(store, "0"));
          return handler.refused;
        },
        {"treeStoreRemove"}},
-      {"the row being expanded removed inside expandToPath",
+      {"the row about to be expanded removed inside expandToPath",
        [] {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
          OnceRefusing handler;
-         Gtk::afterTreeViewRowExpanded(view, [&](auto&&, const Gtk::TreeIter& row, auto&&) {
+         Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
            const Gtk::TreeIter current = row;
            handler([&] { Gtk::treeStoreRemove(store, current); });
+           return false;
          });
          Gtk::treeViewExpandToPath(view, Gtk::treePathNewFromString("1:0"));
          Gtk::treeViewCollapseAll(view);

@@ -191,10 +191,22 @@ enum class Stands : std::uint8_t {
   Context,     // the message being pushed in status bar context `number`
 };
 
+// Where a tree view's walk is when the program's code runs, as the signal
+// that runs it tells: what GTK reads of the row next differs.
+enum class Moment : std::uint8_t {
+  Walking,         // at the row (a walk's callback): the row and those above it
+  BeforeExpand,    // "test-expand-row": the row and those above it
+  Expanded,        // "row-expanded": nothing of the row, unless the run goes on from it
+  BeforeCollapse,  // "test-collapse-row": the row, those above it and the level of its children
+  Collapsed,       // "row-collapsed": nothing of the row, unless the run goes on from it
+};
+
 // Only what the kind reads is set: the mark writes nothing more.
 struct Standing {
   Stands kind;
   bool hasRow;              // Row, Walk: `row` of `model` is set
+  Moment moment;            // Walk: where the walk is
+  bool goesOn;              // Walk: GTK reads the row after telling it expanded or collapsed
   int number;               // NewRow: the position; Context: the context
   ::GObject* model;         // Row, Walk: the model `row` is of
   const void* place;        // NewRow: the parent row (a GtkTreeIter); Page: the page (a GtkWidget)
@@ -210,6 +222,8 @@ struct Touch {
     Page,        // takes the page `widget` out of its notebook
     Context,     // frees the messages of status bar context `number`
     Widget,      // destroys or unparents `widget` and what lies inside it
+    RowsBelow,   // frees the rows below `row` of `model` (a collapse), or with
+               // `number` 1 those below every top-level row (a collapse of all)
   };
   Kind kind = Kind::Everything;
   unsigned number = 0;
@@ -263,6 +277,8 @@ class RunningCall {
     standing_.row = row;
     standing_.hasRow = true;
   }
+  // The signal of a tree view's walk that runs the program's code now.
+  void standAt(Moment moment) noexcept { standing_.moment = moment; }
 
   const RunningCall* outer() const { return outer_; }
   ::GObject* receiver() const { return receiver_; }
@@ -307,6 +323,10 @@ inline Standing standingOnNewRow(const void* parent, int position) {
 // A walk of the rows of `receiver` (a model, or a view and the models it
 // shows): the trampolines and signals of the walk tell where it is.
 Standing standingOnWalk(::GObject* receiver);
+// A tree view's expansion or collapse of rows, which its signals tell;
+// `goesOn`: it reads the row again once it has told the program the row is
+// expanded or collapsed (it expands all below it, or goes on to the next).
+Standing standingOnExpansion(::GObject* view, bool goesOn);
 inline Standing standingOnPage(GtkWidget* page) {
   Standing standing = standingOn(Stands::Page);
   standing.place = page;
@@ -325,6 +345,8 @@ const void* addressOf(const T& argument) {
 }
 Touch touchingRow(const void* model, const void* row, long);
 Touch touchingPath(const void* model, const void* path, long);
+// A tree view's collapse of the row at `path`, or of all rows without one.
+Touch touchingCollapse(const void* view, const void* path, long);
 Touch touchingPage(const void* notebook, const void*, long pageNumber);
 Touch touchingChild(const void* container, const void* widget, long);
 Touch touchingWidget(const void* widget, const void*, long);
