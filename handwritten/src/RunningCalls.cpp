@@ -52,42 +52,60 @@ std::ptrdiff_t placeIn(const std::vector<GtkTreeModel*>& chain, ::GObject* model
   return -1;
 }
 
-// `row` of chain[from] as a row of chain[to] above it; false when a filter
-// on the way does not show it.
-bool raised(const std::vector<GtkTreeModel*>& chain, std::ptrdiff_t from, std::ptrdiff_t to, GtkTreeIter& row) {
-  for (std::ptrdiff_t i = from - 1; i >= to; --i) {
-    GtkTreeIter above;
-    GtkTreeIter child = row;
-    if (GTK_IS_TREE_MODEL_FILTER(chain[i])) {
-      if (!gtk_tree_model_filter_convert_child_iter_to_iter(GTK_TREE_MODEL_FILTER(chain[i]), &above, &child)) {
-        return false;
-      }
-    } else if (!gtk_tree_model_sort_convert_child_iter_to_iter(GTK_TREE_MODEL_SORT(chain[i]), &above, &child)) {
-      return false;
+// The store at the foot of a models' chain: a list store or a tree store of
+// GTK, whose rows keep their iterators as long as they are in it.
+bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_STORE(model); }
+
+// A row of `model` as the store under the chain holds it: each filter or
+// sort model on the way gives the row of its child it shows. Asked only of a
+// row GTK has just handed over (to a walk's function, a signal's handler),
+// whose levels the model has built: the conversion reads them and builds
+// nothing. A store's row keeps its iterator while it is in the store, so
+// what is held survives any change of the models above it.
+::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row) {
+  for (;;) {
+    GtkTreeIter child;
+    if (GTK_IS_TREE_MODEL_SORT(model)) {
+      gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(model), &child, &row);
+    } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
+      gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(model), &child, &row);
+    } else {
+      return G_OBJECT(model);
     }
-    row = above;
+    model = childModel(model);
+    row = child;
   }
-  return true;
 }
 
-// Whether freeing `freed` of `freedModel` frees `stood` of `stoodModel` (the
-// same row, or one above it), both models of `chain`.
-bool frees(const std::vector<GtkTreeModel*>& chain, ::GObject* freedModel, GtkTreeIter freed, ::GObject* stoodModel,
-           GtkTreeIter stood) {
-  const std::ptrdiff_t f = placeIn(chain, freedModel), s = placeIn(chain, stoodModel);
-  if (f < 0 || s < 0) return false;
-  const std::ptrdiff_t top = std::min(f, s);
-  if (!raised(chain, f, top, freed) || !raised(chain, s, top, stood)) return false;
-  GtkTreePath* freedPath = gtk_tree_model_get_path(chain[top], &freed);
-  GtkTreePath* stoodPath = gtk_tree_model_get_path(chain[top], &stood);
-  const bool holds = freedPath != nullptr && stoodPath != nullptr &&
-                     (gtk_tree_path_compare(freedPath, stoodPath) == 0 || gtk_tree_path_is_ancestor(freedPath, stoodPath));
-  if (freedPath) gtk_tree_path_free(freedPath);
-  if (stoodPath) gtk_tree_path_free(stoodPath);
-  return holds;
+// Whether removing `freed` from `store` frees `stood` of it: the same row,
+// or for a tree one above it. Both were taken of the store itself. Either
+// may be of rows a clear has freed since, which the store's stamp (read
+// from its first row) tells; past that, only the store's own parents of a
+// row it still has are read. No iterator a change may have made stale goes
+// to GTK, and nothing is built.
+bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood) {
+  GtkTreeIter first;
+  if (!gtk_tree_model_get_iter_first(store, &first)) return false;
+  if (freed.stamp != first.stamp || stood.stamp != first.stamp) return false;
+  if (freed.userData == stood.userData) return true;
+  if (!GTK_IS_TREE_STORE(store)) return false;
+  GtkTreeIter row = iterOf(stood), parent;
+  for (; gtk_tree_model_iter_parent(store, &parent, &row); row = parent) {
+    if (parent.user_data == freed.userData) return true;
+  }
+  return false;
 }
 
-// The row a run stands on now, if any, and its model.
+// Whether `touch` (a row of a model of `chain`) frees `stood` of `store`.
+// A row given of a filter or a sort model above the store would need the
+// model's conversions, which build its levels: it is taken to free what
+// any run of the chain stands on.
+bool frees(const std::vector<GtkTreeModel*>& chain, const Touch& touch, ::GObject* store, const GtkTreeIter& stood) {
+  if (touch.model == store && isStore(store)) return freesStoreRow(GTK_TREE_MODEL(store), touch.row, rowOf(stood));
+  return placeIn(chain, touch.model) >= 0 && placeIn(chain, store) >= 0;
+}
+
+// The row a run stands on now, if any, and the store it is of.
 bool stoodRow(const RunningCall& run, ::GObject*& model, GtkTreeIter& row) {
   const Standing& standing = run.standing();
   switch (standing.kind) {
@@ -143,7 +161,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       ::GObject* model = nullptr;
       GtkTreeIter row;
       if (!stoodRow(run, model, row)) return false;
-      return frees(modelsOf(run.receiver()), touch.model, iterOf(touch.row), model, row);
+      return frees(modelsOf(run.receiver()), touch, model, row);
     }
   }
   return false;
@@ -168,6 +186,13 @@ bool listed(const char* identifier, std::initializer_list<const char*> runs) {
 
 }  // namespace
 
+void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
+  GtkTreeIter stored = iterOf(row);
+  standing_.model = storeRowOf(GTK_TREE_MODEL(model), stored);
+  standing_.row = rowOf(stored);
+  standing_.hasRow = true;
+}
+
 void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
                               const TouchOf& touchOf) {
   if (object == nullptr) return;
@@ -189,13 +214,22 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
 
 namespace {
 
-Standing standingOnRow(GtkTreeModel* model, const GtkTreeIter& row) {
+// A row of a store, as the run holds it.
+Standing standingOnStoreRow(GtkTreeModel* store, const GtkTreeIter& row) {
   Standing standing = standingOn(Stands::Row);
   standing.hasRow = true;
-  // A model is an object: no cast check on the removal's path.
-  standing.model = reinterpret_cast<::GObject*>(model);
+  // A store is an object: no cast check on the removal's path.
+  standing.model = reinterpret_cast<::GObject*>(store);
   standing.row = rowOf(row);
   return standing;
+}
+
+// A row of `model` GTK has just handed over, as the run holds it: the row
+// of the store under the chain.
+Standing standingOnRow(GtkTreeModel* model, const GtkTreeIter& row) {
+  GtkTreeIter stored = row;
+  ::GObject* store = storeRowOf(model, stored);
+  return standingOnStoreRow(GTK_TREE_MODEL(store), stored);
 }
 
 using IterNext = gboolean (*)(GtkTreeModel*, GtkTreeIter*);
@@ -231,7 +265,7 @@ Standing standingOnRowAfter(GtkTreeModel* model, const void* row) {
   if (row == nullptr) return standingOn(Stands::Nothing);
   GtkTreeIter next = *static_cast<const GtkTreeIter*>(row);
   if (!nextRow(model, &next)) return standingOn(Stands::Nothing);
-  return standingOnRow(model, next);
+  return standingOnStoreRow(model, next);
 }
 
 Standing standingOnParentOf(GtkTreeModel* model, const void* row) {
@@ -240,17 +274,18 @@ Standing standingOnParentOf(GtkTreeModel* model, const void* row) {
   if (!gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(static_cast<const GtkTreeIter*>(row)))) {
     return standingOn(Stands::Nothing);
   }
-  return standingOnRow(model, parent);
+  return standingOnStoreRow(model, parent);
 }
 
 Standing standingAfterRemovalOf(GtkTreeModel* model, GtkTreePath* path) {
+  // Another model's rows by path are found through its conversions.
+  if (model != nullptr && !isStore(G_OBJECT(model))) return standingOnEverything();
   GtkTreeIter row;
   if (model == nullptr || path == nullptr || !gtk_tree_model_get_iter(model, &row, path)) {
     return standingOn(Stands::Nothing);
   }
   if (GTK_IS_LIST_STORE(model)) return standingOnRowAfter(model, &row);
-  if (GTK_IS_TREE_STORE(model)) return standingOnParentOf(model, &row);
-  return standingOnEverything();
+  return standingOnParentOf(model, &row);
 }
 
 Standing standingOnPath(::GObject* view, GtkTreePath* path) {
@@ -310,6 +345,9 @@ Touch touchingRow(const void* model, const void* row, long) {
 }
 
 Touch touchingPath(const void* model, const void* path, long) {
+  // A filter's or a sort model's row by path is found through its
+  // conversions, which build levels: judged as a row of the model alone.
+  if (model != nullptr && path != nullptr && !isStore(G_OBJECT(model))) return {Touch::Kind::Row, 0, G_OBJECT(model)};
   GtkTreeIter row;
   if (model == nullptr || path == nullptr ||
       !gtk_tree_model_get_iter(GTK_TREE_MODEL(model), &row, static_cast<GtkTreePath*>(const_cast<void*>(path)))) {
@@ -335,10 +373,19 @@ Touch touchingContext(const void*, const void*, long context) {
   return {Touch::Kind::Context, static_cast<unsigned>(context)};
 }
 
-Touch touchingProperty(const void* object, const void* name, long) {
-  const bool model = name != nullptr && *static_cast<const std::string_view*>(name) == "model";
-  return {model && (GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object)) ? Touch::Kind::Everything
-                                                                          : Touch::Kind::Nothing};
+Touch touchingModel(const void* view, const void* model, long) {
+  // GTK compares the model with the one it shows first (NULL with NULL too).
+  const void* shown = shownModel(G_OBJECT(view));
+  return {shown == model ? Touch::Kind::Nothing : Touch::Kind::Everything};
+}
+
+Touch touchingProperty(const void* object, const void* named, long) {
+  const auto* write = static_cast<const NamedValue*>(named);
+  if (write == nullptr || write->name != "model" || !(GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object))) {
+    return {Touch::Kind::Nothing};
+  }
+  const bool holdsObject = write->value != nullptr && G_VALUE_HOLDS_OBJECT(write->value);
+  return touchingModel(object, holdsObject ? g_value_get_object(write->value) : nullptr, 0);
 }
 
 Touch touchingSortFunction(const void* sortable, const void*, long column) {
