@@ -433,6 +433,10 @@ void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTr
                       gpointer data) {
   using Function = decltype(func);
   Walk<Function> walk{func, data, justPushed(model, "gtk_tree_model_foreach")};
+  // GTK's walk finds its row again by its path after each call when the
+  // model's iterators do not last (a filter's, a sort model's): it holds no
+  // row of them the program's code could free.
+  if (walk.run != nullptr && (gtk_tree_model_get_flags(model) & GTK_TREE_MODEL_ITERS_PERSIST) == 0) walk.run = nullptr;
   gtk_tree_model_foreach(
       model,
       [](GtkTreeModel* walked, GtkTreePath* path, GtkTreeIter* row, gpointer step) -> gboolean {

@@ -550,30 +550,44 @@ TEST(RunStanding, AViewOverASortModelOrAFilterStandsOnTheStoresRow) {
   }
 }
 
-// A walk over a filter whose function removes a row of another branch of
-// the store, or a row below the one it is at: the judgement reads the store
-// alone, so the filter builds no level for it and GTK's walk goes on over
-// every row left, as in C. The row it is at is refused.
-TEST(RunStanding, TheJudgementOfAWalkOverAFilterBuildsNothing) {
+// A walk over a filter or a sort model, whose function removes a row of the
+// store under it: the judgement reads the store alone, so the filter builds
+// no level for a row of another branch and GTK's walk goes on over every row
+// left, as in C. GTK finds the walk's row again by its path after each call
+// (their iterators do not last), so the row it is at may go too: the walk
+// ends there, or goes on from the row after, as in C.
+TEST(RunStanding, AWalkOverAFilterOrASortModelHoldsNoRowOfTheStore) {
   struct Case {
+    bool sorted;  // a sort model of a list store, or a filter of a tree store
     const char* at;
     const char* removed;
     Names walked;
-    Names refused;
   };
   const std::vector<Case> cases = {
-      {"0:0", "2:0", {"0", "0:0", "0:0:0", "1", "1:0", "1:0:0", "2"}, {}},
-      {"1:0", "1:0:0", {"0", "0:0", "0:0:0", "1", "1:0", "2", "2:0", "2:0:0"}, {}},
-      {"1:0", "1:0", {"0", "0:0", "0:0:0", "1", "1:0", "1:0:0", "2", "2:0", "2:0:0"}, {"treeStoreRemove"}},
+      {false, "0:0", "2:0", {"0", "0:0", "0:0:0", "1", "1:0", "1:0:0", "2"}},
+      {false, "1:0", "1:0:0", {"0", "0:0", "0:0:0", "1", "1:0", "2", "2:0", "2:0:0"}},
+      {false, "1:0", "1:0", {"0", "0:0", "0:0:0", "1", "1:0"}},
+      {true, "1", "1", {"0", "1", "2"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.removed) + " removed at " + c.at);
-    const Gtk::TreeStore store = treeOfThree();
-    const Gtk::TreeModel filter = Gtk::treeModelFilterNew(store, std::nullopt);
+    const Gtk::TreeStore tree = treeOfThree();
+    const Gtk::ListStore list = listOf({"a", "b", "c", "d"});
+    const Gtk::TreeModel walked = c.sorted ? Gtk::TreeModel(Gtk::treeModelSortNewWithModel(list))
+                                           : Gtk::TreeModel(Gtk::treeModelFilterNew(tree, std::nullopt));
     Names refused;
     const GtkMessages messages;
-    EXPECT_EQ(walkedWith(filter, c.at, [&] { Gtk::treeStoreRemove(store, rowAt(store, c.removed)); }, refused), c.walked);
-    EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(walkedWith(walked, c.at,
+                         [&] {
+                           if (c.sorted) {
+                             Gtk::listStoreRemove(list, rowAt(list, c.removed));
+                           } else {
+                             Gtk::treeStoreRemove(tree, rowAt(tree, c.removed));
+                           }
+                         },
+                         refused),
+              c.walked);
+    EXPECT_EQ(refused, Names{});
     EXPECT_EQ(messages.count, 0);
   }
 }
