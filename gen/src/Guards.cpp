@@ -243,6 +243,12 @@ std::vector<Operand> rowOfSelf(const std::string& argument, const std::string& c
                   pointer(argument, cType));
 }
 
+// A view's model: only another model than the one it shows replaces its
+// rows (GTK returns at once for its own).
+std::vector<Operand> newModel() {
+  return touching("touchingModel", pointer("self", "GObject"), pointer("model", "GObject"));
+}
+
 // What each run stands on, by its C identifier: an expression of
 // Guards::Standing from its arguments. A run not named here stands on
 // everything its receiver holds.
@@ -312,7 +318,7 @@ void addReentries(std::vector<Guard>& table) {
   }
   // A store's rows and a tree view's expanded rows.
   table.push_back(refusedInside("gtk_tree_store_clear", {"gtk_tree_store_clear"}));
-  table.push_back(refusedInside("gtk_tree_view_set_model", {"gtk_tree_view_map_expanded_rows"}));
+  table.push_back(refusedInside("gtk_tree_view_set_model", {"gtk_tree_view_map_expanded_rows"}, "re-entry", newModel()));
 }
 
 // The same through the program's handlers of the signals a run emits (a
@@ -378,16 +384,17 @@ void addHandlerReentries(std::vector<Guard>& table) {
   refused("gtk_tree_view_collapse_all", expansions, touching("touchingCollapse", pointer("self", "GObject")));
   refused("gtk_tree_view_collapse_row", expansions,
           touching("touchingCollapse", pointer("self", "GObject"), pointer("path", "GtkTreePath")));
-  refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow});
+  refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow}, newModel());
   // An icon view's unselection reads its item after telling the program.
-  refused("gtk_icon_view_set_model", {selectedForeach, unselectPath});
+  refused("gtk_icon_view_set_model", {selectedForeach, unselectPath}, newModel());
   // The same views' models given by name through their buildable, and the
   // views destroyed or taken out of their containers.
   const std::vector<std::string> viewWalks = {selectedForeach, collapseAll, expandAll, expandRow, mapExpanded};
   std::vector<std::string> modelRuns = viewWalks;
   modelRuns.push_back(unselectPath);
   refused("gtk_buildable_set_buildable_property", modelRuns,
-          touching("touchingProperty", pointer("self", "GObject"), call("Guards::addressOf", {value("name")})));
+          touching("touchingProperty", pointer("self", "GObject"),
+                   call("Guards::addressOf", {call("Guards::NamedValue", {value("name"), pointer("value", "GValue")})})));
   // A notebook's page while it adds it, and a status bar's message while
   // it pushes it: the page removed by number, taken out or destroyed; the
   // message popped or removed with those of its context.
@@ -1062,14 +1069,17 @@ std::vector<std::string> runningCalls(const std::string& identifier, const std::
 
 }  // namespace
 
-std::string runningRefusal(const std::string& setter, const std::string& operation) {
-  std::string list;
+std::string runningRefusal(const std::string& setter, const std::string& operation, const std::string& value) {
+  // The setter's receiver is the property's object, its other argument the
+  // property's value.
+  const ArgumentName argument = [&](const std::string& name) { return name == "self" ? "object" : value; };
+  std::string out;
   for (const Guard& guard : table()) {
     if (guard.placement != Placement::Extent || guard.identifier != setter) continue;
-    for (const std::string& run : guard.inside) list += (list.empty() ? "" : ", ") + Text::quote(run);
+    out += std::string(out.empty() ? "" : "\n  ") + "Guards::refuseInsideRuns(" + operation +
+           ", Guards::pointerOf<::GObject>(object), {" + quotedList(guard.inside) + "}" + touchOf(guard, argument) + ");";
   }
-  if (list.empty()) return "";
-  return "Guards::refuseInsideRuns(" + operation + ", Guards::pointerOf<::GObject>(object), {" + list + "});";
+  return out;
 }
 
 std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::string& operation,

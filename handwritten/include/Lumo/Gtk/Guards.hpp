@@ -107,6 +107,11 @@ template <class C>
 C* pointerOf(const ::GValue* value) {
   return static_cast<C*>(g_value_get_object(value));
 }
+// No value at all (a property's clear).
+template <class C>
+C* pointerOf(std::nullptr_t) {
+  return nullptr;
+}
 inline GtkWidget* widgetIfOne(::GObject* object) { return asWidget(object); }
 inline GtkWidget* widgetIfOne(const ::GValue* value) { return asWidget(g_value_get_object(value)); }
 // A string array value's length; none for NULL.
@@ -207,10 +212,10 @@ struct Standing {
   bool hasRow;              // Row, Walk: `row` of `model` is set
   Moment moment;            // Walk: where the walk is
   bool goesOn;              // Walk: GTK reads the row after telling it expanded or collapsed
-  int number;               // NewRow: the position; Context: the context
-  ::GObject* model;         // Row, Walk: the model `row` is of
+  int number;               // NewRow: the position; Context: the context; Walk: the row's depth in a view (0: untold)
+  ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
   const void* place;        // NewRow: the parent row (a GtkTreeIter); Page: the page (a GtkWidget)
-  Row row;                  // Row, Walk
+  Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
 };
 
 // What an operation does to what runs stand on.
@@ -271,14 +276,15 @@ class RunningCall {
   RunningCall(const RunningCall&) = delete;
   RunningCall& operator=(const RunningCall&) = delete;
 
-  // A walk's arrival at `row` of `model`.
-  void standOn(::GObject* model, const Row& row) noexcept {
-    standing_.model = model;
-    standing_.row = row;
-    standing_.hasRow = true;
+  // A walk's arrival at `row` of `model`, a row GTK has just handed over:
+  // held as the row of the store under the models' chain.
+  void standOn(::GObject* model, const Row& row) noexcept;
+  // The signal of a tree view's walk that runs the program's code now, at
+  // a row of `depth` in the view.
+  void standAt(Moment moment, int depth) noexcept {
+    standing_.moment = moment;
+    standing_.number = depth;
   }
-  // The signal of a tree view's walk that runs the program's code now.
-  void standAt(Moment moment) noexcept { standing_.moment = moment; }
 
   const RunningCall* outer() const { return outer_; }
   ::GObject* receiver() const { return receiver_; }
@@ -351,10 +357,16 @@ Touch touchingPage(const void* notebook, const void*, long pageNumber);
 Touch touchingChild(const void* container, const void* widget, long);
 Touch touchingWidget(const void* widget, const void*, long);
 Touch touchingContext(const void* statusbar, const void*, long context);
-// A property written by name through a buildable (its name a
-// std::string_view, given by address): its model replaces the rows a view
-// walks.
-Touch touchingProperty(const void* object, const void* name, long);
+// A view given `model` (a GObject, none for no model): another model than
+// the one it shows replaces the rows it walks.
+Touch touchingModel(const void* view, const void* model, long);
+// A property written by name through a buildable (a NamedValue, given by
+// address): a view's model, as above.
+struct NamedValue {
+  std::string_view name;
+  const ::GValue* value;
+};
+Touch touchingProperty(const void* object, const void* named, long);
 // A sort function for `column` of a sortable: the rows move when the
 // sortable sorts by that column now.
 Touch touchingSortFunction(const void* sortable, const void*, long column);
