@@ -10,6 +10,7 @@
 #include <map>
 
 #include "Arguments.hpp"
+#include "Batches.hpp"
 #include "CensusCheck.hpp"
 #include "ForkedRuns.hpp"
 #include "Introspection.hpp"
@@ -238,6 +239,10 @@ std::vector<std::string> split(const std::string& text) {
   return parts;
 }
 
+// A call costs far less than starting GTK for it: several run in a child,
+// and one that misbehaves there is judged alone (runEachBatched).
+constexpr std::size_t callsPerChild = 8;
+
 TEST(Census, AdoptionGuardsEveryOperationThatGivesAWidgetAParent) {
   const std::vector<Handover> all = thisShard(handovers(), [](const Handover& h) { return h.site; });
   std::vector<Attempt> pending;
@@ -248,7 +253,7 @@ TEST(Census, AdoptionGuardsEveryOperationThatGivesAWidgetAParent) {
   findings.rule = "adopt";
   std::map<Site, std::string> crashed;
   while (!pending.empty()) {
-    const auto outcomes = runEach(pending.size(), [&](std::size_t i) { return attempt(pending[i]); });
+    const auto outcomes = runEachBatched(pending.size(), callsPerChild, [&](std::size_t i) { return attempt(pending[i]); });
     std::vector<Attempt> again;
     for (std::size_t i = 0; i < pending.size(); ++i) {
       const Attempt& a = pending[i];

@@ -31,6 +31,7 @@ std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
       for (std::size_t index : batches[b]) {
         const std::size_t before = criticalsSoFar();
         note(beginMark + std::to_string(index));
+        restartLimits();
         call(index);
         note((criticalsSoFar() > before ? criticalMark : endMark) + std::to_string(index));
       }
@@ -67,6 +68,75 @@ std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
     }
     pending = again;
   }
+  return outcomes;
+}
+
+namespace {
+
+// The lines a child of runEachBatched notes for each of its calls, around
+// the call's own notes.
+constexpr const char* callBegins = "batched-call ";
+constexpr const char* callCritical = "batched-critical ";
+constexpr const char* callEnds = "batched-report ";
+
+}  // namespace
+
+std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, const Call& call, unsigned seconds) {
+  std::vector<Outcome> outcomes(count);
+  std::vector<bool> judged(count, false);
+  std::vector<std::size_t> pending(count);
+  for (std::size_t i = 0; i < count; ++i) pending[i] = i;
+  while (!pending.empty()) {
+    std::vector<std::vector<std::size_t>> batches;
+    for (std::size_t i = 0; i < pending.size(); i += perChild) {
+      batches.emplace_back(pending.begin() + static_cast<std::ptrdiff_t>(i),
+                           pending.begin() + static_cast<std::ptrdiff_t>(std::min(i + perChild, pending.size())));
+    }
+    const auto ends = runEach(batches.size(), [&](std::size_t b) {
+      for (std::size_t index : batches[b]) {
+        disarmCriticals();
+        note(callBegins + std::to_string(index));
+        restartLimits();
+        const std::size_t before = criticalsSoFar();
+        const std::string report = call(index);
+        for (const std::string& message : criticalsSince(before)) note(callCritical + message);
+        note(callEnds + report);
+      }
+      return std::string("returned");
+    }, seconds);
+    // The calls after one that ended its child run in another batch.
+    std::vector<std::size_t> rest;
+    for (std::size_t b = 0; b < batches.size(); ++b) {
+      std::size_t done = 0;
+      Outcome current;
+      for (const std::string& line : ends[b].notes) {
+        if (startsWith(line, callBegins)) {
+          current = Outcome{};
+        } else if (startsWith(line, callCritical)) {
+          current.criticals.push_back(line.substr(std::string(callCritical).size()));
+        } else if (startsWith(line, callEnds)) {
+          current.report = line.substr(std::string(callEnds).size());
+          const std::size_t index = batches[b][done++];
+          outcomes[index] = current;
+          judged[index] = !current.misbehaved();
+        } else {
+          current.notes.push_back(line);
+        }
+      }
+      // The call that ended its child, and all of a child that found no
+      // display, are judged alone below.
+      if (ends[b].finished() || ends[b].ending == Outcome::Ending::NoDisplay || done + 1 >= batches[b].size()) continue;
+      rest.insert(rest.end(), batches[b].begin() + static_cast<std::ptrdiff_t>(done) + 1, batches[b].end());
+    }
+    pending = rest;
+  }
+  // What did not finish cleanly in a batch is judged alone.
+  std::vector<std::size_t> alone;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!judged[i]) alone.push_back(i);
+  }
+  const auto single = runEach(alone.size(), [&](std::size_t i) { return call(alone[i]); }, seconds);
+  for (std::size_t i = 0; i < alone.size(); ++i) outcomes[alone[i]] = single[i];
   return outcomes;
 }
 

@@ -27,10 +27,20 @@ struct BatchedOutcome {
   bool misbehaved() const { return !finished() || critical; }
 };
 
-// Runs call(i) for i in [0, count), up to `perChild` in one child; the call
-// arms the criticals itself after its set-up.
+// Runs call(i) for i in [0, count), up to `perChild` in one child, each
+// with the limits `seconds` gives a call alone (runEach); the call arms the
+// criticals itself after its set-up.
 std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
                                        const std::function<void(std::size_t)>& call, unsigned seconds = 10);
+
+// runEach's outcomes for calls that each answer a report, run up to
+// `perChild` in one child with the limits `seconds` gives a call alone, the
+// criticals counted only once the call arms them: a call that finished
+// cleanly in its batch answers as it would alone, and one that did not
+// (crashed, hung, met a critical or found no display) runs again in a child
+// of its own, whose outcome is the one given, so that what an earlier call
+// of the batch left behind counts against no other.
+std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, const Call& call, unsigned seconds = 6);
 
 // Files each site as asked about (but for a child with no display) and as
 // troubled where its call misbehaved; answers the indices of the calls that

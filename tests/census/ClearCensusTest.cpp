@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "Batches.hpp"
 #include "CensusCheck.hpp"
 #include "ForkedRuns.hpp"
 #include "Introspection.hpp"
@@ -115,6 +116,10 @@ struct Attempt {
   GType receiver;
 };
 
+// A clear costs far less than starting GTK for it: several run in a child,
+// and one that misbehaves there is judged alone (runEachBatched).
+constexpr std::size_t callsPerChild = 8;
+
 TEST(Census, ClearGuardsEveryPropertyGtkRefusesToClear) {
   const std::vector<Clearable> all = clearables();
   std::vector<Attempt> attempts;
@@ -123,7 +128,7 @@ TEST(Census, ClearGuardsEveryPropertyGtkRefusesToClear) {
   }
   // Each attempt twice: a clear of a fresh instance, and a new instance made
   // with NULL (a construction by name), after one made without it.
-  const auto outcomes = runEach(2 * attempts.size(), [&](std::size_t i) {
+  const auto outcomes = runEachBatched(2 * attempts.size(), callsPerChild, [&](std::size_t i) {
     const Attempt& a = attempts[i / 2];
     GObject* object = makeInstance(a.receiver);
     armCriticals();

@@ -27,6 +27,7 @@
 #include <utility>
 
 #include "Arguments.hpp"
+#include "Batches.hpp"
 #include "CensusCheck.hpp"
 #include "ForkedRuns.hpp"
 #include "Introspection.hpp"
@@ -375,8 +376,12 @@ std::string attempt(const DestroyedSite& site, bool destroyed) {
   return "returned";
 }
 
+// A call costs far less than starting GTK for it: several run in a child,
+// and one that misbehaves there is judged alone (runEachBatched).
+constexpr std::size_t callsPerChild = 8;
+
 void census(const std::vector<DestroyedSite>& all) {
-  const auto onDestroyed = runEach(all.size(), [&](std::size_t i) { return attempt(all[i], true); });
+  const auto onDestroyed = runEachBatched(all.size(), callsPerChild, [&](std::size_t i) { return attempt(all[i], true); });
   Findings findings;
   findings.rule = "destroyed";
   findings.byOperation = true;
@@ -393,7 +398,7 @@ void census(const std::vector<DestroyedSite>& all) {
     }
   }
   // A call that crashes on a fresh receiver too is not the destruction's.
-  const auto fresh = runEach(controls.size(), [&](std::size_t i) { return attempt(*controls[i], false); });
+  const auto fresh = runEachBatched(controls.size(), callsPerChild, [&](std::size_t i) { return attempt(*controls[i], false); });
   for (std::size_t i = 0; i < fresh.size(); ++i) {
     if (fresh[i].misbehaved()) findings.troubled.insert(suspects[i].site);
   }

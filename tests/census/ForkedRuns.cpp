@@ -27,6 +27,7 @@ namespace {
 int reportFd = -1;
 bool armed = false;
 std::size_t recorded = 0;
+std::vector<std::string> recordedMessages;  // for a child that judges its calls one by one
 
 void writeLine(char kind, const std::string& text) {
   std::string line(1, kind);
@@ -48,7 +49,8 @@ GLogWriterOutput recordCriticals(GLogLevelFlags level, const GLogField* fields, 
     for (gsize i = 0; i < count; ++i) {
       if (std::strcmp(fields[i].key, "MESSAGE") == 0 && fields[i].length < 0) {
         ++recorded;
-        writeLine('C', static_cast<const char*>(fields[i].value));
+        recordedMessages.emplace_back(static_cast<const char*>(fields[i].value));
+        writeLine('C', recordedMessages.back());
       }
     }
   }
@@ -65,8 +67,11 @@ void limitProcessorTime(unsigned seconds) {
   setitimer(ITIMER_PROF, &limit, nullptr);
 }
 
+unsigned callSeconds = 0;
+
 [[noreturn]] void runChild(int fd, std::size_t index, const Call& call, unsigned seconds) {
   reportFd = fd;
+  callSeconds = seconds;
   g_log_set_writer_func(recordCriticals, nullptr, nullptr);
   if (!LumoTest::startGtk()) {
     writeLine('N', "no display");
@@ -87,6 +92,7 @@ struct Child {
   pid_t pid = -1;
   int fd = -1;
   std::string output;
+  std::size_t scanned = 0;  // the output's complete lines read for the start of a call
   Clock::time_point deadline;
   bool started = false;  // GTK runs in the child, and the call's limits count
   Clock::time_point calling;
@@ -175,9 +181,21 @@ Child start(std::size_t index, const Call& call, unsigned seconds) {
 
 void armCriticals() { armed = true; }
 
+void disarmCriticals() { armed = false; }
+
+void restartLimits() {
+  writeLine('G', "next call");
+  limitProcessorTime(callSeconds);
+}
+
 void note(const std::string& line) { writeLine('P', line); }
 
 std::size_t criticalsSoFar() { return recorded; }
+
+std::vector<std::string> criticalsSince(std::size_t count) {
+  return {recordedMessages.begin() + static_cast<std::ptrdiff_t>(std::min(count, recordedMessages.size())),
+          recordedMessages.end()};
+}
 
 std::string Outcome::describe() const {
   switch (ending) {
@@ -193,6 +211,10 @@ std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned secon
   // Accessibility and fatal criticals would change what the children see.
   setenv("NO_AT_BRIDGE", "1", 1);
   unsetenv("G_DEBUG");
+  // GTK's settings are written to memory: written to dconf with no session
+  // bus, a write (a colour chooser's, a file chooser's) warns or not by how
+  // soon the child ends after it.
+  setenv("GSETTINGS_BACKEND", "memory", 1);
   std::vector<Outcome> outcomes(count);
   std::deque<Pending> queue;
   for (std::size_t i = 0; i < count; ++i) queue.push_back(Pending{i, false});
@@ -216,10 +238,15 @@ std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned secon
         const ssize_t n = read(child.fd, buffer, sizeof buffer);
         if (n > 0) child.output.append(buffer, static_cast<std::size_t>(n));
         ended = n <= 0;
-        if (!child.started && child.output.rfind("G started\n", 0) == 0) {
+        // GTK's start, and each later call's (restartLimits), start the
+        // call's time on the clock.
+        for (std::size_t end; (end = child.output.find('\n', child.scanned)) != std::string::npos;
+             child.scanned = end + 1) {
+          if (child.output.compare(child.scanned, 2, "G ") != 0) continue;
           child.started = true;
           child.calling = now;
           child.deadline = now + std::chrono::seconds(clockSeconds);
+          child.extended = false;
         }
       }
       // A call still running at its time loops, or waits for the processor

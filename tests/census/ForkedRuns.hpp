@@ -30,6 +30,14 @@ using Call = std::function<std::string(std::size_t index)>;
 
 void armCriticals();
 
+// Criticals no longer count, until the next armCriticals().
+void disarmCriticals();
+
+// In a child that runs several calls of its own one after the other: each
+// call has the limits of runEach's `seconds` from its start here, as it
+// would alone in a child of its own.
+void restartLimits();
+
 // A line for the parent, which keeps it if the call crashes or hangs later:
 // a call that runs several calls of its own says how far it got.
 void note(const std::string& line);
@@ -37,6 +45,9 @@ void note(const std::string& line);
 // The criticals and warnings counted in this child so far, for a call that
 // judges several calls of its own one by one.
 std::size_t criticalsSoFar();
+
+// The messages of the criticals and warnings counted after the first `count`.
+std::vector<std::string> criticalsSince(std::size_t count);
 
 // Runs call(i) for i in [0, count), each in its own child. A call hangs
 // that uses half of `seconds` in processor time, or does not return in `seconds` on

@@ -15,6 +15,7 @@
 
 #include "Arguments.hpp"
 #include "Binding.hpp"
+#include "Batches.hpp"
 #include "CensusCheck.hpp"
 #include "ForkedRuns.hpp"
 #include "Introspection.hpp"
@@ -222,6 +223,10 @@ struct Attempt {
   const Receiver* receiver;
 };
 
+// A call costs far less than starting GTK for it: several run in a child,
+// and one that misbehaves there is judged alone (runEachBatched).
+constexpr std::size_t callsPerChild = 8;
+
 TEST(Census, NullResultOptionalWhereverGtkAnswersNoneInOrdinaryUse) {
   const std::vector<ResultSite> all = sites();
   std::vector<Attempt> attempts;
@@ -229,7 +234,7 @@ TEST(Census, NullResultOptionalWhereverGtkAnswersNoneInOrdinaryUse) {
     for (const Receiver& r : site.receivers) attempts.push_back(Attempt{&site, &r});
   }
   const auto outcomes =
-      runEach(attempts.size(), [&](std::size_t i) { return attempt(*attempts[i].site, *attempts[i].receiver); });
+      runEachBatched(attempts.size(), callsPerChild, [&](std::size_t i) { return attempt(*attempts[i].site, *attempts[i].receiver); });
   Findings findings;
   findings.rule = "null-result";
   findings.byOperation = true;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "Arguments.hpp"
+#include "Batches.hpp"
 #include "CensusCheck.hpp"
 #include "ForkedRuns.hpp"
 #include "Introspection.hpp"
@@ -164,13 +165,17 @@ std::string attempt(const Reader& r, GType receiverType) {
   return "kept";
 }
 
+// A call costs far less than starting GTK for it: several run in a child,
+// and one that misbehaves there is judged alone (runEachBatched).
+constexpr std::size_t callsPerChild = 8;
+
 TEST(Census, OwnReferenceGuardsEveryResultGtkDoesNotHandOver) {
   const std::vector<Reader> all = readers();
   std::vector<std::pair<const Reader*, GType>> attempts;
   for (const Reader& r : all) {
     for (GType receiver : instancesOf(r.owner, 2)) attempts.emplace_back(&r, receiver);
   }
-  const auto outcomes = runEach(attempts.size(), [&](std::size_t i) { return attempt(*attempts[i].first, attempts[i].second); });
+  const auto outcomes = runEachBatched(attempts.size(), callsPerChild, [&](std::size_t i) { return attempt(*attempts[i].first, attempts[i].second); });
   Findings findings;
   findings.rule = "own-reference";
   findings.byOperation = true;

@@ -12,7 +12,8 @@
 // report an invalid read. The program's handlers run after GTK's own (what a
 // handler before it must leave alone GTK documents), and what counts is a
 // crash or a hang. A pair GTK misbehaves on is one whose inner call, made
-// after the outer call has returned, passes.
+// after the outer call has returned, passes. Starting GTK costs more than
+// most pairs, so a child runs several, each on a receiver of its own.
 //
 // The program runs with GLib's slices from malloc, which has to be chosen
 // before GLib starts: main starts the program again with it chosen.
@@ -25,6 +26,7 @@
 #include <set>
 
 #include "Arguments.hpp"
+#include "Batches.hpp"
 #include "CensusCheck.hpp"
 #include "Filled.hpp"
 #include "ForkedRuns.hpp"
@@ -63,7 +65,12 @@ extern "C" gpointer programCallback() {
   return nullptr;
 }
 
-void programHandler(GClosure*, GValue*, guint, const GValue*, gpointer, gpointer) { runProgramCode(); }
+// A child's earlier pairs leave their receivers connected: only the
+// current receiver's emissions are the program's.
+void programHandler(GClosure*, GValue*, guint count, const GValue* parameters, gpointer, gpointer) {
+  if (count > 0 && G_VALUE_HOLDS_OBJECT(&parameters[0]) && g_value_get_object(&parameters[0]) != program.receiver) return;
+  runProgramCode();
+}
 
 // Every callback argument is the program's code, and a merge id the one
 // the receiver handed out; other arguments are the usual stand-ins.
@@ -153,6 +160,7 @@ using Calls = std::vector<const Operation*>;
 // The outer call with the program's calls inside it, or, for the control,
 // after it returned.
 std::string attempt(const Operation& outer, GType type, const Calls& inner, bool inside) {
+  program = ProgramCode{};
   // A freed block is filled with this pattern.
   mallopt(M_PERTURB, 0xa5);
   GObject* receiver = filledReceiver(type);
@@ -168,7 +176,10 @@ std::string attempt(const Operation& outer, GType type, const Calls& inner, bool
 }
 
 // A crash or a hang.
-bool brokeDown(const Outcome& o) { return !o.finished(); }
+bool brokeDown(const BatchedOutcome& o) { return !o.finished(); }
+
+// What the attempt answered, noted as its last line.
+std::string reportOf(const BatchedOutcome& o) { return o.notes.empty() ? "" : o.notes.back(); }
 
 // A read, not a change: nothing for a later run of the receiver's to act on.
 bool reads(const Operation& op) {
@@ -180,6 +191,7 @@ bool reads(const Operation& op) {
 }
 
 constexpr unsigned secondsPerCall = 3;
+constexpr std::size_t pairsPerChild = 8;
 
 // One outer call and what the program calls inside it: an operation of the
 // receiver, then, in the second round, the outer operation once more (a
@@ -195,9 +207,10 @@ struct Pair {
   }
 };
 
-std::vector<Outcome> run(const std::vector<Pair>& pairs, bool inside) {
-  const auto outcomes = runEach(
-      pairs.size(), [&](std::size_t i) { return attempt(*pairs[i].outer.op, pairs[i].outer.receiver, pairs[i].inner, inside); },
+std::vector<BatchedOutcome> run(const std::vector<Pair>& pairs, bool inside) {
+  const auto outcomes = runBatched(
+      pairs.size(), pairsPerChild,
+      [&](std::size_t i) { note(attempt(*pairs[i].outer.op, pairs[i].outer.receiver, pairs[i].inner, inside)); },
       secondsPerCall);
   for (std::size_t i = 0; i < pairs.size(); ++i) {
     if (outcomes[i].ending == Outcome::Ending::Hung) std::cout << "hung: " << pairs[i].describe() << (inside ? "" : " (after)") << "\n";
@@ -233,7 +246,7 @@ TEST_P(ReentryCensus, ReentryIsGuardedWhereGtkFreesWhatItsRunWalks) {
   std::vector<Pair> pairs;
   std::size_t running = 0;
   for (std::size_t i = 0; i < outers.size(); ++i) {
-    if (!first[i].finished() || first[i].report != "ran the program's code") continue;
+    if (!first[i].finished() || reportOf(first[i]) != "ran the program's code") continue;
     ++running;
     for (const Operation* inner : innerOf(*outers[i].outer.op)) pairs.push_back(Pair{outers[i].outer, {inner}});
   }
@@ -266,7 +279,7 @@ TEST_P(ReentryCensus, ReentryIsGuardedWhereGtkFreesWhatItsRunWalks) {
   for (std::size_t i = 0; i < suspects.size(); ++i) {
     const Site site = siteOf(suspects[i]);
     if (brokeDown(after[i])) {
-      anyway[site] = suspects[i].describe() + ", and after it too: " + after[i].describe();
+      anyway[site] = suspects[i].describe() + ", and after it too: " + after[i].described;
       continue;
     }
     findings.troubled.insert(site);
