@@ -245,6 +245,20 @@ bool concerns(const RunningCall& run, ::GObject* object, const Touch& touch) {
   return placeIn(modelsOf(run.receiver()), touch.kind == Touch::Kind::Row ? touch.model : object) >= 0;
 }
 
+// The signal a tree view's walk runs the program's code from, as a
+// refusal names it.
+std::string momentOf(const Standing& standing) {
+  if (standing.kind != Stands::Walk) return "";
+  switch (standing.moment) {
+    case Moment::BeforeExpand: return " (from its \"test-expand-row\")";
+    case Moment::Expanded: return " (from its \"row-expanded\")";
+    case Moment::BeforeCollapse: return " (from its \"test-collapse-row\")";
+    case Moment::Collapsed: return " (from its \"row-collapsed\")";
+    case Moment::Walking: break;
+  }
+  return "";
+}
+
 bool listed(const char* identifier, std::initializer_list<const char*> runs) {
   for (const char* run : runs) {
     if (std::strcmp(run, identifier) == 0) return true;
@@ -274,6 +288,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
     if (!concerns(*running, object, touch) || !breaks(*running, touch)) continue;
     const char* where = running->receiver() == object ? " runs on the same receiver" : " runs on what it touches";
     throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running->operation()) + where +
+                                                        momentOf(running->standing()) +
                                                         ": GTK would read what this frees, moves or replaces");
   }
 }

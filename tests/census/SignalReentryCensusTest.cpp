@@ -37,6 +37,7 @@
 #include <tuple>
 
 #include "Arguments.hpp"
+#include "Batches.hpp"
 #include "CensusCheck.hpp"
 #include "Filled.hpp"
 #include "ForkedRuns.hpp"
@@ -238,7 +239,13 @@ Where whereOf(guint count, const GValue* values) {
   return where;
 }
 
+// A child's earlier pairs leave their receivers connected: only the
+// current receiver's and its model's emissions are the program's.
 void programHandler(GClosure* closure, GValue*, guint count, const GValue* values, gpointer, gpointer) {
+  if (count > 0 && G_VALUE_HOLDS_OBJECT(&values[0])) {
+    const gpointer instance = g_value_get_object(&values[0]);
+    if (instance != program.receiver && instance != program.model) return;
+  }
   runProgramCode(static_cast<const char*>(closure->data), whereOf(count, values));
 }
 
@@ -860,9 +867,13 @@ std::string attempt(const Pair& pair, bool inside) {
   return inside && !program.madeInner ? "not reached" : "returned";
 }
 
+// Starting GTK costs more than most pairs: a child runs several, each on a
+// receiver of its own, and a pair that broke down in its batch again alone.
+constexpr std::size_t pairsPerChild = 8;
+
 std::vector<Outcome> run(const std::vector<Pair>& pairs, bool inside) {
-  return runEach(
-      pairs.size(), [&](std::size_t i) { return attempt(pairs[i], inside); }, secondsPerCall);
+  return runEachBatched(
+      pairs.size(), pairsPerChild, [&](std::size_t i) { return attempt(pairs[i], inside); }, secondsPerCall);
 }
 
 Site siteOf(const Pair& pair) { return {pair.inner.op->symbol, pair.outer.op->symbol}; }

@@ -257,3 +257,22 @@ TEST(RunMoments, WhatGtkReadsNextAtTheMomentIsRefusedInsideTheRunAndTakenAfter) 
        {"treeViewCollapseRow"}},
   });
 }
+
+// A refusal inside a tree view's expansion or collapse names the signal
+// the program's code ran from.
+TEST(RunMoments, ARefusalNamesTheSignalItCameFrom) {
+  const Gtk::TreeStore store = treeOfThree();
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  std::string message;
+  Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+    try {
+      Gtk::treeStoreRemove(store, row);
+    } catch (const lb::Error& e) {
+      message = e.what();
+    }
+    return false;
+  });
+  Gtk::treeViewExpandRow(view, pathOf("1"), false);
+  EXPECT_NE(message.find("treeViewExpandRow runs on what it touches (from its \"test-expand-row\")"), std::string::npos)
+      << message;
+}
