@@ -179,14 +179,12 @@ bool freesChildLevel(const std::vector<GtkTreeModel*>& chain, const Touch& touch
   return hasFilter(chain) || gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), &row) == 1;
 }
 
-// Whether a collapse (`touch`, RowsBelow) frees what a run standing on
-// `stood` of `store` needs: the row or one above it (a collapse of a row
-// above it, or of all rows when it lies below the top level), or about to
-// be collapsed, the level of its children (the same row, or one above it).
+// Whether a collapse of a row (`touch`, RowsBelow) frees what a run standing
+// on `stood` of `store` needs: the row (a collapse of a row above it), or
+// about to be collapsed, the level of its children (the same row too).
 bool collapses(const std::vector<GtkTreeModel*>& chain, const Touch& touch, const Standing& standing, ::GObject* store,
                const GtkTreeIter& stood) {
   const bool childLevel = collapsing(standing);
-  if (touch.number == 1) return childLevel || standing.number > 1;
   if (touch.model != store) return placeIn(chain, touch.model) >= 0;
   if (childLevel && touch.row.userData == stood.user_data) return true;
   return liesBelow(GTK_TREE_MODEL(store), stood, touch.row);
@@ -226,9 +224,12 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     }
     case Touch::Kind::RowsBelow: {
       if (standing.kind == Stands::Everything) return true;
+      if (!needsRow(standing)) return false;
+      // A collapse of all frees by depth: the view told the row's.
+      if (touch.number == 1) return standing.kind == Stands::Walk && (collapsing(standing) || standing.number > 1);
       ::GObject* model = nullptr;
       GtkTreeIter row;
-      if (!needsRow(standing) || !stoodRow(run, model, row)) return false;
+      if (!stoodRow(run, model, row)) return false;
       return collapses(modelsOf(run.receiver()), touch, standing, model, row);
     }
   }

@@ -211,19 +211,23 @@ TEST(RunMoments, WhatGtkReadsNextAtTheMomentIsRefusedInsideTheRunAndTakenAfter) 
          return refused;
        },
        {"treeStoreRemove", "treeStoreRemove"}},
-      {"all collapsed inside mapExpandedRows at a row below the top level",
+      {"all collapsed inside mapExpandedRows at a row below the top level, of the store and under a filter",
        [] {
+         Names refused;
          const Gtk::TreeStore store = treeOfThree();
-         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
-         Gtk::treeViewExpandAll(view);
-         OnceRefusing handler;
-         Gtk::treeViewMapExpandedRows(view, [&](const Gtk::TreeView&, const Gtk::TreePath& path) {
-           if (Gtk::treePathGetDepth(path) == 2) handler([&] { Gtk::treeViewCollapseAll(view); });
-         });
-         Gtk::treeViewCollapseAll(view);
-         return handler.refused;
+         for (const Gtk::TreeModel& shown : {Gtk::TreeModel(store), Gtk::treeModelFilterNew(store, std::nullopt)}) {
+           const Gtk::TreeView view = Gtk::treeViewNewWithModel(shown);
+           Gtk::treeViewExpandAll(view);
+           OnceRefusing handler;
+           Gtk::treeViewMapExpandedRows(view, [&](const Gtk::TreeView&, const Gtk::TreePath& path) {
+             if (Gtk::treePathGetDepth(path) == 2) handler([&] { Gtk::treeViewCollapseAll(view); });
+           });
+           Gtk::treeViewCollapseAll(view);
+           refused.insert(refused.end(), handler.refused.begin(), handler.refused.end());
+         }
+         return refused;
        },
-       {"treeViewCollapseAll"}},
+       {"treeViewCollapseAll", "treeViewCollapseAll"}},
       {"all collapsed from \"test-expand-row\" of a row below the top level inside expandToPath",
        [] {
          const Gtk::TreeStore store = treeOfThree();
