@@ -1025,13 +1025,12 @@ std::vector<Guard> constructingGuards(const std::string& property, bool note = t
   return out;
 }
 
-// The operands of a refusal's Guards::TouchOf: braced, or none for
+// The operands of a refusal's Guards::TouchOf: braced, or empty braces for
 // everything.
 std::string touchOf(const Guard& guard, const ArgumentName& argument) {
-  if (guard.touch.empty()) return "";
   std::string out;
   for (const Operand& operand : guard.touch) out += (out.empty() ? "" : ", ") + expression(operand, "", argument);
-  return ", {" + out + "}";
+  return "{" + out + "}";
 }
 
 std::string quotedList(const std::vector<std::string>& names) {
@@ -1040,8 +1039,17 @@ std::string quotedList(const std::vector<std::string>& names) {
   return list;
 }
 
+// A refusal inside runs, whose arguments (the runs' names, what the call
+// touches) are worked out only while a run is under way: a call outside
+// any run pays the test alone.
+std::string refusalInsideRuns(const std::string& operation, const std::string& receiver, const Guard& guard,
+                              const ArgumentName& argument) {
+  return "if (Guards::runsUnderWay()) [[unlikely]] Guards::refuseInsideRunsUnderWay(" + operation + ", " + receiver +
+         ", {" + quotedList(guard.inside) + "}, " + touchOf(guard, argument) + ");";
+}
+
 // The refusal of an operation inside the runs it breaks, and the mark of
-// its own run if it is one: `Guards::refuseInsideRuns(...);` and `const
+// its own run if it is one: `if (Guards::runsUnderWay()) ...;` and `const
 // Guards::RunningCall lumoRunning(...);`, each where it applies.
 std::vector<std::string> runningCalls(const std::string& identifier, const std::string& operation,
                                       const ArgumentName& argument) {
@@ -1052,8 +1060,7 @@ std::vector<std::string> runningCalls(const std::string& identifier, const std::
     if (guard.placement != Placement::Extent) continue;
     if (guard.identifier == identifier) {
       noteApplied(guard);
-      out.push_back("Guards::refuseInsideRuns(" + Text::quote(operation) + ", " + receiver + ", {" +
-                    quotedList(guard.inside) + "}" + touchOf(guard, argument) + ");");
+      out.push_back(refusalInsideRuns(Text::quote(operation), receiver, guard, argument));
     }
     isRun = isRun || std::find(guard.inside.begin(), guard.inside.end(), identifier) != guard.inside.end();
   }
@@ -1076,8 +1083,8 @@ std::string runningRefusal(const std::string& setter, const std::string& operati
   std::string out;
   for (const Guard& guard : table()) {
     if (guard.placement != Placement::Extent || guard.identifier != setter) continue;
-    out += std::string(out.empty() ? "" : "\n  ") + "Guards::refuseInsideRuns(" + operation +
-           ", Guards::pointerOf<::GObject>(object), {" + quotedList(guard.inside) + "}" + touchOf(guard, argument) + ");";
+    out += std::string(out.empty() ? "" : "\n  ") +
+           refusalInsideRuns(operation, "Guards::pointerOf<::GObject>(object)", guard, argument);
   }
   return out;
 }
