@@ -67,11 +67,11 @@ namespace Lumo::Gtk::Guards {
 
 // The C pointer of a wrapper seen as `C`, and nullptr for an absent one.
 template <class C, class W>
-C* pointerOf(const W& wrapper) {
+[[gnu::always_inline]] inline C* pointerOf(const W& wrapper) {
   return reinterpret_cast<C*>(Lumo::Base::unsafeManagedPtrCastPtr(wrapper));
 }
 template <class C, class W>
-C* pointerOf(const std::optional<W>& wrapper) {
+[[gnu::always_inline]] inline C* pointerOf(const std::optional<W>& wrapper) {
   return wrapper ? pointerOf<C>(*wrapper) : nullptr;
 }
 
@@ -253,7 +253,7 @@ extern constinit thread_local RunningCall* runningTop __attribute__((tls_model("
 // Whether a run is under way on this thread: only then are refusals inside
 // runs judged, and their arguments worked out (the generated code tests it
 // before it makes them).
-inline bool runsUnderWay() noexcept { return runningTop != nullptr; }
+[[gnu::always_inline]] inline bool runsUnderWay() noexcept { return runningTop != nullptr; }
 
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
@@ -267,12 +267,13 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
 // reference of its own.
 class RunningCall {
  public:
-  RunningCall(const char* operation, const char* cIdentifier, ::GObject* receiver, const Standing& standing) noexcept
+  [[gnu::always_inline]] RunningCall(const char* operation, const char* cIdentifier, ::GObject* receiver,
+                                     const Standing& standing) noexcept
       : outer_(runningTop), receiver_(receiver), operation_(operation), cIdentifier_(cIdentifier),
         standing_(standing) {
     runningTop = this;
   }
-  ~RunningCall() { runningTop = outer_; }
+  [[gnu::always_inline]] ~RunningCall() { runningTop = outer_; }
   RunningCall(const RunningCall&) = delete;
   RunningCall& operator=(const RunningCall&) = delete;
 
