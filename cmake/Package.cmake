@@ -1,7 +1,7 @@
 # What `cmake --install` adds besides the libraries and headers: the CMake
 # package (find_package(LumoGtk) gives Lumo::Gtk), the pkg-config file
-# lumo-gtk-3.0.pc and the guide. The generator is a build tool and stays in
-# the build tree.
+# lumo-gtk-3.0.pc, the guide and the list of what is not bound. The generator
+# is a build tool and stays in the build tree.
 include(CMakePackageConfigHelpers)
 
 set(LUMO_CMAKE_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/LumoGtk)
@@ -26,5 +26,8 @@ string(REGEX REPLACE "/$" "" LUMO_PC_PREFIX_FROM_PCDIR "${LUMO_PC_PREFIX_FROM_PC
 configure_file(${CMAKE_CURRENT_LIST_DIR}/lumo-gtk-3.0.pc.in ${PROJECT_BINARY_DIR}/lumo-gtk-3.0.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/lumo-gtk-3.0.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# The guide, where documentation goes (share/doc/lumo-gtk).
-install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The guide, where documentation goes (share/doc/lumo-gtk), and beside it the
+# generator's list of what GTK's description has that the library leaves
+# out, each with its reason, which the guide sends a reader to.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/guide.md ${PROJECT_BINARY_DIR}/generated/unbound.txt
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})

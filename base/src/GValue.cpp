@@ -51,6 +51,51 @@ std::vector<std::string> IsGValue<std::vector<std::string>>::readFromValue(const
 
 namespace detail {
 
+namespace {
+void replaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+}  // namespace
+
+// GCC writes "... [with T = std::__cxx11::basic_string<char>; ...]", clang
+// "... [T = std::basic_string<char>]": the type runs from "T = " to the
+// first ';' or ']' outside its own brackets.
+std::string typeInSignature(std::string_view signature) {
+  const std::size_t start = signature.find("T = ");
+  if (start == std::string_view::npos) return "T";
+  int depth = 0;
+  std::size_t end = start + 4;
+  for (; end < signature.size(); ++end) {
+    const char c = signature[end];
+    if (c == '<' || c == '(' || c == '[') {
+      ++depth;
+    } else if (c == '>' || c == ')' || c == ']') {
+      if (depth == 0) break;  // the signature's own closing bracket
+      --depth;
+    } else if (c == ';' && depth == 0) {
+      break;
+    }
+  }
+  std::string type(signature.substr(start + 4, end - start - 4));
+  replaceAll(type, "std::__cxx11::", "std::");
+  replaceAll(type, "std::basic_string<char>", "std::string");
+  replaceAll(type, " >", ">");  // GCC closes a template argument list after a space
+  // The generated families' inline namespaces, which a program does not write.
+  for (const char* family : {"Objects", "Interfaces", "Structs", "Unions", "Enums", "Flags", "Callbacks"}) {
+    replaceAll(type, std::string("::") + family + "::", "::");
+  }
+  // The fixed-width names the IsGValue forms are written with.
+  if (type == "int") return "std::int32_t";
+  if (type == "unsigned int") return "std::uint32_t";
+  return type;
+}
+
+void refuseRead(std::string_view signature, const Exception& refusal) {
+  throw Error("fromGValue<" + typeInSignature(signature) + ">", refusal.message());
+}
+
 void wrongValueType(std::string_view operation, const ::GValue* value, ::GType expected) {
   const char* held = value != nullptr && g_type_check_value(value) ? g_type_name((value)->g_type) : "nothing";
   throw Error(std::string(operation), std::string("the GValue holds ") + held + ", not " + g_type_name(expected));

@@ -101,6 +101,9 @@ class Reader {
     for (pugi::xml_node include : doc_.repository().children("c:include")) {
       ns->cIncludes.push_back(text(include, "name"));
     }
+    for (pugi::xml_node package : doc_.repository().children("package")) {
+      ns->packages.push_back(text(package, "name"));
+    }
     for (pugi::xml_node node : root.children()) {
       const std::string tag = node.name();
       if (tag == "alias") {

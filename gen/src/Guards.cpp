@@ -434,211 +434,330 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({mapExpanded, "", "-", "Guards::treeViewMapExpandedRows", {}, Placement::Instead});
 }
 
+// A row of the table as plain data, which the compiler lays out as it stands
+// rather than building every guard in one function: the form of one of the
+// makers above with its texts, or, for a guard of operands of its own, a
+// function that makes it.
+enum class Form {
+  Made, Destroyed, DestroyedValue, Adopt, AdoptAgainFrom, EmptyPath, Clearing, UndefinedValue, AdoptValue,
+  AttachMenuValue, AttachMenu, UndefinedPropertyValue, KeptValue, SelectedMember, StoreCells, StoreCell, ChooserWidget,
+};
+
+struct Row {
+  Form form = Form::Made;
+  const char* first = nullptr;
+  const char* second = nullptr;
+  const char* third = nullptr;
+  const char* fourth = nullptr;
+  Guard (*make)() = nullptr;
+};
+
+std::string textOf(const char* value) { return value == nullptr ? std::string() : std::string(value); }
+
+Guard guardOf(const Row& row) {
+  const std::string a = textOf(row.first), b = textOf(row.second), c = textOf(row.third), d = textOf(row.fourth);
+  switch (row.form) {
+    case Form::Made: return row.make();
+    case Form::Destroyed: return destroyed(a);
+    case Form::DestroyedValue: return destroyedValue(a);
+    case Form::Adopt: return adopt(a, b);
+    case Form::AdoptAgainFrom: return adoptAgainFrom(a, b, c, d);
+    case Form::EmptyPath: return emptyPath(a);
+    case Form::Clearing: return clearing(a);
+    case Form::UndefinedValue: return row.fourth == nullptr ? undefinedValue(a, b, c) : undefinedValue(a, b, c, d);
+    case Form::AdoptValue: return adoptValue(a, b, c);
+    case Form::AttachMenuValue: return attachMenuValue(a, b, c);
+    case Form::AttachMenu: return attachMenu(a, b, c, d);
+    case Form::UndefinedPropertyValue: return undefinedPropertyValue(a);
+    case Form::KeptValue: return keptValue(a);
+    case Form::SelectedMember: return selectedMember(a, b);
+    case Form::StoreCells: return storeCells(a);
+    case Form::StoreCell: return storeCell(a);
+    case Form::ChooserWidget: return chooserWidget(a, b, c);
+  }
+  return row.make();
+}
+
 std::vector<Guard> makeTable() {
-  std::vector<Guard> table = {
+  static constexpr Row firstRows[] = {
       // Receivers GTK has destroyed, refused before any other guard reads
       // them.
-      destroyed("gtk_action_bar_get_center_widget"),
-      destroyed("gtk_action_bar_set_center_widget"),
-      destroyed("gtk_app_chooser_get_app_info"),
-      destroyed("gtk_app_chooser_refresh"),
-      destroyed("gtk_app_chooser_dialog_get_widget"),
-      destroyed("gtk_application_window_set_help_overlay"),
-      destroyed("gtk_application_window_set_show_menubar"),
-      destroyed("gtk_assistant_next_page"),
-      destroyed("gtk_color_selection_dialog_get_color_selection"),
-      destroyed("gtk_dialog_run"),
-      destroyed("gtk_expander_set_expanded"),
-      destroyed("gtk_expander_set_label"),
-      destroyed("gtk_expander_set_label_widget"),
-      destroyed("gtk_file_chooser_add_choice"),
-      destroyed("gtk_file_chooser_get_choice"),
-      destroyed("gtk_file_chooser_remove_choice"),
-      destroyed("gtk_file_chooser_select_filename"),
-      destroyed("gtk_file_chooser_select_uri"),
-      destroyed("gtk_file_chooser_set_choice"),
-      destroyed("gtk_file_chooser_set_filename"),
-      destroyed("gtk_file_chooser_set_local_only"),
-      destroyed("gtk_file_chooser_set_select_multiple"),
-      destroyed("gtk_file_chooser_set_uri"),
-      destroyed("gtk_font_chooser_set_font"),
-      destroyed("gtk_font_chooser_set_font_desc"),
-      destroyed("gtk_font_chooser_set_language"),
-      destroyed("gtk_font_selection_dialog_get_cancel_button"),
-      destroyed("gtk_font_selection_dialog_get_font_selection"),
-      destroyed("gtk_font_selection_dialog_get_ok_button"),
-      destroyed("gtk_font_selection_get_face_list"),
-      destroyed("gtk_font_selection_get_family_list"),
-      destroyed("gtk_font_selection_get_preview_entry"),
-      destroyed("gtk_font_selection_get_size_entry"),
-      destroyed("gtk_font_selection_get_size_list"),
-      destroyed("gtk_menu_popup"),
-      destroyed("gtk_menu_popup_at_widget"),
-      destroyed("gtk_menu_popup_for_device"),
-      destroyed("gtk_menu_set_tearoff_state"),
-      destroyed("gtk_text_view_move_mark_onscreen"),
-      destroyed("gtk_text_view_place_cursor_onscreen"),
-      destroyedValue("GtkApplicationWindow:show-menubar"),
-      destroyedValue("GtkExpander:expanded"),
-      destroyedValue("GtkExpander:label"),
-      destroyedValue("GtkExpander:label-widget"),
-      destroyedValue("GtkFileChooser:local-only"),
-      destroyedValue("GtkFileChooser:select-multiple"),
-      destroyedValue("GtkFontChooser:font"),
-      destroyedValue("GtkFontChooser:language"),
-      destroyedValue("GtkMenu:tearoff-state"),
-      destroyedValue("GtkMessageDialog:secondary-text"),
-      destroyedValue("GtkMessageDialog:use-markup"),
-      destroyedValue("GtkModelButton:icon"),
-      destroyedValue("GtkModelButton:iconic"),
-      destroyedValue("GtkModelButton:text"),
-      destroyedValue("GtkModelButton:use-markup"),
+      {Form::Destroyed, "gtk_action_bar_get_center_widget"},
+      {Form::Destroyed, "gtk_action_bar_set_center_widget"},
+      {Form::Destroyed, "gtk_app_chooser_get_app_info"},
+      {Form::Destroyed, "gtk_app_chooser_refresh"},
+      {Form::Destroyed, "gtk_app_chooser_dialog_get_widget"},
+      {Form::Destroyed, "gtk_application_window_set_help_overlay"},
+      {Form::Destroyed, "gtk_application_window_set_show_menubar"},
+      {Form::Destroyed, "gtk_assistant_next_page"},
+      {Form::Destroyed, "gtk_color_selection_dialog_get_color_selection"},
+      {Form::Destroyed, "gtk_dialog_run"},
+      {Form::Destroyed, "gtk_expander_set_expanded"},
+      {Form::Destroyed, "gtk_expander_set_label"},
+      {Form::Destroyed, "gtk_expander_set_label_widget"},
+      {Form::Destroyed, "gtk_file_chooser_add_choice"},
+      {Form::Destroyed, "gtk_file_chooser_get_choice"},
+      {Form::Destroyed, "gtk_file_chooser_remove_choice"},
+      {Form::Destroyed, "gtk_file_chooser_select_filename"},
+      {Form::Destroyed, "gtk_file_chooser_select_uri"},
+      {Form::Destroyed, "gtk_file_chooser_set_choice"},
+      {Form::Destroyed, "gtk_file_chooser_set_filename"},
+      {Form::Destroyed, "gtk_file_chooser_set_local_only"},
+      {Form::Destroyed, "gtk_file_chooser_set_select_multiple"},
+      {Form::Destroyed, "gtk_file_chooser_set_uri"},
+      {Form::Destroyed, "gtk_font_chooser_set_font"},
+      {Form::Destroyed, "gtk_font_chooser_set_font_desc"},
+      {Form::Destroyed, "gtk_font_chooser_set_language"},
+      {Form::Destroyed, "gtk_font_selection_dialog_get_cancel_button"},
+      {Form::Destroyed, "gtk_font_selection_dialog_get_font_selection"},
+      {Form::Destroyed, "gtk_font_selection_dialog_get_ok_button"},
+      {Form::Destroyed, "gtk_font_selection_get_face_list"},
+      {Form::Destroyed, "gtk_font_selection_get_family_list"},
+      {Form::Destroyed, "gtk_font_selection_get_preview_entry"},
+      {Form::Destroyed, "gtk_font_selection_get_size_entry"},
+      {Form::Destroyed, "gtk_font_selection_get_size_list"},
+      {Form::Destroyed, "gtk_menu_popup"},
+      {Form::Destroyed, "gtk_menu_popup_at_widget"},
+      {Form::Destroyed, "gtk_menu_popup_for_device"},
+      {Form::Destroyed, "gtk_menu_set_tearoff_state"},
+      {Form::Destroyed, "gtk_text_view_move_mark_onscreen"},
+      {Form::Destroyed, "gtk_text_view_place_cursor_onscreen"},
+      {Form::DestroyedValue, "GtkApplicationWindow:show-menubar"},
+      {Form::DestroyedValue, "GtkExpander:expanded"},
+      {Form::DestroyedValue, "GtkExpander:label"},
+      {Form::DestroyedValue, "GtkExpander:label-widget"},
+      {Form::DestroyedValue, "GtkFileChooser:local-only"},
+      {Form::DestroyedValue, "GtkFileChooser:select-multiple"},
+      {Form::DestroyedValue, "GtkFontChooser:font"},
+      {Form::DestroyedValue, "GtkFontChooser:language"},
+      {Form::DestroyedValue, "GtkMenu:tearoff-state"},
+      {Form::DestroyedValue, "GtkMessageDialog:secondary-text"},
+      {Form::DestroyedValue, "GtkMessageDialog:use-markup"},
+      {Form::DestroyedValue, "GtkModelButton:icon"},
+      {Form::DestroyedValue, "GtkModelButton:iconic"},
+      {Form::DestroyedValue, "GtkModelButton:text"},
+      {Form::DestroyedValue, "GtkModelButton:use-markup"},
       // An accessible of a tree view GTK destroyed: GTK asks it for the view.
-      destroyed("gtk_cell_accessible_parent_activate"),
-      destroyed("gtk_cell_accessible_parent_get_child_index"),
-      destroyed("gtk_cell_accessible_parent_get_renderer_state"),
+      {Form::Destroyed, "gtk_cell_accessible_parent_activate"},
+      {Form::Destroyed, "gtk_cell_accessible_parent_get_child_index"},
+      {Form::Destroyed, "gtk_cell_accessible_parent_get_renderer_state"},
       // Containers and the widgets they adopt.
-      adopt("gtk_container_add", "widget"),
-      adopt("gtk_box_pack_start", "child"),
-      adopt("gtk_box_pack_end", "child"),
-      adoptAgainFrom("gtk_box_set_center_widget", "widget", "gtk_box_get_center_widget", "GtkBox"),
-      adopt("gtk_fixed_put", "widget"),
-      adopt("gtk_grid_attach", "child"),
-      adopt("gtk_grid_attach_next_to", "child"),
-      adopt("gtk_table_attach", "child"),
-      adopt("gtk_table_attach_defaults", "widget"),
-      adopt("gtk_layout_put", "child_widget"),
-      adoptAgainFrom("gtk_paned_add1", "child", "gtk_paned_get_child1", "GtkPaned"),
-      adoptAgainFrom("gtk_paned_add2", "child", "gtk_paned_get_child2", "GtkPaned"),
-      adoptAgainFrom("gtk_paned_pack1", "child", "gtk_paned_get_child1", "GtkPaned"),
-      adoptAgainFrom("gtk_paned_pack2", "child", "gtk_paned_get_child2", "GtkPaned"),
-      adopt("gtk_overlay_add_overlay", "widget"),
-      adopt("gtk_header_bar_pack_start", "child"),
-      adopt("gtk_header_bar_pack_end", "child"),
-      adoptAgainFrom("gtk_header_bar_set_custom_title", "title_widget", "gtk_header_bar_get_custom_title",
-                     "GtkHeaderBar"),
-      adopt("gtk_action_bar_pack_start", "child"),
-      adopt("gtk_action_bar_pack_end", "child"),
-      adoptAgainFrom("gtk_action_bar_set_center_widget", "center_widget", "gtk_action_bar_get_center_widget",
-                     "GtkActionBar"),
-      adopt("gtk_frame_set_label_widget", "label_widget"),
-      adopt("gtk_expander_set_label_widget", "label_widget"),
-      adopt("gtk_scrolled_window_add_with_viewport", "child"),
-      adopt("gtk_stack_add_named", "child"),
-      adopt("gtk_stack_add_titled", "child"),
-      adopt("gtk_list_box_insert", "child"),
-      adopt("gtk_list_box_prepend", "child"),
-      adoptAgain("gtk_list_box_set_placeholder", "placeholder",
-                 call("Guards::currentPlaceholder", {pointer("self", "GtkListBox"), widget("placeholder")})),
+      {Form::Adopt, "gtk_container_add", "widget"},
+      {Form::Adopt, "gtk_box_pack_start", "child"},
+      {Form::Adopt, "gtk_box_pack_end", "child"},
+      {Form::AdoptAgainFrom, "gtk_box_set_center_widget", "widget", "gtk_box_get_center_widget", "GtkBox"},
+      {Form::Adopt, "gtk_fixed_put", "widget"},
+      {Form::Adopt, "gtk_grid_attach", "child"},
+      {Form::Adopt, "gtk_grid_attach_next_to", "child"},
+      {Form::Adopt, "gtk_table_attach", "child"},
+      {Form::Adopt, "gtk_table_attach_defaults", "widget"},
+      {Form::Adopt, "gtk_layout_put", "child_widget"},
+      {Form::AdoptAgainFrom, "gtk_paned_add1", "child", "gtk_paned_get_child1", "GtkPaned"},
+      {Form::AdoptAgainFrom, "gtk_paned_add2", "child", "gtk_paned_get_child2", "GtkPaned"},
+      {Form::AdoptAgainFrom, "gtk_paned_pack1", "child", "gtk_paned_get_child1", "GtkPaned"},
+      {Form::AdoptAgainFrom, "gtk_paned_pack2", "child", "gtk_paned_get_child2", "GtkPaned"},
+      {Form::Adopt, "gtk_overlay_add_overlay", "widget"},
+      {Form::Adopt, "gtk_header_bar_pack_start", "child"},
+      {Form::Adopt, "gtk_header_bar_pack_end", "child"},
+      {Form::AdoptAgainFrom, "gtk_header_bar_set_custom_title", "title_widget", "gtk_header_bar_get_custom_title",
+       "GtkHeaderBar"},
+      {Form::Adopt, "gtk_action_bar_pack_start", "child"},
+      {Form::Adopt, "gtk_action_bar_pack_end", "child"},
+      {Form::AdoptAgainFrom, "gtk_action_bar_set_center_widget", "center_widget", "gtk_action_bar_get_center_widget",
+       "GtkActionBar"},
+      {Form::Adopt, "gtk_frame_set_label_widget", "label_widget"},
+      {Form::Adopt, "gtk_expander_set_label_widget", "label_widget"},
+      {Form::Adopt, "gtk_scrolled_window_add_with_viewport", "child"},
+      {Form::Adopt, "gtk_stack_add_named", "child"},
+      {Form::Adopt, "gtk_stack_add_titled", "child"},
+      {Form::Adopt, "gtk_list_box_insert", "child"},
+      {Form::Adopt, "gtk_list_box_prepend", "child"},
+      {.make = []() -> Guard {
+        return adoptAgain("gtk_list_box_set_placeholder", "placeholder",
+                          call("Guards::currentPlaceholder", {pointer("self", "GtkListBox"), widget("placeholder")}));
+      }},
       // The list box gives a row's header its parent when it next updates
       // its headers, not in this call.
-      twice({"gtk_list_box_row_set_header", "adopt-later", "header", "refuseUnadoptableWidget",
-             {widget("self"), widget("header"),
-              call("Guards::headerOfSameList", {pointer("self", "GtkListBoxRow"), widget("header")})}}),
-      adopt("gtk_flow_box_insert", "widget"),
-      adopt("gtk_dialog_add_action_widget", "child"),
-      adopt("gtk_menu_shell_append", "child"),
-      adopt("gtk_menu_shell_prepend", "child"),
-      adopt("gtk_menu_shell_insert", "child"),
-      adopt("gtk_toolbar_insert", "item"),
-      adopt("gtk_assistant_append_page", "page"),
-      adopt("gtk_assistant_prepend_page", "page"),
-      adopt("gtk_assistant_insert_page", "page"),
-      adoptAgainFrom("gtk_tool_button_set_label_widget", "label_widget", "gtk_tool_button_get_label_widget",
-                     "GtkToolButton"),
-      adoptAgainFrom("gtk_tool_button_set_icon_widget", "icon_widget", "gtk_tool_button_get_icon_widget",
-                     "GtkToolButton"),
-      adopt("gtk_tool_item_group_set_label_widget", "label_widget"),
-      adopt("gtk_text_view_add_child_in_window", "child"),
-      adopt("gtk_text_view_add_child_at_anchor", "child"),
-      adopt("gtk_info_bar_add_action_widget", "child"),
-      adopt("gtk_assistant_add_action_widget", "child"),
-      adopt("gtk_tool_item_group_insert", "item"),
-      adoptAgainFrom("gtk_button_set_image", "image", "gtk_button_get_image", "GtkButton"),
-      adoptAgainFrom("gtk_image_menu_item_set_image", "image", "gtk_image_menu_item_get_image", "GtkImageMenuItem"),
-      adoptAgainFrom("gtk_message_dialog_set_image", "image", "gtk_message_dialog_get_image", "GtkMessageDialog"),
-      adoptAgainFrom("gtk_window_set_titlebar", "titlebar", "gtk_window_get_titlebar", "GtkWindow"),
+      {.make = []() -> Guard {
+        return twice({"gtk_list_box_row_set_header",
+                      "adopt-later",
+                      "header",
+                      "refuseUnadoptableWidget",
+                      {widget("self"), widget("header"),
+                       call("Guards::headerOfSameList", {pointer("self", "GtkListBoxRow"), widget("header")})}});
+      }},
+      {Form::Adopt, "gtk_flow_box_insert", "widget"},
+      {Form::Adopt, "gtk_dialog_add_action_widget", "child"},
+      {Form::Adopt, "gtk_menu_shell_append", "child"},
+      {Form::Adopt, "gtk_menu_shell_prepend", "child"},
+      {Form::Adopt, "gtk_menu_shell_insert", "child"},
+      {Form::Adopt, "gtk_toolbar_insert", "item"},
+      {Form::Adopt, "gtk_assistant_append_page", "page"},
+      {Form::Adopt, "gtk_assistant_prepend_page", "page"},
+      {Form::Adopt, "gtk_assistant_insert_page", "page"},
+      {Form::AdoptAgainFrom, "gtk_tool_button_set_label_widget", "label_widget", "gtk_tool_button_get_label_widget",
+       "GtkToolButton"},
+      {Form::AdoptAgainFrom, "gtk_tool_button_set_icon_widget", "icon_widget", "gtk_tool_button_get_icon_widget",
+       "GtkToolButton"},
+      {Form::Adopt, "gtk_tool_item_group_set_label_widget", "label_widget"},
+      {Form::Adopt, "gtk_text_view_add_child_in_window", "child"},
+      {Form::Adopt, "gtk_text_view_add_child_at_anchor", "child"},
+      {Form::Adopt, "gtk_info_bar_add_action_widget", "child"},
+      {Form::Adopt, "gtk_assistant_add_action_widget", "child"},
+      {Form::Adopt, "gtk_tool_item_group_insert", "item"},
+      {Form::AdoptAgainFrom, "gtk_button_set_image", "image", "gtk_button_get_image", "GtkButton"},
+      {Form::AdoptAgainFrom, "gtk_image_menu_item_set_image", "image", "gtk_image_menu_item_get_image",
+       "GtkImageMenuItem"},
+      {Form::AdoptAgainFrom, "gtk_message_dialog_set_image", "image", "gtk_message_dialog_get_image",
+       "GtkMessageDialog"},
+      {Form::AdoptAgainFrom, "gtk_window_set_titlebar", "titlebar", "gtk_window_get_titlebar", "GtkWindow"},
       // A menu's own item moves to the cells it is given.
-      adoptAgain("gtk_menu_attach", "child", call("Guards::currentMember", {widget("self"), widget("child")})),
+      {.make = []() -> Guard {
+        return adoptAgain("gtk_menu_attach", "child", call("Guards::currentMember", {widget("self"), widget("child")}));
+      }},
       // A chooser may be no widget (the native one): a cycle only through
       // one that is.
-      chooserWidget("gtk_file_chooser_set_extra_widget", "extra_widget", "gtk_file_chooser_get_extra_widget"),
-      chooserWidget("gtk_file_chooser_set_preview_widget", "preview_widget", "gtk_file_chooser_get_preview_widget"),
+      {Form::ChooserWidget, "gtk_file_chooser_set_extra_widget", "extra_widget", "gtk_file_chooser_get_extra_widget"},
+      {Form::ChooserWidget, "gtk_file_chooser_set_preview_widget", "preview_widget",
+       "gtk_file_chooser_get_preview_widget"},
       // A column's widget is placed in its tree view's header: one that
       // holds the view makes a cycle.
-      twice(refusal("gtk_tree_view_column_set_widget", "adopt", "widget", "refuseUnadoptableWidget",
+      {.make = []() -> Guard {
+        return twice(
+            refusal("gtk_tree_view_column_set_widget", "adopt", "widget", "refuseUnadoptableWidget",
                     {ownerOf("self", "GtkTreeViewColumn", "gtk_tree_view_column_get_tree_view"), widget("widget"),
-                     call("::gtk_tree_view_column_get_widget", {pointer("self", "GtkTreeViewColumn")})})),
+                     call("::gtk_tree_view_column_get_widget", {pointer("self", "GtkTreeViewColumn")})}));
+      }},
       // The other order: a column whose widget holds the view goes into it
       // (a tree view's buildable appends the columns it is given).
-      refusal("gtk_tree_view_append_column", "cycle", "column", "refuseColumnHoldingReceiver",
-              {widget("self"), pointer("column", "GObject")}),
-      refusal("gtk_tree_view_insert_column", "cycle", "column", "refuseColumnHoldingReceiver",
-              {widget("self"), pointer("column", "GObject")}),
-      refusal("gtk_buildable_add_child", "cycle", "child", "refuseColumnHoldingReceiver",
-              {widgetIfOne("self"), pointer("child", "GObject")}),
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_view_append_column", "cycle", "column", "refuseColumnHoldingReceiver",
+                       {widget("self"), pointer("column", "GObject")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_view_insert_column", "cycle", "column", "refuseColumnHoldingReceiver",
+                       {widget("self"), pointer("column", "GObject")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_buildable_add_child", "cycle", "child", "refuseColumnHoldingReceiver",
+                       {widgetIfOne("self"), pointer("child", "GObject")});
+      }},
       // A drag over the toolbar moves the highlighted item at every motion.
-      adoptAgain("gtk_toolbar_set_drop_highlight_item", "tool_item",
-                 call("Guards::currentDropHighlightItem", {widget("self"), widget("tool_item")})),
+      {.make = []() -> Guard {
+        return adoptAgain("gtk_toolbar_set_drop_highlight_item", "tool_item",
+                          call("Guards::currentDropHighlightItem", {widget("self"), widget("tool_item")}));
+      }},
       // A tooltip is no widget; the custom widget it shows now it takes again.
-      twice(refusal("gtk_tooltip_set_custom", "adopt", "custom_widget", "refuseUnadoptableWidget",
-                    {none(), widget("custom_widget"), call("Guards::currentTooltipWidget", {widget("custom_widget")})})),
+      {.make = []() -> Guard {
+        return twice(refusal(
+            "gtk_tooltip_set_custom", "adopt", "custom_widget", "refuseUnadoptableWidget",
+            {none(), widget("custom_widget"), call("Guards::currentTooltipWidget", {widget("custom_widget")})}));
+      }},
       // The receiver is the widget adopted here, and the argument its new parent.
-      refusal("gtk_widget_set_parent", "adopt", "widget", "refuseUnadoptableWidget", {widget("parent"), widget("self")}),
-      twice(refusal("gtk_widget_reparent", "adopt", "widget", "refuseMoveIntoItself",
-                    {widget("self"), widget("new_parent")})),
+      {.make = []() -> Guard {
+        return refusal("gtk_widget_set_parent", "adopt", "widget", "refuseUnadoptableWidget",
+                       {widget("parent"), widget("self")});
+      }},
+      {.make = []() -> Guard {
+        return twice(refusal("gtk_widget_reparent", "adopt", "widget", "refuseMoveIntoItself",
+                             {widget("self"), widget("new_parent")}));
+      }},
       // Menus are attached to the widget they pop up from; the menu tool
       // button attaches its menu to an arrow button of its own.
-      attachMenu("gtk_menu_item_set_submenu", "submenu"),
-      attachMenu("gtk_menu_button_set_popup", "menu"),
-      attachMenu("gtk_menu_tool_button_set_menu", "menu", "gtk_menu_tool_button_get_menu", "GtkMenuToolButton"),
-      refusal("gtk_menu_attach_to_widget", "adopt", "menu", "refuseUnattachableMenu",
-              {widget("attach_widget"), widget("self")}),
+      {Form::AttachMenu, "gtk_menu_item_set_submenu", "submenu"},
+      {Form::AttachMenu, "gtk_menu_button_set_popup", "menu"},
+      {Form::AttachMenu, "gtk_menu_tool_button_set_menu", "menu", "gtk_menu_tool_button_get_menu", "GtkMenuToolButton"},
+      {.make = []() -> Guard {
+        return refusal("gtk_menu_attach_to_widget", "adopt", "menu", "refuseUnattachableMenu",
+                       {widget("attach_widget"), widget("self")});
+      }},
       // Widgets a menu pops up from, and a menu or a window is attached to.
-      refusal("gtk_menu_popup", "cycle", "parent_menu_shell", "refuseCycle",
-              {widget("self"), widget("parent_menu_shell")}),
-      refusal("gtk_menu_popup_for_device", "cycle", "parent_menu_shell", "refuseCycle",
-              {widget("self"), widget("parent_menu_shell")}),
-      refusal("gtk_window_set_attached_to", "cycle", "attach_widget", "refuseCycle",
-              {widget("self"), widget("attach_widget")}),
-      {"GtkWindow:attached-to", "cycle", "-", "refuseCycle", {widget("object"), widget("value")}, Placement::Setting},
-      {"GtkMenu:attach-widget", "cycle", "-", "refuseCycle", {widget("object"), widget("value")}, Placement::Setting},
+      {.make = []() -> Guard {
+        return refusal("gtk_menu_popup", "cycle", "parent_menu_shell", "refuseCycle",
+                       {widget("self"), widget("parent_menu_shell")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_menu_popup_for_device", "cycle", "parent_menu_shell", "refuseCycle",
+                       {widget("self"), widget("parent_menu_shell")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_window_set_attached_to", "cycle", "attach_widget", "refuseCycle",
+                       {widget("self"), widget("attach_widget")});
+      }},
+      {.make = []() -> Guard {
+        return Guard{"GtkWindow:attached-to", "cycle", "-", "refuseCycle", {widget("object"), widget("value")},
+                     Placement::Setting};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"GtkMenu:attach-widget", "cycle", "-", "refuseCycle", {widget("object"), widget("value")},
+                     Placement::Setting};
+      }},
       // A style context's parents, of its own kind.
-      refusal("gtk_style_context_set_parent", "cycle", "parent", "refuseStyleContextCycle",
-              {pointer("self", "GtkStyleContext"), pointer("parent", "GtkStyleContext")}),
-      {"GtkStyleContext:parent", "cycle", "-", "refuseStyleContextCycle",
-       {pointer("object", "GtkStyleContext"), pointer("value", "GtkStyleContext")}, Placement::Setting},
+      {.make = []() -> Guard {
+        return refusal("gtk_style_context_set_parent", "cycle", "parent", "refuseStyleContextCycle",
+                       {pointer("self", "GtkStyleContext"), pointer("parent", "GtkStyleContext")});
+      }},
+      {.make = []() -> Guard {
+        return Guard{"GtkStyleContext:parent",
+                     "cycle",
+                     "-",
+                     "refuseStyleContextCycle",
+                     {pointer("object", "GtkStyleContext"), pointer("value", "GtkStyleContext")},
+                     Placement::Setting};
+      }},
       // Property setters and construction values that adopt.
-      adoptValue("GtkContainer:child"),
+      {Form::AdoptValue, "GtkContainer:child"},
       // A widget's "parent" is gtk_container_add on the value: the receiver
       // is the widget adopted.
-      {"GtkWidget:parent", "cycle", "-", "refuseUnadoptableWidget", {widget("value"), widget("object")},
-       Placement::Setting},
-      adoptValue("GtkButton:image", "gtk_button_get_image", "GtkButton"),
-      adoptValue("GtkExpander:label-widget"),
-      adoptValue("GtkFrame:label-widget"),
-      adoptValue("GtkHeaderBar:custom-title", "gtk_header_bar_get_custom_title", "GtkHeaderBar"),
-      adoptValue("GtkImageMenuItem:image", "gtk_image_menu_item_get_image", "GtkImageMenuItem"),
-      adoptValue("GtkMessageDialog:image", "gtk_message_dialog_get_image", "GtkMessageDialog"),
-      adoptValue("GtkToolButton:icon-widget", "gtk_tool_button_get_icon_widget", "GtkToolButton"),
-      adoptValue("GtkToolButton:label-widget", "gtk_tool_button_get_label_widget", "GtkToolButton"),
-      adoptValue("GtkToolItemGroup:label-widget"),
-      {"GtkTreeViewColumn:widget", "adopt", "-", "refuseUnadoptableWidget",
-       {ownerOf("object", "GtkTreeViewColumn", "gtk_tree_view_column_get_tree_view"), widget("value"),
-        call("::gtk_tree_view_column_get_widget", {pointer("object", "GtkTreeViewColumn")})},
-       Placement::Setting, true},
-      {"GtkFileChooser:extra-widget", "adopt", "-", "refuseUnadoptableWidget",
-       {widgetIfOne("object"), widget("value"),
-        call("::gtk_file_chooser_get_extra_widget", {pointer("object", "GtkFileChooser")})},
-       Placement::Setting, true},
-      {"GtkFileChooser:preview-widget", "adopt", "-", "refuseUnadoptableWidget",
-       {widgetIfOne("object"), widget("value"),
-        call("::gtk_file_chooser_get_preview_widget", {pointer("object", "GtkFileChooser")})},
-       Placement::Setting, true},
-      attachMenuValue("GtkMenuItem:submenu"),
-      attachMenuValue("GtkMenuButton:popup"),
-      attachMenuValue("GtkMenuToolButton:menu", "gtk_menu_tool_button_get_menu", "GtkMenuToolButton"),
+      {.make = []() -> Guard {
+        return Guard{"GtkWidget:parent", "cycle", "-", "refuseUnadoptableWidget", {widget("value"), widget("object")},
+                     Placement::Setting};
+      }},
+      {Form::AdoptValue, "GtkButton:image", "gtk_button_get_image", "GtkButton"},
+      {Form::AdoptValue, "GtkExpander:label-widget"},
+      {Form::AdoptValue, "GtkFrame:label-widget"},
+      {Form::AdoptValue, "GtkHeaderBar:custom-title", "gtk_header_bar_get_custom_title", "GtkHeaderBar"},
+      {Form::AdoptValue, "GtkImageMenuItem:image", "gtk_image_menu_item_get_image", "GtkImageMenuItem"},
+      {Form::AdoptValue, "GtkMessageDialog:image", "gtk_message_dialog_get_image", "GtkMessageDialog"},
+      {Form::AdoptValue, "GtkToolButton:icon-widget", "gtk_tool_button_get_icon_widget", "GtkToolButton"},
+      {Form::AdoptValue, "GtkToolButton:label-widget", "gtk_tool_button_get_label_widget", "GtkToolButton"},
+      {Form::AdoptValue, "GtkToolItemGroup:label-widget"},
+      {.make = []() -> Guard {
+        return Guard{"GtkTreeViewColumn:widget",
+                     "adopt",
+                     "-",
+                     "refuseUnadoptableWidget",
+                     {ownerOf("object", "GtkTreeViewColumn", "gtk_tree_view_column_get_tree_view"), widget("value"),
+                      call("::gtk_tree_view_column_get_widget", {pointer("object", "GtkTreeViewColumn")})},
+                     Placement::Setting,
+                     true};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"GtkFileChooser:extra-widget",
+                     "adopt",
+                     "-",
+                     "refuseUnadoptableWidget",
+                     {widgetIfOne("object"), widget("value"),
+                      call("::gtk_file_chooser_get_extra_widget", {pointer("object", "GtkFileChooser")})},
+                     Placement::Setting,
+                     true};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"GtkFileChooser:preview-widget",
+                     "adopt",
+                     "-",
+                     "refuseUnadoptableWidget",
+                     {widgetIfOne("object"), widget("value"),
+                      call("::gtk_file_chooser_get_preview_widget", {pointer("object", "GtkFileChooser")})},
+                     Placement::Setting,
+                     true};
+      }},
+      {Form::AttachMenuValue, "GtkMenuItem:submenu"},
+      {Form::AttachMenuValue, "GtkMenuButton:popup"},
+      {Form::AttachMenuValue, "GtkMenuToolButton:menu", "gtk_menu_tool_button_get_menu", "GtkMenuToolButton"},
   };
+  std::vector<Guard> table;
+  for (const Row& row : firstRows) table.push_back(guardOf(row));
   // A notebook's pages and their labels.
   for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
     const std::string withMenu = std::string(insertion) + "_menu";
@@ -661,236 +780,417 @@ std::vector<Guard> makeTable() {
   // GTK turns its own action widget away when it is given again.
   table.push_back(adopt("gtk_notebook_set_action_widget", "widget"));
 
-  std::vector<Guard> others = {
+  static constexpr Row otherRows[] = {
       // Members acted on as the receiver's own.
-      refusal("gtk_list_box_select_row", "member", "row", "refuseForeignMember", {widget("self"), widget("row")}),
-      refusal("gtk_flow_box_select_child", "member", "child", "refuseForeignMember", {widget("self"), widget("child")}),
+      {.make = []() -> Guard {
+        return refusal("gtk_list_box_select_row", "member", "row", "refuseForeignMember",
+                       {widget("self"), widget("row")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_flow_box_select_child", "member", "child", "refuseForeignMember",
+                       {widget("self"), widget("child")});
+      }},
       // GTK passes a member by that says it is not selected.
-      selectedMember("gtk_list_box_unselect_row", "row"),
-      selectedMember("gtk_flow_box_unselect_child", "child"),
+      {Form::SelectedMember, "gtk_list_box_unselect_row", "row"},
+      {Form::SelectedMember, "gtk_flow_box_unselect_child", "child"},
       // GTK finds no place of the widget to move, and keeps a focus child
       // it does not hold.
-      refusal("gtk_fixed_move", "member", "widget", "refuseForeignMember", {widget("self"), widget("widget")}),
-      refusal("gtk_container_set_focus_child", "member", "child", "refuseForeignMember",
-              {widget("self"), widget("child")}),
+      {.make = []() -> Guard {
+        return refusal("gtk_fixed_move", "member", "widget", "refuseForeignMember", {widget("self"), widget("widget")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_container_set_focus_child", "member", "child", "refuseForeignMember",
+                       {widget("self"), widget("child")});
+      }},
       // A flow box takes a child of another flow box out of that other box.
-      refusal("gtk_container_remove", "member", "widget", "refuseOutsider", {widget("self"), widget("widget")}),
+      {.make = []() -> Guard {
+        return refusal("gtk_container_remove", "member", "widget", "refuseOutsider",
+                       {widget("self"), widget("widget")});
+      }},
       // Tree paths GTK reads the first index of unchecked: the icon view's,
       // a model's row notifications (which the views' handlers read the
       // same way), the row references' and a drag source's deletion of the
       // dragged row.
-      emptyPath("gtk_icon_view_create_drag_icon"),
-      emptyPath("gtk_icon_view_get_item_column"),
-      emptyPath("gtk_icon_view_get_item_row"),
-      emptyPath("gtk_icon_view_path_is_selected"),
-      emptyPath("gtk_icon_view_set_drag_dest_item"),
-      emptyPath("gtk_icon_view_unselect_path"),
-      emptyPath("gtk_tree_model_row_changed"),
-      emptyPath("gtk_tree_model_row_deleted"),
-      emptyPath("gtk_tree_model_row_has_child_toggled"),
-      emptyPath("gtk_tree_model_row_inserted"),
-      emptyPath("gtk_tree_drag_source_drag_data_delete"),
-      emptyPath("gtk_tree_row_reference_deleted"),
-      emptyPath("gtk_tree_row_reference_inserted"),
+      {Form::EmptyPath, "gtk_icon_view_create_drag_icon"},
+      {Form::EmptyPath, "gtk_icon_view_get_item_column"},
+      {Form::EmptyPath, "gtk_icon_view_get_item_row"},
+      {Form::EmptyPath, "gtk_icon_view_path_is_selected"},
+      {Form::EmptyPath, "gtk_icon_view_set_drag_dest_item"},
+      {Form::EmptyPath, "gtk_icon_view_unselect_path"},
+      {Form::EmptyPath, "gtk_tree_model_row_changed"},
+      {Form::EmptyPath, "gtk_tree_model_row_deleted"},
+      {Form::EmptyPath, "gtk_tree_model_row_has_child_toggled"},
+      {Form::EmptyPath, "gtk_tree_model_row_inserted"},
+      {Form::EmptyPath, "gtk_tree_drag_source_drag_data_delete"},
+      {Form::EmptyPath, "gtk_tree_row_reference_deleted"},
+      {Form::EmptyPath, "gtk_tree_row_reference_inserted"},
       // States GTK cannot work in.
-      refusal("gtk_print_operation_draw_page_finish", "state", "-", "refuseIdlePrintOperation",
-              {pointer("self", "GtkPrintOperation")}),
-      refusal("gtk_print_operation_preview_end_preview", "state", "-", "refuseIdlePreview",
-              {pointer("self", "GtkPrintOperationPreview")}),
-      refusal("gtk_print_operation_preview_render_page", "state", "-", "refuseIdlePreview",
-              {pointer("self", "GtkPrintOperationPreview")}),
-      {"gtk_print_operation_run", "", "-", "noteRunStarting", {pointer("self", "GtkPrintOperation")}},
-      {"gtk_print_operation_run", "", "-", "noteRunReturned", {pointer("self", "GtkPrintOperation"), result()},
-       Placement::After},
-      refusal("gtk_text_view_add_child_at_anchor", "state", "anchor", "refuseUnplacedAnchor",
-              {pointer("anchor", "GtkTextChildAnchor")}),
-      refusal("gtk_tree_model_filter_set_visible_func", "state", "-", "refuseSecondVisibleMethod",
-              {pointer("self", "GtkTreeModelFilter")}),
-      refusal("gtk_tree_model_filter_set_visible_column", "state", "-", "refuseSecondVisibleMethod",
-              {pointer("self", "GtkTreeModelFilter")}),
-      {"gtk_tree_model_filter_set_visible_func", "", "-", "noteVisibleMethod", {pointer("self", "GtkTreeModelFilter")},
-       Placement::After},
-      {"gtk_tree_model_filter_set_visible_column", "", "-", "noteVisibleMethod",
-       {pointer("self", "GtkTreeModelFilter")}, Placement::After},
+      {.make = []() -> Guard {
+        return refusal("gtk_print_operation_draw_page_finish", "state", "-", "refuseIdlePrintOperation",
+                       {pointer("self", "GtkPrintOperation")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_print_operation_preview_end_preview", "state", "-", "refuseIdlePreview",
+                       {pointer("self", "GtkPrintOperationPreview")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_print_operation_preview_render_page", "state", "-", "refuseIdlePreview",
+                       {pointer("self", "GtkPrintOperationPreview")});
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_print_operation_run", "", "-", "noteRunStarting", {pointer("self", "GtkPrintOperation")}};
+      }},
+      {.make = []() -> Guard {
+        return Guard{
+            "gtk_print_operation_run", "", "-", "noteRunReturned", {pointer("self", "GtkPrintOperation"), result()},
+            Placement::After};
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_text_view_add_child_at_anchor", "state", "anchor", "refuseUnplacedAnchor",
+                       {pointer("anchor", "GtkTextChildAnchor")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_model_filter_set_visible_func", "state", "-", "refuseSecondVisibleMethod",
+                       {pointer("self", "GtkTreeModelFilter")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_model_filter_set_visible_column", "state", "-", "refuseSecondVisibleMethod",
+                       {pointer("self", "GtkTreeModelFilter")});
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_tree_model_filter_set_visible_func",
+                     "",
+                     "-",
+                     "noteVisibleMethod",
+                     {pointer("self", "GtkTreeModelFilter")},
+                     Placement::After};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_tree_model_filter_set_visible_column",
+                     "",
+                     "-",
+                     "noteVisibleMethod",
+                     {pointer("self", "GtkTreeModelFilter")},
+                     Placement::After};
+      }},
       // An application takes its menus only once registered, and turns them
       // away (a warning, nothing set) before.
-      refusal("gtk_application_set_app_menu", "state", "-", "refuseUnregisteredApplication",
-              {pointer("self", "GtkApplication")}),
-      refusal("gtk_application_set_menubar", "state", "-", "refuseUnregisteredApplication",
-              {pointer("self", "GtkApplication")}),
-      {"GtkApplication:app-menu", "state", "-", "refuseUnregisteredApplication", {pointer("object", "GtkApplication")},
-       Placement::Setting},
-      {"GtkApplication:menubar", "state", "-", "refuseUnregisteredApplication", {pointer("object", "GtkApplication")},
-       Placement::Setting},
-      {"GtkApplication:app-menu", "state", "-", "refuseUnregisteredApplication", {pointer("object", "GtkApplication")},
-       Placement::Clearing},
-      {"GtkApplication:menubar", "state", "-", "refuseUnregisteredApplication", {pointer("object", "GtkApplication")},
-       Placement::Clearing},
+      {.make = []() -> Guard {
+        return refusal("gtk_application_set_app_menu", "state", "-", "refuseUnregisteredApplication",
+                       {pointer("self", "GtkApplication")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_application_set_menubar", "state", "-", "refuseUnregisteredApplication",
+                       {pointer("self", "GtkApplication")});
+      }},
+      {.make = []() -> Guard {
+        return Guard{"GtkApplication:app-menu",
+                     "state",
+                     "-",
+                     "refuseUnregisteredApplication",
+                     {pointer("object", "GtkApplication")},
+                     Placement::Setting};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"GtkApplication:menubar",
+                     "state",
+                     "-",
+                     "refuseUnregisteredApplication",
+                     {pointer("object", "GtkApplication")},
+                     Placement::Setting};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"GtkApplication:app-menu",
+                     "state",
+                     "-",
+                     "refuseUnregisteredApplication",
+                     {pointer("object", "GtkApplication")},
+                     Placement::Clearing};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"GtkApplication:menubar",
+                     "state",
+                     "-",
+                     "refuseUnregisteredApplication",
+                     {pointer("object", "GtkApplication")},
+                     Placement::Clearing};
+      }},
       // Before its start-up an application turns windows away (a critical,
       // nothing added) and has no session to inhibit or ask about.
-      refusal("gtk_application_add_window", "state", "-", "refuseUnstartedApplication",
-              {pointer("self", "GtkApplication")}),
-      refusal("gtk_application_inhibit", "state", "-", "refuseUnstartedApplication",
-              {pointer("self", "GtkApplication")}),
-      refusal("gtk_application_uninhibit", "state", "-", "refuseUnstartedApplication",
-              {pointer("self", "GtkApplication")}),
-      refusal("gtk_application_is_inhibited", "state", "-", "refuseUnstartedApplication",
-              {pointer("self", "GtkApplication")}),
-      refusal("gtk_application_prefers_app_menu", "state", "-", "refuseUnstartedApplication",
-              {pointer("self", "GtkApplication")}),
-      refusal("gtk_application_window_new", "state", "-", "refuseUnstartedApplication",
-              {pointer("application", "GtkApplication")}),
-      refusal("gtk_window_set_application", "state", "-", "refuseUnstartedApplication",
-              {pointer("application", "GtkApplication")}),
-      {"GtkWindow:application", "state", "-", "refuseUnstartedApplication", {pointer("value", "GtkApplication")},
-       Placement::Setting},
-      refusal("gtk_file_filter_to_gvariant", "state", "-", "refuseUnnamedFilter", {pointer("self", "GtkFileFilter")}),
-      {"gtk_gesture_get_bounding_box_center", "state", "-", "Guards::boundingBoxCenter", {}, Placement::Instead},
+      {.make = []() -> Guard {
+        return refusal("gtk_application_add_window", "state", "-", "refuseUnstartedApplication",
+                       {pointer("self", "GtkApplication")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_application_inhibit", "state", "-", "refuseUnstartedApplication",
+                       {pointer("self", "GtkApplication")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_application_uninhibit", "state", "-", "refuseUnstartedApplication",
+                       {pointer("self", "GtkApplication")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_application_is_inhibited", "state", "-", "refuseUnstartedApplication",
+                       {pointer("self", "GtkApplication")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_application_prefers_app_menu", "state", "-", "refuseUnstartedApplication",
+                       {pointer("self", "GtkApplication")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_application_window_new", "state", "-", "refuseUnstartedApplication",
+                       {pointer("application", "GtkApplication")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_window_set_application", "state", "-", "refuseUnstartedApplication",
+                       {pointer("application", "GtkApplication")});
+      }},
+      {.make = []() -> Guard {
+        return Guard{
+            "GtkWindow:application", "state", "-", "refuseUnstartedApplication", {pointer("value", "GtkApplication")},
+            Placement::Setting};
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_file_filter_to_gvariant", "state", "-", "refuseUnnamedFilter",
+                       {pointer("self", "GtkFileFilter")});
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_gesture_get_bounding_box_center", "state", "-",
+                     "Guards::boundingBoxCenter",           {},      Placement::Instead};
+      }},
       // Numbers GTK indexes by at once.
-      undefinedValue("gtk_grid_attach_next_to", "side", "gtk_position_type_get_type", "range"),
-      undefinedValue("gtk_grid_insert_next_to", "side", "gtk_position_type_get_type", "range"),
+      {Form::UndefinedValue, "gtk_grid_attach_next_to", "side", "gtk_position_type_get_type", "range"},
+      {Form::UndefinedValue, "gtk_grid_insert_next_to", "side", "gtk_position_type_get_type", "range"},
       // Enumerations GTK indexes tables by, or stops the process on, for a
       // value it does not define, when it next measures or draws.
-      undefinedValue("gtk_button_box_set_layout", "layout_style", "gtk_button_box_style_get_type"),
-      undefinedValue("gtk_combo_box_set_button_sensitivity", "sensitivity", "gtk_sensitivity_type_get_type"),
-      undefinedValue("gtk_draw_insertion_cursor", "direction", "gtk_text_direction_get_type", "range"),
-      undefinedValue("gtk_entry_get_icon_area", "icon_pos", "gtk_entry_icon_position_get_type"),
-      undefinedValue("gtk_info_bar_set_message_type", "message_type", "gtk_message_type_get_type"),
-      undefinedValue("gtk_text_view_set_justification", "justification", "gtk_justification_get_type"),
+      {Form::UndefinedValue, "gtk_button_box_set_layout", "layout_style", "gtk_button_box_style_get_type"},
+      {Form::UndefinedValue, "gtk_combo_box_set_button_sensitivity", "sensitivity", "gtk_sensitivity_type_get_type"},
+      {Form::UndefinedValue, "gtk_draw_insertion_cursor", "direction", "gtk_text_direction_get_type", "range"},
+      {Form::UndefinedValue, "gtk_entry_get_icon_area", "icon_pos", "gtk_entry_icon_position_get_type"},
+      {Form::UndefinedValue, "gtk_info_bar_set_message_type", "message_type", "gtk_message_type_get_type"},
+      {Form::UndefinedValue, "gtk_text_view_set_justification", "justification", "gtk_justification_get_type"},
       // The old style API's drawing, which reads its tables by the number.
-      undefinedValue("gtk_paint_arrow", "arrow_type", "gtk_arrow_type_get_type"),
-      undefinedValue("gtk_paint_spinner", "state_type", "gtk_state_type_get_type"),
-      undefinedValue("gtk_paint_tab", "state_type", "gtk_state_type_get_type"),
+      {Form::UndefinedValue, "gtk_paint_arrow", "arrow_type", "gtk_arrow_type_get_type"},
+      {Form::UndefinedValue, "gtk_paint_spinner", "state_type", "gtk_state_type_get_type"},
+      {Form::UndefinedValue, "gtk_paint_tab", "state_type", "gtk_state_type_get_type"},
       // Their properties, which GLib refuses with a warning and keeps the
       // old value: refused as their setters are.
-      undefinedPropertyValue("GtkButtonBox:layout-style"),
-      undefinedPropertyValue("GtkComboBox:button-sensitivity"),
-      undefinedPropertyValue("GtkInfoBar:message-type"),
-      undefinedPropertyValue("GtkTextView:justification"),
+      {Form::UndefinedPropertyValue, "GtkButtonBox:layout-style"},
+      {Form::UndefinedPropertyValue, "GtkComboBox:button-sensitivity"},
+      {Form::UndefinedPropertyValue, "GtkInfoBar:message-type"},
+      {Form::UndefinedPropertyValue, "GtkTextView:justification"},
       // Marks and iterators GTK resolves in a buffer and goes on with
       // unfilled when they are in none, or in another.
-      refusal("gtk_text_view_move_mark_onscreen", "text-place", "mark", "refuseMarkInNoBuffer",
-              {pointer("mark", "GtkTextMark")}),
-      refusal("gtk_text_view_scroll_to_iter", "text-place", "iter", "refuseIteratorOfAnotherBuffer",
-              {call("::gtk_text_view_get_buffer", {pointer("self", "GtkTextView")}), pointer("iter", "GtkTextIter")}),
+      {.make = []() -> Guard {
+        return refusal("gtk_text_view_move_mark_onscreen", "text-place", "mark", "refuseMarkInNoBuffer",
+                       {pointer("mark", "GtkTextMark")});
+      }},
+      {.make = []() -> Guard {
+        return refusal(
+            "gtk_text_view_scroll_to_iter", "text-place", "iter", "refuseIteratorOfAnotherBuffer",
+            {call("::gtk_text_view_get_buffer", {pointer("self", "GtkTextView")}), pointer("iter", "GtkTextIter")});
+      }},
       // A negative page is the last one, which GTK reads from the wrong place.
-      {"gtk_assistant_set_current_page", "range", "page_num", "Guards::assistantSetCurrentPage", {},
-       Placement::Instead},
+      {.make = []() -> Guard {
+        return Guard{"gtk_assistant_set_current_page",  "range", "page_num",
+                     "Guards::assistantSetCurrentPage", {},      Placement::Instead};
+      }},
       // GTK ends the process when a description cannot be read.
-      {"gtk_builder_new_from_file", "abort", "-", "Guards::builderFromFile", {}, Placement::Instead},
-      {"gtk_builder_new_from_resource", "abort", "-", "Guards::builderFromResource", {}, Placement::Instead},
-      {"gtk_builder_new_from_string", "abort", "-", "Guards::builderFromString", {}, Placement::Instead},
+      {.make = []() -> Guard {
+        return Guard{"gtk_builder_new_from_file", "abort", "-", "Guards::builderFromFile", {}, Placement::Instead};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_builder_new_from_resource", "abort", "-",
+                     "Guards::builderFromResource",   {},      Placement::Instead};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_builder_new_from_string", "abort", "-", "Guards::builderFromString", {}, Placement::Instead};
+      }},
       // GTK drops every rule of a sheet with an error when asked for the error.
-      {"gtk_css_provider_load_from_data", "keep", "-", "Guards::cssProviderLoadFromData", {}, Placement::Instead},
-      {"gtk_css_provider_load_from_file", "keep", "-", "Guards::cssProviderLoadFromFile", {}, Placement::Instead},
-      {"gtk_css_provider_load_from_path", "keep", "-", "Guards::cssProviderLoadFromPath", {}, Placement::Instead},
+      {.make = []() -> Guard {
+        return Guard{"gtk_css_provider_load_from_data", "keep", "-",
+                     "Guards::cssProviderLoadFromData", {},     Placement::Instead};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_css_provider_load_from_file", "keep", "-",
+                     "Guards::cssProviderLoadFromFile", {},     Placement::Instead};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_css_provider_load_from_path", "keep", "-",
+                     "Guards::cssProviderLoadFromPath", {},     Placement::Instead};
+      }},
       // GTK drops every group of a recent item by the address of the first group's text.
-      {"gtk_recent_manager_add_full", "keep", "-", "Guards::recentManagerAddFull", {}, Placement::Instead},
-      refusal("gtk_table_attach", "range", "right_attach", "refuseOversizedTable",
-              {value("right_attach"), value("bottom_attach")}),
-      refusal("gtk_table_attach_defaults", "range", "right_attach", "refuseOversizedTable",
-              {value("right_attach"), value("bottom_attach")}),
-      refusal("gtk_text_buffer_get_iter_at_line_offset", "range", "char_offset", "refuseNegativeLineOffset",
-              {value("char_offset")}),
-      refusal("gtk_text_iter_set_line_offset", "range", "char_on_line", "refuseNegativeLineOffset",
-              {value("char_on_line")}),
-      refusal("gtk_text_buffer_get_iter_at_line_index", "range", "byte_index", "refuseNegativeLineIndex",
-              {value("byte_index")}),
-      refusal("gtk_text_iter_set_line_index", "range", "byte_on_line", "refuseNegativeLineIndex",
-              {value("byte_on_line")}),
-      refusal("gtk_label_select_region", "range", "start_offset", "refuseOffsetBeyondLabel",
-              {pointer("self", "GtkLabel"), value("start_offset")}),
-      refusal("gtk_label_select_region", "range", "end_offset", "refuseOffsetBeyondLabel",
-              {pointer("self", "GtkLabel"), value("end_offset")}),
-      refusal("gtk_editable_get_chars", "range", "start_pos", "refuseReversedRange",
-              {pointer("self", "GtkEditable"), value("start_pos"), value("end_pos")}),
-      {"gtk_editable_get_chars", "range", "start_pos", "Guards::editableChars", {}, Placement::Instead},
+      {.make = []() -> Guard {
+        return Guard{"gtk_recent_manager_add_full",  "keep", "-",
+                     "Guards::recentManagerAddFull", {},     Placement::Instead};
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_table_attach", "range", "right_attach", "refuseOversizedTable",
+                       {value("right_attach"), value("bottom_attach")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_table_attach_defaults", "range", "right_attach", "refuseOversizedTable",
+                       {value("right_attach"), value("bottom_attach")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_text_buffer_get_iter_at_line_offset", "range", "char_offset", "refuseNegativeLineOffset",
+                       {value("char_offset")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_text_iter_set_line_offset", "range", "char_on_line", "refuseNegativeLineOffset",
+                       {value("char_on_line")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_text_buffer_get_iter_at_line_index", "range", "byte_index", "refuseNegativeLineIndex",
+                       {value("byte_index")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_text_iter_set_line_index", "range", "byte_on_line", "refuseNegativeLineIndex",
+                       {value("byte_on_line")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_label_select_region", "range", "start_offset", "refuseOffsetBeyondLabel",
+                       {pointer("self", "GtkLabel"), value("start_offset")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_label_select_region", "range", "end_offset", "refuseOffsetBeyondLabel",
+                       {pointer("self", "GtkLabel"), value("end_offset")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_editable_get_chars", "range", "start_pos", "refuseReversedRange",
+                       {pointer("self", "GtkEditable"), value("start_pos"), value("end_pos")});
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_editable_get_chars", "range", "start_pos", "Guards::editableChars", {}, Placement::Instead};
+      }},
       // Columns a store does not have: GTK reads their types past its table,
       // or, for a single value, logs a critical and stores nothing. The same
       // pass refuses values their column cannot hold, which GTK drops.
-      storeCells("gtk_list_store_set_valuesv"),
-      storeCells("gtk_list_store_insert_with_valuesv"),
-      storeCells("gtk_tree_store_set_valuesv"),
-      storeCells("gtk_tree_store_insert_with_valuesv"),
-      storeCell("gtk_list_store_set_value"),
-      storeCell("gtk_tree_store_set_value"),
+      {Form::StoreCells, "gtk_list_store_set_valuesv"},
+      {Form::StoreCells, "gtk_list_store_insert_with_valuesv"},
+      {Form::StoreCells, "gtk_tree_store_set_valuesv"},
+      {Form::StoreCells, "gtk_tree_store_insert_with_valuesv"},
+      {Form::StoreCell, "gtk_list_store_set_value"},
+      {Form::StoreCell, "gtk_tree_store_set_value"},
       // A model's column read from a column it lacks: GTK logs a critical and
       // answers an empty value.
-      refusal("gtk_tree_model_get_value", "column", "column", "refuseForeignColumn",
-              {pointer("self", "GtkTreeModel"), value("column")}),
-      refusal("gtk_tree_model_get_column_type", "column", "index_", "refuseForeignColumn",
-              {pointer("self", "GtkTreeModel"), value("index_")}),
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_model_get_value", "column", "column", "refuseForeignColumn",
+                       {pointer("self", "GtkTreeModel"), value("column")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_model_get_column_type", "column", "index_", "refuseForeignColumn",
+                       {pointer("self", "GtkTreeModel"), value("index_")});
+      }},
       // Arguments GTK needs together.
-      refusal("gtk_icon_set_render_icon", "together", "style", "refuseRenderWithoutContext",
-              {given("style"), given("widget")}),
-      refusal("gtk_widget_modify_cursor", "together", "primary", "refuseHalfCursorColours",
-              {given("primary"), given("secondary")}),
-      refusal("gtk_file_chooser_add_choice", "together", "option_labels", "refuseUnlabelledOptions",
-              {count("options"), count("option_labels")}),
-      refusal("gtk_list_box_bind_model", "together", "create_widget_func", "refuseModelWithoutFunction",
-              {given("model"), given("create_widget_func")}),
-      refusal("gtk_color_chooser_add_palette", "together", "colors_per_line", "refuseEmptyPaletteLine",
-              {value("colors_per_line"), count("colors")}),
+      {.make = []() -> Guard {
+        return refusal("gtk_icon_set_render_icon", "together", "style", "refuseRenderWithoutContext",
+                       {given("style"), given("widget")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_widget_modify_cursor", "together", "primary", "refuseHalfCursorColours",
+                       {given("primary"), given("secondary")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_file_chooser_add_choice", "together", "option_labels", "refuseUnlabelledOptions",
+                       {count("options"), count("option_labels")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_list_box_bind_model", "together", "create_widget_func", "refuseModelWithoutFunction",
+                       {given("model"), given("create_widget_func")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_color_chooser_add_palette", "together", "colors_per_line", "refuseEmptyPaletteLine",
+                       {value("colors_per_line"), count("colors")});
+      }},
       // Empty values GTK cannot take.
-      refusal("gtk_drag_source_set_icon_name", "empty", "icon_name", "refuseEmptyIconName", {value("icon_name")}),
-      refusal("gtk_text_buffer_deserialize", "empty", "data", "refuseEmptyData", {count("data")}),
-      refusal("gtk_scale_button_new", "empty", "icons", "refuseNoIcons", {count("icons")}),
-      refusal("gtk_scale_button_set_icons", "empty", "icons", "refuseNoIcons", {count("icons")}),
-      {"GtkScaleButton:icons", "accessor", "-", "refuseNoIcons", {count("value")}, Placement::Setting},
+      {.make = []() -> Guard {
+        return refusal("gtk_drag_source_set_icon_name", "empty", "icon_name", "refuseEmptyIconName",
+                       {value("icon_name")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_text_buffer_deserialize", "empty", "data", "refuseEmptyData", {count("data")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_scale_button_new", "empty", "icons", "refuseNoIcons", {count("icons")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_scale_button_set_icons", "empty", "icons", "refuseNoIcons", {count("icons")});
+      }},
+      {.make = []() -> Guard {
+        return Guard{"GtkScaleButton:icons", "accessor", "-", "refuseNoIcons", {count("value")}, Placement::Setting};
+      }},
       // Values of the wrong kind.
-      refusal("gtk_style_get_style_property", "kind", "widget_type", "refuseNonWidgetType", {value("widget_type")}),
-      refusal("gtk_file_filter_new_from_gvariant", "kind", "variant", "refuseForeignFilterVariant",
-              {pointer("variant", "GVariant")}),
+      {.make = []() -> Guard {
+        return refusal("gtk_style_get_style_property", "kind", "widget_type", "refuseNonWidgetType",
+                       {value("widget_type")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_file_filter_new_from_gvariant", "kind", "variant", "refuseForeignFilterVariant",
+                       {pointer("variant", "GVariant")});
+      }},
       // Clears GTK turns away, through the clear accessor and by name.
-      clearing("GtkAction:action-group"),
-      clearing("GtkCellView:background-gdk"),
-      clearing("GtkColorButton:rgba"),
-      clearing("GtkContainer:child"),
-      clearing("GtkEntryBuffer:text"),
-      clearing("GtkTextBuffer:text"),
-      clearing("GtkTextTag:tabs"),
-      clearing("GtkWidget:parent"),
-      clearing("GtkFontButton:font-name"),
-      clearing("GtkModelButton:text"),
-      clearing("GtkStatusIcon:file"),
-      clearing("GtkStatusIcon:gicon"),
-      clearing("GtkStatusIcon:icon-name"),
-      clearing("GtkStatusIcon:stock"),
+      {Form::Clearing, "GtkAction:action-group"},
+      {Form::Clearing, "GtkCellView:background-gdk"},
+      {Form::Clearing, "GtkColorButton:rgba"},
+      {Form::Clearing, "GtkContainer:child"},
+      {Form::Clearing, "GtkEntryBuffer:text"},
+      {Form::Clearing, "GtkTextBuffer:text"},
+      {Form::Clearing, "GtkTextTag:tabs"},
+      {Form::Clearing, "GtkWidget:parent"},
+      {Form::Clearing, "GtkFontButton:font-name"},
+      {Form::Clearing, "GtkModelButton:text"},
+      {Form::Clearing, "GtkStatusIcon:file"},
+      {Form::Clearing, "GtkStatusIcon:gicon"},
+      {Form::Clearing, "GtkStatusIcon:icon-name"},
+      {Form::Clearing, "GtkStatusIcon:stock"},
       // The same for properties whose setter takes no NULL, which the typed
       // API gives no clear accessor: a NULL written by name (GTK crashes on
       // the two colours).
-      clearing("GtkColorButton:color"),
-      clearing("GtkColorChooser:rgba"),
-      clearing("GtkColorSelection:current-color"),
-      clearing("GtkColorSelection:current-rgba"),
-      clearing("GtkEntry:text"),
-      clearing("GtkFileChooser:filter"),
-      clearing("GtkFontChooser:font"),
-      clearing("GtkFontChooser:preview-text"),
-      clearing("GtkFontSelection:preview-text"),
-      clearing("GtkInvisible:screen"),
-      clearing("GtkLinkButton:uri"),
-      clearing("GtkNumerableIcon:style-context"),
-      clearing("GtkPopover:pointing-to"),
-      clearing("GtkPrintOperation:job-name"),
-      clearing("GtkStack:visible-child"),
-      clearing("GtkStatusIcon:screen"),
-      clearing("GtkStyleContext:screen"),
-      clearing("GtkWindow:screen"),
+      {Form::Clearing, "GtkColorButton:color"},
+      {Form::Clearing, "GtkColorChooser:rgba"},
+      {Form::Clearing, "GtkColorSelection:current-color"},
+      {Form::Clearing, "GtkColorSelection:current-rgba"},
+      {Form::Clearing, "GtkEntry:text"},
+      {Form::Clearing, "GtkFileChooser:filter"},
+      {Form::Clearing, "GtkFontChooser:font"},
+      {Form::Clearing, "GtkFontChooser:preview-text"},
+      {Form::Clearing, "GtkFontSelection:preview-text"},
+      {Form::Clearing, "GtkInvisible:screen"},
+      {Form::Clearing, "GtkLinkButton:uri"},
+      {Form::Clearing, "GtkNumerableIcon:style-context"},
+      {Form::Clearing, "GtkPopover:pointing-to"},
+      {Form::Clearing, "GtkPrintOperation:job-name"},
+      {Form::Clearing, "GtkStack:visible-child"},
+      {Form::Clearing, "GtkStatusIcon:screen"},
+      {Form::Clearing, "GtkStyleContext:screen"},
+      {Form::Clearing, "GtkWindow:screen"},
       // Object arguments GTK keeps without a reference of its own.
-      kept("gtk_recent_chooser_widget_new_for_manager", "manager", result(), "recent-manager"),
-      kept("gtk_recent_chooser_menu_new_for_manager", "manager", result(), "recent-manager"),
-      kept("gtk_recent_action_new_for_manager", "manager", result(), "recent-manager"),
+      {.make = []() -> Guard {
+        return kept("gtk_recent_chooser_widget_new_for_manager", "manager", result(), "recent-manager");
+      }},
+      {.make = []() -> Guard {
+        return kept("gtk_recent_chooser_menu_new_for_manager", "manager", result(), "recent-manager");
+      }},
+      {.make = []() -> Guard {
+        return kept("gtk_recent_action_new_for_manager", "manager", result(), "recent-manager");
+      }},
       // A popped-up menu keeps the shell it was popped up from (gtk_menu_popup
       // is gtk_menu_popup_for_device without a device).
-      kept("gtk_menu_popup", "parent_menu_shell", pointer("self", "GObject"), "parent-menu-shell"),
-      kept("gtk_menu_popup_for_device", "parent_menu_shell", pointer("self", "GObject"), "parent-menu-shell"),
-      keptValue("GtkRecentChooser:recent-manager"),
-      keptValue("GtkAction:action-group"),
+      {.make = []() -> Guard {
+        return kept("gtk_menu_popup", "parent_menu_shell", pointer("self", "GObject"), "parent-menu-shell");
+      }},
+      {.make = []() -> Guard {
+        return kept("gtk_menu_popup_for_device", "parent_menu_shell", pointer("self", "GObject"), "parent-menu-shell");
+      }},
+      {Form::KeptValue, "GtkRecentChooser:recent-manager"},
+      {Form::KeptValue, "GtkAction:action-group"},
       // A result GTK 3.24 does not hand over although the GIR says it does.
-      {"gtk_font_chooser_get_font_map", "own-reference", "-", "", {}, Placement::LentResult},
+      {.make = []() -> Guard {
+        return Guard{"gtk_font_chooser_get_font_map", "own-reference", "-", "", {}, Placement::LentResult};
+      }},
   };
-  for (Guard& guard : others) table.push_back(std::move(guard));
+  for (const Row& row : otherRows) table.push_back(guardOf(row));
   addReentries(table);
   addHandlerReentries(table);
   for (const char* identifier : {
@@ -1025,13 +1325,12 @@ std::vector<Guard> constructingGuards(const std::string& property, bool note = t
   return out;
 }
 
-// The operands of a refusal's Guards::TouchOf: braced, or none for
+// The operands of a refusal's Guards::TouchOf: braced, or empty braces for
 // everything.
 std::string touchOf(const Guard& guard, const ArgumentName& argument) {
-  if (guard.touch.empty()) return "";
   std::string out;
   for (const Operand& operand : guard.touch) out += (out.empty() ? "" : ", ") + expression(operand, "", argument);
-  return ", {" + out + "}";
+  return "{" + out + "}";
 }
 
 std::string quotedList(const std::vector<std::string>& names) {
@@ -1040,8 +1339,17 @@ std::string quotedList(const std::vector<std::string>& names) {
   return list;
 }
 
+// A refusal inside runs, whose arguments (the runs' names, what the call
+// touches) are worked out only while a run is under way: a call outside
+// any run pays the test alone.
+std::string refusalInsideRuns(const std::string& operation, const std::string& receiver, const Guard& guard,
+                              const ArgumentName& argument) {
+  return "if (Guards::runsUnderWay()) [[unlikely]] Guards::refuseInsideRunsUnderWay(" + operation + ", " + receiver +
+         ", {" + quotedList(guard.inside) + "}, " + touchOf(guard, argument) + ");";
+}
+
 // The refusal of an operation inside the runs it breaks, and the mark of
-// its own run if it is one: `Guards::refuseInsideRuns(...);` and `const
+// its own run if it is one: `if (Guards::runsUnderWay()) ...;` and `const
 // Guards::RunningCall lumoRunning(...);`, each where it applies.
 std::vector<std::string> runningCalls(const std::string& identifier, const std::string& operation,
                                       const ArgumentName& argument) {
@@ -1052,8 +1360,7 @@ std::vector<std::string> runningCalls(const std::string& identifier, const std::
     if (guard.placement != Placement::Extent) continue;
     if (guard.identifier == identifier) {
       noteApplied(guard);
-      out.push_back("Guards::refuseInsideRuns(" + Text::quote(operation) + ", " + receiver + ", {" +
-                    quotedList(guard.inside) + "}" + touchOf(guard, argument) + ");");
+      out.push_back(refusalInsideRuns(Text::quote(operation), receiver, guard, argument));
     }
     isRun = isRun || std::find(guard.inside.begin(), guard.inside.end(), identifier) != guard.inside.end();
   }
@@ -1076,8 +1383,8 @@ std::string runningRefusal(const std::string& setter, const std::string& operati
   std::string out;
   for (const Guard& guard : table()) {
     if (guard.placement != Placement::Extent || guard.identifier != setter) continue;
-    out += std::string(out.empty() ? "" : "\n  ") + "Guards::refuseInsideRuns(" + operation +
-           ", Guards::pointerOf<::GObject>(object), {" + quotedList(guard.inside) + "}" + touchOf(guard, argument) + ");";
+    out += std::string(out.empty() ? "" : "\n  ") +
+           refusalInsideRuns(operation, "Guards::pointerOf<::GObject>(object)", guard, argument);
   }
   return out;
 }

@@ -1,7 +1,6 @@
 #include "Irregular.hpp"
 
 #include <algorithm>
-#include <initializer_list>
 #include <map>
 #include <stdexcept>
 #include <utility>
@@ -15,13 +14,91 @@ namespace {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
-using Row = std::pair<std::string, Departures>;
+// A row of the table as plain data, which the compiler lays out as it stands
+// rather than building each row in code: the columns of Departures, in their
+// order, texts as C texts (none for an empty one) and lists of two at most.
+// A NULL result's failure that a setter of the program's answers is given by
+// the property or setter's name.
+struct Row {
+  const char* identifier;
+  bool keepsList = false;
+  bool copiesList = false;
+  bool refsObject = false;
+  const char* outMayBeUnset[2] = {};
+  const char* outEmptyWhenFalse[2] = {};
+  const char* outAlwaysWritten[2] = {};
+  const char* optionalCallerAllocated = nullptr;
+  bool listHoldsNull = false;
+  bool countedResultMayBeEmpty = false;
+  bool nullArrayIsEmpty = false;
+  const char* unsetResultCondition = nullptr;
+  const char* filledValue = nullptr;
+  const char* permutesChildrenOf = nullptr;
+  bool handlerKeptOnInstance = false;
+  bool handlerKeptForever = false;
+  const char* handlerKeptOnlyWith = nullptr;
+  bool acceptsUnfilledRecords = false;
+  const char* resultMayBeNull = nullptr;
+  const char* resultNullFails = nullptr;
+  const char* resultNullFailsSetBy = nullptr;    // a property the program sets
+  const char* resultNullFailsSetWith = nullptr;  // a setter no property reads
+  const char* unfilledRefusal = nullptr;
+  const char* radioGroupGetter = nullptr;
+  bool keptByGtk = false;
+  bool plainImplementors = false;
+};
+
+std::string text(const char* value) { return value == nullptr ? std::string() : std::string(value); }
+
+std::vector<std::string> names(const char* const (&values)[2]) {
+  std::vector<std::string> list;
+  for (const char* value : values) {
+    if (value != nullptr) list.emplace_back(value);
+  }
+  return list;
+}
+
+std::string setByProgram(const std::string& name);
+std::string setByProgramWith(const std::string& setter);
+
+Departures departuresOf(const Row& row) {
+  Departures d;
+  d.keepsList = row.keepsList;
+  d.copiesList = row.copiesList;
+  d.refsObject = row.refsObject;
+  d.outMayBeUnset = names(row.outMayBeUnset);
+  d.outEmptyWhenFalse = names(row.outEmptyWhenFalse);
+  d.outAlwaysWritten = names(row.outAlwaysWritten);
+  d.optionalCallerAllocated = text(row.optionalCallerAllocated);
+  d.listHoldsNull = row.listHoldsNull;
+  d.countedResultMayBeEmpty = row.countedResultMayBeEmpty;
+  d.nullArrayIsEmpty = row.nullArrayIsEmpty;
+  d.unsetResultCondition = text(row.unsetResultCondition);
+  d.filledValue = text(row.filledValue);
+  d.permutesChildrenOf = text(row.permutesChildrenOf);
+  d.handlerKeptOnInstance = row.handlerKeptOnInstance;
+  d.handlerKeptForever = row.handlerKeptForever;
+  d.handlerKeptOnlyWith = text(row.handlerKeptOnlyWith);
+  d.acceptsUnfilledRecords = row.acceptsUnfilledRecords;
+  d.resultMayBeNull = text(row.resultMayBeNull);
+  d.resultNullFails = row.resultNullFailsSetBy != nullptr     ? setByProgram(row.resultNullFailsSetBy)
+                      : row.resultNullFailsSetWith != nullptr ? setByProgramWith(row.resultNullFailsSetWith)
+                                                              : text(row.resultNullFails);
+  d.unfilledRefusal = text(row.unfilledRefusal);
+  d.radioGroupGetter = text(row.radioGroupGetter);
+  d.keptByGtk = row.keptByGtk;
+  d.plainImplementors = row.plainImplementors;
+  return d;
+}
 
 // The rows by identifier; a name given twice is the table's mistake.
-std::map<std::string, Departures> indexed(std::initializer_list<Row> rows) {
+template <std::size_t count>
+std::map<std::string, Departures> indexed(const Row (&rows)[count]) {
   std::map<std::string, Departures> table;
   for (const Row& row : rows) {
-    if (!table.insert(row).second) throw std::logic_error("the table of departures names " + row.first + " twice");
+    if (!table.emplace(row.identifier, departuresOf(row)).second) {
+      throw std::logic_error("the table of departures names " + std::string(row.identifier) + " twice");
+    }
   }
   return table;
 }
@@ -56,275 +133,278 @@ std::string setByProgramWith(const std::string& setter) {
 }
 
 const std::map<std::string, Departures>& table() {
-  static const std::map<std::string, Departures> rows = indexed({
+  static constexpr Row rows[] = {
       // --- Lists ---
       // The overrides text hands over the groups of the radio buttons and
       // menu items; these three keep theirs the same way.
-      {"gtk_radio_action_set_group", {.keepsList = true}},
-      {"gtk_radio_tool_button_set_group", {.keepsList = true}},
-      {"gtk_radio_tool_button_new_from_stock", {.keepsList = true}},
+      {.identifier = "gtk_radio_action_set_group", .keepsList = true},
+      {.identifier = "gtk_radio_tool_button_set_group", .keepsList = true},
+      {.identifier = "gtk_radio_tool_button_new_from_stock", .keepsList = true},
       // The labelled radio menu item constructors join the group of the
       // list's first member, through its own list, and leave the given cells
       // alone.
-      {"gtk_window_set_default_icon_list", {.copiesList = true}},
-      {"gtk_radio_menu_item_new_with_label", {.copiesList = true}},
-      {"gtk_radio_menu_item_new_with_mnemonic", {.copiesList = true}},
+      {.identifier = "gtk_window_set_default_icon_list", .copiesList = true},
+      {.identifier = "gtk_radio_menu_item_new_with_label", .copiesList = true},
+      {.identifier = "gtk_radio_menu_item_new_with_mnemonic", .copiesList = true},
       // GTK names the pointer's sequence by NULL, beside the touch sequences.
-      {"gtk_gesture_get_sequences", {.listHoldsNull = true}},
+      {.identifier = "gtk_gesture_get_sequences", .listHoldsNull = true},
       // A tree view has no row headers: GTK answers NULL for none.
-      {"gtk_cell_accessible_parent_get_row_header_cells", {.nullArrayIsEmpty = true}},
-      {"gtk_text_buffer_get_deserialize_formats", {.countedResultMayBeEmpty = true}},
-      {"gtk_text_buffer_get_serialize_formats", {.countedResultMayBeEmpty = true}},
+      {.identifier = "gtk_cell_accessible_parent_get_row_header_cells", .nullArrayIsEmpty = true},
+      {.identifier = "gtk_text_buffer_get_deserialize_formats", .countedResultMayBeEmpty = true},
+      {.identifier = "gtk_text_buffer_get_serialize_formats", .countedResultMayBeEmpty = true},
       // Page ranges never set are the failure; an empty list of them set is
       // the empty list.
-      {"gtk_print_settings_get_page_ranges",
-       {.countedResultMayBeEmpty = true,
-        .unsetResultCondition = "!::gtk_print_settings_has_key((::GtkPrintSettings*)(Lumo::Base::"
-                                "unsafeManagedPtrCastPtr({self})), GTK_PRINT_SETTINGS_PAGE_RANGES)"}},
+      {.identifier = "gtk_print_settings_get_page_ranges",
+       .countedResultMayBeEmpty = true,
+       .unsetResultCondition = "!::gtk_print_settings_has_key((::GtkPrintSettings*)(Lumo::Base::"
+                               "unsafeManagedPtrCastPtr({self})), GTK_PRINT_SETTINGS_PAGE_RANGES)"},
 
       // --- Objects and records ---
-      {"gtk_file_chooser_add_filter", {.refsObject = true}},
+      {.identifier = "gtk_file_chooser_add_filter", .refsObject = true},
       // GTK keeps every binding set it makes until the program ends, and
       // stores the address it is handed into its entries and path patterns.
-      {"GtkBindingSet", {.keptByGtk = true}},
-      {"GtkCellAccessibleParent", {.plainImplementors = true}},
-      {"GtkStyleProvider", {.plainImplementors = true}},
-      {"GtkTreeDragDest", {.plainImplementors = true}},
-      {"GtkTreeDragSource", {.plainImplementors = true}},
+      {.identifier = "GtkBindingSet", .keptByGtk = true},
+      {.identifier = "GtkCellAccessibleParent", .plainImplementors = true},
+      {.identifier = "GtkStyleProvider", .plainImplementors = true},
+      {.identifier = "GtkTreeDragDest", .plainImplementors = true},
+      {.identifier = "GtkTreeDragSource", .plainImplementors = true},
       // Every iterator GTK fills points to its buffer's tree; assigning
       // reads nothing through either iterator.
-      {"GtkTextIter", {.unfilledRefusal = "the text iterator belongs to no buffer"}},
-      {"gtk_text_iter_assign", {.acceptsUnfilledRecords = true}},
-      {"GtkRadioAction", {.radioGroupGetter = "gtk_radio_action_get_group"}},
-      {"GtkRadioButton", {.radioGroupGetter = "gtk_radio_button_get_group"}},
-      {"GtkRadioMenuItem", {.radioGroupGetter = "gtk_radio_menu_item_get_group"}},
+      {.identifier = "GtkTextIter", .unfilledRefusal = "the text iterator belongs to no buffer"},
+      {.identifier = "gtk_text_iter_assign", .acceptsUnfilledRecords = true},
+      {.identifier = "GtkRadioAction", .radioGroupGetter = "gtk_radio_action_get_group"},
+      {.identifier = "GtkRadioButton", .radioGroupGetter = "gtk_radio_button_get_group"},
+      {.identifier = "GtkRadioMenuItem", .radioGroupGetter = "gtk_radio_menu_item_get_group"},
 
       // --- Out-values ---
       // Every other allow-none out-value stays optional: GTK leaves it NULL
       // in ordinary states (no item at a position, no cursor, no model).
-      {"gtk_gradient_resolve", {.outMayBeUnset = {"resolved_gradient"}}},
+      {.identifier = "gtk_gradient_resolve", .outMayBeUnset = {"resolved_gradient"}},
       // An application that did not register the file: GTK answers false.
-      {"gtk_recent_info_get_application_info", {.outMayBeUnset = {"app_exec"}}},
+      {.identifier = "gtk_recent_info_get_application_info", .outMayBeUnset = {"app_exec"}},
       // An input method with no client to ask answers false, and no text.
-      {"gtk_im_context_get_surrounding", {.outEmptyWhenFalse = {"text"}}},
-      {"gtk_image_get_gicon", {.outAlwaysWritten = {"gicon"}}},
-      {"gtk_image_get_icon_name", {.outAlwaysWritten = {"icon_name"}}},
-      {"gtk_image_get_icon_set", {.outAlwaysWritten = {"icon_set"}}},
-      {"gtk_image_get_stock", {.outAlwaysWritten = {"stock_id"}}},
-      {"gtk_widget_path", {.outAlwaysWritten = {"path", "path_reversed"}}},
-      {"gtk_widget_class_path", {.outAlwaysWritten = {"path", "path_reversed"}}},
-      {"gtk_widget_intersect", {.optionalCallerAllocated = "intersection"}},
+      {.identifier = "gtk_im_context_get_surrounding", .outEmptyWhenFalse = {"text"}},
+      {.identifier = "gtk_image_get_gicon", .outAlwaysWritten = {"gicon"}},
+      {.identifier = "gtk_image_get_icon_name", .outAlwaysWritten = {"icon_name"}},
+      {.identifier = "gtk_image_get_icon_set", .outAlwaysWritten = {"icon_set"}},
+      {.identifier = "gtk_image_get_stock", .outAlwaysWritten = {"stock_id"}},
+      {.identifier = "gtk_widget_path", .outAlwaysWritten = {"path", "path_reversed"}},
+      {.identifier = "gtk_widget_class_path", .outAlwaysWritten = {"path", "path_reversed"}},
+      {.identifier = "gtk_widget_intersect", .optionalCallerAllocated = "intersection"},
       // GTK converts a style property into the value it is given, and into
       // an untyped one it converts nothing.
-      {"gtk_style_provider_get_style_property", {.filledValue = "Lumo::Gtk::styleValueFor({pspec})"}},
-      {"gtk_style_get_style_property", {.filledValue = "Lumo::Gtk::styleValueFor($, {widget_type}, {property_name})"}},
-      {"gtk_theming_engine_get_style_property",
-       {.filledValue = "Lumo::Gtk::styleValueFor($, (::GtkThemingEngine*)(Lumo::Base::unsafeManagedPtrCastPtr({self})), "
-                       "{property_name})"}},
+      {.identifier = "gtk_style_provider_get_style_property", .filledValue = "Lumo::Gtk::styleValueFor({pspec})"},
+      {.identifier = "gtk_style_get_style_property",
+       .filledValue = "Lumo::Gtk::styleValueFor($, {widget_type}, {property_name})"},
+      {.identifier = "gtk_theming_engine_get_style_property",
+       .filledValue = "Lumo::Gtk::styleValueFor($, (::GtkThemingEngine*)(Lumo::Base::unsafeManagedPtrCastPtr({self})), "
+                      "{property_name})"},
 
       // --- Orders ---
-      {"gtk_list_store_reorder", {.permutesChildrenOf = "nullptr"}},
+      {.identifier = "gtk_list_store_reorder", .permutesChildrenOf = "nullptr"},
       // The models and views that follow the signal index their rows by
       // every entry.
-      {"gtk_tree_model_rows_reordered_with_length",
-       {.permutesChildrenOf = "(::GtkTreeIter*)({iter} ? Lumo::Base::unsafeManagedPtrCastPtr(*{iter}) : nullptr)"}},
+      {.identifier = "gtk_tree_model_rows_reordered_with_length",
+       .permutesChildrenOf = "(::GtkTreeIter*)({iter} ? Lumo::Base::unsafeManagedPtrCastPtr(*{iter}) : nullptr)"},
 
       // --- Handlers ---
       // The menu calls its position function again at every reposition;
       // settings keep a parser, and a widget class the callbacks of its
       // template, for good.
-      {"gtk_menu_popup", {.handlerKeptOnInstance = true}},
-      {"gtk_settings_install_property_parser", {.handlerKeptForever = true}},
-      {"gtk_widget_class_bind_template_callback_full", {.handlerKeptForever = true}},
+      {.identifier = "gtk_menu_popup", .handlerKeptOnInstance = true},
+      {.identifier = "gtk_settings_install_property_parser", .handlerKeptForever = true},
+      {.identifier = "gtk_widget_class_bind_template_callback_full", .handlerKeptForever = true},
       // Binding no model, GTK keeps no handler and never releases it.
-      {"gtk_flow_box_bind_model", {.handlerKeptOnlyWith = "model"}},
-      {"gtk_list_box_bind_model", {.handlerKeptOnlyWith = "model"}},
+      {.identifier = "gtk_flow_box_bind_model", .handlerKeptOnlyWith = "model"},
+      {.identifier = "gtk_list_box_bind_model", .handlerKeptOnlyWith = "model"},
 
       // --- Results ---
       // GTK gives NULL in ordinary use though the GIR promises a value, and
       // the program has no other way to ask first: optional.
-      {"gtk_tool_item_group_get_drop_item", {.resultMayBeNull = atPoint}},
-      {"gtk_cell_area_get_cell_at_position", {.resultMayBeNull = atPoint}},
-      {"gtk_text_iter_get_child_anchor", {.resultMayBeNull = atTextPosition}},
-      {"gtk_text_iter_get_pixbuf", {.resultMayBeNull = atTextPosition}},
-      {"gtk_font_chooser_get_font_features", {.resultMayBeNull = nothingSelected}},
-      {"gtk_font_selection_get_face", {.resultMayBeNull = nothingSelected}},
-      {"gtk_font_selection_get_family", {.resultMayBeNull = nothingSelected}},
-      {"gtk_font_selection_get_font_name", {.resultMayBeNull = nothingSelected}},
-      {"gtk_font_selection_dialog_get_font_name", {.resultMayBeNull = nothingSelected}},
-      {"gtk_list_box_get_selected_row", {.resultMayBeNull = nothingSelected}},
-      {"gtk_menu_shell_get_selected_item", {.resultMayBeNull = nothingSelected}},
-      {"gtk_recent_chooser_get_current_item", {.resultMayBeNull = nothingSelected}},
-      {"gtk_recent_chooser_get_current_uri", {.resultMayBeNull = nothingSelected}},
-      {"gtk_cell_area_get_current_path_string", {.resultMayBeNull = noCellEdited}},
-      {"gtk_cell_area_get_edit_widget", {.resultMayBeNull = noCellEdited}},
-      {"gtk_cell_area_get_edited_cell", {.resultMayBeNull = noCellEdited}},
-      {"gtk_cell_area_get_focus_cell", {.resultMayBeNull = noCellEdited}},
-      {"gtk_entry_completion_get_completion_prefix",
-       {.resultMayBeNull = "no completion under way: GTK's passing state, which no other operation asks"}},
-      {"gtk_im_multicontext_get_context_id",
-       {.resultMayBeNull = "no input method active yet: GTK picks one when the context is first used, and no other "
-                           "operation asks whether it has"}},
-      {"gtk_label_get_current_uri",
-       {.resultMayBeNull = "no link under the pointer or the cursor: GTK's passing state, which no other operation "
-                           "asks"}},
-      {"gtk_list_box_get_adjustment",
-       {.resultMayBeNull = "no adjustment kept: GTK's follows the box's parent (it drops the program's when the box "
-                           "goes into or out of a plain container, and takes the viewport's inside a scrolled "
-                           "window), and no other operation asks which it keeps"}},
-      {"gtk_menu_shell_get_parent_shell",
-       {.resultMayBeNull = "no shell the submenu is open from: GTK sets it while the submenu is popped up, and no "
-                           "other operation asks it"}},
-      {"gtk_tree_view_get_expander_column",
-       {.resultMayBeNull = "no column GTK draws the expander beside (the first visible one unless one is set): GTK's "
-                           "choice, which no other operation answers"}},
-      {"gtk_tool_item_get_text_size_group", {.resultMayBeNull = shellsSizeGroup}},
-      {"gtk_tool_shell_get_text_size_group", {.resultMayBeNull = shellsSizeGroup}},
-      {"gtk_window_group_get_current_grab",
-       {.resultMayBeNull = "no grab under way: GTK's passing state, which no other operation asks of a group"}},
+      {.identifier = "gtk_tool_item_group_get_drop_item", .resultMayBeNull = atPoint},
+      {.identifier = "gtk_cell_area_get_cell_at_position", .resultMayBeNull = atPoint},
+      {.identifier = "gtk_text_iter_get_child_anchor", .resultMayBeNull = atTextPosition},
+      {.identifier = "gtk_text_iter_get_pixbuf", .resultMayBeNull = atTextPosition},
+      {.identifier = "gtk_font_chooser_get_font_features", .resultMayBeNull = nothingSelected},
+      {.identifier = "gtk_font_selection_get_face", .resultMayBeNull = nothingSelected},
+      {.identifier = "gtk_font_selection_get_family", .resultMayBeNull = nothingSelected},
+      {.identifier = "gtk_font_selection_get_font_name", .resultMayBeNull = nothingSelected},
+      {.identifier = "gtk_font_selection_dialog_get_font_name", .resultMayBeNull = nothingSelected},
+      {.identifier = "gtk_list_box_get_selected_row", .resultMayBeNull = nothingSelected},
+      {.identifier = "gtk_menu_shell_get_selected_item", .resultMayBeNull = nothingSelected},
+      {.identifier = "gtk_recent_chooser_get_current_item", .resultMayBeNull = nothingSelected},
+      {.identifier = "gtk_recent_chooser_get_current_uri", .resultMayBeNull = nothingSelected},
+      {.identifier = "gtk_cell_area_get_current_path_string", .resultMayBeNull = noCellEdited},
+      {.identifier = "gtk_cell_area_get_edit_widget", .resultMayBeNull = noCellEdited},
+      {.identifier = "gtk_cell_area_get_edited_cell", .resultMayBeNull = noCellEdited},
+      {.identifier = "gtk_cell_area_get_focus_cell", .resultMayBeNull = noCellEdited},
+      {.identifier = "gtk_entry_completion_get_completion_prefix",
+       .resultMayBeNull = "no completion under way: GTK's passing state, which no other operation asks"},
+      {.identifier = "gtk_im_multicontext_get_context_id",
+       .resultMayBeNull = "no input method active yet: GTK picks one when the context is first used, and no other "
+                          "operation asks whether it has"},
+      {.identifier = "gtk_label_get_current_uri",
+       .resultMayBeNull = "no link under the pointer or the cursor: GTK's passing state, which no other operation "
+                          "asks"},
+      {.identifier = "gtk_list_box_get_adjustment",
+       .resultMayBeNull = "no adjustment kept: GTK's follows the box's parent (it drops the program's when the box "
+                          "goes into or out of a plain container, and takes the viewport's inside a scrolled "
+                          "window), and no other operation asks which it keeps"},
+      {.identifier = "gtk_menu_shell_get_parent_shell",
+       .resultMayBeNull = "no shell the submenu is open from: GTK sets it while the submenu is popped up, and no "
+                          "other operation asks it"},
+      {.identifier = "gtk_tree_view_get_expander_column",
+       .resultMayBeNull = "no column GTK draws the expander beside (the first visible one unless one is set): GTK's "
+                          "choice, which no other operation answers"},
+      {.identifier = "gtk_tool_item_get_text_size_group", .resultMayBeNull = shellsSizeGroup},
+      {.identifier = "gtk_tool_shell_get_text_size_group", .resultMayBeNull = shellsSizeGroup},
+      {.identifier = "gtk_window_group_get_current_grab",
+       .resultMayBeNull = "no grab under way: GTK's passing state, which no other operation asks of a group"},
 
       // GTK may give NULL, and the failure naming the operation stays: the
       // program sets the value itself or asks another operation first.
-      {"gtk_about_dialog_get_artists", {.resultNullFails = setByProgram("artists")}},
-      {"gtk_about_dialog_get_authors", {.resultNullFails = setByProgram("authors")}},
-      {"gtk_about_dialog_get_comments", {.resultNullFails = setByProgram("comments")}},
-      {"gtk_about_dialog_get_copyright", {.resultNullFails = setByProgram("copyright")}},
-      {"gtk_about_dialog_get_documenters", {.resultNullFails = setByProgram("documenters")}},
-      {"gtk_about_dialog_get_license", {.resultNullFails = setByProgram("license")}},
-      {"gtk_about_dialog_get_logo", {.resultNullFails = setByProgram("logo")}},
-      {"gtk_about_dialog_get_logo_icon_name", {.resultNullFails = setByProgram("logo-icon-name")}},
-      {"gtk_about_dialog_get_translator_credits", {.resultNullFails = setByProgram("translator-credits")}},
-      {"gtk_about_dialog_get_version", {.resultNullFails = setByProgram("version")}},
-      {"gtk_about_dialog_get_website", {.resultNullFails = setByProgram("website")}},
-      {"gtk_about_dialog_get_website_label", {.resultNullFails = setByProgram("website-label")}},
-      {"gtk_action_get_accel_path",
-       {.resultNullFails = "no accelerator path given (actionSetAccelPath, or actionGroupAddActionWithAccel, which "
-                           "gives one); the program keeps what it gave"}},
-      {"gtk_action_get_gicon", {.resultNullFails = setByProgram("gicon")}},
-      {"gtk_action_get_icon_name", {.resultNullFails = setByProgram("icon-name")}},
-      {"gtk_action_get_label", {.resultNullFails = setByProgram("label")}},
-      {"gtk_action_get_short_label", {.resultNullFails = setByProgram("short-label")}},
-      {"gtk_action_get_stock_id", {.resultNullFails = setByProgram("stock-id")}},
-      {"gtk_action_get_tooltip", {.resultNullFails = setByProgram("tooltip")}},
-      {"gtk_action_group_get_accel_group", {.resultNullFails = setByProgram("accel-group")}},
-      {"gtk_actionable_get_action_target_value", {.resultNullFails = setByProgram("action-target")}},
-      {"gtk_activatable_get_related_action", {.resultNullFails = setByProgram("related-action")}},
-      {"gtk_app_chooser_widget_get_default_text", {.resultNullFails = setByProgram("default-text")}},
-      {"gtk_application_get_menubar", {.resultNullFails = setByProgram("menubar")}},
-      {"gtk_assistant_get_page_header_image", {.resultNullFails = setByProgramWith("assistantSetPageHeaderImage")}},
-      {"gtk_assistant_get_page_side_image", {.resultNullFails = setByProgramWith("assistantSetPageSideImage")}},
-      {"gtk_assistant_get_page_title", {.resultNullFails = setByProgramWith("assistantSetPageTitle")}},
-      {"gtk_buildable_get_name",
-       {.resultNullFails = "an object no builder made, named by no buildableSetName; the program keeps the names it "
-                           "gave"}},
-      {"gtk_builder_get_translation_domain", {.resultNullFails = setByProgram("translation-domain")}},
-      {"gtk_button_get_label", {.resultNullFails = setByProgram("label")}},
-      {"gtk_combo_box_get_model", {.resultNullFails = setByProgram("model")}},
-      {"gtk_combo_box_get_title", {.resultNullFails = setByProgram("tearoff-title")}},
-      {"gtk_entry_completion_get_entry",
-       {.resultNullFails = "a completion given to no entry (entrySetCompletion); the program keeps the entry it gave "
-                           "it to"}},
-      {"gtk_entry_get_completion", {.resultNullFails = setByProgram("completion")}},
-      {"gtk_entry_get_placeholder_text", {.resultNullFails = setByProgram("placeholder-text")}},
-      {"gtk_event_controller_key_get_im_context",
-       {.resultNullFails = setByProgramWith("eventControllerKeySetImContext")}},
-      {"gtk_font_chooser_get_preview_text", {.resultNullFails = setByProgram("preview-text")}},
-      {"gtk_header_bar_get_decoration_layout", {.resultNullFails = setByProgram("decoration-layout")}},
-      {"gtk_icon_source_get_filename", {.resultNullFails = setByProgramWith("iconSourceSetFilename")}},
-      {"gtk_icon_source_get_icon_name", {.resultNullFails = setByProgramWith("iconSourceSetIconName")}},
-      {"gtk_icon_source_get_pixbuf", {.resultNullFails = setByProgramWith("iconSourceSetPixbuf")}},
-      {"gtk_image_menu_item_get_image", {.resultNullFails = setByProgram("image")}},
-      {"gtk_lock_button_get_permission", {.resultNullFails = setByProgram("permission")}},
-      {"gtk_menu_get_accel_group", {.resultNullFails = setByProgram("accel-group")}},
-      {"gtk_menu_get_accel_path", {.resultNullFails = setByProgram("accel-path")}},
-      {"gtk_menu_get_attach_widget", {.resultNullFails = setByProgram("attach-widget")}},
-      {"gtk_menu_get_title", {.resultNullFails = setByProgram("tearoff-title")}},
+      {.identifier = "gtk_about_dialog_get_artists", .resultNullFailsSetBy = "artists"},
+      {.identifier = "gtk_about_dialog_get_authors", .resultNullFailsSetBy = "authors"},
+      {.identifier = "gtk_about_dialog_get_comments", .resultNullFailsSetBy = "comments"},
+      {.identifier = "gtk_about_dialog_get_copyright", .resultNullFailsSetBy = "copyright"},
+      {.identifier = "gtk_about_dialog_get_documenters", .resultNullFailsSetBy = "documenters"},
+      {.identifier = "gtk_about_dialog_get_license", .resultNullFailsSetBy = "license"},
+      {.identifier = "gtk_about_dialog_get_logo", .resultNullFailsSetBy = "logo"},
+      {.identifier = "gtk_about_dialog_get_logo_icon_name", .resultNullFailsSetBy = "logo-icon-name"},
+      {.identifier = "gtk_about_dialog_get_translator_credits", .resultNullFailsSetBy = "translator-credits"},
+      {.identifier = "gtk_about_dialog_get_version", .resultNullFailsSetBy = "version"},
+      {.identifier = "gtk_about_dialog_get_website", .resultNullFailsSetBy = "website"},
+      {.identifier = "gtk_about_dialog_get_website_label", .resultNullFailsSetBy = "website-label"},
+      {.identifier = "gtk_action_get_accel_path",
+       .resultNullFails = "no accelerator path given (actionSetAccelPath, or actionGroupAddActionWithAccel, which "
+                          "gives one); the program keeps what it gave"},
+      {.identifier = "gtk_action_get_gicon", .resultNullFailsSetBy = "gicon"},
+      {.identifier = "gtk_action_get_icon_name", .resultNullFailsSetBy = "icon-name"},
+      {.identifier = "gtk_action_get_label", .resultNullFailsSetBy = "label"},
+      {.identifier = "gtk_action_get_short_label", .resultNullFailsSetBy = "short-label"},
+      {.identifier = "gtk_action_get_stock_id", .resultNullFailsSetBy = "stock-id"},
+      {.identifier = "gtk_action_get_tooltip", .resultNullFailsSetBy = "tooltip"},
+      {.identifier = "gtk_action_group_get_accel_group", .resultNullFailsSetBy = "accel-group"},
+      {.identifier = "gtk_actionable_get_action_target_value", .resultNullFailsSetBy = "action-target"},
+      {.identifier = "gtk_activatable_get_related_action", .resultNullFailsSetBy = "related-action"},
+      {.identifier = "gtk_app_chooser_widget_get_default_text", .resultNullFailsSetBy = "default-text"},
+      {.identifier = "gtk_application_get_menubar", .resultNullFailsSetBy = "menubar"},
+      {.identifier = "gtk_assistant_get_page_header_image", .resultNullFailsSetWith = "assistantSetPageHeaderImage"},
+      {.identifier = "gtk_assistant_get_page_side_image", .resultNullFailsSetWith = "assistantSetPageSideImage"},
+      {.identifier = "gtk_assistant_get_page_title", .resultNullFailsSetWith = "assistantSetPageTitle"},
+      {.identifier = "gtk_buildable_get_name",
+       .resultNullFails = "an object no builder made, named by no buildableSetName; the program keeps the names it "
+                          "gave"},
+      {.identifier = "gtk_builder_get_translation_domain", .resultNullFailsSetBy = "translation-domain"},
+      {.identifier = "gtk_button_get_label", .resultNullFailsSetBy = "label"},
+      {.identifier = "gtk_combo_box_get_model", .resultNullFailsSetBy = "model"},
+      {.identifier = "gtk_combo_box_get_title", .resultNullFailsSetBy = "tearoff-title"},
+      {.identifier = "gtk_entry_completion_get_entry",
+       .resultNullFails = "a completion given to no entry (entrySetCompletion); the program keeps the entry it gave "
+                          "it to"},
+      {.identifier = "gtk_entry_get_completion", .resultNullFailsSetBy = "completion"},
+      {.identifier = "gtk_entry_get_placeholder_text", .resultNullFailsSetBy = "placeholder-text"},
+      {.identifier = "gtk_event_controller_key_get_im_context",
+       .resultNullFailsSetWith = "eventControllerKeySetImContext"},
+      {.identifier = "gtk_font_chooser_get_preview_text", .resultNullFailsSetBy = "preview-text"},
+      {.identifier = "gtk_header_bar_get_decoration_layout", .resultNullFailsSetBy = "decoration-layout"},
+      {.identifier = "gtk_icon_source_get_filename", .resultNullFailsSetWith = "iconSourceSetFilename"},
+      {.identifier = "gtk_icon_source_get_icon_name", .resultNullFailsSetWith = "iconSourceSetIconName"},
+      {.identifier = "gtk_icon_source_get_pixbuf", .resultNullFailsSetWith = "iconSourceSetPixbuf"},
+      {.identifier = "gtk_image_menu_item_get_image", .resultNullFailsSetBy = "image"},
+      {.identifier = "gtk_lock_button_get_permission", .resultNullFailsSetBy = "permission"},
+      {.identifier = "gtk_menu_get_accel_group", .resultNullFailsSetBy = "accel-group"},
+      {.identifier = "gtk_menu_get_accel_path", .resultNullFailsSetBy = "accel-path"},
+      {.identifier = "gtk_menu_get_attach_widget", .resultNullFailsSetBy = "attach-widget"},
+      {.identifier = "gtk_menu_get_title", .resultNullFailsSetBy = "tearoff-title"},
       // The property of the same value gives an optional menu: it is typed
       // as a menu, the method as any widget.
-      {"gtk_menu_tool_button_get_menu", {.resultNullFails = setByProgram("menu")}},
-      {"gtk_message_dialog_get_image", {.resultNullFails = setByProgram("image")}},
-      {"gtk_mount_operation_get_parent", {.resultNullFails = setByProgram("parent")}},
-      {"gtk_popover_get_relative_to", {.resultNullFails = setByProgram("relative-to")}},
-      {"gtk_print_operation_get_default_page_setup", {.resultNullFails = setByProgram("default-page-setup")}},
-      {"gtk_print_operation_get_print_settings", {.resultNullFails = setByProgram("print-settings")}},
-      {"gtk_recent_chooser_get_filter", {.resultNullFails = setByProgram("filter")}},
-      {"gtk_status_icon_get_title", {.resultNullFails = setByProgram("title")}},
-      {"gtk_style_context_get_path",
-       {.resultNullFails = "a style context the program made (styleContextNew) and gave no path "
-                           "(styleContextSetPath); a widget's own always has one"}},
-      {"gtk_tool_button_get_stock_id", {.resultNullFails = setByProgram("stock-id")}},
-      {"gtk_tool_item_group_get_label", {.resultNullFails = setByProgram("label")}},
-      {"gtk_tree_view_get_search_entry",
-       {.resultNullFails = "the built-in entry is in use; GTK gives only an entry the program set with "
-                           "treeViewSetSearchEntry"}},
-      {"gtk_widget_get_composite_name",
-       {.resultNullFails = "a widget that is no composite child (made outside widgetPushCompositeChild), or one "
-                           "without a parent; ask its \"composite-child\" property and widgetGetParent first"}},
-      {"gtk_widget_get_tooltip_window", {.resultNullFails = setByProgramWith("widgetSetTooltipWindow")}},
-      {"gtk_window_get_default_icon_name", {.resultNullFails = setByProgramWith("windowSetDefaultIconName")}},
+      {.identifier = "gtk_menu_tool_button_get_menu", .resultNullFailsSetBy = "menu"},
+      {.identifier = "gtk_message_dialog_get_image", .resultNullFailsSetBy = "image"},
+      {.identifier = "gtk_mount_operation_get_parent", .resultNullFailsSetBy = "parent"},
+      {.identifier = "gtk_popover_get_relative_to", .resultNullFailsSetBy = "relative-to"},
+      {.identifier = "gtk_print_operation_get_default_page_setup", .resultNullFailsSetBy = "default-page-setup"},
+      {.identifier = "gtk_print_operation_get_print_settings", .resultNullFailsSetBy = "print-settings"},
+      {.identifier = "gtk_recent_chooser_get_filter", .resultNullFailsSetBy = "filter"},
+      {.identifier = "gtk_status_icon_get_title", .resultNullFailsSetBy = "title"},
+      {.identifier = "gtk_style_context_get_path",
+       .resultNullFails = "a style context the program made (styleContextNew) and gave no path "
+                          "(styleContextSetPath); a widget's own always has one"},
+      {.identifier = "gtk_tool_button_get_stock_id", .resultNullFailsSetBy = "stock-id"},
+      {.identifier = "gtk_tool_item_group_get_label", .resultNullFailsSetBy = "label"},
+      {.identifier = "gtk_tree_view_get_search_entry",
+       .resultNullFails = "the built-in entry is in use; GTK gives only an entry the program set with "
+                          "treeViewSetSearchEntry"},
+      {.identifier = "gtk_widget_get_composite_name",
+       .resultNullFails = "a widget that is no composite child (made outside widgetPushCompositeChild), or one "
+                          "without a parent; ask its \"composite-child\" property and widgetGetParent first"},
+      {.identifier = "gtk_widget_get_tooltip_window", .resultNullFailsSetWith = "widgetSetTooltipWindow"},
+      {.identifier = "gtk_window_get_default_icon_name", .resultNullFailsSetWith = "windowSetDefaultIconName"},
       // What the program made, or the way it made it.
-      {"gtk_action_create_menu",
-       {.resultNullFails = "an action whose class makes no menu; only such classes (a recent action) make one"}},
-      {"gtk_css_section_get_file",
-       {.resultNullFails = "a section of a sheet the program loaded from data; only a sheet loaded from a file has "
-                           "one"}},
-      {"gtk_paper_size_get_ppd_name",
-       {.resultNullFails = "a paper size the program made otherwise than from a PPD (every custom size); only one "
-                           "made from a PPD has one"}},
-      {"gtk_recent_info_get_description",
-       {.resultNullFails = "a file registered without a description; only the registration gives one"}},
-      {"gtk_widget_path_iter_get_siblings",
-       {.resultNullFails = "an element the program appended without siblings (widgetPathAppendForWidget, "
-                           "widgetPathAppendType); only widgetPathAppendWithSiblings gives them"}},
-      {"gtk_icon_info_get_display_name",
-       {.resultNullFails = "GTK 3 keeps no display name; it always answers NULL"}},
+      {.identifier = "gtk_action_create_menu",
+       .resultNullFails = "an action whose class makes no menu; only such classes (a recent action) make one"},
+      {.identifier = "gtk_css_section_get_file",
+       .resultNullFails = "a section of a sheet the program loaded from data; only a sheet loaded from a file has "
+                          "one"},
+      {.identifier = "gtk_paper_size_get_ppd_name",
+       .resultNullFails = "a paper size the program made otherwise than from a PPD (every custom size); only one "
+                          "made from a PPD has one"},
+      {.identifier = "gtk_recent_info_get_description",
+       .resultNullFails = "a file registered without a description; only the registration gives one"},
+      {.identifier = "gtk_widget_path_iter_get_siblings",
+       .resultNullFails = "an element the program appended without siblings (widgetPathAppendForWidget, "
+                          "widgetPathAppendType); only widgetPathAppendWithSiblings gives them"},
+      {.identifier = "gtk_icon_info_get_display_name",
+       .resultNullFails = "GTK 3 keeps no display name; it always answers NULL"},
       // A lookup by a name the program registered, or GTK's own documented
       // names.
-      {"gtk_accel_group_find",
-       {.resultNullFails = "no entry the program's own predicate accepts; the program knows the entries it "
-                           "connected and what its predicate takes"}},
-      {"gtk_application_get_menu_by_id", {.resultNullFails = namedByProgram}},
-      {"gtk_buildable_get_internal_child", {.resultNullFails = namedByProgram}},
-      {"gtk_file_chooser_get_choice",
-       {.resultNullFails = "a choice never added, or one with options of which none is chosen yet; ask only for the "
-                           "choices added, and choose an option of such a choice first (fileChooserSetChoice)"}},
-      {"gtk_icon_factory_lookup", {.resultNullFails = namedByProgram}},
-      {"gtk_icon_factory_lookup_default", {.resultNullFails = namedByProgram}},
-      {"gtk_rc_find_module_in_path", {.resultNullFails = namedByProgram}},
-      {"gtk_style_lookup_icon_set", {.resultNullFails = namedByProgram}},
-      {"gtk_widget_get_template_child", {.resultNullFails = namedByProgram}},
+      {.identifier = "gtk_accel_group_find",
+       .resultNullFails = "no entry the program's own predicate accepts; the program knows the entries it "
+                          "connected and what its predicate takes"},
+      {.identifier = "gtk_application_get_menu_by_id", .resultNullFails = namedByProgram},
+      {.identifier = "gtk_buildable_get_internal_child", .resultNullFails = namedByProgram},
+      {.identifier = "gtk_file_chooser_get_choice",
+       .resultNullFails = "a choice never added, or one with options of which none is chosen yet; ask only for the "
+                          "choices added, and choose an option of such a choice first (fileChooserSetChoice)"},
+      {.identifier = "gtk_icon_factory_lookup", .resultNullFails = namedByProgram},
+      {.identifier = "gtk_icon_factory_lookup_default", .resultNullFails = namedByProgram},
+      {.identifier = "gtk_rc_find_module_in_path", .resultNullFails = namedByProgram},
+      {.identifier = "gtk_style_lookup_icon_set", .resultNullFails = namedByProgram},
+      {.identifier = "gtk_widget_get_template_child", .resultNullFails = namedByProgram},
       // Asked of another operation first.
-      {"gtk_dialog_get_header_bar",
-       {.resultNullFails = "a dialog without one; ask its \"use-header-bar\" property first"}},
-      {"gtk_file_chooser_get_file", {.resultNullFails = "nothing chosen; ask fileChooserGetFiles first, empty then"}},
-      {"gtk_entry_get_icon_stock",
-       {.resultNullFails = "an icon not set from a stock id; ask entryGetIconStorageType first"}},
-      {"gtk_menu_get_active",
-       {.resultNullFails = "no item that can be active (one with a child, as a labelled item has); ask the menu's "
-                           "\"active\" property first, which answers -1 exactly then"}},
-      {"gtk_print_settings_get", {.resultNullFails = settingNeverChosen}},
-      {"gtk_print_settings_get_default_source", {.resultNullFails = settingNeverChosen}},
-      {"gtk_print_settings_get_dither", {.resultNullFails = settingNeverChosen}},
-      {"gtk_print_settings_get_finishings", {.resultNullFails = settingNeverChosen}},
-      {"gtk_print_settings_get_media_type", {.resultNullFails = settingNeverChosen}},
-      {"gtk_print_settings_get_output_bin", {.resultNullFails = settingNeverChosen}},
-      {"gtk_print_settings_get_paper_size", {.resultNullFails = settingNeverChosen}},
-      {"gtk_print_settings_get_printer", {.resultNullFails = settingNeverChosen}},
-      {"gtk_selection_data_get_uris",
-       {.resultNullFails = "data that is no URI list; ask selectionDataGetDataType (text/uri-list) first"}},
-      {"gtk_text_mark_get_buffer", {.resultNullFails = "a deleted mark; ask textMarkGetDeleted first"}},
-      {"gtk_tool_item_group_get_nth_item",
-       {.resultNullFails = "an index past the last item; ask toolItemGroupGetNItems first"}},
-      {"gtk_button_get_event_window", {.resultNullFails = realizedOnly}},
-      {"gtk_gl_area_get_context",
-       {.resultNullFails = "made only when the area is realized, and only if GTK could make it; ask widgetGetRealized "
-                           "first, then gLAreaGetError, which holds why none was made"}},
-      {"gtk_layout_get_bin_window", {.resultNullFails = realizedOnly}},
-      {"gtk_paned_get_handle_window", {.resultNullFails = realizedOnly}},
-      {"gtk_viewport_get_bin_window", {.resultNullFails = realizedOnly}},
-      {"gtk_viewport_get_view_window", {.resultNullFails = realizedOnly}},
-  });
-  return rows;
+      {.identifier = "gtk_dialog_get_header_bar",
+       .resultNullFails = "a dialog without one; ask its \"use-header-bar\" property first"},
+      {.identifier = "gtk_file_chooser_get_file",
+       .resultNullFails = "nothing chosen; ask fileChooserGetFiles first, empty then"},
+      {.identifier = "gtk_entry_get_icon_stock",
+       .resultNullFails = "an icon not set from a stock id; ask entryGetIconStorageType first"},
+      {.identifier = "gtk_menu_get_active",
+       .resultNullFails = "no item that can be active (one with a child, as a labelled item has); ask the menu's "
+                          "\"active\" property first, which answers -1 exactly then"},
+      {.identifier = "gtk_print_settings_get", .resultNullFails = settingNeverChosen},
+      {.identifier = "gtk_print_settings_get_default_source", .resultNullFails = settingNeverChosen},
+      {.identifier = "gtk_print_settings_get_dither", .resultNullFails = settingNeverChosen},
+      {.identifier = "gtk_print_settings_get_finishings", .resultNullFails = settingNeverChosen},
+      {.identifier = "gtk_print_settings_get_media_type", .resultNullFails = settingNeverChosen},
+      {.identifier = "gtk_print_settings_get_output_bin", .resultNullFails = settingNeverChosen},
+      {.identifier = "gtk_print_settings_get_paper_size", .resultNullFails = settingNeverChosen},
+      {.identifier = "gtk_print_settings_get_printer", .resultNullFails = settingNeverChosen},
+      {.identifier = "gtk_selection_data_get_uris",
+       .resultNullFails = "data that is no URI list; ask selectionDataGetDataType (text/uri-list) first"},
+      {.identifier = "gtk_text_mark_get_buffer", .resultNullFails = "a deleted mark; ask textMarkGetDeleted first"},
+      {.identifier = "gtk_tool_item_group_get_nth_item",
+       .resultNullFails = "an index past the last item; ask toolItemGroupGetNItems first"},
+      {.identifier = "gtk_button_get_event_window", .resultNullFails = realizedOnly},
+      {.identifier = "gtk_gl_area_get_context",
+       .resultNullFails = "made only when the area is realized, and only if GTK could make it; ask widgetGetRealized "
+                          "first, then gLAreaGetError, which holds why none was made"},
+      {.identifier = "gtk_layout_get_bin_window", .resultNullFails = realizedOnly},
+      {.identifier = "gtk_paned_get_handle_window", .resultNullFails = realizedOnly},
+      {.identifier = "gtk_viewport_get_bin_window", .resultNullFails = realizedOnly},
+      {.identifier = "gtk_viewport_get_view_window", .resultNullFails = realizedOnly},
+  };
+  static const std::map<std::string, Departures> table = indexed(rows);
+  return table;
 }
 
 #pragma GCC diagnostic pop

@@ -530,10 +530,7 @@ class Binder {
 
   std::string local(const Parameter& p) { return Locals::of("c", argument(p)); }
   // GIR argument names; "major" and "minor" are macros of some C libraries.
-  std::string argument(const Parameter& p) {
-    const std::string name = Naming::escape(Naming::lowerCamel(p.name));
-    return name == "major" || name == "minor" || name == "self" ? name + "_" : name;
-  }
+  std::string argument(const Parameter& p) { return argumentName(p); }
 
   // The C pointer of a wrapper argument, with the reference or copy GTK
   // takes when the argument's transfer is full.
@@ -1602,6 +1599,12 @@ class Binder {
 };
 
 }  // namespace
+
+std::string argumentName(const Parameter& parameter) {
+  if (parameter.isInstance) return "self";
+  const std::string name = Naming::escape(Naming::lowerCamel(parameter.name));
+  return name == "major" || name == "minor" || name == "self" ? name + "_" : name;
+}
 
 Bound bind(const Model& model, const Operation& operation, const Available& available) {
   Bound refused;

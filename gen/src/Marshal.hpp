@@ -56,6 +56,11 @@ struct Bound {
 
 Bound bind(const Model& model, const Operation& operation, const Available& available);
 
+// The C++ name of an argument in the operation's signature: "childIter" for
+// "child_iter", "self" for the instance, a keyword or a C library's macro
+// name escaped ("major_").
+std::string argumentName(const Parameter& parameter);
+
 // The C prototype of a callable, from the C types the GIR gives, for units
 // whose C header cannot be included ("GtkWidget* gtk_plug_new(Window);").
 std::string cPrototype(const Callable& callable);

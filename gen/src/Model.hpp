@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "Diagnostics.hpp"
@@ -225,6 +226,15 @@ struct Alias {
   Place place;
 };
 
+// The names C headers declare, as the preprocessor gives them: every word of
+// their declarations, and those written before a parenthesis (a function
+// they declare or call); both views into the text.
+struct DeclaredNames {
+  std::string text;
+  std::unordered_set<std::string_view> words;
+  std::unordered_set<std::string_view> called;
+};
+
 struct Namespace {
   std::string name;     // "Gtk"
   std::string version;  // "3.0"
@@ -233,6 +243,10 @@ struct Namespace {
   std::string sourceFile;
   std::vector<std::string> includes;   // "Gdk-3.0"
   std::vector<std::string> cIncludes;  // "gtk/gtk.h"
+  std::vector<std::string> packages;   // pkg-config's: "gtk+-3.0"
+  // What the C headers declare, read when the file is, where the build did
+  // not read them; null where they could not be read (or the build did).
+  std::shared_ptr<const DeclaredNames> declared;
   std::string cDocsUrl;                // from the overrides text
   std::vector<Alias> aliases;
   std::vector<ObjectType> classes;

@@ -387,7 +387,8 @@ std::string calledCFunction(const Namespace& ns, const std::string& cIdentifier)
 }
 
 bool declaredByItsHeaders(const Namespace& ns, const std::string& cIdentifier) {
-  return !HeaderMacros::readAll(ns.cIncludes) || HeaderMacros::declaresFunction(cIdentifier);
+  if (HeaderMacros::readAll(ns.cIncludes)) return HeaderMacros::declaresFunction(cIdentifier);
+  return !ns.declared || ns.declared->called.count(cIdentifier) != 0;
 }
 
 std::string cTypeOf(const EntityRef& entity) {

@@ -131,10 +131,11 @@ std::string cTypeOf(const EntityRef& entity);
 // that name does not take.
 std::string calledCFunction(const Namespace& ns, const std::string& cIdentifier);
 
-// Whether a C function of the namespace can be called: known only where the
-// build read its C headers, which may not declare a function its GIR file
-// lists (one declared under a macro the units do not define, as
-// G_SETTINGS_ENABLE_BACKEND, or in a header the file does not name).
+// Whether a C function of the namespace can be called: known where the
+// build read its C headers, or the generator could (Namespace::declared),
+// which may not declare a function its GIR file lists (one declared under a
+// macro the units do not define, as G_SETTINGS_ENABLE_BACKEND, or in a
+// header the file does not name).
 bool declaredByItsHeaders(const Namespace& ns, const std::string& cIdentifier);
 inline constexpr const char* undeclaredReason = "no header its file names declares its C function";
 // A C declaration that names the C type without its header:

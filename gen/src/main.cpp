@@ -14,6 +14,7 @@
 #include "GirReader.hpp"
 #include "Guards.hpp"
 #include "Handwritten.hpp"
+#include "HeaderDeclarations.hpp"
 #include "HeaderMacros.hpp"
 #include "InputFile.hpp"
 #include "NameChecks.hpp"
@@ -119,6 +120,7 @@ int run(const Options& options) {
     if (auto url = overrides.cDocsUrls().find(ns->name); url != overrides.cDocsUrls().end()) ns->cDocsUrl = url->second;
     model.namespaces[ns->name] = std::move(ns);
   }
+  HeaderDeclarations::leaveOutUndeclared(model);
   model.index();
   model.link();
 

@@ -101,12 +101,30 @@ TEST(GValues, EveryUnitTakesAndGivesTheRuntimesValue) {
 }
 
 // A value of another type than the one GTK filled reads as the runtime's
-// clear error, not as garbage.
+// clear error, not as garbage, naming the read the program called with the
+// type it asked for, as the program spells it.
 TEST(GValues, AValueReadAsAnotherTypeFailsNamingTheRead) {
-  const Gtk::ListStore store = Gtk::listStoreNew({IsGValue<std::string>::valueTypeLookup()});
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_INT});
   const Gtk::TreeIter row = Gtk::listStoreAppend(store);
-  EXPECT_THROW(fromGValue<std::int32_t>(Gtk::treeModelGetValue(store, row, 0)), Lumo::Base::Error);
   EXPECT_FALSE(fromGValue<std::optional<std::string>>(Gtk::treeModelGetValue(store, row, 0)).has_value());
+  const struct {
+    std::function<void()> read;
+    std::string refusal;
+  } cases[] = {
+      {[&] { (void)fromGValue<std::int32_t>(Gtk::treeModelGetValue(store, row, 0)); },
+       "fromGValue<std::int32_t>: the GValue holds gchararray, not gint"},
+      {[&] { (void)fromGValue<std::string>(Gtk::treeModelGetValue(store, row, 1)); },
+       "fromGValue<std::string>: the GValue holds gint, not gchararray"},
+      {[] { (void)fromGValue<std::optional<std::string>>(Lumo::Base::GValue()); },
+       "fromGValue<std::optional<std::string>>: the GValue holds nothing, not gchararray"},
+      {[] { (void)fromGValue<std::vector<std::string>>(toGValue(true)); },
+       "fromGValue<std::vector<std::string>>: the GValue holds gboolean, not GStrv"},
+      {[] { (void)fromGValue<std::optional<Gtk::TreeIter>>(toGValue(std::int32_t{1})); },
+       "fromGValue<std::optional<Lumo::Gtk::TreeIter>>: the GValue holds gint, not GtkTreeIter"},
+      {[] { (void)fromGValue<Gtk::WindowType>(toGValue(std::int32_t{1})); },
+       "fromGValue<Lumo::Gtk::WindowType>: the GValue holds gint, not GEnum"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refused(c.read), c.refusal);
 }
 
 // An object comes out of a GValue only as a class or interface its instance
@@ -118,9 +136,9 @@ TEST(GValues, AnObjectReadsOnlyAsAClassOrInterfaceItsInstanceHas) {
   EXPECT_TRUE(fromGValue<std::optional<Gtk::Widget>>(label).has_value());
   EXPECT_TRUE(fromGValue<std::optional<Gtk::Buildable>>(label).has_value());
   EXPECT_EQ(refused([&] { (void)fromGValue<std::optional<Gtk::Button>>(label); }),
-            "readFromValue: the GValue holds an instance of GtkLabel, which is not a GtkButton");
+            "fromGValue<std::optional<Lumo::Gtk::Button>>: the GValue holds an instance of GtkLabel, which is not a GtkButton");
   EXPECT_EQ(refused([&] { (void)fromGValue<std::optional<Gtk::Editable>>(label); }),
-            "readFromValue: the GValue holds an instance of GtkLabel, which is not a GtkEditable");
+            "fromGValue<std::optional<Lumo::Gtk::Editable>>: the GValue holds an instance of GtkLabel, which is not a GtkEditable");
 
   const Gtk::ListStore store = Gtk::listStoreNew({Gtk::Widget::gtypeLookup()});
   const Gtk::TreeIter row = Gtk::listStoreAppend(store);
@@ -128,7 +146,7 @@ TEST(GValues, AnObjectReadsOnlyAsAClassOrInterfaceItsInstanceHas) {
   Gtk::listStoreSetValue(store, row, 0, label);
   EXPECT_TRUE(fromGValue<std::optional<Gtk::Widget>>(Gtk::treeModelGetValue(store, row, 0)).has_value());
   EXPECT_EQ(refused([&] { (void)fromGValue<std::optional<Gtk::Button>>(Gtk::treeModelGetValue(store, row, 0)); }),
-            "readFromValue: the GValue holds an instance of GtkLabel, which is not a GtkButton");
+            "fromGValue<std::optional<Lumo::Gtk::Button>>: the GValue holds an instance of GtkLabel, which is not a GtkButton");
 }
 
 // A property read by name as a narrower class than it declares gives the

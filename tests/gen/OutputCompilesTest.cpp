@@ -244,7 +244,8 @@ TEST(OutputCompiles, FilesOfOtherLibraries) {
       {"record-macro-functions", "a record's copy and constructor that are macros too, an enumeration field C gives as "
                                  "an array (GstCaps, GstAudioDownmixMeta)"},
       {"fields-without-ctype", "record fields of an enumeration and of flags the file gives no C type (Clutter)"},
-      {"fields-cell-and-const", "a record field holding an object's cell (GInputMessage), a gconstpointer field"},
+      {"fields-cell-and-const", "a record field holding an object's cell (GInputMessage), a gconstpointer field, "
+                                "untyped fields of no C type, one const in C (SoupBuffer)"},
       {"out-record-to-fill", "an out record the file says the callee allocates, C a structure to fill (GTypeInfo)"},
   };
   const std::filesystem::path others = std::filesystem::path(LUMO_GEN_REPRODUCERS) / "other-libraries";
@@ -301,6 +302,49 @@ TEST(OutputCompiles, FilesNamingTheHeadersTheBuildRead) {
             std::string::npos)
       << undeclared;
   EXPECT_EQ(undeclared.find("Mini.io_error_quark"), std::string::npos) << undeclared;
+}
+
+// A file whose umbrella header leaves out the header of an interface, its
+// callback type and its interface structure (libsoup's password manager):
+// the generator reads the headers the file names, installed beside it
+// (PREFIX/include for PREFIX/share/gir-1.0), and leaves out what they do not
+// declare, with what takes it; the rest is bound and compiles. Before, the
+// output named the undeclared C types and did not compile.
+TEST(OutputCompiles, AFileDescribingWhatItsHeadersDoNotDeclare) {
+  const ScratchFolder folder;
+  const std::filesystem::path reproducer = std::filesystem::path(LUMO_GEN_REPRODUCERS) / "header-left-out";
+  const std::filesystem::path prefix = folder.path() / "prefix";
+  const std::filesystem::path girDir = prefix / "share" / "gir-1.0";
+  std::filesystem::create_directories(girDir);
+  for (const auto& installed : std::filesystem::directory_iterator(LUMO_GIR_DIR)) {
+    std::filesystem::create_symlink(installed.path(), girDir / installed.path().filename());
+  }
+  std::filesystem::copy_file(reproducer / "Mini-1.0.gir", girDir / "Mini-1.0.gir");
+  std::filesystem::create_directories(prefix / "include");
+  std::filesystem::copy(reproducer / "mini", prefix / "include" / "mini");
+  folder.write("empty.overrides", "");
+  const std::string dir = folder.path().string();
+  const GeneratorRun run = runGenerator(folder, {"--gir-dir", girDir.string(), "--root", "Mini-1.0", "--overrides",
+                                                 dir + "/empty.overrides", "--out", dir + "/out", "--shards", "1"});
+  ASSERT_EQ(run.status, 0) << run.output;
+  EXPECT_EQ(run.output.find(": warning: "), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("  not declared by the headers the GIR names: mini/mini.h (3):\n"
+                            "    callback type Mini.ManagerCallback\n    interface Mini.Manager\n"
+                            "    record Mini.ManagerInterface\n"),
+            std::string::npos)
+      << run.output;
+  // What takes them: a method, a function, a signal, a property's accessors.
+  for (const char* taking : {"    method Mini.Session.set_manager\n", "    function Mini.run_manager\n",
+                             "    signal Mini.Session::lookup-done\n"}) {
+    EXPECT_NE(run.output.find(taking), std::string::npos) << taking << run.output;
+  }
+  EXPECT_EQ(run.output.find("get_timeout"), std::string::npos) << run.output;
+  EXPECT_NE(contentsOf(dir + "/out/include/Lumo/Mini/Objects/Session.hpp").find("sessionGetTimeout"),
+            std::string::npos);
+  folder.write("all.cpp", "#include \"" + dir + "/out/shards/shard-0.cpp\"\n#include \"" +
+                              everyHeader(folder, folder.path() / "out") + "\"\n");
+  expectEachCompiles({{"header-left-out", dir, dir + "/all.cpp",
+                       {"-I" + dir + "/out/include", "-I" + (prefix / "include").string()}}});
 }
 
 // GDK's X11 header includes X11's, whose macros include None: the installed

@@ -80,11 +80,16 @@ if(STEP STREQUAL "Prefix")
   foreach(file ${libdir}/liblumo-base.so.0 ${libdir}/liblumo-gtk.so.0 ${libdir}/pkgconfig/lumo-gtk-3.0.pc
                ${libdir}/cmake/LumoGtk/LumoGtkConfigVersion.cmake
                ${prefix}/include/lumo-gtk-3.0/Lumo/Gtk.hpp ${prefix}/include/lumo-gtk-3.0/Lumo/Base/ManagedPtr.hpp
-               ${prefix}/${DOCDIR}/guide.md)
+               ${prefix}/${DOCDIR}/guide.md ${prefix}/${DOCDIR}/unbound.txt)
     if(NOT EXISTS ${file})
       message(FATAL_ERROR "not installed: ${file}")
     endif()
   endforeach()
+  # The list of what is not bound says why a GTK function has no binding.
+  file(STRINGS ${prefix}/${DOCDIR}/unbound.txt unbound REGEX "^    function Gtk\\.test_display_button_window$")
+  if(NOT unbound)
+    message(FATAL_ERROR "the installed unbound.txt does not list gtk_test_display_button_window")
+  endif()
   # The generator is a build tool.
   if(EXISTS ${prefix}/bin)
     message(FATAL_ERROR "installed programs: ${prefix}/bin")

@@ -11,6 +11,7 @@
 #include "../Text.hpp"
 #include "../Types.hpp"
 #include "HeaderChecks.hpp"
+#include "InPlace.hpp"
 #include "RecordsMethods.hpp"
 
 namespace LumoGen {
@@ -262,7 +263,8 @@ std::string headerText(const Model& model, const BoundRecord& r, const UnitText&
   for (const std::string& line : text.cDeclarations) out << line << "\n";
   const std::string space = r.cppNamespace();
   out << "\nnamespace " << space << " {\ninline namespace Structs {\n\n";
-  out << "// " << r.type << ", the wrapper of " << r.cType << ": " << Types::wrapperHeaderOf(model, r.entity) << ".\n\n";
+  out << "// " << r.type << ", the wrapper of " << r.cType << ": " << Types::wrapperHeaderOf(model, r.entity) << ".\n";
+  out << InPlace::copyNote(model, r.entity) << "\n";
   for (const std::string& line : text.wrapperDeclarations) out << line << "\n";
   if (!text.wrapperDeclarations.empty()) out << "\n";
   out << text.declarations.str();

@@ -193,9 +193,12 @@ std::optional<Access> namedAccess(const Availability& available, const Field& f,
   if (name == "gpointer") {
     // C may declare the member a pointer of its own type the file calls
     // untyped (a reserved engine pointer); one it declares const
-    // (gconstpointer) is read and stored as const.
+    // (gconstpointer) is read and stored as const. Where the file gives no
+    // C type (SoupBuffer's data, const in C), it is read as const and
+    // stored untyped, which either declaration takes.
     const bool constant = f.type.cType == "gconstpointer" || f.type.cType.rfind("const ", 0) == 0;
-    a.getType = a.setType = constant ? "::gconstpointer" : "::gpointer";
+    a.setType = constant ? "::gconstpointer" : "::gpointer";
+    a.getType = constant || f.type.cType.empty() ? "::gconstpointer" : "::gpointer";
     a.getBody = "return p->" + m + ";";
     a.setStatement = "p->" + m + " = static_cast<decltype(p->" + m + ")>(value);";
     a.clearStatement = "p->" + m + " = nullptr;";

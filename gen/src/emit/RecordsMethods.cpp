@@ -11,6 +11,7 @@
 #include "../Naming.hpp"
 #include "../Types.hpp"
 #include "../Variadics.hpp"
+#include "InPlace.hpp"
 #include "MethodInfo.hpp"
 
 namespace LumoGen::Records {
@@ -175,6 +176,7 @@ void marshalled(const Availability& available, const BoundRecord& r, const Calla
     const Variadics::Owner owner{&r.record->constructors, &r.record->methods, &r.record->functions};
     text.declarations << Variadics::notesBefore(c, owner) << "// " << c.cIdentifier << "\n";
   }
+  text.declarations << InPlace::notes(c);
   text.declarations << bound.declaration;
   text.definitions << bound.definition << "\n";
   if (role != Marshal::Role::Method) return;

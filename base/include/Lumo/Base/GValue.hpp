@@ -47,6 +47,7 @@
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/Enum.hpp"
+#include "Lumo/Base/Exceptions.hpp"
 
 namespace Lumo::Base {
 
@@ -288,6 +289,35 @@ struct IsGValue<std::optional<W>> {
   }
 };
 
+namespace detail {
+// A wrapper itself, not in a std::optional: no IsGValue form takes it, so
+// toGValue and fromGValue stop on it with the remedy.
+template <class T>
+concept BareWrapper = GObject<T> || GBoxed<T>;
+template <class T>
+inline constexpr bool wrapperNotOptional = false;
+
+// The C++ spelling of T as a program writes it ("std::string",
+// "std::optional<Lumo::Gtk::Button>"), for a refusal's message: read from
+// the compiler's signature of this function, and written out only on failure.
+template <class T>
+constexpr std::string_view signatureNaming() {
+  return __PRETTY_FUNCTION__;
+}
+std::string typeInSignature(std::string_view signature);
+// Rethrows the read's refusal (`refusal`, naming the runtime's helper) as
+// one of the call the program made: "fromGValue<std::string>".
+[[noreturn]] void refuseRead(std::string_view signature, const Exception& refusal);
+}  // namespace detail
+
+// A wrapper by itself: refused at compile time, naming the form it takes.
+template <detail::BareWrapper W>
+GValue toGValue(const W&) {
+  static_assert(detail::wrapperNotOptional<W>,
+                "toGValue takes an object or record wrapper W as std::optional<W>: toGValue(std::optional<W>(w))");
+  return GValue();
+}
+
 // A GValue holding `x`, typed by T's GType.
 template <class T>
 GValue toGValue(const T& x) {
@@ -305,9 +335,21 @@ inline GValue toGValue(const char* text) {
 }
 inline GValue toGValue(std::string_view text) { return toGValue(std::string(text)); }
 
+// The value as a T; a value of another type is refused naming fromGValue<T>,
+// and a wrapper by itself, not in a std::optional, at compile time.
 template <class T>
 T fromGValue(const GValue& value) {
-  return IsGValue<T>::readFromValue(value.cValue());
+  if constexpr (detail::BareWrapper<T>) {
+    static_assert(detail::wrapperNotOptional<T>,
+                  "fromGValue reads an object or record wrapper W as std::optional<W>: fromGValue<std::optional<W>>(v)");
+    return *IsGValue<std::optional<T>>::readFromValue(value.cValue());
+  } else {
+    try {
+      return IsGValue<T>::readFromValue(value.cValue());
+    } catch (const Error& refusal) {
+      detail::refuseRead(detail::signatureNaming<T>(), refusal);
+    }
+  }
 }
 
 }  // namespace Lumo::Base

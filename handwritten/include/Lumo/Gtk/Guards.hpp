@@ -67,11 +67,11 @@ namespace Lumo::Gtk::Guards {
 
 // The C pointer of a wrapper seen as `C`, and nullptr for an absent one.
 template <class C, class W>
-C* pointerOf(const W& wrapper) {
+[[gnu::always_inline]] inline C* pointerOf(const W& wrapper) {
   return reinterpret_cast<C*>(Lumo::Base::unsafeManagedPtrCastPtr(wrapper));
 }
 template <class C, class W>
-C* pointerOf(const std::optional<W>& wrapper) {
+[[gnu::always_inline]] inline C* pointerOf(const std::optional<W>& wrapper) {
   return wrapper ? pointerOf<C>(*wrapper) : nullptr;
 }
 
@@ -250,29 +250,30 @@ class RunningCall;
 // The innermost run of this thread, or nullptr.
 extern constinit thread_local RunningCall* runningTop __attribute__((tls_model("initial-exec")));
 
-void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
-                              const TouchOf& touch);
+// Whether a run is under way on this thread: only then are refusals inside
+// runs judged, and their arguments worked out (the generated code tests it
+// before it makes them).
+[[gnu::always_inline]] inline bool runsUnderWay() noexcept { return runningTop != nullptr; }
 
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
 // under that one), when what the call does (`touch`) frees, moves or
 // replaces what the run stands on.
-inline void refuseInsideRuns(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
-                             const TouchOf& touch = {}) {
-  if (runningTop != nullptr) [[unlikely]] refuseInsideRunsUnderWay(operation, object, runs, touch);
-}
+void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
+                              const TouchOf& touch);
 
 // The run of `cIdentifier` (GTK's name of `operation`) on `receiver`. The
 // binding's call holds the receiver for the whole run, so the run takes no
 // reference of its own.
 class RunningCall {
  public:
-  RunningCall(const char* operation, const char* cIdentifier, ::GObject* receiver, const Standing& standing) noexcept
+  [[gnu::always_inline]] RunningCall(const char* operation, const char* cIdentifier, ::GObject* receiver,
+                                     const Standing& standing) noexcept
       : outer_(runningTop), receiver_(receiver), operation_(operation), cIdentifier_(cIdentifier),
         standing_(standing) {
     runningTop = this;
   }
-  ~RunningCall() { runningTop = outer_; }
+  [[gnu::always_inline]] ~RunningCall() { runningTop = outer_; }
   RunningCall(const RunningCall&) = delete;
   RunningCall& operator=(const RunningCall&) = delete;
 
@@ -549,9 +550,13 @@ char* editableChars(GtkEditable* editable, int startPos, int endPos);
 
 // Two lists that share one length for GTK, of different sizes (an absent
 // one has none): GTK would read past the shorter. Fails with the runtime's
-// standard error and `message`.
-void refuseUnequalLengths(std::string_view message, std::optional<std::size_t> first,
-                          std::optional<std::size_t> second);
+// standard error and `message`. Inline, as the stores' setters and
+// insertions ask it on every call: only the failure is out of line.
+[[noreturn]] void unequalLengths(std::string_view message);
+inline void refuseUnequalLengths(std::string_view message, std::optional<std::size_t> first,
+                                 std::optional<std::size_t> second) {
+  if (first.value_or(0) != second.value_or(0)) [[unlikely]] unequalLengths(message);
+}
 
 // Neither a style nor a widget to render an icon with.
 void refuseRenderWithoutContext(std::string_view operation, bool styleGiven, bool widgetGiven);
