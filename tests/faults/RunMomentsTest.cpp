@@ -124,7 +124,7 @@ TEST(RunMoments, WhatGtkNoLongerReadsAtTheMomentIsTaken) {
          Names refused;
          const Gtk::TreeStore store = treeOfThree(2);
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
-         Gtk::treeViewExpandAll(view);
+         Gtk::treeViewExpandRow(view, pathOf("0"), false);
          OnceRefusing child, unloaded;
          Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath&) {
            child([&] { Gtk::treeStoreRemove(store, rowAt(store, "0:1")); });
