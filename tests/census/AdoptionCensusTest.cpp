@@ -253,7 +253,8 @@ TEST(Census, AdoptionGuardsEveryOperationThatGivesAWidgetAParent) {
   findings.rule = "adopt";
   std::map<Site, std::string> crashed;
   while (!pending.empty()) {
-    const auto outcomes = runEachBatched(pending.size(), callsPerChild, [&](std::size_t i) { return attempt(pending[i]); });
+    const auto outcomes =
+        runEachBatched(pending.size(), callsPerChild, [&](std::size_t i) { return attempt(pending[i]); });
     std::vector<Attempt> again;
     for (std::size_t i = 0; i < pending.size(); ++i) {
       const Attempt& a = pending[i];

@@ -103,7 +103,7 @@ std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, con
         note(callEnds + report);
       }
       return std::string("returned");
-    }, seconds);
+    }, seconds, MissedWaiting::Report);
     // The calls after one that ended its child run in another batch.
     std::vector<std::size_t> rest;
     for (std::size_t b = 0; b < batches.size(); ++b) {

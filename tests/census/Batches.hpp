@@ -39,7 +39,9 @@ std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
 // cleanly in its batch answers as it would alone, and one that did not
 // (crashed, hung, met a critical or found no display) runs again in a child
 // of its own, whose outcome is the one given, so that what an earlier call
-// of the batch left behind counts against no other.
+// of the batch left behind counts against no other. A call that missed its
+// time on the clock waiting ends its batch at once: alone, runEach gives it
+// the longer time.
 std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, const Call& call, unsigned seconds = 6);
 
 // Files each site as asked about (but for a child with no display) and as

@@ -16,7 +16,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "Arguments.hpp"
@@ -95,50 +99,89 @@ std::vector<const Operation*> widgetGetters(GType type) {
 // Asks GTK: every widget method with an argument of a class that is no
 // widget but has getters of a widget is called on a fresh widget with a
 // fresh instance; the getters that then answer the widget are the part's.
+std::vector<Part> probeParts() {
+  std::vector<Part> tried;
+  for (const Operation& op : gtkOperations()) {
+    const GType owner = op.ownerType();
+    if (!op.isMethod() || !isWidgetType(owner) || waitsForAnswer(op)) continue;
+    const std::vector<GType> widgets = instancesOf(owner, 1);
+    if (widgets.empty()) continue;
+    for (const Slot& slot : slotsOf(op)) {
+      if (slot.objectType == G_TYPE_NONE || isWidgetType(slot.objectType)) continue;
+      if (g_arg_info_get_direction(slot.arg) != GI_DIRECTION_IN || !callable(op, {})) continue;
+      const std::vector<GType> made = instancesOf(slot.objectType, 1);
+      if (!made.empty() && !widgetGetters(made.front()).empty()) {
+        tried.push_back(Part{made.front(), widgets.front(), &op, slot.name, nullptr});
+      }
+    }
+  }
+  const auto outcomes = runEach(tried.size(), [&](std::size_t i) {
+    const Part& part = tried[i];
+    GObject* instance = makeInstance(part.type);
+    GObject* widget = makeInstance(part.widget);
+    Prepared prepared = prepare(*part.attach, pointerFor(part.argument, instance));
+    GIArgument result{};
+    invoke(*part.attach, widget, prepared, result);
+    std::string answering;
+    for (const Operation* getter : widgetGetters(part.type)) {
+      Prepared none = prepare(*getter, {});
+      GIArgument answer{};
+      if (invoke(*getter, instance, none, answer) && answer.v_pointer == widget) answering = getter->symbol;
+    }
+    return answering;
+  });
+  std::vector<Part> owned;
+  for (std::size_t i = 0; i < tried.size(); ++i) {
+    if (!outcomes[i].finished() || outcomes[i].report.empty()) continue;
+    const bool known = std::any_of(owned.begin(), owned.end(), [&](const Part& p) { return p.type == tried[i].type; });
+    for (const Operation* getter : widgetGetters(tried[i].type)) {
+      if (known || getter->symbol != outcomes[i].report) continue;
+      Part part = tried[i];
+      part.owner = getter;
+      owned.push_back(part);
+    }
+  }
+  return owned;
+}
+
+// A line a part: its class, its widget's class, the method and argument
+// that attach it, and its getter of the widget.
+void writeParts(const std::vector<Part>& found, const std::string& path) {
+  const std::string written = path + ".part";
+  {
+    std::ofstream file(written);
+    for (const Part& part : found) {
+      file << g_type_name(part.type) << " " << g_type_name(part.widget) << " " << part.attach->symbol << " "
+           << part.argument << " " << part.owner->symbol << "\n";
+    }
+  }
+  std::rename(written.c_str(), path.c_str());
+}
+
+std::optional<std::vector<Part>> readParts(const std::string& path) {
+  std::ifstream file(path);
+  if (!file) return std::nullopt;
+  std::map<std::string, const Operation*> bySymbol;
+  for (const Operation& op : gtkOperations()) bySymbol[op.symbol] = &op;
+  std::vector<Part> read;
+  std::string type, widget, attach, argument, owner;
+  while (file >> type >> widget >> attach >> argument >> owner) {
+    const GType partType = g_type_from_name(type.c_str());
+    const GType widgetType = g_type_from_name(widget.c_str());
+    if (partType == 0 || widgetType == 0 || bySymbol.count(attach) == 0 || bySymbol.count(owner) == 0) return std::nullopt;
+    read.push_back(Part{partType, widgetType, bySymbol[attach], argument, bySymbol[owner]});
+  }
+  return read;
+}
+
+// Probed once a test run, by a test of its own that the shards require, and
+// read from its file (LUMO_CENSUS_PARTS); without it, here.
 const std::vector<Part>& parts() {
   static const std::vector<Part> found = [] {
-    std::vector<Part> tried;
-    for (const Operation& op : gtkOperations()) {
-      const GType owner = op.ownerType();
-      if (!op.isMethod() || !isWidgetType(owner) || waitsForAnswer(op)) continue;
-      const std::vector<GType> widgets = instancesOf(owner, 1);
-      if (widgets.empty()) continue;
-      for (const Slot& slot : slotsOf(op)) {
-        if (slot.objectType == G_TYPE_NONE || isWidgetType(slot.objectType)) continue;
-        if (g_arg_info_get_direction(slot.arg) != GI_DIRECTION_IN || !callable(op, {})) continue;
-        const std::vector<GType> made = instancesOf(slot.objectType, 1);
-        if (!made.empty() && !widgetGetters(made.front()).empty()) {
-          tried.push_back(Part{made.front(), widgets.front(), &op, slot.name, nullptr});
-        }
-      }
+    if (const char* path = std::getenv("LUMO_CENSUS_PARTS")) {
+      if (auto read = readParts(path)) return *read;
     }
-    const auto outcomes = runEach(tried.size(), [&](std::size_t i) {
-      const Part& part = tried[i];
-      GObject* instance = makeInstance(part.type);
-      GObject* widget = makeInstance(part.widget);
-      Prepared prepared = prepare(*part.attach, pointerFor(part.argument, instance));
-      GIArgument result{};
-      invoke(*part.attach, widget, prepared, result);
-      std::string answering;
-      for (const Operation* getter : widgetGetters(part.type)) {
-        Prepared none = prepare(*getter, {});
-        GIArgument answer{};
-        if (invoke(*getter, instance, none, answer) && answer.v_pointer == widget) answering = getter->symbol;
-      }
-      return answering;
-    });
-    std::vector<Part> owned;
-    for (std::size_t i = 0; i < tried.size(); ++i) {
-      if (!outcomes[i].finished() || outcomes[i].report.empty()) continue;
-      const bool known = std::any_of(owned.begin(), owned.end(), [&](const Part& p) { return p.type == tried[i].type; });
-      for (const Operation* getter : widgetGetters(tried[i].type)) {
-        if (known || getter->symbol != outcomes[i].report) continue;
-        Part part = tried[i];
-        part.owner = getter;
-        owned.push_back(part);
-      }
-    }
-    return owned;
+    return probeParts();
   }();
   return found;
 }
@@ -354,6 +397,15 @@ constexpr unsigned secondsPerCall = 3;
 
 std::vector<Outcome> run(const std::vector<Attempt>& attempts) {
   return runEach(attempts.size(), [&](std::size_t i) { return attempt(attempts[i]); }, secondsPerCall);
+}
+
+TEST(Census, CyclePartsOfAWidgetAreProbedOnceForEveryShard) {
+  const char* path = std::getenv("LUMO_CENSUS_PARTS");
+  if (path == nullptr) GTEST_SKIP() << "LUMO_CENSUS_PARTS names no file to write";
+  const std::vector<Part> found = probeParts();
+  // A tree view's column is a part wherever GTK runs.
+  ASSERT_TRUE(std::any_of(found.begin(), found.end(), [](const Part& p) { return p.type == GTK_TYPE_TREE_VIEW_COLUMN; }));
+  writeParts(found, path);
 }
 
 TEST(Census, CycleGuardsEverySetterThatCanBeGivenWhatHoldsTheReceiver) {

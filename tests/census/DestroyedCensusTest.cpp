@@ -398,7 +398,8 @@ void census(const std::vector<DestroyedSite>& all) {
     }
   }
   // A call that crashes on a fresh receiver too is not the destruction's.
-  const auto fresh = runEachBatched(controls.size(), callsPerChild, [&](std::size_t i) { return attempt(*controls[i], false); });
+  const auto fresh =
+      runEachBatched(controls.size(), callsPerChild, [&](std::size_t i) { return attempt(*controls[i], false); });
   for (std::size_t i = 0; i < fresh.size(); ++i) {
     if (fresh[i].misbehaved()) findings.troubled.insert(suspects[i].site);
   }

@@ -207,7 +207,7 @@ std::string Outcome::describe() const {
   return criticals.empty() ? "ok: " + report : "critical: " + criticals.front();
 }
 
-std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds) {
+std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds, MissedWaiting missed) {
   // Accessibility and fatal criticals would change what the children see.
   setenv("NO_AT_BRIDGE", "1", 1);
   unsetenv("G_DEBUG");
@@ -269,7 +269,9 @@ std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned secon
       // was waiting for something else when its time on the clock ran out
       // (a busy X server, say) hangs only if it misses a longer time too: it
       // alone runs again, beside the others.
-      if (!pending.again && missedWaiting(child, outcomes[pending.index])) queue.push_back(Pending{pending.index, true});
+      if (!pending.again && missed == MissedWaiting::RunAgain && missedWaiting(child, outcomes[pending.index])) {
+        queue.push_back(Pending{pending.index, true});
+      }
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
     }
   }

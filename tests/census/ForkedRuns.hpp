@@ -55,7 +55,10 @@ std::vector<std::string> criticalsSince(std::size_t count);
 // that does not return in three times that hangs whatever it waits for. The
 // clock counts from GTK's start in the child; a call that missed its time
 // waiting is run once more with the longer time, beside the others.
-std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds = 6);
+// A caller that runs such a call again itself has it reported hung at once.
+enum class MissedWaiting { RunAgain, Report };
+std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds = 6,
+                             MissedWaiting missed = MissedWaiting::RunAgain);
 
 // A census that runs as several tests side by side (CMake gives each the
 // environment LUMO_CENSUS_SHARD="index/count") judges in each the sites

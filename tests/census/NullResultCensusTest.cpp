@@ -233,8 +233,9 @@ TEST(Census, NullResultOptionalWhereverGtkAnswersNoneInOrdinaryUse) {
   for (const ResultSite& site : all) {
     for (const Receiver& r : site.receivers) attempts.push_back(Attempt{&site, &r});
   }
-  const auto outcomes =
-      runEachBatched(attempts.size(), callsPerChild, [&](std::size_t i) { return attempt(*attempts[i].site, *attempts[i].receiver); });
+  const auto outcomes = runEachBatched(attempts.size(), callsPerChild, [&](std::size_t i) {
+    return attempt(*attempts[i].site, *attempts[i].receiver);
+  });
   Findings findings;
   findings.rule = "null-result";
   findings.byOperation = true;

@@ -175,7 +175,8 @@ TEST(Census, OwnReferenceGuardsEveryResultGtkDoesNotHandOver) {
   for (const Reader& r : all) {
     for (GType receiver : instancesOf(r.owner, 2)) attempts.emplace_back(&r, receiver);
   }
-  const auto outcomes = runEachBatched(attempts.size(), callsPerChild, [&](std::size_t i) { return attempt(*attempts[i].first, attempts[i].second); });
+  const auto outcomes = runEachBatched(attempts.size(), callsPerChild,
+                                       [&](std::size_t i) { return attempt(*attempts[i].first, attempts[i].second); });
   Findings findings;
   findings.rule = "own-reference";
   findings.byOperation = true;

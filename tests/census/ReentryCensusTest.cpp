@@ -68,7 +68,8 @@ extern "C" gpointer programCallback() {
 // A child's earlier pairs leave their receivers connected: only the
 // current receiver's emissions are the program's.
 void programHandler(GClosure*, GValue*, guint count, const GValue* parameters, gpointer, gpointer) {
-  if (count > 0 && G_VALUE_HOLDS_OBJECT(&parameters[0]) && g_value_get_object(&parameters[0]) != program.receiver) return;
+  const bool other = count > 0 && G_VALUE_HOLDS_OBJECT(&parameters[0]) && g_value_get_object(&parameters[0]) != program.receiver;
+  if (other) return;
   runProgramCode();
 }
 
