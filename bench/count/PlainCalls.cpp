@@ -192,12 +192,13 @@ void markRemove(bool c, long calls) {
     if (c) {
       benchmark::ClobberMemory();
     } else {
-      Guards::refuseInsideRuns("listStoreRemove", Guards::pointerOf<::GObject>(store),
-                               {"gtk_icon_view_selected_foreach", "gtk_icon_view_unselect_path", "gtk_list_store_clear",
-                                "gtk_list_store_remove", "gtk_tree_drag_source_drag_data_delete",
-                                "gtk_tree_model_foreach"},
-                               {Guards::touchingRow, Guards::pointerOf<::GtkTreeModel>(store),
-                                Guards::pointerOf<::GtkTreeIter>(iter)});
+      if (Guards::runsUnderWay()) [[unlikely]] {
+        Guards::refuseInsideRunsUnderWay(
+            "listStoreRemove", Guards::pointerOf<::GObject>(store),
+            {"gtk_icon_view_selected_foreach", "gtk_icon_view_unselect_path", "gtk_list_store_clear",
+             "gtk_list_store_remove", "gtk_tree_drag_source_drag_data_delete", "gtk_tree_model_foreach"},
+            {Guards::touchingRow, Guards::pointerOf<::GtkTreeModel>(store), Guards::pointerOf<::GtkTreeIter>(iter)});
+      }
       const Guards::RunningCall running(
           "listStoreRemove", "gtk_list_store_remove", Guards::pointerOf<::GObject>(store),
           Guards::standingOnRowAfter(Guards::pointerOf<::GtkTreeModel>(store), Guards::pointerOf<::GtkTreeIter>(iter)));

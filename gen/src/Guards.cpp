@@ -243,6 +243,12 @@ std::vector<Operand> rowOfSelf(const std::string& argument, const std::string& c
                   pointer(argument, cType));
 }
 
+// A view's model: only another model than the one it shows replaces its
+// rows (GTK returns at once for its own).
+std::vector<Operand> newModel() {
+  return touching("touchingModel", pointer("self", "GObject"), pointer("model", "GObject"));
+}
+
 // What each run stands on, by its C identifier: an expression of
 // Guards::Standing from its arguments. A run not named here stands on
 // everything its receiver holds.
@@ -264,11 +270,20 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
     // An append puts the new row last, a prepend first.
     rows.push_back({"gtk_tree_store_append", call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), literal("-1")})});
     rows.push_back({"gtk_tree_store_prepend", call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), literal("0")})});
-    for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_collapse_all",
-                             "gtk_tree_view_collapse_row", "gtk_tree_view_expand_all", "gtk_tree_view_expand_row",
-                             "gtk_tree_view_expand_to_path",
-                             "gtk_tree_view_map_expanded_rows"}) {
+    for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_map_expanded_rows"}) {
       rows.push_back({walk, call("Guards::standingOnWalk", {self})});
+    }
+    // A tree view's expansions and collapses, told by its signals where
+    // they are: those that go on from a row once they have told the program
+    // it is expanded or collapsed (to the rows below it, or the next row)
+    // still read it then.
+    for (const auto& [expansion, goesOn] : std::vector<std::pair<const char*, Operand>>{
+             {"gtk_tree_view_collapse_all", literal("true")},
+             {"gtk_tree_view_collapse_row", literal("false")},
+             {"gtk_tree_view_expand_all", literal("true")},
+             {"gtk_tree_view_expand_row", value("open_all")},
+             {"gtk_tree_view_expand_to_path", literal("false")}}) {
+      rows.push_back({expansion, call("Guards::standingOnExpansion", {self, goesOn})});
     }
     for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
       for (const std::string& identifier : {std::string(insertion), std::string(insertion) + "_menu"}) {
@@ -303,7 +318,7 @@ void addReentries(std::vector<Guard>& table) {
   }
   // A store's rows and a tree view's expanded rows.
   table.push_back(refusedInside("gtk_tree_store_clear", {"gtk_tree_store_clear"}));
-  table.push_back(refusedInside("gtk_tree_view_set_model", {"gtk_tree_view_map_expanded_rows"}));
+  table.push_back(refusedInside("gtk_tree_view_set_model", {"gtk_tree_view_map_expanded_rows"}, "re-entry", newModel()));
 }
 
 // The same through the program's handlers of the signals a run emits (a
@@ -362,17 +377,24 @@ void addHandlerReentries(std::vector<Guard>& table) {
     if (std::find(removals.begin(), removals.end(), run) == removals.end()) removals.push_back(run);
   }
   refused(dataDelete, removals, rowOfSelf("path", "GtkTreePath"));
-  refused("gtk_tree_view_collapse_all", {collapseAll, collapseRow, mapExpanded});
-  refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow});
+  // A collapse frees the rows below the row it collapses (all of them: the
+  // rows below the top level): refused where a run stands on one of them,
+  // or is about to collapse the row.
+  const std::vector<std::string> expansions = {collapseAll, collapseRow, expandAll, expandRow, expandToPath, mapExpanded};
+  refused("gtk_tree_view_collapse_all", expansions, touching("touchingCollapse", pointer("self", "GObject")));
+  refused("gtk_tree_view_collapse_row", expansions,
+          touching("touchingCollapse", pointer("self", "GObject"), pointer("path", "GtkTreePath")));
+  refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow}, newModel());
   // An icon view's unselection reads its item after telling the program.
-  refused("gtk_icon_view_set_model", {selectedForeach, unselectPath});
+  refused("gtk_icon_view_set_model", {selectedForeach, unselectPath}, newModel());
   // The same views' models given by name through their buildable, and the
   // views destroyed or taken out of their containers.
   const std::vector<std::string> viewWalks = {selectedForeach, collapseAll, expandAll, expandRow, mapExpanded};
   std::vector<std::string> modelRuns = viewWalks;
   modelRuns.push_back(unselectPath);
   refused("gtk_buildable_set_buildable_property", modelRuns,
-          touching("touchingProperty", pointer("self", "GObject"), call("Guards::addressOf", {value("name")})));
+          touching("touchingProperty", pointer("self", "GObject"),
+                   call("Guards::addressOf", {call("Guards::NamedValue", {value("name"), pointer("value", "GValue")})})));
   // A notebook's page while it adds it, and a status bar's message while
   // it pushes it: the page removed by number, taken out or destroyed; the
   // message popped or removed with those of its context.
@@ -1303,13 +1325,12 @@ std::vector<Guard> constructingGuards(const std::string& property, bool note = t
   return out;
 }
 
-// The operands of a refusal's Guards::TouchOf: braced, or none for
+// The operands of a refusal's Guards::TouchOf: braced, or empty braces for
 // everything.
 std::string touchOf(const Guard& guard, const ArgumentName& argument) {
-  if (guard.touch.empty()) return "";
   std::string out;
   for (const Operand& operand : guard.touch) out += (out.empty() ? "" : ", ") + expression(operand, "", argument);
-  return ", {" + out + "}";
+  return "{" + out + "}";
 }
 
 std::string quotedList(const std::vector<std::string>& names) {
@@ -1318,8 +1339,17 @@ std::string quotedList(const std::vector<std::string>& names) {
   return list;
 }
 
+// A refusal inside runs, whose arguments (the runs' names, what the call
+// touches) are worked out only while a run is under way: a call outside
+// any run pays the test alone.
+std::string refusalInsideRuns(const std::string& operation, const std::string& receiver, const Guard& guard,
+                              const ArgumentName& argument) {
+  return "if (Guards::runsUnderWay()) [[unlikely]] Guards::refuseInsideRunsUnderWay(" + operation + ", " + receiver +
+         ", {" + quotedList(guard.inside) + "}, " + touchOf(guard, argument) + ");";
+}
+
 // The refusal of an operation inside the runs it breaks, and the mark of
-// its own run if it is one: `Guards::refuseInsideRuns(...);` and `const
+// its own run if it is one: `if (Guards::runsUnderWay()) ...;` and `const
 // Guards::RunningCall lumoRunning(...);`, each where it applies.
 std::vector<std::string> runningCalls(const std::string& identifier, const std::string& operation,
                                       const ArgumentName& argument) {
@@ -1330,8 +1360,7 @@ std::vector<std::string> runningCalls(const std::string& identifier, const std::
     if (guard.placement != Placement::Extent) continue;
     if (guard.identifier == identifier) {
       noteApplied(guard);
-      out.push_back("Guards::refuseInsideRuns(" + Text::quote(operation) + ", " + receiver + ", {" +
-                    quotedList(guard.inside) + "}" + touchOf(guard, argument) + ");");
+      out.push_back(refusalInsideRuns(Text::quote(operation), receiver, guard, argument));
     }
     isRun = isRun || std::find(guard.inside.begin(), guard.inside.end(), identifier) != guard.inside.end();
   }
@@ -1347,14 +1376,17 @@ std::vector<std::string> runningCalls(const std::string& identifier, const std::
 
 }  // namespace
 
-std::string runningRefusal(const std::string& setter, const std::string& operation) {
-  std::string list;
+std::string runningRefusal(const std::string& setter, const std::string& operation, const std::string& value) {
+  // The setter's receiver is the property's object, its other argument the
+  // property's value.
+  const ArgumentName argument = [&](const std::string& name) { return name == "self" ? "object" : value; };
+  std::string out;
   for (const Guard& guard : table()) {
     if (guard.placement != Placement::Extent || guard.identifier != setter) continue;
-    for (const std::string& run : guard.inside) list += (list.empty() ? "" : ", ") + Text::quote(run);
+    out += std::string(out.empty() ? "" : "\n  ") +
+           refusalInsideRuns(operation, "Guards::pointerOf<::GObject>(object)", guard, argument);
   }
-  if (list.empty()) return "";
-  return "Guards::refuseInsideRuns(" + operation + ", Guards::pointerOf<::GObject>(object), {" + list + "});";
+  return out;
 }
 
 std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::string& operation,

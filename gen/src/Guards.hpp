@@ -57,9 +57,11 @@ std::vector<std::string> propertyValueCalls(const std::string& property, const s
 // The refusal of a write of a property, typed or by name, inside the runs
 // its setter method `setter` (a C identifier) is refused in: GTK's write of
 // the property calls that setter. The receiver is `object` (a wrapper or a
-// GObject*), the operation the C++ expression `operation`. Empty when the
-// setter is refused inside no run.
-std::string runningRefusal(const std::string& setter, const std::string& operation);
+// GObject*), the value the C++ expression `value` (what the setter's value
+// argument is given as: a wrapper, a const GValue*, or nullptr for a
+// clear), the operation the C++ expression `operation`. Empty when the
+// setter is refused inside no run; one statement a line, each guard's.
+std::string runningRefusal(const std::string& setter, const std::string& operation, const std::string& value);
 
 // The header that declares the guards.
 inline constexpr const char* header = "Lumo/Gtk/Guards.hpp";

@@ -52,42 +52,60 @@ std::ptrdiff_t placeIn(const std::vector<GtkTreeModel*>& chain, ::GObject* model
   return -1;
 }
 
-// `row` of chain[from] as a row of chain[to] above it; false when a filter
-// on the way does not show it.
-bool raised(const std::vector<GtkTreeModel*>& chain, std::ptrdiff_t from, std::ptrdiff_t to, GtkTreeIter& row) {
-  for (std::ptrdiff_t i = from - 1; i >= to; --i) {
-    GtkTreeIter above;
-    GtkTreeIter child = row;
-    if (GTK_IS_TREE_MODEL_FILTER(chain[i])) {
-      if (!gtk_tree_model_filter_convert_child_iter_to_iter(GTK_TREE_MODEL_FILTER(chain[i]), &above, &child)) {
-        return false;
-      }
-    } else if (!gtk_tree_model_sort_convert_child_iter_to_iter(GTK_TREE_MODEL_SORT(chain[i]), &above, &child)) {
-      return false;
+// The store at the foot of a models' chain: a list store or a tree store of
+// GTK, whose rows keep their iterators as long as they are in it.
+bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_STORE(model); }
+
+// A row of `model` as the store under the chain holds it: each filter or
+// sort model on the way gives the row of its child it shows. Asked only of a
+// row GTK has just handed over (to a walk's function, a signal's handler),
+// whose levels the model has built: the conversion reads them and builds
+// nothing. A store's row keeps its iterator while it is in the store, so
+// what is held survives any change of the models above it.
+::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row) {
+  for (;;) {
+    GtkTreeIter child;
+    if (GTK_IS_TREE_MODEL_SORT(model)) {
+      gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(model), &child, &row);
+    } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
+      gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(model), &child, &row);
+    } else {
+      return G_OBJECT(model);
     }
-    row = above;
+    model = childModel(model);
+    row = child;
   }
-  return true;
 }
 
-// Whether freeing `freed` of `freedModel` frees `stood` of `stoodModel` (the
-// same row, or one above it), both models of `chain`.
-bool frees(const std::vector<GtkTreeModel*>& chain, ::GObject* freedModel, GtkTreeIter freed, ::GObject* stoodModel,
-           GtkTreeIter stood) {
-  const std::ptrdiff_t f = placeIn(chain, freedModel), s = placeIn(chain, stoodModel);
-  if (f < 0 || s < 0) return false;
-  const std::ptrdiff_t top = std::min(f, s);
-  if (!raised(chain, f, top, freed) || !raised(chain, s, top, stood)) return false;
-  GtkTreePath* freedPath = gtk_tree_model_get_path(chain[top], &freed);
-  GtkTreePath* stoodPath = gtk_tree_model_get_path(chain[top], &stood);
-  const bool holds = freedPath != nullptr && stoodPath != nullptr &&
-                     (gtk_tree_path_compare(freedPath, stoodPath) == 0 || gtk_tree_path_is_ancestor(freedPath, stoodPath));
-  if (freedPath) gtk_tree_path_free(freedPath);
-  if (stoodPath) gtk_tree_path_free(stoodPath);
-  return holds;
+// Whether removing `freed` from `store` frees `stood` of it: the same row,
+// or for a tree one above it. Both were taken of the store itself. Either
+// may be of rows a clear has freed since, which the store's stamp (read
+// from its first row) tells; past that, only the store's own parents of a
+// row it still has are read. No iterator a change may have made stale goes
+// to GTK, and nothing is built.
+bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood) {
+  GtkTreeIter first;
+  if (!gtk_tree_model_get_iter_first(store, &first)) return false;
+  if (freed.stamp != first.stamp || stood.stamp != first.stamp) return false;
+  if (freed.userData == stood.userData) return true;
+  if (!GTK_IS_TREE_STORE(store)) return false;
+  GtkTreeIter row = iterOf(stood), parent;
+  for (; gtk_tree_model_iter_parent(store, &parent, &row); row = parent) {
+    if (parent.user_data == freed.userData) return true;
+  }
+  return false;
 }
 
-// The row a run stands on now, if any, and its model.
+// Whether `touch` (a row of a model of `chain`) frees `stood` of `store`.
+// A row given of a filter or a sort model above the store would need the
+// model's conversions, which build its levels: it is taken to free what
+// any run of the chain stands on.
+bool frees(const std::vector<GtkTreeModel*>& chain, const Touch& touch, ::GObject* store, const GtkTreeIter& stood) {
+  if (touch.model == store && isStore(store)) return freesStoreRow(GTK_TREE_MODEL(store), touch.row, rowOf(stood));
+  return placeIn(chain, touch.model) >= 0 && placeIn(chain, store) >= 0;
+}
+
+// The row a run stands on now, if any, and the store it is of.
 bool stoodRow(const RunningCall& run, ::GObject*& model, GtkTreeIter& row) {
   const Standing& standing = run.standing();
   switch (standing.kind) {
@@ -112,6 +130,64 @@ bool stoodRow(const RunningCall& run, ::GObject*& model, GtkTreeIter& row) {
     default:
       return false;
   }
+}
+
+// Whether GTK reads the row a run stands on once the program's code
+// returns: a tree view's walk told the row is expanded or collapsed reads it
+// no more, unless it goes on from it (to the rows below, or the next).
+bool needsRow(const Standing& standing) {
+  if (standing.kind != Stands::Walk) return true;
+  const bool told = standing.moment == Moment::Expanded || standing.moment == Moment::Collapsed;
+  return !told || standing.goesOn;
+}
+
+// A tree view about to collapse the row: it goes on to free the level of
+// the row's children, which must still be there.
+bool collapsing(const Standing& standing) {
+  return standing.kind == Stands::Walk && standing.moment == Moment::BeforeCollapse;
+}
+
+bool hasFilter(const std::vector<GtkTreeModel*>& chain) {
+  return std::any_of(chain.begin(), chain.end(), [](GtkTreeModel* m) { return GTK_IS_TREE_MODEL_FILTER(m); });
+}
+
+// Whether `row` of `store` lies below `above`, both rows the store still
+// has (its stamp, read from its first row, tells a clear since).
+bool liesBelow(GtkTreeModel* store, GtkTreeIter row, const Row& above) {
+  GtkTreeIter first, parent;
+  if (!gtk_tree_model_get_iter_first(store, &first) || row.stamp != first.stamp || above.stamp != first.stamp) return false;
+  for (; gtk_tree_model_iter_parent(store, &parent, &row); row = parent) {
+    if (parent.user_data == above.userData) return true;
+  }
+  return false;
+}
+
+// Whether removing `touch` (a row) empties the level of the children of
+// `stood` of `store`, which a collapse about to start frees: it is its last
+// child. A filter may hide the others from the view, and counting what it
+// shows would make it build the level: under a filter, any child. A row
+// given of another model of the chain is judged by `frees`.
+bool freesChildLevel(const std::vector<GtkTreeModel*>& chain, const Touch& touch, ::GObject* store,
+                     const GtkTreeIter& stood) {
+  if (touch.model != store || !GTK_IS_TREE_STORE(store)) return false;
+  GtkTreeIter freed = iterOf(touch.row), parent;
+  if (!liesBelow(GTK_TREE_MODEL(store), freed, rowOf(stood))) return false;
+  if (!gtk_tree_model_iter_parent(GTK_TREE_MODEL(store), &parent, &freed) || parent.user_data != stood.user_data) {
+    return false;
+  }
+  GtkTreeIter row = stood;
+  return hasFilter(chain) || gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), &row) == 1;
+}
+
+// Whether a collapse of a row (`touch`, RowsBelow) frees what a run standing
+// on `stood` of `store` needs: the row (a collapse of a row above it), or
+// about to be collapsed, the level of its children (the same row too).
+bool collapses(const std::vector<GtkTreeModel*>& chain, const Touch& touch, const Standing& standing, ::GObject* store,
+               const GtkTreeIter& stood) {
+  const bool childLevel = collapsing(standing);
+  if (touch.model != store) return placeIn(chain, touch.model) >= 0;
+  if (childLevel && touch.row.userData == stood.user_data) return true;
+  return liesBelow(GTK_TREE_MODEL(store), stood, touch.row);
 }
 
 GtkWidget* pageOf(const Standing& standing) { return static_cast<GtkWidget*>(const_cast<void*>(standing.place)); }
@@ -142,8 +218,19 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       if (standing.kind == Stands::Everything) return true;
       ::GObject* model = nullptr;
       GtkTreeIter row;
+      if (!needsRow(standing) || !stoodRow(run, model, row)) return false;
+      const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
+      return frees(chain, touch, model, row) || (collapsing(standing) && freesChildLevel(chain, touch, model, row));
+    }
+    case Touch::Kind::RowsBelow: {
+      if (standing.kind == Stands::Everything) return true;
+      if (!needsRow(standing)) return false;
+      // A collapse of all frees by depth: the view told the row's.
+      if (touch.number == 1) return standing.kind == Stands::Walk && (collapsing(standing) || standing.number > 1);
+      ::GObject* model = nullptr;
+      GtkTreeIter row;
       if (!stoodRow(run, model, row)) return false;
-      return frees(modelsOf(run.receiver()), touch.model, iterOf(touch.row), model, row);
+      return collapses(modelsOf(run.receiver()), touch, standing, model, row);
     }
   }
   return false;
@@ -159,6 +246,20 @@ bool concerns(const RunningCall& run, ::GObject* object, const Touch& touch) {
   return placeIn(modelsOf(run.receiver()), touch.kind == Touch::Kind::Row ? touch.model : object) >= 0;
 }
 
+// The signal a tree view's walk runs the program's code from, as a
+// refusal names it.
+std::string momentOf(const Standing& standing) {
+  if (standing.kind != Stands::Walk) return "";
+  switch (standing.moment) {
+    case Moment::BeforeExpand: return " (from its \"test-expand-row\")";
+    case Moment::Expanded: return " (from its \"row-expanded\")";
+    case Moment::BeforeCollapse: return " (from its \"test-collapse-row\")";
+    case Moment::Collapsed: return " (from its \"row-collapsed\")";
+    case Moment::Walking: break;
+  }
+  return "";
+}
+
 bool listed(const char* identifier, std::initializer_list<const char*> runs) {
   for (const char* run : runs) {
     if (std::strcmp(run, identifier) == 0) return true;
@@ -167,6 +268,13 @@ bool listed(const char* identifier, std::initializer_list<const char*> runs) {
 }
 
 }  // namespace
+
+void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
+  GtkTreeIter stored = iterOf(row);
+  standing_.model = storeRowOf(GTK_TREE_MODEL(model), stored);
+  standing_.row = rowOf(stored);
+  standing_.hasRow = true;
+}
 
 void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
                               const TouchOf& touchOf) {
@@ -181,6 +289,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
     if (!concerns(*running, object, touch) || !breaks(*running, touch)) continue;
     const char* where = running->receiver() == object ? " runs on the same receiver" : " runs on what it touches";
     throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running->operation()) + where +
+                                                        momentOf(running->standing()) +
                                                         ": GTK would read what this frees, moves or replaces");
   }
 }
@@ -189,13 +298,22 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
 
 namespace {
 
-Standing standingOnRow(GtkTreeModel* model, const GtkTreeIter& row) {
+// A row of a store, as the run holds it.
+Standing standingOnStoreRow(GtkTreeModel* store, const GtkTreeIter& row) {
   Standing standing = standingOn(Stands::Row);
   standing.hasRow = true;
-  // A model is an object: no cast check on the removal's path.
-  standing.model = reinterpret_cast<::GObject*>(model);
+  // A store is an object: no cast check on the removal's path.
+  standing.model = reinterpret_cast<::GObject*>(store);
   standing.row = rowOf(row);
   return standing;
+}
+
+// A row of `model` GTK has just handed over, as the run holds it: the row
+// of the store under the chain.
+Standing standingOnRow(GtkTreeModel* model, const GtkTreeIter& row) {
+  GtkTreeIter stored = row;
+  ::GObject* store = storeRowOf(model, stored);
+  return standingOnStoreRow(GTK_TREE_MODEL(store), stored);
 }
 
 using IterNext = gboolean (*)(GtkTreeModel*, GtkTreeIter*);
@@ -231,7 +349,7 @@ Standing standingOnRowAfter(GtkTreeModel* model, const void* row) {
   if (row == nullptr) return standingOn(Stands::Nothing);
   GtkTreeIter next = *static_cast<const GtkTreeIter*>(row);
   if (!nextRow(model, &next)) return standingOn(Stands::Nothing);
-  return standingOnRow(model, next);
+  return standingOnStoreRow(model, next);
 }
 
 Standing standingOnParentOf(GtkTreeModel* model, const void* row) {
@@ -240,17 +358,18 @@ Standing standingOnParentOf(GtkTreeModel* model, const void* row) {
   if (!gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(static_cast<const GtkTreeIter*>(row)))) {
     return standingOn(Stands::Nothing);
   }
-  return standingOnRow(model, parent);
+  return standingOnStoreRow(model, parent);
 }
 
 Standing standingAfterRemovalOf(GtkTreeModel* model, GtkTreePath* path) {
+  // Another model's rows by path are found through its conversions.
+  if (model != nullptr && !isStore(G_OBJECT(model))) return standingOnEverything();
   GtkTreeIter row;
   if (model == nullptr || path == nullptr || !gtk_tree_model_get_iter(model, &row, path)) {
     return standingOn(Stands::Nothing);
   }
   if (GTK_IS_LIST_STORE(model)) return standingOnRowAfter(model, &row);
-  if (GTK_IS_TREE_STORE(model)) return standingOnParentOf(model, &row);
-  return standingOnEverything();
+  return standingOnParentOf(model, &row);
 }
 
 Standing standingOnPath(::GObject* view, GtkTreePath* path) {
@@ -272,24 +391,47 @@ RunningCall* walkOn(::GObject* receiver) {
   return nullptr;
 }
 
-// A tree view tells the row it expands or collapses by these signals, whose
-// first argument is the row: the walk that emits them is at that row.
-gboolean noteExpandedRow(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+// A tree view's signals that tell the row it expands or collapses, and the
+// moment of its walk each stands for (looked up once).
+struct TreeViewSignal {
+  const char* name;
+  Moment moment;
+};
+constexpr TreeViewSignal treeViewSignals[] = {{"test-expand-row", Moment::BeforeExpand},
+                                              {"row-expanded", Moment::Expanded},
+                                              {"test-collapse-row", Moment::BeforeCollapse},
+                                              {"row-collapsed", Moment::Collapsed}};
+
+// Their first argument is the row: the walk that emits them is at that row,
+// at the moment the signal tells.
+gboolean noteExpandedRow(GSignalInvocationHint*, guint count, const GValue* values, gpointer moment) {
   if (count < 2) return TRUE;
   ::GObject* view = static_cast<::GObject*>(g_value_get_object(&values[0]));
   const auto* row = static_cast<const GtkTreeIter*>(g_value_get_boxed(&values[1]));
   RunningCall* walk = view != nullptr && row != nullptr ? walkOn(view) : nullptr;
-  if (walk != nullptr) walk->standOn(G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(view))), rowOf(*row));
+  if (walk == nullptr) return TRUE;
+  auto* path = count > 2 ? static_cast<GtkTreePath*>(g_value_get_boxed(&values[2])) : nullptr;
+  walk->standOn(G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(view))), rowOf(*row));
+  walk->standAt(static_cast<const TreeViewSignal*>(moment)->moment, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
   return TRUE;
 }
 
 bool hookTreeViewRows() {
   gpointer klass = g_type_class_ref(GTK_TYPE_TREE_VIEW);
-  for (const char* name : {"test-expand-row", "row-expanded", "test-collapse-row", "row-collapsed"}) {
-    g_signal_add_emission_hook(g_signal_lookup(name, GTK_TYPE_TREE_VIEW), 0, noteExpandedRow, nullptr, nullptr);
+  for (const TreeViewSignal& signal : treeViewSignals) {
+    g_signal_add_emission_hook(g_signal_lookup(signal.name, GTK_TYPE_TREE_VIEW), 0, noteExpandedRow,
+                               const_cast<TreeViewSignal*>(&signal), nullptr);
   }
   g_type_class_unref(klass);
   return true;
+}
+
+Standing walking(bool goesOn) {
+  Standing standing = standingOn(Stands::Walk);
+  standing.moment = Moment::Walking;
+  standing.goesOn = goesOn;
+  standing.number = 0;
+  return standing;
 }
 
 }  // namespace
@@ -299,7 +441,13 @@ Standing standingOnWalk(::GObject* receiver) {
     static const bool hooked = hookTreeViewRows();
     (void)hooked;
   }
-  return standingOn(Stands::Walk);
+  return walking(true);
+}
+
+Standing standingOnExpansion(::GObject* view, bool goesOn) {
+  Standing standing = standingOnWalk(view);
+  standing.goesOn = goesOn;
+  return standing;
 }
 
 // What operations touch.
@@ -310,12 +458,31 @@ Touch touchingRow(const void* model, const void* row, long) {
 }
 
 Touch touchingPath(const void* model, const void* path, long) {
+  // A filter's or a sort model's row by path is found through its
+  // conversions, which build levels: judged as a row of the model alone.
+  if (model != nullptr && path != nullptr && !isStore(G_OBJECT(model))) return {Touch::Kind::Row, 0, G_OBJECT(model)};
   GtkTreeIter row;
   if (model == nullptr || path == nullptr ||
       !gtk_tree_model_get_iter(GTK_TREE_MODEL(model), &row, static_cast<GtkTreePath*>(const_cast<void*>(path)))) {
     return {Touch::Kind::Nothing};
   }
   return {Touch::Kind::Row, 0, G_OBJECT(model), rowOf(row)};
+}
+
+Touch touchingCollapse(const void* view, const void* path, long) {
+  GtkTreeModel* model = GTK_IS_TREE_VIEW(view) ? gtk_tree_view_get_model(GTK_TREE_VIEW(view)) : nullptr;
+  if (model == nullptr) return {Touch::Kind::Nothing};
+  if (path == nullptr) return {Touch::Kind::RowsBelow, 1, G_OBJECT(model)};
+  // A row the view does not show expanded has nothing below it to free;
+  // one it does has its levels built in every model of the chain, which
+  // finding it reads and builds nothing.
+  auto* collapsed = static_cast<GtkTreePath*>(const_cast<void*>(path));
+  GtkTreeIter row;
+  if (!gtk_tree_view_row_expanded(GTK_TREE_VIEW(view), collapsed) || !gtk_tree_model_get_iter(model, &row, collapsed)) {
+    return {Touch::Kind::Nothing};
+  }
+  ::GObject* store = storeRowOf(model, row);
+  return {Touch::Kind::RowsBelow, 0, store, rowOf(row)};
 }
 
 Touch touchingPage(const void* notebook, const void*, long pageNumber) {
@@ -335,10 +502,19 @@ Touch touchingContext(const void*, const void*, long context) {
   return {Touch::Kind::Context, static_cast<unsigned>(context)};
 }
 
-Touch touchingProperty(const void* object, const void* name, long) {
-  const bool model = name != nullptr && *static_cast<const std::string_view*>(name) == "model";
-  return {model && (GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object)) ? Touch::Kind::Everything
-                                                                          : Touch::Kind::Nothing};
+Touch touchingModel(const void* view, const void* model, long) {
+  // GTK compares the model with the one it shows first (NULL with NULL too).
+  const void* shown = shownModel(G_OBJECT(view));
+  return {shown == model ? Touch::Kind::Nothing : Touch::Kind::Everything};
+}
+
+Touch touchingProperty(const void* object, const void* named, long) {
+  const auto* write = static_cast<const NamedValue*>(named);
+  if (write == nullptr || write->name != "model" || !(GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object))) {
+    return {Touch::Kind::Nothing};
+  }
+  const bool holdsObject = write->value != nullptr && G_VALUE_HOLDS_OBJECT(write->value);
+  return touchingModel(object, holdsObject ? g_value_get_object(write->value) : nullptr, 0);
 }
 
 Touch touchingSortFunction(const void* sortable, const void*, long column) {
@@ -386,6 +562,10 @@ void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTr
                       gpointer data) {
   using Function = decltype(func);
   Walk<Function> walk{func, data, justPushed(model, "gtk_tree_model_foreach")};
+  // GTK's walk finds its row again by its path after each call when the
+  // model's iterators do not last (a filter's, a sort model's): it holds no
+  // row of them the program's code could free.
+  if (walk.run != nullptr && (gtk_tree_model_get_flags(model) & GTK_TREE_MODEL_ITERS_PERSIST) == 0) walk.run = nullptr;
   gtk_tree_model_foreach(
       model,
       [](GtkTreeModel* walked, GtkTreePath* path, GtkTreeIter* row, gpointer step) -> gboolean {
@@ -410,6 +590,7 @@ void walkViewPaths(View* view, const char* cIdentifier, void (*func)(View*, GtkT
       [](View* walked, GtkTreePath* path, gpointer step) {
         auto* w = static_cast<Walk<Function>*>(step);
         standOnPath(w->run, modelOf(walked), path);
+        if (w->run != nullptr) w->run->standAt(Moment::Walking, gtk_tree_path_get_depth(path));
         w->function(walked, path, w->data);
       },
       &walk);

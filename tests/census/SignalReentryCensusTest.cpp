@@ -37,6 +37,7 @@
 #include <tuple>
 
 #include "Arguments.hpp"
+#include "Batches.hpp"
 #include "CensusCheck.hpp"
 #include "Filled.hpp"
 #include "ForkedRuns.hpp"
@@ -92,6 +93,14 @@ struct Where {
   bool hasContext = false;
 };
 
+// A run of the program's code: the signal or callback it ran in, and the
+// kinds of row its call could be given there (a bit a kind).
+struct Moment {
+  std::string place;
+  unsigned rows = 0;   // kinds of row the run has
+  unsigned fresh = 0;  // of those, the kinds whose row is not the usual one nor that of a kind before
+};
+
 // The program's code in one child: where GTK ran it, and the call it makes
 // at one of its runs.
 struct Program {
@@ -102,6 +111,7 @@ struct Program {
   int depth = 0;  // inside the program's own call: GTK's emissions there are not followed
   std::size_t runs = 0;
   std::set<std::string> places;  // "callback", or the signals it ran in
+  std::vector<Moment> moments;  // each run's place and the rows of each kind it has
   const Operation* inner = nullptr;
   std::size_t at = 0;  // the run the inner call is made in
   Kind kind = Kind::Usual;
@@ -135,12 +145,18 @@ GObject* receiverOf(const Operation& op) {
 
 bool canGive(const Operation& op, GObject* receiver);
 
+Moment momentOf(const char* place, const Where& where);
+
 void runProgramCode(const char* place, const Where& where = {}) {
   if (!program.outerRunning || program.depth > 0) return;
   ++program.runs;
   program.places.insert(place);
   program.stood = program.stood || where.hasRow || where.page != nullptr || where.hasContext;
-  if (program.inner == nullptr || program.runs != program.at) return;
+  if (program.inner == nullptr) {
+    program.moments.push_back(momentOf(place, where));
+    return;
+  }
+  if (program.runs != program.at) return;
   program.where = where;
   GObject* receiver = receiverOf(*program.inner);
   // A kind of argument this run has none of is not tried.
@@ -223,7 +239,13 @@ Where whereOf(guint count, const GValue* values) {
   return where;
 }
 
+// A child's earlier pairs leave their receivers connected: only the
+// current receiver's and its model's emissions are the program's.
 void programHandler(GClosure* closure, GValue*, guint count, const GValue* values, gpointer, gpointer) {
+  if (count > 0 && G_VALUE_HOLDS_OBJECT(&values[0])) {
+    const gpointer instance = g_value_get_object(&values[0]);
+    if (instance != program.receiver && instance != program.model) return;
+  }
   runProgramCode(static_cast<const char*>(closure->data), whereOf(count, values));
 }
 
@@ -263,6 +285,27 @@ bool rowOfKind(GtkTreeModel* model, const GtkTreeIter& at, Kind kind, GtkTreeIte
     case Kind::Usual: break;
   }
   return false;
+}
+
+bool firstDeepest(GtkTreeModel* model, GtkTreeIter* row);
+
+Moment momentOf(const char* place, const Where& where) {
+  Moment moment{place};
+  std::vector<GtkTreeIter> given;
+  GtkTreeIter usual;
+  if (where.hasRow && firstDeepest(where.model, &usual)) given.push_back(usual);
+  for (const Kind kind : rowKinds) {
+    GtkTreeIter row;
+    if (!where.hasRow || !rowOfKind(where.model, where.row, kind, &row)) continue;
+    const unsigned bit = 1u << static_cast<unsigned>(kind);
+    moment.rows |= bit;
+    const bool repeated = std::any_of(given.begin(), given.end(), [&](const GtkTreeIter& other) {
+      return other.user_data == row.user_data && other.user_data2 == row.user_data2;
+    });
+    if (!repeated) moment.fresh |= bit;
+    given.push_back(row);
+  }
+  return moment;
 }
 
 // A row of `model` other than `row`, for a call's second row (a swap's).
@@ -347,7 +390,9 @@ bool canGive(const Operation& op, GObject* receiver) {
 // walk with or not: its booleans TRUE, its rows the first or the last
 // top-level row with rows under it (a tree view expands or collapses only
 // such a row; the census's view shows the first expanded, the last not).
-constexpr int flagsOn = 1, firstWithChildren = 2, lastWithChildren = 4;
+// A row below the top level, the deepest under the last of those rows,
+// lets a view expand below the top level.
+constexpr int flagsOn = 1, firstWithChildren = 2, lastWithChildren = 4, deepUnderLast = 8;
 
 // The variants an outer call can be given: the usual, and those its
 // booleans and rows make.
@@ -359,7 +404,7 @@ std::vector<int> variantsOf(const Operation& op) {
   }
   std::vector<int> variants = {0};
   if (flag) variants.push_back(flagsOn);
-  for (const int parent : {firstWithChildren, lastWithChildren}) {
+  for (const int parent : {firstWithChildren, lastWithChildren, deepUnderLast}) {
     if (row) variants.push_back(parent);
     if (flag && row) variants.push_back(flagsOn | parent);
   }
@@ -452,9 +497,13 @@ Supply argumentsOn(GObject* receiver, bool outer, int variant = 0) {
     const bool iter = isRecord(slot, GTK_TYPE_TREE_ITER), path = isRecord(slot, GTK_TYPE_TREE_PATH);
     if (!making || (!iter && !path)) return std::nullopt;
     GtkTreeIter row;
-    const bool parent = outer && (variant & (firstWithChildren | lastWithChildren)) != 0;
-    const bool found = parent ? parentRow(modelOf(receiver), (variant & lastWithChildren) != 0, &row)
-                              : firstDeepest(modelOf(receiver), &row);
+    const bool parent = outer && (variant & (firstWithChildren | lastWithChildren | deepUnderLast)) != 0;
+    bool found = parent ? parentRow(modelOf(receiver), (variant & firstWithChildren) == 0, &row)
+                        : firstDeepest(modelOf(receiver), &row);
+    GtkTreeIter child;
+    while (found && outer && (variant & deepUnderLast) != 0 && gtk_tree_model_iter_children(modelOf(receiver), &child, &row)) {
+      row = child;
+    }
     if (!found) return std::nullopt;
     a.v_pointer = iter ? static_cast<gpointer>(gtk_tree_iter_copy(&row))
                        : static_cast<gpointer>(gtk_tree_model_get_path(modelOf(receiver), &row));
@@ -468,9 +517,15 @@ void call(const Operation& op, GObject* receiver, bool outer, int variant) {
   invoke(op, receiver, prepared, result);
 }
 
+// Asked of every operation for every receiver: answered once each.
 bool triable(const Operation& op) {
-  return op.isMethod() && !waitsForAnswer(op) && op.symbol.find("_wait_") == std::string::npos &&
-         callable(op, argumentsOn(nullptr, false));
+  static std::map<const Operation*, bool> answered;
+  const auto [known, added] = answered.try_emplace(&op, false);
+  if (added) {
+    known->second = op.isMethod() && !waitsForAnswer(op) && op.symbol.find("_wait_") == std::string::npos &&
+                    callable(op, argumentsOn(nullptr, false));
+  }
+  return known->second;
 }
 
 // The Gtk classes and interfaces of an object, but the shared ones and
@@ -508,13 +563,15 @@ struct Method {
 // The methods of a class made without arguments, of its own classes and
 // interfaces (but the shared ones, whose runs emit what the census does
 // not follow), on a receiver of that class.
-std::vector<Method> methodsOn(GType type) {
+const std::vector<Method>& methodsOn(GType type) {
+  static std::map<GType, std::vector<Method>> known;
+  const auto [at, added] = known.try_emplace(type);
+  if (!added) return at->second;
   const std::set<GType> types = ownTypes(type);
-  std::vector<Method> found;
   for (const Operation& op : gtkOperations()) {
-    if (types.count(op.ownerType()) != 0 && triable(op)) found.push_back(Method{&op, type});
+    if (types.count(op.ownerType()) != 0 && triable(op)) at->second.push_back(Method{&op, type});
   }
-  return found;
+  return at->second;
 }
 
 // Every method of a class made without arguments, once, on its own class
@@ -537,6 +594,18 @@ void settle() {
   while (gtk_events_pending()) gtk_main_iteration();
 }
 
+// A tree view's store made deeper under its second row, which the view
+// shows collapsed: expanded down to its last row, the view expands a row
+// below the top level.
+void deepen(GObject* receiver) {
+  GtkTreeModel* model = shownModel(receiver);
+  GtkTreeIter row;
+  if (!GTK_IS_TREE_VIEW(receiver) || !GTK_IS_TREE_STORE(model) || !parentRow(model, true, &row)) return;
+  GtkTreeIter child;
+  while (gtk_tree_model_iter_children(model, &child, &row)) row = child;
+  gtk_tree_store_insert_with_values(GTK_TREE_STORE(model), nullptr, &row, -1, 0, "grandchild", -1);
+}
+
 // The receiver filled and followed; the program's code armed for `inner`
 // at its run `at` (none for 0). For an outer call `guarding` (none for
 // none), what GTK frees from here on is made unreadable.
@@ -548,6 +617,7 @@ GObject* prepared(GType type, const Method* inner, std::size_t at, const Method*
     // what it makes), which would take the pages of many thousands of blocks.
     GObject* first = makeInstance(type);
     program.content = fill(first, programHandler);
+    deepen(first);
     call(*guarding->op, first, true, guarding->variant);
     settle();
     program = Program{};
@@ -556,6 +626,7 @@ GObject* prepared(GType type, const Method* inner, std::size_t at, const Method*
   GObject* receiver = makeInstance(type);
   program.receiver = receiver;
   program.content = fill(receiver, programHandler);
+  deepen(receiver);
   program.model = shownModel(receiver);
   connectProgram(receiver);
   if (program.model != nullptr) connectProgram(G_OBJECT(program.model));
@@ -579,6 +650,9 @@ struct Emitted {
   GType model = G_TYPE_NONE;
   std::vector<std::string> places;
   bool stood = false;  // some run was told where it stands (a row, a page, a context)
+  // The runs a call is made at: the first and the last in each signal or
+  // callback, with their moments.
+  std::map<std::size_t, Moment> moments;
   // A change GTK tells the program of, by a signal of the receiver or its
   // model: the program's code may make it.
   bool changes() const { return std::any_of(places.begin(), places.end(), [](const auto& p) { return p != "callback"; }); }
@@ -592,8 +666,30 @@ bool sameRun(const Emitted& a, const Emitted& b) {
 
 // Among a method's places, that some run was told where it stands.
 constexpr const char* stoodMark = "@stood";
+// A run a call is made at: "%run|rows|place".
+constexpr char momentMark = '%';
 
-// The method alone: "runs model [@stood] places...".
+std::string textOf(std::size_t at, const Moment& moment) {
+  return std::string(1, momentMark) + std::to_string(at) + "|" + std::to_string(moment.rows) + "|" +
+         std::to_string(moment.fresh) + "|" + moment.place;
+}
+
+// The first and the last run in each place (numbered from 1).
+std::map<std::size_t, Moment> chosenMoments(const std::vector<Moment>& moments) {
+  std::map<std::string, std::pair<std::size_t, std::size_t>> firstAndLast;
+  for (std::size_t i = 0; i < moments.size(); ++i) {
+    auto [at, added] = firstAndLast.try_emplace(moments[i].place, i + 1, i + 1);
+    if (!added) at->second.second = i + 1;
+  }
+  std::map<std::size_t, Moment> chosen;
+  for (const auto& [place, runs] : firstAndLast) {
+    chosen[runs.first] = moments[runs.first - 1];
+    chosen[runs.second] = moments[runs.second - 1];
+  }
+  return chosen;
+}
+
+// The method alone: "runs model [@stood] places... moments...".
 std::string emissions(const Method& method) {
   GObject* receiver = prepared(method.receiver, nullptr, 0, nullptr);
   program.outerRunning = true;
@@ -601,6 +697,9 @@ std::string emissions(const Method& method) {
   program.outerRunning = false;
   std::string places = program.stood ? " " + std::string(stoodMark) : "";
   for (const std::string& place : program.places) places += " " + place;
+  for (const auto& [at, moment] : chosenMoments(program.moments)) {
+    places += " " + textOf(at, moment);
+  }
   const std::string model = program.model != nullptr ? g_type_name(G_OBJECT_TYPE(program.model)) : "-";
   return std::to_string(program.runs) + " " + model + places;
 }
@@ -614,6 +713,14 @@ Emitted emittedOf(const std::string& line) {
   for (std::string place; report >> place;) {
     if (place == stoodMark) {
       emitted.stood = true;
+    } else if (place[0] == momentMark) {
+      std::size_t at = 0;
+      Moment moment;
+      char name[256] = {};
+      if (std::sscanf(place.c_str() + 1, "%zu|%u|%u|%255s", &at, &moment.rows, &moment.fresh, name) == 4) {
+        moment.place = name;
+        emitted.moments[at] = moment;
+      }
     } else {
       emitted.places.push_back(place);
     }
@@ -683,6 +790,7 @@ void writeEmissions(const std::map<Method, Emitted>& emitted, const std::string&
            << (what.model != G_TYPE_NONE ? g_type_name(what.model) : "-");
       if (what.stood) file << " " << stoodMark;
       for (const std::string& place : what.places) file << " " << place;
+      for (const auto& [at, moment] : what.moments) file << " " << textOf(at, moment);
       file << "\n";
     }
   }
@@ -732,10 +840,11 @@ struct Pair {
   Method inner;
   std::size_t at;
   Kind kind = Kind::Usual;
+  std::string moment;  // the signal or callback of the run `at`
   std::string describe() const {
     const std::string property = inner.property.empty() ? "" : " \"" + inner.property + "\"";
     const std::string variant = outer.variant == 0 ? "" : ", the outer call varied " + std::to_string(outer.variant);
-    return inner.op->symbol + property + " inside " + outer.op->symbol + " (at the program's run " +
+    return inner.op->symbol + property + " inside " + outer.op->symbol + " from its " + moment + " (at the program's run " +
            std::to_string(at) + ", given " + nameOf(kind) + variant + ")";
   }
 };
@@ -758,9 +867,13 @@ std::string attempt(const Pair& pair, bool inside) {
   return inside && !program.madeInner ? "not reached" : "returned";
 }
 
+// Starting GTK costs more than most pairs: a child runs several, each on a
+// receiver of its own, and a pair that broke down in its batch again alone.
+constexpr std::size_t pairsPerChild = 8;
+
 std::vector<Outcome> run(const std::vector<Pair>& pairs, bool inside) {
-  return runEach(
-      pairs.size(), [&](std::size_t i) { return attempt(pairs[i], inside); }, secondsPerCall);
+  return runEachBatched(
+      pairs.size(), pairsPerChild, [&](std::size_t i) { return attempt(pairs[i], inside); }, secondsPerCall);
 }
 
 Site siteOf(const Pair& pair) { return {pair.inner.op->symbol, pair.outer.op->symbol}; }
@@ -820,6 +933,37 @@ std::vector<Kind> kindsFor(const Method& inner, const Emitted& outer) {
   return kinds;
 }
 
+// How many rows an inner call is given, where rows are all of what a kind
+// can name of its arguments (no page, context or sort column): 0 otherwise.
+int rowsTaken(const Method& inner) {
+  int rows = 0;
+  for (const Slot& slot : slotsOf(*inner.op)) {
+    rows += isRecord(slot, GTK_TYPE_TREE_ITER) || isRecord(slot, GTK_TYPE_TREE_PATH) ? 1 : 0;
+    if (slot.name == "page_num" || slot.name == "child" || slot.name == "context_id" || slot.name == "sort_column_id") {
+      return 0;
+    }
+  }
+  return g_type_is_a(inner.receiver, GTK_TYPE_NOTEBOOK) ? 0 : rows;
+}
+
+// For each site GTK broke down at, the moments it did: the signals or
+// callbacks of the run the call was made from.
+std::map<Site, std::string> momentsOf(const std::vector<Pair>& suspects, const std::vector<Outcome>& after) {
+  std::map<Site, std::set<std::string>> broke;
+  for (std::size_t i = 0; i < suspects.size(); ++i) {
+    const Method& outer = suspects[i].outer;
+    const std::string variant = outer.variant == 0 ? "" : " (varied " + std::to_string(outer.variant) + ")";
+    if (after[i].finished()) broke[{suspects[i].inner.op->symbol, outer.op->symbol}].insert(suspects[i].moment + variant);
+  }
+  std::map<Site, std::string> listed;
+  for (const auto& [site, moments] : broke) {
+    std::string text = "at";
+    for (const std::string& moment : moments) text += (text == "at" ? " " : ", ") + moment;
+    listed[site] = text;
+  }
+  return listed;
+}
+
 // A site is an operation and the run whose handlers it is called from,
 // where it crashes or hangs while the same call after the run passes. The
 // calls made inside are the changes GTK tells the program of (a signal of
@@ -832,11 +976,17 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
   const std::vector<Method> outers = thisShard(outerCandidates(), [](const Method& m) { return m.op->symbol; });
   const std::map<Method, Emitted> emitted = recordedEmissions();
   ASSERT_FALSE(emitted.empty()) << "no method's emissions were recorded";
+  // A method that changes something alone, with the usual arguments or
+  // in one of its variants (a collapse of a row that has rows under it).
   const auto changing = [&](GType type) {
     std::vector<Method> found;
     for (const Method& method : methodsOn(type)) {
-      const auto what = emitted.find(method);
-      if (what != emitted.end() && what->second.changes()) found.push_back(method);
+      for (const int variant : variantsOf(*method.op)) {
+        const auto what = emitted.find(Method{method.op, type, variant});
+        if (what == emitted.end() || !what->second.changes()) continue;
+        found.push_back(method);
+        break;
+      }
     }
     return found;
   };
@@ -869,7 +1019,9 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
       }
     }
   }
-  std::size_t variants = 0;
+  std::size_t variants = 0, unmade = 0, repeated = 0;
+  std::set<std::string> moments;  // an outer call's signals and callbacks a call is made from
+  const auto outerName = [](const Method& m) { return m.op->symbol + "/" + std::to_string(m.variant); };
   for (const Method& outer : varied) {
     const auto recorded = emitted.find(outer);
     if (recorded == emitted.end() || recorded->second.runs == 0) continue;
@@ -884,10 +1036,24 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
       const std::vector<Method> ofModel = changing(what.model);
       inner.insert(inner.end(), ofModel.begin(), ofModel.end());
     }
+    for (const auto& [at, moment] : what.moments) moments.insert(outerName(outer) + " " + moment.place);
     for (const Method& method : inner) {
+      const int rows = rowsTaken(method);
       for (const Kind kind : kindsFor(method, what)) {
-        pairs.push_back(Pair{outer, method, 1, kind});
-        if (what.runs > 1) pairs.push_back(Pair{outer, method, what.runs, kind});
+        for (const auto& [at, moment] : what.moments) {
+          // No row of the kind at that run: the call would not be made. A
+          // call given one row, the row of a kind before: the same call.
+          const unsigned bit = 1u << static_cast<unsigned>(kind);
+          if (kind != Kind::Usual && rows > 0 && (moment.rows & bit) == 0) {
+            ++unmade;
+            continue;
+          }
+          if (kind != Kind::Usual && rows == 1 && (moment.fresh & bit) == 0) {
+            ++repeated;
+            continue;
+          }
+          pairs.push_back(Pair{outer, method, at, kind, moment.place});
+        }
       }
     }
   }
@@ -899,7 +1065,16 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
     suspects.push_back(pairs[i]);
     broke.push_back(pairs[i].describe() + ": " + inside[i].describe());
   }
-  const auto after = run(suspects, false);
+  // A control is the inner call after the outer call: one for all the
+  // suspects of the same two calls.
+  std::map<std::pair<Method, Method>, std::size_t> controlOf;
+  std::vector<Pair> controls;
+  for (const Pair& suspect : suspects) {
+    if (controlOf.try_emplace({suspect.outer, suspect.inner}, controls.size()).second) controls.push_back(suspect);
+  }
+  const auto controlled = run(controls, false);
+  std::vector<Outcome> after;
+  for (const Pair& suspect : suspects) after.push_back(controlled[controlOf.at({suspect.outer, suspect.inner})]);
   Findings findings;
   findings.rule = "handler re-entry";
   // A site the census of re-entry guards already.
@@ -923,8 +1098,10 @@ TEST(Census, ReentryFromHandlersIsGuardedWhereGtkFreesWhatItsRunWalks) {
   for (const Pair& pair : pairs) kinded += pair.kind != Kind::Usual ? 1 : 0;
   std::cout << "handler re-entry: " << outers.size() << " methods tried (" << emitted.size() << " calls alone), "
             << running << " run the program's code (" << variants << " of them with other arguments) in " << places.size() << " signals and callbacks, " << pairs.size()
-            << " calls inside them (" << kinded << " given arguments relative to what the run stands on), "
-            << findings.misbehaving.size() << " sites found\n";
+            << " calls inside them (" << kinded << " given arguments relative to what the run stands on, " << unmade
+            << " not made: no such row at that run, " << repeated << " the same call as another) from " << moments.size() << " moments, " << findings.misbehaving.size()
+            << " sites found\n";
+  printSites("sites and the moments GTK broke down at", momentsOf(suspects, after));
   printSites("calls break down after the run as well", anyway);
   expectAgreement(findings);
 }

@@ -264,28 +264,30 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
          return refused;
        },
        {"widgetDestroy", "buildableSetBuildableProperty", "treeModelRowDeleted"}},
-      {"the row being collapsed removed inside collapseRow",
+      {"the row about to be collapsed removed inside collapseRow",
        [] {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = expandedView(store);
          OnceRefusing handler;
-         Gtk::afterTreeViewRowCollapsed(view, [&](auto&&, const Gtk::TreeIter& row, auto&&) {
+         Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
            const Gtk::TreeIter current = row;
            handler([&] { Gtk::treeStoreRemove(store, current); });
+           return false;
          });
          Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("0"));
          Gtk::treeStoreRemove(store, rowAt(store, "0"));
          return handler.refused;
        },
        {"treeStoreRemove"}},
-      {"the row being expanded removed inside expandToPath",
+      {"the row about to be expanded removed inside expandToPath",
        [] {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
          OnceRefusing handler;
-         Gtk::afterTreeViewRowExpanded(view, [&](auto&&, const Gtk::TreeIter& row, auto&&) {
+         Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
            const Gtk::TreeIter current = row;
            handler([&] { Gtk::treeStoreRemove(store, current); });
+           return false;
          });
          Gtk::treeViewExpandToPath(view, Gtk::treePathNewFromString("1:0"));
          Gtk::treeViewCollapseAll(view);
@@ -479,4 +481,166 @@ TEST(RunStanding, APageBeingAddedAndAMessageBeingPushedStay) {
     ++pushed;
   }
   EXPECT_EQ(refused, (Names{"statusbarRemove", "statusbarRemoveAll", "statusbarPop"}));
+}
+
+namespace {
+
+// GTK's messages while it is alive (criticals and warnings of GTK and
+// GObject), counted and kept quiet.
+struct GtkMessages {
+  int count = 0;
+  std::vector<std::pair<const char*, guint>> handlers;
+  GtkMessages() {
+    for (const char* domain : {"Gtk", "GLib-GObject", "GLib"}) {
+      handlers.emplace_back(domain, g_log_set_handler(
+                                        domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                                        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) {
+                                          ++*static_cast<int*>(count);
+                                        },
+                                        &count));
+    }
+  }
+  ~GtkMessages() {
+    for (const auto& [domain, id] : handlers) g_log_remove_handler(domain, id);
+  }
+};
+
+// The rows a walk of `model` visits, with `inside` called at `at`.
+Names walkedWith(const Gtk::TreeModel& model, const std::string& at, const std::function<void()>& inside,
+                 Names& refused) {
+  Names walked;
+  OnceRefusing handler;
+  Gtk::treeModelForeach(model, [&](const Gtk::TreeModel&, const Gtk::TreePath& path, const Gtk::TreeIter&) {
+    walked.push_back(Gtk::treePathToString(path));
+    if (walked.back() == at) handler(inside);
+    return false;
+  });
+  refused.insert(refused.end(), handler.refused.begin(), handler.refused.end());
+  return walked;
+}
+
+}  // namespace
+
+// A view over a sort model or a filter stands on the row of the store
+// under it, held as the store holds it: a change of the store that makes
+// the sort model's and the filter's iterators stale leaves the row the run
+// stands on known, so that its removal is still refused; and the judgement
+// hands GTK no stale iterator, so GTK says nothing C does not.
+TEST(RunStanding, AViewOverASortModelOrAFilterStandsOnTheStoresRow) {
+  for (const bool sorted : {true, false}) {
+    SCOPED_TRACE(sorted ? "a sort model" : "a filter");
+    const Gtk::TreeStore store = treeOfThree();
+    const Gtk::TreeModel shown = sorted ? Gtk::TreeModel(Gtk::treeModelSortNewWithModel(store))
+                                        : Gtk::TreeModel(Gtk::treeModelFilterNew(store, std::nullopt));
+    const Gtk::TreeView view = Gtk::treeViewNewWithModel(shown);
+    Names refused;
+    const GtkMessages messages;
+    Gtk::afterTreeViewRowExpanded(view, [&](auto&&, auto&&, const Gtk::TreePath& path) {
+      if (Gtk::treePathGetDepth(path) != 2) return;
+      // The row is loaded (the store changes), another row goes, then the
+      // row itself: only the last frees what the run stands on.
+      const Gtk::TreeIter row = rowAt(store, "0:0");
+      Gtk::treeStoreSet(store, Gtk::treeStoreAppend(store, row), {0}, {lb::toGValue(std::string("loaded"))});
+      Gtk::treeStoreRemove(store, rowAt(store, "2"));
+      refused = refusedOf({[&] { Gtk::treeStoreRemove(store, row); }});
+    });
+    Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("0"), true);
+    EXPECT_EQ(refused, Names{"treeStoreRemove"});
+    EXPECT_EQ(messages.count, 0);
+    EXPECT_EQ(rowsOf(store), 2);
+    Gtk::treeViewCollapseAll(view);
+  }
+}
+
+// A walk over a filter or a sort model, whose function removes a row of the
+// store under it: the judgement reads the store alone, so the filter builds
+// no level for a row of another branch and GTK's walk goes on over every row
+// left, as in C. GTK finds the walk's row again by its path after each call
+// (their iterators do not last), so the row it is at may go too: the walk
+// ends there, or goes on from the row after, as in C.
+TEST(RunStanding, AWalkOverAFilterOrASortModelHoldsNoRowOfTheStore) {
+  struct Case {
+    bool sorted;  // a sort model of a list store, or a filter of a tree store
+    const char* at;
+    const char* removed;
+    Names walked;
+  };
+  const std::vector<Case> cases = {
+      {false, "0:0", "2:0", {"0", "0:0", "0:0:0", "1", "1:0", "1:0:0", "2"}},
+      {false, "1:0", "1:0:0", {"0", "0:0", "0:0:0", "1", "1:0", "2", "2:0", "2:0:0"}},
+      {false, "1:0", "1:0", {"0", "0:0", "0:0:0", "1", "1:0"}},
+      {true, "1", "1", {"0", "1", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.removed) + " removed at " + c.at);
+    const Gtk::TreeStore tree = treeOfThree();
+    const Gtk::ListStore list = listOf({"a", "b", "c", "d"});
+    const Gtk::TreeModel walked = c.sorted ? Gtk::TreeModel(Gtk::treeModelSortNewWithModel(list))
+                                           : Gtk::TreeModel(Gtk::treeModelFilterNew(tree, std::nullopt));
+    Names refused;
+    const GtkMessages messages;
+    EXPECT_EQ(walkedWith(walked, c.at,
+                         [&] {
+                           if (c.sorted) {
+                             Gtk::listStoreRemove(list, rowAt(list, c.removed));
+                           } else {
+                             Gtk::treeStoreRemove(tree, rowAt(tree, c.removed));
+                           }
+                         },
+                         refused),
+              c.walked);
+    EXPECT_EQ(refused, Names{});
+    EXPECT_EQ(messages.count, 0);
+  }
+}
+
+// A view given the model it shows again returns at once, freeing nothing
+// of what its walk stands on: taken inside the walk, typed, as a property
+// and by name. Only another model frees the rows.
+TEST(RunStanding, AViewsOwnModelSetAgainInsideItsWalkIsTaken) {
+  const Gtk::TreeStore tree = treeOfThree();
+  const Gtk::TreeView view = expandedView(tree);
+  const Gtk::Builder builder = Gtk::builderNew();
+  const std::vector<std::function<void()>> again = {
+      [&] { Gtk::treeViewSetModel(view, Gtk::TreeModel(tree)); },
+      [&] { lb::setObjectPropertyObject(view, "model", Gtk::TreeModel(tree)); },
+      [&] { Gtk::setTreeViewModel(view, tree); },
+      [&] { Gtk::buildableSetBuildableProperty(view, builder, "model", lb::toGValue(std::optional<Gtk::TreeModel>(tree))); },
+  };
+  Names refused;
+  for (const auto& call : again) {
+    Gtk::treeViewMapExpandedRows(view, [&](const Gtk::TreeView&, const Gtk::TreePath&) {
+      for (const std::string& name : refusedOf({call})) refused.push_back(name);
+    });
+  }
+  EXPECT_EQ(refused, Names{});
+  const Gtk::TreeStore other = treeOfThree();
+  Gtk::treeViewMapExpandedRows(view, [&](const Gtk::TreeView&, const Gtk::TreePath&) {
+    for (const std::string& name : refusedOf({[&] { Gtk::treeViewSetModel(view, Gtk::TreeModel(other)); },
+                                              [&] { lb::setObjectPropertyObject(view, "model", Gtk::TreeModel(other)); }})) {
+      refused.push_back(name);
+    }
+  });
+  EXPECT_EQ(refused.size(), 6u * 2);  // each expanded row: both refused
+
+  const Gtk::ListStore list = listOf({"a", "b"});
+  const Gtk::IconView icons = selectingAll(list);
+  refused.clear();
+  for (const auto& call : std::vector<std::function<void()>>{
+           [&] { Gtk::iconViewSetModel(icons, Gtk::TreeModel(list)); },
+           [&] { lb::setObjectPropertyObject(icons, "model", Gtk::TreeModel(list)); },
+           [&] { Gtk::setIconViewModel(icons, list); },
+           [&] {
+             Gtk::buildableSetBuildableProperty(icons, builder, "model",
+                                                lb::toGValue(std::optional<Gtk::TreeModel>(list)));
+           },
+       }) {
+    const Names names = refusedInSelection(icons, [&](const Gtk::TreePath&) { call(); });
+    refused.insert(refused.end(), names.begin(), names.end());
+  }
+  EXPECT_EQ(refused, Names{});
+  EXPECT_EQ(refusedInSelection(icons, [&](const Gtk::TreePath&) {
+              lb::setObjectPropertyObject(icons, "model", Gtk::TreeModel(listOf({"c"})));
+            }),
+            Names{"setObjectPropertyObject"});
 }

@@ -212,7 +212,7 @@ class PropertyWriter {
     const std::string guarded = type_.cType + ":" + property_;
     std::vector<std::string> byName =
         canSet ? Guards::propertyValueCalls(guarded, "operation", Guards::Access::Setting) : std::vector<std::string>{};
-    if (std::string running = runningRefusal(p, "operation"); canSet && !running.empty()) {
+    if (std::string running = runningRefusal(p, "operation", "value"); canSet && !running.empty()) {
       byName.push_back(std::move(running));
     }
     const std::vector<std::string> constructedByName =
@@ -232,7 +232,7 @@ class PropertyWriter {
       h << "void " << setter << "(" << self << ", " << argType << " value);\n";
       s << "void " << setter << "(" << self << ", " << argType << " value) {\n";
       for (const std::string& guard : guards(setter, Guards::Access::Setting)) s << "  " << guard << "\n";
-      if (const std::string running = runningRefusal(p, Text::quote(setter)); !running.empty()) {
+      if (const std::string running = runningRefusal(p, Text::quote(setter), "value"); !running.empty()) {
         s << "  " << running << "\n";
       }
       s << refusalsRun;
@@ -269,7 +269,7 @@ class PropertyWriter {
       s << "void " << clear << "(" << self << ") {\n";
       const std::vector<std::string> refusals = guards(clear, Guards::Access::Clearing);
       for (const std::string& guard : refusals) s << "  " << guard << "\n";
-      if (const std::string running = runningRefusal(p, Text::quote(clear)); !running.empty()) {
+      if (const std::string running = runningRefusal(p, Text::quote(clear), "nullptr"); !running.empty()) {
         s << "  " << running << "\n";
       }
       const std::string absent = kind.runtime == "Boxed" ? "std::optional<" + kind.cpp + ">()" : "std::nullopt";
@@ -336,10 +336,10 @@ class PropertyWriter {
   // The refusal of a write of `p` inside the runs its setter method is
   // refused in (GTK's write calls the setter), for `operation` (a C++
   // expression); empty for none.
-  std::string runningRefusal(const Property& p, const std::string& operation) {
+  std::string runningRefusal(const Property& p, const std::string& operation, const std::string& value) {
     const Callable* setter = propertySetter(type_, p);
     if (setter == nullptr) return "";
-    std::string call = Guards::runningRefusal(setter->cIdentifier, operation);
+    std::string call = Guards::runningRefusal(setter->cIdentifier, operation, value);
     if (!call.empty()) unit_.includeInHeader(Guards::header);
     return call;
   }

@@ -118,8 +118,9 @@ concept CallocPtr = BoxedPtr<W> && requires {
 // The C pointer of a wrapper, typed, for a call made by `operation`. Takes no
 // reference: the wrapper keeps the value alive for the call.
 template <ManagedPtrNewtype W>
-typename W::CType* unsafeManagedPtrCastPtr(const W& wrapper, std::string_view operation = "unsafeManagedPtrCastPtr",
-                                           const std::source_location& where = std::source_location::current()) {
+[[gnu::always_inline]] inline typename W::CType* unsafeManagedPtrCastPtr(
+    const W& wrapper, std::string_view operation = "unsafeManagedPtrCastPtr",
+    const std::source_location& where = std::source_location::current()) {
   return static_cast<typename W::CType*>(wrapper.managedPtr().get(operation, where));
 }
 template <ManagedPtrNewtype W>

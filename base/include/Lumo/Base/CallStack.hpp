@@ -74,10 +74,11 @@ void frameEnded(const CallFrame* frame) noexcept;
 // RAII frame: pushes its site on the calling thread's chain for its lifetime.
 class CallFrame {
  public:
-  explicit CallFrame(const CallSite& site) noexcept : site_(&site), previous_(detail::callChain.top) {
+  [[gnu::always_inline]] explicit CallFrame(const CallSite& site) noexcept
+      : site_(&site), previous_(detail::callChain.top) {
     detail::callChain.top = this;
   }
-  ~CallFrame() {
+  [[gnu::always_inline]] ~CallFrame() {
     detail::ThreadCallChain& chain = detail::callChain;
     chain.top = previous_;
     if (chain.waiting.load(std::memory_order_relaxed) != 0) [[unlikely]] detail::frameEnded(this);

@@ -154,20 +154,22 @@ class ManagedPtr {
   }
 
   // The C pointer for a call made by `operation`; fails when the block no
-  // longer holds a usable pointer.
-  void* get(std::string_view operation) const {
+  // longer holds a usable pointer. This and the reads below are always
+  // inline: every generated call reads its arguments through them, and a
+  // unit that grew past the compiler's bound would call them instead.
+  [[gnu::always_inline]] void* get(std::string_view operation) const {
     if (isUsable()) [[likely]] return block_->pointer;
     unusable(operation);
   }
   // The same, called at `where` in a unit: a failure names the operation there.
-  void* get(std::string_view operation, const std::source_location& where) const {
+  [[gnu::always_inline]] void* get(std::string_view operation, const std::source_location& where) const {
     if (isUsable()) [[likely]] return block_->pointer;
     unusableAt(operation, where);
   }
   // The stored pointer whatever the state (NULL for an empty block).
   void* peek() const noexcept { return block_ ? block_->pointer : nullptr; }
-  PtrState state() const noexcept { return block_ ? block_->state : PtrState::HandedBack; }
-  bool isUsable() const noexcept {
+  [[gnu::always_inline]] PtrState state() const noexcept { return block_ ? block_->state : PtrState::HandedBack; }
+  [[gnu::always_inline]] bool isUsable() const noexcept {
     const PtrState s = state();
     return s == PtrState::Owned || s == PtrState::Unowned || s == PtrState::Lent || s == PtrState::Borrowed;
   }

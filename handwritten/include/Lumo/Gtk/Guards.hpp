@@ -67,11 +67,11 @@ namespace Lumo::Gtk::Guards {
 
 // The C pointer of a wrapper seen as `C`, and nullptr for an absent one.
 template <class C, class W>
-C* pointerOf(const W& wrapper) {
+[[gnu::always_inline]] inline C* pointerOf(const W& wrapper) {
   return reinterpret_cast<C*>(Lumo::Base::unsafeManagedPtrCastPtr(wrapper));
 }
 template <class C, class W>
-C* pointerOf(const std::optional<W>& wrapper) {
+[[gnu::always_inline]] inline C* pointerOf(const std::optional<W>& wrapper) {
   return wrapper ? pointerOf<C>(*wrapper) : nullptr;
 }
 
@@ -106,6 +106,11 @@ C* pointerOf(::GObject* object) {
 template <class C>
 C* pointerOf(const ::GValue* value) {
   return static_cast<C*>(g_value_get_object(value));
+}
+// No value at all (a property's clear).
+template <class C>
+C* pointerOf(std::nullptr_t) {
+  return nullptr;
 }
 inline GtkWidget* widgetIfOne(::GObject* object) { return asWidget(object); }
 inline GtkWidget* widgetIfOne(const ::GValue* value) { return asWidget(g_value_get_object(value)); }
@@ -191,14 +196,26 @@ enum class Stands : std::uint8_t {
   Context,     // the message being pushed in status bar context `number`
 };
 
+// Where a tree view's walk is when the program's code runs, as the signal
+// that runs it tells: what GTK reads of the row next differs.
+enum class Moment : std::uint8_t {
+  Walking,         // at the row (a walk's callback): the row and those above it
+  BeforeExpand,    // "test-expand-row": the row and those above it
+  Expanded,        // "row-expanded": nothing of the row, unless the run goes on from it
+  BeforeCollapse,  // "test-collapse-row": the row, those above it and the level of its children
+  Collapsed,       // "row-collapsed": nothing of the row, unless the run goes on from it
+};
+
 // Only what the kind reads is set: the mark writes nothing more.
 struct Standing {
   Stands kind;
   bool hasRow;              // Row, Walk: `row` of `model` is set
-  int number;               // NewRow: the position; Context: the context
-  ::GObject* model;         // Row, Walk: the model `row` is of
+  Moment moment;            // Walk: where the walk is
+  bool goesOn;              // Walk: GTK reads the row after telling it expanded or collapsed
+  int number;               // NewRow: the position; Context: the context; Walk: the row's depth in a view (0: untold)
+  ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
   const void* place;        // NewRow: the parent row (a GtkTreeIter); Page: the page (a GtkWidget)
-  Row row;                  // Row, Walk
+  Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
 };
 
 // What an operation does to what runs stand on.
@@ -210,6 +227,8 @@ struct Touch {
     Page,        // takes the page `widget` out of its notebook
     Context,     // frees the messages of status bar context `number`
     Widget,      // destroys or unparents `widget` and what lies inside it
+    RowsBelow,   // frees the rows below `row` of `model` (a collapse), or with
+               // `number` 1 those below every top-level row (a collapse of all)
   };
   Kind kind = Kind::Everything;
   unsigned number = 0;
@@ -231,37 +250,41 @@ class RunningCall;
 // The innermost run of this thread, or nullptr.
 extern constinit thread_local RunningCall* runningTop __attribute__((tls_model("initial-exec")));
 
-void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
-                              const TouchOf& touch);
+// Whether a run is under way on this thread: only then are refusals inside
+// runs judged, and their arguments worked out (the generated code tests it
+// before it makes them).
+[[gnu::always_inline]] inline bool runsUnderWay() noexcept { return runningTop != nullptr; }
 
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
 // under that one), when what the call does (`touch`) frees, moves or
 // replaces what the run stands on.
-inline void refuseInsideRuns(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
-                             const TouchOf& touch = {}) {
-  if (runningTop != nullptr) [[unlikely]] refuseInsideRunsUnderWay(operation, object, runs, touch);
-}
+void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
+                              const TouchOf& touch);
 
 // The run of `cIdentifier` (GTK's name of `operation`) on `receiver`. The
 // binding's call holds the receiver for the whole run, so the run takes no
 // reference of its own.
 class RunningCall {
  public:
-  RunningCall(const char* operation, const char* cIdentifier, ::GObject* receiver, const Standing& standing) noexcept
+  [[gnu::always_inline]] RunningCall(const char* operation, const char* cIdentifier, ::GObject* receiver,
+                                     const Standing& standing) noexcept
       : outer_(runningTop), receiver_(receiver), operation_(operation), cIdentifier_(cIdentifier),
         standing_(standing) {
     runningTop = this;
   }
-  ~RunningCall() { runningTop = outer_; }
+  [[gnu::always_inline]] ~RunningCall() { runningTop = outer_; }
   RunningCall(const RunningCall&) = delete;
   RunningCall& operator=(const RunningCall&) = delete;
 
-  // A walk's arrival at `row` of `model`.
-  void standOn(::GObject* model, const Row& row) noexcept {
-    standing_.model = model;
-    standing_.row = row;
-    standing_.hasRow = true;
+  // A walk's arrival at `row` of `model`, a row GTK has just handed over:
+  // held as the row of the store under the models' chain.
+  void standOn(::GObject* model, const Row& row) noexcept;
+  // The signal of a tree view's walk that runs the program's code now, at
+  // a row of `depth` in the view.
+  void standAt(Moment moment, int depth) noexcept {
+    standing_.moment = moment;
+    standing_.number = depth;
   }
 
   const RunningCall* outer() const { return outer_; }
@@ -307,6 +330,10 @@ inline Standing standingOnNewRow(const void* parent, int position) {
 // A walk of the rows of `receiver` (a model, or a view and the models it
 // shows): the trampolines and signals of the walk tell where it is.
 Standing standingOnWalk(::GObject* receiver);
+// A tree view's expansion or collapse of rows, which its signals tell;
+// `goesOn`: it reads the row again once it has told the program the row is
+// expanded or collapsed (it expands all below it, or goes on to the next).
+Standing standingOnExpansion(::GObject* view, bool goesOn);
 inline Standing standingOnPage(GtkWidget* page) {
   Standing standing = standingOn(Stands::Page);
   standing.place = page;
@@ -325,14 +352,22 @@ const void* addressOf(const T& argument) {
 }
 Touch touchingRow(const void* model, const void* row, long);
 Touch touchingPath(const void* model, const void* path, long);
+// A tree view's collapse of the row at `path`, or of all rows without one.
+Touch touchingCollapse(const void* view, const void* path, long);
 Touch touchingPage(const void* notebook, const void*, long pageNumber);
 Touch touchingChild(const void* container, const void* widget, long);
 Touch touchingWidget(const void* widget, const void*, long);
 Touch touchingContext(const void* statusbar, const void*, long context);
-// A property written by name through a buildable (its name a
-// std::string_view, given by address): its model replaces the rows a view
-// walks.
-Touch touchingProperty(const void* object, const void* name, long);
+// A view given `model` (a GObject, none for no model): another model than
+// the one it shows replaces the rows it walks.
+Touch touchingModel(const void* view, const void* model, long);
+// A property written by name through a buildable (a NamedValue, given by
+// address): a view's model, as above.
+struct NamedValue {
+  std::string_view name;
+  const ::GValue* value;
+};
+Touch touchingProperty(const void* object, const void* named, long);
 // A sort function for `column` of a sortable: the rows move when the
 // sortable sorts by that column now.
 Touch touchingSortFunction(const void* sortable, const void*, long column);
@@ -515,9 +550,13 @@ char* editableChars(GtkEditable* editable, int startPos, int endPos);
 
 // Two lists that share one length for GTK, of different sizes (an absent
 // one has none): GTK would read past the shorter. Fails with the runtime's
-// standard error and `message`.
-void refuseUnequalLengths(std::string_view message, std::optional<std::size_t> first,
-                          std::optional<std::size_t> second);
+// standard error and `message`. Inline, as the stores' setters and
+// insertions ask it on every call: only the failure is out of line.
+[[noreturn]] void unequalLengths(std::string_view message);
+inline void refuseUnequalLengths(std::string_view message, std::optional<std::size_t> first,
+                                 std::optional<std::size_t> second) {
+  if (first.value_or(0) != second.value_or(0)) [[unlikely]] unequalLengths(message);
+}
 
 // Neither a style nor a widget to render an icon with.
 void refuseRenderWithoutContext(std::string_view operation, bool styleGiven, bool widgetGiven);

@@ -1,0 +1,282 @@
+// A tree view's expansion or collapse needs of its row what it reads next,
+// which differs by the signal that runs the program's code: before
+// expanding ("test-expand-row"), the row and those above it; before
+// collapsing ("test-collapse-row"), those and the level of its children,
+// which the collapse frees; once it has told the row expanded or collapsed
+// ("row-expanded", "row-collapsed"), nothing, unless it goes on from the
+// row (to all below it, or to the next row). A walk of the expanded rows
+// needs the row it is at and those above it. A collapse frees the rows
+// below the collapsed row: all those below the top level for a collapse of
+// all.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Lumo/Gtk.hpp"
+#include "Refusing.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+// Three top-level rows, each with `children` children that have a child.
+Gtk::TreeStore treeOfThree(int children = 1) {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < 3; ++i) {
+    const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
+    for (int j = 0; j < children; ++j) Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, top));
+  }
+  return store;
+}
+
+Gtk::TreeIter rowAt(const Gtk::TreeModel& model, const char* path) {
+  return std::get<1>(Gtk::treeModelGetIter(model, Gtk::treePathNewFromString(path)));
+}
+
+Gtk::TreePath pathOf(const char* path) { return Gtk::treePathNewFromString(path); }
+
+int rowsOf(const Gtk::TreeModel& model) { return Gtk::treeModelIterNChildren(model, std::nullopt); }
+
+// A lazily loaded row unloaded: its children removed, a placeholder put
+// in their place.
+void unload(const Gtk::TreeStore& store, const Gtk::TreeIter& row) {
+  while (Gtk::treeModelIterHasChild(store, row)) {
+    Gtk::treeStoreRemove(store, std::get<1>(Gtk::treeModelIterChildren(store, row)));
+  }
+  Gtk::treeStoreAppend(store, row);
+}
+
+struct Moment {
+  const char* what;
+  std::function<Names()> run;
+  Names refused;
+};
+
+void expectEach(const std::vector<Moment>& moments) {
+  for (const Moment& m : moments) {
+    SCOPED_TRACE(m.what);
+    EXPECT_EQ(m.run(), m.refused);
+  }
+}
+
+}  // namespace
+
+// What C runs cleanly (under valgrind): GTK is done with the row, or reads
+// nothing the call frees. Each was refused when a run stood on its row
+// alike at every signal.
+TEST(RunMoments, WhatGtkNoLongerReadsAtTheMomentIsTaken) {
+  expectEach({
+      {"the collapsed row removed from \"row-collapsed\" inside collapseRow",
+       [] {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::treeViewExpandAll(view);
+         OnceRefusing handler;
+         Gtk::afterTreeViewRowCollapsed(view, [&](const Gtk::TreeIter& row, auto&&) {
+           const Gtk::TreeIter collapsed = row;
+           handler([&] { Gtk::treeStoreRemove(store, collapsed); });
+         });
+         Gtk::treeViewCollapseRow(view, pathOf("1"));
+         EXPECT_EQ(rowsOf(store), 2);
+         return handler.refused;
+       },
+       {}},
+      {"the expanded row removed from \"row-expanded\" inside expandRow, not opening all",
+       [] {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         OnceRefusing handler;
+         Gtk::afterTreeViewRowExpanded(view, [&](const Gtk::TreeIter& row, auto&&) {
+           const Gtk::TreeIter expanded = row;
+           handler([&] { Gtk::treeStoreRemove(store, expanded); });
+         });
+         Gtk::treeViewExpandRow(view, pathOf("1"), false);
+         EXPECT_EQ(rowsOf(store), 2);
+         return handler.refused;
+       },
+       {}},
+      {"each expanded row removed from \"row-expanded\" inside expandToPath",
+       [] {
+         Names refused;
+         for (const char* row : {"1", "1:0"}) {
+           const Gtk::TreeStore store = treeOfThree();
+           const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+           OnceRefusing handler;
+           Gtk::afterTreeViewRowExpanded(view, [&](const Gtk::TreeIter& expanded, const Gtk::TreePath& path) {
+             if (Gtk::treePathToString(path) != row) return;
+             const Gtk::TreeIter removed = expanded;
+             handler([&] { Gtk::treeStoreRemove(store, removed); });
+           });
+           Gtk::treeViewExpandToPath(view, pathOf("1:0:0"));
+           EXPECT_TRUE(handler.ran);
+           refused.insert(refused.end(), handler.refused.begin(), handler.refused.end());
+         }
+         return refused;
+       },
+       {}},
+      {"one child of two removed from \"test-collapse-row\", and the row unloaded from \"row-collapsed\"",
+       [] {
+         Names refused;
+         const Gtk::TreeStore store = treeOfThree(2);
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::treeViewExpandRow(view, pathOf("0"), false);
+         OnceRefusing child, unloaded;
+         Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath&) {
+           child([&] { Gtk::treeStoreRemove(store, rowAt(store, "0:1")); });
+           return false;
+         });
+         Gtk::afterTreeViewRowCollapsed(view, [&](const Gtk::TreeIter& row, auto&&) {
+           const Gtk::TreeIter collapsed = row;
+           unloaded([&] { unload(store, collapsed); });
+         });
+         Gtk::treeViewCollapseRow(view, pathOf("0"));
+         EXPECT_EQ(Gtk::treeModelIterNChildren(store, rowAt(store, "0")), 1);
+         refused.insert(refused.end(), child.refused.begin(), child.refused.end());
+         refused.insert(refused.end(), unloaded.refused.begin(), unloaded.refused.end());
+         return refused;
+       },
+       {}},
+      {"all collapsed inside mapExpandedRows at a top-level row, and from \"row-collapsed\" inside collapseRow",
+       [] {
+         Names refused;
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::treeViewExpandAll(view);
+         OnceRefusing mapped, collapsed;
+         Gtk::treeViewMapExpandedRows(view, [&](const Gtk::TreeView&, const Gtk::TreePath& path) {
+           if (Gtk::treePathGetDepth(path) == 1) mapped([&] { Gtk::treeViewCollapseAll(view); });
+         });
+         Gtk::treeViewExpandAll(view);
+         Gtk::afterTreeViewRowCollapsed(view, [&](auto&&...) { collapsed([&] { Gtk::treeViewCollapseAll(view); }); });
+         Gtk::treeViewCollapseRow(view, pathOf("0:0"));
+         EXPECT_FALSE(Gtk::treeViewRowExpanded(view, pathOf("1")));
+         refused.insert(refused.end(), mapped.refused.begin(), mapped.refused.end());
+         refused.insert(refused.end(), collapsed.refused.begin(), collapsed.refused.end());
+         return refused;
+       },
+       {}},
+  });
+}
+
+// What C breaks on (a crash or freed memory read, under valgrind): what GTK
+// reads next at the moment the program's code runs. Refused there, naming
+// the call; the same call after the run is taken.
+TEST(RunMoments, WhatGtkReadsNextAtTheMomentIsRefusedInsideTheRunAndTakenAfter) {
+  expectEach({
+      {"the row removed from \"test-expand-row\" inside expandRow",
+       [] {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         OnceRefusing handler;
+         Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+           const Gtk::TreeIter expanding = row;
+           handler([&] { Gtk::treeStoreRemove(store, expanding); });
+           return false;
+         });
+         Gtk::treeViewExpandRow(view, pathOf("1"), false);
+         Gtk::treeViewCollapseAll(view);
+         Gtk::treeStoreRemove(store, rowAt(store, "1"));
+         return handler.refused;
+       },
+       {"treeStoreRemove"}},
+      {"the row unloaded from \"test-collapse-row\" inside collapseRow and inside collapseAll",
+       [] {
+         Names refused;
+         for (const bool all : {false, true}) {
+           const Gtk::TreeStore store = treeOfThree();
+           const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+           Gtk::treeViewExpandRow(view, pathOf("1"), false);
+           OnceRefusing handler;
+           const lb::SignalHandlerId id =
+               Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+                 const Gtk::TreeIter collapsing = row;
+                 handler([&] { unload(store, collapsing); });
+                 return false;
+               });
+           if (all) {
+             Gtk::treeViewCollapseAll(view);
+           } else {
+             Gtk::treeViewCollapseRow(view, pathOf("1"));
+           }
+           g_signal_handler_disconnect(cOf(view), id);
+           refused.insert(refused.end(), handler.refused.begin(), handler.refused.end());
+           unload(store, rowAt(store, "1"));
+           EXPECT_EQ(Gtk::treeModelIterNChildren(store, rowAt(store, "1")), 1);
+         }
+         return refused;
+       },
+       {"treeStoreRemove", "treeStoreRemove"}},
+      {"all collapsed inside mapExpandedRows at a row below the top level, of the store and under a filter",
+       [] {
+         Names refused;
+         const Gtk::TreeStore store = treeOfThree();
+         for (const Gtk::TreeModel& shown : {Gtk::TreeModel(store), Gtk::treeModelFilterNew(store, std::nullopt)}) {
+           const Gtk::TreeView view = Gtk::treeViewNewWithModel(shown);
+           Gtk::treeViewExpandAll(view);
+           OnceRefusing handler;
+           Gtk::treeViewMapExpandedRows(view, [&](const Gtk::TreeView&, const Gtk::TreePath& path) {
+             if (Gtk::treePathGetDepth(path) == 2) handler([&] { Gtk::treeViewCollapseAll(view); });
+           });
+           Gtk::treeViewCollapseAll(view);
+           refused.insert(refused.end(), handler.refused.begin(), handler.refused.end());
+         }
+         return refused;
+       },
+       {"treeViewCollapseAll", "treeViewCollapseAll"}},
+      {"all collapsed from \"test-expand-row\" of a row below the top level inside expandToPath",
+       [] {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         OnceRefusing handler;
+         Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+           if (Gtk::treePathGetDepth(path) == 2) handler([&] { Gtk::treeViewCollapseAll(view); });
+           return false;
+         });
+         Gtk::treeViewExpandToPath(view, pathOf("1:0:0"));
+         Gtk::treeViewCollapseAll(view);
+         return handler.refused;
+       },
+       {"treeViewCollapseAll"}},
+      {"the row collapsed again from \"test-collapse-row\" inside collapseAll",
+       [] {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::treeViewExpandAll(view);
+         OnceRefusing handler;
+         Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+           const Gtk::TreePath collapsing = path;
+           handler([&] { Gtk::treeViewCollapseRow(view, collapsing); });
+           return false;
+         });
+         Gtk::treeViewCollapseAll(view);
+         Gtk::treeViewExpandAll(view);
+         Gtk::treeViewCollapseRow(view, pathOf("0"));
+         return handler.refused;
+       },
+       {"treeViewCollapseRow"}},
+  });
+}
+
+// A refusal inside a tree view's expansion or collapse names the signal
+// the program's code ran from.
+TEST(RunMoments, ARefusalNamesTheSignalItCameFrom) {
+  const Gtk::TreeStore store = treeOfThree();
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  std::string message;
+  Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+    try {
+      Gtk::treeStoreRemove(store, row);
+    } catch (const lb::Error& e) {
+      message = e.what();
+    }
+    return false;
+  });
+  Gtk::treeViewExpandRow(view, pathOf("1"), false);
+  EXPECT_NE(message.find("treeViewExpandRow runs on what it touches (from its \"test-expand-row\")"), std::string::npos)
+      << message;
+}
