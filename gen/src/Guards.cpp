@@ -256,7 +256,7 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
         {"gtk_tree_drag_source_drag_data_delete",
          call("Guards::standingAfterRemovalOf", {model, pointer("path", "GtkTreePath")})},
         {"gtk_icon_view_unselect_path", call("Guards::standingOnPath", {self, pointer("path", "GtkTreePath")})},
-        {"gtk_statusbar_push", call("Guards::standingOnContext", {value("context_id")})},
+        {"gtk_statusbar_push", call("Guards::standingOnContext", {self, value("context_id")})},
     };
     for (const char* insertion : {"gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv"}) {
       rows.push_back({insertion, call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), value("position")})});
@@ -401,10 +401,16 @@ void addHandlerReentries(std::vector<Guard>& table) {
     widgetRuns.push_back(run);
   }
   refused("gtk_widget_destroy", widgetRuns, touching("touchingWidget", pointer("self", "GObject")));
-  for (const char* removal : {"gtk_statusbar_pop", "gtk_statusbar_remove", "gtk_statusbar_remove_all"}) {
+  for (const char* removal : {"gtk_statusbar_pop", "gtk_statusbar_remove_all"}) {
     refused(removal, {"gtk_statusbar_push"},
             touching("touchingContext", pointer("self", "GObject"), literal("nullptr"), value("context_id")));
   }
+  // One message by its number: an older one of the context is taken.
+  refused("gtk_statusbar_remove", {"gtk_statusbar_push"},
+          touching("touchingMessage", pointer("self", "GObject"), call("Guards::addressOf", {value("message_id")}),
+                   value("context_id")));
+  table.push_back({"gtk_statusbar_push", "", "-", "notePushedMessage", {pointer("self", "GtkStatusbar"), result()},
+                   Placement::After});
   // The walks that call a function of the program tell their run where
   // they are at each call.
   table.push_back({foreach, "", "-", "Guards::treeModelForeach", {}, Placement::Instead});
@@ -704,6 +710,9 @@ std::vector<Guard> makeTable() {
        Placement::Clearing},
       {"GtkApplication:menubar", "state", "-", "refuseUnregisteredApplication", {pointer("object", "GtkApplication")},
        Placement::Clearing},
+      // A realized window reads the startup id it is given.
+      {"GtkWindow:startup-id", "state", "-", "refuseClearOnRealizedWindow",
+       {pointer("object", "GtkWindow"), given("value")}, Placement::Setting},
       // Before its start-up an application turns windows away (a critical,
       // nothing added) and has no session to inhibit or ask about.
       refusal("gtk_application_add_window", "state", "-", "refuseUnstartedApplication",
@@ -819,6 +828,12 @@ std::vector<Guard> makeTable() {
       refusal("gtk_style_get_style_property", "kind", "widget_type", "refuseNonWidgetType", {value("widget_type")}),
       refusal("gtk_file_filter_new_from_gvariant", "kind", "variant", "refuseForeignFilterVariant",
               {pointer("variant", "GVariant")}),
+      // Row signals a GTK store emits itself: the program's second telling
+      // puts the views of its rows out of step (the census of row signals).
+      refusal("gtk_tree_model_row_deleted", "own-signal", "-", "refuseStoreRowSignal", {pointer("self", "GtkTreeModel")}),
+      refusal("gtk_tree_model_row_inserted", "own-signal", "-", "refuseStoreRowSignal", {pointer("self", "GtkTreeModel")}),
+      refusal("gtk_tree_model_rows_reordered_with_length", "own-signal", "-", "refuseStoreRowSignal",
+              {pointer("self", "GtkTreeModel")}),
       // Clears GTK turns away, through the clear accessor and by name.
       clearing("GtkAction:action-group"),
       clearing("GtkCellView:background-gdk"),
@@ -865,6 +880,12 @@ std::vector<Guard> makeTable() {
       kept("gtk_menu_popup_for_device", "parent_menu_shell", pointer("self", "GObject"), "parent-menu-shell"),
       keptValue("GtkRecentChooser:recent-manager"),
       keptValue("GtkAction:action-group"),
+      // A text cell renderer's language, which GTK releases as an object.
+      {"GtkCellRendererText:language", "keep-alive", "-", "keepRendererWithLanguage", {}, Placement::Kept},
+      {"GtkCellRendererText:language", "state", "-", "refuseLanguageReplacement",
+       {pointer("object", "GtkCellRendererText")}, Placement::Setting},
+      {"GtkCellRendererText:language", "state", "-", "refuseLanguageReplacement",
+       {pointer("object", "GtkCellRendererText")}, Placement::Clearing},
       // A result GTK 3.24 does not hand over although the GIR says it does.
       {"gtk_font_chooser_get_font_map", "own-reference", "-", "", {}, Placement::LentResult},
   };
