@@ -348,10 +348,7 @@ char* editableChars(GtkEditable* editable, int startPos, int endPos) {
   return gtk_editable_get_chars(editable, std::max(startPos, 0), endPos);
 }
 
-void refuseUnequalLengths(std::string_view message, std::optional<std::size_t> first,
-                          std::optional<std::size_t> second) {
-  if (first.value_or(0) != second.value_or(0)) Lumo::Base::error(std::string(message));
-}
+void unequalLengths(std::string_view message) { Lumo::Base::error(std::string(message)); }
 
 void refuseRenderWithoutContext(std::string_view operation, bool styleGiven, bool widgetGiven) {
   refuseIf(!styleGiven && !widgetGiven, operation, "a style or a widget is needed to render the icon");

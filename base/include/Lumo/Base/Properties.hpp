@@ -174,13 +174,16 @@ inline std::optional<CText> checkedText(std::string_view operation, const std::o
 
 // Writes a text property: the value lends GLib the caller's text, of which
 // GLib stores a copy of its own, so the write makes none. A value that holds
-// a static text owns nothing, so it is left without an unset.
+// a static text owns nothing, so it is left without an unset; it is filled
+// as g_value_init and g_value_set_static_string fill it, without their
+// look-ups of the text type's value table.
 template <GObject O>
 void setTextProperty(std::string_view operation, const O& object, const char* name, const char* text) {
   const DetachedCallChain ownChain;
   ::GValue value = G_VALUE_INIT;
-  g_value_init(&value, G_TYPE_STRING);
-  g_value_set_static_string(&value, text);
+  value.g_type = G_TYPE_STRING;
+  value.data[0].v_pointer = const_cast<char*>(text);
+  value.data[1].v_uint = G_VALUE_NOCOPY_CONTENTS;
   writeProperty(operation, object.managedPtr().get(operation), name, &value);
 }
 

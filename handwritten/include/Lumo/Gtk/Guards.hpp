@@ -527,8 +527,11 @@ char* editableChars(GtkEditable* editable, int startPos, int endPos);
 // Two lists that share one length for GTK, of different sizes (an absent
 // one has none): GTK would read past the shorter. Fails with the runtime's
 // standard error and `message`.
-void refuseUnequalLengths(std::string_view message, std::optional<std::size_t> first,
-                          std::optional<std::size_t> second);
+[[noreturn]] void unequalLengths(std::string_view message);
+inline void refuseUnequalLengths(std::string_view message, std::optional<std::size_t> first,
+                                 std::optional<std::size_t> second) {
+  if (first.value_or(0) != second.value_or(0)) [[unlikely]] unequalLengths(message);
+}
 
 // Neither a style nor a widget to render an icon with.
 void refuseRenderWithoutContext(std::string_view operation, bool styleGiven, bool widgetGiven);
