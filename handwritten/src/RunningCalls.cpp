@@ -139,7 +139,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       // A number returned before the push began is an older message.
       return standing.kind == Stands::Everything ||
              (standing.kind == Stands::Context && static_cast<unsigned>(standing.number) == touch.number &&
-              (touch.message == 0 || touch.message > standing.lastBefore));
+              (touch.message == Touch::allMessages || touch.message > standing.lastBefore));
     case Touch::Kind::Row: {
       if (standing.kind == Stands::Everything) return true;
       ::GObject* model = nullptr;

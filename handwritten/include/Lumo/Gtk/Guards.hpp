@@ -224,7 +224,8 @@ struct Touch {
   ::GObject* model = nullptr;
   Row row{};
   GtkWidget* widget = nullptr;
-  unsigned message = 0;  // Context: the one message removed, 0 for all of the context
+  unsigned message = allMessages;  // Context: the one message removed, or all of the context
+  static constexpr unsigned allMessages = ~0u;
 };
 
 // How a touch is made from the operation's arguments: only when a run is
