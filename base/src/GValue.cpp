@@ -106,5 +106,9 @@ void wrongInstanceType(std::string_view operation, const void* instance, ::GType
                                           g_type_name(G_TYPE_FROM_INSTANCE(instance)) + ", which is not a " + g_type_name(expected));
 }
 
+::GType valueTypeOfInterface(::GType interface) {
+  return g_type_is_a(interface, G_TYPE_OBJECT) ? interface : G_TYPE_OBJECT;
+}
+
 }  // namespace detail
 }  // namespace Lumo::Base

@@ -27,6 +27,7 @@ struct FoundProperty {
   const char* name;
   ::GParamSpec* pspec;
   RefusePropertyValue refuse;  // found with it: a write without refusals pays no second look-up
+  KeepPropertyObject keep;     // likewise, what a write of a plain value hands the instance after
 };
 constexpr std::size_t foundPropertySlots = 64;
 // The thread's table, on the heap (ThreadTables.hpp).
@@ -35,6 +36,7 @@ constinit thread_local FoundProperty* foundProperties __attribute__((tls_model("
     const_cast<FoundProperty*>(noFoundProperties);
 
 RefusePropertyValue refusalOf(::GParamSpec* pspec);
+KeepPropertyObject keeperOf(::GParamSpec* pspec);
 
 // A property not found before: asked of the class, and kept in slot `index`.
 [[gnu::noinline]] const FoundProperty& lookUpProperty(std::string_view operation, ::GObject* object,
@@ -44,7 +46,7 @@ RefusePropertyValue refusalOf(::GParamSpec* pspec);
   ::GParamSpec* pspec = g_object_class_find_property(G_OBJECT_GET_CLASS(object), name);
   if (pspec == nullptr) propertyError(operation, object, name, "no such property");
   FoundProperty& slot = ownThreadTable(foundProperties, noFoundProperties, foundPropertySlots)[index];
-  slot = FoundProperty{G_OBJECT_GET_CLASS(object), name, pspec, refusalOf(pspec)};
+  slot = FoundProperty{G_OBJECT_GET_CLASS(object), name, pspec, refusalOf(pspec), keeperOf(pspec)};
   return slot;
 }
 
@@ -65,12 +67,13 @@ inline ::GParamSpec* findProperty(std::string_view operation, ::GObject* object,
   return findPropertySlot(operation, object, name).pspec;
 }
 
-// An object type (a class or an interface that requires one). A fundamental
-// type is one only as G_TYPE_OBJECT itself, which spares GLib's type walk for
-// the plain kinds.
+// An object type: a class, or an interface (whose instances a property holds
+// are objects, whether or not it requires GObject). A fundamental type is one
+// only as G_TYPE_OBJECT itself, which spares GLib's type walk for the plain
+// kinds.
 bool isObjectType(::GType type) {
   if (type <= G_TYPE_FUNDAMENTAL_MAX) return type == G_TYPE_OBJECT;
-  return g_type_is_a(type, G_TYPE_OBJECT);
+  return g_type_is_a(type, G_TYPE_OBJECT) || G_TYPE_IS_INTERFACE(type);
 }
 bool holdsObject(const ::GValue* value) { return isObjectType(value->g_type); }
 
@@ -201,20 +204,21 @@ void readProperty(std::string_view operation, void* instance, const char* name, 
   if (!g_value_type_compatible(pspec->value_type, type) && !mayHoldInstanceOf(pspec->value_type, type)) {
     propertyError(operation, object, name, typeMismatch(pspec->value_type, type));
   }
-  g_value_init(value, type);
-  if (!holdsObject(value)) {
+  if (!isObjectType(type)) {
+    g_value_init(value, type);
     g_object_get_property(object, name, value);
     return;
   }
   // GLib's object transform turns an instance of another class into NULL:
-  // read it as stored and check its class.
+  // read it as stored and check the instance's own type.
+  g_value_init(value, G_TYPE_IS_INTERFACE(type) ? Lumo::Base::detail::valueTypeOfInterface(type) : type);
   ValueCell stored(pspec->value_type);
   g_object_get_property(object, name, stored.get());
   void* held = g_value_get_object(stored.get());
-  if (held != nullptr && !G_TYPE_CHECK_INSTANCE_TYPE(held, value->g_type)) {
+  if (held != nullptr && !G_TYPE_CHECK_INSTANCE_TYPE(held, type)) {
     propertyError(operation, object, name,
                   std::string("it holds an instance of ") + G_OBJECT_TYPE_NAME(held) + ", which is not a " +
-                      g_type_name(value->g_type));
+                      g_type_name(type));
   }
   g_value_set_object(value, held);
 }
@@ -224,6 +228,7 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
   const FoundProperty& found = findPropertySlot(operation, object, name);
   ::GParamSpec* pspec = found.pspec;
   const RefusePropertyValue refuse = found.refuse;
+  const KeepPropertyObject keep = found.keep;
   if ((pspec->flags & G_PARAM_WRITABLE) == 0) propertyError(operation, object, name, "it cannot be written");
   if ((pspec->flags & G_PARAM_CONSTRUCT_ONLY) != 0) {
     propertyError(operation, object, name, "it can be given only when the object is made");
@@ -237,6 +242,7 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
     }
     if (refuse != nullptr) [[unlikely]] refuseValue(refuse, operation, object, value);
     g_object_set_property(object, name, value);
+    if (keep != nullptr) [[unlikely]] keep(object, pspec->name, value);
     return;
   }
   // An object is checked by its own class, whatever class the value names

@@ -262,7 +262,7 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
         {"gtk_tree_drag_source_drag_data_delete",
          call("Guards::standingAfterRemovalOf", {model, pointer("path", "GtkTreePath")})},
         {"gtk_icon_view_unselect_path", call("Guards::standingOnPath", {self, pointer("path", "GtkTreePath")})},
-        {"gtk_statusbar_push", call("Guards::standingOnContext", {value("context_id")})},
+        {"gtk_statusbar_push", call("Guards::standingOnContext", {self, value("context_id")})},
     };
     for (const char* insertion : {"gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv"}) {
       rows.push_back({insertion, call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), value("position")})});
@@ -423,10 +423,16 @@ void addHandlerReentries(std::vector<Guard>& table) {
     widgetRuns.push_back(run);
   }
   refused("gtk_widget_destroy", widgetRuns, touching("touchingWidget", pointer("self", "GObject")));
-  for (const char* removal : {"gtk_statusbar_pop", "gtk_statusbar_remove", "gtk_statusbar_remove_all"}) {
+  for (const char* removal : {"gtk_statusbar_pop", "gtk_statusbar_remove_all"}) {
     refused(removal, {"gtk_statusbar_push"},
             touching("touchingContext", pointer("self", "GObject"), literal("nullptr"), value("context_id")));
   }
+  // One message by its number: an older one of the context is taken.
+  refused("gtk_statusbar_remove", {"gtk_statusbar_push"},
+          touching("touchingMessage", pointer("self", "GObject"), call("Guards::addressOf", {value("message_id")}),
+                   value("context_id")));
+  table.push_back({"gtk_statusbar_push", "", "-", "notePushedMessage", {pointer("self", "GtkStatusbar"), result()},
+                   Placement::After});
   // The walks that call a function of the program tell their run where
   // they are at each call.
   table.push_back({foreach, "", "-", "Guards::treeModelForeach", {}, Placement::Instead});
@@ -915,6 +921,11 @@ std::vector<Guard> makeTable() {
                      {pointer("object", "GtkApplication")},
                      Placement::Clearing};
       }},
+      // A realized window reads the startup id it is given.
+      {.make = []() -> Guard {
+        return Guard{"GtkWindow:startup-id", "state", "-", "refuseClearOnRealizedWindow",
+                     {pointer("object", "GtkWindow"), given("value")}, Placement::Setting};
+      }},
       // Before its start-up an application turns windows away (a critical,
       // nothing added) and has no session to inhibit or ask about.
       {.make = []() -> Guard {
@@ -1129,6 +1140,20 @@ std::vector<Guard> makeTable() {
         return refusal("gtk_file_filter_new_from_gvariant", "kind", "variant", "refuseForeignFilterVariant",
                        {pointer("variant", "GVariant")});
       }},
+      // Row signals a GTK store emits itself: the program's second telling
+      // puts the views of its rows out of step (the census of row signals).
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_model_row_deleted", "own-signal", "-", "refuseStoreRowSignal",
+                       {pointer("self", "GtkTreeModel")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_model_row_inserted", "own-signal", "-", "refuseStoreRowSignal",
+                       {pointer("self", "GtkTreeModel")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_model_rows_reordered_with_length", "own-signal", "-", "refuseStoreRowSignal",
+                       {pointer("self", "GtkTreeModel")});
+      }},
       // Clears GTK turns away, through the clear accessor and by name.
       {Form::Clearing, "GtkAction:action-group"},
       {Form::Clearing, "GtkCellView:background-gdk"},
@@ -1185,6 +1210,18 @@ std::vector<Guard> makeTable() {
       }},
       {Form::KeptValue, "GtkRecentChooser:recent-manager"},
       {Form::KeptValue, "GtkAction:action-group"},
+      // A text cell renderer's language, which GTK releases as an object.
+      {.make = []() -> Guard {
+        return Guard{"GtkCellRendererText:language", "keep-alive", "-", "keepRendererWithLanguage", {}, Placement::Kept};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"GtkCellRendererText:language", "state", "-", "refuseLanguageReplacement",
+                     {pointer("object", "GtkCellRendererText")}, Placement::Setting};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"GtkCellRendererText:language", "state", "-", "refuseLanguageReplacement",
+                     {pointer("object", "GtkCellRendererText")}, Placement::Clearing};
+      }},
       // A result GTK 3.24 does not hand over although the GIR says it does.
       {.make = []() -> Guard {
         return Guard{"gtk_font_chooser_get_font_map", "own-reference", "-", "", {}, Placement::LentResult};

@@ -484,6 +484,66 @@ void keepPropertyObject(::GObject* instance, const char* name, const ::GValue* v
   if (held != nullptr) g_object_unref(held);
 }
 
+namespace {
+
+// Whether the rows of `model` are those of GTK's store `store`: an instance
+// of it whose tree model interface is still the store's own.
+bool rowsOfStore(GtkTreeModel* model, GType store) {
+  if (!g_type_is_a(G_TYPE_FROM_INSTANCE(model), store)) return false;
+  auto* own = static_cast<GtkTreeModelIface*>(g_type_interface_peek(g_type_class_peek(store), GTK_TYPE_TREE_MODEL));
+  const GtkTreeModelIface* its = GTK_TREE_MODEL_GET_IFACE(model);
+  return its->get_iter == own->get_iter && its->iter_next == own->iter_next && its->get_path == own->get_path;
+}
+
+}  // namespace
+
+bool isGiven(const ::GValue* value) {
+  return value == nullptr || !g_value_fits_pointer(value) || g_value_peek_pointer(value) != nullptr;
+}
+
+void refuseClearOnRealizedWindow(std::string_view operation, GtkWindow* window, bool given) {
+  refuseIf(!given && window != nullptr && gtk_widget_get_realized(GTK_WIDGET(window)), operation,
+           "the window is realized: GTK reads the startup id it clears");
+}
+
+void refuseStoreRowSignal(std::string_view operation, GtkTreeModel* model) {
+  if (model == nullptr) return;
+  if (rowsOfStore(model, GTK_TYPE_LIST_STORE)) {
+    refuseIf(true, operation, "GTK's list store tells its views of its own changes: a second telling breaks them");
+  }
+  if (rowsOfStore(model, GTK_TYPE_TREE_STORE)) {
+    refuseIf(true, operation, "GTK's tree store tells its views of its own changes: a second telling breaks them");
+  }
+}
+
+namespace {
+
+// The language a text cell renderer holds now, if any.
+bool hasLanguage(::GObject* renderer) {
+  gchar* language = nullptr;
+  g_object_get(renderer, "language", &language, nullptr);
+  const bool has = language != nullptr;
+  g_free(language);
+  return has;
+}
+
+}  // namespace
+
+void keepRendererWithLanguage(::GObject* instance, const char*, const ::GValue*) {
+  static std::mutex guard;
+  // Held here, so that they stay reachable to a leak checker.
+  static std::vector<::GObject*> kept;
+  if (!hasLanguage(instance)) return;
+  const std::lock_guard<std::mutex> lock(guard);
+  if (std::find(kept.begin(), kept.end(), instance) != kept.end()) return;
+  kept.push_back(G_OBJECT(g_object_ref(instance)));
+}
+
+void refuseLanguageReplacement(std::string_view operation, GtkCellRendererText* renderer) {
+  refuseIf(renderer != nullptr && hasLanguage(G_OBJECT(renderer)), operation,
+           "the renderer has a language already: GTK would release it as an object");
+}
+
 void refuseClearing(std::string_view accessor) {
   throw Lumo::Base::Error(std::string(accessor), "GTK cannot clear this property: it keeps its value");
 }

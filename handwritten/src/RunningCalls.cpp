@@ -212,8 +212,10 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     case Touch::Kind::Page:
       return standing.kind == Stands::Everything || (standing.kind == Stands::Page && pageOf(standing) == touch.widget);
     case Touch::Kind::Context:
+      // A number returned before the push began is an older message.
       return standing.kind == Stands::Everything ||
-             (standing.kind == Stands::Context && static_cast<unsigned>(standing.number) == touch.number);
+             (standing.kind == Stands::Context && static_cast<unsigned>(standing.number) == touch.number &&
+              (touch.message == Touch::allMessages || touch.message > standing.lastBefore));
     case Touch::Kind::Row: {
       if (standing.kind == Stands::Everything) return true;
       ::GObject* model = nullptr;
@@ -372,6 +374,28 @@ Standing standingAfterRemovalOf(GtkTreeModel* model, GtkTreePath* path) {
   return standingOnParentOf(model, &row);
 }
 
+namespace {
+
+// The last message number a push of a status bar returned: GTK numbers a
+// bar's messages in one rising sequence.
+GQuark lastPushedQuark() {
+  static const GQuark quark = g_quark_from_static_string("lumo-gtk-last-pushed-message");
+  return quark;
+}
+
+}  // namespace
+
+Standing standingOnContext(::GObject* statusbar, unsigned context) {
+  Standing standing = standingOn(Stands::Context);
+  standing.number = static_cast<int>(context);
+  standing.lastBefore = GPOINTER_TO_UINT(g_object_get_qdata(statusbar, lastPushedQuark()));
+  return standing;
+}
+
+void notePushedMessage(GtkStatusbar* statusbar, unsigned message) {
+  g_object_set_qdata(G_OBJECT(statusbar), lastPushedQuark(), GUINT_TO_POINTER(message));
+}
+
 Standing standingOnPath(::GObject* view, GtkTreePath* path) {
   GtkTreeModel* model = shownModel(view);
   GtkTreeIter row;
@@ -500,6 +524,12 @@ Touch touchingWidget(const void* widget, const void*, long) { return touchingChi
 
 Touch touchingContext(const void*, const void*, long context) {
   return {Touch::Kind::Context, static_cast<unsigned>(context)};
+}
+
+Touch touchingMessage(const void*, const void* message, long context) {
+  Touch touch{Touch::Kind::Context, static_cast<unsigned>(context)};
+  touch.message = *static_cast<const unsigned*>(message);
+  return touch;
 }
 
 Touch touchingModel(const void* view, const void* model, long) {

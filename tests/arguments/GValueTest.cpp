@@ -180,3 +180,47 @@ TEST(GValues, AnObjectPropertyReadsByNameAsAnyClassItsObjectHas) {
   EXPECT_EQ(refused([&] { (void)getObjectPropertyObject<Gtk::Adjustment>(label, "parent"); }),
             "getObjectPropertyObject: property 'parent' of GtkLabel: it holds GtkContainer, not GtkAdjustment");
 }
+
+// An interface that does not require GObject (an editable, a drag source or
+// destination) is read and checked by the instance's own type like any
+// other, by name and from a GValue alike; GLib gives such an interface no
+// GValue type of its own, so its values are GObject's.
+TEST(GValues, AnInterfaceWithoutAnObjectPrerequisiteReadsByTheInstancesType) {
+  using Lumo::Base::getObjectPropertyObject;
+  const Gtk::Entry entry = Gtk::entryNew();
+  const Gtk::Label label = Gtk::labelNew("_a");
+  Gtk::labelSetMnemonicWidget(label, entry);
+  const auto editable = getObjectPropertyObject<Gtk::Editable>(label, "mnemonic-widget");
+  ASSERT_TRUE(editable.has_value());
+  EXPECT_EQ(*editable, entry);
+  const Gtk::Button button = Gtk::buttonNew();
+  Gtk::labelSetMnemonicWidget(label, button);
+  EXPECT_EQ(refused([&] { (void)getObjectPropertyObject<Gtk::Editable>(label, "mnemonic-widget"); }),
+            "getObjectPropertyObject: property 'mnemonic-widget' of GtkLabel: it holds an instance of GtkButton, which "
+            "is not a GtkEditable");
+
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  const auto source = getObjectPropertyObject<Gtk::TreeDragSource>(view, "model");
+  ASSERT_TRUE(source.has_value());
+  EXPECT_EQ(static_cast<void*>(Lumo::Base::unsafeManagedPtrGetPtr(*source)),
+            static_cast<void*>(Lumo::Base::unsafeManagedPtrGetPtr(store)));
+  EXPECT_TRUE(getObjectPropertyObject<Gtk::TreeDragDest>(view, "model").has_value());
+  EXPECT_EQ(getObjectPropertyObject<Gtk::TreeDragSource>(Gtk::treeViewNew(), "model"), std::nullopt);
+  const Gtk::TreeView filtered = Gtk::treeViewNewWithModel(Gtk::treeModelFilterNew(store, std::nullopt));
+  EXPECT_EQ(refused([&] { (void)getObjectPropertyObject<Gtk::TreeDragDest>(filtered, "model"); }),
+            "getObjectPropertyObject: property 'model' of GtkTreeView: it holds an instance of GtkTreeModelFilter, "
+            "which is not a GtkTreeDragDest");
+
+  // Through a GValue: stored and read back as the interface.
+  const Lumo::Base::GValue held = toGValue(std::optional<Gtk::Editable>(entry));
+  EXPECT_EQ(G_VALUE_TYPE(held.cValue()), G_TYPE_OBJECT);
+  EXPECT_EQ(fromGValue<std::optional<Gtk::Editable>>(held), entry);
+  const Lumo::Base::GValue dragged = toGValue(std::optional<Gtk::TreeDragSource>(Gtk::TreeDragSource(store)));
+  const auto back = fromGValue<std::optional<Gtk::TreeDragSource>>(dragged);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(static_cast<void*>(Lumo::Base::unsafeManagedPtrGetPtr(*back)),
+            static_cast<void*>(Lumo::Base::unsafeManagedPtrGetPtr(store)));
+  EXPECT_EQ(refused([&] { (void)fromGValue<std::optional<Gtk::Editable>>(toGValue(std::optional<Gtk::Widget>(label))); }),
+            "readFromValue: the GValue holds an instance of GtkLabel, which is not a GtkEditable");
+}

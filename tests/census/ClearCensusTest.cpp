@@ -1,9 +1,10 @@
 // Which properties GTK refuses to clear: every writable property of a text,
 // list, object or record value, set to NULL on fresh instances of up to two
-// classes that have it. A critical or warning, a crash or a hang is a refusal
-// the library must report: through the clear accessor, which the library
-// gives where the setter (if the typelib names one) takes NULL, and through a
-// write of NULL by name, for every such property alike. Each is also given
+// classes that have it (a window once shown). A critical or warning, a
+// crash or a hang is a refusal the library must report: through the clear
+// accessor, which the library gives where the setter (if the typelib names
+// one) takes NULL, and through a write of NULL by name, for every such
+// property alike. Each is also given
 // NULL as a new instance is made, as a construction by name gives it.
 #include <gtest/gtest.h>
 
@@ -111,31 +112,48 @@ std::vector<Clearable> clearables() {
   return found;
 }
 
+// How a property is given NULL: a clear of a fresh instance, shown first if
+// it is a window (a realized window reads what some of its properties hold,
+// besides all that a hidden one reads), or a new instance made with NULL (a
+// construction by name), after one made without it.
+enum class Way { Clear, ClearShown, Construct };
+
 struct Attempt {
   const Clearable* clearable;
   GType receiver;
+  Way way;
 };
 
 // A clear costs far less than starting GTK for it: several run in a child,
 // and one that misbehaves there is judged alone (runEachBatched).
 constexpr std::size_t callsPerChild = 8;
 
+std::string describe(const Attempt& a) {
+  const char* way = a.way == Way::Clear ? "cleared on " : a.way == Way::ClearShown ? "cleared on a shown " : "made with NULL as ";
+  return way + std::string(g_type_name(a.receiver));
+}
+
 TEST(Census, ClearGuardsEveryPropertyGtkRefusesToClear) {
   const std::vector<Clearable> all = clearables();
   std::vector<Attempt> attempts;
   for (const Clearable& c : all) {
-    for (GType receiver : instancesOf(c.owner, 2)) attempts.push_back(Attempt{&c, receiver});
+    for (GType receiver : instancesOf(c.owner, 2)) {
+      attempts.push_back(Attempt{&c, receiver, g_type_is_a(receiver, GTK_TYPE_WINDOW) ? Way::ClearShown : Way::Clear});
+      attempts.push_back(Attempt{&c, receiver, Way::Construct});
+    }
   }
-  // Each attempt twice: a clear of a fresh instance, and a new instance made
-  // with NULL (a construction by name), after one made without it.
-  const auto outcomes = runEachBatched(2 * attempts.size(), callsPerChild, [&](std::size_t i) {
-    const Attempt& a = attempts[i / 2];
+  const auto outcomes = runEachBatched(attempts.size(), callsPerChild, [&](std::size_t i) {
+    const Attempt& a = attempts[i];
     GObject* object = makeInstance(a.receiver);
+    if (a.way == Way::ClearShown) {
+      gtk_widget_show(GTK_WIDGET(object));
+      while (gtk_events_pending()) gtk_main_iteration();
+    }
     armCriticals();
-    if (i % 2 == 0) {
-      g_object_set(object, a.clearable->property.c_str(), nullptr, nullptr);
-    } else {
+    if (a.way == Way::Construct) {
       g_object_new(a.receiver, a.clearable->property.c_str(), nullptr, nullptr);
+    } else {
+      g_object_set(object, a.clearable->property.c_str(), nullptr, nullptr);
     }
     return std::string("cleared");
   });
@@ -150,12 +168,11 @@ TEST(Census, ClearGuardsEveryPropertyGtkRefusesToClear) {
   // show a row of.
   const std::set<std::string> clearedDespiteWarning = {"GtkComboBox:active-id"};
   for (std::size_t i = 0; i < outcomes.size(); ++i) {
-    const Attempt& a = attempts[i / 2];
+    const Attempt& a = attempts[i];
     const Site site{a.clearable->site, "-"};
     findings.covered.insert(site);
     if (outcomes[i].misbehaved() && clearedDespiteWarning.count(site.first) == 0) {
-      findings.misbehaving[site] = std::string(i % 2 == 0 ? "cleared on " : "made with NULL as ") +
-                                   g_type_name(a.receiver) + ": " + outcomes[i].describe();
+      findings.misbehaving[site] = describe(a) + ": " + outcomes[i].describe();
     }
   }
   const auto accessors = std::count_if(all.begin(), all.end(), [](const Clearable& c) { return c.accessor; });

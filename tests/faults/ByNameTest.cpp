@@ -182,3 +182,19 @@ TEST(ByNameTest, WhatGtkTakesIsTakenByName) {
     EXPECT_EQ(refusal(c.twin), "(taken)");
   }
 }
+
+// A realized window reads the startup id it is given as a text: its clear
+// by name is refused there (GTK crashed on it), and taken on a window not
+// yet shown; a new id is taken either way.
+TEST(ByNameTest, AShownWindowsStartupIdIsNotClearedByName) {
+  for (const bool dialog : {false, true}) {
+    const Gtk::Window window = dialog ? Gtk::Window(Gtk::colorSelectionDialogNew("colour")) : Gtk::windowNew(Gtk::WindowTypeToplevel);
+    lb::setObjectPropertyString(window, "startup-id", std::nullopt);
+    Gtk::widgetShow(window);
+    while (gtk_events_pending()) gtk_main_iteration();
+    lb::setObjectPropertyString(window, "startup-id", "program_TIME0");
+    EXPECT_EQ(refusalInChild([&] { lb::setObjectPropertyString(window, "startup-id", std::nullopt); }),
+              "the window is realized: GTK reads the startup id it clears");
+    Gtk::widgetDestroy(window);
+  }
+}

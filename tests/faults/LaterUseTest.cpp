@@ -141,3 +141,40 @@ TEST(LaterUseTest, AWidgetIsNotMadeItsOwnParentThroughItsParentProperty) {
     EXPECT_EQ(gtk_widget_get_parent(cOf(child)), GTK_WIDGET(cOf(box)));
   }
 }
+
+// GTK releases a text renderer's language (an interned text) as if it were an
+// object, when the renderer goes and when a write replaces it: a renderer
+// given a language is kept for the program's run, however the language is
+// written, and a second write is refused; a renderer without one goes.
+TEST(LaterUseTest, ATextRendererGivenALanguageOutlivesItsWrappers) {
+  const auto fresh = [] { return Gtk::cellRendererTextNew(); };
+  const std::function<void()> writes[] = {
+      [&] { Gtk::setCellRendererTextLanguage(fresh(), "en_US"); },
+      [&] { lb::setObjectPropertyString(fresh(), "language", "de"); },
+      [&] { (void)lb::constructObject<Gtk::CellRendererText>({Gtk::constructCellRendererTextLanguage<Gtk::CellRendererText>("fr")}); },
+      [&] {
+        (void)lb::constructObject<Gtk::CellRendererText>(
+            {lb::constructObjectPropertyString<Gtk::CellRendererText>("language", "it")});
+      },
+  };
+  for (const auto& write : writes) EXPECT_EQ(refusalInChild(write), "(taken)");
+
+  const Gtk::CellRendererText renderer = fresh();
+  Gtk::setCellRendererTextLanguage(renderer, "en_US");
+  EXPECT_EQ(Gtk::getCellRendererTextLanguage(renderer), "en-us");
+  const std::string refusal = "the renderer has a language already: GTK would release it as an object";
+  EXPECT_EQ(refusalInChild([&] { Gtk::setCellRendererTextLanguage(renderer, "de"); }), refusal);
+  EXPECT_EQ(refusalInChild([&] { lb::setObjectPropertyString(renderer, "language", std::nullopt); }), refusal);
+  EXPECT_EQ(refusalInChild([&] { Gtk::clearCellRendererTextLanguage(renderer); }), refusal);
+  EXPECT_EQ(Gtk::getCellRendererTextLanguage(renderer), "en-us");
+
+  // Without a language the renderer goes with its last wrapper.
+  GObject* plain = nullptr;
+  {
+    const Gtk::CellRendererText without = fresh();
+    Gtk::setCellRendererTextText(without, "a");
+    plain = G_OBJECT(cOf(without));
+    g_object_add_weak_pointer(plain, reinterpret_cast<gpointer*>(&plain));
+  }
+  EXPECT_EQ(plain, nullptr);
+}

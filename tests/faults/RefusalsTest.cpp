@@ -507,3 +507,130 @@ TEST(ClassRecordsTest, ClassLevelMethodsAreTheGivenOnes) {
   EXPECT_EQ(std::count(widgetClass.begin(), widgetClass.end(), "listStyleProperties"), 0);
   EXPECT_EQ(std::count(widgetClass.begin(), widgetClass.end(), "findStyleProperty"), 1);
 }
+
+namespace {
+
+// A model of the program's own: the rows of a list store it keeps out of
+// sight, told to its views only by the signals it emits.
+struct ForwardingModel {
+  GObject parent;
+  GtkListStore* rows;
+};
+struct ForwardingModelClass {
+  GObjectClass parent;
+};
+
+GtkTreeModel* rowsOf(GtkTreeModel* model) { return GTK_TREE_MODEL(reinterpret_cast<ForwardingModel*>(model)->rows); }
+
+void initForwardingModel(gpointer table, gpointer) {
+  auto* iface = static_cast<GtkTreeModelIface*>(table);
+  iface->get_flags = [](GtkTreeModel*) { return GTK_TREE_MODEL_LIST_ONLY; };
+  iface->get_n_columns = [](GtkTreeModel* m) { return gtk_tree_model_get_n_columns(rowsOf(m)); };
+  iface->get_column_type = [](GtkTreeModel* m, gint c) { return gtk_tree_model_get_column_type(rowsOf(m), c); };
+  iface->get_iter = [](GtkTreeModel* m, GtkTreeIter* i, GtkTreePath* p) { return gtk_tree_model_get_iter(rowsOf(m), i, p); };
+  iface->get_path = [](GtkTreeModel* m, GtkTreeIter* i) { return gtk_tree_model_get_path(rowsOf(m), i); };
+  iface->get_value = [](GtkTreeModel* m, GtkTreeIter* i, gint c, GValue* v) { gtk_tree_model_get_value(rowsOf(m), i, c, v); };
+  iface->iter_next = [](GtkTreeModel* m, GtkTreeIter* i) { return gtk_tree_model_iter_next(rowsOf(m), i); };
+  iface->iter_children = [](GtkTreeModel* m, GtkTreeIter* i, GtkTreeIter* p) {
+    return gtk_tree_model_iter_children(rowsOf(m), i, p);
+  };
+  iface->iter_has_child = [](GtkTreeModel* m, GtkTreeIter* i) { return gtk_tree_model_iter_has_child(rowsOf(m), i); };
+  iface->iter_n_children = [](GtkTreeModel* m, GtkTreeIter* i) { return gtk_tree_model_iter_n_children(rowsOf(m), i); };
+  iface->iter_nth_child = [](GtkTreeModel* m, GtkTreeIter* i, GtkTreeIter* p, gint n) {
+    return gtk_tree_model_iter_nth_child(rowsOf(m), i, p, n);
+  };
+  iface->iter_parent = [](GtkTreeModel* m, GtkTreeIter* i, GtkTreeIter* c) { return gtk_tree_model_iter_parent(rowsOf(m), i, c); };
+}
+
+GType forwardingModelType() {
+  static const GType type = [] {
+    const GTypeInfo info = {sizeof(ForwardingModelClass), nullptr, nullptr, nullptr, nullptr, nullptr,
+                            sizeof(ForwardingModel), 0, nullptr, nullptr};
+    const GType made = g_type_register_static(G_TYPE_OBJECT, "TestForwardingModel", &info, GTypeFlags(0));
+    const GInterfaceInfo iface = {initForwardingModel, nullptr, nullptr};
+    g_type_add_interface_static(made, GTK_TYPE_TREE_MODEL, &iface);
+    return made;
+  }();
+  return type;
+}
+
+// A list store of the program's own class, which keeps GTK's rows.
+GType derivedStoreType() {
+  static const GType type = g_type_register_static_simple(GTK_TYPE_LIST_STORE, "TestDerivedListStore",
+                                                          sizeof(GtkListStoreClass), nullptr, sizeof(GtkListStore),
+                                                          nullptr, GTypeFlags(0));
+  return type;
+}
+
+// A tree view showing `model` in a window, drawn.
+GtkWidget* shownIn(GtkTreeModel* model) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* view = gtk_tree_view_new_with_model(model);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                              nullptr);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  gtk_widget_show_all(window);
+  while (gtk_events_pending()) gtk_main_iteration();
+  return window;
+}
+
+}  // namespace
+
+// GTK's stores tell their views of their own changes: the program's own
+// telling of a deletion, an insertion or a reordering puts the views out of
+// step (GTK then aborts or reads freed rows), and is refused on a list or
+// tree store of GTK, a subclass included; a change and a child toggled are
+// taken. A model of the program's own tells its views this way, and is taken.
+TEST(RefusalsTest, RowSignalsAGtkStoreEmitsItselfAreRefused) {
+  const Gtk::ListStore list = Gtk::listStoreNew({G_TYPE_STRING});
+  const Gtk::TreeStore tree = Gtk::treeStoreNew({G_TYPE_STRING});
+  const Gtk::ListStore derived = lb::wrapObject<Gtk::ListStore>(GTK_LIST_STORE(g_object_new(derivedStoreType(), nullptr)));
+  GType types[] = {G_TYPE_STRING};
+  gtk_list_store_set_column_types(GTK_LIST_STORE(cOf(derived)), 1, types);
+  for (int i = 0; i < 3; ++i) {
+    Gtk::listStoreInsertWithValuesv(list, -1, {0}, {lb::toGValue(std::string("row"))});
+    Gtk::listStoreInsertWithValuesv(derived, -1, {0}, {lb::toGValue(std::string("row"))});
+    Gtk::treeStoreInsertWithValues(tree, std::nullopt, -1, {0}, {lb::toGValue(std::string("row"))});
+  }
+  for (const Gtk::TreeModel& model : {Gtk::TreeModel(list), Gtk::TreeModel(tree), Gtk::TreeModel(derived)}) {
+    GtkWidget* window = shownIn(GTK_TREE_MODEL(cOf(model)));
+    const Gtk::TreePath first = Gtk::treePathNewFromString("0");
+    const Gtk::TreeIter row = std::get<1>(Gtk::treeModelGetIter(model, first));
+    expectRefused({
+        {"treeModelRowDeleted", [&] { Gtk::treeModelRowDeleted(model, first); }},
+        {"treeModelRowInserted", [&] { Gtk::treeModelRowInserted(model, first, row); }},
+        {"treeModelRowsReordered",
+         [&] { Gtk::treeModelRowsReordered(model, Gtk::treePathNew(), std::nullopt, {2, 1, 0}); }},
+    });
+    Gtk::treeModelRowChanged(model, first, row);
+    Gtk::treeModelRowHasChildToggled(model, first, row);
+    // The store goes on as before: a row added and removed, all shown.
+    if (GTK_IS_TREE_STORE(cOf(model))) {
+      Gtk::treeStoreRemove(tree, Gtk::treeStoreAppend(tree, std::nullopt));
+    } else {
+      const Gtk::ListStore store = lb::newObject<Gtk::ListStore>(GTK_LIST_STORE(cOf(model)));
+      Gtk::listStoreRemove(store, Gtk::listStoreAppend(store));
+    }
+    while (gtk_events_pending()) gtk_main_iteration();
+    EXPECT_EQ(Gtk::treeModelIterNChildren(model, std::nullopt), 3);
+    gtk_widget_destroy(window);
+  }
+
+  // The program's own model tells its views of the changes it made.
+  const Gtk::ListStore rows = Gtk::listStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < 3; ++i) Gtk::listStoreInsertWithValuesv(rows, -1, {0}, {lb::toGValue(std::string("row"))});
+  auto* forwarding = static_cast<ForwardingModel*>(g_object_new(forwardingModelType(), nullptr));
+  forwarding->rows = GTK_LIST_STORE(cOf(rows));
+  const Gtk::TreeModel own = lb::wrapObject<Gtk::TreeModel>(GTK_TREE_MODEL(forwarding));
+  GtkWidget* window = shownIn(GTK_TREE_MODEL(forwarding));
+  const Gtk::TreePath first = Gtk::treePathNewFromString("0");
+  Gtk::listStoreRemove(rows, std::get<1>(Gtk::treeModelGetIter(rows, first)));
+  Gtk::treeModelRowDeleted(own, first);
+  const Gtk::TreeIter added = Gtk::listStoreInsertWithValuesv(rows, 0, {0}, {lb::toGValue(std::string("new"))});
+  Gtk::treeModelRowInserted(own, first, added);
+  Gtk::listStoreReorder(rows, {2, 1, 0});
+  Gtk::treeModelRowsReordered(own, Gtk::treePathNew(), std::nullopt, {2, 1, 0});
+  while (gtk_events_pending()) gtk_main_iteration();
+  EXPECT_EQ(Gtk::treeModelIterNChildren(own, std::nullopt), 3);
+  gtk_widget_destroy(window);
+}

@@ -128,6 +128,28 @@ TEST(RunStanding, CallsThatLeaveWhatTheRunStandsOnAreTaken) {
     EXPECT_EQ(handler.refused, Names{});
     Gtk::statusbarPop(statusbar, pushing);
   }
+  {
+    SCOPED_TRACE("an older message of the pushed context removed by its number while a message is pushed");
+    const Gtk::Statusbar statusbar = Gtk::statusbarNew();
+    const std::uint32_t context = Gtk::statusbarGetContextId(statusbar, "context");
+    const std::uint32_t older = Gtk::statusbarPush(statusbar, context, "older");
+    Gtk::statusbarPush(statusbar, context, "old");
+    OnceRefusing handler;
+    Gtk::afterStatusbarTextPushed(statusbar,
+                                  [&](auto&&...) { handler([&] { Gtk::statusbarRemove(statusbar, context, older); }); });
+    Gtk::statusbarPush(statusbar, context, "new");
+    EXPECT_EQ(handler.refused, Names{});
+    // "new" on top, then "old": "older" went.
+    GtkWidget* area = gtk_statusbar_get_message_area(cOf(statusbar));
+    GList* children = gtk_container_get_children(GTK_CONTAINER(area));
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(children->data)), "new");
+    g_list_free(children);
+    Gtk::statusbarPop(statusbar, context);
+    Gtk::statusbarPop(statusbar, context);
+    children = gtk_container_get_children(GTK_CONTAINER(area));
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(children->data)), "");
+    g_list_free(children);
+  }
 }
 
 namespace {

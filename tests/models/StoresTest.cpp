@@ -136,16 +136,20 @@ TEST(TreeModel, RowSignalsReachTheHandlers) {
 
 void countReorders(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer, gpointer count) { ++*static_cast<int*>(count); }
 
+// On a sort model, which tells its views of no reordering of its own (a
+// GTK store emits its reorderings itself: the program's is refused there).
 TEST(TreeModel, RowsReorderedTakesOnlyAPermutationOfTheChildren) {
-  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
-  for (const char* row : {"a", "b", "c"}) setText(store, Gtk::treeStoreAppend(store, std::nullopt), row);
+  const Gtk::TreeStore rows = Gtk::treeStoreNew({G_TYPE_STRING});
+  for (const char* row : {"a", "b", "c"}) setText(rows, Gtk::treeStoreAppend(rows, std::nullopt), row);
+  const Gtk::TreeIter first = std::get<1>(Gtk::treeModelGetIterFirst(rows));
+  for (const char* row : {"x", "y"}) setText(rows, Gtk::treeStoreAppend(rows, first), row);
+  const Gtk::TreeModel store = Gtk::treeModelSortNewWithModel(rows);
   const Gtk::TreeIter parent = std::get<1>(Gtk::treeModelGetIterFirst(store));
-  for (const char* row : {"x", "y"}) setText(store, Gtk::treeStoreAppend(store, parent), row);
   int reorders = 0;
   g_signal_connect(cOf(store), "rows-reordered", G_CALLBACK(countReorders), &reorders);
 
   const Gtk::TreePath root = Gtk::treePathNew();
-  const Gtk::TreePath first = Gtk::treePathNewFromString("0");
+  const Gtk::TreePath top = Gtk::treePathNewFromString("0");
   struct Case {
     const char* what;
     const Gtk::TreePath& path;
@@ -158,7 +162,7 @@ TEST(TreeModel, RowsReorderedTakesOnlyAPermutationOfTheChildren) {
       {"a row twice", root, std::nullopt, {0, 1, 1}},
       {"a row beyond the last", root, std::nullopt, {0, 1, 3}},
       {"a negative row", root, std::nullopt, {-1, 0, 1}},
-      {"the top level's length for the children", first, parent, {2, 1, 0}},
+      {"the top level's length for the children", top, parent, {2, 1, 0}},
   };
   for (const Case& c : refused) {
     SCOPED_TRACE(c.what);
@@ -171,7 +175,7 @@ TEST(TreeModel, RowsReorderedTakesOnlyAPermutationOfTheChildren) {
   }
   EXPECT_EQ(reorders, 0);
   Gtk::treeModelRowsReordered(store, root, std::nullopt, {2, 0, 1});
-  Gtk::treeModelRowsReordered(store, first, parent, {1, 0});
+  Gtk::treeModelRowsReordered(store, top, parent, {1, 0});
   EXPECT_EQ(reorders, 2);
 }
 

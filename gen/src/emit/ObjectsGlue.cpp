@@ -270,10 +270,9 @@ void objectWrapper(const Model& model, const ObjectType& type, const EntityRef& 
     h << "\n  // Implementors keep their instances: the wrapper only views them.\n";
     h << "  static CType* duplicate(CType* pointer) noexcept { return pointer; }\n";
     h << "  static void release(CType*) noexcept {}\n";
-  } else {
-    h << "\n  // The GType of " << cType << ", asked of GTK on every call.\n";
-    h << "  static ::GType gtypeLookup();\n";
   }
+  h << "\n  // The GType of " << cType << ", asked of GTK on every call.\n";
+  h << "  static ::GType gtypeLookup();\n";
   h << "};\n\n";
 
   const std::string is = "Is" + name;
@@ -290,10 +289,10 @@ void objectWrapper(const Model& model, const ObjectType& type, const EntityRef& 
     unit.source << "  static constexpr Lumo::Base::CallSite site" << unit.callSite("unsafeCastTo") << ";\n";
     unit.source << "  const Lumo::Base::NewCallChain chain(site);\n";
     unit.source << "  return Lumo::Base::unsafeCastTo<" << name << ">(value);\n}\n\n";
-    unit.checkDeclared(type.getType);
-    if (unit.needsPrototypes()) unit.cPrototype("::GType " + type.getType + "(void);");
-    unit.source << "::GType " << name << "::gtypeLookup() { return ::" << type.getType << "(); }\n\n";
   }
+  unit.checkDeclared(type.getType);
+  if (unit.needsPrototypes()) unit.cPrototype("::GType " + type.getType + "(void);");
+  unit.source << "::GType " << name << "::gtypeLookup() { return ::" << type.getType << "(); }\n\n";
 }
 
 void recordWrapper(const Record& record, const EntityRef& entity, UnitText& unit) {

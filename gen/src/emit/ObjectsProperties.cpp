@@ -257,8 +257,8 @@ class PropertyWriter {
       // Registered with the runtime, whose every write and construction of
       // the property (typed or by name) then keeps the object.
       unit_.includeInSource(Guards::header);
-      s << "// GTK keeps the object of " << gtkName << " without a reference of its own: the\n"
-        << "// instance holds one, however the program sets it.\n";
+      s << "// What GTK needs kept when " << gtkName << " is written is kept, however the\n"
+        << "// program writes it.\n";
       s << "[[maybe_unused]] static const bool " << Naming::lowerFirst(owner_) << P
         << "Kept = (Lumo::Base::keepPropertyObjectWith(\n    ::" << type_.getType << "(), " << gtkName << ", "
         << keeper << "), true);\n\n";

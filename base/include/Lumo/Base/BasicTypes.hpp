@@ -101,6 +101,15 @@ bool operator==(const A& a, const B& b) noexcept {
   return a.managedPtr() == b.managedPtr();
 }
 
+// An interface whose implementors need not be GObjects: an instance a GValue
+// or a property holds is one all the same.
+template <class W>
+concept GPlainInterface = ManagedPtrNewtype<W> && TypedObject<W> && W::kind == WrapperKind::PlainInterface;
+
+// What an object held by a GValue or a property may be read as.
+template <class W>
+concept ObjectValued = GObject<W> || GPlainInterface<W>;
+
 template <class W>
 concept GBoxed = ManagedPtrNewtype<W> && TypedObject<W> && W::kind == WrapperKind::Boxed;
 

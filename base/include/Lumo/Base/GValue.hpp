@@ -150,6 +150,10 @@ inline void expectHolds(std::string_view operation, const ::GValue* value, ::GTy
 inline void expectInstanceOf(std::string_view operation, const void* instance, ::GType expected) {
   if (!G_TYPE_CHECK_INSTANCE_TYPE(instance, expected)) [[unlikely]] wrongInstanceType(operation, instance, expected);
 }
+// The type of a GValue holding an instance of `interface`: its own where it
+// requires GObject, else GObject's (GLib gives such an interface no value
+// table), the instance's own type then telling whether it has the interface.
+::GType valueTypeOfInterface(::GType interface);
 }  // namespace detail
 
 template <>
@@ -261,7 +265,15 @@ struct IsGValue<std::vector<F>> {
 // GValue's own; reading gives a wrapper of W with a reference of its own.
 template <GObject W>
 struct IsGValue<std::optional<W>> {
-  static ::GType valueTypeLookup() { return W::gtypeLookup(); }
+  static ::GType valueTypeLookup() {
+    if constexpr (W::kind == WrapperKind::Interface) {
+      return detail::valueTypeOfInterface(W::gtypeLookup());
+    } else {
+      return W::gtypeLookup();
+    }
+  }
+  // What the instance held must be.
+  static ::GType instanceTypeLookup() { return W::gtypeLookup(); }
   static void storeInValue(::GValue* v, const std::optional<W>& x) {
     set_object(v, x ? x->managedPtr().get("storeInValue") : nullptr);
   }
@@ -271,6 +283,27 @@ struct IsGValue<std::optional<W>> {
     if (instance == nullptr) return std::nullopt;
     detail::expectInstanceOf("readFromValue", instance, W::gtypeLookup());
     return refObject<W>(instance);
+  }
+};
+
+// Interfaces whose implementors need not be GObjects: a GValue holds only
+// GObjects, so a value of GObject's type holds the instance, which its own
+// type checks; reading gives a wrapper with a reference of its own.
+template <GPlainInterface W>
+struct IsGValue<std::optional<W>> {
+  static ::GType valueTypeLookup() { return G_TYPE_OBJECT; }
+  static ::GType instanceTypeLookup() { return W::gtypeLookup(); }
+  static void storeInValue(::GValue* v, const std::optional<W>& x) {
+    void* instance = x ? x->managedPtr().get("storeInValue") : nullptr;
+    if (instance != nullptr) detail::expectInstanceOf("storeInValue", instance, G_TYPE_OBJECT);
+    set_object(v, instance);
+  }
+  static std::optional<W> readFromValue(const ::GValue* v) {
+    detail::expectHolds("readFromValue", v, G_TYPE_OBJECT);
+    void* instance = get_object<void>(v);
+    if (instance == nullptr) return std::nullopt;
+    detail::expectInstanceOf("readFromValue", instance, W::gtypeLookup());
+    return W(ManagedPtr::owned(g_object_ref(instance), g_object_unref));
   }
 };
 

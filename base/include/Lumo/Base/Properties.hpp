@@ -119,13 +119,24 @@ void writeProperty(std::string_view operation, void* object, const char* name, c
 ::GObject* newObjectWith(std::string_view operation, ::GType type, std::size_t count, const char** names,
                          const ::GValue* values, const bool* refusalsRun = nullptr);
 
+// The type a read as T asks of a property: an object's own class or
+// interface, else the value's type.
+template <class T>
+::GType askedTypeOf() {
+  if constexpr (requires { IsGValue<T>::instanceTypeLookup(); }) {
+    return IsGValue<T>::instanceTypeLookup();
+  } else {
+    return IsGValue<T>::valueTypeLookup();
+  }
+}
+
 // Property operations are given no caller's chain: each runs on a chain of
 // its own, as the accessors that call them start one.
 template <class T, GObject O>
 T getProperty(std::string_view operation, const O& object, const char* name) {
   const DetachedCallChain ownChain;
   ValueCell cell;
-  readProperty(operation, object.managedPtr().get(operation), name, IsGValue<T>::valueTypeLookup(), cell.get());
+  readProperty(operation, object.managedPtr().get(operation), name, askedTypeOf<T>(), cell.get());
   return IsGValue<T>::readFromValue(cell.get());
 }
 
@@ -163,13 +174,16 @@ inline std::optional<CText> checkedText(std::string_view operation, const std::o
 
 // Writes a text property: the value lends GLib the caller's text, of which
 // GLib stores a copy of its own, so the write makes none. A value that holds
-// a static text owns nothing, so it is left without an unset.
+// a static text owns nothing, so it is left without an unset; it is filled
+// as g_value_init and g_value_set_static_string fill it, without their
+// look-ups of the text type's value table.
 template <GObject O>
 void setTextProperty(std::string_view operation, const O& object, const char* name, const char* text) {
   const DetachedCallChain ownChain;
   ::GValue value = G_VALUE_INIT;
-  g_value_init(&value, G_TYPE_STRING);
-  g_value_set_static_string(&value, text);
+  value.g_type = G_TYPE_STRING;
+  value.data[0].v_pointer = const_cast<char*>(text);
+  value.data[1].v_uint = G_VALUE_NOCOPY_CONTENTS;
   writeProperty(operation, object.managedPtr().get(operation), name, &value);
 }
 
@@ -305,7 +319,7 @@ ConstructionValue<O> constructObjectPropertyStringArray(const GivenName& name,
 
 // ---- Object: read as the declared class W, written as the value's own class
 
-template <GObject W, GObject O>
+template <ObjectValued W, GObject O>
 std::optional<W> getObjectPropertyObject(const O& object, const char* name) {
   return detail::getProperty<std::optional<W>>("getObjectPropertyObject", object, name);
 }

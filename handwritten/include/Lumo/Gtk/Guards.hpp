@@ -38,6 +38,7 @@ typedef struct _GFile GFile;
 typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkAssistant GtkAssistant;
 typedef struct _GtkBuilder GtkBuilder;
+typedef struct _GtkCellRendererText GtkCellRendererText;
 typedef struct _GtkCssProvider GtkCssProvider;
 typedef struct _GtkEditable GtkEditable;
 typedef struct _GtkFileFilter GtkFileFilter;
@@ -51,6 +52,7 @@ typedef struct _GtkPrintOperation GtkPrintOperation;
 typedef struct _GtkPrintOperationPreview GtkPrintOperationPreview;
 typedef struct _GtkRecentData GtkRecentData;
 typedef struct _GtkRecentManager GtkRecentManager;
+typedef struct _GtkStatusbar GtkStatusbar;
 typedef struct _GtkStyleContext GtkStyleContext;
 typedef struct _GtkTextBuffer GtkTextBuffer;
 typedef struct _GtkTextChildAnchor GtkTextChildAnchor;
@@ -62,6 +64,7 @@ typedef struct _GtkTreeModelFilter GtkTreeModelFilter;
 typedef struct _GtkTreePath GtkTreePath;
 typedef struct _GtkTreeView GtkTreeView;
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GtkWindow GtkWindow;
 
 namespace Lumo::Gtk::Guards {
 
@@ -125,6 +128,10 @@ template <class T>
 bool isGiven(const std::optional<T>& value) {
   return value.has_value();
 }
+// A text a typed setter takes is always given; a value written by name is
+// not when it holds NULL.
+inline bool isGiven(std::string_view) { return true; }
+bool isGiven(const ::GValue* value);
 
 // Widgets GTK is to adopt.
 
@@ -216,6 +223,7 @@ struct Standing {
   ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
   const void* place;        // NewRow: the parent row (a GtkTreeIter); Page: the page (a GtkWidget)
   Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
+  unsigned lastBefore;      // Context: the last message number pushed before the run (0: none)
 };
 
 // What an operation does to what runs stand on.
@@ -235,6 +243,8 @@ struct Touch {
   ::GObject* model = nullptr;
   Row row{};
   GtkWidget* widget = nullptr;
+  unsigned message = allMessages;  // Context: the one message removed, or all of the context
+  static constexpr unsigned allMessages = ~0u;
 };
 
 // How a touch is made from the operation's arguments: only when a run is
@@ -339,11 +349,11 @@ inline Standing standingOnPage(GtkWidget* page) {
   standing.place = page;
   return standing;
 }
-inline Standing standingOnContext(unsigned context) {
-  Standing standing = standingOn(Stands::Context);
-  standing.number = static_cast<int>(context);
-  return standing;
-}
+// The message a status bar pushes in `context`: newer than every number a
+// push of the bar returned before.
+Standing standingOnContext(::GObject* statusbar, unsigned context);
+// Remembers the number a push of the bar returned.
+void notePushedMessage(GtkStatusbar* statusbar, unsigned message);
 
 // What operations touch, from their arguments (TouchOf's makers).
 template <class T>
@@ -358,6 +368,8 @@ Touch touchingPage(const void* notebook, const void*, long pageNumber);
 Touch touchingChild(const void* container, const void* widget, long);
 Touch touchingWidget(const void* widget, const void*, long);
 Touch touchingContext(const void* statusbar, const void*, long context);
+// One message (its number given by address) of a context.
+Touch touchingMessage(const void* statusbar, const void* message, long context);
 // A view given `model` (a GObject, none for no model): another model than
 // the one it shows replaces the rows it walks.
 Touch touchingModel(const void* view, const void* model, long);
@@ -649,6 +661,23 @@ void keepWithReceiver(void* receiver, ::GObject* argument, const char* place);
 // where the property can be read (GTK may have turned a new one away and kept
 // the old), and the given one otherwise.
 void keepPropertyObject(::GObject* instance, const char* name, const ::GValue* value);
+
+// A text cell renderer given a language: GTK releases the language it holds
+// as if it were an object (it is an interned text) when the renderer goes,
+// and when a write replaces it. A renderer whose language was set is kept
+// for the rest of the program, and a write while it has one is refused.
+void keepRendererWithLanguage(::GObject* instance, const char* name, const ::GValue* value);
+void refuseLanguageReplacement(std::string_view operation, GtkCellRendererText* renderer);
+
+// A window's startup id cleared (`given` false) once the window is
+// realized: GTK reads the NULL it is given as a text.
+void refuseClearOnRealizedWindow(std::string_view operation, GtkWindow* window, bool given);
+
+// A row signal emitted by the program on a list or tree store of GTK (one
+// whose tree model is the store's own, subclasses included): the store
+// tells its views of its changes itself, and a second telling puts them out
+// of step with its rows. A model of the program's own tells them this way.
+void refuseStoreRowSignal(std::string_view operation, GtkTreeModel* model);
 
 // Property accessors.
 

@@ -1,0 +1,298 @@
+// Which of a model's row signals a program cannot emit on GTK's own stores:
+// every method of the tree model interface that emits one of its signals
+// (named as the signal) is called on a list store and a tree store that a
+// filter and a sort model hold, shown in a tree view directly, through the
+// filter or sorted, for a row the store has
+// and for one it lacks, and the store is then used as a program goes on (a
+// row added, one removed, the models walked, the store cleared). A GTK store
+// tells its views of its changes itself: a signal whose second telling
+// crashes or hangs GTK there is a site. The same emissions must pass cleanly
+// on a model of the program's own, which tells its views only this way.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Arguments.hpp"
+#include "CensusCheck.hpp"
+#include "ForkedRuns.hpp"
+#include "Introspection.hpp"
+
+namespace {
+
+using namespace Census;
+
+// ---- A model of the program's own: the rows of a list store it keeps out
+// of sight, told to its views only by the signals it emits itself.
+
+struct OwnModel {
+  GObject parent;
+  GtkListStore* rows;
+};
+struct OwnModelClass {
+  GObjectClass parent;
+};
+
+GtkTreeModel* rowsOf(GtkTreeModel* model) {
+  return GTK_TREE_MODEL(reinterpret_cast<OwnModel*>(model)->rows);
+}
+
+void initOwnModelIface(gpointer table, gpointer) {
+  auto* iface = static_cast<GtkTreeModelIface*>(table);
+  iface->get_flags = [](GtkTreeModel*) { return GTK_TREE_MODEL_LIST_ONLY; };
+  iface->get_n_columns = [](GtkTreeModel* m) { return gtk_tree_model_get_n_columns(rowsOf(m)); };
+  iface->get_column_type = [](GtkTreeModel* m, gint c) { return gtk_tree_model_get_column_type(rowsOf(m), c); };
+  iface->get_iter = [](GtkTreeModel* m, GtkTreeIter* i, GtkTreePath* p) { return gtk_tree_model_get_iter(rowsOf(m), i, p); };
+  iface->get_path = [](GtkTreeModel* m, GtkTreeIter* i) { return gtk_tree_model_get_path(rowsOf(m), i); };
+  iface->get_value = [](GtkTreeModel* m, GtkTreeIter* i, gint c, GValue* v) {
+    gtk_tree_model_get_value(rowsOf(m), i, c, v);
+  };
+  iface->iter_next = [](GtkTreeModel* m, GtkTreeIter* i) { return gtk_tree_model_iter_next(rowsOf(m), i); };
+  iface->iter_children = [](GtkTreeModel* m, GtkTreeIter* i, GtkTreeIter* p) {
+    return gtk_tree_model_iter_children(rowsOf(m), i, p);
+  };
+  iface->iter_has_child = [](GtkTreeModel* m, GtkTreeIter* i) { return gtk_tree_model_iter_has_child(rowsOf(m), i); };
+  iface->iter_n_children = [](GtkTreeModel* m, GtkTreeIter* i) { return gtk_tree_model_iter_n_children(rowsOf(m), i); };
+  iface->iter_nth_child = [](GtkTreeModel* m, GtkTreeIter* i, GtkTreeIter* p, gint n) {
+    return gtk_tree_model_iter_nth_child(rowsOf(m), i, p, n);
+  };
+  iface->iter_parent = [](GtkTreeModel* m, GtkTreeIter* i, GtkTreeIter* c) {
+    return gtk_tree_model_iter_parent(rowsOf(m), i, c);
+  };
+}
+
+GType ownModelType() {
+  static const GType type = [] {
+    const GTypeInfo info = {sizeof(OwnModelClass), nullptr, nullptr, nullptr, nullptr, nullptr, sizeof(OwnModel), 0,
+                            nullptr, nullptr};
+    const GType made = g_type_register_static(G_TYPE_OBJECT, "CensusOwnModel", &info, GTypeFlags(0));
+    const GInterfaceInfo iface = {initOwnModelIface, nullptr, nullptr};
+    g_type_add_interface_static(made, GTK_TYPE_TREE_MODEL, &iface);
+    return made;
+  }();
+  return type;
+}
+
+// ---- The emissions
+
+enum class Model { ListStore, TreeStore, Own };
+const char* nameOf(Model model) {
+  return model == Model::ListStore ? "list store" : model == Model::TreeStore ? "tree store" : "program's model";
+}
+
+// A signal method of the interface: its name is one of the signal's, or
+// begins with it (a reordering given its length).
+std::vector<const Operation*> signalSites() {
+  guint count = 0;
+  g_type_class_unref(g_type_class_ref(GTK_TYPE_LIST_STORE));
+  guint* ids = g_signal_list_ids(GTK_TYPE_TREE_MODEL, &count);
+  std::vector<std::string> signals;
+  for (guint i = 0; i < count; ++i) {
+    std::string name = g_signal_name(ids[i]);
+    for (char& c : name) c = c == '-' ? '_' : c;
+    signals.push_back(name);
+  }
+  g_free(ids);
+  std::vector<const Operation*> found;
+  for (const Operation& op : gtkOperations()) {
+    if (!op.isMethod() || op.ownerType() != GTK_TYPE_TREE_MODEL) continue;
+    const std::string name = g_base_info_get_name(op.info);
+    for (const std::string& signal : signals) {
+      if (name.rfind(signal, 0) == 0) {
+        found.push_back(&op);
+        break;
+      }
+    }
+  }
+  return found;
+}
+
+struct World {
+  GtkTreeModel* model = nullptr;  // what the signal is emitted on
+  GtkTreeModel* filter = nullptr;
+  GtkTreeModel* sort = nullptr;
+};
+
+void walk(GtkTreeModel* model, GtkTreeIter* parent) {
+  GtkTreeIter child;
+  for (gboolean ok = gtk_tree_model_iter_children(model, &child, parent); ok; ok = gtk_tree_model_iter_next(model, &child)) {
+    walk(model, &child);
+  }
+}
+
+void turn() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+// Which of the models a tree view shows.
+enum class View { Store, Filter, Sort };
+const char* nameOf(View view) {
+  return view == View::Store ? "shown" : view == View::Filter ? "shown through a filter" : "shown sorted";
+}
+
+// In the child: three rows (a tree store's each with a child) held by a
+// filter and a sort model, both walked, one of the three shown expanded in
+// a tree view.
+World worldOf(Model kind, View view) {
+  World world;
+  GtkTreeIter row, child;
+  if (kind == Model::TreeStore) {
+    GtkTreeStore* store = gtk_tree_store_new(1, G_TYPE_STRING);
+    for (int i = 0; i < 3; ++i) {
+      gtk_tree_store_insert_with_values(store, &row, nullptr, -1, 0, "row", -1);
+      gtk_tree_store_insert_with_values(store, &child, &row, -1, 0, "child", -1);
+    }
+    world.model = GTK_TREE_MODEL(store);
+  } else {
+    GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
+    for (int i = 0; i < 3; ++i) gtk_list_store_insert_with_values(store, &row, -1, 0, "row", -1);
+    world.model = GTK_TREE_MODEL(store);
+    if (kind == Model::Own) {
+      auto* own = static_cast<OwnModel*>(g_object_new(ownModelType(), nullptr));
+      own->rows = store;
+      world.model = GTK_TREE_MODEL(own);
+    }
+  }
+  world.filter = gtk_tree_model_filter_new(world.model, nullptr);
+  world.sort = gtk_tree_model_sort_new_with_model(world.model);
+  GtkTreeModel* const shown = view == View::Store ? world.model : view == View::Filter ? world.filter : world.sort;
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* tree = gtk_tree_view_new_with_model(shown);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(tree), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                              nullptr);
+  gtk_container_add(GTK_CONTAINER(window), tree);
+  gtk_widget_show_all(window);
+  gtk_tree_view_expand_all(GTK_TREE_VIEW(tree));
+  walk(world.filter, nullptr);
+  walk(world.sort, nullptr);
+  turn();
+  return world;
+}
+
+// What the program goes on to do with the store.
+void useOn(const World& world, Model kind) {
+  GtkTreeIter row;
+  if (kind == Model::TreeStore) {
+    GtkTreeStore* store = GTK_TREE_STORE(world.model);
+    gtk_tree_store_insert_with_values(store, &row, nullptr, -1, 0, "added", -1);
+    if (gtk_tree_model_get_iter_first(world.model, &row)) gtk_tree_store_remove(store, &row);
+    walk(world.filter, nullptr);
+    walk(world.sort, nullptr);
+    turn();
+    gtk_tree_store_clear(store);
+  } else if (kind == Model::ListStore) {
+    GtkListStore* store = GTK_LIST_STORE(world.model);
+    gtk_list_store_insert_with_values(store, &row, -1, 0, "added", -1);
+    if (gtk_tree_model_get_iter_first(world.model, &row)) gtk_list_store_remove(store, &row);
+    walk(world.filter, nullptr);
+    walk(world.sort, nullptr);
+    turn();
+    gtk_list_store_clear(store);
+  } else {
+    walk(world.filter, nullptr);
+    walk(world.sort, nullptr);
+  }
+  turn();
+}
+
+// On the program's own model each emission tells a change it made first.
+void changeOwnRows(const std::string& method, GtkTreeModel* model, GtkTreeIter* row) {
+  GtkListStore* rows = reinterpret_cast<OwnModel*>(model)->rows;
+  gtk_tree_model_get_iter_first(GTK_TREE_MODEL(rows), row);
+  if (method == "row_deleted") {
+    gtk_list_store_remove(rows, row);
+  } else if (method == "row_inserted") {
+    gtk_list_store_insert_with_values(rows, row, 0, 0, "added", -1);
+  } else if (method.rfind("rows_reordered", 0) == 0) {
+    gint order[] = {2, 1, 0};
+    gtk_list_store_reorder(rows, order);
+  } else if (method == "row_changed") {
+    gtk_list_store_set(rows, row, 0, "changed", -1);
+  }
+}
+
+struct Attempt {
+  const Operation* op;
+  Model model;
+  View view;
+  bool rowPresent;  // a row the store has (the first), or one past its last
+};
+
+std::string emit(const Attempt& a) {
+  const World world = worldOf(a.model, a.view);
+  const std::string method = g_base_info_get_name(a.op->info);
+  GtkTreeIter row;
+  if (a.model == Model::Own) {
+    changeOwnRows(method, world.model, &row);
+  } else {
+    gtk_tree_model_get_iter_first(world.model, &row);
+  }
+  GtkTreePath* path = gtk_tree_path_new_from_string(a.rowPresent ? "0" : "3");
+  GtkTreePath* top = gtk_tree_path_new();
+  gint order[] = {2, 1, 0};
+  gint length = 3;
+  const Supply supply = [&](const Slot& slot, bool) -> std::optional<GIArgument> {
+    GIArgument arg{};
+    if (isRecordOf(slot.type, GTK_TYPE_TREE_PATH)) {
+      // A reordering is of the top level, which every store has.
+      arg.v_pointer = method.rfind("rows_reordered", 0) == 0 ? top : path;
+    } else if (isRecordOf(slot.type, GTK_TYPE_TREE_ITER)) {
+      arg.v_pointer = method.rfind("rows_reordered", 0) == 0 ? nullptr : &row;
+    } else if (g_type_info_get_tag(slot.type) == GI_TYPE_TAG_ARRAY) {
+      arg.v_pointer = order;
+    } else if (slot.described || slot.name == "length") {
+      arg.v_int32 = length;
+    } else {
+      return std::nullopt;
+    }
+    return arg;
+  };
+  callCounted(*a.op, world.model, supply);
+  note("emitted");
+  useOn(world, a.model);
+  return "returned";
+}
+
+TEST(Census, OwnSignalGuardsEveryRowSignalGtkStoresEmitThemselves) {
+  const std::vector<const Operation*> sites = signalSites();
+  std::vector<Attempt> attempts;
+  for (const Operation* op : sites) {
+    for (const View view : {View::Store, View::Filter, View::Sort}) {
+      for (const Model model : {Model::ListStore, Model::TreeStore}) {
+        for (const bool present : {true, false}) attempts.push_back({op, model, view, present});
+      }
+      attempts.push_back({op, Model::Own, view, true});
+    }
+  }
+  const auto outcomes = runEach(attempts.size(), [&](std::size_t i) { return emit(attempts[i]); });
+  Findings findings;
+  findings.rule = "own-signal";
+  findings.byOperation = true;
+  std::map<Site, std::string> refusedWrongly, warnedOnly;
+  for (std::size_t i = 0; i < attempts.size(); ++i) {
+    const Attempt& a = attempts[i];
+    const Outcome& o = outcomes[i];
+    const Site site{a.op->symbol, "-"};
+    const std::string what = std::string(nameOf(a.model)) + " " + nameOf(a.view) +
+                             (a.rowPresent ? ", a row it has: " : ", a row it lacks: ");
+    findings.covered.insert(site);
+    if (o.misbehaved()) findings.troubled.insert(site);
+    if (a.model == Model::Own) {
+      if (o.misbehaved()) refusedWrongly[site] = what + o.describe();
+    } else if (!o.finished()) {
+      std::string& found = findings.misbehaving[site];
+      found += (found.empty() ? "" : "; ") + what + o.describe();
+    } else if (o.misbehaved()) {
+      warnedOnly[site] += what + o.describe() + "; ";
+    }
+  }
+  std::cout << "row signal sites: " << sites.size() << ", " << attempts.size() << " calls\n";
+  printSites("sites GTK warns on but goes on", warnedOnly);
+  printSites("sites a program's own model did not take cleanly", refusedWrongly);
+  EXPECT_TRUE(refusedWrongly.empty());
+  EXPECT_GE(sites.size(), 5u);
+  expectAgreement(findings);
+}
+
+}  // namespace
