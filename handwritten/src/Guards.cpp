@@ -506,8 +506,23 @@ void refuseClearOnRealizedWindow(std::string_view operation, GtkWindow* window, 
            "the window is realized: GTK reads the startup id it clears");
 }
 
+namespace {
+
+// Whether anything listens to the row signals of `model`: the views, filters,
+// sort models, combo boxes and completions that show a store connect to them
+// and keep rows by what they are told. A telling nobody hears breaks nothing.
+bool rowSignalsHeard(GtkTreeModel* model) {
+  static const guint signals[] = {g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL),
+                                  g_signal_lookup("row-inserted", GTK_TYPE_TREE_MODEL),
+                                  g_signal_lookup("rows-reordered", GTK_TYPE_TREE_MODEL)};
+  return std::any_of(std::begin(signals), std::end(signals),
+                     [model](guint signal) { return g_signal_has_handler_pending(model, signal, 0, FALSE); });
+}
+
+}  // namespace
+
 void refuseStoreRowSignal(std::string_view operation, GtkTreeModel* model) {
-  if (model == nullptr) return;
+  if (model == nullptr || !rowSignalsHeard(model)) return;
   if (rowsOfStore(model, GTK_TYPE_LIST_STORE)) {
     refuseIf(true, operation, "GTK's list store tells its views of its own changes: a second telling breaks them");
   }

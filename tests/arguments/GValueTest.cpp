@@ -222,5 +222,5 @@ TEST(GValues, AnInterfaceWithoutAnObjectPrerequisiteReadsByTheInstancesType) {
   EXPECT_EQ(static_cast<void*>(Lumo::Base::unsafeManagedPtrGetPtr(*back)),
             static_cast<void*>(Lumo::Base::unsafeManagedPtrGetPtr(store)));
   EXPECT_EQ(refused([&] { (void)fromGValue<std::optional<Gtk::Editable>>(toGValue(std::optional<Gtk::Widget>(label))); }),
-            "readFromValue: the GValue holds an instance of GtkLabel, which is not a GtkEditable");
+            "fromGValue<std::optional<Lumo::Gtk::Editable>>: the GValue holds an instance of GtkLabel, which is not a GtkEditable");
 }

@@ -129,7 +129,9 @@ struct Attempt {
 constexpr std::size_t callsPerChild = 8;
 
 std::string describe(const Attempt& a) {
-  const char* way = a.way == Way::Clear ? "cleared on " : a.way == Way::ClearShown ? "cleared on a shown " : "made with NULL as ";
+  const char* way = a.way == Way::Clear        ? "cleared on "
+                    : a.way == Way::ClearShown ? "cleared on a shown "
+                                               : "made with NULL as ";
   return way + std::string(g_type_name(a.receiver));
 }
 

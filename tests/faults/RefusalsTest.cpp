@@ -633,4 +633,20 @@ TEST(RefusalsTest, RowSignalsAGtkStoreEmitsItselfAreRefused) {
   while (gtk_events_pending()) gtk_main_iteration();
   EXPECT_EQ(Gtk::treeModelIterNChildren(own, std::nullopt), 3);
   gtk_widget_destroy(window);
+
+  // A GTK store nothing shows: no view, filter or sort model keeps rows by
+  // what it is told, and GTK takes the telling cleanly.
+  const Gtk::ListStore alone = Gtk::listStoreNew({G_TYPE_STRING});
+  const Gtk::TreeStore treeAlone = Gtk::treeStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < 3; ++i) {
+    Gtk::listStoreInsertWithValuesv(alone, -1, {0}, {lb::toGValue(std::string("row"))});
+    Gtk::treeStoreInsertWithValues(treeAlone, std::nullopt, -1, {0}, {lb::toGValue(std::string("row"))});
+  }
+  for (const Gtk::TreeModel& model : {Gtk::TreeModel(alone), Gtk::TreeModel(treeAlone)}) {
+    const Gtk::TreeIter row = std::get<1>(Gtk::treeModelGetIter(model, first));
+    Gtk::treeModelRowDeleted(model, first);
+    Gtk::treeModelRowInserted(model, first, row);
+    Gtk::treeModelRowsReordered(model, Gtk::treePathNew(), std::nullopt, {2, 1, 0});
+    EXPECT_EQ(Gtk::treeModelIterNChildren(model, std::nullopt), 3);
+  }
 }
