@@ -1143,8 +1143,8 @@ std::vector<Guard> makeTable() {
       // Row signals a GTK store emits itself: the program's second telling
       // puts the views of its rows out of step (the census of row signals).
       {.make = []() -> Guard {
-        return refusal("gtk_tree_model_row_deleted", "own-signal", "-", "refuseStoreRowSignal",
-                       {pointer("self", "GtkTreeModel")});
+        return refusal("gtk_tree_model_row_deleted", "own-signal", "-", "refuseStoreRowDeletion",
+                       {pointer("self", "GtkTreeModel"), pointer("path", "GtkTreePath")});
       }},
       {.make = []() -> Guard {
         return refusal("gtk_tree_model_row_inserted", "own-signal", "-", "refuseStoreRowSignal",

@@ -531,6 +531,19 @@ void refuseStoreRowSignal(std::string_view operation, GtkTreeModel* model) {
   }
 }
 
+void refuseStoreRowDeletion(std::string_view operation, GtkTreeModel* model, GtkTreePath* path) {
+  // An empty path is the empty-path guard's; the store's own lookup of a
+  // path reads its rows and changes nothing.
+  if (path == nullptr || gtk_tree_path_get_depth(path) == 0 || model == nullptr) return;
+  const bool listRows = rowsOfStore(model, GTK_TYPE_LIST_STORE);
+  if (!listRows && !rowsOfStore(model, GTK_TYPE_TREE_STORE)) return;
+  // A list store's rows have paths of one index (its lookup reads the first
+  // alone).
+  if (listRows && gtk_tree_path_get_depth(path) > 1) return;
+  GtkTreeIter row;
+  if (rowSignalsHeard(model) && gtk_tree_model_get_iter(model, &row, path)) refuseStoreRowSignal(operation, model);
+}
+
 namespace {
 
 // The language a text cell renderer holds now, if any.

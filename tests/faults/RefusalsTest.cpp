@@ -604,6 +604,10 @@ TEST(RefusalsTest, RowSignalsAGtkStoreEmitsItselfAreRefused) {
     });
     Gtk::treeModelRowChanged(model, first, row);
     Gtk::treeModelRowHasChildToggled(model, first, row);
+    // A deletion of a row the store does not have names none of its views'
+    // rows either: they pass it by, as in C.
+    Gtk::treeModelRowDeleted(model, Gtk::treePathNewFromString("7"));
+    Gtk::treeModelRowDeleted(model, Gtk::treePathNewFromString("1:0:0"));
     // The store goes on as before: a row added and removed, all shown.
     if (GTK_IS_TREE_STORE(cOf(model))) {
       Gtk::treeStoreRemove(tree, Gtk::treeStoreAppend(tree, std::nullopt));

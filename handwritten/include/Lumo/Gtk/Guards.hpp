@@ -678,6 +678,10 @@ void refuseClearOnRealizedWindow(std::string_view operation, GtkWindow* window, 
 // tells its views of its changes itself, and a second telling puts them out
 // of step with its rows. A model of the program's own tells them this way.
 void refuseStoreRowSignal(std::string_view operation, GtkTreeModel* model);
+// The same for a deletion, of a row the store still has: the listeners drop
+// a row of theirs the store keeps. A path naming no row of the store names
+// none of theirs either, and they pass it by.
+void refuseStoreRowDeletion(std::string_view operation, GtkTreeModel* model, GtkTreePath* path);
 
 // Property accessors.
 
