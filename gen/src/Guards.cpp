@@ -257,6 +257,7 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
     const Operand model = pointer("self", "GtkTreeModel"), self = pointer("self", "GObject");
     std::vector<std::pair<std::string, Operand>> rows = {
         {"gtk_list_store_clear", call("Guards::standingOnFirstRow", {})},
+        {"gtk_tree_store_clear", call("Guards::standingOnTreeClear", {})},
         {"gtk_list_store_remove", call("Guards::standingOnRowAfter", {model, pointer("iter", "GtkTreeIter")})},
         {"gtk_tree_store_remove", call("Guards::standingOnParentOf", {model, pointer("iter", "GtkTreeIter")})},
         {"gtk_tree_drag_source_drag_data_delete",

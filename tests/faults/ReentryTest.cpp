@@ -134,8 +134,10 @@ TEST(ReentryTest, WhatARunWalksIsNotReplacedInsideIt) {
   Gtk::treeViewMapExpandedRows(view, [&](auto&&...) { refusing([&] { Gtk::treeViewSetModel(view, std::nullopt); }); });
   Gtk::afterTreeModelRowDeleted(cleared, [&](auto&&...) { refusing([&] { Gtk::treeStoreClear(cleared); }); });
   Gtk::treeStoreClear(cleared);
+  // The store's clear from its last removal finds no row left to free:
+  // taken, as in C.
   EXPECT_EQ(refused, (Names{"flowBoxBindModel", "flowBoxBindModel", "listBoxBindModel", "listBoxBindModel",
-                            "treeViewSetModel", "treeStoreClear", "treeStoreClear"}));
+                            "treeViewSetModel", "treeStoreClear"}));
   // The runs have ended: each call is taken.
   Gtk::flowBoxBindModel(flowBox, std::nullopt, noWidget);
   Gtk::listBoxBindModel(listBox, std::nullopt, std::nullopt);

@@ -152,6 +152,54 @@ TEST(RunStanding, CallsThatLeaveWhatTheRunStandsOnAreTaken) {
   }
 }
 
+// A tree store's clear removes its rows from the front, depth first, and
+// on each level goes on to the row after the one it is at, which it took
+// when it reached that row. From its "row-deleted", a removal of a row it
+// is at or goes on to (or a clear while it holds one) is refused; a row of
+// another branch, or one put in between since, is taken, as in C.
+TEST(RunStanding, ATreeStoreClearStandsOnTheRowsItGoesOnTo) {
+  const auto removing = [](const char* path) {
+    return [path](const Gtk::TreeStore& store) { Gtk::treeStoreRemove(store, rowAt(store, path)); };
+  };
+  const auto putAfterFirst = [](const Gtk::TreeStore& store) { Gtk::treeStoreInsert(store, std::nullopt, 1); };
+  struct Case {
+    const char* what;
+    // What the handler does at each of the clear's removals, from the first
+    // (0:0:0 removed: the clear is at 0 and 0:0, and goes on to 1).
+    std::vector<std::function<void(const Gtk::TreeStore&)>> inside;
+    Names refused;
+    int left;
+  };
+  const std::vector<Case> cases = {
+      {"a row of another branch", {removing("2")}, {}, 0},
+      {"a child of the row it goes on to", {removing("1:0")}, {}, 0},
+      {"the row it goes on to", {removing("1")}, {"treeStoreRemove"}, 0},
+      {"the row it is at", {removing("0:0")}, {"treeStoreRemove"}, 0},
+      {"the store cleared", {[](const Gtk::TreeStore& store) { Gtk::treeStoreClear(store); }}, {"treeStoreClear"}, 0},
+      // The clear passes over the row put in between, and leaves it.
+      {"a row put after the one it is at, then removed", {putAfterFirst, removing("1")}, {}, 0},
+      {"the row it goes on to, once a row was put before it", {putAfterFirst, removing("2")}, {"treeStoreRemove"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Gtk::TreeStore store = treeOfThree();
+    Names refused;
+    std::size_t removal = 0;
+    bool inside = false;
+    Gtk::afterTreeModelRowDeleted(store, [&](auto&&...) {
+      // The handler's own removals tell it too: only the clear's count.
+      if (inside || removal >= c.inside.size()) return;
+      inside = true;
+      for (const std::string& name : refusedOf({[&] { c.inside[removal](store); }})) refused.push_back(name);
+      inside = false;
+      ++removal;
+    });
+    Gtk::treeStoreClear(store);
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(rowsOf(store), c.left);
+  }
+}
+
 namespace {
 
 // A tree view showing `model`, every row expanded.

@@ -193,12 +193,13 @@ struct Row {
 
 // What a run stands on.
 enum class Stands : std::uint8_t {
-  Everything,  // all of the receiver's content (a builder's signals, a tree store being cleared)
+  Everything,  // all of the receiver's content (a builder's signals, a UI manager's nodes)
   Nothing,     // nothing GTK reads once the program's code returns
   Row,         // `row` of `model`, and for a tree the rows above it
   FirstRow,    // the model's first row, whichever it is then (a list store's clear removes from the front)
   NewRow,      // the row inserted under `row` of `model` at `number`, and the rows above it
   Walk,        // the row a walk is at (`row` once it has reached one), and the rows above it
+  Clearing,    // the rows a tree store's clear is at on each level and the row after each (`number`: its record)
   Page,        // the page `widget` being added
   Context,     // the message being pushed in status bar context `number`
 };
@@ -219,7 +220,8 @@ struct Standing {
   bool hasRow;              // Row, Walk: `row` of `model` is set
   Moment moment;            // Walk: where the walk is
   bool goesOn;              // Walk: GTK reads the row after telling it expanded or collapsed
-  int number;               // NewRow: the position; Context: the context; Walk: the row's depth in a view (0: untold)
+  int number;               // NewRow: the position; Context: the context; Walk: the row's depth in a view (0: untold);
+                            // Clearing: the record of the rows it is at (0: none yet)
   ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
   const void* place;        // NewRow: the parent row (a GtkTreeIter); Page: the page (a GtkWidget)
   Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
@@ -302,6 +304,9 @@ class RunningCall {
   const char* operation() const { return operation_; }
   const char* cIdentifier() const { return cIdentifier_; }
   const Standing& standing() const { return standing_; }
+  // A tree store's clear that has just removed a row: `record` names what
+  // it holds now.
+  void standOnRecord(int record) noexcept { standing_.number = record; }
 
  private:
   RunningCall* outer_;
@@ -328,6 +333,8 @@ Standing standingAfterRemovalOf(GtkTreeModel* model, GtkTreePath* path);
 // A row of a view's model given by its path (a view's unselection).
 Standing standingOnPath(::GObject* view, GtkTreePath* path);
 inline Standing standingOnFirstRow() { return standingOn(Stands::FirstRow); }
+// A tree store's clear: each of its removals tells where it is.
+Standing standingOnTreeClear();
 // The row a tree store inserts under `parent` (a GtkTreeIter the call holds
 // for its extent; none for a top-level row, which GTK no longer reads) at
 // `position`.
