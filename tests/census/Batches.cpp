@@ -14,6 +14,16 @@ constexpr const char* criticalMark = "critical ";
 
 bool startsWith(const std::string& text, const char* head) { return text.rfind(head, 0) == 0; }
 
+// The calls still to make, `perChild` to a child, in order.
+std::vector<std::vector<std::size_t>> inBatches(const std::vector<std::size_t>& pending, std::size_t perChild) {
+  std::vector<std::vector<std::size_t>> batches;
+  for (std::size_t i = 0; i < pending.size(); i += perChild) {
+    batches.emplace_back(pending.begin() + static_cast<std::ptrdiff_t>(i),
+                         pending.begin() + static_cast<std::ptrdiff_t>(std::min(i + perChild, pending.size())));
+  }
+  return batches;
+}
+
 }  // namespace
 
 std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
@@ -22,11 +32,7 @@ std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
   std::vector<std::size_t> pending(count);
   for (std::size_t i = 0; i < count; ++i) pending[i] = i;
   while (!pending.empty()) {
-    std::vector<std::vector<std::size_t>> batches;
-    for (std::size_t i = 0; i < pending.size(); i += perChild) {
-      batches.emplace_back(pending.begin() + static_cast<std::ptrdiff_t>(i),
-                           pending.begin() + static_cast<std::ptrdiff_t>(std::min(i + perChild, pending.size())));
-    }
+    const std::vector<std::vector<std::size_t>> batches = inBatches(pending, perChild);
     const auto ends = runEach(batches.size(), [&](std::size_t b) {
       for (std::size_t index : batches[b]) {
         const std::size_t before = criticalsSoFar();
@@ -87,11 +93,7 @@ std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, con
   std::vector<std::size_t> pending(count);
   for (std::size_t i = 0; i < count; ++i) pending[i] = i;
   while (!pending.empty()) {
-    std::vector<std::vector<std::size_t>> batches;
-    for (std::size_t i = 0; i < pending.size(); i += perChild) {
-      batches.emplace_back(pending.begin() + static_cast<std::ptrdiff_t>(i),
-                           pending.begin() + static_cast<std::ptrdiff_t>(std::min(i + perChild, pending.size())));
-    }
+    const std::vector<std::vector<std::size_t>> batches = inBatches(pending, perChild);
     const auto ends = runEach(batches.size(), [&](std::size_t b) {
       for (std::size_t index : batches[b]) {
         disarmCriticals();

@@ -18,61 +18,17 @@
 #include "CensusCheck.hpp"
 #include "ForkedRuns.hpp"
 #include "Introspection.hpp"
+#include "../support/ForwardingModel.hpp"
 
 namespace {
 
 using namespace Census;
 
-// ---- A model of the program's own: the rows of a list store it keeps out
-// of sight, told to its views only by the signals it emits itself.
-
-struct OwnModel {
-  GObject parent;
-  GtkListStore* rows;
-};
-struct OwnModelClass {
-  GObjectClass parent;
-};
-
-GtkTreeModel* rowsOf(GtkTreeModel* model) {
-  return GTK_TREE_MODEL(reinterpret_cast<OwnModel*>(model)->rows);
-}
-
-void initOwnModelIface(gpointer table, gpointer) {
-  auto* iface = static_cast<GtkTreeModelIface*>(table);
-  iface->get_flags = [](GtkTreeModel*) { return GTK_TREE_MODEL_LIST_ONLY; };
-  iface->get_n_columns = [](GtkTreeModel* m) { return gtk_tree_model_get_n_columns(rowsOf(m)); };
-  iface->get_column_type = [](GtkTreeModel* m, gint c) { return gtk_tree_model_get_column_type(rowsOf(m), c); };
-  iface->get_iter = [](GtkTreeModel* m, GtkTreeIter* i, GtkTreePath* p) { return gtk_tree_model_get_iter(rowsOf(m), i, p); };
-  iface->get_path = [](GtkTreeModel* m, GtkTreeIter* i) { return gtk_tree_model_get_path(rowsOf(m), i); };
-  iface->get_value = [](GtkTreeModel* m, GtkTreeIter* i, gint c, GValue* v) {
-    gtk_tree_model_get_value(rowsOf(m), i, c, v);
-  };
-  iface->iter_next = [](GtkTreeModel* m, GtkTreeIter* i) { return gtk_tree_model_iter_next(rowsOf(m), i); };
-  iface->iter_children = [](GtkTreeModel* m, GtkTreeIter* i, GtkTreeIter* p) {
-    return gtk_tree_model_iter_children(rowsOf(m), i, p);
-  };
-  iface->iter_has_child = [](GtkTreeModel* m, GtkTreeIter* i) { return gtk_tree_model_iter_has_child(rowsOf(m), i); };
-  iface->iter_n_children = [](GtkTreeModel* m, GtkTreeIter* i) { return gtk_tree_model_iter_n_children(rowsOf(m), i); };
-  iface->iter_nth_child = [](GtkTreeModel* m, GtkTreeIter* i, GtkTreeIter* p, gint n) {
-    return gtk_tree_model_iter_nth_child(rowsOf(m), i, p, n);
-  };
-  iface->iter_parent = [](GtkTreeModel* m, GtkTreeIter* i, GtkTreeIter* c) {
-    return gtk_tree_model_iter_parent(rowsOf(m), i, c);
-  };
-}
-
-GType ownModelType() {
-  static const GType type = [] {
-    const GTypeInfo info = {sizeof(OwnModelClass), nullptr, nullptr, nullptr, nullptr, nullptr, sizeof(OwnModel), 0,
-                            nullptr, nullptr};
-    const GType made = g_type_register_static(G_TYPE_OBJECT, "CensusOwnModel", &info, GTypeFlags(0));
-    const GInterfaceInfo iface = {initOwnModelIface, nullptr, nullptr};
-    g_type_add_interface_static(made, GTK_TYPE_TREE_MODEL, &iface);
-    return made;
-  }();
-  return type;
-}
+// ---- A model of the program's own (LumoTest::ForwardingModel): the rows
+// of a list store it keeps out of sight, told to its views only by the
+// signals it emits itself.
+using LumoTest::ForwardingModel;
+using LumoTest::forwardingModelType;
 
 // ---- The emissions
 
@@ -149,7 +105,7 @@ World worldOf(Model kind, View view) {
     for (int i = 0; i < 3; ++i) gtk_list_store_insert_with_values(store, &row, -1, 0, "row", -1);
     world.model = GTK_TREE_MODEL(store);
     if (kind == Model::Own) {
-      auto* own = static_cast<OwnModel*>(g_object_new(ownModelType(), nullptr));
+      auto* own = static_cast<ForwardingModel*>(g_object_new(forwardingModelType(), nullptr));
       own->rows = store;
       world.model = GTK_TREE_MODEL(own);
     }
@@ -198,7 +154,7 @@ void useOn(const World& world, Model kind) {
 
 // On the program's own model each emission tells a change it made first.
 void changeOwnRows(const std::string& method, GtkTreeModel* model, GtkTreeIter* row) {
-  GtkListStore* rows = reinterpret_cast<OwnModel*>(model)->rows;
+  GtkListStore* rows = reinterpret_cast<ForwardingModel*>(model)->rows;
   gtk_tree_model_get_iter_first(GTK_TREE_MODEL(rows), row);
   if (method == "row_deleted") {
     gtk_list_store_remove(rows, row);
