@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "CallbackMarshal.hpp"
-#include "GtkModel.hpp"
+#include "../support/GtkModel.hpp"
 
 namespace {
 

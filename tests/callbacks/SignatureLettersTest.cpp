@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "CallbackMarshal.hpp"
-#include "GtkModel.hpp"
+#include "../support/GtkModel.hpp"
 #include "Types.hpp"
 #include "emit/ObjectsSignals.hpp"
 

@@ -7,33 +7,12 @@
 #include <stdexcept>
 #include <string>
 
-#include "GirReader.hpp"
-#include "Overrides.hpp"
+#include "../support/GtkModel.hpp"
 #include "emit/InPlace.hpp"
 
 using namespace LumoGen;
 
 namespace {
-
-// GTK's namespace as the generator reads it: the overrides applied, linked.
-const Model& installedModel() {
-  static const Model model = [] {
-    static auto documents = loadWithIncludes(LUMO_GIR_DIR, "Gtk-3.0");
-    std::map<std::string, GirDocument*> byName;
-    for (auto& d : documents) byName[d->namespaceName()] = d.get();
-    Overrides::load(LUMO_OVERRIDES_FILE).apply(byName);
-    Model m;
-    m.primary = "Gtk";
-    for (auto& d : documents) {
-      auto ns = readNamespace(*d);
-      m.namespaces[ns->name] = std::move(ns);
-    }
-    m.index();
-    m.link();
-    return m;
-  }();
-  return model;
-}
 
 const Callable* callableNamed(const Namespace& ns, const std::string& identifier) {
   auto find = [&](const std::vector<Callable>& callables) -> const Callable* {
@@ -93,7 +72,7 @@ TEST(InPlace, TheArgumentsGtkMovesAreTheOnesTheRuleFinds) {
       {"gtk_tree_model_iter_children", "parent", false},
       {"gtk_tree_path_next", "path", false},              // opaque: shared in C too
   };
-  const Namespace& gtk = installedModel().main();
+  const Namespace& gtk = gtkModel().main();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.identifier);
     const Callable* callable = callableNamed(gtk, c.identifier);
@@ -106,7 +85,7 @@ TEST(InPlace, TheArgumentsGtkMovesAreTheOnesTheRuleFinds) {
 // that keeps the old place; the record's own header shows the copy in place
 // of C's copy of the structure.
 TEST(InPlace, TheHeaderCommentsSayWhatMovesAndHowToKeepACopy) {
-  const Model& model = installedModel();
+  const Model& model = gtkModel();
   const Namespace& gtk = model.main();
   EXPECT_EQ(InPlace::notes(*callableNamed(gtk, "gtk_tree_model_iter_next")),
             "// GTK may move `iter` in place: every copy of this wrapper sees the new place "
