@@ -439,6 +439,12 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({foreach, "", "-", "Guards::treeModelForeach", {}, Placement::Instead});
   table.push_back({selectedForeach, "", "-", "Guards::iconViewSelectedForeach", {}, Placement::Instead});
   table.push_back({mapExpanded, "", "-", "Guards::treeViewMapExpandedRows", {}, Placement::Instead});
+  // A tree view expands and collapses rows itself (for a key, a click, a
+  // drag): its signals mark those runs once a view exists or shows a model
+  // through the binding.
+  for (const char* view : {"gtk_tree_view_new", "gtk_tree_view_new_with_model", "gtk_tree_view_set_model"}) {
+    table.push_back({view, "", "-", "watchTreeViewRuns", {}});
+  }
 }
 
 // A row of the table as plain data, which the compiler lays out as it stands

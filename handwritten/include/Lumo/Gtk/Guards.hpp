@@ -347,6 +347,11 @@ inline Standing standingOnNewRow(const void* parent, int position) {
 // A walk of the rows of `receiver` (a model, or a view and the models it
 // shows): the trampolines and signals of the walk tell where it is.
 Standing standingOnWalk(::GObject* receiver);
+// Has the tree views' signals told from now on: they mark the expansions
+// and collapses a view starts itself (for a key, a click on an expander, a
+// drag hovering over a row) as runs while the program's handlers of them
+// run. Called when a view is made or given a model through the binding.
+void watchTreeViewRuns();
 // A tree view's expansion or collapse of rows, which its signals tell;
 // `goesOn`: it reads the row again once it has told the program the row is
 // expanded or collapsed (it expands all below it, or goes on to the next).

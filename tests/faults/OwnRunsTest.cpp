@@ -1,0 +1,236 @@
+// A tree view expands and collapses rows itself: for a key ("+", "-", "*",
+// "/", an arrow with shift), for the action signal those keys are bound to
+// ("expand-collapse-cursor-row"), for a click on an expander. It goes
+// through the same steps as the program's treeViewExpandRow and
+// treeViewCollapseRow, and reads the same rows after each of its signals:
+// what the program's handlers call there is judged alike, refused where GTK
+// would read what the call frees and taken where it reads nothing of it.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Lumo/Gtk.hpp"
+#include "Refusing.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+Gtk::TreePath pathOf(const char* path) { return Gtk::treePathNewFromString(path); }
+
+Gtk::TreeIter rowAt(const Gtk::TreeModel& model, const char* path) {
+  return std::get<1>(Gtk::treeModelGetIter(model, pathOf(path)));
+}
+
+int rowsOf(const Gtk::TreeModel& model) { return Gtk::treeModelIterNChildren(model, std::nullopt); }
+
+// Three top-level rows, each with three children; the first child of the
+// first two has a child of its own.
+Gtk::TreeStore treeOfThree() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < 3; ++i) {
+    const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
+    for (int j = 0; j < 3; ++j) {
+      const Gtk::TreeIter child = Gtk::treeStoreAppend(store, top);
+      if (j == 0 && i < 2) Gtk::treeStoreAppend(store, child);
+    }
+  }
+  return store;
+}
+
+// A lazily loaded row unloaded: its children removed, a placeholder put
+// in their place.
+void unload(const Gtk::TreeStore& store, const Gtk::TreeIter& row) {
+  while (Gtk::treeModelIterHasChild(store, row)) {
+    Gtk::treeStoreRemove(store, std::get<1>(Gtk::treeModelIterChildren(store, row)));
+  }
+  Gtk::treeStoreAppend(store, row);
+}
+
+// How the user has the view expand or collapse the row at its cursor: "+"
+// or "-" (of the keypad for "+"), shift and an arrow (opening all for the
+// right one), "*" (opening all), the action those keys are bound to.
+enum class By { Key, ShiftKey, StarKey, Action, LogicalAction, ActionOpeningAll };
+
+// The tree shown in a window that has the focus, the cursor on `row`.
+struct ShownTree {
+  Gtk::TreeStore store = treeOfThree();
+  Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+
+  ShownTree(const char* row, bool expanded) {
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(cOf(view)), -1, "text", gtk_cell_renderer_text_new(),
+                                                nullptr);
+    Gtk::containerAdd(window, view);
+    gtk_widget_show_all(GTK_WIDGET(cOf(window)));
+    if (expanded) Gtk::treeViewExpandRow(view, pathOf(row), false);
+    Gtk::treeViewSetCursor(view, pathOf(row), std::nullopt, false);
+    gtk_widget_grab_focus(GTK_WIDGET(cOf(view)));
+    GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+    focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(cOf(window)))));
+    focus->focus_change.in = TRUE;
+    focus->focus_change.send_event = TRUE;
+    gtk_widget_send_focus_change(GTK_WIDGET(cOf(window)), focus);
+    gdk_event_free(focus);
+  }
+  ~ShownTree() { gtk_widget_destroy(GTK_WIDGET(cOf(window))); }
+
+  void press(guint keyval, GdkModifierType state) const {
+    GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+    key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(cOf(window)))));
+    key->key.keyval = keyval;
+    key->key.state = state;
+    GdkKeymapKey* keys = nullptr;
+    gint count = 0;
+    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                          &count)) {
+      key->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+      key->key.group = static_cast<guint8>(keys[0].group);
+      g_free(keys);
+    }
+    gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_main_do_event(key);
+    key->type = GDK_KEY_RELEASE;
+    gtk_main_do_event(key);
+    gdk_event_free(key);
+  }
+
+  // The view expands (or collapses) the row at its cursor, as the user has it.
+  void toggle(By by, bool expand) const {
+    gboolean handled = FALSE;
+    switch (by) {
+      case By::Key: return press(expand ? GDK_KEY_KP_Add : GDK_KEY_minus, GdkModifierType(0));
+      case By::ShiftKey: return press(expand ? GDK_KEY_Right : GDK_KEY_Left, GDK_SHIFT_MASK);
+      case By::StarKey: return press(GDK_KEY_KP_Multiply, GdkModifierType(0));
+      case By::Action:
+      case By::LogicalAction:
+      case By::ActionOpeningAll:
+        g_signal_emit_by_name(cOf(view), "expand-collapse-cursor-row", by == By::LogicalAction, expand,
+                              by == By::ActionOpeningAll, &handled);
+        EXPECT_TRUE(handled);
+    }
+  }
+};
+
+struct OwnRun {
+  const char* what;
+  By by;
+  const char* signal;  // the view's signal the program's handler runs from
+  std::function<void(const ShownTree&, const Gtk::TreeIter&)> call;
+  Names refused;
+  const char* row = "1";  // the row at the cursor: "2" has no children below its own
+};
+
+// The program's handler of `signal` (of the row at the cursor only) makes
+// the call once, while the view expands or collapses that row itself.
+Names refusedInside(const OwnRun& run) {
+  const bool collapse = std::string(run.signal).find("collapse") != std::string::npos;
+  const ShownTree tree(run.row, collapse);
+  OnceRefusing handler;
+  const auto atCursorRow = [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+    if (Gtk::treePathToString(path) != run.row) return;
+    const Gtk::TreeIter held = row;
+    handler([&] { run.call(tree, held); });
+  };
+  const std::string signal = run.signal;
+  if (signal == "test-expand-row") {
+    Gtk::onTreeViewTestExpandRow(tree.view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+      atCursorRow(row, path);
+      return false;
+    });
+  } else if (signal == "test-collapse-row") {
+    Gtk::onTreeViewTestCollapseRow(tree.view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+      atCursorRow(row, path);
+      return false;
+    });
+  } else if (signal == "row-expanded") {
+    Gtk::afterTreeViewRowExpanded(tree.view, atCursorRow);
+  } else {
+    Gtk::afterTreeViewRowCollapsed(tree.view, atCursorRow);
+  }
+  tree.toggle(run.by, !collapse);
+  EXPECT_TRUE(handler.ran);
+  return handler.refused;
+}
+
+void expectEach(const std::vector<OwnRun>& runs) {
+  for (const OwnRun& run : runs) {
+    SCOPED_TRACE(run.what);
+    EXPECT_EQ(refusedInside(run), run.refused);
+  }
+}
+
+const auto unloadRow = [](const ShownTree& tree, const Gtk::TreeIter& row) { unload(tree.store, row); };
+const auto removeRow = [](const ShownTree& tree, const Gtk::TreeIter& row) { Gtk::treeStoreRemove(tree.store, row); };
+const auto clearStore = [](const ShownTree& tree, const Gtk::TreeIter&) {
+  Gtk::treeStoreClear(tree.store);
+  Gtk::treeStoreAppend(tree.store, std::nullopt);
+};
+
+}  // namespace
+
+// What C breaks in (under valgrind: a crash or reads of freed rows), as
+// inside the program's treeViewCollapseRow and treeViewExpandRow. Each was
+// taken, and crashed, before.
+TEST(OwnRuns, WhatGtkReadsNextInsideTheViewsOwnRunIsRefused) {
+  expectEach({
+      {"the row unloaded from \"test-collapse-row\" for the \"-\" key", By::Key, "test-collapse-row", unloadRow,
+       {"treeStoreRemove"}},
+      {"... for shift and the left arrow", By::ShiftKey, "test-collapse-row", unloadRow, {"treeStoreRemove"}},
+      {"... for the action", By::Action, "test-collapse-row", unloadRow, {"treeStoreRemove"}},
+      {"... for the logical action", By::LogicalAction, "test-collapse-row", unloadRow, {"treeStoreRemove"}},
+      {"... for the action opening all", By::ActionOpeningAll, "test-collapse-row", unloadRow, {"treeStoreRemove"}},
+      {"the row removed from \"test-expand-row\" for the \"+\" key", By::Key, "test-expand-row", removeRow,
+       {"treeStoreRemove"}},
+      {"the row removed from \"row-expanded\" for the action opening all", By::ActionOpeningAll, "row-expanded",
+       removeRow, {"treeStoreRemove"}},
+      {"... for shift and the right arrow", By::ShiftKey, "row-expanded", removeRow, {"treeStoreRemove"}},
+      {"... for \"*\", the row's children having none", By::StarKey, "row-expanded", removeRow, {"treeStoreRemove"},
+       "2"},
+      {"the store cleared from \"row-expanded\" for the action opening all, the row's children having none",
+       By::ActionOpeningAll, "row-expanded", clearStore, {"treeStoreClear"}, "2"},
+  });
+}
+
+// What C runs cleanly (under valgrind): GTK reads nothing of what the call
+// frees once the program's code returns.
+TEST(OwnRuns, WhatGtkNoLongerReadsInsideTheViewsOwnRunIsTaken) {
+  expectEach({
+      {"one child of three removed from \"test-collapse-row\"", By::Key, "test-collapse-row",
+       [](const ShownTree& tree, const Gtk::TreeIter& row) {
+         Gtk::treeStoreRemove(tree.store, std::get<1>(Gtk::treeModelIterChildren(tree.store, row)));
+       },
+       {}},
+      {"the collapsed row removed from \"row-collapsed\"", By::Key, "row-collapsed", removeRow, {}},
+      {"the store cleared from \"row-collapsed\"", By::Action, "row-collapsed", clearStore, {}},
+      {"the expanded row removed from \"row-expanded\", not opening all", By::Key, "row-expanded", removeRow, {}},
+  });
+}
+
+// Once the view's own run has ended, nothing of it stays: the same calls
+// are taken outside it, and a refusal inside it names it and its signal.
+TEST(OwnRuns, TheViewsOwnRunEndsWithItsSignalAndIsNamed) {
+  const ShownTree tree("1", true);
+  std::string message;
+  Gtk::onTreeViewTestCollapseRow(tree.view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+    try {
+      unload(tree.store, row);
+    } catch (const lb::Error& e) {
+      message = e.what();
+    }
+    return false;
+  });
+  tree.toggle(By::Key, false);
+  EXPECT_NE(message.find("called while the tree view's own collapse of a row runs on what it touches (from its "
+                         "\"test-collapse-row\")"),
+            std::string::npos)
+      << message;
+  unload(tree.store, rowAt(tree.store, "1"));
+  Gtk::treeStoreRemove(tree.store, rowAt(tree.store, "0"));
+  EXPECT_EQ(rowsOf(tree.store), 2);
+}
