@@ -332,7 +332,9 @@ struct OwnRun {
   OwnRun(const OwnRun&) = delete;
   OwnRun& operator=(const OwnRun&) = delete;
 
+  // A record is taken again mostly for the same view: its weak pointer stays.
   void watch(::GObject* watched) {
+    if (watched == view) return;
     if (view != nullptr) g_object_remove_weak_pointer(view, reinterpret_cast<gpointer*>(&view));
     view = watched;
     if (view != nullptr) g_object_add_weak_pointer(view, reinterpret_cast<gpointer*>(&view));
@@ -369,7 +371,7 @@ void dropEndedOwnRuns() {
 // one has ended.
 void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
   for (const std::unique_ptr<OwnRun>& own : ownRuns) {
-    if (own->emission == emission) own->watch(nullptr);
+    if (own->emission == emission) own->emission = nullptr;
   }
 }
 
