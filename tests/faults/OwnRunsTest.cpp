@@ -54,8 +54,9 @@ void unload(const Gtk::TreeStore& store, const Gtk::TreeIter& row) {
 
 // How the user has the view expand or collapse the row at its cursor: "+"
 // or "-" (of the keypad for "+"), shift and an arrow (opening all for the
-// right one), "*" (opening all), the action those keys are bound to.
-enum class By { Key, ShiftKey, StarKey, Action, LogicalAction, ActionOpeningAll };
+// right one), "*" (opening all), the action those keys are bound to, a
+// click on the row's expander.
+enum class By { Key, ShiftKey, StarKey, Action, LogicalAction, ActionOpeningAll, Click };
 
 // The tree shown in a window that has the focus, the cursor on `row`.
 struct ShownTree {
@@ -63,7 +64,9 @@ struct ShownTree {
   Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
   Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
 
-  ShownTree(const char* row, bool expanded) {
+  const char* cursor;
+
+  ShownTree(const char* row, bool expanded) : cursor(row) {
     gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(cOf(view)), -1, "text", gtk_cell_renderer_text_new(),
                                                 nullptr);
     Gtk::containerAdd(window, view);
@@ -100,6 +103,39 @@ struct ShownTree {
     gdk_event_free(key);
   }
 
+  // A pointer event at (x, y) of the view's rows, from the seat's pointer.
+  void point(GdkEventType type, double x, double y) const {
+    GdkEvent* event = gdk_event_new(type);
+    GdkWindow* rows = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(cOf(view)));
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GList* devices = gdk_seat_get_slaves(seat, GDK_SEAT_CAPABILITY_POINTER);
+    gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+    gdk_event_set_source_device(event, devices != nullptr ? GDK_DEVICE(devices->data) : gdk_seat_get_pointer(seat));
+    g_list_free(devices);
+    if (type == GDK_MOTION_NOTIFY) {
+      event->motion.window = GDK_WINDOW(g_object_ref(rows));
+      event->motion.x = x;
+      event->motion.y = y;
+    } else {
+      event->button.window = GDK_WINDOW(g_object_ref(rows));
+      event->button.x = x;
+      event->button.y = y;
+      event->button.button = GDK_BUTTON_PRIMARY;
+    }
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+  }
+
+  // A click on the expander of the row at the cursor, left of its cell:
+  // the pointer moves over it first, as GTK takes a press there only then.
+  void clickExpander() const {
+    GdkRectangle cell;
+    gtk_tree_view_get_cell_area(GTK_TREE_VIEW(cOf(view)), cOf(pathOf(cursor)),
+                                gtk_tree_view_get_column(GTK_TREE_VIEW(cOf(view)), 0), &cell);
+    const double x = cell.x / 2.0, y = cell.y + cell.height / 2.0;
+    for (const GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) point(type, x, y);
+  }
+
   // The view expands (or collapses) the row at its cursor, as the user has it.
   void toggle(By by, bool expand) const {
     gboolean handled = FALSE;
@@ -107,6 +143,7 @@ struct ShownTree {
       case By::Key: return press(expand ? GDK_KEY_KP_Add : GDK_KEY_minus, GdkModifierType(0));
       case By::ShiftKey: return press(expand ? GDK_KEY_Right : GDK_KEY_Left, GDK_SHIFT_MASK);
       case By::StarKey: return press(GDK_KEY_KP_Multiply, GdkModifierType(0));
+      case By::Click: return clickExpander();
       case By::Action:
       case By::LogicalAction:
       case By::ActionOpeningAll:
@@ -185,8 +222,10 @@ TEST(OwnRuns, WhatGtkReadsNextInsideTheViewsOwnRunIsRefused) {
       {"... for the action", By::Action, "test-collapse-row", unloadRow, {"treeStoreRemove"}},
       {"... for the logical action", By::LogicalAction, "test-collapse-row", unloadRow, {"treeStoreRemove"}},
       {"... for the action opening all", By::ActionOpeningAll, "test-collapse-row", unloadRow, {"treeStoreRemove"}},
+      {"... for a click on its expander", By::Click, "test-collapse-row", unloadRow, {"treeStoreRemove"}},
       {"the row removed from \"test-expand-row\" for the \"+\" key", By::Key, "test-expand-row", removeRow,
        {"treeStoreRemove"}},
+      {"... for a click on its expander", By::Click, "test-expand-row", removeRow, {"treeStoreRemove"}},
       {"the row removed from \"row-expanded\" for the action opening all", By::ActionOpeningAll, "row-expanded",
        removeRow, {"treeStoreRemove"}},
       {"... for shift and the right arrow", By::ShiftKey, "row-expanded", removeRow, {"treeStoreRemove"}},
@@ -208,7 +247,13 @@ TEST(OwnRuns, WhatGtkNoLongerReadsInsideTheViewsOwnRunIsTaken) {
        {}},
       {"the collapsed row removed from \"row-collapsed\"", By::Key, "row-collapsed", removeRow, {}},
       {"the store cleared from \"row-collapsed\"", By::Action, "row-collapsed", clearStore, {}},
+      {"... for a click on its expander", By::Click, "test-collapse-row",
+       [](const ShownTree& tree, const Gtk::TreeIter& row) {
+         Gtk::treeStoreRemove(tree.store, std::get<1>(Gtk::treeModelIterChildren(tree.store, row)));
+       },
+       {}},
       {"the expanded row removed from \"row-expanded\", not opening all", By::Key, "row-expanded", removeRow, {}},
+      {"... for a click on its expander", By::Click, "row-expanded", removeRow, {}},
   });
 }
 
