@@ -458,7 +458,8 @@ bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
     return false;
   }
   GtkTreePath* cursor = gtk_tree_path_new_from_string(lastOpeningAll.cursor.c_str());
-  const bool below = cursor != nullptr && (gtk_tree_path_compare(cursor, path) == 0 || gtk_tree_path_is_descendant(path, cursor));
+  const bool below =
+      cursor != nullptr && (gtk_tree_path_compare(cursor, path) == 0 || gtk_tree_path_is_descendant(path, cursor));
   if (cursor != nullptr) gtk_tree_path_free(cursor);
   return below;
 }
