@@ -83,7 +83,7 @@ struct ShownTree {
   }
   ~ShownTree() { gtk_widget_destroy(GTK_WIDGET(cOf(window))); }
 
-  void press(guint keyval, GdkModifierType state) const {
+  void userKey(guint keyval, GdkModifierType state) const {
     GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
     key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(cOf(window)))));
     key->key.keyval = keyval;
@@ -104,7 +104,7 @@ struct ShownTree {
   }
 
   // A pointer event at (x, y) of the view's rows, from the seat's pointer.
-  void point(GdkEventType type, double x, double y) const {
+  void userPointer(GdkEventType type, double x, double y) const {
     GdkEvent* event = gdk_event_new(type);
     GdkWindow* rows = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(cOf(view)));
     GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
@@ -133,16 +133,16 @@ struct ShownTree {
     gtk_tree_view_get_cell_area(GTK_TREE_VIEW(cOf(view)), cOf(pathOf(cursor)),
                                 gtk_tree_view_get_column(GTK_TREE_VIEW(cOf(view)), 0), &cell);
     const double x = cell.x / 2.0, y = cell.y + cell.height / 2.0;
-    for (const GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) point(type, x, y);
+    for (const GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) userPointer(type, x, y);
   }
 
   // The view expands (or collapses) the row at its cursor, as the user has it.
   void toggle(By by, bool expand) const {
     gboolean handled = FALSE;
     switch (by) {
-      case By::Key: return press(expand ? GDK_KEY_KP_Add : GDK_KEY_minus, GdkModifierType(0));
-      case By::ShiftKey: return press(expand ? GDK_KEY_Right : GDK_KEY_Left, GDK_SHIFT_MASK);
-      case By::StarKey: return press(GDK_KEY_KP_Multiply, GdkModifierType(0));
+      case By::Key: return userKey(expand ? GDK_KEY_KP_Add : GDK_KEY_minus, GdkModifierType(0));
+      case By::ShiftKey: return userKey(expand ? GDK_KEY_Right : GDK_KEY_Left, GDK_SHIFT_MASK);
+      case By::StarKey: return userKey(GDK_KEY_KP_Multiply, GdkModifierType(0));
       case By::Click: return clickExpander();
       case By::Action:
       case By::LogicalAction:
