@@ -439,6 +439,8 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({foreach, "", "-", "Guards::treeModelForeach", {}, Placement::Instead});
   table.push_back({selectedForeach, "", "-", "Guards::iconViewSelectedForeach", {}, Placement::Instead});
   table.push_back({mapExpanded, "", "-", "Guards::treeViewMapExpandedRows", {}, Placement::Instead});
+  // A tree store's clear tells its run where it is from each removal.
+  table.push_back({"gtk_tree_store_clear", "", "-", "Guards::treeStoreClear", {}, Placement::Instead});
 }
 
 // A row of the table as plain data, which the compiler lays out as it stands
