@@ -2,9 +2,6 @@
 #include "Lumo/Base/Names.hpp"
 
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <string>
 
 namespace Lumo::Base {
@@ -61,21 +58,13 @@ std::uint32_t charToUnichar(std::string_view operation, char32_t character, cons
 namespace detail {
 
 bool isUtf8UpToNul(const char* text, std::size_t size) noexcept {
-  // ASCII sixteen or eight bytes at a time, then byte by byte, as most texts
-  // are: GLib's check walks every byte through its decoder. A block, word or
-  // byte that is not ASCII, or holds the NUL, hands the rest to GLib from
-  // there (a character boundary); GLib's check ends at the NUL, where the
-  // text ends.
+  // ASCII eight bytes at a time, then byte by byte, as most texts are: GLib's
+  // check walks every byte through its decoder. A word or byte that is not
+  // ASCII, or holds the NUL, hands the rest to GLib from there (a character
+  // boundary); GLib's check ends at the NUL, where the text ends.
   constexpr std::uint64_t highBits = 0x8080808080808080u;
   constexpr std::uint64_t lowBits = 0x0101010101010101u;
   std::size_t i = 0;
-#if defined(__SSE2__)
-  for (; i + sizeof(__m128i) <= size; i += sizeof(__m128i)) {
-    const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    // The high bit of each byte that is not ASCII, or is the NUL.
-    if (_mm_movemask_epi8(_mm_or_si128(block, _mm_cmpeq_epi8(block, _mm_setzero_si128()))) != 0) break;
-  }
-#endif
   for (; i + sizeof(std::uint64_t) <= size; i += sizeof(std::uint64_t)) {
     std::uint64_t word;
     std::memcpy(&word, text + i, sizeof word);
