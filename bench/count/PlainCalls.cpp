@@ -4,7 +4,10 @@
 //   plain-calls ROW FORM CALLS      ROW: visible | parent | label | store-text |
 //                                        connect | tree-insert | tree-prepend |
 //                                        tree-insert-values | list-remove |
-//                                        mark-insert | mark-remove
+//                                        list-remove-cleared |
+//                                        mark-insert | mark-remove |
+//                                        walk | walk-selected-icons |
+//                                        walk-selected-rows | walk-expanded
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -16,6 +19,8 @@
 // no calls does all the rest, so the difference of two runs' instruction
 // counts, over CALLS, is the cost of one call (scripts/count-instructions.sh).
 // The fixtures and the calls are those of the benchmarks of the same rows.
+// A walk's row counts one visited row: CALLS visits, in walks of 1,000 rows
+// (CALLS a multiple of 1,000), over a fixture of 1,000 rows in every run.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
@@ -28,11 +33,15 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "Lumo/Gtk/Objects/Button.hpp"
+#include "Lumo/Gtk/Objects/IconView.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
+#include "Lumo/Gtk/Objects/TreeSelection.hpp"
 #include "Lumo/Gtk/Objects/TreeStore.hpp"
+#include "Lumo/Gtk/Objects/TreeView.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
+#include "Lumo/Gtk/Structs/TreePath.hpp"
 
 namespace {
 
@@ -143,8 +152,15 @@ void treePrepend(bool c, long calls) {
 }
 
 // A list store emptied from the front, each removal moving the row on to
-// the next. The store has the same rows in a run with no calls.
-void listRemove(bool c, long calls) {
+// the next. The store has the same rows in a run with no calls. With
+// `afterClear`, a tree store's clear has run in the process before (through
+// the binding in both forms), which tells its run of its removals.
+void listRemove(bool c, bool afterClear, long calls) {
+  if (afterClear) {
+    const Gtk::TreeStore cleared = Gtk::treeStoreNew({G_TYPE_STRING});
+    gtk_tree_store_insert_with_values(GTK_TREE_STORE(cleared.managedPtr().peek()), nullptr, nullptr, -1, 0, "row", -1);
+    Gtk::treeStoreClear(cleared);
+  }
   constexpr long stocked = 20000;
   Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
   GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
@@ -207,6 +223,88 @@ void markRemove(bool c, long calls) {
   }
 }
 
+// The walks of a model's rows, each visiting the 1,000 rows of its
+// fixture: a store's own walk, a view's walks over its selected rows, and
+// a tree view's over its expanded rows. Each visit does nothing.
+constexpr long walkedRows = 1000;
+
+Gtk::ListStore walkedStore() {
+  Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  for (long i = 0; i < walkedRows; ++i) gtk_list_store_insert_with_values(raw, nullptr, -1, 0, "row", -1);
+  return store;
+}
+
+extern "C" gboolean visitRow(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer) { return FALSE; }
+extern "C" void visitSelectedRow(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer) {}
+extern "C" void visitIcon(GtkIconView*, GtkTreePath*, gpointer) {}
+extern "C" void visitExpandedRow(GtkTreeView*, GtkTreePath*, gpointer) {}
+
+void walk(bool c, long calls) {
+  const Gtk::ListStore store = walkedStore();
+  GtkTreeModel* raw = GTK_TREE_MODEL(store.managedPtr().peek());
+  for (long i = 0; i < calls / walkedRows; ++i) {
+    if (c) {
+      gtk_tree_model_foreach(raw, visitRow, nullptr);
+    } else {
+      Gtk::treeModelForeach(store, [](const Gtk::TreeModel&, const Gtk::TreePath&, const Gtk::TreeIter&) { return false; });
+    }
+  }
+}
+
+void walkSelectedIcons(bool c, long calls) {
+  const Gtk::ListStore store = walkedStore();
+  const Gtk::IconView view = Gtk::iconViewNewWithModel(store);
+  GtkIconView* raw = GTK_ICON_VIEW(view.managedPtr().peek());
+  gtk_icon_view_set_selection_mode(raw, GTK_SELECTION_MULTIPLE);
+  gtk_icon_view_select_all(raw);
+  for (long i = 0; i < calls / walkedRows; ++i) {
+    if (c) {
+      gtk_icon_view_selected_foreach(raw, visitIcon, nullptr);
+    } else {
+      Gtk::iconViewSelectedForeach(view, [](const Gtk::IconView&, const Gtk::TreePath&) {});
+    }
+  }
+}
+
+void walkSelectedRows(bool c, long calls) {
+  const Gtk::ListStore store = walkedStore();
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  const Gtk::TreeSelection selection = Gtk::treeViewGetSelection(view);
+  GtkTreeSelection* raw = GTK_TREE_SELECTION(selection.managedPtr().peek());
+  gtk_tree_selection_set_mode(raw, GTK_SELECTION_MULTIPLE);
+  gtk_tree_selection_select_all(raw);
+  for (long i = 0; i < calls / walkedRows; ++i) {
+    if (c) {
+      gtk_tree_selection_selected_foreach(raw, visitSelectedRow, nullptr);
+    } else {
+      Gtk::treeSelectionSelectedForeach(selection,
+                                        [](const Gtk::TreeModel&, const Gtk::TreePath&, const Gtk::TreeIter&) {});
+    }
+  }
+}
+
+// 1,000 top-level rows of a tree store, each with a child, all expanded.
+void walkExpanded(bool c, long calls) {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  GtkTreeStore* rawStore = GTK_TREE_STORE(store.managedPtr().peek());
+  for (long i = 0; i < walkedRows; ++i) {
+    GtkTreeIter row;
+    gtk_tree_store_insert_with_values(rawStore, &row, nullptr, -1, 0, "row", -1);
+    gtk_tree_store_insert_with_values(rawStore, nullptr, &row, -1, 0, "child", -1);
+  }
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  GtkTreeView* raw = GTK_TREE_VIEW(view.managedPtr().peek());
+  gtk_tree_view_expand_all(raw);
+  for (long i = 0; i < calls / walkedRows; ++i) {
+    if (c) {
+      gtk_tree_view_map_expanded_rows(raw, visitExpandedRow, nullptr);
+    } else {
+      Gtk::treeViewMapExpandedRows(view, [](const Gtk::TreeView&, const Gtk::TreePath&) {});
+    }
+  }
+}
+
 extern "C" void countClick(GtkButton*, gpointer data) { ++*static_cast<int*>(data); }
 extern "C" void countKeptClick(GtkButton*, gpointer data) { ++**static_cast<int**>(data); }
 extern "C" void freeData(gpointer data, GClosure*) { g_free(data); }
@@ -252,7 +350,8 @@ void connect(bool c, bool capturing, long calls) {
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::cerr << "usage: plain-calls visible|parent|label|store-text|connect|tree-insert|tree-prepend|"
-                 "tree-insert-values|list-remove|mark-insert|mark-remove c|binding|c-owning|binding-capturing CALLS\n";
+                 "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
+                 "walk-expanded c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
   gtk_init(nullptr, nullptr);
@@ -272,12 +371,20 @@ int main(int argc, char** argv) {
     treeInsert(c, row == "tree-insert-values", calls);
   } else if (row == "tree-prepend") {
     treePrepend(c, calls);
-  } else if (row == "list-remove") {
-    listRemove(c, calls);
+  } else if (row == "list-remove" || row == "list-remove-cleared") {
+    listRemove(c, row == "list-remove-cleared", calls);
   } else if (row == "mark-insert") {
     markInsert(c, calls);
   } else if (row == "mark-remove") {
     markRemove(c, calls);
+  } else if (row == "walk") {
+    walk(c, calls);
+  } else if (row == "walk-selected-icons") {
+    walkSelectedIcons(c, calls);
+  } else if (row == "walk-selected-rows") {
+    walkSelectedRows(c, calls);
+  } else if (row == "walk-expanded") {
+    walkExpanded(c, calls);
   } else if (row == "connect" && form == "c-owning") {
     connectOwning(calls);
   } else if (row == "connect") {

@@ -439,6 +439,8 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({foreach, "", "-", "Guards::treeModelForeach", {}, Placement::Instead});
   table.push_back({selectedForeach, "", "-", "Guards::iconViewSelectedForeach", {}, Placement::Instead});
   table.push_back({mapExpanded, "", "-", "Guards::treeViewMapExpandedRows", {}, Placement::Instead});
+  // A tree store's clear tells its run where it is from each removal.
+  table.push_back({"gtk_tree_store_clear", "", "-", "Guards::treeStoreClear", {}, Placement::Instead});
   // A tree view expands and collapses rows itself (for a key, a click, a
   // drag): its signals mark those runs once a view exists or shows a model
   // through the binding.

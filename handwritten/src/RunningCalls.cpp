@@ -808,18 +808,58 @@ gboolean noteClearedRow(GSignalInvocationHint*, guint count, const GValue* value
   return TRUE;
 }
 
-bool hookClearedRows() {
-  gpointer iface = g_type_default_interface_ref(GTK_TYPE_TREE_MODEL);
-  g_signal_add_emission_hook(g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL), 0, noteClearedRow, nullptr, nullptr);
-  g_type_default_interface_unref(iface);
-  return true;
+guint rowDeletedSignal() {
+  static const guint signal = [] {
+    gpointer iface = g_type_default_interface_ref(GTK_TYPE_TREE_MODEL);
+    const guint found = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
+    g_type_default_interface_unref(iface);
+    return found;
+  }();
+  return signal;
 }
+
+// The hook on "row-deleted" is there only while a tree store's clear is
+// under way in the process, so that no other removal pays for it: the
+// first clear to start adds it, the last to return takes it away. Hooks
+// are the process's, and clears may run on more than one thread.
+struct ClearedRowsHook {
+  GMutex lock;
+  int clears;
+  gulong id;
+};
+constinit ClearedRowsHook clearedRowsHook{};
+
+// Holds the hook for the extent of one clear, however the clear ends.
+class ClearedRowsHold {
+ public:
+  ClearedRowsHold() {
+    const guint signal = rowDeletedSignal();
+    g_mutex_lock(&clearedRowsHook.lock);
+    if (clearedRowsHook.clears++ == 0) {
+      clearedRowsHook.id = g_signal_add_emission_hook(signal, 0, noteClearedRow, nullptr, nullptr);
+    }
+    g_mutex_unlock(&clearedRowsHook.lock);
+  }
+  ~ClearedRowsHold() {
+    g_mutex_lock(&clearedRowsHook.lock);
+    if (--clearedRowsHook.clears == 0) {
+      g_signal_remove_emission_hook(rowDeletedSignal(), clearedRowsHook.id);
+      clearedRowsHook.id = 0;
+    }
+    g_mutex_unlock(&clearedRowsHook.lock);
+  }
+  ClearedRowsHold(const ClearedRowsHold&) = delete;
+  ClearedRowsHold& operator=(const ClearedRowsHold&) = delete;
+};
 
 }  // namespace
 
+void treeStoreClear(GtkTreeStore* store) {
+  const ClearedRowsHold hold;
+  gtk_tree_store_clear(store);
+}
+
 Standing standingOnTreeClear() {
-  static const bool hooked = hookClearedRows();
-  (void)hooked;
   Standing standing = standingOn(Stands::Clearing);
   standing.number = 0;
   return standing;
@@ -922,36 +962,81 @@ RunningCall* justPushed(const void* receiver, const char* cIdentifier) {
   return run;
 }
 
+// The filters and sort models a walk's rows are converted down to the
+// store's, worked out once for the walk: the models a walk goes through do
+// not change under it (a view's new model is refused inside its walks, and a
+// filter's or a sort model's child is fixed when it is made), so each row
+// pays for its conversions alone, and a store's row for none.
+class Descent {
+ public:
+  explicit Descent(GtkTreeModel* model) {
+    for (;;) {
+      if (GTK_IS_TREE_MODEL_SORT(model)) {
+        steps_.push_back({model, true});
+        model = gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(model));
+      } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
+        steps_.push_back({model, false});
+        model = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model));
+      } else {
+        break;
+      }
+    }
+    // A store is an object: no cast check on every row.
+    store_ = reinterpret_cast<::GObject*>(model);
+  }
+
+  // `row` of the walk's model, which GTK has just handed over, held by
+  // `run` as the store's row (as RunningCall::standOn holds it).
+  void standOn(RunningCall& run, GtkTreeIter row) const {
+    for (const Step& step : steps_) {
+      GtkTreeIter child;
+      if (step.sort) {
+        gtk_tree_model_sort_convert_iter_to_child_iter(reinterpret_cast<GtkTreeModelSort*>(step.model), &child, &row);
+      } else {
+        gtk_tree_model_filter_convert_iter_to_child_iter(reinterpret_cast<GtkTreeModelFilter*>(step.model), &child,
+                                                         &row);
+      }
+      row = child;
+    }
+    run.standOnStoreRow(store_, rowOf(row));
+  }
+
+ private:
+  struct Step {
+    GtkTreeModel* model;
+    bool sort;  // a sort model, or else a filter
+  };
+  std::vector<Step> steps_;
+  ::GObject* store_;
+};
+
 template <class Function>
 struct Walk {
   Function function;
   gpointer data;
-  RunningCall* run;
+  RunningCall& run;
+  Descent descent;
 };
-
-// A view's walk at `path` of the model it shows.
-void standOnPath(RunningCall* run, GtkTreeModel* model, GtkTreePath* path) {
-  GtkTreeIter row;
-  if (run != nullptr && model != nullptr && gtk_tree_model_get_iter(model, &row, path)) {
-    run->standOn(G_OBJECT(model), rowOf(row));
-  }
-}
 
 }  // namespace
 
 void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer),
                       gpointer data) {
   using Function = decltype(func);
-  Walk<Function> walk{func, data, justPushed(model, "gtk_tree_model_foreach")};
+  RunningCall* run = justPushed(model, "gtk_tree_model_foreach");
   // GTK's walk finds its row again by its path after each call when the
   // model's iterators do not last (a filter's, a sort model's): it holds no
-  // row of them the program's code could free.
-  if (walk.run != nullptr && (gtk_tree_model_get_flags(model) & GTK_TREE_MODEL_ITERS_PERSIST) == 0) walk.run = nullptr;
+  // row of them the program's code could free, and the walk is GTK's alone.
+  if (run == nullptr || (gtk_tree_model_get_flags(model) & GTK_TREE_MODEL_ITERS_PERSIST) == 0) {
+    gtk_tree_model_foreach(model, func, data);
+    return;
+  }
+  Walk<Function> walk{func, data, *run, Descent(model)};
   gtk_tree_model_foreach(
       model,
       [](GtkTreeModel* walked, GtkTreePath* path, GtkTreeIter* row, gpointer step) -> gboolean {
         auto* w = static_cast<Walk<Function>*>(step);
-        if (w->run != nullptr) w->run->standOn(G_OBJECT(walked), rowOf(*row));
+        w->descent.standOn(w->run, *row);
         return w->function(walked, path, row, w->data);
       },
       &walk);
@@ -959,19 +1044,28 @@ void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTr
 
 namespace {
 
-// A view's walk over paths of the model it shows (`modelOf` answers it),
-// told at each path where it stands.
+// A view's walk over paths of the model it shows (`modelOf` answers it, the
+// same for the whole walk), told at each path where it stands.
 template <class View, GtkTreeModel* (*modelOf)(View*),
           void (*walkPaths)(View*, void (*)(View*, GtkTreePath*, gpointer), gpointer)>
 void walkViewPaths(View* view, const char* cIdentifier, void (*func)(View*, GtkTreePath*, gpointer), gpointer data) {
   using Function = decltype(func);
-  Walk<Function> walk{func, data, justPushed(view, cIdentifier)};
+  RunningCall* run = justPushed(view, cIdentifier);
+  GtkTreeModel* model = run != nullptr ? modelOf(view) : nullptr;
+  if (model == nullptr) {
+    walkPaths(view, func, data);
+    return;
+  }
+  struct ViewWalk : Walk<Function> {
+    GtkTreeModel* model;
+  } walk{{func, data, *run, Descent(model)}, model};
   walkPaths(
       view,
       [](View* walked, GtkTreePath* path, gpointer step) {
-        auto* w = static_cast<Walk<Function>*>(step);
-        standOnPath(w->run, modelOf(walked), path);
-        if (w->run != nullptr) w->run->standAt(Moment::Walking, gtk_tree_path_get_depth(path));
+        auto* w = static_cast<ViewWalk*>(step);
+        GtkTreeIter row;
+        if (gtk_tree_model_get_iter(w->model, &row, path)) w->descent.standOn(w->run, row);
+        w->run.standAt(Moment::Walking, gtk_tree_path_get_depth(path));
         w->function(walked, path, w->data);
       },
       &walk);

@@ -118,13 +118,22 @@ void refuseUntransformable(std::string_view operation, std::int32_t column, GTyp
                                                       " cannot be stored there");
 }
 
+// Only a text can be stored in a text column: GLib turns no other value
+// into one but those it writes itself (numbers, enumerations). Inline in
+// the store guards, which ask it of every value.
+[[gnu::always_inline]] inline void refuseTextValueNotUtf8(std::string_view operation, const ::GValue* value) {
+  if (value->g_type != G_TYPE_STRING) return;
+  // The text itself, as g_value_get_string reads it after its type check.
+  if (const auto* text = static_cast<const char*>(value->data[0].v_pointer)) Lumo::Base::checkText(operation, text);
+}
+
 // The value given to a store's column: of a type the column takes, and a
 // text that is UTF-8.
 [[gnu::always_inline]] inline void refuseUnstorable(std::string_view operation, std::int32_t column, GType columnType,
                                                     const Lumo::Base::GValue& value) {
   const ::GValue* cValue = value.cValue();
   if (cValue->g_type != columnType) [[unlikely]] refuseUntransformable(operation, column, columnType, cValue);
-  refuseTextNotUtf8(operation, value);
+  refuseTextValueNotUtf8(operation, cValue);
 }
 
 }  // namespace
@@ -152,12 +161,7 @@ void refuseUnstorableValue(std::string_view operation, GtkTreeModel* model, std:
 }
 
 void refuseTextNotUtf8(std::string_view operation, const Lumo::Base::GValue& value) {
-  // Only a text can be stored in a text column: GLib turns no other value
-  // into one but those it writes itself (numbers, enumerations).
-  const ::GValue* cValue = value.cValue();
-  if (cValue->g_type != G_TYPE_STRING) return;
-  // The text itself, as g_value_get_string reads it after its type check.
-  if (const auto* text = static_cast<const char*>(cValue->data[0].v_pointer)) Lumo::Base::checkText(operation, text);
+  refuseTextValueNotUtf8(operation, value.cValue());
 }
 
 }  // namespace Lumo::Gtk::Guards

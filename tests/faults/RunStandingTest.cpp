@@ -162,6 +162,9 @@ TEST(RunStanding, ATreeStoreClearStandsOnTheRowsItGoesOnTo) {
     return [path](const Gtk::TreeStore& store) { Gtk::treeStoreRemove(store, rowAt(store, path)); };
   };
   const auto putAfterFirst = [](const Gtk::TreeStore& store) { Gtk::treeStoreInsert(store, std::nullopt, 1); };
+  // Another store's clear, begun and ended inside this one's.
+  const auto clearAnother = [](const Gtk::TreeStore&) { Gtk::treeStoreClear(treeOfThree()); };
+  const auto nothing = [](const Gtk::TreeStore&) {};
   struct Case {
     const char* what;
     // What the handler does at each of the clear's removals, from the first
@@ -179,6 +182,12 @@ TEST(RunStanding, ATreeStoreClearStandsOnTheRowsItGoesOnTo) {
       // The clear passes over the row put in between, and leaves it.
       {"a row put after the one it is at, then removed", {putAfterFirst, removing("1")}, {}, 0},
       {"the row it goes on to, once a row was put before it", {putAfterFirst, removing("2")}, {"treeStoreRemove"}, 1},
+      // At its fourth removal (1:0:0) it is at 1 and goes on to 2: what it
+      // holds is still told once the inner clear has returned.
+      {"the row it goes on to, after another store's clear inside it",
+       {clearAnother, nothing, nothing, removing("1")},
+       {"treeStoreRemove"},
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -361,6 +361,17 @@ GValue toGValue(const T& x) {
   return value;
 }
 
+// A text, filled as g_value_init and g_value_set_string fill it, without
+// their checks and their look-ups of the text type's value table: a store's
+// setters and insertions are given one for each text they write.
+inline GValue toGValue(const std::string& text) {
+  GValue value;
+  ::GValue* filled = value.cValue();
+  filled->g_type = G_TYPE_STRING;
+  filled->data[0].v_pointer = g_strdup(text.c_str());
+  return value;
+}
+
 // Texts that are not a std::string: a literal, a C string (NULL stores NULL)
 // or a view make a G_TYPE_STRING value as a std::string does.
 inline GValue toGValue(const char* text) {

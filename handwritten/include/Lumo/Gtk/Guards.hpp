@@ -292,6 +292,12 @@ class RunningCall {
   // A walk's arrival at `row` of `model`, a row GTK has just handed over:
   // held as the row of the store under the models' chain.
   void standOn(::GObject* model, const Row& row) noexcept;
+  // The same for a row of the store itself, which needs no conversion.
+  void standOnStoreRow(::GObject* store, const Row& row) noexcept {
+    standing_.model = store;
+    standing_.row = row;
+    standing_.hasRow = true;
+  }
   // The signal of a tree view's walk that runs the program's code now, at
   // a row of `depth` in the view.
   void standAt(Moment moment, int depth) noexcept {
@@ -335,6 +341,9 @@ Standing standingOnPath(::GObject* view, GtkTreePath* path);
 inline Standing standingOnFirstRow() { return standingOn(Stands::FirstRow); }
 // A tree store's clear: each of its removals tells where it is.
 Standing standingOnTreeClear();
+// GTK's gtk_tree_store_clear, its removals told to the clear's run (a
+// "row-deleted" hook held for the clear's extent alone).
+void treeStoreClear(GtkTreeStore* store);
 // The row a tree store inserts under `parent` (a GtkTreeIter the call holds
 // for its extent; none for a top-level row, which GTK no longer reads) at
 // `position`.
