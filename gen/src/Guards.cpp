@@ -1231,6 +1231,20 @@ std::vector<Guard> makeTable() {
         return Guard{"GtkCellRendererText:language", "state", "-", "refuseLanguageReplacement",
                      {pointer("object", "GtkCellRendererText")}, Placement::Clearing};
       }},
+      // The same language bound to a model column, which GTK writes for
+      // every row, releasing the language it replaces.
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_view_column_add_attribute", "language-column", "attribute", "refuseLanguageFromModel",
+                       {pointer("cell_renderer", "GObject"), value("attribute")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_cell_layout_add_attribute", "language-column", "attribute", "refuseLanguageFromModel",
+                       {pointer("cell", "GObject"), value("attribute")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_cell_area_attribute_connect", "language-column", "attribute", "refuseLanguageFromModel",
+                       {pointer("renderer", "GObject"), value("attribute")});
+      }},
       // A result GTK 3.24 does not hand over although the GIR says it does.
       {.make = []() -> Guard {
         return Guard{"gtk_font_chooser_get_font_map", "own-reference", "-", "", {}, Placement::LentResult};

@@ -572,6 +572,13 @@ void refuseLanguageReplacement(std::string_view operation, GtkCellRendererText* 
            "the renderer has a language already: GTK would release it as an object");
 }
 
+void refuseLanguageFromModel(std::string_view operation, ::GObject* cell, std::string_view attribute) {
+  refuseIf(attribute == "language" && cell != nullptr && G_TYPE_CHECK_INSTANCE_TYPE(cell, GTK_TYPE_CELL_RENDERER_TEXT),
+           operation,
+           "a text renderer's language cannot come from a model column: GTK releases each language it writes from "
+           "the model as an object, and the first one written ends the process");
+}
+
 void refuseClearing(std::string_view accessor) {
   throw Lumo::Base::Error(std::string(accessor), "GTK cannot clear this property: it keeps its value");
 }

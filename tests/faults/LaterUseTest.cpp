@@ -10,6 +10,7 @@
 #include <climits>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "InChild.hpp"
 #include "Lumo/Gtk.hpp"
@@ -177,4 +178,64 @@ TEST(LaterUseTest, ATextRendererGivenALanguageOutlivesItsWrappers) {
     g_object_add_weak_pointer(plain, reinterpret_cast<gpointer*>(&plain));
   }
   EXPECT_EQ(plain, nullptr);
+}
+
+// GTK writes a bound column into the renderer for every row and releases
+// the language each write replaces as an object: each operation that binds
+// an attribute to a column refuses a text renderer's (or a subclass's)
+// "language", naming itself, before a row is written; other attributes,
+// and renderers of other kinds, are bound as GTK binds them.
+TEST(LaterUseTest, ATextRendererTakesNoLanguageFromAModelColumn) {
+  using Bind = std::function<void(const Gtk::TreeViewColumn&, const Gtk::CellRenderer&, const char*)>;
+  const std::pair<std::string, Bind> binders[] = {
+      {"treeViewColumnAddAttribute", [](const auto& c, const auto& r, const char* a) { Gtk::treeViewColumnAddAttribute(c, r, a, 0); }},
+      {"cellLayoutAddAttribute", [](const auto& c, const auto& r, const char* a) { Gtk::cellLayoutAddAttribute(c, r, a, 0); }},
+      {"cellAreaAttributeConnect",
+       [](const auto& c, const auto& r, const char* a) { Gtk::cellAreaAttributeConnect(*Gtk::cellLayoutGetArea(c), r, a, 0); }},
+  };
+  struct Case {
+    std::function<Gtk::CellRenderer()> renderer;
+    const char* attribute;
+    bool refused;
+  };
+  const Case cases[] = {
+      {[] { return Gtk::cellRendererTextNew(); }, "language", true},
+      {[] { return Gtk::cellRendererComboNew(); }, "language", true},
+      {[] { return Gtk::cellRendererSpinNew(); }, "language", true},
+      {[] { return Gtk::cellRendererAccelNew(); }, "language", true},
+      {[] { return Gtk::cellRendererTextNew(); }, "text", false},
+      {[] { return Gtk::cellRendererSpinNew(); }, "markup", false},
+      {[] { return Gtk::cellRendererPixbufNew(); }, "icon-name", false},
+  };
+  // Two rows written into the renderer, as a view draws them.
+  const auto bindAndWrite = [](const Bind& bind, const Case& c) {
+    const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+    gtk_list_store_insert_with_values(cOf(store), nullptr, -1, 0, "en", -1);
+    gtk_list_store_insert_with_values(cOf(store), nullptr, -1, 0, "de", -1);
+    const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+    const Gtk::CellRenderer renderer = c.renderer();
+    Gtk::treeViewColumnPackStart(column, renderer, true);
+    bind(column, renderer, c.attribute);
+    for (int row = 0; row < 2; ++row) {
+      const Gtk::TreeIter iter = std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, row));
+      Gtk::treeViewColumnCellSetCellData(column, store, iter, false, false);
+    }
+  };
+  const std::string refusal =
+      "a text renderer's language cannot come from a model column: GTK releases each language it writes from the "
+      "model as an object, and the first one written ends the process";
+  for (const auto& [operation, bind] : binders) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(operation + " " + c.attribute);
+      const std::string answer = refusalInChild([&, &operation = operation, &bind = bind] {
+        try {
+          bindAndWrite(bind, c);
+        } catch (const lb::Error& e) {
+          throw lb::Error(e.operation(), e.operation() + ": " + e.message());
+        }
+      });
+      EXPECT_EQ(answer, c.refused ? operation + ": " + refusal : "(taken)");
+      if (!c.refused) bindAndWrite(bind, c);
+    }
+  }
 }
