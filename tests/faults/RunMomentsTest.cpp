@@ -330,6 +330,13 @@ TEST(RunMoments, AWalkOfAllStandsOnTheTopLevelRowItIsAtOnceAnEarlierOneMoves) {
           }
           ++stage;
           for (const std::string& name : refusedOf({call})) refused.push_back(name);
+          // A row put first again, so that GTK's count meets its rows again
+          // and it reads no path past the last row (with criticals, in C too).
+          if (stage == 2 && removes && atHeld) {
+            for (const std::string& name : refusedOf({[&] { Gtk::treeStoreInsert(store, std::nullopt, 0); }})) {
+              refused.push_back(name);
+            }
+          }
         };
         const auto tell = [&](auto&&, auto&&, const Gtk::TreePath& path) { told(path); };
         if (collapse) Gtk::afterTreeViewRowCollapsed(view, tell);

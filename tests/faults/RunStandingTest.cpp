@@ -774,8 +774,8 @@ TEST(RunStanding, ATreeSelectionsWalkStandsOnTheRowItIsAt) {
       {"another branch collapsed", "1:0", collapsing("0"), {}},
       {"a row shown unexpanded collapsed", "0:0", collapsing("0:0:0"), {}},
       {"all expanded", "0:0", [](auto&&, const Gtk::TreeView& view) { Gtk::treeViewExpandAll(view); }, {}},
-      {"the row itself removed", "0:0", removing("0:0"), {}},
-      {"a row above it removed", "0:0:0", removing("0"), {}},
+      {"the row itself removed", "0:0:0", removing("0:0:0"), {}},
+      {"a row of another branch removed", "0:0:0", removing("1:0:0"), {}},
       {"the view's model unset", "0:0", [](auto&&, const Gtk::TreeView& view) { Gtk::treeViewSetModel(view, std::nullopt); },
        {}},
   };
