@@ -518,7 +518,10 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
   std::erase_if(topLevelRecords, [](const TopLevelRecord& record) { return !underWay(record.run); });
   const auto record = std::find_if(topLevelRecords.begin(), topLevelRecords.end(),
                                    [&walk](const TopLevelRecord& r) { return r.run == &walk; });
-  if (record == topLevelRecords.end()) {
+  // A walk told nothing yet is at the row told first: a record of the same
+  // address is of an earlier walk.
+  if (record == topLevelRecords.end() || !walk.standing().hasRow) {
+    if (record != topLevelRecords.end()) topLevelRecords.erase(record);
     topLevelRecords.push_back({&walk, index, rowOf(told)});
     return rowOf(told);
   }

@@ -349,3 +349,34 @@ TEST(RunMoments, AWalkOfAllStandsOnTheTopLevelRowItIsAtOnceAnEarlierOneMoves) {
     }
   }
 }
+
+// Each walk of all starts from its own first row, whatever an earlier one
+// on the same view held: the row it is told first is the row it is at,
+// and removing it from there is refused.
+TEST(RunMoments, AWalkOfAllAfterAnotherStandsOnItsOwnFirstRow) {
+  for (const bool collapse : {true, false}) {
+    SCOPED_TRACE(collapse ? "collapseAll after collapseAll" : "expandAll after expandAll");
+    const Gtk::TreeStore store = treeOfFour();
+    const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+    // The earlier walk ends at the last top-level row; the rows are then
+    // shown again as the next walk needs them, by calls of single rows.
+    Gtk::treeViewExpandAll(view);
+    if (collapse) {
+      Gtk::treeViewCollapseAll(view);
+      Gtk::treeViewExpandRow(view, pathOf("0"), true);
+    } else {
+      for (const char* row : {"0", "1", "2", "3"}) Gtk::treeViewCollapseRow(view, pathOf(row));
+    }
+    OnceRefusing handler;
+    const auto removeTold = [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+      const Gtk::TreeIter told = row;
+      handler([&] { Gtk::treeStoreRemove(store, told); });
+      return false;
+    };
+    if (collapse) Gtk::onTreeViewTestCollapseRow(view, removeTold);
+    else Gtk::onTreeViewTestExpandRow(view, removeTold);
+    if (collapse) Gtk::treeViewCollapseAll(view);
+    else Gtk::treeViewExpandAll(view);
+    EXPECT_EQ(handler.refused, Names{"treeStoreRemove"});
+  }
+}
