@@ -271,7 +271,8 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
     // An append puts the new row last, a prepend first.
     rows.push_back({"gtk_tree_store_append", call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), literal("-1")})});
     rows.push_back({"gtk_tree_store_prepend", call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), literal("0")})});
-    for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_map_expanded_rows"}) {
+    for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_map_expanded_rows",
+                             "gtk_tree_selection_selected_foreach"}) {
       rows.push_back({walk, call("Guards::standingOnWalk", {self})});
     }
     // A tree view's expansions and collapses, told by its signals where
@@ -338,6 +339,7 @@ void addHandlerReentries(std::vector<Guard>& table) {
   const std::string expandAll = "gtk_tree_view_expand_all", collapseAll = "gtk_tree_view_collapse_all",
                     expandRow = "gtk_tree_view_expand_row", mapExpanded = "gtk_tree_view_map_expanded_rows",
                     collapseRow = "gtk_tree_view_collapse_row", expandToPath = "gtk_tree_view_expand_to_path";
+  const std::string selectionForeach = "gtk_tree_selection_selected_foreach";
   // A tree store's insertions under a parent, which read the new row and
   // its parent after telling the program.
   const std::vector<std::string> treeInsertions = {"gtk_tree_store_append", "gtk_tree_store_insert",
@@ -381,9 +383,13 @@ void addHandlerReentries(std::vector<Guard>& table) {
   // A collapse frees the rows below the row it collapses (all of them: the
   // rows below the top level): refused where a run stands on one of them,
   // or is about to collapse the row.
+  // A tree selection's walk steps along the view's own rows of the
+  // selected ones.
   const std::vector<std::string> expansions = {collapseAll, collapseRow, expandAll, expandRow, expandToPath, mapExpanded};
-  refused("gtk_tree_view_collapse_all", expansions, touching("touchingCollapse", pointer("self", "GObject")));
-  refused("gtk_tree_view_collapse_row", expansions,
+  std::vector<std::string> collapsed = expansions;
+  collapsed.push_back(selectionForeach);
+  refused("gtk_tree_view_collapse_all", collapsed, touching("touchingCollapse", pointer("self", "GObject")));
+  refused("gtk_tree_view_collapse_row", collapsed,
           touching("touchingCollapse", pointer("self", "GObject"), pointer("path", "GtkTreePath")));
   refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow}, newModel());
   // An icon view's unselection reads its item after telling the program.
@@ -447,6 +453,7 @@ void addHandlerReentries(std::vector<Guard>& table) {
   for (const char* view : {"gtk_tree_view_new", "gtk_tree_view_new_with_model", "gtk_tree_view_set_model"}) {
     table.push_back({view, "", "-", "watchTreeViewRuns", {}});
   }
+  table.push_back({selectionForeach, "", "-", "Guards::treeSelectionSelectedForeach", {}, Placement::Instead});
 }
 
 // A row of the table as plain data, which the compiler lays out as it stands

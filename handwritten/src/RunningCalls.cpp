@@ -24,10 +24,18 @@ Row rowOf(const GtkTreeIter& iter) { return std::bit_cast<Row>(iter); }
 
 GtkTreeIter iterOf(const Row& row) { return std::bit_cast<GtkTreeIter>(row); }
 
-// The model a view walks with its own rows: a tree view's or an icon view's.
+// The tree view a tree selection selects rows of, or nullptr.
+::GObject* selectionsView(::GObject* receiver) {
+  if (!GTK_IS_TREE_SELECTION(receiver)) return nullptr;
+  return reinterpret_cast<::GObject*>(gtk_tree_selection_get_tree_view(GTK_TREE_SELECTION(receiver)));
+}
+
+// The model a view walks with its own rows: a tree view's (or its
+// selection's) or an icon view's.
 GtkTreeModel* shownModel(::GObject* receiver) {
   if (GTK_IS_TREE_VIEW(receiver)) return gtk_tree_view_get_model(GTK_TREE_VIEW(receiver));
   if (GTK_IS_ICON_VIEW(receiver)) return gtk_icon_view_get_model(GTK_ICON_VIEW(receiver));
+  if (::GObject* view = selectionsView(receiver)) return gtk_tree_view_get_model(GTK_TREE_VIEW(view));
   return nullptr;
 }
 
@@ -292,11 +300,12 @@ bool breaks(const RunningCall& run, const Touch& touch) {
 }
 
 // Whether a call on `object` that does `touch` reaches what `run` walks:
-// the run's receiver or a model it walks; a widget destroyed or taken out
-// is judged by where it lies.
+// the run's receiver (or a selection's view) or a model it walks; a widget
+// destroyed or taken out is judged by where it lies.
 bool concerns(const RunningCall& run, ::GObject* object, const Touch& touch) {
   if (touch.kind == Touch::Kind::Widget) return true;
   if (object == run.receiver()) return true;
+  if (touch.kind == Touch::Kind::RowsBelow && object == selectionsView(run.receiver())) return true;
   if (touch.kind == Touch::Kind::Page || touch.kind == Touch::Kind::Context) return false;
   return placeIn(modelsOf(run.receiver()), touch.kind == Touch::Kind::Row ? touch.model : object) >= 0;
 }
@@ -676,6 +685,52 @@ constexpr TreeViewSignal treeViewSignals[] = {{"test-expand-row", Moment::Before
                                               {"test-collapse-row", Moment::BeforeCollapse},
                                               {"row-collapsed", Moment::Collapsed}};
 
+// A tree view's expansion or collapse of all steps along its top-level
+// rows counting a path beside them: once the program has removed or
+// inserted a top-level row before the one it is at, the path it tells (and
+// the row found by it) is off by as many rows, while the row it is at is
+// still the one it stepped to from the row it was at before. Each such walk
+// holds the top-level row it was told last and its index: a told index
+// beyond it is as many steps along the store from that row. The row held
+// is one the program cannot have removed since (the walk stood on it, or
+// on a row below it), and a store's clear, which changes its stamp, leaves
+// the told row. A view over another model than a store is told its row.
+struct TopLevelRecord {
+  const RunningCall* run;
+  int index;
+  Row row;
+};
+
+thread_local std::vector<TopLevelRecord> topLevelRecords;
+
+bool stepsTopLevel(const RunningCall& walk) {
+  return listed(walk.cIdentifier(), {"gtk_tree_view_collapse_all", "gtk_tree_view_expand_all"});
+}
+
+bool underWay(const RunningCall* run);
+
+Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* path, const GtkTreeIter& told) {
+  if (path == nullptr || gtk_tree_path_get_depth(path) != 1 || !stepsTopLevel(walk) || !isStore(G_OBJECT(model))) {
+    return rowOf(told);
+  }
+  const int index = gtk_tree_path_get_indices(path)[0];
+  std::erase_if(topLevelRecords, [](const TopLevelRecord& record) { return !underWay(record.run); });
+  const auto record = std::find_if(topLevelRecords.begin(), topLevelRecords.end(),
+                                   [&walk](const TopLevelRecord& r) { return r.run == &walk; });
+  // A walk told nothing yet is at the row told first: a record of the same
+  // address is of an earlier walk.
+  if (record == topLevelRecords.end() || !walk.standing().hasRow) {
+    if (record != topLevelRecords.end()) topLevelRecords.erase(record);
+    topLevelRecords.push_back({&walk, index, rowOf(told)});
+    return rowOf(told);
+  }
+  GtkTreeIter first, held = iterOf(record->row);
+  bool found = gtk_tree_model_get_iter_first(model, &first) && held.stamp == first.stamp;
+  for (int step = record->index; found && step < index; ++step) found = gtk_tree_model_iter_next(model, &held);
+  *record = {&walk, index, found ? rowOf(held) : rowOf(told)};
+  return record->row;
+}
+
 // Their first argument is the row: the walk that emits them is at that row,
 // at the moment the signal tells.
 gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GValue* values, gpointer moment) {
@@ -691,7 +746,8 @@ gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GVa
     return TRUE;
   }
   forgetOwnRunsAt(emission);
-  walk->standOn(G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(view))), rowOf(*row));
+  GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+  walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, *row));
   walk->standAt(at, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
   return TRUE;
 }
@@ -1076,6 +1132,31 @@ void walkViewPaths(View* view, const char* cIdentifier, void (*func)(View*, GtkT
 void iconViewSelectedForeach(GtkIconView* view, void (*func)(GtkIconView*, GtkTreePath*, gpointer), gpointer data) {
   walkViewPaths<GtkIconView, gtk_icon_view_get_model, gtk_icon_view_selected_foreach>(
       view, "gtk_icon_view_selected_foreach", func, data);
+}
+
+void treeSelectionSelectedForeach(GtkTreeSelection* selection,
+                                  void (*func)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer), gpointer data) {
+  using Function = decltype(func);
+  RunningCall* run = justPushed(selection, "gtk_tree_selection_selected_foreach");
+  // A single or a browse selection calls the function once, for its row,
+  // and reads nothing after: the run stands on nothing.
+  const GtkSelectionMode mode = gtk_tree_selection_get_mode(selection);
+  GtkTreeView* view = gtk_tree_selection_get_tree_view(selection);
+  GtkTreeModel* model = view != nullptr ? gtk_tree_view_get_model(view) : nullptr;
+  if (run == nullptr || model == nullptr || mode == GTK_SELECTION_SINGLE || mode == GTK_SELECTION_BROWSE) {
+    gtk_tree_selection_selected_foreach(selection, func, data);
+    return;
+  }
+  Walk<Function> walk{func, data, *run, Descent(model)};
+  gtk_tree_selection_selected_foreach(
+      selection,
+      [](GtkTreeModel* walked, GtkTreePath* path, GtkTreeIter* row, gpointer step) {
+        auto* w = static_cast<Walk<Function>*>(step);
+        w->descent.standOn(w->run, *row);
+        w->run.standAt(Moment::Walking, gtk_tree_path_get_depth(path));
+        w->function(walked, path, row, w->data);
+      },
+      &walk);
 }
 
 void treeViewMapExpandedRows(GtkTreeView* view, void (*func)(GtkTreeView*, GtkTreePath*, gpointer), gpointer data) {

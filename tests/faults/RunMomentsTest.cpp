@@ -280,3 +280,103 @@ TEST(RunMoments, ARefusalNamesTheSignalItCameFrom) {
   EXPECT_NE(message.find("treeViewExpandRow runs on what it touches (from its \"test-expand-row\")"), std::string::npos)
       << message;
 }
+
+namespace {
+
+// Four top-level rows, each with a child that has a child.
+Gtk::TreeStore treeOfFour() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < 4; ++i) {
+    Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, std::nullopt)));
+  }
+  return store;
+}
+
+}  // namespace
+
+// A tree view's expansion and collapse of all step along the top-level
+// rows counting a path beside them: once the program has removed a
+// top-level row before the one they are at, or put one before it, the path
+// they tell next is one off the row they are at (C: they skip a row, or
+// tell one again). The row they are at is refused from their next
+// top-level signal, as C frees what they go on from; the row told, which
+// they are not at, is taken, as C takes it (under valgrind alike).
+TEST(RunMoments, AWalkOfAllStandsOnTheTopLevelRowItIsAtOnceAnEarlierOneMoves) {
+  for (const bool collapse : {true, false}) {
+    for (const bool removes : {true, false}) {
+      for (const bool atHeld : {true, false}) {
+        SCOPED_TRACE(std::string(collapse ? "collapseAll" : "expandAll") +
+                     (removes ? ", row 0 removed" : ", a row put first") +
+                     (atHeld ? ", the row it is at removed" : ", the row told removed"));
+        const Gtk::TreeStore store = treeOfFour();
+        const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+        if (collapse) Gtk::treeViewExpandAll(view);
+        int stage = 0;
+        Names refused;
+        const auto told = [&](const Gtk::TreePath& path) {
+          if (Gtk::treePathGetDepth(path) != 1) return;
+          const int index = Gtk::treePathGetIndices(path).value()[0];
+          std::function<void()> call;
+          if (stage == 0 && index == 1) {
+            call = [&] {
+              if (removes) Gtk::treeStoreRemove(store, rowAt(store, "0"));
+              else Gtk::treeStoreInsert(store, std::nullopt, 0);
+            };
+          } else if (stage == 1) {
+            const int removed = atHeld ? (removes ? index - 1 : index + 1) : index;
+            call = [&, removed] { Gtk::treeStoreRemove(store, rowAt(store, std::to_string(removed).c_str())); };
+          } else {
+            return;
+          }
+          ++stage;
+          for (const std::string& name : refusedOf({call})) refused.push_back(name);
+          // A row put first again, so that GTK's count meets its rows again
+          // and it reads no path past the last row (with criticals, in C too).
+          if (stage == 2 && removes && atHeld) {
+            for (const std::string& name : refusedOf({[&] { Gtk::treeStoreInsert(store, std::nullopt, 0); }})) {
+              refused.push_back(name);
+            }
+          }
+        };
+        const auto tell = [&](auto&&, auto&&, const Gtk::TreePath& path) { told(path); };
+        if (collapse) Gtk::afterTreeViewRowCollapsed(view, tell);
+        else Gtk::afterTreeViewRowExpanded(view, tell);
+        if (collapse) Gtk::treeViewCollapseAll(view);
+        else Gtk::treeViewExpandAll(view);
+        EXPECT_EQ(stage, 2);
+        EXPECT_EQ(refused, atHeld ? Names{"treeStoreRemove"} : Names{});
+      }
+    }
+  }
+}
+
+// Each walk of all starts from its own first row, whatever an earlier one
+// on the same view held: the row it is told first is the row it is at,
+// and removing it from there is refused.
+TEST(RunMoments, AWalkOfAllAfterAnotherStandsOnItsOwnFirstRow) {
+  for (const bool collapse : {true, false}) {
+    SCOPED_TRACE(collapse ? "collapseAll after collapseAll" : "expandAll after expandAll");
+    const Gtk::TreeStore store = treeOfFour();
+    const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+    // The earlier walk ends at the last top-level row; the rows are then
+    // shown again as the next walk needs them, by calls of single rows.
+    Gtk::treeViewExpandAll(view);
+    if (collapse) {
+      Gtk::treeViewCollapseAll(view);
+      Gtk::treeViewExpandRow(view, pathOf("0"), true);
+    } else {
+      for (const char* row : {"0", "1", "2", "3"}) Gtk::treeViewCollapseRow(view, pathOf(row));
+    }
+    OnceRefusing handler;
+    const auto removeTold = [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+      const Gtk::TreeIter told = row;
+      handler([&] { Gtk::treeStoreRemove(store, told); });
+      return false;
+    };
+    if (collapse) Gtk::onTreeViewTestCollapseRow(view, removeTold);
+    else Gtk::onTreeViewTestExpandRow(view, removeTold);
+    if (collapse) Gtk::treeViewCollapseAll(view);
+    else Gtk::treeViewExpandAll(view);
+    EXPECT_EQ(handler.refused, Names{"treeStoreRemove"});
+  }
+}

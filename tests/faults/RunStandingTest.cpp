@@ -723,3 +723,77 @@ TEST(RunStanding, AViewsOwnModelSetAgainInsideItsWalkIsTaken) {
             }),
             Names{"setObjectPropertyObject"});
 }
+
+namespace {
+
+// A call made inside a tree selection's walk of a view showing
+// treeOfThree() expanded, at the row `at` it visits, and what is refused
+// there. The walk visits 0, 0:0, 0:0:0, 1, ...
+struct SelectionCall {
+  const char* what;
+  const char* at;
+  std::function<void(const Gtk::TreeStore&, const Gtk::TreeView&)> call;
+  Names refused;
+};
+
+// With `mode` single, only the row `at` is selected; with multiple, all.
+// A refused call is made again after the walk, where it is taken.
+Names refusedInTreeSelection(const SelectionCall& c, Gtk::SelectionMode mode) {
+  const Gtk::TreeStore store = treeOfThree();
+  const Gtk::TreeView view = expandedView(store);
+  const Gtk::TreeSelection selection = Gtk::treeViewGetSelection(view);
+  Gtk::treeSelectionSetMode(selection, mode);
+  if (mode == Gtk::SelectionModeMultiple) Gtk::treeSelectionSelectAll(selection);
+  else Gtk::treeSelectionSelectPath(selection, Gtk::treePathNewFromString(c.at));
+  OnceRefusing handler;
+  Gtk::treeSelectionSelectedForeach(selection, [&](const Gtk::TreeModel&, const Gtk::TreePath& path, const Gtk::TreeIter&) {
+    if (Gtk::treePathToString(path) == c.at) handler([&] { c.call(store, view); });
+  });
+  if (!handler.refused.empty()) c.call(store, view);
+  return handler.refused;
+}
+
+void collapseRow(const Gtk::TreeView& view, const char* path) {
+  Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString(path));
+}
+
+}  // namespace
+
+// A tree selection's walk of the selected rows steps along the view's own
+// nodes of them: a collapse of a row above the row it is at (or of all,
+// below the top level) frees the node it goes on from. GTK stops the walk
+// on a change of the model's rows and on a new model, and a collapse of
+// the row itself, of rows below it or of other branches, an expansion and
+// a single selection's one call leave it nothing to read.
+TEST(RunStanding, ATreeSelectionsWalkStandsOnTheRowItIsAt) {
+  const auto collapsing = [](const char* path) {
+    return [path](const Gtk::TreeStore&, const Gtk::TreeView& view) { collapseRow(view, path); };
+  };
+  const auto collapsingAll = [](const Gtk::TreeStore&, const Gtk::TreeView& view) { Gtk::treeViewCollapseAll(view); };
+  const auto removing = [](const char* path) {
+    return [path](const Gtk::TreeStore& store, const Gtk::TreeView&) { Gtk::treeStoreRemove(store, rowAt(store, path)); };
+  };
+  const std::vector<SelectionCall> calls = {
+      {"the parent of the row collapsed", "0:0:0", collapsing("0:0"), {"treeViewCollapseRow"}},
+      {"a row two above collapsed", "0:0:0", collapsing("0"), {"treeViewCollapseRow"}},
+      {"all collapsed at a row below the top level", "0:0", collapsingAll, {"treeViewCollapseAll"}},
+      {"all collapsed at a top-level row", "1", collapsingAll, {}},
+      {"the row itself collapsed", "0:0", collapsing("0:0"), {}},
+      {"a row below it collapsed", "1", collapsing("1:0"), {}},
+      {"another branch collapsed", "1:0", collapsing("0"), {}},
+      {"a row shown unexpanded collapsed", "0:0", collapsing("0:0:0"), {}},
+      {"all expanded", "0:0", [](auto&&, const Gtk::TreeView& view) { Gtk::treeViewExpandAll(view); }, {}},
+      {"the row itself removed", "0:0:0", removing("0:0:0"), {}},
+      {"a row of another branch removed", "0:0:0", removing("1:0:0"), {}},
+      {"the view's model unset", "0:0", [](auto&&, const Gtk::TreeView& view) { Gtk::treeViewSetModel(view, std::nullopt); },
+       {}},
+  };
+  for (const SelectionCall& c : calls) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(refusedInTreeSelection(c, Gtk::SelectionModeMultiple), c.refused);
+  }
+  for (const SelectionCall& c : {calls[1], calls[2]}) {
+    SCOPED_TRACE(std::string(c.what) + ", in a single selection");
+    EXPECT_EQ(refusedInTreeSelection(c, Gtk::SelectionModeSingle), Names{});
+  }
+}
