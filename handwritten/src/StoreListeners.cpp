@@ -53,18 +53,18 @@ const char* nameOf(Listener kind) {
 // taken): an icon view looks its new item up by position in a list the
 // change has shifted, whatever the change; a tree view's tree takes the new
 // row after a node another row's change has moved; a filter or a sort model
-// of a list store keeps the new row after the store has freed it, or keeps
-// its rows in the order before a reordering; a combo box asks a tree store
-// the path of the row it is told of.
-bool breaksUnheard(Listener kind, bool treeStore, StoreChange change, bool newRow) {
+// keeps the new row after the store has freed it, or its rows in the order
+// before a reordering; a combo box asks the store the
+// path of the row it is told of, which the store has freed.
+bool breaksUnheard(Listener kind, StoreChange change, bool newRow) {
   switch (kind) {
     case Listener::IconView: return true;
     case Listener::TreeView:
       return change == StoreChange::Insertion || (change == StoreChange::Removal && !newRow);
     case Listener::Filter:
     case Listener::Sort:
-      return !treeStore && ((change == StoreChange::Removal && newRow) || change == StoreChange::Reordering);
-    case Listener::ComboBox: return treeStore && change == StoreChange::Removal && newRow;
+      return (change == StoreChange::Removal && newRow) || change == StoreChange::Reordering;
+    case Listener::ComboBox: return change == StoreChange::Removal && newRow;
     case Listener::Other: break;
   }
   return false;
@@ -163,11 +163,10 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   void* cell = Lumo::Base::runningHandlerCell();
   const gulong running = cell != nullptr ? handlerOf(store, rowInserted(), cell) : 0;
   if (running == 0) return;
-  const bool treeStore = GTK_IS_TREE_STORE(store);
   const bool newRow = change == StoreChange::Removal && isNewRow(GTK_TREE_MODEL(store), *insertion, row);
   for (::GObject* listener : candidates()) {
     const Listener kind = kindOf(listener);
-    if (!breaksUnheard(kind, treeStore, change, newRow) || handlerOf(store, rowInserted(), listener) <= running) continue;
+    if (!breaksUnheard(kind, change, newRow) || handlerOf(store, rowInserted(), listener) <= running) continue;
     throw Lumo::Base::Error(std::string(operation),
                             std::string("called from a \"row-inserted\" handler of the store connected before ") +
                                 nameOf(kind) + " that shows it has heard of the new row: GTK would take it into rows "

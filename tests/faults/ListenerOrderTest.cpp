@@ -212,18 +212,19 @@ TEST(ListenerOrder, AChangeBeforeAListenerHasHeardIsRefusedWhereItBreaksIt) {
       {IconView, true, Clear, true},
       {IconView, false, Swap, true},
       {IconView, false, Set, false},
-      // A sort model or a filter of a list store keeps the new row the store
-      // has freed.
+      // A sort model or a filter keeps the new row the store has freed, and
+      // its rows in their order before a swap.
       {SortedView, false, RemoveNew, true},
+      {SortedView, true, Swap, true},
       {SortedView, false, Set, false},
       // A completion's filter shows the new row it no longer has; another
       // row removed, it passes by.
       {Completion, false, RemoveNew, true},
       {Completion, false, RemoveFirst, false},
-      // A combo box asks a tree store the path of the row it is told of.
+      // A combo box asks the store the path of the row it is told of.
       {ComboBox, true, RemoveNew, true},
+      {ComboBox, false, RemoveNew, true},
       {ComboBox, true, RemoveFirst, false},
-      {ComboBox, false, RemoveNew, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(nameOf(c.listener)) + " of a " + (c.tree ? "tree" : "list") + " store, " +
