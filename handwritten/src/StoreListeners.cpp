@@ -52,10 +52,10 @@ const char* nameOf(Listener kind) {
 // read of freed memory; a change that leaves GTK's criticals alone is
 // taken): an icon view looks its new item up by position in a list the
 // change has shifted, whatever the change; a tree view's tree takes the new
-// row after a node another row's change has moved; a filter or a sort model
-// keeps the new row after the store has freed it, or its rows in the order
-// before a reordering; a combo box asks the store the
-// path of the row it is told of, which the store has freed.
+// row after a node another row's change has moved; a filter, a sort model or
+// a combo box asks the store of the new row it is told of, which the store
+// has freed. (A reordering before a filter or a sort model a tree view shows
+// reads freed rows too, but not before a completion's filter: taken.)
 bool breaksUnheard(Listener kind, StoreChange change, bool newRow) {
   switch (kind) {
     case Listener::IconView: return true;
@@ -63,7 +63,6 @@ bool breaksUnheard(Listener kind, StoreChange change, bool newRow) {
       return change == StoreChange::Insertion || (change == StoreChange::Removal && !newRow);
     case Listener::Filter:
     case Listener::Sort:
-      return (change == StoreChange::Removal && newRow) || change == StoreChange::Reordering;
     case Listener::ComboBox: return change == StoreChange::Removal && newRow;
     case Listener::Other: break;
   }

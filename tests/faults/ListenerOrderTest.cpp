@@ -212,15 +212,15 @@ TEST(ListenerOrder, AChangeBeforeAListenerHasHeardIsRefusedWhereItBreaksIt) {
       {IconView, true, Clear, true},
       {IconView, false, Swap, true},
       {IconView, false, Set, false},
-      // A sort model or a filter keeps the new row the store has freed, and
-      // its rows in their order before a swap.
+      // A sort model or a filter asks the store of the new row it has freed.
       {SortedView, false, RemoveNew, true},
-      {SortedView, true, Swap, true},
+      {SortedView, true, RemoveNew, true},
       {SortedView, false, Set, false},
       // A completion's filter shows the new row it no longer has; another
       // row removed, it passes by.
       {Completion, false, RemoveNew, true},
       {Completion, false, RemoveFirst, false},
+      {Completion, false, Swap, false},
       // A combo box asks the store the path of the row it is told of.
       {ComboBox, true, RemoveNew, true},
       {ComboBox, false, RemoveNew, true},
