@@ -492,7 +492,8 @@ TEST(Census, UnheardGuardsChangesFromHandlersBeforeGtksListeners) {
       }
     }
   }
-  const auto outcomes = runEachBatched(orderings.size(), 8, [&](std::size_t i) { return order(orderings[i]); });
+  // A call takes some milliseconds: a hang shows in a few seconds.
+  const auto outcomes = runEachBatched(orderings.size(), 8, [&](std::size_t i) { return order(orderings[i]); }, 3);
   Findings findings;
   findings.rule = "unheard";
   findings.byOperation = true;
