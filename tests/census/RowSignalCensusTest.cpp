@@ -493,7 +493,7 @@ TEST(Census, UnheardGuardsChangesFromHandlersBeforeGtksListeners) {
     }
   }
   // A call takes some milliseconds: a hang shows in a few seconds.
-  const auto outcomes = runEachBatched(orderings.size(), 8, [&](std::size_t i) { return order(orderings[i]); }, 3);
+  const auto outcomes = runEachBatched(orderings.size(), 16, [&](std::size_t i) { return order(orderings[i]); }, 3);
   Findings findings;
   findings.rule = "unheard";
   findings.byOperation = true;
