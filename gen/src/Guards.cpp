@@ -86,6 +86,9 @@ struct Guard {
   // Rules the same call refuses by as well, each with its argument: one pass
   // over arguments that share what it asks (a store's columns).
   std::vector<std::pair<std::string, std::string>> also = {};
+  // The guard judges only while a run is under way: a call outside any run
+  // pays the test alone, not its operands.
+  bool insideRuns = false;
 };
 
 // A widget the receiver adopts; `current`, if given, is the one it holds in
@@ -453,9 +456,11 @@ void addHandlerReentries(std::vector<Guard>& table) {
 // handler runs from: `change` names it (a Guards::StoreChange), `row` the
 // row it removes, if any.
 Guard unheardChange(const std::string& identifier, const std::string& change, const std::string& row) {
-  return {identifier, "unheard", "-", "refuseUnheardChange",
-          {pointer("self", "GObject"), literal("Guards::StoreChange::" + change),
-           row.empty() ? literal("nullptr") : pointer(row, "GtkTreeIter")}};
+  Guard guard{identifier, "unheard", "-", "refuseChangeBeforeListeners",
+              {pointer("self", "GObject"), literal("Guards::StoreChange::" + change),
+               row.empty() ? literal("nullptr") : pointer(row, "GtkTreeIter")}};
+  guard.insideRuns = true;
+  return guard;
 }
 
 // A row of the table as plain data, which the compiler lays out as it stands
@@ -1359,7 +1364,8 @@ std::string statementNaming(const Guard& guard, const std::string& operation, co
   std::vector<std::string> parts;
   if (!operation.empty()) parts.push_back(operation);
   for (const Operand& operand : guard.operands) parts.push_back(expression(operand, result, argument));
-  std::string out = "Guards::" + guard.function + "(";
+  std::string out = std::string(guard.insideRuns ? "if (Guards::runsUnderWay()) [[unlikely]] " : "") + "Guards::" +
+                    guard.function + "(";
   for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
   return out + ");";
 }
