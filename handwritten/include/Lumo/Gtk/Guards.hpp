@@ -281,12 +281,9 @@ enum class StoreChange : std::uint8_t {
 // filter, a sort model, a combo box) connected after the handler has yet to
 // hear it and the change breaks that listener: it would take the new row
 // into rows that no longer agree with the store's. Where every listener has
-// heard, the same change is taken, as in C. Judged only inside a run.
+// heard, the same change is taken, as in C. The generated code calls it only
+// while a run is under way.
 void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row);
-[[gnu::always_inline]] inline void refuseUnheardChange(std::string_view operation, ::GObject* store, StoreChange change,
-                                                       const void* row) {
-  if (runsUnderWay()) [[unlikely]] refuseChangeBeforeListeners(operation, store, change, row);
-}
 
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
