@@ -155,8 +155,8 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   const RunningCall* insertion = insertionOn(store);
   if (insertion == nullptr) return;
   // The program's code runs from a handler of the store's "row-inserted"
-  // connected before GTK's listeners' stage is over: not one connected to
-  // run after them.
+  // among those connected without "after", as GTK's listeners are: one
+  // connected to run after them runs once they have all heard.
   const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
   if (hint == nullptr || hint->signal_id != rowInserted() || (hint->run_type & G_SIGNAL_RUN_LAST) != 0) return;
   void* cell = Lumo::Base::runningHandlerCell();
@@ -167,9 +167,9 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
     const Listener kind = kindOf(listener);
     if (!breaksUnheard(kind, change, newRow) || handlerOf(store, rowInserted(), listener) <= running) continue;
     throw Lumo::Base::Error(std::string(operation),
-                            std::string("called from a \"row-inserted\" handler of the store connected before ") +
-                                nameOf(kind) + " that shows it has heard of the new row: GTK would take it into rows "
-                                               "that no longer agree with the store's");
+                            std::string("called from a \"row-inserted\" handler of the store that runs before ") +
+                                nameOf(kind) + " listening to it has heard of the new row: GTK would take the row "
+                                               "into rows that no longer agree with the store's");
   }
 }
 
