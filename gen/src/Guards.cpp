@@ -86,6 +86,9 @@ struct Guard {
   // Rules the same call refuses by as well, each with its argument: one pass
   // over arguments that share what it asks (a store's columns).
   std::vector<std::pair<std::string, std::string>> also = {};
+  // The guard judges only while a run is under way: a call outside any run
+  // pays the test alone, not its operands.
+  bool insideRuns = false;
 };
 
 // A widget the receiver adopts; `current`, if given, is the one it holds in
@@ -271,6 +274,14 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
     // An append puts the new row last, a prepend first.
     rows.push_back({"gtk_tree_store_append", call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), literal("-1")})});
     rows.push_back({"gtk_tree_store_prepend", call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), literal("0")})});
+    // A list store's insertions read nothing of the new row once they have
+    // told it; they are runs so that a change from a handler of their
+    // "row-inserted" is judged by who has heard it.
+    for (const char* insertion : {"gtk_list_store_insert", "gtk_list_store_insert_with_valuesv"}) {
+      rows.push_back({insertion, call("Guards::standingOnNewRow", {literal("nullptr"), value("position")})});
+    }
+    rows.push_back({"gtk_list_store_append", call("Guards::standingOnNewRow", {literal("nullptr"), literal("-1")})});
+    rows.push_back({"gtk_list_store_prepend", call("Guards::standingOnNewRow", {literal("nullptr"), literal("0")})});
     for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_map_expanded_rows",
                              "gtk_tree_selection_selected_foreach"}) {
       rows.push_back({walk, call("Guards::standingOnWalk", {self})});
@@ -456,6 +467,17 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({selectionForeach, "", "-", "Guards::treeSelectionSelectedForeach", {}, Placement::Instead});
 }
 
+// A store's change judged by who has heard the row signal the program's
+// handler runs from: `change` names it (a Guards::StoreChange), `row` the
+// row it removes, if any.
+Guard unheardChange(const std::string& identifier, const std::string& change, const std::string& row) {
+  Guard guard{identifier, "unheard", "-", "refuseChangeBeforeListeners",
+              {pointer("self", "GObject"), literal("Guards::StoreChange::" + change),
+               row.empty() ? literal("nullptr") : pointer(row, "GtkTreeIter")}};
+  guard.insideRuns = true;
+  return guard;
+}
+
 // A row of the table as plain data, which the compiler lays out as it stands
 // rather than building every guard in one function: the form of one of the
 // makers above with its texts, or, for a guard of operands of its own, a
@@ -463,6 +485,7 @@ void addHandlerReentries(std::vector<Guard>& table) {
 enum class Form {
   Made, Destroyed, DestroyedValue, Adopt, AdoptAgainFrom, EmptyPath, Clearing, UndefinedValue, AdoptValue,
   AttachMenuValue, AttachMenu, UndefinedPropertyValue, KeptValue, SelectedMember, StoreCells, StoreCell, ChooserWidget,
+  UnheardChange,
 };
 
 struct Row {
@@ -496,6 +519,7 @@ Guard guardOf(const Row& row) {
     case Form::StoreCells: return storeCells(a);
     case Form::StoreCell: return storeCell(a);
     case Form::ChooserWidget: return chooserWidget(a, b, c);
+    case Form::UnheardChange: return unheardChange(a, b, c);
   }
   return row.make();
 }
@@ -1170,6 +1194,32 @@ std::vector<Guard> makeTable() {
         return refusal("gtk_tree_model_rows_reordered_with_length", "own-signal", "-", "refuseStoreRowSignal",
                        {pointer("self", "GtkTreeModel")});
       }},
+      // A store's changes from a handler of its "row-inserted" that runs
+      // before one of GTK's listeners has heard (the census of row signals).
+      {Form::UnheardChange, "gtk_list_store_remove", "Removal", "iter"},
+      {Form::UnheardChange, "gtk_tree_store_remove", "Removal", "iter"},
+      {Form::UnheardChange, "gtk_list_store_clear", "Clear"},
+      {Form::UnheardChange, "gtk_tree_store_clear", "Clear"},
+      {Form::UnheardChange, "gtk_list_store_append", "Insertion"},
+      {Form::UnheardChange, "gtk_list_store_prepend", "Insertion"},
+      {Form::UnheardChange, "gtk_list_store_insert", "Insertion"},
+      {Form::UnheardChange, "gtk_list_store_insert_after", "Insertion"},
+      {Form::UnheardChange, "gtk_list_store_insert_before", "Insertion"},
+      {Form::UnheardChange, "gtk_list_store_insert_with_valuesv", "Insertion"},
+      {Form::UnheardChange, "gtk_tree_store_append", "Insertion"},
+      {Form::UnheardChange, "gtk_tree_store_prepend", "Insertion"},
+      {Form::UnheardChange, "gtk_tree_store_insert", "Insertion"},
+      {Form::UnheardChange, "gtk_tree_store_insert_after", "Insertion"},
+      {Form::UnheardChange, "gtk_tree_store_insert_before", "Insertion"},
+      {Form::UnheardChange, "gtk_tree_store_insert_with_valuesv", "Insertion"},
+      {Form::UnheardChange, "gtk_list_store_swap", "Reordering"},
+      {Form::UnheardChange, "gtk_list_store_move_after", "Reordering"},
+      {Form::UnheardChange, "gtk_list_store_move_before", "Reordering"},
+      {Form::UnheardChange, "gtk_list_store_reorder", "Reordering"},
+      {Form::UnheardChange, "gtk_tree_store_swap", "Reordering"},
+      {Form::UnheardChange, "gtk_tree_store_move_after", "Reordering"},
+      {Form::UnheardChange, "gtk_tree_store_move_before", "Reordering"},
+      {Form::UnheardChange, "gtk_tree_store_reorder", "Reordering"},
       // Clears GTK turns away, through the clear accessor and by name.
       {Form::Clearing, "GtkAction:action-group"},
       {Form::Clearing, "GtkCellView:background-gdk"},
@@ -1343,7 +1393,8 @@ std::string statementNaming(const Guard& guard, const std::string& operation, co
   std::vector<std::string> parts;
   if (!operation.empty()) parts.push_back(operation);
   for (const Operand& operand : guard.operands) parts.push_back(expression(operand, result, argument));
-  std::string out = "Guards::" + guard.function + "(";
+  std::string out = std::string(guard.insideRuns ? "if (Guards::runsUnderWay()) [[unlikely]] " : "") + "Guards::" +
+                    guard.function + "(";
   for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
   return out + ");";
 }
@@ -1431,6 +1482,8 @@ std::vector<std::string> runningCalls(const std::string& identifier, const std::
     }
     isRun = isRun || std::find(guard.inside.begin(), guard.inside.end(), identifier) != guard.inside.end();
   }
+  // What the table says a run stands on makes it one.
+  for (const auto& [run, stands] : standings()) isRun = isRun || run == identifier;
   if (!isRun) return out;
   Operand standing = call("Guards::standingOnEverything", {});
   for (const auto& [run, stands] : standings()) {

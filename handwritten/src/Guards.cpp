@@ -540,8 +540,13 @@ void refuseStoreRowDeletion(std::string_view operation, GtkTreeModel* model, Gtk
   // A list store's rows have paths of one index (its lookup reads the first
   // alone).
   if (listRows && gtk_tree_path_get_depth(path) > 1) return;
+  if (!rowSignalsHeard(model)) return;
+  // An icon view, unlike the others, looks up the item of a path it is told
+  // of without asking whether it has one.
   GtkTreeIter row;
-  if (rowSignalsHeard(model) && gtk_tree_model_get_iter(model, &row, path)) refuseStoreRowSignal(operation, model);
+  if (gtk_tree_model_get_iter(model, &row, path) || iconViewHearsDeletions(model)) {
+    refuseStoreRowSignal(operation, model);
+  }
 }
 
 namespace {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Arguments.hpp"
+#include "Batches.hpp"
 #include "CensusCheck.hpp"
 #include "ForkedRuns.hpp"
 #include "Introspection.hpp"
@@ -252,3 +253,281 @@ TEST(Census, OwnSignalGuardsEveryRowSignalGtkStoresEmitThemselves) {
 }
 
 }  // namespace
+
+// ---- Handlers that run before GTK's listeners have heard
+//
+// Which changes of a GTK store its "row-inserted" handlers cannot make while
+// one of GTK's listeners of the store has yet to hear the new row: for each
+// row signal, each listener (a tree view, an icon view, a filter and a sort
+// model each shown in a tree view, a combo box, an entry's completion), the
+// program's handler connected before or after the listener makes one change
+// of the store (removes its first row or the row it is told of, appends a
+// row, clears the store, swaps its first and last rows, sets a value); the
+// store is then used on. A change that crashes or hangs GTK from a
+// "row-inserted" handler connected before the listener is a site of the
+// rule; connected after it, every change must pass.
+namespace {
+
+enum class Signal { Inserted, Deleted, Changed, ChildToggled, Reordered };
+enum class Listener { TreeView, IconView, Filter, Sort, ComboBox, Completion };
+enum class Change { RemoveFirst, RemoveTold, Append, Clear, Swap, Set };
+
+const char* nameOf(Signal signal) {
+  static const char* const names[] = {"row-inserted", "row-deleted", "row-changed", "row-has-child-toggled",
+                                      "rows-reordered"};
+  return names[static_cast<int>(signal)];
+}
+const char* nameOf(Listener listener) {
+  static const char* const names[] = {"a tree view", "an icon view", "a filter", "a sort model", "a combo box",
+                                      "a completion"};
+  return names[static_cast<int>(listener)];
+}
+const char* nameOf(Change change) {
+  static const char* const names[] = {"the first row removed", "the told row removed", "a row appended",
+                                      "the store cleared", "the ends swapped", "a value set"};
+  return names[static_cast<int>(change)];
+}
+
+struct Ordering {
+  Signal signal;
+  Listener listener;
+  bool before;  // the handler connected before the listener
+  Change change;
+  bool tree;
+};
+
+// The C identifier of the change's operation.
+std::string identifierOf(Change change, bool tree) {
+  const std::string store = tree ? "gtk_tree_store_" : "gtk_list_store_";
+  static const char* const names[] = {"remove", "remove", "append", "clear", "swap", "set_value"};
+  return store + names[static_cast<int>(change)];
+}
+
+struct Told {
+  const Ordering* ordering;
+  GtkTreeModel* store;
+  bool done;
+};
+
+void append(GtkTreeModel* store, GtkTreeIter* row) {
+  if (GTK_IS_TREE_STORE(store)) gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), row, nullptr, -1, 0, "row", -1);
+  else gtk_list_store_insert_with_values(GTK_LIST_STORE(store), row, -1, 0, "row", -1);
+}
+
+void removeRow(GtkTreeModel* store, GtkTreeIter* row) {
+  if (GTK_IS_TREE_STORE(store)) gtk_tree_store_remove(GTK_TREE_STORE(store), row);
+  else gtk_list_store_remove(GTK_LIST_STORE(store), row);
+}
+
+void change(Told& told, const GtkTreeIter* row) {
+  if (told.done) return;
+  told.done = true;
+  GtkTreeModel* store = told.store;
+  const bool tree = GTK_IS_TREE_STORE(store);
+  GtkTreeIter first, last, other;
+  const bool some = gtk_tree_model_get_iter_first(store, &first);
+  switch (told.ordering->change) {
+    case Change::RemoveFirst:
+      if (some) removeRow(store, &first);
+      break;
+    case Change::RemoveTold:
+      if (row != nullptr) {
+        other = *row;
+        removeRow(store, &other);
+      } else if (some) {
+        removeRow(store, &first);
+      }
+      break;
+    case Change::Append: append(store, &other); break;
+    case Change::Clear:
+      if (tree) gtk_tree_store_clear(GTK_TREE_STORE(store));
+      else gtk_list_store_clear(GTK_LIST_STORE(store));
+      break;
+    case Change::Swap: {
+      const int count = gtk_tree_model_iter_n_children(store, nullptr);
+      if (count < 2 || !gtk_tree_model_iter_nth_child(store, &last, nullptr, count - 1)) break;
+      if (tree) gtk_tree_store_swap(GTK_TREE_STORE(store), &first, &last);
+      else gtk_list_store_swap(GTK_LIST_STORE(store), &first, &last);
+      break;
+    }
+    case Change::Set:
+      other = row != nullptr ? *row : first;
+      if (row == nullptr && !some) break;
+      if (tree) gtk_tree_store_set(GTK_TREE_STORE(store), &other, 0, "set", -1);
+      else gtk_list_store_set(GTK_LIST_STORE(store), &other, 0, "set", -1);
+      break;
+  }
+}
+
+void onRow(GtkTreeModel*, GtkTreePath* path, GtkTreeIter* row, gpointer told) {
+  if (gtk_tree_path_get_depth(path) == 1) change(*static_cast<Told*>(told), row);
+}
+void onDeleted(GtkTreeModel*, GtkTreePath*, gpointer told) { change(*static_cast<Told*>(told), nullptr); }
+void onReordered(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer, gpointer told) {
+  change(*static_cast<Told*>(told), nullptr);
+}
+
+void connectHandler(Told& told) {
+  GObject* store = G_OBJECT(told.store);
+  switch (told.ordering->signal) {
+    case Signal::Inserted: g_signal_connect(store, "row-inserted", G_CALLBACK(onRow), &told); break;
+    case Signal::Deleted: g_signal_connect(store, "row-deleted", G_CALLBACK(onDeleted), &told); break;
+    case Signal::Changed: g_signal_connect(store, "row-changed", G_CALLBACK(onRow), &told); break;
+    case Signal::ChildToggled: g_signal_connect(store, "row-has-child-toggled", G_CALLBACK(onRow), &told); break;
+    case Signal::Reordered: g_signal_connect(store, "rows-reordered", G_CALLBACK(onReordered), &told); break;
+  }
+}
+
+// The listener in a window, shown; the model it walks is given back.
+GtkWidget* listening(Listener listener, GtkTreeModel* store, GtkTreeModel*& walked) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* widget = nullptr;
+  walked = nullptr;
+  switch (listener) {
+    case Listener::TreeView:
+    case Listener::Filter:
+    case Listener::Sort:
+      walked = listener == Listener::Filter ? gtk_tree_model_filter_new(store, nullptr)
+               : listener == Listener::Sort ? gtk_tree_model_sort_new_with_model(store)
+                                            : store;
+      widget = gtk_tree_view_new_with_model(walked);
+      gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(widget), -1, "", gtk_cell_renderer_text_new(), "text",
+                                                  0, nullptr);
+      break;
+    case Listener::IconView:
+      widget = gtk_icon_view_new_with_model(store);
+      gtk_icon_view_set_text_column(GTK_ICON_VIEW(widget), 0);
+      break;
+    case Listener::ComboBox: {
+      widget = gtk_combo_box_new_with_model(store);
+      GtkCellRenderer* text = gtk_cell_renderer_text_new();
+      gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(widget), text, TRUE);
+      gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(widget), text, "text", 0);
+      gtk_combo_box_set_active(GTK_COMBO_BOX(widget), 1);
+      break;
+    }
+    case Listener::Completion: {
+      widget = gtk_entry_new();
+      GtkEntryCompletion* completion = gtk_entry_completion_new();
+      gtk_entry_completion_set_model(completion, store);
+      gtk_entry_completion_set_text_column(completion, 0);
+      gtk_entry_completion_set_minimum_key_length(completion, 0);
+      gtk_entry_set_completion(GTK_ENTRY(widget), completion);
+      gtk_entry_completion_complete(completion);
+      break;
+    }
+  }
+  gtk_container_add(GTK_CONTAINER(window), widget);
+  gtk_widget_show_all(window);
+  if (GTK_IS_TREE_VIEW(widget)) gtk_tree_view_expand_all(GTK_TREE_VIEW(widget));
+  if (walked != nullptr) walk(walked, nullptr);
+  turn();
+  return window;
+}
+
+// The store's change that emits the signal: a row appended, the middle row
+// removed or set, a child added to it, the ends swapped.
+void tell(GtkTreeModel* store, Signal signal) {
+  const bool tree = GTK_IS_TREE_STORE(store);
+  GtkTreeIter row, other, child;
+  gtk_tree_model_iter_nth_child(store, &row, nullptr, 1);
+  switch (signal) {
+    case Signal::Inserted: append(store, &other); break;
+    case Signal::Deleted: removeRow(store, &row); break;
+    case Signal::Changed:
+      if (tree) gtk_tree_store_set(GTK_TREE_STORE(store), &row, 0, "changed", -1);
+      else gtk_list_store_set(GTK_LIST_STORE(store), &row, 0, "changed", -1);
+      break;
+    case Signal::ChildToggled:
+      gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), &child, &row, -1, 0, "child", -1);
+      break;
+    case Signal::Reordered:
+      gtk_tree_model_get_iter_first(store, &row);
+      gtk_tree_model_iter_nth_child(store, &other, nullptr, 2);
+      if (tree) gtk_tree_store_swap(GTK_TREE_STORE(store), &row, &other);
+      else gtk_list_store_swap(GTK_LIST_STORE(store), &row, &other);
+      break;
+  }
+}
+
+std::string order(const Ordering& o) {
+  GtkTreeModel* store = o.tree ? GTK_TREE_MODEL(gtk_tree_store_new(1, G_TYPE_STRING))
+                               : GTK_TREE_MODEL(gtk_list_store_new(1, G_TYPE_STRING));
+  GtkTreeIter row;
+  for (int i = 0; i < 3; ++i) append(store, &row);
+  Told told{&o, store, false};
+  if (o.before) connectHandler(told);
+  GtkTreeModel* walked = nullptr;
+  GtkWidget* window = listening(o.listener, store, walked);
+  if (!o.before) connectHandler(told);
+  armCriticals();
+  tell(store, o.signal);
+  turn();
+  note("told");
+  if (walked != nullptr) walk(walked, nullptr);
+  append(store, &row);
+  if (gtk_tree_model_get_iter_first(store, &row)) removeRow(store, &row);
+  turn();
+  gtk_widget_destroy(window);
+  turn();
+  disarmCriticals();
+  return "returned";
+}
+
+}  // namespace
+
+TEST(Census, UnheardGuardsChangesFromHandlersBeforeGtksListeners) {
+  std::vector<Ordering> orderings;
+  for (const Signal signal : {Signal::Inserted, Signal::Deleted, Signal::Changed, Signal::ChildToggled, Signal::Reordered}) {
+    for (const Listener listener : {Listener::TreeView, Listener::IconView, Listener::Filter, Listener::Sort,
+                                    Listener::ComboBox, Listener::Completion}) {
+      for (const bool before : {true, false}) {
+        for (const Change change : {Change::RemoveFirst, Change::RemoveTold, Change::Append, Change::Clear, Change::Swap,
+                                    Change::Set}) {
+          for (const bool tree : {false, true}) {
+            if (signal == Signal::ChildToggled && !tree) continue;
+            orderings.push_back({signal, listener, before, change, tree});
+          }
+        }
+      }
+    }
+  }
+  // A call takes some milliseconds: a hang shows in a few seconds.
+  const auto outcomes = runEachBatched(orderings.size(), 16, [&](std::size_t i) { return order(orderings[i]); }, 3);
+  Findings findings;
+  findings.rule = "unheard";
+  findings.byOperation = true;
+  std::map<Site, std::string> afterBroke, warnedOnly, otherSignals;
+  std::map<std::string, int> breaks;  // per signal and order
+  for (std::size_t i = 0; i < orderings.size(); ++i) {
+    const Ordering& o = orderings[i];
+    const Outcome& outcome = outcomes[i];
+    const Site site{identifierOf(o.change, o.tree), "-"};
+    const std::string what = std::string(nameOf(o.signal)) + " handler " + (o.before ? "before " : "after ") +
+                             nameOf(o.listener) + ", " + nameOf(o.change) + ": " + outcome.describe();
+    if (outcome.misbehaved()) ++breaks[std::string(nameOf(o.signal)) + (o.before ? " before" : " after")];
+    if (!o.before) {
+      if (!outcome.finished()) afterBroke[site] += what + "; ";
+      continue;
+    }
+    if (o.signal != Signal::Inserted) {
+      if (!outcome.finished()) otherSignals[site] += what + "; ";
+      continue;
+    }
+    findings.covered.insert(site);
+    if (outcome.misbehaved()) findings.troubled.insert(site);
+    if (!outcome.finished()) {
+      std::string& found = findings.misbehaving[site];
+      found += (found.empty() ? "" : "; ") + what;
+    } else if (outcome.misbehaved()) {
+      warnedOnly[site] += what + "; ";
+    }
+  }
+  std::cout << "orderings: " << orderings.size() << "\n";
+  for (const auto& [kind, count] : breaks) std::cout << "  misbehaved, " << kind << ": " << count << "\n";
+  printSites("sites GTK warns on but goes on (row-inserted, before)", warnedOnly);
+  printSites("sites that break from the other row signals' handlers before a listener (left taken)", otherSignals);
+  printSites("sites that broke from a handler connected after the listener", afterBroke);
+  EXPECT_TRUE(afterBroke.empty());
+  expectAgreement(findings);
+}

@@ -209,15 +209,21 @@ std::size_t outstandingCells() noexcept;
 [[noreturn]] void uncaughtInCell(std::string_view site) noexcept;
 void retireHandlerCell(HandlerCellBase* cell) noexcept;
 
+// The cell whose run is the innermost on this thread, or nullptr.
+extern constinit thread_local void* runningCell __attribute__((tls_model("initial-exec")));
+
 // Holds a cell for one run; at the end of the last run, a cell released
 // meanwhile is retired, a one-shot cell freed.
 class CellRun {
  public:
-  CellRun(std::string_view site, void* cell) noexcept : cell_(static_cast<HandlerCellBase*>(cell)) {
+  CellRun(std::string_view site, void* cell) noexcept
+      : cell_(static_cast<HandlerCellBase*>(cell)), outer_(runningCell) {
     if (cell_ == nullptr) [[unlikely]] rejectCellCall(site);
     if (!cell_->shared) ++cell_->holds;
+    runningCell = cell;
   }
   ~CellRun() {
+    runningCell = outer_;
     if (!cell_->shared && --cell_->holds == 0) [[unlikely]] retireHandlerCell(cell_);
   }
   CellRun(const CellRun&) = delete;
@@ -225,6 +231,7 @@ class CellRun {
 
  private:
   HandlerCellBase* cell_;
+  void* outer_;
 };
 
 }  // namespace detail
@@ -241,6 +248,11 @@ template <class Handler>
 detail::HandlerCell<Handler>* newHandlerCell(Handler handler, CellLifetime lifetime = CellLifetime::UntilReleased) {
   return new detail::HandlerCell<Handler>(std::move(handler), lifetime == CellLifetime::OneShot);
 }
+
+// The handler cell GTK runs the program's code from now on this thread (the
+// user data of the handler's connection), or nullptr outside any: which of a
+// signal's handlers is running, for a guard that asks who has heard it.
+inline void* runningHandlerCell() noexcept { return detail::runningCell; }
 
 // T: the C pointer type or the handler type the cell was made with.
 template <class T, class... A>

@@ -267,6 +267,24 @@ extern constinit thread_local RunningCall* runningTop __attribute__((tls_model("
 // before it makes them).
 [[gnu::always_inline]] inline bool runsUnderWay() noexcept { return runningTop != nullptr; }
 
+// A change the program makes to the rows of a GTK store.
+enum class StoreChange : std::uint8_t {
+  Removal,     // of one row
+  Insertion,   // of a row
+  Clear,       // of every row
+  Reordering,  // a swap, a move or a reorder
+};
+
+// Refuses, naming `operation`, a change of `store` (`row`: the row a
+// removal removes) from a handler of the store's "row-inserted" inside one
+// of its insertions, while one of GTK's listeners of the store (a view, a
+// filter, a sort model, a combo box) connected after the handler has yet to
+// hear it and the change breaks that listener: it would take the new row
+// into rows that no longer agree with the store's. Where every listener has
+// heard, the same change is taken, as in C. The generated code calls it only
+// while a run is under way.
+void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row);
+
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
 // under that one), when what the call does (`touch`) frees, moves or
@@ -711,8 +729,13 @@ void refuseClearOnRealizedWindow(std::string_view operation, GtkWindow* window, 
 void refuseStoreRowSignal(std::string_view operation, GtkTreeModel* model);
 // The same for a deletion, of a row the store still has: the listeners drop
 // a row of theirs the store keeps. A path naming no row of the store names
-// none of theirs either, and they pass it by.
+// none of theirs either, and they pass it by, but for an icon view, which
+// crashes on it: refused where one listens.
 void refuseStoreRowDeletion(std::string_view operation, GtkTreeModel* model, GtkTreePath* path);
+
+// Whether an icon view listens to `model`'s "row-deleted": it looks up the
+// item of every path it is told of, and has none for a path the store lacks.
+bool iconViewHearsDeletions(GtkTreeModel* model);
 
 // Property accessors.
 
