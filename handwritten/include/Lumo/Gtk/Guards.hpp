@@ -62,6 +62,8 @@ typedef struct _GtkTreeModel GtkTreeModel;
 typedef struct _GtkTreeIter GtkTreeIter;
 typedef struct _GtkTreeModelFilter GtkTreeModelFilter;
 typedef struct _GtkTreePath GtkTreePath;
+typedef struct _GtkTreeSelection GtkTreeSelection;
+typedef struct _GtkTreeStore GtkTreeStore;
 typedef struct _GtkTreeView GtkTreeView;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
