@@ -563,19 +563,23 @@ TEST(RunStanding, APushStandsOnlyOnTheMessageItMade) {
     const char* what;
     std::function<void(const Gtk::Statusbar&, std::uint32_t context, std::uint32_t pushed)> inside;
     Names refused;
+    // Tried on a bar's first push too: a push inside tells its numbering.
+    bool onFirstPush = false;
   };
   const std::vector<Case> cases = {
       {"a message pushed inside, removed by its number",
        [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t) {
          Gtk::statusbarRemove(bar, context, Gtk::statusbarPush(bar, context, "inner"));
        },
-       {}},
+       {},
+       true},
       {"a message pushed inside, then the pushed one removed",
        [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t pushed) {
          Gtk::statusbarPush(bar, context, "inner");
          Gtk::statusbarRemove(bar, context, pushed);
        },
-       {"statusbarRemove"}},
+       {"statusbarRemove"},
+       true},
       {"a number no push returned", [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t) {
          Gtk::statusbarRemove(bar, context, 999);
        },
@@ -591,9 +595,7 @@ TEST(RunStanding, APushStandsOnlyOnTheMessageItMade) {
   };
   for (const int before : {1, 0}) {
     for (const Case& c : cases) {
-      // A first push knows no numbering but what a push inside tells.
-      const bool told = before > 0 || std::string(c.what).find("pushed inside") != std::string::npos;
-      if (!told) continue;
+      if (before == 0 && !c.onFirstPush) continue;
       SCOPED_TRACE(std::string(c.what) + (before > 0 ? "" : ", on a bar's first push"));
       const Gtk::Statusbar bar = Gtk::statusbarNew();
       const std::uint32_t context = Gtk::statusbarGetContextId(bar, "context");
@@ -824,10 +826,14 @@ TEST(RunStanding, WhatGtkReturnsFromInsideASelectionWalkIsTaken) {
 // A row removed already (GTK turned its iterator invalid at the removal)
 // given again: GTK prints its one critical and changes nothing; the
 // judgement asks GTK nothing of a row it has not found to be the store's,
-// outside a run as inside a walk, so the library prints no message more.
+// outside a run as inside a walk of the store or of a filter over it, so
+// the library prints no message more.
 TEST(RunStanding, AJudgementAsksNothingOfARowThatIsNotTheStores) {
-  for (const bool inWalk : {false, true}) {
-    SCOPED_TRACE(inWalk ? "inside a walk of the store" : "outside any run");
+  enum class Where { Outside, StoreWalk, FilterWalk };
+  for (const Where where : {Where::Outside, Where::StoreWalk, Where::FilterWalk}) {
+    SCOPED_TRACE(where == Where::Outside     ? "outside any run"
+                 : where == Where::StoreWalk ? "inside a walk of the store"
+                                             : "inside a walk of a filter over it");
     const Gtk::ListStore list = listOf({"a", "b", "c"});
     const Gtk::TreeStore tree = treeOfThree();
     const Gtk::TreeIter lastOfList = rowAt(list, "2"), lastOfTree = rowAt(tree, "2");
@@ -840,10 +846,10 @@ TEST(RunStanding, AJudgementAsksNothingOfARowThatIsNotTheStores) {
     for (const auto& [model, remove] : removals) {
       const GtkMessages messages;
       Names refused;
-      if (inWalk) {
-        walkedWith(model, "0", remove, refused);
-      } else {
+      if (where == Where::Outside) {
         remove();
+      } else {
+        walkedWith(where == Where::StoreWalk ? model : Gtk::treeModelFilterNew(model, std::nullopt), "0", remove, refused);
       }
       EXPECT_EQ(messages.count, 1);
       EXPECT_EQ(refused, Names{});
