@@ -81,9 +81,11 @@ bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_
 // row find it, before anything is asked of it: a node, stamped with the
 // store's stamp (read from its first row; an empty store has no row). A row
 // that is not GTK turns away with its own critical, changing nothing.
+bool firstRow(GtkTreeModel* store, GtkTreeIter* first);
+
 bool isStoresRow(GtkTreeModel* store, const Row& row) {
   GtkTreeIter first;
-  return row.userData != nullptr && gtk_tree_model_iter_children(store, &first, nullptr) && first.stamp == row.stamp;
+  return row.userData != nullptr && firstRow(store, &first) && first.stamp == row.stamp;
 }
 
 // Whether removing `freed` from `store` frees `stood` of it: the same row,
@@ -381,12 +383,15 @@ Standing standingOnRow(GtkTreeModel* model, const GtkTreeIter& row) {
 }
 
 using IterNext = gboolean (*)(GtkTreeModel*, GtkTreeIter*);
+using IterChildren = gboolean (*)(GtkTreeModel*, GtkTreeIter*, GtkTreeIter*);
 
-// The list store's own step to the next row, looked up once: the removal of
-// a row, where programs empty their stores, asks for it on every call.
+// The list store's own steps to its first row and to the next row, looked
+// up once: the removal of a row, where programs empty their stores, asks
+// for both on every call.
 struct StoreStep {
   GType type;
   IterNext next;
+  IterChildren children;
 };
 
 const StoreStep& listStoreStep() {
@@ -394,7 +399,7 @@ const StoreStep& listStoreStep() {
     const GType type = GTK_TYPE_LIST_STORE;
     gpointer klass = g_type_class_ref(type);
     auto* iface = static_cast<GtkTreeModelIface*>(g_type_interface_peek(klass, GTK_TYPE_TREE_MODEL));
-    const StoreStep found{type, iface->iter_next};
+    const StoreStep found{type, iface->iter_next, iface->iter_children};
     g_type_class_unref(klass);
     return found;
   }();
@@ -405,6 +410,16 @@ bool nextRow(GtkTreeModel* model, GtkTreeIter* row) {
   const StoreStep& step = listStoreStep();
   if (G_TYPE_FROM_INSTANCE(model) == step.type) return step.next(model, row);
   return gtk_tree_model_iter_next(model, row);
+}
+
+}  // namespace
+
+namespace {
+
+bool firstRow(GtkTreeModel* store, GtkTreeIter* first) {
+  const StoreStep& step = listStoreStep();
+  if (G_TYPE_FROM_INSTANCE(store) == step.type) return step.children(store, first, nullptr);
+  return gtk_tree_model_iter_children(store, first, nullptr);
 }
 
 }  // namespace
