@@ -77,12 +77,14 @@ bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_
   }
 }
 
+// The store's first row, if it has one (defined with the list store's
+// own steps).
+bool firstRow(GtkTreeModel* store, GtkTreeIter* first);
+
 // Whether `row` is one of `store`'s rows as GTK's own checks of a store's
 // row find it, before anything is asked of it: a node, stamped with the
 // store's stamp (read from its first row; an empty store has no row). A row
 // that is not GTK turns away with its own critical, changing nothing.
-bool firstRow(GtkTreeModel* store, GtkTreeIter* first);
-
 bool isStoresRow(GtkTreeModel* store, const Row& row) {
   GtkTreeIter first;
   return row.userData != nullptr && firstRow(store, &first) && first.stamp == row.stamp;
@@ -411,10 +413,6 @@ bool nextRow(GtkTreeModel* model, GtkTreeIter* row) {
   if (G_TYPE_FROM_INSTANCE(model) == step.type) return step.next(model, row);
   return gtk_tree_model_iter_next(model, row);
 }
-
-}  // namespace
-
-namespace {
 
 bool firstRow(GtkTreeModel* store, GtkTreeIter* first) {
   const StoreStep& step = listStoreStep();
