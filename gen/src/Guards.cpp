@@ -363,10 +363,17 @@ void addHandlerReentries(std::vector<Guard>& table) {
   const std::vector<std::string> listRemovals = {selectedForeach,         unselectPath, "gtk_list_store_clear",
                                                  "gtk_list_store_remove", dataDelete,   foreach};
   refused("gtk_list_store_remove", listRemovals, rowOfSelf("iter", "GtkTreeIter"));
-  for (const char* reordering : {"gtk_list_store_move_after", "gtk_list_store_move_before", "gtk_list_store_reorder",
-                                 "gtk_list_store_swap", "gtk_tree_sortable_set_sort_column_id"}) {
+  // (A list store's moves tell a reordering even of a row before or after
+  // itself; GTK returns at once only from a swap of a row with itself and
+  // from the sort column and order the sortable has.)
+  for (const char* reordering : {"gtk_list_store_move_after", "gtk_list_store_move_before", "gtk_list_store_reorder"}) {
     refused(reordering, {selectedForeach});
   }
+  refused("gtk_list_store_swap", {selectedForeach},
+          touching("touchingSwap", pointer("a", "GtkTreeIter"), pointer("b", "GtkTreeIter")));
+  refused("gtk_tree_sortable_set_sort_column_id", {selectedForeach},
+          touching("touchingSortColumn", pointer("self", "GObject"), call("Guards::addressOf", {enumeration("order")}),
+                   value("sort_column_id")));
   refused("gtk_tree_sortable_set_sort_func", {selectedForeach},
           touching("touchingSortFunction", pointer("self", "GObject"), literal("nullptr"), value("sort_column_id")));
   refused("gtk_tree_sortable_set_default_sort_func", {selectedForeach},

@@ -87,6 +87,19 @@ bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_
   }
 }
 
+// The store's first row, if it has one (defined with the list store's
+// own steps).
+bool firstRow(GtkTreeModel* store, GtkTreeIter* first);
+
+// Whether `row` is one of `store`'s rows as GTK's own checks of a store's
+// row find it, before anything is asked of it: a node, stamped with the
+// store's stamp (read from its first row; an empty store has no row). A row
+// that is not GTK turns away with its own critical, changing nothing.
+bool isStoresRow(GtkTreeModel* store, const Row& row) {
+  GtkTreeIter first;
+  return row.userData != nullptr && firstRow(store, &first) && first.stamp == row.stamp;
+}
+
 // Whether removing `freed` from `store` frees `stood` of it: the same row,
 // or for a tree one above it. Both were taken of the store itself. Either
 // may be of rows a clear has freed since, which the store's stamp (read
@@ -94,9 +107,7 @@ bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_
 // row it still has are read. No iterator a change may have made stale goes
 // to GTK, and nothing is built.
 bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood) {
-  GtkTreeIter first;
-  if (!gtk_tree_model_get_iter_first(store, &first)) return false;
-  if (freed.stamp != first.stamp || stood.stamp != first.stamp) return false;
+  if (!isStoresRow(store, freed) || stood.stamp != freed.stamp || stood.userData == nullptr) return false;
   if (freed.userData == stood.userData) return true;
   if (!GTK_IS_TREE_STORE(store)) return false;
   GtkTreeIter row = iterOf(stood), parent;
@@ -164,8 +175,8 @@ bool hasFilter(const std::vector<GtkTreeModel*>& chain) {
 // Whether `row` of `store` lies below `above`, both rows the store still
 // has (its stamp, read from its first row, tells a clear since).
 bool liesBelow(GtkTreeModel* store, GtkTreeIter row, const Row& above) {
-  GtkTreeIter first, parent;
-  if (!gtk_tree_model_get_iter_first(store, &first) || row.stamp != first.stamp || above.stamp != first.stamp) return false;
+  GtkTreeIter parent;
+  if (!isStoresRow(store, rowOf(row)) || above.stamp != row.stamp || above.userData == nullptr) return false;
   for (; gtk_tree_model_iter_parent(store, &parent, &row); row = parent) {
     if (parent.user_data == above.userData) return true;
   }
@@ -255,9 +266,17 @@ bool isWithin(GtkWidget* widget, GtkWidget* container) {
   return widget == container || (GTK_IS_WIDGET(widget) && gtk_widget_is_ancestor(widget, container));
 }
 
+// Whether `touch` frees the message a status bar's push `run` makes
+// (defined with the bar's count of pushes).
+bool freesPushedMessage(const RunningCall& run, const Touch& touch);
+
 // Whether `touch` frees, moves or replaces what `run` stands on.
 bool breaks(const RunningCall& run, const Touch& touch) {
   const Standing& standing = run.standing();
+  // A tree view's walk that has told the program its row is expanded or
+  // collapsed and goes on from nothing reads nothing more: not its rows, its
+  // model or the view.
+  if (!needsRow(standing)) return false;
   switch (touch.kind) {
     case Touch::Kind::Nothing:
       return false;
@@ -272,22 +291,18 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     case Touch::Kind::Page:
       return standing.kind == Stands::Everything || (standing.kind == Stands::Page && pageOf(standing) == touch.widget);
     case Touch::Kind::Context:
-      // A number returned before the push began is an older message.
-      return standing.kind == Stands::Everything ||
-             (standing.kind == Stands::Context && static_cast<unsigned>(standing.number) == touch.number &&
-              (touch.message == Touch::allMessages || touch.message > standing.lastBefore));
+      return standing.kind == Stands::Everything || (standing.kind == Stands::Context && freesPushedMessage(run, touch));
     case Touch::Kind::Row: {
       if (standing.kind == Stands::Everything) return true;
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
       ::GObject* model = nullptr;
       GtkTreeIter row;
-      if (!needsRow(standing) || !stoodRow(run, model, row)) return false;
+      if (!stoodRow(run, model, row)) return false;
       const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
       return frees(chain, touch, model, row) || (collapsing(standing) && freesChildLevel(chain, touch, model, row));
     }
     case Touch::Kind::RowsBelow: {
       if (standing.kind == Stands::Everything) return true;
-      if (!needsRow(standing)) return false;
       // A collapse of all frees by depth: the view told the row's.
       if (touch.number == 1) return standing.kind == Stands::Walk && (collapsing(standing) || standing.number > 1);
       ::GObject* model = nullptr;
@@ -575,12 +590,15 @@ Standing standingOnRow(GtkTreeModel* model, const GtkTreeIter& row) {
 }
 
 using IterNext = gboolean (*)(GtkTreeModel*, GtkTreeIter*);
+using IterChildren = gboolean (*)(GtkTreeModel*, GtkTreeIter*, GtkTreeIter*);
 
-// The list store's own step to the next row, looked up once: the removal of
-// a row, where programs empty their stores, asks for it on every call.
+// The list store's own steps to its first row and to the next row, looked
+// up once: the removal of a row, where programs empty their stores, asks
+// for both on every call.
 struct StoreStep {
   GType type;
   IterNext next;
+  IterChildren children;
 };
 
 const StoreStep& listStoreStep() {
@@ -588,7 +606,7 @@ const StoreStep& listStoreStep() {
     const GType type = GTK_TYPE_LIST_STORE;
     gpointer klass = g_type_class_ref(type);
     auto* iface = static_cast<GtkTreeModelIface*>(g_type_interface_peek(klass, GTK_TYPE_TREE_MODEL));
-    const StoreStep found{type, iface->iter_next};
+    const StoreStep found{type, iface->iter_next, iface->iter_children};
     g_type_class_unref(klass);
     return found;
   }();
@@ -601,17 +619,27 @@ bool nextRow(GtkTreeModel* model, GtkTreeIter* row) {
   return gtk_tree_model_iter_next(model, row);
 }
 
+bool firstRow(GtkTreeModel* store, GtkTreeIter* first) {
+  const StoreStep& step = listStoreStep();
+  if (G_TYPE_FROM_INSTANCE(store) == step.type) return step.children(store, first, nullptr);
+  return gtk_tree_model_iter_children(store, first, nullptr);
+}
+
 }  // namespace
 
 Standing standingOnRowAfter(GtkTreeModel* model, const void* row) {
-  if (row == nullptr) return standingOn(Stands::Nothing);
+  if (row == nullptr || !isStoresRow(model, rowOf(*static_cast<const GtkTreeIter*>(row)))) {
+    return standingOn(Stands::Nothing);
+  }
   GtkTreeIter next = *static_cast<const GtkTreeIter*>(row);
   if (!nextRow(model, &next)) return standingOn(Stands::Nothing);
   return standingOnStoreRow(model, next);
 }
 
 Standing standingOnParentOf(GtkTreeModel* model, const void* row) {
-  if (row == nullptr) return standingOn(Stands::Nothing);
+  if (row == nullptr || !isStoresRow(model, rowOf(*static_cast<const GtkTreeIter*>(row)))) {
+    return standingOn(Stands::Nothing);
+  }
   GtkTreeIter parent;
   if (!gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(static_cast<const GtkTreeIter*>(row)))) {
     return standingOn(Stands::Nothing);
@@ -639,17 +667,105 @@ GQuark lastPushedQuark() {
   return quark;
 }
 
+// A bar's pushes as "text-pushed" tells them: each push takes the next
+// number and emits the signal once, so a push's number is the count at its
+// emission and a difference the bar keeps, learnt from the number a push
+// of the library returns.
+struct PushCount {
+  unsigned seen = 0;
+  int offset = 0;
+  bool known = false;
+};
+
+GQuark pushCountQuark() {
+  static const GQuark quark = g_quark_from_static_string("lumo-gtk-push-count");
+  return quark;
+}
+
+PushCount* pushCountOf(::GObject* statusbar) {
+  return static_cast<PushCount*>(g_object_get_qdata(statusbar, pushCountQuark()));
+}
+
+// The library's push on `statusbar` under way innermost, if the innermost
+// run on the bar is one.
+RunningCall* pushUnderWay(::GObject* statusbar) {
+  for (RunningCall* running = runningTop; running != nullptr; running = const_cast<RunningCall*>(running->outer())) {
+    if (running->receiver() != statusbar) continue;
+    return running->standing().kind == Stands::Context ? running : nullptr;
+  }
+  return nullptr;
+}
+
+// Every push of a bar, the library's or not, before the program's
+// handlers hear of it: counted, and the library's push told its count.
+gboolean notePush(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  if (count < 1) return TRUE;
+  auto* statusbar = static_cast<::GObject*>(g_value_get_object(&values[0]));
+  if (statusbar == nullptr) return TRUE;
+  PushCount* pushes = pushCountOf(statusbar);
+  if (pushes == nullptr) {
+    pushes = new PushCount;
+    g_object_set_qdata_full(statusbar, pushCountQuark(), pushes,
+                            [](gpointer counted) { delete static_cast<PushCount*>(counted); });
+  }
+  ++pushes->seen;
+  RunningCall* push = pushUnderWay(statusbar);
+  if (push != nullptr && push->standing().pushedAt == 0) push->standOnPush(pushes->seen);
+  return TRUE;
+}
+
+bool hookPushes() {
+  gpointer klass = g_type_class_ref(GTK_TYPE_STATUSBAR);
+  g_signal_add_emission_hook(g_signal_lookup("text-pushed", GTK_TYPE_STATUSBAR), 0, notePush, nullptr, nullptr);
+  g_type_class_unref(klass);
+  return true;
+}
+
+// The number of the message `run` (a push) made, or 0 where the bar's
+// numbering is not known yet (no push of the library has returned on it).
+unsigned pushedMessage(const RunningCall& run) {
+  const PushCount* pushes = pushCountOf(run.receiver());
+  if (pushes == nullptr || !pushes->known || run.standing().pushedAt == 0) return 0;
+  return static_cast<unsigned>(static_cast<int>(run.standing().pushedAt) + pushes->offset);
+}
+
+// Whether removing `touch` (a context's messages, or one by number) frees
+// the message `run` pushes, which GTK reads once its handlers return. An
+// older message is left; so is one pushed inside the run, or a number no
+// push has returned, which GTK passes by. Where the bar's numbering is not
+// known, every number newer than the older messages is taken to be it.
+bool freesPushedMessage(const RunningCall& run, const Touch& touch) {
+  const Standing& standing = run.standing();
+  if (static_cast<unsigned>(standing.number) != touch.number) return false;
+  if (touch.message == Touch::allMessages) return true;
+  if (touch.message <= standing.lastBefore) return false;
+  // Counted from the last number returned before the run: a push through C
+  // alone in between leaves its message judged as this one.
+  const unsigned pushed = pushedMessage(run);
+  return pushed == 0 || touch.message <= pushed;
+}
+
 }  // namespace
 
 Standing standingOnContext(::GObject* statusbar, unsigned context) {
+  static const bool hooked = hookPushes();
+  (void)hooked;
   Standing standing = standingOn(Stands::Context);
   standing.number = static_cast<int>(context);
   standing.lastBefore = GPOINTER_TO_UINT(g_object_get_qdata(statusbar, lastPushedQuark()));
+  standing.pushedAt = 0;
   return standing;
 }
 
 void notePushedMessage(GtkStatusbar* statusbar, unsigned message) {
   g_object_set_qdata(G_OBJECT(statusbar), lastPushedQuark(), GUINT_TO_POINTER(message));
+  // The push's own run is still the innermost: its count and its number
+  // give the bar's numbering.
+  const RunningCall* push = pushUnderWay(G_OBJECT(statusbar));
+  PushCount* pushes = pushCountOf(G_OBJECT(statusbar));
+  if (message == 0 || push == nullptr || pushes == nullptr || push->standing().pushedAt == 0) return;
+  pushes->offset = static_cast<int>(message) - static_cast<int>(push->standing().pushedAt);
+  pushes->known = true;
 }
 
 Standing standingOnPath(::GObject* view, GtkTreePath* path) {
@@ -992,6 +1108,23 @@ Touch touchingProperty(const void* object, const void* named, long) {
   }
   const bool holdsObject = write->value != nullptr && G_VALUE_HOLDS_OBJECT(write->value);
   return touchingModel(object, holdsObject ? g_value_get_object(write->value) : nullptr, 0);
+}
+
+Touch touchingSwap(const void* a, const void* b, long) {
+  // Compared as GTK compares them, asking it nothing: rows it turns away
+  // it changes nothing for either.
+  if (a == nullptr || b == nullptr) return {Touch::Kind::Nothing};
+  const bool same = static_cast<const GtkTreeIter*>(a)->user_data == static_cast<const GtkTreeIter*>(b)->user_data;
+  return {same ? Touch::Kind::Nothing : Touch::Kind::Everything};
+}
+
+Touch touchingSortColumn(const void* sortable, const void* order, long column) {
+  int sorted = 0;
+  GtkSortType current;
+  if (!GTK_IS_TREE_SORTABLE(sortable) || order == nullptr) return {Touch::Kind::Everything};
+  gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(sortable), &sorted, &current);
+  const bool same = sorted == column && static_cast<std::int32_t>(current) == *static_cast<const std::int32_t*>(order);
+  return {same ? Touch::Kind::Nothing : Touch::Kind::Everything};
 }
 
 Touch touchingSortFunction(const void* sortable, const void*, long column) {

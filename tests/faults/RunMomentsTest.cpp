@@ -262,6 +262,51 @@ TEST(RunMoments, WhatGtkReadsNextAtTheMomentIsRefusedInsideTheRunAndTakenAfter) 
   });
 }
 
+// What replaces all the rows, the model or the view is judged by the
+// moment as a row is: from "row-expanded" of one row, GTK reads nothing
+// more and C runs each cleanly (under valgrind); opening all below the row
+// it goes on from it, and C reads freed memory after each.
+TEST(RunMoments, WhatReplacesEverythingIsJudgedByTheMomentToo) {
+  using Call = std::function<void(const Gtk::TreeStore&, const Gtk::Window&, const Gtk::TreeView&)>;
+  struct Replacement {
+    const char* what;
+    Call call;
+    const char* name;
+  };
+  const std::vector<Replacement> replacements = {
+      {"the store cleared, then a row added",
+       [](const Gtk::TreeStore& store, auto&, auto&) {
+         Gtk::treeStoreClear(store);
+         Gtk::treeStoreAppend(store, std::nullopt);
+       },
+       "treeStoreClear"},
+      {"another model", [](auto&, auto&, const Gtk::TreeView& view) { Gtk::treeViewSetModel(view, Gtk::TreeModel(treeOfThree())); },
+       "treeViewSetModel"},
+      {"no model", [](auto&, auto&, const Gtk::TreeView& view) { Gtk::treeViewSetModel(view, std::nullopt); },
+       "treeViewSetModel"},
+      {"the view destroyed", [](auto&, auto&, const Gtk::TreeView& view) { Gtk::widgetDestroy(view); }, "widgetDestroy"},
+      {"its window destroyed", [](auto&, const Gtk::Window& window, auto&) { Gtk::widgetDestroy(window); },
+       "widgetDestroy"},
+  };
+  for (const bool openAll : {false, true}) {
+    for (const Replacement& r : replacements) {
+      SCOPED_TRACE(std::string(r.what) + (openAll ? ", opening all" : ""));
+      const Gtk::TreeStore store = treeOfThree();
+      const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+      const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+      Gtk::containerAdd(window, view);
+      OnceRefusing handler;
+      Gtk::afterTreeViewRowExpanded(view, [&](auto&&...) { handler([&] { r.call(store, window, view); }); });
+      Gtk::treeViewExpandRow(view, pathOf("1"), openAll);
+      EXPECT_TRUE(handler.ran);
+      EXPECT_EQ(handler.refused, openAll ? Names{r.name} : Names{});
+      if (!openAll) continue;
+      // The run has ended: the call is taken.
+      r.call(store, window, view);
+    }
+  }
+}
+
 // A refusal inside a tree view's expansion or collapse names the signal
 // the program's code ran from.
 TEST(RunMoments, ARefusalNamesTheSignalItCameFrom) {

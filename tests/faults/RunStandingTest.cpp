@@ -562,6 +562,63 @@ TEST(RunStanding, APageBeingAddedAndAMessageBeingPushedStay) {
   EXPECT_EQ(refused, (Names{"statusbarRemove", "statusbarRemoveAll", "statusbarPop"}));
 }
 
+// A status bar's push reads the message it made once its handlers return:
+// from "text-pushed", a removal of that message by its number is refused;
+// of a message pushed there, or of a number no push returned, which GTK
+// passes by, it is taken, as C runs each cleanly (under valgrind). On a bar
+// whose first push it is as on one that had pushes before.
+TEST(RunStanding, APushStandsOnlyOnTheMessageItMade) {
+  struct Case {
+    const char* what;
+    std::function<void(const Gtk::Statusbar&, std::uint32_t context, std::uint32_t pushed)> inside;
+    Names refused;
+    // Tried on a bar's first push too: a push inside tells its numbering.
+    bool onFirstPush = false;
+  };
+  const std::vector<Case> cases = {
+      {"a message pushed inside, removed by its number",
+       [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t) {
+         Gtk::statusbarRemove(bar, context, Gtk::statusbarPush(bar, context, "inner"));
+       },
+       {},
+       true},
+      {"a message pushed inside, then the pushed one removed",
+       [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t pushed) {
+         Gtk::statusbarPush(bar, context, "inner");
+         Gtk::statusbarRemove(bar, context, pushed);
+       },
+       {"statusbarRemove"},
+       true},
+      {"a number no push returned", [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t) {
+         Gtk::statusbarRemove(bar, context, 999);
+       },
+       {}},
+      {"the number the next push takes", [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t pushed) {
+         Gtk::statusbarRemove(bar, context, pushed + 1);
+       },
+       {}},
+      {"the pushed message by its number", [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t pushed) {
+         Gtk::statusbarRemove(bar, context, pushed);
+       },
+       {"statusbarRemove"}},
+  };
+  for (const int before : {1, 0}) {
+    for (const Case& c : cases) {
+      if (before == 0 && !c.onFirstPush) continue;
+      SCOPED_TRACE(std::string(c.what) + (before > 0 ? "" : ", on a bar's first push"));
+      const Gtk::Statusbar bar = Gtk::statusbarNew();
+      const std::uint32_t context = Gtk::statusbarGetContextId(bar, "context");
+      std::uint32_t pushed = 1;
+      for (int i = 0; i < before; ++i) pushed = Gtk::statusbarPush(bar, context, "before") + 1;
+      OnceRefusing handler;
+      Gtk::afterStatusbarTextPushed(bar, [&](auto&&...) { handler([&] { c.inside(bar, context, pushed); }); });
+      EXPECT_EQ(Gtk::statusbarPush(bar, context, "pushed"), pushed);
+      EXPECT_TRUE(handler.ran);
+      EXPECT_EQ(handler.refused, c.refused);
+    }
+  }
+}
+
 namespace {
 
 // GTK's messages while it is alive (criticals and warnings of GTK and
@@ -795,5 +852,92 @@ TEST(RunStanding, ATreeSelectionsWalkStandsOnTheRowItIsAt) {
   for (const SelectionCall& c : {calls[1], calls[2]}) {
     SCOPED_TRACE(std::string(c.what) + ", in a single selection");
     EXPECT_EQ(refusedInTreeSelection(c, Gtk::SelectionModeSingle), Names{});
+  }
+}
+
+// A swap of a row with itself, and the sort column and order a sortable
+// has given again, GTK returns from at once, at every row of an icon
+// view's selection walk: taken, and the walk goes on over each row (C runs
+// them cleanly under valgrind). Two rows swapped, or another order, stay
+// refused: GTK reorders its items.
+TEST(RunStanding, WhatGtkReturnsFromInsideASelectionWalkIsTaken) {
+  const Gtk::ListStore list = listOf({"a", "b", "c"});
+  const Gtk::IconView view = selectingAll(list);
+  Names refused;
+  int visited = 0;
+  Gtk::iconViewSelectedForeach(view, [&](const Gtk::IconView&, const Gtk::TreePath& path) {
+    ++visited;
+    const Gtk::TreeIter row = rowAt(list, Gtk::treePathToString(path).c_str());
+    const Gtk::TreeIter again = rowAt(list, Gtk::treePathToString(path).c_str());
+    for (const std::string& name : refusedOf({[&] { Gtk::listStoreSwap(list, row, row); },
+                                              [&] { Gtk::listStoreSwap(list, row, again); }})) {
+      refused.push_back(name);
+    }
+  });
+  EXPECT_EQ(visited, 3);
+  EXPECT_EQ(refused, Names{});
+  EXPECT_EQ(refusedInSelection(view, [&](const Gtk::TreePath&) {
+              Gtk::listStoreSwap(list, rowAt(list, "0"), rowAt(list, "2"));
+            }),
+            Names{"listStoreSwap"});
+
+  for (const bool sorted : {false, true}) {
+    SCOPED_TRACE(sorted ? "a sort model" : "a list store");
+    const Gtk::ListStore store = listOf({"c", "a", "b"});
+    const Gtk::TreeSortable sortable = sorted ? Gtk::TreeSortable(Gtk::treeModelSortNewWithModel(store))
+                                              : Gtk::TreeSortable(store);
+    Gtk::treeSortableSetSortColumnId(sortable, 0, Gtk::SortTypeAscending);
+    const Gtk::IconView icons = selectingAll(sortable);
+    refused.clear();
+    visited = 0;
+    Gtk::iconViewSelectedForeach(icons, [&](const Gtk::IconView&, const Gtk::TreePath&) {
+      ++visited;
+      for (const std::string& name :
+           refusedOf({[&] { Gtk::treeSortableSetSortColumnId(sortable, 0, Gtk::SortTypeAscending); }})) {
+        refused.push_back(name);
+      }
+    });
+    EXPECT_EQ(visited, 3);
+    EXPECT_EQ(refused, Names{});
+    EXPECT_EQ(refusedInSelection(icons, [&](const Gtk::TreePath&) {
+                Gtk::treeSortableSetSortColumnId(sortable, 0, Gtk::SortTypeDescending);
+              }),
+              Names{"treeSortableSetSortColumnId"});
+  }
+}
+
+// A row removed already (GTK turned its iterator invalid at the removal)
+// given again: GTK prints its one critical and changes nothing; the
+// judgement asks GTK nothing of a row it has not found to be the store's,
+// outside a run as inside a walk of the store or of a filter over it, so
+// the library prints no message more.
+TEST(RunStanding, AJudgementAsksNothingOfARowThatIsNotTheStores) {
+  enum class Where { Outside, StoreWalk, FilterWalk };
+  for (const Where where : {Where::Outside, Where::StoreWalk, Where::FilterWalk}) {
+    SCOPED_TRACE(where == Where::Outside     ? "outside any run"
+                 : where == Where::StoreWalk ? "inside a walk of the store"
+                                             : "inside a walk of a filter over it");
+    const Gtk::ListStore list = listOf({"a", "b", "c"});
+    const Gtk::TreeStore tree = treeOfThree();
+    const Gtk::TreeIter lastOfList = rowAt(list, "2"), lastOfTree = rowAt(tree, "2");
+    Gtk::listStoreRemove(list, lastOfList);
+    Gtk::treeStoreRemove(tree, lastOfTree);
+    const std::vector<std::pair<Gtk::TreeModel, std::function<void()>>> removals = {
+        {list, [&] { Gtk::listStoreRemove(list, lastOfList); }},
+        {tree, [&] { Gtk::treeStoreRemove(tree, lastOfTree); }},
+    };
+    for (const auto& [model, remove] : removals) {
+      const GtkMessages messages;
+      Names refused;
+      if (where == Where::Outside) {
+        remove();
+      } else {
+        walkedWith(where == Where::StoreWalk ? model : Gtk::treeModelFilterNew(model, std::nullopt), "0", remove, refused);
+      }
+      EXPECT_EQ(messages.count, 1);
+      EXPECT_EQ(refused, Names{});
+    }
+    EXPECT_EQ(rowsOf(list), 2);
+    EXPECT_EQ(rowsOf(tree), 2);
   }
 }

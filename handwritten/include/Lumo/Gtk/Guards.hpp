@@ -228,6 +228,7 @@ struct Standing {
   const void* place;        // NewRow: the parent row (a GtkTreeIter); Page: the page (a GtkWidget)
   Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
   unsigned lastBefore;      // Context: the last message number pushed before the run (0: none)
+  unsigned pushedAt;        // Context: the bar's count of pushes at this one's (0: not told yet)
 };
 
 // What an operation does to what runs stand on.
@@ -333,6 +334,9 @@ class RunningCall {
   // A tree store's clear that has just removed a row: `record` names what
   // it holds now.
   void standOnRecord(int record) noexcept { standing_.number = record; }
+  // A status bar's push that has told its listeners: `count` is the bar's
+  // count of pushes at its own.
+  void standOnPush(unsigned count) noexcept { standing_.pushedAt = count; }
 
  private:
   RunningCall* outer_;
@@ -391,9 +395,11 @@ inline Standing standingOnPage(GtkWidget* page) {
   return standing;
 }
 // The message a status bar pushes in `context`: newer than every number a
-// push of the bar returned before.
+// push of the bar returned before, and numbered as the bar's pushes are
+// counted once a push has told its number.
 Standing standingOnContext(::GObject* statusbar, unsigned context);
-// Remembers the number a push of the bar returned.
+// Remembers the number a push of the bar returned, and what it tells of
+// the bar's numbering.
 void notePushedMessage(GtkStatusbar* statusbar, unsigned message);
 
 // What operations touch, from their arguments (TouchOf's makers).
@@ -421,6 +427,12 @@ struct NamedValue {
   const ::GValue* value;
 };
 Touch touchingProperty(const void* object, const void* named, long);
+// Two rows of a list store swapped (GtkTreeIters): GTK returns at once for
+// a row and itself, and moves two rows.
+Touch touchingSwap(const void* a, const void* b, long);
+// A sortable sorted by `column` in an order (an int, given by address):
+// GTK returns at once for the column and order it sorts by now.
+Touch touchingSortColumn(const void* sortable, const void* order, long column);
 // A sort function for `column` of a sortable: the rows move when the
 // sortable sorts by that column now.
 Touch touchingSortFunction(const void* sortable, const void*, long column);
