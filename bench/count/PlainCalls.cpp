@@ -185,12 +185,13 @@ void markInsert(bool c, long calls) {
   namespace Guards = Lumo::Gtk::Guards;
   Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
   const std::optional<Gtk::TreeIter> parent;
+  GtkTreeIter row{};
   for (long i = 0; i < calls; ++i) {
     if (c) {
       benchmark::ClobberMemory();
     } else {
       const Guards::RunningCall running("treeStoreInsert", "gtk_tree_store_insert", Guards::pointerOf<::GObject>(store),
-                                        Guards::standingOnNewRow(Guards::pointerOf<::GtkTreeIter>(parent), 0));
+                                        Guards::standingOnNewRow(Guards::pointerOf<::GtkTreeIter>(parent), &row));
       benchmark::ClobberMemory();
     }
   }

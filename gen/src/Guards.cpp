@@ -268,20 +268,20 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
         {"gtk_icon_view_unselect_path", call("Guards::standingOnPath", {self, pointer("path", "GtkTreePath")})},
         {"gtk_statusbar_push", call("Guards::standingOnContext", {self, value("context_id")})},
     };
-    for (const char* insertion : {"gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv"}) {
-      rows.push_back({insertion, call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), value("position")})});
+    // A tree store's insertion: the new row as GTK fills it in the call's
+    // own iterator, before anything runs, wherever it puts it.
+    for (const char* insertion : {"gtk_tree_store_append", "gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv",
+                                  "gtk_tree_store_prepend"}) {
+      rows.push_back({insertion, call("Guards::standingOnNewRow",
+                                      {pointer("parent", "GtkTreeIter"), pointer("iter", "GtkTreeIter")})});
     }
-    // An append puts the new row last, a prepend first.
-    rows.push_back({"gtk_tree_store_append", call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), literal("-1")})});
-    rows.push_back({"gtk_tree_store_prepend", call("Guards::standingOnNewRow", {pointer("parent", "GtkTreeIter"), literal("0")})});
     // A list store's insertions read nothing of the new row once they have
     // told it; they are runs so that a change from a handler of their
-    // "row-inserted" is judged by who has heard it.
-    for (const char* insertion : {"gtk_list_store_insert", "gtk_list_store_insert_with_valuesv"}) {
-      rows.push_back({insertion, call("Guards::standingOnNewRow", {literal("nullptr"), value("position")})});
+    // "row-inserted" is judged by who has heard it, and which row is new.
+    for (const char* insertion : {"gtk_list_store_append", "gtk_list_store_insert", "gtk_list_store_insert_with_valuesv",
+                                  "gtk_list_store_prepend"}) {
+      rows.push_back({insertion, call("Guards::standingOnNewRow", {literal("nullptr"), pointer("iter", "GtkTreeIter")})});
     }
-    rows.push_back({"gtk_list_store_append", call("Guards::standingOnNewRow", {literal("nullptr"), literal("-1")})});
-    rows.push_back({"gtk_list_store_prepend", call("Guards::standingOnNewRow", {literal("nullptr"), literal("0")})});
     for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_map_expanded_rows",
                              "gtk_tree_selection_selected_foreach"}) {
       rows.push_back({walk, call("Guards::standingOnWalk", {self})});
@@ -1473,35 +1473,39 @@ std::string refusalInsideRuns(const std::string& operation, const std::string& r
          ", {" + quotedList(guard.inside) + "}, " + touchOf(guard, argument) + ");";
 }
 
-// The refusal of an operation inside the runs it breaks, and the mark of
-// its own run if it is one: `if (Guards::runsUnderWay()) ...;` and `const
-// Guards::RunningCall lumoRunning(...);`, each where it applies.
+// The refusals of an operation inside the runs it breaks: `if
+// (Guards::runsUnderWay()) ...;`, each where it applies.
 std::vector<std::string> runningCalls(const std::string& identifier, const std::string& operation,
                                       const ArgumentName& argument) {
   std::vector<std::string> out;
-  bool isRun = false;
   const std::string receiver = expression(pointer("self", "GObject"), "", argument);
   for (const Guard& guard : table()) {
-    if (guard.placement != Placement::Extent) continue;
-    if (guard.identifier == identifier) {
-      noteApplied(guard);
-      out.push_back(refusalInsideRuns(Text::quote(operation), receiver, guard, argument));
-    }
-    isRun = isRun || std::find(guard.inside.begin(), guard.inside.end(), identifier) != guard.inside.end();
+    if (guard.placement != Placement::Extent || guard.identifier != identifier) continue;
+    noteApplied(guard);
+    out.push_back(refusalInsideRuns(Text::quote(operation), receiver, guard, argument));
   }
-  // What the table says a run stands on makes it one.
-  for (const auto& [run, stands] : standings()) isRun = isRun || run == identifier;
-  if (!isRun) return out;
-  Operand standing = call("Guards::standingOnEverything", {});
-  for (const auto& [run, stands] : standings()) {
-    if (run == identifier) standing = stands;
-  }
-  out.push_back("const Guards::RunningCall lumoRunning(" + Text::quote(operation) + ", " + Text::quote(identifier) +
-                ", " + receiver + ", " + expression(standing, "", argument) + ");");
   return out;
 }
 
 }  // namespace
+
+std::string runMark(const std::string& identifier, const std::string& operation, const ArgumentName& argument) {
+  // A run is what some refusal is made inside of, or what the table says
+  // stands on something.
+  const bool refusedInside = std::any_of(table().begin(), table().end(), [&](const Guard& guard) {
+    return guard.placement == Placement::Extent &&
+           std::find(guard.inside.begin(), guard.inside.end(), identifier) != guard.inside.end();
+  });
+  const bool stands = std::any_of(standings().begin(), standings().end(),
+                                  [&](const auto& row) { return row.first == identifier; });
+  if (!refusedInside && !stands) return "";
+  Operand standing = call("Guards::standingOnEverything", {});
+  for (const auto& [run, stands] : standings()) {
+    if (run == identifier) standing = stands;
+  }
+  return "const Guards::RunningCall lumoRunning(" + Text::quote(operation) + ", " + Text::quote(identifier) + ", " +
+         expression(pointer("self", "GObject"), "", argument) + ", " + expression(standing, "", argument) + ");";
+}
 
 std::string runningRefusal(const std::string& setter, const std::string& operation, const std::string& value) {
   // The setter's receiver is the property's object, its other argument the
@@ -1519,7 +1523,6 @@ std::string runningRefusal(const std::string& setter, const std::string& operati
 std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::string& operation,
                                      const ArgumentName& argument) {
   std::vector<std::string> out = statements(cIdentifier, Placement::Before, operation, "", argument);
-  // The run's mark last, once every refusal has passed.
   for (std::string& running : runningCalls(cIdentifier, operation, argument)) out.push_back(std::move(running));
   return out;
 }

@@ -22,6 +22,11 @@ using ArgumentName = std::function<std::string(const std::string& girName)>;
 std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::string& operation,
                                      const ArgumentName& argument);
 
+// The mark of the run `cIdentifier` is, if it is one (empty otherwise):
+// written last before the GTK call, once every refusal has passed and every
+// argument is made, since what the run stands on may be what GTK fills.
+std::string runMark(const std::string& cIdentifier, const std::string& operation, const ArgumentName& argument);
+
 // The calls written after it, that remember what a later call is refused
 // for; `result` is the C result's local.
 std::vector<std::string> callsAfter(const std::string& cIdentifier, const std::string& result,

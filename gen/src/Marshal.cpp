@@ -167,9 +167,13 @@ class Binder {
     for (std::string& refusal : unfilledRecords()) checks.push_back(std::move(refusal));
     const std::vector<std::string> guards = Guards::callsBefore(c_.cIdentifier, op_.name, guardArgument());
     checks.insert(checks.end(), guards.begin(), guards.end());
+    // The run's mark last of all, right before GTK's call: it may hold
+    // what GTK fills in place.
+    const std::string running = Guards::runMark(c_.cIdentifier, op_.name, guardArgument());
+    if (!running.empty()) statements_.push_back(running);
     replacement_ = Guards::replacement(c_.cIdentifier);
     guardNotes_ = Guards::callsAfter(c_.cIdentifier, Locals::result, guardArgument());
-    if (lengthsChecked || !guards.empty() || !replacement_.empty() || !guardNotes_.empty()) {
+    if (lengthsChecked || !guards.empty() || !running.empty() || !replacement_.empty() || !guardNotes_.empty()) {
       headers_.insert(Guards::header);
     }
     statements_.insert(statements_.begin(), checks.begin(), checks.end());
@@ -247,10 +251,14 @@ class Binder {
 
   // The C++ name of the argument `girName`; one the function lacks is the
   // GIR file's fault, for what `user` says needs it.
+  // A record GTK fills in place is named by the wrapper the binding made
+  // for it, which only what follows the marshalling sees (a run's mark).
   std::string argumentNamed(const std::string& girName, const std::string& user) {
     if (girName == "self") return "self";
     for (const Parameter& p : c_.parameters) {
-      if (p.name == girName) return argument(p);
+      if (p.name != girName) continue;
+      if (p.direction == Direction::Out && p.callerAllocates) return Locals::of("out", argument(p));
+      return argument(p);
     }
     const Namespace* ns = model_.find(op_.owner.empty() ? model_.primary : Types::namespaceOf(op_.owner));
     throw InputError(ns == nullptr ? std::string() : ns->sourceFile, c_.line,

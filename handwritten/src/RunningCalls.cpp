@@ -138,16 +138,11 @@ bool stoodRow(const RunningCall& run, ::GObject*& model, GtkTreeIter& row) {
     case Stands::FirstRow:
       model = run.receiver();
       return gtk_tree_model_get_iter_first(GTK_TREE_MODEL(model), &row);
-    case Stands::NewRow: {
-      // The new row is where GTK put it under its parent: at its position,
-      // or last for a position past the end.
+    case Stands::NewRow:
+      // Unfilled (no row yet) until GTK has made the row.
       model = run.receiver();
-      GtkTreeIter parent = *static_cast<const GtkTreeIter*>(standing.place);
-      const int count = gtk_tree_model_iter_n_children(GTK_TREE_MODEL(model), &parent);
-      if (count == 0) return false;
-      const int at = standing.number < 0 || standing.number >= count ? count - 1 : standing.number;
-      return gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(model), &row, &parent, at);
-    }
+      row = *static_cast<const GtkTreeIter*>(standing.place);
+      return row.user_data != nullptr;
     default:
       return false;
   }
@@ -1292,9 +1287,97 @@ void treeSelectionSelectedForeach(GtkTreeSelection* selection,
       &walk);
 }
 
+namespace {
+
+// A tree view's walk of its expanded rows holds the row it is at on each
+// level and goes on from it by its own steps, calling the program's
+// function for each row with children before it goes down into it. The
+// path it tells counts its steps on each level: once an earlier row has
+// gone, or one was put in before, it names another row than the walk's.
+// Between two calls nothing of the program runs, so the walk's rows are
+// found again from those of the previous call: the same on the levels
+// whose count has not moved, then the steps it has taken on the first
+// level that moved, then down from the first row of each level below. A
+// store's rows keep their iterators while they are in it (and the walk's
+// are refused to any removal): a view of another model, whose iterators do
+// not last, or of a model given since, is found by the path.
+struct ExpandedRowsWalk {
+  void (*function)(GtkTreeView*, GtkTreePath*, gpointer);
+  gpointer data;
+  RunningCall& run;
+  GtkTreeModel* model;            // the view's model, the same for the whole walk
+  Descent descent;                // its rows down to the store's
+  GtkTreeModel* store;            // the store whose rows `held` are (none: found by the path)
+  std::vector<int> told;          // the path of the previous call
+  std::vector<GtkTreeIter> held;  // the walk's row on each level then
+};
+
+// The walk's row on `level` of the path it tells now (`told`), from the
+// rows of the previous call; `moved`: a level above has moved.
+bool heldRowAt(ExpandedRowsWalk& walk, std::size_t level, const int* told, bool& moved) {
+  GtkTreeModel* store = walk.store;
+  const bool same = !moved && level < walk.told.size();
+  if (same && walk.told[level] == told[level]) return true;  // the same row
+  GtkTreeIter row;
+  if (same) {
+    // The first level that moved: the steps from the row it was at.
+    if (told[level] < walk.told[level]) return false;
+    row = walk.held[level];
+    for (int step = walk.told[level]; step < told[level]; ++step) {
+      if (!gtk_tree_model_iter_next(store, &row)) return false;
+    }
+  } else {
+    GtkTreeIter* parent = level == 0 ? nullptr : &walk.held[level - 1];
+    if (!gtk_tree_model_iter_nth_child(store, &row, parent, told[level])) return false;
+  }
+  moved = true;
+  walk.held.resize(level + 1);
+  walk.held[level] = row;
+  return true;
+}
+
+// The walk's rows at the path it tells now; false when they cannot be
+// followed from the previous call's.
+bool followHeldRows(ExpandedRowsWalk& walk, GtkTreePath* path) {
+  if (walk.store == nullptr) return false;
+  int depth = 0;
+  const int* told = gtk_tree_path_get_indices_with_depth(path, &depth);
+  bool moved = false;
+  for (std::size_t level = 0; level < static_cast<std::size_t>(depth); ++level) {
+    if (!heldRowAt(walk, level, told, moved)) {
+      walk.store = nullptr;
+      return false;
+    }
+  }
+  walk.held.resize(depth);
+  walk.told.assign(told, told + depth);
+  return depth > 0;
+}
+
+}  // namespace
+
 void treeViewMapExpandedRows(GtkTreeView* view, void (*func)(GtkTreeView*, GtkTreePath*, gpointer), gpointer data) {
-  walkViewPaths<GtkTreeView, gtk_tree_view_get_model, gtk_tree_view_map_expanded_rows>(
-      view, "gtk_tree_view_map_expanded_rows", func, data);
+  RunningCall* run = justPushed(view, "gtk_tree_view_map_expanded_rows");
+  GtkTreeModel* model = run != nullptr ? gtk_tree_view_get_model(view) : nullptr;
+  if (model == nullptr) {
+    gtk_tree_view_map_expanded_rows(view, func, data);
+    return;
+  }
+  ExpandedRowsWalk walk{func, data, *run, model, Descent(model), isStore(G_OBJECT(model)) ? model : nullptr, {}, {}};
+  gtk_tree_view_map_expanded_rows(
+      view,
+      [](GtkTreeView* walked, GtkTreePath* path, gpointer step) {
+        auto* w = static_cast<ExpandedRowsWalk*>(step);
+        GtkTreeIter row;
+        if (followHeldRows(*w, path)) {
+          w->run.standOnStoreRow(G_OBJECT(w->store), rowOf(w->held.back()));
+        } else if (gtk_tree_model_get_iter(w->model, &row, path)) {
+          w->descent.standOn(w->run, row);
+        }
+        w->run.standAt(Moment::Walking, gtk_tree_path_get_depth(path));
+        w->function(walked, path, w->data);
+      },
+      &walk);
 }
 
 }  // namespace Lumo::Gtk::Guards

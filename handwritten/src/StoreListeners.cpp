@@ -134,18 +134,12 @@ const RunningCall* insertionOn(::GObject* store) {
 }
 
 // Whether `row` (the row a removal removes) is the row the insertion puts
-// under its parent at its position (last for a position past the end): no
-// other change of the store has come before the handler's first.
-bool isNewRow(GtkTreeModel* store, const RunningCall& insertion, const void* row) {
-  if (row == nullptr) return false;
-  const Standing& standing = insertion.standing();
-  auto* parent = const_cast<GtkTreeIter*>(static_cast<const GtkTreeIter*>(standing.place));
-  const int count = gtk_tree_model_iter_n_children(store, parent);
-  if (count == 0) return false;
-  const int at = standing.number < 0 || standing.number >= count ? count - 1 : standing.number;
-  GtkTreeIter added;
-  return gtk_tree_model_iter_nth_child(store, &added, parent, at) &&
-         added.user_data == static_cast<const GtkTreeIter*>(row)->user_data;
+// in: GTK fills the call's own iterator with it before the program's code
+// runs, and a store's iterator names its row wherever it stands.
+bool isNewRow(const RunningCall& insertion, const void* row) {
+  const auto* added = static_cast<const GtkTreeIter*>(insertion.standing().place);
+  return row != nullptr && added != nullptr && added->user_data != nullptr &&
+         added->user_data == static_cast<const GtkTreeIter*>(row)->user_data;
 }
 
 }  // namespace
@@ -162,7 +156,7 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   void* cell = Lumo::Base::runningHandlerCell();
   const gulong running = cell != nullptr ? handlerOf(store, rowInserted(), cell) : 0;
   if (running == 0) return;
-  const bool newRow = change == StoreChange::Removal && isNewRow(GTK_TREE_MODEL(store), *insertion, row);
+  const bool newRow = change == StoreChange::Removal && isNewRow(*insertion, row);
   for (::GObject* listener : candidates()) {
     const Listener kind = kindOf(listener);
     if (!breaksUnheard(kind, change, newRow) || handlerOf(store, rowInserted(), listener) <= running) continue;

@@ -941,3 +941,112 @@ TEST(RunStanding, AJudgementAsksNothingOfARowThatIsNotTheStores) {
     EXPECT_EQ(rowsOf(tree), 2);
   }
 }
+
+// A tree store's insertion under a parent reads the new row once its
+// "row-inserted" handlers return, wherever the row now is: a handler that
+// trims the level (its first row, then the row after the new one) is taken;
+// the new row itself is refused, even once a row before it has gone. A
+// sorted store puts the row by its order, not by the position given.
+TEST(RunStanding, ATreeStoreInsertionUnderAParentStandsOnTheNewRowWhereverItIs) {
+  struct Insertion {
+    const char* what;
+    bool sorted;
+    std::function<void(const Gtk::TreeStore&, const Gtk::TreeIter&)> insert;
+  };
+  const auto insertingAt = [](int position) {
+    return [position](const Gtk::TreeStore& store, const Gtk::TreeIter& parent) {
+      Gtk::treeStoreInsert(store, parent, position);
+    };
+  };
+  const auto insertingValuesAt = [](int position) {
+    return [position](const Gtk::TreeStore& store, const Gtk::TreeIter& parent) {
+      Gtk::treeStoreInsertWithValues(store, parent, position, {0}, {lb::toGValue(std::string("r1a"))});
+    };
+  };
+  const std::vector<Insertion> insertions = {
+      {"insert at 1", false, insertingAt(1)},
+      {"insert at 2", false, insertingAt(2)},
+      {"insert with values at 1", false, insertingValuesAt(1)},
+      {"insert with values at 2", false, insertingValuesAt(2)},
+      {"insert with values at 3 into a sorted store, which puts it after r1", true, insertingValuesAt(3)},
+  };
+  struct Trim {
+    const char* what;
+    bool newRow;  // the second removal: the new row, or the row after it
+    Names refused;
+  };
+  const std::vector<Trim> trims = {{"the row after the new one", false, {}},
+                                   {"the new row", true, {"treeStoreRemove"}}};
+  for (const Insertion& insertion : insertions) {
+    for (const Trim& trim : trims) {
+      SCOPED_TRACE(std::string(insertion.what) + ", the first row removed, then " + trim.what);
+      const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+      const Gtk::TreeIter parent = Gtk::treeStoreAppend(store, std::nullopt);
+      for (const char* text : {"r0", "r1", "r2", "r3"}) {
+        Gtk::treeStoreInsertWithValues(store, parent, -1, {0}, {lb::toGValue(std::string(text))});
+      }
+      if (insertion.sorted) Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
+      const Gtk::TreeView view = expandedView(store);
+      Names refused;
+      bool trimmed = false;
+      const lb::SignalHandlerId id =
+          Gtk::afterTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& inserted) {
+            if (trimmed) return;
+            trimmed = true;
+            const Gtk::TreeIter added = inserted;
+            const Gtk::TreePath after = Gtk::treeModelGetPath(store, inserted);
+            Gtk::treePathNext(after);
+            const Gtk::TreeIter next = std::get<1>(Gtk::treeModelGetIter(store, after));
+            refused = refusedOf({[&] { Gtk::treeStoreRemove(store, rowAt(store, "0:0")); },
+                                 [&] { Gtk::treeStoreRemove(store, trim.newRow ? added : next); }});
+          });
+      insertion.insert(store, parent);
+      g_signal_handler_disconnect(cOf(store), id);
+      EXPECT_EQ(refused, trim.refused);
+      EXPECT_EQ(Gtk::treeModelIterNChildren(store, parent), trim.newRow ? 4 : 3);
+    }
+  }
+}
+
+// A tree view's walk of its expanded rows goes on by its own steps from the
+// rows it holds on each level, and tells each by the path it counts: once
+// an earlier row has gone, that path names the row after the one the walk
+// is at. The walk's row and those above it are refused, wherever they now
+// are; a row it has passed, or one it goes on to, is taken.
+TEST(RunStanding, AMapWalkOfExpandedRowsHoldsItsRowsOnceAnEarlierRowHasGone) {
+  struct Case {
+    const char* what;
+    int depth;          // of each of four top-level rows
+    const char* visit;  // the path the walk tells, once top-level row 0 went at its "1"
+    int removed;        // the top-level row removed there, by its place in the store now
+    Names refused;
+  };
+  const std::vector<Case> cases = {
+      {"a row the walk has passed", 2, "2", 0, {}},
+      {"the walk's row, told as 2", 2, "2", 1, {"treeStoreRemove"}},
+      {"the row the walk goes on to, which 2 names now", 2, "2", 2, {}},
+      {"the row above the walk's, told as 1:0", 3, "1:0", 0, {"treeStoreRemove"}},
+      {"the row above the walk's, told as 2:0:0", 4, "2:0:0", 1, {"treeStoreRemove"}},
+      {"a row past the walk's, told as 2:0:0", 4, "2:0:0", 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+    for (int i = 0; i < 4; ++i) {
+      std::optional<Gtk::TreeIter> row = std::nullopt;
+      for (int level = 0; level < c.depth; ++level) row = Gtk::treeStoreAppend(store, row);
+    }
+    const Gtk::TreeView view = expandedView(store);
+    Names refused;
+    const auto removeTop = [&](int place) { Gtk::treeStoreRemove(store, rowAt(store, std::to_string(place).c_str())); };
+    Gtk::treeViewMapExpandedRows(view, [&](const Gtk::TreeView&, const Gtk::TreePath& path) {
+      const std::string told = Gtk::treePathToString(path);
+      if (told == "1") removeTop(0);
+      if (told == c.visit) {
+        for (const std::string& name : refusedOf({[&] { removeTop(c.removed); }})) refused.push_back(name);
+      }
+    });
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(rowsOf(store), c.refused.empty() ? 2 : 3);
+  }
+}

@@ -199,7 +199,7 @@ enum class Stands : std::uint8_t {
   Nothing,     // nothing GTK reads once the program's code returns
   Row,         // `row` of `model`, and for a tree the rows above it
   FirstRow,    // the model's first row, whichever it is then (a list store's clear removes from the front)
-  NewRow,      // the row inserted under `row` of `model` at `number`, and the rows above it
+  NewRow,      // the row a tree store inserts under a parent (`place`), and the rows above it
   Walk,        // the row a walk is at (`row` once it has reached one), and the rows above it
   Clearing,    // the rows a tree store's clear is at on each level and the row after each (`number`: its record)
   Page,        // the page `widget` being added
@@ -222,10 +222,10 @@ struct Standing {
   bool hasRow;              // Row, Walk: `row` of `model` is set
   Moment moment;            // Walk: where the walk is
   bool goesOn;              // Walk: GTK reads the row after telling it expanded or collapsed
-  int number;               // NewRow: the position; Context: the context; Walk: the row's depth in a view (0: untold);
+  int number;               // Context: the context; Walk: the row's depth in a view (0: untold);
                             // Clearing: the record of the rows it is at (0: none yet)
   ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
-  const void* place;        // NewRow: the parent row (a GtkTreeIter); Page: the page (a GtkWidget)
+  const void* place;        // NewRow: the call's iterator GTK fills with the new row; Page: the page (a GtkWidget)
   Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
   unsigned lastBefore;      // Context: the last message number pushed before the run (0: none)
   unsigned pushedAt;        // Context: the bar's count of pushes at this one's (0: not told yet)
@@ -368,13 +368,14 @@ Standing standingOnTreeClear();
 // GTK's gtk_tree_store_clear, its removals told to the clear's run (a
 // "row-deleted" hook held for the clear's extent alone).
 void treeStoreClear(GtkTreeStore* store);
-// The row a tree store inserts under `parent` (a GtkTreeIter the call holds
-// for its extent; none for a top-level row, which GTK no longer reads) at
-// `position`.
-inline Standing standingOnNewRow(const void* parent, int position) {
+// The row a tree store inserts under `parent` (none for a top-level row,
+// which GTK no longer reads), as GTK fills the call's own iterator `row`
+// with it before anything runs: a store's iterator names its row wherever
+// it stands, whatever is put in or taken out around it, as long as the
+// row is in the store.
+inline Standing standingOnNewRow(const void* parent, const void* row) {
   Standing standing = standingOn(parent != nullptr ? Stands::NewRow : Stands::Nothing);
-  standing.number = position;
-  standing.place = parent;
+  standing.place = row;
   return standing;
 }
 // A walk of the rows of `receiver` (a model, or a view and the models it
