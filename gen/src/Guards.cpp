@@ -371,6 +371,20 @@ void addHandlerReentries(std::vector<Guard>& table) {
                                            expandToPath,    mapExpanded};
   treeRemovals.insert(treeRemovals.end(), treeInsertions.begin(), treeInsertions.end());
   refused("gtk_tree_store_remove", treeRemovals, rowOfSelf("iter", "GtkTreeIter"));
+  // A row a filter stops showing is removed from the rows of a view over
+  // it: a tree store's cells written (the filter's visible column false), a
+  // refilter, or a row told changed that the filter no longer shows.
+  const std::vector<std::string> filterViews = {collapseAll, collapseRow, expandAll, expandRow, expandToPath, mapExpanded};
+  const Operand row = pointer("iter", "GtkTreeIter");
+  refused("gtk_tree_store_set_valuesv", filterViews,
+          touching("touchingCells", pointer("self", "GObject"),
+                   call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})})));
+  refused("gtk_tree_store_set_value", filterViews,
+          touching("touchingCells", pointer("self", "GObject"),
+                   call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})})));
+  refused("gtk_tree_model_filter_refilter", filterViews, touching("touchingRefilter", pointer("self", "GObject")));
+  refused("gtk_tree_model_row_changed", filterViews,
+          touching("touchingRowChange", pointer("self", "GObject"), pointer("iter", "GtkTreeIter")));
   // A drag source's deletion of a row removes it from its store: refused
   // wherever the store's removal is.
   std::vector<std::string> removals = listRemovals;
@@ -878,6 +892,14 @@ std::vector<Guard> makeTable() {
                      "-",
                      "noteVisibleMethod",
                      {pointer("self", "GtkTreeModelFilter")},
+                     Placement::After};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_tree_model_filter_set_visible_column",
+                     "",
+                     "-",
+                     "noteVisibleColumn",
+                     {pointer("self", "GtkTreeModelFilter"), value("column")},
                      Placement::After};
       }},
       // An application takes its menus only once registered, and turns them
