@@ -94,23 +94,23 @@ void change(const Shown& shown, Change how, const char* path) {
   }
 }
 
-enum class Run { ExpandAll, CollapseAll };
+enum class Run { ExpandAll, CollapseAll, MapExpanded };
 
 struct Case {
   Run run;
-  const char* signal;
-  const char* at;  // the view's path the signal tells
+  const char* signal;  // none for the walk's own function
+  const char* at;      // the view's path the signal tells, or the walk is at
   By by;
   Change how;
   const char* changed;  // the store's path of the row changed
   Names refused;
 };
 
-// Runs `c.run` with the handler of `c.signal` changing the row at its
-// first emission for `c.at`: what that is refused as.
+// Runs `c.run` with the handler of `c.signal` (or the walk's function)
+// changing the row at its first call for `c.at`: what that is refused as.
 Names refusedIn(const Case& c) {
   const Shown shown(c.by);
-  if (c.run == Run::CollapseAll) Gtk::treeViewExpandAll(shown.view);
+  if (c.run != Run::ExpandAll) Gtk::treeViewExpandAll(shown.view);
   OnceRefusing handler;
   const auto act = [&](const Gtk::TreePath& path) {
     if (Gtk::treePathToString(path) == c.at) handler([&] { change(shown, c.how, c.changed); });
@@ -128,11 +128,14 @@ Names refusedIn(const Case& c) {
     });
   } else if (signal == "row-expanded") {
     Gtk::afterTreeViewRowExpanded(shown.view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) { act(path); });
-  } else {
+  } else if (signal == "row-collapsed") {
     Gtk::afterTreeViewRowCollapsed(shown.view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) { act(path); });
   }
   if (c.run == Run::ExpandAll) Gtk::treeViewExpandAll(shown.view);
-  else Gtk::treeViewCollapseAll(shown.view);
+  if (c.run == Run::CollapseAll) Gtk::treeViewCollapseAll(shown.view);
+  if (c.run == Run::MapExpanded) {
+    Gtk::treeViewMapExpandedRows(shown.view, [&](const Gtk::TreeView&, const Gtk::TreePath& path) { act(path); });
+  }
   EXPECT_TRUE(handler.ran);
   return handler.refused;
 }
@@ -152,6 +155,7 @@ TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
       {Run::ExpandAll, "row-expanded", "1", By::Function, Change::RowChanged, "1", {"treeModelRowChanged"}},
       {Run::CollapseAll, "test-collapse-row", "1", By::Column, Change::SetFalse, "1", set},
       {Run::CollapseAll, "row-collapsed", "1", By::Function, Change::Refilter, "1", refilter},
+      {Run::MapExpanded, "", "1:0", By::Column, Change::SetFalse, "1", set},
       // Taken: rows passed or not reached, a hidden row shown, other cells.
       {Run::ExpandAll, "row-expanded", "1", By::Column, Change::SetFalse, "0", {}},
       {Run::ExpandAll, "row-expanded", "1", By::Column, Change::SetFalse, "2", {}},
@@ -163,6 +167,8 @@ TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
       {Run::ExpandAll, "row-expanded", "1", By::Function, Change::Rename, "1", {}},
       {Run::ExpandAll, "row-expanded", "1", By::Column, Change::Refilter, "1", {}},
       {Run::CollapseAll, "row-collapsed", "1", By::Column, Change::SetFalse, "2", {}},
+      {Run::MapExpanded, "", "1", By::Column, Change::SetFalse, "2", {}},
+      {Run::MapExpanded, "", "1", By::Column, Change::SetFalse, "1:0", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.signal) + " at " + c.at + ", row " + c.changed + " changed");
