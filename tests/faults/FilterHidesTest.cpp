@@ -94,7 +94,9 @@ void change(const Shown& shown, Change how, const char* path) {
   }
 }
 
-enum class Run { ExpandAll, CollapseAll, MapExpanded };
+// The view's runs; the rows expanded by `treeViewExpandRow` are row 1 and,
+// opening all, those below it.
+enum class Run { ExpandAll, CollapseAll, MapExpanded, ExpandRow, ExpandRowOpeningAll };
 
 struct Case {
   Run run;
@@ -110,7 +112,7 @@ struct Case {
 // changing the row at its first call for `c.at`: what that is refused as.
 Names refusedIn(const Case& c) {
   const Shown shown(c.by);
-  if (c.run != Run::ExpandAll) Gtk::treeViewExpandAll(shown.view);
+  if (c.run == Run::CollapseAll || c.run == Run::MapExpanded) Gtk::treeViewExpandAll(shown.view);
   OnceRefusing handler;
   const auto act = [&](const Gtk::TreePath& path) {
     if (Gtk::treePathToString(path) == c.at) handler([&] { change(shown, c.how, c.changed); });
@@ -133,6 +135,9 @@ Names refusedIn(const Case& c) {
   }
   if (c.run == Run::ExpandAll) Gtk::treeViewExpandAll(shown.view);
   if (c.run == Run::CollapseAll) Gtk::treeViewCollapseAll(shown.view);
+  if (c.run == Run::ExpandRow || c.run == Run::ExpandRowOpeningAll) {
+    Gtk::treeViewExpandRow(shown.view, Gtk::treePathNewFromString("1"), c.run == Run::ExpandRowOpeningAll);
+  }
   if (c.run == Run::MapExpanded) {
     Gtk::treeViewMapExpandedRows(shown.view, [&](const Gtk::TreeView&, const Gtk::TreePath& path) { act(path); });
   }
@@ -142,8 +147,8 @@ Names refusedIn(const Case& c) {
 
 }  // namespace
 
-// Each as C under valgrind: a hide of the row the walk is at or of one
-// above it reads freed memory (or crashes); the others are clean.
+// Each as C under valgrind: a hide of the row the walk goes on from or of
+// one above it reads freed memory (or crashes); the others are clean.
 TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
   const Names set{"treeStoreSet"}, refilter{"treeModelFilterRefilter"};
   const std::vector<Case> cases = {
@@ -156,6 +161,7 @@ TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
       {Run::CollapseAll, "test-collapse-row", "1", By::Column, Change::SetFalse, "1", set},
       {Run::CollapseAll, "row-collapsed", "1", By::Function, Change::Refilter, "1", refilter},
       {Run::MapExpanded, "", "1:0", By::Column, Change::SetFalse, "1", set},
+      {Run::ExpandRowOpeningAll, "test-expand-row", "1:0", By::Function, Change::Refilter, "1", refilter},
       // Taken: rows passed or not reached, a hidden row shown, other cells.
       {Run::ExpandAll, "row-expanded", "1", By::Column, Change::SetFalse, "0", {}},
       {Run::ExpandAll, "row-expanded", "1", By::Column, Change::SetFalse, "2", {}},
@@ -169,6 +175,8 @@ TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
       {Run::CollapseAll, "row-collapsed", "1", By::Column, Change::SetFalse, "2", {}},
       {Run::MapExpanded, "", "1", By::Column, Change::SetFalse, "2", {}},
       {Run::MapExpanded, "", "1", By::Column, Change::SetFalse, "1:0", {}},
+      // Not going on from its row once told it expanded: the row itself.
+      {Run::ExpandRow, "row-expanded", "1", By::Column, Change::SetFalse, "1", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.signal) + " at " + c.at + ", row " + c.changed + " changed");
