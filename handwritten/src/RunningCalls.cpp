@@ -284,7 +284,7 @@ bool showsNoLonger(const std::vector<GtkTreeModel*>& chain, const Touch& touch, 
   return false;
 }
 
-bool breaksRow(const RunningCall& run, const Touch& touch);
+bool breaks(const RunningCall& run, const Touch& touch);
 
 // Whether a touch that may take rows out of a filter frees what `run`
 // stands on.
@@ -292,7 +292,7 @@ bool hides(const RunningCall& run, const Touch& touch) {
   const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
   if (touch.kind == Touch::Kind::Cells) {
     if (touch.cells == nullptr || !cellsHideRow(chain, touch)) return false;
-    return breaksRow(run, Touch{Touch::Kind::Row, 0, touch.model, touch.row});
+    return breaks(run, Touch{Touch::Kind::Row, 0, touch.model, touch.row});
   }
   const Standing& standing = run.standing();
   if (standing.kind == Stands::Everything) return true;
@@ -306,18 +306,6 @@ GtkWidget* pageOf(const Standing& standing) { return static_cast<GtkWidget*>(con
 
 bool isWithin(GtkWidget* widget, GtkWidget* container) {
   return widget == container || (GTK_IS_WIDGET(widget) && gtk_widget_is_ancestor(widget, container));
-}
-
-// Whether `touch` (a row) frees what `run` stands on.
-bool breaksRow(const RunningCall& run, const Touch& touch) {
-  const Standing& standing = run.standing();
-  if (standing.kind == Stands::Everything) return true;
-  if (standing.kind == Stands::Clearing) return clearReads(run, touch);
-  ::GObject* model = nullptr;
-  GtkTreeIter row;
-  if (!needsRow(standing) || !stoodRow(run, model, row)) return false;
-  const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
-  return frees(chain, touch, model, row) || (collapsing(standing) && freesChildLevel(chain, touch, model, row));
 }
 
 // Whether `touch` frees, moves or replaces what `run` stands on.
@@ -341,8 +329,15 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       return standing.kind == Stands::Everything ||
              (standing.kind == Stands::Context && static_cast<unsigned>(standing.number) == touch.number &&
               (touch.message == Touch::allMessages || touch.message > standing.lastBefore));
-    case Touch::Kind::Row:
-      return breaksRow(run, touch);
+    case Touch::Kind::Row: {
+      if (standing.kind == Stands::Everything) return true;
+      if (standing.kind == Stands::Clearing) return clearReads(run, touch);
+      ::GObject* model = nullptr;
+      GtkTreeIter row;
+      if (!needsRow(standing) || !stoodRow(run, model, row)) return false;
+      const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
+      return frees(chain, touch, model, row) || (collapsing(standing) && freesChildLevel(chain, touch, model, row));
+    }
     case Touch::Kind::Cells:
     case Touch::Kind::Shown:
       return hides(run, touch);
