@@ -183,3 +183,51 @@ TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
     EXPECT_EQ(refusedIn(c), c.refused);
   }
 }
+
+// An icon view's walk of its selection over a filter of a list store, at
+// item 1 of five, all selected: the item it is at hidden (read freed in C
+// under valgrind) is refused; an item passed or not reached is taken.
+TEST(FilterHides, AnIconViewsSelectionWalkStandsOnTheItemItIsAt) {
+  struct Hide {
+    int item;
+    bool byRefilter;  // a visible function's set changed and a refilter, or the visible column set false
+    Names refused;
+  };
+  const std::vector<Hide> hides = {
+      {1, false, {"listStoreSet"}}, {1, true, {"treeModelFilterRefilter"}}, {0, false, {}}, {2, true, {}}};
+  for (const Hide& h : hides) {
+    SCOPED_TRACE("item " + std::to_string(h.item) + (h.byRefilter ? " by a refilter" : " by its column"));
+    const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
+    for (int i = 0; i < 5; ++i) {
+      Gtk::listStoreSet(store, Gtk::listStoreAppend(store), {0, 1}, {lb::toGValue(std::to_string(i)), lb::toGValue(true)});
+    }
+    const auto filter = lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store, std::nullopt));
+    const auto hidden = std::make_shared<std::set<std::string>>();
+    if (h.byRefilter) {
+      Gtk::treeModelFilterSetVisibleFunc(filter, [hidden](const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
+        return !hidden->contains(lb::fromGValue<std::string>(Gtk::treeModelGetValue(model, row, 0)));
+      });
+    } else {
+      Gtk::treeModelFilterSetVisibleColumn(filter, 1);
+    }
+    const Gtk::IconView view = Gtk::iconViewNewWithModel(filter);
+    Gtk::iconViewSetTextColumn(view, 0);
+    Gtk::iconViewSetSelectionMode(view, Gtk::SelectionModeMultiple);
+    Gtk::iconViewSelectAll(view);
+    OnceRefusing handler;
+    Gtk::iconViewSelectedForeach(view, [&](const Gtk::IconView&, const Gtk::TreePath& path) {
+      if (Gtk::treePathToString(path) != "1") return;
+      handler([&] {
+        const Gtk::TreeIter row = std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, h.item));
+        if (h.byRefilter) {
+          hidden->insert(std::to_string(h.item));
+          Gtk::treeModelFilterRefilter(filter);
+        } else {
+          Gtk::listStoreSet(store, row, {1}, {lb::toGValue(false)});
+        }
+      });
+    });
+    EXPECT_TRUE(handler.ran);
+    EXPECT_EQ(handler.refused, h.refused);
+  }
+}
