@@ -229,5 +229,8 @@ TEST(FilterHides, AnIconViewsSelectionWalkStandsOnTheItemItIsAt) {
     });
     EXPECT_TRUE(handler.ran);
     EXPECT_EQ(handler.refused, h.refused);
+    // GTK's icon view, finalized before the filter it shows, leaves the
+    // filter a pointer to its cells: the model goes first.
+    Gtk::iconViewSetModel(view, std::nullopt);
   }
 }
