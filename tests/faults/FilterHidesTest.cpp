@@ -148,7 +148,10 @@ Names refusedIn(const Case& c) {
 }  // namespace
 
 // Each as C under valgrind: a hide of the row the walk goes on from or of
-// one above it reads freed memory (or crashes); the others are clean.
+// one above it reads freed memory (or crashes); the others are clean, and
+// GTK says nothing of them. (An earlier top-level row hidden is taken too,
+// but GTK's walk meets it with criticals, in C alike, and leaves nodes of
+// its own unfreed: not tried here.)
 TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
   const Names set{"treeStoreSet"}, refilter{"treeModelFilterRefilter"};
   const std::vector<Case> cases = {
@@ -163,12 +166,12 @@ TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
       {Run::MapExpanded, "", "1:0", By::Column, Change::SetFalse, "1", set},
       {Run::ExpandRowOpeningAll, "test-expand-row", "1:0", By::Function, Change::Refilter, "1", refilter},
       // Taken: rows passed or not reached, a hidden row shown, other cells.
-      {Run::ExpandAll, "row-expanded", "1", By::Column, Change::SetFalse, "0", {}},
+      {Run::ExpandAll, "row-expanded", "1", By::Column, Change::SetFalse, "0:0", {}},
       {Run::ExpandAll, "row-expanded", "1", By::Column, Change::SetFalse, "2", {}},
       {Run::ExpandAll, "row-expanded", "1", By::Function, Change::Refilter, "2:0", {}},
-      {Run::ExpandAll, "row-expanded", "1", By::Function, Change::RowChanged, "0", {}},
+      {Run::ExpandAll, "row-expanded", "1", By::Function, Change::RowChanged, "0:0", {}},
       {Run::ExpandAll, "row-expanded", "2", By::Column, Change::SetTrue, "2:1", {}},
-      {Run::ExpandAll, "test-expand-row", "2", By::Function, Change::Unhide, "2:1", {}},
+      {Run::ExpandAll, "row-expanded", "2", By::Function, Change::Unhide, "2:1", {}},
       {Run::ExpandAll, "row-expanded", "1", By::Column, Change::Rename, "1", {}},
       {Run::ExpandAll, "row-expanded", "1", By::Function, Change::Rename, "1", {}},
       {Run::ExpandAll, "row-expanded", "1", By::Column, Change::Refilter, "1", {}},
