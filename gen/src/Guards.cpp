@@ -391,6 +391,27 @@ void addHandlerReentries(std::vector<Guard>& table) {
                                            expandToPath,    mapExpanded};
   treeRemovals.insert(treeRemovals.end(), treeInsertions.begin(), treeInsertions.end());
   refused("gtk_tree_store_remove", treeRemovals, rowOfSelf("iter", "GtkTreeIter"));
+  // A row a filter stops showing is removed from the rows of a view over
+  // it: a store's cells written (the filter's visible column false), a
+  // refilter, or a row told changed that the filter no longer shows. Their
+  // rule is their own: the census of handlers builds no filter that shows
+  // rows by a column or function, and finds them by probes alone.
+  const std::vector<std::string> filterViews = {selectedForeach, collapseAll,  collapseRow, expandAll,
+                                                expandRow,       expandToPath, mapExpanded};
+  const auto hiding = [&](const std::string& identifier, std::vector<Operand> touch) {
+    table.push_back(refusedInside(identifier, filterViews, "filter re-entry", std::move(touch)));
+  };
+  const Operand row = pointer("iter", "GtkTreeIter");
+  for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
+    hiding(store + "_set_valuesv",
+           touching("touchingCells", pointer("self", "GObject"),
+                    call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})})));
+    hiding(store + "_set_value",
+           touching("touchingCells", pointer("self", "GObject"),
+                    call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})})));
+  }
+  hiding("gtk_tree_model_filter_refilter", touching("touchingRefilter", pointer("self", "GObject")));
+  hiding("gtk_tree_model_row_changed", touching("touchingRowChange", pointer("self", "GObject"), row));
   // A drag source's deletion of a row removes it from its store: refused
   // wherever the store's removal is.
   std::vector<std::string> removals = listRemovals;
@@ -924,6 +945,14 @@ std::vector<Guard> makeTable() {
                      "-",
                      "noteVisibleMethod",
                      {pointer("self", "GtkTreeModelFilter")},
+                     Placement::After};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_tree_model_filter_set_visible_column",
+                     "",
+                     "-",
+                     "noteVisibleColumn",
+                     {pointer("self", "GtkTreeModelFilter"), value("column")},
                      Placement::After};
       }},
       // An application takes its menus only once registered, and turns them

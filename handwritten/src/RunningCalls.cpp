@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "FilterHides.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
@@ -255,6 +256,68 @@ bool clearReads(const RunningCall& run, const Touch& touch) {
   return touch.row.userData != nullptr && clearHolds(*record, touch.row.userData);
 }
 
+// A row a filter of the chain stops showing is, to a view over the filter,
+// removed from its rows: written cells that hide it are judged as its
+// removal from the store, a refilter or a row change by what the filter
+// answers now of the rows the run still needs.
+bool cellsHideRow(const std::vector<GtkTreeModel*>& chain, const Touch& touch) {
+  return std::any_of(chain.begin(), chain.end(), [&touch](GtkTreeModel* model) {
+    return GTK_IS_TREE_MODEL_FILTER(model) && cellsHide(model, *touch.cells);
+  });
+}
+
+// Whether `filter` (over `store`) asked again of `at` hides it; a row
+// change (`touch.row` set) asks only of that row.
+bool asksAndHides(GtkTreeModel* filter, GtkTreeModel* store, const Touch& touch, const GtkTreeIter& at) {
+  if (touch.row.userData != nullptr && (touch.row.userData != at.user_data || touch.row.stamp != at.stamp)) return false;
+  return hiddenNow(filter, store, at);
+}
+
+// Whether a filter of the chain asked again (`touch`) stops showing a row
+// `stood` of `store` needs: the row, those above it, and about to be
+// collapsed, its children. A filter is asked of its child's rows: one over
+// another model than the store would be asked of that model's rows, which
+// finding would build; it is not judged.
+bool showsNoLonger(const std::vector<GtkTreeModel*>& chain, const Touch& touch, const Standing& standing,
+                   ::GObject* store, const GtkTreeIter& stood) {
+  GtkTreeIter first;
+  auto* rows = GTK_TREE_MODEL(store);
+  if (!isStore(store) || !gtk_tree_model_get_iter_first(rows, &first) || stood.stamp != first.stamp) return false;
+  for (GtkTreeModel* model : chain) {
+    if (!GTK_IS_TREE_MODEL_FILTER(model) || gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model)) != rows) continue;
+    if (touch.row.userData == nullptr && G_OBJECT(model) != touch.model) continue;
+    GtkTreeIter at = stood, parent;
+    for (;; at = parent) {
+      if (asksAndHides(model, rows, touch, at)) return true;
+      if (!gtk_tree_model_iter_parent(rows, &parent, &at)) break;
+    }
+    if (!collapsing(standing)) continue;
+    GtkTreeIter above = stood, child;
+    for (bool more = gtk_tree_model_iter_children(rows, &child, &above); more; more = gtk_tree_model_iter_next(rows, &child)) {
+      if (asksAndHides(model, rows, touch, child)) return true;
+    }
+  }
+  return false;
+}
+
+bool breaks(const RunningCall& run, const Touch& touch);
+
+// Whether a touch that may take rows out of a filter frees what `run`
+// stands on.
+bool hides(const RunningCall& run, const Touch& touch) {
+  const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
+  if (touch.kind == Touch::Kind::Cells) {
+    if (touch.cells == nullptr || !cellsHideRow(chain, touch)) return false;
+    return breaks(run, Touch{Touch::Kind::Row, 0, touch.model, touch.row});
+  }
+  const Standing& standing = run.standing();
+  if (standing.kind == Stands::Everything) return true;
+  ::GObject* model = nullptr;
+  GtkTreeIter row;
+  if (!needsRow(standing) || !stoodRow(run, model, row)) return false;
+  return showsNoLonger(chain, touch, standing, model, row);
+}
+
 GtkWidget* pageOf(const Standing& standing) { return static_cast<GtkWidget*>(const_cast<void*>(standing.place)); }
 
 bool isWithin(GtkWidget* widget, GtkWidget* container) {
@@ -296,6 +359,9 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
       return frees(chain, touch, model, row) || (collapsing(standing) && freesChildLevel(chain, touch, model, row));
     }
+    case Touch::Kind::Cells:
+    case Touch::Kind::Shown:
+      return hides(run, touch);
     case Touch::Kind::RowsBelow: {
       if (standing.kind == Stands::Everything) return true;
       // A collapse of all frees by depth: the view told the row's.
@@ -1132,6 +1198,24 @@ Touch touchingSortFunction(const void* sortable, const void*, long column) {
 
 Touch touchingDefaultSortFunction(const void* sortable, const void*, long) {
   return touchingSortFunction(sortable, nullptr, GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID);
+}
+
+Touch touchingCells(const void* store, const void* cells, long) {
+  const auto* written = static_cast<const StoreCells*>(cells);
+  if (store == nullptr || written == nullptr || written->row == nullptr) return {Touch::Kind::Nothing};
+  Touch touch{Touch::Kind::Cells, 0, G_OBJECT(store), rowOf(*static_cast<const GtkTreeIter*>(written->row))};
+  touch.cells = written;
+  return touch;
+}
+
+Touch touchingRefilter(const void* filter, const void*, long) {
+  if (!GTK_IS_TREE_MODEL_FILTER(filter)) return {Touch::Kind::Nothing};
+  return {Touch::Kind::Shown, 0, G_OBJECT(filter)};
+}
+
+Touch touchingRowChange(const void* store, const void* row, long) {
+  if (store == nullptr || row == nullptr || !isStore(G_OBJECT(store))) return {Touch::Kind::Nothing};
+  return {Touch::Kind::Shown, 0, G_OBJECT(store), rowOf(*static_cast<const GtkTreeIter*>(row))};
 }
 
 // GTK's walks that call a function of the program.

@@ -231,6 +231,8 @@ struct Standing {
   unsigned pushedAt;        // Context: the bar's count of pushes at this one's (0: not told yet)
 };
 
+struct StoreCells;
+
 // What an operation does to what runs stand on.
 struct Touch {
   enum class Kind : std::uint8_t {
@@ -242,6 +244,11 @@ struct Touch {
     Widget,      // destroys or unparents `widget` and what lies inside it
     RowsBelow,   // frees the rows below `row` of `model` (a collapse), or with
                // `number` 1 those below every top-level row (a collapse of all)
+    Cells,       // writes `cells` of `row` of `model` (a store): a filter showing
+                 // rows by one of those columns may take the row out of its rows
+    Shown,       // `model`, a filter, asks again which of its child's rows it shows
+                 // (a refilter), or with `row` set which of that one row and its
+                 // children (the row changed)
   };
   Kind kind = Kind::Everything;
   unsigned number = 0;
@@ -250,7 +257,23 @@ struct Touch {
   GtkWidget* widget = nullptr;
   unsigned message = allMessages;  // Context: the one message removed, or all of the context
   static constexpr unsigned allMessages = ~0u;
+  const StoreCells* cells = nullptr;        // Cells: the columns written and their values
 };
+
+// The cells a store's setter writes in one row (a GtkTreeIter), as a Cells
+// touch reads them.
+struct StoreCells {
+  const void* row;
+  std::span<const std::int32_t> columns;
+  std::span<const Lumo::Base::GValue> values;
+};
+inline StoreCells cellsOf(const void* row, std::span<const std::int32_t> columns,
+                          std::span<const Lumo::Base::GValue> values) {
+  return {row, columns, values};
+}
+inline StoreCells cellOf(const void* row, const std::int32_t& column, const Lumo::Base::GValue& value) {
+  return {row, {&column, 1}, {&value, 1}};
+}
 
 // How a touch is made from the operation's arguments: only when a run is
 // under way, so that a call outside any run pays nothing for it.
@@ -438,6 +461,15 @@ Touch touchingSortColumn(const void* sortable, const void* order, long column);
 // sortable sorts by that column now.
 Touch touchingSortFunction(const void* sortable, const void*, long column);
 Touch touchingDefaultSortFunction(const void* sortable, const void*, long);
+// A store's cells written (a StoreCells, given by address) in one of its
+// rows: a filter above it whose visible column is written false no longer
+// shows the row.
+Touch touchingCells(const void* store, const void* cells, long);
+// A filter asked again which rows it shows.
+Touch touchingRefilter(const void* filter, const void*, long);
+// A row of a store told changed (a GtkTreeIter): each filter above the
+// store asks again whether it shows it.
+Touch touchingRowChange(const void* store, const void* row, long);
 
 // GTK's walks that call a function of the program, telling their run where
 // the walk is at each call.
@@ -527,6 +559,9 @@ void refuseIteratorOfAnotherBuffer(std::string_view operation, GtkTextBuffer* bu
 // first and never releases a handler it turns away.
 void refuseSecondVisibleMethod(std::string_view operation, GtkTreeModelFilter* filter);
 void noteVisibleMethod(GtkTreeModelFilter* filter);
+// Remembers the column a filter shows its rows by, which a store's setter
+// hides a row through.
+void noteVisibleColumn(GtkTreeModelFilter* filter, std::int32_t column);
 
 // A file filter without a name, which GTK would serialize with a name it
 // never had.

@@ -1,0 +1,239 @@
+// A filter shows the rows of its store its visible column or function lets
+// through: a row it stops showing is, to a tree view over the filter, a row
+// removed. Inside the view's expansion or collapse of all rows, hiding the
+// row the walk goes on from, or one above it, frees what GTK reads next;
+// hiding a row the walk has passed or not reached, showing a hidden row, or
+// writing a column the filter does not read is taken, as in C.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Lumo/Gtk.hpp"
+#include "Refusing.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+enum class By { Column, Function };
+
+// Three top-level rows, each with a child that has a child, named by their
+// paths, and a hidden second child "2:1"; column 1 says whether a row is
+// shown, or a function of the program hides the rows it names.
+struct Shown {
+  Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
+  std::shared_ptr<std::set<std::string>> hidden = std::make_shared<std::set<std::string>>();
+  Gtk::TreeModelFilter filter;
+  Gtk::TreeView view;
+
+  explicit Shown(By by)
+      : filter(lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store, std::nullopt))),
+        view(Gtk::treeViewNewWithModel(filter)) {
+    for (const char* top : {"0", "1", "2"}) {
+      const Gtk::TreeIter row = add(std::nullopt, top, true);
+      add(add(row, std::string(top) + ":0", true), std::string(top) + ":0:0", true);
+    }
+    add(std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 2)), "2:1", false);
+    hidden->insert("2:1");
+    if (by == By::Column) {
+      Gtk::treeModelFilterSetVisibleColumn(filter, 1);
+    } else {
+      Gtk::treeModelFilterSetVisibleFunc(filter, [hidden = hidden](const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
+        return !hidden->contains(lb::fromGValue<std::string>(Gtk::treeModelGetValue(model, row, 0)));
+      });
+    }
+  }
+
+  Gtk::TreeIter add(const std::optional<Gtk::TreeIter>& parent, const std::string& name, bool visible) const {
+    const Gtk::TreeIter row = Gtk::treeStoreAppend(store, parent);
+    Gtk::treeStoreSet(store, row, {0, 1}, {lb::toGValue(name), lb::toGValue(visible)});
+    return row;
+  }
+};
+
+Gtk::TreeIter storeRow(const Shown& shown, const char* path) {
+  return std::get<1>(Gtk::treeModelGetIter(shown.store, Gtk::treePathNewFromString(path)));
+}
+
+// What the program's handler does to the row at `row` of the store.
+enum class Change {
+  SetFalse,       // treeStoreSet of the visible column to false
+  SetValueFalse,  // treeStoreSetValue of the same
+  SetTrue,        // the visible column set true (a hidden row shown)
+  Rename,         // another column written
+  Refilter,       // the function's own set changed, then a refilter
+  Unhide,         // the function's set no longer names it, then a refilter
+  RowChanged,     // the function's set changed, then the row told changed
+};
+
+void change(const Shown& shown, Change how, const char* path) {
+  const Gtk::TreeIter row = storeRow(shown, path);
+  switch (how) {
+    case Change::SetFalse: Gtk::treeStoreSet(shown.store, row, {1}, {lb::toGValue(false)}); return;
+    case Change::SetValueFalse: Gtk::treeStoreSetValue(shown.store, row, 1, lb::toGValue(false)); return;
+    case Change::SetTrue: Gtk::treeStoreSet(shown.store, row, {1}, {lb::toGValue(true)}); return;
+    case Change::Rename: Gtk::treeStoreSet(shown.store, row, {0}, {lb::toGValue(std::string("renamed"))}); return;
+    case Change::Refilter:
+      shown.hidden->insert(path);
+      Gtk::treeModelFilterRefilter(shown.filter);
+      return;
+    case Change::Unhide:
+      shown.hidden->erase(path);
+      Gtk::treeModelFilterRefilter(shown.filter);
+      return;
+    case Change::RowChanged:
+      shown.hidden->insert(path);
+      Gtk::treeModelRowChanged(shown.store, Gtk::treePathNewFromString(path), row);
+      return;
+  }
+}
+
+// The view's runs; the rows expanded by `treeViewExpandRow` are row 1 and,
+// opening all, those below it.
+enum class Run { ExpandAll, CollapseAll, MapExpanded, ExpandRow, ExpandRowOpeningAll };
+
+struct Case {
+  Run run;
+  const char* signal;  // none for the walk's own function
+  const char* at;      // the view's path the signal tells, or the walk is at
+  By by;
+  Change how;
+  const char* changed;  // the store's path of the row changed
+  Names refused;
+};
+
+// Runs `c.run` with the handler of `c.signal` (or the walk's function)
+// changing the row at its first call for `c.at`: what that is refused as.
+Names refusedIn(const Case& c) {
+  const Shown shown(c.by);
+  if (c.run == Run::CollapseAll || c.run == Run::MapExpanded) Gtk::treeViewExpandAll(shown.view);
+  OnceRefusing handler;
+  const auto act = [&](const Gtk::TreePath& path) {
+    if (Gtk::treePathToString(path) == c.at) handler([&] { change(shown, c.how, c.changed); });
+  };
+  const std::string signal = c.signal;
+  if (signal == "test-expand-row") {
+    Gtk::onTreeViewTestExpandRow(shown.view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+      act(path);
+      return false;
+    });
+  } else if (signal == "test-collapse-row") {
+    Gtk::onTreeViewTestCollapseRow(shown.view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+      act(path);
+      return false;
+    });
+  } else if (signal == "row-expanded") {
+    Gtk::afterTreeViewRowExpanded(shown.view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) { act(path); });
+  } else if (signal == "row-collapsed") {
+    Gtk::afterTreeViewRowCollapsed(shown.view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) { act(path); });
+  }
+  if (c.run == Run::ExpandAll) Gtk::treeViewExpandAll(shown.view);
+  if (c.run == Run::CollapseAll) Gtk::treeViewCollapseAll(shown.view);
+  if (c.run == Run::ExpandRow || c.run == Run::ExpandRowOpeningAll) {
+    Gtk::treeViewExpandRow(shown.view, Gtk::treePathNewFromString("1"), c.run == Run::ExpandRowOpeningAll);
+  }
+  if (c.run == Run::MapExpanded) {
+    Gtk::treeViewMapExpandedRows(shown.view, [&](const Gtk::TreeView&, const Gtk::TreePath& path) { act(path); });
+  }
+  EXPECT_TRUE(handler.ran);
+  return handler.refused;
+}
+
+}  // namespace
+
+// Each as C under valgrind: a hide of the row the walk goes on from or of
+// one above it reads freed memory (or crashes); the others are clean, and
+// GTK says nothing of them. (An earlier top-level row hidden is taken too,
+// but GTK's walk meets it with criticals, in C alike, and leaves nodes of
+// its own unfreed: not tried here.)
+TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
+  const Names set{"treeStoreSet"}, refilter{"treeModelFilterRefilter"};
+  const std::vector<Case> cases = {
+      // Refused: the row the walk goes on from, or one above it.
+      {Run::ExpandAll, "row-expanded", "1", By::Column, Change::SetFalse, "1", set},
+      {Run::ExpandAll, "row-expanded", "1", By::Column, Change::SetValueFalse, "1", {"treeStoreSetValue"}},
+      {Run::ExpandAll, "test-expand-row", "1:0", By::Column, Change::SetFalse, "1", set},
+      {Run::ExpandAll, "test-expand-row", "1:0", By::Function, Change::Refilter, "1:0", refilter},
+      {Run::ExpandAll, "row-expanded", "1", By::Function, Change::RowChanged, "1", {"treeModelRowChanged"}},
+      {Run::CollapseAll, "test-collapse-row", "1", By::Column, Change::SetFalse, "1", set},
+      {Run::CollapseAll, "row-collapsed", "1", By::Function, Change::Refilter, "1", refilter},
+      {Run::MapExpanded, "", "1:0", By::Column, Change::SetFalse, "1", set},
+      {Run::ExpandRowOpeningAll, "test-expand-row", "1:0", By::Function, Change::Refilter, "1", refilter},
+      // Taken: rows passed or not reached, a hidden row shown, other cells.
+      {Run::ExpandAll, "row-expanded", "1", By::Column, Change::SetFalse, "0:0", {}},
+      {Run::ExpandAll, "row-expanded", "1", By::Column, Change::SetFalse, "2", {}},
+      {Run::ExpandAll, "row-expanded", "1", By::Function, Change::Refilter, "2:0", {}},
+      {Run::ExpandAll, "row-expanded", "1", By::Function, Change::RowChanged, "0:0", {}},
+      {Run::ExpandAll, "row-expanded", "2", By::Column, Change::SetTrue, "2:1", {}},
+      {Run::ExpandAll, "row-expanded", "2", By::Function, Change::Unhide, "2:1", {}},
+      {Run::ExpandAll, "row-expanded", "1", By::Column, Change::Rename, "1", {}},
+      {Run::ExpandAll, "row-expanded", "1", By::Function, Change::Rename, "1", {}},
+      {Run::ExpandAll, "row-expanded", "1", By::Column, Change::Refilter, "1", {}},
+      {Run::CollapseAll, "row-collapsed", "1", By::Column, Change::SetFalse, "2", {}},
+      {Run::MapExpanded, "", "1", By::Column, Change::SetFalse, "2", {}},
+      {Run::MapExpanded, "", "1", By::Column, Change::SetFalse, "1:0", {}},
+      // Not going on from its row once told it expanded: the row itself.
+      {Run::ExpandRow, "row-expanded", "1", By::Column, Change::SetFalse, "1", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.signal) + " at " + c.at + ", row " + c.changed + " changed");
+    EXPECT_EQ(refusedIn(c), c.refused);
+  }
+}
+
+// An icon view's walk of its selection over a filter of a list store, at
+// item 1 of five, all selected: the item it is at hidden (read freed in C
+// under valgrind) is refused; an item passed or not reached is taken.
+TEST(FilterHides, AnIconViewsSelectionWalkStandsOnTheItemItIsAt) {
+  struct Hide {
+    int item;
+    bool byRefilter;  // a visible function's set changed and a refilter, or the visible column set false
+    Names refused;
+  };
+  const std::vector<Hide> hides = {
+      {1, false, {"listStoreSet"}}, {1, true, {"treeModelFilterRefilter"}}, {0, false, {}}, {2, true, {}}};
+  for (const Hide& h : hides) {
+    SCOPED_TRACE("item " + std::to_string(h.item) + (h.byRefilter ? " by a refilter" : " by its column"));
+    const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
+    for (int i = 0; i < 5; ++i) {
+      Gtk::listStoreSet(store, Gtk::listStoreAppend(store), {0, 1}, {lb::toGValue(std::to_string(i)), lb::toGValue(true)});
+    }
+    const auto filter = lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store, std::nullopt));
+    const auto hidden = std::make_shared<std::set<std::string>>();
+    if (h.byRefilter) {
+      Gtk::treeModelFilterSetVisibleFunc(filter, [hidden](const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
+        return !hidden->contains(lb::fromGValue<std::string>(Gtk::treeModelGetValue(model, row, 0)));
+      });
+    } else {
+      Gtk::treeModelFilterSetVisibleColumn(filter, 1);
+    }
+    const Gtk::IconView view = Gtk::iconViewNewWithModel(filter);
+    Gtk::iconViewSetTextColumn(view, 0);
+    Gtk::iconViewSetSelectionMode(view, Gtk::SelectionModeMultiple);
+    Gtk::iconViewSelectAll(view);
+    OnceRefusing handler;
+    Gtk::iconViewSelectedForeach(view, [&](const Gtk::IconView&, const Gtk::TreePath& path) {
+      if (Gtk::treePathToString(path) != "1") return;
+      handler([&] {
+        const Gtk::TreeIter row = std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, h.item));
+        if (h.byRefilter) {
+          hidden->insert(std::to_string(h.item));
+          Gtk::treeModelFilterRefilter(filter);
+        } else {
+          Gtk::listStoreSet(store, row, {1}, {lb::toGValue(false)});
+        }
+      });
+    });
+    EXPECT_TRUE(handler.ran);
+    EXPECT_EQ(handler.refused, h.refused);
+    // GTK's icon view, finalized before the filter it shows, leaves the
+    // filter a pointer to its cells: the model goes first.
+    Gtk::iconViewSetModel(view, std::nullopt);
+  }
+}
