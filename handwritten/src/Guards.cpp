@@ -541,10 +541,12 @@ void refuseStoreRowDeletion(std::string_view operation, GtkTreeModel* model, Gtk
   // alone).
   if (listRows && gtk_tree_path_get_depth(path) > 1) return;
   if (!rowSignalsHeard(model)) return;
-  // An icon view, unlike the others, looks up the item of a path it is told
-  // of without asking whether it has one.
+  // An icon view, unlike the others, looks up the item of a top-level path
+  // it is told of without asking whether it has one; it passes a deeper
+  // path by.
   GtkTreeIter row;
-  if (gtk_tree_model_get_iter(model, &row, path) || iconViewHearsDeletions(model)) {
+  if (gtk_tree_model_get_iter(model, &row, path) ||
+      (gtk_tree_path_get_depth(path) == 1 && iconViewHearsDeletions(model))) {
     refuseStoreRowSignal(operation, model);
   }
 }

@@ -238,7 +238,7 @@ TEST(ListenerOrder, AChangeBeforeAListenerHasHeardIsRefusedWhereItBreaksIt) {
 
 // The program's own "row-deleted" of a path the store lacks: an icon view
 // looks its item up and crashes, where a tree view passes it by.
-TEST(ListenerOrder, AnOwnDeletionOfAPathTheStoreLacksIsRefusedWhereAnIconViewListens) {
+TEST(ListenerOrder, AnOwnDeletionOfATopLevelPathTheStoreLacksIsRefusedWhereAnIconViewListens) {
   for (const bool tree : {false, true}) {
     for (const bool empty : {true, false}) {
       SCOPED_TRACE(std::string(tree ? "tree" : "list") + (empty ? " store, empty" : " store, a path past its end"));
@@ -249,6 +249,13 @@ TEST(ListenerOrder, AnOwnDeletionOfAPathTheStoreLacksIsRefusedWhereAnIconViewLis
       const Gtk::TreePath lacking = Gtk::treePathNewFromString(empty ? "0" : "3");
       GtkWidget* icons = shownIn(Listener::IconView, store.c());
       EXPECT_THROW(Gtk::treeModelRowDeleted(store.model(), lacking), lb::Error);
+      // The icon view passes a deeper path by, whether or not its top-level
+      // row is there: taken (clean in C under valgrind).
+      if (tree) {
+        for (const char* deeper : {"3:0", "0:5", "5:1:0"}) {
+          Gtk::treeModelRowDeleted(store.model(), Gtk::treePathNewFromString(deeper));
+        }
+      }
       gtk_widget_destroy(icons);
       turn();
       GtkWidget* view = shownIn(Listener::TreeView, store.c());
