@@ -689,7 +689,13 @@ bool firstRow(GtkTreeModel* store, GtkTreeIter* first) {
 }  // namespace
 
 Standing standingOnRowAfter(GtkTreeModel* model, const void* row) {
-  if (row == nullptr || !isStoresRow(model, rowOf(*static_cast<const GtkTreeIter*>(row)))) {
+  // A list store's step checks the row's stamp alone, which GTK sets to 0
+  // on a row it has taken out or stepped past the end: read on every
+  // removal, the store's own stamp would cost more than the step itself.
+  const auto* removed = static_cast<const GtkTreeIter*>(row);
+  const bool listRow = removed != nullptr && G_TYPE_FROM_INSTANCE(model) == listStoreStep().type;
+  if (removed == nullptr || (listRow ? removed->stamp == 0 || removed->user_data == nullptr
+                                     : !isStoresRow(model, rowOf(*removed)))) {
     return standingOn(Stands::Nothing);
   }
   GtkTreeIter next = *static_cast<const GtkTreeIter*>(row);
