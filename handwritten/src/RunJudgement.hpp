@@ -14,6 +14,7 @@
 #include <bit>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Lumo/Gtk/Guards.hpp"
@@ -64,6 +65,10 @@ bool firstRow(GtkTreeModel* store, GtkTreeIter* first);
 // that is not GTK turns away with its own critical, changing nothing.
 bool isStoresRow(GtkTreeModel* store, const Row& row);
 
+// Whether removing `freed` from `store` frees `stood` of it: the same row,
+// or for a tree one above it.
+bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood);
+
 // The thread's stack of runs.
 
 // Whether `run` is still on this thread's stack.
@@ -110,5 +115,11 @@ bool freesPushedMessage(const RunningCall& run, const Touch& touch);
 // Whether `touch` frees a row the tree store's clear of `run` goes on to
 // (TreeStoreClear.cpp).
 bool clearReads(const RunningCall& run, const Touch& touch);
+
+// Tells a walk that lent the program GTK's own iterator (ModelWalks.cpp)
+// of `touch`, a call of `operation` inside it that no run refused: one
+// that frees a row GTK reads once the walk's function goes on stops the
+// walk there, should the function go on.
+void tellLentWalk(const RunningCall& walk, const Touch& touch, std::string_view operation);
 
 }  // namespace Lumo::Gtk::Guards::Runs

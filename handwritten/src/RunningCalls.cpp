@@ -88,6 +88,22 @@ bool listed(const char* identifier, std::initializer_list<const char*> runs) {
   return false;
 }
 
+// Both rows were taken of the store itself. Either may be of rows a clear
+// has freed since, which the store's stamp (read from its first row)
+// tells; past that, only the store's own parents of a row it still has are
+// read. No iterator a change may have made stale goes to GTK, and nothing
+// is built.
+bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood) {
+  if (!isStoresRow(store, freed) || stood.stamp != freed.stamp || stood.userData == nullptr) return false;
+  if (freed.userData == stood.userData) return true;
+  if (!GTK_IS_TREE_STORE(store)) return false;
+  GtkTreeIter row = iterOf(stood), parent;
+  for (; gtk_tree_model_iter_parent(store, &parent, &row); row = parent) {
+    if (parent.user_data == freed.userData) return true;
+  }
+  return false;
+}
+
 }  // namespace Runs
 
 using namespace Runs;
@@ -99,23 +115,6 @@ std::ptrdiff_t placeIn(const std::vector<GtkTreeModel*>& chain, ::GObject* model
     if (G_OBJECT(chain[i]) == model) return static_cast<std::ptrdiff_t>(i);
   }
   return -1;
-}
-
-// Whether removing `freed` from `store` frees `stood` of it: the same row,
-// or for a tree one above it. Both were taken of the store itself. Either
-// may be of rows a clear has freed since, which the store's stamp (read
-// from its first row) tells; past that, only the store's own parents of a
-// row it still has are read. No iterator a change may have made stale goes
-// to GTK, and nothing is built.
-bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood) {
-  if (!isStoresRow(store, freed) || stood.stamp != freed.stamp || stood.userData == nullptr) return false;
-  if (freed.userData == stood.userData) return true;
-  if (!GTK_IS_TREE_STORE(store)) return false;
-  GtkTreeIter row = iterOf(stood), parent;
-  for (; gtk_tree_model_iter_parent(store, &parent, &row); row = parent) {
-    if (parent.user_data == freed.userData) return true;
-  }
-  return false;
 }
 
 // Whether `touch` (a row of a model of `chain`) frees `stood` of `store`.
@@ -360,7 +359,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
                               const TouchOf& touchOf) {
   if (object == nullptr) return;
   dropEndedOwnRuns();
-  bool made = false;
+  bool made = false, lent = false;
   Touch touch;
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
     if (!listed(running->cIdentifier(), runs)) continue;
@@ -368,11 +367,25 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
     // What the call touches is worked out only inside a run it may break.
     if (!made && touchOf.make != nullptr) touch = touchOf.make(touchOf.first, touchOf.second, touchOf.number);
     made = true;
-    if (!concerns(*running, object, touch) || !breaks(*running, touch)) continue;
+    if (!concerns(*running, object, touch)) continue;
+    // A walk that lent the program its own iterator refuses nothing here:
+    // it learns of the call below, once no other run has refused it.
+    if (running->standing().kind == Stands::Lent) {
+      lent = true;
+      continue;
+    }
+    if (!breaks(*running, touch)) continue;
     const char* where = running->receiver() == object ? " runs on the same receiver" : " runs on what it touches";
     throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running->operation()) + where +
                                                         momentOf(running->standing()) +
                                                         ": GTK would read what this frees, moves or replaces");
+  }
+  if (!lent) return;
+  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+    if (running->standing().kind == Stands::Lent && listed(running->cIdentifier(), runs) &&
+        concerns(*running, object, touch)) {
+      tellLentWalk(*running, touch, operation);
+    }
   }
 }
 

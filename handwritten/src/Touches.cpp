@@ -14,7 +14,10 @@ using namespace Runs;
 
 Touch touchingRow(const void* model, const void* row, long) {
   if (model == nullptr || row == nullptr) return {Touch::Kind::Nothing};
-  return {Touch::Kind::Row, 0, G_OBJECT(model), rowOf(*static_cast<const GtkTreeIter*>(row))};
+  Touch touch{Touch::Kind::Row, 0, G_OBJECT(model), rowOf(*static_cast<const GtkTreeIter*>(row))};
+  // A walk that lent its own iterator tells a removal by it from one by a copy.
+  touch.iter = row;
+  return touch;
 }
 
 Touch touchingPath(const void* model, const void* path, long) {

@@ -201,6 +201,8 @@ enum class Stands : std::uint8_t {
   FirstRow,    // the model's first row, whichever it is then (a list store's clear removes from the front)
   NewRow,      // the row a tree store inserts under a parent (`place`), and the rows above it
   Walk,        // the row a walk is at (`row` once it has reached one), and the rows above it
+  Lent,        // the row of `model` (a store) a walk has lent the program its own iterator of, and the
+               // rows above it (`place`: the walk's record, which each removal inside it is told)
   Clearing,    // the rows a tree store's clear is at on each level and the row after each (`number`: its record)
   Page,        // the page `widget` being added
   Context,     // the message being pushed in status bar context `number`
@@ -225,7 +227,8 @@ struct Standing {
   int number;               // Context: the context; Walk: the row's depth in a view (0: untold);
                             // Clearing: the record of the rows it is at (0: none yet)
   ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
-  const void* place;        // NewRow: the call's iterator GTK fills with the new row; Page: the page (a GtkWidget)
+  const void* place;        // NewRow: the call's iterator GTK fills with the new row; Page: the page (a GtkWidget);
+                            // Lent: the walk's record
   Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
   unsigned lastBefore;      // Context: the last message number pushed before the run (0: none)
   unsigned pushedAt;        // Context: the bar's count of pushes at this one's (0: not told yet)
@@ -258,6 +261,7 @@ struct Touch {
   unsigned message = allMessages;  // Context: the one message removed, or all of the context
   static constexpr unsigned allMessages = ~0u;
   const StoreCells* cells = nullptr;        // Cells: the columns written and their values
+  const void* iter = nullptr;               // Row: the iterator the call was given (a GtkTreeIter), if any
 };
 
 // The cells a store's setter writes in one row (a GtkTreeIter), as a Cells
@@ -341,6 +345,14 @@ class RunningCall {
     standing_.model = store;
     standing_.row = row;
     standing_.hasRow = true;
+  }
+  // A walk of the rows of `store` that lends the program's code its own
+  // iterator: each removal inside it is told to `record` (ModelWalks.cpp).
+  void lendRows(::GObject* store, const void* record) noexcept {
+    standing_.kind = Stands::Lent;
+    standing_.hasRow = false;
+    standing_.model = store;
+    standing_.place = record;
   }
   // The signal of a tree view's walk that runs the program's code now, at
   // a row of `depth` in the view.
