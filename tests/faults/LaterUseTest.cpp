@@ -183,8 +183,9 @@ TEST(LaterUseTest, ATextRendererGivenALanguageOutlivesItsWrappers) {
 // GTK writes a bound column into the renderer for every row and releases
 // the language each write replaces as an object: each operation that binds
 // an attribute to a column refuses a text renderer's (or a subclass's)
-// "language", naming itself, before a row is written; other attributes,
-// and renderers of other kinds, are bound as GTK binds them.
+// "language", by any name GObject finds it by, naming itself, before a row
+// is written; other attributes, and renderers of other kinds, are bound as
+// GTK binds them.
 TEST(LaterUseTest, ATextRendererTakesNoLanguageFromAModelColumn) {
   using Bind = std::function<void(const Gtk::TreeViewColumn&, const Gtk::CellRenderer&, const char*)>;
   const std::pair<std::string, Bind> binders[] = {
@@ -203,7 +204,11 @@ TEST(LaterUseTest, ATextRendererTakesNoLanguageFromAModelColumn) {
       {[] { return Gtk::cellRendererComboNew(); }, "language", true},
       {[] { return Gtk::cellRendererSpinNew(); }, "language", true},
       {[] { return Gtk::cellRendererAccelNew(); }, "language", true},
+      // GObject finds a property by a type's name and "::" before its own.
+      {[] { return Gtk::cellRendererTextNew(); }, "GtkCellRendererText::language", true},
+      {[] { return Gtk::cellRendererSpinNew(); }, "GtkCellRendererText::language", true},
       {[] { return Gtk::cellRendererTextNew(); }, "text", false},
+      {[] { return Gtk::cellRendererTextNew(); }, "GtkCellRendererText::text", false},
       {[] { return Gtk::cellRendererSpinNew(); }, "markup", false},
       {[] { return Gtk::cellRendererPixbufNew(); }, "icon-name", false},
   };
