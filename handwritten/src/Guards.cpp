@@ -592,9 +592,9 @@ void refuseLanguageReplacement(std::string_view operation, GtkCellRendererText* 
 }
 
 void refuseLanguageFromModel(std::string_view operation, ::GObject* cell, std::string_view attribute) {
-  refuseIf(cell != nullptr && G_TYPE_CHECK_INSTANCE_TYPE(cell, GTK_TYPE_CELL_RENDERER_TEXT) &&
-               namesLanguage(cell, attribute),
-           operation,
+  if (cell == nullptr || !G_TYPE_CHECK_INSTANCE_TYPE(cell, GTK_TYPE_CELL_RENDERER_TEXT)) return;
+  keepRendererWithLanguage(cell, "language", nullptr);
+  refuseIf(namesLanguage(cell, attribute), operation,
            "a text renderer's language cannot come from a model column: GTK releases each language it writes from "
            "the model as an object, and the first one written ends the process");
 }

@@ -772,12 +772,16 @@ void keepPropertyObject(::GObject* instance, const char* name, const ::GValue* v
 void keepRendererWithLanguage(::GObject* instance, const char* name, const ::GValue* value);
 void refuseLanguageReplacement(std::string_view operation, GtkCellRendererText* renderer);
 // The same renderer's "language" bound to a model column (GTK resolves an
-// attribute as a property name, and "language" is the only one that reaches
-// it): GTK writes the column's text into the renderer for every row and
-// releases each language it replaced as an object, so the first one
+// attribute as a property name: "language", or a type's name and "::"
+// before it): GTK writes the column's text into the renderer for every row
+// and releases each language it replaced as an object, so the first one
 // written ends the process. Refused whatever the column holds now: a column
 // of NULLs, which GTK takes, exists only to carry languages, and the first
-// one stored in it would end the process.
+// one stored in it would end the process. A renderer bound to a column,
+// whatever the attribute, is kept when it holds a language already (one
+// the library did not see written: a .ui file's property), as one given a
+// language through the library is: GTK would release it when the renderer
+// goes.
 void refuseLanguageFromModel(std::string_view operation, ::GObject* cell, std::string_view attribute);
 
 // A window's startup id cleared (`given` false) once the window is
