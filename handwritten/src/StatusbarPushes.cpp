@@ -30,9 +30,10 @@ struct PushedMessage {
 
 // A bar's pushes as "text-pushed" tells them, through C too: each push takes
 // the next number and emits the signal once, so a push's number is its count
-// and a difference the bar keeps, nothing on a bar counted from its first
-// push, learnt from the number a push of the library returns on a bar made
-// before the library came.
+// and a difference the bar keeps: none on a bar counted from its first push;
+// where a bar was made before the library came, which leaves every bar's
+// first pushes uncounted for all it knows, learnt from the number a push of
+// the library returns on the bar.
 struct BarPushes {
   unsigned seen = 0;
   unsigned offset = 0;

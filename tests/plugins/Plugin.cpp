@@ -119,9 +119,10 @@ std::string refusalInsidePush(const Gtk::Statusbar& bar, std::uint32_t context, 
 }
 
 // The library counts a bar's pushes from the moment it is loaded, through C
-// too: on a bar made since, a push's handler may remove any message but the
-// push's own by its number. A bar made before has numbers the library learns
-// from the first push of its own that returns; until then, a number is taken.
+// too: where no bar was made before, a push's handler may remove any message
+// but the push's own by its number. Where one was, the library learns a
+// bar's numbers from the first push of its own that returns on it; until
+// then, a number is taken.
 void pushesOnTheHostsBar(GtkStatusbar* hosts, std::uint32_t older, bool madeAfterLoad) {
   const Gtk::Statusbar bar = lb::newObject<Gtk::Statusbar>(hosts);
   const std::uint32_t context = gtk_statusbar_get_context_id(hosts, "host");
