@@ -293,23 +293,34 @@ extern constinit thread_local RunningCall* runningTop __attribute__((tls_model("
 // before it makes them).
 [[gnu::always_inline]] inline bool runsUnderWay() noexcept { return runningTop != nullptr; }
 
-// A change the program makes to the rows of a GTK store.
+// A change the program makes to the rows of a GTK store, and where it
+// falls: `row`, `other` and `position` as each says.
 enum class StoreChange : std::uint8_t {
-  Removal,     // of one row
-  Insertion,   // of a row
-  Clear,       // of every row
-  Reordering,  // a swap, a move or a reorder
+  Removal,          // of `row`
+  Insertion,        // under `other` (none: the top level) at `position` (-1 or past the last: after it)
+  InsertionBefore,  // before `row`; without one, after the last row under `other`
+  InsertionAfter,   // after `row`; without one, before the first row under `other`
+  Clear,            // of every row
+  Reordering,       // of the rows beside `row`; without one, of those under `other`
+  Swap,             // of `row` and `other`
+  Sorting,          // by column `position` in the order `other` (a GtkSortType) points to
 };
 
-// Refuses, naming `operation`, a change of `store` (`row`: the row a
-// removal removes) from a handler of the store's "row-inserted" inside one
-// of its insertions, while one of GTK's listeners of the store (a view, a
-// filter, a sort model, a combo box) connected after the handler has yet to
-// hear it and the change breaks that listener: it would take the new row
-// into rows that no longer agree with the store's. Where every listener has
-// heard, the same change is taken, as in C. The generated code calls it only
-// while a run is under way.
-void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row);
+// Refuses, naming `operation`, a change of `store` from a handler of the
+// store's "row-inserted" inside one of its insertions, while one of GTK's
+// listeners of the store (a view, a filter, a sort model, a combo box)
+// connected after the handler has yet to hear of the new row, and the change
+// breaks that listener: judged by the rows it holds then (the store's but
+// the new one) and the place GTK tells it of the change, and of the new row
+// after. Where every listener has heard, the same change is taken, as in C.
+// The generated code calls it only while a run is under way.
+void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
+                                 const void* other, int position);
+
+// Notes that `view` (a tree or an icon view) listens to `model`, given it
+// through the binding: it is found as a listener of the store under it
+// wherever the view is, in a window or in none.
+void noteModelListener(GtkWidget* view, ::GObject* model);
 
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
