@@ -466,8 +466,10 @@ std::vector<Ordering> orderings() {
 
 TEST(Census, UnheardGuardsChangesFromHandlersBeforeGtksListeners) {
   const std::vector<Ordering> all = orderings();
-  // A call takes some milliseconds: a hang shows in a few seconds.
-  const auto outcomes = runEachBatched(all.size(), 16, [&](std::size_t i) { return order(all[i]); }, 3);
+  // A call takes some milliseconds (measured: at most 0.06 s of processor
+  // time and 0.2 s on the clock on a busy machine): a hang shows within a
+  // second, half of it in processor time.
+  const auto outcomes = runEachBatched(all.size(), 48, [&](std::size_t i) { return order(all[i]); }, 1);
   Findings findings;
   findings.rule = "unheard";
   findings.byOperation = true;
