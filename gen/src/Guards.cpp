@@ -492,15 +492,15 @@ void addHandlerReentries(std::vector<Guard>& table) {
   for (const char* view : {"gtk_tree_view_new", "gtk_tree_view_new_with_model", "gtk_tree_view_set_model"}) {
     table.push_back({view, "", "-", "watchTreeViewRuns", {}});
   }
-  // A view given a model through the binding is found as its listener
-  // wherever the view is (a window's widgets are searched as well).
-  table.push_back({"gtk_tree_view_new_with_model", "", "-", "noteModelListener",
-                   {result(), pointer("model", "GObject")}, Placement::After});
-  table.push_back({"gtk_icon_view_new_with_model", "", "-", "noteModelListener",
-                   {result(), pointer("model", "GObject")}, Placement::After});
+  // A view made or given a model through the binding is searched as a
+  // listener of its model wherever it is (a window's widgets are searched
+  // as well).
+  for (const char* view : {"gtk_tree_view_new", "gtk_tree_view_new_with_model", "gtk_icon_view_new",
+                           "gtk_icon_view_new_with_model", "gtk_icon_view_new_with_area"}) {
+    table.push_back({view, "", "-", "noteListeningView", {result()}, Placement::After});
+  }
   for (const char* view : {"gtk_tree_view_set_model", "gtk_icon_view_set_model"}) {
-    table.push_back({view, "", "-", "noteModelListener", {pointer("self", "GtkWidget"), pointer("model", "GObject")},
-                     Placement::After});
+    table.push_back({view, "", "-", "noteListeningView", {pointer("self", "GtkWidget")}, Placement::After});
   }
   table.push_back({selectionForeach, "", "-", "Guards::treeSelectionSelectedForeach", {}, Placement::Instead});
 }
@@ -515,9 +515,17 @@ Guard unheardChange(const std::string& identifier, const std::string& change, co
     return name.empty() ? literal("nullptr") : pointer(name, "GtkTreeIter");
   };
   const bool number = position.empty() || position.find_first_not_of("-0123456789") == std::string::npos;
+  // The cells a write writes, as the filters' judgement reads them too.
+  const auto written = [&]() {
+    return change == "CellWrite" ? call("Guards::cellOf", {iter(row), value("column"), value("value")})
+                                 : call("Guards::cellsOf", {iter(row), value("columns"), value("values")});
+  };
+  const bool writes = change == "CellWrite" || change == "CellsWrite";
   Guard guard{identifier, "unheard", "-", "refuseChangeBeforeListeners",
               {pointer("self", "GObject"), literal("Guards::StoreChange::" + change), iter(row),
-               change == "Sorting" ? call("Guards::addressOf", {enumeration(other)}) : iter(other),
+               change == "Sorting" ? call("Guards::addressOf", {enumeration(other)})
+               : writes            ? call("Guards::addressOf", {written()})
+                                   : iter(other),
                number ? literal(position.empty() ? "-1" : position) : value(position)}};
   guard.insideRuns = true;
   return guard;
@@ -1276,6 +1284,8 @@ std::vector<Guard> makeTable() {
       {Form::UnheardChange, "gtk_tree_store_move_before", "Reordering", "iter"},
       {Form::UnheardChange, "gtk_tree_store_reorder", "Reordering", nullptr, "parent"},
       {Form::UnheardChange, "gtk_tree_sortable_set_sort_column_id", "Sorting", nullptr, "order", "sort_column_id"},
+      {Form::UnheardChange, "gtk_list_store_set_value", "CellWrite", "iter"},
+      {Form::UnheardChange, "gtk_list_store_set_valuesv", "CellsWrite", "iter"},
       // Clears GTK turns away, through the clear accessor and by name.
       {Form::Clearing, "GtkAction:action-group"},
       {Form::Clearing, "GtkCellView:background-gdk"},

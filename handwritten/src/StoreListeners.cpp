@@ -12,10 +12,12 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
@@ -77,12 +79,26 @@ int levelUnder(GtkTreeModel* store, const GtkTreeIter* parent, Place& place) {
   return gtk_tree_model_iter_n_children(store, const_cast<GtkTreeIter*>(parent));
 }
 
+// Whether `row`, one of the program's, is a row of `store` as GTK's own
+// checks find it before anything is asked of it: a node stamped with the
+// store's stamp (read from its first row). A row that is not, GTK turns
+// away with a critical, changing nothing.
+bool isRowOf(GtkTreeModel* store, const GtkTreeIter* row) {
+  GtkTreeIter first;
+  return row == nullptr ||
+         (row->user_data != nullptr && gtk_tree_model_get_iter_first(store, &first) && first.stamp == row->stamp);
+}
+
 // What the listeners are told of a change: where it falls, or false where
-// it changes no row (a row swapped with itself, the sort the store has).
+// it changes no row (a row swapped with itself, the sort the store has, a
+// row that is not the store's).
 bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, const void* other, int position,
                    Place& place) {
   const auto* iter = static_cast<const GtkTreeIter*>(row);
   const auto* second = static_cast<const GtkTreeIter*>(other);
+  const bool rows = change != StoreChange::Sorting && change != StoreChange::CellWrite &&
+                    change != StoreChange::CellsWrite;
+  if (!isRowOf(store, iter) || (rows && !isRowOf(store, second))) return false;
   switch (change) {
     case StoreChange::Removal:
     case StoreChange::Reordering:
@@ -111,6 +127,8 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
       return true;
     }
     case StoreChange::Clear: levelUnder(store, nullptr, place); return true;
+    case StoreChange::CellWrite:
+    case StoreChange::CellsWrite: return false;
     case StoreChange::Sorting: {
       int column = 0;
       GtkSortType order = GTK_SORT_ASCENDING;
@@ -127,6 +145,87 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
     }
   }
   return false;
+}
+
+// GTK's order of two values of a column's type, as its stores sort a column
+// without a function of the program's; false for a type it has none for.
+bool compareAsGtk(const ::GValue* a, const ::GValue* b, int& order) {
+  const auto by = [&](auto x, auto y) {
+    order = x < y ? -1 : y < x ? 1 : 0;
+    return true;
+  };
+  switch (G_TYPE_FUNDAMENTAL(G_VALUE_TYPE(a))) {
+    case G_TYPE_BOOLEAN: return by(g_value_get_boolean(a) != FALSE, g_value_get_boolean(b) != FALSE);
+    case G_TYPE_CHAR: return by(g_value_get_schar(a), g_value_get_schar(b));
+    case G_TYPE_UCHAR: return by(g_value_get_uchar(a), g_value_get_uchar(b));
+    case G_TYPE_INT: return by(g_value_get_int(a), g_value_get_int(b));
+    case G_TYPE_UINT: return by(g_value_get_uint(a), g_value_get_uint(b));
+    case G_TYPE_LONG: return by(g_value_get_long(a), g_value_get_long(b));
+    case G_TYPE_ULONG: return by(g_value_get_ulong(a), g_value_get_ulong(b));
+    case G_TYPE_INT64: return by(g_value_get_int64(a), g_value_get_int64(b));
+    case G_TYPE_UINT64: return by(g_value_get_uint64(a), g_value_get_uint64(b));
+    case G_TYPE_ENUM: return by(g_value_get_enum(a), g_value_get_enum(b));
+    case G_TYPE_FLAGS: return by(g_value_get_flags(a), g_value_get_flags(b));
+    case G_TYPE_FLOAT: return by(g_value_get_float(a), g_value_get_float(b));
+    case G_TYPE_DOUBLE: return by(g_value_get_double(a), g_value_get_double(b));
+    case G_TYPE_STRING: {
+      const char* x = g_value_get_string(a);
+      const char* y = g_value_get_string(b);
+      order = g_utf8_collate(x != nullptr ? x : "", y != nullptr ? y : "");
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// Whether writing `cells` of a sorted list store moves their row, which GTK
+// tells as a reordering of its rows: the store sorts the row anew after a
+// write of one cell, or of several among them its sort column, and moves it
+// unless it keeps its order with its neighbours or equals one of them. Read
+// by the column's values as GTK orders them (a function the program gave
+// the column is not known here); a store sorted by its default function, or
+// a value GTK cannot order or will not store, is taken.
+bool writeMovesRow(GtkTreeModel* store, const StoreCells& cells, bool alone) {
+  int column = 0;
+  GtkSortType sorting = GTK_SORT_ASCENDING;
+  if (!GTK_IS_LIST_STORE(store) || cells.row == nullptr || !isRowOf(store, static_cast<const GtkTreeIter*>(cells.row)) ||
+      !gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(store), &column, &sorting) || column < 0) {
+    return false;
+  }
+  const Lumo::Base::GValue* written = nullptr;
+  for (std::size_t i = 0; i < cells.columns.size() && i < cells.values.size(); ++i) {
+    if (cells.columns[i] == column) written = &cells.values[i];
+  }
+  if (written == nullptr && !alone) return false;
+  GtkTreeIter row = *static_cast<const GtkTreeIter*>(cells.row);
+  ::GValue sortedBy = G_VALUE_INIT;
+  g_value_init(&sortedBy, gtk_tree_model_get_column_type(store, column));
+  bool storable = true;
+  if (written == nullptr) {
+    g_value_unset(&sortedBy);
+    gtk_tree_model_get_value(store, &row, column, &sortedBy);
+  } else if (g_value_type_compatible(G_VALUE_TYPE(written->cValue()), G_VALUE_TYPE(&sortedBy))) {
+    g_value_copy(written->cValue(), &sortedBy);
+  } else {
+    storable = g_value_transform(written->cValue(), &sortedBy);
+  }
+  const auto orderBeside = [&](GtkTreeIter neighbour, bool before, int& order) {
+    const bool there = before ? gtk_tree_model_iter_previous(store, &neighbour) : gtk_tree_model_iter_next(store, &neighbour);
+    if (!there) return false;
+    ::GValue value = G_VALUE_INIT;
+    gtk_tree_model_get_value(store, &neighbour, column, &value);
+    const bool ordered = before ? compareAsGtk(&value, &sortedBy, order) : compareAsGtk(&sortedBy, &value, order);
+    g_value_unset(&value);
+    if (sorting == GTK_SORT_DESCENDING) order = -order;
+    return ordered;
+  };
+  int before = -1, after = -1;
+  const bool hasBefore = storable && orderBeside(row, true, before);
+  const bool hasAfter = storable && orderBeside(row, false, after);
+  g_value_unset(&sortedBy);
+  if (!storable) return false;
+  if ((hasBefore && before == 0) || (hasAfter && after == 0)) return false;
+  return (hasBefore && before > 0) || (hasAfter && after > 0);
 }
 
 // The new row as GTK tells the listeners of it once the handlers before
@@ -154,6 +253,10 @@ struct NewRow {
 // reads freed memory. A filter (whose rows its visible function decides)
 // and a combo box ask the store of the new row they are told of: only its
 // removal breaks them.
+::GObject* listenedStore(::GObject* listener) {
+  return GTK_IS_ICON_VIEW(listener) ? G_OBJECT(gtk_icon_view_get_model(GTK_ICON_VIEW(listener))) : nullptr;
+}
+
 bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const Place& at, const NewRow& added) {
   const bool sameLevel = gtk_tree_path_compare(at.level, added.place.level) == 0;
   const int held = added.held, told = added.place.index;
@@ -172,7 +275,10 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
       if (depthOf(added.place) > 0 || depthOf(at) > 0) return false;
       if (insertion) return at.index > held;
       if (change == StoreChange::Removal) return at.index >= held || told == held;
-      if (change == StoreChange::Sorting) return held >= 1;  // a single row is not reordered
+      // A tree store tells its sort of a level under the level's parent,
+      // the top level's too, which the icon view takes for a branch's; a
+      // single row is not reordered.
+      if (change == StoreChange::Sorting) return held >= 1 && GTK_IS_LIST_STORE(listenedStore(listener));
       return change == StoreChange::Clear || reordering;
     case Listener::Sort:
       if (depthOf(added.place) > 0 || !sameLevel) return false;
@@ -216,22 +322,41 @@ void addWidget(GtkWidget* widget, gpointer data) {
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), addWidget, data);
 }
 
-// The views noted as given a model, each weakly: a view destroyed leaves
-// an empty reference, dropped when the next is noted.
+// The views the binding made or gave a model, each weakly (marked so, to be
+// noted once): a view finalized leaves an empty reference, dropped by the
+// next search, or by a note that finds the list doubled since the last.
 std::vector<GWeakRef*>& notedViews() {
   static std::vector<GWeakRef*> views;
   return views;
 }
 
+GQuark notedQuark() {
+  static const GQuark quark = g_quark_from_static_string("lumo-gtk-listening-view");
+  return quark;
+}
+
+// Calls `use` with each noted view still alive, and drops the others.
+template <class Use>
+void eachNotedView(Use use) {
+  std::erase_if(notedViews(), [&](GWeakRef* ref) {
+    ::GObject* view = static_cast<::GObject*>(g_weak_ref_get(ref));
+    if (view == nullptr) {
+      g_weak_ref_clear(ref);
+      delete ref;
+      return true;
+    }
+    use(view);
+    g_object_unref(view);
+    return false;
+  });
+}
+
 void addNotedViews(std::vector<::GObject*>& found) {
-  for (GWeakRef* noted : notedViews()) {
-    ::GObject* view = static_cast<::GObject*>(g_weak_ref_get(noted));
-    if (view == nullptr) continue;
+  // A view is held by whoever holds it; the search only reads it.
+  eachNotedView([&](::GObject* view) {
     found.push_back(view);
     addShown(GTK_WIDGET(view), found);
-    // The view is held by whoever holds it; the search only reads it.
-    g_object_unref(view);
-  }
+  });
 }
 
 std::vector<::GObject*> candidates() {
@@ -274,20 +399,6 @@ const RunningCall* insertionOn(::GObject* store) {
   return nullptr;
 }
 
-// The new row of `insertion` as its listeners will be told of it. GTK tells
-// every handler the same path, fixed when the row went in: it is read at the
-// first change judged inside the insertion and kept for the changes after
-// (the record names the run and its row, which no later run shares while
-// this one lasts). A change that removed the new row leaves nothing to tell
-// by: `gone`.
-struct Told {
-  const RunningCall* run = nullptr;
-  const void* node = nullptr;
-  int index = 0;
-  bool gone = false;
-};
-thread_local Told told;
-
 const GtkTreeIter* newRowOf(const RunningCall& insertion) {
   const auto* added = static_cast<const GtkTreeIter*>(insertion.standing().place);
   return added != nullptr && added->user_data != nullptr ? added : nullptr;
@@ -295,6 +406,40 @@ const GtkTreeIter* newRowOf(const RunningCall& insertion) {
 
 bool sameRow(const GtkTreeIter* a, const void* b) {
   return a != nullptr && b != nullptr && a->user_data == static_cast<const GtkTreeIter*>(b)->user_data;
+}
+
+// The store's insertion under way whose "row-inserted" runs a handler the
+// program connected through the binding now, the handler's id, and the new
+// row the call's iterator holds.
+struct Hearing {
+  const RunningCall* insertion = nullptr;
+  gulong running = 0;
+  const GtkTreeIter* added = nullptr;
+};
+
+bool hearingNow(::GObject* store, Hearing& hearing) {
+  if (store == nullptr || !GTK_IS_TREE_MODEL(store)) return false;
+  hearing.insertion = insertionOn(store);
+  if (hearing.insertion == nullptr) return false;
+  // The program's code runs from a handler of the store's "row-inserted"
+  // among those connected without "after", as GTK's listeners are: one
+  // connected to run after them runs once they have all heard.
+  const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
+  if (hint == nullptr || hint->signal_id != rowInserted() || (hint->run_type & G_SIGNAL_RUN_LAST) != 0) return false;
+  void* cell = Lumo::Base::runningHandlerCell();
+  hearing.running = cell != nullptr ? handlerOf(store, rowInserted(), cell) : 0;
+  hearing.added = newRowOf(*hearing.insertion);
+  return hearing.running != 0 && hearing.added != nullptr;
+}
+
+// Whether the change frees the new row: a clear, its removal or an
+// ancestor's.
+bool removesNewRow(GtkTreeModel* store, StoreChange change, const GtkTreeIter* row, const GtkTreeIter* added) {
+  if (change == StoreChange::Clear) return true;
+  if (change != StoreChange::Removal || row == nullptr) return false;
+  return sameRow(added, row) ||
+         (GTK_IS_TREE_STORE(store) && gtk_tree_store_is_ancestor(GTK_TREE_STORE(store), const_cast<GtkTreeIter*>(row),
+                                                                 const_cast<GtkTreeIter*>(added)));
 }
 
 [[noreturn]] void refuse(std::string_view operation, Listener kind) {
@@ -308,70 +453,62 @@ bool sameRow(const GtkTreeIter* a, const void* b) {
 
 void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                                  const void* other, int position) {
-  if (store == nullptr || !GTK_IS_TREE_MODEL(store)) return;
-  const RunningCall* insertion = insertionOn(store);
-  if (insertion == nullptr) return;
-  // The program's code runs from a handler of the store's "row-inserted"
-  // among those connected without "after", as GTK's listeners are: one
-  // connected to run after them runs once they have all heard.
-  const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
-  if (hint == nullptr || hint->signal_id != rowInserted() || (hint->run_type & G_SIGNAL_RUN_LAST) != 0) return;
-  void* cell = Lumo::Base::runningHandlerCell();
-  const gulong running = cell != nullptr ? handlerOf(store, rowInserted(), cell) : 0;
-  const GtkTreeIter* added = newRowOf(*insertion);
-  if (running == 0 || added == nullptr) return;
+  Hearing hearing;
+  if (!hearingNow(store, hearing)) return;
+  const RunningCall* insertion = hearing.insertion;
+  const GtkTreeIter* added = hearing.added;
+  const gulong running = hearing.running;
   std::vector<::GObject*> unheard;
   for (::GObject* listener : candidates()) {
     if (kindOf(listener) != Listener::Other && handlerOf(store, rowInserted(), listener) > running) {
       unheard.push_back(listener);
     }
   }
-  auto* model = GTK_TREE_MODEL(store);
-  if (told.run != insertion || told.node != added->user_data) {
-    told = Told{insertion, added->user_data, 0, false};
-    Place first;
-    placeOf(model, added, first);
-    told.index = first.index;
-  }
+  // GTK tells every handler the same path, fixed when the row went in: read
+  // at the first change judged inside the insertion, kept for those after.
   // Once the new row is gone the listeners are told of a row the store no
   // longer has: nothing left to judge by.
-  if (told.gone || unheard.empty()) return;
+  auto* model = GTK_TREE_MODEL(store);
+  if (insertion->newRowGone() || unheard.empty()) return;
+  if (insertion->newRowToldAt() < 0) {
+    Place first;
+    placeOf(model, added, first);
+    insertion->tellNewRowAt(first.index);
+  }
   NewRow heard;
   GtkTreeIter parent;
   const bool under = gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(added));
   heard.held = levelUnder(model, under ? &parent : nullptr, heard.place) - 1;
-  heard.place.index = told.index;
-  heard.removed = change == StoreChange::Clear ||
-                  (change == StoreChange::Removal &&
-                   (sameRow(added, row) || (GTK_IS_TREE_STORE(store) && row != nullptr &&
-                                            gtk_tree_store_is_ancestor(GTK_TREE_STORE(store),
-                                                                       const_cast<GtkTreeIter*>(static_cast<const GtkTreeIter*>(row)),
-                                                                       const_cast<GtkTreeIter*>(added)))));
+  heard.place.index = insertion->newRowToldAt();
+  if (!isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
+  heard.removed = removesNewRow(model, change, static_cast<const GtkTreeIter*>(row), added);
+  // A write moves its row or changes no row's place.
+  if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
+    if (other == nullptr ||
+        !writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite)) {
+      return;
+    }
+    change = StoreChange::Reordering;
+    other = nullptr;
+  }
   Place at;
   if (!placeOfChange(model, change, row, other, position, at)) return;
   for (::GObject* listener : unheard) {
     const Listener kind = kindOf(listener);
     if (breaksUnheard(kind, listener, change, at, heard)) refuse(operation, kind);
   }
-  told.gone = heard.removed;
+  if (heard.removed) insertion->noteNewRowGone();
 }
 
-void noteModelListener(GtkWidget* view, ::GObject* model) {
-  if (view == nullptr || model == nullptr) return;
+void noteListeningView(GtkWidget* view) {
+  if (view == nullptr || g_object_get_qdata(G_OBJECT(view), notedQuark()) != nullptr) return;
+  g_object_set_qdata(G_OBJECT(view), notedQuark(), GINT_TO_POINTER(1));
+  static std::size_t kept = 64;
   std::vector<GWeakRef*>& views = notedViews();
-  bool noted = false;
-  std::erase_if(views, [&](GWeakRef* ref) {
-    ::GObject* held = static_cast<::GObject*>(g_weak_ref_get(ref));
-    if (held == nullptr) {
-      g_weak_ref_clear(ref);
-      delete ref;
-      return true;
-    }
-    noted = noted || held == G_OBJECT(view);
-    g_object_unref(held);
-    return false;
-  });
-  if (noted) return;
+  if (views.size() >= 2 * kept) {
+    eachNotedView([](::GObject*) {});
+    kept = std::max<std::size_t>(64, views.size());
+  }
   auto* ref = new GWeakRef;
   g_weak_ref_init(ref, view);
   views.push_back(ref);

@@ -266,8 +266,9 @@ TEST(Census, OwnSignalGuardsEveryRowSignalGtkStoresEmitThemselves) {
 // of the store while a row goes in appended, prepended or at 1: a row put in
 // at each index of the store's rows, the row at each index removed (the new
 // one among them), the store cleared, its ends swapped, the store sorted, the
-// new row's value set; the store is then used on. The other row signals'
-// handlers make the same changes where the signal tells of the middle row.
+// new row's sort column written (the store sorted by it, so that the row
+// moves where it is not put in first); the store is then used on. The other
+// row signals' handlers make some of the same changes (the middle row's).
 // A change that crashes or hangs GTK from a "row-inserted" handler connected
 // before the listener is a site of the rule; connected after it, every change
 // must pass.
@@ -349,12 +350,18 @@ void change(Told& told, const GtkTreeIter* row) {
       break;
     }
     case Kind::Sort: gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(store), 0, GTK_SORT_DESCENDING); break;
-    case Kind::Set:
+    case Kind::Set: {
+      // In the store sorted by the column: the row written moves to the top.
       other = row != nullptr ? *row : first;
       if (row == nullptr && !some) break;
-      if (tree) gtk_tree_store_set(GTK_TREE_STORE(store), &other, 0, "set", -1);
-      else gtk_list_store_set(GTK_LIST_STORE(store), &other, 0, "set", -1);
+      GValue text = G_VALUE_INIT;
+      g_value_init(&text, G_TYPE_STRING);
+      g_value_set_static_string(&text, "a");
+      if (tree) gtk_tree_store_set_value(GTK_TREE_STORE(store), &other, 0, &text);
+      else gtk_list_store_set_value(GTK_LIST_STORE(store), &other, 0, &text);
+      g_value_unset(&text);
       break;
+    }
   }
 }
 
@@ -411,6 +418,7 @@ std::string order(const Ordering& o) {
                                : GTK_TREE_MODEL(gtk_list_store_new(1, G_TYPE_STRING));
   GtkTreeIter row;
   for (const char* text : {"b", "d", "f"}) append(store, &row, text);
+  if (o.change.kind == Kind::Set) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(store), 0, GTK_SORT_ASCENDING);
   Told told{&o, store, false};
   if (o.before) connectHandler(told);
   GtkTreeModel* walked = nullptr;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Lumo/Base/GValue.hpp"
+#include "Lumo/Base/Properties.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
 #include "../support/ListenerOrders.hpp"
@@ -240,7 +241,10 @@ TEST(ListenerOrder, AViewTakesAChangeAtAPlaceItHoldsAndBreaksPastIt) {
       {IconView, true, Prepended, Change, whole(Kind::Clear), true},
       {IconView, false, Appended, Change, whole(Kind::Swap), true},
       {IconView, false, Appended, Change, whole(Kind::Sort), true},
-      {IconView, true, Prepended, Change, whole(Kind::Sort), true},
+      {IconView, false, Prepended, Change, whole(Kind::Sort), true},
+      // A tree store tells its sort of the top level under the root's row,
+      // which the icon view takes for a branch's and passes by.
+      {IconView, true, Prepended, Change, whole(Kind::Sort), false},
       {IconView, false, Appended, Change, whole(Kind::Set), false},
   };
   expectRefusals(cases);
@@ -278,15 +282,78 @@ TEST(ListenerOrder, AModelOrAComboBoxBreaksOnWhatItHoldsOfTheNewRow) {
   expectRefusals(cases);
 }
 
+// A sorted list store sorts a row anew once it is written (one cell alone,
+// or several with the sort column among them) and tells a move as a
+// reordering of its rows, which an icon view that has yet to hear of the new
+// row takes by the store's count of rows, one more than its items: a write
+// that moves a row is refused there; one that leaves it in its place, taken.
+TEST(ListenerOrder, AWriteThatMovesARowOfASortedStoreBreaksAnIconViewThatHasNotHeard) {
+  struct Write {
+    NewRow newRow;
+    int column;
+    const char* text;
+    bool alone;  // listStoreSetValue, or listStoreSet
+    bool refused;
+  };
+  const std::vector<Write> writes = {
+      {NewRow::Appended, 0, "a", true, true},      {NewRow::Appended, 0, "a", false, true},
+      {NewRow::Appended, 0, "z", true, false},     {NewRow::Prepended, 0, "a", false, false},
+      {NewRow::Prepended, 0, "e", true, true},     {NewRow::InsertedAt1, 0, "c", true, false},
+      {NewRow::InsertedAt1, 0, "e", false, true},  {NewRow::Appended, 1, "q", true, true},
+      {NewRow::Appended, 1, "q", false, false},    {NewRow::Prepended, 1, "q", true, false},
+  };
+  for (const Write& w : writes) {
+    for (const bool before : {true, false}) {
+      SCOPED_TRACE(std::string("the new row ") + Orders::nameOf(w.newRow) + ", column " + std::to_string(w.column) +
+                   " written \"" + w.text + (w.alone ? "\" alone" : "\" with listStoreSet") +
+                   (before ? ", the handler before the icon view" : ", the handler after it"));
+      const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+      for (const char* text : {"b", "d", "f"}) {
+        Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string(text))});
+      }
+      Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
+      std::vector<std::string> refused;
+      bool done = false;
+      const auto connect = [&] {
+        Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+          if (done) return;
+          done = true;
+          const lb::GValue text = lb::toGValue(std::string(w.text));
+          try {
+            if (w.alone) Gtk::listStoreSetValue(store, row, w.column, text);
+            else Gtk::listStoreSet(store, row, {w.column}, {text});
+          } catch (const lb::Error& e) {
+            refused.push_back(e.operation());
+          }
+        });
+      };
+      if (before) connect();
+      GtkTreeModel* walked = nullptr;
+      GtkWidget* window = Orders::listening(Listener::IconView, GTK_TREE_MODEL(cOf(store)), walked);
+      if (!before) connect();
+      if (w.newRow == NewRow::Appended) Gtk::listStoreAppend(store);
+      else if (w.newRow == NewRow::Prepended) Gtk::listStorePrepend(store);
+      else Gtk::listStoreInsert(store, 1);
+      Orders::turn();
+      Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 0)));
+      Orders::turn();
+      Orders::release(window);
+      const std::string operation = w.alone ? "listStoreSetValue" : "listStoreSet";
+      EXPECT_EQ(refused, before && w.refused ? std::vector<std::string>{operation} : std::vector<std::string>{});
+    }
+  }
+}
+
 // A view in no window (not packed yet, or given the store while out of any)
-// listens all the same: it is found by the model the library gave it, and a
-// change that breaks it is refused there as in a window.
-TEST(ListenerOrder, AViewInNoWindowIsFoundByTheModelTheLibraryGaveIt) {
+// listens all the same: a view the library made or gave a model is searched
+// wherever it is, and a change that breaks it is refused as in a window.
+TEST(ListenerOrder, AViewInNoWindowIsFoundWhereverTheLibraryMadeIt) {
+  enum class Given { Made, Setter, ByName };
   for (const bool icons : {false, true}) {
-    for (const bool givenLater : {false, true}) {
+    for (const Given given : {Given::Made, Given::Setter, Given::ByName}) {
       for (const bool append : {true, false}) {
-        SCOPED_TRACE(std::string(icons ? "an icon view" : "a tree view") +
-                     (givenLater ? " given the store" : " made with the store") +
+        static const char* const ways[] = {" made with the store", " given the store", " given the store by name"};
+        SCOPED_TRACE(std::string(icons ? "an icon view" : "a tree view") + ways[static_cast<int>(given)] +
                      (append ? ", a row appended" : ", a row prepended"));
         const Store store(false);
         std::vector<std::string> refused;
@@ -303,14 +370,17 @@ TEST(ListenerOrder, AViewInNoWindowIsFoundByTheModelTheLibraryGaveIt) {
         });
         std::optional<Gtk::Widget> view;
         if (icons) {
-          const Gtk::IconView made = givenLater ? Gtk::iconViewNew() : Gtk::iconViewNewWithModel(store.model());
-          if (givenLater) Gtk::iconViewSetModel(made, store.model());
+          const Gtk::IconView made =
+              given == Given::Made ? Gtk::iconViewNewWithModel(store.model()) : Gtk::iconViewNew();
+          if (given == Given::Setter) Gtk::iconViewSetModel(made, store.model());
           view = made;
         } else {
-          const Gtk::TreeView made = givenLater ? Gtk::treeViewNew() : Gtk::treeViewNewWithModel(store.model());
-          if (givenLater) Gtk::treeViewSetModel(made, store.model());
+          const Gtk::TreeView made =
+              given == Given::Made ? Gtk::treeViewNewWithModel(store.model()) : Gtk::treeViewNew();
+          if (given == Given::Setter) Gtk::treeViewSetModel(made, store.model());
           view = made;
         }
+        if (given == Given::ByName) lb::setObjectPropertyObject(*view, "model", store.model());
         store.append();
         Orders::turn();
         store.remove(store.nth(0));

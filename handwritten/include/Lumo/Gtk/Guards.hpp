@@ -304,6 +304,8 @@ enum class StoreChange : std::uint8_t {
   Reordering,       // of the rows beside `row`; without one, of those under `other`
   Swap,             // of `row` and `other`
   Sorting,          // by column `position` in the order `other` (a GtkSortType) points to
+  CellWrite,        // of the one cell `other` (a StoreCells) of `row`
+  CellsWrite,       // of the cells `other` (a StoreCells) of `row`
 };
 
 // Refuses, naming `operation`, a change of `store` from a handler of the
@@ -317,10 +319,10 @@ enum class StoreChange : std::uint8_t {
 void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                                  const void* other, int position);
 
-// Notes that `view` (a tree or an icon view) listens to `model`, given it
-// through the binding: it is found as a listener of the store under it
-// wherever the view is, in a window or in none.
-void noteModelListener(GtkWidget* view, ::GObject* model);
+// Notes `view`, a tree or an icon view made or given a model through the
+// binding: it is searched as a listener of the model it shows (given
+// through the binding or by name) wherever it is, in a window or in none.
+void noteListeningView(GtkWidget* view);
 
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
@@ -371,6 +373,14 @@ class RunningCall {
   // A status bar's push that has told its listeners: `count` is the bar's
   // count of pushes at its own.
   void standOnPush(unsigned count) noexcept { standing_.pushedAt = count; }
+  // An insertion's new row as its "row-inserted" tells it to every handler:
+  // the index it went in at (-1: not read yet), and whether a change from a
+  // handler has freed it since. Noted by the judgement of those changes,
+  // on the run the binding's call holds as a constant.
+  void tellNewRowAt(int index) const noexcept { toldIndex_ = index; }
+  int newRowToldAt() const noexcept { return toldIndex_; }
+  void noteNewRowGone() const noexcept { newRowGone_ = true; }
+  bool newRowGone() const noexcept { return newRowGone_; }
 
  private:
   RunningCall* outer_;
@@ -378,6 +388,8 @@ class RunningCall {
   const char* operation_;
   const char* cIdentifier_;
   Standing standing_;
+  mutable int toldIndex_ = -1;
+  mutable bool newRowGone_ = false;
 };
 
 // What runs stand on, from their arguments.
