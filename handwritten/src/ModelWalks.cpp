@@ -1,0 +1,261 @@
+// GTK's walks that call a function of the program, standing on the row each
+// call is given.
+
+#include <glib-object.h>
+#include <gtk/gtk.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Lumo/Gtk/Guards.hpp"
+#include "RunJudgement.hpp"
+
+namespace Lumo::Gtk::Guards {
+
+using namespace Runs;
+
+namespace {
+
+// The run of `cIdentifier` on `receiver` the binding has just pushed, if it
+// is the innermost.
+RunningCall* justPushed(const void* receiver, const char* cIdentifier) {
+  RunningCall* run = runningTop;
+  if (run == nullptr || run->receiver() != receiver || std::strcmp(run->cIdentifier(), cIdentifier) != 0) return nullptr;
+  return run;
+}
+
+// The filters and sort models a walk's rows are converted down to the
+// store's, worked out once for the walk: the models a walk goes through do
+// not change under it (a view's new model is refused inside its walks, and a
+// filter's or a sort model's child is fixed when it is made), so each row
+// pays for its conversions alone, and a store's row for none.
+class Descent {
+ public:
+  explicit Descent(GtkTreeModel* model) {
+    for (;;) {
+      if (GTK_IS_TREE_MODEL_SORT(model)) {
+        steps_.push_back({model, true});
+        model = gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(model));
+      } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
+        steps_.push_back({model, false});
+        model = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model));
+      } else {
+        break;
+      }
+    }
+    // A store is an object: no cast check on every row.
+    store_ = reinterpret_cast<::GObject*>(model);
+  }
+
+  // `row` of the walk's model, which GTK has just handed over, held by
+  // `run` as the store's row (as RunningCall::standOn holds it).
+  void standOn(RunningCall& run, GtkTreeIter row) const {
+    for (const Step& step : steps_) {
+      GtkTreeIter child;
+      if (step.sort) {
+        gtk_tree_model_sort_convert_iter_to_child_iter(reinterpret_cast<GtkTreeModelSort*>(step.model), &child, &row);
+      } else {
+        gtk_tree_model_filter_convert_iter_to_child_iter(reinterpret_cast<GtkTreeModelFilter*>(step.model), &child,
+                                                         &row);
+      }
+      row = child;
+    }
+    run.standOnStoreRow(store_, rowOf(row));
+  }
+
+ private:
+  struct Step {
+    GtkTreeModel* model;
+    bool sort;  // a sort model, or else a filter
+  };
+  std::vector<Step> steps_;
+  ::GObject* store_;
+};
+
+template <class Function>
+struct Walk {
+  Function function;
+  gpointer data;
+  RunningCall& run;
+  Descent descent;
+};
+
+}  // namespace
+
+void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer),
+                      gpointer data) {
+  using Function = decltype(func);
+  RunningCall* run = justPushed(model, "gtk_tree_model_foreach");
+  // GTK's walk finds its row again by its path after each call when the
+  // model's iterators do not last (a filter's, a sort model's): it holds no
+  // row of them the program's code could free, and the walk is GTK's alone.
+  if (run == nullptr || (gtk_tree_model_get_flags(model) & GTK_TREE_MODEL_ITERS_PERSIST) == 0) {
+    gtk_tree_model_foreach(model, func, data);
+    return;
+  }
+  Walk<Function> walk{func, data, *run, Descent(model)};
+  gtk_tree_model_foreach(
+      model,
+      [](GtkTreeModel* walked, GtkTreePath* path, GtkTreeIter* row, gpointer step) -> gboolean {
+        auto* w = static_cast<Walk<Function>*>(step);
+        w->descent.standOn(w->run, *row);
+        return w->function(walked, path, row, w->data);
+      },
+      &walk);
+}
+
+namespace {
+
+// A view's walk over paths of the model it shows (`modelOf` answers it, the
+// same for the whole walk), told at each path where it stands.
+template <class View, GtkTreeModel* (*modelOf)(View*),
+          void (*walkPaths)(View*, void (*)(View*, GtkTreePath*, gpointer), gpointer)>
+void walkViewPaths(View* view, const char* cIdentifier, void (*func)(View*, GtkTreePath*, gpointer), gpointer data) {
+  using Function = decltype(func);
+  RunningCall* run = justPushed(view, cIdentifier);
+  GtkTreeModel* model = run != nullptr ? modelOf(view) : nullptr;
+  if (model == nullptr) {
+    walkPaths(view, func, data);
+    return;
+  }
+  struct ViewWalk : Walk<Function> {
+    GtkTreeModel* model;
+  } walk{{func, data, *run, Descent(model)}, model};
+  walkPaths(
+      view,
+      [](View* walked, GtkTreePath* path, gpointer step) {
+        auto* w = static_cast<ViewWalk*>(step);
+        GtkTreeIter row;
+        if (gtk_tree_model_get_iter(w->model, &row, path)) w->descent.standOn(w->run, row);
+        w->run.standAt(Moment::Walking, gtk_tree_path_get_depth(path));
+        w->function(walked, path, w->data);
+      },
+      &walk);
+}
+
+}  // namespace
+
+void iconViewSelectedForeach(GtkIconView* view, void (*func)(GtkIconView*, GtkTreePath*, gpointer), gpointer data) {
+  walkViewPaths<GtkIconView, gtk_icon_view_get_model, gtk_icon_view_selected_foreach>(
+      view, "gtk_icon_view_selected_foreach", func, data);
+}
+
+void treeSelectionSelectedForeach(GtkTreeSelection* selection,
+                                  void (*func)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer), gpointer data) {
+  using Function = decltype(func);
+  RunningCall* run = justPushed(selection, "gtk_tree_selection_selected_foreach");
+  // A single or a browse selection calls the function once, for its row,
+  // and reads nothing after: the run stands on nothing.
+  const GtkSelectionMode mode = gtk_tree_selection_get_mode(selection);
+  GtkTreeView* view = gtk_tree_selection_get_tree_view(selection);
+  GtkTreeModel* model = view != nullptr ? gtk_tree_view_get_model(view) : nullptr;
+  if (run == nullptr || model == nullptr || mode == GTK_SELECTION_SINGLE || mode == GTK_SELECTION_BROWSE) {
+    gtk_tree_selection_selected_foreach(selection, func, data);
+    return;
+  }
+  Walk<Function> walk{func, data, *run, Descent(model)};
+  gtk_tree_selection_selected_foreach(
+      selection,
+      [](GtkTreeModel* walked, GtkTreePath* path, GtkTreeIter* row, gpointer step) {
+        auto* w = static_cast<Walk<Function>*>(step);
+        w->descent.standOn(w->run, *row);
+        w->run.standAt(Moment::Walking, gtk_tree_path_get_depth(path));
+        w->function(walked, path, row, w->data);
+      },
+      &walk);
+}
+
+namespace {
+
+// A tree view's walk of its expanded rows holds the row it is at on each
+// level and goes on from it by its own steps, calling the program's
+// function for each row with children before it goes down into it. The
+// path it tells counts its steps on each level: once an earlier row has
+// gone, or one was put in before, it names another row than the walk's.
+// Between two calls nothing of the program runs, so the walk's rows are
+// found again from those of the previous call: the same on the levels
+// whose count has not moved, then the steps it has taken on the first
+// level that moved, then down from the first row of each level below. A
+// store's rows keep their iterators while they are in it (and the walk's
+// are refused to any removal): a view of another model, whose iterators do
+// not last, or of a model given since, is found by the path.
+struct ExpandedRowsWalk {
+  void (*function)(GtkTreeView*, GtkTreePath*, gpointer);
+  gpointer data;
+  RunningCall& run;
+  GtkTreeModel* model;            // the view's model, the same for the whole walk
+  Descent descent;                // its rows down to the store's
+  GtkTreeModel* store;            // the store whose rows `held` are (none: found by the path)
+  std::vector<int> told;          // the path of the previous call
+  std::vector<GtkTreeIter> held;  // the walk's row on each level then
+};
+
+// The walk's row on `level` of the path it tells now (`told`), from the
+// rows of the previous call; `moved`: a level above has moved.
+bool heldRowAt(ExpandedRowsWalk& walk, std::size_t level, const int* told, bool& moved) {
+  GtkTreeModel* store = walk.store;
+  const bool same = !moved && level < walk.told.size();
+  if (same && walk.told[level] == told[level]) return true;  // the same row
+  GtkTreeIter row;
+  if (same) {
+    // The first level that moved: the steps from the row it was at.
+    if (told[level] < walk.told[level]) return false;
+    row = walk.held[level];
+    for (int step = walk.told[level]; step < told[level]; ++step) {
+      if (!gtk_tree_model_iter_next(store, &row)) return false;
+    }
+  } else {
+    GtkTreeIter* parent = level == 0 ? nullptr : &walk.held[level - 1];
+    if (!gtk_tree_model_iter_nth_child(store, &row, parent, told[level])) return false;
+  }
+  moved = true;
+  walk.held.resize(level + 1);
+  walk.held[level] = row;
+  return true;
+}
+
+// The walk's rows at the path it tells now; false when they cannot be
+// followed from the previous call's.
+bool followHeldRows(ExpandedRowsWalk& walk, GtkTreePath* path) {
+  if (walk.store == nullptr) return false;
+  int depth = 0;
+  const int* told = gtk_tree_path_get_indices_with_depth(path, &depth);
+  bool moved = false;
+  for (std::size_t level = 0; level < static_cast<std::size_t>(depth); ++level) {
+    if (!heldRowAt(walk, level, told, moved)) {
+      walk.store = nullptr;
+      return false;
+    }
+  }
+  walk.held.resize(depth);
+  walk.told.assign(told, told + depth);
+  return depth > 0;
+}
+
+}  // namespace
+
+void treeViewMapExpandedRows(GtkTreeView* view, void (*func)(GtkTreeView*, GtkTreePath*, gpointer), gpointer data) {
+  RunningCall* run = justPushed(view, "gtk_tree_view_map_expanded_rows");
+  GtkTreeModel* model = run != nullptr ? gtk_tree_view_get_model(view) : nullptr;
+  if (model == nullptr) {
+    gtk_tree_view_map_expanded_rows(view, func, data);
+    return;
+  }
+  ExpandedRowsWalk walk{func, data, *run, model, Descent(model), isStore(G_OBJECT(model)) ? model : nullptr, {}, {}};
+  gtk_tree_view_map_expanded_rows(
+      view,
+      [](GtkTreeView* walked, GtkTreePath* path, gpointer step) {
+        auto* w = static_cast<ExpandedRowsWalk*>(step);
+        GtkTreeIter row;
+        if (followHeldRows(*w, path)) {
+          w->run.standOnStoreRow(G_OBJECT(w->store), rowOf(w->held.back()));
+        } else if (gtk_tree_model_get_iter(w->model, &row, path)) {
+          w->descent.standOn(w->run, row);
+        }
+        w->run.standAt(Moment::Walking, gtk_tree_path_get_depth(path));
+        w->function(walked, path, w->data);
+      },
+      &walk);
+}
+
+}  // namespace Lumo::Gtk::Guards

@@ -1,0 +1,213 @@
+// The runs a tree view starts itself, for the user, marked by its signals.
+
+#include <glib-object.h>
+#include <gtk/gtk.h>
+
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "Lumo/Gtk/Guards.hpp"
+#include "RunJudgement.hpp"
+
+namespace Lumo::Gtk::Guards {
+
+// Runs GTK starts itself: a tree view expanding or collapsing a row for the
+// user (a key, a click on an expander, a drag hovering over a row) goes
+// through the same steps as the program's treeViewExpandRow or
+// treeViewCollapseRow, and reads the same rows after each signal. No call
+// of the program marks them: the view's signals do. Each signal GTK emits
+// for a run of its own puts a run on the thread's stack, standing where a
+// run of the program would. Nothing tells when the emission ends (a
+// handler of a "test-" signal may end it there): the run is judged only
+// while the view's innermost emission is still the one it was put there
+// for, and it is dropped from the top of the stack once it is not. A call
+// outside any run pays nothing more: only the judgement asks GLib.
+
+using namespace Runs;
+
+namespace {
+
+constexpr const char ownExpansion[] = "the tree view's own expansion of a row";
+constexpr const char ownCollapse[] = "the tree view's own collapse of a row";
+
+// A run GTK started, as the stack holds it: made in place, and never
+// destroyed there (its destructor would pop the stack).
+struct OwnRun {
+  union {
+    RunningCall call;
+  };
+  ::GObject* view = nullptr;  // a weak pointer: nullptr once the view is finalized
+  const GSignalInvocationHint* emission = nullptr;
+  guint signal = 0;
+
+  OwnRun() {}
+  ~OwnRun() { watch(nullptr); }
+  OwnRun(const OwnRun&) = delete;
+  OwnRun& operator=(const OwnRun&) = delete;
+
+  // A record is taken again mostly for the same view: its weak pointer stays.
+  void watch(::GObject* watched) {
+    if (watched == view) return;
+    if (view != nullptr) g_object_remove_weak_pointer(view, reinterpret_cast<gpointer*>(&view));
+    view = watched;
+    if (view != nullptr) g_object_add_weak_pointer(view, reinterpret_cast<gpointer*>(&view));
+  }
+};
+
+thread_local std::vector<std::unique_ptr<OwnRun>> ownRuns;
+
+OwnRun* ownRunOf(const RunningCall* run) {
+  for (const std::unique_ptr<OwnRun>& own : ownRuns) {
+    if (&own->call == run) return own.get();
+  }
+  return nullptr;
+}
+
+OwnRun& freeOwnRun() {
+  for (const std::unique_ptr<OwnRun>& own : ownRuns) {
+    if (!underWay(&own->call)) return *own;
+  }
+  return *ownRuns.emplace_back(std::make_unique<OwnRun>());
+}
+
+// The row GTK's own expansion last asked leave to expand ("test-expand-row")
+// on this thread: a "row-expanded" of another row is one of the rows below
+// that opening all expanded silently, which GTK goes on from.
+struct AskedExpansion {
+  ::GObject* view = nullptr;
+  Row row{};
+};
+thread_local AskedExpansion lastAskedExpansion;
+
+bool sameRow(const Row& a, const Row& b) {
+  return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
+}
+
+// Whether a row told expanded has a child the view shows expanded already:
+// only opening all expands the rows below with it, and GTK goes on to them.
+// Its level is built (GTK has just built the view's rows of it).
+bool opensAll(GtkTreeView* view, GtkTreeModel* model, const GtkTreeIter& row, GtkTreePath* path) {
+  GtkTreeIter parent = row;
+  const int children = gtk_tree_model_iter_n_children(model, &parent);
+  GtkTreePath* child = gtk_tree_path_copy(path);
+  gtk_tree_path_append_index(child, 0);
+  bool expanded = false;
+  for (int i = 0; i < children && !expanded; ++i, gtk_tree_path_next(child)) {
+    expanded = gtk_tree_view_row_expanded(view, child) != FALSE;
+  }
+  gtk_tree_path_free(child);
+  return expanded;
+}
+
+// The user's last order on this thread to expand the row at a view's
+// cursor and all below it (the "*" key, shift and the right arrow: the
+// view's "expand-collapse-cursor-row"), with the event that gave it. Rows
+// with no children below them show nothing of it once expanded: the order
+// tells, while the same event is being handled, for its row and those
+// below it.
+struct OpeningAll {
+  ::GObject* view = nullptr;
+  std::string cursor;  // the path of the row at the cursor
+  guint32 time = 0;
+  GdkEventType type = GDK_NOTHING;
+};
+thread_local OpeningAll lastOpeningAll;
+
+GdkEventType currentEventType() {
+  GdkEvent* event = gtk_get_current_event();
+  const GdkEventType type = event != nullptr ? event->type : GDK_NOTHING;
+  if (event != nullptr) gdk_event_free(event);
+  return type;
+}
+
+bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
+  if (lastOpeningAll.view != view || path == nullptr || lastOpeningAll.time != gtk_get_current_event_time() ||
+      lastOpeningAll.type != currentEventType()) {
+    return false;
+  }
+  GtkTreePath* cursor = gtk_tree_path_new_from_string(lastOpeningAll.cursor.c_str());
+  const bool below =
+      cursor != nullptr && (gtk_tree_path_compare(cursor, path) == 0 || gtk_tree_path_is_descendant(path, cursor));
+  if (cursor != nullptr) gtk_tree_path_free(cursor);
+  return below;
+}
+
+// Whether GTK's own expansion goes on from the row once it has told it
+// expanded, as the program's treeViewExpandRow opening all does: it was
+// ordered to open all, or it told a row it did not ask leave for (one below
+// that it expanded with it), or the rows below show it.
+bool ownExpansionGoesOn(GtkTreeView* view, GtkTreeModel* model, const GtkTreeIter& row, GtkTreePath* path) {
+  const bool asked = lastAskedExpansion.view == G_OBJECT(view) && sameRow(lastAskedExpansion.row, rowOf(row));
+  return !asked || openingAllOrdered(G_OBJECT(view), path) || (path != nullptr && opensAll(view, model, row, path));
+}
+
+}  // namespace
+
+namespace Runs {
+
+bool isOwnRun(const RunningCall& run) { return run.operation() == ownExpansion || run.operation() == ownCollapse; }
+
+bool stillEmitting(const RunningCall& run) {
+  const OwnRun* own = ownRunOf(&run);
+  if (own == nullptr || own->view == nullptr) return false;
+  const GSignalInvocationHint* innermost = g_signal_get_invocation_hint(own->view);
+  return innermost != nullptr && innermost == own->emission && innermost->signal_id == own->signal;
+}
+
+void dropEndedOwnRuns() {
+  while (runningTop != nullptr && isOwnRun(*runningTop) && !stillEmitting(*runningTop)) {
+    runningTop = const_cast<RunningCall*>(runningTop->outer());
+  }
+}
+
+void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
+  for (const std::unique_ptr<OwnRun>& own : ownRuns) {
+    if (own->emission == emission) own->emission = nullptr;
+  }
+}
+
+gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  if (count < 4) return TRUE;
+  auto* view = static_cast<::GObject*>(g_value_get_object(&values[0]));
+  if (view == nullptr || !GTK_IS_TREE_VIEW(view)) return TRUE;
+  const bool logical = g_value_get_boolean(&values[1]) != FALSE;
+  const bool mirrored = !logical && gtk_widget_get_direction(GTK_WIDGET(view)) == GTK_TEXT_DIR_RTL;
+  const bool expand = (g_value_get_boolean(&values[2]) != FALSE) != mirrored;
+  GtkTreePath* cursor = nullptr;
+  if (expand && g_value_get_boolean(&values[3])) gtk_tree_view_get_cursor(GTK_TREE_VIEW(view), &cursor, nullptr);
+  if (cursor == nullptr) {
+    if (lastOpeningAll.view == view) lastOpeningAll = {};
+    return TRUE;
+  }
+  gchar* text = gtk_tree_path_to_string(cursor);
+  lastOpeningAll = {view, text, gtk_get_current_event_time(), currentEventType()};
+  g_free(text);
+  gtk_tree_path_free(cursor);
+  return TRUE;
+}
+
+void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
+                 GtkTreePath* path) {
+  dropEndedOwnRuns();
+  GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+  if (model == nullptr) return;
+  const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
+  if (moment == Moment::BeforeExpand) lastAskedExpansion = {view, rowOf(row)};
+  // A collapse reads nothing of its row once it has told it collapsed.
+  const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(GTK_TREE_VIEW(view), model, row, path);
+  OwnRun& own = freeOwnRun();
+  own.watch(view);
+  own.emission = emission;
+  own.signal = emission->signal_id;
+  new (&own.call) RunningCall(expanding ? ownExpansion : ownCollapse,
+                              expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view,
+                              standingOnExpansion(view, goesOn));
+  own.call.standOn(G_OBJECT(model), rowOf(row));
+  own.call.standAt(moment, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
+}
+
+}  // namespace Runs
+
+}  // namespace Lumo::Gtk::Guards

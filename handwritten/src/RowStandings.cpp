@@ -1,0 +1,121 @@
+// The rows a store's removal and a view's unselection leave their runs on.
+
+#include <glib-object.h>
+#include <gtk/gtk.h>
+
+#include "Lumo/Gtk/Guards.hpp"
+#include "RunJudgement.hpp"
+
+namespace Lumo::Gtk::Guards {
+
+using namespace Runs;
+
+namespace {
+
+// A row of a store, as the run holds it.
+Standing standingOnStoreRow(GtkTreeModel* store, const GtkTreeIter& row) {
+  Standing standing = standingOn(Stands::Row);
+  standing.hasRow = true;
+  // A store is an object: no cast check on the removal's path.
+  standing.model = reinterpret_cast<::GObject*>(store);
+  standing.row = rowOf(row);
+  return standing;
+}
+
+// A row of `model` GTK has just handed over, as the run holds it: the row
+// of the store under the chain.
+Standing standingOnRow(GtkTreeModel* model, const GtkTreeIter& row) {
+  GtkTreeIter stored = row;
+  ::GObject* store = storeRowOf(model, stored);
+  return standingOnStoreRow(GTK_TREE_MODEL(store), stored);
+}
+
+using IterNext = gboolean (*)(GtkTreeModel*, GtkTreeIter*);
+using IterChildren = gboolean (*)(GtkTreeModel*, GtkTreeIter*, GtkTreeIter*);
+
+// The list store's own steps to its first row and to the next row, looked
+// up once: the removal of a row, where programs empty their stores, asks
+// for both on every call.
+struct StoreStep {
+  GType type;
+  IterNext next;
+  IterChildren children;
+};
+
+const StoreStep& listStoreStep() {
+  static const StoreStep step = [] {
+    const GType type = GTK_TYPE_LIST_STORE;
+    gpointer klass = g_type_class_ref(type);
+    auto* iface = static_cast<GtkTreeModelIface*>(g_type_interface_peek(klass, GTK_TYPE_TREE_MODEL));
+    const StoreStep found{type, iface->iter_next, iface->iter_children};
+    g_type_class_unref(klass);
+    return found;
+  }();
+  return step;
+}
+
+bool nextRow(GtkTreeModel* model, GtkTreeIter* row) {
+  const StoreStep& step = listStoreStep();
+  if (G_TYPE_FROM_INSTANCE(model) == step.type) return step.next(model, row);
+  return gtk_tree_model_iter_next(model, row);
+}
+
+}  // namespace
+
+namespace Runs {
+
+bool firstRow(GtkTreeModel* store, GtkTreeIter* first) {
+  const StoreStep& step = listStoreStep();
+  if (G_TYPE_FROM_INSTANCE(store) == step.type) return step.children(store, first, nullptr);
+  return gtk_tree_model_iter_children(store, first, nullptr);
+}
+
+}  // namespace Runs
+
+Standing standingOnRowAfter(GtkTreeModel* model, const void* row) {
+  // A list store's step checks the row's stamp alone, which GTK sets to 0
+  // on a row it has taken out or stepped past the end: read on every
+  // removal, the store's own stamp would cost more than the step itself.
+  const auto* removed = static_cast<const GtkTreeIter*>(row);
+  const bool listRow = removed != nullptr && G_TYPE_FROM_INSTANCE(model) == listStoreStep().type;
+  if (removed == nullptr || (listRow ? removed->stamp == 0 || removed->user_data == nullptr
+                                     : !isStoresRow(model, rowOf(*removed)))) {
+    return standingOn(Stands::Nothing);
+  }
+  GtkTreeIter next = *static_cast<const GtkTreeIter*>(row);
+  if (!nextRow(model, &next)) return standingOn(Stands::Nothing);
+  return standingOnStoreRow(model, next);
+}
+
+Standing standingOnParentOf(GtkTreeModel* model, const void* row) {
+  if (row == nullptr || !isStoresRow(model, rowOf(*static_cast<const GtkTreeIter*>(row)))) {
+    return standingOn(Stands::Nothing);
+  }
+  GtkTreeIter parent;
+  if (!gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(static_cast<const GtkTreeIter*>(row)))) {
+    return standingOn(Stands::Nothing);
+  }
+  return standingOnStoreRow(model, parent);
+}
+
+Standing standingAfterRemovalOf(GtkTreeModel* model, GtkTreePath* path) {
+  // Another model's rows by path are found through its conversions.
+  if (model != nullptr && !isStore(G_OBJECT(model))) return standingOnEverything();
+  GtkTreeIter row;
+  if (model == nullptr || path == nullptr || !gtk_tree_model_get_iter(model, &row, path)) {
+    return standingOn(Stands::Nothing);
+  }
+  if (GTK_IS_LIST_STORE(model)) return standingOnRowAfter(model, &row);
+  return standingOnParentOf(model, &row);
+}
+
+Standing standingOnPath(::GObject* view, GtkTreePath* path) {
+  GtkTreeModel* model = shownModel(view);
+  GtkTreeIter row;
+  if (model == nullptr || path == nullptr || !gtk_tree_model_get_iter(model, &row, path)) {
+    return standingOn(Stands::Nothing);
+  }
+  return standingOnRow(model, row);
+}
+
+}  // namespace Lumo::Gtk::Guards

@@ -1,0 +1,114 @@
+// What the units of the re-entry judgement share: the rows and models a
+// run walks, the thread's stack of runs, and what each kind of run tells
+// the judgement of `refuseInsideRunsUnderWay` (RunningCalls.cpp). The runs
+// GTK starts itself (OwnRuns.cpp), the tree views' signals that tell where
+// a walk is (TreeViewSignals.cpp), the status bar's count of pushes
+// (StatusbarPushes.cpp), a tree store's clear (TreeStoreClear.cpp), the
+// rows a removal leaves its run on (RowStandings.cpp), what operations
+// touch (Touches.cpp) and GTK's walks that call the program's function
+// (ModelWalks.cpp) each stand in a unit of their own.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <bit>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "Lumo/Gtk/Guards.hpp"
+
+namespace Lumo::Gtk::Guards::Runs {
+
+static_assert(sizeof(Row) == sizeof(GtkTreeIter));
+
+inline Row rowOf(const GtkTreeIter& iter) { return std::bit_cast<Row>(iter); }
+
+inline GtkTreeIter iterOf(const Row& row) { return std::bit_cast<GtkTreeIter>(row); }
+
+// Models and their rows.
+
+// The tree view a tree selection selects rows of, or nullptr.
+::GObject* selectionsView(::GObject* receiver);
+
+// The model a view walks with its own rows: a tree view's (or its
+// selection's) or an icon view's.
+GtkTreeModel* shownModel(::GObject* receiver);
+
+// The model a filter or a sort model shows the rows of, or nullptr.
+GtkTreeModel* childModel(GtkTreeModel* model);
+
+// The models a run on `receiver` walks, from the top: the receiver itself
+// when it is one, or the model a view shows, and each model under it.
+std::vector<GtkTreeModel*> modelsOf(::GObject* receiver);
+
+// The store at the foot of a models' chain: a list store or a tree store of
+// GTK, whose rows keep their iterators as long as they are in it.
+bool isStore(::GObject* model);
+
+// A row of `model` as the store under the chain holds it: each filter or
+// sort model on the way gives the row of its child it shows. Asked only of a
+// row GTK has just handed over (to a walk's function, a signal's handler),
+// whose levels the model has built: the conversion reads them and builds
+// nothing. A store's row keeps its iterator while it is in the store, so
+// what is held survives any change of the models above it.
+::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row);
+
+// The store's first row, if it has one, with the list store's own steps
+// (RowStandings.cpp).
+bool firstRow(GtkTreeModel* store, GtkTreeIter* first);
+
+// Whether `row` is one of `store`'s rows as GTK's own checks of a store's
+// row find it, before anything is asked of it: a node, stamped with the
+// store's stamp (read from its first row; an empty store has no row). A row
+// that is not GTK turns away with its own critical, changing nothing.
+bool isStoresRow(GtkTreeModel* store, const Row& row);
+
+// The thread's stack of runs.
+
+// Whether `run` is still on this thread's stack.
+bool underWay(const RunningCall* run);
+
+// The innermost run on `receiver` under way on this thread.
+RunningCall* innermostOn(const ::GObject* receiver);
+
+// Whether `identifier` is one of `runs` (C identifiers).
+bool listed(const char* identifier, std::initializer_list<const char*> runs);
+
+// The runs GTK starts itself (OwnRuns.cpp).
+
+// Whether `run` is one GTK started itself, which no call of the program
+// marks.
+bool isOwnRun(const RunningCall& run);
+
+// Whether the view is still in the emission an own run was put there for.
+bool stillEmitting(const RunningCall& run);
+
+// Drops from the top of the stack the own runs whose emission has ended.
+void dropEndedOwnRuns();
+
+// An emission of the program's run at the place a run of GTK's was: that
+// one has ended.
+void forgetOwnRunsAt(const GSignalInvocationHint* emission);
+
+// Puts an own run of `view` on the stack for the signal of `emission`,
+// standing where the program's treeViewExpandRow or treeViewCollapseRow
+// would at `moment`.
+void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
+                 GtkTreePath* path);
+
+// The hook on a tree view's "expand-collapse-cursor-row": the user's order
+// to open all below the cursor row.
+gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* values, gpointer);
+
+// What each kind of run tells the judgement.
+
+// Whether `touch` frees the message a status bar's push `run` makes
+// (StatusbarPushes.cpp).
+bool freesPushedMessage(const RunningCall& run, const Touch& touch);
+
+// Whether `touch` frees a row the tree store's clear of `run` goes on to
+// (TreeStoreClear.cpp).
+bool clearReads(const RunningCall& run, const Touch& touch);
+
+}  // namespace Lumo::Gtk::Guards::Runs

@@ -1,0 +1,133 @@
+// What operations touch, worked out from their arguments inside a run only.
+
+#include <glib-object.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+
+#include "Lumo/Gtk/Guards.hpp"
+#include "RunJudgement.hpp"
+
+namespace Lumo::Gtk::Guards {
+
+using namespace Runs;
+
+Touch touchingRow(const void* model, const void* row, long) {
+  if (model == nullptr || row == nullptr) return {Touch::Kind::Nothing};
+  return {Touch::Kind::Row, 0, G_OBJECT(model), rowOf(*static_cast<const GtkTreeIter*>(row))};
+}
+
+Touch touchingPath(const void* model, const void* path, long) {
+  // A filter's or a sort model's row by path is found through its
+  // conversions, which build levels: judged as a row of the model alone.
+  if (model != nullptr && path != nullptr && !isStore(G_OBJECT(model))) return {Touch::Kind::Row, 0, G_OBJECT(model)};
+  GtkTreeIter row;
+  if (model == nullptr || path == nullptr ||
+      !gtk_tree_model_get_iter(GTK_TREE_MODEL(model), &row, static_cast<GtkTreePath*>(const_cast<void*>(path)))) {
+    return {Touch::Kind::Nothing};
+  }
+  return {Touch::Kind::Row, 0, G_OBJECT(model), rowOf(row)};
+}
+
+Touch touchingCollapse(const void* view, const void* path, long) {
+  GtkTreeModel* model = GTK_IS_TREE_VIEW(view) ? gtk_tree_view_get_model(GTK_TREE_VIEW(view)) : nullptr;
+  if (model == nullptr) return {Touch::Kind::Nothing};
+  if (path == nullptr) return {Touch::Kind::RowsBelow, 1, G_OBJECT(model)};
+  // A row the view does not show expanded has nothing below it to free;
+  // one it does has its levels built in every model of the chain, which
+  // finding it reads and builds nothing.
+  auto* collapsed = static_cast<GtkTreePath*>(const_cast<void*>(path));
+  GtkTreeIter row;
+  if (!gtk_tree_view_row_expanded(GTK_TREE_VIEW(view), collapsed) || !gtk_tree_model_get_iter(model, &row, collapsed)) {
+    return {Touch::Kind::Nothing};
+  }
+  ::GObject* store = storeRowOf(model, row);
+  return {Touch::Kind::RowsBelow, 0, store, rowOf(row)};
+}
+
+Touch touchingPage(const void* notebook, const void*, long pageNumber) {
+  GtkWidget* page = gtk_notebook_get_nth_page(GTK_NOTEBOOK(notebook), static_cast<int>(pageNumber));
+  if (page == nullptr) return {Touch::Kind::Nothing};
+  return {Touch::Kind::Page, 0, nullptr, {}, page};
+}
+
+Touch touchingChild(const void*, const void* widget, long) {
+  if (widget == nullptr) return {Touch::Kind::Nothing};
+  return {Touch::Kind::Widget, 0, nullptr, {}, GTK_WIDGET(widget)};
+}
+
+Touch touchingWidget(const void* widget, const void*, long) { return touchingChild(nullptr, widget, 0); }
+
+Touch touchingContext(const void*, const void*, long context) {
+  return {Touch::Kind::Context, static_cast<unsigned>(context)};
+}
+
+Touch touchingMessage(const void*, const void* message, long context) {
+  Touch touch{Touch::Kind::Context, static_cast<unsigned>(context)};
+  touch.message = *static_cast<const unsigned*>(message);
+  return touch;
+}
+
+Touch touchingModel(const void* view, const void* model, long) {
+  // GTK compares the model with the one it shows first (NULL with NULL too).
+  const void* shown = shownModel(G_OBJECT(view));
+  return {shown == model ? Touch::Kind::Nothing : Touch::Kind::Everything};
+}
+
+Touch touchingProperty(const void* object, const void* named, long) {
+  const auto* write = static_cast<const NamedValue*>(named);
+  if (write == nullptr || write->name != "model" || !(GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object))) {
+    return {Touch::Kind::Nothing};
+  }
+  const bool holdsObject = write->value != nullptr && G_VALUE_HOLDS_OBJECT(write->value);
+  return touchingModel(object, holdsObject ? g_value_get_object(write->value) : nullptr, 0);
+}
+
+Touch touchingSwap(const void* a, const void* b, long) {
+  // Compared as GTK compares them, asking it nothing: rows it turns away
+  // it changes nothing for either.
+  if (a == nullptr || b == nullptr) return {Touch::Kind::Nothing};
+  const bool same = static_cast<const GtkTreeIter*>(a)->user_data == static_cast<const GtkTreeIter*>(b)->user_data;
+  return {same ? Touch::Kind::Nothing : Touch::Kind::Everything};
+}
+
+Touch touchingSortColumn(const void* sortable, const void* order, long column) {
+  int sorted = 0;
+  GtkSortType current;
+  if (!GTK_IS_TREE_SORTABLE(sortable) || order == nullptr) return {Touch::Kind::Everything};
+  gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(sortable), &sorted, &current);
+  const bool same = sorted == column && static_cast<std::int32_t>(current) == *static_cast<const std::int32_t*>(order);
+  return {same ? Touch::Kind::Nothing : Touch::Kind::Everything};
+}
+
+Touch touchingSortFunction(const void* sortable, const void*, long column) {
+  int sorted = 0;
+  GtkSortType order;
+  if (!GTK_IS_TREE_SORTABLE(sortable)) return {Touch::Kind::Nothing};
+  gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(sortable), &sorted, &order);
+  return {sorted == column ? Touch::Kind::Everything : Touch::Kind::Nothing};
+}
+
+Touch touchingDefaultSortFunction(const void* sortable, const void*, long) {
+  return touchingSortFunction(sortable, nullptr, GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID);
+}
+
+Touch touchingCells(const void* store, const void* cells, long) {
+  const auto* written = static_cast<const StoreCells*>(cells);
+  if (store == nullptr || written == nullptr || written->row == nullptr) return {Touch::Kind::Nothing};
+  Touch touch{Touch::Kind::Cells, 0, G_OBJECT(store), rowOf(*static_cast<const GtkTreeIter*>(written->row))};
+  touch.cells = written;
+  return touch;
+}
+
+Touch touchingRefilter(const void* filter, const void*, long) {
+  if (!GTK_IS_TREE_MODEL_FILTER(filter)) return {Touch::Kind::Nothing};
+  return {Touch::Kind::Shown, 0, G_OBJECT(filter)};
+}
+
+Touch touchingRowChange(const void* store, const void* row, long) {
+  if (store == nullptr || row == nullptr || !isStore(G_OBJECT(store))) return {Touch::Kind::Nothing};
+  return {Touch::Kind::Shown, 0, G_OBJECT(store), rowOf(*static_cast<const GtkTreeIter*>(row))};
+}
+
+}  // namespace Lumo::Gtk::Guards

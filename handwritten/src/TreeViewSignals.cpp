@@ -1,0 +1,144 @@
+// A tree view's signals that tell where its walk is: the program's walks
+// follow their rows by them, and GTK's own runs are put on the stack.
+
+#include <glib-object.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Lumo/Gtk/Guards.hpp"
+#include "RunJudgement.hpp"
+
+namespace Lumo::Gtk::Guards {
+
+using namespace Runs;
+
+namespace {
+
+// The innermost walk on `receiver` the program started, under way on this
+// thread.
+RunningCall* walkOn(::GObject* receiver) {
+  for (RunningCall* running = runningTop; running != nullptr; running = const_cast<RunningCall*>(running->outer())) {
+    if (running->receiver() == receiver && running->standing().kind == Stands::Walk && !isOwnRun(*running)) {
+      return running;
+    }
+  }
+  return nullptr;
+}
+
+// A tree view's signals that tell the row it expands or collapses, and the
+// moment of its walk each stands for (looked up once).
+struct TreeViewSignal {
+  const char* name;
+  Moment moment;
+};
+constexpr TreeViewSignal treeViewSignals[] = {{"test-expand-row", Moment::BeforeExpand},
+                                              {"row-expanded", Moment::Expanded},
+                                              {"test-collapse-row", Moment::BeforeCollapse},
+                                              {"row-collapsed", Moment::Collapsed}};
+
+// A tree view's expansion or collapse of all steps along its top-level
+// rows counting a path beside them: once the program has removed or
+// inserted a top-level row before the one it is at, the path it tells (and
+// the row found by it) is off by as many rows, while the row it is at is
+// still the one it stepped to from the row it was at before. Each such walk
+// holds the top-level row it was told last and its index: a told index
+// beyond it is as many steps along the store from that row. The row held
+// is one the program cannot have removed since (the walk stood on it, or
+// on a row below it), and a store's clear, which changes its stamp, leaves
+// the told row. A view over another model than a store is told its row.
+struct TopLevelRecord {
+  const RunningCall* run;
+  int index;
+  Row row;
+};
+
+thread_local std::vector<TopLevelRecord> topLevelRecords;
+
+bool stepsTopLevel(const RunningCall& walk) {
+  return listed(walk.cIdentifier(), {"gtk_tree_view_collapse_all", "gtk_tree_view_expand_all"});
+}
+
+Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* path, const GtkTreeIter& told) {
+  if (path == nullptr || gtk_tree_path_get_depth(path) != 1 || !stepsTopLevel(walk) || !isStore(G_OBJECT(model))) {
+    return rowOf(told);
+  }
+  const int index = gtk_tree_path_get_indices(path)[0];
+  std::erase_if(topLevelRecords, [](const TopLevelRecord& record) { return !underWay(record.run); });
+  const auto record = std::find_if(topLevelRecords.begin(), topLevelRecords.end(),
+                                   [&walk](const TopLevelRecord& r) { return r.run == &walk; });
+  // A walk told nothing yet is at the row told first: a record of the same
+  // address is of an earlier walk.
+  if (record == topLevelRecords.end() || !walk.standing().hasRow) {
+    if (record != topLevelRecords.end()) topLevelRecords.erase(record);
+    topLevelRecords.push_back({&walk, index, rowOf(told)});
+    return rowOf(told);
+  }
+  GtkTreeIter first, held = iterOf(record->row);
+  bool found = gtk_tree_model_get_iter_first(model, &first) && held.stamp == first.stamp;
+  for (int step = record->index; found && step < index; ++step) found = gtk_tree_model_iter_next(model, &held);
+  *record = {&walk, index, found ? rowOf(held) : rowOf(told)};
+  return record->row;
+}
+
+// Their first argument is the row: the walk that emits them is at that row,
+// at the moment the signal tells.
+gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GValue* values, gpointer moment) {
+  if (count < 2) return TRUE;
+  ::GObject* view = static_cast<::GObject*>(g_value_get_object(&values[0]));
+  const auto* row = static_cast<const GtkTreeIter*>(g_value_get_boxed(&values[1]));
+  if (view == nullptr || row == nullptr) return TRUE;
+  auto* path = count > 2 ? static_cast<GtkTreePath*>(g_value_get_boxed(&values[2])) : nullptr;
+  const Moment at = static_cast<const TreeViewSignal*>(moment)->moment;
+  RunningCall* walk = walkOn(view);
+  if (walk == nullptr) {
+    startOwnRun(view, emission, at, *row, path);
+    return TRUE;
+  }
+  forgetOwnRunsAt(emission);
+  GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+  walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, *row));
+  walk->standAt(at, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
+  return TRUE;
+}
+
+bool hookTreeViewRows() {
+  gpointer klass = g_type_class_ref(GTK_TYPE_TREE_VIEW);
+  for (const TreeViewSignal& signal : treeViewSignals) {
+    g_signal_add_emission_hook(g_signal_lookup(signal.name, GTK_TYPE_TREE_VIEW), 0, noteExpandedRow,
+                               const_cast<TreeViewSignal*>(&signal), nullptr);
+  }
+  g_signal_add_emission_hook(g_signal_lookup("expand-collapse-cursor-row", GTK_TYPE_TREE_VIEW), 0, noteOpeningAll,
+                             nullptr, nullptr);
+  g_type_class_unref(klass);
+  return true;
+}
+
+Standing walking(bool goesOn) {
+  Standing standing = standingOn(Stands::Walk);
+  standing.moment = Moment::Walking;
+  standing.goesOn = goesOn;
+  standing.number = 0;
+  return standing;
+}
+
+}  // namespace
+
+void watchTreeViewRuns() {
+  static const bool hooked = hookTreeViewRows();
+  (void)hooked;
+}
+
+Standing standingOnWalk(::GObject* receiver) {
+  if (GTK_IS_TREE_VIEW(receiver)) watchTreeViewRuns();
+  return walking(true);
+}
+
+Standing standingOnExpansion(::GObject* view, bool goesOn) {
+  Standing standing = standingOnWalk(view);
+  standing.goesOn = goesOn;
+  return standing;
+}
+
+}  // namespace Lumo::Gtk::Guards
