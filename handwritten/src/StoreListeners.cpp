@@ -326,7 +326,9 @@ void addWidget(GtkWidget* widget, gpointer data) {
 // noted once): a view finalized leaves an empty reference, dropped by the
 // next search, or by a note that finds the list doubled since the last.
 std::vector<GWeakRef*>& notedViews() {
-  static std::vector<GWeakRef*> views;
+  // Never destroyed: a view may outlive the library's statics, and GLib
+  // holds each reference's address until it is cleared.
+  static auto& views = *new std::vector<GWeakRef*>;
   return views;
 }
 
