@@ -520,7 +520,7 @@ Guard unheardChange(const std::string& identifier, const std::string& change, co
     return change == "CellWrite" ? call("Guards::cellOf", {iter(row), value("column"), value("value")})
                                  : call("Guards::cellsOf", {iter(row), value("columns"), value("values")});
   };
-  const bool writes = change == "CellWrite" || change == "CellsWrite";
+  const bool writes = change == "CellWrite" || change == "CellsWrite" || change == "FilledInsertion";
   Guard guard{identifier, "unheard", "-", "refuseChangeBeforeListeners",
               {pointer("self", "GObject"), literal("Guards::StoreChange::" + change), iter(row),
                change == "Sorting" ? call("Guards::addressOf", {enumeration(other)})
@@ -1268,7 +1268,7 @@ std::vector<Guard> makeTable() {
       {Form::UnheardChange, "gtk_list_store_insert", "Insertion", nullptr, nullptr, "position"},
       {Form::UnheardChange, "gtk_list_store_insert_after", "InsertionAfter", "sibling"},
       {Form::UnheardChange, "gtk_list_store_insert_before", "InsertionBefore", "sibling"},
-      {Form::UnheardChange, "gtk_list_store_insert_with_valuesv", "Insertion", nullptr, nullptr, "position"},
+      {Form::UnheardChange, "gtk_list_store_insert_with_valuesv", "FilledInsertion", nullptr, nullptr, "position"},
       {Form::UnheardChange, "gtk_tree_store_append", "Insertion", nullptr, "parent", "-1"},
       {Form::UnheardChange, "gtk_tree_store_prepend", "Insertion", nullptr, "parent", "0"},
       {Form::UnheardChange, "gtk_tree_store_insert", "Insertion", nullptr, "parent", "position"},

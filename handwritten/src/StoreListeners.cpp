@@ -97,7 +97,7 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
   const auto* iter = static_cast<const GtkTreeIter*>(row);
   const auto* second = static_cast<const GtkTreeIter*>(other);
   const bool rows = change != StoreChange::Sorting && change != StoreChange::CellWrite &&
-                    change != StoreChange::CellsWrite;
+                    change != StoreChange::CellsWrite && change != StoreChange::FilledInsertion;
   if (!isRowOf(store, iter) || (rows && !isRowOf(store, second))) return false;
   switch (change) {
     case StoreChange::Removal:
@@ -128,7 +128,8 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
     }
     case StoreChange::Clear: levelUnder(store, nullptr, place); return true;
     case StoreChange::CellWrite:
-    case StoreChange::CellsWrite: return false;
+    case StoreChange::CellsWrite:
+    case StoreChange::FilledInsertion: return false;
     case StoreChange::Sorting: {
       int column = 0;
       GtkSortType order = GTK_SORT_ASCENDING;
@@ -178,6 +179,79 @@ bool compareAsGtk(const ::GValue* a, const ::GValue* b, int& order) {
   }
 }
 
+// The column a list store sorts its rows by with GTK's own order of the
+// column's values, if any (not by a default function of the program's).
+bool sortColumnOf(GtkTreeModel* store, int& column, GtkSortType& sorting) {
+  return GTK_IS_LIST_STORE(store) && gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(store), &column, &sorting) &&
+         column >= 0;
+}
+
+// The value `written` stored in a cell of `column`, as the store converts
+// it (initialized even where it cannot: then false, and GTK stores none).
+bool storedAs(GtkTreeModel* store, int column, const Lumo::Base::GValue& written, ::GValue& stored) {
+  g_value_init(&stored, gtk_tree_model_get_column_type(store, column));
+  if (g_value_type_compatible(G_VALUE_TYPE(written.cValue()), G_VALUE_TYPE(&stored))) {
+    g_value_copy(written.cValue(), &stored);
+    return true;
+  }
+  return g_value_transform(written.cValue(), &stored);
+}
+
+// The last of `cells` written to `column`, if any.
+const Lumo::Base::GValue* writtenTo(const StoreCells& cells, int column) {
+  const Lumo::Base::GValue* written = nullptr;
+  for (std::size_t i = 0; i < cells.columns.size() && i < cells.values.size(); ++i) {
+    if (cells.columns[i] == column) written = &cells.values[i];
+  }
+  return written;
+}
+
+// Where a sorted list store puts a row filled with `cells`: it sorts it in
+// where they write its sort column, after the rows that come before it or
+// equal it, and at `index` otherwise. False where that is not known: rows
+// equal to it across the place the listeners' judgement turns on are not
+// told apart here, nor rows out of order (a row put in empty), among which
+// GTK's search lands where its tree's shape takes it.
+bool sortedPlaceOf(GtkTreeModel* store, const StoreCells& cells, int& index) {
+  int column = 0;
+  GtkSortType sorting = GTK_SORT_ASCENDING;
+  if (!sortColumnOf(store, column, sorting)) {
+    int ignored = 0;
+    // A default function of the program's decides: not known.
+    return !GTK_IS_LIST_STORE(store) ||
+           gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(store), &ignored, &sorting) ||
+           ignored != GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID;
+  }
+  const Lumo::Base::GValue* written = writtenTo(cells, column);
+  if (written == nullptr) return true;
+  ::GValue filled = G_VALUE_INIT;
+  bool known = storedAs(store, column, *written, filled);
+  int before = 0, notAfter = 0;
+  ::GValue previous = G_VALUE_INIT;
+  GtkTreeIter row;
+  for (bool more = known && gtk_tree_model_get_iter_first(store, &row); more && known;
+       more = gtk_tree_model_iter_next(store, &row)) {
+    ::GValue value = G_VALUE_INIT;
+    gtk_tree_model_get_value(store, &row, column, &value);
+    int order = 0, step = 0;
+    known = compareAsGtk(&value, &filled, order) &&
+            (!G_IS_VALUE(&previous) || compareAsGtk(&previous, &value, step));
+    if (sorting == GTK_SORT_DESCENDING) {
+      order = -order;
+      step = -step;
+    }
+    known = known && step <= 0;
+    before += order < 0 ? 1 : 0;
+    notAfter += order <= 0 ? 1 : 0;
+    if (G_IS_VALUE(&previous)) g_value_unset(&previous);
+    previous = value;
+  }
+  if (G_IS_VALUE(&previous)) g_value_unset(&previous);
+  g_value_unset(&filled);
+  index = notAfter;
+  return known && before == notAfter;
+}
+
 // Whether writing `cells` of a sorted list store moves their row, which GTK
 // tells as a reordering of its rows: the store sorts the row anew after a
 // write of one cell, or of several among them its sort column, and moves it
@@ -188,27 +262,17 @@ bool compareAsGtk(const ::GValue* a, const ::GValue* b, int& order) {
 bool writeMovesRow(GtkTreeModel* store, const StoreCells& cells, bool alone) {
   int column = 0;
   GtkSortType sorting = GTK_SORT_ASCENDING;
-  if (!GTK_IS_LIST_STORE(store) || cells.row == nullptr || !isRowOf(store, static_cast<const GtkTreeIter*>(cells.row)) ||
-      !gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(store), &column, &sorting) || column < 0) {
+  if (cells.row == nullptr || !sortColumnOf(store, column, sorting) ||
+      !isRowOf(store, static_cast<const GtkTreeIter*>(cells.row))) {
     return false;
   }
-  const Lumo::Base::GValue* written = nullptr;
-  for (std::size_t i = 0; i < cells.columns.size() && i < cells.values.size(); ++i) {
-    if (cells.columns[i] == column) written = &cells.values[i];
-  }
+  const Lumo::Base::GValue* written = writtenTo(cells, column);
   if (written == nullptr && !alone) return false;
   GtkTreeIter row = *static_cast<const GtkTreeIter*>(cells.row);
   ::GValue sortedBy = G_VALUE_INIT;
-  g_value_init(&sortedBy, gtk_tree_model_get_column_type(store, column));
   bool storable = true;
-  if (written == nullptr) {
-    g_value_unset(&sortedBy);
-    gtk_tree_model_get_value(store, &row, column, &sortedBy);
-  } else if (g_value_type_compatible(G_VALUE_TYPE(written->cValue()), G_VALUE_TYPE(&sortedBy))) {
-    g_value_copy(written->cValue(), &sortedBy);
-  } else {
-    storable = g_value_transform(written->cValue(), &sortedBy);
-  }
+  if (written == nullptr) gtk_tree_model_get_value(store, &row, column, &sortedBy);
+  else storable = storedAs(store, column, *written, sortedBy);
   const auto orderBeside = [&](GtkTreeIter neighbour, bool before, int& order) {
     const bool there = before ? gtk_tree_model_iter_previous(store, &neighbour) : gtk_tree_model_iter_next(store, &neighbour);
     if (!there) return false;
@@ -484,6 +548,12 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   heard.place.index = insertion->newRowToldAt();
   if (!isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
   heard.removed = removesNewRow(model, change, static_cast<const GtkTreeIter*>(row), added);
+  // A filled row is put in where a sorted store sorts it.
+  if (change == StoreChange::FilledInsertion) {
+    if (other == nullptr || !sortedPlaceOf(model, *static_cast<const StoreCells*>(other), position)) return;
+    change = StoreChange::Insertion;
+    other = nullptr;
+  }
   // A write moves its row or changes no row's place.
   if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
     if (other == nullptr ||

@@ -344,6 +344,52 @@ TEST(ListenerOrder, AWriteThatMovesARowOfASortedStoreBreaksAnIconViewThatHasNotH
   }
 }
 
+// A sorted list store sorts a row filled as it goes in (its sort column
+// among the values) into its place, whatever position it is given: before
+// a view that has yet to hear, a row that sorts first is taken, one that
+// sorts past the rows the view holds is refused.
+TEST(ListenerOrder, AFilledRowGoesInWhereTheSortedStoreSortsIt) {
+  struct Filled {
+    Listener listener;
+    const char* text;
+    int position;
+    bool refused;
+  };
+  const std::vector<Filled> rows = {
+      {Listener::TreeView, "a", -1, false}, {Listener::TreeView, "z", 0, true}, {Listener::TreeView, "c", 9, false},
+      {Listener::IconView, "a", -1, false}, {Listener::IconView, "z", -1, true},
+  };
+  for (const Filled& f : rows) {
+    SCOPED_TRACE(std::string(Orders::nameOf(f.listener)) + ", \"" + f.text + "\" put in at " +
+                 std::to_string(f.position));
+    const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+    const auto fill = [&](const char* text, int position) {
+      return Gtk::listStoreInsertWithValuesv(store, position, {0}, {lb::toGValue(std::string(text))});
+    };
+    for (const char* text : {"b", "d", "f"}) fill(text, -1);
+    Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
+    std::vector<std::string> refused;
+    bool done = false;
+    Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+      if (done) return;
+      done = true;
+      try {
+        fill(f.text, f.position);
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    GtkTreeModel* walked = nullptr;
+    GtkWidget* window = Orders::listening(f.listener, GTK_TREE_MODEL(cOf(store)), walked);
+    fill("e", -1);
+    Orders::turn();
+    Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 0)));
+    Orders::turn();
+    Orders::release(window);
+    EXPECT_EQ(refused, f.refused ? std::vector<std::string>{"listStoreInsertWithValuesv"} : std::vector<std::string>{});
+  }
+}
+
 // A view in no window (not packed yet, or given the store while out of any)
 // listens all the same: a view the library made or gave a model is searched
 // wherever it is, and a change that breaks it is refused as in a window.

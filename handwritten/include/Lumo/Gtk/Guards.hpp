@@ -306,6 +306,7 @@ enum class StoreChange : std::uint8_t {
   Sorting,          // by column `position` in the order `other` (a GtkSortType) points to
   CellWrite,        // of the one cell `other` (a StoreCells) of `row`
   CellsWrite,       // of the cells `other` (a StoreCells) of `row`
+  FilledInsertion,  // of a row with the cells `other` (a StoreCells) at `position`, as Insertion
 };
 
 // Refuses, naming `operation`, a change of `store` from a handler of the
