@@ -7,8 +7,10 @@
 // one of them runs while that listener has yet to take the change in: a
 // change of the store made there reaches the listener first, and the
 // listener then takes the earlier change into rows that no longer agree
-// with the store's. The same change from a handler every listener ran
-// before is what C takes cleanly.
+// with the store's. Whether that breaks it depends on the rows it holds
+// meanwhile (the store's but the new one) and the index GTK tells it of
+// each change; the same change from a handler every listener ran before is
+// what C takes cleanly.
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
@@ -301,6 +303,11 @@ struct NewRow {
   bool removed = false;  // the change removes the new row itself
 };
 
+// The store an icon view shows.
+::GObject* listenedStore(::GObject* listener) {
+  return GTK_IS_ICON_VIEW(listener) ? G_OBJECT(gtk_icon_view_get_model(GTK_ICON_VIEW(listener))) : nullptr;
+}
+
 // Whether the change breaks a listener of `kind` that has yet to hear of
 // `added`, as C under valgrind shows it (an abort, a crash, a read of freed
 // memory; where GTK only warns, taken). A tree view and an icon view keep
@@ -317,10 +324,6 @@ struct NewRow {
 // reads freed memory. A filter (whose rows its visible function decides)
 // and a combo box ask the store of the new row they are told of: only its
 // removal breaks them.
-::GObject* listenedStore(::GObject* listener) {
-  return GTK_IS_ICON_VIEW(listener) ? G_OBJECT(gtk_icon_view_get_model(GTK_ICON_VIEW(listener))) : nullptr;
-}
-
 bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const Place& at, const NewRow& added) {
   const bool sameLevel = gtk_tree_path_compare(at.level, added.place.level) == 0;
   const int held = added.held, told = added.place.index;
