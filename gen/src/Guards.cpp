@@ -493,16 +493,41 @@ void addHandlerReentries(std::vector<Guard>& table) {
   for (const char* view : {"gtk_tree_view_new", "gtk_tree_view_new_with_model", "gtk_tree_view_set_model"}) {
     table.push_back({view, "", "-", "watchTreeViewRuns", {}});
   }
+  // A view made or given a model through the binding is searched as a
+  // listener of its model wherever it is (a window's widgets are searched
+  // as well).
+  for (const char* view : {"gtk_tree_view_new", "gtk_tree_view_new_with_model", "gtk_icon_view_new",
+                           "gtk_icon_view_new_with_model", "gtk_icon_view_new_with_area"}) {
+    table.push_back({view, "", "-", "noteListeningView", {result()}, Placement::After});
+  }
+  for (const char* view : {"gtk_tree_view_set_model", "gtk_icon_view_set_model"}) {
+    table.push_back({view, "", "-", "noteListeningView", {pointer("self", "GtkWidget")}, Placement::After});
+  }
   table.push_back({selectionForeach, "", "-", "Guards::treeSelectionSelectedForeach", {}, Placement::Instead});
 }
 
 // A store's change judged by who has heard the row signal the program's
-// handler runs from: `change` names it (a Guards::StoreChange), `row` the
-// row it removes, if any.
-Guard unheardChange(const std::string& identifier, const std::string& change, const std::string& row) {
+// handler runs from: `change` names it (a Guards::StoreChange), `row`,
+// `other` and `position` the arguments that tell where it falls (a number
+// stands for itself; none, for nothing).
+Guard unheardChange(const std::string& identifier, const std::string& change, const std::string& row,
+                    const std::string& other, const std::string& position) {
+  const auto iter = [](const std::string& name) {
+    return name.empty() ? literal("nullptr") : pointer(name, "GtkTreeIter");
+  };
+  const bool number = position.empty() || position.find_first_not_of("-0123456789") == std::string::npos;
+  // The cells a write writes, as the filters' judgement reads them too.
+  const auto written = [&]() {
+    return change == "CellWrite" ? call("Guards::cellOf", {iter(row), value("column"), value("value")})
+                                 : call("Guards::cellsOf", {iter(row), value("columns"), value("values")});
+  };
+  const bool writes = change == "CellWrite" || change == "CellsWrite" || change == "FilledInsertion";
   Guard guard{identifier, "unheard", "-", "refuseChangeBeforeListeners",
-              {pointer("self", "GObject"), literal("Guards::StoreChange::" + change),
-               row.empty() ? literal("nullptr") : pointer(row, "GtkTreeIter")}};
+              {pointer("self", "GObject"), literal("Guards::StoreChange::" + change), iter(row),
+               change == "Sorting" ? call("Guards::addressOf", {enumeration(other)})
+               : writes            ? call("Guards::addressOf", {written()})
+                                   : iter(other),
+               number ? literal(position.empty() ? "-1" : position) : value(position)}};
   guard.insideRuns = true;
   return guard;
 }
@@ -523,13 +548,15 @@ struct Row {
   const char* second = nullptr;
   const char* third = nullptr;
   const char* fourth = nullptr;
+  const char* fifth = nullptr;
   Guard (*make)() = nullptr;
 };
 
 std::string textOf(const char* value) { return value == nullptr ? std::string() : std::string(value); }
 
 Guard guardOf(const Row& row) {
-  const std::string a = textOf(row.first), b = textOf(row.second), c = textOf(row.third), d = textOf(row.fourth);
+  const std::string a = textOf(row.first), b = textOf(row.second), c = textOf(row.third), d = textOf(row.fourth),
+                    e = textOf(row.fifth);
   switch (row.form) {
     case Form::Made: return row.make();
     case Form::Destroyed: return destroyed(a);
@@ -548,7 +575,7 @@ Guard guardOf(const Row& row) {
     case Form::StoreCells: return storeCells(a);
     case Form::StoreCell: return storeCell(a);
     case Form::ChooserWidget: return chooserWidget(a, b, c);
-    case Form::UnheardChange: return unheardChange(a, b, c);
+    case Form::UnheardChange: return unheardChange(a, b, c, d, e);
   }
   return row.make();
 }
@@ -1237,26 +1264,29 @@ std::vector<Guard> makeTable() {
       {Form::UnheardChange, "gtk_tree_store_remove", "Removal", "iter"},
       {Form::UnheardChange, "gtk_list_store_clear", "Clear"},
       {Form::UnheardChange, "gtk_tree_store_clear", "Clear"},
-      {Form::UnheardChange, "gtk_list_store_append", "Insertion"},
-      {Form::UnheardChange, "gtk_list_store_prepend", "Insertion"},
-      {Form::UnheardChange, "gtk_list_store_insert", "Insertion"},
-      {Form::UnheardChange, "gtk_list_store_insert_after", "Insertion"},
-      {Form::UnheardChange, "gtk_list_store_insert_before", "Insertion"},
-      {Form::UnheardChange, "gtk_list_store_insert_with_valuesv", "Insertion"},
-      {Form::UnheardChange, "gtk_tree_store_append", "Insertion"},
-      {Form::UnheardChange, "gtk_tree_store_prepend", "Insertion"},
-      {Form::UnheardChange, "gtk_tree_store_insert", "Insertion"},
-      {Form::UnheardChange, "gtk_tree_store_insert_after", "Insertion"},
-      {Form::UnheardChange, "gtk_tree_store_insert_before", "Insertion"},
-      {Form::UnheardChange, "gtk_tree_store_insert_with_valuesv", "Insertion"},
-      {Form::UnheardChange, "gtk_list_store_swap", "Reordering"},
-      {Form::UnheardChange, "gtk_list_store_move_after", "Reordering"},
-      {Form::UnheardChange, "gtk_list_store_move_before", "Reordering"},
+      {Form::UnheardChange, "gtk_list_store_append", "Insertion", nullptr, nullptr, "-1"},
+      {Form::UnheardChange, "gtk_list_store_prepend", "Insertion", nullptr, nullptr, "0"},
+      {Form::UnheardChange, "gtk_list_store_insert", "Insertion", nullptr, nullptr, "position"},
+      {Form::UnheardChange, "gtk_list_store_insert_after", "InsertionAfter", "sibling"},
+      {Form::UnheardChange, "gtk_list_store_insert_before", "InsertionBefore", "sibling"},
+      {Form::UnheardChange, "gtk_list_store_insert_with_valuesv", "FilledInsertion", nullptr, nullptr, "position"},
+      {Form::UnheardChange, "gtk_tree_store_append", "Insertion", nullptr, "parent", "-1"},
+      {Form::UnheardChange, "gtk_tree_store_prepend", "Insertion", nullptr, "parent", "0"},
+      {Form::UnheardChange, "gtk_tree_store_insert", "Insertion", nullptr, "parent", "position"},
+      {Form::UnheardChange, "gtk_tree_store_insert_after", "InsertionAfter", "sibling", "parent"},
+      {Form::UnheardChange, "gtk_tree_store_insert_before", "InsertionBefore", "sibling", "parent"},
+      {Form::UnheardChange, "gtk_tree_store_insert_with_valuesv", "Insertion", nullptr, "parent", "position"},
+      {Form::UnheardChange, "gtk_list_store_swap", "Swap", "a", "b"},
+      {Form::UnheardChange, "gtk_list_store_move_after", "Reordering", "iter"},
+      {Form::UnheardChange, "gtk_list_store_move_before", "Reordering", "iter"},
       {Form::UnheardChange, "gtk_list_store_reorder", "Reordering"},
-      {Form::UnheardChange, "gtk_tree_store_swap", "Reordering"},
-      {Form::UnheardChange, "gtk_tree_store_move_after", "Reordering"},
-      {Form::UnheardChange, "gtk_tree_store_move_before", "Reordering"},
-      {Form::UnheardChange, "gtk_tree_store_reorder", "Reordering"},
+      {Form::UnheardChange, "gtk_tree_store_swap", "Swap", "a", "b"},
+      {Form::UnheardChange, "gtk_tree_store_move_after", "Reordering", "iter"},
+      {Form::UnheardChange, "gtk_tree_store_move_before", "Reordering", "iter"},
+      {Form::UnheardChange, "gtk_tree_store_reorder", "Reordering", nullptr, "parent"},
+      {Form::UnheardChange, "gtk_tree_sortable_set_sort_column_id", "Sorting", nullptr, "order", "sort_column_id"},
+      {Form::UnheardChange, "gtk_list_store_set_value", "CellWrite", "iter"},
+      {Form::UnheardChange, "gtk_list_store_set_valuesv", "CellsWrite", "iter"},
       // Clears GTK turns away, through the clear accessor and by name.
       {Form::Clearing, "GtkAction:action-group"},
       {Form::Clearing, "GtkCellView:background-gdk"},

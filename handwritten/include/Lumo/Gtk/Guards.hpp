@@ -297,23 +297,37 @@ extern constinit thread_local RunningCall* runningTop __attribute__((tls_model("
 // before it makes them).
 [[gnu::always_inline]] inline bool runsUnderWay() noexcept { return runningTop != nullptr; }
 
-// A change the program makes to the rows of a GTK store.
+// A change the program makes to the rows of a GTK store, and where it
+// falls: `row`, `other` and `position` as each says.
 enum class StoreChange : std::uint8_t {
-  Removal,     // of one row
-  Insertion,   // of a row
-  Clear,       // of every row
-  Reordering,  // a swap, a move or a reorder
+  Removal,          // of `row`
+  Insertion,        // under `other` (none: the top level) at `position` (-1 or past the last: after it)
+  InsertionBefore,  // before `row`; without one, after the last row under `other`
+  InsertionAfter,   // after `row`; without one, before the first row under `other`
+  Clear,            // of every row
+  Reordering,       // of the rows beside `row`; without one, of those under `other`
+  Swap,             // of `row` and `other`
+  Sorting,          // by column `position` in the order `other` (a GtkSortType) points to
+  CellWrite,        // of the one cell `other` (a StoreCells) of `row`
+  CellsWrite,       // of the cells `other` (a StoreCells) of `row`
+  FilledInsertion,  // of a row with the cells `other` (a StoreCells) at `position`, as Insertion
 };
 
-// Refuses, naming `operation`, a change of `store` (`row`: the row a
-// removal removes) from a handler of the store's "row-inserted" inside one
-// of its insertions, while one of GTK's listeners of the store (a view, a
-// filter, a sort model, a combo box) connected after the handler has yet to
-// hear it and the change breaks that listener: it would take the new row
-// into rows that no longer agree with the store's. Where every listener has
-// heard, the same change is taken, as in C. The generated code calls it only
-// while a run is under way.
-void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row);
+// Refuses, naming `operation`, a change of `store` from a handler of the
+// store's "row-inserted" inside one of its insertions, while one of GTK's
+// listeners of the store (a view, a filter, a sort model, a combo box)
+// connected after the handler has yet to hear of the new row, and the change
+// breaks that listener: judged by the rows it holds then (the store's but
+// the new one) and the place GTK tells it of the change, and of the new row
+// after. Where every listener has heard, the same change is taken, as in C.
+// The generated code calls it only while a run is under way.
+void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
+                                 const void* other, int position);
+
+// Notes `view`, a tree or an icon view made or given a model through the
+// binding: it is searched as a listener of the model it shows (given
+// through the binding or by name) wherever it is, in a window or in none.
+void noteListeningView(GtkWidget* view);
 
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
@@ -372,6 +386,14 @@ class RunningCall {
   // A status bar's push that has told its listeners: `count` is the bar's
   // count of pushes at its own.
   void standOnPush(unsigned count) noexcept { standing_.pushedAt = count; }
+  // An insertion's new row as its "row-inserted" tells it to every handler:
+  // the index it went in at (-1: not read yet), and whether a change from a
+  // handler has freed it since. Noted by the judgement of those changes,
+  // on the run the binding's call holds as a constant.
+  void tellNewRowAt(int index) const noexcept { toldIndex_ = index; }
+  int newRowToldAt() const noexcept { return toldIndex_; }
+  void noteNewRowGone() const noexcept { newRowGone_ = true; }
+  bool newRowGone() const noexcept { return newRowGone_; }
 
  private:
   RunningCall* outer_;
@@ -379,6 +401,8 @@ class RunningCall {
   const char* operation_;
   const char* cIdentifier_;
   Standing standing_;
+  mutable int toldIndex_ = -1;
+  mutable bool newRowGone_ = false;
 };
 
 // What runs stand on, from their arguments.
