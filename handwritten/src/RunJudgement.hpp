@@ -52,7 +52,9 @@ bool isStore(::GObject* model);
 // whose levels the model has built: the conversion reads them and builds
 // nothing. A store's row keeps its iterator while it is in the store, so
 // what is held survives any change of the models above it.
-::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row);
+// `filtered`, if given, is set to the row as the model under the chain's
+// first filter holds it where that is a sort model (userData nullptr: none).
+::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* filtered = nullptr);
 
 // The store's first row, if it has one, with the list store's own steps
 // (RowStandings.cpp).
@@ -100,6 +102,23 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
 // The hook on a tree view's "expand-collapse-cursor-row": the user's order
 // to open all below the cursor row.
 gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* values, gpointer);
+
+// A tree view's opening of all rows below one (TreeViewSignals.cpp).
+
+// The row at `path` of `view` told expanded by a walk opening all below the
+// row at `top` (none: the walk opens no such row): the depth of `top` when
+// the row lies below it, 0 otherwise. The walk's record counts the rows
+// below told so far.
+int openedAt(::GObject* view, GtkTreePath* path, GtkTreePath* top);
+
+// Whether the view of `run` (a walk told a row below the row it opens all
+// below) has told the last row below that row: all those the view shows
+// expanded.
+bool toldLastBelowOpened(const RunningCall& run);
+
+// The row the program's walk opens all below (its treeViewExpandRow's), or
+// nullptr.
+GtkTreePath* openedByProgram(const RunningCall& walk);
 
 // What each kind of run tells the judgement.
 

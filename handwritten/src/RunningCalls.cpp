@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FilterHides.hpp"
@@ -47,13 +48,16 @@ std::vector<GtkTreeModel*> modelsOf(::GObject* receiver) {
 
 bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_STORE(model); }
 
-::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row) {
-  for (;;) {
+::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* filtered) {
+  if (filtered != nullptr) *filtered = Row{};
+  for (bool filterPassed = false;;) {
     GtkTreeIter child;
     if (GTK_IS_TREE_MODEL_SORT(model)) {
       gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(model), &child, &row);
     } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
       gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(model), &child, &row);
+      if (filtered != nullptr && !filterPassed && GTK_IS_TREE_MODEL_SORT(childModel(model))) *filtered = rowOf(child);
+      filterPassed = true;
     } else {
       return G_OBJECT(model);
     }
@@ -101,29 +105,41 @@ std::ptrdiff_t placeIn(const std::vector<GtkTreeModel*>& chain, ::GObject* model
   return -1;
 }
 
+// How many of the rows above the row `run` stands on GTK reads next: all
+// (-1), but for a walk that has told the last row below the row it opens
+// all below, only those below that row.
+int rowsAboveRead(const RunningCall& run) {
+  const Standing& standing = run.standing();
+  if (standing.kind != Stands::Walk || standing.openedAt == 0 || !toldLastBelowOpened(run)) return -1;
+  return standing.number - standing.openedAt - 1;
+}
+
 // Whether removing `freed` from `store` frees `stood` of it: the same row,
-// or for a tree one above it. Both were taken of the store itself. Either
-// may be of rows a clear has freed since, which the store's stamp (read
-// from its first row) tells; past that, only the store's own parents of a
-// row it still has are read. No iterator a change may have made stale goes
-// to GTK, and nothing is built.
-bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood) {
+// or for a tree one of the `above` rows above it (-1: any). Both were taken
+// of the store itself. Either may be of rows a clear has freed since, which
+// the store's stamp (read from its first row) tells; past that, only the
+// store's own parents of a row it still has are read. No iterator a change
+// may have made stale goes to GTK, and nothing is built.
+bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood, int above) {
   if (!isStoresRow(store, freed) || stood.stamp != freed.stamp || stood.userData == nullptr) return false;
   if (freed.userData == stood.userData) return true;
   if (!GTK_IS_TREE_STORE(store)) return false;
   GtkTreeIter row = iterOf(stood), parent;
-  for (; gtk_tree_model_iter_parent(store, &parent, &row); row = parent) {
+  for (; above != 0 && gtk_tree_model_iter_parent(store, &parent, &row); row = parent, --above) {
     if (parent.user_data == freed.userData) return true;
   }
   return false;
 }
 
-// Whether `touch` (a row of a model of `chain`) frees `stood` of `store`.
-// A row given of a filter or a sort model above the store would need the
-// model's conversions, which build its levels: it is taken to free what
-// any run of the chain stands on.
-bool frees(const std::vector<GtkTreeModel*>& chain, const Touch& touch, ::GObject* store, const GtkTreeIter& stood) {
-  if (touch.model == store && isStore(store)) return freesStoreRow(GTK_TREE_MODEL(store), touch.row, rowOf(stood));
+// Whether `touch` (a row of a model of `chain`) frees `stood` of `store`,
+// or one of the `above` rows above it. A row given of a filter or a sort
+// model above the store would need the model's conversions, which build its
+// levels: it is taken to free what any run of the chain stands on.
+bool frees(const std::vector<GtkTreeModel*>& chain, const Touch& touch, ::GObject* store, const GtkTreeIter& stood,
+           int above) {
+  if (touch.model == store && isStore(store)) {
+    return freesStoreRow(GTK_TREE_MODEL(store), touch.row, rowOf(stood), above);
+  }
   return placeIn(chain, touch.model) >= 0 && placeIn(chain, store) >= 0;
 }
 
@@ -217,35 +233,64 @@ bool cellsHideRow(const std::vector<GtkTreeModel*>& chain, const Touch& touch) {
   });
 }
 
-// Whether `filter` (over `store`) asked again of `at` hides it; a row
+// Whether `filter` (over `child`) asked again of `at` hides it; a row
 // change (`touch.row` set) asks only of that row.
-bool asksAndHides(GtkTreeModel* filter, GtkTreeModel* store, const Touch& touch, const GtkTreeIter& at) {
+bool asksAndHides(GtkTreeModel* filter, GtkTreeModel* child, const Touch& touch, const GtkTreeIter& at) {
   if (touch.row.userData != nullptr && (touch.row.userData != at.user_data || touch.row.stamp != at.stamp)) return false;
-  return hiddenNow(filter, store, at);
+  return hiddenNow(filter, child, at);
+}
+
+// Whether `filter` asked again hides `row` of its child model or one of
+// the `above` rows above it (-1: any).
+bool hidesOrAbove(GtkTreeModel* filter, GtkTreeModel* child, const Touch& touch, GtkTreeIter row, int above) {
+  for (GtkTreeIter parent;; row = parent, --above) {
+    if (asksAndHides(filter, child, touch, row)) return true;
+    if (above == 0 || !gtk_tree_model_iter_parent(child, &parent, &row)) return false;
+  }
+}
+
+// The row a walk stands on as the sort model under the chain's first
+// filter holds it, while that model still has it (it checks the row
+// against the levels it has built, building none): taken when GTK handed
+// the row over, it goes stale at the sort model's next change.
+bool sortedRow(const Standing& standing, GtkTreeModel* sort, GtkTreeIter& row) {
+  if (standing.kind != Stands::Walk || !standing.hasRow || standing.filteredRow.userData == nullptr) return false;
+  row = iterOf(standing.filteredRow);
+  return GTK_IS_TREE_MODEL_SORT(sort) && gtk_tree_model_sort_iter_is_valid(GTK_TREE_MODEL_SORT(sort), &row);
 }
 
 // Whether a filter of the chain asked again (`touch`) stops showing a row
-// `stood` of `store` needs: the row, those above it, and about to be
-// collapsed, its children. A filter is asked of its child's rows: one over
-// another model than the store would be asked of that model's rows, which
-// finding would build; it is not judged.
+// `stood` of `store` needs: the row, the `above` rows above it (-1: all),
+// and about to be collapsed, its children. A filter is asked of its child's
+// rows: over the store, of the store's; over a sort model, a refilter of
+// the first filter is asked of the sort model's row GTK handed over, kept
+// as long as it is the sort model's. Another row of a model other than the
+// store would have to be found, which would build: it is not judged.
 bool showsNoLonger(const std::vector<GtkTreeModel*>& chain, const Touch& touch, const Standing& standing,
-                   ::GObject* store, const GtkTreeIter& stood) {
+                   ::GObject* store, const GtkTreeIter& stood, int above) {
   GtkTreeIter first;
   auto* rows = GTK_TREE_MODEL(store);
   if (!isStore(store) || !gtk_tree_model_get_iter_first(rows, &first) || stood.stamp != first.stamp) return false;
+  bool firstFilter = true;
   for (GtkTreeModel* model : chain) {
-    if (!GTK_IS_TREE_MODEL_FILTER(model) || gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model)) != rows) continue;
+    if (!GTK_IS_TREE_MODEL_FILTER(model)) continue;
+    GtkTreeModel* child = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model));
+    const bool askedFirst = std::exchange(firstFilter, false);
     if (touch.row.userData == nullptr && G_OBJECT(model) != touch.model) continue;
-    GtkTreeIter at = stood, parent;
-    for (;; at = parent) {
-      if (asksAndHides(model, rows, touch, at)) return true;
-      if (!gtk_tree_model_iter_parent(rows, &parent, &at)) break;
+    if (child != rows) {
+      GtkTreeIter sorted;
+      if (askedFirst && touch.row.userData == nullptr && sortedRow(standing, child, sorted) &&
+          hidesOrAbove(model, child, touch, sorted, above)) {
+        return true;
+      }
+      continue;
     }
+    if (hidesOrAbove(model, rows, touch, stood, above)) return true;
     if (!collapsing(standing)) continue;
-    GtkTreeIter above = stood, child;
-    for (bool more = gtk_tree_model_iter_children(rows, &child, &above); more; more = gtk_tree_model_iter_next(rows, &child)) {
-      if (asksAndHides(model, rows, touch, child)) return true;
+    GtkTreeIter collapsed = stood, below;
+    for (bool more = gtk_tree_model_iter_children(rows, &below, &collapsed); more;
+         more = gtk_tree_model_iter_next(rows, &below)) {
+      if (asksAndHides(model, rows, touch, below)) return true;
     }
   }
   return false;
@@ -266,7 +311,7 @@ bool hides(const RunningCall& run, const Touch& touch) {
   ::GObject* model = nullptr;
   GtkTreeIter row;
   if (!needsRow(standing) || !stoodRow(run, model, row)) return false;
-  return showsNoLonger(chain, touch, standing, model, row);
+  return showsNoLonger(chain, touch, standing, model, row, rowsAboveRead(run));
 }
 
 GtkWidget* pageOf(const Standing& standing) { return static_cast<GtkWidget*>(const_cast<void*>(standing.place)); }
@@ -304,7 +349,8 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       GtkTreeIter row;
       if (!stoodRow(run, model, row)) return false;
       const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
-      return frees(chain, touch, model, row) || (collapsing(standing) && freesChildLevel(chain, touch, model, row));
+      return frees(chain, touch, model, row, rowsAboveRead(run)) ||
+             (collapsing(standing) && freesChildLevel(chain, touch, model, row));
     }
     case Touch::Kind::Cells:
     case Touch::Kind::Shown:
@@ -351,7 +397,7 @@ std::string momentOf(const Standing& standing) {
 
 void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
   GtkTreeIter stored = iterOf(row);
-  standing_.model = storeRowOf(GTK_TREE_MODEL(model), stored);
+  standing_.model = storeRowOf(GTK_TREE_MODEL(model), stored, &standing_.filteredRow);
   standing_.row = rowOf(stored);
   standing_.hasRow = true;
 }

@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "Lumo/Gtk/Guards.hpp"
@@ -82,6 +84,38 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
   return record->row;
 }
 
+// An expansion opening all below a row (the program's treeViewExpandRow,
+// or the view's own for the user's order): once it has told that row
+// expanded, GTK tells each row below it that it opened, in the order of its
+// own tree of rows rather than the model's, and returns. Having told the
+// last, it reads that row and those between it and the row it opened, but
+// nothing of that row or above it: a removed row loses the view's rows of
+// its children without freeing them. The walk told last on this thread is
+// recorded: the row it opens all below and the rows below told since.
+struct OpeningBelow {
+  ::GObject* view = nullptr;
+  std::string top;
+  int told = 0;
+};
+thread_local OpeningBelow openingBelow;
+
+// The number of rows below `top` the view shows expanded: its own tree of
+// rows, walked without the model.
+int expandedBelow(GtkTreeView* view, GtkTreePath* top) {
+  struct Count {
+    GtkTreePath* top;
+    int rows;
+  } count{top, 0};
+  gtk_tree_view_map_expanded_rows(
+      view,
+      [](GtkTreeView*, GtkTreePath* path, gpointer data) {
+        auto* counted = static_cast<Count*>(data);
+        if (gtk_tree_path_is_descendant(path, counted->top)) ++counted->rows;
+      },
+      &count);
+  return count.rows;
+}
+
 // Their first argument is the row: the walk that emits them is at that row,
 // at the moment the signal tells.
 gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GValue* values, gpointer moment) {
@@ -100,6 +134,7 @@ gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GVa
   GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
   walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, *row));
   walk->standAt(at, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
+  walk->standBelowOpened(at == Moment::Expanded ? openedAt(view, path, openedByProgram(*walk)) : 0);
   return TRUE;
 }
 
@@ -120,6 +155,8 @@ Standing walking(bool goesOn) {
   standing.moment = Moment::Walking;
   standing.goesOn = goesOn;
   standing.number = 0;
+  standing.openedAt = 0;
+  standing.filteredRow = Row{};
   return standing;
 }
 
@@ -138,7 +175,51 @@ Standing standingOnWalk(::GObject* receiver) {
 Standing standingOnExpansion(::GObject* view, bool goesOn) {
   Standing standing = standingOnWalk(view);
   standing.goesOn = goesOn;
+  standing.place = nullptr;
   return standing;
 }
+
+Standing standingOnRowExpansion(::GObject* view, bool openAll, GtkTreePath* path) {
+  Standing standing = standingOnExpansion(view, openAll);
+  standing.place = path;
+  return standing;
+}
+
+namespace Runs {
+
+int openedAt(::GObject* view, GtkTreePath* path, GtkTreePath* top) {
+  if (path == nullptr || top == nullptr) return 0;
+  if (gtk_tree_path_compare(path, top) == 0) {
+    gchar* text = gtk_tree_path_to_string(top);
+    openingBelow = {view, text, 0};
+    g_free(text);
+    return 0;
+  }
+  if (openingBelow.view != view || !gtk_tree_path_is_descendant(path, top)) return 0;
+  gchar* text = gtk_tree_path_to_string(top);
+  const bool same = openingBelow.top == text;
+  g_free(text);
+  if (!same) return 0;
+  ++openingBelow.told;
+  return gtk_tree_path_get_depth(top);
+}
+
+bool toldLastBelowOpened(const RunningCall& run) {
+  ::GObject* view = run.receiver();
+  if (openingBelow.view != view || !GTK_IS_TREE_VIEW(view)) return false;
+  GtkTreePath* top = gtk_tree_path_new_from_string(openingBelow.top.c_str());
+  const bool last = top != nullptr && gtk_tree_path_get_depth(top) == run.standing().openedAt &&
+                    expandedBelow(GTK_TREE_VIEW(view), top) == openingBelow.told;
+  if (top != nullptr) gtk_tree_path_free(top);
+  return last;
+}
+
+GtkTreePath* openedByProgram(const RunningCall& walk) {
+  // Only the expansion of a row holds its row.
+  if (std::strcmp(walk.cIdentifier(), "gtk_tree_view_expand_row") != 0 || !walk.standing().goesOn) return nullptr;
+  return static_cast<GtkTreePath*>(const_cast<void*>(walk.standing().place));
+}
+
+}  // namespace Runs
 
 }  // namespace Lumo::Gtk::Guards

@@ -229,6 +229,10 @@ struct Standing {
   Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
   unsigned lastBefore;      // Context: the last message number pushed before the run (0: none)
   unsigned pushedAt;        // Context: the bar's count of pushes at this one's (0: not told yet)
+  int openedAt;             // Walk: at a row told expanded below the row an opening of all expands, the
+                            // depth of that row (0: none)
+  Row filteredRow;          // Walk: the row as the model under the chain's first filter holds it, where
+                            // that is a sort model (userData nullptr: none)
 };
 
 struct StoreCells;
@@ -348,6 +352,9 @@ class RunningCall {
     standing_.moment = moment;
     standing_.number = depth;
   }
+  // The walk has told a row below the row of `depth` it opens all below
+  // expanded (0: it is at no such row).
+  void standBelowOpened(int depth) noexcept { standing_.openedAt = depth; }
 
   const RunningCall* outer() const { return outer_; }
   ::GObject* receiver() const { return receiver_; }
@@ -413,6 +420,9 @@ void watchTreeViewRuns();
 // `goesOn`: it reads the row again once it has told the program the row is
 // expanded or collapsed (it expands all below it, or goes on to the next).
 Standing standingOnExpansion(::GObject* view, bool goesOn);
+// A tree view's expansion of the row at `path` (held for the call), and
+// with `openAll` of all rows below it.
+Standing standingOnRowExpansion(::GObject* view, bool openAll, GtkTreePath* path);
 inline Standing standingOnPage(GtkWidget* page) {
   Standing standing = standingOn(Stands::Page);
   standing.place = page;
