@@ -180,10 +180,6 @@ bool collapsing(const Standing& standing) {
   return standing.kind == Stands::Walk && standing.moment == Moment::BeforeCollapse;
 }
 
-bool hasFilter(const std::vector<GtkTreeModel*>& chain) {
-  return std::any_of(chain.begin(), chain.end(), [](GtkTreeModel* m) { return GTK_IS_TREE_MODEL_FILTER(m); });
-}
-
 // Whether `row` of `store` lies below `above`, both rows the store still
 // has (its stamp, read from its first row, tells a clear since).
 bool liesBelow(GtkTreeModel* store, GtkTreeIter row, const Row& above) {
@@ -197,19 +193,22 @@ bool liesBelow(GtkTreeModel* store, GtkTreeIter row, const Row& above) {
 
 // Whether removing `touch` (a row) empties the level of the children of
 // `stood` of `store`, which a collapse about to start frees: it is its last
-// child. A filter may hide the others from the view, and counting what it
-// shows would make it build the level: under a filter, any child. A row
-// given of another model of the chain is judged by `frees`.
+// child. Only a view of the store itself goes on to collapse: over a filter
+// or a sort model, whose iterators do not last, the removal makes the
+// iterator the view told stale, and GTK abandons the collapse with its
+// criticals ("a disparity between the internal view of the GtkTreeView,
+// and the GtkTreeModel"), freeing nothing, in C alike. A row given of
+// another model of the chain is judged by `frees`.
 bool freesChildLevel(const std::vector<GtkTreeModel*>& chain, const Touch& touch, ::GObject* store,
                      const GtkTreeIter& stood) {
-  if (touch.model != store || !GTK_IS_TREE_STORE(store)) return false;
+  if (chain.size() != 1 || touch.model != store || !GTK_IS_TREE_STORE(store)) return false;
   GtkTreeIter freed = iterOf(touch.row), parent;
   if (!liesBelow(GTK_TREE_MODEL(store), freed, rowOf(stood))) return false;
   if (!gtk_tree_model_iter_parent(GTK_TREE_MODEL(store), &parent, &freed) || parent.user_data != stood.user_data) {
     return false;
   }
   GtkTreeIter row = stood;
-  return hasFilter(chain) || gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), &row) == 1;
+  return gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), &row) == 1;
 }
 
 // Whether a collapse of a row (`touch`, RowsBelow) frees what a run standing
