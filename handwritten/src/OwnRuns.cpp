@@ -181,6 +181,7 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
     if (lastOpeningAll.view == view) lastOpeningAll = {};
     return TRUE;
   }
+  forgetOpeningBelow();
   gchar* text = gtk_tree_path_to_string(cursor);
   lastOpeningAll = {view, text, gtk_get_current_event_time(), currentEventType()};
   g_free(text);

@@ -111,6 +111,10 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
 // below told so far.
 int openedAt(::GObject* view, GtkTreePath* path, GtkTreePath* top);
 
+// A new opening of all begins (the program's, or the user's order): what
+// an earlier one told is no count of it.
+void forgetOpeningBelow();
+
 // Whether the view of `run` (a walk told a row below the row it opens all
 // below) has told the last row below that row: all those the view shows
 // expanded.

@@ -182,10 +182,13 @@ Standing standingOnExpansion(::GObject* view, bool goesOn) {
 Standing standingOnRowExpansion(::GObject* view, bool openAll, GtkTreePath* path) {
   Standing standing = standingOnExpansion(view, openAll);
   standing.place = path;
+  if (openAll) forgetOpeningBelow();
   return standing;
 }
 
 namespace Runs {
+
+void forgetOpeningBelow() { openingBelow.view = nullptr; }
 
 int openedAt(::GObject* view, GtkTreePath* path, GtkTreePath* top) {
   if (path == nullptr || top == nullptr) return 0;
