@@ -208,9 +208,9 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   own.call.standOn(G_OBJECT(model), rowOf(row));
   own.call.standAt(moment, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
   // Ordered to open all, the view opens all below the cursor row.
-  if (moment != Moment::Expanded || !openingAllOrdered(view, path)) return own.call.standBelowOpened(0);
+  if (moment != Moment::Expanded || !openingAllOrdered(view, path)) return;
   GtkTreePath* cursor = gtk_tree_path_new_from_string(lastOpeningAll.cursor.c_str());
-  own.call.standBelowOpened(openedAt(view, path, cursor));
+  noteOpened(own.call, view, path, cursor);
   if (cursor != nullptr) gtk_tree_path_free(cursor);
 }
 

@@ -52,9 +52,9 @@ bool isStore(::GObject* model);
 // whose levels the model has built: the conversion reads them and builds
 // nothing. A store's row keeps its iterator while it is in the store, so
 // what is held survives any change of the models above it.
-// `filtered`, if given, is set to the row as the model under the chain's
+// `sorted`, if given, is set to the row as the model under the chain's
 // first filter holds it where that is a sort model (userData nullptr: none).
-::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* filtered = nullptr);
+::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* sorted = nullptr);
 
 // The store's first row, if it has one, with the list store's own steps
 // (RowStandings.cpp).
@@ -105,20 +105,19 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
 
 // A tree view's opening of all rows below one (TreeViewSignals.cpp).
 
-// The row at `path` of `view` told expanded by a walk opening all below the
-// row at `top` (none: the walk opens no such row): the depth of `top` when
-// the row lies below it, 0 otherwise. The walk's record counts the rows
-// below told so far.
-int openedAt(::GObject* view, GtkTreePath* path, GtkTreePath* top);
+// `walk` has told the row at `path` of `view` expanded, opening all below
+// the row at `top` (none: it opens no such row): counted where the row lies
+// below `top`, after the walk stands on it.
+void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top);
 
 // A new opening of all begins (the program's, or the user's order): what
 // an earlier one told is no count of it.
 void forgetOpeningBelow();
 
-// Whether the view of `run` (a walk told a row below the row it opens all
-// below) has told the last row below that row: all those the view shows
-// expanded.
-bool toldLastBelowOpened(const RunningCall& run);
+// The depth of the row `run` opens all below, where the row it stands on
+// is the last the view has told expanded below that one (all those the
+// view shows expanded there); 0 otherwise.
+int openedAboveLast(const RunningCall& run);
 
 // The row the program's walk opens all below (its treeViewExpandRow's), or
 // nullptr.

@@ -48,15 +48,14 @@ std::vector<GtkTreeModel*> modelsOf(::GObject* receiver) {
 
 bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_STORE(model); }
 
-::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* filtered) {
-  if (filtered != nullptr) *filtered = Row{};
+::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* sorted) {
   for (bool filterPassed = false;;) {
     GtkTreeIter child;
     if (GTK_IS_TREE_MODEL_SORT(model)) {
       gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(model), &child, &row);
     } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
       gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(model), &child, &row);
-      if (filtered != nullptr && !filterPassed && GTK_IS_TREE_MODEL_SORT(childModel(model))) *filtered = rowOf(child);
+      if (sorted != nullptr && !filterPassed && GTK_IS_TREE_MODEL_SORT(childModel(model))) *sorted = rowOf(child);
       filterPassed = true;
     } else {
       return G_OBJECT(model);
@@ -109,9 +108,8 @@ std::ptrdiff_t placeIn(const std::vector<GtkTreeModel*>& chain, ::GObject* model
 // (-1), but for a walk that has told the last row below the row it opens
 // all below, only those below that row.
 int rowsAboveRead(const RunningCall& run) {
-  const Standing& standing = run.standing();
-  if (standing.kind != Stands::Walk || standing.openedAt == 0 || !toldLastBelowOpened(run)) return -1;
-  return standing.number - standing.openedAt - 1;
+  const int opened = openedAboveLast(run);
+  return opened == 0 ? -1 : run.standing().number - opened - 1;
 }
 
 // Whether removing `freed` from `store` frees `stood` of it: the same row,
@@ -249,12 +247,24 @@ bool hidesOrAbove(GtkTreeModel* filter, GtkTreeModel* child, const Touch& touch,
 }
 
 // The row a walk stands on as the sort model under the chain's first
-// filter holds it, while that model still has it (it checks the row
-// against the levels it has built, building none): taken when GTK handed
-// the row over, it goes stale at the sort model's next change.
-bool sortedRow(const Standing& standing, GtkTreeModel* sort, GtkTreeIter& row) {
-  if (standing.kind != Stands::Walk || !standing.hasRow || standing.filteredRow.userData == nullptr) return false;
-  row = iterOf(standing.filteredRow);
+// filter holds it, kept by the walk that stood on it last: taken when GTK
+// handed the row over, it goes stale at the sort model's next change.
+struct SortedRow {
+  const RunningCall* walk = nullptr;
+  Row stood{};  // the store's row
+  Row sorted{};
+};
+thread_local SortedRow sortedRowHeld;
+
+// The row `run` stands on as `sort` holds it, while the sort model still
+// has it (it checks the row against the levels it has built, building none).
+bool sortedRow(const RunningCall& run, GtkTreeModel* sort, GtkTreeIter& row) {
+  const Standing& standing = run.standing();
+  if (sortedRowHeld.walk != &run || standing.kind != Stands::Walk || !standing.hasRow ||
+      standing.row.userData != sortedRowHeld.stood.userData || standing.row.stamp != sortedRowHeld.stood.stamp) {
+    return false;
+  }
+  row = iterOf(sortedRowHeld.sorted);
   return GTK_IS_TREE_MODEL_SORT(sort) && gtk_tree_model_sort_iter_is_valid(GTK_TREE_MODEL_SORT(sort), &row);
 }
 
@@ -265,8 +275,9 @@ bool sortedRow(const Standing& standing, GtkTreeModel* sort, GtkTreeIter& row) {
 // the first filter is asked of the sort model's row GTK handed over, kept
 // as long as it is the sort model's. Another row of a model other than the
 // store would have to be found, which would build: it is not judged.
-bool showsNoLonger(const std::vector<GtkTreeModel*>& chain, const Touch& touch, const Standing& standing,
+bool showsNoLonger(const std::vector<GtkTreeModel*>& chain, const Touch& touch, const RunningCall& run,
                    ::GObject* store, const GtkTreeIter& stood, int above) {
+  const Standing& standing = run.standing();
   GtkTreeIter first;
   auto* rows = GTK_TREE_MODEL(store);
   if (!isStore(store) || !gtk_tree_model_get_iter_first(rows, &first) || stood.stamp != first.stamp) return false;
@@ -278,7 +289,7 @@ bool showsNoLonger(const std::vector<GtkTreeModel*>& chain, const Touch& touch, 
     if (touch.row.userData == nullptr && G_OBJECT(model) != touch.model) continue;
     if (child != rows) {
       GtkTreeIter sorted;
-      if (askedFirst && touch.row.userData == nullptr && sortedRow(standing, child, sorted) &&
+      if (askedFirst && touch.row.userData == nullptr && sortedRow(run, child, sorted) &&
           hidesOrAbove(model, child, touch, sorted, above)) {
         return true;
       }
@@ -310,7 +321,7 @@ bool hides(const RunningCall& run, const Touch& touch) {
   ::GObject* model = nullptr;
   GtkTreeIter row;
   if (!needsRow(standing) || !stoodRow(run, model, row)) return false;
-  return showsNoLonger(chain, touch, standing, model, row, rowsAboveRead(run));
+  return showsNoLonger(chain, touch, run, model, row, rowsAboveRead(run));
 }
 
 GtkWidget* pageOf(const Standing& standing) { return static_cast<GtkWidget*>(const_cast<void*>(standing.place)); }
@@ -396,9 +407,11 @@ std::string momentOf(const Standing& standing) {
 
 void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
   GtkTreeIter stored = iterOf(row);
-  standing_.model = storeRowOf(GTK_TREE_MODEL(model), stored, &standing_.filteredRow);
+  Row sorted{};
+  standing_.model = storeRowOf(GTK_TREE_MODEL(model), stored, &sorted);
   standing_.row = rowOf(stored);
   standing_.hasRow = true;
+  if (sorted.userData != nullptr) sortedRowHeld = {this, standing_.row, sorted};
 }
 
 void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,

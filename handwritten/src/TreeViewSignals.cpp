@@ -95,7 +95,10 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
 struct OpeningBelow {
   ::GObject* view = nullptr;
   std::string top;
+  int depth = 0;  // of `top`
   int told = 0;
+  const RunningCall* walk = nullptr;  // the walk at the row told last, standing on `row`
+  Row row{};
 };
 thread_local OpeningBelow openingBelow;
 
@@ -134,7 +137,7 @@ gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GVa
   GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
   walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, *row));
   walk->standAt(at, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
-  walk->standBelowOpened(at == Moment::Expanded ? openedAt(view, path, openedByProgram(*walk)) : 0);
+  if (at == Moment::Expanded) noteOpened(*walk, view, path, openedByProgram(*walk));
   return TRUE;
 }
 
@@ -155,8 +158,6 @@ Standing walking(bool goesOn) {
   standing.moment = Moment::Walking;
   standing.goesOn = goesOn;
   standing.number = 0;
-  standing.openedAt = 0;
-  standing.filteredRow = Row{};
   return standing;
 }
 
@@ -190,31 +191,31 @@ namespace Runs {
 
 void forgetOpeningBelow() { openingBelow.view = nullptr; }
 
-int openedAt(::GObject* view, GtkTreePath* path, GtkTreePath* top) {
-  if (path == nullptr || top == nullptr) return 0;
-  if (gtk_tree_path_compare(path, top) == 0) {
-    gchar* text = gtk_tree_path_to_string(top);
-    openingBelow = {view, text, 0};
-    g_free(text);
-    return 0;
-  }
-  if (openingBelow.view != view || !gtk_tree_path_is_descendant(path, top)) return 0;
+void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top) {
+  if (path == nullptr || top == nullptr) return;
   gchar* text = gtk_tree_path_to_string(top);
-  const bool same = openingBelow.top == text;
+  if (gtk_tree_path_compare(path, top) == 0) {
+    openingBelow = {view, text, gtk_tree_path_get_depth(top), 0, nullptr, {}};
+  } else if (openingBelow.view == view && gtk_tree_path_is_descendant(path, top) && openingBelow.top == text) {
+    ++openingBelow.told;
+    openingBelow.walk = &walk;
+    openingBelow.row = walk.standing().row;
+  }
   g_free(text);
-  if (!same) return 0;
-  ++openingBelow.told;
-  return gtk_tree_path_get_depth(top);
 }
 
-bool toldLastBelowOpened(const RunningCall& run) {
+int openedAboveLast(const RunningCall& run) {
+  const Standing& standing = run.standing();
   ::GObject* view = run.receiver();
-  if (openingBelow.view != view || !GTK_IS_TREE_VIEW(view)) return false;
+  if (openingBelow.walk != &run || openingBelow.view != view || standing.kind != Stands::Walk ||
+      standing.moment != Moment::Expanded || standing.row.userData != openingBelow.row.userData ||
+      standing.row.stamp != openingBelow.row.stamp || !GTK_IS_TREE_VIEW(view)) {
+    return 0;
+  }
   GtkTreePath* top = gtk_tree_path_new_from_string(openingBelow.top.c_str());
-  const bool last = top != nullptr && gtk_tree_path_get_depth(top) == run.standing().openedAt &&
-                    expandedBelow(GTK_TREE_VIEW(view), top) == openingBelow.told;
+  const bool last = top != nullptr && expandedBelow(GTK_TREE_VIEW(view), top) == openingBelow.told;
   if (top != nullptr) gtk_tree_path_free(top);
-  return last;
+  return last ? openingBelow.depth : 0;
 }
 
 GtkTreePath* openedByProgram(const RunningCall& walk) {

@@ -229,10 +229,6 @@ struct Standing {
   Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
   unsigned lastBefore;      // Context: the last message number pushed before the run (0: none)
   unsigned pushedAt;        // Context: the bar's count of pushes at this one's (0: not told yet)
-  int openedAt;             // Walk: at a row told expanded below the row an opening of all expands, the
-                            // depth of that row (0: none)
-  Row filteredRow;          // Walk: the row as the model under the chain's first filter holds it, where
-                            // that is a sort model (userData nullptr: none)
 };
 
 struct StoreCells;
@@ -352,9 +348,6 @@ class RunningCall {
     standing_.moment = moment;
     standing_.number = depth;
   }
-  // The walk has told a row below the row of `depth` it opens all below
-  // expanded (0: it is at no such row).
-  void standBelowOpened(int depth) noexcept { standing_.openedAt = depth; }
 
   const RunningCall* outer() const { return outer_; }
   ::GObject* receiver() const { return receiver_; }
