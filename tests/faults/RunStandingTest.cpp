@@ -710,7 +710,9 @@ TEST(RunStanding, AChangeOfTheChildrenAboutToBeCollapsedOverASortModelOrAFilterI
         const Gtk::TreeModel shown = sorted ? Gtk::TreeModel(Gtk::treeModelSortNewWithModel(store))
                                             : Gtk::TreeModel(Gtk::treeModelFilterNew(store, std::nullopt));
         const Gtk::TreeView view = Gtk::treeViewNewWithModel(shown);
-        Gtk::treeViewExpandAll(view);
+        // Its children not expanded: GTK loses the level of children of a
+        // row removed while expanded.
+        Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
         OnceRefusing handler;
         Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
           if (Gtk::treePathToString(path) != "1") return false;
