@@ -269,15 +269,17 @@ bool sortedRow(const RunningCall& run, GtkTreeModel* sort, GtkTreeIter& row) {
 }
 
 // Whether a filter of the chain asked again (`touch`) stops showing a row
-// `stood` of `store` needs: the row, the `above` rows above it (-1: all),
-// and about to be collapsed, its children. A filter is asked of its child's
-// rows: over the store, of the store's; over a sort model, a refilter of
-// the first filter is asked of the sort model's row GTK handed over, kept
-// as long as it is the sort model's. Another row of a model other than the
-// store would have to be found, which would build: it is not judged.
+// `stood` of `store` needs: the row and the `above` rows above it (-1:
+// all). A child of a row about to be collapsed that the filter stops
+// showing makes the iterator the view told stale, and GTK abandons the
+// collapse with its criticals, freeing nothing. A filter is asked of its
+// child's rows: over the store, of the store's; over a sort model, a
+// refilter of the first filter is asked of the sort model's row GTK handed
+// over, kept as long as it is the sort model's. Another row of a model
+// other than the store would have to be found, which would build: it is
+// not judged.
 bool showsNoLonger(const std::vector<GtkTreeModel*>& chain, const Touch& touch, const RunningCall& run,
                    ::GObject* store, const GtkTreeIter& stood, int above) {
-  const Standing& standing = run.standing();
   GtkTreeIter first;
   auto* rows = GTK_TREE_MODEL(store);
   if (!isStore(store) || !gtk_tree_model_get_iter_first(rows, &first) || stood.stamp != first.stamp) return false;
@@ -296,12 +298,6 @@ bool showsNoLonger(const std::vector<GtkTreeModel*>& chain, const Touch& touch, 
       continue;
     }
     if (hidesOrAbove(model, rows, touch, stood, above)) return true;
-    if (!collapsing(standing)) continue;
-    GtkTreeIter collapsed = stood, below;
-    for (bool more = gtk_tree_model_iter_children(rows, &below, &collapsed); more;
-         more = gtk_tree_model_iter_next(rows, &below)) {
-      if (asksAndHides(model, rows, touch, below)) return true;
-    }
   }
   return false;
 }

@@ -190,9 +190,12 @@ Names refusedIn(const Case& c) {
 
 // Each as C under valgrind: a hide of the row the walk goes on from or of
 // one above it reads freed memory (or crashes); the others are clean, and
-// GTK says nothing of them. (An earlier top-level row hidden is taken too,
-// but GTK's walk meets it with criticals, in C alike, and leaves nodes of
-// its own unfreed: not tried here.)
+// GTK says nothing of them, but for a child of the row about to be
+// collapsed: hidden, it makes the filter's iterators stale, and GTK
+// abandons the collapse with its criticals, freeing nothing. (An earlier
+// top-level row hidden is taken too, but GTK's walk meets it with
+// criticals, in C alike, and leaves nodes of its own unfreed: not tried
+// here.)
 TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
   const Names set{"treeStoreSet"}, refilter{"treeModelFilterRefilter"};
   const std::vector<Case> cases = {
@@ -220,6 +223,11 @@ TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
       {Run::ExpandAll, "row-expanded", "1", By::Function, Change::Rename, "1", {}},
       {Run::ExpandAll, "row-expanded", "1", By::Column, Change::Refilter, "1", {}},
       {Run::CollapseAll, "row-collapsed", "1", By::Column, Change::SetFalse, "2", {}},
+      // A child hidden from "test-collapse-row": the filter's iterators go
+      // stale and GTK abandons the collapse with its criticals.
+      {Run::CollapseAll, "test-collapse-row", "1", By::Column, Change::SetFalse, "1:0", {}},
+      {Run::CollapseAll, "test-collapse-row", "1", By::Function, Change::Refilter, "1:0", {}},
+      {Run::CollapseAll, "test-collapse-row", "1", By::Function, Change::RowChanged, "1:0", {}},
       {Run::MapExpanded, "", "1", By::Column, Change::SetFalse, "2", {}},
       {Run::MapExpanded, "", "1", By::Column, Change::SetFalse, "1:0", {}},
       // Not going on from its row once told it expanded: the row itself.
