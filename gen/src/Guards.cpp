@@ -294,10 +294,13 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
              {"gtk_tree_view_collapse_all", literal("true")},
              {"gtk_tree_view_collapse_row", literal("false")},
              {"gtk_tree_view_expand_all", literal("true")},
-             {"gtk_tree_view_expand_row", value("open_all")},
              {"gtk_tree_view_expand_to_path", literal("false")}}) {
       rows.push_back({expansion, call("Guards::standingOnExpansion", {self, goesOn})});
     }
+    // Opening all, it reads nothing above its row once it has told the last
+    // row below: it holds the row it expands.
+    rows.push_back({"gtk_tree_view_expand_row", call("Guards::standingOnRowExpansion",
+                                                     {self, value("open_all"), pointer("path", "GtkTreePath")})});
     for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
       for (const std::string& identifier : {std::string(insertion), std::string(insertion) + "_menu"}) {
         rows.push_back({identifier, call("Guards::standingOnPage", {widget("child")})});

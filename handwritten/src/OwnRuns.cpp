@@ -181,6 +181,7 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
     if (lastOpeningAll.view == view) lastOpeningAll = {};
     return TRUE;
   }
+  forgetOpeningBelow();
   gchar* text = gtk_tree_path_to_string(cursor);
   lastOpeningAll = {view, text, gtk_get_current_event_time(), currentEventType()};
   g_free(text);
@@ -206,6 +207,11 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
                               standingOnExpansion(view, goesOn));
   own.call.standOn(G_OBJECT(model), rowOf(row));
   own.call.standAt(moment, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
+  // Ordered to open all, the view opens all below the cursor row.
+  if (moment != Moment::Expanded || !openingAllOrdered(view, path)) return;
+  GtkTreePath* cursor = gtk_tree_path_new_from_string(lastOpeningAll.cursor.c_str());
+  noteOpened(own.call, view, path, cursor);
+  if (cursor != nullptr) gtk_tree_path_free(cursor);
 }
 
 }  // namespace Runs

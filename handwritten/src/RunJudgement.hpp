@@ -53,7 +53,9 @@ bool isStore(::GObject* model);
 // whose levels the model has built: the conversion reads them and builds
 // nothing. A store's row keeps its iterator while it is in the store, so
 // what is held survives any change of the models above it.
-::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row);
+// `sorted`, if given, is set to the row as the model under the chain's
+// first filter holds it where that is a sort model (userData nullptr: none).
+::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* sorted = nullptr);
 
 // The store's first row, if it has one, with the list store's own steps
 // (RowStandings.cpp).
@@ -66,8 +68,8 @@ bool firstRow(GtkTreeModel* store, GtkTreeIter* first);
 bool isStoresRow(GtkTreeModel* store, const Row& row);
 
 // Whether removing `freed` from `store` frees `stood` of it: the same row,
-// or for a tree one above it.
-bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood);
+// or for a tree one of the `above` rows above it (-1: any).
+bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood, int above = -1);
 
 // The thread's stack of runs.
 
@@ -105,6 +107,26 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
 // The hook on a tree view's "expand-collapse-cursor-row": the user's order
 // to open all below the cursor row.
 gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* values, gpointer);
+
+// A tree view's opening of all rows below one (TreeViewSignals.cpp).
+
+// `walk` has told the row at `path` of `view` expanded, opening all below
+// the row at `top` (none: it opens no such row): counted where the row lies
+// below `top`, after the walk stands on it.
+void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top);
+
+// A new opening of all begins (the program's, or the user's order): what
+// an earlier one told is no count of it.
+void forgetOpeningBelow();
+
+// The depth of the row `run` opens all below, where the row it stands on
+// is the last the view has told expanded below that one (all those the
+// view shows expanded there); 0 otherwise.
+int openedAboveLast(const RunningCall& run);
+
+// The row the program's walk opens all below (its treeViewExpandRow's), or
+// nullptr.
+GtkTreePath* openedByProgram(const RunningCall& walk);
 
 // What each kind of run tells the judgement.
 

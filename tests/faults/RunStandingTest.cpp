@@ -619,6 +619,57 @@ TEST(RunStanding, AViewOverASortModelOrAFilterStandsOnTheStoresRow) {
   }
 }
 
+// A row's children changed from "test-collapse-row" over a sort model or a
+// filter: their iterators do not last, the change makes stale the one the
+// view told, and GTK abandons the collapse with its criticals ("a disparity
+// between the internal view of the GtkTreeView, and the GtkTreeModel"),
+// freeing nothing, in C alike (valgrind-clean): taken alike under both, the
+// last child's removal too, where a view of the store itself goes on into
+// the freed level of the children and is refused.
+TEST(RunStanding, AChangeOfTheChildrenAboutToBeCollapsedOverASortModelOrAFilterIsTakenAsGtkAbandonsTheCollapse) {
+  enum class Change { OneOfThree, TheOnlyOne, Unload };
+  for (const bool sorted : {true, false}) {
+    for (const bool all : {false, true}) {
+      for (const Change change : {Change::OneOfThree, Change::TheOnlyOne, Change::Unload}) {
+        SCOPED_TRACE(std::string(sorted ? "a sort model" : "a filter") + (all ? ", collapseAll" : ", collapseRow") +
+                     ", change " + std::to_string(static_cast<int>(change)));
+        const Gtk::TreeStore store = treeOfThree();
+        const Gtk::TreeIter row = rowAt(store, "1");
+        if (change == Change::OneOfThree) {
+          for (int i = 0; i < 2; ++i) Gtk::treeStoreAppend(store, row);
+        }
+        const Gtk::TreeModel shown = sorted ? Gtk::TreeModel(Gtk::treeModelSortNewWithModel(store))
+                                            : Gtk::TreeModel(Gtk::treeModelFilterNew(store, std::nullopt));
+        const Gtk::TreeView view = Gtk::treeViewNewWithModel(shown);
+        // Its children not expanded: GTK loses the level of children of a
+        // row removed while expanded.
+        Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
+        OnceRefusing handler;
+        Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+          if (Gtk::treePathToString(path) != "1") return false;
+          handler([&] {
+            Gtk::treeStoreRemove(store, rowAt(store, "1:0"));
+            if (change != Change::Unload) return;
+            while (Gtk::treeModelIterHasChild(store, row)) Gtk::treeStoreRemove(store, rowAt(store, "1:0"));
+            Gtk::treeStoreAppend(store, row);
+          });
+          return false;
+        });
+        const GtkMessages messages;
+        if (all) Gtk::treeViewCollapseAll(view);
+        else Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("1"));
+        EXPECT_TRUE(handler.ran);
+        EXPECT_EQ(handler.refused, Names{});
+        EXPECT_GT(messages.count, 0);
+        // Abandoned: the row whose children are left stays expanded.
+        if (change == Change::OneOfThree) {
+          EXPECT_TRUE(Gtk::treeViewRowExpanded(view, Gtk::treePathNewFromString("1")));
+        }
+      }
+    }
+  }
+}
+
 // A walk over a filter or a sort model, whose function removes a row of the
 // store under it: the judgement reads the store alone, so the filter builds
 // no level for a row of another branch and GTK's walk goes on over every row

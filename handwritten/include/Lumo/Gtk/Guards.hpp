@@ -449,6 +449,9 @@ void watchTreeViewRuns();
 // `goesOn`: it reads the row again once it has told the program the row is
 // expanded or collapsed (it expands all below it, or goes on to the next).
 Standing standingOnExpansion(::GObject* view, bool goesOn);
+// A tree view's expansion of the row at `path` (held for the call), and
+// with `openAll` of all rows below it.
+Standing standingOnRowExpansion(::GObject* view, bool openAll, GtkTreePath* path);
 inline Standing standingOnPage(GtkWidget* page) {
   Standing standing = standingOn(Stands::Page);
   standing.place = page;
