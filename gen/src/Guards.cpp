@@ -275,10 +275,17 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
       rows.push_back({insertion, call("Guards::standingOnNewRow",
                                       {pointer("parent", "GtkTreeIter"), pointer("iter", "GtkTreeIter")})});
     }
+    // Beside a sibling, with or without its parent given.
+    for (const char* insertion : {"gtk_tree_store_insert_after", "gtk_tree_store_insert_before"}) {
+      rows.push_back({insertion, call("Guards::standingOnNewRowBeside",
+                                      {model, pointer("parent", "GtkTreeIter"), pointer("sibling", "GtkTreeIter"),
+                                       pointer("iter", "GtkTreeIter")})});
+    }
     // A list store's insertions read nothing of the new row once they have
     // told it; they are runs so that a change from a handler of their
     // "row-inserted" is judged by who has heard it, and which row is new.
-    for (const char* insertion : {"gtk_list_store_append", "gtk_list_store_insert", "gtk_list_store_insert_with_valuesv",
+    for (const char* insertion : {"gtk_list_store_append", "gtk_list_store_insert", "gtk_list_store_insert_after",
+                                  "gtk_list_store_insert_before", "gtk_list_store_insert_with_valuesv",
                                   "gtk_list_store_prepend"}) {
       rows.push_back({insertion, call("Guards::standingOnNewRow", {literal("nullptr"), pointer("iter", "GtkTreeIter")})});
     }
@@ -353,7 +360,8 @@ void addHandlerReentries(std::vector<Guard>& table) {
   const std::string selectionForeach = "gtk_tree_selection_selected_foreach";
   // A tree store's insertions under a parent, which read the new row and
   // its parent after telling the program.
-  const std::vector<std::string> treeInsertions = {"gtk_tree_store_append", "gtk_tree_store_insert",
+  const std::vector<std::string> treeInsertions = {"gtk_tree_store_append",       "gtk_tree_store_insert",
+                                                   "gtk_tree_store_insert_after", "gtk_tree_store_insert_before",
                                                    "gtk_tree_store_insert_with_valuesv", "gtk_tree_store_prepend"};
   // A list store's rows, walked by its own removals (which read the row
   // after the removed one), by a walk of the model and by an icon view's

@@ -401,6 +401,10 @@ inline Standing standingOnNewRow(const void* parent, const void* row) {
   standing.place = row;
   return standing;
 }
+// The same for a tree store's insertion before or after `sibling`: with no
+// parent given, the new row is on the sibling's level, under its parent if
+// it has one.
+Standing standingOnNewRowBeside(GtkTreeModel* store, const void* parent, const void* sibling, const void* row);
 // A walk of the rows of `receiver` (a model, or a view and the models it
 // shows): the trampolines and signals of the walk tell where it is.
 Standing standingOnWalk(::GObject* receiver);
