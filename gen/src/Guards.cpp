@@ -301,10 +301,13 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
              {"gtk_tree_view_collapse_all", literal("true")},
              {"gtk_tree_view_collapse_row", literal("false")},
              {"gtk_tree_view_expand_all", literal("true")},
-             {"gtk_tree_view_expand_row", value("open_all")},
              {"gtk_tree_view_expand_to_path", literal("false")}}) {
       rows.push_back({expansion, call("Guards::standingOnExpansion", {self, goesOn})});
     }
+    // The expansion of one row asks leave to expand it first, and of each
+    // row below it opening all goes on to from a row expanded already.
+    rows.push_back({"gtk_tree_view_expand_row", call("Guards::standingOnRowExpansion",
+                                                     {self, value("open_all"), pointer("path", "GtkTreePath")})});
     for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
       for (const std::string& identifier : {std::string(insertion), std::string(insertion) + "_menu"}) {
         rows.push_back({identifier, call("Guards::standingOnPage", {widget("child")})});

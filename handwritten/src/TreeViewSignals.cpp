@@ -120,6 +120,7 @@ Standing walking(bool goesOn) {
   standing.moment = Moment::Walking;
   standing.goesOn = goesOn;
   standing.number = 0;
+  standing.calledDepth = 0;
   return standing;
 }
 
@@ -138,6 +139,12 @@ Standing standingOnWalk(::GObject* receiver) {
 Standing standingOnExpansion(::GObject* view, bool goesOn) {
   Standing standing = standingOnWalk(view);
   standing.goesOn = goesOn;
+  return standing;
+}
+
+Standing standingOnRowExpansion(::GObject* view, bool openAll, GtkTreePath* path) {
+  Standing standing = standingOnExpansion(view, openAll);
+  standing.calledDepth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
   return standing;
 }
 

@@ -279,3 +279,37 @@ TEST(OwnRuns, TheViewsOwnRunEndsWithItsSignalAndIsNamed) {
   Gtk::treeStoreRemove(tree.store, rowAt(tree.store, "0"));
   EXPECT_EQ(rowsOf(tree.store), 2);
 }
+
+// A model replaced while the view asks leave to expand the row the user
+// expands: GTK asks the new model of the row and abandons the expansion,
+// reading nothing it has freed (C clean under valgrind). Opening all below a
+// row already expanded asks leave for each row below it and goes on to the
+// next from there: C reads freed memory.
+TEST(OwnRuns, AModelReplacedWhileTheViewAsksLeaveToExpandIsJudgedByWhereItGoesOn) {
+  struct Case {
+    const char* what;
+    By by;
+    bool expanded;  // the row at the cursor, before the user expands it
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"the \"+\" key", By::Key, false, false},
+      {"a click on its expander", By::Click, false, false},
+      {"\"*\", the row not yet expanded", By::StarKey, false, false},
+      {"the action opening all, the row not yet expanded", By::ActionOpeningAll, false, false},
+      {"\"*\", the row already expanded", By::StarKey, true, true},
+      {"the action opening all, the row already expanded", By::ActionOpeningAll, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ShownTree tree("1", c.expanded);
+    OnceRefusing handler;
+    Gtk::onTreeViewTestExpandRow(tree.view, [&](auto&&...) {
+      handler([&] { Gtk::treeViewSetModel(tree.view, Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_STRING}))); });
+      return false;
+    });
+    tree.toggle(c.by, true);
+    EXPECT_TRUE(handler.ran);
+    EXPECT_EQ(handler.refused, c.refused ? Names{"treeViewSetModel"} : Names{});
+  }
+}

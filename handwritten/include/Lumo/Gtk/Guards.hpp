@@ -224,6 +224,8 @@ struct Standing {
   bool goesOn;              // Walk: GTK reads the row after telling it expanded or collapsed
   int number;               // Context: the context; Walk: the row's depth in a view (0: untold);
                             // Clearing: the record of the rows it is at (0: none yet)
+  int calledDepth;          // Walk: the depth of the one row an expansion was called for, or GTK's own
+                            // expansion asks leave to expand for itself (0: none, or rows below it)
   ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
   const void* place;        // NewRow: the call's iterator GTK fills with the new row; Page: the page (a GtkWidget)
   Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
@@ -249,6 +251,7 @@ struct Touch {
     Shown,       // `model`, a filter, asks again which of its child's rows it shows
                  // (a refilter), or with `row` set which of that one row and its
                  // children (the row changed)
+    Model,       // replaces the model a view shows, and all the rows it holds of it
   };
   Kind kind = Kind::Everything;
   unsigned number = 0;
@@ -417,6 +420,9 @@ void watchTreeViewRuns();
 // `goesOn`: it reads the row again once it has told the program the row is
 // expanded or collapsed (it expands all below it, or goes on to the next).
 Standing standingOnExpansion(::GObject* view, bool goesOn);
+// The same for the expansion of the one row at `path`, opening all below it
+// or not.
+Standing standingOnRowExpansion(::GObject* view, bool openAll, GtkTreePath* path);
 inline Standing standingOnPage(GtkWidget* page) {
   Standing standing = standingOn(Stands::Page);
   standing.place = page;
