@@ -291,7 +291,7 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
     }
     for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_map_expanded_rows",
                              "gtk_tree_selection_selected_foreach"}) {
-      rows.push_back({walk, call("Guards::standingOnWalk", {self})});
+      rows.push_back({walk, call("Guards::standingOnWalk", {})});
     }
     // A tree view's expansions and collapses, told by its signals where
     // they are: those that go on from a row once they have told the program
@@ -302,12 +302,12 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
              {"gtk_tree_view_collapse_row", literal("false")},
              {"gtk_tree_view_expand_all", literal("true")},
              {"gtk_tree_view_expand_to_path", literal("false")}}) {
-      rows.push_back({expansion, call("Guards::standingOnExpansion", {self, goesOn})});
+      rows.push_back({expansion, call("Guards::standingOnExpansion", {goesOn})});
     }
     // The expansion of one row asks leave to expand it first, and of each
     // row below it opening all goes on to from a row expanded already.
-    rows.push_back({"gtk_tree_view_expand_row", call("Guards::standingOnRowExpansion",
-                                                     {self, value("open_all"), pointer("path", "GtkTreePath")})});
+    rows.push_back({"gtk_tree_view_expand_row",
+                    call("Guards::standingOnRowExpansion", {value("open_all"), pointer("path", "GtkTreePath")})});
     for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
       for (const std::string& identifier : {std::string(insertion), std::string(insertion) + "_menu"}) {
         rows.push_back({identifier, call("Guards::standingOnPage", {widget("child")})});
@@ -497,12 +497,6 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({mapExpanded, "", "-", "Guards::treeViewMapExpandedRows", {}, Placement::Instead});
   // A tree store's clear tells its run where it is from each removal.
   table.push_back({"gtk_tree_store_clear", "", "-", "Guards::treeStoreClear", {}, Placement::Instead});
-  // A tree view expands and collapses rows itself (for a key, a click, a
-  // drag): its signals mark those runs once a view exists or shows a model
-  // through the binding.
-  for (const char* view : {"gtk_tree_view_new", "gtk_tree_view_new_with_model", "gtk_tree_view_set_model"}) {
-    table.push_back({view, "", "-", "watchTreeViewRuns", {}});
-  }
   table.push_back({selectionForeach, "", "-", "Guards::treeSelectionSelectedForeach", {}, Placement::Instead});
 }
 

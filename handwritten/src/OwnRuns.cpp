@@ -207,7 +207,7 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   // A collapse reads nothing of its row once it has told it collapsed.
   const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(GTK_TREE_VIEW(view), model, row, path);
   const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
-  Standing standing = standingOnExpansion(view, goesOn);
+  Standing standing = standingOnExpansion(goesOn);
   // GTK asks leave to expand a row for that row itself, but for the rows
   // below a row already expanded that the user's order opens all below. (A
   // program's C call opening all below a row already expanded, which no

@@ -408,21 +408,16 @@ inline Standing standingOnNewRow(const void* parent, const void* row) {
 // parent given, the new row is on the sibling's level, under its parent if
 // it has one.
 Standing standingOnNewRowBeside(GtkTreeModel* store, const void* parent, const void* sibling, const void* row);
-// A walk of the rows of `receiver` (a model, or a view and the models it
-// shows): the trampolines and signals of the walk tell where it is.
-Standing standingOnWalk(::GObject* receiver);
-// Has the tree views' signals told from now on: they mark the expansions
-// and collapses a view starts itself (for a key, a click on an expander, a
-// drag hovering over a row) as runs while the program's handlers of them
-// run. Called when a view is made or given a model through the binding.
-void watchTreeViewRuns();
+// A walk of the rows of a model, or of a view and the models it shows: the
+// trampolines and signals of the walk tell where it is.
+Standing standingOnWalk();
 // A tree view's expansion or collapse of rows, which its signals tell;
 // `goesOn`: it reads the row again once it has told the program the row is
 // expanded or collapsed (it expands all below it, or goes on to the next).
-Standing standingOnExpansion(::GObject* view, bool goesOn);
+Standing standingOnExpansion(bool goesOn);
 // The same for the expansion of the one row at `path`, opening all below it
 // or not.
-Standing standingOnRowExpansion(::GObject* view, bool openAll, GtkTreePath* path);
+Standing standingOnRowExpansion(bool openAll, GtkTreePath* path);
 inline Standing standingOnPage(GtkWidget* page) {
   Standing standing = standingOn(Stands::Page);
   standing.place = page;
