@@ -1063,6 +1063,7 @@ TEST(RunStanding, ATreeStoreInsertionBesideASiblingStandsOnTheNewRowUnderItsPare
           const std::optional<Gtk::TreeIter> sibling =
               shape.sibling != nullptr ? std::optional(rowAt(store, shape.sibling)) : std::nullopt;
           const Gtk::TreeIter other = rowAt(store, shape.underParent ? "1:2" : "0");
+          const Gtk::TreeIter siblingRow = sibling.value_or(rowAt(store, "1:1"));  // a child of t1 where none is given
           Names refused;
           bool changed = false;
           const lb::SignalHandlerId id =
@@ -1075,7 +1076,7 @@ TEST(RunStanding, ATreeStoreInsertionBesideASiblingStandsOnTheNewRowUnderItsPare
                     case Change::NewRow: Gtk::treeStoreRemove(store, added); break;
                     case Change::Clear: Gtk::treeStoreClear(store); break;
                     case Change::Parent: Gtk::treeStoreRemove(store, parent); break;
-                    case Change::Sibling: Gtk::treeStoreRemove(store, sibling.value_or(rowAt(store, "1:1"))); break;
+                    case Change::Sibling: Gtk::treeStoreRemove(store, siblingRow); break;
                     case Change::Other: Gtk::treeStoreRemove(store, other); break;
                     case Change::SetNewRow:
                       Gtk::treeStoreSetValue(store, added, 0, lb::toGValue(std::string("zz")));
