@@ -266,7 +266,7 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
         {"gtk_tree_drag_source_drag_data_delete",
          call("Guards::standingAfterRemovalOf", {model, pointer("path", "GtkTreePath")})},
         {"gtk_icon_view_unselect_path", call("Guards::standingOnPath", {self, pointer("path", "GtkTreePath")})},
-        {"gtk_statusbar_push", call("Guards::standingOnContext", {self, value("context_id")})},
+        {"gtk_statusbar_push", call("Guards::standingOnContext", {value("context_id")})},
     };
     // A tree store's insertion: the new row as GTK fills it in the call's
     // own iterator, before anything runs, wherever it puts it.
@@ -480,10 +480,11 @@ void addHandlerReentries(std::vector<Guard>& table) {
     widgetRuns.push_back(run);
   }
   refused("gtk_widget_destroy", widgetRuns, touching("touchingWidget", pointer("self", "GObject")));
-  for (const char* removal : {"gtk_statusbar_pop", "gtk_statusbar_remove_all"}) {
-    refused(removal, {"gtk_statusbar_push"},
-            touching("touchingContext", pointer("self", "GObject"), literal("nullptr"), value("context_id")));
-  }
+  // A pop frees the newest message of its context, an emptying all of them.
+  refused("gtk_statusbar_pop", {"gtk_statusbar_push"},
+          touching("touchingNewest", pointer("self", "GObject"), literal("nullptr"), value("context_id")));
+  refused("gtk_statusbar_remove_all", {"gtk_statusbar_push"},
+          touching("touchingContext", pointer("self", "GObject"), literal("nullptr"), value("context_id")));
   // One message by its number: an older one of the context is taken.
   refused("gtk_statusbar_remove", {"gtk_statusbar_push"},
           touching("touchingMessage", pointer("self", "GObject"), call("Guards::addressOf", {value("message_id")}),

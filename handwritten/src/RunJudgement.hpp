@@ -107,6 +107,11 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
 // (StatusbarPushes.cpp).
 bool freesPushedMessage(const RunningCall& run, const Touch& touch);
 
+// Keeps the bar's record of the messages pushed inside its pushes' runs as
+// GTK will leave it once it has done `touch`, a removal taken
+// (StatusbarPushes.cpp).
+void noteRemovedMessages(::GObject* statusbar, const Touch& touch);
+
 // Whether `touch` frees a row the tree store's clear of `run` goes on to
 // (TreeStoreClear.cpp).
 bool clearReads(const RunningCall& run, const Touch& touch);

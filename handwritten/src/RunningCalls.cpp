@@ -387,6 +387,9 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
                                                         momentOf(running->standing()) +
                                                         ": GTK would read what this frees, moves or replaces");
   }
+  // A status bar's removal taken leaves its pushes' runs fewer messages of
+  // the context that a later pop may free first.
+  if (made && touch.kind == Touch::Kind::Context) noteRemovedMessages(object, touch);
 }
 
 }  // namespace Lumo::Gtk::Guards

@@ -62,9 +62,18 @@ Touch touchingContext(const void*, const void*, long context) {
   return {Touch::Kind::Context, static_cast<unsigned>(context)};
 }
 
-Touch touchingMessage(const void*, const void* message, long context) {
+Touch touchingNewest(const void*, const void*, long context) {
   Touch touch{Touch::Kind::Context, static_cast<unsigned>(context)};
-  touch.message = *static_cast<const unsigned*>(message);
+  touch.message = Touch::newestMessage;
+  return touch;
+}
+
+Touch touchingMessage(const void*, const void* message, long context) {
+  const unsigned number = *static_cast<const unsigned*>(message);
+  // GTK's own check turns away a number no message has, 0.
+  if (number == 0) return {Touch::Kind::Nothing};
+  Touch touch{Touch::Kind::Context, static_cast<unsigned>(context)};
+  touch.message = number;
   return touch;
 }
 

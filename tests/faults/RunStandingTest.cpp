@@ -562,63 +562,6 @@ TEST(RunStanding, APageBeingAddedAndAMessageBeingPushedStay) {
   EXPECT_EQ(refused, (Names{"statusbarRemove", "statusbarRemoveAll", "statusbarPop"}));
 }
 
-// A status bar's push reads the message it made once its handlers return:
-// from "text-pushed", a removal of that message by its number is refused;
-// of a message pushed there, or of a number no push returned, which GTK
-// passes by, it is taken, as C runs each cleanly (under valgrind). On a bar
-// whose first push it is as on one that had pushes before.
-TEST(RunStanding, APushStandsOnlyOnTheMessageItMade) {
-  struct Case {
-    const char* what;
-    std::function<void(const Gtk::Statusbar&, std::uint32_t context, std::uint32_t pushed)> inside;
-    Names refused;
-    // Tried on a bar's first push too: a push inside tells its numbering.
-    bool onFirstPush = false;
-  };
-  const std::vector<Case> cases = {
-      {"a message pushed inside, removed by its number",
-       [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t) {
-         Gtk::statusbarRemove(bar, context, Gtk::statusbarPush(bar, context, "inner"));
-       },
-       {},
-       true},
-      {"a message pushed inside, then the pushed one removed",
-       [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t pushed) {
-         Gtk::statusbarPush(bar, context, "inner");
-         Gtk::statusbarRemove(bar, context, pushed);
-       },
-       {"statusbarRemove"},
-       true},
-      {"a number no push returned", [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t) {
-         Gtk::statusbarRemove(bar, context, 999);
-       },
-       {}},
-      {"the number the next push takes", [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t pushed) {
-         Gtk::statusbarRemove(bar, context, pushed + 1);
-       },
-       {}},
-      {"the pushed message by its number", [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t pushed) {
-         Gtk::statusbarRemove(bar, context, pushed);
-       },
-       {"statusbarRemove"}},
-  };
-  for (const int before : {1, 0}) {
-    for (const Case& c : cases) {
-      if (before == 0 && !c.onFirstPush) continue;
-      SCOPED_TRACE(std::string(c.what) + (before > 0 ? "" : ", on a bar's first push"));
-      const Gtk::Statusbar bar = Gtk::statusbarNew();
-      const std::uint32_t context = Gtk::statusbarGetContextId(bar, "context");
-      std::uint32_t pushed = 1;
-      for (int i = 0; i < before; ++i) pushed = Gtk::statusbarPush(bar, context, "before") + 1;
-      OnceRefusing handler;
-      Gtk::afterStatusbarTextPushed(bar, [&](auto&&...) { handler([&] { c.inside(bar, context, pushed); }); });
-      EXPECT_EQ(Gtk::statusbarPush(bar, context, "pushed"), pushed);
-      EXPECT_TRUE(handler.ran);
-      EXPECT_EQ(handler.refused, c.refused);
-    }
-  }
-}
-
 namespace {
 
 // GTK's messages while it is alive (criticals and warnings of GTK and

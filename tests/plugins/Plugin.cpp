@@ -1,14 +1,17 @@
 // A plugin built on the binding, loaded by a C program that does not link it
 // (PluginHost.c): it makes widgets, connects a handler and emits, reads and
 // writes properties and a store's row on the host's thread and on one of its
-// own, and meets the refusal of a widget GTK has destroyed. It also lets a
+// own, meets the refusal of a widget GTK has destroyed, and pushes on a status
+// bar of the host's, made before or after the library came. It also lets a
 // thread of its own drop the last wrapper of an object that holds one of its
 // handlers, whose release then waits for GTK's main context, and gives a
 // handler GTK keeps only for the call.
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,6 +27,7 @@
 #include "Lumo/Gtk/Objects/Expander.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
+#include "Lumo/Gtk/Objects/Statusbar.hpp"
 #include "Lumo/Gtk/Objects/TreeStore.hpp"
 #include "Lumo/Gtk/Objects/TreeView.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
@@ -126,6 +130,56 @@ void aTreeViewGtkMadeIsJudged() {
   g_object_unref(made);
 }
 
+// What a handler of the push's "text-pushed" is refused as, once.
+struct PushHandler {
+  std::function<void()> inside;
+  std::string refused = {};
+  bool ran = false;
+};
+
+std::string refusalInsidePush(const Gtk::Statusbar& bar, std::uint32_t context, const std::function<void()>& inside) {
+  PushHandler handler{inside};
+  const lb::SignalHandlerId id = Gtk::onStatusbarTextPushed(bar, [&handler](auto&&...) {
+    if (handler.ran) return;
+    handler.ran = true;
+    try {
+      handler.inside();
+    } catch (const lb::Error& e) {
+      handler.refused = e.operation();
+    }
+  });
+  Gtk::statusbarPush(bar, context, "pushed");
+  g_signal_handler_disconnect(lb::unsafeManagedPtrCastPtr(bar), id);
+  return handler.refused;
+}
+
+// The library counts a bar's pushes from the moment it is loaded, through C
+// too: where no bar was made before, a push's handler may remove any message
+// but the push's own by its number. Where one was, the library learns a
+// bar's numbers from the first push of its own that returns on it; until
+// then, a number is taken.
+void pushesOnTheHostsBar(GtkStatusbar* hosts, std::uint32_t older, bool madeAfterLoad) {
+  const Gtk::Statusbar bar = lb::newObject<Gtk::Statusbar>(hosts);
+  const std::uint32_t context = gtk_statusbar_get_context_id(hosts, "host");
+  const std::uint32_t pushed = older + 1;
+  check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemove(bar, context, older); }).empty(),
+        "an older message pushed through C removed inside a push");
+  check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemove(bar, context, 999); }).empty(),
+        "a number no push returned removed inside a push");
+  check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemoveAll(bar, context); }) == "statusbarRemoveAll",
+        "the push's context emptied inside it");
+  if (madeAfterLoad) {
+    check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemove(bar, context, pushed + 3); }) ==
+              "statusbarRemove",
+          "the push's own message removed inside it");
+  }
+  // Each push of these returned; the next one's number is known.
+  const std::uint32_t next = pushed + (madeAfterLoad ? 4 : 3);
+  check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemove(bar, context, next); }) == "statusbarRemove",
+        "the push's own message removed inside it once a push returned");
+  gtk_statusbar_remove_all(hosts, context);
+}
+
 // Counts, in the host's counter, the destruction of the handler that holds it.
 struct CountedOnDestruction {
   int* destroyed;
@@ -140,6 +194,16 @@ extern "C" int lumo_test_plugin_run() {
     valuesOnAThread();
     aDestroyedWidgetIsRefused();
     aTreeViewGtkMadeIsJudged();
+  } catch (const std::exception& e) {
+    check(false, e.what());
+  }
+  return failures;
+}
+
+// `bar`: the host's, its last message `older`, pushed through C.
+extern "C" int lumo_test_plugin_push_on(GtkStatusbar* bar, std::uint32_t older, int madeAfterLoad) {
+  try {
+    pushesOnTheHostsBar(bar, older, madeAfterLoad != 0);
   } catch (const std::exception& e) {
     check(false, e.what());
   }

@@ -229,7 +229,6 @@ struct Standing {
   ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
   const void* place;        // NewRow: the call's iterator GTK fills with the new row; Page: the page (a GtkWidget)
   Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
-  unsigned lastBefore;      // Context: the last message number pushed before the run (0: none)
   unsigned pushedAt;        // Context: the bar's count of pushes at this one's (0: not told yet)
 };
 
@@ -258,8 +257,9 @@ struct Touch {
   ::GObject* model = nullptr;
   Row row{};
   GtkWidget* widget = nullptr;
-  unsigned message = allMessages;  // Context: the one message removed, or all of the context
+  unsigned message = allMessages;  // Context: the one message removed, the newest of the context, or all of it
   static constexpr unsigned allMessages = ~0u;
+  static constexpr unsigned newestMessage = 0;  // GTK numbers no message 0
   const StoreCells* cells = nullptr;        // Cells: the columns written and their values
 };
 
@@ -423,12 +423,17 @@ inline Standing standingOnPage(GtkWidget* page) {
   standing.place = page;
   return standing;
 }
-// The message a status bar pushes in `context`: newer than every number a
-// push of the bar returned before, and numbered as the bar's pushes are
-// counted once a push has told its number.
-Standing standingOnContext(::GObject* statusbar, unsigned context);
-// Remembers the number a push of the bar returned, and what it tells of
-// the bar's numbering.
+// The message a status bar pushes in `context`, placed in the bar's count
+// of pushes as GTK emits its "text-pushed" (every bar's pushes are counted,
+// through C too, from the library's load).
+inline Standing standingOnContext(unsigned context) {
+  Standing standing = standingOn(Stands::Context);
+  standing.number = static_cast<int>(context);
+  standing.pushedAt = 0;
+  return standing;
+}
+// Learns from the number a push of the library returned how the bar's
+// numbers follow its count of pushes.
 void notePushedMessage(GtkStatusbar* statusbar, unsigned message);
 
 // What operations touch, from their arguments (TouchOf's makers).
@@ -443,7 +448,10 @@ Touch touchingCollapse(const void* view, const void* path, long);
 Touch touchingPage(const void* notebook, const void*, long pageNumber);
 Touch touchingChild(const void* container, const void* widget, long);
 Touch touchingWidget(const void* widget, const void*, long);
+// All the messages of a context (an emptying).
 Touch touchingContext(const void* statusbar, const void*, long context);
+// The newest message of a context (a pop).
+Touch touchingNewest(const void* statusbar, const void*, long context);
 // One message (its number given by address) of a context.
 Touch touchingMessage(const void* statusbar, const void* message, long context);
 // A view given `model` (a GObject, none for no model): another model than
