@@ -275,16 +275,23 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
       rows.push_back({insertion, call("Guards::standingOnNewRow",
                                       {pointer("parent", "GtkTreeIter"), pointer("iter", "GtkTreeIter")})});
     }
+    // Beside a sibling, with or without its parent given.
+    for (const char* insertion : {"gtk_tree_store_insert_after", "gtk_tree_store_insert_before"}) {
+      rows.push_back({insertion, call("Guards::standingOnNewRowBeside",
+                                      {model, pointer("parent", "GtkTreeIter"), pointer("sibling", "GtkTreeIter"),
+                                       pointer("iter", "GtkTreeIter")})});
+    }
     // A list store's insertions read nothing of the new row once they have
     // told it; they are runs so that a change from a handler of their
     // "row-inserted" is judged by who has heard it, and which row is new.
-    for (const char* insertion : {"gtk_list_store_append", "gtk_list_store_insert", "gtk_list_store_insert_with_valuesv",
+    for (const char* insertion : {"gtk_list_store_append", "gtk_list_store_insert", "gtk_list_store_insert_after",
+                                  "gtk_list_store_insert_before", "gtk_list_store_insert_with_valuesv",
                                   "gtk_list_store_prepend"}) {
       rows.push_back({insertion, call("Guards::standingOnNewRow", {literal("nullptr"), pointer("iter", "GtkTreeIter")})});
     }
     for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_map_expanded_rows",
                              "gtk_tree_selection_selected_foreach"}) {
-      rows.push_back({walk, call("Guards::standingOnWalk", {self})});
+      rows.push_back({walk, call("Guards::standingOnWalk", {})});
     }
     // A tree view's expansions and collapses, told by its signals where
     // they are: those that go on from a row once they have told the program
@@ -295,12 +302,14 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
              {"gtk_tree_view_collapse_row", literal("false")},
              {"gtk_tree_view_expand_all", literal("true")},
              {"gtk_tree_view_expand_to_path", literal("false")}}) {
-      rows.push_back({expansion, call("Guards::standingOnExpansion", {self, goesOn})});
+      rows.push_back({expansion, call("Guards::standingOnExpansion", {goesOn})});
     }
     // Opening all, it reads nothing above its row once it has told the last
-    // row below: it holds the row it expands.
-    rows.push_back({"gtk_tree_view_expand_row", call("Guards::standingOnRowExpansion",
-                                                     {self, value("open_all"), pointer("path", "GtkTreePath")})});
+    // row below: it holds the row it expands. The expansion of one row asks
+    // leave to expand it first, and of each row below it opening all goes on
+    // to from a row expanded already.
+    rows.push_back({"gtk_tree_view_expand_row",
+                    call("Guards::standingOnRowExpansion", {value("open_all"), pointer("path", "GtkTreePath")})});
     for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
       for (const std::string& identifier : {std::string(insertion), std::string(insertion) + "_menu"}) {
         rows.push_back({identifier, call("Guards::standingOnPage", {widget("child")})});
@@ -356,7 +365,8 @@ void addHandlerReentries(std::vector<Guard>& table) {
   const std::string selectionForeach = "gtk_tree_selection_selected_foreach";
   // A tree store's insertions under a parent, which read the new row and
   // its parent after telling the program.
-  const std::vector<std::string> treeInsertions = {"gtk_tree_store_append", "gtk_tree_store_insert",
+  const std::vector<std::string> treeInsertions = {"gtk_tree_store_append",       "gtk_tree_store_insert",
+                                                   "gtk_tree_store_insert_after", "gtk_tree_store_insert_before",
                                                    "gtk_tree_store_insert_with_valuesv", "gtk_tree_store_prepend"};
   // A list store's rows, walked by its own removals (which read the row
   // after the removed one), by a walk of the model and by an icon view's
@@ -490,12 +500,6 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({mapExpanded, "", "-", "Guards::treeViewMapExpandedRows", {}, Placement::Instead});
   // A tree store's clear tells its run where it is from each removal.
   table.push_back({"gtk_tree_store_clear", "", "-", "Guards::treeStoreClear", {}, Placement::Instead});
-  // A tree view expands and collapses rows itself (for a key, a click, a
-  // drag): its signals mark those runs once a view exists or shows a model
-  // through the binding.
-  for (const char* view : {"gtk_tree_view_new", "gtk_tree_view_new_with_model", "gtk_tree_view_set_model"}) {
-    table.push_back({view, "", "-", "watchTreeViewRuns", {}});
-  }
   // A view made or given a model through the binding is searched as a
   // listener of its model wherever it is (a window's widgets are searched
   // as well).

@@ -171,6 +171,16 @@ bool needsRow(const Standing& standing) {
   return !told || standing.goesOn;
 }
 
+// A tree view asking leave to expand the one row its expansion was called
+// for: once its model is replaced there, it asks the new model of the row
+// and abandons the expansion, reading nothing of the rows it has freed.
+// Opening all below a row already expanded asks leave for each row below it
+// and goes on from there to the next of the rows it has freed.
+bool asksLeaveForCalledRow(const Standing& standing) {
+  return standing.kind == Stands::Walk && standing.moment == Moment::BeforeExpand && standing.calledDepth != 0 &&
+         standing.number == standing.calledDepth;
+}
+
 // A tree view about to collapse the row: it goes on to free the level of
 // the row's children, which must still be there.
 bool collapsing(const Standing& standing) {
@@ -340,6 +350,9 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       return (receiver != nullptr && isWithin(receiver, touch.widget)) ||
              (standing.kind == Stands::Page && isWithin(pageOf(standing), touch.widget));
     }
+    case Touch::Kind::Model:
+      if (asksLeaveForCalledRow(standing)) return false;
+      [[fallthrough]];
     case Touch::Kind::Everything:
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
       return standing.kind != Stands::Nothing;

@@ -461,8 +461,10 @@ const RunningCall* insertionOn(::GObject* store) {
     const std::string_view run = running->cIdentifier();
     const bool insertion = run == "gtk_list_store_append" || run == "gtk_list_store_prepend" ||
                            run == "gtk_list_store_insert" || run == "gtk_list_store_insert_with_valuesv" ||
+                           run == "gtk_list_store_insert_after" || run == "gtk_list_store_insert_before" ||
                            run == "gtk_tree_store_append" || run == "gtk_tree_store_prepend" ||
-                           run == "gtk_tree_store_insert" || run == "gtk_tree_store_insert_with_valuesv";
+                           run == "gtk_tree_store_insert" || run == "gtk_tree_store_insert_with_valuesv" ||
+                           run == "gtk_tree_store_insert_after" || run == "gtk_tree_store_insert_before";
     return insertion ? running : nullptr;
   }
   return nullptr;

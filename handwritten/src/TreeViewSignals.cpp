@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -141,48 +142,62 @@ gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GVa
   return TRUE;
 }
 
-bool hookTreeViewRows() {
-  gpointer klass = g_type_class_ref(GTK_TYPE_TREE_VIEW);
-  for (const TreeViewSignal& signal : treeViewSignals) {
-    g_signal_add_emission_hook(g_signal_lookup(signal.name, GTK_TYPE_TREE_VIEW), 0, noteExpandedRow,
-                               const_cast<TreeViewSignal*>(&signal), nullptr);
-  }
-  g_signal_add_emission_hook(g_signal_lookup("expand-collapse-cursor-row", GTK_TYPE_TREE_VIEW), 0, noteOpeningAll,
-                             nullptr, nullptr);
-  g_type_class_unref(klass);
-  return true;
+// The hooks of the signals of `viewType` (GtkTreeView, whose class has made
+// them), once.
+void hookTreeViewRows(GType viewType) {
+  static std::once_flag hooked;
+  std::call_once(hooked, [viewType] {
+    for (const TreeViewSignal& signal : treeViewSignals) {
+      g_signal_add_emission_hook(g_signal_lookup(signal.name, viewType), 0, noteExpandedRow,
+                                 const_cast<TreeViewSignal*>(&signal), nullptr);
+    }
+    g_signal_add_emission_hook(g_signal_lookup("expand-collapse-cursor-row", viewType), 0, noteOpeningAll, nullptr,
+                               nullptr);
+  });
 }
 
-Standing walking(bool goesOn) {
-  Standing standing = standingOn(Stands::Walk);
-  standing.moment = Moment::Walking;
-  standing.goesOn = goesOn;
-  standing.number = 0;
-  return standing;
+// GObject calls this after each interface of each class is set up;
+// GtkTreeView's own are set up right after its class, whose signals then
+// exist (a subclass's class is set up after it).
+extern "C" void hookAtTreeViewClass(gpointer, gpointer vtable) {
+  const GType instanceType = static_cast<GTypeInterface*>(vtable)->g_instance_type;
+  if (std::strcmp(g_type_name(instanceType), "GtkTreeView") == 0) hookTreeViewRows(instanceType);
 }
+
+// The hooks are in place before the program can reach any tree view, whoever
+// makes it (the binding, GtkBuilder, GTK itself): installed as the library
+// is loaded, when GtkTreeView's class is first set up, or at once if it was
+// before. Until then no emission pays for them.
+void installTreeViewHooks() {
+  g_type_add_interface_check(nullptr, hookAtTreeViewClass);
+  const GType viewType = g_type_from_name("GtkTreeView");
+  if (viewType != 0 && g_type_class_peek(viewType) != nullptr) hookTreeViewRows(viewType);
+}
+
+const bool treeViewHooksInstalled = (installTreeViewHooks(), true);
 
 }  // namespace
 
-void watchTreeViewRuns() {
-  static const bool hooked = hookTreeViewRows();
-  (void)hooked;
+Standing standingOnWalk() {
+  Standing standing = standingOn(Stands::Walk);
+  standing.moment = Moment::Walking;
+  standing.goesOn = true;
+  standing.number = 0;
+  standing.calledDepth = 0;
+  return standing;
 }
 
-Standing standingOnWalk(::GObject* receiver) {
-  if (GTK_IS_TREE_VIEW(receiver)) watchTreeViewRuns();
-  return walking(true);
-}
-
-Standing standingOnExpansion(::GObject* view, bool goesOn) {
-  Standing standing = standingOnWalk(view);
+Standing standingOnExpansion(bool goesOn) {
+  Standing standing = standingOnWalk();
   standing.goesOn = goesOn;
   standing.place = nullptr;
   return standing;
 }
 
-Standing standingOnRowExpansion(::GObject* view, bool openAll, GtkTreePath* path) {
-  Standing standing = standingOnExpansion(view, openAll);
+Standing standingOnRowExpansion(bool openAll, GtkTreePath* path) {
+  Standing standing = standingOnExpansion(openAll);
   standing.place = path;
+  standing.calledDepth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
   if (openAll) forgetOpeningBelow();
   return standing;
 }

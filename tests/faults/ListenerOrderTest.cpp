@@ -468,3 +468,55 @@ TEST(ListenerOrder, AnOwnDeletionOfATopLevelPathTheStoreLacksIsRefusedWhereAnIco
     }
   }
 }
+
+// An insertion before or after a row tells its new row as an append does:
+// the new row removed from a handler connected before a sort model the
+// view shows is refused there (1 or 2 invalid reads in C under valgrind, a
+// list and a tree store alike), and taken from a handler connected after.
+TEST(ListenerOrder, AnInsertionBesideARowIsJudgedByWhoHasHeardItAsEveryInsertionIs) {
+  for (const bool tree : {false, true}) {
+    for (const bool before : {true, false}) {
+      for (const bool beside : {true, false}) {
+        std::string what = tree ? "a tree store" : "a list store";
+        what += before ? ", inserted before " : ", inserted after ";
+        what += beside ? "its second row" : "no row";
+        SCOPED_TRACE(what);
+        for (const bool handlerFirst : {true, false}) {
+          const Store store(tree);
+          std::vector<std::string> refused;
+          bool done = false;
+          const auto connect = [&] {
+            Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+              if (done) return;
+              done = true;
+              const Gtk::TreeIter added = row;
+              try {
+                make(store, Change::RemoveNew, added);
+              } catch (const lb::Error& e) {
+                refused.push_back(e.operation());
+              }
+            });
+          };
+          if (handlerFirst) connect();
+          GtkWidget* window = shownIn(Listener::SortedView, store.c());
+          if (!handlerFirst) connect();
+          const std::optional<Gtk::TreeIter> sibling = beside ? std::optional(store.nth(1)) : std::nullopt;
+          if (tree) {
+            if (before) Gtk::treeStoreInsertBefore(*store.tree, std::nullopt, sibling);
+            else Gtk::treeStoreInsertAfter(*store.tree, std::nullopt, sibling);
+          } else {
+            if (before) Gtk::listStoreInsertBefore(*store.list, sibling);
+            else Gtk::listStoreInsertAfter(*store.list, sibling);
+          }
+          turn();
+          gtk_widget_destroy(window);
+          turn();
+          EXPECT_EQ(refused, handlerFirst ? std::vector<std::string>{operationOf(tree, Change::RemoveNew)}
+                                          : std::vector<std::string>{})
+              << (handlerFirst ? "connected before the sort model" : "connected after the sort model");
+          EXPECT_EQ(store.count(), handlerFirst ? 4 : 3);
+        }
+      }
+    }
+  }
+}

@@ -1159,6 +1159,94 @@ TEST(RunStanding, ATreeStoreInsertionUnderAParentStandsOnTheNewRowWhereverItIs) 
   }
 }
 
+// An insertion before or after a sibling reads the new row once it has told
+// it inserted when the row has a parent, given or the sibling's: a removal
+// of the new row, of its parent or a clear is refused there (2 invalid reads
+// in C under valgrind, a sorted store alike); at the top level GTK reads
+// nothing more, and every other change is taken, as in C.
+TEST(RunStanding, ATreeStoreInsertionBesideASiblingStandsOnTheNewRowUnderItsParent) {
+  struct Shape {
+    const char* what;
+    bool parent;          // the parent given
+    const char* sibling;  // the sibling's path, if one is given
+    bool underParent;     // where the new row goes
+  };
+  const std::vector<Shape> shapes = {
+      {"under a parent, beside its child", true, "1:1", true},
+      {"under a parent, no sibling", true, nullptr, true},
+      {"beside a child, no parent given", false, "1:1", true},
+      {"at the top level, no sibling", false, nullptr, false},
+      {"beside a top-level row", false, "2", false},
+  };
+  enum class Change { NewRow, Clear, Parent, Sibling, Other, SetNewRow };
+  struct Trim {
+    const char* what;
+    Change change;
+    const char* refusedUnderParent;
+  };
+  const std::vector<Trim> trims = {
+      {"the new row removed", Change::NewRow, "treeStoreRemove"},
+      {"the store cleared", Change::Clear, "treeStoreClear"},
+      {"the parent removed", Change::Parent, "treeStoreRemove"},
+      {"the sibling removed", Change::Sibling, nullptr},
+      {"another row removed", Change::Other, nullptr},
+      {"the new row's value set", Change::SetNewRow, nullptr},
+  };
+  for (const Shape& shape : shapes) {
+    for (const bool before : {true, false}) {
+      for (const bool sorted : {false, true}) {
+        for (const Trim& trim : trims) {
+          SCOPED_TRACE(std::string(before ? "before, " : "after, ") + shape.what + (sorted ? ", sorted, " : ", ") +
+                       trim.what);
+          // t0; t1 with c0, c1, c2; t2.
+          const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+          for (const char* top : {"t0", "t1", "t2"}) {
+            const Gtk::TreeIter row =
+                Gtk::treeStoreInsertWithValues(store, std::nullopt, -1, {0}, {lb::toGValue(std::string(top))});
+            if (std::string(top) != "t1") continue;
+            for (const char* child : {"c0", "c1", "c2"}) {
+              Gtk::treeStoreInsertWithValues(store, row, -1, {0}, {lb::toGValue(std::string(child))});
+            }
+          }
+          if (sorted) Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
+          const Gtk::TreeView view = expandedView(store);
+          const Gtk::TreeIter parent = rowAt(store, "1");
+          const std::optional<Gtk::TreeIter> sibling =
+              shape.sibling != nullptr ? std::optional(rowAt(store, shape.sibling)) : std::nullopt;
+          const Gtk::TreeIter other = rowAt(store, shape.underParent ? "1:2" : "0");
+          const Gtk::TreeIter siblingRow = sibling.value_or(rowAt(store, "1:1"));  // a child of t1 where none is given
+          Names refused;
+          bool changed = false;
+          const lb::SignalHandlerId id =
+              Gtk::afterTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& inserted) {
+                if (changed) return;
+                changed = true;
+                const Gtk::TreeIter added = inserted;
+                refused = refusedOf({[&] {
+                  switch (trim.change) {
+                    case Change::NewRow: Gtk::treeStoreRemove(store, added); break;
+                    case Change::Clear: Gtk::treeStoreClear(store); break;
+                    case Change::Parent: Gtk::treeStoreRemove(store, parent); break;
+                    case Change::Sibling: Gtk::treeStoreRemove(store, siblingRow); break;
+                    case Change::Other: Gtk::treeStoreRemove(store, other); break;
+                    case Change::SetNewRow:
+                      Gtk::treeStoreSetValue(store, added, 0, lb::toGValue(std::string("zz")));
+                      break;
+                  }
+                }});
+              });
+          const std::optional<Gtk::TreeIter> given = shape.parent ? std::optional(parent) : std::nullopt;
+          if (before) Gtk::treeStoreInsertBefore(store, given, sibling);
+          else Gtk::treeStoreInsertAfter(store, given, sibling);
+          g_signal_handler_disconnect(cOf(store), id);
+          const bool refusable = shape.underParent && trim.refusedUnderParent != nullptr;
+          EXPECT_EQ(refused, refusable ? Names{trim.refusedUnderParent} : Names{});
+        }
+      }
+    }
+  }
+}
+
 // A tree view's walk of its expanded rows goes on by its own steps from the
 // rows it holds on each level, and tells each by the path it counts: once
 // an earlier row has gone, that path names the row after the one the walk

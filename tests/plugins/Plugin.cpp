@@ -19,6 +19,7 @@
 
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk/Interfaces/TreeModel.hpp"
 #include "Lumo/Gtk/Objects/Adjustment.hpp"
 #include "Lumo/Gtk/Objects/Box.hpp"
 #include "Lumo/Gtk/Objects/Button.hpp"
@@ -27,6 +28,8 @@
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
 #include "Lumo/Gtk/Objects/Statusbar.hpp"
+#include "Lumo/Gtk/Objects/TreeStore.hpp"
+#include "Lumo/Gtk/Objects/TreeView.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
 
@@ -95,6 +98,38 @@ void aDestroyedWidgetIsRefused() {
   check(refusal.find("the widget was destroyed") != std::string::npos, "a destroyed expander is refused");
 }
 
+// A tree view GTK made, whose class the library did not see made: a row
+// GTK collapses unloaded from the program's "test-collapse-row" is refused
+// (GTK would read the level it frees), whether the view's class came before
+// the library or after.
+void aTreeViewGtkMadeIsJudged() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  const Gtk::TreeIter row = Gtk::treeStoreAppend(store, std::nullopt);
+  for (int i = 0; i < 2; ++i) Gtk::treeStoreAppend(store, row);
+  GtkWidget* made = gtk_tree_view_new_with_model(GTK_TREE_MODEL(lb::unsafeManagedPtrCastPtr(store)));
+  g_object_ref_sink(made);
+  const Gtk::TreeView view = lb::newObject<Gtk::TreeView>(GTK_TREE_VIEW(made));
+  GtkTreePath* first = gtk_tree_path_new_first();
+  gtk_tree_view_expand_row(GTK_TREE_VIEW(made), first, FALSE);
+  std::string refused;
+  Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter& collapsed, const Gtk::TreePath&) {
+    const Gtk::TreeIter held = collapsed;
+    try {
+      while (Gtk::treeModelIterHasChild(store, held)) {
+        Gtk::treeStoreRemove(store, std::get<1>(Gtk::treeModelIterChildren(store, held)));
+      }
+    } catch (const lb::Error& e) {
+      refused = e.operation();
+    }
+    return false;
+  });
+  gtk_tree_view_collapse_row(GTK_TREE_VIEW(made), first);
+  gtk_tree_path_free(first);
+  check(refused == "treeStoreRemove", "the last child removed inside GTK's collapse is refused");
+  gtk_widget_destroy(made);
+  g_object_unref(made);
+}
+
 // What a handler of the push's "text-pushed" is refused as, once.
 struct PushHandler {
   std::function<void()> inside;
@@ -158,6 +193,7 @@ extern "C" int lumo_test_plugin_run() {
     widgetsAndAHandler();
     valuesOnAThread();
     aDestroyedWidgetIsRefused();
+    aTreeViewGtkMadeIsJudged();
   } catch (const std::exception& e) {
     check(false, e.what());
   }

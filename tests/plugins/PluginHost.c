@@ -137,6 +137,11 @@ int main(int argc, char** argv) {
     g_object_ref_sink(label);
     gtk_widget_destroy(label);
     g_object_unref(label);
+    /* A tree view's class, whose signals the library hooks, comes first too. */
+    GtkWidget* view = gtk_tree_view_new();
+    g_object_ref_sink(view);
+    gtk_widget_destroy(view);
+    g_object_unref(view);
     bar = barWithAMessage(&older);
     if ((plugin = openPlugin(path, &widgetClassFirst)) == NULL) return 1;
   } else {

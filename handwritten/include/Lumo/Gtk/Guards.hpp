@@ -226,6 +226,8 @@ struct Standing {
   bool goesOn;              // Walk: GTK reads the row after telling it expanded or collapsed
   int number;               // Context: the context; Walk: the row's depth in a view (0: untold);
                             // Clearing: the record of the rows it is at (0: none yet)
+  int calledDepth;          // Walk: the depth of the one row an expansion was called for, or GTK's own
+                            // expansion asks leave to expand for itself (0: none, or rows below it)
   ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
   const void* place;        // NewRow: the call's iterator GTK fills with the new row; Page: the page (a GtkWidget);
                             // Lent: the walk's record
@@ -251,6 +253,7 @@ struct Touch {
     Shown,       // `model`, a filter, asks again which of its child's rows it shows
                  // (a refilter), or with `row` set which of that one row and its
                  // children (the row changed)
+    Model,       // replaces the model a view shows, and all the rows it holds of it
   };
   Kind kind = Kind::Everything;
   unsigned number = 0;
@@ -437,21 +440,20 @@ inline Standing standingOnNewRow(const void* parent, const void* row) {
   standing.place = row;
   return standing;
 }
-// A walk of the rows of `receiver` (a model, or a view and the models it
-// shows): the trampolines and signals of the walk tell where it is.
-Standing standingOnWalk(::GObject* receiver);
-// Has the tree views' signals told from now on: they mark the expansions
-// and collapses a view starts itself (for a key, a click on an expander, a
-// drag hovering over a row) as runs while the program's handlers of them
-// run. Called when a view is made or given a model through the binding.
-void watchTreeViewRuns();
+// The same for a tree store's insertion before or after `sibling`: with no
+// parent given, the new row is on the sibling's level, under its parent if
+// it has one.
+Standing standingOnNewRowBeside(GtkTreeModel* store, const void* parent, const void* sibling, const void* row);
+// A walk of the rows of a model, or of a view and the models it shows: the
+// trampolines and signals of the walk tell where it is.
+Standing standingOnWalk();
 // A tree view's expansion or collapse of rows, which its signals tell;
 // `goesOn`: it reads the row again once it has told the program the row is
 // expanded or collapsed (it expands all below it, or goes on to the next).
-Standing standingOnExpansion(::GObject* view, bool goesOn);
-// A tree view's expansion of the row at `path` (held for the call), and
-// with `openAll` of all rows below it.
-Standing standingOnRowExpansion(::GObject* view, bool openAll, GtkTreePath* path);
+Standing standingOnExpansion(bool goesOn);
+// The same for the expansion of the one row at `path` (held for the call),
+// opening all below it or not.
+Standing standingOnRowExpansion(bool openAll, GtkTreePath* path);
 inline Standing standingOnPage(GtkWidget* page) {
   Standing standing = standingOn(Stands::Page);
   standing.place = page;
