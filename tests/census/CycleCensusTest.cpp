@@ -392,11 +392,15 @@ const char* nameOf(Given given) {
 }
 
 // A cycle GTK loops on hangs at once: a short limit keeps the census's time
-// near that of the others.
+// near that of the others. Most of its time went on the loops, which use all
+// of their processor time: a call that returns uses a fifth of this one at
+// most (0.18 s with GTK's start, measured on a busy machine).
 constexpr unsigned secondsPerCall = 3;
+constexpr std::chrono::milliseconds loopingTime(750);
 
 std::vector<Outcome> run(const std::vector<Attempt>& attempts) {
-  return runEach(attempts.size(), [&](std::size_t i) { return attempt(attempts[i]); }, secondsPerCall);
+  return runEach(attempts.size(), [&](std::size_t i) { return attempt(attempts[i]); }, secondsPerCall,
+                 MissedWaiting::RunAgain, loopingTime);
 }
 
 TEST(Census, CyclePartsOfAWidgetAreProbedOnceForEveryShard) {

@@ -57,21 +57,21 @@ GLogWriterOutput recordCriticals(GLogLevelFlags level, const GLogField* fields, 
   return G_LOG_WRITER_HANDLED;
 }
 
-// A call that has used half its time in processor time without returning
-// loops (an ordinary call uses a small part of that): the count, unlike the
-// clock, does not grow while a busy machine makes the child wait.
-void limitProcessorTime(unsigned seconds) {
+// A call that has used its processor time without returning loops (an
+// ordinary call uses a small part of that): the count, unlike the clock,
+// does not grow while a busy machine makes the child wait.
+void limitProcessorTime(std::chrono::milliseconds looping) {
   itimerval limit{};
-  limit.it_value.tv_sec = seconds / 2;
-  limit.it_value.tv_usec = seconds % 2 * 500000;
+  limit.it_value.tv_sec = static_cast<time_t>(looping.count() / 1000);
+  limit.it_value.tv_usec = static_cast<suseconds_t>(looping.count() % 1000 * 1000);
   setitimer(ITIMER_PROF, &limit, nullptr);
 }
 
-unsigned callSeconds = 0;
+std::chrono::milliseconds callLooping{};
 
-[[noreturn]] void runChild(int fd, std::size_t index, const Call& call, unsigned seconds) {
+[[noreturn]] void runChild(int fd, std::size_t index, const Call& call, std::chrono::milliseconds looping) {
   reportFd = fd;
-  callSeconds = seconds;
+  callLooping = looping;
   g_log_set_writer_func(recordCriticals, nullptr, nullptr);
   if (!LumoTest::startGtk()) {
     writeLine('N', "no display");
@@ -80,7 +80,7 @@ unsigned callSeconds = 0;
   // The limits count from here: starting GTK on a busy X server is no part
   // of the call.
   writeLine('G', "started");
-  limitProcessorTime(seconds);
+  limitProcessorTime(looping);
   const std::string report = call(index);
   writeLine('R', report);
   _exit(0);
@@ -159,7 +159,7 @@ bool missedWaiting(const Child& child, const Outcome& outcome) {
 // Time for GTK to start in a child: StartGtk's retries, on a busy machine.
 constexpr auto startingTime = std::chrono::seconds(60);
 
-Child start(std::size_t index, const Call& call, unsigned seconds) {
+Child start(std::size_t index, const Call& call, std::chrono::milliseconds looping) {
   int fds[2];
   if (pipe(fds) != 0) std::abort();
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
@@ -167,7 +167,7 @@ Child start(std::size_t index, const Call& call, unsigned seconds) {
   if (pid == 0) {
     close(fds[0]);
     fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    runChild(fds[1], index, call, seconds);
+    runChild(fds[1], index, call, looping);
   }
   close(fds[1]);
   Child child;
@@ -185,7 +185,7 @@ void disarmCriticals() { armed = false; }
 
 void restartLimits() {
   writeLine('G', "next call");
-  limitProcessorTime(callSeconds);
+  limitProcessorTime(callLooping);
 }
 
 void note(const std::string& line) { writeLine('P', line); }
@@ -207,7 +207,9 @@ std::string Outcome::describe() const {
   return criticals.empty() ? "ok: " + report : "critical: " + criticals.front();
 }
 
-std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds, MissedWaiting missed) {
+std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds, MissedWaiting missed,
+                             std::chrono::milliseconds looping) {
+  if (looping == std::chrono::milliseconds::zero()) looping = std::chrono::milliseconds(seconds * 500);
   // Accessibility and fatal criticals would change what the children see.
   setenv("NO_AT_BRIDGE", "1", 1);
   unsetenv("G_DEBUG");
@@ -222,7 +224,7 @@ std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned secon
   const unsigned width = parallelChildren();
   while (!queue.empty() || !running.empty()) {
     while (!queue.empty() && running.size() < width) {
-      running.emplace_back(start(queue.front().index, call, seconds), queue.front());
+      running.emplace_back(start(queue.front().index, call, looping), queue.front());
       queue.pop_front();
     }
     std::vector<pollfd> polls;

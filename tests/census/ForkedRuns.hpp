@@ -3,6 +3,7 @@
 // reports one line back through a pipe. A few children run at once.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -34,7 +35,7 @@ void armCriticals();
 void disarmCriticals();
 
 // In a child that runs several calls of its own one after the other: each
-// call has the limits of runEach's `seconds` from its start here, as it
+// call has the limits of runEach's `seconds` and `looping` from its start here, as it
 // would alone in a child of its own.
 void restartLimits();
 
@@ -50,7 +51,9 @@ std::size_t criticalsSoFar();
 std::vector<std::string> criticalsSince(std::size_t count);
 
 // Runs call(i) for i in [0, count), each in its own child. A call hangs
-// that uses half of `seconds` in processor time, or does not return in `seconds` on
+// that uses `looping` in processor time (half of `seconds` if not given: a
+// census whose calls each use a small part of that, measured, gives less,
+// since a call that loops uses it all), or does not return in `seconds` on
 // the clock while it waits for something other than the processor; one
 // that does not return in three times that hangs whatever it waits for. The
 // clock counts from GTK's start in the child; a call that missed its time
@@ -58,7 +61,8 @@ std::vector<std::string> criticalsSince(std::size_t count);
 // A caller that runs such a call again itself has it reported hung at once.
 enum class MissedWaiting { RunAgain, Report };
 std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds = 6,
-                             MissedWaiting missed = MissedWaiting::RunAgain);
+                             MissedWaiting missed = MissedWaiting::RunAgain,
+                             std::chrono::milliseconds looping = std::chrono::milliseconds::zero());
 
 // A census that runs as several tests side by side (CMake gives each the
 // environment LUMO_CENSUS_SHARD="index/count") judges in each the sites

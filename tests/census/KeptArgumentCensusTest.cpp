@@ -182,8 +182,18 @@ std::string attempt(const KeptSite& site, bool keep) {
   return finalised ? "finalised" : "kept";
 }
 
+// A call that loops uses all of its processor time, and most of the
+// census's went on such calls: a call that returns uses a third of this at
+// most (0.25 s with GTK's start, measured on a busy machine).
+constexpr unsigned secondsPerCall = 6;
+constexpr std::chrono::milliseconds loopingTime(750);
+
+std::vector<Outcome> run(std::size_t count, const Call& call) {
+  return runEach(count, call, secondsPerCall, MissedWaiting::RunAgain, loopingTime);
+}
+
 void census(const std::vector<KeptSite>& all) {
-  const auto dropped = runEach(all.size(), [&](std::size_t i) { return attempt(all[i], false); });
+  const auto dropped = run(all.size(), [&](std::size_t i) { return attempt(all[i], false); });
   Findings findings;
   findings.rule = "keep-alive";
   // A selection of a row the list does not hold is refused as a stranger's.
@@ -204,7 +214,7 @@ void census(const std::vector<KeptSite>& all) {
   // The same use with the argument alive must be clean: what misbehaves
   // then is not the argument's.
   // A control is clean when it finished without a critical.
-  std::vector<Outcome> kept = runEach(controls.size(), [&](std::size_t i) { return attempt(*controls[i], true); });
+  std::vector<Outcome> kept = run(controls.size(), [&](std::size_t i) { return attempt(*controls[i], true); });
   for (Outcome& o : kept) o.report = o.criticals.empty() ? "returned" : "critical: " + o.criticals.front();
   const auto anyway = settleAgainstControls(findings, suspects, kept);
   std::cout << "object arguments: " << all.size() << "\n";
