@@ -75,6 +75,16 @@ RunningCall* innermostOn(const ::GObject* receiver);
 // Whether `identifier` is one of `runs` (C identifiers).
 bool listed(const char* identifier, std::initializer_list<const char*> runs);
 
+// Whether `run` is one of a store's insertions, standing on its new row as
+// GTK fills the call's own iterator (`place`) with it.
+bool isStoreInsertion(const RunningCall& run);
+
+// The program's removal of `removed` from `store`, about to reach GTK (it
+// has passed every judgement): each insertion under way on the store whose
+// new row it frees stands on that row removed, and hands its iterator back
+// marked as GTK marks one of no row.
+void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed);
+
 // The runs GTK starts itself (OwnRuns.cpp).
 
 // Whether `run` is one GTK started itself, which no call of the program

@@ -88,6 +88,13 @@ bool listed(const char* identifier, std::initializer_list<const char*> runs) {
   return false;
 }
 
+bool isStoreInsertion(const RunningCall& run) {
+  return listed(run.cIdentifier(), {"gtk_list_store_append", "gtk_list_store_prepend", "gtk_list_store_insert",
+                                    "gtk_list_store_insert_with_valuesv", "gtk_tree_store_append",
+                                    "gtk_tree_store_prepend", "gtk_tree_store_insert",
+                                    "gtk_tree_store_insert_with_valuesv"});
+}
+
 }  // namespace Runs
 
 using namespace Runs;
@@ -292,7 +299,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     }
     case Touch::Kind::Everything:
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
-      return standing.kind != Stands::Nothing;
+      return standing.kind != Stands::Nothing && standing.kind != Stands::Removed;
     case Touch::Kind::Page:
       return standing.kind == Stands::Everything || (standing.kind == Stands::Page && pageOf(standing) == touch.widget);
     case Touch::Kind::Context:
@@ -354,6 +361,30 @@ void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
   standing_.model = storeRowOf(GTK_TREE_MODEL(model), stored);
   standing_.row = rowOf(stored);
   standing_.hasRow = true;
+}
+
+namespace Runs {
+
+void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed) {
+  if (removed == nullptr) return;
+  for (RunningCall* running = runningTop; running != nullptr; running = const_cast<RunningCall*>(running->outer())) {
+    if (running->receiver() != G_OBJECT(store) || running->standing().kind == Stands::Removed ||
+        !isStoreInsertion(*running)) {
+      continue;
+    }
+    // Unfilled (no row yet) until GTK has made the row.
+    const auto* added = static_cast<const GtkTreeIter*>(running->standing().place);
+    if (added->user_data != nullptr && freesStoreRow(store, rowOf(*removed), rowOf(*added))) {
+      running->standOnRemovedRow(rowOf(*added));
+    }
+  }
+}
+
+}  // namespace Runs
+
+void handBackRemovedRow(const Standing& standing) noexcept {
+  auto* added = static_cast<GtkTreeIter*>(const_cast<void*>(standing.place));
+  if (added->user_data == standing.row.userData && added->stamp == standing.row.stamp) added->stamp = 0;
 }
 
 void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
