@@ -79,10 +79,18 @@ bool listed(const char* identifier, std::initializer_list<const char*> runs);
 // GTK fills the call's own iterator (`place`) with it.
 bool isStoreInsertion(const RunningCall& run);
 
-// The program's removal of `removed` from `store`, about to reach GTK (it
-// has passed every judgement): each insertion under way on the store whose
-// new row it frees stands on that row removed, and hands its iterator back
-// marked as GTK marks one of no row.
+// A store's insertion hands back the iterator GTK filled with its new row.
+// A handler of its "row-inserted" may remove that row, which C takes (GTK
+// reads nothing of it once told), and the iterator would then name freed
+// memory that any later use reads (a crash, or a hang in GTK's walk up the
+// freed node). The program's removal of `removed` from `store`, about to
+// reach GTK (it has passed every judgement), marks the iterator of each
+// insertion under way on the store whose new row it frees as GTK marks the
+// iterator its own removal steps past the end (stamp 0): GTK's checks of a
+// row turn it away before reading anything, for the handlers still to be
+// told of the row as for the program once the insertion returns. (GTK's
+// removal by the very iterator a handler is told writes into the
+// insertion's iterator too: the next row, or past the end stamp 0.)
 void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed);
 
 // The runs GTK starts itself (OwnRuns.cpp).

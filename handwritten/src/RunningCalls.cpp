@@ -299,7 +299,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     }
     case Touch::Kind::Everything:
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
-      return standing.kind != Stands::Nothing && standing.kind != Stands::Removed;
+      return standing.kind != Stands::Nothing;
     case Touch::Kind::Page:
       return standing.kind == Stands::Everything || (standing.kind == Stands::Page && pageOf(standing) == touch.widget);
     case Touch::Kind::Context:
@@ -367,25 +367,17 @@ namespace Runs {
 
 void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed) {
   if (removed == nullptr) return;
-  for (RunningCall* running = runningTop; running != nullptr; running = const_cast<RunningCall*>(running->outer())) {
-    if (running->receiver() != G_OBJECT(store) || running->standing().kind == Stands::Removed ||
-        !isStoreInsertion(*running)) {
-      continue;
-    }
-    // Unfilled (no row yet) until GTK has made the row.
-    const auto* added = static_cast<const GtkTreeIter*>(running->standing().place);
-    if (added->user_data != nullptr && freesStoreRow(store, rowOf(*removed), rowOf(*added))) {
-      running->standOnRemovedRow(rowOf(*added));
-    }
+  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+    if (running->receiver() != G_OBJECT(store) || !isStoreInsertion(*running)) continue;
+    // Unfilled (no row yet) until GTK has made the row; the iterator
+    // removed itself GTK's removal marks.
+    auto* added = static_cast<GtkTreeIter*>(const_cast<void*>(running->standing().place));
+    if (added == removed || added->user_data == nullptr) continue;
+    if (freesStoreRow(store, rowOf(*removed), rowOf(*added))) added->stamp = 0;
   }
 }
 
 }  // namespace Runs
-
-void handBackRemovedRow(const Standing& standing) noexcept {
-  auto* added = static_cast<GtkTreeIter*>(const_cast<void*>(standing.place));
-  if (added->user_data == standing.row.userData && added->stamp == standing.row.stamp) added->stamp = 0;
-}
 
 void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
                               const TouchOf& touchOf) {

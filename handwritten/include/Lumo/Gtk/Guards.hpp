@@ -204,7 +204,6 @@ enum class Stands : std::uint8_t {
   Clearing,    // the rows a tree store's clear is at on each level and the row after each (`number`: its record)
   Page,        // the page `widget` being added
   Context,     // the message being pushed in status bar context `number`
-  Removed,     // nothing: the row a store's insertion put in (`place`), which the program removed inside it (`row`)
 };
 
 // Where a tree view's walk is when the program's code runs, as the signal
@@ -286,14 +285,6 @@ struct TouchOf {
 };
 
 class RunningCall;
-// A store's insertion hands back the iterator GTK filled with its new row.
-// A handler of its "row-inserted" may remove that row, which C takes (GTK
-// reads nothing of it once told), and the iterator then names freed memory
-// that any later use reads: the insertion hands it back as GTK leaves an
-// iterator its removal stepped past the end (stamp 0), which GTK's checks
-// of a row turn away before reading anything. An iterator GTK's removal
-// moved on to another row is left as it is.
-void handBackRemovedRow(const Standing& standing) noexcept;
 // The innermost run of this thread, or nullptr.
 extern constinit thread_local RunningCall* runningTop __attribute__((tls_model("initial-exec")));
 
@@ -338,10 +329,7 @@ class RunningCall {
         standing_(standing) {
     runningTop = this;
   }
-  [[gnu::always_inline]] ~RunningCall() {
-    runningTop = outer_;
-    if (standing_.kind == Stands::Removed) [[unlikely]] handBackRemovedRow(standing_);
-  }
+  [[gnu::always_inline]] ~RunningCall() { runningTop = outer_; }
   RunningCall(const RunningCall&) = delete;
   RunningCall& operator=(const RunningCall&) = delete;
 
@@ -372,11 +360,6 @@ class RunningCall {
   // A status bar's push that has told its listeners: `count` is the bar's
   // count of pushes at its own.
   void standOnPush(unsigned count) noexcept { standing_.pushedAt = count; }
-  // A store's insertion whose new row the program has removed inside it.
-  void standOnRemovedRow(const Row& removed) noexcept {
-    standing_.kind = Stands::Removed;
-    standing_.row = removed;
-  }
 
  private:
   RunningCall* outer_;
