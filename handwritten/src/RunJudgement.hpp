@@ -87,10 +87,10 @@ bool isStoreInsertion(const RunningCall& run);
 // reach GTK (it has passed every judgement), marks the iterator of each
 // insertion under way on the store whose new row it frees as GTK marks the
 // iterator its own removal steps past the end (stamp 0): GTK's checks of a
-// row turn it away before reading anything, for the handlers still to be
-// told of the row as for the program once the insertion returns. (GTK's
-// removal by the very iterator a handler is told writes into the
-// insertion's iterator too: the next row, or past the end stamp 0.)
+// row turn it away before reading anything. GTK's insertion reads that
+// iterator no more once it has told the row; its handlers are told GLib's
+// copy of it, made as the emission starts, which the program's removal by
+// the told iterator moves on instead.
 void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed);
 
 // The runs GTK starts itself (OwnRuns.cpp).

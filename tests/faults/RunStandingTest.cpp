@@ -1055,11 +1055,11 @@ TEST(RunStanding, AMapWalkOfExpandedRowsHoldsItsRowsOnceAnEarlierRowHasGone) {
 // A handler of its "row-inserted" that removes that row is taken (GTK reads
 // nothing of the row once it has told it), and the iterator would then name
 // freed memory, which the program's next use of it reads (a crash or a hang
-// in C): it comes back as GTK leaves an iterator of no row, which GTK's
-// checks turn away with their critical, reading nothing; the handler is
-// told a copy of the iterator, so that its removal by the told one moves
-// only that copy on. An iterator whose row is still there comes back as it
-// is.
+// in C): it comes back marked as GTK marks an iterator of no row, which
+// GTK's checks turn away with their critical, reading nothing. The handlers
+// are told GLib's copy of the iterator, made as the emission starts, so
+// that a removal by the told one moves only that copy on. An iterator whose
+// row is still there comes back as it is.
 TEST(RunStanding, AnInsertionWhoseNewRowItsHandlerRemovedHandsBackAnIteratorOfNoRow) {
   struct Insertion {
     const char* what;
