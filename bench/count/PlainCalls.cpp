@@ -7,7 +7,8 @@
 //                                        list-remove-cleared |
 //                                        mark-insert | mark-remove |
 //                                        walk | walk-selected-icons |
-//                                        walk-selected-rows | walk-expanded
+//                                        walk-selected-rows | walk-expanded |
+//                                        push
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -36,6 +37,7 @@
 #include "Lumo/Gtk/Objects/IconView.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
+#include "Lumo/Gtk/Objects/Statusbar.hpp"
 #include "Lumo/Gtk/Objects/TreeSelection.hpp"
 #include "Lumo/Gtk/Objects/TreeStore.hpp"
 #include "Lumo/Gtk/Objects/TreeView.hpp"
@@ -325,6 +327,24 @@ void connectOwning(long calls) {
 
 int clicks = 0;
 
+// A status bar's message pushed and popped: the push is a run, and its
+// "text-pushed" passes the hook that counts every bar's pushes, in C's form
+// too once the library is loaded.
+void push(bool c, long calls) {
+  const Gtk::Statusbar bar = Lumo::Base::newObject<Gtk::Statusbar>(GTK_STATUSBAR(gtk_statusbar_new()));
+  GtkStatusbar* raw = GTK_STATUSBAR(bar.managedPtr().peek());
+  const guint context = gtk_statusbar_get_context_id(raw, "bench");
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      benchmark::DoNotOptimize(gtk_statusbar_push(raw, context, texts[i & 1]));
+      gtk_statusbar_pop(raw, context);
+    } else {
+      benchmark::DoNotOptimize(Gtk::statusbarPush(bar, context, texts[i & 1]));
+      Gtk::statusbarPop(bar, context);
+    }
+  }
+}
+
 // The binding's handler captures nothing (it counts into a global), or with
 // `capturing` a reference to the count, as C's data is.
 void connect(bool c, bool capturing, long calls) {
@@ -352,7 +372,7 @@ int main(int argc, char** argv) {
   if (argc != 4) {
     std::cerr << "usage: plain-calls visible|parent|label|store-text|connect|tree-insert|tree-prepend|"
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
-                 "walk-expanded c|binding|c-owning|binding-capturing CALLS\n";
+                 "walk-expanded|push c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
   gtk_init(nullptr, nullptr);
@@ -386,6 +406,8 @@ int main(int argc, char** argv) {
     walkSelectedRows(c, calls);
   } else if (row == "walk-expanded") {
     walkExpanded(c, calls);
+  } else if (row == "push") {
+    push(c, calls);
   } else if (row == "connect" && form == "c-owning") {
     connectOwning(calls);
   } else if (row == "connect") {

@@ -266,7 +266,7 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
         {"gtk_tree_drag_source_drag_data_delete",
          call("Guards::standingAfterRemovalOf", {model, pointer("path", "GtkTreePath")})},
         {"gtk_icon_view_unselect_path", call("Guards::standingOnPath", {self, pointer("path", "GtkTreePath")})},
-        {"gtk_statusbar_push", call("Guards::standingOnContext", {self, value("context_id")})},
+        {"gtk_statusbar_push", call("Guards::standingOnContext", {value("context_id")})},
     };
     // A tree store's insertion: the new row as GTK fills it in the call's
     // own iterator, before anything runs, wherever it puts it.
@@ -275,16 +275,23 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
       rows.push_back({insertion, call("Guards::standingOnNewRow",
                                       {pointer("parent", "GtkTreeIter"), pointer("iter", "GtkTreeIter")})});
     }
+    // Beside a sibling, with or without its parent given.
+    for (const char* insertion : {"gtk_tree_store_insert_after", "gtk_tree_store_insert_before"}) {
+      rows.push_back({insertion, call("Guards::standingOnNewRowBeside",
+                                      {model, pointer("parent", "GtkTreeIter"), pointer("sibling", "GtkTreeIter"),
+                                       pointer("iter", "GtkTreeIter")})});
+    }
     // A list store's insertions read nothing of the new row once they have
     // told it; they are runs so that a change from a handler of their
     // "row-inserted" is judged by who has heard it, and which row is new.
-    for (const char* insertion : {"gtk_list_store_append", "gtk_list_store_insert", "gtk_list_store_insert_with_valuesv",
+    for (const char* insertion : {"gtk_list_store_append", "gtk_list_store_insert", "gtk_list_store_insert_after",
+                                  "gtk_list_store_insert_before", "gtk_list_store_insert_with_valuesv",
                                   "gtk_list_store_prepend"}) {
       rows.push_back({insertion, call("Guards::standingOnNewRow", {literal("nullptr"), pointer("iter", "GtkTreeIter")})});
     }
     for (const char* walk : {"gtk_tree_model_foreach", "gtk_icon_view_selected_foreach", "gtk_tree_view_map_expanded_rows",
                              "gtk_tree_selection_selected_foreach"}) {
-      rows.push_back({walk, call("Guards::standingOnWalk", {self})});
+      rows.push_back({walk, call("Guards::standingOnWalk", {})});
     }
     // A tree view's expansions and collapses, told by its signals where
     // they are: those that go on from a row once they have told the program
@@ -294,10 +301,15 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
              {"gtk_tree_view_collapse_all", literal("true")},
              {"gtk_tree_view_collapse_row", literal("false")},
              {"gtk_tree_view_expand_all", literal("true")},
-             {"gtk_tree_view_expand_row", value("open_all")},
              {"gtk_tree_view_expand_to_path", literal("false")}}) {
-      rows.push_back({expansion, call("Guards::standingOnExpansion", {self, goesOn})});
+      rows.push_back({expansion, call("Guards::standingOnExpansion", {goesOn})});
     }
+    // Opening all, it reads nothing above its row once it has told the last
+    // row below: it holds the row it expands. The expansion of one row asks
+    // leave to expand it first, and of each row below it opening all goes on
+    // to from a row expanded already.
+    rows.push_back({"gtk_tree_view_expand_row",
+                    call("Guards::standingOnRowExpansion", {value("open_all"), pointer("path", "GtkTreePath")})});
     for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
       for (const std::string& identifier : {std::string(insertion), std::string(insertion) + "_menu"}) {
         rows.push_back({identifier, call("Guards::standingOnPage", {widget("child")})});
@@ -353,7 +365,8 @@ void addHandlerReentries(std::vector<Guard>& table) {
   const std::string selectionForeach = "gtk_tree_selection_selected_foreach";
   // A tree store's insertions under a parent, which read the new row and
   // its parent after telling the program.
-  const std::vector<std::string> treeInsertions = {"gtk_tree_store_append", "gtk_tree_store_insert",
+  const std::vector<std::string> treeInsertions = {"gtk_tree_store_append",       "gtk_tree_store_insert",
+                                                   "gtk_tree_store_insert_after", "gtk_tree_store_insert_before",
                                                    "gtk_tree_store_insert_with_valuesv", "gtk_tree_store_prepend"};
   // A list store's rows, walked by its own removals (which read the row
   // after the removed one), by a walk of the model and by an icon view's
@@ -469,10 +482,11 @@ void addHandlerReentries(std::vector<Guard>& table) {
     widgetRuns.push_back(run);
   }
   refused("gtk_widget_destroy", widgetRuns, touching("touchingWidget", pointer("self", "GObject")));
-  for (const char* removal : {"gtk_statusbar_pop", "gtk_statusbar_remove_all"}) {
-    refused(removal, {"gtk_statusbar_push"},
-            touching("touchingContext", pointer("self", "GObject"), literal("nullptr"), value("context_id")));
-  }
+  // A pop frees the newest message of its context, an emptying all of them.
+  refused("gtk_statusbar_pop", {"gtk_statusbar_push"},
+          touching("touchingNewest", pointer("self", "GObject"), literal("nullptr"), value("context_id")));
+  refused("gtk_statusbar_remove_all", {"gtk_statusbar_push"},
+          touching("touchingContext", pointer("self", "GObject"), literal("nullptr"), value("context_id")));
   // One message by its number: an older one of the context is taken.
   refused("gtk_statusbar_remove", {"gtk_statusbar_push"},
           touching("touchingMessage", pointer("self", "GObject"), call("Guards::addressOf", {value("message_id")}),
@@ -486,22 +500,41 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({mapExpanded, "", "-", "Guards::treeViewMapExpandedRows", {}, Placement::Instead});
   // A tree store's clear tells its run where it is from each removal.
   table.push_back({"gtk_tree_store_clear", "", "-", "Guards::treeStoreClear", {}, Placement::Instead});
-  // A tree view expands and collapses rows itself (for a key, a click, a
-  // drag): its signals mark those runs once a view exists or shows a model
-  // through the binding.
-  for (const char* view : {"gtk_tree_view_new", "gtk_tree_view_new_with_model", "gtk_tree_view_set_model"}) {
-    table.push_back({view, "", "-", "watchTreeViewRuns", {}});
+  // A view made or given a model through the binding is searched as a
+  // listener of its model wherever it is (a window's widgets are searched
+  // as well).
+  for (const char* view : {"gtk_tree_view_new", "gtk_tree_view_new_with_model", "gtk_icon_view_new",
+                           "gtk_icon_view_new_with_model", "gtk_icon_view_new_with_area"}) {
+    table.push_back({view, "", "-", "noteListeningView", {result()}, Placement::After});
+  }
+  for (const char* view : {"gtk_tree_view_set_model", "gtk_icon_view_set_model"}) {
+    table.push_back({view, "", "-", "noteListeningView", {pointer("self", "GtkWidget")}, Placement::After});
   }
   table.push_back({selectionForeach, "", "-", "Guards::treeSelectionSelectedForeach", {}, Placement::Instead});
 }
 
 // A store's change judged by who has heard the row signal the program's
-// handler runs from: `change` names it (a Guards::StoreChange), `row` the
-// row it removes, if any.
-Guard unheardChange(const std::string& identifier, const std::string& change, const std::string& row) {
+// handler runs from: `change` names it (a Guards::StoreChange), `row`,
+// `other` and `position` the arguments that tell where it falls (a number
+// stands for itself; none, for nothing).
+Guard unheardChange(const std::string& identifier, const std::string& change, const std::string& row,
+                    const std::string& other, const std::string& position) {
+  const auto iter = [](const std::string& name) {
+    return name.empty() ? literal("nullptr") : pointer(name, "GtkTreeIter");
+  };
+  const bool number = position.empty() || position.find_first_not_of("-0123456789") == std::string::npos;
+  // The cells a write writes, as the filters' judgement reads them too.
+  const auto written = [&]() {
+    return change == "CellWrite" ? call("Guards::cellOf", {iter(row), value("column"), value("value")})
+                                 : call("Guards::cellsOf", {iter(row), value("columns"), value("values")});
+  };
+  const bool writes = change == "CellWrite" || change == "CellsWrite" || change == "FilledInsertion";
   Guard guard{identifier, "unheard", "-", "refuseChangeBeforeListeners",
-              {pointer("self", "GObject"), literal("Guards::StoreChange::" + change),
-               row.empty() ? literal("nullptr") : pointer(row, "GtkTreeIter")}};
+              {pointer("self", "GObject"), literal("Guards::StoreChange::" + change), iter(row),
+               change == "Sorting" ? call("Guards::addressOf", {enumeration(other)})
+               : writes            ? call("Guards::addressOf", {written()})
+                                   : iter(other),
+               number ? literal(position.empty() ? "-1" : position) : value(position)}};
   guard.insideRuns = true;
   return guard;
 }
@@ -522,13 +555,15 @@ struct Row {
   const char* second = nullptr;
   const char* third = nullptr;
   const char* fourth = nullptr;
+  const char* fifth = nullptr;
   Guard (*make)() = nullptr;
 };
 
 std::string textOf(const char* value) { return value == nullptr ? std::string() : std::string(value); }
 
 Guard guardOf(const Row& row) {
-  const std::string a = textOf(row.first), b = textOf(row.second), c = textOf(row.third), d = textOf(row.fourth);
+  const std::string a = textOf(row.first), b = textOf(row.second), c = textOf(row.third), d = textOf(row.fourth),
+                    e = textOf(row.fifth);
   switch (row.form) {
     case Form::Made: return row.make();
     case Form::Destroyed: return destroyed(a);
@@ -547,7 +582,7 @@ Guard guardOf(const Row& row) {
     case Form::StoreCells: return storeCells(a);
     case Form::StoreCell: return storeCell(a);
     case Form::ChooserWidget: return chooserWidget(a, b, c);
-    case Form::UnheardChange: return unheardChange(a, b, c);
+    case Form::UnheardChange: return unheardChange(a, b, c, d, e);
   }
   return row.make();
 }
@@ -1236,26 +1271,29 @@ std::vector<Guard> makeTable() {
       {Form::UnheardChange, "gtk_tree_store_remove", "Removal", "iter"},
       {Form::UnheardChange, "gtk_list_store_clear", "Clear"},
       {Form::UnheardChange, "gtk_tree_store_clear", "Clear"},
-      {Form::UnheardChange, "gtk_list_store_append", "Insertion"},
-      {Form::UnheardChange, "gtk_list_store_prepend", "Insertion"},
-      {Form::UnheardChange, "gtk_list_store_insert", "Insertion"},
-      {Form::UnheardChange, "gtk_list_store_insert_after", "Insertion"},
-      {Form::UnheardChange, "gtk_list_store_insert_before", "Insertion"},
-      {Form::UnheardChange, "gtk_list_store_insert_with_valuesv", "Insertion"},
-      {Form::UnheardChange, "gtk_tree_store_append", "Insertion"},
-      {Form::UnheardChange, "gtk_tree_store_prepend", "Insertion"},
-      {Form::UnheardChange, "gtk_tree_store_insert", "Insertion"},
-      {Form::UnheardChange, "gtk_tree_store_insert_after", "Insertion"},
-      {Form::UnheardChange, "gtk_tree_store_insert_before", "Insertion"},
-      {Form::UnheardChange, "gtk_tree_store_insert_with_valuesv", "Insertion"},
-      {Form::UnheardChange, "gtk_list_store_swap", "Reordering"},
-      {Form::UnheardChange, "gtk_list_store_move_after", "Reordering"},
-      {Form::UnheardChange, "gtk_list_store_move_before", "Reordering"},
+      {Form::UnheardChange, "gtk_list_store_append", "Insertion", nullptr, nullptr, "-1"},
+      {Form::UnheardChange, "gtk_list_store_prepend", "Insertion", nullptr, nullptr, "0"},
+      {Form::UnheardChange, "gtk_list_store_insert", "Insertion", nullptr, nullptr, "position"},
+      {Form::UnheardChange, "gtk_list_store_insert_after", "InsertionAfter", "sibling"},
+      {Form::UnheardChange, "gtk_list_store_insert_before", "InsertionBefore", "sibling"},
+      {Form::UnheardChange, "gtk_list_store_insert_with_valuesv", "FilledInsertion", nullptr, nullptr, "position"},
+      {Form::UnheardChange, "gtk_tree_store_append", "Insertion", nullptr, "parent", "-1"},
+      {Form::UnheardChange, "gtk_tree_store_prepend", "Insertion", nullptr, "parent", "0"},
+      {Form::UnheardChange, "gtk_tree_store_insert", "Insertion", nullptr, "parent", "position"},
+      {Form::UnheardChange, "gtk_tree_store_insert_after", "InsertionAfter", "sibling", "parent"},
+      {Form::UnheardChange, "gtk_tree_store_insert_before", "InsertionBefore", "sibling", "parent"},
+      {Form::UnheardChange, "gtk_tree_store_insert_with_valuesv", "Insertion", nullptr, "parent", "position"},
+      {Form::UnheardChange, "gtk_list_store_swap", "Swap", "a", "b"},
+      {Form::UnheardChange, "gtk_list_store_move_after", "Reordering", "iter"},
+      {Form::UnheardChange, "gtk_list_store_move_before", "Reordering", "iter"},
       {Form::UnheardChange, "gtk_list_store_reorder", "Reordering"},
-      {Form::UnheardChange, "gtk_tree_store_swap", "Reordering"},
-      {Form::UnheardChange, "gtk_tree_store_move_after", "Reordering"},
-      {Form::UnheardChange, "gtk_tree_store_move_before", "Reordering"},
-      {Form::UnheardChange, "gtk_tree_store_reorder", "Reordering"},
+      {Form::UnheardChange, "gtk_tree_store_swap", "Swap", "a", "b"},
+      {Form::UnheardChange, "gtk_tree_store_move_after", "Reordering", "iter"},
+      {Form::UnheardChange, "gtk_tree_store_move_before", "Reordering", "iter"},
+      {Form::UnheardChange, "gtk_tree_store_reorder", "Reordering", nullptr, "parent"},
+      {Form::UnheardChange, "gtk_tree_sortable_set_sort_column_id", "Sorting", nullptr, "order", "sort_column_id"},
+      {Form::UnheardChange, "gtk_list_store_set_value", "CellWrite", "iter"},
+      {Form::UnheardChange, "gtk_list_store_set_valuesv", "CellsWrite", "iter"},
       // Clears GTK turns away, through the clear accessor and by name.
       {Form::Clearing, "GtkAction:action-group"},
       {Form::Clearing, "GtkCellView:background-gdk"},

@@ -562,6 +562,18 @@ bool hasLanguage(::GObject* renderer) {
   return has;
 }
 
+// Whether GObject finds the text renderer's "language" by `attribute` on
+// `renderer`'s class: by its name, or by a type's name and "::" before it.
+bool namesLanguage(::GObject* renderer, std::string_view attribute) {
+  const std::string name(attribute);
+  GParamSpec* found = g_object_class_find_property(G_OBJECT_GET_CLASS(renderer), name.c_str());
+  if (found == nullptr) return false;
+  // A subclass may override the property: the same one, redirected.
+  if (GParamSpec* target = g_param_spec_get_redirect_target(found)) found = target;
+  return found == g_object_class_find_property(G_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_CELL_RENDERER_TEXT)),
+                                               "language");
+}
+
 }  // namespace
 
 void keepRendererWithLanguage(::GObject* instance, const char*, const ::GValue*) {
@@ -580,8 +592,9 @@ void refuseLanguageReplacement(std::string_view operation, GtkCellRendererText* 
 }
 
 void refuseLanguageFromModel(std::string_view operation, ::GObject* cell, std::string_view attribute) {
-  refuseIf(attribute == "language" && cell != nullptr && G_TYPE_CHECK_INSTANCE_TYPE(cell, GTK_TYPE_CELL_RENDERER_TEXT),
-           operation,
+  if (cell == nullptr || !G_TYPE_CHECK_INSTANCE_TYPE(cell, GTK_TYPE_CELL_RENDERER_TEXT)) return;
+  keepRendererWithLanguage(cell, "language", nullptr);
+  refuseIf(namesLanguage(cell, attribute), operation,
            "a text renderer's language cannot come from a model column: GTK releases each language it writes from "
            "the model as an object, and the first one written ends the process");
 }

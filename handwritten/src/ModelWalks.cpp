@@ -5,8 +5,11 @@
 #include <gtk/gtk.h>
 
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
 
@@ -82,6 +85,53 @@ struct Walk {
 
 }  // namespace
 
+namespace {
+
+// GTK's walk of a store's rows hands the function its own iterator and,
+// once the function returns false, reads that iterator's row (for its
+// children, then the next row) and, as each level ends, the rows above
+// the one it handed over, which its outer steps hold; once the function
+// returns true it reads nothing more. The program's removal by the lent
+// iterator moves it on to the next row of the level (past the last, GTK
+// marks it so and says it): GTK reads nothing freed and skips a row, as in
+// C. A removal of one of those rows by any other iterator (a copy, a row
+// found by its path) frees what GTK reads next: it is taken, and should
+// the function go on the walk stops there and is refused once GTK has
+// returned.
+struct LentWalk {
+  GtkTreeIter* lent = nullptr;  // GTK's iterator, as the function is handed it
+  Row above{};                  // the row above the one handed over, once a removal by `lent` may have moved it
+  bool aboveKnown = false;
+  std::string freedBy;  // the operation that freed a row GTK reads next, if one did
+};
+
+}  // namespace
+
+void Runs::tellLentWalk(const RunningCall& walk, const Touch& touch, std::string_view operation) {
+  auto* record = static_cast<LentWalk*>(const_cast<void*>(walk.standing().place));
+  auto* store = reinterpret_cast<GtkTreeModel*>(walk.standing().model);
+  if (record->lent == nullptr || !record->freedBy.empty() || touch.kind != Touch::Kind::Row ||
+      touch.model != walk.standing().model) {
+    return;
+  }
+  const Row at = rowOf(*record->lent);
+  if (touch.iter == record->lent) {
+    // The row above stays the walk's wherever GTK moves its iterator: it is
+    // asked while the row is still the store's.
+    GtkTreeIter row = *record->lent, parent;
+    if (!record->aboveKnown && GTK_IS_TREE_STORE(store) && isStoresRow(store, at) &&
+        gtk_tree_model_iter_parent(store, &parent, &row)) {
+      record->above = rowOf(parent);
+    }
+    record->aboveKnown = true;
+    return;
+  }
+  if (freesStoreRow(store, touch.row, at) ||
+      (record->above.userData != nullptr && freesStoreRow(store, touch.row, record->above))) {
+    record->freedBy = operation;
+  }
+}
+
 void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer),
                       gpointer data) {
   using Function = decltype(func);
@@ -89,19 +139,36 @@ void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTr
   // GTK's walk finds its row again by its path after each call when the
   // model's iterators do not last (a filter's, a sort model's): it holds no
   // row of them the program's code could free, and the walk is GTK's alone.
-  if (run == nullptr || (gtk_tree_model_get_flags(model) & GTK_TREE_MODEL_ITERS_PERSIST) == 0) {
+  // Of the models whose iterators last, the program removes rows of stores.
+  if (run == nullptr || !isStore(G_OBJECT(model))) {
     gtk_tree_model_foreach(model, func, data);
     return;
   }
-  Walk<Function> walk{func, data, *run, Descent(model)};
+  struct StoreWalk {
+    Function function;
+    gpointer data;
+    LentWalk record;
+    bool wentOn = false;
+  } walk{func, data, {}};
+  run->lendRows(G_OBJECT(model), &walk.record);
   gtk_tree_model_foreach(
       model,
       [](GtkTreeModel* walked, GtkTreePath* path, GtkTreeIter* row, gpointer step) -> gboolean {
-        auto* w = static_cast<Walk<Function>*>(step);
-        w->descent.standOn(w->run, *row);
-        return w->function(walked, path, row, w->data);
+        auto* w = static_cast<StoreWalk*>(step);
+        w->record.lent = row;
+        w->record.above = {};
+        w->record.aboveKnown = false;
+        if (w->function(walked, path, row, w->data)) return TRUE;
+        // Going on, GTK would read the freed row: it stops here instead.
+        w->wentOn = !w->record.freedBy.empty();
+        return w->wentOn;
       },
       &walk);
+  if (walk.wentOn) {
+    throw Lumo::Base::Error(run->operation(), "its function went on after " + walk.record.freedBy +
+                                                  " removed the row the walk is at or one above it: GTK would read "
+                                                  "it freed, so the walk stopped there");
+  }
 }
 
 namespace {

@@ -122,16 +122,25 @@ GdkEventType currentEventType() {
   return type;
 }
 
-bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
+// Where `path` lies from the row the user's current order opens all below.
+enum class FromOrderedRow { Unordered, Elsewhere, At, Below };
+
+FromOrderedRow fromOrderedRow(::GObject* view, GtkTreePath* path) {
   if (lastOpeningAll.view != view || path == nullptr || lastOpeningAll.time != gtk_get_current_event_time() ||
       lastOpeningAll.type != currentEventType()) {
-    return false;
+    return FromOrderedRow::Unordered;
   }
   GtkTreePath* cursor = gtk_tree_path_new_from_string(lastOpeningAll.cursor.c_str());
-  const bool below =
-      cursor != nullptr && (gtk_tree_path_compare(cursor, path) == 0 || gtk_tree_path_is_descendant(path, cursor));
+  FromOrderedRow where = FromOrderedRow::Elsewhere;
+  if (cursor != nullptr && gtk_tree_path_compare(cursor, path) == 0) where = FromOrderedRow::At;
+  if (cursor != nullptr && gtk_tree_path_is_descendant(path, cursor)) where = FromOrderedRow::Below;
   if (cursor != nullptr) gtk_tree_path_free(cursor);
-  return below;
+  return where;
+}
+
+bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
+  const FromOrderedRow where = fromOrderedRow(view, path);
+  return where == FromOrderedRow::At || where == FromOrderedRow::Below;
 }
 
 // Whether GTK's own expansion goes on from the row once it has told it
@@ -181,6 +190,7 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
     if (lastOpeningAll.view == view) lastOpeningAll = {};
     return TRUE;
   }
+  forgetOpeningBelow();
   gchar* text = gtk_tree_path_to_string(cursor);
   lastOpeningAll = {view, text, gtk_get_current_event_time(), currentEventType()};
   g_free(text);
@@ -197,15 +207,26 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   if (moment == Moment::BeforeExpand) lastAskedExpansion = {view, rowOf(row)};
   // A collapse reads nothing of its row once it has told it collapsed.
   const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(GTK_TREE_VIEW(view), model, row, path);
+  const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
+  Standing standing = standingOnExpansion(goesOn);
+  // GTK asks leave to expand a row for that row itself, but for the rows
+  // below a row already expanded that the user's order opens all below. (A
+  // program's C call opening all below a row already expanded, which no
+  // order tells, cannot be told from the user's expansion of one row.)
+  if (moment == Moment::BeforeExpand && fromOrderedRow(view, path) != FromOrderedRow::Below) standing.calledDepth = depth;
   OwnRun& own = freeOwnRun();
   own.watch(view);
   own.emission = emission;
   own.signal = emission->signal_id;
   new (&own.call) RunningCall(expanding ? ownExpansion : ownCollapse,
-                              expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view,
-                              standingOnExpansion(view, goesOn));
+                              expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view, standing);
   own.call.standOn(G_OBJECT(model), rowOf(row));
-  own.call.standAt(moment, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
+  own.call.standAt(moment, depth);
+  // Ordered to open all, the view opens all below the cursor row.
+  if (moment != Moment::Expanded || !openingAllOrdered(view, path)) return;
+  GtkTreePath* cursor = gtk_tree_path_new_from_string(lastOpeningAll.cursor.c_str());
+  noteOpened(own.call, view, path, cursor);
+  if (cursor != nullptr) gtk_tree_path_free(cursor);
 }
 
 }  // namespace Runs

@@ -103,6 +103,18 @@ Standing standingOnParentOf(GtkTreeModel* model, const void* row) {
   return standingOnStoreRow(model, parent);
 }
 
+Standing standingOnNewRowBeside(GtkTreeModel* store, const void* parent, const void* sibling, const void* row) {
+  if (parent != nullptr || sibling == nullptr) return standingOnNewRow(parent, row);
+  // Without a parent, the sibling's level is the new row's: a row GTK turns
+  // away is asked nothing (it inserts nothing then).
+  auto* beside = const_cast<GtkTreeIter*>(static_cast<const GtkTreeIter*>(sibling));
+  GtkTreeIter above;
+  const bool belowTop = isStoresRow(store, rowOf(*beside)) && gtk_tree_model_iter_parent(store, &above, beside);
+  Standing standing = standingOn(belowTop ? Stands::NewRow : Stands::Nothing);
+  standing.place = row;
+  return standing;
+}
+
 Standing standingAfterRemovalOf(GtkTreeModel* model, GtkTreePath* path) {
   // Another model's rows by path are found through its conversions.
   if (model != nullptr && !isStore(G_OBJECT(model))) return standingOnEverything();

@@ -14,6 +14,7 @@
 #include <bit>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Lumo/Gtk/Guards.hpp"
@@ -52,7 +53,9 @@ bool isStore(::GObject* model);
 // whose levels the model has built: the conversion reads them and builds
 // nothing. A store's row keeps its iterator while it is in the store, so
 // what is held survives any change of the models above it.
-::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row);
+// `sorted`, if given, is set to the row as the model under the chain's
+// first filter holds it where that is a sort model (userData nullptr: none).
+::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* sorted = nullptr);
 
 // The store's first row, if it has one, with the list store's own steps
 // (RowStandings.cpp).
@@ -63,6 +66,10 @@ bool firstRow(GtkTreeModel* store, GtkTreeIter* first);
 // store's stamp (read from its first row; an empty store has no row). A row
 // that is not GTK turns away with its own critical, changing nothing.
 bool isStoresRow(GtkTreeModel* store, const Row& row);
+
+// Whether removing `freed` from `store` frees `stood` of it: the same row,
+// or for a tree one of the `above` rows above it (-1: any).
+bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood, int above = -1);
 
 // The thread's stack of runs.
 
@@ -119,14 +126,45 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
 // to open all below the cursor row.
 gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* values, gpointer);
 
+// A tree view's opening of all rows below one (TreeViewSignals.cpp).
+
+// `walk` has told the row at `path` of `view` expanded, opening all below
+// the row at `top` (none: it opens no such row): counted where the row lies
+// below `top`, after the walk stands on it.
+void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top);
+
+// A new opening of all begins (the program's, or the user's order): what
+// an earlier one told is no count of it.
+void forgetOpeningBelow();
+
+// The depth of the row `run` opens all below, where the row it stands on
+// is the last the view has told expanded below that one (all those the
+// view shows expanded there); 0 otherwise.
+int openedAboveLast(const RunningCall& run);
+
+// The row the program's walk opens all below (its treeViewExpandRow's), or
+// nullptr.
+GtkTreePath* openedByProgram(const RunningCall& walk);
+
 // What each kind of run tells the judgement.
 
 // Whether `touch` frees the message a status bar's push `run` makes
 // (StatusbarPushes.cpp).
 bool freesPushedMessage(const RunningCall& run, const Touch& touch);
 
+// Keeps the bar's record of the messages pushed inside its pushes' runs as
+// GTK will leave it once it has done `touch`, a removal taken
+// (StatusbarPushes.cpp).
+void noteRemovedMessages(::GObject* statusbar, const Touch& touch);
+
 // Whether `touch` frees a row the tree store's clear of `run` goes on to
 // (TreeStoreClear.cpp).
 bool clearReads(const RunningCall& run, const Touch& touch);
+
+// Tells a walk that lent the program GTK's own iterator (ModelWalks.cpp)
+// of `touch`, a call of `operation` inside it that no run refused: one
+// that frees a row GTK reads once the walk's function goes on stops the
+// walk there, should the function go on.
+void tellLentWalk(const RunningCall& walk, const Touch& touch, std::string_view operation);
 
 }  // namespace Lumo::Gtk::Guards::Runs

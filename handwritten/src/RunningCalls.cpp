@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FilterHides.hpp"
@@ -47,13 +48,15 @@ std::vector<GtkTreeModel*> modelsOf(::GObject* receiver) {
 
 bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_STORE(model); }
 
-::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row) {
-  for (;;) {
+::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* sorted) {
+  for (bool filterPassed = false;;) {
     GtkTreeIter child;
     if (GTK_IS_TREE_MODEL_SORT(model)) {
       gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(model), &child, &row);
     } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
       gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(model), &child, &row);
+      if (sorted != nullptr && !filterPassed && GTK_IS_TREE_MODEL_SORT(childModel(model))) *sorted = rowOf(child);
+      filterPassed = true;
     } else {
       return G_OBJECT(model);
     }
@@ -89,10 +92,27 @@ bool listed(const char* identifier, std::initializer_list<const char*> runs) {
 }
 
 bool isStoreInsertion(const RunningCall& run) {
-  return listed(run.cIdentifier(), {"gtk_list_store_append", "gtk_list_store_prepend", "gtk_list_store_insert",
-                                    "gtk_list_store_insert_with_valuesv", "gtk_tree_store_append",
-                                    "gtk_tree_store_prepend", "gtk_tree_store_insert",
-                                    "gtk_tree_store_insert_with_valuesv"});
+  return listed(run.cIdentifier(),
+                {"gtk_list_store_append", "gtk_list_store_prepend", "gtk_list_store_insert",
+                 "gtk_list_store_insert_with_valuesv", "gtk_list_store_insert_after", "gtk_list_store_insert_before",
+                 "gtk_tree_store_append", "gtk_tree_store_prepend", "gtk_tree_store_insert",
+                 "gtk_tree_store_insert_with_valuesv", "gtk_tree_store_insert_after", "gtk_tree_store_insert_before"});
+}
+
+// Both rows were taken of the store itself. Either may be of rows a clear
+// has freed since, which the store's stamp (read from its first row)
+// tells; past that, only the store's own parents of a row it still has are
+// read. No iterator a change may have made stale goes to GTK, and nothing
+// is built.
+bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood, int above) {
+  if (!isStoresRow(store, freed) || stood.stamp != freed.stamp || stood.userData == nullptr) return false;
+  if (freed.userData == stood.userData) return true;
+  if (!GTK_IS_TREE_STORE(store)) return false;
+  GtkTreeIter row = iterOf(stood), parent;
+  for (; above != 0 && gtk_tree_model_iter_parent(store, &parent, &row); row = parent, --above) {
+    if (parent.user_data == freed.userData) return true;
+  }
+  return false;
 }
 
 }  // namespace Runs
@@ -108,29 +128,23 @@ std::ptrdiff_t placeIn(const std::vector<GtkTreeModel*>& chain, ::GObject* model
   return -1;
 }
 
-// Whether removing `freed` from `store` frees `stood` of it: the same row,
-// or for a tree one above it. Both were taken of the store itself. Either
-// may be of rows a clear has freed since, which the store's stamp (read
-// from its first row) tells; past that, only the store's own parents of a
-// row it still has are read. No iterator a change may have made stale goes
-// to GTK, and nothing is built.
-bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood) {
-  if (!isStoresRow(store, freed) || stood.stamp != freed.stamp || stood.userData == nullptr) return false;
-  if (freed.userData == stood.userData) return true;
-  if (!GTK_IS_TREE_STORE(store)) return false;
-  GtkTreeIter row = iterOf(stood), parent;
-  for (; gtk_tree_model_iter_parent(store, &parent, &row); row = parent) {
-    if (parent.user_data == freed.userData) return true;
-  }
-  return false;
+// How many of the rows above the row `run` stands on GTK reads next: all
+// (-1), but for a walk that has told the last row below the row it opens
+// all below, only those below that row.
+int rowsAboveRead(const RunningCall& run) {
+  const int opened = openedAboveLast(run);
+  return opened == 0 ? -1 : run.standing().number - opened - 1;
 }
 
-// Whether `touch` (a row of a model of `chain`) frees `stood` of `store`.
-// A row given of a filter or a sort model above the store would need the
-// model's conversions, which build its levels: it is taken to free what
-// any run of the chain stands on.
-bool frees(const std::vector<GtkTreeModel*>& chain, const Touch& touch, ::GObject* store, const GtkTreeIter& stood) {
-  if (touch.model == store && isStore(store)) return freesStoreRow(GTK_TREE_MODEL(store), touch.row, rowOf(stood));
+// Whether `touch` (a row of a model of `chain`) frees `stood` of `store`,
+// or one of the `above` rows above it. A row given of a filter or a sort
+// model above the store would need the model's conversions, which build its
+// levels: it is taken to free what any run of the chain stands on.
+bool frees(const std::vector<GtkTreeModel*>& chain, const Touch& touch, ::GObject* store, const GtkTreeIter& stood,
+           int above) {
+  if (touch.model == store && isStore(store)) {
+    return freesStoreRow(GTK_TREE_MODEL(store), touch.row, rowOf(stood), above);
+  }
   return placeIn(chain, touch.model) >= 0 && placeIn(chain, store) >= 0;
 }
 
@@ -165,14 +179,20 @@ bool needsRow(const Standing& standing) {
   return !told || standing.goesOn;
 }
 
+// A tree view asking leave to expand the one row its expansion was called
+// for: once its model is replaced there, it asks the new model of the row
+// and abandons the expansion, reading nothing of the rows it has freed.
+// Opening all below a row already expanded asks leave for each row below it
+// and goes on from there to the next of the rows it has freed.
+bool asksLeaveForCalledRow(const Standing& standing) {
+  return standing.kind == Stands::Walk && standing.moment == Moment::BeforeExpand && standing.calledDepth != 0 &&
+         standing.number == standing.calledDepth;
+}
+
 // A tree view about to collapse the row: it goes on to free the level of
 // the row's children, which must still be there.
 bool collapsing(const Standing& standing) {
   return standing.kind == Stands::Walk && standing.moment == Moment::BeforeCollapse;
-}
-
-bool hasFilter(const std::vector<GtkTreeModel*>& chain) {
-  return std::any_of(chain.begin(), chain.end(), [](GtkTreeModel* m) { return GTK_IS_TREE_MODEL_FILTER(m); });
 }
 
 // Whether `row` of `store` lies below `above`, both rows the store still
@@ -188,19 +208,22 @@ bool liesBelow(GtkTreeModel* store, GtkTreeIter row, const Row& above) {
 
 // Whether removing `touch` (a row) empties the level of the children of
 // `stood` of `store`, which a collapse about to start frees: it is its last
-// child. A filter may hide the others from the view, and counting what it
-// shows would make it build the level: under a filter, any child. A row
-// given of another model of the chain is judged by `frees`.
+// child. Only a view of the store itself goes on to collapse: over a filter
+// or a sort model, whose iterators do not last, the removal makes the
+// iterator the view told stale, and GTK abandons the collapse with its
+// criticals ("a disparity between the internal view of the GtkTreeView,
+// and the GtkTreeModel"), freeing nothing, in C alike. A row given of
+// another model of the chain is judged by `frees`.
 bool freesChildLevel(const std::vector<GtkTreeModel*>& chain, const Touch& touch, ::GObject* store,
                      const GtkTreeIter& stood) {
-  if (touch.model != store || !GTK_IS_TREE_STORE(store)) return false;
+  if (chain.size() != 1 || touch.model != store || !GTK_IS_TREE_STORE(store)) return false;
   GtkTreeIter freed = iterOf(touch.row), parent;
   if (!liesBelow(GTK_TREE_MODEL(store), freed, rowOf(stood))) return false;
   if (!gtk_tree_model_iter_parent(GTK_TREE_MODEL(store), &parent, &freed) || parent.user_data != stood.user_data) {
     return false;
   }
   GtkTreeIter row = stood;
-  return hasFilter(chain) || gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), &row) == 1;
+  return gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), &row) == 1;
 }
 
 // Whether a collapse of a row (`touch`, RowsBelow) frees what a run standing
@@ -224,36 +247,74 @@ bool cellsHideRow(const std::vector<GtkTreeModel*>& chain, const Touch& touch) {
   });
 }
 
-// Whether `filter` (over `store`) asked again of `at` hides it; a row
+// Whether `filter` (over `child`) asked again of `at` hides it; a row
 // change (`touch.row` set) asks only of that row.
-bool asksAndHides(GtkTreeModel* filter, GtkTreeModel* store, const Touch& touch, const GtkTreeIter& at) {
+bool asksAndHides(GtkTreeModel* filter, GtkTreeModel* child, const Touch& touch, const GtkTreeIter& at) {
   if (touch.row.userData != nullptr && (touch.row.userData != at.user_data || touch.row.stamp != at.stamp)) return false;
-  return hiddenNow(filter, store, at);
+  return hiddenNow(filter, child, at);
+}
+
+// Whether `filter` asked again hides `row` of its child model or one of
+// the `above` rows above it (-1: any).
+bool hidesOrAbove(GtkTreeModel* filter, GtkTreeModel* child, const Touch& touch, GtkTreeIter row, int above) {
+  for (GtkTreeIter parent;; row = parent, --above) {
+    if (asksAndHides(filter, child, touch, row)) return true;
+    if (above == 0 || !gtk_tree_model_iter_parent(child, &parent, &row)) return false;
+  }
+}
+
+// The row a walk stands on as the sort model under the chain's first
+// filter holds it, kept by the walk that stood on it last: taken when GTK
+// handed the row over, it goes stale at the sort model's next change.
+struct SortedRow {
+  const RunningCall* walk = nullptr;
+  Row stood{};  // the store's row
+  Row sorted{};
+};
+thread_local SortedRow sortedRowHeld;
+
+// The row `run` stands on as `sort` holds it, while the sort model still
+// has it (it checks the row against the levels it has built, building none).
+bool sortedRow(const RunningCall& run, GtkTreeModel* sort, GtkTreeIter& row) {
+  const Standing& standing = run.standing();
+  if (sortedRowHeld.walk != &run || standing.kind != Stands::Walk || !standing.hasRow ||
+      standing.row.userData != sortedRowHeld.stood.userData || standing.row.stamp != sortedRowHeld.stood.stamp) {
+    return false;
+  }
+  row = iterOf(sortedRowHeld.sorted);
+  return GTK_IS_TREE_MODEL_SORT(sort) && gtk_tree_model_sort_iter_is_valid(GTK_TREE_MODEL_SORT(sort), &row);
 }
 
 // Whether a filter of the chain asked again (`touch`) stops showing a row
-// `stood` of `store` needs: the row, those above it, and about to be
-// collapsed, its children. A filter is asked of its child's rows: one over
-// another model than the store would be asked of that model's rows, which
-// finding would build; it is not judged.
-bool showsNoLonger(const std::vector<GtkTreeModel*>& chain, const Touch& touch, const Standing& standing,
-                   ::GObject* store, const GtkTreeIter& stood) {
+// `stood` of `store` needs: the row and the `above` rows above it (-1:
+// all). A child of a row about to be collapsed that the filter stops
+// showing makes the iterator the view told stale, and GTK abandons the
+// collapse with its criticals, freeing nothing. A filter is asked of its
+// child's rows: over the store, of the store's; over a sort model, a
+// refilter of the first filter is asked of the sort model's row GTK handed
+// over, kept as long as it is the sort model's. Another row of a model
+// other than the store would have to be found, which would build: it is
+// not judged.
+bool showsNoLonger(const std::vector<GtkTreeModel*>& chain, const Touch& touch, const RunningCall& run,
+                   ::GObject* store, const GtkTreeIter& stood, int above) {
   GtkTreeIter first;
   auto* rows = GTK_TREE_MODEL(store);
   if (!isStore(store) || !gtk_tree_model_get_iter_first(rows, &first) || stood.stamp != first.stamp) return false;
+  bool firstFilter = true;
   for (GtkTreeModel* model : chain) {
-    if (!GTK_IS_TREE_MODEL_FILTER(model) || gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model)) != rows) continue;
+    if (!GTK_IS_TREE_MODEL_FILTER(model)) continue;
+    GtkTreeModel* child = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model));
+    const bool askedFirst = std::exchange(firstFilter, false);
     if (touch.row.userData == nullptr && G_OBJECT(model) != touch.model) continue;
-    GtkTreeIter at = stood, parent;
-    for (;; at = parent) {
-      if (asksAndHides(model, rows, touch, at)) return true;
-      if (!gtk_tree_model_iter_parent(rows, &parent, &at)) break;
+    if (child != rows) {
+      GtkTreeIter sorted;
+      if (askedFirst && touch.row.userData == nullptr && sortedRow(run, child, sorted) &&
+          hidesOrAbove(model, child, touch, sorted, above)) {
+        return true;
+      }
+      continue;
     }
-    if (!collapsing(standing)) continue;
-    GtkTreeIter above = stood, child;
-    for (bool more = gtk_tree_model_iter_children(rows, &child, &above); more; more = gtk_tree_model_iter_next(rows, &child)) {
-      if (asksAndHides(model, rows, touch, child)) return true;
-    }
+    if (hidesOrAbove(model, rows, touch, stood, above)) return true;
   }
   return false;
 }
@@ -273,7 +334,7 @@ bool hides(const RunningCall& run, const Touch& touch) {
   ::GObject* model = nullptr;
   GtkTreeIter row;
   if (!needsRow(standing) || !stoodRow(run, model, row)) return false;
-  return showsNoLonger(chain, touch, standing, model, row);
+  return showsNoLonger(chain, touch, run, model, row, rowsAboveRead(run));
 }
 
 GtkWidget* pageOf(const Standing& standing) { return static_cast<GtkWidget*>(const_cast<void*>(standing.place)); }
@@ -297,6 +358,9 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       return (receiver != nullptr && isWithin(receiver, touch.widget)) ||
              (standing.kind == Stands::Page && isWithin(pageOf(standing), touch.widget));
     }
+    case Touch::Kind::Model:
+      if (asksLeaveForCalledRow(standing)) return false;
+      [[fallthrough]];
     case Touch::Kind::Everything:
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
       return standing.kind != Stands::Nothing;
@@ -311,7 +375,8 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       GtkTreeIter row;
       if (!stoodRow(run, model, row)) return false;
       const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
-      return frees(chain, touch, model, row) || (collapsing(standing) && freesChildLevel(chain, touch, model, row));
+      return frees(chain, touch, model, row, rowsAboveRead(run)) ||
+             (collapsing(standing) && freesChildLevel(chain, touch, model, row));
     }
     case Touch::Kind::Cells:
     case Touch::Kind::Shown:
@@ -358,9 +423,11 @@ std::string momentOf(const Standing& standing) {
 
 void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
   GtkTreeIter stored = iterOf(row);
-  standing_.model = storeRowOf(GTK_TREE_MODEL(model), stored);
+  Row sorted{};
+  standing_.model = storeRowOf(GTK_TREE_MODEL(model), stored, &sorted);
   standing_.row = rowOf(stored);
   standing_.hasRow = true;
+  if (sorted.userData != nullptr) sortedRowHeld = {this, standing_.row, sorted};
 }
 
 namespace Runs {
@@ -383,7 +450,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
                               const TouchOf& touchOf) {
   if (object == nullptr) return;
   dropEndedOwnRuns();
-  bool made = false;
+  bool made = false, lent = false;
   Touch touch;
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
     if (!listed(running->cIdentifier(), runs)) continue;
@@ -391,11 +458,28 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
     // What the call touches is worked out only inside a run it may break.
     if (!made && touchOf.make != nullptr) touch = touchOf.make(touchOf.first, touchOf.second, touchOf.number);
     made = true;
-    if (!concerns(*running, object, touch) || !breaks(*running, touch)) continue;
+    if (!concerns(*running, object, touch)) continue;
+    // A walk that lent the program its own iterator refuses nothing here:
+    // it learns of the call below, once no other run has refused it.
+    if (running->standing().kind == Stands::Lent) {
+      lent = true;
+      continue;
+    }
+    if (!breaks(*running, touch)) continue;
     const char* where = running->receiver() == object ? " runs on the same receiver" : " runs on what it touches";
     throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running->operation()) + where +
                                                         momentOf(running->standing()) +
                                                         ": GTK would read what this frees, moves or replaces");
+  }
+  // A status bar's removal taken leaves its pushes' runs fewer messages of
+  // the context that a later pop may free first.
+  if (made && touch.kind == Touch::Kind::Context) noteRemovedMessages(object, touch);
+  if (!lent) return;
+  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+    if (running->standing().kind == Stands::Lent && listed(running->cIdentifier(), runs) &&
+        concerns(*running, object, touch)) {
+      tellLentWalk(*running, touch, operation);
+    }
   }
 }
 

@@ -7,15 +7,19 @@
 // one of them runs while that listener has yet to take the change in: a
 // change of the store made there reaches the listener first, and the
 // listener then takes the earlier change into rows that no longer agree
-// with the store's. The same change from a handler every listener ran
-// before is what C takes cleanly.
+// with the store's. Whether that breaks it depends on the rows it holds
+// meanwhile (the store's but the new one) and the index GTK tells it of
+// each change; the same change from a handler every listener ran before is
+// what C takes cleanly.
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
@@ -47,30 +51,317 @@ const char* nameOf(Listener kind) {
   return "a listener";
 }
 
-// What a change made before the listener has heard the store's
-// "row-inserted" breaks, as C under valgrind shows it (an abort, a crash, a
-// read of freed memory; a change that leaves GTK's criticals alone is
-// taken): an icon view looks its new item up by position in a list the
-// change has shifted, whatever the change; a tree view's tree takes the new
-// row after a node another row's change has moved; a filter, a sort model or
-// a combo box asks the store of the new row it is told of, which the store
-// has freed. (A reordering before a filter or a sort model a tree view shows
-// reads freed rows too, but not before a completion's filter: taken.)
-bool breaksUnheard(Listener kind, StoreChange change, bool newRow) {
+// Where a change falls: the level (its parent's path; an empty path for
+// the top level) and its index there, as GTK tells the listeners.
+struct Place {
+  GtkTreePath* level = nullptr;
+  int index = 0;
+  Place() = default;
+  Place(const Place&) = delete;
+  Place& operator=(const Place&) = delete;
+  ~Place() {
+    if (level != nullptr) gtk_tree_path_free(level);
+  }
+};
+
+int depthOf(const Place& place) { return gtk_tree_path_get_depth(place.level); }
+
+// The level of `row` (a row of the store) and its index there.
+void placeOf(GtkTreeModel* store, const GtkTreeIter* row, Place& place) {
+  GtkTreePath* path = gtk_tree_model_get_path(store, const_cast<GtkTreeIter*>(row));
+  const int depth = gtk_tree_path_get_depth(path);
+  place.index = depth > 0 ? gtk_tree_path_get_indices(path)[depth - 1] : 0;
+  if (depth > 0) gtk_tree_path_up(path);
+  place.level = path;
+}
+
+// The level under `parent` (none: the top level), and the count of its rows.
+int levelUnder(GtkTreeModel* store, const GtkTreeIter* parent, Place& place) {
+  place.level = parent != nullptr ? gtk_tree_model_get_path(store, const_cast<GtkTreeIter*>(parent)) : gtk_tree_path_new();
+  return gtk_tree_model_iter_n_children(store, const_cast<GtkTreeIter*>(parent));
+}
+
+// Whether `row`, one of the program's, is a row of `store` as GTK's own
+// checks find it before anything is asked of it: a node stamped with the
+// store's stamp (read from its first row). A row that is not, GTK turns
+// away with a critical, changing nothing.
+bool isRowOf(GtkTreeModel* store, const GtkTreeIter* row) {
+  GtkTreeIter first;
+  return row == nullptr ||
+         (row->user_data != nullptr && gtk_tree_model_get_iter_first(store, &first) && first.stamp == row->stamp);
+}
+
+// What the listeners are told of a change: where it falls, or false where
+// it changes no row (a row swapped with itself, the sort the store has, a
+// row that is not the store's).
+bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, const void* other, int position,
+                   Place& place) {
+  const auto* iter = static_cast<const GtkTreeIter*>(row);
+  const auto* second = static_cast<const GtkTreeIter*>(other);
+  const bool rows = change != StoreChange::Sorting && change != StoreChange::CellWrite &&
+                    change != StoreChange::CellsWrite && change != StoreChange::FilledInsertion;
+  if (!isRowOf(store, iter) || (rows && !isRowOf(store, second))) return false;
+  switch (change) {
+    case StoreChange::Removal:
+    case StoreChange::Reordering:
+      if (iter != nullptr) placeOf(store, iter, place);
+      else levelUnder(store, second, place);
+      return true;
+    case StoreChange::Swap:
+      if (iter == nullptr || second == nullptr || iter->user_data == second->user_data) return false;
+      placeOf(store, iter, place);
+      return true;
+    case StoreChange::Insertion: {
+      const int count = levelUnder(store, second, place);
+      place.index = position < 0 || position > count ? count : position;
+      return true;
+    }
+    case StoreChange::InsertionBefore:
+    case StoreChange::InsertionAfter: {
+      const bool before = change == StoreChange::InsertionBefore;
+      if (iter != nullptr) {
+        placeOf(store, iter, place);
+        if (!before) ++place.index;
+      } else {
+        const int count = levelUnder(store, second, place);
+        place.index = before ? count : 0;
+      }
+      return true;
+    }
+    case StoreChange::Clear: levelUnder(store, nullptr, place); return true;
+    case StoreChange::CellWrite:
+    case StoreChange::CellsWrite:
+    case StoreChange::FilledInsertion: return false;
+    case StoreChange::Sorting: {
+      int column = 0;
+      GtkSortType order = GTK_SORT_ASCENDING;
+      const bool sorted = gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(store), &column, &order);
+      const bool same = (sorted || column == GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID) && column == position &&
+                        other != nullptr && static_cast<int>(order) == *static_cast<const std::int32_t*>(other);
+      // Unsorted, or by a default function it lacks, GTK moves no row.
+      const bool none = position == GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID ||
+                        (position == GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID &&
+                         !gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(store)));
+      if (same || none) return false;
+      levelUnder(store, nullptr, place);
+      return true;
+    }
+  }
+  return false;
+}
+
+// GTK's order of two values of a column's type, as its stores sort a column
+// without a function of the program's; false for a type it has none for.
+bool compareAsGtk(const ::GValue* a, const ::GValue* b, int& order) {
+  const auto by = [&](auto x, auto y) {
+    order = x < y ? -1 : y < x ? 1 : 0;
+    return true;
+  };
+  switch (G_TYPE_FUNDAMENTAL(G_VALUE_TYPE(a))) {
+    case G_TYPE_BOOLEAN: return by(g_value_get_boolean(a) != FALSE, g_value_get_boolean(b) != FALSE);
+    case G_TYPE_CHAR: return by(g_value_get_schar(a), g_value_get_schar(b));
+    case G_TYPE_UCHAR: return by(g_value_get_uchar(a), g_value_get_uchar(b));
+    case G_TYPE_INT: return by(g_value_get_int(a), g_value_get_int(b));
+    case G_TYPE_UINT: return by(g_value_get_uint(a), g_value_get_uint(b));
+    case G_TYPE_LONG: return by(g_value_get_long(a), g_value_get_long(b));
+    case G_TYPE_ULONG: return by(g_value_get_ulong(a), g_value_get_ulong(b));
+    case G_TYPE_INT64: return by(g_value_get_int64(a), g_value_get_int64(b));
+    case G_TYPE_UINT64: return by(g_value_get_uint64(a), g_value_get_uint64(b));
+    case G_TYPE_ENUM: return by(g_value_get_enum(a), g_value_get_enum(b));
+    case G_TYPE_FLAGS: return by(g_value_get_flags(a), g_value_get_flags(b));
+    case G_TYPE_FLOAT: return by(g_value_get_float(a), g_value_get_float(b));
+    case G_TYPE_DOUBLE: return by(g_value_get_double(a), g_value_get_double(b));
+    case G_TYPE_STRING: {
+      const char* x = g_value_get_string(a);
+      const char* y = g_value_get_string(b);
+      order = g_utf8_collate(x != nullptr ? x : "", y != nullptr ? y : "");
+      return true;
+    }
+    default: return false;
+  }
+}
+
+// The column a list store sorts its rows by with GTK's own order of the
+// column's values, if any (not by a default function of the program's).
+bool sortColumnOf(GtkTreeModel* store, int& column, GtkSortType& sorting) {
+  return GTK_IS_LIST_STORE(store) && gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(store), &column, &sorting) &&
+         column >= 0;
+}
+
+// The value `written` stored in a cell of `column`, as the store converts
+// it (initialized even where it cannot: then false, and GTK stores none).
+bool storedAs(GtkTreeModel* store, int column, const Lumo::Base::GValue& written, ::GValue& stored) {
+  g_value_init(&stored, gtk_tree_model_get_column_type(store, column));
+  if (g_value_type_compatible(G_VALUE_TYPE(written.cValue()), G_VALUE_TYPE(&stored))) {
+    g_value_copy(written.cValue(), &stored);
+    return true;
+  }
+  return g_value_transform(written.cValue(), &stored);
+}
+
+// The last of `cells` written to `column`, if any.
+const Lumo::Base::GValue* writtenTo(const StoreCells& cells, int column) {
+  const Lumo::Base::GValue* written = nullptr;
+  for (std::size_t i = 0; i < cells.columns.size() && i < cells.values.size(); ++i) {
+    if (cells.columns[i] == column) written = &cells.values[i];
+  }
+  return written;
+}
+
+// Where a sorted list store puts a row filled with `cells`: it sorts it in
+// where they write its sort column, after the rows that come before it or
+// equal it, and at `index` otherwise. False where that is not known: rows
+// equal to it across the place the listeners' judgement turns on are not
+// told apart here, nor rows out of order (a row put in empty), among which
+// GTK's search lands where its tree's shape takes it.
+bool sortedPlaceOf(GtkTreeModel* store, const StoreCells& cells, int& index) {
+  int column = 0;
+  GtkSortType sorting = GTK_SORT_ASCENDING;
+  if (!sortColumnOf(store, column, sorting)) {
+    int ignored = 0;
+    // A default function of the program's decides: not known.
+    return !GTK_IS_LIST_STORE(store) ||
+           gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(store), &ignored, &sorting) ||
+           ignored != GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID;
+  }
+  const Lumo::Base::GValue* written = writtenTo(cells, column);
+  if (written == nullptr) return true;
+  ::GValue filled = G_VALUE_INIT;
+  bool known = storedAs(store, column, *written, filled);
+  int before = 0, notAfter = 0;
+  ::GValue previous = G_VALUE_INIT;
+  GtkTreeIter row;
+  for (bool more = known && gtk_tree_model_get_iter_first(store, &row); more && known;
+       more = gtk_tree_model_iter_next(store, &row)) {
+    ::GValue value = G_VALUE_INIT;
+    gtk_tree_model_get_value(store, &row, column, &value);
+    int order = 0, step = 0;
+    known = compareAsGtk(&value, &filled, order) &&
+            (!G_IS_VALUE(&previous) || compareAsGtk(&previous, &value, step));
+    if (sorting == GTK_SORT_DESCENDING) {
+      order = -order;
+      step = -step;
+    }
+    known = known && step <= 0;
+    before += order < 0 ? 1 : 0;
+    notAfter += order <= 0 ? 1 : 0;
+    if (G_IS_VALUE(&previous)) g_value_unset(&previous);
+    previous = value;
+  }
+  if (G_IS_VALUE(&previous)) g_value_unset(&previous);
+  g_value_unset(&filled);
+  index = notAfter;
+  return known && before == notAfter;
+}
+
+// Whether writing `cells` of a sorted list store moves their row, which GTK
+// tells as a reordering of its rows: the store sorts the row anew after a
+// write of one cell, or of several among them its sort column, and moves it
+// unless it keeps its order with its neighbours or equals one of them. Read
+// by the column's values as GTK orders them (a function the program gave
+// the column is not known here); a store sorted by its default function, or
+// a value GTK cannot order or will not store, is taken.
+bool writeMovesRow(GtkTreeModel* store, const StoreCells& cells, bool alone) {
+  int column = 0;
+  GtkSortType sorting = GTK_SORT_ASCENDING;
+  if (cells.row == nullptr || !sortColumnOf(store, column, sorting) ||
+      !isRowOf(store, static_cast<const GtkTreeIter*>(cells.row))) {
+    return false;
+  }
+  const Lumo::Base::GValue* written = writtenTo(cells, column);
+  if (written == nullptr && !alone) return false;
+  GtkTreeIter row = *static_cast<const GtkTreeIter*>(cells.row);
+  ::GValue sortedBy = G_VALUE_INIT;
+  bool storable = true;
+  if (written == nullptr) gtk_tree_model_get_value(store, &row, column, &sortedBy);
+  else storable = storedAs(store, column, *written, sortedBy);
+  const auto orderBeside = [&](GtkTreeIter neighbour, bool before, int& order) {
+    const bool there = before ? gtk_tree_model_iter_previous(store, &neighbour) : gtk_tree_model_iter_next(store, &neighbour);
+    if (!there) return false;
+    ::GValue value = G_VALUE_INIT;
+    gtk_tree_model_get_value(store, &neighbour, column, &value);
+    const bool ordered = before ? compareAsGtk(&value, &sortedBy, order) : compareAsGtk(&sortedBy, &value, order);
+    g_value_unset(&value);
+    if (sorting == GTK_SORT_DESCENDING) order = -order;
+    return ordered;
+  };
+  int before = -1, after = -1;
+  const bool hasBefore = storable && orderBeside(row, true, before);
+  const bool hasAfter = storable && orderBeside(row, false, after);
+  g_value_unset(&sortedBy);
+  if (!storable) return false;
+  if ((hasBefore && before == 0) || (hasAfter && after == 0)) return false;
+  return (hasBefore && before > 0) || (hasAfter && after > 0);
+}
+
+// The new row as GTK tells the listeners of it once the handlers before
+// them have run: its level, the index it was put in at, and the rows the
+// listeners hold there meanwhile (all the store has but the new row).
+struct NewRow {
+  Place place;
+  int held = 0;
+  bool removed = false;  // the change removes the new row itself
+};
+
+// The store an icon view shows.
+::GObject* listenedStore(::GObject* listener) {
+  return GTK_IS_ICON_VIEW(listener) ? G_OBJECT(gtk_icon_view_get_model(GTK_ICON_VIEW(listener))) : nullptr;
+}
+
+// Whether the change breaks a listener of `kind` that has yet to hear of
+// `added`, as C under valgrind shows it (an abort, a crash, a read of freed
+// memory; where GTK only warns, taken). A tree view and an icon view keep
+// a node or an item for each row they hold, found by its index: an
+// insertion past those rows, a removal of one it does not hold, or the new
+// row then told at an index past them, breaks it (the tree view's tree
+// aborts; the icon view traps, or crashes on its missing item). A tree view
+// holds a level below the top only where it shows the parent expanded; an
+// icon view, only the top level, whose every reordering it takes by the
+// store's count of rows, one more than it holds. A sort model keeps each
+// row's iterator at its index: a change anywhere but past the last row,
+// or a removal but of one before the new row put in last, leaves it holding
+// a freed row, or rows out of step with the store's, whose removal later
+// reads freed memory. A filter (whose rows its visible function decides)
+// and a combo box ask the store of the new row they are told of: only its
+// removal breaks them.
+bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const Place& at, const NewRow& added) {
+  const bool sameLevel = gtk_tree_path_compare(at.level, added.place.level) == 0;
+  const int held = added.held, told = added.place.index;
+  const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
+                         change == StoreChange::InsertionAfter;
+  const bool reordering =
+      change == StoreChange::Reordering || change == StoreChange::Swap || change == StoreChange::Sorting;
   switch (kind) {
-    case Listener::IconView: return true;
     case Listener::TreeView:
-      return change == StoreChange::Insertion || (change == StoreChange::Removal && !newRow);
-    case Listener::Filter:
+      if (!sameLevel) return false;
+      if (depthOf(at) > 0 && !gtk_tree_view_row_expanded(GTK_TREE_VIEW(listener), at.level)) return false;
+      if (insertion) return at.index > held && held > 0;
+      if (change == StoreChange::Removal) return at.index < held && told == held && held >= 2;
+      return false;
+    case Listener::IconView:
+      if (depthOf(added.place) > 0 || depthOf(at) > 0) return false;
+      if (insertion) return at.index > held;
+      if (change == StoreChange::Removal) return at.index >= held || told == held;
+      // A tree store tells its sort of a level under the level's parent,
+      // the top level's too, which the icon view takes for a branch's; a
+      // single row is not reordered.
+      if (change == StoreChange::Sorting) return held >= 1 && GTK_IS_LIST_STORE(listenedStore(listener));
+      return change == StoreChange::Clear || reordering;
     case Listener::Sort:
-    case Listener::ComboBox: return change == StoreChange::Removal && newRow;
+      if (depthOf(added.place) > 0 || !sameLevel) return false;
+      if (insertion) return at.index != held + 1;
+      if (change == StoreChange::Removal) return !(at.index < told && told == held);
+      return change == StoreChange::Reordering || change == StoreChange::Swap;
+    case Listener::Filter:
+    case Listener::ComboBox: return change == StoreChange::Removal && added.removed;
     case Listener::Other: break;
   }
   return false;
 }
 
 // Everything that may listen to a store: each widget of every window
-// (a completion's and a combo box's popups are windows of their own) and the
+// (a completion's and a combo box's popups are windows of their own), the
+// views given the store through the binding wherever they are, and the
 // filters and sort models the views among them show, down to the store.
 void addModelChain(GtkTreeModel* model, std::vector<::GObject*>& found) {
   for (; model != nullptr;) {
@@ -85,13 +376,56 @@ void addModelChain(GtkTreeModel* model, std::vector<::GObject*>& found) {
   }
 }
 
-void addWidget(GtkWidget* widget, gpointer data) {
-  auto& found = *static_cast<std::vector<::GObject*>*>(data);
-  found.push_back(G_OBJECT(widget));
+void addShown(GtkWidget* widget, std::vector<::GObject*>& found) {
   if (GTK_IS_TREE_VIEW(widget)) addModelChain(gtk_tree_view_get_model(GTK_TREE_VIEW(widget)), found);
   if (GTK_IS_ICON_VIEW(widget)) addModelChain(gtk_icon_view_get_model(GTK_ICON_VIEW(widget)), found);
   if (GTK_IS_COMBO_BOX(widget)) addModelChain(gtk_combo_box_get_model(GTK_COMBO_BOX(widget)), found);
+}
+
+void addWidget(GtkWidget* widget, gpointer data) {
+  auto& found = *static_cast<std::vector<::GObject*>*>(data);
+  found.push_back(G_OBJECT(widget));
+  addShown(widget, found);
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), addWidget, data);
+}
+
+// The views the binding made or gave a model, each weakly (marked so, to be
+// noted once): a view finalized leaves an empty reference, dropped by the
+// next search, or by a note that finds the list doubled since the last.
+std::vector<GWeakRef*>& notedViews() {
+  // Never destroyed: a view may outlive the library's statics, and GLib
+  // holds each reference's address until it is cleared.
+  static auto& views = *new std::vector<GWeakRef*>;
+  return views;
+}
+
+GQuark notedQuark() {
+  static const GQuark quark = g_quark_from_static_string("lumo-gtk-listening-view");
+  return quark;
+}
+
+// Calls `use` with each noted view still alive, and drops the others.
+template <class Use>
+void eachNotedView(Use use) {
+  std::erase_if(notedViews(), [&](GWeakRef* ref) {
+    ::GObject* view = static_cast<::GObject*>(g_weak_ref_get(ref));
+    if (view == nullptr) {
+      g_weak_ref_clear(ref);
+      delete ref;
+      return true;
+    }
+    use(view);
+    g_object_unref(view);
+    return false;
+  });
+}
+
+void addNotedViews(std::vector<::GObject*>& found) {
+  // A view is held by whoever holds it; the search only reads it.
+  eachNotedView([&](::GObject* view) {
+    found.push_back(view);
+    addShown(GTK_WIDGET(view), found);
+  });
 }
 
 std::vector<::GObject*> candidates() {
@@ -99,6 +433,7 @@ std::vector<::GObject*> candidates() {
   GList* windows = gtk_window_list_toplevels();
   for (GList* window = windows; window != nullptr; window = window->next) addWidget(GTK_WIDGET(window->data), &found);
   g_list_free(windows);
+  addNotedViews(found);
   return found;
 }
 
@@ -126,45 +461,134 @@ const RunningCall* insertionOn(::GObject* store) {
     const std::string_view run = running->cIdentifier();
     const bool insertion = run == "gtk_list_store_append" || run == "gtk_list_store_prepend" ||
                            run == "gtk_list_store_insert" || run == "gtk_list_store_insert_with_valuesv" ||
+                           run == "gtk_list_store_insert_after" || run == "gtk_list_store_insert_before" ||
                            run == "gtk_tree_store_append" || run == "gtk_tree_store_prepend" ||
-                           run == "gtk_tree_store_insert" || run == "gtk_tree_store_insert_with_valuesv";
+                           run == "gtk_tree_store_insert" || run == "gtk_tree_store_insert_with_valuesv" ||
+                           run == "gtk_tree_store_insert_after" || run == "gtk_tree_store_insert_before";
     return insertion ? running : nullptr;
   }
   return nullptr;
 }
 
-// Whether `row` (the row a removal removes) is the row the insertion puts
-// in: GTK fills the call's own iterator with it before the program's code
-// runs, and a store's iterator names its row wherever it stands.
-bool isNewRow(const RunningCall& insertion, const void* row) {
+const GtkTreeIter* newRowOf(const RunningCall& insertion) {
   const auto* added = static_cast<const GtkTreeIter*>(insertion.standing().place);
-  return row != nullptr && added != nullptr && added->user_data != nullptr &&
-         added->user_data == static_cast<const GtkTreeIter*>(row)->user_data;
+  return added != nullptr && added->user_data != nullptr ? added : nullptr;
 }
 
-}  // namespace
+bool sameRow(const GtkTreeIter* a, const void* b) {
+  return a != nullptr && b != nullptr && a->user_data == static_cast<const GtkTreeIter*>(b)->user_data;
+}
 
-void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row) {
-  if (store == nullptr) return;
-  const RunningCall* insertion = insertionOn(store);
-  if (insertion == nullptr) return;
+// The store's insertion under way whose "row-inserted" runs a handler the
+// program connected through the binding now, the handler's id, and the new
+// row the call's iterator holds.
+struct Hearing {
+  const RunningCall* insertion = nullptr;
+  gulong running = 0;
+  const GtkTreeIter* added = nullptr;
+};
+
+bool hearingNow(::GObject* store, Hearing& hearing) {
+  if (store == nullptr || !GTK_IS_TREE_MODEL(store)) return false;
+  hearing.insertion = insertionOn(store);
+  if (hearing.insertion == nullptr) return false;
   // The program's code runs from a handler of the store's "row-inserted"
   // among those connected without "after", as GTK's listeners are: one
   // connected to run after them runs once they have all heard.
   const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
-  if (hint == nullptr || hint->signal_id != rowInserted() || (hint->run_type & G_SIGNAL_RUN_LAST) != 0) return;
+  if (hint == nullptr || hint->signal_id != rowInserted() || (hint->run_type & G_SIGNAL_RUN_LAST) != 0) return false;
   void* cell = Lumo::Base::runningHandlerCell();
-  const gulong running = cell != nullptr ? handlerOf(store, rowInserted(), cell) : 0;
-  if (running == 0) return;
-  const bool newRow = change == StoreChange::Removal && isNewRow(*insertion, row);
+  hearing.running = cell != nullptr ? handlerOf(store, rowInserted(), cell) : 0;
+  hearing.added = newRowOf(*hearing.insertion);
+  return hearing.running != 0 && hearing.added != nullptr;
+}
+
+// Whether the change frees the new row: a clear, its removal or an
+// ancestor's.
+bool removesNewRow(GtkTreeModel* store, StoreChange change, const GtkTreeIter* row, const GtkTreeIter* added) {
+  if (change == StoreChange::Clear) return true;
+  if (change != StoreChange::Removal || row == nullptr) return false;
+  return sameRow(added, row) ||
+         (GTK_IS_TREE_STORE(store) && gtk_tree_store_is_ancestor(GTK_TREE_STORE(store), const_cast<GtkTreeIter*>(row),
+                                                                 const_cast<GtkTreeIter*>(added)));
+}
+
+[[noreturn]] void refuse(std::string_view operation, Listener kind) {
+  throw Lumo::Base::Error(std::string(operation),
+                          std::string("called from a \"row-inserted\" handler of the store that runs before ") +
+                              nameOf(kind) + " listening to it has heard of the new row: GTK would take the row "
+                                             "into rows that no longer agree with the store's");
+}
+
+}  // namespace
+
+void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
+                                 const void* other, int position) {
+  Hearing hearing;
+  if (!hearingNow(store, hearing)) return;
+  const RunningCall* insertion = hearing.insertion;
+  const GtkTreeIter* added = hearing.added;
+  const gulong running = hearing.running;
+  std::vector<::GObject*> unheard;
   for (::GObject* listener : candidates()) {
-    const Listener kind = kindOf(listener);
-    if (!breaksUnheard(kind, change, newRow) || handlerOf(store, rowInserted(), listener) <= running) continue;
-    throw Lumo::Base::Error(std::string(operation),
-                            std::string("called from a \"row-inserted\" handler of the store that runs before ") +
-                                nameOf(kind) + " listening to it has heard of the new row: GTK would take the row "
-                                               "into rows that no longer agree with the store's");
+    if (kindOf(listener) != Listener::Other && handlerOf(store, rowInserted(), listener) > running) {
+      unheard.push_back(listener);
+    }
   }
+  // GTK tells every handler the same path, fixed when the row went in: read
+  // at the first change judged inside the insertion, kept for those after.
+  // Once the new row is gone the listeners are told of a row the store no
+  // longer has: nothing left to judge by.
+  auto* model = GTK_TREE_MODEL(store);
+  if (insertion->newRowGone() || unheard.empty()) return;
+  if (insertion->newRowToldAt() < 0) {
+    Place first;
+    placeOf(model, added, first);
+    insertion->tellNewRowAt(first.index);
+  }
+  NewRow heard;
+  GtkTreeIter parent;
+  const bool under = gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(added));
+  heard.held = levelUnder(model, under ? &parent : nullptr, heard.place) - 1;
+  heard.place.index = insertion->newRowToldAt();
+  if (!isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
+  heard.removed = removesNewRow(model, change, static_cast<const GtkTreeIter*>(row), added);
+  // A filled row is put in where a sorted store sorts it.
+  if (change == StoreChange::FilledInsertion) {
+    if (other == nullptr || !sortedPlaceOf(model, *static_cast<const StoreCells*>(other), position)) return;
+    change = StoreChange::Insertion;
+    other = nullptr;
+  }
+  // A write moves its row or changes no row's place.
+  if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
+    if (other == nullptr ||
+        !writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite)) {
+      return;
+    }
+    change = StoreChange::Reordering;
+    other = nullptr;
+  }
+  Place at;
+  if (!placeOfChange(model, change, row, other, position, at)) return;
+  for (::GObject* listener : unheard) {
+    const Listener kind = kindOf(listener);
+    if (breaksUnheard(kind, listener, change, at, heard)) refuse(operation, kind);
+  }
+  if (heard.removed) insertion->noteNewRowGone();
+}
+
+void noteListeningView(GtkWidget* view) {
+  if (view == nullptr || g_object_get_qdata(G_OBJECT(view), notedQuark()) != nullptr) return;
+  g_object_set_qdata(G_OBJECT(view), notedQuark(), GINT_TO_POINTER(1));
+  static std::size_t kept = 64;
+  std::vector<GWeakRef*>& views = notedViews();
+  if (views.size() >= 2 * kept) {
+    eachNotedView([](::GObject*) {});
+    kept = std::max<std::size_t>(64, views.size());
+  }
+  auto* ref = new GWeakRef;
+  g_weak_ref_init(ref, view);
+  views.push_back(ref);
 }
 
 bool iconViewHearsDeletions(GtkTreeModel* model) {

@@ -14,7 +14,10 @@ using namespace Runs;
 
 Touch touchingRow(const void* model, const void* row, long) {
   if (model == nullptr || row == nullptr) return {Touch::Kind::Nothing};
-  return {Touch::Kind::Row, 0, G_OBJECT(model), rowOf(*static_cast<const GtkTreeIter*>(row))};
+  Touch touch{Touch::Kind::Row, 0, G_OBJECT(model), rowOf(*static_cast<const GtkTreeIter*>(row))};
+  // A walk that lent its own iterator tells a removal by it from one by a copy.
+  touch.iter = row;
+  return touch;
 }
 
 Touch touchingPath(const void* model, const void* path, long) {
@@ -62,16 +65,25 @@ Touch touchingContext(const void*, const void*, long context) {
   return {Touch::Kind::Context, static_cast<unsigned>(context)};
 }
 
-Touch touchingMessage(const void*, const void* message, long context) {
+Touch touchingNewest(const void*, const void*, long context) {
   Touch touch{Touch::Kind::Context, static_cast<unsigned>(context)};
-  touch.message = *static_cast<const unsigned*>(message);
+  touch.message = Touch::newestMessage;
+  return touch;
+}
+
+Touch touchingMessage(const void*, const void* message, long context) {
+  const unsigned number = *static_cast<const unsigned*>(message);
+  // GTK's own check turns away a number no message has, 0.
+  if (number == 0) return {Touch::Kind::Nothing};
+  Touch touch{Touch::Kind::Context, static_cast<unsigned>(context)};
+  touch.message = number;
   return touch;
 }
 
 Touch touchingModel(const void* view, const void* model, long) {
   // GTK compares the model with the one it shows first (NULL with NULL too).
   const void* shown = shownModel(G_OBJECT(view));
-  return {shown == model ? Touch::Kind::Nothing : Touch::Kind::Everything};
+  return {shown == model ? Touch::Kind::Nothing : Touch::Kind::Model};
 }
 
 Touch touchingProperty(const void* object, const void* named, long) {

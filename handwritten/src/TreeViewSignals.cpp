@@ -5,6 +5,9 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <string>
 #include <vector>
 
 #include "Lumo/Gtk/Guards.hpp"
@@ -82,6 +85,41 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
   return record->row;
 }
 
+// An expansion opening all below a row (the program's treeViewExpandRow,
+// or the view's own for the user's order): once it has told that row
+// expanded, GTK tells each row below it that it opened, in the order of its
+// own tree of rows rather than the model's, and returns. Having told the
+// last, it reads that row and those between it and the row it opened, but
+// nothing of that row or above it: a removed row loses the view's rows of
+// its children without freeing them. The walk told last on this thread is
+// recorded: the row it opens all below and the rows below told since.
+struct OpeningBelow {
+  ::GObject* view = nullptr;
+  std::string top;
+  int depth = 0;  // of `top`
+  int told = 0;
+  const RunningCall* walk = nullptr;  // the walk at the row told last, standing on `row`
+  Row row{};
+};
+thread_local OpeningBelow openingBelow;
+
+// The number of rows below `top` the view shows expanded: its own tree of
+// rows, walked without the model.
+int expandedBelow(GtkTreeView* view, GtkTreePath* top) {
+  struct Count {
+    GtkTreePath* top;
+    int rows;
+  } count{top, 0};
+  gtk_tree_view_map_expanded_rows(
+      view,
+      [](GtkTreeView*, GtkTreePath* path, gpointer data) {
+        auto* counted = static_cast<Count*>(data);
+        if (gtk_tree_path_is_descendant(path, counted->top)) ++counted->rows;
+      },
+      &count);
+  return count.rows;
+}
+
 // Their first argument is the row: the walk that emits them is at that row,
 // at the moment the signal tells.
 gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GValue* values, gpointer moment) {
@@ -100,45 +138,107 @@ gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GVa
   GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
   walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, *row));
   walk->standAt(at, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
+  if (at == Moment::Expanded) noteOpened(*walk, view, path, openedByProgram(*walk));
   return TRUE;
 }
 
-bool hookTreeViewRows() {
-  gpointer klass = g_type_class_ref(GTK_TYPE_TREE_VIEW);
-  for (const TreeViewSignal& signal : treeViewSignals) {
-    g_signal_add_emission_hook(g_signal_lookup(signal.name, GTK_TYPE_TREE_VIEW), 0, noteExpandedRow,
-                               const_cast<TreeViewSignal*>(&signal), nullptr);
-  }
-  g_signal_add_emission_hook(g_signal_lookup("expand-collapse-cursor-row", GTK_TYPE_TREE_VIEW), 0, noteOpeningAll,
-                             nullptr, nullptr);
-  g_type_class_unref(klass);
-  return true;
+// The hooks of the signals of `viewType` (GtkTreeView, whose class has made
+// them), once.
+void hookTreeViewRows(GType viewType) {
+  static std::once_flag hooked;
+  std::call_once(hooked, [viewType] {
+    for (const TreeViewSignal& signal : treeViewSignals) {
+      g_signal_add_emission_hook(g_signal_lookup(signal.name, viewType), 0, noteExpandedRow,
+                                 const_cast<TreeViewSignal*>(&signal), nullptr);
+    }
+    g_signal_add_emission_hook(g_signal_lookup("expand-collapse-cursor-row", viewType), 0, noteOpeningAll, nullptr,
+                               nullptr);
+  });
 }
 
-Standing walking(bool goesOn) {
-  Standing standing = standingOn(Stands::Walk);
-  standing.moment = Moment::Walking;
-  standing.goesOn = goesOn;
-  standing.number = 0;
-  return standing;
+// GObject calls this after each interface of each class is set up;
+// GtkTreeView's own are set up right after its class, whose signals then
+// exist (a subclass's class is set up after it).
+extern "C" void hookAtTreeViewClass(gpointer, gpointer vtable) {
+  const GType instanceType = static_cast<GTypeInterface*>(vtable)->g_instance_type;
+  if (std::strcmp(g_type_name(instanceType), "GtkTreeView") == 0) hookTreeViewRows(instanceType);
 }
+
+// The hooks are in place before the program can reach any tree view, whoever
+// makes it (the binding, GtkBuilder, GTK itself): installed as the library
+// is loaded, when GtkTreeView's class is first set up, or at once if it was
+// before. Until then no emission pays for them.
+void installTreeViewHooks() {
+  g_type_add_interface_check(nullptr, hookAtTreeViewClass);
+  const GType viewType = g_type_from_name("GtkTreeView");
+  if (viewType != 0 && g_type_class_peek(viewType) != nullptr) hookTreeViewRows(viewType);
+}
+
+const bool treeViewHooksInstalled = (installTreeViewHooks(), true);
 
 }  // namespace
 
-void watchTreeViewRuns() {
-  static const bool hooked = hookTreeViewRows();
-  (void)hooked;
-}
-
-Standing standingOnWalk(::GObject* receiver) {
-  if (GTK_IS_TREE_VIEW(receiver)) watchTreeViewRuns();
-  return walking(true);
-}
-
-Standing standingOnExpansion(::GObject* view, bool goesOn) {
-  Standing standing = standingOnWalk(view);
-  standing.goesOn = goesOn;
+Standing standingOnWalk() {
+  Standing standing = standingOn(Stands::Walk);
+  standing.moment = Moment::Walking;
+  standing.goesOn = true;
+  standing.number = 0;
+  standing.calledDepth = 0;
   return standing;
 }
+
+Standing standingOnExpansion(bool goesOn) {
+  Standing standing = standingOnWalk();
+  standing.goesOn = goesOn;
+  standing.place = nullptr;
+  return standing;
+}
+
+Standing standingOnRowExpansion(bool openAll, GtkTreePath* path) {
+  Standing standing = standingOnExpansion(openAll);
+  standing.place = path;
+  standing.calledDepth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
+  if (openAll) forgetOpeningBelow();
+  return standing;
+}
+
+namespace Runs {
+
+void forgetOpeningBelow() { openingBelow.view = nullptr; }
+
+void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top) {
+  if (path == nullptr || top == nullptr) return;
+  gchar* text = gtk_tree_path_to_string(top);
+  if (gtk_tree_path_compare(path, top) == 0) {
+    openingBelow = {view, text, gtk_tree_path_get_depth(top), 0, nullptr, {}};
+  } else if (openingBelow.view == view && gtk_tree_path_is_descendant(path, top) && openingBelow.top == text) {
+    ++openingBelow.told;
+    openingBelow.walk = &walk;
+    openingBelow.row = walk.standing().row;
+  }
+  g_free(text);
+}
+
+int openedAboveLast(const RunningCall& run) {
+  const Standing& standing = run.standing();
+  ::GObject* view = run.receiver();
+  if (openingBelow.walk != &run || openingBelow.view != view || standing.kind != Stands::Walk ||
+      standing.moment != Moment::Expanded || standing.row.userData != openingBelow.row.userData ||
+      standing.row.stamp != openingBelow.row.stamp || !GTK_IS_TREE_VIEW(view)) {
+    return 0;
+  }
+  GtkTreePath* top = gtk_tree_path_new_from_string(openingBelow.top.c_str());
+  const bool last = top != nullptr && expandedBelow(GTK_TREE_VIEW(view), top) == openingBelow.told;
+  if (top != nullptr) gtk_tree_path_free(top);
+  return last ? openingBelow.depth : 0;
+}
+
+GtkTreePath* openedByProgram(const RunningCall& walk) {
+  // Only the expansion of a row holds its row.
+  if (std::strcmp(walk.cIdentifier(), "gtk_tree_view_expand_row") != 0 || !walk.standing().goesOn) return nullptr;
+  return static_cast<GtkTreePath*>(const_cast<void*>(walk.standing().place));
+}
+
+}  // namespace Runs
 
 }  // namespace Lumo::Gtk::Guards

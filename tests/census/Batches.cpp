@@ -120,13 +120,24 @@ std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, con
           current.report = line.substr(std::string(callEnds).size());
           const std::size_t index = batches[b][done++];
           outcomes[index] = current;
-          judged[index] = !current.misbehaved();
+          // The first call of a child ran as it would alone: what it did
+          // stands.
+          judged[index] = !current.misbehaved() || done == 1;
         } else {
           current.notes.push_back(line);
         }
       }
-      // The call that ended its child, and all of a child that found no
-      // display, are judged alone below.
+      // So does a crash of a child's first call; one that hung is given the
+      // longer time alone below, as is the call that ended its child later,
+      // and all of a child that found no display.
+      if (ends[b].ending == Outcome::Ending::Crashed && done == 0) {
+        const std::size_t index = batches[b][0];
+        outcomes[index] = current;
+        outcomes[index].ending = ends[b].ending;
+        outcomes[index].signal = ends[b].signal;
+        outcomes[index].report.clear();
+        judged[index] = true;
+      }
       if (ends[b].finished() || ends[b].ending == Outcome::Ending::NoDisplay || done + 1 >= batches[b].size()) continue;
       rest.insert(rest.end(), batches[b].begin() + static_cast<std::ptrdiff_t>(done) + 1, batches[b].end());
     }

@@ -36,12 +36,13 @@ std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
 // runEach's outcomes for calls that each answer a report, run up to
 // `perChild` in one child with the limits `seconds` gives a call alone, the
 // criticals counted only once the call arms them: a call that finished
-// cleanly in its batch answers as it would alone, and one that did not
-// (crashed, hung, met a critical or found no display) runs again in a child
+// cleanly in its batch, or was the first of its child (as alone), answers
+// as it would alone, and one that did not (crashed, hung, met a critical or
+// found no display after another call of its child) runs again in a child
 // of its own, whose outcome is the one given, so that what an earlier call
 // of the batch left behind counts against no other. A call that missed its
 // time on the clock waiting ends its batch at once: alone, runEach gives it
-// the longer time.
+// the longer time, whichever call of its child it was.
 std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, const Call& call, unsigned seconds = 6);
 
 // Files each site as asked about (but for a child with no display) and as

@@ -10,6 +10,7 @@
 // on a model of the program's own, which tells its views only this way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "ForkedRuns.hpp"
 #include "Introspection.hpp"
 #include "../support/ForwardingModel.hpp"
+#include "../support/ListenerOrders.hpp"
 
 namespace {
 
@@ -258,49 +260,50 @@ TEST(Census, OwnSignalGuardsEveryRowSignalGtkStoresEmitThemselves) {
 //
 // Which changes of a GTK store its "row-inserted" handlers cannot make while
 // one of GTK's listeners of the store has yet to hear the new row: for each
-// row signal, each listener (a tree view, an icon view, a filter and a sort
-// model each shown in a tree view, a combo box, an entry's completion), the
-// program's handler connected before or after the listener makes one change
-// of the store (removes its first row or the row it is told of, appends a
-// row, clears the store, swaps its first and last rows, sets a value); the
-// store is then used on. A change that crashes or hangs GTK from a
-// "row-inserted" handler connected before the listener is a site of the
-// rule; connected after it, every change must pass.
+// listener (a tree view, an icon view, a filter and a sort model each shown
+// in a tree view, a combo box, an entry's completion), the program's handler
+// of "row-inserted", connected before or after the listener, makes one change
+// of the store while a row goes in appended, prepended or at 1: a row put in
+// at each index of the store's rows, the row at each index removed (the new
+// one among them), the store cleared, its ends swapped, the store sorted, the
+// new row's sort column written (the store sorted by it, so that the row
+// moves where it is not put in first); the store is then used on. The other
+// row signals' handlers make some of the same changes (the middle row's).
+// A change that crashes or hangs GTK from a "row-inserted" handler connected
+// before the listener is a site of the rule; connected after it, every change
+// must pass.
 namespace {
 
+namespace Orders = LumoTest::ListenerOrders;
+using Orders::Kind;
+using Orders::Listener;
+
 enum class Signal { Inserted, Deleted, Changed, ChildToggled, Reordered };
-enum class Listener { TreeView, IconView, Filter, Sort, ComboBox, Completion };
-enum class Change { RemoveFirst, RemoveTold, Append, Clear, Swap, Set };
 
 const char* nameOf(Signal signal) {
   static const char* const names[] = {"row-inserted", "row-deleted", "row-changed", "row-has-child-toggled",
                                       "rows-reordered"};
   return names[static_cast<int>(signal)];
 }
-const char* nameOf(Listener listener) {
-  static const char* const names[] = {"a tree view", "an icon view", "a filter", "a sort model", "a combo box",
-                                      "a completion"};
-  return names[static_cast<int>(listener)];
-}
-const char* nameOf(Change change) {
-  static const char* const names[] = {"the first row removed", "the told row removed", "a row appended",
-                                      "the store cleared", "the ends swapped", "a value set"};
-  return names[static_cast<int>(change)];
-}
+
+// The store's rows before the new one: distinct, so that a sort moves them.
+constexpr int storeRows = 3;
 
 struct Ordering {
   Signal signal;
   Listener listener;
   bool before;  // the handler connected before the listener
-  Change change;
+  Orders::Change change;
+  Orders::NewRow newRow;  // how the row the "row-inserted" handler is told of goes in
   bool tree;
 };
 
 // The C identifier of the change's operation.
-std::string identifierOf(Change change, bool tree) {
+std::string identifierOf(Kind kind, bool tree) {
+  if (kind == Kind::Sort) return "gtk_tree_sortable_set_sort_column_id";
   const std::string store = tree ? "gtk_tree_store_" : "gtk_list_store_";
-  static const char* const names[] = {"remove", "remove", "append", "clear", "swap", "set_value"};
-  return store + names[static_cast<int>(change)];
+  static const char* const names[] = {"insert", "remove", "clear", "swap", "", "set_value"};
+  return store + names[static_cast<int>(kind)];
 }
 
 struct Told {
@@ -309,9 +312,9 @@ struct Told {
   bool done;
 };
 
-void append(GtkTreeModel* store, GtkTreeIter* row) {
-  if (GTK_IS_TREE_STORE(store)) gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), row, nullptr, -1, 0, "row", -1);
-  else gtk_list_store_insert_with_values(GTK_LIST_STORE(store), row, -1, 0, "row", -1);
+void append(GtkTreeModel* store, GtkTreeIter* row, const char* text = "row") {
+  if (GTK_IS_TREE_STORE(store)) gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), row, nullptr, -1, 0, text, -1);
+  else gtk_list_store_insert_with_values(GTK_LIST_STORE(store), row, -1, 0, text, -1);
 }
 
 void removeRow(GtkTreeModel* store, GtkTreeIter* row) {
@@ -324,38 +327,41 @@ void change(Told& told, const GtkTreeIter* row) {
   told.done = true;
   GtkTreeModel* store = told.store;
   const bool tree = GTK_IS_TREE_STORE(store);
+  const Orders::Change& change = told.ordering->change;
   GtkTreeIter first, last, other;
   const bool some = gtk_tree_model_get_iter_first(store, &first);
-  switch (told.ordering->change) {
-    case Change::RemoveFirst:
-      if (some) removeRow(store, &first);
+  switch (change.kind) {
+    case Kind::InsertAt:
+      if (tree) gtk_tree_store_insert(GTK_TREE_STORE(store), &other, nullptr, change.index);
+      else gtk_list_store_insert(GTK_LIST_STORE(store), &other, change.index);
       break;
-    case Change::RemoveTold:
-      if (row != nullptr) {
-        other = *row;
-        removeRow(store, &other);
-      } else if (some) {
-        removeRow(store, &first);
-      }
+    case Kind::RemoveAt:
+      if (gtk_tree_model_iter_nth_child(store, &other, nullptr, change.index)) removeRow(store, &other);
       break;
-    case Change::Append: append(store, &other); break;
-    case Change::Clear:
+    case Kind::Clear:
       if (tree) gtk_tree_store_clear(GTK_TREE_STORE(store));
       else gtk_list_store_clear(GTK_LIST_STORE(store));
       break;
-    case Change::Swap: {
+    case Kind::Swap: {
       const int count = gtk_tree_model_iter_n_children(store, nullptr);
       if (count < 2 || !gtk_tree_model_iter_nth_child(store, &last, nullptr, count - 1)) break;
       if (tree) gtk_tree_store_swap(GTK_TREE_STORE(store), &first, &last);
       else gtk_list_store_swap(GTK_LIST_STORE(store), &first, &last);
       break;
     }
-    case Change::Set:
+    case Kind::Sort: gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(store), 0, GTK_SORT_DESCENDING); break;
+    case Kind::Set: {
+      // In the store sorted by the column: the row written moves to the top.
       other = row != nullptr ? *row : first;
       if (row == nullptr && !some) break;
-      if (tree) gtk_tree_store_set(GTK_TREE_STORE(store), &other, 0, "set", -1);
-      else gtk_list_store_set(GTK_LIST_STORE(store), &other, 0, "set", -1);
+      GValue text = G_VALUE_INIT;
+      g_value_init(&text, G_TYPE_STRING);
+      g_value_set_static_string(&text, "a");
+      if (tree) gtk_tree_store_set_value(GTK_TREE_STORE(store), &other, 0, &text);
+      else gtk_list_store_set_value(GTK_LIST_STORE(store), &other, 0, &text);
+      g_value_unset(&text);
       break;
+    }
   }
 }
 
@@ -378,61 +384,18 @@ void connectHandler(Told& told) {
   }
 }
 
-// The listener in a window, shown; the model it walks is given back.
-GtkWidget* listening(Listener listener, GtkTreeModel* store, GtkTreeModel*& walked) {
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWidget* widget = nullptr;
-  walked = nullptr;
-  switch (listener) {
-    case Listener::TreeView:
-    case Listener::Filter:
-    case Listener::Sort:
-      walked = listener == Listener::Filter ? gtk_tree_model_filter_new(store, nullptr)
-               : listener == Listener::Sort ? gtk_tree_model_sort_new_with_model(store)
-                                            : store;
-      widget = gtk_tree_view_new_with_model(walked);
-      gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(widget), -1, "", gtk_cell_renderer_text_new(), "text",
-                                                  0, nullptr);
-      break;
-    case Listener::IconView:
-      widget = gtk_icon_view_new_with_model(store);
-      gtk_icon_view_set_text_column(GTK_ICON_VIEW(widget), 0);
-      break;
-    case Listener::ComboBox: {
-      widget = gtk_combo_box_new_with_model(store);
-      GtkCellRenderer* text = gtk_cell_renderer_text_new();
-      gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(widget), text, TRUE);
-      gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(widget), text, "text", 0);
-      gtk_combo_box_set_active(GTK_COMBO_BOX(widget), 1);
-      break;
-    }
-    case Listener::Completion: {
-      widget = gtk_entry_new();
-      GtkEntryCompletion* completion = gtk_entry_completion_new();
-      gtk_entry_completion_set_model(completion, store);
-      gtk_entry_completion_set_text_column(completion, 0);
-      gtk_entry_completion_set_minimum_key_length(completion, 0);
-      gtk_entry_set_completion(GTK_ENTRY(widget), completion);
-      gtk_entry_completion_complete(completion);
-      break;
-    }
-  }
-  gtk_container_add(GTK_CONTAINER(window), widget);
-  gtk_widget_show_all(window);
-  if (GTK_IS_TREE_VIEW(widget)) gtk_tree_view_expand_all(GTK_TREE_VIEW(widget));
-  if (walked != nullptr) walk(walked, nullptr);
-  turn();
-  return window;
-}
-
-// The store's change that emits the signal: a row appended, the middle row
-// removed or set, a child added to it, the ends swapped.
-void tell(GtkTreeModel* store, Signal signal) {
+// The store's change that emits the signal: a row put in as the ordering
+// says, the middle row removed or set, a child added to it, the ends swapped.
+void tell(GtkTreeModel* store, const Ordering& o) {
   const bool tree = GTK_IS_TREE_STORE(store);
   GtkTreeIter row, other, child;
   gtk_tree_model_iter_nth_child(store, &row, nullptr, 1);
-  switch (signal) {
-    case Signal::Inserted: append(store, &other); break;
+  const int at = Orders::indexOf(o.newRow, storeRows);
+  switch (o.signal) {
+    case Signal::Inserted:
+      if (tree) gtk_tree_store_insert(GTK_TREE_STORE(store), &other, nullptr, at);
+      else gtk_list_store_insert(GTK_LIST_STORE(store), &other, at);
+      break;
     case Signal::Deleted: removeRow(store, &row); break;
     case Signal::Changed:
       if (tree) gtk_tree_store_set(GTK_TREE_STORE(store), &row, 0, "changed", -1);
@@ -454,57 +417,80 @@ std::string order(const Ordering& o) {
   GtkTreeModel* store = o.tree ? GTK_TREE_MODEL(gtk_tree_store_new(1, G_TYPE_STRING))
                                : GTK_TREE_MODEL(gtk_list_store_new(1, G_TYPE_STRING));
   GtkTreeIter row;
-  for (int i = 0; i < 3; ++i) append(store, &row);
+  for (const char* text : {"b", "d", "f"}) append(store, &row, text);
+  if (o.change.kind == Kind::Set) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(store), 0, GTK_SORT_ASCENDING);
   Told told{&o, store, false};
   if (o.before) connectHandler(told);
   GtkTreeModel* walked = nullptr;
-  GtkWidget* window = listening(o.listener, store, walked);
+  GtkWidget* window = Orders::listening(o.listener, store, walked);
   if (!o.before) connectHandler(told);
   armCriticals();
-  tell(store, o.signal);
-  turn();
+  tell(store, o);
+  Orders::turn();
   note("told");
-  if (walked != nullptr) walk(walked, nullptr);
+  if (walked != nullptr) Orders::walk(walked, nullptr);
   append(store, &row);
   if (gtk_tree_model_get_iter_first(store, &row)) removeRow(store, &row);
-  turn();
-  gtk_widget_destroy(window);
-  turn();
+  Orders::turn();
+  Orders::release(window);
   disarmCriticals();
   return "returned";
 }
 
-}  // namespace
-
-TEST(Census, UnheardGuardsChangesFromHandlersBeforeGtksListeners) {
-  std::vector<Ordering> orderings;
-  for (const Signal signal : {Signal::Inserted, Signal::Deleted, Signal::Changed, Signal::ChildToggled, Signal::Reordered}) {
-    for (const Listener listener : {Listener::TreeView, Listener::IconView, Listener::Filter, Listener::Sort,
-                                    Listener::ComboBox, Listener::Completion}) {
+std::vector<Ordering> orderings() {
+  std::vector<Ordering> all;
+  const std::vector<Listener> listeners = {Listener::TreeView, Listener::IconView, Listener::Filter,
+                                           Listener::Sort,     Listener::ComboBox, Listener::Completion};
+  // A row inserted, at every index the store's rows give a change.
+  for (const Listener listener : listeners) {
+    for (const bool before : {true, false}) {
+      for (const Orders::NewRow newRow :
+           {Orders::NewRow::Appended, Orders::NewRow::Prepended, Orders::NewRow::InsertedAt1}) {
+        for (const Orders::Change& change : Orders::everyChange(storeRows)) {
+          for (const bool tree : {false, true}) all.push_back({Signal::Inserted, listener, before, change, newRow, tree});
+        }
+      }
+    }
+  }
+  // The other signals, at the places the middle row gives.
+  const std::vector<Orders::Change> changes = {{Kind::RemoveAt, 0}, {Kind::RemoveAt, 1}, {Kind::InsertAt, 4},
+                                               {Kind::Clear},       {Kind::Swap},        {Kind::Set}};
+  for (const Signal signal : {Signal::Deleted, Signal::Changed, Signal::ChildToggled, Signal::Reordered}) {
+    for (const Listener listener : listeners) {
       for (const bool before : {true, false}) {
-        for (const Change change : {Change::RemoveFirst, Change::RemoveTold, Change::Append, Change::Clear, Change::Swap,
-                                    Change::Set}) {
+        for (const Orders::Change& change : changes) {
           for (const bool tree : {false, true}) {
             if (signal == Signal::ChildToggled && !tree) continue;
-            orderings.push_back({signal, listener, before, change, tree});
+            all.push_back({signal, listener, before, change, Orders::NewRow::Appended, tree});
           }
         }
       }
     }
   }
-  // A call takes some milliseconds: a hang shows in a few seconds.
-  const auto outcomes = runEachBatched(orderings.size(), 16, [&](std::size_t i) { return order(orderings[i]); }, 3);
+  return all;
+}
+
+}  // namespace
+
+TEST(Census, UnheardGuardsChangesFromHandlersBeforeGtksListeners) {
+  const std::vector<Ordering> all = orderings();
+  // A call takes some milliseconds (measured: at most 0.06 s of processor
+  // time and 0.2 s on the clock on a busy machine): a hang shows within a
+  // second, half of it in processor time.
+  const auto outcomes = runEachBatched(all.size(), 48, [&](std::size_t i) { return order(all[i]); }, 1);
   Findings findings;
   findings.rule = "unheard";
   findings.byOperation = true;
   std::map<Site, std::string> afterBroke, warnedOnly, otherSignals;
   std::map<std::string, int> breaks;  // per signal and order
-  for (std::size_t i = 0; i < orderings.size(); ++i) {
-    const Ordering& o = orderings[i];
+  std::map<std::string, int> byIndex;  // row-inserted before: per listener, change and the new row's place
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const Ordering& o = all[i];
     const Outcome& outcome = outcomes[i];
-    const Site site{identifierOf(o.change, o.tree), "-"};
+    const Site site{identifierOf(o.change.kind, o.tree), "-"};
     const std::string what = std::string(nameOf(o.signal)) + " handler " + (o.before ? "before " : "after ") +
-                             nameOf(o.listener) + ", " + nameOf(o.change) + ": " + outcome.describe();
+                             Orders::nameOf(o.listener) + ", " + (o.tree ? "tree" : "list") + " store, new row " +
+                             Orders::nameOf(o.newRow) + ", " + Orders::nameOf(o.change) + ": " + outcome.describe();
     if (outcome.misbehaved()) ++breaks[std::string(nameOf(o.signal)) + (o.before ? " before" : " after")];
     if (!o.before) {
       if (!outcome.finished()) afterBroke[site] += what + "; ";
@@ -513,6 +499,10 @@ TEST(Census, UnheardGuardsChangesFromHandlersBeforeGtksListeners) {
     if (o.signal != Signal::Inserted) {
       if (!outcome.finished()) otherSignals[site] += what + "; ";
       continue;
+    }
+    if (!outcome.finished()) {
+      ++byIndex[std::string(Orders::nameOf(o.listener)) + ", new row " + Orders::nameOf(o.newRow) + ", " +
+                Orders::nameOf(o.change)];
     }
     findings.covered.insert(site);
     if (outcome.misbehaved()) findings.troubled.insert(site);
@@ -523,8 +513,12 @@ TEST(Census, UnheardGuardsChangesFromHandlersBeforeGtksListeners) {
       warnedOnly[site] += what + "; ";
     }
   }
-  std::cout << "orderings: " << orderings.size() << "\n";
+  std::cout << "orderings: " << all.size() << "\n";
   for (const auto& [kind, count] : breaks) std::cout << "  misbehaved, " << kind << ": " << count << "\n";
+  std::cout << "crashed or hung from row-inserted before the listener, by place (of "
+            << std::count_if(all.begin(), all.end(), [](const Ordering& o) { return o.signal == Signal::Inserted && o.before; })
+            << "):\n";
+  for (const auto& [place, count] : byIndex) std::cout << "  " << place << ": " << count << "\n";
   printSites("sites GTK warns on but goes on (row-inserted, before)", warnedOnly);
   printSites("sites that break from the other row signals' handlers before a listener (left taken)", otherSignals);
   printSites("sites that broke from a handler connected after the listener", afterBroke);

@@ -21,7 +21,13 @@ namespace lb = Lumo::Base;
 
 namespace {
 
-enum class By { Column, Function };
+// How the filter decides which rows it shows: by a column, by a function of
+// the program, or by a function over a sort model of the store.
+enum class By { Column, Function, FunctionOverSort };
+
+// The rows below row 1: one child with a child, or three children, each
+// with a child that has a child.
+enum class Shape { Narrow, Wide };
 
 // Three top-level rows, each with a child that has a child, named by their
 // paths, and a hidden second child "2:1"; column 1 says whether a row is
@@ -32,12 +38,19 @@ struct Shown {
   Gtk::TreeModelFilter filter;
   Gtk::TreeView view;
 
-  explicit Shown(By by)
-      : filter(lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store, std::nullopt))),
+  explicit Shown(By by, Shape shape = Shape::Narrow)
+      : filter(lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(
+            by == By::FunctionOverSort ? Gtk::TreeModel(Gtk::treeModelSortNewWithModel(store)) : Gtk::TreeModel(store),
+            std::nullopt))),
         view(Gtk::treeViewNewWithModel(filter)) {
     for (const char* top : {"0", "1", "2"}) {
       const Gtk::TreeIter row = add(std::nullopt, top, true);
       add(add(row, std::string(top) + ":0", true), std::string(top) + ":0:0", true);
+      if (shape == Shape::Narrow || std::string(top) != "1") continue;
+      add(std::get<1>(Gtk::treeModelGetIter(store, Gtk::treePathNewFromString("1:0:0"))), "1:0:0:0", true);
+      for (const std::string child : {"1:1", "1:2"}) {
+        add(add(add(row, child, true), child + ":0", true), child + ":0:0", true);
+      }
     }
     add(std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 2)), "2:1", false);
     hidden->insert("2:1");
@@ -70,6 +83,7 @@ enum class Change {
   Refilter,       // the function's own set changed, then a refilter
   Unhide,         // the function's set no longer names it, then a refilter
   RowChanged,     // the function's set changed, then the row told changed
+  Remove,         // the row removed from the store
 };
 
 void change(const Shown& shown, Change how, const char* path) {
@@ -91,12 +105,15 @@ void change(const Shown& shown, Change how, const char* path) {
       shown.hidden->insert(path);
       Gtk::treeModelRowChanged(shown.store, Gtk::treePathNewFromString(path), row);
       return;
+    case Change::Remove: Gtk::treeStoreRemove(shown.store, row); return;
   }
 }
 
 // The view's runs; the rows expanded by `treeViewExpandRow` are row 1 and,
-// opening all, those below it.
-enum class Run { ExpandAll, CollapseAll, MapExpanded, ExpandRow, ExpandRowOpeningAll };
+// opening all, those below it, as are those the view opens itself for the
+// user's order to open all below its cursor on row 1 (the "*" key, shift
+// and the right arrow).
+enum class Run { ExpandAll, CollapseAll, MapExpanded, ExpandRow, ExpandRowOpeningAll, OpenAllAtCursor };
 
 struct Case {
   Run run;
@@ -106,12 +123,35 @@ struct Case {
   Change how;
   const char* changed;  // the store's path of the row changed
   Names refused;
+  Shape shape = Shape::Narrow;
 };
+
+// The view in a window that has the focus, its cursor on row 1, told to
+// open all below it as the keys bound to that order tell it.
+void openAllAtCursor(const Shown& shown) {
+  const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+  Gtk::containerAdd(window, shown.view);
+  Gtk::widgetShowAll(window);
+  Gtk::treeViewSetCursor(shown.view, Gtk::treePathNewFromString("1"), std::nullopt, false);
+  GtkWidget* view = GTK_WIDGET(cOf(shown.view));
+  gtk_widget_grab_focus(view);
+  GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+  focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(cOf(window)))));
+  focus->focus_change.in = TRUE;
+  focus->focus_change.send_event = TRUE;
+  gtk_widget_send_focus_change(GTK_WIDGET(cOf(window)), focus);
+  gdk_event_free(focus);
+  gboolean handled = FALSE;
+  g_signal_emit_by_name(view, "expand-collapse-cursor-row", FALSE, TRUE, TRUE, &handled);
+  EXPECT_TRUE(handled);
+  Gtk::containerRemove(window, shown.view);
+  Gtk::widgetDestroy(window);
+}
 
 // Runs `c.run` with the handler of `c.signal` (or the walk's function)
 // changing the row at its first call for `c.at`: what that is refused as.
 Names refusedIn(const Case& c) {
-  const Shown shown(c.by);
+  const Shown shown(c.by, c.shape);
   if (c.run == Run::CollapseAll || c.run == Run::MapExpanded) Gtk::treeViewExpandAll(shown.view);
   OnceRefusing handler;
   const auto act = [&](const Gtk::TreePath& path) {
@@ -141,6 +181,7 @@ Names refusedIn(const Case& c) {
   if (c.run == Run::MapExpanded) {
     Gtk::treeViewMapExpandedRows(shown.view, [&](const Gtk::TreeView&, const Gtk::TreePath& path) { act(path); });
   }
+  if (c.run == Run::OpenAllAtCursor) openAllAtCursor(shown);
   EXPECT_TRUE(handler.ran);
   return handler.refused;
 }
@@ -149,9 +190,12 @@ Names refusedIn(const Case& c) {
 
 // Each as C under valgrind: a hide of the row the walk goes on from or of
 // one above it reads freed memory (or crashes); the others are clean, and
-// GTK says nothing of them. (An earlier top-level row hidden is taken too,
-// but GTK's walk meets it with criticals, in C alike, and leaves nodes of
-// its own unfreed: not tried here.)
+// GTK says nothing of them, but for a child of the row about to be
+// collapsed: hidden, it makes the filter's iterators stale, and GTK
+// abandons the collapse with its criticals, freeing nothing. (An earlier
+// top-level row hidden is taken too, but GTK's walk meets it with
+// criticals, in C alike, and leaves nodes of its own unfreed: not tried
+// here.)
 TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
   const Names set{"treeStoreSet"}, refilter{"treeModelFilterRefilter"};
   const std::vector<Case> cases = {
@@ -159,9 +203,12 @@ TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
       {Run::ExpandAll, "row-expanded", "1", By::Column, Change::SetFalse, "1", set},
       {Run::ExpandAll, "row-expanded", "1", By::Column, Change::SetValueFalse, "1", {"treeStoreSetValue"}},
       {Run::ExpandAll, "test-expand-row", "1:0", By::Column, Change::SetFalse, "1", set},
+      {Run::ExpandAll, "test-expand-row", "1", By::Column, Change::SetFalse, "1", set},
       {Run::ExpandAll, "test-expand-row", "1:0", By::Function, Change::Refilter, "1:0", refilter},
       {Run::ExpandAll, "row-expanded", "1", By::Function, Change::RowChanged, "1", {"treeModelRowChanged"}},
       {Run::CollapseAll, "test-collapse-row", "1", By::Column, Change::SetFalse, "1", set},
+      {Run::CollapseAll, "row-collapsed", "1", By::Column, Change::SetFalse, "1", set},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1", By::Column, Change::SetFalse, "1", set},
       {Run::CollapseAll, "row-collapsed", "1", By::Function, Change::Refilter, "1", refilter},
       {Run::MapExpanded, "", "1:0", By::Column, Change::SetFalse, "1", set},
       {Run::ExpandRowOpeningAll, "test-expand-row", "1:0", By::Function, Change::Refilter, "1", refilter},
@@ -176,10 +223,72 @@ TEST(FilterHides, AHiddenRowIsARemovedRowToTheViewsWalk) {
       {Run::ExpandAll, "row-expanded", "1", By::Function, Change::Rename, "1", {}},
       {Run::ExpandAll, "row-expanded", "1", By::Column, Change::Refilter, "1", {}},
       {Run::CollapseAll, "row-collapsed", "1", By::Column, Change::SetFalse, "2", {}},
+      // A child hidden from "test-collapse-row": the filter's iterators go
+      // stale and GTK abandons the collapse with its criticals.
+      {Run::CollapseAll, "test-collapse-row", "1", By::Column, Change::SetFalse, "1:0", {}},
+      {Run::CollapseAll, "test-collapse-row", "1", By::Function, Change::Refilter, "1:0", {}},
+      {Run::CollapseAll, "test-collapse-row", "1", By::Function, Change::RowChanged, "1:0", {}},
       {Run::MapExpanded, "", "1", By::Column, Change::SetFalse, "2", {}},
       {Run::MapExpanded, "", "1", By::Column, Change::SetFalse, "1:0", {}},
       // Not going on from its row once told it expanded: the row itself.
       {Run::ExpandRow, "row-expanded", "1", By::Column, Change::SetFalse, "1", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.signal) + " at " + c.at + ", row " + c.changed + " changed");
+    EXPECT_EQ(refusedIn(c), c.refused);
+  }
+}
+
+// Opening all below a row R, GTK tells R expanded, then each row below it
+// it has opened, in the order of its own tree of rows, and returns: once it
+// has told the last of them, it reads that row and the rows between it and
+// R, but nothing of R or above it (a row removed or hidden loses the view's
+// rows of its children, which stay readable). Each case as C under
+// valgrind: "1:0" is the last row told below row 1; in the wide shape the
+// view tells "1:1" (and "1:1:0") first, then "1:0", "1:0:0", "1:2" and
+// last "1:2:0".
+TEST(FilterHides, OpeningAllReadsNothingAboveTheRowItOpenedOnceItHasToldTheLast) {
+  const Names set{"treeStoreSet"};
+  const std::vector<Case> cases = {
+      // Taken: R itself, or a row above it, from the last row told.
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:0", By::Column, Change::SetFalse, "1", {}},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:0", By::Column, Change::Remove, "1", {}},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:0", By::Function, Change::Refilter, "1", {}},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:2:0", By::Column, Change::SetFalse, "1", {}, Shape::Wide},
+      {Run::OpenAllAtCursor, "row-expanded", "1:0", By::Column, Change::SetFalse, "1", {}},
+      // Taken as before: a sibling the last row's walk has passed.
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:2:0", By::Column, Change::SetFalse, "1:1", {}, Shape::Wide},
+      // Refused: the last row itself, a row between it and R, R from a row
+      // told before the last, R from its own "row-expanded", and R from the
+      // last row of an expansion of all, which steps on from R.
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:0", By::Column, Change::SetFalse, "1:0", set},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:0", By::Column, Change::Remove, "1:0", {"treeStoreRemove"}},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:2:0", By::Column, Change::SetFalse, "1:2", set, Shape::Wide},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:0:0", By::Column, Change::SetFalse, "1", set, Shape::Wide},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:2", By::Column, Change::SetFalse, "1", set, Shape::Wide},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1", By::Column, Change::SetFalse, "1", set},
+      {Run::ExpandAll, "row-expanded", "1:0", By::Column, Change::SetFalse, "1", set},
+      {Run::OpenAllAtCursor, "row-expanded", "1:0", By::Column, Change::SetFalse, "1:0", set},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.signal) + " at " + c.at + ", row " + c.changed + " changed");
+    EXPECT_EQ(refusedIn(c), c.refused);
+  }
+}
+
+// A filter over a sort model of the store is asked of the sort model's
+// rows: a refilter that stops showing the row a walk goes on from, or one
+// above it, is refused as over the store; one that hides another row is
+// taken. Each as C under valgrind (3 to 6 invalid reads where refused).
+TEST(FilterHides, AFilterOverASortModelIsAskedOfTheRowsItShows) {
+  const Names refilter{"treeModelFilterRefilter"};
+  const std::vector<Case> cases = {
+      {Run::ExpandAll, "row-expanded", "1", By::FunctionOverSort, Change::Refilter, "1", refilter},
+      {Run::ExpandAll, "test-expand-row", "1:0", By::FunctionOverSort, Change::Refilter, "1", refilter},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1", By::FunctionOverSort, Change::Refilter, "1", refilter},
+      {Run::OpenAllAtCursor, "row-expanded", "1", By::FunctionOverSort, Change::Refilter, "1", refilter},
+      {Run::ExpandAll, "row-expanded", "1", By::FunctionOverSort, Change::Refilter, "2:0", {}},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:0", By::FunctionOverSort, Change::Refilter, "1", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.signal) + " at " + c.at + ", row " + c.changed + " changed");

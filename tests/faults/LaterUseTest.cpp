@@ -180,11 +180,43 @@ TEST(LaterUseTest, ATextRendererGivenALanguageOutlivesItsWrappers) {
   EXPECT_EQ(plain, nullptr);
 }
 
+// A .ui file's "language" is written by GtkBuilder's own code, where the
+// library does not see it, and GTK releases it as an object when the
+// renderer goes. A text renderer bound to a model column through the
+// library is kept when it holds a language, whether the binding is refused
+// (its language) or taken (its text); one without a language goes with its
+// wrappers.
+TEST(LaterUseTest, ARendererBoundToAColumnIsKeptWhenItHoldsALanguageFromAUiFile) {
+  const auto boundFrom = [](const char* language, const char* attribute, GObject** made) {
+    std::string ui = "<interface><object class='GtkCellRendererText' id='r'>";
+    if (language != nullptr) ui += std::string("<property name='language'>") + language + "</property>";
+    ui += "</object></interface>";
+    const Gtk::Builder builder = Gtk::builderNewFromString(ui, -1);
+    const auto renderer = lb::unsafeCastTo<Gtk::CellRendererText>(*Gtk::builderGetObject(builder, "r"));
+    const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+    Gtk::treeViewColumnPackStart(column, renderer, true);
+    if (made != nullptr) {
+      *made = G_OBJECT(cOf(renderer));
+      g_object_add_weak_pointer(*made, reinterpret_cast<gpointer*>(made));
+    }
+    Gtk::treeViewColumnAddAttribute(column, renderer, attribute, 0);
+  };
+  const std::string refusal =
+      "a text renderer's language cannot come from a model column: GTK releases each language it writes from the "
+      "model as an object, and the first one written ends the process";
+  EXPECT_EQ(refusalInChild([&] { boundFrom("fr", "language", nullptr); }), refusal);
+  EXPECT_EQ(refusalInChild([&] { boundFrom("fr", "text", nullptr); }), "(taken)");
+  GObject* plain = nullptr;
+  boundFrom(nullptr, "text", &plain);
+  EXPECT_EQ(plain, nullptr);
+}
+
 // GTK writes a bound column into the renderer for every row and releases
 // the language each write replaces as an object: each operation that binds
 // an attribute to a column refuses a text renderer's (or a subclass's)
-// "language", naming itself, before a row is written; other attributes,
-// and renderers of other kinds, are bound as GTK binds them.
+// "language", by any name GObject finds it by, naming itself, before a row
+// is written; other attributes, and renderers of other kinds, are bound as
+// GTK binds them.
 TEST(LaterUseTest, ATextRendererTakesNoLanguageFromAModelColumn) {
   using Bind = std::function<void(const Gtk::TreeViewColumn&, const Gtk::CellRenderer&, const char*)>;
   const std::pair<std::string, Bind> binders[] = {
@@ -203,7 +235,11 @@ TEST(LaterUseTest, ATextRendererTakesNoLanguageFromAModelColumn) {
       {[] { return Gtk::cellRendererComboNew(); }, "language", true},
       {[] { return Gtk::cellRendererSpinNew(); }, "language", true},
       {[] { return Gtk::cellRendererAccelNew(); }, "language", true},
+      // GObject finds a property by a type's name and "::" before its own.
+      {[] { return Gtk::cellRendererTextNew(); }, "GtkCellRendererText::language", true},
+      {[] { return Gtk::cellRendererSpinNew(); }, "GtkCellRendererText::language", true},
       {[] { return Gtk::cellRendererTextNew(); }, "text", false},
+      {[] { return Gtk::cellRendererTextNew(); }, "GtkCellRendererText::text", false},
       {[] { return Gtk::cellRendererSpinNew(); }, "markup", false},
       {[] { return Gtk::cellRendererPixbufNew(); }, "icon-name", false},
   };

@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "Lumo/Base/GValue.hpp"
+#include "Lumo/Base/Properties.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
+#include "../support/ListenerOrders.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
@@ -40,127 +42,115 @@ struct Store {
   }
 };
 
-enum class Change { RemoveFirst, RemoveNew, Append, Clear, Swap, Set };
+namespace Orders = LumoTest::ListenerOrders;
+using Orders::Kind;
+using Orders::Listener;
+using Orders::NewRow;
 
-const char* nameOf(Change change) {
-  switch (change) {
-    case Change::RemoveFirst: return "the first row removed";
-    case Change::RemoveNew: return "the new row removed";
-    case Change::Append: return "a row appended";
-    case Change::Clear: return "the store cleared";
-    case Change::Swap: return "the first and last rows swapped";
-    case Change::Set: return "the new row's value set";
-  }
-  return "";
-}
-
-// The operation a change calls, as a refusal names it.
-std::string operationOf(bool tree, Change change) {
-  const std::string store = tree ? "treeStore" : "listStore";
-  switch (change) {
-    case Change::RemoveFirst:
-    case Change::RemoveNew: return store + "Remove";
-    case Change::Append: return store + "Append";
-    case Change::Clear: return store + "Clear";
-    case Change::Swap: return store + "Swap";
-    case Change::Set: return store + "SetValue";
-  }
-  return "";
-}
-
-void make(const Store& store, Change change, const Gtk::TreeIter& added) {
-  const lb::GValue text = lb::toGValue(std::string("set"));
-  switch (change) {
-    case Change::RemoveFirst: store.remove(store.nth(0)); break;
-    case Change::RemoveNew: store.remove(added); break;
-    case Change::Append: store.append(); break;
-    case Change::Clear:
-      if (store.list) Gtk::listStoreClear(*store.list);
-      else Gtk::treeStoreClear(*store.tree);
-      break;
-    case Change::Swap:
-      if (store.list) Gtk::listStoreSwap(*store.list, store.nth(0), store.nth(store.count() - 1));
-      else Gtk::treeStoreSwap(*store.tree, store.nth(0), store.nth(store.count() - 1));
-      break;
-    case Change::Set:
-      if (store.list) Gtk::listStoreSetValue(*store.list, added, 0, text);
-      else Gtk::treeStoreSetValue(*store.tree, added, 0, text);
-      break;
-  }
-}
-
-// GTK's listener of the store, in a window that shows it.
-enum class Listener { TreeView, SortedView, IconView, ComboBox, Completion };
-
-const char* nameOf(Listener listener) {
-  switch (listener) {
-    case Listener::TreeView: return "a tree view";
-    case Listener::SortedView: return "a sort model shown in a tree view";
-    case Listener::IconView: return "an icon view";
-    case Listener::ComboBox: return "a combo box";
-    case Listener::Completion: return "an entry's completion";
-  }
-  return "";
-}
-
-void turn() {
-  while (gtk_events_pending()) gtk_main_iteration();
-}
-
-GtkWidget* shownIn(Listener listener, GtkTreeModel* model) {
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWidget* widget = nullptr;
-  GtkCellRenderer* text = gtk_cell_renderer_text_new();
-  switch (listener) {
-    case Listener::TreeView:
-    case Listener::SortedView: {
-      GtkTreeModel* shown = listener == Listener::SortedView ? gtk_tree_model_sort_new_with_model(model) : model;
-      widget = gtk_tree_view_new_with_model(shown);
-      if (shown != model) g_object_unref(shown);
-      gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(widget), -1, "", text, "text", 0, nullptr);
-      break;
-    }
-    case Listener::IconView:
-      g_object_ref_sink(text);
-      g_object_unref(text);
-      widget = gtk_icon_view_new_with_model(model);
-      gtk_icon_view_set_text_column(GTK_ICON_VIEW(widget), 0);
-      break;
-    case Listener::ComboBox:
-      widget = gtk_combo_box_new_with_model(model);
-      gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(widget), text, TRUE);
-      gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(widget), text, "text", 0);
-      gtk_combo_box_set_active(GTK_COMBO_BOX(widget), 1);
-      break;
-    case Listener::Completion: {
-      g_object_ref_sink(text);
-      g_object_unref(text);
-      widget = gtk_entry_new();
-      GtkEntryCompletion* completion = gtk_entry_completion_new();
-      gtk_entry_completion_set_model(completion, model);
-      gtk_entry_completion_set_text_column(completion, 0);
-      gtk_entry_completion_set_minimum_key_length(completion, 0);
-      gtk_entry_set_completion(GTK_ENTRY(widget), completion);
-      g_object_unref(completion);
-      gtk_entry_completion_complete(completion);
-      break;
-    }
-  }
-  gtk_container_add(GTK_CONTAINER(window), widget);
-  gtk_widget_show_all(window);
-  turn();
-  return window;
-}
+// A change through the library: one of the fixture's, or an insertion by
+// another of the store's entries, placed by the new row.
+enum class Entry { Change, BeforeNew, AfterNew, Prepend, Append, WithValues };
 
 struct Case {
   Listener listener;
   bool tree;
-  Change change;
-  bool refusedBefore;  // from a handler connected before the listener
+  NewRow newRow;
+  Entry entry;
+  Orders::Change change;  // for Entry::Change
+  bool refused;           // from a handler connected before the listener
 };
 
+std::string nameOf(const Case& c) {
+  static const char* const entries[] = {"", "a row inserted before the new one", "a row inserted after the new one",
+                                        "a row prepended", "a row appended", "a row inserted with values at 0"};
+  return std::string(Orders::nameOf(c.listener)) + " of a " + (c.tree ? "tree" : "list") + " store, the new row " +
+         Orders::nameOf(c.newRow) + ", " +
+         (c.entry == Entry::Change ? Orders::nameOf(c.change) : std::string(entries[static_cast<int>(c.entry)]));
+}
+
+// The operation a change calls, as a refusal names it.
+std::string operationOf(const Case& c) {
+  const std::string store = c.tree ? "treeStore" : "listStore";
+  switch (c.entry) {
+    case Entry::BeforeNew: return store + "InsertBefore";
+    case Entry::AfterNew: return store + "InsertAfter";
+    case Entry::Prepend: return store + "Prepend";
+    case Entry::Append: return store + "Append";
+    case Entry::WithValues: return c.tree ? "treeStoreInsertWithValues" : "listStoreInsertWithValuesv";
+    case Entry::Change: break;
+  }
+  switch (c.change.kind) {
+    case Kind::InsertAt: return store + "Insert";
+    case Kind::RemoveAt: return store + "Remove";
+    case Kind::Clear: return store + "Clear";
+    case Kind::Swap: return store + "Swap";
+    case Kind::Sort: return "treeSortableSetSortColumnId";
+    case Kind::Set: return store + "SetValue";
+  }
+  return "";
+}
+
+void make(const Store& store, const Case& c, const Gtk::TreeIter& added) {
+  const lb::GValue text = lb::toGValue(std::string("set"));
+  const bool tree = store.tree.has_value();
+  switch (c.entry) {
+    case Entry::BeforeNew:
+      if (tree) Gtk::treeStoreInsertBefore(*store.tree, std::nullopt, added);
+      else Gtk::listStoreInsertBefore(*store.list, added);
+      return;
+    case Entry::AfterNew:
+      if (tree) Gtk::treeStoreInsertAfter(*store.tree, std::nullopt, added);
+      else Gtk::listStoreInsertAfter(*store.list, added);
+      return;
+    case Entry::Prepend:
+      if (tree) Gtk::treeStorePrepend(*store.tree, std::nullopt);
+      else Gtk::listStorePrepend(*store.list);
+      return;
+    case Entry::Append: store.append(); return;
+    case Entry::WithValues:
+      if (tree) Gtk::treeStoreInsertWithValues(*store.tree, std::nullopt, 0, {0}, {text});
+      else Gtk::listStoreInsertWithValuesv(*store.list, 0, {0}, {text});
+      return;
+    case Entry::Change: break;
+  }
+  switch (c.change.kind) {
+    case Kind::InsertAt:
+      if (tree) Gtk::treeStoreInsert(*store.tree, std::nullopt, c.change.index);
+      else Gtk::listStoreInsert(*store.list, c.change.index);
+      break;
+    case Kind::RemoveAt: store.remove(store.nth(c.change.index)); break;
+    case Kind::Clear:
+      if (tree) Gtk::treeStoreClear(*store.tree);
+      else Gtk::listStoreClear(*store.list);
+      break;
+    case Kind::Swap:
+      if (tree) Gtk::treeStoreSwap(*store.tree, store.nth(0), store.nth(store.count() - 1));
+      else Gtk::listStoreSwap(*store.list, store.nth(0), store.nth(store.count() - 1));
+      break;
+    case Kind::Sort:
+      if (tree) Gtk::treeSortableSetSortColumnId(*store.tree, 0, Gtk::SortTypeDescending);
+      else Gtk::treeSortableSetSortColumnId(*store.list, 0, Gtk::SortTypeDescending);
+      break;
+    case Kind::Set:
+      if (tree) Gtk::treeStoreSetValue(*store.tree, added, 0, text);
+      else Gtk::listStoreSetValue(*store.list, added, 0, text);
+      break;
+  }
+}
+
+Gtk::TreeIter putIn(const Store& store, NewRow row) {
+  switch (row) {
+    case NewRow::Appended: return store.append();
+    case NewRow::Prepended:
+      return store.list ? Gtk::listStorePrepend(*store.list) : Gtk::treeStorePrepend(*store.tree, std::nullopt);
+    case NewRow::InsertedAt1:
+      return store.list ? Gtk::listStoreInsert(*store.list, 1) : Gtk::treeStoreInsert(*store.tree, std::nullopt, 1);
+  }
+  return store.append();
+}
+
 // What the handler, connected before or after the listener, refused of its
-// one change when a row was appended; the store is then used on.
+// one change when the new row went in; the store is then used on.
 std::vector<std::string> run(const Case& c, bool before) {
   const Store store(c.tree);
   std::vector<std::string> refused;
@@ -171,68 +161,279 @@ std::vector<std::string> run(const Case& c, bool before) {
       done = true;
       const Gtk::TreeIter added = row;
       try {
-        make(store, c.change, added);
+        make(store, c, added);
       } catch (const lb::Error& e) {
         refused.push_back(e.operation());
       }
     });
   };
   if (before) connect();
-  GtkWidget* window = shownIn(c.listener, store.c());
+  GtkTreeModel* walked = nullptr;
+  GtkWidget* window = Orders::listening(c.listener, store.c(), walked);
   if (!before) connect();
-  store.append();
-  turn();
+  putIn(store, c.newRow);
+  Orders::turn();
+  if (walked != nullptr) Orders::walk(walked, nullptr);
   store.append();
   store.remove(store.nth(0));
-  turn();
-  gtk_widget_destroy(window);
-  turn();
+  Orders::turn();
+  Orders::release(window);
   return refused;
 }
 
-}  // namespace
-
-TEST(ListenerOrder, AChangeBeforeAListenerHasHeardIsRefusedWhereItBreaksIt) {
-  using enum Change;
-  using enum Listener;
-  const std::vector<Case> cases = {
-      // A tree view takes the new row after a node another row's change
-      // moved: GTK aborts.
-      {TreeView, false, RemoveFirst, true},
-      {TreeView, true, RemoveFirst, true},
-      {TreeView, false, Append, true},
-      {TreeView, true, Append, true},
-      {TreeView, false, Set, false},
-      {TreeView, true, Set, false},
-      // An icon view finds its new item by position: every change of the
-      // rows crashes it.
-      {IconView, false, RemoveFirst, true},
-      {IconView, true, RemoveNew, true},
-      {IconView, false, Append, true},
-      {IconView, true, Clear, true},
-      {IconView, false, Swap, true},
-      {IconView, false, Set, false},
-      // A sort model or a filter asks the store of the new row it has freed.
-      {SortedView, false, RemoveNew, true},
-      {SortedView, true, RemoveNew, true},
-      {SortedView, false, Set, false},
-      // A completion's filter shows the new row it no longer has; another
-      // row removed, it passes by.
-      {Completion, false, RemoveNew, true},
-      {Completion, false, RemoveFirst, false},
-      {Completion, false, Swap, false},
-      // A combo box asks the store the path of the row it is told of.
-      {ComboBox, true, RemoveNew, true},
-      {ComboBox, false, RemoveNew, true},
-      {ComboBox, true, RemoveFirst, false},
-  };
+void expectRefusals(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(nameOf(c.listener)) + " of a " + (c.tree ? "tree" : "list") + " store, " +
-                 nameOf(c.change));
-    const std::vector<std::string> expected =
-        c.refusedBefore ? std::vector<std::string>{operationOf(c.tree, c.change)} : std::vector<std::string>{};
+    SCOPED_TRACE(nameOf(c));
+    const std::vector<std::string> expected = c.refused ? std::vector<std::string>{operationOf(c)}
+                                                        : std::vector<std::string>{};
     EXPECT_EQ(run(c, true), expected) << "connected before the listener";
     EXPECT_EQ(run(c, false), std::vector<std::string>{}) << "connected after the listener";
+  }
+}
+
+constexpr Orders::Change insertAt(int index) { return {Kind::InsertAt, index}; }
+constexpr Orders::Change removeAt(int index) { return {Kind::RemoveAt, index}; }
+constexpr Orders::Change whole(Kind kind) { return {kind, 0}; }
+
+}  // namespace
+
+// A tree view and an icon view take each row at the index they are told:
+// a change at a place among the rows they hold is clean, an insertion past
+// them, a removal of one they lack, or the new row then told past them
+// breaks them. (The store has three rows before the new one.)
+TEST(ListenerOrder, AViewTakesAChangeAtAPlaceItHoldsAndBreaksPastIt) {
+  using enum Listener;
+  using enum NewRow;
+  using enum Entry;
+  const std::vector<Case> cases = {
+      // The tree view's tree aborts on a node put in past its last.
+      {TreeView, false, Appended, Change, insertAt(4), true},
+      {TreeView, true, Appended, Change, insertAt(4), true},
+      {TreeView, false, Prepended, Change, insertAt(4), true},
+      {TreeView, false, Appended, Append, {}, true},
+      {TreeView, false, Appended, Change, insertAt(3), false},
+      {TreeView, true, Appended, Change, insertAt(0), false},
+      {TreeView, false, Appended, BeforeNew, {}, false},
+      {TreeView, true, Appended, BeforeNew, {}, false},
+      {TreeView, false, Prepended, Prepend, {}, false},
+      {TreeView, false, Appended, WithValues, {}, false},
+      {TreeView, true, Prepended, AfterNew, {}, false},
+      // ... and on the new row told past the rows it has left.
+      {TreeView, false, Appended, Change, removeAt(0), true},
+      {TreeView, true, Appended, Change, removeAt(1), true},
+      {TreeView, false, InsertedAt1, Change, removeAt(0), false},
+      {TreeView, true, InsertedAt1, Change, removeAt(0), false},
+      {TreeView, false, Prepended, Change, removeAt(0), false},
+      {TreeView, false, Appended, Change, whole(Kind::Set), false},
+      // The icon view traps on an item put in past its last, and crashes on
+      // a removal of an item it lacks or a reordering of the store's count.
+      {IconView, false, Appended, Change, insertAt(4), true},
+      {IconView, true, InsertedAt1, Append, {}, true},
+      {IconView, false, Appended, Change, insertAt(3), false},
+      {IconView, false, Prepended, Prepend, {}, false},
+      {IconView, true, Appended, BeforeNew, {}, false},
+      {IconView, false, Appended, WithValues, {}, false},
+      {IconView, false, Prepended, Change, removeAt(0), false},
+      {IconView, false, InsertedAt1, Change, removeAt(1), false},
+      {IconView, false, Prepended, Change, removeAt(3), true},
+      {IconView, true, Appended, Change, removeAt(0), true},
+      {IconView, false, Appended, Change, removeAt(3), true},
+      {IconView, true, Prepended, Change, whole(Kind::Clear), true},
+      {IconView, false, Appended, Change, whole(Kind::Swap), true},
+      {IconView, false, Appended, Change, whole(Kind::Sort), true},
+      {IconView, false, Prepended, Change, whole(Kind::Sort), true},
+      // A tree store tells its sort of the top level under the root's row,
+      // which the icon view takes for a branch's and passes by.
+      {IconView, true, Prepended, Change, whole(Kind::Sort), false},
+      {IconView, false, Appended, Change, whole(Kind::Set), false},
+  };
+  expectRefusals(cases);
+}
+
+// A sort model keeps each row's iterator at its index: what leaves it
+// holding a freed row, or rows out of step with the store's (whose removal
+// later reads freed memory), breaks it. A filter and a combo box ask the
+// store of the new row they are told of: its removal breaks them, and the
+// filter's other rows are what its visible function makes them (a
+// completion's shows none before a key): taken.
+TEST(ListenerOrder, AModelOrAComboBoxBreaksOnWhatItHoldsOfTheNewRow) {
+  using enum Listener;
+  using enum NewRow;
+  using enum Entry;
+  const std::vector<Case> cases = {
+      {Sort, false, Prepended, Change, removeAt(1), true},
+      {Sort, true, InsertedAt1, Change, removeAt(0), true},
+      {Sort, false, Appended, Change, removeAt(3), true},
+      {Sort, false, Prepended, Change, insertAt(0), true},
+      {Sort, false, Appended, Change, whole(Kind::Swap), true},
+      {Sort, false, Appended, Change, removeAt(0), false},
+      {Sort, true, Appended, Append, {}, false},
+      {Sort, false, Prepended, Change, whole(Kind::Clear), false},
+      {Filter, false, Appended, Change, removeAt(3), true},
+      {Filter, true, Prepended, Change, removeAt(0), true},
+      {Filter, false, Appended, Change, removeAt(0), false},
+      {Completion, false, Appended, Change, removeAt(3), true},
+      {Completion, false, Prepended, Change, removeAt(1), false},
+      {Completion, false, Appended, Change, whole(Kind::Swap), false},
+      {ComboBox, true, Appended, Change, removeAt(3), true},
+      {ComboBox, false, Prepended, Change, removeAt(0), true},
+      {ComboBox, false, Appended, Change, removeAt(0), false},
+  };
+  expectRefusals(cases);
+}
+
+// A sorted list store sorts a row anew once it is written (one cell alone,
+// or several with the sort column among them) and tells a move as a
+// reordering of its rows, which an icon view that has yet to hear of the new
+// row takes by the store's count of rows, one more than its items: a write
+// that moves a row is refused there; one that leaves it in its place, taken.
+TEST(ListenerOrder, AWriteThatMovesARowOfASortedStoreBreaksAnIconViewThatHasNotHeard) {
+  struct Write {
+    NewRow newRow;
+    int column;
+    const char* text;
+    bool alone;  // listStoreSetValue, or listStoreSet
+    bool refused;
+  };
+  const std::vector<Write> writes = {
+      {NewRow::Appended, 0, "a", true, true},      {NewRow::Appended, 0, "a", false, true},
+      {NewRow::Appended, 0, "z", true, false},     {NewRow::Prepended, 0, "a", false, false},
+      {NewRow::Prepended, 0, "e", true, true},     {NewRow::InsertedAt1, 0, "c", true, false},
+      {NewRow::InsertedAt1, 0, "e", false, true},  {NewRow::Appended, 1, "q", true, true},
+      {NewRow::Appended, 1, "q", false, false},    {NewRow::Prepended, 1, "q", true, false},
+  };
+  for (const Write& w : writes) {
+    for (const bool before : {true, false}) {
+      SCOPED_TRACE(std::string("the new row ") + Orders::nameOf(w.newRow) + ", column " + std::to_string(w.column) +
+                   " written \"" + w.text + (w.alone ? "\" alone" : "\" with listStoreSet") +
+                   (before ? ", the handler before the icon view" : ", the handler after it"));
+      const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+      for (const char* text : {"b", "d", "f"}) {
+        Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string(text))});
+      }
+      Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
+      std::vector<std::string> refused;
+      bool done = false;
+      const auto connect = [&] {
+        Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+          if (done) return;
+          done = true;
+          const lb::GValue text = lb::toGValue(std::string(w.text));
+          try {
+            if (w.alone) Gtk::listStoreSetValue(store, row, w.column, text);
+            else Gtk::listStoreSet(store, row, {w.column}, {text});
+          } catch (const lb::Error& e) {
+            refused.push_back(e.operation());
+          }
+        });
+      };
+      if (before) connect();
+      GtkTreeModel* walked = nullptr;
+      GtkWidget* window = Orders::listening(Listener::IconView, GTK_TREE_MODEL(cOf(store)), walked);
+      if (!before) connect();
+      if (w.newRow == NewRow::Appended) Gtk::listStoreAppend(store);
+      else if (w.newRow == NewRow::Prepended) Gtk::listStorePrepend(store);
+      else Gtk::listStoreInsert(store, 1);
+      Orders::turn();
+      Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 0)));
+      Orders::turn();
+      Orders::release(window);
+      const std::string operation = w.alone ? "listStoreSetValue" : "listStoreSet";
+      EXPECT_EQ(refused, before && w.refused ? std::vector<std::string>{operation} : std::vector<std::string>{});
+    }
+  }
+}
+
+// A sorted list store sorts a row filled as it goes in (its sort column
+// among the values) into its place, whatever position it is given: before
+// a view that has yet to hear, a row that sorts first is taken, one that
+// sorts past the rows the view holds is refused.
+TEST(ListenerOrder, AFilledRowGoesInWhereTheSortedStoreSortsIt) {
+  struct Filled {
+    Listener listener;
+    const char* text;
+    int position;
+    bool refused;
+  };
+  const std::vector<Filled> rows = {
+      {Listener::TreeView, "a", -1, false}, {Listener::TreeView, "z", 0, true}, {Listener::TreeView, "c", 9, false},
+      {Listener::IconView, "a", -1, false}, {Listener::IconView, "z", -1, true},
+  };
+  for (const Filled& f : rows) {
+    SCOPED_TRACE(std::string(Orders::nameOf(f.listener)) + ", \"" + f.text + "\" put in at " +
+                 std::to_string(f.position));
+    const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+    const auto fill = [&](const char* text, int position) {
+      return Gtk::listStoreInsertWithValuesv(store, position, {0}, {lb::toGValue(std::string(text))});
+    };
+    for (const char* text : {"b", "d", "f"}) fill(text, -1);
+    Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
+    std::vector<std::string> refused;
+    bool done = false;
+    Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+      if (done) return;
+      done = true;
+      try {
+        fill(f.text, f.position);
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    GtkTreeModel* walked = nullptr;
+    GtkWidget* window = Orders::listening(f.listener, GTK_TREE_MODEL(cOf(store)), walked);
+    fill("e", -1);
+    Orders::turn();
+    Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 0)));
+    Orders::turn();
+    Orders::release(window);
+    EXPECT_EQ(refused, f.refused ? std::vector<std::string>{"listStoreInsertWithValuesv"} : std::vector<std::string>{});
+  }
+}
+
+// A view in no window (not packed yet, or given the store while out of any)
+// listens all the same: a view the library made or gave a model is searched
+// wherever it is, and a change that breaks it is refused as in a window.
+TEST(ListenerOrder, AViewInNoWindowIsFoundWhereverTheLibraryMadeIt) {
+  enum class Given { Made, Setter, ByName };
+  for (const bool icons : {false, true}) {
+    for (const Given given : {Given::Made, Given::Setter, Given::ByName}) {
+      for (const bool append : {true, false}) {
+        static const char* const ways[] = {" made with the store", " given the store", " given the store by name"};
+        SCOPED_TRACE(std::string(icons ? "an icon view" : "a tree view") + ways[static_cast<int>(given)] +
+                     (append ? ", a row appended" : ", a row prepended"));
+        const Store store(false);
+        std::vector<std::string> refused;
+        bool done = false;
+        Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+          if (done) return;
+          done = true;
+          try {
+            if (append) store.append();
+            else Gtk::listStorePrepend(*store.list);
+          } catch (const lb::Error& e) {
+            refused.push_back(e.operation());
+          }
+        });
+        std::optional<Gtk::Widget> view;
+        if (icons) {
+          const Gtk::IconView made =
+              given == Given::Made ? Gtk::iconViewNewWithModel(store.model()) : Gtk::iconViewNew();
+          if (given == Given::Setter) Gtk::iconViewSetModel(made, store.model());
+          view = made;
+        } else {
+          const Gtk::TreeView made =
+              given == Given::Made ? Gtk::treeViewNewWithModel(store.model()) : Gtk::treeViewNew();
+          if (given == Given::Setter) Gtk::treeViewSetModel(made, store.model());
+          view = made;
+        }
+        if (given == Given::ByName) lb::setObjectPropertyObject(*view, "model", store.model());
+        store.append();
+        Orders::turn();
+        store.remove(store.nth(0));
+        EXPECT_EQ(refused, append ? std::vector<std::string>{"listStoreAppend"} : std::vector<std::string>{});
+        EXPECT_EQ(store.count(), append ? 3 : 4);
+      }
+    }
   }
 }
 
@@ -247,7 +448,8 @@ TEST(ListenerOrder, AnOwnDeletionOfATopLevelPathTheStoreLacksIsRefusedWhereAnIco
         while (store.count() > 0) store.remove(store.nth(0));
       }
       const Gtk::TreePath lacking = Gtk::treePathNewFromString(empty ? "0" : "3");
-      GtkWidget* icons = shownIn(Listener::IconView, store.c());
+      GtkTreeModel* walked = nullptr;
+      GtkWidget* icons = Orders::listening(Listener::IconView, store.c(), walked);
       EXPECT_THROW(Gtk::treeModelRowDeleted(store.model(), lacking), lb::Error);
       // The icon view passes a deeper path by, whether or not its top-level
       // row is there: taken (clean in C under valgrind).
@@ -256,15 +458,65 @@ TEST(ListenerOrder, AnOwnDeletionOfATopLevelPathTheStoreLacksIsRefusedWhereAnIco
           Gtk::treeModelRowDeleted(store.model(), Gtk::treePathNewFromString(deeper));
         }
       }
-      gtk_widget_destroy(icons);
-      turn();
-      GtkWidget* view = shownIn(Listener::TreeView, store.c());
+      Orders::release(icons);
+      GtkWidget* view = Orders::listening(Listener::TreeView, store.c(), walked);
       Gtk::treeModelRowDeleted(store.model(), lacking);
       store.append();
-      turn();
+      Orders::turn();
       EXPECT_EQ(store.count(), empty ? 1 : 4);
-      gtk_widget_destroy(view);
-      turn();
+      Orders::release(view);
+    }
+  }
+}
+
+// An insertion before or after a row tells its new row as an append does:
+// the new row removed from a handler connected before a sort model the
+// view shows is refused there (1 or 2 invalid reads in C under valgrind, a
+// list and a tree store alike), and taken from a handler connected after.
+TEST(ListenerOrder, AnInsertionBesideARowIsJudgedByWhoHasHeardItAsEveryInsertionIs) {
+  for (const bool tree : {false, true}) {
+    for (const bool before : {true, false}) {
+      for (const bool beside : {true, false}) {
+        std::string what = tree ? "a tree store" : "a list store";
+        what += before ? ", inserted before " : ", inserted after ";
+        what += beside ? "its second row" : "no row";
+        SCOPED_TRACE(what);
+        for (const bool handlerFirst : {true, false}) {
+          const Store store(tree);
+          std::vector<std::string> refused;
+          bool done = false;
+          const auto connect = [&] {
+            Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+              if (done) return;
+              done = true;
+              const Gtk::TreeIter added = row;
+              try {
+                make(store, Change::RemoveNew, added);
+              } catch (const lb::Error& e) {
+                refused.push_back(e.operation());
+              }
+            });
+          };
+          if (handlerFirst) connect();
+          GtkWidget* window = shownIn(Listener::SortedView, store.c());
+          if (!handlerFirst) connect();
+          const std::optional<Gtk::TreeIter> sibling = beside ? std::optional(store.nth(1)) : std::nullopt;
+          if (tree) {
+            if (before) Gtk::treeStoreInsertBefore(*store.tree, std::nullopt, sibling);
+            else Gtk::treeStoreInsertAfter(*store.tree, std::nullopt, sibling);
+          } else {
+            if (before) Gtk::listStoreInsertBefore(*store.list, sibling);
+            else Gtk::listStoreInsertAfter(*store.list, sibling);
+          }
+          turn();
+          gtk_widget_destroy(window);
+          turn();
+          EXPECT_EQ(refused, handlerFirst ? std::vector<std::string>{operationOf(tree, Change::RemoveNew)}
+                                          : std::vector<std::string>{})
+              << (handlerFirst ? "connected before the sort model" : "connected after the sort model");
+          EXPECT_EQ(store.count(), handlerFirst ? 4 : 3);
+        }
+      }
     }
   }
 }

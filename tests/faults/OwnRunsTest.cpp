@@ -58,6 +58,48 @@ void unload(const Gtk::TreeStore& store, const Gtk::TreeIter& row) {
 // click on the row's expander.
 enum class By { Key, ShiftKey, StarKey, Action, LogicalAction, ActionOpeningAll, Click };
 
+// A pointer event at (x, y) of the view's rows, from the seat's pointer.
+void userPointer(GtkTreeView* view, GdkEventType type, double x, double y) {
+  GdkEvent* event = gdk_event_new(type);
+  GdkWindow* rows = gtk_tree_view_get_bin_window(view);
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  GList* devices = gdk_seat_get_slaves(seat, GDK_SEAT_CAPABILITY_POINTER);
+  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+  gdk_event_set_source_device(event, devices != nullptr ? GDK_DEVICE(devices->data) : gdk_seat_get_pointer(seat));
+  g_list_free(devices);
+  if (type == GDK_MOTION_NOTIFY) {
+    event->motion.window = GDK_WINDOW(g_object_ref(rows));
+    event->motion.x = x;
+    event->motion.y = y;
+  } else {
+    event->button.window = GDK_WINDOW(g_object_ref(rows));
+    event->button.x = x;
+    event->button.y = y;
+    event->button.button = GDK_BUTTON_PRIMARY;
+  }
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+// A click on the expander of `row`, left of its cell: the pointer moves over
+// it first, as GTK takes a press there only then.
+void clickExpanderOf(GtkTreeView* view, const char* row) {
+  GdkRectangle cell;
+  gtk_tree_view_get_cell_area(view, cOf(pathOf(row)), gtk_tree_view_get_column(view, 0), &cell);
+  const double x = cell.x / 2.0, y = cell.y + cell.height / 2.0;
+  for (const GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) userPointer(view, type, x, y);
+}
+
+// The focus given to `window`, as the window manager gives it.
+void focusIn(GtkWidget* window) {
+  GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+  focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  focus->focus_change.in = TRUE;
+  focus->focus_change.send_event = TRUE;
+  gtk_widget_send_focus_change(window, focus);
+  gdk_event_free(focus);
+}
+
 // The tree shown in a window that has the focus, the cursor on `row`.
 struct ShownTree {
   Gtk::TreeStore store = treeOfThree();
@@ -74,12 +116,7 @@ struct ShownTree {
     if (expanded) Gtk::treeViewExpandRow(view, pathOf(row), false);
     Gtk::treeViewSetCursor(view, pathOf(row), std::nullopt, false);
     gtk_widget_grab_focus(GTK_WIDGET(cOf(view)));
-    GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
-    focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(cOf(window)))));
-    focus->focus_change.in = TRUE;
-    focus->focus_change.send_event = TRUE;
-    gtk_widget_send_focus_change(GTK_WIDGET(cOf(window)), focus);
-    gdk_event_free(focus);
+    focusIn(GTK_WIDGET(cOf(window)));
   }
   ~ShownTree() { gtk_widget_destroy(GTK_WIDGET(cOf(window))); }
 
@@ -103,38 +140,7 @@ struct ShownTree {
     gdk_event_free(key);
   }
 
-  // A pointer event at (x, y) of the view's rows, from the seat's pointer.
-  void userPointer(GdkEventType type, double x, double y) const {
-    GdkEvent* event = gdk_event_new(type);
-    GdkWindow* rows = gtk_tree_view_get_bin_window(GTK_TREE_VIEW(cOf(view)));
-    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
-    GList* devices = gdk_seat_get_slaves(seat, GDK_SEAT_CAPABILITY_POINTER);
-    gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-    gdk_event_set_source_device(event, devices != nullptr ? GDK_DEVICE(devices->data) : gdk_seat_get_pointer(seat));
-    g_list_free(devices);
-    if (type == GDK_MOTION_NOTIFY) {
-      event->motion.window = GDK_WINDOW(g_object_ref(rows));
-      event->motion.x = x;
-      event->motion.y = y;
-    } else {
-      event->button.window = GDK_WINDOW(g_object_ref(rows));
-      event->button.x = x;
-      event->button.y = y;
-      event->button.button = GDK_BUTTON_PRIMARY;
-    }
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-  }
-
-  // A click on the expander of the row at the cursor, left of its cell:
-  // the pointer moves over it first, as GTK takes a press there only then.
-  void clickExpander() const {
-    GdkRectangle cell;
-    gtk_tree_view_get_cell_area(GTK_TREE_VIEW(cOf(view)), cOf(pathOf(cursor)),
-                                gtk_tree_view_get_column(GTK_TREE_VIEW(cOf(view)), 0), &cell);
-    const double x = cell.x / 2.0, y = cell.y + cell.height / 2.0;
-    for (const GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) userPointer(type, x, y);
-  }
+  void clickExpander() const { clickExpanderOf(GTK_TREE_VIEW(cOf(view)), cursor); }
 
   // The view expands (or collapses) the row at its cursor, as the user has it.
   void toggle(By by, bool expand) const {
@@ -278,4 +284,119 @@ TEST(OwnRuns, TheViewsOwnRunEndsWithItsSignalAndIsNamed) {
   unload(tree.store, rowAt(tree.store, "1"));
   Gtk::treeStoreRemove(tree.store, rowAt(tree.store, "0"));
   EXPECT_EQ(rowsOf(tree.store), 2);
+}
+
+// A model replaced while the view asks leave to expand the row the user
+// expands: GTK asks the new model of the row and abandons the expansion,
+// reading nothing it has freed (C clean under valgrind). Opening all below a
+// row already expanded asks leave for each row below it and goes on to the
+// next from there: C reads freed memory.
+TEST(OwnRuns, AModelReplacedWhileTheViewAsksLeaveToExpandIsJudgedByWhereItGoesOn) {
+  struct Case {
+    const char* what;
+    By by;
+    bool expanded;  // the row at the cursor, before the user expands it
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"the \"+\" key", By::Key, false, false},
+      {"a click on its expander", By::Click, false, false},
+      {"\"*\", the row not yet expanded", By::StarKey, false, false},
+      {"the action opening all, the row not yet expanded", By::ActionOpeningAll, false, false},
+      {"\"*\", the row already expanded", By::StarKey, true, true},
+      {"the action opening all, the row already expanded", By::ActionOpeningAll, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ShownTree tree("1", c.expanded);
+    OnceRefusing handler;
+    Gtk::onTreeViewTestExpandRow(tree.view, [&](auto&&...) {
+      handler([&] { Gtk::treeViewSetModel(tree.view, Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_STRING}))); });
+      return false;
+    });
+    tree.toggle(c.by, true);
+    EXPECT_TRUE(handler.ran);
+    EXPECT_EQ(handler.refused, c.refused ? Names{"treeViewSetModel"} : Names{});
+  }
+}
+
+namespace {
+
+constexpr const char builtWindow[] = R"(<interface>
+  <object class="GtkTreeStore" id="store">
+    <columns><column type="gchararray"/></columns>
+  </object>
+  <object class="GtkWindow" id="window">
+    <child>
+      <object class="GtkTreeView" id="view">
+        <property name="model">store</property>
+        <child>
+          <object class="GtkTreeViewColumn" id="column">
+            <child>
+              <object class="GtkCellRendererText" id="text"/>
+              <attributes><attribute name="text">0</attribute></attributes>
+            </child>
+          </object>
+        </child>
+      </object>
+    </child>
+  </object>
+</interface>)";
+
+// A window GtkBuilder made, with a tree view of a tree store, filled and
+// shown as treeOfThree's; the row "1" expanded by GTK alone, the cursor on
+// it and the focus in the view. The program calls no tree view function of
+// the binding: only the store's, and its handlers' connections.
+struct BuiltTree {
+  Gtk::Builder builder = Gtk::builderNewFromString(builtWindow, -1);
+  Gtk::TreeStore store = lb::unsafeCastTo<Gtk::TreeStore>(*Gtk::builderGetObject(builder, "store"));
+  Gtk::TreeView view = lb::unsafeCastTo<Gtk::TreeView>(*Gtk::builderGetObject(builder, "view"));
+  GtkWidget* window = GTK_WIDGET(cOf(*Gtk::builderGetObject(builder, "window")));
+
+  BuiltTree() {
+    for (int i = 0; i < 3; ++i) {
+      const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
+      for (int j = 0; j < 3; ++j) {
+        const Gtk::TreeIter child = Gtk::treeStoreAppend(store, top);
+        if (j == 0 && i < 2) Gtk::treeStoreAppend(store, child);
+      }
+    }
+    GtkTreeView* shown = GTK_TREE_VIEW(cOf(view));
+    gtk_widget_show_all(window);
+    gtk_tree_view_expand_row(shown, cOf(pathOf("1")), FALSE);
+    gtk_tree_view_set_cursor(shown, cOf(pathOf("1")), nullptr, FALSE);
+    gtk_widget_grab_focus(GTK_WIDGET(shown));
+    focusIn(window);
+  }
+  ~BuiltTree() { gtk_widget_destroy(window); }
+};
+
+}  // namespace
+
+// What judges the view's own runs is in place before any view exists: in a
+// view GtkBuilder made, which the program reaches through no tree view
+// function of the binding, the row the user collapses unloaded from
+// "test-collapse-row" is refused (C: an invalid read, then SIGSEGV). This
+// test's process has made no view through the binding before it (each test
+// runs in a process of its own): it crashed before.
+TEST(OwnRuns, AViewGtkBuilderMadeIsJudgedFromTheStart) {
+  for (const By by : {By::Click, By::LogicalAction}) {
+    SCOPED_TRACE(by == By::Click ? "a click on the expander" : "the action, emitted by name");
+    const BuiltTree tree;
+    OnceRefusing handler;
+    Gtk::onTreeViewTestCollapseRow(tree.view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+      const Gtk::TreeIter held = row;
+      handler([&] { unload(tree.store, held); });
+      return false;
+    });
+    if (by == By::Click) {
+      clickExpanderOf(GTK_TREE_VIEW(cOf(tree.view)), "1");
+    } else {
+      gboolean handled = FALSE;
+      g_signal_emit_by_name(cOf(tree.view), "expand-collapse-cursor-row", TRUE, FALSE, FALSE, &handled);
+      EXPECT_TRUE(handled);
+    }
+    EXPECT_TRUE(handler.ran);
+    EXPECT_EQ(handler.refused, Names{"treeStoreRemove"});
+  }
 }

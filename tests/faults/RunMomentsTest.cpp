@@ -12,7 +12,9 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Lumo/Gtk.hpp"
@@ -303,6 +305,51 @@ TEST(RunMoments, WhatReplacesEverythingIsJudgedByTheMomentToo) {
       if (!openAll) continue;
       // The run has ended: the call is taken.
       r.call(store, window, view);
+    }
+  }
+}
+
+// A model replaced while the view asks leave to expand ("test-expand-row")
+// the row treeViewExpandRow was called for: GTK asks the new model of the
+// row and abandons the expansion, reading nothing of the rows it has freed
+// (C under valgrind: clean for a list store, GTK's critical for no model).
+// Opening all below a row already expanded asks leave for each row below it
+// and goes on to the next from there: C reads freed memory (6 invalid reads).
+TEST(RunMoments, AModelReplacedWhileTheViewAsksLeaveToExpandIsJudgedByWhereItGoesOn) {
+  struct Case {
+    const char* what;
+    const char* row;       // the row treeViewExpandRow is called for
+    const char* expanded;  // a row the view shows expanded first, if any
+    bool openAll;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"a row not yet expanded", "1", nullptr, false, false},
+      {"a row not yet expanded, opening all", "1", nullptr, true, false},
+      {"a row below the top level not yet expanded, opening all", "1:0", "1", true, false},
+      {"opening all below a row already expanded", "1", "1", true, true},
+      {"opening all below a row below the top level already expanded", "1:0", "1:0", true, true},
+  };
+  const std::vector<std::pair<const char*, std::function<std::optional<Gtk::TreeModel>()>>> models = {
+      {"a list store", [] { return std::optional(Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_STRING}))); }},
+      {"no model", [] { return std::optional<Gtk::TreeModel>(); }},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [name, model] : models) {
+      SCOPED_TRACE(std::string(c.what) + ", " + name);
+      const Gtk::TreeStore store = treeOfThree(2);
+      Gtk::treeStoreAppend(store, rowAt(store, "1:0:0"));
+      const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+      if (c.expanded != nullptr) Gtk::treeViewExpandToPath(view, pathOf(c.expanded));
+      OnceRefusing handler;
+      Gtk::onTreeViewTestExpandRow(view, [&](auto&&...) {
+        handler([&] { Gtk::treeViewSetModel(view, model()); });
+        return false;
+      });
+      Gtk::treeViewExpandRow(view, pathOf(c.row), c.openAll);
+      EXPECT_TRUE(handler.ran);
+      EXPECT_EQ(handler.refused, c.refused ? Names{"treeViewSetModel"} : Names{});
+      EXPECT_EQ(Gtk::treeViewGetModel(view).has_value(), c.refused || std::string(name) != "no model");
     }
   }
 }

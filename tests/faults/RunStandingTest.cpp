@@ -8,6 +8,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -394,19 +395,6 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
          return refused;
        },
        {"treeStoreRemove", "treeStoreRemove"}},
-      {"the row a walk of a tree store is at removed inside it",
-       [] {
-         const Gtk::TreeStore store = treeOfThree();
-         OnceRefusing handler;
-         Gtk::treeModelForeach(store, [&](const Gtk::TreeModel&, const Gtk::TreePath&, const Gtk::TreeIter& row) {
-           const Gtk::TreeIter current = row;
-           handler([&] { Gtk::treeStoreRemove(store, current); });
-           return false;
-         });
-         Gtk::treeStoreRemove(store, rowAt(store, "0"));
-         return handler.refused;
-       },
-       {"treeStoreRemove"}},
   };
   for (const Break& b : breaks) {
     SCOPED_TRACE(b.what);
@@ -562,63 +550,6 @@ TEST(RunStanding, APageBeingAddedAndAMessageBeingPushedStay) {
   EXPECT_EQ(refused, (Names{"statusbarRemove", "statusbarRemoveAll", "statusbarPop"}));
 }
 
-// A status bar's push reads the message it made once its handlers return:
-// from "text-pushed", a removal of that message by its number is refused;
-// of a message pushed there, or of a number no push returned, which GTK
-// passes by, it is taken, as C runs each cleanly (under valgrind). On a bar
-// whose first push it is as on one that had pushes before.
-TEST(RunStanding, APushStandsOnlyOnTheMessageItMade) {
-  struct Case {
-    const char* what;
-    std::function<void(const Gtk::Statusbar&, std::uint32_t context, std::uint32_t pushed)> inside;
-    Names refused;
-    // Tried on a bar's first push too: a push inside tells its numbering.
-    bool onFirstPush = false;
-  };
-  const std::vector<Case> cases = {
-      {"a message pushed inside, removed by its number",
-       [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t) {
-         Gtk::statusbarRemove(bar, context, Gtk::statusbarPush(bar, context, "inner"));
-       },
-       {},
-       true},
-      {"a message pushed inside, then the pushed one removed",
-       [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t pushed) {
-         Gtk::statusbarPush(bar, context, "inner");
-         Gtk::statusbarRemove(bar, context, pushed);
-       },
-       {"statusbarRemove"},
-       true},
-      {"a number no push returned", [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t) {
-         Gtk::statusbarRemove(bar, context, 999);
-       },
-       {}},
-      {"the number the next push takes", [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t pushed) {
-         Gtk::statusbarRemove(bar, context, pushed + 1);
-       },
-       {}},
-      {"the pushed message by its number", [](const Gtk::Statusbar& bar, std::uint32_t context, std::uint32_t pushed) {
-         Gtk::statusbarRemove(bar, context, pushed);
-       },
-       {"statusbarRemove"}},
-  };
-  for (const int before : {1, 0}) {
-    for (const Case& c : cases) {
-      if (before == 0 && !c.onFirstPush) continue;
-      SCOPED_TRACE(std::string(c.what) + (before > 0 ? "" : ", on a bar's first push"));
-      const Gtk::Statusbar bar = Gtk::statusbarNew();
-      const std::uint32_t context = Gtk::statusbarGetContextId(bar, "context");
-      std::uint32_t pushed = 1;
-      for (int i = 0; i < before; ++i) pushed = Gtk::statusbarPush(bar, context, "before") + 1;
-      OnceRefusing handler;
-      Gtk::afterStatusbarTextPushed(bar, [&](auto&&...) { handler([&] { c.inside(bar, context, pushed); }); });
-      EXPECT_EQ(Gtk::statusbarPush(bar, context, "pushed"), pushed);
-      EXPECT_TRUE(handler.ran);
-      EXPECT_EQ(handler.refused, c.refused);
-    }
-  }
-}
-
 namespace {
 
 // GTK's messages while it is alive (criticals and warnings of GTK and
@@ -688,6 +619,57 @@ TEST(RunStanding, AViewOverASortModelOrAFilterStandsOnTheStoresRow) {
   }
 }
 
+// A row's children changed from "test-collapse-row" over a sort model or a
+// filter: their iterators do not last, the change makes stale the one the
+// view told, and GTK abandons the collapse with its criticals ("a disparity
+// between the internal view of the GtkTreeView, and the GtkTreeModel"),
+// freeing nothing, in C alike (valgrind-clean): taken alike under both, the
+// last child's removal too, where a view of the store itself goes on into
+// the freed level of the children and is refused.
+TEST(RunStanding, AChangeOfTheChildrenAboutToBeCollapsedOverASortModelOrAFilterIsTakenAsGtkAbandonsTheCollapse) {
+  enum class Change { OneOfThree, TheOnlyOne, Unload };
+  for (const bool sorted : {true, false}) {
+    for (const bool all : {false, true}) {
+      for (const Change change : {Change::OneOfThree, Change::TheOnlyOne, Change::Unload}) {
+        SCOPED_TRACE(std::string(sorted ? "a sort model" : "a filter") + (all ? ", collapseAll" : ", collapseRow") +
+                     ", change " + std::to_string(static_cast<int>(change)));
+        const Gtk::TreeStore store = treeOfThree();
+        const Gtk::TreeIter row = rowAt(store, "1");
+        if (change == Change::OneOfThree) {
+          for (int i = 0; i < 2; ++i) Gtk::treeStoreAppend(store, row);
+        }
+        const Gtk::TreeModel shown = sorted ? Gtk::TreeModel(Gtk::treeModelSortNewWithModel(store))
+                                            : Gtk::TreeModel(Gtk::treeModelFilterNew(store, std::nullopt));
+        const Gtk::TreeView view = Gtk::treeViewNewWithModel(shown);
+        // Its children not expanded: GTK loses the level of children of a
+        // row removed while expanded.
+        Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
+        OnceRefusing handler;
+        Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+          if (Gtk::treePathToString(path) != "1") return false;
+          handler([&] {
+            Gtk::treeStoreRemove(store, rowAt(store, "1:0"));
+            if (change != Change::Unload) return;
+            while (Gtk::treeModelIterHasChild(store, row)) Gtk::treeStoreRemove(store, rowAt(store, "1:0"));
+            Gtk::treeStoreAppend(store, row);
+          });
+          return false;
+        });
+        const GtkMessages messages;
+        if (all) Gtk::treeViewCollapseAll(view);
+        else Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("1"));
+        EXPECT_TRUE(handler.ran);
+        EXPECT_EQ(handler.refused, Names{});
+        EXPECT_GT(messages.count, 0);
+        // Abandoned: the row whose children are left stays expanded.
+        if (change == Change::OneOfThree) {
+          EXPECT_TRUE(Gtk::treeViewRowExpanded(view, Gtk::treePathNewFromString("1")));
+        }
+      }
+    }
+  }
+}
+
 // A walk over a filter or a sort model, whose function removes a row of the
 // store under it: the judgement reads the store alone, so the filter builds
 // no level for a row of another branch and GTK's walk goes on over every row
@@ -727,6 +709,175 @@ TEST(RunStanding, AWalkOverAFilterOrASortModelHoldsNoRowOfTheStore) {
               c.walked);
     EXPECT_EQ(refused, Names{});
     EXPECT_EQ(messages.count, 0);
+  }
+}
+
+namespace {
+
+// A{A0{A00},A1}, B{B0}, C: rows with children and without, and the last
+// row of each level.
+Gtk::TreeStore branchingTree() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  const Gtk::TreeIter a = Gtk::treeStoreAppend(store, std::nullopt);
+  Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, a));
+  Gtk::treeStoreAppend(store, a);
+  Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, std::nullopt));
+  Gtk::treeStoreAppend(store, std::nullopt);
+  return store;
+}
+
+void removeRow(const Gtk::ListStore& store, const Gtk::TreeIter& row) { Gtk::listStoreRemove(store, row); }
+void removeRow(const Gtk::TreeStore& store, const Gtk::TreeIter& row) { Gtk::treeStoreRemove(store, row); }
+
+// How a walk whose function removed rows ended.
+struct WalkEnd {
+  Names walked;   // the paths the function was called at
+  Names refused;  // the calls refused inside the function, then the walk itself
+  int messages;   // GTK's
+  int rows;       // the store's top-level rows left
+  bool operator==(const WalkEnd&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const WalkEnd& end) {
+  out << "walked";
+  for (const std::string& path : end.walked) out << ' ' << path;
+  out << "; refused";
+  for (const std::string& name : end.refused) out << ' ' << name;
+  return out << "; " << end.messages << " messages; " << end.rows << " rows";
+}
+
+// A walk of `walked` (`store` or a model over it) whose function, at the
+// row of path `at`, removes each of `removed` from the store: "lent" by the
+// very iterator the walk lent it, "dragged" by a drag source's deletion of
+// its path, a path by an iterator of that row found by it; and then stops
+// the walk or goes on.
+template <class Store>
+WalkEnd walkRemoving(const Store& store, const Gtk::TreeModel& walked, const std::string& at,
+                     const std::vector<std::string>& removed, bool stop) {
+  WalkEnd end;
+  const GtkMessages messages;
+  try {
+    Gtk::treeModelForeach(walked, [&](const Gtk::TreeModel&, const Gtk::TreePath& path, const Gtk::TreeIter& row) {
+      end.walked.push_back(Gtk::treePathToString(path));
+      if (end.walked.back() != at) return false;
+      for (const std::string& which : removed) {
+        for (const std::string& name : refusedOf({[&] {
+               if (which == "lent") {
+                 removeRow(store, row);
+               } else if (which == "dragged") {
+                 Gtk::treeDragSourceDragDataDelete(store, path);
+               } else {
+                 removeRow(store, rowAt(store, which.c_str()));
+               }
+             }})) {
+          end.refused.push_back(name);
+        }
+      }
+      return stop;
+    });
+  } catch (const lb::Error& e) {
+    end.refused.push_back(e.operation());
+  }
+  end.messages = messages.count;
+  end.rows = rowsOf(store);
+  return end;
+}
+
+}  // namespace
+
+// GTK's walk of a store lends the function its own iterator and, once the
+// function returns false, reads that iterator's row and the rows above the
+// one it handed over; it reads nothing once the function returns true. A
+// removal by the lent iterator moves it to the next row (past the last,
+// GTK says so, as in C): taken, the walk skips a row, as in C. A removal of
+// the row the walk is at or one above it by another iterator (found by its
+// path, a drag source's deletion) is taken too, and when the function then
+// goes on the walk stops there, reading nothing freed, and is refused once
+// GTK has returned. The table is what C does under valgrind, each shape
+// probed: where C reads freed memory, the walk is refused. Over a filter or
+// a sort model GTK finds its row again by its path: every removal is GTK's.
+TEST(RunStanding, AWalksFunctionRemovingItsRowIsJudgedWhenItReturns) {
+  struct Case {
+    const char* model;  // "list" (a, b, c), "tree" (branchingTree), or a "filter" or "sort" model of the tree
+    const char* at;
+    std::vector<std::string> removed;
+    bool stop;
+    WalkEnd end;
+  };
+  const Names refused{"treeModelForeach"};
+  const Names all{"0", "0:0", "0:0:0", "0:1", "1", "1:0", "2"};
+  const std::vector<Case> cases = {
+      // A list store.
+      {"list", "1", {"lent"}, true, {{"0", "1"}, {}, 0, 2}},
+      {"list", "1", {"lent"}, false, {{"0", "1"}, {}, 0, 2}},
+      {"list", "1", {"1"}, true, {{"0", "1"}, {}, 0, 2}},
+      {"list", "1", {"1"}, false, {{"0", "1"}, refused, 0, 2}},
+      {"list", "1", {"dragged"}, true, {{"0", "1"}, {}, 0, 2}},
+      {"list", "1", {"dragged"}, false, {{"0", "1"}, refused, 0, 2}},
+      {"list", "2", {"lent"}, false, {{"0", "1", "2"}, {}, 1, 2}},
+      {"list", "2", {"2"}, true, {{"0", "1", "2"}, {}, 0, 2}},
+      {"list", "2", {"2"}, false, {{"0", "1", "2"}, refused, 0, 2}},
+      {"list", "1", {"lent", "1"}, true, {{"0", "1"}, {}, 0, 1}},
+      {"list", "1", {"lent", "1"}, false, {{"0", "1"}, refused, 0, 1}},
+      {"list", "0", {"lent", "0"}, false, {{"0"}, refused, 0, 1}},
+      {"list", "1", {"0"}, false, {{"0", "1", "2"}, {}, 0, 2}},
+      {"list", "1", {"2"}, false, {{"0", "1"}, {}, 0, 2}},
+      // A tree store: the visited row, with children and without.
+      {"tree", "0", {"lent"}, true, {{"0"}, {}, 0, 2}},
+      {"tree", "0", {"lent"}, false, {{"0", "0:0", "1"}, {}, 0, 2}},
+      {"tree", "0", {"0"}, true, {{"0"}, {}, 0, 2}},
+      {"tree", "0", {"0"}, false, {{"0"}, refused, 0, 2}},
+      {"tree", "0:0", {"lent"}, false, {{"0", "0:0", "1", "1:0", "2"}, {}, 0, 3}},
+      {"tree", "0:0", {"0:0"}, true, {{"0", "0:0"}, {}, 0, 3}},
+      {"tree", "0:0", {"0:0"}, false, {{"0", "0:0"}, refused, 0, 3}},
+      {"tree", "0:0", {"dragged"}, false, {{"0", "0:0"}, refused, 0, 3}},
+      {"tree", "0:0:0", {"lent"}, false, {all, {}, 2, 3}},
+      {"tree", "0:1", {"lent"}, false, {all, {}, 2, 3}},
+      {"tree", "0:1", {"0:1"}, false, {{"0", "0:0", "0:0:0", "0:1"}, refused, 0, 3}},
+      {"tree", "2", {"lent"}, false, {all, {}, 2, 2}},
+      {"tree", "2", {"2"}, true, {all, {}, 0, 2}},
+      {"tree", "2", {"2"}, false, {all, refused, 0, 2}},
+      // Rows above the visited one, and below it.
+      {"tree", "0:0:0", {"0"}, true, {{"0", "0:0", "0:0:0"}, {}, 0, 2}},
+      {"tree", "0:0:0", {"0"}, false, {{"0", "0:0", "0:0:0"}, refused, 0, 2}},
+      {"tree", "0:0:0", {"0:0"}, false, {{"0", "0:0", "0:0:0"}, refused, 0, 3}},
+      {"tree", "0:0", {"0"}, true, {{"0", "0:0"}, {}, 0, 2}},
+      {"tree", "0:0", {"0"}, false, {{"0", "0:0"}, refused, 0, 2}},
+      {"tree", "0:0", {"0:0:0"}, false, {{"0", "0:0", "0:1", "1", "1:0", "2"}, {}, 0, 3}},
+      {"tree", "0", {"0:0"}, false, {{"0", "0:0", "1", "1:0", "2"}, {}, 0, 3}},
+      {"tree", "0", {"0:1"}, false, {{"0", "0:0", "0:0:0", "1", "1:0", "2"}, {}, 0, 3}},
+      {"tree", "0:0", {"1"}, false, {{"0", "0:0", "0:0:0", "0:1", "1"}, {}, 0, 2}},
+      {"tree", "1:0", {"0"}, false, {all, {}, 0, 2}},
+      // After a removal by the lent iterator: the row it moved to, and the
+      // rows above, which GTK's outer steps still hold past the last row.
+      {"tree", "0:0", {"lent", "0:0"}, false, {{"0", "0:0"}, refused, 0, 3}},
+      {"tree", "0:1", {"lent", "0"}, true, {{"0", "0:0", "0:0:0", "0:1"}, {}, 0, 2}},
+      {"tree", "0:1", {"lent", "0"}, false, {{"0", "0:0", "0:0:0", "0:1"}, refused, 0, 2}},
+      {"tree", "0:0:0", {"lent", "0"}, false, {{"0", "0:0", "0:0:0"}, refused, 0, 2}},
+      {"tree", "1", {"lent", "0"}, false, {{"0", "0:0", "0:0:0", "0:1", "1"}, {}, 0, 1}},
+      // A filter or a sort model of the tree (GTK's own stamps turn the
+      // walk's stale rows away, with a critical).
+      {"filter", "0:0", {"0"}, false, {{"0", "0:0"}, {}, 1, 2}},
+      {"sort", "0:0", {"0"}, false, {{"0", "0:0"}, {}, 1, 2}},
+      {"filter", "0:0", {"0:0"}, false, {{"0", "0:0"}, {}, 1, 3}},
+      {"filter", "0:0:0", {"0"}, false, {{"0", "0:0", "0:0:0"}, {}, 0, 2}},
+      {"sort", "0:1", {"0:1"}, false, {{"0", "0:0", "0:0:0", "0:1"}, {}, 0, 3}},
+  };
+  for (const Case& c : cases) {
+    std::string removed;
+    for (const std::string& which : c.removed) removed += " " + which;
+    SCOPED_TRACE(std::string(c.model) + " at " + c.at + ", removing" + removed + (c.stop ? ", stop" : ", go on"));
+    const std::string model = c.model;
+    if (model == "list") {
+      const Gtk::ListStore list = listOf({"a", "b", "c"});
+      EXPECT_EQ(walkRemoving(list, list, c.at, c.removed, c.stop), c.end);
+      continue;
+    }
+    const Gtk::TreeStore tree = branchingTree();
+    const Gtk::TreeModel walked = model == "filter" ? Gtk::TreeModel(Gtk::treeModelFilterNew(tree, std::nullopt))
+                                  : model == "sort" ? Gtk::TreeModel(Gtk::treeModelSortNewWithModel(tree))
+                                                    : Gtk::TreeModel(tree);
+    EXPECT_EQ(walkRemoving(tree, walked, c.at, c.removed, c.stop), c.end);
   }
 }
 
@@ -1004,6 +1155,94 @@ TEST(RunStanding, ATreeStoreInsertionUnderAParentStandsOnTheNewRowWhereverItIs) 
       g_signal_handler_disconnect(cOf(store), id);
       EXPECT_EQ(refused, trim.refused);
       EXPECT_EQ(Gtk::treeModelIterNChildren(store, parent), trim.newRow ? 4 : 3);
+    }
+  }
+}
+
+// An insertion before or after a sibling reads the new row once it has told
+// it inserted when the row has a parent, given or the sibling's: a removal
+// of the new row, of its parent or a clear is refused there (2 invalid reads
+// in C under valgrind, a sorted store alike); at the top level GTK reads
+// nothing more, and every other change is taken, as in C.
+TEST(RunStanding, ATreeStoreInsertionBesideASiblingStandsOnTheNewRowUnderItsParent) {
+  struct Shape {
+    const char* what;
+    bool parent;          // the parent given
+    const char* sibling;  // the sibling's path, if one is given
+    bool underParent;     // where the new row goes
+  };
+  const std::vector<Shape> shapes = {
+      {"under a parent, beside its child", true, "1:1", true},
+      {"under a parent, no sibling", true, nullptr, true},
+      {"beside a child, no parent given", false, "1:1", true},
+      {"at the top level, no sibling", false, nullptr, false},
+      {"beside a top-level row", false, "2", false},
+  };
+  enum class Change { NewRow, Clear, Parent, Sibling, Other, SetNewRow };
+  struct Trim {
+    const char* what;
+    Change change;
+    const char* refusedUnderParent;
+  };
+  const std::vector<Trim> trims = {
+      {"the new row removed", Change::NewRow, "treeStoreRemove"},
+      {"the store cleared", Change::Clear, "treeStoreClear"},
+      {"the parent removed", Change::Parent, "treeStoreRemove"},
+      {"the sibling removed", Change::Sibling, nullptr},
+      {"another row removed", Change::Other, nullptr},
+      {"the new row's value set", Change::SetNewRow, nullptr},
+  };
+  for (const Shape& shape : shapes) {
+    for (const bool before : {true, false}) {
+      for (const bool sorted : {false, true}) {
+        for (const Trim& trim : trims) {
+          SCOPED_TRACE(std::string(before ? "before, " : "after, ") + shape.what + (sorted ? ", sorted, " : ", ") +
+                       trim.what);
+          // t0; t1 with c0, c1, c2; t2.
+          const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+          for (const char* top : {"t0", "t1", "t2"}) {
+            const Gtk::TreeIter row =
+                Gtk::treeStoreInsertWithValues(store, std::nullopt, -1, {0}, {lb::toGValue(std::string(top))});
+            if (std::string(top) != "t1") continue;
+            for (const char* child : {"c0", "c1", "c2"}) {
+              Gtk::treeStoreInsertWithValues(store, row, -1, {0}, {lb::toGValue(std::string(child))});
+            }
+          }
+          if (sorted) Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
+          const Gtk::TreeView view = expandedView(store);
+          const Gtk::TreeIter parent = rowAt(store, "1");
+          const std::optional<Gtk::TreeIter> sibling =
+              shape.sibling != nullptr ? std::optional(rowAt(store, shape.sibling)) : std::nullopt;
+          const Gtk::TreeIter other = rowAt(store, shape.underParent ? "1:2" : "0");
+          const Gtk::TreeIter siblingRow = sibling.value_or(rowAt(store, "1:1"));  // a child of t1 where none is given
+          Names refused;
+          bool changed = false;
+          const lb::SignalHandlerId id =
+              Gtk::afterTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& inserted) {
+                if (changed) return;
+                changed = true;
+                const Gtk::TreeIter added = inserted;
+                refused = refusedOf({[&] {
+                  switch (trim.change) {
+                    case Change::NewRow: Gtk::treeStoreRemove(store, added); break;
+                    case Change::Clear: Gtk::treeStoreClear(store); break;
+                    case Change::Parent: Gtk::treeStoreRemove(store, parent); break;
+                    case Change::Sibling: Gtk::treeStoreRemove(store, siblingRow); break;
+                    case Change::Other: Gtk::treeStoreRemove(store, other); break;
+                    case Change::SetNewRow:
+                      Gtk::treeStoreSetValue(store, added, 0, lb::toGValue(std::string("zz")));
+                      break;
+                  }
+                }});
+              });
+          const std::optional<Gtk::TreeIter> given = shape.parent ? std::optional(parent) : std::nullopt;
+          if (before) Gtk::treeStoreInsertBefore(store, given, sibling);
+          else Gtk::treeStoreInsertAfter(store, given, sibling);
+          g_signal_handler_disconnect(cOf(store), id);
+          const bool refusable = shape.underParent && trim.refusedUnderParent != nullptr;
+          EXPECT_EQ(refused, refusable ? Names{trim.refusedUnderParent} : Names{});
+        }
+      }
     }
   }
 }

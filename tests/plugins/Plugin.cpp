@@ -1,14 +1,17 @@
 // A plugin built on the binding, loaded by a C program that does not link it
 // (PluginHost.c): it makes widgets, connects a handler and emits, reads and
 // writes properties and a store's row on the host's thread and on one of its
-// own, and meets the refusal of a widget GTK has destroyed. It also lets a
+// own, meets the refusal of a widget GTK has destroyed, and pushes on a status
+// bar of the host's, made before or after the library came. It also lets a
 // thread of its own drop the last wrapper of an object that holds one of its
 // handlers, whose release then waits for GTK's main context, and gives a
 // handler GTK keeps only for the call.
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +19,7 @@
 
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk/Interfaces/TreeModel.hpp"
 #include "Lumo/Gtk/Objects/Adjustment.hpp"
 #include "Lumo/Gtk/Objects/Box.hpp"
 #include "Lumo/Gtk/Objects/Button.hpp"
@@ -23,6 +27,9 @@
 #include "Lumo/Gtk/Objects/Expander.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
+#include "Lumo/Gtk/Objects/Statusbar.hpp"
+#include "Lumo/Gtk/Objects/TreeStore.hpp"
+#include "Lumo/Gtk/Objects/TreeView.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
 
@@ -91,6 +98,88 @@ void aDestroyedWidgetIsRefused() {
   check(refusal.find("the widget was destroyed") != std::string::npos, "a destroyed expander is refused");
 }
 
+// A tree view GTK made, whose class the library did not see made: a row
+// GTK collapses unloaded from the program's "test-collapse-row" is refused
+// (GTK would read the level it frees), whether the view's class came before
+// the library or after.
+void aTreeViewGtkMadeIsJudged() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  const Gtk::TreeIter row = Gtk::treeStoreAppend(store, std::nullopt);
+  for (int i = 0; i < 2; ++i) Gtk::treeStoreAppend(store, row);
+  GtkWidget* made = gtk_tree_view_new_with_model(GTK_TREE_MODEL(lb::unsafeManagedPtrCastPtr(store)));
+  g_object_ref_sink(made);
+  const Gtk::TreeView view = lb::newObject<Gtk::TreeView>(GTK_TREE_VIEW(made));
+  GtkTreePath* first = gtk_tree_path_new_first();
+  gtk_tree_view_expand_row(GTK_TREE_VIEW(made), first, FALSE);
+  std::string refused;
+  Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter& collapsed, const Gtk::TreePath&) {
+    const Gtk::TreeIter held = collapsed;
+    try {
+      while (Gtk::treeModelIterHasChild(store, held)) {
+        Gtk::treeStoreRemove(store, std::get<1>(Gtk::treeModelIterChildren(store, held)));
+      }
+    } catch (const lb::Error& e) {
+      refused = e.operation();
+    }
+    return false;
+  });
+  gtk_tree_view_collapse_row(GTK_TREE_VIEW(made), first);
+  gtk_tree_path_free(first);
+  check(refused == "treeStoreRemove", "the last child removed inside GTK's collapse is refused");
+  gtk_widget_destroy(made);
+  g_object_unref(made);
+}
+
+// What a handler of the push's "text-pushed" is refused as, once.
+struct PushHandler {
+  std::function<void()> inside;
+  std::string refused = {};
+  bool ran = false;
+};
+
+std::string refusalInsidePush(const Gtk::Statusbar& bar, std::uint32_t context, const std::function<void()>& inside) {
+  PushHandler handler{inside};
+  const lb::SignalHandlerId id = Gtk::onStatusbarTextPushed(bar, [&handler](auto&&...) {
+    if (handler.ran) return;
+    handler.ran = true;
+    try {
+      handler.inside();
+    } catch (const lb::Error& e) {
+      handler.refused = e.operation();
+    }
+  });
+  Gtk::statusbarPush(bar, context, "pushed");
+  g_signal_handler_disconnect(lb::unsafeManagedPtrCastPtr(bar), id);
+  return handler.refused;
+}
+
+// The library counts a bar's pushes from the moment it is loaded, through C
+// too: where no bar was made before, a push's handler may remove any message
+// but the push's own by its number. Where one was, the library learns a
+// bar's numbers from the first push of its own that returns on it; until
+// then, a number is taken.
+void pushesOnTheHostsBar(GtkStatusbar* hosts, std::uint32_t older, bool madeAfterLoad) {
+  const Gtk::Statusbar bar = lb::newObject<Gtk::Statusbar>(hosts);
+  const std::uint32_t context = gtk_statusbar_get_context_id(hosts, "host");
+  const std::uint32_t pushed = older + 1;
+  check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemove(bar, context, older); }).empty(),
+        "an older message pushed through C removed inside a push");
+  check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemove(bar, context, 999); }).empty(),
+        "a number no push returned removed inside a push");
+  check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemoveAll(bar, context); }) == "statusbarRemoveAll",
+        "the push's context emptied inside it");
+  if (madeAfterLoad) {
+    check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemove(bar, context, pushed + 3); }) ==
+              "statusbarRemove",
+          "the push's own message removed inside it");
+  }
+  // Each push of these returned; the next one's number is known.
+  const std::uint32_t next = pushed + (madeAfterLoad ? 4 : 3);
+  check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemove(bar, context, next); }) == "statusbarRemove",
+        "the push's own message removed inside it once a push returned");
+  gtk_statusbar_remove_all(hosts, context);
+}
+
 // Counts, in the host's counter, the destruction of the handler that holds it.
 struct CountedOnDestruction {
   int* destroyed;
@@ -104,6 +193,17 @@ extern "C" int lumo_test_plugin_run() {
     widgetsAndAHandler();
     valuesOnAThread();
     aDestroyedWidgetIsRefused();
+    aTreeViewGtkMadeIsJudged();
+  } catch (const std::exception& e) {
+    check(false, e.what());
+  }
+  return failures;
+}
+
+// `bar`: the host's, its last message `older`, pushed through C.
+extern "C" int lumo_test_plugin_push_on(GtkStatusbar* bar, std::uint32_t older, int madeAfterLoad) {
+  try {
+    pushesOnTheHostsBar(bar, older, madeAfterLoad != 0);
   } catch (const std::exception& e) {
     check(false, e.what());
   }

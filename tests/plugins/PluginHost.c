@@ -1,7 +1,9 @@
 /* A C program that does not link the binding: it loads a plugin built on the
  * binding through GModule and runs it, as an application loads an extension:
  * before GTK starts, or with "after-widgets" once GTK has started and made a
- * widget, so that the library comes after GtkWidget's class.
+ * widget, so that the library comes after GtkWidget's class. A status bar of
+ * the host's, with a message pushed through C, is made after the plugin in
+ * the first case and before it in the second, and handed to the plugin.
  *
  *   lumo-plugin-host PLUGIN [after-widgets]
  *   lumo-plugin-host PLUGIN closing SECOND THIRD
@@ -51,6 +53,24 @@ static gpointer pluginFunction(GModule* plugin, const char* name) {
 static int runPlugin(GModule* plugin) {
   int (*run)(void) = (int (*)(void))pluginFunction(plugin, "lumo_test_plugin_run");
   return run != NULL ? run() : -1;
+}
+
+/* A status bar with a message pushed through C: its number in `older`. */
+static GtkWidget* barWithAMessage(guint* older) {
+  GtkWidget* bar = g_object_ref_sink(gtk_statusbar_new());
+  GtkStatusbar* statusbar = GTK_STATUSBAR(bar);
+  gtk_statusbar_push(statusbar, gtk_statusbar_get_context_id(statusbar, "other"), "other");
+  *older = gtk_statusbar_push(statusbar, gtk_statusbar_get_context_id(statusbar, "host"), "older");
+  return bar;
+}
+
+/* The plugin's failed checks once it has pushed on `bar` (which it lets go), or -1. */
+static int pushOnBar(GModule* plugin, GtkWidget* bar, guint older, gboolean madeAfterLoad) {
+  int (*push)(GtkStatusbar*, guint, int) =
+      (int (*)(GtkStatusbar*, guint, int))pluginFunction(plugin, "lumo_test_plugin_push_on");
+  const int failures = push != NULL ? push(GTK_STATUSBAR(bar), older, madeAfterLoad) : -1;
+  g_object_unref(bar);
+  return failures;
 }
 
 /* FALSE, with the reason on stderr. */
@@ -110,16 +130,28 @@ int main(int argc, char** argv) {
   gboolean widgetClassFirst = FALSE;
   if (!afterWidgets && (plugin = openPlugin(path, &widgetClassFirst)) == NULL) return 1;
   if (!gtk_init_check(&argc, &argv)) return fail("gtk_init_check", "no display");
+  GtkWidget* bar = NULL;
+  guint older = 0;
   if (afterWidgets) {
     GtkWidget* label = gtk_label_new("made by the host");
     g_object_ref_sink(label);
     gtk_widget_destroy(label);
     g_object_unref(label);
+    /* A tree view's class, whose signals the library hooks, comes first too. */
+    GtkWidget* view = gtk_tree_view_new();
+    g_object_ref_sink(view);
+    gtk_widget_destroy(view);
+    g_object_unref(view);
+    bar = barWithAMessage(&older);
     if ((plugin = openPlugin(path, &widgetClassFirst)) == NULL) return 1;
+  } else {
+    bar = barWithAMessage(&older);
   }
   if (widgetClassFirst != afterWidgets) return fail("GtkWidget's class", "not as the case needs it");
 
-  const int failures = runPlugin(plugin);
+  int failures = runPlugin(plugin);
+  if (failures < 0) return 1;
+  failures = pushOnBar(plugin, bar, older, !afterWidgets);
   if (failures < 0) return 1;
   if (closing) {
     if (failures != 0 || !handlersGoAfterTheSecondCloses(plugin, argv[3]) || !unloadedWhenClosed(argv[4])) return 1;

@@ -201,6 +201,8 @@ enum class Stands : std::uint8_t {
   FirstRow,    // the model's first row, whichever it is then (a list store's clear removes from the front)
   NewRow,      // the row a tree store inserts under a parent (`place`), and the rows above it
   Walk,        // the row a walk is at (`row` once it has reached one), and the rows above it
+  Lent,        // the row of `model` (a store) a walk has lent the program its own iterator of, and the
+               // rows above it (`place`: the walk's record, which each removal inside it is told)
   Clearing,    // the rows a tree store's clear is at on each level and the row after each (`number`: its record)
   Page,        // the page `widget` being added
   Context,     // the message being pushed in status bar context `number`
@@ -224,10 +226,12 @@ struct Standing {
   bool goesOn;              // Walk: GTK reads the row after telling it expanded or collapsed
   int number;               // Context: the context; Walk: the row's depth in a view (0: untold);
                             // Clearing: the record of the rows it is at (0: none yet)
+  int calledDepth;          // Walk: the depth of the one row an expansion was called for, or GTK's own
+                            // expansion asks leave to expand for itself (0: none, or rows below it)
   ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
-  const void* place;        // NewRow: the call's iterator GTK fills with the new row; Page: the page (a GtkWidget)
+  const void* place;        // NewRow: the call's iterator GTK fills with the new row; Page: the page (a GtkWidget);
+                            // Lent: the walk's record
   Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
-  unsigned lastBefore;      // Context: the last message number pushed before the run (0: none)
   unsigned pushedAt;        // Context: the bar's count of pushes at this one's (0: not told yet)
 };
 
@@ -249,15 +253,18 @@ struct Touch {
     Shown,       // `model`, a filter, asks again which of its child's rows it shows
                  // (a refilter), or with `row` set which of that one row and its
                  // children (the row changed)
+    Model,       // replaces the model a view shows, and all the rows it holds of it
   };
   Kind kind = Kind::Everything;
   unsigned number = 0;
   ::GObject* model = nullptr;
   Row row{};
   GtkWidget* widget = nullptr;
-  unsigned message = allMessages;  // Context: the one message removed, or all of the context
+  unsigned message = allMessages;  // Context: the one message removed, the newest of the context, or all of it
   static constexpr unsigned allMessages = ~0u;
+  static constexpr unsigned newestMessage = 0;  // GTK numbers no message 0
   const StoreCells* cells = nullptr;        // Cells: the columns written and their values
+  const void* iter = nullptr;               // Row: the iterator the call was given (a GtkTreeIter), if any
 };
 
 // The cells a store's setter writes in one row (a GtkTreeIter), as a Cells
@@ -293,23 +300,37 @@ extern constinit thread_local RunningCall* runningTop __attribute__((tls_model("
 // before it makes them).
 [[gnu::always_inline]] inline bool runsUnderWay() noexcept { return runningTop != nullptr; }
 
-// A change the program makes to the rows of a GTK store.
+// A change the program makes to the rows of a GTK store, and where it
+// falls: `row`, `other` and `position` as each says.
 enum class StoreChange : std::uint8_t {
-  Removal,     // of one row
-  Insertion,   // of a row
-  Clear,       // of every row
-  Reordering,  // a swap, a move or a reorder
+  Removal,          // of `row`
+  Insertion,        // under `other` (none: the top level) at `position` (-1 or past the last: after it)
+  InsertionBefore,  // before `row`; without one, after the last row under `other`
+  InsertionAfter,   // after `row`; without one, before the first row under `other`
+  Clear,            // of every row
+  Reordering,       // of the rows beside `row`; without one, of those under `other`
+  Swap,             // of `row` and `other`
+  Sorting,          // by column `position` in the order `other` (a GtkSortType) points to
+  CellWrite,        // of the one cell `other` (a StoreCells) of `row`
+  CellsWrite,       // of the cells `other` (a StoreCells) of `row`
+  FilledInsertion,  // of a row with the cells `other` (a StoreCells) at `position`, as Insertion
 };
 
-// Refuses, naming `operation`, a change of `store` (`row`: the row a
-// removal removes) from a handler of the store's "row-inserted" inside one
-// of its insertions, while one of GTK's listeners of the store (a view, a
-// filter, a sort model, a combo box) connected after the handler has yet to
-// hear it and the change breaks that listener: it would take the new row
-// into rows that no longer agree with the store's. Where every listener has
-// heard, the same change is taken, as in C. The generated code calls it only
-// while a run is under way.
-void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row);
+// Refuses, naming `operation`, a change of `store` from a handler of the
+// store's "row-inserted" inside one of its insertions, while one of GTK's
+// listeners of the store (a view, a filter, a sort model, a combo box)
+// connected after the handler has yet to hear of the new row, and the change
+// breaks that listener: judged by the rows it holds then (the store's but
+// the new one) and the place GTK tells it of the change, and of the new row
+// after. Where every listener has heard, the same change is taken, as in C.
+// The generated code calls it only while a run is under way.
+void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
+                                 const void* other, int position);
+
+// Notes `view`, a tree or an icon view made or given a model through the
+// binding: it is searched as a listener of the model it shows (given
+// through the binding or by name) wherever it is, in a window or in none.
+void noteListeningView(GtkWidget* view);
 
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
@@ -342,6 +363,14 @@ class RunningCall {
     standing_.row = row;
     standing_.hasRow = true;
   }
+  // A walk of the rows of `store` that lends the program's code its own
+  // iterator: each removal inside it is told to `record` (ModelWalks.cpp).
+  void lendRows(::GObject* store, const void* record) noexcept {
+    standing_.kind = Stands::Lent;
+    standing_.hasRow = false;
+    standing_.model = store;
+    standing_.place = record;
+  }
   // The signal of a tree view's walk that runs the program's code now, at
   // a row of `depth` in the view.
   void standAt(Moment moment, int depth) noexcept {
@@ -360,6 +389,14 @@ class RunningCall {
   // A status bar's push that has told its listeners: `count` is the bar's
   // count of pushes at its own.
   void standOnPush(unsigned count) noexcept { standing_.pushedAt = count; }
+  // An insertion's new row as its "row-inserted" tells it to every handler:
+  // the index it went in at (-1: not read yet), and whether a change from a
+  // handler has freed it since. Noted by the judgement of those changes,
+  // on the run the binding's call holds as a constant.
+  void tellNewRowAt(int index) const noexcept { toldIndex_ = index; }
+  int newRowToldAt() const noexcept { return toldIndex_; }
+  void noteNewRowGone() const noexcept { newRowGone_ = true; }
+  bool newRowGone() const noexcept { return newRowGone_; }
 
  private:
   RunningCall* outer_;
@@ -367,6 +404,8 @@ class RunningCall {
   const char* operation_;
   const char* cIdentifier_;
   Standing standing_;
+  mutable int toldIndex_ = -1;
+  mutable bool newRowGone_ = false;
 };
 
 // What runs stand on, from their arguments.
@@ -401,29 +440,36 @@ inline Standing standingOnNewRow(const void* parent, const void* row) {
   standing.place = row;
   return standing;
 }
-// A walk of the rows of `receiver` (a model, or a view and the models it
-// shows): the trampolines and signals of the walk tell where it is.
-Standing standingOnWalk(::GObject* receiver);
-// Has the tree views' signals told from now on: they mark the expansions
-// and collapses a view starts itself (for a key, a click on an expander, a
-// drag hovering over a row) as runs while the program's handlers of them
-// run. Called when a view is made or given a model through the binding.
-void watchTreeViewRuns();
+// The same for a tree store's insertion before or after `sibling`: with no
+// parent given, the new row is on the sibling's level, under its parent if
+// it has one.
+Standing standingOnNewRowBeside(GtkTreeModel* store, const void* parent, const void* sibling, const void* row);
+// A walk of the rows of a model, or of a view and the models it shows: the
+// trampolines and signals of the walk tell where it is.
+Standing standingOnWalk();
 // A tree view's expansion or collapse of rows, which its signals tell;
 // `goesOn`: it reads the row again once it has told the program the row is
 // expanded or collapsed (it expands all below it, or goes on to the next).
-Standing standingOnExpansion(::GObject* view, bool goesOn);
+Standing standingOnExpansion(bool goesOn);
+// The same for the expansion of the one row at `path` (held for the call),
+// opening all below it or not.
+Standing standingOnRowExpansion(bool openAll, GtkTreePath* path);
 inline Standing standingOnPage(GtkWidget* page) {
   Standing standing = standingOn(Stands::Page);
   standing.place = page;
   return standing;
 }
-// The message a status bar pushes in `context`: newer than every number a
-// push of the bar returned before, and numbered as the bar's pushes are
-// counted once a push has told its number.
-Standing standingOnContext(::GObject* statusbar, unsigned context);
-// Remembers the number a push of the bar returned, and what it tells of
-// the bar's numbering.
+// The message a status bar pushes in `context`, placed in the bar's count
+// of pushes as GTK emits its "text-pushed" (every bar's pushes are counted,
+// through C too, from the library's load).
+inline Standing standingOnContext(unsigned context) {
+  Standing standing = standingOn(Stands::Context);
+  standing.number = static_cast<int>(context);
+  standing.pushedAt = 0;
+  return standing;
+}
+// Learns from the number a push of the library returned how the bar's
+// numbers follow its count of pushes.
 void notePushedMessage(GtkStatusbar* statusbar, unsigned message);
 
 // What operations touch, from their arguments (TouchOf's makers).
@@ -438,7 +484,10 @@ Touch touchingCollapse(const void* view, const void* path, long);
 Touch touchingPage(const void* notebook, const void*, long pageNumber);
 Touch touchingChild(const void* container, const void* widget, long);
 Touch touchingWidget(const void* widget, const void*, long);
+// All the messages of a context (an emptying).
 Touch touchingContext(const void* statusbar, const void*, long context);
+// The newest message of a context (a pop).
+Touch touchingNewest(const void* statusbar, const void*, long context);
 // One message (its number given by address) of a context.
 Touch touchingMessage(const void* statusbar, const void* message, long context);
 // A view given `model` (a GObject, none for no model): another model than
@@ -760,12 +809,16 @@ void keepPropertyObject(::GObject* instance, const char* name, const ::GValue* v
 void keepRendererWithLanguage(::GObject* instance, const char* name, const ::GValue* value);
 void refuseLanguageReplacement(std::string_view operation, GtkCellRendererText* renderer);
 // The same renderer's "language" bound to a model column (GTK resolves an
-// attribute as a property name, and "language" is the only one that reaches
-// it): GTK writes the column's text into the renderer for every row and
-// releases each language it replaced as an object, so the first one
+// attribute as a property name: "language", or a type's name and "::"
+// before it): GTK writes the column's text into the renderer for every row
+// and releases each language it replaced as an object, so the first one
 // written ends the process. Refused whatever the column holds now: a column
 // of NULLs, which GTK takes, exists only to carry languages, and the first
-// one stored in it would end the process.
+// one stored in it would end the process. A renderer bound to a column,
+// whatever the attribute, is kept when it holds a language already (one
+// the library did not see written: a .ui file's property), as one given a
+// language through the library is: GTK would release it when the renderer
+// goes.
 void refuseLanguageFromModel(std::string_view operation, ::GObject* cell, std::string_view attribute);
 
 // A window's startup id cleared (`given` false) once the window is
