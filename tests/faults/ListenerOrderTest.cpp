@@ -491,14 +491,15 @@ TEST(ListenerOrder, AnInsertionBesideARowIsJudgedByWhoHasHeardItAsEveryInsertion
               done = true;
               const Gtk::TreeIter added = row;
               try {
-                make(store, Change::RemoveNew, added);
+                store.remove(added);
               } catch (const lb::Error& e) {
                 refused.push_back(e.operation());
               }
             });
           };
           if (handlerFirst) connect();
-          GtkWidget* window = shownIn(Listener::SortedView, store.c());
+          GtkTreeModel* walked = nullptr;
+          GtkWidget* window = Orders::listening(Listener::Sort, store.c(), walked);
           if (!handlerFirst) connect();
           const std::optional<Gtk::TreeIter> sibling = beside ? std::optional(store.nth(1)) : std::nullopt;
           if (tree) {
@@ -508,10 +509,9 @@ TEST(ListenerOrder, AnInsertionBesideARowIsJudgedByWhoHasHeardItAsEveryInsertion
             if (before) Gtk::listStoreInsertBefore(*store.list, sibling);
             else Gtk::listStoreInsertAfter(*store.list, sibling);
           }
-          turn();
-          gtk_widget_destroy(window);
-          turn();
-          EXPECT_EQ(refused, handlerFirst ? std::vector<std::string>{operationOf(tree, Change::RemoveNew)}
+          Orders::release(window);
+          const std::string removal = tree ? "treeStoreRemove" : "listStoreRemove";
+          EXPECT_EQ(refused, handlerFirst ? std::vector<std::string>{removal}
                                           : std::vector<std::string>{})
               << (handlerFirst ? "connected before the sort model" : "connected after the sort model");
           EXPECT_EQ(store.count(), handlerFirst ? 4 : 3);
