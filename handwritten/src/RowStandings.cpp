@@ -1,4 +1,7 @@
 // The rows a store's removal and a view's unselection leave their runs on.
+// A removal's standing is worked out last before GTK's call, once every
+// judgement has taken it: it also tells the insertions under way which of
+// them it takes the new row of.
 
 #include <glib-object.h>
 #include <gtk/gtk.h>
@@ -77,6 +80,7 @@ Standing standingOnRowAfter(GtkTreeModel* model, const void* row) {
   // on a row it has taken out or stepped past the end: read on every
   // removal, the store's own stamp would cost more than the step itself.
   const auto* removed = static_cast<const GtkTreeIter*>(row);
+  if (runsUnderWay()) [[unlikely]] noteRemovalInsideInsertions(model, removed);
   const bool listRow = removed != nullptr && G_TYPE_FROM_INSTANCE(model) == listStoreStep().type;
   if (removed == nullptr || (listRow ? removed->stamp == 0 || removed->user_data == nullptr
                                      : !isStoresRow(model, rowOf(*removed)))) {
@@ -88,6 +92,7 @@ Standing standingOnRowAfter(GtkTreeModel* model, const void* row) {
 }
 
 Standing standingOnParentOf(GtkTreeModel* model, const void* row) {
+  if (runsUnderWay()) [[unlikely]] noteRemovalInsideInsertions(model, static_cast<const GtkTreeIter*>(row));
   if (row == nullptr || !isStoresRow(model, rowOf(*static_cast<const GtkTreeIter*>(row)))) {
     return standingOn(Stands::Nothing);
   }

@@ -82,6 +82,24 @@ RunningCall* innermostOn(const ::GObject* receiver);
 // Whether `identifier` is one of `runs` (C identifiers).
 bool listed(const char* identifier, std::initializer_list<const char*> runs);
 
+// Whether `run` is one of a store's insertions, standing on its new row as
+// GTK fills the call's own iterator (`place`) with it.
+bool isStoreInsertion(const RunningCall& run);
+
+// A store's insertion hands back the iterator GTK filled with its new row.
+// A handler of its "row-inserted" may remove that row, which C takes (GTK
+// reads nothing of it once told), and the iterator would then name freed
+// memory that any later use reads (a crash, or a hang in GTK's walk up the
+// freed node). The program's removal of `removed` from `store`, about to
+// reach GTK (it has passed every judgement), marks the iterator of each
+// insertion under way on the store whose new row it frees as GTK marks the
+// iterator its own removal steps past the end (stamp 0): GTK's checks of a
+// row turn it away before reading anything. GTK's insertion reads that
+// iterator no more once it has told the row; its handlers are told GLib's
+// copy of it, made as the emission starts, which the program's removal by
+// the told iterator moves on instead.
+void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed);
+
 // The runs GTK starts itself (OwnRuns.cpp).
 
 // Whether `run` is one GTK started itself, which no call of the program

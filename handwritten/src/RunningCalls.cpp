@@ -91,6 +91,14 @@ bool listed(const char* identifier, std::initializer_list<const char*> runs) {
   return false;
 }
 
+bool isStoreInsertion(const RunningCall& run) {
+  return listed(run.cIdentifier(),
+                {"gtk_list_store_append", "gtk_list_store_prepend", "gtk_list_store_insert",
+                 "gtk_list_store_insert_with_valuesv", "gtk_list_store_insert_after", "gtk_list_store_insert_before",
+                 "gtk_tree_store_append", "gtk_tree_store_prepend", "gtk_tree_store_insert",
+                 "gtk_tree_store_insert_with_valuesv", "gtk_tree_store_insert_after", "gtk_tree_store_insert_before"});
+}
+
 // Both rows were taken of the store itself. Either may be of rows a clear
 // has freed since, which the store's stamp (read from its first row)
 // tells; past that, only the store's own parents of a row it still has are
@@ -421,6 +429,22 @@ void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
   standing_.hasRow = true;
   if (sorted.userData != nullptr) sortedRowHeld = {this, standing_.row, sorted};
 }
+
+namespace Runs {
+
+void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed) {
+  if (removed == nullptr) return;
+  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+    if (running->receiver() != G_OBJECT(store) || !isStoreInsertion(*running)) continue;
+    // Unfilled (no row yet) until GTK has made the row; the iterator
+    // removed itself GTK's removal marks.
+    auto* added = static_cast<GtkTreeIter*>(const_cast<void*>(running->standing().place));
+    if (added == removed || added->user_data == nullptr) continue;
+    if (freesStoreRow(store, rowOf(*removed), rowOf(*added))) added->stamp = 0;
+  }
+}
+
+}  // namespace Runs
 
 void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
                               const TouchOf& touchOf) {

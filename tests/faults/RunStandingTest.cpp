@@ -1289,3 +1289,90 @@ TEST(RunStanding, AMapWalkOfExpandedRowsHoldsItsRowsOnceAnEarlierRowHasGone) {
     EXPECT_EQ(rowsOf(store), c.refused.empty() ? 2 : 3);
   }
 }
+
+// A store's insertion hands back the iterator GTK filled with its new row.
+// A handler of its "row-inserted" that removes that row is taken (GTK reads
+// nothing of the row once it has told it), and the iterator would then name
+// freed memory, which the program's next use of it reads (a crash or a hang
+// in C): it comes back marked as GTK marks an iterator of no row, which
+// GTK's checks turn away with their critical, reading nothing. The handlers
+// are told GLib's copy of the iterator, made as the emission starts, so
+// that a removal by the told one moves only that copy on. An iterator whose
+// row is still there comes back as it is.
+TEST(RunStanding, AnInsertionWhoseNewRowItsHandlerRemovedHandsBackAnIteratorOfNoRow) {
+  struct Insertion {
+    const char* what;
+    bool tree;
+    int position;  // where the new row goes, among three rows
+    std::function<Gtk::TreeIter(const Gtk::TreeModel&)> insert;
+  };
+  const auto list = [](const Gtk::TreeModel& model) { return lb::unsafeCastTo<Gtk::ListStore>(model); };
+  const auto tree = [](const Gtk::TreeModel& model) { return lb::unsafeCastTo<Gtk::TreeStore>(model); };
+  const lb::GValue text = lb::toGValue(std::string("new"));
+  const std::vector<Insertion> insertions = {
+      {"listStoreAppend", false, 3, [&](const Gtk::TreeModel& m) { return Gtk::listStoreAppend(list(m)); }},
+      {"listStorePrepend", false, 0, [&](const Gtk::TreeModel& m) { return Gtk::listStorePrepend(list(m)); }},
+      {"listStoreInsert at 1", false, 1, [&](const Gtk::TreeModel& m) { return Gtk::listStoreInsert(list(m), 1); }},
+      {"listStoreInsertWithValuesv at the end", false, 3,
+       [&](const Gtk::TreeModel& m) { return Gtk::listStoreInsertWithValuesv(list(m), -1, {0}, {text}); }},
+      {"treeStoreAppend at the top", true, 3,
+       [&](const Gtk::TreeModel& m) { return Gtk::treeStoreAppend(tree(m), std::nullopt); }},
+      {"treeStorePrepend at the top", true, 0,
+       [&](const Gtk::TreeModel& m) { return Gtk::treeStorePrepend(tree(m), std::nullopt); }},
+      {"treeStoreInsertWithValues at the top, at 1", true, 1,
+       [&](const Gtk::TreeModel& m) { return Gtk::treeStoreInsertWithValues(tree(m), std::nullopt, 1, {0}, {text}); }},
+  };
+  enum class Removal { NewRow, OtherRow, NewRowByTheToldIterator };
+  for (const Insertion& insertion : insertions) {
+    for (const Removal removal : {Removal::NewRow, Removal::OtherRow, Removal::NewRowByTheToldIterator}) {
+      const char* removed = removal == Removal::NewRow     ? "the new row by its path"
+                            : removal == Removal::OtherRow ? "another row"
+                                                           : "the new row by the iterator it was told";
+      SCOPED_TRACE(std::string(insertion.what) + ", its handler removing " + removed);
+      const Gtk::TreeModel model = insertion.tree ? Gtk::TreeModel(Gtk::treeStoreNew({G_TYPE_STRING}))
+                                                  : Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_STRING}));
+      const auto remove = [&](const Gtk::TreeIter& row) {
+        if (insertion.tree) Gtk::treeStoreRemove(tree(model), row);
+        else Gtk::listStoreRemove(list(model), row);
+      };
+      const auto set = [&](const Gtk::TreeIter& row, const char* value) {
+        if (insertion.tree) Gtk::treeStoreSetValue(tree(model), row, 0, lb::toGValue(std::string(value)));
+        else Gtk::listStoreSetValue(list(model), row, 0, lb::toGValue(std::string(value)));
+      };
+      for (const char* row : {"r0", "r1", "r2"}) {
+        set(insertion.tree ? Gtk::treeStoreAppend(tree(model), std::nullopt) : Gtk::listStoreAppend(list(model)), row);
+      }
+      const int other = insertion.position == 0 ? 3 : 0;
+      bool removedOnce = false;
+      const auto handler = [&](const Gtk::TreePath& path, const Gtk::TreeIter& inserted) {
+        if (removedOnce) return;
+        removedOnce = true;
+        if (removal == Removal::NewRowByTheToldIterator) return remove(inserted);
+        remove(rowAt(model, (removal == Removal::OtherRow ? std::to_string(other) : Gtk::treePathToString(path)).c_str()));
+      };
+      const lb::SignalHandlerId id = Gtk::onTreeModelRowInserted(model, handler);
+      const Gtk::TreeIter added = insertion.insert(model);
+      g_signal_handler_disconnect(cOf(model), id);
+      // The rows as C leaves them, and the one the handed-back iterator
+      // names (none: -1).
+      Names expected = {"r0", "r1", "r2"};
+      expected.insert(expected.begin() + insertion.position, "new");
+      int held = insertion.position;
+      expected.erase(expected.begin() + (removal == Removal::OtherRow ? other : insertion.position));
+      if (removal == Removal::OtherRow) held -= other < held ? 1 : 0;
+      if (removal != Removal::OtherRow) held = -1;
+      if (held >= 0) expected[static_cast<std::size_t>(held)] = "later";
+      if (held < 0) {
+        EXPECT_EQ(Gtk::getTreeIterStamp(added), 0);
+        // An iterator of freed memory is not handed to GTK here.
+        if (Gtk::getTreeIterStamp(added) != 0) continue;
+      }
+      GtkMessages messages;
+      set(added, "later");
+      EXPECT_EQ(messages.count, held < 0 ? 1 : 0);
+      Names texts;
+      for (int i = 0; i < rowsOf(model); ++i) texts.push_back(textOf(model, rowAt(model, std::to_string(i).c_str())));
+      EXPECT_EQ(texts, expected);
+    }
+  }
+}
