@@ -22,6 +22,7 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
+#include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -458,14 +459,7 @@ guint rowDeleted() {
 const RunningCall* insertionOn(::GObject* store) {
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
     if (running->receiver() != store) continue;
-    const std::string_view run = running->cIdentifier();
-    const bool insertion = run == "gtk_list_store_append" || run == "gtk_list_store_prepend" ||
-                           run == "gtk_list_store_insert" || run == "gtk_list_store_insert_with_valuesv" ||
-                           run == "gtk_list_store_insert_after" || run == "gtk_list_store_insert_before" ||
-                           run == "gtk_tree_store_append" || run == "gtk_tree_store_prepend" ||
-                           run == "gtk_tree_store_insert" || run == "gtk_tree_store_insert_with_valuesv" ||
-                           run == "gtk_tree_store_insert_after" || run == "gtk_tree_store_insert_before";
-    return insertion ? running : nullptr;
+    return Runs::isStoreInsertion(*running) ? running : nullptr;
   }
   return nullptr;
 }
