@@ -32,7 +32,7 @@ static const struct {
              {shape_pinned_rows, "pinned-combo-box"},
              {shape_pinned_rows, "pinned-stack"},
              {shape_status_bar, "keep-short"},
-             {shape_status_bar, "pop-transient"},
+             {shape_status_bar, "drop-hints"},
              {shape_status_bar, "errors-replace"},
              {shape_model_walk, "list"},
              {shape_model_walk, "tree"},

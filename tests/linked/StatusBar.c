@@ -1,18 +1,24 @@
 /* A status bar kept short from its own "text-pushed" handler. The variant
  * says how: "keep-short" removes a context's oldest message once it holds
- * more than three, "pop-transient" pops a message marked transient as soon
- * as it is pushed (so the one below shows again), "errors-replace" removes
- * every message of the progress context when an error is pushed, and pushes
- * "see the log" on top of the error. */
+ * more than three, "drop-hints" pops the hint (a message marked "~", pushed
+ * in a context of hints) as soon as another message is pushed,
+ * "errors-replace" removes every message of the progress context when an
+ * error is pushed, and pushes "see the log" on top of the error. (Popping
+ * the message just pushed, from its own "text-pushed", reads it freed in
+ * gtk_statusbar_push.) */
 #include <stdio.h>
 #include <string.h>
 
 #include "Shapes.h"
 
 static const char* variant_of;
-static guint progress, errors;
+static guint progress, errors, hints;
 static guint ids[64];
 static int pushed;
+
+static const char* context_name(guint context) {
+  return context == progress ? "progress" : context == errors ? "errors" : "hints";
+}
 
 static const char* shown_text(GtkStatusbar* bar) {
   GList* children = gtk_container_get_children(GTK_CONTAINER(gtk_statusbar_get_message_area(bar)));
@@ -23,7 +29,7 @@ static const char* shown_text(GtkStatusbar* bar) {
 
 static void on_text_pushed(GtkStatusbar* bar, guint context, const gchar* text, gpointer data) {
   (void)data;
-  printf("  text-pushed %s: %s\n", context == progress ? "progress" : "errors", text != NULL ? text : "(null)");
+  printf("  text-pushed %s: %s\n", context_name(context), text != NULL ? text : "(null)");
   if (strcmp(variant_of, "keep-short") == 0) {
     /* The messages of the context still on the bar, oldest first. */
     guint held[64];
@@ -37,8 +43,8 @@ static void on_text_pushed(GtkStatusbar* bar, guint context, const gchar* text, 
         if (ids[i] == held[0]) ids[i] = 0;
       }
     }
-  } else if (strcmp(variant_of, "pop-transient") == 0) {
-    if (text != NULL && strncmp(text, "~", 1) == 0) gtk_statusbar_pop(bar, context);
+  } else if (strcmp(variant_of, "drop-hints") == 0) {
+    if (context != hints) gtk_statusbar_pop(bar, hints);
   } else if (context == errors && text != NULL && strncmp(text, "error", 5) == 0) {
     gtk_statusbar_remove_all(bar, progress);
     gtk_statusbar_push(bar, errors, "see the log");
@@ -47,7 +53,7 @@ static void on_text_pushed(GtkStatusbar* bar, guint context, const gchar* text, 
 
 static void on_text_popped(GtkStatusbar* bar, guint context, const gchar* text, gpointer data) {
   (void)bar, (void)data;
-  printf("  text-popped %s: %s\n", context == progress ? "progress" : "errors", text != NULL ? text : "(null)");
+  printf("  text-popped %s: %s\n", context_name(context), text != NULL ? text : "(null)");
 }
 
 static void status_bar(const char* variant) {
@@ -56,6 +62,7 @@ static void status_bar(const char* variant) {
   GtkStatusbar* status = GTK_STATUSBAR(bar);
   progress = gtk_statusbar_get_context_id(status, "progress");
   errors = gtk_statusbar_get_context_id(status, "errors");
+  hints = gtk_statusbar_get_context_id(status, "hints");
   g_signal_connect(bar, "text-pushed", G_CALLBACK(on_text_pushed), NULL);
   g_signal_connect(bar, "text-popped", G_CALLBACK(on_text_popped), NULL);
   GtkWidget* window = shapes_window_with(bar);
@@ -70,7 +77,7 @@ static void status_bar(const char* variant) {
       gtk_statusbar_remove_all(status, progress);
       gtk_statusbar_remove_all(status, errors);
     } else {
-      const guint context = strncmp(steps[i], "error", 5) == 0 ? errors : progress;
+      const guint context = strncmp(steps[i], "error", 5) == 0 ? errors : steps[i][0] == '~' ? hints : progress;
       /* Numbered before the push, so that its own handler knows it. */
       const int at = pushed++;
       ids[at] = 0;
