@@ -2,10 +2,11 @@
  * made, adds rows of its own: "separator-VIEW" inserts a day's separator
  * before the first message of each day; "pinned-VIEW" keeps a pinned row on
  * top of a list whose messages are prepended, newest first: a message put
- * above the pinned row trades places with it by value (a move or a removal
- * of a row the views have not yet heard the new row beside would break them). VIEW names what shows the store: "tree-view",
- * "icon-view", "combo-box", or "stack" (a tree view and an icon view of it
- * in a GtkStack, the list/icon toggle switched at each step). */
+ * above the pinned row trades places with it by value (moving or removing a
+ * row before the views have heard of the new one breaks them, in C too).
+ * VIEW names what shows the store: "tree-view", "icon-view", "combo-box", or
+ * "stack" (a tree view and an icon view of it in a GtkStack, the list/icon
+ * toggle switched at each step). */
 #include <stdio.h>
 #include <string.h>
 
