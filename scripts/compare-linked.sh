@@ -5,8 +5,9 @@
 # code must add none. Too slow for the test suite, whose tests of the same
 # cases compare what the two builds print (tests/linked/compare.sh).
 # Prints a line a case: the errors of each build (and of them the invalid
-# reads, invalid writes and uses of uninitialised values); ends with a
-# failure if any case differs.
+# reads, invalid writes and uses of uninitialised values), then the GLib
+# messages each printed by level; ends with a failure if any case differs in
+# its errors.
 #
 #   scripts/compare-linked.sh [DIR]   (default DIR: build, made with the tests on)
 #   LUMO_LINKED_JOBS=N                cases at once (default 4)
@@ -61,6 +62,9 @@ printf '%s\n' "$cases" | {
       status=1
     fi
     echo "$program $variant: without the library $plain, linked $linked: $verdict"
+    for build in plain linked; do
+      echo "  $build: $(grep '^messages:' "$logs/$program.$variant.$build.out" || echo 'no count (ended early)')"
+    done
   done
   exit $status
 }
