@@ -36,6 +36,7 @@ mkdir -p "$logs"
 # Each case and build under valgrind, as many at once as asked: its log in
 # LOGS/PROGRAM.VARIANT.BUILD, what it printed beside it.
 export here dir logs
+# shellcheck disable=SC2016 # expanded by the shell xargs starts
 printf '%s\n' "$cases" | while read -r program variant; do
   printf '%s %s plain\n%s %s linked\n' "$program" "$variant" "$program" "$variant"
 done | xargs -P "${LUMO_LINKED_JOBS:-4}" -L 1 sh -c '

@@ -29,7 +29,8 @@ if [ "$(hooks "$out/hooks.linked")" -le "$(hooks "$out/hooks.plain")" ] ||
 fi
 
 for build in plain linked; do
-  eval program=\$$build
+  program=$plain
+  [ "$build" = plain ] || program=$linked
   "$program" "$variant" >"$out/$build.out" 2>"$out/$build.err"
   echo "exit status $?" >>"$out/$build.out"
   for stream in out err; do
