@@ -1,0 +1,225 @@
+#include "Shapes.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <string.h>
+
+/* The levels GLib's messages come in, and how many came of each. */
+static const struct {
+  GLogLevelFlags level;
+  const char* name;
+} levels[] = {{G_LOG_LEVEL_ERROR, "ERROR"},     {G_LOG_LEVEL_CRITICAL, "CRITICAL"}, {G_LOG_LEVEL_WARNING, "WARNING"},
+              {G_LOG_LEVEL_MESSAGE, "Message"}, {G_LOG_LEVEL_INFO, "INFO"},         {G_LOG_LEVEL_DEBUG, "DEBUG"}};
+#define LEVELS (sizeof levels / sizeof levels[0])
+static unsigned counted[LEVELS];
+
+/* The default writer prints the process number and the time, which differ
+ * from run to run: the message is written without them. A debug message is
+ * counted only if G_MESSAGES_DEBUG asks for it, as GLib shows it. */
+static GLogWriterOutput write_message(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+  (void)data;
+  const char* domain = NULL;
+  const char* message = NULL;
+  for (gsize i = 0; i < count; ++i) {
+    if (strcmp(fields[i].key, "GLIB_DOMAIN") == 0) domain = fields[i].value;
+    if (strcmp(fields[i].key, "MESSAGE") == 0) message = fields[i].value;
+  }
+  if ((level & (G_LOG_LEVEL_DEBUG | G_LOG_LEVEL_INFO)) != 0 && g_log_writer_default_would_drop(level, domain)) {
+    return G_LOG_WRITER_HANDLED;
+  }
+  const char* name = "?";
+  for (size_t i = 0; i < LEVELS; ++i) {
+    if ((level & levels[i].level) != 0) {
+      ++counted[i];
+      name = levels[i].name;
+      break;
+    }
+  }
+  fprintf(stderr, "%s-%s: %s\n", domain != NULL ? domain : "(none)", name, message != NULL ? message : "(none)");
+  printf("  ! %s-%s: %s\n", domain != NULL ? domain : "(none)", name, message != NULL ? message : "(none)");
+  return G_LOG_WRITER_HANDLED;
+}
+
+void shapes_begin(void) {
+  /* Line by line, so that a run that aborts leaves what it printed. */
+  setvbuf(stdout, NULL, _IOLBF, 0);
+  g_log_set_writer_func(write_message, NULL, NULL);
+  g_set_prgname("shape");
+  gtk_init(NULL, NULL);
+}
+
+int shapes_end(void) {
+  shapes_flush();
+  printf("messages:");
+  for (size_t i = 0; i < LEVELS; ++i) printf(" %s %u", levels[i].name, counted[i]);
+  printf("\n");
+  return 0;
+}
+
+static gboolean no_hook(GSignalInvocationHint* hint, guint count, const GValue* values, gpointer data) {
+  (void)hint, (void)count, (void)values, (void)data;
+  return TRUE;
+}
+
+int shapes_count_hooks(void) {
+  shapes_begin();
+  /* The classes whose signals take the hooks: a library may add them only
+   * once a class is made. */
+  g_type_class_unref(g_type_class_ref(GTK_TYPE_TREE_VIEW));
+  g_type_class_unref(g_type_class_ref(GTK_TYPE_STATUSBAR));
+  /* GLib numbers the emission hooks of the process in one sequence, from 1. */
+  const guint signal = g_signal_lookup("row-expanded", GTK_TYPE_TREE_VIEW);
+  const gulong id = g_signal_add_emission_hook(signal, 0, no_hook, NULL, NULL);
+  g_signal_remove_emission_hook(signal, id);
+  printf("emission hooks before the program's: %lu\n", id - 1);
+  /* The library's mark of a destroyed widget, by the name it gives it. */
+  GtkWidget* label = g_object_ref_sink(gtk_label_new("marked?"));
+  gtk_widget_destroy(label);
+  const GQuark mark = g_quark_try_string("lumo-gtk-destroyed");
+  printf("destroyed widget marked: %s\n", mark != 0 && g_object_get_qdata(G_OBJECT(label), mark) ? "yes" : "no");
+  g_object_unref(label);
+  return shapes_end();
+}
+
+int shapes_main(int argc, char** argv, ShapeRun run) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: %s VARIANT | --count-hooks\n", argv[0]);
+    return 2;
+  }
+  if (strcmp(argv[1], "--count-hooks") == 0) return shapes_count_hooks();
+  shapes_begin();
+  run(argv[1]);
+  return shapes_end();
+}
+
+void shapes_flush(void) {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+void shapes_step(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  printf("# ");
+  vprintf(format, arguments);
+  printf("\n");
+  va_end(arguments);
+}
+
+static void print_level(GtkTreeModel* model, GtkTreeView* view, GtkTreeIter* parent, int text_column, int depth) {
+  GtkTreeIter iter;
+  if (!gtk_tree_model_iter_children(model, &iter, parent)) return;
+  do {
+    GtkTreePath* path = gtk_tree_model_get_path(model, &iter);
+    gchar* where = gtk_tree_path_to_string(path);
+    gchar* text = NULL;
+    gtk_tree_model_get(model, &iter, text_column, &text, -1);
+    const gboolean open = view != NULL && gtk_tree_view_row_expanded(view, path);
+    printf("  %*s%s %s%s\n", 2 * depth, "", where, text != NULL ? text : "(null)", open ? " [open]" : "");
+    if (view == NULL || open) print_level(model, view, &iter, text_column, depth + 1);
+    g_free(text);
+    g_free(where);
+    gtk_tree_path_free(path);
+  } while (gtk_tree_model_iter_next(model, &iter));
+}
+
+void shapes_print_rows(GtkTreeModel* model, GtkTreeView* view, int text_column) {
+  print_level(model, view, NULL, text_column, 0);
+}
+
+void shapes_print_line(const char* title, GtkTreeModel* model, int text_column) {
+  printf("  %s:", title);
+  GtkTreeIter iter;
+  for (gboolean more = gtk_tree_model_get_iter_first(model, &iter); more; more = gtk_tree_model_iter_next(model, &iter)) {
+    gchar* text = NULL;
+    gtk_tree_model_get(model, &iter, text_column, &text, -1);
+    printf(" %s", text != NULL ? text : "(null)");
+    g_free(text);
+  }
+  printf("\n");
+}
+
+GtkWidget* shapes_window_with(GtkWidget* child) {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 400, 600);
+  gtk_container_add(GTK_CONTAINER(window), child);
+  gtk_widget_show_all(window);
+  shapes_flush();
+  GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+  focus->focus_change.window = g_object_ref(gtk_widget_get_window(window));
+  focus->focus_change.in = TRUE;
+  focus->focus_change.send_event = TRUE;
+  gtk_widget_send_focus_change(window, focus);
+  gdk_event_free(focus);
+  return window;
+}
+
+void shapes_key(GtkWidget* window, guint keyval, GdkModifierType state) {
+  GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+  key->key.window = g_object_ref(gtk_widget_get_window(window));
+  key->key.keyval = keyval;
+  key->key.state = state;
+  GdkKeymapKey* keys = NULL;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                        &count)) {
+    key->key.hardware_keycode = (guint16)keys[0].keycode;
+    key->key.group = (guint8)keys[0].group;
+    g_free(keys);
+  }
+  gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_main_do_event(key);
+  key->type = GDK_KEY_RELEASE;
+  gtk_main_do_event(key);
+  gdk_event_free(key);
+}
+
+static void pointer(GtkTreeView* view, GdkEventType type, double x, double y) {
+  GdkEvent* event = gdk_event_new(type);
+  GdkWindow* rows = gtk_tree_view_get_bin_window(view);
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+  GList* devices = gdk_seat_get_slaves(seat, GDK_SEAT_CAPABILITY_POINTER);
+  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+  gdk_event_set_source_device(event, devices != NULL ? GDK_DEVICE(devices->data) : gdk_seat_get_pointer(seat));
+  g_list_free(devices);
+  if (type == GDK_MOTION_NOTIFY) {
+    event->motion.window = g_object_ref(rows);
+    event->motion.x = x;
+    event->motion.y = y;
+  } else {
+    event->button.window = g_object_ref(rows);
+    event->button.x = x;
+    event->button.y = y;
+    event->button.button = GDK_BUTTON_PRIMARY;
+  }
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
+void shapes_click_expander(GtkTreeView* view, const char* where) {
+  GtkTreePath* path = gtk_tree_path_new_from_string(where);
+  GdkRectangle cell;
+  gtk_tree_view_get_cell_area(view, path, gtk_tree_view_get_column(view, 0), &cell);
+  gtk_tree_path_free(path);
+  const double x = cell.x / 2.0, y = cell.y + cell.height / 2.0;
+  pointer(view, GDK_MOTION_NOTIFY, x, y);
+  pointer(view, GDK_BUTTON_PRESS, x, y);
+  pointer(view, GDK_BUTTON_RELEASE, x, y);
+}
+
+GtkTreeModel* shapes_store_row(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* stored) {
+  GtkTreeIter row = *iter;
+  for (;;) {
+    GtkTreeIter child;
+    if (GTK_IS_TREE_MODEL_FILTER(model)) {
+      gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(model), &child, &row);
+      model = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model));
+    } else if (GTK_IS_TREE_MODEL_SORT(model)) {
+      gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(model), &child, &row);
+      model = gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(model));
+    } else {
+      *stored = row;
+      return model;
+    }
+    row = child;
+  }
+}
