@@ -57,6 +57,14 @@ bool isStore(::GObject* model);
 // first filter holds it where that is a sort model (userData nullptr: none).
 ::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* sorted = nullptr);
 
+// The same for a row GTK handed over a while ago (a tree view's signal
+// told it, and the program's handler has run since): a change since may
+// have left it stale, as GTK's checks of the model would find it. Each
+// model's checks are asked quietly before its conversion (a filter's
+// stamp, a sort model's own walk of its levels), and the first that turns
+// the row away ends the conversion there: nullptr, no row.
+::GObject* toldStoreRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* sorted = nullptr);
+
 // The store's first row, if it has one, with the list store's own steps
 // (RowStandings.cpp).
 bool firstRow(GtkTreeModel* store, GtkTreeIter* first);
@@ -108,6 +116,11 @@ bool isOwnRun(const RunningCall& run);
 
 // Whether the view is still in the emission an own run was put there for.
 bool stillEmitting(const RunningCall& run);
+
+// Whether an own run told a row expanded goes on from it where its signals
+// alone do not tell: the view's rows below show that it opened all below.
+// Asked of the view's own rows once, when a call inside the run is judged.
+bool opensAllBelowTold(const RunningCall& run);
 
 // Drops from the top of the stack the own runs whose emission has ended.
 void dropEndedOwnRuns();
