@@ -79,6 +79,15 @@ bool isStoresRow(GtkTreeModel* store, const Row& row);
 // or for a tree one of the `above` rows above it (-1: any).
 bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood, int above = -1);
 
+// A call of the library inside a tree view's walk is about to change what
+// its models hold: each walk whose told row (RunningCall::standOn) is of
+// a filter or a sort model finds the store's row now, as GTK's checks
+// take it still, should a later call be judged. Nothing is asked of the
+// models before such a call (the program may call nothing of the
+// library); a change the program made through C before it may have left
+// the row stale, and it is then none the judgement can tell.
+void findToldRows();
+
 // The thread's stack of runs.
 
 // Whether `run` is still on this thread's stack.

@@ -208,25 +208,34 @@ bool sameRow(const Row& a, const Row& b) {
   return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
 }
 
-// The store's row a walk stands on, found from the row its signal told; or
-// nullptr, where the walk stands on a row of the store itself (a record of
-// another row is of an earlier run at the same place).
-const StoreRowFound* storeRowFoundOf(const RunningCall& walk) {
+// Whether `found` is of the row `walk` stands on now (a record of another
+// row is of an earlier run at the same place).
+bool isOfStanding(const StoreRowFound& found, const RunningCall& walk) {
   const Standing& standing = walk.standing();
-  const auto found = std::find_if(storeRowsFound.begin(), storeRowsFound.end(), [&](const StoreRowFound& f) {
-    return f.walk == &walk && f.model == standing.model && sameRow(f.told, standing.row);
-  });
-  if (found == storeRowsFound.end()) return nullptr;
-  if (found->asked) return &*found;
-  found->asked = true;
+  return found.walk == &walk && standing.hasRow && found.model == standing.model && sameRow(found.told, standing.row);
+}
+
+void findStoreRow(StoreRowFound& found) {
+  found.asked = true;
+  const RunningCall& walk = *found.walk;
+  const Standing& standing = walk.standing();
   // The walk's model is the one its view showed as the signal told the
   // row (compared before anything is asked of it: the view may have let it
   // go since); once the view shows another, that row is none of its.
   GtkTreeModel* shown = shownModel(walk.receiver());
-  if (shown == nullptr || G_OBJECT(shown) != standing.model) return &*found;
+  if (shown == nullptr || G_OBJECT(shown) != standing.model) return;
   GtkTreeIter row = iterOf(standing.row);
-  found->store = toldStoreRowOf(shown, row, &found->sorted);
-  found->row = rowOf(row);
+  found.store = toldStoreRowOf(shown, row, &found.sorted);
+  found.row = rowOf(row);
+}
+
+// The store's row a walk stands on, found from the row its signal told; or
+// nullptr, where the walk stands on a row of the store itself.
+const StoreRowFound* storeRowFoundOf(const RunningCall& walk) {
+  const auto found = std::find_if(storeRowsFound.begin(), storeRowsFound.end(),
+                                  [&walk](const StoreRowFound& f) { return isOfStanding(f, walk); });
+  if (found == storeRowsFound.end()) return nullptr;
+  if (!found->asked) findStoreRow(*found);
   return &*found;
 }
 
@@ -510,6 +519,16 @@ void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
 
 namespace Runs {
 
+void findToldRows() {
+  for (StoreRowFound& found : storeRowsFound) {
+    if (found.asked || !underWay(found.walk) || !isOfStanding(found, *found.walk)) continue;
+    // An own run whose emission has ended is judged no more (its view
+    // may be gone).
+    if (isOwnRun(*found.walk) && !stillEmitting(*found.walk)) continue;
+    findStoreRow(found);
+  }
+}
+
 void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed) {
   if (removed == nullptr) return;
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
@@ -528,6 +547,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
                               const TouchOf& touchOf) {
   if (object == nullptr) return;
   dropEndedOwnRuns();
+  findToldRows();
   bool made = false, lent = false;
   Touch touch;
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
