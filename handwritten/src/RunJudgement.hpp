@@ -49,7 +49,7 @@ bool isStore(::GObject* model);
 
 // A row of `model` as the store under the chain holds it: each filter or
 // sort model on the way gives the row of its child it shows. Asked only of a
-// row GTK has just handed over (to a walk's function, a signal's handler),
+// row GTK has just handed over (to a walk's function) or found by its path,
 // whose levels the model has built: the conversion reads them and builds
 // nothing. A store's row keeps its iterator while it is in the store, so
 // what is held survives any change of the models above it.

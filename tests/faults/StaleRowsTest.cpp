@@ -3,8 +3,8 @@
 // stale by then: a lazy tree loads a folder's rows as it is first expanded,
 // in place of the placeholder it showed, and opening all below a folder
 // loads the folders below it after the first folder was asked. Over a
-// filter (or a filter over a sort model) GTK's checks turn that iterator
-// away with their criticals, in C too. The library's hooks of the view's
+// filter, a sort model or both, GTK's checks turn that iterator away with
+// their criticals, in C too. The library's hooks of the view's
 // signals, in place from its load, only record what GTK hands over: a
 // program linked with the library, whether it calls the library inside the
 // expansion or not, meets GTK's messages and no more, and nothing reads
@@ -90,9 +90,10 @@ std::string listed(const std::vector<std::string>& texts) {
 
 enum Column { Name, Hidden, Loaded, Open };
 
-// The models a lazy tree is shown through: hidden files filtered out, or
-// hidden files filtered out of the rows sorted by name.
-enum class Shape { Filter, FilterOverSort };
+// The models a lazy tree is shown through: hidden files filtered out,
+// hidden files filtered out of the rows sorted by name, or all rows sorted
+// by name.
+enum class Shape { Filter, FilterOverSort, Sort };
 
 // Who the program's handlers call: GTK's C functions alone (a C program
 // that only links the library), or the library.
@@ -107,9 +108,9 @@ enum class Opening { ExpandRow, ExpandAll, ShiftRight, Star, Action };
 // A directory tree loaded as it is expanded: three folders (".config"
 // hidden), each showing a placeholder until its "test-expand-row" puts in
 // its four entries (".cache" hidden; folders two levels deep), unloaded
-// again as it collapses. Once a folder is told expanded, its "open" cell
-// is set and the filter asked again (the program's "update, then
-// refilter").
+// again as it collapses. Once a folder is told expanded, the top folder's
+// "open" cell is set and the filter asked again (the program's "update,
+// then refilter").
 struct LazyTree {
   Shape shape;
   Calls calls;
@@ -124,7 +125,7 @@ struct LazyTree {
       : shape(s), calls(c), sort(Gtk::treeModelSortNewWithModel(store)),
         filter(lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(
             s == Shape::FilterOverSort ? Gtk::TreeModel(sort) : Gtk::TreeModel(store), std::nullopt))),
-        view(Gtk::treeViewNewWithModel(filter)) {
+        view(Gtk::treeViewNewWithModel(s == Shape::Sort ? Gtk::TreeModel(sort) : Gtk::TreeModel(filter))) {
     gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(cOf(sort)), Name, GTK_SORT_ASCENDING);
     gtk_tree_model_filter_set_visible_func(
         GTK_TREE_MODEL_FILTER(cOf(filter)),
@@ -174,6 +175,10 @@ struct LazyTree {
   // over (fresh: the handler has changed nothing yet).
   GtkTreeIter storeRowOf(GtkTreeIter* told) const {
     GtkTreeIter row{}, below{};
+    if (shape == Shape::Sort) {
+      gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(cOf(sort)), &below, told);
+      return below;
+    }
     gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(cOf(filter)), &row, told);
     if (shape == Shape::Filter) return row;
     gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(cOf(sort)), &below, &row);
@@ -226,11 +231,15 @@ struct LazyTree {
 
   // The row GTK tells may be stale here: nothing is asked of it.
   void opened(GtkTreeIter*) {
+    GtkTreeIter top;
+    gtk_tree_model_get_iter_first(GTK_TREE_MODEL(cStore()), &top);
     if (calls == Calls::C) {
+      gtk_tree_store_set(cStore(), &top, Open, TRUE, -1);
       gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(cOf(filter)));
       return;
     }
-    Names names = refusedOf({[&] { Gtk::treeModelFilterRefilter(filter); }});
+    Names names = refusedOf({[&] { Gtk::treeStoreSetValue(store, lb::newBoxed<Gtk::TreeIter>(&top), Open, lb::toGValue(true)); },
+                             [&] { Gtk::treeModelFilterRefilter(filter); }});
     refused.insert(refused.end(), names.begin(), names.end());
   }
 
@@ -304,7 +313,8 @@ struct Case {
 
 std::string nameOf(const Case& c, Calls calls) {
   static const char* const openings[] = {"ExpandRow", "ExpandAll", "ShiftRight", "Star", "Action"};
-  return std::string(c.shape == Shape::Filter ? "Filter" : "FilterOverSort") + "/" +
+  static const char* const shapes[] = {"Filter", "FilterOverSort", "Sort"};
+  return std::string(shapes[static_cast<int>(c.shape)]) + "/" +
          openings[static_cast<int>(c.opening)] + (calls == Calls::C ? "/C" : "/Library");
 }
 
@@ -316,6 +326,9 @@ const Case cases[] = {
     {Shape::Filter, Opening::Action, 5},             {Shape::FilterOverSort, Opening::ExpandRow, 5},
     {Shape::FilterOverSort, Opening::ExpandAll, 10}, {Shape::FilterOverSort, Opening::ShiftRight, 5},
     {Shape::FilterOverSort, Opening::Star, 5},       {Shape::FilterOverSort, Opening::Action, 5},
+    {Shape::Sort, Opening::ExpandRow, 5},            {Shape::Sort, Opening::ExpandAll, 15},
+    {Shape::Sort, Opening::ShiftRight, 5},           {Shape::Sort, Opening::Star, 5},
+    {Shape::Sort, Opening::Action, 5},
 };
 
 TEST(StaleRows, AViewsHooksAddNoMessageToALazyTreeOpenedAllBelowAFolder) {
