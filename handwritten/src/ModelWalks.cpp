@@ -50,11 +50,12 @@ class Descent {
     store_ = reinterpret_cast<::GObject*>(model);
   }
 
-  // `row` of the walk's model, which GTK has just handed over, held by
-  // `run` as the store's row (as RunningCall::standOn holds it).
+  // `row` of the walk's model, which GTK has just handed over (nothing of
+  // the program has run since: GTK's checks take it), held by `run` as the
+  // store's row.
   void standOn(RunningCall& run, GtkTreeIter row) const {
     for (const Step& step : steps_) {
-      GtkTreeIter child;
+      GtkTreeIter child{};
       if (step.sort) {
         gtk_tree_model_sort_convert_iter_to_child_iter(reinterpret_cast<GtkTreeModelSort*>(step.model), &child, &row);
       } else {

@@ -41,6 +41,11 @@ struct OwnRun {
   ::GObject* view = nullptr;  // a weak pointer: nullptr once the view is finalized
   const GSignalInvocationHint* emission = nullptr;
   guint signal = 0;
+  // A "row-expanded" whose signals alone do not tell whether GTK goes on
+  // from the row: the path GTK told (its own, alive while the emission
+  // is), until the view's rows below have been asked once.
+  GtkTreePath* askBelow = nullptr;
+  bool opensBelow = false;
 
   OwnRun() {}
   ~OwnRun() { watch(nullptr); }
@@ -85,20 +90,25 @@ bool sameRow(const Row& a, const Row& b) {
   return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
 }
 
-// Whether a row told expanded has a child the view shows expanded already:
-// only opening all expands the rows below with it, and GTK goes on to them.
-// Its level is built (GTK has just built the view's rows of it).
-bool opensAll(GtkTreeView* view, GtkTreeModel* model, const GtkTreeIter& row, GtkTreePath* path) {
-  GtkTreeIter parent = row;
-  const int children = gtk_tree_model_iter_n_children(model, &parent);
-  GtkTreePath* child = gtk_tree_path_copy(path);
-  gtk_tree_path_append_index(child, 0);
-  bool expanded = false;
-  for (int i = 0; i < children && !expanded; ++i, gtk_tree_path_next(child)) {
-    expanded = gtk_tree_view_row_expanded(view, child) != FALSE;
-  }
-  gtk_tree_path_free(child);
-  return expanded;
+// Whether a row told expanded has a row below it the view shows expanded
+// already: only opening all expands the rows below with it, and GTK goes
+// on to them. The view's own tree of rows is walked, without the model:
+// the row GTK told may be stale by now (a lazy tree's "test-expand-row"
+// of a row below that replaced its placeholder leaves a filter's
+// iterators so), and GTK's checks of it print their criticals.
+bool opensAll(GtkTreeView* view, GtkTreePath* path) {
+  struct Below {
+    GtkTreePath* top;
+    bool expanded;
+  } below{path, false};
+  gtk_tree_view_map_expanded_rows(
+      view,
+      [](GtkTreeView*, GtkTreePath* expanded, gpointer data) {
+        auto* b = static_cast<Below*>(data);
+        if (gtk_tree_path_is_descendant(expanded, b->top)) b->expanded = true;
+      },
+      &below);
+  return below.expanded;
 }
 
 // The user's last order on this thread to expand the row at a view's
@@ -144,12 +154,14 @@ bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
 }
 
 // Whether GTK's own expansion goes on from the row once it has told it
-// expanded, as the program's treeViewExpandRow opening all does: it was
-// ordered to open all, or it told a row it did not ask leave for (one below
-// that it expanded with it), or the rows below show it.
-bool ownExpansionGoesOn(GtkTreeView* view, GtkTreeModel* model, const GtkTreeIter& row, GtkTreePath* path) {
+// expanded, as the program's treeViewExpandRow opening all does, as its
+// signals tell: it was ordered to open all, or it told a row it did not ask
+// leave for (one below that it expanded with it). Else the rows below may
+// show it (opensAll), asked only once a call inside the run is judged: the
+// hook records what GTK hands over.
+bool ownExpansionGoesOn(GtkTreeView* view, const GtkTreeIter& row, GtkTreePath* path) {
   const bool asked = lastAskedExpansion.view == G_OBJECT(view) && sameRow(lastAskedExpansion.row, rowOf(row));
-  return !asked || openingAllOrdered(G_OBJECT(view), path) || (path != nullptr && opensAll(view, model, row, path));
+  return !asked || openingAllOrdered(G_OBJECT(view), path);
 }
 
 }  // namespace
@@ -175,6 +187,16 @@ void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
   for (const std::unique_ptr<OwnRun>& own : ownRuns) {
     if (own->emission == emission) own->emission = nullptr;
   }
+}
+
+bool opensAllBelowTold(const RunningCall& run) {
+  OwnRun* own = ownRunOf(&run);
+  if (own == nullptr) return false;
+  if (own->askBelow != nullptr && stillEmitting(run)) {
+    own->opensBelow = opensAll(GTK_TREE_VIEW(own->view), own->askBelow);
+    own->askBelow = nullptr;
+  }
+  return own->opensBelow;
 }
 
 gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
@@ -206,7 +228,7 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
   if (moment == Moment::BeforeExpand) lastAskedExpansion = {view, rowOf(row)};
   // A collapse reads nothing of its row once it has told it collapsed.
-  const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(GTK_TREE_VIEW(view), model, row, path);
+  const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(GTK_TREE_VIEW(view), row, path);
   const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
   Standing standing = standingOnExpansion(goesOn);
   // GTK asks leave to expand a row for that row itself, but for the rows
@@ -218,6 +240,8 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   own.watch(view);
   own.emission = emission;
   own.signal = emission->signal_id;
+  own.askBelow = moment == Moment::Expanded && !goesOn ? path : nullptr;
+  own.opensBelow = false;
   new (&own.call) RunningCall(expanding ? ownExpansion : ownCollapse,
                               expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view, standing);
   own.call.standOn(G_OBJECT(model), rowOf(row));

@@ -49,13 +49,21 @@ bool isStore(::GObject* model);
 
 // A row of `model` as the store under the chain holds it: each filter or
 // sort model on the way gives the row of its child it shows. Asked only of a
-// row GTK has just handed over (to a walk's function, a signal's handler),
+// row GTK has just handed over (to a walk's function) or found by its path,
 // whose levels the model has built: the conversion reads them and builds
 // nothing. A store's row keeps its iterator while it is in the store, so
 // what is held survives any change of the models above it.
 // `sorted`, if given, is set to the row as the model under the chain's
 // first filter holds it where that is a sort model (userData nullptr: none).
 ::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* sorted = nullptr);
+
+// The same for a row GTK handed over a while ago (a tree view's signal
+// told it, and the program's handler has run since): a change since may
+// have left it stale, as GTK's checks of the model would find it. Each
+// model's checks are asked quietly before its conversion (a filter's
+// stamp, a sort model's own walk of its levels), and the first that turns
+// the row away ends the conversion there: nullptr, no row.
+::GObject* toldStoreRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* sorted = nullptr);
 
 // The store's first row, if it has one, with the list store's own steps
 // (RowStandings.cpp).
@@ -70,6 +78,15 @@ bool isStoresRow(GtkTreeModel* store, const Row& row);
 // Whether removing `freed` from `store` frees `stood` of it: the same row,
 // or for a tree one of the `above` rows above it (-1: any).
 bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood, int above = -1);
+
+// A call of the library inside a tree view's walk is about to change what
+// its models hold: each walk whose told row (RunningCall::standOn) is of
+// a filter or a sort model finds the store's row now, as GTK's checks
+// take it still, should a later call be judged. Nothing is asked of the
+// models before such a call (the program may call nothing of the
+// library); a change the program made through C before it may have left
+// the row stale, and it is then none the judgement can tell.
+void findToldRows();
 
 // The thread's stack of runs.
 
@@ -108,6 +125,11 @@ bool isOwnRun(const RunningCall& run);
 
 // Whether the view is still in the emission an own run was put there for.
 bool stillEmitting(const RunningCall& run);
+
+// Whether an own run told a row expanded goes on from it where its signals
+// alone do not tell: the view's rows below show that it opened all below.
+// Asked of the view's own rows once, when a call inside the run is judged.
+bool opensAllBelowTold(const RunningCall& run);
 
 // Drops from the top of the stack the own runs whose emission has ended.
 void dropEndedOwnRuns();

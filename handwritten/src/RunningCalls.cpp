@@ -48,21 +48,48 @@ std::vector<GtkTreeModel*> modelsOf(::GObject* receiver) {
 
 bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_STORE(model); }
 
-::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* sorted) {
+namespace {
+
+// Whether GTK's own checks of `model`'s conversion (a filter's or a sort
+// model's) take `row`, asked quietly: a filter's row carries the filter's
+// stamp, which its first row tells (a filter with no row has none); a sort
+// model's is one of the levels it holds.
+bool convertsQuietly(GtkTreeModel* model, const GtkTreeIter& row) {
+  GtkTreeIter asked = row;
+  if (GTK_IS_TREE_MODEL_SORT(model)) return gtk_tree_model_sort_iter_is_valid(GTK_TREE_MODEL_SORT(model), &asked);
+  GtkTreeIter first;
+  return asked.user_data != nullptr && gtk_tree_model_get_iter_first(model, &first) && first.stamp == asked.stamp;
+}
+
+// `checked`: each row is asked of its model's checks before its conversion.
+::GObject* convertedDown(GtkTreeModel* model, GtkTreeIter& row, Row* sorted, bool checked) {
   for (bool filterPassed = false;;) {
-    GtkTreeIter child;
-    if (GTK_IS_TREE_MODEL_SORT(model)) {
+    const bool sort = GTK_IS_TREE_MODEL_SORT(model);
+    if (!sort && !GTK_IS_TREE_MODEL_FILTER(model)) return G_OBJECT(model);
+    if (checked && !convertsQuietly(model, row)) return nullptr;
+    // Filled by the conversion; GTK's checks, turning a row away, would
+    // leave it naming no row.
+    GtkTreeIter child{};
+    if (sort) {
       gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(model), &child, &row);
-    } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
+    } else {
       gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(model), &child, &row);
       if (sorted != nullptr && !filterPassed && GTK_IS_TREE_MODEL_SORT(childModel(model))) *sorted = rowOf(child);
       filterPassed = true;
-    } else {
-      return G_OBJECT(model);
     }
     model = childModel(model);
     row = child;
   }
+}
+
+}  // namespace
+
+::GObject* storeRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* sorted) {
+  return convertedDown(model, row, sorted, false);
+}
+
+::GObject* toldStoreRowOf(GtkTreeModel* model, GtkTreeIter& row, Row* sorted) {
+  return convertedDown(model, row, sorted, true);
 }
 
 bool isStoresRow(GtkTreeModel* store, const Row& row) {
@@ -148,12 +175,81 @@ bool frees(const std::vector<GtkTreeModel*>& chain, const Touch& touch, ::GObjec
   return placeIn(chain, touch.model) >= 0 && placeIn(chain, store) >= 0;
 }
 
+// A tree view's walk holds the row its signal told as GTK handed it over
+// (RunningCall::standOn): its emission hook only records it, so that a
+// program that calls nothing of the library inside the walk meets nothing
+// more than GTK's own. The store's row is found once a call inside the walk
+// is judged, and kept while the walk stands there. By then the program's
+// handler may have changed the models (as a lazy tree's "test-expand-row"
+// replaces a placeholder, which leaves a filter's iterators stale, and the
+// one GTK goes on to tell "row-expanded" with): a row GTK's own checks turn
+// away is of no row the judgement can tell, and the call is taken, as C's.
+struct StoreRowFound {
+  const RunningCall* walk;
+  ::GObject* model;  // the walk's model and its row, as told
+  Row told;
+  bool asked;        // the store's row has been looked for
+  ::GObject* store;  // nullptr: the told row is none GTK's checks take
+  Row row;
+  Row sorted;  // as the sort model under the chain's first filter holds it (userData nullptr: none)
+};
+thread_local std::vector<StoreRowFound> storeRowsFound;
+
+// A walk's row of a store needs no finding: none is recorded.
+void recordToldRow(const RunningCall* walk, ::GObject* model, const Row& told, bool ofStore) {
+  if (!storeRowsFound.empty()) {
+    std::erase_if(storeRowsFound,
+                  [walk](const StoreRowFound& found) { return found.walk == walk || !underWay(found.walk); });
+  }
+  if (!ofStore) storeRowsFound.push_back({walk, model, told, false, nullptr, {}, {}});
+}
+
+bool sameRow(const Row& a, const Row& b) {
+  return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
+}
+
+// Whether `found` is of the row `walk` stands on now (a record of another
+// row is of an earlier run at the same place).
+bool isOfStanding(const StoreRowFound& found, const RunningCall& walk) {
+  const Standing& standing = walk.standing();
+  return found.walk == &walk && standing.hasRow && found.model == standing.model && sameRow(found.told, standing.row);
+}
+
+void findStoreRow(StoreRowFound& found) {
+  found.asked = true;
+  const RunningCall& walk = *found.walk;
+  const Standing& standing = walk.standing();
+  // The walk's model is the one its view showed as the signal told the
+  // row (compared before anything is asked of it: the view may have let it
+  // go since); once the view shows another, that row is none of its.
+  GtkTreeModel* shown = shownModel(walk.receiver());
+  if (shown == nullptr || G_OBJECT(shown) != standing.model) return;
+  GtkTreeIter row = iterOf(standing.row);
+  found.store = toldStoreRowOf(shown, row, &found.sorted);
+  found.row = rowOf(row);
+}
+
+// The store's row a walk stands on, found from the row its signal told; or
+// nullptr, where the walk stands on a row of the store itself.
+const StoreRowFound* storeRowFoundOf(const RunningCall& walk) {
+  const auto found = std::find_if(storeRowsFound.begin(), storeRowsFound.end(),
+                                  [&walk](const StoreRowFound& f) { return isOfStanding(f, walk); });
+  if (found == storeRowsFound.end()) return nullptr;
+  if (!found->asked) findStoreRow(*found);
+  return &*found;
+}
+
 // The row a run stands on now, if any, and the store it is of.
 bool stoodRow(const RunningCall& run, ::GObject*& model, GtkTreeIter& row) {
   const Standing& standing = run.standing();
   switch (standing.kind) {
     case Stands::Row:
     case Stands::Walk:
+      if (const StoreRowFound* found = standing.hasRow ? storeRowFoundOf(run) : nullptr) {
+        model = found->store;
+        row = iterOf(found->row);
+        return found->store != nullptr;
+      }
       model = standing.model;
       row = iterOf(standing.row);
       return standing.hasRow;
@@ -173,10 +269,11 @@ bool stoodRow(const RunningCall& run, ::GObject*& model, GtkTreeIter& row) {
 // Whether GTK reads the row a run stands on once the program's code
 // returns: a tree view's walk told the row is expanded or collapsed reads it
 // no more, unless it goes on from it (to the rows below, or the next).
-bool needsRow(const Standing& standing) {
+bool needsRow(const RunningCall& run) {
+  const Standing& standing = run.standing();
   if (standing.kind != Stands::Walk) return true;
   const bool told = standing.moment == Moment::Expanded || standing.moment == Moment::Collapsed;
-  return !told || standing.goesOn;
+  return !told || standing.goesOn || (standing.moment == Moment::Expanded && isOwnRun(run) && opensAllBelowTold(run));
 }
 
 // A tree view asking leave to expand the one row its expansion was called
@@ -263,25 +360,15 @@ bool hidesOrAbove(GtkTreeModel* filter, GtkTreeModel* child, const Touch& touch,
   }
 }
 
-// The row a walk stands on as the sort model under the chain's first
-// filter holds it, kept by the walk that stood on it last: taken when GTK
-// handed the row over, it goes stale at the sort model's next change.
-struct SortedRow {
-  const RunningCall* walk = nullptr;
-  Row stood{};  // the store's row
-  Row sorted{};
-};
-thread_local SortedRow sortedRowHeld;
-
-// The row `run` stands on as `sort` holds it, while the sort model still
-// has it (it checks the row against the levels it has built, building none).
+// The row `run` stands on as `sort` (the sort model under the chain's
+// first filter) holds it, while the sort model still has it (it checks the
+// row against the levels it has built, building none): found with the
+// store's row, it goes stale at the sort model's next change.
 bool sortedRow(const RunningCall& run, GtkTreeModel* sort, GtkTreeIter& row) {
   const Standing& standing = run.standing();
-  if (sortedRowHeld.walk != &run || standing.kind != Stands::Walk || !standing.hasRow ||
-      standing.row.userData != sortedRowHeld.stood.userData || standing.row.stamp != sortedRowHeld.stood.stamp) {
-    return false;
-  }
-  row = iterOf(sortedRowHeld.sorted);
+  const StoreRowFound* found = standing.kind == Stands::Walk && standing.hasRow ? storeRowFoundOf(run) : nullptr;
+  if (found == nullptr || found->store == nullptr || found->sorted.userData == nullptr) return false;
+  row = iterOf(found->sorted);
   return GTK_IS_TREE_MODEL_SORT(sort) && gtk_tree_model_sort_iter_is_valid(GTK_TREE_MODEL_SORT(sort), &row);
 }
 
@@ -333,7 +420,7 @@ bool hides(const RunningCall& run, const Touch& touch) {
   if (standing.kind == Stands::Everything) return true;
   ::GObject* model = nullptr;
   GtkTreeIter row;
-  if (!needsRow(standing) || !stoodRow(run, model, row)) return false;
+  if (!needsRow(run) || !stoodRow(run, model, row)) return false;
   return showsNoLonger(chain, touch, run, model, row, rowsAboveRead(run));
 }
 
@@ -349,7 +436,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
   // A tree view's walk that has told the program its row is expanded or
   // collapsed and goes on from nothing reads nothing more: not its rows, its
   // model or the view.
-  if (!needsRow(standing)) return false;
+  if (!needsRow(run)) return false;
   switch (touch.kind) {
     case Touch::Kind::Nothing:
       return false;
@@ -422,15 +509,25 @@ std::string momentOf(const Standing& standing) {
 }  // namespace
 
 void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
-  GtkTreeIter stored = iterOf(row);
-  Row sorted{};
-  standing_.model = storeRowOf(GTK_TREE_MODEL(model), stored, &sorted);
-  standing_.row = rowOf(stored);
+  // Recorded as told: the store's row is found only when a call inside the
+  // walk is judged (storeRowFoundOf).
+  standing_.model = model;
+  standing_.row = row;
   standing_.hasRow = true;
-  if (sorted.userData != nullptr) sortedRowHeld = {this, standing_.row, sorted};
+  recordToldRow(this, model, row, isStore(model));
 }
 
 namespace Runs {
+
+void findToldRows() {
+  for (StoreRowFound& found : storeRowsFound) {
+    if (found.asked || !underWay(found.walk) || !isOfStanding(found, *found.walk)) continue;
+    // An own run whose emission has ended is judged no more (its view
+    // may be gone).
+    if (isOwnRun(*found.walk) && !stillEmitting(*found.walk)) continue;
+    findStoreRow(found);
+  }
+}
 
 void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed) {
   if (removed == nullptr) return;
@@ -450,6 +547,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
                               const TouchOf& touchOf) {
   if (object == nullptr) return;
   dropEndedOwnRuns();
+  findToldRows();
   bool made = false, lent = false;
   Touch touch;
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {

@@ -518,6 +518,7 @@ bool removesNewRow(GtkTreeModel* store, StoreChange change, const GtkTreeIter* r
 
 void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                                  const void* other, int position) {
+  Runs::findToldRows();
   Hearing hearing;
   if (!hearingNow(store, hearing)) return;
   const RunningCall* insertion = hearing.insertion;

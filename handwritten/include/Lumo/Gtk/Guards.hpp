@@ -354,8 +354,10 @@ class RunningCall {
   RunningCall(const RunningCall&) = delete;
   RunningCall& operator=(const RunningCall&) = delete;
 
-  // A walk's arrival at `row` of `model`, a row GTK has just handed over:
-  // held as the row of the store under the models' chain.
+  // A walk's arrival at `row` of `model`, a row a tree view's signal has
+  // just told: recorded as told (a hook calls it), its row of the store
+  // under the models' chain found only when a call inside the walk is
+  // judged.
   void standOn(::GObject* model, const Row& row) noexcept;
   // The same for a row of the store itself, which needs no conversion.
   void standOnStoreRow(::GObject* store, const Row& row) noexcept {
