@@ -184,6 +184,7 @@ Standing standingOnWalk() {
   standing.goesOn = true;
   standing.number = 0;
   standing.calledDepth = 0;
+  standing.shown = nullptr;
   return standing;
 }
 

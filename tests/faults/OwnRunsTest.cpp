@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,47 @@ TEST(OwnRuns, AModelReplacedWhileTheViewAsksLeaveToExpandIsJudgedByWhereItGoesOn
     tree.toggle(c.by, true);
     EXPECT_TRUE(handler.ran);
     EXPECT_EQ(handler.refused, c.refused ? Names{"treeViewSetModel"} : Names{});
+  }
+}
+
+// The model the view showed given back from "test-expand-row" of the row
+// the user expands, once the handler has replaced it: GTK asks it of the
+// row it told, finds its children again and goes on with its own tree of
+// rows, which the replacement freed (C under valgrind: 34 invalid reads, 4
+// invalid writes, for "+" and a click alike). Another model, or none, GTK
+// asks of a row it does not have and abandons the expansion.
+TEST(OwnRuns, TheModelGivenBackWhileTheViewAsksLeaveToExpandIsRefused) {
+  // Each letter a model the handler gives the view in turn: S the store it
+  // showed, L a list store, N none, T another tree store; '+' where the
+  // call is refused.
+  struct Case {
+    const char* models;
+    const char* refused;
+  };
+  const std::vector<Case> cases = {{"LS", "-+"}, {"NS", "-+"}, {"LSL", "-+-"}, {"L", "-"}, {"LT", "--"}, {"SL", "--"}};
+  for (const By by : {By::Key, By::Click}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.models) + (by == By::Key ? ", the \"+\" key" : ", a click on the expander"));
+      const ShownTree tree("1", false);
+      const auto modelOf = [&](char letter) -> std::optional<Gtk::TreeModel> {
+        switch (letter) {
+          case 'S': return Gtk::TreeModel(tree.store);
+          case 'L': return Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_STRING}));
+          case 'T': return Gtk::TreeModel(treeOfThree());
+          default: return std::nullopt;
+        }
+      };
+      std::string refused;
+      Gtk::onTreeViewTestExpandRow(tree.view, [&](auto&&...) {
+        if (!refused.empty()) return false;
+        for (const char* letter = c.models; *letter != '\0'; ++letter) {
+          refused += refusedOf({[&] { Gtk::treeViewSetModel(tree.view, modelOf(*letter)); }}).empty() ? '-' : '+';
+        }
+        return false;
+      });
+      tree.toggle(by, true);
+      EXPECT_EQ(refused, c.refused);
+    }
   }
 }
 
