@@ -3,9 +3,11 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Lumo/Gtk/Guards.hpp"
@@ -122,6 +124,28 @@ GdkEventType currentEventType() {
   return type;
 }
 
+// The outermost row a view has asked leave to expand ("test-expand-row")
+// on this thread and not yet told expanded, whoever started the expansion,
+// and the event it was asked in. Opening all asks leave for each row below a
+// row it expands as it builds that row's levels, before it tells the row
+// expanded, and goes on from there with its own tree of rows; one row's
+// expansion asks for that row alone, and tells it (or abandons it) before
+// any row below it can be asked for. Only the paths GTK handed over are
+// kept: nothing is asked of the view or its model.
+struct ExpansionUnderWay {
+  ::GObject* view = nullptr;
+  std::vector<int> indices;  // of the row's path
+  guint32 time = 0;
+  GdkEventType type = GDK_NOTHING;
+};
+thread_local ExpansionUnderWay expansionUnderWay;
+
+std::vector<int> indicesOf(GtkTreePath* path) {
+  int depth = 0;
+  const int* indices = path != nullptr ? gtk_tree_path_get_indices_with_depth(path, &depth) : nullptr;
+  return indices != nullptr ? std::vector<int>(indices, indices + depth) : std::vector<int>();
+}
+
 // Where `path` lies from the row the user's current order opens all below.
 enum class FromOrderedRow { Unordered, Elsewhere, At, Below };
 
@@ -155,6 +179,23 @@ bool ownExpansionGoesOn(GtkTreeView* view, GtkTreeModel* model, const GtkTreeIte
 }  // namespace
 
 namespace Runs {
+
+bool noteExpansion(::GObject* view, Moment moment, GtkTreePath* path) {
+  if (moment == Moment::Expanded && expansionUnderWay.view == view && expansionUnderWay.indices == indicesOf(path)) {
+    expansionUnderWay = {};
+  }
+  if (moment != Moment::BeforeExpand) return false;
+  std::vector<int> asked = indicesOf(path);
+  const guint32 time = gtk_get_current_event_time();
+  const GdkEventType type = currentEventType();
+  const std::vector<int>& above = expansionUnderWay.indices;
+  if (expansionUnderWay.view == view && expansionUnderWay.time == time && expansionUnderWay.type == type &&
+      !above.empty() && asked.size() > above.size() && std::equal(above.begin(), above.end(), asked.begin())) {
+    return true;
+  }
+  expansionUnderWay = {view, std::move(asked), time, type};
+  return false;
+}
 
 bool isOwnRun(const RunningCall& run) { return run.operation() == ownExpansion || run.operation() == ownCollapse; }
 
@@ -210,10 +251,16 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
   Standing standing = standingOnExpansion(goesOn);
   // GTK asks leave to expand a row for that row itself, but for the rows
-  // below a row already expanded that the user's order opens all below. (A
+  // below a row already expanded that the user's order opens all below, and
+  // those below a row whose expansion opening all is under way. (A
   // program's C call opening all below a row already expanded, which no
-  // order tells, cannot be told from the user's expansion of one row.)
-  if (moment == Moment::BeforeExpand && fromOrderedRow(view, path) != FromOrderedRow::Below) standing.calledDepth = depth;
+  // order tells, asks first for each row below it in turn, once the one
+  // before is told: it cannot be told from the user's expansion of one row
+  // there, and is judged as that.)
+  const bool belowExpansion = noteExpansion(view, moment, path);
+  if (moment == Moment::BeforeExpand && !belowExpansion && fromOrderedRow(view, path) != FromOrderedRow::Below) {
+    standing.calledDepth = depth;
+  }
   OwnRun& own = freeOwnRun();
   own.watch(view);
   own.emission = emission;

@@ -364,6 +364,72 @@ TEST(OwnRuns, TheModelGivenBackWhileTheViewAsksLeaveToExpandIsRefused) {
 
 namespace {
 
+// Three top-level rows, each with three children, each of those with a
+// child that has a child: opening all asks leave for each row below a row
+// that has children.
+Gtk::TreeStore treeFourDeep() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < 3; ++i) {
+    const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
+    for (int j = 0; j < 3; ++j) {
+      Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, top)));
+    }
+  }
+  return store;
+}
+
+}  // namespace
+
+// The program's own C call of gtk_tree_view_expand_row, which the binding
+// does not see: opening all asks leave for each row below the row as it
+// builds the row's levels, before it tells that row expanded, and goes on
+// from there with its own tree of rows. A new model from a handler of
+// "test-expand-row" for such a row is refused, as inside the binding's
+// treeViewExpandRow opening all (C under valgrind: 2 invalid reads, 8
+// below a row already expanded, for a list store or none). The row the
+// call was made for, or the one row expanded, GTK asks the new model of
+// and abandons the expansion: taken (C clean, GTK's critical for none).
+TEST(OwnRuns, OpeningAllByTheProgramsOwnCallIsToldByTheRowsItAsksForWhileARowAboveIsExpanding) {
+  struct Case {
+    const char* expanded;  // the row the view shows expanded first ("": none)
+    const char* row;       // the row gtk_tree_view_expand_row is called for
+    bool openAll;
+    const char* handled;  // the row whose "test-expand-row" handler replaces the model
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"", "1", true, "1", false},          {"", "1", true, "1:0", true},        {"", "1", true, "1:1", true},
+      {"", "1", true, "1:0:0", true},       {"1", "1", true, "1:0:0", true},     {"1", "1", true, "1:1:0", true},
+      {"1", "1:0", false, "1:0", false},    {"1", "1:0", true, "1:0", false},    {"1", "1:0", true, "1:0:0", true},
+      {"1:0", "1:0:0", false, "1:0:0", false},
+  };
+  for (const Case& c : cases) {
+    for (const bool none : {false, true}) {
+      SCOPED_TRACE(std::string("expanding ") + c.row + (c.openAll ? " opening all" : "") + ", " + c.handled +
+                   "'s handler giving " + (none ? "no model" : "a list store") +
+                   (*c.expanded != '\0' ? std::string(", ") + c.expanded + " expanded first" : std::string()));
+      const Gtk::TreeStore store = treeFourDeep();
+      const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+      GtkTreeView* shown = GTK_TREE_VIEW(cOf(view));
+      if (*c.expanded != '\0') gtk_tree_view_expand_to_path(shown, cOf(pathOf(c.expanded)));
+      OnceRefusing handler;
+      Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+        if (Gtk::treePathToString(path) != c.handled) return false;
+        handler([&] {
+          Gtk::treeViewSetModel(view, none ? std::nullopt
+                                           : std::optional(Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_STRING}))));
+        });
+        return false;
+      });
+      gtk_tree_view_expand_row(shown, cOf(pathOf(c.row)), c.openAll);
+      EXPECT_TRUE(handler.ran);
+      EXPECT_EQ(handler.refused, c.refused ? Names{"treeViewSetModel"} : Names{});
+    }
+  }
+}
+
+namespace {
+
 constexpr const char builtWindow[] = R"(<interface>
   <object class="GtkTreeStore" id="store">
     <columns><column type="gchararray"/></columns>
