@@ -109,11 +109,34 @@ bool opensAll(GtkTreeView* view, GtkTreeModel* model, const GtkTreeIter& row, Gt
 // with no children below them show nothing of it once expanded: the order
 // tells, while the same event is being handled, for its row and those
 // below it.
+// The view is held weakly: an order given without an event to a view
+// finalized since would be taken for one given to the next view made at
+// its address.
 struct OpeningAll {
-  ::GObject* view = nullptr;
-  std::string cursor;  // the path of the row at the cursor
+  ::GObject* view = nullptr;  // a weak pointer: nullptr once the view is finalized
+  std::string cursor;         // the path of the row at the cursor
   guint32 time = 0;
   GdkEventType type = GDK_NOTHING;
+
+  OpeningAll() = default;
+  ~OpeningAll() { watch(nullptr); }
+  OpeningAll(const OpeningAll&) = delete;
+  OpeningAll& operator=(const OpeningAll&) = delete;
+
+  void record(::GObject* ordered, const char* path, guint32 at, GdkEventType of) {
+    watch(ordered);
+    cursor = path != nullptr ? path : "";
+    time = at;
+    type = of;
+  }
+
+ private:
+  void watch(::GObject* watched) {
+    if (watched == view) return;
+    if (view != nullptr) g_object_remove_weak_pointer(view, reinterpret_cast<gpointer*>(&view));
+    view = watched;
+    if (view != nullptr) g_object_add_weak_pointer(view, reinterpret_cast<gpointer*>(&view));
+  }
 };
 thread_local OpeningAll lastOpeningAll;
 
@@ -228,12 +251,12 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
   GtkTreePath* cursor = nullptr;
   if (expand && g_value_get_boolean(&values[3])) gtk_tree_view_get_cursor(GTK_TREE_VIEW(view), &cursor, nullptr);
   if (cursor == nullptr) {
-    if (lastOpeningAll.view == view) lastOpeningAll = {};
+    if (lastOpeningAll.view == view) lastOpeningAll.record(nullptr, nullptr, 0, GDK_NOTHING);
     return TRUE;
   }
   forgetOpeningBelow();
   gchar* text = gtk_tree_path_to_string(cursor);
-  lastOpeningAll = {view, text, gtk_get_current_event_time(), currentEventType()};
+  lastOpeningAll.record(view, text, gtk_get_current_event_time(), currentEventType());
   g_free(text);
   gtk_tree_path_free(cursor);
   return TRUE;
