@@ -325,8 +325,9 @@ TEST(OwnRuns, AModelReplacedWhileTheViewAsksLeaveToExpandIsJudgedByWhereItGoesOn
 // the user expands, once the handler has replaced it: GTK asks it of the
 // row it told, finds its children again and goes on with its own tree of
 // rows, which the replacement freed (C under valgrind: 34 invalid reads, 4
-// invalid writes, for "+" and a click alike). Another model, or none, GTK
-// asks of a row it does not have and abandons the expansion.
+// invalid writes, for "+" and a click alike, more for "*" on a row not yet
+// expanded). Another model, or none, GTK asks of a row it does not have and
+// abandons the expansion.
 TEST(OwnRuns, TheModelGivenBackWhileTheViewAsksLeaveToExpandIsRefused) {
   // Each letter a model the handler gives the view in turn: S the store it
   // showed, L a list store, N none, T another tree store; '+' where the
@@ -336,9 +337,11 @@ TEST(OwnRuns, TheModelGivenBackWhileTheViewAsksLeaveToExpandIsRefused) {
     const char* refused;
   };
   const std::vector<Case> cases = {{"LS", "-+"}, {"NS", "-+"}, {"LSL", "-+-"}, {"L", "-"}, {"LT", "--"}, {"SL", "--"}};
-  for (const By by : {By::Key, By::Click}) {
+  for (const By by : {By::Key, By::Click, By::StarKey}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.models) + (by == By::Key ? ", the \"+\" key" : ", a click on the expander"));
+      SCOPED_TRACE(std::string(c.models) + (by == By::Key       ? ", the \"+\" key"
+                                            : by == By::StarKey ? ", the \"*\" key"
+                                                                : ", a click on the expander"));
       const ShownTree tree("1", false);
       const auto modelOf = [&](char letter) -> std::optional<Gtk::TreeModel> {
         switch (letter) {
