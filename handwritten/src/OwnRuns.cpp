@@ -3,9 +3,11 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Lumo/Gtk/Guards.hpp"
@@ -117,11 +119,34 @@ bool opensAll(GtkTreeView* view, GtkTreePath* path) {
 // with no children below them show nothing of it once expanded: the order
 // tells, while the same event is being handled, for its row and those
 // below it.
+// The view is held weakly: an order given without an event to a view
+// finalized since would be taken for one given to the next view made at
+// its address.
 struct OpeningAll {
-  ::GObject* view = nullptr;
-  std::string cursor;  // the path of the row at the cursor
+  ::GObject* view = nullptr;  // a weak pointer: nullptr once the view is finalized
+  std::string cursor;         // the path of the row at the cursor
   guint32 time = 0;
   GdkEventType type = GDK_NOTHING;
+
+  OpeningAll() = default;
+  ~OpeningAll() { watch(nullptr); }
+  OpeningAll(const OpeningAll&) = delete;
+  OpeningAll& operator=(const OpeningAll&) = delete;
+
+  void record(::GObject* ordered, const char* path, guint32 at, GdkEventType of) {
+    watch(ordered);
+    cursor = path != nullptr ? path : "";
+    time = at;
+    type = of;
+  }
+
+ private:
+  void watch(::GObject* watched) {
+    if (watched == view) return;
+    if (view != nullptr) g_object_remove_weak_pointer(view, reinterpret_cast<gpointer*>(&view));
+    view = watched;
+    if (view != nullptr) g_object_add_weak_pointer(view, reinterpret_cast<gpointer*>(&view));
+  }
 };
 thread_local OpeningAll lastOpeningAll;
 
@@ -130,6 +155,28 @@ GdkEventType currentEventType() {
   const GdkEventType type = event != nullptr ? event->type : GDK_NOTHING;
   if (event != nullptr) gdk_event_free(event);
   return type;
+}
+
+// The outermost row a view has asked leave to expand ("test-expand-row")
+// on this thread and not yet told expanded, whoever started the expansion,
+// and the event it was asked in. Opening all asks leave for each row below a
+// row it expands as it builds that row's levels, before it tells the row
+// expanded, and goes on from there with its own tree of rows; one row's
+// expansion asks for that row alone, and tells it (or abandons it) before
+// any row below it can be asked for. Only the paths GTK handed over are
+// kept: nothing is asked of the view or its model.
+struct ExpansionUnderWay {
+  ::GObject* view = nullptr;
+  std::vector<int> indices;  // of the row's path
+  guint32 time = 0;
+  GdkEventType type = GDK_NOTHING;
+};
+thread_local ExpansionUnderWay expansionUnderWay;
+
+std::vector<int> indicesOf(GtkTreePath* path) {
+  int depth = 0;
+  const int* indices = path != nullptr ? gtk_tree_path_get_indices_with_depth(path, &depth) : nullptr;
+  return indices != nullptr ? std::vector<int>(indices, indices + depth) : std::vector<int>();
 }
 
 // Where `path` lies from the row the user's current order opens all below.
@@ -167,6 +214,23 @@ bool ownExpansionGoesOn(GtkTreeView* view, const GtkTreeIter& row, GtkTreePath* 
 }  // namespace
 
 namespace Runs {
+
+bool noteExpansion(::GObject* view, Moment moment, GtkTreePath* path) {
+  if (moment == Moment::Expanded && expansionUnderWay.view == view && expansionUnderWay.indices == indicesOf(path)) {
+    expansionUnderWay = {};
+  }
+  if (moment != Moment::BeforeExpand) return false;
+  std::vector<int> asked = indicesOf(path);
+  const guint32 time = gtk_get_current_event_time();
+  const GdkEventType type = currentEventType();
+  const std::vector<int>& above = expansionUnderWay.indices;
+  if (expansionUnderWay.view == view && expansionUnderWay.time == time && expansionUnderWay.type == type &&
+      !above.empty() && asked.size() > above.size() && std::equal(above.begin(), above.end(), asked.begin())) {
+    return true;
+  }
+  expansionUnderWay = {view, std::move(asked), time, type};
+  return false;
+}
 
 bool isOwnRun(const RunningCall& run) { return run.operation() == ownExpansion || run.operation() == ownCollapse; }
 
@@ -209,12 +273,12 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
   GtkTreePath* cursor = nullptr;
   if (expand && g_value_get_boolean(&values[3])) gtk_tree_view_get_cursor(GTK_TREE_VIEW(view), &cursor, nullptr);
   if (cursor == nullptr) {
-    if (lastOpeningAll.view == view) lastOpeningAll = {};
+    if (lastOpeningAll.view == view) lastOpeningAll.record(nullptr, nullptr, 0, GDK_NOTHING);
     return TRUE;
   }
   forgetOpeningBelow();
   gchar* text = gtk_tree_path_to_string(cursor);
-  lastOpeningAll = {view, text, gtk_get_current_event_time(), currentEventType()};
+  lastOpeningAll.record(view, text, gtk_get_current_event_time(), currentEventType());
   g_free(text);
   gtk_tree_path_free(cursor);
   return TRUE;
@@ -232,10 +296,16 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
   Standing standing = standingOnExpansion(goesOn);
   // GTK asks leave to expand a row for that row itself, but for the rows
-  // below a row already expanded that the user's order opens all below. (A
+  // below a row already expanded that the user's order opens all below, and
+  // those below a row whose expansion opening all is under way. (A
   // program's C call opening all below a row already expanded, which no
-  // order tells, cannot be told from the user's expansion of one row.)
-  if (moment == Moment::BeforeExpand && fromOrderedRow(view, path) != FromOrderedRow::Below) standing.calledDepth = depth;
+  // order tells, asks first for each row below it in turn, once the one
+  // before is told: it cannot be told from the user's expansion of one row
+  // there, and is judged as that.)
+  const bool belowExpansion = noteExpansion(view, moment, path);
+  if (moment == Moment::BeforeExpand && !belowExpansion && fromOrderedRow(view, path) != FromOrderedRow::Below) {
+    standing.calledDepth = depth;
+  }
   OwnRun& own = freeOwnRun();
   own.watch(view);
   own.emission = emission;

@@ -138,6 +138,13 @@ void dropEndedOwnRuns();
 // one has ended.
 void forgetOwnRunsAt(const GSignalInvocationHint* emission);
 
+// Notes the signal of `moment` a tree view emits for the row at `path`,
+// whoever started its run: the expansion it asks leave for is under way
+// until it tells the row expanded. Whether it asks leave to expand a row
+// below one whose expansion is under way in the same event, as opening all
+// does while it builds that row's levels.
+bool noteExpansion(::GObject* view, Moment moment, GtkTreePath* path);
+
 // Puts an own run of `view` on the stack for the signal of `emission`,
 // standing where the program's treeViewExpandRow or treeViewCollapseRow
 // would at `moment`.

@@ -286,6 +286,17 @@ bool asksLeaveForCalledRow(const Standing& standing) {
          standing.number == standing.calledDepth;
 }
 
+// Whether a new model (`touch`, Model) given to a view asking leave to
+// expand the row it was called for makes it go on. It asks the model it
+// shows then of the row it told, by the iterator it told: the model it
+// showed as it told it, given back once replaced, has the row and its
+// children, and GTK goes on with its own tree of rows, which the
+// replacement freed. Any other model (or none) it asks of a row that model
+// does not have, and abandons the expansion.
+bool givesBackTold(const Standing& standing, const Touch& touch) {
+  return touch.model != nullptr && touch.model == standing.shown;
+}
+
 // A tree view about to collapse the row: it goes on to free the level of
 // the row's children, which must still be there.
 bool collapsing(const Standing& standing) {
@@ -446,7 +457,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
              (standing.kind == Stands::Page && isWithin(pageOf(standing), touch.widget));
     }
     case Touch::Kind::Model:
-      if (asksLeaveForCalledRow(standing)) return false;
+      if (asksLeaveForCalledRow(standing)) return givesBackTold(standing, touch);
       [[fallthrough]];
     case Touch::Kind::Everything:
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
@@ -509,6 +520,7 @@ std::string momentOf(const Standing& standing) {
 }  // namespace
 
 void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
+  standing_.shown = model;
   // Recorded as told: the store's row is found only when a call inside the
   // walk is judged (storeRowFoundOf).
   standing_.model = model;

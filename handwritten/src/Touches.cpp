@@ -83,7 +83,8 @@ Touch touchingMessage(const void*, const void* message, long context) {
 Touch touchingModel(const void* view, const void* model, long) {
   // GTK compares the model with the one it shows first (NULL with NULL too).
   const void* shown = shownModel(G_OBJECT(view));
-  return {shown == model ? Touch::Kind::Nothing : Touch::Kind::Model};
+  if (shown == model) return {Touch::Kind::Nothing};
+  return {Touch::Kind::Model, 0, static_cast<::GObject*>(const_cast<void*>(model))};
 }
 
 Touch touchingProperty(const void* object, const void* named, long) {

@@ -135,6 +135,7 @@ gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GVa
     return TRUE;
   }
   forgetOwnRunsAt(emission);
+  noteExpansion(view, at, path);
   GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
   walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, *row));
   walk->standAt(at, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
@@ -184,6 +185,7 @@ Standing standingOnWalk() {
   standing.goesOn = true;
   standing.number = 0;
   standing.calledDepth = 0;
+  standing.shown = nullptr;
   return standing;
 }
 

@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,116 @@ TEST(OwnRuns, AModelReplacedWhileTheViewAsksLeaveToExpandIsJudgedByWhereItGoesOn
     tree.toggle(c.by, true);
     EXPECT_TRUE(handler.ran);
     EXPECT_EQ(handler.refused, c.refused ? Names{"treeViewSetModel"} : Names{});
+  }
+}
+
+// The model the view showed given back from "test-expand-row" of the row
+// the user expands, once the handler has replaced it: GTK asks it of the
+// row it told, finds its children again and goes on with its own tree of
+// rows, which the replacement freed (C under valgrind: 34 invalid reads, 4
+// invalid writes, for "+" and a click alike, more for "*" on a row not yet
+// expanded). Another model, or none, GTK asks of a row it does not have and
+// abandons the expansion.
+TEST(OwnRuns, TheModelGivenBackWhileTheViewAsksLeaveToExpandIsRefused) {
+  // Each letter a model the handler gives the view in turn: S the store it
+  // showed, L a list store, N none, T another tree store; '+' where the
+  // call is refused.
+  struct Case {
+    const char* models;
+    const char* refused;
+  };
+  const std::vector<Case> cases = {{"LS", "-+"}, {"NS", "-+"}, {"LSL", "-+-"}, {"L", "-"}, {"LT", "--"}, {"SL", "--"}};
+  for (const By by : {By::Key, By::Click, By::StarKey}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.models) + (by == By::Key       ? ", the \"+\" key"
+                                            : by == By::StarKey ? ", the \"*\" key"
+                                                                : ", a click on the expander"));
+      const ShownTree tree("1", false);
+      const auto modelOf = [&](char letter) -> std::optional<Gtk::TreeModel> {
+        switch (letter) {
+          case 'S': return Gtk::TreeModel(tree.store);
+          case 'L': return Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_STRING}));
+          case 'T': return Gtk::TreeModel(treeOfThree());
+          default: return std::nullopt;
+        }
+      };
+      std::string refused;
+      Gtk::onTreeViewTestExpandRow(tree.view, [&](auto&&...) {
+        if (!refused.empty()) return false;
+        for (const char* letter = c.models; *letter != '\0'; ++letter) {
+          refused += refusedOf({[&] { Gtk::treeViewSetModel(tree.view, modelOf(*letter)); }}).empty() ? '-' : '+';
+        }
+        return false;
+      });
+      tree.toggle(by, true);
+      EXPECT_EQ(refused, c.refused);
+    }
+  }
+}
+
+namespace {
+
+// Three top-level rows, each with three children, each of those with a
+// child that has a child: opening all asks leave for each row below a row
+// that has children.
+Gtk::TreeStore treeFourDeep() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < 3; ++i) {
+    const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
+    for (int j = 0; j < 3; ++j) {
+      Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, top)));
+    }
+  }
+  return store;
+}
+
+}  // namespace
+
+// The program's own C call of gtk_tree_view_expand_row, which the binding
+// does not see: opening all asks leave for each row below the row as it
+// builds the row's levels, before it tells that row expanded, and goes on
+// from there with its own tree of rows. A new model from a handler of
+// "test-expand-row" for such a row is refused, as inside the binding's
+// treeViewExpandRow opening all (C under valgrind: 2 invalid reads, 8
+// below a row already expanded, for a list store or none). The row the
+// call was made for, or the one row expanded, GTK asks the new model of
+// and abandons the expansion: taken (C clean, GTK's critical for none).
+TEST(OwnRuns, OpeningAllByTheProgramsOwnCallIsToldByTheRowsItAsksForWhileARowAboveIsExpanding) {
+  struct Case {
+    const char* expanded;  // the row the view shows expanded first ("": none)
+    const char* row;       // the row gtk_tree_view_expand_row is called for
+    bool openAll;
+    const char* handled;  // the row whose "test-expand-row" handler replaces the model
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"", "1", true, "1", false},          {"", "1", true, "1:0", true},        {"", "1", true, "1:1", true},
+      {"", "1", true, "1:0:0", true},       {"1", "1", true, "1:0:0", true},     {"1", "1", true, "1:1:0", true},
+      {"1", "1:0", false, "1:0", false},    {"1", "1:0", true, "1:0", false},    {"1", "1:0", true, "1:0:0", true},
+      {"1:0", "1:0:0", false, "1:0:0", false},
+  };
+  for (const Case& c : cases) {
+    for (const bool none : {false, true}) {
+      SCOPED_TRACE(std::string("expanding ") + c.row + (c.openAll ? " opening all" : "") + ", " + c.handled +
+                   "'s handler giving " + (none ? "no model" : "a list store") +
+                   (*c.expanded != '\0' ? std::string(", ") + c.expanded + " expanded first" : std::string()));
+      const Gtk::TreeStore store = treeFourDeep();
+      const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+      GtkTreeView* shown = GTK_TREE_VIEW(cOf(view));
+      if (*c.expanded != '\0') gtk_tree_view_expand_to_path(shown, cOf(pathOf(c.expanded)));
+      OnceRefusing handler;
+      Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+        if (Gtk::treePathToString(path) != c.handled) return false;
+        handler([&] {
+          Gtk::treeViewSetModel(view, none ? std::nullopt
+                                           : std::optional(Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_STRING}))));
+        });
+        return false;
+      });
+      gtk_tree_view_expand_row(shown, cOf(pathOf(c.row)), c.openAll);
+      EXPECT_TRUE(handler.ran);
+      EXPECT_EQ(handler.refused, c.refused ? Names{"treeViewSetModel"} : Names{});
+    }
   }
 }
 

@@ -354,6 +354,60 @@ TEST(RunMoments, AModelReplacedWhileTheViewAsksLeaveToExpandIsJudgedByWhereItGoe
   }
 }
 
+// The model the view showed given back from "test-expand-row" of the row
+// treeViewExpandRow was called for, once the handler has replaced it: GTK
+// asks the model it shows once the handler returns of the row it told,
+// finds its children there again and goes on with its own tree of rows,
+// which the replacement freed (C under valgrind: 34 invalid reads and 4
+// invalid writes, over a store or a filter, whatever replaced it, once or
+// twice). Any other model is asked of a row it does not have, and GTK
+// abandons the expansion (C: clean for a list store, GTK's critical for
+// none, another tree store, or the store under the filter shown).
+TEST(RunMoments, TheModelGivenBackWhileTheViewAsksLeaveToExpandTheCalledRowIsRefused) {
+  // Each letter a model the handler gives the view in turn: S the one it
+  // showed, L a list store, N none, T another tree store, B the store
+  // under the filter shown; '+' where the call is refused.
+  struct Case {
+    const char* models;
+    const char* refused;
+    bool overFilter = false;
+  };
+  const std::vector<Case> cases = {
+      {"S", "-"},         {"L", "-"},          {"N", "-"},          {"T", "-"},          {"LS", "-+"},
+      {"NS", "-+"},       {"TS", "-+"},        {"LT", "--"},        {"LN", "--"},        {"NL", "--"},
+      {"SL", "--"},       {"LSL", "-+-"},      {"LSS", "-++"},      {"LS", "-+", true},  {"NS", "-+", true},
+      {"BS", "-+", true}, {"LB", "--", true},  {"L", "-", true},    {"LSL", "-+-", true},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [row, expanded] : {std::pair{"1", ""}, std::pair{"1:0", "1"}}) {
+      SCOPED_TRACE(std::string(c.models) + " at " + row + (c.overFilter ? ", over a filter" : ""));
+      const Gtk::TreeStore store = treeOfThree(2);
+      const Gtk::TreeModel shown = c.overFilter ? Gtk::treeModelFilterNew(store, std::nullopt) : Gtk::TreeModel(store);
+      const Gtk::TreeView view = Gtk::treeViewNewWithModel(shown);
+      if (*expanded != '\0') Gtk::treeViewExpandRow(view, pathOf(expanded), false);
+      const auto modelOf = [&](char letter) -> std::optional<Gtk::TreeModel> {
+        switch (letter) {
+          case 'S': return shown;
+          case 'B': return Gtk::TreeModel(store);
+          case 'L': return Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_STRING}));
+          case 'T': return Gtk::TreeModel(treeOfThree());
+          default: return std::nullopt;
+        }
+      };
+      std::string refused;
+      Gtk::onTreeViewTestExpandRow(view, [&](auto&&...) {
+        if (!refused.empty()) return false;
+        for (const char* letter = c.models; *letter != '\0'; ++letter) {
+          refused += refusedOf({[&] { Gtk::treeViewSetModel(view, modelOf(*letter)); }}).empty() ? '-' : '+';
+        }
+        return false;
+      });
+      Gtk::treeViewExpandRow(view, pathOf(row), false);
+      EXPECT_EQ(refused, c.refused);
+    }
+  }
+}
+
 // A refusal inside a tree view's expansion or collapse names the signal
 // the program's code ran from.
 TEST(RunMoments, ARefusalNamesTheSignalItCameFrom) {

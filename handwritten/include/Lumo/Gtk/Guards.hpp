@@ -229,6 +229,7 @@ struct Standing {
   int calledDepth;          // Walk: the depth of the one row an expansion was called for, or GTK's own
                             // expansion asks leave to expand for itself (0: none, or rows below it)
   ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
+  ::GObject* shown;         // Walk: the model the view showed as it told the row, whose iterator it goes on with
   const void* place;        // NewRow: the call's iterator GTK fills with the new row; Page: the page (a GtkWidget);
                             // Lent: the walk's record
   Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
@@ -253,7 +254,8 @@ struct Touch {
     Shown,       // `model`, a filter, asks again which of its child's rows it shows
                  // (a refilter), or with `row` set which of that one row and its
                  // children (the row changed)
-    Model,       // replaces the model a view shows, and all the rows it holds of it
+    Model,       // replaces the model a view shows, and all the rows it holds of it, with `model`
+                 // (none: no model)
   };
   Kind kind = Kind::Everything;
   unsigned number = 0;
