@@ -22,6 +22,7 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
+#include "ListenerSearch.hpp"
 #include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -360,84 +361,6 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
   return false;
 }
 
-// Everything that may listen to a store: each widget of every window
-// (a completion's and a combo box's popups are windows of their own), the
-// views given the store through the binding wherever they are, and the
-// filters and sort models the views among them show, down to the store.
-void addModelChain(GtkTreeModel* model, std::vector<::GObject*>& found) {
-  for (; model != nullptr;) {
-    found.push_back(G_OBJECT(model));
-    if (GTK_IS_TREE_MODEL_FILTER(model)) {
-      model = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model));
-    } else if (GTK_IS_TREE_MODEL_SORT(model)) {
-      model = gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(model));
-    } else {
-      model = nullptr;
-    }
-  }
-}
-
-void addShown(GtkWidget* widget, std::vector<::GObject*>& found) {
-  if (GTK_IS_TREE_VIEW(widget)) addModelChain(gtk_tree_view_get_model(GTK_TREE_VIEW(widget)), found);
-  if (GTK_IS_ICON_VIEW(widget)) addModelChain(gtk_icon_view_get_model(GTK_ICON_VIEW(widget)), found);
-  if (GTK_IS_COMBO_BOX(widget)) addModelChain(gtk_combo_box_get_model(GTK_COMBO_BOX(widget)), found);
-}
-
-void addWidget(GtkWidget* widget, gpointer data) {
-  auto& found = *static_cast<std::vector<::GObject*>*>(data);
-  found.push_back(G_OBJECT(widget));
-  addShown(widget, found);
-  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), addWidget, data);
-}
-
-// The views the binding made or gave a model, each weakly (marked so, to be
-// noted once): a view finalized leaves an empty reference, dropped by the
-// next search, or by a note that finds the list doubled since the last.
-std::vector<GWeakRef*>& notedViews() {
-  // Never destroyed: a view may outlive the library's statics, and GLib
-  // holds each reference's address until it is cleared.
-  static auto& views = *new std::vector<GWeakRef*>;
-  return views;
-}
-
-GQuark notedQuark() {
-  static const GQuark quark = g_quark_from_static_string("lumo-gtk-listening-view");
-  return quark;
-}
-
-// Calls `use` with each noted view still alive, and drops the others.
-template <class Use>
-void eachNotedView(Use use) {
-  std::erase_if(notedViews(), [&](GWeakRef* ref) {
-    ::GObject* view = static_cast<::GObject*>(g_weak_ref_get(ref));
-    if (view == nullptr) {
-      g_weak_ref_clear(ref);
-      delete ref;
-      return true;
-    }
-    use(view);
-    g_object_unref(view);
-    return false;
-  });
-}
-
-void addNotedViews(std::vector<::GObject*>& found) {
-  // A view is held by whoever holds it; the search only reads it.
-  eachNotedView([&](::GObject* view) {
-    found.push_back(view);
-    addShown(GTK_WIDGET(view), found);
-  });
-}
-
-std::vector<::GObject*> candidates() {
-  std::vector<::GObject*> found;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* window = windows; window != nullptr; window = window->next) addWidget(GTK_WIDGET(window->data), &found);
-  g_list_free(windows);
-  addNotedViews(found);
-  return found;
-}
-
 // The id of `listener`'s handler of `signal` on `store`, 0 for none.
 gulong handlerOf(::GObject* store, guint signal, gpointer listener) {
   return g_signal_handler_find(store, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), signal,
@@ -446,11 +369,6 @@ gulong handlerOf(::GObject* store, guint signal, gpointer listener) {
 
 guint rowInserted() {
   static const guint signal = g_signal_lookup("row-inserted", GTK_TYPE_TREE_MODEL);
-  return signal;
-}
-
-guint rowDeleted() {
-  static const guint signal = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
   return signal;
 }
 
@@ -524,7 +442,7 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   const GtkTreeIter* added = hearing.added;
   const gulong running = hearing.running;
   std::vector<::GObject*> unheard;
-  for (::GObject* listener : candidates()) {
+  for (::GObject* listener : Listeners::candidates()) {
     if (kindOf(listener) != Listener::Other && handlerOf(store, rowInserted(), listener) > running) {
       unheard.push_back(listener);
     }
@@ -569,27 +487,6 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
     if (breaksUnheard(kind, listener, change, at, heard)) refuse(operation, kind);
   }
   if (heard.removed) insertion->noteNewRowGone();
-}
-
-void noteListeningView(GtkWidget* view) {
-  if (view == nullptr || g_object_get_qdata(G_OBJECT(view), notedQuark()) != nullptr) return;
-  g_object_set_qdata(G_OBJECT(view), notedQuark(), GINT_TO_POINTER(1));
-  static std::size_t kept = 64;
-  std::vector<GWeakRef*>& views = notedViews();
-  if (views.size() >= 2 * kept) {
-    eachNotedView([](::GObject*) {});
-    kept = std::max<std::size_t>(64, views.size());
-  }
-  auto* ref = new GWeakRef;
-  g_weak_ref_init(ref, view);
-  views.push_back(ref);
-}
-
-bool iconViewHearsDeletions(GtkTreeModel* model) {
-  for (::GObject* listener : candidates()) {
-    if (GTK_IS_ICON_VIEW(listener) && handlerOf(G_OBJECT(model), rowDeleted(), listener) != 0) return true;
-  }
-  return false;
 }
 
 }  // namespace Lumo::Gtk::Guards

@@ -1,0 +1,16 @@
+// The search for GTK's listeners of a store (ListenerSearch.cpp).
+#pragma once
+
+#include <glib-object.h>
+
+#include <vector>
+
+namespace Lumo::Gtk::Guards::Listeners {
+
+// Everything that may listen to a store, each held by whoever holds it: the
+// widgets of every window, the views the binding made or gave a model
+// wherever they are, and the filters and sort models those show, down to
+// the store. Which of them listens is the caller's to ask.
+std::vector<::GObject*> candidates();
+
+}  // namespace Lumo::Gtk::Guards::Listeners
