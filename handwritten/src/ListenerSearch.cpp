@@ -46,14 +46,25 @@ void addWidget(GtkWidget* widget, gpointer data) {
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), addWidget, data);
 }
 
-// The views the binding made or gave a model, each weakly (marked so, to be
-// noted once): a view finalized leaves an empty reference, dropped by the
-// next search, or by a note that finds the list doubled since the last.
-std::vector<GWeakRef*>& notedViews() {
+// The views the binding made or gave a model, and the filters and sort
+// models it made, each weakly (marked so, to be noted once): one finalized
+// leaves an empty reference, dropped by the next search, or by a note that
+// finds its list doubled since the last.
+struct Noted {
+  std::vector<GWeakRef*> refs;
+  std::size_t kept = 64;
+};
+
+Noted& notedViews() {
   // Never destroyed: a view may outlive the library's statics, and GLib
   // holds each reference's address until it is cleared.
-  static auto& views = *new std::vector<GWeakRef*>;
+  static auto& views = *new Noted;
   return views;
+}
+
+Noted& notedModels() {
+  static auto& models = *new Noted;
+  return models;
 }
 
 GQuark notedQuark() {
@@ -61,25 +72,37 @@ GQuark notedQuark() {
   return quark;
 }
 
-// Calls `use` with each noted view still alive, and drops the others.
+// Calls `use` with each noted object still alive, and drops the others.
 template <class Use>
-void eachNotedView(Use use) {
-  std::erase_if(notedViews(), [&](GWeakRef* ref) {
-    ::GObject* view = static_cast<::GObject*>(g_weak_ref_get(ref));
-    if (view == nullptr) {
+void eachNoted(Noted& noted, Use use) {
+  std::erase_if(noted.refs, [&](GWeakRef* ref) {
+    ::GObject* object = static_cast<::GObject*>(g_weak_ref_get(ref));
+    if (object == nullptr) {
       g_weak_ref_clear(ref);
       delete ref;
       return true;
     }
-    use(view);
-    g_object_unref(view);
+    use(object);
+    g_object_unref(object);
     return false;
   });
 }
 
+void note(Noted& noted, ::GObject* object) {
+  if (object == nullptr || g_object_get_qdata(object, notedQuark()) != nullptr) return;
+  g_object_set_qdata(object, notedQuark(), GINT_TO_POINTER(1));
+  if (noted.refs.size() >= 2 * noted.kept) {
+    eachNoted(noted, [](::GObject*) {});
+    noted.kept = std::max<std::size_t>(64, noted.refs.size());
+  }
+  auto* ref = new GWeakRef;
+  g_weak_ref_init(ref, object);
+  noted.refs.push_back(ref);
+}
+
 void addNotedViews(std::vector<::GObject*>& found) {
   // A view is held by whoever holds it; the search only reads it.
-  eachNotedView([&](::GObject* view) {
+  eachNoted(notedViews(), [&](::GObject* view) {
     found.push_back(view);
     addShown(GTK_WIDGET(view), found);
   });
@@ -96,19 +119,21 @@ std::vector<::GObject*> Listeners::candidates() {
   return found;
 }
 
-void noteListeningView(GtkWidget* view) {
-  if (view == nullptr || g_object_get_qdata(G_OBJECT(view), notedQuark()) != nullptr) return;
-  g_object_set_qdata(G_OBJECT(view), notedQuark(), GINT_TO_POINTER(1));
-  static std::size_t kept = 64;
-  std::vector<GWeakRef*>& views = notedViews();
-  if (views.size() >= 2 * kept) {
-    eachNotedView([](::GObject*) {});
-    kept = std::max<std::size_t>(64, views.size());
-  }
-  auto* ref = new GWeakRef;
-  g_weak_ref_init(ref, view);
-  views.push_back(ref);
+std::vector<::GObject*> Listeners::unshownModels(const std::vector<::GObject*>& shown) {
+  std::vector<::GObject*> unshown;
+  eachNoted(notedModels(), [&](::GObject* model) {
+    if (std::find(shown.begin(), shown.end(), model) == shown.end()) unshown.push_back(model);
+  });
+  return unshown;
 }
+
+void noteListeningView(GtkWidget* view) { note(notedViews(), G_OBJECT(view)); }
+
+void noteListeningModel(gpointer model) {
+  if (GTK_IS_TREE_MODEL_FILTER(model) || GTK_IS_TREE_MODEL_SORT(model)) note(notedModels(), G_OBJECT(model));
+}
+
+void noteListeningModelMade(::GObject* model, const char*, const ::GValue*) { noteListeningModel(model); }
 
 bool iconViewHearsDeletions(GtkTreeModel* model) {
   static const guint deleted = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);

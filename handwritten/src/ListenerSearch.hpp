@@ -13,4 +13,10 @@ namespace Lumo::Gtk::Guards::Listeners {
 // the store. Which of them listens is the caller's to ask.
 std::vector<::GObject*> candidates();
 
+// The filters and sort models the binding made that are not among `shown`
+// (what `candidates` found): listeners of their child model that no view
+// shows, whose rows (built or not, as the program walked them) the library
+// cannot tell.
+std::vector<::GObject*> unshownModels(const std::vector<::GObject*>& shown);
+
 }  // namespace Lumo::Gtk::Guards::Listeners

@@ -361,6 +361,23 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
   return false;
 }
 
+// Whether the change breaks a filter or a sort model no view shows that
+// has yet to hear of `added`, as C under valgrind shows it. Such a model
+// builds its top level when first asked or told of a change (a walk, or the
+// change the handler makes), and takes each top-level row it is told of in
+// at the index told, moving those at and past it: a top-level insertion
+// before the new row is told leaves it holding a row twice (built in, then
+// told in again) or two rows at each other's index, whether it was walked
+// or not, and the store's next removal there leaves it a freed row. Whether
+// a removal, a swap or a sort leaves it out of step depends on whether its
+// level was built (walked: broken; not: clean), which only its own state
+// tells: taken.
+bool breaksUnshown(StoreChange change, const Place& at, const NewRow& added) {
+  const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
+                         change == StoreChange::InsertionAfter;
+  return insertion && depthOf(at) == 0 && depthOf(added.place) == 0;
+}
+
 // The id of `listener`'s handler of `signal` on `store`, 0 for none.
 gulong handlerOf(::GObject* store, guint signal, gpointer listener) {
   return g_signal_handler_find(store, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), signal,
@@ -442,17 +459,22 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   const GtkTreeIter* added = hearing.added;
   const gulong running = hearing.running;
   std::vector<::GObject*> unheard;
-  for (::GObject* listener : Listeners::candidates()) {
+  const std::vector<::GObject*> found = Listeners::candidates();
+  for (::GObject* listener : found) {
     if (kindOf(listener) != Listener::Other && handlerOf(store, rowInserted(), listener) > running) {
       unheard.push_back(listener);
     }
+  }
+  std::vector<::GObject*> unshown;
+  for (::GObject* model : Listeners::unshownModels(found)) {
+    if (handlerOf(store, rowInserted(), model) > running) unshown.push_back(model);
   }
   // GTK tells every handler the same path, fixed when the row went in: read
   // at the first change judged inside the insertion, kept for those after.
   // Once the new row is gone the listeners are told of a row the store no
   // longer has: nothing left to judge by.
   auto* model = GTK_TREE_MODEL(store);
-  if (insertion->newRowGone() || unheard.empty()) return;
+  if (insertion->newRowGone() || (unheard.empty() && unshown.empty())) return;
   if (insertion->newRowToldAt() < 0) {
     Place first;
     placeOf(model, added, first);
@@ -485,6 +507,9 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   for (::GObject* listener : unheard) {
     const Listener kind = kindOf(listener);
     if (breaksUnheard(kind, listener, change, at, heard)) refuse(operation, kind);
+  }
+  for (::GObject* model : unshown) {
+    if (breaksUnshown(change, at, heard)) refuse(operation, kindOf(model));
   }
   if (heard.removed) insertion->noteNewRowGone();
 }

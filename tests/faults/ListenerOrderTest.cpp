@@ -520,3 +520,108 @@ TEST(ListenerOrder, AnInsertionBesideARowIsJudgedByWhoHasHeardItAsEveryInsertion
     }
   }
 }
+
+// A filter or a sort model the library made listens to its store whether a
+// view shows it or not: walked once (its top level built) or never, it
+// takes a top-level row told by index, and an insertion before the new row
+// is told leaves it holding a row twice or two rows at each other's index
+// (3 invalid reads and a crash in C under valgrind, once the store's rows
+// are removed from the last, each shape walked or not): refused. A removal,
+// a swap or the store's sort breaks it only where its level was built,
+// which its own state alone tells: taken, as is what breaks neither.
+TEST(ListenerOrder, AFilterOrASortModelNoViewShowsIsFoundWhereTheLibraryMadeIt) {
+  enum class Made { Filter, FilterWithFunction, FilterByName, Sort, SortByName };
+  struct Unshown {
+    Made made;
+    bool walked;
+    bool tree;
+    NewRow newRow;
+    Entry entry;
+    Orders::Change change;
+    bool refused;
+  };
+  using enum Made;
+  using enum NewRow;
+  using enum Entry;
+  const std::vector<Unshown> cases = {
+      // A pinned row kept on top, a total row after the new one, a row put
+      // in beside it.
+      {Filter, false, false, Prepended, Change, insertAt(0), true},
+      {Filter, true, true, Prepended, Prepend, {}, true},
+      {FilterWithFunction, true, false, Appended, Append, {}, true},
+      {FilterWithFunction, false, false, Appended, Change, insertAt(4), true},
+      {FilterByName, true, false, InsertedAt1, BeforeNew, {}, true},
+      {Sort, false, false, Appended, Change, insertAt(0), true},
+      {Sort, true, true, Prepended, Change, insertAt(0), true},
+      {Sort, true, false, Appended, Append, {}, true},
+      {SortByName, false, true, InsertedAt1, AfterNew, {}, true},
+      {SortByName, true, false, Prepended, WithValues, {}, true},
+      // What a model never walked takes, and what neither breaks.
+      {Filter, false, false, Appended, Change, removeAt(3), false},
+      {FilterWithFunction, false, true, Prepended, Change, removeAt(2), false},
+      {Filter, false, false, Appended, Change, whole(Kind::Swap), false},
+      {Sort, false, false, Prepended, Change, removeAt(0), false},
+      {SortByName, false, true, InsertedAt1, Change, whole(Kind::Sort), false},
+      {Filter, true, false, Appended, Change, whole(Kind::Clear), false},
+      {Sort, true, true, Prepended, Change, whole(Kind::Clear), false},
+  };
+  static const char* const kinds[] = {"a filter", "a filter with a visible function", "a filter made by name",
+                                      "a sort model", "a sort model made by name"};
+  for (const Unshown& u : cases) {
+    const Case c{Listener::Filter, u.tree, u.newRow, u.entry, u.change, u.refused};
+    for (const bool before : {true, false}) {
+      SCOPED_TRACE(std::string(kinds[static_cast<int>(u.made)]) + (u.walked ? ", walked once, " : ", never walked, ") +
+                   nameOf(c) + (before ? ", the handler before it" : ", the handler after it"));
+      const Store store(u.tree);
+      std::vector<std::string> refused;
+      bool done = false;
+      const auto connect = [&] {
+        Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+          if (done) return;
+          done = true;
+          const Gtk::TreeIter added = row;
+          try {
+            make(store, c, added);
+          } catch (const lb::Error& e) {
+            refused.push_back(e.operation());
+          }
+        });
+      };
+      if (before) connect();
+      std::optional<Gtk::TreeModel> model;
+      switch (u.made) {
+        case Filter: model = Gtk::treeModelFilterNew(store.model(), std::nullopt); break;
+        case FilterWithFunction: {
+          const Gtk::TreeModel filter = Gtk::treeModelFilterNew(store.model(), std::nullopt);
+          Gtk::treeModelFilterSetVisibleFunc(lb::unsafeCastTo<Gtk::TreeModelFilter>(filter),
+                                             [](const Gtk::TreeModel&, const Gtk::TreeIter&) { return true; });
+          model = filter;
+          break;
+        }
+        case FilterByName:
+          model = lb::constructObject<Gtk::TreeModelFilter>(
+              {Gtk::constructTreeModelFilterChildModel<Gtk::TreeModelFilter>(store.model())});
+          break;
+        case Sort: model = Gtk::treeModelSortNewWithModel(store.model()); break;
+        case SortByName:
+          model = lb::constructObject<Gtk::TreeModelSort>(
+              {Gtk::constructTreeModelSortModel<Gtk::TreeModelSort>(store.model())});
+          break;
+      }
+      GtkTreeModel* walked = GTK_TREE_MODEL(cOf(*model));
+      if (u.walked) Orders::walk(walked, nullptr);
+      if (!before) connect();
+      putIn(store, u.newRow);
+      // The store's rows removed from the last, the model walked after each:
+      // a model out of step with the store is left a freed row.
+      Orders::walk(walked, nullptr);
+      for (int rows = store.count(); rows > 0; --rows) {
+        store.remove(store.nth(rows - 1));
+        Orders::walk(walked, nullptr);
+      }
+      const std::vector<std::string> expected =
+          before && u.refused ? std::vector<std::string>{operationOf(c)} : std::vector<std::string>{};
+      EXPECT_EQ(refused, expected);
+    }
+  }
+}
