@@ -127,6 +127,11 @@ std::vector<::GObject*> Listeners::unshownModels(const std::vector<::GObject*>& 
   return unshown;
 }
 
+bool Listeners::madeByLibrary(::GObject* model) {
+  return (GTK_IS_TREE_MODEL_FILTER(model) || GTK_IS_TREE_MODEL_SORT(model)) &&
+         g_object_get_qdata(model, notedQuark()) != nullptr;
+}
+
 void noteListeningView(GtkWidget* view) { note(notedViews(), G_OBJECT(view)); }
 
 void noteListeningModel(gpointer model) {

@@ -19,4 +19,8 @@ std::vector<::GObject*> candidates();
 // cannot tell.
 std::vector<::GObject*> unshownModels(const std::vector<::GObject*>& shown);
 
+// Whether `model` is a filter or a sort model the binding made (GTK's own,
+// an entry completion's filter among them, are not).
+bool madeByLibrary(::GObject* model);
+
 }  // namespace Lumo::Gtk::Guards::Listeners

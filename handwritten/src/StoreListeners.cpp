@@ -378,6 +378,58 @@ bool breaksUnshown(StoreChange change, const Place& at, const NewRow& added) {
   return insertion && depthOf(at) == 0 && depthOf(added.place) == 0;
 }
 
+// Whether a tree view among `found` shows `filter` (one the library made:
+// an entry completion's own filter takes the same changes cleanly) holding
+// every row of the top level but the new one (`held` of them): what the view holds mirrors
+// what the filter shows, and a view holds a row at an index where it has a
+// node there (its background area has a height). Read from the view's own
+// tree: nothing of the filter is asked.
+bool shownHoldingAll(::GObject* filter, const std::vector<::GObject*>& found, int held) {
+  if (held < 1) return false;
+  for (::GObject* candidate : found) {
+    if (!GTK_IS_TREE_VIEW(candidate) ||
+        G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(candidate))) != filter) {
+      continue;
+    }
+    GtkTreePath* last = gtk_tree_path_new_from_indices(held - 1, -1);
+    GdkRectangle area{};
+    gtk_tree_view_get_background_area(GTK_TREE_VIEW(candidate), last, nullptr, &area);
+    gtk_tree_path_free(last);
+    if (area.height > 0) return true;
+  }
+  return false;
+}
+
+// Whether the change breaks a filter a tree view shows holding every row
+// of the top level but the new one, as C under valgrind shows it whatever
+// the filter then makes of the new row and of a row the change puts in
+// (shown or hidden by its visible function, asked only once the handler
+// has run). The filter keeps each row at the index it had before the new
+// one: a change told at an index past the new row's is taken there as at
+// the index before it (a row put in between the new row and the last, a
+// removal after the new row, or before it where rows follow it, a swap of
+// a row at or past it), and its rows then disagree with the store's, so
+// that removing the store's rows reads freed memory. The rest breaks it or
+// not by what it shows of the new row or the row put in: taken.
+bool breaksFilterHoldingAll(GtkTreeModel* store, StoreChange change, const void* other, const Place& at,
+                            const NewRow& added) {
+  if (depthOf(at) > 0 || depthOf(added.place) > 0) return false;
+  const int told = added.place.index, held = added.held, index = at.index;
+  switch (change) {
+    case StoreChange::Insertion:
+    case StoreChange::InsertionBefore:
+    case StoreChange::InsertionAfter: return told < index && index <= held;
+    case StoreChange::Removal: return !added.removed && (index > told || told < held);
+    case StoreChange::Swap: {
+      GtkTreePath* path = gtk_tree_model_get_path(store, static_cast<GtkTreeIter*>(const_cast<void*>(other)));
+      const int second = gtk_tree_path_get_depth(path) == 1 ? gtk_tree_path_get_indices(path)[0] : -1;
+      gtk_tree_path_free(path);
+      return std::max(index, second) >= told;
+    }
+    default: return false;
+  }
+}
+
 // The id of `listener`'s handler of `signal` on `store`, 0 for none.
 gulong handlerOf(::GObject* store, guint signal, gpointer listener) {
   return g_signal_handler_find(store, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), signal,
@@ -507,6 +559,10 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   for (::GObject* listener : unheard) {
     const Listener kind = kindOf(listener);
     if (breaksUnheard(kind, listener, change, at, heard)) refuse(operation, kind);
+    if (kind == Listener::Filter && Listeners::madeByLibrary(listener) && shownHoldingAll(listener, found, heard.held) &&
+        breaksFilterHoldingAll(model, change, other, at, heard)) {
+      refuse(operation, kind);
+    }
   }
   for (::GObject* model : unshown) {
     if (breaksUnshown(change, at, heard)) refuse(operation, kindOf(model));
