@@ -380,10 +380,10 @@ bool breaksUnshown(StoreChange change, const Place& at, const NewRow& added) {
 
 // Whether a tree view among `found` shows `filter` (one the library made:
 // an entry completion's own filter takes the same changes cleanly) holding
-// every row of the top level but the new one (`held` of them): what the view holds mirrors
-// what the filter shows, and a view holds a row at an index where it has a
-// node there (its background area has a height). Read from the view's own
-// tree: nothing of the filter is asked.
+// every row of the top level but the new one (`held` of them). What the
+// view holds mirrors what the filter shows, and the view has a row at an
+// index where it has a node there (whose background area has a height):
+// read from the view's own tree, nothing of the filter is asked.
 bool shownHoldingAll(::GObject* filter, const std::vector<::GObject*>& found, int held) {
   if (held < 1) return false;
   for (::GObject* candidate : found) {
@@ -559,8 +559,8 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   for (::GObject* listener : unheard) {
     const Listener kind = kindOf(listener);
     if (breaksUnheard(kind, listener, change, at, heard)) refuse(operation, kind);
-    if (kind == Listener::Filter && Listeners::madeByLibrary(listener) && shownHoldingAll(listener, found, heard.held) &&
-        breaksFilterHoldingAll(model, change, other, at, heard)) {
+    if (kind == Listener::Filter && Listeners::madeByLibrary(listener) &&
+        shownHoldingAll(listener, found, heard.held) && breaksFilterHoldingAll(model, change, other, at, heard)) {
       refuse(operation, kind);
     }
   }
