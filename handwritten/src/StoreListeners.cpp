@@ -361,6 +361,18 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
   return false;
 }
 
+// Whether `model` is a filter whose top level is a row's children (its
+// virtual root): the store's top level is not its own, and it is judged by
+// no rule of the store's top level.
+bool underVirtualRoot(::GObject* model) {
+  if (!GTK_IS_TREE_MODEL_FILTER(model)) return false;
+  GtkTreePath* root = nullptr;
+  g_object_get(model, "virtual-root", &root, nullptr);
+  if (root == nullptr) return false;
+  gtk_tree_path_free(root);
+  return true;
+}
+
 // Whether the change breaks a filter or a sort model no view shows that
 // has yet to hear of `added`, as C under valgrind shows it. Such a model
 // builds its top level when first asked or told of a change (a walk, or the
@@ -559,13 +571,13 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   for (::GObject* listener : unheard) {
     const Listener kind = kindOf(listener);
     if (breaksUnheard(kind, listener, change, at, heard)) refuse(operation, kind);
-    if (kind == Listener::Filter && Listeners::madeByLibrary(listener) &&
+    if (kind == Listener::Filter && Listeners::madeByLibrary(listener) && !underVirtualRoot(listener) &&
         shownHoldingAll(listener, found, heard.held) && breaksFilterHoldingAll(model, change, other, at, heard)) {
       refuse(operation, kind);
     }
   }
   for (::GObject* model : unshown) {
-    if (breaksUnshown(change, at, heard)) refuse(operation, kindOf(model));
+    if (!underVirtualRoot(model) && breaksUnshown(change, at, heard)) refuse(operation, kindOf(model));
   }
   if (heard.removed) insertion->noteNewRowGone();
 }
