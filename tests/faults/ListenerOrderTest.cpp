@@ -530,7 +530,7 @@ TEST(ListenerOrder, AnInsertionBesideARowIsJudgedByWhoHasHeardItAsEveryInsertion
 // a swap or the store's sort breaks it only where its level was built,
 // which its own state alone tells: taken, as is what breaks neither.
 TEST(ListenerOrder, AFilterOrASortModelNoViewShowsIsFoundWhereTheLibraryMadeIt) {
-  enum class Made { Filter, FilterWithFunction, FilterByName, Sort, SortByName };
+  enum class Made { Filter, FilterWithFunction, FilterByName, Sort, SortByName, FilterUnderRow };
   struct Unshown {
     Made made;
     bool walked;
@@ -564,9 +564,12 @@ TEST(ListenerOrder, AFilterOrASortModelNoViewShowsIsFoundWhereTheLibraryMadeIt) 
       {SortByName, false, true, InsertedAt1, Change, whole(Kind::Sort), false},
       {Filter, true, false, Appended, Change, whole(Kind::Clear), false},
       {Sort, true, true, Prepended, Change, whole(Kind::Clear), false},
+      // A filter under a virtual root does not show the store's top level.
+      {FilterUnderRow, false, true, Prepended, Change, insertAt(0), false},
+      {FilterUnderRow, true, true, Appended, Append, {}, false},
   };
   static const char* const kinds[] = {"a filter", "a filter with a visible function", "a filter made by name",
-                                      "a sort model", "a sort model made by name"};
+                                      "a sort model", "a sort model made by name", "a filter under the second row"};
   for (const Unshown& u : cases) {
     const Case c{Listener::Filter, u.tree, u.newRow, u.entry, u.change, u.refused};
     for (const bool before : {true, false}) {
@@ -607,6 +610,7 @@ TEST(ListenerOrder, AFilterOrASortModelNoViewShowsIsFoundWhereTheLibraryMadeIt) 
           model = lb::constructObject<Gtk::TreeModelSort>(
               {Gtk::constructTreeModelSortModel<Gtk::TreeModelSort>(store.model())});
           break;
+        case FilterUnderRow: model = Gtk::treeModelFilterNew(store.model(), Gtk::treePathNewFromString("1")); break;
       }
       GtkTreeModel* walked = GTK_TREE_MODEL(cOf(*model));
       if (u.walked) Orders::walk(walked, nullptr);
