@@ -510,6 +510,14 @@ void addHandlerReentries(std::vector<Guard>& table) {
   for (const char* view : {"gtk_tree_view_set_model", "gtk_icon_view_set_model"}) {
     table.push_back({view, "", "-", "noteListeningView", {pointer("self", "GtkWidget")}, Placement::After});
   }
+  // A filter or a sort model the binding makes listens to its child model
+  // whether a view shows it or not: searched as well, however it is made.
+  for (const char* model : {"gtk_tree_model_filter_new", "gtk_tree_model_sort_new_with_model"}) {
+    table.push_back({model, "", "-", "noteListeningModel", {result()}, Placement::After});
+  }
+  for (const char* child : {"GtkTreeModelFilter:child-model", "GtkTreeModelSort:model"}) {
+    table.push_back({child, "", "-", "noteListeningModelMade", {}, Placement::Kept});
+  }
   table.push_back({selectionForeach, "", "-", "Guards::treeSelectionSelectedForeach", {}, Placement::Instead});
 }
 

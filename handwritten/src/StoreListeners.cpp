@@ -22,6 +22,7 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
+#include "ListenerSearch.hpp"
 #include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -360,82 +361,85 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
   return false;
 }
 
-// Everything that may listen to a store: each widget of every window
-// (a completion's and a combo box's popups are windows of their own), the
-// views given the store through the binding wherever they are, and the
-// filters and sort models the views among them show, down to the store.
-void addModelChain(GtkTreeModel* model, std::vector<::GObject*>& found) {
-  for (; model != nullptr;) {
-    found.push_back(G_OBJECT(model));
-    if (GTK_IS_TREE_MODEL_FILTER(model)) {
-      model = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model));
-    } else if (GTK_IS_TREE_MODEL_SORT(model)) {
-      model = gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(model));
-    } else {
-      model = nullptr;
+// Whether `model` is a filter whose top level is a row's children (its
+// virtual root): the store's top level is not its own, and it is judged by
+// no rule of the store's top level.
+bool underVirtualRoot(::GObject* model) {
+  if (!GTK_IS_TREE_MODEL_FILTER(model)) return false;
+  GtkTreePath* root = nullptr;
+  g_object_get(model, "virtual-root", &root, nullptr);
+  if (root == nullptr) return false;
+  gtk_tree_path_free(root);
+  return true;
+}
+
+// Whether the change breaks a filter or a sort model no view shows that
+// has yet to hear of `added`, as C under valgrind shows it. Such a model
+// builds its top level when first asked or told of a change (a walk, or the
+// change the handler makes), and takes each top-level row it is told of in
+// at the index told, moving those at and past it: a top-level insertion
+// before the new row is told leaves it holding a row twice (built in, then
+// told in again) or two rows at each other's index, whether it was walked
+// or not, and the store's next removal there leaves it a freed row. Whether
+// a removal, a swap or a sort leaves it out of step depends on whether its
+// level was built (walked: broken; not: clean), which only its own state
+// tells: taken.
+bool breaksUnshown(StoreChange change, const Place& at, const NewRow& added) {
+  const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
+                         change == StoreChange::InsertionAfter;
+  return insertion && depthOf(at) == 0 && depthOf(added.place) == 0;
+}
+
+// Whether a tree view among `found` shows `filter` (one the library made:
+// an entry completion's own filter takes the same changes cleanly) holding
+// every row of the top level but the new one (`held` of them). What the
+// view holds mirrors what the filter shows, and the view has a row at an
+// index where it has a node there (whose background area has a height):
+// read from the view's own tree, nothing of the filter is asked.
+bool shownHoldingAll(::GObject* filter, const std::vector<::GObject*>& found, int held) {
+  if (held < 1) return false;
+  for (::GObject* candidate : found) {
+    if (!GTK_IS_TREE_VIEW(candidate) ||
+        G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(candidate))) != filter) {
+      continue;
     }
+    GtkTreePath* last = gtk_tree_path_new_from_indices(held - 1, -1);
+    GdkRectangle area{};
+    gtk_tree_view_get_background_area(GTK_TREE_VIEW(candidate), last, nullptr, &area);
+    gtk_tree_path_free(last);
+    if (area.height > 0) return true;
   }
+  return false;
 }
 
-void addShown(GtkWidget* widget, std::vector<::GObject*>& found) {
-  if (GTK_IS_TREE_VIEW(widget)) addModelChain(gtk_tree_view_get_model(GTK_TREE_VIEW(widget)), found);
-  if (GTK_IS_ICON_VIEW(widget)) addModelChain(gtk_icon_view_get_model(GTK_ICON_VIEW(widget)), found);
-  if (GTK_IS_COMBO_BOX(widget)) addModelChain(gtk_combo_box_get_model(GTK_COMBO_BOX(widget)), found);
-}
-
-void addWidget(GtkWidget* widget, gpointer data) {
-  auto& found = *static_cast<std::vector<::GObject*>*>(data);
-  found.push_back(G_OBJECT(widget));
-  addShown(widget, found);
-  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), addWidget, data);
-}
-
-// The views the binding made or gave a model, each weakly (marked so, to be
-// noted once): a view finalized leaves an empty reference, dropped by the
-// next search, or by a note that finds the list doubled since the last.
-std::vector<GWeakRef*>& notedViews() {
-  // Never destroyed: a view may outlive the library's statics, and GLib
-  // holds each reference's address until it is cleared.
-  static auto& views = *new std::vector<GWeakRef*>;
-  return views;
-}
-
-GQuark notedQuark() {
-  static const GQuark quark = g_quark_from_static_string("lumo-gtk-listening-view");
-  return quark;
-}
-
-// Calls `use` with each noted view still alive, and drops the others.
-template <class Use>
-void eachNotedView(Use use) {
-  std::erase_if(notedViews(), [&](GWeakRef* ref) {
-    ::GObject* view = static_cast<::GObject*>(g_weak_ref_get(ref));
-    if (view == nullptr) {
-      g_weak_ref_clear(ref);
-      delete ref;
-      return true;
+// Whether the change breaks a filter a tree view shows holding every row
+// of the top level but the new one, as C under valgrind shows it whatever
+// the filter then makes of the new row and of a row the change puts in
+// (shown or hidden by its visible function, asked only once the handler
+// has run). The filter keeps each row at the index it had before the new
+// one: a change told at an index past the new row's is taken there as at
+// the index before it (a row put in between the new row and the last, a
+// removal after the new row, or before it where rows follow it, a swap of
+// a row at or past it), and its rows then disagree with the store's, so
+// that removing the store's rows reads freed memory. The rest breaks it or
+// not by what it shows of the new row or the row put in: taken.
+bool breaksFilterHoldingAll(GtkTreeModel* store, StoreChange change, const void* other, const Place& at,
+                            const NewRow& added) {
+  if (depthOf(at) > 0 || depthOf(added.place) > 0) return false;
+  const int told = added.place.index, held = added.held, index = at.index;
+  switch (change) {
+    case StoreChange::Insertion:
+    case StoreChange::InsertionBefore:
+    case StoreChange::InsertionAfter: return told < index && index <= held;
+    case StoreChange::Removal: return !added.removed && (index > told || told < held);
+    case StoreChange::Swap: {
+      GtkTreePath* path = gtk_tree_model_get_path(store, static_cast<GtkTreeIter*>(const_cast<void*>(other)));
+      const int second = gtk_tree_path_get_depth(path) == 1 ? gtk_tree_path_get_indices(path)[0] : -1;
+      gtk_tree_path_free(path);
+      return std::max(index, second) >= told;
     }
-    use(view);
-    g_object_unref(view);
-    return false;
-  });
-}
-
-void addNotedViews(std::vector<::GObject*>& found) {
-  // A view is held by whoever holds it; the search only reads it.
-  eachNotedView([&](::GObject* view) {
-    found.push_back(view);
-    addShown(GTK_WIDGET(view), found);
-  });
-}
-
-std::vector<::GObject*> candidates() {
-  std::vector<::GObject*> found;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* window = windows; window != nullptr; window = window->next) addWidget(GTK_WIDGET(window->data), &found);
-  g_list_free(windows);
-  addNotedViews(found);
-  return found;
+    default: return false;
+  }
 }
 
 // The id of `listener`'s handler of `signal` on `store`, 0 for none.
@@ -446,11 +450,6 @@ gulong handlerOf(::GObject* store, guint signal, gpointer listener) {
 
 guint rowInserted() {
   static const guint signal = g_signal_lookup("row-inserted", GTK_TYPE_TREE_MODEL);
-  return signal;
-}
-
-guint rowDeleted() {
-  static const guint signal = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
   return signal;
 }
 
@@ -525,17 +524,22 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   const GtkTreeIter* added = hearing.added;
   const gulong running = hearing.running;
   std::vector<::GObject*> unheard;
-  for (::GObject* listener : candidates()) {
+  const std::vector<::GObject*> found = Listeners::candidates();
+  for (::GObject* listener : found) {
     if (kindOf(listener) != Listener::Other && handlerOf(store, rowInserted(), listener) > running) {
       unheard.push_back(listener);
     }
+  }
+  std::vector<::GObject*> unshown;
+  for (::GObject* model : Listeners::unshownModels(found)) {
+    if (handlerOf(store, rowInserted(), model) > running) unshown.push_back(model);
   }
   // GTK tells every handler the same path, fixed when the row went in: read
   // at the first change judged inside the insertion, kept for those after.
   // Once the new row is gone the listeners are told of a row the store no
   // longer has: nothing left to judge by.
   auto* model = GTK_TREE_MODEL(store);
-  if (insertion->newRowGone() || unheard.empty()) return;
+  if (insertion->newRowGone() || (unheard.empty() && unshown.empty())) return;
   if (insertion->newRowToldAt() < 0) {
     Place first;
     placeOf(model, added, first);
@@ -568,29 +572,15 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   for (::GObject* listener : unheard) {
     const Listener kind = kindOf(listener);
     if (breaksUnheard(kind, listener, change, at, heard)) refuse(operation, kind);
+    if (kind == Listener::Filter && Listeners::madeByLibrary(listener) && !underVirtualRoot(listener) &&
+        shownHoldingAll(listener, found, heard.held) && breaksFilterHoldingAll(model, change, other, at, heard)) {
+      refuse(operation, kind);
+    }
+  }
+  for (::GObject* model : unshown) {
+    if (!underVirtualRoot(model) && breaksUnshown(change, at, heard)) refuse(operation, kindOf(model));
   }
   if (heard.removed) insertion->noteNewRowGone();
-}
-
-void noteListeningView(GtkWidget* view) {
-  if (view == nullptr || g_object_get_qdata(G_OBJECT(view), notedQuark()) != nullptr) return;
-  g_object_set_qdata(G_OBJECT(view), notedQuark(), GINT_TO_POINTER(1));
-  static std::size_t kept = 64;
-  std::vector<GWeakRef*>& views = notedViews();
-  if (views.size() >= 2 * kept) {
-    eachNotedView([](::GObject*) {});
-    kept = std::max<std::size_t>(64, views.size());
-  }
-  auto* ref = new GWeakRef;
-  g_weak_ref_init(ref, view);
-  views.push_back(ref);
-}
-
-bool iconViewHearsDeletions(GtkTreeModel* model) {
-  for (::GObject* listener : candidates()) {
-    if (GTK_IS_ICON_VIEW(listener) && handlerOf(G_OBJECT(model), rowDeleted(), listener) != 0) return true;
-  }
-  return false;
 }
 
 }  // namespace Lumo::Gtk::Guards

@@ -520,3 +520,240 @@ TEST(ListenerOrder, AnInsertionBesideARowIsJudgedByWhoHasHeardItAsEveryInsertion
     }
   }
 }
+
+// A filter or a sort model the library made listens to its store whether a
+// view shows it or not: walked once (its top level built) or never, it
+// takes a top-level row told by index, and an insertion before the new row
+// is told leaves it holding a row twice or two rows at each other's index
+// (3 invalid reads and a crash in C under valgrind, once the store's rows
+// are removed from the last, each shape walked or not): refused. A removal,
+// a swap or the store's sort breaks it only where its level was built,
+// which its own state alone tells: taken, as is what breaks neither.
+TEST(ListenerOrder, AFilterOrASortModelNoViewShowsIsFoundWhereTheLibraryMadeIt) {
+  enum class Made { Filter, FilterWithFunction, FilterByName, Sort, SortByName, FilterUnderRow };
+  struct Unshown {
+    Made made;
+    bool walked;
+    bool tree;
+    NewRow newRow;
+    Entry entry;
+    Orders::Change change;
+    bool refused;
+  };
+  using enum Made;
+  using enum NewRow;
+  using enum Entry;
+  const std::vector<Unshown> cases = {
+      // A pinned row kept on top, a total row after the new one, a row put
+      // in beside it.
+      {Filter, false, false, Prepended, Change, insertAt(0), true},
+      {Filter, true, true, Prepended, Prepend, {}, true},
+      {FilterWithFunction, true, false, Appended, Append, {}, true},
+      {FilterWithFunction, false, false, Appended, Change, insertAt(4), true},
+      {FilterByName, true, false, InsertedAt1, BeforeNew, {}, true},
+      {Sort, false, false, Appended, Change, insertAt(0), true},
+      {Sort, true, true, Prepended, Change, insertAt(0), true},
+      {Sort, true, false, Appended, Append, {}, true},
+      {SortByName, false, true, InsertedAt1, AfterNew, {}, true},
+      {SortByName, true, false, Prepended, WithValues, {}, true},
+      // What a model never walked takes, and what neither breaks.
+      {Filter, false, false, Appended, Change, removeAt(3), false},
+      {FilterWithFunction, false, true, Prepended, Change, removeAt(2), false},
+      {Filter, false, false, Appended, Change, whole(Kind::Swap), false},
+      {Sort, false, false, Prepended, Change, removeAt(0), false},
+      {SortByName, false, true, InsertedAt1, Change, whole(Kind::Sort), false},
+      {Filter, true, false, Appended, Change, whole(Kind::Clear), false},
+      {Sort, true, true, Prepended, Change, whole(Kind::Clear), false},
+      // A filter under a virtual root does not show the store's top level.
+      {FilterUnderRow, false, true, Prepended, Change, insertAt(0), false},
+      {FilterUnderRow, true, true, Appended, Append, {}, false},
+  };
+  static const char* const kinds[] = {"a filter", "a filter with a visible function", "a filter made by name",
+                                      "a sort model", "a sort model made by name", "a filter under the second row"};
+  for (const Unshown& u : cases) {
+    const Case c{Listener::Filter, u.tree, u.newRow, u.entry, u.change, u.refused};
+    for (const bool before : {true, false}) {
+      SCOPED_TRACE(std::string(kinds[static_cast<int>(u.made)]) + (u.walked ? ", walked once, " : ", never walked, ") +
+                   nameOf(c) + (before ? ", the handler before it" : ", the handler after it"));
+      const Store store(u.tree);
+      std::vector<std::string> refused;
+      bool done = false;
+      const auto connect = [&] {
+        Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+          if (done) return;
+          done = true;
+          const Gtk::TreeIter added = row;
+          try {
+            make(store, c, added);
+          } catch (const lb::Error& e) {
+            refused.push_back(e.operation());
+          }
+        });
+      };
+      if (before) connect();
+      std::optional<Gtk::TreeModel> model;
+      switch (u.made) {
+        case Filter: model = Gtk::treeModelFilterNew(store.model(), std::nullopt); break;
+        case FilterWithFunction: {
+          const Gtk::TreeModel filter = Gtk::treeModelFilterNew(store.model(), std::nullopt);
+          Gtk::treeModelFilterSetVisibleFunc(lb::unsafeCastTo<Gtk::TreeModelFilter>(filter),
+                                             [](const Gtk::TreeModel&, const Gtk::TreeIter&) { return true; });
+          model = filter;
+          break;
+        }
+        case FilterByName:
+          model = lb::constructObject<Gtk::TreeModelFilter>(
+              {Gtk::constructTreeModelFilterChildModel<Gtk::TreeModelFilter>(store.model())});
+          break;
+        case Sort: model = Gtk::treeModelSortNewWithModel(store.model()); break;
+        case SortByName:
+          model = lb::constructObject<Gtk::TreeModelSort>(
+              {Gtk::constructTreeModelSortModel<Gtk::TreeModelSort>(store.model())});
+          break;
+        case FilterUnderRow: model = Gtk::treeModelFilterNew(store.model(), Gtk::treePathNewFromString("1")); break;
+      }
+      GtkTreeModel* walked = GTK_TREE_MODEL(cOf(*model));
+      if (u.walked) Orders::walk(walked, nullptr);
+      if (!before) connect();
+      putIn(store, u.newRow);
+      // The store's rows removed from the last, the model walked after each:
+      // a model out of step with the store is left a freed row.
+      Orders::walk(walked, nullptr);
+      for (int rows = store.count(); rows > 0; --rows) {
+        store.remove(store.nth(rows - 1));
+        Orders::walk(walked, nullptr);
+      }
+      const std::vector<std::string> expected =
+          before && u.refused ? std::vector<std::string>{operationOf(c)} : std::vector<std::string>{};
+      EXPECT_EQ(refused, expected);
+    }
+  }
+}
+
+// A filter the library made, shown in a tree view that holds every row but
+// the new one (its visible function shows every row the store had), keeps
+// each row at the index it had before the new row: a change told past the
+// new row's index (a row put in between it and the last, the oldest row
+// trimmed after a prepend, a row removed before it where rows follow it, a
+// swap of a row at or past it) leaves its rows out of step with the store's
+// (3 invalid reads, SIGSEGV in C under valgrind, whether it then shows the
+// new row and the row put in or hides them): refused. What breaks it only
+// where it shows those rows (a pinned row prepended, a total row appended,
+// a trim of the first row after an append), and what a filter showing none
+// of the store's rows or an entry completion's filter takes, is taken.
+TEST(ListenerOrder, AShownFilterHoldingEveryRowBreaksOnAChangeToldPastTheNewRow) {
+  enum class Shows { Every, NoEmpty, None, Completion };
+  struct Held {
+    Shows shows;
+    bool tree;
+    NewRow newRow;
+    Entry entry;
+    Orders::Change change;
+    bool refused;
+  };
+  using enum Shows;
+  using enum NewRow;
+  using enum Entry;
+  const std::vector<Held> cases = {
+      {Every, false, Prepended, Change, insertAt(1), true},
+      {NoEmpty, false, Prepended, Change, insertAt(3), true},
+      {NoEmpty, true, InsertedAt1, Change, insertAt(2), true},
+      {Every, false, InsertedAt1, AfterNew, {}, true},
+      {NoEmpty, false, Prepended, Change, removeAt(3), true},
+      {Every, true, Prepended, Change, removeAt(1), true},
+      {NoEmpty, false, InsertedAt1, Change, removeAt(0), true},
+      {NoEmpty, false, Appended, Change, whole(Kind::Swap), true},
+      {Every, true, InsertedAt1, Change, whole(Kind::Swap), true},
+      // Broken or not by what the filter shows of the rows: taken.
+      {NoEmpty, false, Prepended, Change, insertAt(0), false},
+      {NoEmpty, false, Prepended, Prepend, {}, false},
+      {NoEmpty, false, Appended, Change, insertAt(4), false},
+      {NoEmpty, true, Appended, Append, {}, false},
+      {NoEmpty, false, Appended, Change, removeAt(0), false},
+      {NoEmpty, false, InsertedAt1, BeforeNew, {}, false},
+      {None, false, Prepended, Change, removeAt(3), false},
+      {None, false, Prepended, Change, insertAt(1), false},
+      {Completion, false, Prepended, Change, removeAt(3), false},
+      {Completion, false, InsertedAt1, Change, removeAt(0), false},
+      {Every, false, Appended, Change, whole(Kind::Clear), false},
+  };
+  static const char* const shows[] = {"a filter showing every row", "a filter hiding empty rows",
+                                      "a filter showing none", "an entry completion's filter, a key typed"};
+  for (const Held& h : cases) {
+    const Case c{Listener::Filter, h.tree, h.newRow, h.entry, h.change, h.refused};
+    for (const bool before : {true, false}) {
+      SCOPED_TRACE(std::string(shows[static_cast<int>(h.shows)]) + ", " + nameOf(c) +
+                   (before ? ", the handler before it" : ", the handler after it"));
+      const Store store(h.tree);
+      for (int i = 0; i < 3; ++i) {
+        const lb::GValue text = lb::toGValue(std::string("row"));
+        if (store.tree) Gtk::treeStoreSetValue(*store.tree, store.nth(i), 0, text);
+        else Gtk::listStoreSetValue(*store.list, store.nth(i), 0, text);
+      }
+      std::vector<std::string> refused;
+      bool done = false;
+      const auto connect = [&] {
+        Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+          if (done) return;
+          done = true;
+          const Gtk::TreeIter added = row;
+          try {
+            make(store, c, added);
+          } catch (const lb::Error& e) {
+            refused.push_back(e.operation());
+          }
+        });
+      };
+      if (before) connect();
+      GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+      GtkTreeModel* walked = nullptr;
+      std::optional<Gtk::TreeModel> filter;
+      if (h.shows == Completion) {
+        GtkWidget* entry = gtk_entry_new();
+        GtkEntryCompletion* completion = gtk_entry_completion_new();
+        gtk_entry_completion_set_model(completion, store.c());
+        gtk_entry_completion_set_text_column(completion, 0);
+        gtk_entry_completion_set_minimum_key_length(completion, 0);
+        gtk_entry_set_completion(GTK_ENTRY(entry), completion);
+        g_object_unref(completion);
+        gtk_entry_completion_complete(completion);
+        gtk_container_add(GTK_CONTAINER(window), entry);
+      } else {
+        filter = Gtk::treeModelFilterNew(store.model(), std::nullopt);
+        walked = GTK_TREE_MODEL(cOf(*filter));
+        if (h.shows != Every) {
+          gtk_tree_model_filter_set_visible_func(
+              GTK_TREE_MODEL_FILTER(walked),
+              [](GtkTreeModel* model, GtkTreeIter* row, gpointer none) -> gboolean {
+                if (none != nullptr) return FALSE;
+                gchar* text = nullptr;
+                gtk_tree_model_get(model, row, 0, &text, -1);
+                const bool shown = text != nullptr;
+                g_free(text);
+                return shown;
+              },
+              h.shows == None ? GINT_TO_POINTER(1) : nullptr, nullptr);
+        }
+        GtkWidget* view = gtk_tree_view_new_with_model(walked);
+        gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
+                                                    0, nullptr);
+        gtk_container_add(GTK_CONTAINER(window), view);
+      }
+      gtk_widget_show_all(window);
+      Orders::turn();
+      if (!before) connect();
+      putIn(store, h.newRow);
+      Orders::turn();
+      for (int rows = store.count(); rows > 0; --rows) {
+        store.remove(store.nth(rows - 1));
+        if (walked != nullptr) Orders::walk(walked, nullptr);
+        Orders::turn();
+      }
+      gtk_widget_destroy(window);
+      Orders::turn();
+      const std::vector<std::string> expected =
+          before && h.refused ? std::vector<std::string>{operationOf(c)} : std::vector<std::string>{};
+      EXPECT_EQ(refused, expected);
+    }
+  }
+}

@@ -334,6 +334,12 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
 // through the binding or by name) wherever it is, in a window or in none.
 void noteListeningView(GtkWidget* view);
 
+// Notes `model`, a filter or a sort model the binding made (by its
+// constructor, or by construction given its child model by name): it
+// listens to its child model whether a view shows it or not.
+void noteListeningModel(gpointer model);
+void noteListeningModelMade(::GObject* model, const char* property, const ::GValue* value);
+
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
 // under that one), when what the call does (`touch`) frees, moves or
