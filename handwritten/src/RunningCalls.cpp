@@ -350,6 +350,10 @@ bool breaks(const RunningCall& run, const Touch& touch) {
   // collapsed and goes on from nothing reads nothing more: not its rows, its
   // model or the view.
   if (!needsRow(standing)) return false;
+  // Whether the walk is at the last row below the row it opens all below is
+  // seen before anything this call does (a write that hides that row moves
+  // the paths below it).
+  if (standing.kind == Stands::Walk && standing.moment == Moment::Expanded) openedAboveLast(run);
   switch (touch.kind) {
     case Touch::Kind::Nothing:
       return false;

@@ -93,6 +93,11 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
 // nothing of that row or above it: a removed row loses the view's rows of
 // its children without freeing them. The walk told last on this thread is
 // recorded: the row it opens all below and the rows below told since.
+// Whether the row told is the last is asked of the view's rows below
+// `top`'s path, which hold only until the program hides or removes that
+// row or one before it: once seen at the last, the walk stays there until
+// the view tells another row expanded (the only way for rows below `top`
+// to be told after it).
 struct OpeningBelow {
   ::GObject* view = nullptr;
   std::string top;
@@ -100,6 +105,7 @@ struct OpeningBelow {
   int told = 0;
   const RunningCall* walk = nullptr;  // the walk at the row told last, standing on `row`
   Row row{};
+  bool seenLast = false;
 };
 thread_local OpeningBelow openingBelow;
 
@@ -207,7 +213,9 @@ namespace Runs {
 void forgetOpeningBelow() { openingBelow.view = nullptr; }
 
 void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top) {
-  if (path == nullptr || top == nullptr) return;
+  if (path == nullptr) return;
+  openingBelow.seenLast = false;
+  if (top == nullptr) return;
   gchar* text = gtk_tree_path_to_string(top);
   if (gtk_tree_path_compare(path, top) == 0) {
     openingBelow = {view, text, gtk_tree_path_get_depth(top), 0, nullptr, {}};
@@ -227,10 +235,11 @@ int openedAboveLast(const RunningCall& run) {
       standing.row.stamp != openingBelow.row.stamp || !GTK_IS_TREE_VIEW(view)) {
     return 0;
   }
+  if (openingBelow.seenLast) return openingBelow.depth;
   GtkTreePath* top = gtk_tree_path_new_from_string(openingBelow.top.c_str());
-  const bool last = top != nullptr && expandedBelow(GTK_TREE_VIEW(view), top) == openingBelow.told;
+  openingBelow.seenLast = top != nullptr && expandedBelow(GTK_TREE_VIEW(view), top) == openingBelow.told;
   if (top != nullptr) gtk_tree_path_free(top);
-  return last ? openingBelow.depth : 0;
+  return openingBelow.seenLast ? openingBelow.depth : 0;
 }
 
 GtkTreePath* openedByProgram(const RunningCall& walk) {
