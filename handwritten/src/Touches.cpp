@@ -32,10 +32,27 @@ Touch touchingPath(const void* model, const void* path, long) {
   return {Touch::Kind::Row, 0, G_OBJECT(model), rowOf(row)};
 }
 
+namespace {
+
+// Whether the view shows a row expanded: its own tree of rows, walked
+// without the model.
+bool showsExpanded(GtkTreeView* view) {
+  bool some = false;
+  gtk_tree_view_map_expanded_rows(
+      view, [](GtkTreeView*, GtkTreePath*, gpointer data) { *static_cast<bool*>(data) = true; }, &some);
+  return some;
+}
+
+}  // namespace
+
 Touch touchingCollapse(const void* view, const void* path, long) {
   GtkTreeModel* model = GTK_IS_TREE_VIEW(view) ? gtk_tree_view_get_model(GTK_TREE_VIEW(view)) : nullptr;
   if (model == nullptr) return {Touch::Kind::Nothing};
-  if (path == nullptr) return {Touch::Kind::RowsBelow, 1, G_OBJECT(model)};
+  // A collapse of all collapses only the rows the view shows expanded:
+  // with none (a store cleared under it, say), it frees nothing.
+  if (path == nullptr) {
+    return {showsExpanded(GTK_TREE_VIEW(view)) ? Touch::Kind::RowsBelow : Touch::Kind::Nothing, 1, G_OBJECT(model)};
+  }
   // A row the view does not show expanded has nothing below it to free;
   // one it does has its levels built in every model of the chain, which
   // finding it reads and builds nothing.
