@@ -385,6 +385,8 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     case Touch::Kind::Cells:
     case Touch::Kind::Shown:
       return hides(run, touch);
+    case Touch::Kind::Insertion:
+      return insertsPastBuiltRows(run, touch);
     case Touch::Kind::RowsBelow: {
       if (standing.kind == Stands::Everything) return true;
       // A collapse of all frees by depth: the view told the row's.

@@ -159,4 +159,50 @@ Touch touchingRowChange(const void* store, const void* row, long) {
   return {Touch::Kind::Shown, 0, G_OBJECT(store), rowOf(*static_cast<const GtkTreeIter*>(row))};
 }
 
+namespace {
+
+// The place of `row` among its siblings of `store`: the store's own steps.
+int placeAmongSiblings(GtkTreeModel* store, const GtkTreeIter& row) {
+  GtkTreeIter parent, sibling, child = row;
+  const bool under = gtk_tree_model_iter_parent(store, &parent, &child);
+  int place = 0;
+  if (!gtk_tree_model_iter_children(store, &sibling, under ? &parent : nullptr)) return 0;
+  for (; sibling.user_data != row.user_data && gtk_tree_model_iter_next(store, &sibling); ++place) {
+  }
+  return place;
+}
+
+Touch insertionUnder(GtkTreeModel* store, const GtkTreeIter* parent, int place) {
+  return {Touch::Kind::Insertion, static_cast<unsigned>(place), G_OBJECT(store), parent != nullptr ? rowOf(*parent) : Row{}};
+}
+
+}  // namespace
+
+// GTK's own checks turn away a parent or a sibling that is not the
+// store's, changing nothing.
+Touch touchingInsertion(const void* store, const void* parent, long position) {
+  auto* rows = GTK_TREE_MODEL(const_cast<void*>(store));
+  const auto* under = static_cast<const GtkTreeIter*>(parent);
+  if (!GTK_IS_TREE_STORE(rows) || (under != nullptr && !isStoresRow(rows, rowOf(*under)))) {
+    return {Touch::Kind::Nothing};
+  }
+  GtkTreeIter counted = under != nullptr ? *under : GtkTreeIter{};
+  const int children = gtk_tree_model_iter_n_children(rows, under != nullptr ? &counted : nullptr);
+  const int place = position < 0 || position > children ? children : static_cast<int>(position);
+  return insertionUnder(rows, under, place);
+}
+
+Touch touchingInsertionBeside(const void* store, const void* beside, long after) {
+  auto* rows = GTK_TREE_MODEL(const_cast<void*>(store));
+  const auto* where = static_cast<const RowBeside*>(beside);
+  if (!GTK_IS_TREE_STORE(rows) || where == nullptr) return {Touch::Kind::Nothing};
+  const auto* sibling = static_cast<const GtkTreeIter*>(where->sibling);
+  // With no sibling: the first place under the parent, or past the last.
+  if (sibling == nullptr) return touchingInsertion(store, where->parent, after != 0 ? 0 : -1);
+  if (!isStoresRow(rows, rowOf(*sibling))) return {Touch::Kind::Nothing};
+  GtkTreeIter parent, child = *sibling;
+  const bool under = gtk_tree_model_iter_parent(rows, &parent, &child);
+  return insertionUnder(rows, under ? &parent : nullptr, placeAmongSiblings(rows, *sibling) + (after != 0 ? 1 : 0));
+}
+
 }  // namespace Lumo::Gtk::Guards
