@@ -142,6 +142,10 @@ void forgetOpeningBelow();
 // view shows expanded there); 0 otherwise.
 int openedAboveLast(const RunningCall& run);
 
+// The place among its siblings where `touch`, a tree store's insertion,
+// puts the new row (Touches.cpp).
+int placeOfInsertion(const Touch& touch);
+
 // Whether `touch`, a tree store's insertion, puts a row where the tree view
 // of `run`, opening all and asking leave to expand a row, is building a
 // level of rows and has not built it that far: GTK aborts on its assertion.

@@ -172,12 +172,11 @@ int placeAmongSiblings(GtkTreeModel* store, const GtkTreeIter& row) {
   return place;
 }
 
-Touch insertionUnder(GtkTreeModel* store, const GtkTreeIter* parent, int place) {
-  return {Touch::Kind::Insertion, static_cast<unsigned>(place), G_OBJECT(store), parent != nullptr ? rowOf(*parent) : Row{}};
-}
-
 }  // namespace
 
+// Where the new row goes is worked out by the judgement, and only where it
+// asks (counting a level's rows costs as many steps as it has rows, which a
+// lazily loaded level appended row by row would pay for each).
 // GTK's own checks turn away a parent or a sibling that is not the
 // store's, changing nothing.
 Touch touchingInsertion(const void* store, const void* parent, long position) {
@@ -186,10 +185,8 @@ Touch touchingInsertion(const void* store, const void* parent, long position) {
   if (!GTK_IS_TREE_STORE(rows) || (under != nullptr && !isStoresRow(rows, rowOf(*under)))) {
     return {Touch::Kind::Nothing};
   }
-  GtkTreeIter counted = under != nullptr ? *under : GtkTreeIter{};
-  const int children = gtk_tree_model_iter_n_children(rows, under != nullptr ? &counted : nullptr);
-  const int place = position < 0 || position > children ? children : static_cast<int>(position);
-  return insertionUnder(rows, under, place);
+  const unsigned place = position < 0 ? Touch::pastLast : static_cast<unsigned>(position);
+  return {Touch::Kind::Insertion, place, G_OBJECT(rows), under != nullptr ? rowOf(*under) : Row{}};
 }
 
 Touch touchingInsertionBeside(const void* store, const void* beside, long after) {
@@ -202,7 +199,23 @@ Touch touchingInsertionBeside(const void* store, const void* beside, long after)
   if (!isStoresRow(rows, rowOf(*sibling))) return {Touch::Kind::Nothing};
   GtkTreeIter parent, child = *sibling;
   const bool under = gtk_tree_model_iter_parent(rows, &parent, &child);
-  return insertionUnder(rows, under ? &parent : nullptr, placeAmongSiblings(rows, *sibling) + (after != 0 ? 1 : 0));
+  Touch touch{Touch::Kind::Insertion, after != 0 ? 1u : 0u, G_OBJECT(rows), under ? rowOf(parent) : Row{}};
+  touch.iter = sibling;
+  return touch;
 }
+
+namespace Runs {
+
+int placeOfInsertion(const Touch& touch) {
+  auto* store = GTK_TREE_MODEL(touch.model);
+  if (touch.iter != nullptr) {
+    return placeAmongSiblings(store, *static_cast<const GtkTreeIter*>(touch.iter)) + static_cast<int>(touch.number);
+  }
+  GtkTreeIter parent = iterOf(touch.row);
+  const int rows = gtk_tree_model_iter_n_children(store, touch.row.userData != nullptr ? &parent : nullptr);
+  return touch.number >= static_cast<unsigned>(rows) ? rows : static_cast<int>(touch.number);
+}
+
+}  // namespace Runs
 
 }  // namespace Lumo::Gtk::Guards

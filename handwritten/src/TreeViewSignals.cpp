@@ -335,8 +335,9 @@ bool insertsPastBuiltRows(const RunningCall& run, const Touch& touch) {
     for (gtk_tree_model_iter_children(store, &sibling, &parent); sibling.user_data != below.user_data; ++built) {
       if (!gtk_tree_model_iter_next(store, &sibling)) return false;
     }
-    if (static_cast<int>(touch.number) > built) return true;
-    if (static_cast<int>(touch.number) == built) ++level->besides;
+    const int place = placeOfInsertion(touch);
+    if (place > built) return true;
+    if (place == built) ++level->besides;
     return false;
   }
   return false;

@@ -255,8 +255,11 @@ struct Touch {
                  // children (the row changed)
     Model,       // replaces the model a view shows, and all the rows it holds of it
     Insertion,   // puts a new row into `model` (a tree store) under `row` (userData
-                 // nullptr: the top level), at place `number` of that level
+                 // nullptr: the top level): beside `iter` (a GtkTreeIter), after it
+                 // for `number` 1 and before it for 0, or with none at place `number`
+                 // of that level (past its last row for `pastLast` or beyond)
   };
+  static constexpr unsigned pastLast = ~0u;
   Kind kind = Kind::Everything;
   unsigned number = 0;
   ::GObject* model = nullptr;
