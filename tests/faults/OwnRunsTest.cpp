@@ -253,6 +253,13 @@ TEST(OwnRuns, WhatGtkNoLongerReadsInsideTheViewsOwnRunIsTaken) {
        {}},
       {"the collapsed row removed from \"row-collapsed\"", By::Key, "row-collapsed", removeRow, {}},
       {"the store cleared from \"row-collapsed\"", By::Action, "row-collapsed", clearStore, {}},
+      {"the store cleared from \"test-collapse-row\", then all collapsed: GTK's criticals, and nothing freed", By::Key,
+       "test-collapse-row",
+       [](const ShownTree& tree, const Gtk::TreeIter&) {
+         Gtk::treeStoreClear(tree.store);
+         Gtk::treeViewCollapseAll(tree.view);
+       },
+       {}},
       {"... for a click on its expander", By::Click, "test-collapse-row",
        [](const ShownTree& tree, const Gtk::TreeIter& row) {
          Gtk::treeStoreRemove(tree.store, std::get<1>(Gtk::treeModelIterChildren(tree.store, row)));
