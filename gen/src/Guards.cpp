@@ -438,7 +438,8 @@ void addHandlerReentries(std::vector<Guard>& table) {
   building("gtk_tree_store_prepend", touching("touchingInsertion", treeStore, parent, literal("0")));
   building("gtk_tree_store_insert", touching("touchingInsertion", treeStore, parent, value("position")));
   building("gtk_tree_store_insert_with_valuesv", touching("touchingInsertion", treeStore, parent, value("position")));
-  for (const auto& [insertion, after] : {std::pair{"gtk_tree_store_insert_after", "1"}, {"gtk_tree_store_insert_before", "0"}}) {
+  for (const auto& [insertion, after] :
+       {std::pair{"gtk_tree_store_insert_after", "1"}, {"gtk_tree_store_insert_before", "0"}}) {
     building(insertion, touching("touchingInsertionBeside", treeStore,
                                  call("Guards::addressOf",
                                       {call("Guards::besideOf", {parent, pointer("sibling", "GtkTreeIter")})}),
