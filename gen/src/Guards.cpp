@@ -425,6 +425,26 @@ void addHandlerReentries(std::vector<Guard>& table) {
   }
   hiding("gtk_tree_model_filter_refilter", touching("touchingRefilter", pointer("self", "GObject")));
   hiding("gtk_tree_model_row_changed", touching("touchingRowChange", pointer("self", "GObject"), row));
+  // A tree view opening all below a row builds each level below it as it
+  // goes, asking leave to expand each row with children there: a row put
+  // into a level past the rows it has built of it meets GTK's assertion
+  // (the census of handlers inserts no row there, and finds it by probes
+  // alone).
+  const auto building = [&](const std::string& identifier, std::vector<Operand> touch) {
+    table.push_back(refusedInside(identifier, {expandAll, expandRow}, "expansion re-entry", std::move(touch)));
+  };
+  const Operand treeStore = pointer("self", "GObject"), parent = pointer("parent", "GtkTreeIter");
+  building("gtk_tree_store_append", touching("touchingInsertion", treeStore, parent, literal("-1")));
+  building("gtk_tree_store_prepend", touching("touchingInsertion", treeStore, parent, literal("0")));
+  building("gtk_tree_store_insert", touching("touchingInsertion", treeStore, parent, value("position")));
+  building("gtk_tree_store_insert_with_valuesv", touching("touchingInsertion", treeStore, parent, value("position")));
+  for (const auto& [insertion, after] :
+       {std::pair{"gtk_tree_store_insert_after", "1"}, {"gtk_tree_store_insert_before", "0"}}) {
+    building(insertion, touching("touchingInsertionBeside", treeStore,
+                                 call("Guards::addressOf",
+                                      {call("Guards::besideOf", {parent, pointer("sibling", "GtkTreeIter")})}),
+                                 literal(after)));
+  }
   // A drag source's deletion of a row removes it from its store: refused
   // wherever the store's removal is.
   std::vector<std::string> removals = listRemovals;

@@ -171,6 +171,16 @@ void forgetOpeningBelow();
 // view shows expanded there); 0 otherwise.
 int openedAboveLast(const RunningCall& run);
 
+// The place among its siblings where `touch`, a tree store's insertion,
+// puts the new row (Touches.cpp).
+int placeOfInsertion(const Touch& touch);
+
+// Whether `touch`, a tree store's insertion, puts a row where the tree view
+// of `run`, opening all and asking leave to expand a row, is building a
+// level of rows and has not built it that far: GTK aborts on its assertion.
+// A row put among those built is noted as the view holds it.
+bool insertsPastBuiltRows(const RunningCall& run, const Touch& touch);
+
 // The row the program's walk opens all below (its treeViewExpandRow's), or
 // nullptr.
 GtkTreePath* openedByProgram(const RunningCall& walk);

@@ -448,6 +448,10 @@ bool breaks(const RunningCall& run, const Touch& touch) {
   // collapsed and goes on from nothing reads nothing more: not its rows, its
   // model or the view.
   if (!needsRow(run)) return false;
+  // Whether the walk is at the last row below the row it opens all below is
+  // seen before anything this call does (a write that hides that row moves
+  // the paths below it).
+  if (standing.kind == Stands::Walk && standing.moment == Moment::Expanded) openedAboveLast(run);
   switch (touch.kind) {
     case Touch::Kind::Nothing:
       return false;
@@ -479,6 +483,8 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     case Touch::Kind::Cells:
     case Touch::Kind::Shown:
       return hides(run, touch);
+    case Touch::Kind::Insertion:
+      return insertsPastBuiltRows(run, touch);
     case Touch::Kind::RowsBelow: {
       if (standing.kind == Stands::Everything) return true;
       // A collapse of all frees by depth: the view told the row's.

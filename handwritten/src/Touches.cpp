@@ -32,10 +32,27 @@ Touch touchingPath(const void* model, const void* path, long) {
   return {Touch::Kind::Row, 0, G_OBJECT(model), rowOf(row)};
 }
 
+namespace {
+
+// Whether the view shows a row expanded: its own tree of rows, walked
+// without the model.
+bool showsExpanded(GtkTreeView* view) {
+  bool some = false;
+  gtk_tree_view_map_expanded_rows(
+      view, [](GtkTreeView*, GtkTreePath*, gpointer data) { *static_cast<bool*>(data) = true; }, &some);
+  return some;
+}
+
+}  // namespace
+
 Touch touchingCollapse(const void* view, const void* path, long) {
   GtkTreeModel* model = GTK_IS_TREE_VIEW(view) ? gtk_tree_view_get_model(GTK_TREE_VIEW(view)) : nullptr;
   if (model == nullptr) return {Touch::Kind::Nothing};
-  if (path == nullptr) return {Touch::Kind::RowsBelow, 1, G_OBJECT(model)};
+  // A collapse of all collapses only the rows the view shows expanded:
+  // with none (a store cleared under it, say), it frees nothing.
+  if (path == nullptr) {
+    return {showsExpanded(GTK_TREE_VIEW(view)) ? Touch::Kind::RowsBelow : Touch::Kind::Nothing, 1, G_OBJECT(model)};
+  }
   // A row the view does not show expanded has nothing below it to free;
   // one it does has its levels built in every model of the chain, which
   // finding it reads and builds nothing.
@@ -142,5 +159,64 @@ Touch touchingRowChange(const void* store, const void* row, long) {
   if (store == nullptr || row == nullptr || !isStore(G_OBJECT(store))) return {Touch::Kind::Nothing};
   return {Touch::Kind::Shown, 0, G_OBJECT(store), rowOf(*static_cast<const GtkTreeIter*>(row))};
 }
+
+namespace {
+
+// The place of `row` among its siblings of `store`: the store's own steps.
+int placeAmongSiblings(GtkTreeModel* store, const GtkTreeIter& row) {
+  GtkTreeIter parent, sibling, child = row;
+  const bool under = gtk_tree_model_iter_parent(store, &parent, &child);
+  int place = 0;
+  if (!gtk_tree_model_iter_children(store, &sibling, under ? &parent : nullptr)) return 0;
+  for (; sibling.user_data != row.user_data && gtk_tree_model_iter_next(store, &sibling); ++place) {
+  }
+  return place;
+}
+
+}  // namespace
+
+// Where the new row goes is worked out by the judgement, and only where it
+// asks (counting a level's rows costs as many steps as it has rows, which a
+// lazily loaded level appended row by row would pay for each).
+// GTK's own checks turn away a parent or a sibling that is not the
+// store's, changing nothing.
+Touch touchingInsertion(const void* store, const void* parent, long position) {
+  auto* rows = GTK_TREE_MODEL(const_cast<void*>(store));
+  const auto* under = static_cast<const GtkTreeIter*>(parent);
+  if (!GTK_IS_TREE_STORE(rows) || (under != nullptr && !isStoresRow(rows, rowOf(*under)))) {
+    return {Touch::Kind::Nothing};
+  }
+  const unsigned place = position < 0 ? Touch::pastLast : static_cast<unsigned>(position);
+  return {Touch::Kind::Insertion, place, G_OBJECT(rows), under != nullptr ? rowOf(*under) : Row{}};
+}
+
+Touch touchingInsertionBeside(const void* store, const void* beside, long after) {
+  auto* rows = GTK_TREE_MODEL(const_cast<void*>(store));
+  const auto* where = static_cast<const RowBeside*>(beside);
+  if (!GTK_IS_TREE_STORE(rows) || where == nullptr) return {Touch::Kind::Nothing};
+  const auto* sibling = static_cast<const GtkTreeIter*>(where->sibling);
+  // With no sibling: the first place under the parent, or past the last.
+  if (sibling == nullptr) return touchingInsertion(store, where->parent, after != 0 ? 0 : -1);
+  if (!isStoresRow(rows, rowOf(*sibling))) return {Touch::Kind::Nothing};
+  GtkTreeIter parent, child = *sibling;
+  const bool under = gtk_tree_model_iter_parent(rows, &parent, &child);
+  Touch touch{Touch::Kind::Insertion, after != 0 ? 1u : 0u, G_OBJECT(rows), under ? rowOf(parent) : Row{}};
+  touch.iter = sibling;
+  return touch;
+}
+
+namespace Runs {
+
+int placeOfInsertion(const Touch& touch) {
+  auto* store = GTK_TREE_MODEL(touch.model);
+  if (touch.iter != nullptr) {
+    return placeAmongSiblings(store, *static_cast<const GtkTreeIter*>(touch.iter)) + static_cast<int>(touch.number);
+  }
+  GtkTreeIter parent = iterOf(touch.row);
+  const int rows = gtk_tree_model_iter_n_children(store, touch.row.userData != nullptr ? &parent : nullptr);
+  return touch.number >= static_cast<unsigned>(rows) ? rows : static_cast<int>(touch.number);
+}
+
+}  // namespace Runs
 
 }  // namespace Lumo::Gtk::Guards

@@ -93,6 +93,11 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
 // nothing of that row or above it: a removed row loses the view's rows of
 // its children without freeing them. The walk told last on this thread is
 // recorded: the row it opens all below and the rows below told since.
+// Whether the row told is the last is asked of the view's rows below
+// `top`'s path, which hold only until the program hides or removes that
+// row or one before it: once seen at the last, the walk stays there until
+// the view tells another row expanded (the only way for rows below `top`
+// to be told after it).
 struct OpeningBelow {
   ::GObject* view = nullptr;
   std::string top;
@@ -100,6 +105,7 @@ struct OpeningBelow {
   int told = 0;
   const RunningCall* walk = nullptr;  // the walk at the row told last, standing on `row`
   Row row{};
+  bool seenLast = false;
 };
 thread_local OpeningBelow openingBelow;
 
@@ -120,6 +126,53 @@ int expandedBelow(GtkTreeView* view, GtkTreePath* top) {
   return count.rows;
 }
 
+// A tree view opening all below a row builds each level of rows below it
+// as it goes: it puts in the level's rows one after the other, and asks
+// leave to expand each that has children ("test-expand-row") before it goes
+// on to the next, building the rows below that one first. A row the store
+// inserts into that level (a "row-inserted" the view hears) goes into the
+// view's rows at its place among them; past those it has built, GTK's tree
+// of rows aborts on its assertion. But the view puts it in only where the
+// level's parent shows itself a parent: the row the view expanded for
+// itself (the row opened, a top-level row expanding all, or a row below one
+// expanded already), or a row it builds once a row was inserted under it
+// (it tells the parent it has children then, and builds the new row when
+// its walk along the level reaches it). Each level whose rows are being
+// built belongs to a row asked leave to expand in this opening: those are
+// recorded from the signal, the rows handed over as they are, up the rows
+// the walk is at now.
+struct AskedLeave {
+  int depth;
+  const void* row;  // GTK's iterator's own: compared, never read
+  bool parent;      // shown a parent by an insertion under it
+  int besides;      // rows the view holds past the row it builds the level from, inserted there
+};
+struct BuildingLevels {
+  ::GObject* view = nullptr;
+  const RunningCall* walk = nullptr;  // the program's, or nullptr: the view's own
+  std::vector<AskedLeave> asked;      // by depth, the last row asked at each
+};
+thread_local BuildingLevels buildingLevels;
+
+void noteAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path) {
+  if (path == nullptr) return;
+  // A walk told nothing yet starts anew: a record of the same address is of
+  // an earlier walk.
+  if (buildingLevels.view != view || buildingLevels.walk != walk || (walk != nullptr && !walk->standing().hasRow)) {
+    buildingLevels = {view, walk, {}};
+  }
+  const int depth = gtk_tree_path_get_depth(path);
+  std::erase_if(buildingLevels.asked, [depth](const AskedLeave& asked) { return asked.depth >= depth; });
+  buildingLevels.asked.push_back({depth, row.user_data, false, 0});
+}
+
+AskedLeave* askedAt(int depth, const void* row) {
+  for (AskedLeave& asked : buildingLevels.asked) {
+    if (asked.depth == depth && asked.row == row) return &asked;
+  }
+  return nullptr;
+}
+
 // Their first argument is the row: the walk that emits them is at that row,
 // at the moment the signal tells.
 gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GValue* values, gpointer moment) {
@@ -130,6 +183,7 @@ gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GVa
   auto* path = count > 2 ? static_cast<GtkTreePath*>(g_value_get_boxed(&values[2])) : nullptr;
   const Moment at = static_cast<const TreeViewSignal*>(moment)->moment;
   RunningCall* walk = walkOn(view);
+  if (at == Moment::BeforeExpand) noteAskedLeave(walk, view, *row, path);
   if (walk == nullptr) {
     startOwnRun(view, emission, at, *row, path);
     return TRUE;
@@ -206,10 +260,15 @@ Standing standingOnRowExpansion(bool openAll, GtkTreePath* path) {
 
 namespace Runs {
 
-void forgetOpeningBelow() { openingBelow.view = nullptr; }
+void forgetOpeningBelow() {
+  openingBelow.view = nullptr;
+  buildingLevels.view = nullptr;
+}
 
 void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top) {
-  if (path == nullptr || top == nullptr) return;
+  if (path == nullptr) return;
+  openingBelow.seenLast = false;
+  if (top == nullptr) return;
   gchar* text = gtk_tree_path_to_string(top);
   if (gtk_tree_path_compare(path, top) == 0) {
     openingBelow = {view, text, gtk_tree_path_get_depth(top), 0, nullptr, {}};
@@ -229,10 +288,61 @@ int openedAboveLast(const RunningCall& run) {
       standing.row.stamp != openingBelow.row.stamp || !GTK_IS_TREE_VIEW(view)) {
     return 0;
   }
+  if (openingBelow.seenLast) return openingBelow.depth;
   GtkTreePath* top = gtk_tree_path_new_from_string(openingBelow.top.c_str());
-  const bool last = top != nullptr && expandedBelow(GTK_TREE_VIEW(view), top) == openingBelow.told;
+  openingBelow.seenLast = top != nullptr && expandedBelow(GTK_TREE_VIEW(view), top) == openingBelow.told;
   if (top != nullptr) gtk_tree_path_free(top);
-  return last ? openingBelow.depth : 0;
+  return openingBelow.seenLast ? openingBelow.depth : 0;
+}
+
+bool insertsPastBuiltRows(const RunningCall& run, const Touch& touch) {
+  const Standing& standing = run.standing();
+  if (standing.kind != Stands::Walk || standing.moment != Moment::BeforeExpand || !standing.hasRow ||
+      standing.number <= standing.calledDepth ||
+      !listed(run.cIdentifier(), {"gtk_tree_view_expand_all", "gtk_tree_view_expand_row"})) {
+    return false;
+  }
+  // Over a filter or a sort model the view's levels are not the store's:
+  // it cannot be told where the row goes among them.
+  const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
+  if (chain.size() != 1 || G_OBJECT(chain[0]) != touch.model || !GTK_IS_TREE_STORE(touch.model)) return false;
+  if (buildingLevels.view != run.receiver() || buildingLevels.walk != (isOwnRun(run) ? nullptr : &run) ||
+      buildingLevels.asked.empty() || buildingLevels.asked.back().row != standing.row.userData ||
+      buildingLevels.asked.back().depth != standing.number || touch.row.userData == nullptr) {
+    return false;
+  }
+  auto* store = GTK_TREE_MODEL(touch.model);
+  // Under the row asked about: its children are not built yet.
+  if (touch.row.userData == standing.row.userData) {
+    buildingLevels.asked.back().parent = true;
+    return false;
+  }
+  GtkTreeIter below = iterOf(standing.row), parent;
+  for (int depth = standing.number - 1; depth > 0; --depth, below = parent) {
+    if (!gtk_tree_model_iter_parent(store, &parent, &below)) return false;
+    if (parent.user_data != touch.row.userData) continue;
+    AskedLeave* level = askedAt(depth, parent.user_data);
+    // Expanded before this opening: all its rows are built.
+    if (level == nullptr) return false;
+    GtkTreeIter above;
+    GtkTreeIter up = parent;
+    const bool shownParent = level->parent || !gtk_tree_model_iter_parent(store, &above, &up) ||
+                             askedAt(depth - 1, above.user_data) == nullptr;
+    if (!shownParent) {
+      level->parent = true;
+      return false;
+    }
+    GtkTreeIter sibling;
+    int built = 1 + level->besides;
+    for (gtk_tree_model_iter_children(store, &sibling, &parent); sibling.user_data != below.user_data; ++built) {
+      if (!gtk_tree_model_iter_next(store, &sibling)) return false;
+    }
+    const int place = placeOfInsertion(touch);
+    if (place > built) return true;
+    if (place == built) ++level->besides;
+    return false;
+  }
+  return false;
 }
 
 GtkTreePath* openedByProgram(const RunningCall& walk) {

@@ -84,6 +84,7 @@ enum class Change {
   Unhide,         // the function's set no longer names it, then a refilter
   RowChanged,     // the function's set changed, then the row told changed
   Remove,         // the row removed from the store
+  SetAndRefilter, // the visible column set false (the function's set changed too), then a refilter
 };
 
 void change(const Shown& shown, Change how, const char* path) {
@@ -106,6 +107,13 @@ void change(const Shown& shown, Change how, const char* path) {
       Gtk::treeModelRowChanged(shown.store, Gtk::treePathNewFromString(path), row);
       return;
     case Change::Remove: Gtk::treeStoreRemove(shown.store, row); return;
+    case Change::SetAndRefilter:
+      // The store tells the row changed: the filter asks of it again, and
+      // a function of the program hides it there already.
+      shown.hidden->insert(path);
+      Gtk::treeStoreSet(shown.store, row, {1}, {lb::toGValue(false)});
+      Gtk::treeModelFilterRefilter(shown.filter);
+      return;
   }
 }
 
@@ -269,6 +277,35 @@ TEST(FilterHides, OpeningAllReadsNothingAboveTheRowItOpenedOnceItHasToldTheLast)
       {Run::ExpandRowOpeningAll, "row-expanded", "1", By::Column, Change::SetFalse, "1", set},
       {Run::ExpandAll, "row-expanded", "1:0", By::Column, Change::SetFalse, "1", set},
       {Run::OpenAllAtCursor, "row-expanded", "1:0", By::Column, Change::SetFalse, "1:0", set},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.signal) + " at " + c.at + ", row " + c.changed + " changed");
+    EXPECT_EQ(refusedIn(c), c.refused);
+  }
+}
+
+// The program's common way to hide a row, "update the model, then
+// refilter": the write already takes R out of the view, the paths below it
+// shift, and the refilter then hides nothing GTK reads. Whether the walk is
+// at the last row it tells is settled before that. Each as C under
+// valgrind, by a column or a function: R from the last row clean, the last
+// row itself 3 invalid reads, a row between it and R 2, R from a row told
+// before the last 4.
+TEST(FilterHides, HidingTheOpenedRowThenRefilteringFromTheLastRowToldIsTaken) {
+  const Names set{"treeStoreSet"}, refilter{"treeModelFilterRefilter"};
+  const std::vector<Case> cases = {
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:0", By::Column, Change::SetAndRefilter, "1", {}},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:0", By::Function, Change::SetAndRefilter, "1", {}},
+      {Run::OpenAllAtCursor, "row-expanded", "1:0", By::Column, Change::SetAndRefilter, "1", {}},
+      {Run::OpenAllAtCursor, "row-expanded", "1:0", By::Function, Change::SetAndRefilter, "1", {}},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:2:0", By::Column, Change::SetAndRefilter, "1", {}, Shape::Wide},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:2:0", By::Function, Change::SetAndRefilter, "1", {}, Shape::Wide},
+      // Refused at the write of the visible column. (A function's hide at the
+      // same write the library cannot tell: it breaks in C, taken.)
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:0", By::Column, Change::SetAndRefilter, "1:0", set},
+      {Run::OpenAllAtCursor, "row-expanded", "1:0", By::Column, Change::SetAndRefilter, "1:0", set},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:2:0", By::Column, Change::SetAndRefilter, "1:2", set, Shape::Wide},
+      {Run::ExpandRowOpeningAll, "row-expanded", "1:0:0", By::Column, Change::SetAndRefilter, "1", set, Shape::Wide},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.signal) + " at " + c.at + ", row " + c.changed + " changed");

@@ -254,6 +254,13 @@ TEST(OwnRuns, WhatGtkNoLongerReadsInsideTheViewsOwnRunIsTaken) {
        {}},
       {"the collapsed row removed from \"row-collapsed\"", By::Key, "row-collapsed", removeRow, {}},
       {"the store cleared from \"row-collapsed\"", By::Action, "row-collapsed", clearStore, {}},
+      {"the store cleared from \"test-collapse-row\", then all collapsed: GTK's criticals, and nothing freed", By::Key,
+       "test-collapse-row",
+       [](const ShownTree& tree, const Gtk::TreeIter&) {
+         Gtk::treeStoreClear(tree.store);
+         Gtk::treeViewCollapseAll(tree.view);
+       },
+       {}},
       {"... for a click on its expander", By::Click, "test-collapse-row",
        [](const ShownTree& tree, const Gtk::TreeIter& row) {
          Gtk::treeStoreRemove(tree.store, std::get<1>(Gtk::treeModelIterChildren(tree.store, row)));
@@ -509,5 +516,152 @@ TEST(OwnRuns, AViewGtkBuilderMadeIsJudgedFromTheStart) {
     }
     EXPECT_TRUE(handler.ran);
     EXPECT_EQ(handler.refused, Names{"treeStoreRemove"});
+  }
+}
+
+namespace {
+
+// Three top-level rows, each with three children, each of those with three
+// children; the first grandchild below each first child has a child.
+Gtk::TreeStore treeOfThreeLevels() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < 3; ++i) {
+    const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
+    for (int j = 0; j < 3; ++j) {
+      const Gtk::TreeIter child = Gtk::treeStoreAppend(store, top);
+      for (int k = 0; k < 3; ++k) {
+        const Gtk::TreeIter grandchild = Gtk::treeStoreAppend(store, child);
+        if (j == 0 && k == 0) Gtk::treeStoreAppend(store, grandchild);
+      }
+    }
+  }
+  return store;
+}
+
+// The expansions that ask leave to expand a row: the program's, and the
+// view's own at its cursor on row 1 ("*" and "+", by the action the keys
+// are bound to).
+enum class Opening { ExpandAll, ExpandRowOpeningAll, ExpandRow, AllAtCursor, OneAtCursor };
+
+// Where the program's handler puts a new row, from the row it is asked
+// about: beside it, under its parent, at the top level, under it, or under
+// the row `under`.
+enum class Put { Before, After, Append, Prepend, AppendTop, Child, Under };
+
+struct Insertion {
+  Opening opening;
+  const char* at;  // the row asked about
+  Put put;
+  Names refused;
+  const char* under = "";
+  bool twice = false;            // the same insertion made again
+  const char* expanded = nullptr;  // a row the view shows expanded first
+};
+
+Names insertedIn(const Insertion& c) {
+  const Gtk::TreeStore store = treeOfThreeLevels();
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(cOf(view)), -1, "text", gtk_cell_renderer_text_new(),
+                                              nullptr);
+  Gtk::containerAdd(window, view);
+  if (c.expanded != nullptr) Gtk::treeViewExpandRow(view, pathOf(c.expanded), false);
+  OnceRefusing handler;
+  Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+    if (Gtk::treePathToString(path) != c.at) return false;
+    const Gtk::TreeIter asked = row;
+    handler([&] {
+      const auto parent = [&]() -> std::optional<Gtk::TreeIter> {
+        const auto [has, above] = Gtk::treeModelIterParent(store, asked);
+        return has ? std::optional(above) : std::nullopt;
+      };
+      for (int i = 0; i < (c.twice ? 2 : 1); ++i) {
+        switch (c.put) {
+          case Put::Before: Gtk::treeStoreInsertBefore(store, std::nullopt, asked); break;
+          case Put::After: Gtk::treeStoreInsertAfter(store, std::nullopt, asked); break;
+          case Put::Append: Gtk::treeStoreAppend(store, parent()); break;
+          case Put::Prepend: Gtk::treeStorePrepend(store, parent()); break;
+          case Put::AppendTop: Gtk::treeStoreAppend(store, std::nullopt); break;
+          case Put::Child: Gtk::treeStoreAppend(store, asked); break;
+          case Put::Under: Gtk::treeStoreAppend(store, rowAt(store, c.under)); break;
+        }
+      }
+    });
+    return false;
+  });
+  const auto one = pathOf("1");
+  switch (c.opening) {
+    case Opening::ExpandAll: Gtk::treeViewExpandAll(view); break;
+    case Opening::ExpandRowOpeningAll: Gtk::treeViewExpandRow(view, one, true); break;
+    case Opening::ExpandRow: Gtk::treeViewExpandRow(view, one, false); break;
+    case Opening::AllAtCursor:
+    case Opening::OneAtCursor: {
+      gtk_widget_show_all(GTK_WIDGET(cOf(window)));
+      Gtk::treeViewSetCursor(view, one, std::nullopt, false);
+      gtk_widget_grab_focus(GTK_WIDGET(cOf(view)));
+      focusIn(GTK_WIDGET(cOf(window)));
+      gboolean handled = FALSE;
+      g_signal_emit_by_name(cOf(view), "expand-collapse-cursor-row", FALSE, TRUE, c.opening == Opening::AllAtCursor,
+                            &handled);
+      EXPECT_TRUE(handled);
+    }
+  }
+  EXPECT_TRUE(handler.ran);
+  Gtk::widgetDestroy(window);
+  return handler.refused;
+}
+
+}  // namespace
+
+// Opening all, the view builds each level below the row it opens as it
+// goes, asking leave to expand each row with children there: a row put into
+// the level past the rows built so far aborts GTK on its assertion (C:
+// "_gtk_rbtree_insert_after: assertion failed"), but only where the level's
+// parent shows itself a parent (the row opened, a top-level row expanding
+// all, a row below one expanded already, or a row once a row was inserted
+// under it). Every other insertion C takes, valgrind-clean (a row under one
+// the view has not built yet with GTK's warning). The expansion of one row
+// asks leave before it builds anything.
+TEST(OwnRuns, ARowInsertedPastTheRowsTheViewHasBuiltOfALevelIsRefused) {
+  const Names append{"treeStoreAppend"};
+  std::vector<Insertion> cases;
+  for (const Opening opening : {Opening::ExpandAll, Opening::ExpandRowOpeningAll, Opening::AllAtCursor}) {
+    const std::vector<Insertion> each = {
+        // Refused: past the rows built of a level whose parent shows itself one.
+        {opening, "1:0", Put::Append, append},
+        {opening, "1:1", Put::Append, append},
+        {opening, "1:0:0", Put::Under, append, "1"},
+        {opening, "1:0:0", Put::Append, append, "", true},
+        {opening, "1:0:0", Put::Append, append, "", false, "1"},
+        {opening, "1:0:0", Put::Under, append, "1:0", false, "1"},
+        // Taken: among the rows built, in a level built already or not yet.
+        {opening, "1:0", Put::Before, {}},
+        {opening, "1:0", Put::After, {}},
+        {opening, "1:1", Put::After, {}},
+        {opening, "1:2", Put::Append, {}},
+        {opening, "1:0", Put::Prepend, {}},
+        {opening, "1:0", Put::AppendTop, {}},
+        {opening, "1:0", Put::Child, {}},
+        {opening, "1:0", Put::Under, {}, "2"},
+        {opening, "1:0", Put::Under, {}, "1:2"},
+        {opening, "1:0:0", Put::Append, {}},
+        {opening, "1:0:0", Put::After, {}},
+        {opening, "1:0:0", Put::Under, {}, "1:0"},
+        {opening, "1:0:0", Put::Child, {}, "", true},
+        {opening, "1:0", Put::Append, {}, "", false, "1"},
+        {opening, "1:0:0", Put::Under, {}, "1", false, "1"},
+    };
+    cases.insert(cases.end(), each.begin(), each.end());
+  }
+  for (const Opening opening : {Opening::ExpandRow, Opening::OneAtCursor}) {
+    for (const Put put : {Put::Before, Put::After, Put::Append, Put::Prepend, Put::Child}) {
+      cases.push_back({opening, "1", put, {}});
+    }
+  }
+  for (const Insertion& c : cases) {
+    SCOPED_TRACE("opening " + std::to_string(static_cast<int>(c.opening)) + " at " + c.at + ", put " +
+                 std::to_string(static_cast<int>(c.put)) + " " + c.under + (c.twice ? " twice" : "") +
+                 (c.expanded != nullptr ? ", row 1 expanded first" : ""));
+    EXPECT_EQ(insertedIn(c), c.refused);
   }
 }

@@ -309,6 +309,50 @@ TEST(RunMoments, WhatReplacesEverythingIsJudgedByTheMomentToo) {
   }
 }
 
+// The store cleared from "test-collapse-row" inside collapseRow (taken: the
+// clear frees the view's rows, and GTK, finding the row's iterator stale,
+// prints its criticals and abandons the collapse), then all collapsed, or a
+// row: the view holds no row left to collapse, and GTK frees nothing (C
+// under valgrind: clean, through a filter and a sort model alike; a row
+// collapsed prints GTK's critical of a view with no rows).
+TEST(RunMoments, NothingIsLeftToCollapseOnceTheHandlerHasClearedTheStore) {
+  using Shown = std::function<Gtk::TreeModel(const Gtk::TreeStore&)>;
+  const std::vector<std::pair<const char*, Shown>> models = {
+      {"the store", [](const Gtk::TreeStore& store) { return Gtk::TreeModel(store); }},
+      {"a filter", [](const Gtk::TreeStore& store) { return Gtk::TreeModel(Gtk::treeModelFilterNew(store, std::nullopt)); }},
+      {"a sort model", [](const Gtk::TreeStore& store) { return Gtk::TreeModel(Gtk::treeModelSortNewWithModel(store)); }},
+      {"a filter over a sort model",
+       [](const Gtk::TreeStore& store) {
+         return Gtk::TreeModel(Gtk::treeModelFilterNew(Gtk::treeModelSortNewWithModel(store), std::nullopt));
+       }},
+  };
+  const std::vector<std::pair<const char*, std::function<void(const Gtk::TreeView&)>>> collapses = {
+      {"all collapsed", [](const Gtk::TreeView& view) { Gtk::treeViewCollapseAll(view); }},
+      {"the row collapsed", [](const Gtk::TreeView& view) { Gtk::treeViewCollapseRow(view, pathOf("1")); }},
+      {"an earlier row collapsed", [](const Gtk::TreeView& view) { Gtk::treeViewCollapseRow(view, pathOf("0")); }},
+  };
+  for (const auto& [shown, model] : models) {
+    for (const auto& [what, collapse] : collapses) {
+      SCOPED_TRACE(std::string(what) + " over " + shown);
+      const Gtk::TreeStore store = treeOfThree();
+      const Gtk::TreeView view = Gtk::treeViewNewWithModel(model(store));
+      Gtk::treeViewExpandAll(view);
+      OnceRefusing handler;
+      Gtk::onTreeViewTestCollapseRow(view, [&](auto&&...) {
+        handler([&] {
+          Gtk::treeStoreClear(store);
+          collapse(view);
+        });
+        return false;
+      });
+      Gtk::treeViewCollapseRow(view, pathOf("1"));
+      EXPECT_TRUE(handler.ran);
+      EXPECT_EQ(handler.refused, Names{});
+      EXPECT_EQ(rowsOf(store), 0);
+    }
+  }
+}
+
 // A model replaced while the view asks leave to expand ("test-expand-row")
 // the row treeViewExpandRow was called for: GTK asks the new model of the
 // row and abandons the expansion, reading nothing of the rows it has freed

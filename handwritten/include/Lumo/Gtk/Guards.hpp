@@ -256,7 +256,12 @@ struct Touch {
                  // children (the row changed)
     Model,       // replaces the model a view shows, and all the rows it holds of it, with `model`
                  // (none: no model)
+    Insertion,   // puts a new row into `model` (a tree store) under `row` (userData
+                 // nullptr: the top level): beside `iter` (a GtkTreeIter), after it
+                 // for `number` 1 and before it for 0, or with none at place `number`
+                 // of that level (past its last row for `pastLast` or beyond)
   };
+  static constexpr unsigned pastLast = ~0u;
   Kind kind = Kind::Everything;
   unsigned number = 0;
   ::GObject* model = nullptr;
@@ -283,6 +288,14 @@ inline StoreCells cellsOf(const void* row, std::span<const std::int32_t> columns
 inline StoreCells cellOf(const void* row, const std::int32_t& column, const Lumo::Base::GValue& value) {
   return {row, {&column, 1}, {&value, 1}};
 }
+
+// A tree store's insertion beside `sibling` (a GtkTreeIter) under `parent`,
+// as an Insertion touch reads it: either may be none.
+struct RowBeside {
+  const void* parent;
+  const void* sibling;
+};
+inline RowBeside besideOf(const void* parent, const void* sibling) { return {parent, sibling}; }
 
 // How a touch is made from the operation's arguments: only when a run is
 // under way, so that a call outside any run pays nothing for it.
@@ -529,6 +542,11 @@ Touch touchingRefilter(const void* filter, const void*, long);
 // A row of a store told changed (a GtkTreeIter): each filter above the
 // store asks again whether it shows it.
 Touch touchingRowChange(const void* store, const void* row, long);
+// A tree store's insertion under `parent` at `position` (-1 or past the
+// last: after it), or beside a sibling (`beside`, a RowBeside), after it or
+// before it: where the new row goes.
+Touch touchingInsertion(const void* store, const void* parent, long position);
+Touch touchingInsertionBeside(const void* store, const void* beside, long after);
 
 // GTK's walks that call a function of the program, telling their run where
 // the walk is at each call.
