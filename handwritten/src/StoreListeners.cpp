@@ -67,16 +67,31 @@ struct Place {
 
 int depthOf(const Place& place) { return gtk_tree_path_get_depth(place.level); }
 
-// The level of `row` (a row of the store) and its index there.
+// Whether two places fall on one level: as deep, under the same index at
+// each depth. Told here, not by GTK's comparison of paths, which turns the
+// top level's empty path away with a critical and then calls it equal to
+// any.
+bool onOneLevel(const Place& a, const Place& b) {
+  const int depth = depthOf(a);
+  if (depth != depthOf(b)) return false;
+  const int* x = gtk_tree_path_get_indices(a.level);
+  const int* y = gtk_tree_path_get_indices(b.level);
+  return depth == 0 || std::equal(x, x + depth, y);
+}
+
+// The level of `row` (a row of the store) and its index there (the level
+// left unknown, nullptr, where the store gives the row no path).
 void placeOf(GtkTreeModel* store, const GtkTreeIter* row, Place& place) {
   GtkTreePath* path = gtk_tree_model_get_path(store, const_cast<GtkTreeIter*>(row));
+  if (path == nullptr) return;
   const int depth = gtk_tree_path_get_depth(path);
   place.index = depth > 0 ? gtk_tree_path_get_indices(path)[depth - 1] : 0;
   if (depth > 0) gtk_tree_path_up(path);
   place.level = path;
 }
 
-// The level under `parent` (none: the top level), and the count of its rows.
+// The level under `parent` (none: the top level), and the count of its rows
+// (the level left unknown, nullptr, where the store gives the parent no path).
 int levelUnder(GtkTreeModel* store, const GtkTreeIter* parent, Place& place) {
   place.level = parent != nullptr ? gtk_tree_model_get_path(store, const_cast<GtkTreeIter*>(parent)) : gtk_tree_path_new();
   return gtk_tree_model_iter_n_children(store, const_cast<GtkTreeIter*>(parent));
@@ -94,7 +109,7 @@ bool isRowOf(GtkTreeModel* store, const GtkTreeIter* row) {
 
 // What the listeners are told of a change: where it falls, or false where
 // it changes no row (a row swapped with itself, the sort the store has, a
-// row that is not the store's).
+// row that is not the store's) or its place is not known.
 bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, const void* other, int position,
                    Place& place) {
   const auto* iter = static_cast<const GtkTreeIter*>(row);
@@ -107,15 +122,15 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
     case StoreChange::Reordering:
       if (iter != nullptr) placeOf(store, iter, place);
       else levelUnder(store, second, place);
-      return true;
+      break;
     case StoreChange::Swap:
       if (iter == nullptr || second == nullptr || iter->user_data == second->user_data) return false;
       placeOf(store, iter, place);
-      return true;
+      break;
     case StoreChange::Insertion: {
       const int count = levelUnder(store, second, place);
       place.index = position < 0 || position > count ? count : position;
-      return true;
+      break;
     }
     case StoreChange::InsertionBefore:
     case StoreChange::InsertionAfter: {
@@ -127,9 +142,9 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
         const int count = levelUnder(store, second, place);
         place.index = before ? count : 0;
       }
-      return true;
+      break;
     }
-    case StoreChange::Clear: levelUnder(store, nullptr, place); return true;
+    case StoreChange::Clear: levelUnder(store, nullptr, place); break;
     case StoreChange::CellWrite:
     case StoreChange::CellsWrite:
     case StoreChange::FilledInsertion: return false;
@@ -145,10 +160,10 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
                          !gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(store)));
       if (same || none) return false;
       levelUnder(store, nullptr, place);
-      return true;
+      break;
     }
   }
-  return false;
+  return place.level != nullptr;
 }
 
 // GTK's order of two values of a column's type, as its stores sort a column
@@ -183,10 +198,12 @@ bool compareAsGtk(const ::GValue* a, const ::GValue* b, int& order) {
 }
 
 // The column a list store sorts its rows by with GTK's own order of the
-// column's values, if any (not by a default function of the program's).
+// column's values, if any (not by a default function of the program's,
+// nor by a function it gave a sort column id past the store's columns,
+// which has no cell to read: GTK's checks turn such a column away).
 bool sortColumnOf(GtkTreeModel* store, int& column, GtkSortType& sorting) {
   return GTK_IS_LIST_STORE(store) && gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(store), &column, &sorting) &&
-         column >= 0;
+         column >= 0 && column < gtk_tree_model_get_n_columns(store);
 }
 
 // The value `written` stored in a cell of `column`, as the store converts
@@ -326,7 +343,7 @@ struct NewRow {
 // and a combo box ask the store of the new row they are told of: only its
 // removal breaks them.
 bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const Place& at, const NewRow& added) {
-  const bool sameLevel = gtk_tree_path_compare(at.level, added.place.level) == 0;
+  const bool sameLevel = onOneLevel(at, added.place);
   const int held = added.held, told = added.place.index;
   const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
                          change == StoreChange::InsertionAfter;
@@ -532,12 +549,14 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   // GTK tells every handler the same path, fixed when the row went in: read
   // at the first change judged inside the insertion, kept for those after.
   // Once the new row is gone the listeners are told of a row the store no
-  // longer has: nothing left to judge by.
+  // longer has: nothing left to judge by (a clear the program made in C
+  // has stamped the store's rows anew: GTK's checks turn the row away).
   auto* model = GTK_TREE_MODEL(store);
-  if (insertion->newRowGone() || unheard.empty()) return;
+  if (insertion->newRowGone() || unheard.empty() || !isRowOf(model, added)) return;
   if (insertion->newRowToldAt() < 0) {
     Place first;
     placeOf(model, added, first);
+    if (first.level == nullptr) return;
     insertion->tellNewRowAt(first.index);
   }
   NewRow heard;
@@ -545,7 +564,7 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   const bool under = gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(added));
   heard.held = levelUnder(model, under ? &parent : nullptr, heard.place) - 1;
   heard.place.index = insertion->newRowToldAt();
-  if (!isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
+  if (heard.place.level == nullptr || !isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
   heard.removed = removesNewRow(model, change, static_cast<const GtkTreeIter*>(row), added);
   // A filled row is put in where a sorted store sorts it.
   if (change == StoreChange::FilledInsertion) {

@@ -520,3 +520,157 @@ TEST(ListenerOrder, AnInsertionBesideARowIsJudgedByWhoHasHeardItAsEveryInsertion
     }
   }
 }
+
+namespace {
+
+// GTK's and GLib's criticals and warnings while it is alive, kept (quiet)
+// for the failure's message.
+struct GtkMessages {
+  std::vector<std::string> texts;
+  std::vector<std::pair<const char*, guint>> handlers;
+  GtkMessages() {
+    for (const char* domain : {"Gtk", "GLib-GObject", "GLib"}) {
+      handlers.emplace_back(domain, g_log_set_handler(
+                                        domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                                        [](const gchar*, GLogLevelFlags, const gchar* text, gpointer kept) {
+                                          static_cast<std::vector<std::string>*>(kept)->push_back(text);
+                                        },
+                                        &texts));
+    }
+  }
+  GtkMessages(const GtkMessages&) = delete;
+  GtkMessages& operator=(const GtkMessages&) = delete;
+  ~GtkMessages() {
+    for (const auto& [domain, id] : handlers) g_log_remove_handler(domain, id);
+  }
+};
+
+}  // namespace
+
+// What applications do from a store's "row-inserted" handler connected
+// before its view, on the store's top level (a day separator put in before
+// the new row, a pinned row kept on top, the oldest line of a log trimmed)
+// or on another level than the new row's (a folder added at the top for a
+// message put in under an expanded one), judged as C runs it: GTK prints
+// nothing for these (checked in C under valgrind: no message, no invalid
+// read), and the judgement of the change asks GTK nothing its checks would
+// turn away. A change that breaks the view is refused, as quietly.
+TEST(ListenerOrder, AJudgedChangeOfAnyLevelAddsNoGtkMessage) {
+  enum class Does { Separator, Pinned, Trim, FolderAtTop, AppendPast };
+  struct Shape {
+    Listener listener;
+    bool tree;
+    Does does;
+    bool refused;
+  };
+  static const char* const doings[] = {"a separator inserted before the new row", "the pinned row moved on top",
+                                       "the oldest row trimmed", "a folder appended at the top level",
+                                       "a row appended after the new one"};
+  using enum Listener;
+  using enum Does;
+  const std::vector<Shape> shapes = {
+      {TreeView, false, Separator, false}, {TreeView, true, Separator, false},  {IconView, false, Separator, false},
+      {ComboBox, false, Separator, false}, {Filter, false, Separator, false},   {Sort, false, Separator, true},
+      {ComboBox, false, Pinned, false},    {ComboBox, true, Pinned, false},     {Filter, false, Trim, false},
+      {ComboBox, false, Trim, false},      {TreeView, true, FolderAtTop, false}, {TreeView, false, AppendPast, true},
+      {IconView, false, Pinned, true},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(std::string(Orders::nameOf(s.listener)) + " of a " + (s.tree ? "tree" : "list") + " store, " +
+                 doings[static_cast<int>(s.does)]);
+    const Store store(s.tree);
+    // The mail folders: two messages in the first folder, shown expanded.
+    if (s.does == FolderAtTop) {
+      for (int i = 0; i < 2; ++i) Gtk::treeStoreAppend(*store.tree, store.nth(0));
+    }
+    std::vector<std::string> refused;
+    bool done = false;
+    Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+      if (done) return;
+      done = true;
+      const Gtk::TreeIter added = row;
+      try {
+        switch (s.does) {
+          case Separator:
+            if (s.tree) Gtk::treeStoreInsertBefore(*store.tree, std::nullopt, added);
+            else Gtk::listStoreInsertBefore(*store.list, added);
+            break;
+          case Pinned:
+            if (s.tree) Gtk::treeStoreMoveAfter(*store.tree, store.nth(1), std::nullopt);
+            else Gtk::listStoreMoveAfter(*store.list, store.nth(1), std::nullopt);
+            break;
+          case Trim:
+            if (store.count() > 3) store.remove(store.nth(0));
+            break;
+          case FolderAtTop: Gtk::treeStoreAppend(*store.tree, std::nullopt); break;
+          case AppendPast: store.append(); break;
+        }
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    GtkTreeModel* walked = nullptr;
+    GtkWidget* window = Orders::listening(s.listener, store.c(), walked);
+    GtkMessages messages;
+    if (s.does == FolderAtTop) Gtk::treeStoreAppend(*store.tree, store.nth(0));
+    else if (s.does == Pinned) putIn(store, NewRow::Prepended);
+    else store.append();
+    Orders::turn();
+    if (walked != nullptr) Orders::walk(walked, nullptr);
+    store.append();
+    store.remove(store.nth(0));
+    Orders::turn();
+    Orders::release(window);
+    EXPECT_EQ(messages.texts, std::vector<std::string>{});
+    EXPECT_EQ(refused.size(), s.refused ? 1U : 0U);
+  }
+}
+
+// A store sorted by an order of the program's under a sort column id past
+// its columns (GTK takes any id a function is given for) has no cell of
+// that column to read: a write of the new row from a handler before its
+// view is judged by none (its place is the program's function's), and
+// asks the store of no such column (GTK's checks turn it away with a
+// critical). Written last in the order, as here, C runs it cleanly.
+TEST(ListenerOrder, AStoreSortedByAnOrderOfTheProgramsPastItsColumnsIsAskedForNoSuchCell) {
+  for (const Listener listener : {Listener::TreeView, Listener::IconView}) {
+    for (const bool alone : {true, false}) {
+      SCOPED_TRACE(std::string(Orders::nameOf(listener)) + (alone ? ", listStoreSetValue" : ", listStoreSet"));
+      const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+      for (const char* text : {"b", "d", "f"}) {
+        Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string(text))});
+      }
+      const auto textOf = [](const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
+        return lb::fromGValue<std::string>(Gtk::treeModelGetValue(model, row, 0));
+      };
+      Gtk::treeSortableSetSortFunc(store, 5, [&](const Gtk::TreeModel& model, const Gtk::TreeIter& a,
+                                                 const Gtk::TreeIter& b) {
+        return textOf(model, a).compare(textOf(model, b));
+      });
+      Gtk::treeSortableSetSortColumnId(store, 5, Gtk::SortTypeAscending);
+      std::vector<std::string> refused;
+      bool done = false;
+      Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+        if (done) return;
+        done = true;
+        const lb::GValue text = lb::toGValue(std::string("z"));
+        try {
+          if (alone) Gtk::listStoreSetValue(store, row, 0, text);
+          else Gtk::listStoreSet(store, row, {0}, {text});
+        } catch (const lb::Error& e) {
+          refused.push_back(e.operation());
+        }
+      });
+      GtkTreeModel* walked = nullptr;
+      GtkWidget* window = Orders::listening(listener, GTK_TREE_MODEL(cOf(store)), walked);
+      GtkMessages messages;
+      Gtk::listStoreAppend(store);
+      Orders::turn();
+      Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 0)));
+      Orders::turn();
+      Orders::release(window);
+      EXPECT_EQ(messages.texts, std::vector<std::string>{});
+      EXPECT_EQ(refused, std::vector<std::string>{});
+    }
+  }
+}
