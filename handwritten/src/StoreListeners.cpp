@@ -341,10 +341,15 @@ struct NewRow {
 // a freed row, or rows out of step with the store's, whose removal later
 // reads freed memory. A filter (whose rows its visible function decides)
 // and a combo box ask the store of the new row they are told of: only its
-// removal breaks them.
+// removal breaks them. A filter and a sort model holding none of the top
+// level's rows but the new one, or one the new row was put in before, take
+// its removal: the deletion they hear first leaves the level empty, which
+// they drop and build again from the store's rows when told of the new
+// row (rows past it, or none past it: they keep the freed row).
 bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const Place& at, const NewRow& added) {
   const bool sameLevel = onOneLevel(at, added.place);
   const int held = added.held, told = added.place.index;
+  const bool rebuilt = depthOf(added.place) == 0 && (held == 0 || (held == 1 && told == 0));
   const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
                          change == StoreChange::InsertionAfter;
   const bool reordering =
@@ -368,9 +373,10 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
     case Listener::Sort:
       if (depthOf(added.place) > 0 || !sameLevel) return false;
       if (insertion) return at.index != held + 1;
-      if (change == StoreChange::Removal) return !(at.index < told && told == held);
+      if (change == StoreChange::Removal) return !(at.index < told && told == held) && !(added.removed && rebuilt);
       return change == StoreChange::Reordering || change == StoreChange::Swap;
     case Listener::Filter:
+      return change == StoreChange::Removal && added.removed && !rebuilt;
     case Listener::ComboBox: return change == StoreChange::Removal && added.removed;
     case Listener::Other: break;
   }

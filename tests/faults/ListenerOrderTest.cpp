@@ -674,3 +674,63 @@ TEST(ListenerOrder, AStoreSortedByAnOrderOfTheProgramsPastItsColumnsIsAskedForNo
     }
   }
 }
+
+// The new row removed from a handler before a filter or a sort model
+// (sorted or not) a view shows: the deletion the model hears first takes
+// the row at the new row's index from its level, and the new row it is then
+// told of is the freed one, which it keeps where other rows stay beside it
+// (3 to 5 invalid reads in C under valgrind, by a copy of the told
+// iterator). Where the level then holds none (no row but the new one, or
+// one the new row was put in before), the model drops the level and builds
+// it again from the store's rows: clean in C at every such count.
+TEST(ListenerOrder, AModelTakesTheNewRowsRemovalWhereItsLevelIsLeftEmpty) {
+  enum class Model { Filter, Sort, Sorted };
+  struct Held {
+    int rows;
+    NewRow newRow;
+    bool refused;
+  };
+  const std::vector<Held> counts = {
+      {0, NewRow::Prepended, false}, {0, NewRow::Appended, false},   {1, NewRow::Prepended, false},
+      {1, NewRow::Appended, true},   {1, NewRow::InsertedAt1, true}, {2, NewRow::Prepended, true},
+      {2, NewRow::InsertedAt1, true}, {3, NewRow::Prepended, true},  {3, NewRow::Appended, true},
+  };
+  for (const Model model : {Model::Filter, Model::Sort, Model::Sorted}) {
+    for (const bool tree : {false, true}) {
+      for (const Held& h : counts) {
+        static const char* const models[] = {"a filter", "a sort model", "a sorted sort model"};
+        SCOPED_TRACE(std::string(models[static_cast<int>(model)]) + " of a " + (tree ? "tree" : "list") +
+                     " store holding " + std::to_string(h.rows) + " rows, the new row " + Orders::nameOf(h.newRow));
+        Store store(tree);
+        while (store.count() > h.rows) store.remove(store.nth(0));
+        std::vector<std::string> refused;
+        bool done = false;
+        Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+          if (done) return;
+          done = true;
+          const Gtk::TreeIter added = row;
+          try {
+            store.remove(added);
+          } catch (const lb::Error& e) {
+            refused.push_back(e.operation());
+          }
+        });
+        GtkTreeModel* walked = nullptr;
+        GtkWidget* window = Orders::listening(model == Model::Filter ? Listener::Filter : Listener::Sort, store.c(), walked);
+        if (model == Model::Sorted) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(walked), 0, GTK_SORT_ASCENDING);
+        putIn(store, h.newRow);
+        Orders::turn();
+        Orders::walk(walked, nullptr);
+        // What a refusal left in the store is taken out again, as C leaves it.
+        if (!refused.empty()) store.remove(store.nth(h.newRow == NewRow::Prepended ? 0 : h.rows == 0 ? 0 : 1));
+        store.append();
+        Orders::walk(walked, nullptr);
+        while (store.count() > 0) store.remove(store.nth(0));
+        Orders::turn();
+        Orders::release(window);
+        EXPECT_EQ(refused, h.refused ? std::vector<std::string>{tree ? "treeStoreRemove" : "listStoreRemove"}
+                                     : std::vector<std::string>{});
+      }
+    }
+  }
+}
