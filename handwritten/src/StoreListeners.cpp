@@ -57,6 +57,7 @@ const char* nameOf(Listener kind) {
 struct Place {
   GtkTreePath* level = nullptr;
   int index = 0;
+  bool unmoved = false;  // a reordering that leaves every row where it is
   Place() = default;
   Place(const Place&) = delete;
   Place& operator=(const Place&) = delete;
@@ -107,6 +108,17 @@ bool isRowOf(GtkTreeModel* store, const GtkTreeIter* row) {
          (row->user_data != nullptr && gtk_tree_model_get_iter_first(store, &first) && first.stamp == row->stamp);
 }
 
+// Whether moving `row` after (or before) `position` (none: to the first, or
+// the last, place of its level) leaves it where it is: `position` is the
+// row before it (or after it), or none is. GTK tells the listeners such a
+// move all the same, as a reordering that leaves every row in its place.
+bool movesNowhere(GtkTreeModel* store, GtkTreeIter row, const GtkTreeIter* position, bool after) {
+  const void* moved = row.user_data;
+  const bool neighbour = after ? gtk_tree_model_iter_previous(store, &row) : gtk_tree_model_iter_next(store, &row);
+  if (position == nullptr) return !neighbour;
+  return neighbour && row.user_data == position->user_data && position->user_data != moved;
+}
+
 // What the listeners are told of a change: where it falls, or false where
 // it changes no row (a row swapped with itself, the sort the store has, a
 // row that is not the store's) or its place is not known.
@@ -122,6 +134,12 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
     case StoreChange::Reordering:
       if (iter != nullptr) placeOf(store, iter, place);
       else levelUnder(store, second, place);
+      break;
+    case StoreChange::MoveAfter:
+    case StoreChange::MoveBefore:
+      if (iter == nullptr) return false;
+      placeOf(store, iter, place);
+      place.unmoved = movesNowhere(store, *iter, second, change == StoreChange::MoveAfter);
       break;
     case StoreChange::Swap:
       if (iter == nullptr || second == nullptr || iter->user_data == second->user_data) return false;
@@ -352,8 +370,9 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
   const bool rebuilt = depthOf(added.place) == 0 && (held == 0 || (held == 1 && told == 0));
   const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
                          change == StoreChange::InsertionAfter;
-  const bool reordering =
-      change == StoreChange::Reordering || change == StoreChange::Swap || change == StoreChange::Sorting;
+  const bool reordering = change == StoreChange::Reordering || change == StoreChange::Swap ||
+                          change == StoreChange::Sorting || change == StoreChange::MoveAfter ||
+                          change == StoreChange::MoveBefore;
   switch (kind) {
     case Listener::TreeView:
       if (!sameLevel) return false;
@@ -374,7 +393,9 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
       if (depthOf(added.place) > 0 || !sameLevel) return false;
       if (insertion) return at.index != held + 1;
       if (change == StoreChange::Removal) return !(at.index < told && told == held) && !(added.removed && rebuilt);
-      return change == StoreChange::Reordering || change == StoreChange::Swap;
+      // A reordering that leaves every row in its place moves none of its
+      // rows either, whatever their count.
+      return (reordering && change != StoreChange::Sorting && !at.unmoved);
     case Listener::Filter:
       return change == StoreChange::Removal && added.removed && !rebuilt;
     case Listener::ComboBox: return change == StoreChange::Removal && added.removed;

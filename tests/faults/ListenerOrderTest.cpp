@@ -734,3 +734,70 @@ TEST(ListenerOrder, AModelTakesTheNewRowsRemovalWhereItsLevelIsLeftEmpty) {
     }
   }
 }
+
+// A move of the new row to where it already is (a log shown newest first,
+// each prepended line moved to the top) is told all the same, as a
+// reordering that leaves every row in its place: a sort model that has yet
+// to hear of the new row takes it (clean in C under valgrind, sorted or
+// not), and any other move breaks it (7 to 12 invalid reads). An icon view
+// takes every reordering by the store's count of rows: refused there.
+TEST(ListenerOrder, AMoveThatLeavesTheOrderAsItIsIsTakenByASortModel) {
+  enum class Move { ToTop, ToEnd, AfterPrevious, BeforeNext };
+  struct Moving {
+    Listener listener;
+    bool sorted;
+    NewRow newRow;
+    Move move;
+    bool refused;
+  };
+  using enum Move;
+  const std::vector<Moving> moves = {
+      {Listener::Sort, true, NewRow::Prepended, ToTop, false},      {Listener::Sort, true, NewRow::Appended, ToEnd, false},
+      {Listener::Sort, false, NewRow::Prepended, ToTop, false},     {Listener::Sort, true, NewRow::InsertedAt1, AfterPrevious, false},
+      {Listener::Sort, true, NewRow::InsertedAt1, BeforeNext, false}, {Listener::Sort, true, NewRow::Prepended, ToEnd, true},
+      {Listener::Sort, false, NewRow::Appended, ToTop, true},       {Listener::Sort, true, NewRow::Prepended, BeforeNext, false},
+      {Listener::IconView, false, NewRow::Prepended, ToTop, true},  {Listener::TreeView, false, NewRow::Prepended, ToEnd, false},
+  };
+  static const char* const named[] = {"moved to the top", "moved to the end", "moved after the row before it",
+                                      "moved before the row after it"};
+  for (const Moving& m : moves) {
+    for (const bool tree : {false, true}) {
+      SCOPED_TRACE(std::string(Orders::nameOf(m.listener)) + (m.sorted ? ", sorted by its column," : "") + " of a " +
+                   (tree ? "tree" : "list") + " store, the new row " + Orders::nameOf(m.newRow) + ", " +
+                   named[static_cast<int>(m.move)]);
+      const Store store(tree);
+      std::vector<std::string> refused;
+      bool done = false;
+      Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath& path, const Gtk::TreeIter& row) {
+        if (done) return;
+        done = true;
+        const int at = Gtk::treePathGetIndices(path).value().at(0);
+        const bool after = m.move == ToTop || m.move == AfterPrevious;
+        const std::optional<Gtk::TreeIter> position = m.move == AfterPrevious ? std::optional(store.nth(at - 1))
+                                                      : m.move == BeforeNext  ? std::optional(store.nth(at + 1))
+                                                                              : std::nullopt;
+        try {
+          if (tree && after) Gtk::treeStoreMoveAfter(*store.tree, row, position);
+          else if (tree) Gtk::treeStoreMoveBefore(*store.tree, row, position);
+          else if (after) Gtk::listStoreMoveAfter(*store.list, row, position);
+          else Gtk::listStoreMoveBefore(*store.list, row, position);
+        } catch (const lb::Error& e) {
+          refused.push_back(e.operation());
+        }
+      });
+      GtkTreeModel* walked = nullptr;
+      GtkWidget* window = Orders::listening(m.listener, store.c(), walked);
+      if (m.sorted) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(walked), 0, GTK_SORT_ASCENDING);
+      putIn(store, m.newRow);
+      Orders::turn();
+      if (walked != nullptr) Orders::walk(walked, nullptr);
+      store.append();
+      while (store.count() > 0) store.remove(store.nth(store.count() / 2));
+      Orders::turn();
+      Orders::release(window);
+      const std::string operation = std::string(tree ? "treeStore" : "listStore") +
+                                    (m.move == ToTop || m.move == AfterPrevious ? "MoveAfter" : "MoveBefore");
+      EXPECT_EQ(refused, m.refused ? std::vector<std::string>{operation} : std::vector<std::string>{});
+    }
+  }
+}
