@@ -344,6 +344,30 @@ struct NewRow {
   return GTK_IS_ICON_VIEW(listener) ? G_OBJECT(gtk_icon_view_get_model(GTK_ICON_VIEW(listener))) : nullptr;
 }
 
+std::vector<::GObject*> candidates();
+
+// Whether a tree view shows the row at `path` of the store under `sort`, an
+// unsorted sort model (which keeps the store's order, and so its paths),
+// expanded. Sorted, the model's path of the row is not known here.
+bool shownExpanded(::GObject* sort, GtkTreePath* path) {
+  int column = 0;
+  GtkSortType order = GTK_SORT_ASCENDING;
+  // A sort model starts by its default function, which it lacks unless
+  // given one: unsorted.
+  if (gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(sort), &column, &order) ||
+      (column == GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID &&
+       gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(sort)))) {
+    return false;
+  }
+  for (::GObject* candidate : candidates()) {
+    if (GTK_IS_TREE_VIEW(candidate) && G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(candidate))) == sort &&
+        gtk_tree_view_row_expanded(GTK_TREE_VIEW(candidate), path)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Whether the change breaks a listener of `kind` that has yet to hear of
 // `added`, as C under valgrind shows it (an abort, a crash, a read of freed
 // memory; where GTK only warns, taken). A tree view and an icon view keep
@@ -353,11 +377,18 @@ struct NewRow {
 // aborts; the icon view traps, or crashes on its missing item). A tree view
 // holds a level below the top only where it shows the parent expanded; an
 // icon view, only the top level, whose every reordering it takes by the
-// store's count of rows, one more than it holds. A sort model keeps each
-// row's iterator at its index: a change anywhere but past the last row,
-// or a removal but of one before the new row put in last, leaves it holding
-// a freed row, or rows out of step with the store's, whose removal later
-// reads freed memory. A filter (whose rows its visible function decides)
+// store's count of rows, one more than it holds. A sort model, sorted by a
+// column or not, keeps each row's iterator with its index in the store:
+// whatever it hears first of a change that puts a row in, takes one out,
+// sorts or moves the rows, it then puts the new row in at the index it is
+// told, and the rows past it stand one index off the store's (a row put in
+// after the last included): it holds a freed row, or rows out of step
+// whose removal later reads freed memory (2 to 11 invalid reads in C under
+// valgrind, or the view's tree aborts). A sort model builds a level below
+// the top only when asked of it (a view expanding its parent): such a level
+// is judged where a view shows the parent expanded at the store's own path,
+// which an unsorted sort model keeps; a sorted one's path of the parent is
+// not known without converting it, and is taken. A filter (whose rows its visible function decides)
 // and a combo box ask the store of the new row they are told of: only its
 // removal breaks them. A filter and a sort model holding none of the top
 // level's rows but the new one, or one the new row was put in before, take
@@ -390,12 +421,13 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
       if (change == StoreChange::Sorting) return held >= 1 && GTK_IS_LIST_STORE(listenedStore(listener));
       return change == StoreChange::Clear || reordering;
     case Listener::Sort:
-      if (depthOf(added.place) > 0 || !sameLevel) return false;
-      if (insertion) return at.index != held + 1;
-      if (change == StoreChange::Removal) return !(at.index < told && told == held) && !(added.removed && rebuilt);
-      // A reordering that leaves every row in its place moves none of its
-      // rows either, whatever their count.
-      return (reordering && change != StoreChange::Sorting && !at.unmoved);
+      if (!sameLevel || (depthOf(at) > 0 && !shownExpanded(listener, at.level))) return false;
+      if (insertion) return true;
+      if (change == StoreChange::Removal) return !(added.removed && rebuilt);
+      // A single row is not sorted; a reordering that leaves every row in
+      // its place moves none of its rows either, whatever their count.
+      if (change == StoreChange::Sorting) return held >= 1;
+      return reordering && !at.unmoved;
     case Listener::Filter:
       return change == StoreChange::Removal && added.removed && !rebuilt;
     case Listener::ComboBox: return change == StoreChange::Removal && added.removed;

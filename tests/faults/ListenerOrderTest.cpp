@@ -266,8 +266,11 @@ TEST(ListenerOrder, AModelOrAComboBoxBreaksOnWhatItHoldsOfTheNewRow) {
       {Sort, false, Appended, Change, removeAt(3), true},
       {Sort, false, Prepended, Change, insertAt(0), true},
       {Sort, false, Appended, Change, whole(Kind::Swap), true},
-      {Sort, false, Appended, Change, removeAt(0), false},
-      {Sort, true, Appended, Append, {}, false},
+      // The oldest row trimmed, or a total row appended: the new row, or
+      // the total row, stands one index past the store's, and its removal
+      // later reads freed memory (2 or 3 invalid reads).
+      {Sort, false, Appended, Change, removeAt(0), true},
+      {Sort, true, Appended, Append, {}, true},
       {Sort, false, Prepended, Change, whole(Kind::Clear), false},
       {Filter, false, Appended, Change, removeAt(3), true},
       {Filter, true, Prepended, Change, removeAt(0), true},
@@ -799,5 +802,76 @@ TEST(ListenerOrder, AMoveThatLeavesTheOrderAsItIsIsTakenByASortModel) {
                                     (m.move == ToTop || m.move == AfterPrevious ? "MoveAfter" : "MoveBefore");
       EXPECT_EQ(refused, m.refused ? std::vector<std::string>{operation} : std::vector<std::string>{});
     }
+  }
+}
+
+// A sort model, sorted by a column or not, that has yet to hear of the new
+// row takes any row put in, taken out, sorted or moved into rows out of
+// step with the store's (a total row appended, the oldest line trimmed,
+// the store's sort column set: 2 to 11 invalid reads in C under valgrind
+// once those rows are removed, or the view's tree aborts), on a level below
+// the top too where it has built it for a view that shows the parent
+// expanded (a sorted model's path of the parent is not known without
+// converting it: taken there, though it breaks in C as well).
+TEST(ListenerOrder, ASortModelSortedOrNotBreaksOnEveryChangeOfTheRowsItHolds) {
+  enum class Does { TotalRow, TrimOldest, SortStore, TrimOldestChild, FirstChildRemoved };
+  struct Shape {
+    bool sorted;
+    Does does;
+    bool refused;
+  };
+  using enum Does;
+  const std::vector<Shape> shapes = {
+      {true, TotalRow, true},          {false, TotalRow, true},
+      {true, TrimOldest, true},        {false, TrimOldest, true},
+      {true, SortStore, true},         {false, SortStore, true},
+      {false, TrimOldestChild, true},  {false, FirstChildRemoved, true},
+  };
+  static const char* const doings[] = {"a total row appended", "the oldest row trimmed", "the store's sort column set",
+                                       "the oldest child trimmed", "the first child removed"};
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(std::string(s.sorted ? "a sorted" : "an unsorted") + " sort model, " + doings[static_cast<int>(s.does)]);
+    const Store store(true);
+    const bool child = s.does == TrimOldestChild || s.does == FirstChildRemoved;
+    const Gtk::TreeIter parent = store.nth(0);
+    const auto level = [&]() { return child ? std::optional(parent) : std::nullopt; };
+    const auto nthIn = [&](int n) { return std::get<1>(Gtk::treeModelIterNthChild(store.model(), level(), n)); };
+    const auto countIn = [&]() { return Gtk::treeModelIterNChildren(store.model(), level()); };
+    if (child) {
+      for (int i = 0; i < 3; ++i) Gtk::treeStoreAppend(*store.tree, parent);
+    }
+    std::vector<std::string> refused;
+    bool done = false;
+    Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+      if (done) return;
+      done = true;
+      try {
+        switch (s.does) {
+          case TotalRow: Gtk::treeStoreAppend(*store.tree, std::nullopt); break;
+          case TrimOldest: store.remove(store.nth(0)); break;
+          case SortStore: Gtk::treeSortableSetSortColumnId(*store.tree, 0, Gtk::SortTypeDescending); break;
+          case TrimOldestChild: store.remove(nthIn(countIn() - 1)); break;
+          case FirstChildRemoved: store.remove(nthIn(1)); break;
+        }
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    GtkTreeModel* walked = nullptr;
+    GtkWidget* window = Orders::listening(Listener::Sort, store.c(), walked);
+    if (s.sorted) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(walked), 0, GTK_SORT_ASCENDING);
+    // The new row goes in appended, or a new child prepended under the
+    // first row.
+    if (child) Gtk::treeStorePrepend(*store.tree, parent);
+    else store.append();
+    Orders::turn();
+    Orders::walk(walked, nullptr);
+    while (countIn() > 0) store.remove(nthIn(countIn() - 1));
+    Orders::walk(walked, nullptr);
+    Orders::release(window);
+    const std::string operation = s.does == TotalRow ? "treeStoreAppend"
+                                  : s.does == SortStore ? "treeSortableSetSortColumnId"
+                                                        : "treeStoreRemove";
+    EXPECT_EQ(refused, s.refused ? std::vector<std::string>{operation} : std::vector<std::string>{});
   }
 }
