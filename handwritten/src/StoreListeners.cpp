@@ -368,6 +368,53 @@ bool shownExpanded(::GObject* sort, GtkTreePath* path) {
   return false;
 }
 
+// The head of GTK 3's own record of an entry completion, which no function
+// of GTK tells of: the key its visible function matches rows against is set
+// only once the completion has completed a text (typed, or asked of it),
+// and until then that function answers no without reading the row.
+struct CompletionHead {
+  GtkWidget* entry;
+  GtkWidget* treeView;
+  GtkTreeViewColumn* column;
+  GtkTreeModelFilter* filterModel;
+  GtkListStore* actions;
+  GtkCellArea* cellArea;
+  GtkEntryCompletionMatchFunc matchFunc;
+  gpointer matchData;
+  GDestroyNotify matchNotify;
+  gint minimumKeyLength;
+  gint textColumn;
+  gchar* caseNormalizedKey;
+  GtkWidget* popupWindow;
+};
+
+// Whether `filter` is an entry completion's own, which has matched no key
+// yet. The completion is found by its popup window (attached to its entry),
+// and its record read only where every field before the key agrees with
+// what GTK's functions and the search tell of it (its entry, popup window,
+// filter, lengths): a record laid out otherwise is not read, and the
+// filter judged as any other.
+bool completionUnkeyed(::GObject* filter) {
+  GList* windows = gtk_window_list_toplevels();
+  bool unkeyed = false;
+  for (GList* window = windows; window != nullptr; window = window->next) {
+    GtkWidget* popup = GTK_WIDGET(window->data);
+    GtkWidget* entry = gtk_window_get_attached_to(GTK_WINDOW(popup));
+    GtkEntryCompletion* completion = GTK_IS_ENTRY(entry) ? gtk_entry_get_completion(GTK_ENTRY(entry)) : nullptr;
+    if (completion == nullptr || completion->priv == nullptr) continue;
+    const auto* head = reinterpret_cast<const CompletionHead*>(completion->priv);
+    if (head->entry != entry || head->popupWindow != popup || G_OBJECT(head->filterModel) != filter ||
+        head->minimumKeyLength != gtk_entry_completion_get_minimum_key_length(completion) ||
+        head->textColumn != gtk_entry_completion_get_text_column(completion)) {
+      continue;
+    }
+    unkeyed = head->caseNormalizedKey == nullptr;
+    break;
+  }
+  g_list_free(windows);
+  return unkeyed;
+}
+
 // Whether the change breaks a listener of `kind` that has yet to hear of
 // `added`, as C under valgrind shows it (an abort, a crash, a read of freed
 // memory; where GTK only warns, taken). A tree view and an icon view keep
@@ -394,7 +441,9 @@ bool shownExpanded(::GObject* sort, GtkTreePath* path) {
 // level's rows but the new one, or one the new row was put in before, take
 // its removal: the deletion they hear first leaves the level empty, which
 // they drop and build again from the store's rows when told of the new
-// row (rows past it, or none past it: they keep the freed row).
+// row (rows past it, or none past it: they keep the freed row). An entry
+// completion's filter asks its visible function of the new row, which
+// reads it only once the completion has matched a key.
 bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const Place& at, const NewRow& added) {
   const bool sameLevel = onOneLevel(at, added.place);
   const int held = added.held, told = added.place.index;
@@ -429,7 +478,7 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
       if (change == StoreChange::Sorting) return held >= 1;
       return reordering && !at.unmoved;
     case Listener::Filter:
-      return change == StoreChange::Removal && added.removed && !rebuilt;
+      return change == StoreChange::Removal && added.removed && !rebuilt && !completionUnkeyed(listener);
     case Listener::ComboBox: return change == StoreChange::Removal && added.removed;
     case Listener::Other: break;
   }

@@ -875,3 +875,57 @@ TEST(ListenerOrder, ASortModelSortedOrNotBreaksOnEveryChangeOfTheRowsItHolds) {
     EXPECT_EQ(refused, s.refused ? std::vector<std::string>{operation} : std::vector<std::string>{});
   }
 }
+
+// An entry completion asks its visible function of the new row it is told
+// of, which reads the row only once the completion has completed a text
+// (typed, or asked of it): before any has been, the new row's removal from
+// a handler before the completion is clean in C under valgrind at every
+// place, then and as keys are typed later; after one has (here the empty
+// text), it reads the freed row (3 invalid reads): refused.
+TEST(ListenerOrder, ACompletionThatHasMatchedNoKeyYetTakesTheNewRowsRemoval) {
+  for (const bool completed : {false, true}) {
+    for (const NewRow newRow : {NewRow::Appended, NewRow::Prepended, NewRow::InsertedAt1}) {
+      SCOPED_TRACE(std::string(completed ? "a completion that has completed the empty text"
+                                         : "a completion no text has been completed by") +
+                   ", the new row " + Orders::nameOf(newRow));
+      const Store store(false);
+      std::vector<std::string> refused;
+      bool done = false;
+      Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+        if (done) return;
+        done = true;
+        const Gtk::TreeIter added = row;
+        try {
+          store.remove(added);
+        } catch (const lb::Error& e) {
+          refused.push_back(e.operation());
+        }
+      });
+      GtkWidget* entry = gtk_entry_new();
+      GtkEntryCompletion* completion = gtk_entry_completion_new();
+      gtk_entry_completion_set_model(completion, store.c());
+      gtk_entry_completion_set_text_column(completion, 0);
+      gtk_entry_completion_set_minimum_key_length(completion, 0);
+      gtk_entry_set_completion(GTK_ENTRY(entry), completion);
+      g_object_unref(completion);
+      if (completed) gtk_entry_completion_complete(completion);
+      GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+      gtk_container_add(GTK_CONTAINER(window), entry);
+      gtk_widget_show_all(window);
+      Orders::turn();
+      putIn(store, newRow);
+      Orders::turn();
+      if (refused.empty()) {
+        // Keys typed later match the store's rows as they are.
+        gtk_entry_set_text(GTK_ENTRY(entry), "");
+        gtk_entry_completion_complete(completion);
+        store.append();
+        store.remove(store.nth(0));
+        gtk_entry_completion_complete(completion);
+      }
+      Orders::turn();
+      Orders::release(window);
+      EXPECT_EQ(refused, completed ? std::vector<std::string>{"listStoreRemove"} : std::vector<std::string>{});
+    }
+  }
+}
