@@ -620,8 +620,10 @@ TEST(ListenerOrder, AJudgedChangeOfAnyLevelAddsNoGtkMessage) {
     else store.append();
     Orders::turn();
     if (walked != nullptr) Orders::walk(walked, nullptr);
+    // The rows used on: one put in, and the last taken out (not the
+    // expanded folder, whose level of children GTK loses in C as well).
     store.append();
-    store.remove(store.nth(0));
+    store.remove(store.nth(store.count() - 1));
     Orders::turn();
     Orders::release(window);
     EXPECT_EQ(messages.texts, std::vector<std::string>{});
