@@ -58,6 +58,7 @@ const char* nameOf(Listener kind) {
 struct Place {
   GtkTreePath* level = nullptr;
   int index = 0;
+  bool unmoved = false;  // a reordering that leaves every row where it is
   Place() = default;
   Place(const Place&) = delete;
   Place& operator=(const Place&) = delete;
@@ -68,16 +69,31 @@ struct Place {
 
 int depthOf(const Place& place) { return gtk_tree_path_get_depth(place.level); }
 
-// The level of `row` (a row of the store) and its index there.
+// Whether two places fall on one level: as deep, under the same index at
+// each depth. Told here, not by GTK's comparison of paths, which turns the
+// top level's empty path away with a critical and then calls it equal to
+// any.
+bool onOneLevel(const Place& a, const Place& b) {
+  const int depth = depthOf(a);
+  if (depth != depthOf(b)) return false;
+  const int* x = gtk_tree_path_get_indices(a.level);
+  const int* y = gtk_tree_path_get_indices(b.level);
+  return depth == 0 || std::equal(x, x + depth, y);
+}
+
+// The level of `row` (a row of the store) and its index there (the level
+// left unknown, nullptr, where the store gives the row no path).
 void placeOf(GtkTreeModel* store, const GtkTreeIter* row, Place& place) {
   GtkTreePath* path = gtk_tree_model_get_path(store, const_cast<GtkTreeIter*>(row));
+  if (path == nullptr) return;
   const int depth = gtk_tree_path_get_depth(path);
   place.index = depth > 0 ? gtk_tree_path_get_indices(path)[depth - 1] : 0;
   if (depth > 0) gtk_tree_path_up(path);
   place.level = path;
 }
 
-// The level under `parent` (none: the top level), and the count of its rows.
+// The level under `parent` (none: the top level), and the count of its rows
+// (the level left unknown, nullptr, where the store gives the parent no path).
 int levelUnder(GtkTreeModel* store, const GtkTreeIter* parent, Place& place) {
   place.level = parent != nullptr ? gtk_tree_model_get_path(store, const_cast<GtkTreeIter*>(parent)) : gtk_tree_path_new();
   return gtk_tree_model_iter_n_children(store, const_cast<GtkTreeIter*>(parent));
@@ -93,9 +109,20 @@ bool isRowOf(GtkTreeModel* store, const GtkTreeIter* row) {
          (row->user_data != nullptr && gtk_tree_model_get_iter_first(store, &first) && first.stamp == row->stamp);
 }
 
+// Whether moving `row` after (or before) `position` (none: to the first, or
+// the last, place of its level) leaves it where it is: `position` is the
+// row before it (or after it), or none is. GTK tells the listeners such a
+// move all the same, as a reordering that leaves every row in its place.
+bool movesNowhere(GtkTreeModel* store, GtkTreeIter row, const GtkTreeIter* position, bool after) {
+  const void* moved = row.user_data;
+  const bool neighbour = after ? gtk_tree_model_iter_previous(store, &row) : gtk_tree_model_iter_next(store, &row);
+  if (position == nullptr) return !neighbour;
+  return neighbour && row.user_data == position->user_data && position->user_data != moved;
+}
+
 // What the listeners are told of a change: where it falls, or false where
 // it changes no row (a row swapped with itself, the sort the store has, a
-// row that is not the store's).
+// row that is not the store's) or its place is not known.
 bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, const void* other, int position,
                    Place& place) {
   const auto* iter = static_cast<const GtkTreeIter*>(row);
@@ -108,15 +135,21 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
     case StoreChange::Reordering:
       if (iter != nullptr) placeOf(store, iter, place);
       else levelUnder(store, second, place);
-      return true;
+      break;
+    case StoreChange::MoveAfter:
+    case StoreChange::MoveBefore:
+      if (iter == nullptr) return false;
+      placeOf(store, iter, place);
+      place.unmoved = movesNowhere(store, *iter, second, change == StoreChange::MoveAfter);
+      break;
     case StoreChange::Swap:
       if (iter == nullptr || second == nullptr || iter->user_data == second->user_data) return false;
       placeOf(store, iter, place);
-      return true;
+      break;
     case StoreChange::Insertion: {
       const int count = levelUnder(store, second, place);
       place.index = position < 0 || position > count ? count : position;
-      return true;
+      break;
     }
     case StoreChange::InsertionBefore:
     case StoreChange::InsertionAfter: {
@@ -128,9 +161,9 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
         const int count = levelUnder(store, second, place);
         place.index = before ? count : 0;
       }
-      return true;
+      break;
     }
-    case StoreChange::Clear: levelUnder(store, nullptr, place); return true;
+    case StoreChange::Clear: levelUnder(store, nullptr, place); break;
     case StoreChange::CellWrite:
     case StoreChange::CellsWrite:
     case StoreChange::FilledInsertion: return false;
@@ -146,10 +179,10 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
                          !gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(store)));
       if (same || none) return false;
       levelUnder(store, nullptr, place);
-      return true;
+      break;
     }
   }
-  return false;
+  return place.level != nullptr;
 }
 
 // GTK's order of two values of a column's type, as its stores sort a column
@@ -184,10 +217,12 @@ bool compareAsGtk(const ::GValue* a, const ::GValue* b, int& order) {
 }
 
 // The column a list store sorts its rows by with GTK's own order of the
-// column's values, if any (not by a default function of the program's).
+// column's values, if any (not by a default function of the program's,
+// nor by a function it gave a sort column id past the store's columns,
+// which has no cell to read: GTK's checks turn such a column away).
 bool sortColumnOf(GtkTreeModel* store, int& column, GtkSortType& sorting) {
   return GTK_IS_LIST_STORE(store) && gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(store), &column, &sorting) &&
-         column >= 0;
+         column >= 0 && column < gtk_tree_model_get_n_columns(store);
 }
 
 // The value `written` stored in a cell of `column`, as the store converts
@@ -310,6 +345,75 @@ struct NewRow {
   return GTK_IS_ICON_VIEW(listener) ? G_OBJECT(gtk_icon_view_get_model(GTK_ICON_VIEW(listener))) : nullptr;
 }
 
+// Whether a tree view shows the row at `path` of the store under `sort`, an
+// unsorted sort model (which keeps the store's order, and so its paths),
+// expanded. Sorted, the model's path of the row is not known here.
+bool shownExpanded(::GObject* sort, GtkTreePath* path) {
+  int column = 0;
+  GtkSortType order = GTK_SORT_ASCENDING;
+  // A sort model starts by its default function, which it lacks unless
+  // given one: unsorted.
+  if (gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(sort), &column, &order) ||
+      (column == GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID &&
+       gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(sort)))) {
+    return false;
+  }
+  for (::GObject* candidate : Listeners::candidates()) {
+    if (GTK_IS_TREE_VIEW(candidate) && G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(candidate))) == sort &&
+        gtk_tree_view_row_expanded(GTK_TREE_VIEW(candidate), path)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The head of GTK 3's own record of an entry completion, which no function
+// of GTK tells of: the key its visible function matches rows against is set
+// only once the completion has completed a text (typed, or asked of it),
+// and until then that function answers no without reading the row.
+struct CompletionHead {
+  GtkWidget* entry;
+  GtkWidget* treeView;
+  GtkTreeViewColumn* column;
+  GtkTreeModelFilter* filterModel;
+  GtkListStore* actions;
+  GtkCellArea* cellArea;
+  GtkEntryCompletionMatchFunc matchFunc;
+  gpointer matchData;
+  GDestroyNotify matchNotify;
+  gint minimumKeyLength;
+  gint textColumn;
+  gchar* caseNormalizedKey;
+  GtkWidget* popupWindow;
+};
+
+// Whether `filter` is an entry completion's own, which has matched no key
+// yet. The completion is found by its popup window (attached to its entry),
+// and its record read only where every field before the key agrees with
+// what GTK's functions and the search tell of it (its entry, popup window,
+// filter, lengths): a record laid out otherwise is not read, and the
+// filter judged as any other.
+bool completionUnkeyed(::GObject* filter) {
+  GList* windows = gtk_window_list_toplevels();
+  bool unkeyed = false;
+  for (GList* window = windows; window != nullptr; window = window->next) {
+    GtkWidget* popup = GTK_WIDGET(window->data);
+    GtkWidget* entry = gtk_window_get_attached_to(GTK_WINDOW(popup));
+    GtkEntryCompletion* completion = GTK_IS_ENTRY(entry) ? gtk_entry_get_completion(GTK_ENTRY(entry)) : nullptr;
+    if (completion == nullptr || completion->priv == nullptr) continue;
+    const auto* head = reinterpret_cast<const CompletionHead*>(completion->priv);
+    if (head->entry != entry || head->popupWindow != popup || G_OBJECT(head->filterModel) != filter ||
+        head->minimumKeyLength != gtk_entry_completion_get_minimum_key_length(completion) ||
+        head->textColumn != gtk_entry_completion_get_text_column(completion)) {
+      continue;
+    }
+    unkeyed = head->caseNormalizedKey == nullptr;
+    break;
+  }
+  g_list_free(windows);
+  return unkeyed;
+}
+
 // Whether the change breaks a listener of `kind` that has yet to hear of
 // `added`, as C under valgrind shows it (an abort, a crash, a read of freed
 // memory; where GTK only warns, taken). A tree view and an icon view keep
@@ -319,20 +423,35 @@ struct NewRow {
 // aborts; the icon view traps, or crashes on its missing item). A tree view
 // holds a level below the top only where it shows the parent expanded; an
 // icon view, only the top level, whose every reordering it takes by the
-// store's count of rows, one more than it holds. A sort model keeps each
-// row's iterator at its index: a change anywhere but past the last row,
-// or a removal but of one before the new row put in last, leaves it holding
-// a freed row, or rows out of step with the store's, whose removal later
-// reads freed memory. A filter (whose rows its visible function decides)
+// store's count of rows, one more than it holds. A sort model, sorted by a
+// column or not, keeps each row's iterator with its index in the store:
+// whatever it hears first of a change that puts a row in, takes one out,
+// sorts or moves the rows, it then puts the new row in at the index it is
+// told, and the rows past it stand one index off the store's (a row put in
+// after the last included): it holds a freed row, or rows out of step
+// whose removal later reads freed memory (2 to 11 invalid reads in C under
+// valgrind, or the view's tree aborts). A sort model builds a level below
+// the top only when asked of it (a view expanding its parent): such a level
+// is judged where a view shows the parent expanded at the store's own path,
+// which an unsorted sort model keeps; a sorted one's path of the parent is
+// not known without converting it, and is taken. A filter (whose rows its visible function decides)
 // and a combo box ask the store of the new row they are told of: only its
-// removal breaks them.
+// removal breaks them. A filter and a sort model holding none of the top
+// level's rows but the new one, or one the new row was put in before, take
+// its removal: the deletion they hear first leaves the level empty, which
+// they drop and build again from the store's rows when told of the new
+// row (rows past it, or none past it: they keep the freed row). An entry
+// completion's filter asks its visible function of the new row, which
+// reads it only once the completion has matched a key.
 bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const Place& at, const NewRow& added) {
-  const bool sameLevel = gtk_tree_path_compare(at.level, added.place.level) == 0;
+  const bool sameLevel = onOneLevel(at, added.place);
   const int held = added.held, told = added.place.index;
+  const bool rebuilt = depthOf(added.place) == 0 && (held == 0 || (held == 1 && told == 0));
   const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
                          change == StoreChange::InsertionAfter;
-  const bool reordering =
-      change == StoreChange::Reordering || change == StoreChange::Swap || change == StoreChange::Sorting;
+  const bool reordering = change == StoreChange::Reordering || change == StoreChange::Swap ||
+                          change == StoreChange::Sorting || change == StoreChange::MoveAfter ||
+                          change == StoreChange::MoveBefore;
   switch (kind) {
     case Listener::TreeView:
       if (!sameLevel) return false;
@@ -350,11 +469,15 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
       if (change == StoreChange::Sorting) return held >= 1 && GTK_IS_LIST_STORE(listenedStore(listener));
       return change == StoreChange::Clear || reordering;
     case Listener::Sort:
-      if (depthOf(added.place) > 0 || !sameLevel) return false;
-      if (insertion) return at.index != held + 1;
-      if (change == StoreChange::Removal) return !(at.index < told && told == held);
-      return change == StoreChange::Reordering || change == StoreChange::Swap;
+      if (!sameLevel || (depthOf(at) > 0 && !shownExpanded(listener, at.level))) return false;
+      if (insertion) return true;
+      if (change == StoreChange::Removal) return !(added.removed && rebuilt);
+      // A single row is not sorted; a reordering that leaves every row in
+      // its place moves none of its rows either, whatever their count.
+      if (change == StoreChange::Sorting) return held >= 1;
+      return reordering && !at.unmoved;
     case Listener::Filter:
+      return change == StoreChange::Removal && added.removed && !rebuilt && !completionUnkeyed(listener);
     case Listener::ComboBox: return change == StoreChange::Removal && added.removed;
     case Listener::Other: break;
   }
@@ -537,12 +660,14 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   // GTK tells every handler the same path, fixed when the row went in: read
   // at the first change judged inside the insertion, kept for those after.
   // Once the new row is gone the listeners are told of a row the store no
-  // longer has: nothing left to judge by.
+  // longer has: nothing left to judge by (a clear the program made in C
+  // has stamped the store's rows anew: GTK's checks turn the row away).
   auto* model = GTK_TREE_MODEL(store);
-  if (insertion->newRowGone() || (unheard.empty() && unshown.empty())) return;
+  if (insertion->newRowGone() || (unheard.empty() && unshown.empty()) || !isRowOf(model, added)) return;
   if (insertion->newRowToldAt() < 0) {
     Place first;
     placeOf(model, added, first);
+    if (first.level == nullptr) return;
     insertion->tellNewRowAt(first.index);
   }
   NewRow heard;
@@ -550,7 +675,7 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   const bool under = gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(added));
   heard.held = levelUnder(model, under ? &parent : nullptr, heard.place) - 1;
   heard.place.index = insertion->newRowToldAt();
-  if (!isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
+  if (heard.place.level == nullptr || !isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
   heard.removed = removesNewRow(model, change, static_cast<const GtkTreeIter*>(row), added);
   // A filled row is put in where a sorted store sorts it.
   if (change == StoreChange::FilledInsertion) {

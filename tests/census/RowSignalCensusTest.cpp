@@ -431,6 +431,11 @@ std::string order(const Ordering& o) {
   if (walked != nullptr) Orders::walk(walked, nullptr);
   append(store, &row);
   if (gtk_tree_model_get_iter_first(store, &row)) removeRow(store, &row);
+  // The last row taken out as well: a listener out of step with the
+  // store's rows past the new one reads a freed row there.
+  const int rows = gtk_tree_model_iter_n_children(store, nullptr);
+  if (rows > 0 && gtk_tree_model_iter_nth_child(store, &row, nullptr, rows - 1)) removeRow(store, &row);
+  if (walked != nullptr) Orders::walk(walked, nullptr);
   Orders::turn();
   Orders::release(window);
   disarmCriticals();
@@ -439,8 +444,9 @@ std::string order(const Ordering& o) {
 
 std::vector<Ordering> orderings() {
   std::vector<Ordering> all;
-  const std::vector<Listener> listeners = {Listener::TreeView, Listener::IconView, Listener::Filter,
-                                           Listener::Sort,     Listener::ComboBox, Listener::Completion};
+  const std::vector<Listener> listeners = {Listener::TreeView, Listener::IconView,   Listener::Filter,
+                                           Listener::Sort,     Listener::ComboBox,   Listener::Completion,
+                                           Listener::SortedSort};
   // A row inserted, at every index the store's rows give a change.
   for (const Listener listener : listeners) {
     for (const bool before : {true, false}) {

@@ -266,8 +266,11 @@ TEST(ListenerOrder, AModelOrAComboBoxBreaksOnWhatItHoldsOfTheNewRow) {
       {Sort, false, Appended, Change, removeAt(3), true},
       {Sort, false, Prepended, Change, insertAt(0), true},
       {Sort, false, Appended, Change, whole(Kind::Swap), true},
-      {Sort, false, Appended, Change, removeAt(0), false},
-      {Sort, true, Appended, Append, {}, false},
+      // The oldest row trimmed, or a total row appended: the new row, or
+      // the total row, stands one index past the store's, and its removal
+      // later reads freed memory (2 or 3 invalid reads).
+      {Sort, false, Appended, Change, removeAt(0), true},
+      {Sort, true, Appended, Append, {}, true},
       {Sort, false, Prepended, Change, whole(Kind::Clear), false},
       {Filter, false, Appended, Change, removeAt(3), true},
       {Filter, true, Prepended, Change, removeAt(0), true},
@@ -517,6 +520,414 @@ TEST(ListenerOrder, AnInsertionBesideARowIsJudgedByWhoHasHeardItAsEveryInsertion
           EXPECT_EQ(store.count(), handlerFirst ? 4 : 3);
         }
       }
+    }
+  }
+}
+
+namespace {
+
+// GTK's and GLib's criticals and warnings while it is alive, kept (quiet)
+// for the failure's message.
+struct GtkMessages {
+  std::vector<std::string> texts;
+  std::vector<std::pair<const char*, guint>> handlers;
+  GtkMessages() {
+    for (const char* domain : {"Gtk", "GLib-GObject", "GLib"}) {
+      handlers.emplace_back(domain, g_log_set_handler(
+                                        domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+                                        [](const gchar*, GLogLevelFlags, const gchar* text, gpointer kept) {
+                                          static_cast<std::vector<std::string>*>(kept)->push_back(text);
+                                        },
+                                        &texts));
+    }
+  }
+  GtkMessages(const GtkMessages&) = delete;
+  GtkMessages& operator=(const GtkMessages&) = delete;
+  ~GtkMessages() {
+    for (const auto& [domain, id] : handlers) g_log_remove_handler(domain, id);
+  }
+};
+
+}  // namespace
+
+// What applications do from a store's "row-inserted" handler connected
+// before its view, on the store's top level (a day separator put in before
+// the new row, a pinned row kept on top, the oldest line of a log trimmed)
+// or on another level than the new row's (a folder added at the top for a
+// message put in under an expanded one), judged as C runs it: GTK prints
+// nothing for these (checked in C under valgrind: no message, no invalid
+// read), and the judgement of the change asks GTK nothing its checks would
+// turn away. A change that breaks the view is refused, as quietly.
+TEST(ListenerOrder, AJudgedChangeOfAnyLevelAddsNoGtkMessage) {
+  enum class Does { Separator, Pinned, Trim, FolderAtTop, AppendPast };
+  struct Shape {
+    Listener listener;
+    bool tree;
+    Does does;
+    bool refused;
+  };
+  static const char* const doings[] = {"a separator inserted before the new row", "the pinned row moved on top",
+                                       "the oldest row trimmed", "a folder appended at the top level",
+                                       "a row appended after the new one"};
+  using enum Listener;
+  using enum Does;
+  const std::vector<Shape> shapes = {
+      {TreeView, false, Separator, false}, {TreeView, true, Separator, false},  {IconView, false, Separator, false},
+      {ComboBox, false, Separator, false}, {Filter, false, Separator, false},   {Sort, false, Separator, true},
+      {ComboBox, false, Pinned, false},    {ComboBox, true, Pinned, false},     {Filter, false, Trim, false},
+      {ComboBox, false, Trim, false},      {TreeView, true, FolderAtTop, false}, {TreeView, false, AppendPast, true},
+      {IconView, false, Pinned, true},
+  };
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(std::string(Orders::nameOf(s.listener)) + " of a " + (s.tree ? "tree" : "list") + " store, " +
+                 doings[static_cast<int>(s.does)]);
+    const Store store(s.tree);
+    // The mail folders: two messages in the first folder, shown expanded.
+    if (s.does == FolderAtTop) {
+      for (int i = 0; i < 2; ++i) Gtk::treeStoreAppend(*store.tree, store.nth(0));
+    }
+    std::vector<std::string> refused;
+    bool done = false;
+    Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+      if (done) return;
+      done = true;
+      const Gtk::TreeIter added = row;
+      try {
+        switch (s.does) {
+          case Separator:
+            if (s.tree) Gtk::treeStoreInsertBefore(*store.tree, std::nullopt, added);
+            else Gtk::listStoreInsertBefore(*store.list, added);
+            break;
+          case Pinned:
+            if (s.tree) Gtk::treeStoreMoveAfter(*store.tree, store.nth(1), std::nullopt);
+            else Gtk::listStoreMoveAfter(*store.list, store.nth(1), std::nullopt);
+            break;
+          case Trim:
+            if (store.count() > 3) store.remove(store.nth(0));
+            break;
+          case FolderAtTop: Gtk::treeStoreAppend(*store.tree, std::nullopt); break;
+          case AppendPast: store.append(); break;
+        }
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    GtkTreeModel* walked = nullptr;
+    GtkWidget* window = Orders::listening(s.listener, store.c(), walked);
+    GtkMessages messages;
+    if (s.does == FolderAtTop) Gtk::treeStoreAppend(*store.tree, store.nth(0));
+    else if (s.does == Pinned) putIn(store, NewRow::Prepended);
+    else store.append();
+    Orders::turn();
+    if (walked != nullptr) Orders::walk(walked, nullptr);
+    // The rows used on: one put in, and the last taken out (not the
+    // expanded folder, whose level of children GTK loses in C as well).
+    store.append();
+    store.remove(store.nth(store.count() - 1));
+    Orders::turn();
+    Orders::release(window);
+    EXPECT_EQ(messages.texts, std::vector<std::string>{});
+    EXPECT_EQ(refused.size(), s.refused ? 1U : 0U);
+  }
+}
+
+// A store sorted by an order of the program's under a sort column id past
+// its columns (GTK takes any id a function is given for) has no cell of
+// that column to read: a write of the new row from a handler before its
+// view is judged by none (its place is the program's function's), and
+// asks the store of no such column (GTK's checks turn it away with a
+// critical). Written last in the order, as here, C runs it cleanly.
+TEST(ListenerOrder, AStoreSortedByAnOrderOfTheProgramsPastItsColumnsIsAskedForNoSuchCell) {
+  for (const Listener listener : {Listener::TreeView, Listener::IconView}) {
+    for (const bool alone : {true, false}) {
+      SCOPED_TRACE(std::string(Orders::nameOf(listener)) + (alone ? ", listStoreSetValue" : ", listStoreSet"));
+      const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+      for (const char* text : {"b", "d", "f"}) {
+        Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string(text))});
+      }
+      const auto textOf = [](const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
+        return lb::fromGValue<std::string>(Gtk::treeModelGetValue(model, row, 0));
+      };
+      Gtk::treeSortableSetSortFunc(store, 5, [&](const Gtk::TreeModel& model, const Gtk::TreeIter& a,
+                                                 const Gtk::TreeIter& b) {
+        return textOf(model, a).compare(textOf(model, b));
+      });
+      Gtk::treeSortableSetSortColumnId(store, 5, Gtk::SortTypeAscending);
+      std::vector<std::string> refused;
+      bool done = false;
+      Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+        if (done) return;
+        done = true;
+        const lb::GValue text = lb::toGValue(std::string("z"));
+        try {
+          if (alone) Gtk::listStoreSetValue(store, row, 0, text);
+          else Gtk::listStoreSet(store, row, {0}, {text});
+        } catch (const lb::Error& e) {
+          refused.push_back(e.operation());
+        }
+      });
+      GtkTreeModel* walked = nullptr;
+      GtkWidget* window = Orders::listening(listener, GTK_TREE_MODEL(cOf(store)), walked);
+      GtkMessages messages;
+      Gtk::listStoreAppend(store);
+      Orders::turn();
+      Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 0)));
+      Orders::turn();
+      Orders::release(window);
+      EXPECT_EQ(messages.texts, std::vector<std::string>{});
+      EXPECT_EQ(refused, std::vector<std::string>{});
+    }
+  }
+}
+
+// The new row removed from a handler before a filter or a sort model
+// (sorted or not) a view shows: the deletion the model hears first takes
+// the row at the new row's index from its level, and the new row it is then
+// told of is the freed one, which it keeps where other rows stay beside it
+// (3 to 5 invalid reads in C under valgrind, by a copy of the told
+// iterator). Where the level then holds none (no row but the new one, or
+// one the new row was put in before), the model drops the level and builds
+// it again from the store's rows: clean in C at every such count.
+TEST(ListenerOrder, AModelTakesTheNewRowsRemovalWhereItsLevelIsLeftEmpty) {
+  enum class Model { Filter, Sort, Sorted };
+  struct Held {
+    int rows;
+    NewRow newRow;
+    bool refused;
+  };
+  const std::vector<Held> counts = {
+      {0, NewRow::Prepended, false}, {0, NewRow::Appended, false},   {1, NewRow::Prepended, false},
+      {1, NewRow::Appended, true},   {1, NewRow::InsertedAt1, true}, {2, NewRow::Prepended, true},
+      {2, NewRow::InsertedAt1, true}, {3, NewRow::Prepended, true},  {3, NewRow::Appended, true},
+  };
+  for (const Model model : {Model::Filter, Model::Sort, Model::Sorted}) {
+    for (const bool tree : {false, true}) {
+      for (const Held& h : counts) {
+        static const char* const models[] = {"a filter", "a sort model", "a sorted sort model"};
+        SCOPED_TRACE(std::string(models[static_cast<int>(model)]) + " of a " + (tree ? "tree" : "list") +
+                     " store holding " + std::to_string(h.rows) + " rows, the new row " + Orders::nameOf(h.newRow));
+        Store store(tree);
+        while (store.count() > h.rows) store.remove(store.nth(0));
+        std::vector<std::string> refused;
+        bool done = false;
+        Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+          if (done) return;
+          done = true;
+          const Gtk::TreeIter added = row;
+          try {
+            store.remove(added);
+          } catch (const lb::Error& e) {
+            refused.push_back(e.operation());
+          }
+        });
+        GtkTreeModel* walked = nullptr;
+        GtkWidget* window = Orders::listening(model == Model::Filter ? Listener::Filter : Listener::Sort, store.c(), walked);
+        if (model == Model::Sorted) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(walked), 0, GTK_SORT_ASCENDING);
+        putIn(store, h.newRow);
+        Orders::turn();
+        Orders::walk(walked, nullptr);
+        // What a refusal left in the store is taken out again, as C leaves it.
+        if (!refused.empty()) store.remove(store.nth(h.newRow == NewRow::Prepended ? 0 : h.rows == 0 ? 0 : 1));
+        store.append();
+        Orders::walk(walked, nullptr);
+        while (store.count() > 0) store.remove(store.nth(0));
+        Orders::turn();
+        Orders::release(window);
+        EXPECT_EQ(refused, h.refused ? std::vector<std::string>{tree ? "treeStoreRemove" : "listStoreRemove"}
+                                     : std::vector<std::string>{});
+      }
+    }
+  }
+}
+
+// A move of the new row to where it already is (a log shown newest first,
+// each prepended line moved to the top) is told all the same, as a
+// reordering that leaves every row in its place: a sort model that has yet
+// to hear of the new row takes it (clean in C under valgrind, sorted or
+// not), and any other move breaks it (7 to 12 invalid reads). An icon view
+// takes every reordering by the store's count of rows: refused there.
+TEST(ListenerOrder, AMoveThatLeavesTheOrderAsItIsIsTakenByASortModel) {
+  enum class Move { ToTop, ToEnd, AfterPrevious, BeforeNext };
+  struct Moving {
+    Listener listener;
+    bool sorted;
+    NewRow newRow;
+    Move move;
+    bool refused;
+  };
+  using enum Move;
+  const std::vector<Moving> moves = {
+      {Listener::Sort, true, NewRow::Prepended, ToTop, false},      {Listener::Sort, true, NewRow::Appended, ToEnd, false},
+      {Listener::Sort, false, NewRow::Prepended, ToTop, false},     {Listener::Sort, true, NewRow::InsertedAt1, AfterPrevious, false},
+      {Listener::Sort, true, NewRow::InsertedAt1, BeforeNext, false}, {Listener::Sort, true, NewRow::Prepended, ToEnd, true},
+      {Listener::Sort, false, NewRow::Appended, ToTop, true},       {Listener::Sort, true, NewRow::Prepended, BeforeNext, false},
+      {Listener::IconView, false, NewRow::Prepended, ToTop, true},  {Listener::TreeView, false, NewRow::Prepended, ToEnd, false},
+  };
+  static const char* const named[] = {"moved to the top", "moved to the end", "moved after the row before it",
+                                      "moved before the row after it"};
+  for (const Moving& m : moves) {
+    for (const bool tree : {false, true}) {
+      SCOPED_TRACE(std::string(Orders::nameOf(m.listener)) + (m.sorted ? ", sorted by its column," : "") + " of a " +
+                   (tree ? "tree" : "list") + " store, the new row " + Orders::nameOf(m.newRow) + ", " +
+                   named[static_cast<int>(m.move)]);
+      const Store store(tree);
+      std::vector<std::string> refused;
+      bool done = false;
+      Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath& path, const Gtk::TreeIter& row) {
+        if (done) return;
+        done = true;
+        const int at = Gtk::treePathGetIndices(path).value().at(0);
+        const bool after = m.move == ToTop || m.move == AfterPrevious;
+        const std::optional<Gtk::TreeIter> position = m.move == AfterPrevious ? std::optional(store.nth(at - 1))
+                                                      : m.move == BeforeNext  ? std::optional(store.nth(at + 1))
+                                                                              : std::nullopt;
+        try {
+          if (tree && after) Gtk::treeStoreMoveAfter(*store.tree, row, position);
+          else if (tree) Gtk::treeStoreMoveBefore(*store.tree, row, position);
+          else if (after) Gtk::listStoreMoveAfter(*store.list, row, position);
+          else Gtk::listStoreMoveBefore(*store.list, row, position);
+        } catch (const lb::Error& e) {
+          refused.push_back(e.operation());
+        }
+      });
+      GtkTreeModel* walked = nullptr;
+      GtkWidget* window = Orders::listening(m.listener, store.c(), walked);
+      if (m.sorted) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(walked), 0, GTK_SORT_ASCENDING);
+      putIn(store, m.newRow);
+      Orders::turn();
+      if (walked != nullptr) Orders::walk(walked, nullptr);
+      store.append();
+      while (store.count() > 0) store.remove(store.nth(store.count() / 2));
+      Orders::turn();
+      Orders::release(window);
+      const std::string operation = std::string(tree ? "treeStore" : "listStore") +
+                                    (m.move == ToTop || m.move == AfterPrevious ? "MoveAfter" : "MoveBefore");
+      EXPECT_EQ(refused, m.refused ? std::vector<std::string>{operation} : std::vector<std::string>{});
+    }
+  }
+}
+
+// A sort model, sorted by a column or not, that has yet to hear of the new
+// row takes any row put in, taken out, sorted or moved into rows out of
+// step with the store's (a total row appended, the oldest line trimmed,
+// the store's sort column set: 2 to 11 invalid reads in C under valgrind
+// once those rows are removed, or the view's tree aborts), on a level below
+// the top too where it has built it for a view that shows the parent
+// expanded (a sorted model's path of the parent is not known without
+// converting it: taken there, though it breaks in C as well).
+TEST(ListenerOrder, ASortModelSortedOrNotBreaksOnEveryChangeOfTheRowsItHolds) {
+  enum class Does { TotalRow, TrimOldest, SortStore, TrimOldestChild, FirstChildRemoved };
+  struct Shape {
+    bool sorted;
+    Does does;
+    bool refused;
+  };
+  using enum Does;
+  const std::vector<Shape> shapes = {
+      {true, TotalRow, true},          {false, TotalRow, true},
+      {true, TrimOldest, true},        {false, TrimOldest, true},
+      {true, SortStore, true},         {false, SortStore, true},
+      {false, TrimOldestChild, true},  {false, FirstChildRemoved, true},
+  };
+  static const char* const doings[] = {"a total row appended", "the oldest row trimmed", "the store's sort column set",
+                                       "the oldest child trimmed", "the first child removed"};
+  for (const Shape& s : shapes) {
+    SCOPED_TRACE(std::string(s.sorted ? "a sorted" : "an unsorted") + " sort model, " + doings[static_cast<int>(s.does)]);
+    const Store store(true);
+    const bool child = s.does == TrimOldestChild || s.does == FirstChildRemoved;
+    const Gtk::TreeIter parent = store.nth(0);
+    const auto level = [&]() { return child ? std::optional(parent) : std::nullopt; };
+    const auto nthIn = [&](int n) { return std::get<1>(Gtk::treeModelIterNthChild(store.model(), level(), n)); };
+    const auto countIn = [&]() { return Gtk::treeModelIterNChildren(store.model(), level()); };
+    if (child) {
+      for (int i = 0; i < 3; ++i) Gtk::treeStoreAppend(*store.tree, parent);
+    }
+    std::vector<std::string> refused;
+    bool done = false;
+    Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+      if (done) return;
+      done = true;
+      try {
+        switch (s.does) {
+          case TotalRow: Gtk::treeStoreAppend(*store.tree, std::nullopt); break;
+          case TrimOldest: store.remove(store.nth(0)); break;
+          case SortStore: Gtk::treeSortableSetSortColumnId(*store.tree, 0, Gtk::SortTypeDescending); break;
+          case TrimOldestChild: store.remove(nthIn(countIn() - 1)); break;
+          case FirstChildRemoved: store.remove(nthIn(1)); break;
+        }
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    GtkTreeModel* walked = nullptr;
+    GtkWidget* window = Orders::listening(Listener::Sort, store.c(), walked);
+    if (s.sorted) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(walked), 0, GTK_SORT_ASCENDING);
+    // The new row goes in appended, or a new child prepended under the
+    // first row.
+    if (child) Gtk::treeStorePrepend(*store.tree, parent);
+    else store.append();
+    Orders::turn();
+    Orders::walk(walked, nullptr);
+    while (countIn() > 0) store.remove(nthIn(countIn() - 1));
+    Orders::walk(walked, nullptr);
+    Orders::release(window);
+    const std::string operation = s.does == TotalRow ? "treeStoreAppend"
+                                  : s.does == SortStore ? "treeSortableSetSortColumnId"
+                                                        : "treeStoreRemove";
+    EXPECT_EQ(refused, s.refused ? std::vector<std::string>{operation} : std::vector<std::string>{});
+  }
+}
+
+// An entry completion asks its visible function of the new row it is told
+// of, which reads the row only once the completion has completed a text
+// (typed, or asked of it): before any has been, the new row's removal from
+// a handler before the completion is clean in C under valgrind at every
+// place, then and as keys are typed later; after one has (here the empty
+// text), it reads the freed row (3 invalid reads): refused.
+TEST(ListenerOrder, ACompletionThatHasMatchedNoKeyYetTakesTheNewRowsRemoval) {
+  for (const bool completed : {false, true}) {
+    for (const NewRow newRow : {NewRow::Appended, NewRow::Prepended, NewRow::InsertedAt1}) {
+      SCOPED_TRACE(std::string(completed ? "a completion that has completed the empty text"
+                                         : "a completion no text has been completed by") +
+                   ", the new row " + Orders::nameOf(newRow));
+      const Store store(false);
+      std::vector<std::string> refused;
+      bool done = false;
+      Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+        if (done) return;
+        done = true;
+        const Gtk::TreeIter added = row;
+        try {
+          store.remove(added);
+        } catch (const lb::Error& e) {
+          refused.push_back(e.operation());
+        }
+      });
+      GtkWidget* entry = gtk_entry_new();
+      GtkEntryCompletion* completion = gtk_entry_completion_new();
+      gtk_entry_completion_set_model(completion, store.c());
+      gtk_entry_completion_set_text_column(completion, 0);
+      gtk_entry_completion_set_minimum_key_length(completion, 0);
+      gtk_entry_set_completion(GTK_ENTRY(entry), completion);
+      g_object_unref(completion);
+      if (completed) gtk_entry_completion_complete(completion);
+      GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+      gtk_container_add(GTK_CONTAINER(window), entry);
+      gtk_widget_show_all(window);
+      Orders::turn();
+      putIn(store, newRow);
+      Orders::turn();
+      if (refused.empty()) {
+        // Keys typed later match the store's rows as they are.
+        gtk_entry_set_text(GTK_ENTRY(entry), "");
+        gtk_entry_completion_complete(completion);
+        store.append();
+        store.remove(store.nth(0));
+        gtk_entry_completion_complete(completion);
+      }
+      Orders::turn();
+      Orders::release(window);
+      EXPECT_EQ(refused, completed ? std::vector<std::string>{"listStoreRemove"} : std::vector<std::string>{});
     }
   }
 }

@@ -13,11 +13,16 @@
 namespace LumoTest::ListenerOrders {
 
 // GTK's listener of the store, in a window that shows it, or in none.
-enum class Listener { TreeView, IconView, Filter, Sort, ComboBox, Completion };
+enum class Listener { TreeView, IconView, Filter, Sort, ComboBox, Completion, SortedSort };
 
 inline const char* nameOf(Listener listener) {
-  static const char* const names[] = {"a tree view", "an icon view", "a filter shown in a tree view",
-                                      "a sort model shown in a tree view", "a combo box", "an entry's completion"};
+  static const char* const names[] = {"a tree view",
+                                      "an icon view",
+                                      "a filter shown in a tree view",
+                                      "a sort model shown in a tree view",
+                                      "a combo box",
+                                      "an entry's completion",
+                                      "a sort model sorted by its column shown in a tree view"};
   return names[static_cast<int>(listener)];
 }
 
@@ -85,10 +90,15 @@ inline GtkWidget* listening(Listener listener, GtkTreeModel* store, GtkTreeModel
   switch (listener) {
     case Listener::TreeView:
     case Listener::Filter:
-    case Listener::Sort: {
+    case Listener::Sort:
+    case Listener::SortedSort: {
+      const bool sort = listener == Listener::Sort || listener == Listener::SortedSort;
       walked = listener == Listener::Filter ? gtk_tree_model_filter_new(store, nullptr)
-               : listener == Listener::Sort ? gtk_tree_model_sort_new_with_model(store)
+               : sort                       ? gtk_tree_model_sort_new_with_model(store)
                                             : store;
+      if (listener == Listener::SortedSort) {
+        gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(walked), 0, GTK_SORT_ASCENDING);
+      }
       widget = gtk_tree_view_new_with_model(walked);
       if (walked != store) g_object_unref(walked);
       gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(widget), -1, "", gtk_cell_renderer_text_new(), "text",

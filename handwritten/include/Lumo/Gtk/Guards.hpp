@@ -329,6 +329,8 @@ enum class StoreChange : std::uint8_t {
   CellWrite,        // of the one cell `other` (a StoreCells) of `row`
   CellsWrite,       // of the cells `other` (a StoreCells) of `row`
   FilledInsertion,  // of a row with the cells `other` (a StoreCells) at `position`, as Insertion
+  MoveAfter,        // of `row` after `other` (none: to the first place of its level), a Reordering
+  MoveBefore,       // of `row` before `other` (none: to the last place of its level), a Reordering
 };
 
 // Refuses, naming `operation`, a change of `store` from a handler of the
