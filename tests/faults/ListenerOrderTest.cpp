@@ -1185,6 +1185,7 @@ enum class Order { Before, AfterListener, RunAfter };
 
 struct Nested {
   Listener listener;
+  bool tree;
   Via via;
   Made made;
   bool refused;  // connected before the listener
@@ -1194,25 +1195,32 @@ std::string nameOf(const Nested& c) {
   static const char* const vias[] = {"the write's \"row-changed\" handler", "a walk's function",
                                      "another store's \"row-inserted\" handler"};
   static const char* const made[] = {"a row appended", "a row prepended", "the store sorted"};
-  return std::string(Orders::nameOf(c.listener)) + ", from " + vias[static_cast<int>(c.via)] + ", " +
+  return std::string(Orders::nameOf(c.listener)) + " of a " + (c.tree ? "tree" : "list") + " store, from " + vias[static_cast<int>(c.via)] + ", " +
          made[static_cast<int>(c.made)];
 }
 
-// What a list store's handler of the new row's "row-inserted", connected
+// What a store's handler of the new row's "row-inserted", connected
 // in `order`, had refused of the change made inside its own call (each
 // refusal caught where it was thrown: the C frames between hold no
 // exception), the store used on after. A change taken where it breaks
 // crashes the test, as the program.
 std::string madeInside(const Nested& c, Order order) {
-  const Store store(false);
+  const Store store(c.tree);
+  const lb::GValue text = lb::toGValue(std::string("set"));
   const Gtk::ListStore other = Gtk::listStoreNew({G_TYPE_STRING});
   std::optional<lb::Error> refusal;
   const auto change = [&] {
     try {
       switch (c.made) {
         case Made::Append: store.append(); break;
-        case Made::Prepend: Gtk::listStorePrepend(*store.list); break;
-        case Made::Sorting: Gtk::treeSortableSetSortColumnId(*store.list, 0, Gtk::SortTypeDescending); break;
+        case Made::Prepend:
+          if (c.tree) Gtk::treeStorePrepend(*store.tree, std::nullopt);
+          else Gtk::listStorePrepend(*store.list);
+          break;
+        case Made::Sorting:
+          if (c.tree) Gtk::treeSortableSetSortColumnId(*store.tree, 0, Gtk::SortTypeDescending);
+          else Gtk::treeSortableSetSortColumnId(*store.list, 0, Gtk::SortTypeDescending);
+          break;
       }
     } catch (const lb::Error& e) {
       refusal = e;
@@ -1230,7 +1238,8 @@ std::string madeInside(const Nested& c, Order order) {
     switch (c.via) {
       case Via::RowChanged:
         changing = true;
-        Gtk::listStoreSetValue(*store.list, row, 0, lb::toGValue(std::string("set")));
+        if (c.tree) Gtk::treeStoreSetValue(*store.tree, row, 0, text);
+        else Gtk::listStoreSetValue(*store.list, row, 0, text);
         changing = false;
         break;
       case Via::Walk:
@@ -1271,22 +1280,25 @@ TEST(ListenerOrder, AChangeMadeInsideTheHandlersOwnCallsIsJudgedAsTheHandlersOwn
   using enum Made;
   const std::vector<Nested> cases = {
       // The tree view's tree aborts on a node put in past its last.
-      {TreeView, RowChanged, Append, true},
-      {TreeView, Walk, Append, true},
-      {TreeView, OtherStore, Append, true},
-      {TreeView, RowChanged, Prepend, false},
-      {TreeView, Walk, Prepend, false},
-      {TreeView, OtherStore, Prepend, false},
-      {TreeView, RowChanged, Sorting, false},
+      {TreeView, false, RowChanged, Append, true},
+      {TreeView, false, Walk, Append, true},
+      {TreeView, false, OtherStore, Append, true},
+      {TreeView, false, RowChanged, Prepend, false},
+      {TreeView, false, Walk, Prepend, false},
+      {TreeView, false, OtherStore, Prepend, false},
+      {TreeView, false, RowChanged, Sorting, false},
       // The icon view crashes on a reordering of the store's count, and a
       // sort model on any insertion or sort of the rows it holds.
-      {IconView, RowChanged, Sorting, true},
-      {IconView, Walk, Sorting, true},
-      {IconView, OtherStore, Sorting, true},
-      {IconView, Walk, Prepend, false},
-      {Sort, RowChanged, Sorting, true},
-      {Sort, Walk, Append, true},
-      {Sort, OtherStore, Prepend, true},
+      {IconView, false, RowChanged, Sorting, true},
+      {IconView, false, Walk, Sorting, true},
+      {IconView, false, OtherStore, Sorting, true},
+      {IconView, false, Walk, Prepend, false},
+      {Sort, false, RowChanged, Sorting, true},
+      {Sort, false, Walk, Append, true},
+      {Sort, false, OtherStore, Prepend, true},
+      // The same at a tree store's top level.
+      {TreeView, true, Walk, Prepend, false},
+      {Sort, true, OtherStore, Append, true},
   };
   for (const Nested& c : cases) {
     SCOPED_TRACE(nameOf(c));
