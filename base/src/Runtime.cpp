@@ -237,7 +237,7 @@ void setCallbackExceptionPolicy(CallbackExceptionPolicy p) noexcept { policy.sto
 
 namespace detail {
 
-constinit thread_local void* runningCell __attribute__((tls_model("initial-exec"))) = nullptr;
+constinit thread_local const HandlerRun* runningRun __attribute__((tls_model("initial-exec"))) = nullptr;
 
 void* bindFunPtr(std::unique_ptr<FunPtrRecord> record, EntryPoint entry, std::string_view signature,
                  ffi_type* result, ffi_type* const* arguments, unsigned count) {

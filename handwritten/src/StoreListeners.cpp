@@ -577,11 +577,13 @@ guint rowInserted() {
 }
 
 // The store's insertion under way whose "row-inserted" runs the program's
-// code now, if any: the innermost run on the store, one of its insertions.
+// code now, if any: the innermost run on the store, one of its insertions,
+// past the store's walks made from inside it (a walk tells no change).
 const RunningCall* insertionOn(::GObject* store) {
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
     if (running->receiver() != store) continue;
-    return Runs::isStoreInsertion(*running) ? running : nullptr;
+    if (Runs::isStoreInsertion(*running)) return running;
+    if (!Runs::listed(running->cIdentifier(), {"gtk_tree_model_foreach"})) return nullptr;
   }
   return nullptr;
 }
@@ -608,15 +610,32 @@ bool hearingNow(::GObject* store, Hearing& hearing) {
   if (store == nullptr || !GTK_IS_TREE_MODEL(store)) return false;
   hearing.insertion = insertionOn(store);
   if (hearing.insertion == nullptr) return false;
-  // The program's code runs from a handler of the store's "row-inserted"
-  // among those connected without "after", as GTK's listeners are: one
-  // connected to run after them runs once they have all heard.
+  // The handler the insertion's emission runs is the outermost run of a
+  // cell since the insertion began: nested in it run the handlers of what
+  // its code has GTK emit (another store's, this store's "row-changed")
+  // and the functions of its walks, whose changes reach the listeners
+  // before the insertion does all the same.
+  const Lumo::Base::HandlerRun* emitted = nullptr;
+  for (const Lumo::Base::HandlerRun* run = Lumo::Base::runningHandlerRun();
+       run != nullptr && run != hearing.insertion->callerRun(); run = run->outer) {
+    emitted = run;
+  }
+  hearing.running = emitted != nullptr ? handlerOf(store, rowInserted(), emitted->cell) : 0;
+  if (hearing.running == 0) return false;
+  // It is one of the store's "row-inserted" among those connected without
+  // "after", as GTK's listeners are: one connected to run after them runs
+  // once they have all heard. GLib notes only the innermost emission on the
+  // store; a later one there (a write's "row-changed") hides the
+  // insertion's, read then from what the change that made it found.
   const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
-  if (hint == nullptr || hint->signal_id != rowInserted() || (hint->run_type & G_SIGNAL_RUN_LAST) != 0) return false;
-  void* cell = Lumo::Base::runningHandlerCell();
-  hearing.running = cell != nullptr ? handlerOf(store, rowInserted(), cell) : 0;
+  if (hint != nullptr && hint->signal_id == rowInserted()) {
+    if ((hint->run_type & G_SIGNAL_RUN_LAST) != 0) return false;
+    hearing.insertion->noteHeardBy(hearing.running);
+  } else if (hint == nullptr || hearing.insertion->heardBy() != hearing.running) {
+    return false;
+  }
   hearing.added = newRowOf(*hearing.insertion);
-  return hearing.running != 0 && hearing.added != nullptr;
+  return hearing.added != nullptr;
 }
 
 // Whether the change frees the new row: a clear, its removal or an

@@ -45,6 +45,13 @@ namespace Lumo::Base {
 // slot, argument vector (entry i points at C argument i), handle.
 using EntryPoint = void (*)(ffi_cif*, void* result, void** arguments, void* handle);
 
+// A run of a handler cell (the user data of the handler's connection), and
+// the run of a cell it is nested in on the same thread, or nullptr.
+struct HandlerRun {
+  void* cell;
+  const HandlerRun* outer;
+};
+
 namespace detail {
 
 template <class T>
@@ -209,21 +216,21 @@ std::size_t outstandingCells() noexcept;
 [[noreturn]] void uncaughtInCell(std::string_view site) noexcept;
 void retireHandlerCell(HandlerCellBase* cell) noexcept;
 
-// The cell whose run is the innermost on this thread, or nullptr.
-extern constinit thread_local void* runningCell __attribute__((tls_model("initial-exec")));
+// The innermost run of a handler cell on this thread, or nullptr.
+extern constinit thread_local const HandlerRun* runningRun __attribute__((tls_model("initial-exec")));
 
 // Holds a cell for one run; at the end of the last run, a cell released
 // meanwhile is retired, a one-shot cell freed.
 class CellRun {
  public:
   CellRun(std::string_view site, void* cell) noexcept
-      : cell_(static_cast<HandlerCellBase*>(cell)), outer_(runningCell) {
+      : cell_(static_cast<HandlerCellBase*>(cell)), run_{cell, runningRun} {
     if (cell_ == nullptr) [[unlikely]] rejectCellCall(site);
     if (!cell_->shared) ++cell_->holds;
-    runningCell = cell;
+    runningRun = &run_;
   }
   ~CellRun() {
-    runningCell = outer_;
+    runningRun = run_.outer;
     if (!cell_->shared && --cell_->holds == 0) [[unlikely]] retireHandlerCell(cell_);
   }
   CellRun(const CellRun&) = delete;
@@ -231,7 +238,7 @@ class CellRun {
 
  private:
   HandlerCellBase* cell_;
-  void* outer_;
+  HandlerRun run_;
 };
 
 }  // namespace detail
@@ -252,7 +259,15 @@ detail::HandlerCell<Handler>* newHandlerCell(Handler handler, CellLifetime lifet
 // The handler cell GTK runs the program's code from now on this thread (the
 // user data of the handler's connection), or nullptr outside any: which of a
 // signal's handlers is running, for a guard that asks who has heard it.
-inline void* runningHandlerCell() noexcept { return detail::runningCell; }
+inline void* runningHandlerCell() noexcept {
+  return detail::runningRun != nullptr ? detail::runningRun->cell : nullptr;
+}
+
+// The innermost run of a handler cell on this thread (nullptr outside any),
+// from which each run it is nested in follows: a handler whose code calls
+// out to another signal's handler stays on the chain, so a guard can ask
+// which of its signal's handlers an emission further out is running.
+inline const HandlerRun* runningHandlerRun() noexcept { return detail::runningRun; }
 
 // T: the C pointer type or the handler type the cell was made with.
 template <class T, class... A>

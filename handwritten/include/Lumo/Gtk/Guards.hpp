@@ -30,6 +30,7 @@
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/GValue.hpp"
+#include "Lumo/Base/Trampolines.hpp"
 
 // The C types the guards look at, declared as GTK declares them, so that the
 // generated headers need not include GTK's.
@@ -370,7 +371,7 @@ class RunningCall {
   [[gnu::always_inline]] RunningCall(const char* operation, const char* cIdentifier, ::GObject* receiver,
                                      const Standing& standing) noexcept
       : outer_(runningTop), receiver_(receiver), operation_(operation), cIdentifier_(cIdentifier),
-        standing_(standing) {
+        standing_(standing), callerRun_(Lumo::Base::runningHandlerRun()) {
     runningTop = this;
   }
   [[gnu::always_inline]] ~RunningCall() { runningTop = outer_; }
@@ -422,6 +423,15 @@ class RunningCall {
   int newRowToldAt() const noexcept { return toldIndex_; }
   void noteNewRowGone() const noexcept { newRowGone_ = true; }
   bool newRowGone() const noexcept { return newRowGone_; }
+  // The run of a handler cell the call was made from (nullptr: none): the
+  // runs of cells nested in it are the call's own (its signals').
+  const Lumo::Base::HandlerRun* callerRun() const noexcept { return callerRun_; }
+  // The program's handler of an insertion's "row-inserted" seen running
+  // before GTK's listeners (among the handlers connected without "after"),
+  // by GLib's note of the emission: the judgement of a change made inside a
+  // later emission on the same store, which hides that note, reads it here.
+  void noteHeardBy(unsigned long handler) const noexcept { heardBy_ = handler; }
+  unsigned long heardBy() const noexcept { return heardBy_; }
 
  private:
   RunningCall* outer_;
@@ -431,6 +441,8 @@ class RunningCall {
   Standing standing_;
   mutable int toldIndex_ = -1;
   mutable bool newRowGone_ = false;
+  const Lumo::Base::HandlerRun* callerRun_;
+  mutable unsigned long heardBy_ = 0;
 };
 
 // What runs stand on, from their arguments.
