@@ -262,12 +262,23 @@ class ListeningAsSelectionWalk {
       stops_.handlers[i] = g_signal_connect_swapped(model, modelSignals[i], G_CALLBACK(noteWalkStopped), &stops_);
     }
     stops_.handlers[3] = g_signal_connect_swapped(view, "notify::model", G_CALLBACK(noteWalkStopped), &stops_);
+    // Held by nothing of the library: the model GTK's walk lets go of as
+    // it ends, or the view the program destroys inside it, may go first,
+    // taking the handlers with it, as it would in C.
+    g_object_add_weak_pointer(G_OBJECT(model), reinterpret_cast<gpointer*>(&stops_.model));
+    g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&stops_.view));
     selectionWalksStops = &stops_;
   }
   ~ListeningAsSelectionWalk() {
     selectionWalksStops = stops_.outer;
-    for (int i = 0; i < 3; ++i) g_signal_handler_disconnect(stops_.model, stops_.handlers[i]);
-    g_signal_handler_disconnect(stops_.view, stops_.handlers[3]);
+    if (stops_.model != nullptr) {
+      for (int i = 0; i < 3; ++i) g_signal_handler_disconnect(stops_.model, stops_.handlers[i]);
+      g_object_remove_weak_pointer(G_OBJECT(stops_.model), reinterpret_cast<gpointer*>(&stops_.model));
+    }
+    if (stops_.view != nullptr) {
+      g_signal_handler_disconnect(stops_.view, stops_.handlers[3]);
+      g_object_remove_weak_pointer(G_OBJECT(stops_.view), reinterpret_cast<gpointer*>(&stops_.view));
+    }
   }
   ListeningAsSelectionWalk(const ListeningAsSelectionWalk&) = delete;
   ListeningAsSelectionWalk& operator=(const ListeningAsSelectionWalk&) = delete;
@@ -284,8 +295,10 @@ bool stopsBeforeReadingAgain(const RunningCall& run) {
   for (const SelectionWalkStops* stops = selectionWalksStops; stops != nullptr; stops = stops->outer) {
     if (stops->run != &run) continue;
     if (stops->told) return true;
+    // GTK holds the model for the walk: it is there while the walk is.
     const GSignalInvocationHint* onModel = g_signal_get_invocation_hint(stops->model);
     if (onModel != nullptr && onModel != stops->outerOnModel && stopsOnModel(onModel)) return true;
+    if (stops->view == nullptr) return false;
     const GSignalInvocationHint* onView = g_signal_get_invocation_hint(stops->view);
     return onView != nullptr && onView != stops->outerOnView && stopsOnView(onView);
   }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "InChild.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Refusing.hpp"
 #include "Wrapped.hpp"
@@ -1141,6 +1142,26 @@ TEST(RunStanding, ATreeSelectionsWalkStoppedByTheModelStandsOnNothing) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(refusedAfterChangeInSelection(c), c.refused);
   }
+}
+
+// The view's model unset inside the walk, where the view held the only
+// reference to it: GTK's walk lets go of it last, as it ends, and the model
+// goes then, as in C; nothing of the library asks it anything after (GLib's
+// critical of an object gone is made fatal).
+TEST(RunStanding, TheModelATreeSelectionsWalkLetsGoOfLastGoesAsItEnds) {
+  const std::string answer = refusalInChild([] {
+    g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK | G_LOG_LEVEL_CRITICAL));
+    const Gtk::TreeView view = [] { return expandedView(treeOfThree()); }();
+    const Gtk::TreeSelection selection = Gtk::treeViewGetSelection(view);
+    Gtk::treeSelectionSetMode(selection, Gtk::SelectionModeMultiple);
+    Gtk::treeSelectionSelectAll(selection);
+    int calls = 0;
+    Gtk::treeSelectionSelectedForeach(selection, [&](const Gtk::TreeModel&, const Gtk::TreePath&, const Gtk::TreeIter&) {
+      if (++calls == 2) Gtk::treeViewSetModel(view, std::nullopt);
+    });
+    if (calls != 2) throw lb::Error("treeSelectionSelectedForeach", "the walk went on past the new model");
+  });
+  EXPECT_EQ(answer, "(taken)");
 }
 
 // A swap of a row with itself, and the sort column and order a sortable
