@@ -208,6 +208,105 @@ void iconViewSelectedForeach(GtkIconView* view, void (*func)(GtkIconView*, GtkTr
       view, "gtk_icon_view_selected_foreach", func, data);
 }
 
+namespace {
+
+// GTK's walk of a multiple selection listens, while it runs, to the view's
+// model ("row-inserted", "row-deleted", "rows-reordered") and to the view's
+// "notify::model": any of them, once the walk has begun, stops it as soon
+// as the function returns, before it reads its tree of rows again (with
+// its own message that the model was modified). What the program frees
+// once GTK has been told, or inside an emission that tells it once the
+// program's handler returns, GTK never reads. The walk's record of those
+// signals, listened to as GTK listens to them.
+struct SelectionWalkStops {
+  const RunningCall* run;
+  GtkTreeModel* model;  // the view's model as the walk began, which GTK listens to
+  GtkTreeView* view;
+  // The innermost emissions on them as the walk began: one under way then
+  // is outside the walk, and GTK's handlers connected inside it are not
+  // reached by it before the walk reads again.
+  const GSignalInvocationHint* outerOnModel;
+  const GSignalInvocationHint* outerOnView;
+  bool told = false;  // one of the signals has reached the walk's handlers
+  SelectionWalkStops* outer;
+  gulong handlers[4] = {};
+};
+
+constinit thread_local SelectionWalkStops* selectionWalksStops = nullptr;
+
+void noteWalkStopped(gpointer stops) { static_cast<SelectionWalkStops*>(stops)->told = true; }
+
+// Whether `hint`, an emission on the walk's model begun inside the walk, is
+// one GTK's walk listens to.
+bool stopsOnModel(const GSignalInvocationHint* hint) {
+  static const guint inserted = g_signal_lookup("row-inserted", GTK_TYPE_TREE_MODEL);
+  static const guint deleted = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
+  static const guint reordered = g_signal_lookup("rows-reordered", GTK_TYPE_TREE_MODEL);
+  return hint->signal_id == inserted || hint->signal_id == deleted || hint->signal_id == reordered;
+}
+
+bool stopsOnView(const GSignalInvocationHint* hint) {
+  static const guint notify = g_signal_lookup("notify", G_TYPE_OBJECT);
+  return hint->signal_id == notify && hint->detail != 0 && hint->detail == g_quark_try_string("model");
+}
+
+// Connected for the walk's length to what GTK's walk listens to, before
+// GTK's own handlers (an emission reaching them reaches these first).
+class ListeningAsSelectionWalk {
+ public:
+  ListeningAsSelectionWalk(const RunningCall& run, GtkTreeModel* model, GtkTreeView* view)
+      : stops_{&run, model, view, g_signal_get_invocation_hint(model), g_signal_get_invocation_hint(view), false,
+               selectionWalksStops} {
+    const char* const modelSignals[] = {"row-inserted", "row-deleted", "rows-reordered"};
+    for (int i = 0; i < 3; ++i) {
+      stops_.handlers[i] = g_signal_connect_swapped(model, modelSignals[i], G_CALLBACK(noteWalkStopped), &stops_);
+    }
+    stops_.handlers[3] = g_signal_connect_swapped(view, "notify::model", G_CALLBACK(noteWalkStopped), &stops_);
+    // Held by nothing of the library: the model GTK's walk lets go of as
+    // it ends, or the view the program destroys inside it, may go first,
+    // taking the handlers with it, as it would in C.
+    g_object_add_weak_pointer(G_OBJECT(model), reinterpret_cast<gpointer*>(&stops_.model));
+    g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&stops_.view));
+    selectionWalksStops = &stops_;
+  }
+  ~ListeningAsSelectionWalk() {
+    selectionWalksStops = stops_.outer;
+    if (stops_.model != nullptr) {
+      for (int i = 0; i < 3; ++i) g_signal_handler_disconnect(stops_.model, stops_.handlers[i]);
+      g_object_remove_weak_pointer(G_OBJECT(stops_.model), reinterpret_cast<gpointer*>(&stops_.model));
+    }
+    if (stops_.view != nullptr) {
+      g_signal_handler_disconnect(stops_.view, stops_.handlers[3]);
+      g_object_remove_weak_pointer(G_OBJECT(stops_.view), reinterpret_cast<gpointer*>(&stops_.view));
+    }
+  }
+  ListeningAsSelectionWalk(const ListeningAsSelectionWalk&) = delete;
+  ListeningAsSelectionWalk& operator=(const ListeningAsSelectionWalk&) = delete;
+
+ private:
+  SelectionWalkStops stops_;
+};
+
+}  // namespace
+
+namespace Runs {
+
+bool stopsBeforeReadingAgain(const RunningCall& run) {
+  for (const SelectionWalkStops* stops = selectionWalksStops; stops != nullptr; stops = stops->outer) {
+    if (stops->run != &run) continue;
+    if (stops->told) return true;
+    // GTK holds the model for the walk: it is there while the walk is.
+    const GSignalInvocationHint* onModel = g_signal_get_invocation_hint(stops->model);
+    if (onModel != nullptr && onModel != stops->outerOnModel && stopsOnModel(onModel)) return true;
+    if (stops->view == nullptr) return false;
+    const GSignalInvocationHint* onView = g_signal_get_invocation_hint(stops->view);
+    return onView != nullptr && onView != stops->outerOnView && stopsOnView(onView);
+  }
+  return false;
+}
+
+}  // namespace Runs
+
 void treeSelectionSelectedForeach(GtkTreeSelection* selection,
                                   void (*func)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer), gpointer data) {
   using Function = decltype(func);
@@ -222,6 +321,7 @@ void treeSelectionSelectedForeach(GtkTreeSelection* selection,
     return;
   }
   Walk<Function> walk{func, data, *run, Descent(model)};
+  const ListeningAsSelectionWalk stops(*run, model, view);
   gtk_tree_selection_selected_foreach(
       selection,
       [](GtkTreeModel* walked, GtkTreePath* path, GtkTreeIter* row, gpointer step) {

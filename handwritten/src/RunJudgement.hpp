@@ -206,4 +206,10 @@ bool clearReads(const RunningCall& run, const Touch& touch);
 // walk there, should the function go on.
 void tellLentWalk(const RunningCall& walk, const Touch& touch, std::string_view operation);
 
+// Whether `run`, a tree selection's walk of a multiple selection, has
+// been told of a change GTK's walk listens to since it began, or is inside
+// the emission of one begun since: GTK stops the walk as the function
+// returns, reading none of its rows again (ModelWalks.cpp).
+bool stopsBeforeReadingAgain(const RunningCall& run);
+
 }  // namespace Lumo::Gtk::Guards::Runs

@@ -448,6 +448,9 @@ bool breaks(const RunningCall& run, const Touch& touch) {
   // collapsed and goes on from nothing reads nothing more: not its rows, its
   // model or the view.
   if (!needsRow(run)) return false;
+  // A tree selection's walk GTK stops before it reads again stands on
+  // nothing but the view it selects in and its selection.
+  if (touch.kind != Touch::Kind::Widget && stopsBeforeReadingAgain(run)) return false;
   // Whether the walk is at the last row below the row it opens all below is
   // seen before anything this call does (a write that hides that row moves
   // the paths below it).
