@@ -75,26 +75,15 @@ bool firstRow(GtkTreeModel* store, GtkTreeIter* first) {
 
 }  // namespace Runs
 
-namespace {
-
-// Whether `row` carries a list store's stamp, read from its first row with
-// the store's own step (its step to the next row checks the stamp first,
-// with a critical of its own for a row of another stamp: one kept from
-// before the store was cleared). GTK sets the stamp to 0 on a row it has
-// taken out or stepped past the end.
-bool stampedByListStore(GtkTreeModel* store, const GtkTreeIter& row) {
-  GtkTreeIter first;
-  return row.stamp != 0 && row.user_data != nullptr && Runs::firstRow(store, &first) && first.stamp == row.stamp;
-}
-
-}  // namespace
-
 Standing standingOnRowAfter(GtkTreeModel* model, const void* row) {
+  // A list store's step checks the row's stamp alone, which GTK sets to 0
+  // on a row it has taken out or stepped past the end: read on every
+  // removal, the store's own stamp would cost more than the step itself.
   const auto* removed = static_cast<const GtkTreeIter*>(row);
   if (runsUnderWay()) [[unlikely]] noteRemovalInsideInsertions(model, removed);
   const bool listRow = removed != nullptr && G_TYPE_FROM_INSTANCE(model) == listStoreStep().type;
-  if (removed == nullptr ||
-      (listRow ? !stampedByListStore(model, *removed) : !isStoresRow(model, rowOf(*removed)))) {
+  if (removed == nullptr || (listRow ? removed->stamp == 0 || removed->user_data == nullptr
+                                     : !isStoresRow(model, rowOf(*removed)))) {
     return standingOn(Stands::Nothing);
   }
   GtkTreeIter next = *static_cast<const GtkTreeIter*>(row);

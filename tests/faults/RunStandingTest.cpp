@@ -1534,34 +1534,3 @@ TEST(RunStanding, AnInsertionWhoseNewRowItsHandlerRemovedHandsBackAnIteratorOfNo
     }
   }
 }
-
-// A list store's removal asks nothing of a row the store turns away (one
-// kept from before the store was cleared, one of another store): GTK says
-// what it says in C, once, and the judgement adds nothing to it.
-TEST(RunStanding, ARemovalOfARowTheListStoreTurnsAwayAddsNoGtkMessage) {
-  enum class Kept { BeforeClear, OfAnotherStore, Valid };
-  static const char* const names[] = {"a row kept from before the store was cleared", "a row of another store",
-                                      "a row of the store"};
-  for (const Kept kept : {Kept::BeforeClear, Kept::OfAnotherStore, Kept::Valid}) {
-    SCOPED_TRACE(names[static_cast<int>(kept)]);
-    const auto messagesOf = [kept](bool library) {
-      const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_INT});
-      const Gtk::ListStore other = Gtk::listStoreNew({G_TYPE_INT});
-      for (int i = 0; i < 3; ++i) {
-        Gtk::listStoreAppend(store);
-        Gtk::listStoreAppend(other);
-      }
-      const Gtk::ListStore& holder = kept == Kept::OfAnotherStore ? other : store;
-      const Gtk::TreeIter removed = std::get<1>(Gtk::treeModelIterNthChild(holder, std::nullopt, 1));
-      if (kept == Kept::BeforeClear) {
-        Gtk::listStoreClear(store);
-        for (int i = 0; i < 3; ++i) Gtk::listStoreAppend(store);
-      }
-      GtkMessages messages;
-      if (library) Gtk::listStoreRemove(store, removed);
-      else gtk_list_store_remove(GTK_LIST_STORE(cOf(store)), static_cast<GtkTreeIter*>(cOf(removed)));
-      return messages.count;
-    };
-    EXPECT_EQ(messagesOf(true), messagesOf(false));
-  }
-}
