@@ -15,6 +15,7 @@
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
 #include "../support/ListenerOrders.hpp"
+#include "../support/GtkMessages.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
@@ -523,32 +524,6 @@ TEST(ListenerOrder, AnInsertionBesideARowIsJudgedByWhoHasHeardItAsEveryInsertion
     }
   }
 }
-
-namespace {
-
-// GTK's and GLib's criticals and warnings while it is alive, kept (quiet)
-// for the failure's message.
-struct GtkMessages {
-  std::vector<std::string> texts;
-  std::vector<std::pair<const char*, guint>> handlers;
-  GtkMessages() {
-    for (const char* domain : {"Gtk", "GLib-GObject", "GLib"}) {
-      handlers.emplace_back(domain, g_log_set_handler(
-                                        domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-                                        [](const gchar*, GLogLevelFlags, const gchar* text, gpointer kept) {
-                                          static_cast<std::vector<std::string>*>(kept)->push_back(text);
-                                        },
-                                        &texts));
-    }
-  }
-  GtkMessages(const GtkMessages&) = delete;
-  GtkMessages& operator=(const GtkMessages&) = delete;
-  ~GtkMessages() {
-    for (const auto& [domain, id] : handlers) g_log_remove_handler(domain, id);
-  }
-};
-
-}  // namespace
 
 // What applications do from a store's "row-inserted" handler connected
 // before its view, on the store's top level (a day separator put in before

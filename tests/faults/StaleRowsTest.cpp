@@ -21,6 +21,7 @@
 #include "Lumo/Gtk.hpp"
 #include "Refusing.hpp"
 #include "Wrapped.hpp"
+#include "../support/GtkMessages.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
@@ -62,25 +63,6 @@ extern "C" void gtk_tree_model_filter_convert_iter_to_child_iter(GtkTreeModelFil
 }
 
 namespace {
-
-// GTK's messages while one lives, counted.
-struct GtkMessages {
-  std::vector<std::string> texts;
-  std::vector<std::pair<const char*, guint>> handlers;
-  GtkMessages() {
-    for (const char* domain : {"Gtk", "GLib-GObject", "GLib"}) {
-      handlers.emplace_back(domain, g_log_set_handler(
-                                        domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-                                        [](const gchar*, GLogLevelFlags, const gchar* message, gpointer texts) {
-                                          static_cast<std::vector<std::string>*>(texts)->push_back(message);
-                                        },
-                                        &texts));
-    }
-  }
-  ~GtkMessages() {
-    for (const auto& [domain, id] : handlers) g_log_remove_handler(domain, id);
-  }
-};
 
 std::string listed(const std::vector<std::string>& texts) {
   std::string list;
