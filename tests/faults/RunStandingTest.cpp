@@ -1534,3 +1534,64 @@ TEST(RunStanding, AnInsertionWhoseNewRowItsHandlerRemovedHandsBackAnIteratorOfNo
     }
   }
 }
+
+// A store's removal asks nothing of a row the store turns away (one kept
+// from before the store was cleared, one of another store): GTK says what
+// it says in C, once, and the judgement adds nothing to it, outside any run
+// as inside a walk of the store. A row of the store is removed as in C.
+TEST(RunStanding, ARemovalOfARowTheStoreTurnsAwayAddsNoGtkMessage) {
+  enum class Kept { BeforeClear, OfAnotherStore, OfTheStore };
+  static const char* const keptNames[] = {"a row kept from before the store was cleared", "a row of another store",
+                                          "a row of the store"};
+  const auto list = [](const Gtk::TreeModel& model) { return lb::unsafeCastTo<Gtk::ListStore>(model); };
+  const auto tree = [](const Gtk::TreeModel& model) { return lb::unsafeCastTo<Gtk::TreeStore>(model); };
+  for (const Kept kept : {Kept::BeforeClear, Kept::OfAnotherStore, Kept::OfTheStore}) {
+    for (const bool isTree : {false, true}) {
+      for (const bool insideWalk : {false, true}) {
+        SCOPED_TRACE(std::string(keptNames[static_cast<int>(kept)]) + (isTree ? ", a tree store" : ", a list store") +
+                     (insideWalk ? ", inside a walk of the store" : ""));
+        // GTK's messages and the rows left, through the library or in C.
+        const auto outcomeOf = [&](bool library) {
+          const auto filled = [&] {
+            const Gtk::TreeModel model = isTree ? Gtk::TreeModel(Gtk::treeStoreNew({G_TYPE_INT}))
+                                                : Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_INT}));
+            for (int i = 0; i < 3; ++i) {
+              if (isTree) Gtk::treeStoreAppend(tree(model), std::nullopt);
+              else Gtk::listStoreAppend(list(model));
+            }
+            return model;
+          };
+          const Gtk::TreeModel store = filled(), other = filled();
+          const Gtk::TreeIter removed = rowAt(kept == Kept::OfAnotherStore ? other : store, "1");
+          if (kept == Kept::BeforeClear) {
+            if (isTree) Gtk::treeStoreClear(tree(store));
+            else Gtk::listStoreClear(list(store));
+            for (int i = 0; i < 3; ++i) {
+              if (isTree) Gtk::treeStoreAppend(tree(store), std::nullopt);
+              else Gtk::listStoreAppend(list(store));
+            }
+          }
+          const auto removal = [&] {
+            auto* iter = static_cast<GtkTreeIter*>(cOf(removed));
+            if (isTree && library) Gtk::treeStoreRemove(tree(store), removed);
+            else if (isTree) gtk_tree_store_remove(GTK_TREE_STORE(cOf(store)), iter);
+            else if (library) Gtk::listStoreRemove(list(store), removed);
+            else gtk_list_store_remove(GTK_LIST_STORE(cOf(store)), iter);
+          };
+          const GtkMessages messages;
+          if (insideWalk) {
+            bool once = false;
+            Gtk::treeModelForeach(store, [&](const Gtk::TreeModel&, const Gtk::TreePath&, const Gtk::TreeIter&) {
+              if (!std::exchange(once, true)) removal();
+              return false;
+            });
+          } else {
+            removal();
+          }
+          return std::pair{messages.count, rowsOf(store)};
+        };
+        EXPECT_EQ(outcomeOf(true), outcomeOf(false));
+      }
+    }
+  }
+}
