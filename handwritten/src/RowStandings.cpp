@@ -57,12 +57,6 @@ const StoreStep& listStoreStep() {
   return step;
 }
 
-bool nextRow(GtkTreeModel* model, GtkTreeIter* row) {
-  const StoreStep& step = listStoreStep();
-  if (G_TYPE_FROM_INSTANCE(model) == step.type) return step.next(model, row);
-  return gtk_tree_model_iter_next(model, row);
-}
-
 }  // namespace
 
 namespace Runs {
@@ -76,18 +70,21 @@ bool firstRow(GtkTreeModel* store, GtkTreeIter* first) {
 }  // namespace Runs
 
 Standing standingOnRowAfter(GtkTreeModel* model, const void* row) {
-  // A list store's step checks the row's stamp alone, which GTK sets to 0
-  // on a row it has taken out or stepped past the end: read on every
-  // removal, the store's own stamp would cost more than the step itself.
+  // The store's step to the next row checks the row's stamp first, with a
+  // critical of its own for a row of another stamp (one kept from before
+  // the store was cleared, one of another store): the row is asked of the
+  // store's stamp, read from its first row, before the step, and one GTK's
+  // removal turns away stands on nothing. Both with the store's own steps.
   const auto* removed = static_cast<const GtkTreeIter*>(row);
   if (runsUnderWay()) [[unlikely]] noteRemovalInsideInsertions(model, removed);
-  const bool listRow = removed != nullptr && G_TYPE_FROM_INSTANCE(model) == listStoreStep().type;
-  if (removed == nullptr || (listRow ? removed->stamp == 0 || removed->user_data == nullptr
-                                     : !isStoresRow(model, rowOf(*removed)))) {
+  GtkTreeIter first, next = removed != nullptr ? *removed : GtkTreeIter{};
+  if (next.user_data == nullptr || !firstRow(model, &first) || first.stamp != next.stamp) {
     return standingOn(Stands::Nothing);
   }
-  GtkTreeIter next = *static_cast<const GtkTreeIter*>(row);
-  if (!nextRow(model, &next)) return standingOn(Stands::Nothing);
+  const StoreStep& step = listStoreStep();
+  const bool stepped =
+      G_TYPE_FROM_INSTANCE(model) == step.type ? step.next(model, &next) : gtk_tree_model_iter_next(model, &next);
+  if (!stepped) return standingOn(Stands::Nothing);
   return standingOnStoreRow(model, next);
 }
 

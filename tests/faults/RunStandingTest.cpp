@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1533,4 +1534,187 @@ TEST(RunStanding, AnInsertionWhoseNewRowItsHandlerRemovedHandsBackAnIteratorOfNo
       EXPECT_EQ(texts, expected);
     }
   }
+}
+
+// A store's operation given a row the store turns away (one kept from
+// before the store was cleared, one of another store) meets GTK's critical
+// and nothing more: the judgement asks nothing of such a row (neither a step
+// past it nor its path or its parent), outside any run as inside each run
+// that judges the call, and refuses nothing GTK turns away itself.
+TEST(RunStanding, ARowTheStoreTurnsAwayMeetsGtksMessageAlone) {
+  const auto list = [](const Gtk::TreeModel& model) { return lb::unsafeCastTo<Gtk::ListStore>(model); };
+  const auto tree = [](const Gtk::TreeModel& model) { return lb::unsafeCastTo<Gtk::TreeStore>(model); };
+  const auto c = [](const auto& wrapper) { return static_cast<GtkTreeIter*>(cOf(wrapper)); };
+  const lb::GValue one = lb::toGValue(1);
+  GValue cOne = G_VALUE_INIT;
+  g_value_set_int(g_value_init(&cOne, G_TYPE_INT), 1);
+  // The library's form of a call, or C's, given the row turned away and a row of the store.
+  using Call = std::function<void(const Gtk::TreeModel&, const Gtk::TreeIter& away, const Gtk::TreeIter& row, bool)>;
+  struct Operation {
+    const char* name;
+    bool tree;
+    Call call;
+  };
+  GtkTreeIter made;
+  const std::vector<Operation> operations = {
+      {"listStoreRemove", false, [&](auto& m, auto& away, auto&, bool library) {
+         if (library) Gtk::listStoreRemove(list(m), away);
+         else gtk_list_store_remove(GTK_LIST_STORE(cOf(m)), c(away));
+       }},
+      {"listStoreSetValue", false, [&](auto& m, auto& away, auto&, bool library) {
+         if (library) Gtk::listStoreSetValue(list(m), away, 0, one);
+         else gtk_list_store_set_value(GTK_LIST_STORE(cOf(m)), c(away), 0, &cOne);
+       }},
+      {"listStoreSet", false, [&](auto& m, auto& away, auto&, bool library) {
+         if (library) Gtk::listStoreSet(list(m), away, {0}, {one});
+         else gtk_list_store_set(GTK_LIST_STORE(cOf(m)), c(away), 0, 1, -1);
+       }},
+      {"listStoreSwap", false, [&](auto& m, auto& away, auto& row, bool library) {
+         if (library) Gtk::listStoreSwap(list(m), row, away);
+         else gtk_list_store_swap(GTK_LIST_STORE(cOf(m)), c(row), c(away));
+       }},
+      {"listStoreMoveAfter", false, [&](auto& m, auto& away, auto& row, bool library) {
+         if (library) Gtk::listStoreMoveAfter(list(m), row, away);
+         else gtk_list_store_move_after(GTK_LIST_STORE(cOf(m)), c(row), c(away));
+       }},
+      {"listStoreInsertBefore", false, [&](auto& m, auto& away, auto&, bool library) {
+         if (library) Gtk::listStoreInsertBefore(list(m), away);
+         else gtk_list_store_insert_before(GTK_LIST_STORE(cOf(m)), &made, c(away));
+       }},
+      {"listStoreInsertAfter", false, [&](auto& m, auto& away, auto&, bool library) {
+         if (library) Gtk::listStoreInsertAfter(list(m), away);
+         else gtk_list_store_insert_after(GTK_LIST_STORE(cOf(m)), &made, c(away));
+       }},
+      {"treeModelRowChanged", false, [&](auto& m, auto& away, auto&, bool library) {
+         const Gtk::TreePath path = Gtk::treePathNewFromString("0");
+         if (library) Gtk::treeModelRowChanged(m, path, away);
+         else gtk_tree_model_row_changed(GTK_TREE_MODEL(cOf(m)), static_cast<GtkTreePath*>(cOf(path)), c(away));
+       }},
+      {"treeStoreRemove", true, [&](auto& m, auto& away, auto&, bool library) {
+         if (library) Gtk::treeStoreRemove(tree(m), away);
+         else gtk_tree_store_remove(GTK_TREE_STORE(cOf(m)), c(away));
+       }},
+      {"treeStoreSet", true, [&](auto& m, auto& away, auto&, bool library) {
+         if (library) Gtk::treeStoreSet(tree(m), away, {0}, {one});
+         else gtk_tree_store_set(GTK_TREE_STORE(cOf(m)), c(away), 0, 1, -1);
+       }},
+      {"treeStoreSwap", true, [&](auto& m, auto& away, auto& row, bool library) {
+         if (library) Gtk::treeStoreSwap(tree(m), away, row);
+         else gtk_tree_store_swap(GTK_TREE_STORE(cOf(m)), c(away), c(row));
+       }},
+      {"treeStoreMoveBefore", true, [&](auto& m, auto& away, auto& row, bool library) {
+         if (library) Gtk::treeStoreMoveBefore(tree(m), row, away);
+         else gtk_tree_store_move_before(GTK_TREE_STORE(cOf(m)), c(row), c(away));
+       }},
+      {"treeStoreInsertAfter a sibling", true, [&](auto& m, auto& away, auto&, bool library) {
+         if (library) Gtk::treeStoreInsertAfter(tree(m), std::nullopt, away);
+         else gtk_tree_store_insert_after(GTK_TREE_STORE(cOf(m)), &made, nullptr, c(away));
+       }},
+      {"treeStoreInsertBefore under a parent", true, [&](auto& m, auto& away, auto&, bool library) {
+         if (library) Gtk::treeStoreInsertBefore(tree(m), away, std::nullopt);
+         else gtk_tree_store_insert_before(GTK_TREE_STORE(cOf(m)), &made, c(away), nullptr);
+       }},
+      {"treeStoreAppend under a parent", true, [&](auto& m, auto& away, auto&, bool library) {
+         if (library) Gtk::treeStoreAppend(tree(m), away);
+         else gtk_tree_store_append(GTK_TREE_STORE(cOf(m)), &made, c(away));
+       }},
+      {"treeStoreInsertWithValues under a parent", true, [&](auto& m, auto& away, auto&, bool library) {
+         if (library) Gtk::treeStoreInsertWithValues(tree(m), away, 0, {0}, {one});
+         else gtk_tree_store_insert_with_values(GTK_TREE_STORE(cOf(m)), &made, c(away), 0, 0, 1, -1);
+       }},
+      {"treeStoreIsAncestor", true, [&](auto& m, auto& away, auto& row, bool library) {
+         if (library) Gtk::treeStoreIsAncestor(tree(m), away, row);
+         else gtk_tree_store_is_ancestor(GTK_TREE_STORE(cOf(m)), c(away), c(row));
+       }},
+  };
+  enum Run { None, Walk, Insertion, Removal, Expansion, SelectedWalk };
+  static const char* const runNames[] = {"outside any run", "inside a walk of the store",
+                                         "inside a row-inserted handler before a view",
+                                         "inside a row-deleted handler of a removal",
+                                         "inside test-expand-row of an opening of all",
+                                         "inside a walk of the selected rows"};
+  for (const Operation& operation : operations) {
+    for (const Run run : {None, Walk, Insertion, Removal, Expansion, SelectedWalk}) {
+      if (run == Expansion && !operation.tree) continue;
+      for (const bool cleared : {true, false}) {
+        SCOPED_TRACE(std::string(operation.name) + ", " + runNames[run] + ", " +
+                     (cleared ? "a row kept from before the store was cleared" : "a row of another store"));
+        // GTK's messages, the library's refusal if any, and the store's rows.
+        const auto outcomeOf = [&](bool library) {
+          const auto append = [&](const Gtk::TreeModel& model) {
+            for (int i = 0; i < 4; ++i) {
+              if (operation.tree) Gtk::treeStoreAppend(tree(model), Gtk::treeStoreAppend(tree(model), std::nullopt));
+              else Gtk::listStoreAppend(list(model));
+            }
+          };
+          const auto filled = [&] {
+            const Gtk::TreeModel model = operation.tree ? Gtk::TreeModel(Gtk::treeStoreNew({G_TYPE_INT}))
+                                                        : Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_INT}));
+            append(model);
+            return model;
+          };
+          const Gtk::TreeModel store = filled(), other = filled();
+          const Gtk::TreeIter away = rowAt(cleared ? store : other, "1");
+          if (cleared) {
+            if (operation.tree) Gtk::treeStoreClear(tree(store));
+            else Gtk::listStoreClear(list(store));
+            append(store);
+          }
+          const Gtk::TreeIter row = rowAt(store, "2");
+          std::string refusal;
+          bool called = false;
+          const auto call = [&] {
+            if (std::exchange(called, true)) return;
+            try {
+              operation.call(store, away, row, library);
+            } catch (const std::exception& e) {
+              refusal = e.what();
+            }
+          };
+          const GtkMessages messages;
+          switch (run) {
+            case None: call(); break;
+            case Walk:
+              Gtk::treeModelForeach(store, [&](auto&&, auto&&, auto&&) {
+                call();
+                return false;
+              });
+              break;
+            case Insertion: {
+              Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) { call(); });
+              const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+              if (operation.tree) Gtk::treeStoreAppend(tree(store), std::nullopt);
+              else Gtk::listStoreAppend(list(store));
+              break;
+            }
+            case Removal:
+              Gtk::onTreeModelRowDeleted(store, [&](const Gtk::TreePath&) { call(); });
+              if (operation.tree) Gtk::treeStoreRemove(tree(store), rowAt(store, "0"));
+              else Gtk::listStoreRemove(list(store), rowAt(store, "0"));
+              break;
+            case Expansion: {
+              const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+              Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath&) {
+                call();
+                return false;
+              });
+              Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("0"), true);
+              break;
+            }
+            case SelectedWalk: {
+              const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+              const Gtk::TreeSelection selection = Gtk::treeViewGetSelection(view);
+              Gtk::treeSelectionSetMode(selection, Gtk::SelectionModeMultiple);
+              Gtk::treeSelectionSelectAll(selection);
+              Gtk::treeSelectionSelectedForeach(selection, [&](auto&&, auto&&, auto&&) { call(); });
+              break;
+            }
+          }
+          return std::tuple{messages.count, refusal, rowsOf(store)};
+        };
+        EXPECT_EQ(outcomeOf(true), outcomeOf(false));
+      }
+    }
+  }
+  g_value_unset(&cOne);
 }

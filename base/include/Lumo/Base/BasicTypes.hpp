@@ -334,8 +334,11 @@ W newBoxed(const typename W::CType* pointer, const std::source_location& where =
 }
 
 // Adopts a boxed structure the caller owns; freed once through the GType.
+// Inline in every caller, as wrapObject: whether GCC inlines it otherwise
+// turns on how much code the rest of the caller's shard has, and a call of
+// its own costs a store's insertion as much as its guard's mark.
 template <GBoxed W>
-W wrapBoxed(typename W::CType* pointer, const std::source_location& where = std::source_location::current()) {
+[[gnu::always_inline]] inline W wrapBoxed(typename W::CType* pointer, const std::source_location& where = std::source_location::current()) {
   if (pointer == nullptr) detail::nullPointer("wrapBoxed", where);
   return W(ManagedPtr::owned(pointer, detail::freeBoxed<W>));
 }
