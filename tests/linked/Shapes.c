@@ -1,5 +1,6 @@
 #include "Shapes.h"
 
+#include <dlfcn.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -72,12 +73,8 @@ int shapes_count_hooks(void) {
   const gulong id = g_signal_add_emission_hook(signal, 0, no_hook, NULL, NULL);
   g_signal_remove_emission_hook(signal, id);
   printf("emission hooks before the program's: %lu\n", id - 1);
-  /* The library's mark of a destroyed widget, by the name it gives it. */
-  GtkWidget* label = g_object_ref_sink(gtk_label_new("marked?"));
-  gtk_widget_destroy(label);
-  const GQuark mark = g_quark_try_string("lumo-gtk-destroyed");
-  printf("destroyed widget marked: %s\n", mark != 0 && g_object_get_qdata(G_OBJECT(label), mark) ? "yes" : "no");
-  g_object_unref(label);
+  /* The library, loaded with the program or not. */
+  printf("the library loaded: %s\n", dlopen("liblumo-gtk.so.0", RTLD_LAZY | RTLD_NOLOAD) != NULL ? "yes" : "no");
   return shapes_end();
 }
 

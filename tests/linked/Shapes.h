@@ -24,10 +24,10 @@ void shapes_begin(void);
 /* Prints the count of messages by level; the exit status. */
 int shapes_end(void);
 
-/* Prints what a library loaded with the program installed before it: the
- * emission hooks added in the process (counted by the number GLib gives
- * the next one) and whether GtkWidget's "destroy" marks a destroyed
- * widget. Unlinked, none. */
+/* Prints what a library loaded with the program installed before it (the
+ * emission hooks added in the process, counted by the number GLib gives the
+ * next one) and whether the library is loaded. Unlinked, no hook and no
+ * library. */
 int shapes_count_hooks(void);
 
 /* Runs every event GTK has pending. */

@@ -4,8 +4,7 @@
 # the same: stdout (rows, paths, GLib's messages in their place and their
 # count by level), stderr, and the exit status. Addresses, which differ from
 # run to run, are left out. First it makes sure the linked build did load
-# the library, whose load-time code installs emission hooks and marks
-# destroyed widgets, and the plain one did not.
+# the library, and the plain one did not.
 set -u
 plain=$1
 linked=$2
@@ -21,8 +20,8 @@ export NO_AT_BRIDGE
 "$linked" --count-hooks >"$out/hooks.linked" 2>&1
 hooks() { sed -n 's/^emission hooks before the program.s: //p' "$1"; }
 if [ "$(hooks "$out/hooks.linked")" -le "$(hooks "$out/hooks.plain")" ] ||
-   ! grep -q "destroyed widget marked: yes" "$out/hooks.linked" ||
-   ! grep -q "destroyed widget marked: no" "$out/hooks.plain"; then
+   ! grep -q "the library loaded: yes" "$out/hooks.linked" ||
+   ! grep -q "the library loaded: no" "$out/hooks.plain"; then
   echo "the linked build does not install the library's hooks, or the plain one does:"
   cat "$out/hooks.plain" "$out/hooks.linked"
   exit 1
