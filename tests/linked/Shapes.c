@@ -41,11 +41,18 @@ static GLogWriterOutput write_message(GLogLevelFlags level, const GLogField* fie
   return G_LOG_WRITER_HANDLED;
 }
 
-void shapes_begin(void) {
+void shapes_capture_messages(void) {
+  static gboolean captured = FALSE;
+  if (captured) return;
+  captured = TRUE;
   /* Line by line, so that a run that aborts leaves what it printed. */
   setvbuf(stdout, NULL, _IOLBF, 0);
   g_log_set_writer_func(write_message, NULL, NULL);
   g_set_prgname("shape");
+}
+
+void shapes_begin(void) {
+  shapes_capture_messages();
   gtk_init(NULL, NULL);
 }
 
