@@ -2,8 +2,9 @@
  * binding through GModule and runs it, as an application loads an extension:
  * before GTK starts, or with "after-widgets" once GTK has started and made a
  * widget, so that the library comes after GtkWidget's class. A status bar of
- * the host's, with a message pushed through C, is made after the plugin in
- * the first case and before it in the second, and handed to the plugin.
+ * the host's, with a message pushed through C, is made once the plugin has
+ * run in the first case and before the plugin comes in the second, and
+ * handed to the plugin.
  *
  *   lumo-plugin-host PLUGIN [after-widgets]
  *   lumo-plugin-host PLUGIN closing SECOND THIRD
@@ -65,10 +66,10 @@ static GtkWidget* barWithAMessage(guint* older) {
 }
 
 /* The plugin's failed checks once it has pushed on `bar` (which it lets go), or -1. */
-static int pushOnBar(GModule* plugin, GtkWidget* bar, guint older, gboolean madeAfterLoad) {
+static int pushOnBar(GModule* plugin, GtkWidget* bar, guint older, gboolean madeAfterFirstUse) {
   int (*push)(GtkStatusbar*, guint, int) =
       (int (*)(GtkStatusbar*, guint, int))pluginFunction(plugin, "lumo_test_plugin_push_on");
-  const int failures = push != NULL ? push(GTK_STATUSBAR(bar), older, madeAfterLoad) : -1;
+  const int failures = push != NULL ? push(GTK_STATUSBAR(bar), older, madeAfterFirstUse) : -1;
   g_object_unref(bar);
   return failures;
 }
@@ -144,13 +145,12 @@ int main(int argc, char** argv) {
     g_object_unref(view);
     bar = barWithAMessage(&older);
     if ((plugin = openPlugin(path, &widgetClassFirst)) == NULL) return 1;
-  } else {
-    bar = barWithAMessage(&older);
   }
   if (widgetClassFirst != afterWidgets) return fail("GtkWidget's class", "not as the case needs it");
 
   int failures = runPlugin(plugin);
   if (failures < 0) return 1;
+  if (!afterWidgets) bar = barWithAMessage(&older);
   failures = pushOnBar(plugin, bar, older, !afterWidgets);
   if (failures < 0) return 1;
   if (closing) {
