@@ -44,13 +44,13 @@ extern "C" void disposeAndMark(::GObject* object) {
   g_object_set_qdata(object, destructionMark(), GINT_TO_POINTER(1));
 }
 
-// Once, where GtkWidget's class (of `widgetType`) is set up.
-void markDestructions(GType widgetType) {
+// Once, where GtkWidget's class is set up.
+void markDestructions(GType widgetType, GObjectClass* widgetClass) {
   static std::once_flag marked;
-  std::call_once(marked, [widgetType] {
-    const WidgetClasses::ObjectFunction own = static_cast<GObjectClass*>(g_type_class_peek(widgetType))->dispose;
+  std::call_once(marked, [widgetType, widgetClass] {
+    const WidgetClasses::ObjectFunction own = widgetClass->dispose;
     gtkDispose.store(own, std::memory_order_release);
-    WidgetClasses::replaceInClasses(widgetType, &GObjectClass::dispose, own, disposeAndMark);
+    WidgetClasses::replaceInClasses(widgetType, widgetClass, &GObjectClass::dispose, own, disposeAndMark);
   });
 }
 

@@ -133,6 +133,7 @@ GType statusbarClassType() {
 // last few such types are kept, so that the look-up by name is made about
 // once a class.
 constinit GType widgetType = 0;
+constinit GObjectClass* widgetClass = nullptr;
 constinit std::atomic<WidgetClasses::ObjectFunction> gtkConstructed{nullptr};
 constexpr std::size_t seenTypeSlots = 32;
 constinit thread_local GType seenTypes[seenTypeSlots] __attribute__((tls_model("initial-exec"))){};
@@ -153,18 +154,19 @@ extern "C" void constructAndWatch(::GObject* object) {
   // GTK's own again: no construction pays for the watch any longer.
   static std::once_flag restored;
   std::call_once(restored, [] {
-    WidgetClasses::replaceInClasses(widgetType, &GObjectClass::constructed, constructAndWatch,
+    WidgetClasses::replaceInClasses(widgetType, widgetClass, &GObjectClass::constructed, constructAndWatch,
                                     gtkConstructed.load(std::memory_order_relaxed));
   });
 }
 
-void watchConstructions(GType widget) {
+void watchConstructions(GType widget, GObjectClass* klass) {
   // Made on another thread meanwhile: a bar may exist.
   if (const GType statusbarType = statusbarClassType()) return hookPushes(statusbarType, false);
   widgetType = widget;
-  const WidgetClasses::ObjectFunction own = static_cast<GObjectClass*>(g_type_class_peek(widget))->constructed;
+  widgetClass = klass;
+  const WidgetClasses::ObjectFunction own = klass->constructed;
   gtkConstructed.store(own, std::memory_order_release);
-  WidgetClasses::replaceInClasses(widget, &GObjectClass::constructed, own, constructAndWatch);
+  WidgetClasses::replaceInClasses(widget, klass, &GObjectClass::constructed, own, constructAndWatch);
 }
 
 // The count begins when the program first uses the binding, which no push

@@ -195,6 +195,14 @@ struct CountedOnDestruction {
 
 }  // namespace
 
+// The program's first use of the binding, before GTK starts and so before
+// GtkWidget's class exists: what the library installs for its judgements
+// then waits for GTK to make the class.
+extern "C" int lumo_test_plugin_use_before_start() {
+  const Gtk::Adjustment adjustment = Gtk::adjustmentNew(1, 0, 10, 1, 1, 0);
+  return Gtk::adjustmentGetValue(adjustment) == 1 ? 0 : 1;
+}
+
 extern "C" int lumo_test_plugin_run() {
   try {
     widgetsAndAHandler();

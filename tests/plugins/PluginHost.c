@@ -1,7 +1,8 @@
 /* A C program that does not link the binding: it loads a plugin built on the
  * binding through GModule and runs it, as an application loads an extension:
- * before GTK starts, or with "after-widgets" once GTK has started and made a
- * widget, so that the library comes after GtkWidget's class. A status bar of
+ * before GTK starts (and uses the binding then), or with "after-widgets" once
+ * GTK has started and made a widget, so that the library comes after
+ * GtkWidget's class. A status bar of
  * the host's, with a message pushed through C, is made once the plugin has
  * run in the first case and before the plugin comes in the second, and
  * handed to the plugin.
@@ -130,6 +131,10 @@ int main(int argc, char** argv) {
   GModule* plugin = NULL;
   gboolean widgetClassFirst = FALSE;
   if (!afterWidgets && (plugin = openPlugin(path, &widgetClassFirst)) == NULL) return 1;
+  if (!afterWidgets) {
+    int (*use)(void) = (int (*)(void))pluginFunction(plugin, "lumo_test_plugin_use_before_start");
+    if (use == NULL || use() != 0) return fail("the plugin", "could not use the binding before GTK started");
+  }
   if (!gtk_init_check(&argc, &argv)) return fail("gtk_init_check", "no display");
   GtkWidget* bar = NULL;
   guint older = 0;
