@@ -68,8 +68,9 @@ printf '%s\n' "$cases" | while read -r program variant environment; do
   # shellcheck disable=SC2086 # one word an assignment
   name=$(case_name "$program" "$variant" $environment)
   [ -f "$logs/$name.skipped" ] && continue
-  printf '%s %s %s plain %s\n%s %s %s linked %s\n' "$name" "$program" "$variant" "$environment" \
-    "$name" "$program" "$variant" "$environment"
+  # No blank ends a line: xargs would join the next to it.
+  printf '%s %s %s plain%s\n%s %s %s linked%s\n' "$name" "$program" "$variant" "${environment:+ $environment}" \
+    "$name" "$program" "$variant" "${environment:+ $environment}"
 done | xargs -P "${LUMO_LINKED_JOBS:-4}" -L 1 sh -c '
   name=$0 program=$1 variant=$2 build=$3
   shift 3
