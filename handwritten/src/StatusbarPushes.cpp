@@ -36,10 +36,10 @@ struct PushedMessage {
 // A bar's pushes as "text-pushed" tells them, through C too: each push takes
 // the next number and emits the signal once, so a push's number is its count
 // and a difference the bar keeps: none on a bar counted from its first push
-// (one made through the binding, or any once the count began before the
-// status bar's class was made); on another, which may have been pushed on
-// before the count began, learnt from the number a push of the library
-// returns on the bar.
+// (one made through the binding, or any once the count began before GTK
+// constructed a bar); on another, which may have been pushed on before the
+// count began, learnt from the number a push of the library returns on the
+// bar.
 struct BarPushes {
   unsigned seen = 0;
   unsigned offset = 0;
@@ -70,7 +70,7 @@ BarPushes* newBarPushes(::GObject* statusbar, bool known) {
 }
 
 // Whether every bar's pushes are counted from its first: the count began
-// before the status bar's class was made, so before any bar.
+// before GTK constructed any bar.
 bool countedFromFirstPush = false;
 
 // A push of the library's on `statusbar` under way, innermost first from
