@@ -7,7 +7,8 @@
 # Prints a line a case: the errors of each build (and of them the invalid
 # reads, invalid writes and uses of uninitialised values), then the GLib
 # messages each printed by level; ends with a failure if any case differs in
-# its errors.
+# its errors. A case runs in the environment its line gives; one whose
+# locale the machine lacks and cannot generate is skipped, saying why.
 #
 #   scripts/compare-linked.sh [DIR]   (default DIR: build, made with the tests on)
 #   LUMO_LINKED_JOBS=N                cases at once (default 4)
@@ -33,16 +34,51 @@ logs=${LUMO_LINKED_LOGS:-$(mktemp -d)}
 mkdir -p "$logs"
 [ -n "${LUMO_LINKED_LOGS:-}" ] || trap 'rm -rf "$logs"' EXIT
 
+# A case's name: PROGRAM.VARIANT and the values of its environment, as the
+# test suite names it.
+case_name() {
+  name=$1.$2
+  shift 2
+  for assignment in "$@"; do name=$name.${assignment#*=}; done
+  echo "$name"
+}
+
+# The locales the cases ask for, made first where the machine lacks them:
+# LOGS/NAME.locpath holds where they were made, LOGS/NAME.skipped why not.
+. "$here/tests/linked/locale.sh"
+printf '%s\n' "$cases" | while read -r program variant environment; do
+  [ -n "$environment" ] || continue
+  # shellcheck disable=SC2086 # one word an assignment
+  name=$(case_name "$program" "$variant" $environment)
+  (
+    for assignment in $environment; do export "${assignment?}"; done
+    unset LOCPATH
+    if lumo_provide_locale "$logs/locales" >"$logs/$name.skipped"; then
+      rm -f "$logs/$name.skipped"
+      echo "${LOCPATH:-}" >"$logs/$name.locpath"
+    fi
+  )
+done
+
 # Each case and build under valgrind, as many at once as asked: its log in
-# LOGS/PROGRAM.VARIANT.BUILD, what it printed beside it.
+# LOGS/NAME.BUILD, what it printed beside it.
 export here dir logs
 # shellcheck disable=SC2016 # expanded by the shell xargs starts
-printf '%s\n' "$cases" | while read -r program variant; do
-  printf '%s %s plain\n%s %s linked\n' "$program" "$variant" "$program" "$variant"
+printf '%s\n' "$cases" | while read -r program variant environment; do
+  # shellcheck disable=SC2086 # one word an assignment
+  name=$(case_name "$program" "$variant" $environment)
+  [ -f "$logs/$name.skipped" ] && continue
+  # No blank ends a line: xargs would join the next to it.
+  printf '%s %s %s plain%s\n%s %s %s linked%s\n' "$name" "$program" "$variant" "${environment:+ $environment}" \
+    "$name" "$program" "$variant" "${environment:+ $environment}"
 done | xargs -P "${LUMO_LINKED_JOBS:-4}" -L 1 sh -c '
+  name=$0 program=$1 variant=$2 build=$3
+  shift 3
+  for assignment in "$@"; do export "$assignment"; done
+  if [ -s "$logs/$name.locpath" ]; then LOCPATH=$(cat "$logs/$name.locpath"); export LOCPATH; fi
   G_SLICE=always-malloc NO_AT_BRIDGE=1 valgrind -q --suppressions="$here/tests/linked/valgrind.supp" \
-    --num-callers=30 --log-file="$logs/$0.$1.$2" \
-    "$dir/tests/linked/linked-$0-$2" "$1" >"$logs/$0.$1.$2.out" 2>&1 || true'
+    --num-callers=30 --log-file="$logs/$name.$build" \
+    "$dir/tests/linked/linked-$program-$build" "$variant" >"$logs/$name.$build.out" 2>&1 || true'
 
 # "N (R read, W write, U uninitialised)" of a log.
 errors() {
@@ -54,17 +90,24 @@ errors() {
 }
 status=0
 printf '%s\n' "$cases" | {
-  while read -r program variant; do
-    plain=$(errors "$logs/$program.$variant.plain")
-    linked=$(errors "$logs/$program.$variant.linked")
+  while read -r program variant environment; do
+    # shellcheck disable=SC2086 # one word an assignment
+    name=$(case_name "$program" "$variant" $environment)
+    title="$program $variant${environment:+ ($environment)}"
+    if [ -f "$logs/$name.skipped" ]; then
+      echo "$title: $(cat "$logs/$name.skipped")"
+      continue
+    fi
+    plain=$(errors "$logs/$name.plain")
+    linked=$(errors "$logs/$name.linked")
     verdict=same
     if [ "$plain" != "$linked" ]; then
       verdict=DIFFERS
       status=1
     fi
-    echo "$program $variant: without the library $plain, linked $linked: $verdict"
+    echo "$title: without the library $plain, linked $linked: $verdict"
     for build in plain linked; do
-      echo "  $build: $(grep '^messages:' "$logs/$program.$variant.$build.out" || echo 'no count (ended early)')"
+      echo "  $build: $(grep '^messages:' "$logs/$name.$build.out" || echo 'no count (ended early)')"
     done
   done
   exit $status

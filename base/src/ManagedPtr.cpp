@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "Lumo/Base/FirstUse.hpp"
+
 namespace Lumo::Base {
 
 namespace detail {
@@ -44,6 +46,7 @@ void armCacheReturn() noexcept {
 }  // namespace
 
 void* newBlock(std::size_t size) {
+  noteUse();  // every thread's first wrapper comes here
   void* block = ::operator new(size);
   blocksFromHeap.fetch_add(1, std::memory_order_relaxed);
   return block;

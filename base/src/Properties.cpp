@@ -1,7 +1,9 @@
 #include "Lumo/Base/Properties.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -107,14 +109,44 @@ const char* brokenText(const ::GParamSpec* pspec, const ::GValue* value) {
   return nullptr;
 }
 
-struct KeptProperty {
-  ::GType owner;
-  const char* name;  // interned, as GLib interns the names of properties
+// A property a library named as it was loaded: by its owner's type function
+// and its name, until the first look-up asks for its type and its interned
+// name (as GLib interns the names of properties).
+struct NamedProperty {
+  OwnerType ownerType;
+  ::GType owner = 0;
+  const char* name;
+};
+
+template <class Property>
+struct NamedProperties {
+  std::mutex mutex;
+  std::vector<Property> properties;
+  std::atomic<std::size_t> known{0};  // the first this many have their type and interned name
+
+  void add(Property property) {
+    const std::lock_guard lock(mutex);
+    properties.push_back(property);
+  }
+  const std::vector<Property>& all() {
+    if (known.load(std::memory_order_acquire) < properties.size()) [[unlikely]] {
+      const std::lock_guard lock(mutex);
+      for (std::size_t i = known.load(std::memory_order_relaxed); i < properties.size(); ++i) {
+        properties[i].owner = properties[i].ownerType();
+        properties[i].name = g_intern_string(properties[i].name);
+      }
+      known.store(properties.size(), std::memory_order_release);
+    }
+    return properties;
+  }
+};
+
+struct KeptProperty : NamedProperty {
   KeepPropertyObject keep;
 };
 
-std::vector<KeptProperty>& keptProperties() {
-  static std::vector<KeptProperty> kept;
+NamedProperties<KeptProperty>& keptProperties() {
+  static NamedProperties<KeptProperty> kept;
   return kept;
 }
 
@@ -122,28 +154,26 @@ std::vector<KeptProperty>& keptProperties() {
 // override of an interface's property is looked up as the interface's.
 KeepPropertyObject keeperOf(::GParamSpec* pspec) {
   if (::GParamSpec* target = g_param_spec_get_redirect_target(pspec)) pspec = target;
-  for (const KeptProperty& kept : keptProperties()) {
+  for (const KeptProperty& kept : keptProperties().all()) {
     if (kept.owner == pspec->owner_type && kept.name == pspec->name) return kept.keep;
   }
   return nullptr;
 }
 
-struct RefusedProperty {
-  ::GType owner;
-  const char* name;  // interned
+struct RefusedProperty : NamedProperty {
   RefusePropertyValue refuse;
   RefusePropertyValue refuseConstructing;
 };
 
-std::vector<RefusedProperty>& refusedProperties() {
-  static std::vector<RefusedProperty> refused;
+NamedProperties<RefusedProperty>& refusedProperties() {
+  static NamedProperties<RefusedProperty> refused;
   return refused;
 }
 
 // What refuses values for `pspec`, or nullptr; found as its keeper is.
 const RefusedProperty* refusedOf(::GParamSpec* pspec) {
   if (::GParamSpec* target = g_param_spec_get_redirect_target(pspec)) pspec = target;
-  for (const RefusedProperty& refused : refusedProperties()) {
+  for (const RefusedProperty& refused : refusedProperties().all()) {
     if (refused.owner == pspec->owner_type && refused.name == pspec->name) return &refused;
   }
   return nullptr;
@@ -173,15 +203,24 @@ void refuseValue(RefusePropertyValue refuse, std::string_view operation, ::GObje
 
 namespace Lumo::Base {
 
-void keepPropertyObjectWith(::GType owner, const char* name, KeepPropertyObject keep) {
-  detail::keptProperties().push_back({owner, g_intern_string(name), keep});
+void keepPropertyObjectWith(OwnerType owner, const char* name, KeepPropertyObject keep) {
+  detail::KeptProperty kept;
+  kept.ownerType = owner;
+  kept.name = name;
+  kept.keep = keep;
+  detail::keptProperties().add(kept);
 }
 
 // Called as the libraries are loaded, before any property is written: the
 // look-ups kept per thread do not see a later one.
-void refusePropertyValueWith(::GType owner, const char* name, RefusePropertyValue refuse,
+void refusePropertyValueWith(OwnerType owner, const char* name, RefusePropertyValue refuse,
                              RefusePropertyValue refuseConstructing) {
-  detail::refusedProperties().push_back({owner, g_intern_string(name), refuse, refuseConstructing});
+  detail::RefusedProperty refused;
+  refused.ownerType = owner;
+  refused.name = name;
+  refused.refuse = refuse;
+  refused.refuseConstructing = refuseConstructing;
+  detail::refusedProperties().add(refused);
 }
 
 AccessorRefusalsRun::AccessorRefusalsRun() noexcept { detail::accessorRefusalsRun = true; }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/FirstUse.hpp"
 #include "Lumo/Base/Signals.hpp"
 
 namespace Lumo::Base {
@@ -241,6 +242,7 @@ constinit thread_local const HandlerRun* runningRun __attribute__((tls_model("in
 
 void* bindFunPtr(std::unique_ptr<FunPtrRecord> record, EntryPoint entry, std::string_view signature,
                  ffi_type* result, ffi_type* const* arguments, unsigned count) {
+  noteUse();
   auto binding = std::make_unique<Binding>();
   binding->record = std::move(record);
   binding->signature = signature;
@@ -284,6 +286,7 @@ constinit thread_local CellCache cellCache [[gnu::tls_model("initial-exec")]]{nu
 std::atomic<std::size_t> cellsFromHeap{0};
 
 void* cellFromHeap(std::size_t size) {
+  noteUse();  // every thread's first cell comes here
   void* cell = ::operator new(size);
   cellsFromHeap.fetch_add(1, std::memory_order_relaxed);
   return cell;

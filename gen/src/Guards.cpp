@@ -513,6 +513,8 @@ void addHandlerReentries(std::vector<Guard>& table) {
                    value("context_id")));
   table.push_back({"gtk_statusbar_push", "", "-", "notePushedMessage", {pointer("self", "GtkStatusbar"), result()},
                    Placement::After});
+  // A bar the binding makes has no push before the count's.
+  table.push_back({"gtk_statusbar_new", "", "-", "noteNewStatusbar", {result()}, Placement::After});
   // The walks that call a function of the program tell their run where
   // they are at each call.
   table.push_back({foreach, "", "-", "Guards::treeModelForeach", {}, Placement::Instead});

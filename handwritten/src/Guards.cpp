@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -389,55 +388,6 @@ void refuseNonWidgetType(std::string_view operation, GType type) {
 
 void refuseForeignFilterVariant(std::string_view operation, GVariant* variant) {
   refuseIf(!g_variant_is_of_type(variant, G_VARIANT_TYPE("(sa(us))")), operation, "the variant is not a file filter's");
-}
-
-namespace {
-
-GQuark destructionMark() {
-  static const GQuark mark = g_quark_from_static_string("lumo-gtk-destroyed");
-  return mark;
-}
-
-// GtkWidget's class handler of "destroy", in place of GTK's own: every
-// widget of every class passes here as GTK destroys it (the signal takes no
-// emission hooks). GTK's handler is the class's destroy function, called
-// here as GTK's would call it (chaining through the signal would triple what
-// the mark adds to a destruction). Marked after it, so that a handler of the destruction itself
-// still reaches the widget.
-extern "C" void markDestroyed(GtkWidget* widget) {
-  if (auto destroy = GTK_WIDGET_GET_CLASS(widget)->destroy) destroy(widget);
-  g_object_set_qdata(G_OBJECT(widget), destructionMark(), GINT_TO_POINTER(1));
-}
-
-void overrideDestroyHandler(GType widgetType) {
-  static std::once_flag installed;
-  std::call_once(installed, [widgetType] {
-    g_signal_override_class_handler("destroy", widgetType, G_CALLBACK(markDestroyed));
-  });
-}
-
-// GObject calls this after each interface of each class is set up; GtkWidget's
-// own interfaces are set up right after its class, whose signals then exist.
-extern "C" void overrideAtWidgetClass(gpointer, gpointer vtable) {
-  const GType instanceType = static_cast<GTypeInterface*>(vtable)->g_instance_type;
-  if (std::strcmp(g_type_name(instanceType), "GtkWidget") == 0) overrideDestroyHandler(instanceType);
-}
-
-// The mark is installed as the library is loaded, before a program can make
-// or reach any widget: when GtkWidget's class is first set up, or at once if
-// it was before.
-void installDestructionMark() {
-  const GType widgetType = g_type_from_name("GtkWidget");
-  if (widgetType != 0 && g_type_class_peek(widgetType) != nullptr) return overrideDestroyHandler(widgetType);
-  g_type_add_interface_check(nullptr, overrideAtWidgetClass);
-}
-
-const bool destructionMarkInstalled = (installDestructionMark(), true);
-
-}  // namespace
-
-bool isDestroyed(const ::GObject* object) noexcept {
-  return g_object_get_qdata(const_cast<::GObject*>(object), destructionMark()) != nullptr;
 }
 
 void refuseDestroyed(std::string_view operation, ::GObject* receiver) {

@@ -12,10 +12,15 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <mutex>
 #include <vector>
 
+#include "Lumo/Base/FirstUse.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
+#include "WidgetClasses.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -30,10 +35,11 @@ struct PushedMessage {
 
 // A bar's pushes as "text-pushed" tells them, through C too: each push takes
 // the next number and emits the signal once, so a push's number is its count
-// and a difference the bar keeps: none on a bar counted from its first push;
-// where a bar was made before the library came, which leaves every bar's
-// first pushes uncounted for all it knows, learnt from the number a push of
-// the library returns on the bar.
+// and a difference the bar keeps: none on a bar counted from its first push
+// (one made through the binding, or any once the count began before GTK
+// constructed a bar); on another, which may have been pushed on before the
+// count began, learnt from the number a push of the library returns on the
+// bar.
 struct BarPushes {
   unsigned seen = 0;
   unsigned offset = 0;
@@ -45,17 +51,26 @@ struct BarPushes {
   std::vector<PushedMessage> since;
 };
 
-GQuark barPushesQuark() {
-  static const GQuark quark = g_quark_from_static_string("lumo-gtk-bar-pushes");
-  return quark;
+// Made as the count begins; none before.
+constinit GQuark barPushesQuark = 0;
+
+// The bar's count, or nullptr. The hook asks this of every push: the bar's
+// data is read without GObject's check of the instance (the signal's own).
+BarPushes* barPushesOf(::GObject* statusbar) {
+  if (barPushesQuark == 0) return nullptr;
+  return static_cast<BarPushes*>(g_datalist_id_get_data(&statusbar->qdata, barPushesQuark));
 }
 
-BarPushes* barPushesOf(::GObject* statusbar) {
-  return static_cast<BarPushes*>(g_object_get_qdata(statusbar, barPushesQuark()));
+BarPushes* newBarPushes(::GObject* statusbar, bool known) {
+  auto* pushes = new BarPushes;
+  pushes->known = known;
+  g_object_set_qdata_full(statusbar, barPushesQuark, pushes,
+                          [](gpointer counted) { delete static_cast<BarPushes*>(counted); });
+  return pushes;
 }
 
 // Whether every bar's pushes are counted from its first: the count began
-// before the status bar's class was made, so before any bar.
+// before GTK constructed any bar.
 bool countedFromFirstPush = false;
 
 // A push of the library's on `statusbar` under way, innermost first from
@@ -72,16 +87,14 @@ RunningCall* pushOn(::GObject* statusbar, RunningCall* from) {
 // push of the library's is under way on the bar.
 gboolean notePush(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
   if (count < 2) return TRUE;
-  auto* statusbar = static_cast<::GObject*>(g_value_get_object(&values[0]));
+  // The emitting bar, read as GLib's own marshallers read an instance.
+  auto* statusbar = static_cast<::GObject*>(values[0].data[0].v_pointer);
   if (statusbar == nullptr) return TRUE;
   BarPushes* pushes = barPushesOf(statusbar);
-  if (pushes == nullptr) {
-    pushes = new BarPushes;
-    pushes->known = countedFromFirstPush;
-    g_object_set_qdata_full(statusbar, barPushesQuark(), pushes,
-                            [](gpointer counted) { delete static_cast<BarPushes*>(counted); });
-  }
+  if (pushes == nullptr) pushes = newBarPushes(statusbar, countedFromFirstPush);
   ++pushes->seen;
+  // No call of the library under way on this thread: no push of its.
+  if (runningTop == nullptr) return TRUE;
   RunningCall* push = pushOn(statusbar, runningTop);
   if (push == nullptr) return TRUE;
   // The library's push whose emission this is has not been told its count.
@@ -90,20 +103,83 @@ gboolean notePush(GSignalInvocationHint*, guint count, const GValue* values, gpo
   return TRUE;
 }
 
-// Counts the pushes of every bar from the library's load, before a program
-// can make one: the class is made here if no bar was made before. Making it
-// before GTK starts is safe (probed under valgrind, the library loaded with
-// the program or by dlopen, with no display).
-bool hookPushes() {
-  const GType type = GTK_TYPE_STATUSBAR;
-  countedFromFirstPush = g_type_class_peek(type) == nullptr;
-  gpointer klass = g_type_class_ref(type);
-  g_signal_add_emission_hook(g_signal_lookup("text-pushed", type), 0, notePush, nullptr, nullptr);
-  g_type_class_unref(klass);
-  return true;
+// Counts the pushes of every bar from here: once, where the status bar's
+// class (of `type`) has made its signals. `fromFirstPush`: no bar was
+// pushed on yet.
+constinit std::atomic<bool> pushesHooked{false};
+
+void hookPushes(GType type, bool fromFirstPush) {
+  static std::once_flag hooked;
+  std::call_once(hooked, [type, fromFirstPush] {
+    countedFromFirstPush = fromFirstPush;
+    barPushesQuark = g_quark_from_static_string("lumo-gtk-bar-pushes");
+    g_signal_add_emission_hook(g_signal_lookup("text-pushed", type), 0, notePush, nullptr, nullptr);
+    pushesHooked.store(true, std::memory_order_release);
+  });
 }
 
-const bool pushesHooked = hookPushes();
+// The status bar's type if GTK has made its class, or 0. Asked for by name,
+// so that no type is registered here.
+GType statusbarClassType() {
+  const GType type = g_type_from_name("GtkStatusbar");
+  return type != 0 && g_type_class_peek(type) != nullptr ? type : 0;
+}
+
+// GObject tells no class made of the status bar's (it implements no
+// interface itself), but every widget is constructed through GtkWidget's
+// "constructed": until the count begins, it passes here. The first bar is
+// constructed (before any push) once the class exists. A class constructed
+// while the status bar's did not exist is none of its own: this thread's
+// last few such types are kept, so that the look-up by name is made about
+// once a class.
+constinit GType widgetType = 0;
+constinit GObjectClass* widgetClass = nullptr;
+constinit std::atomic<WidgetClasses::ObjectFunction> gtkConstructed{nullptr};
+constexpr std::size_t seenTypeSlots = 32;
+constinit thread_local GType seenTypes[seenTypeSlots] __attribute__((tls_model("initial-exec"))){};
+
+extern "C" void constructAndWatch(::GObject* object) {
+  gtkConstructed.load(std::memory_order_acquire)(object);
+  if (pushesHooked.load(std::memory_order_acquire)) return;
+  // A type is never unregistered: its number is never another's.
+  const GType type = G_OBJECT_TYPE(object);
+  GType& seen = seenTypes[(type >> 4) % seenTypeSlots];
+  if (seen == type) return;
+  const GType statusbarType = statusbarClassType();
+  if (statusbarType == 0) {
+    seen = type;
+    return;
+  }
+  hookPushes(statusbarType, true);
+  // GTK's own again: no construction pays for the watch any longer.
+  static std::once_flag restored;
+  std::call_once(restored, [] {
+    WidgetClasses::replaceInClasses(widgetType, widgetClass, &GObjectClass::constructed, constructAndWatch,
+                                    gtkConstructed.load(std::memory_order_relaxed));
+  });
+}
+
+void watchConstructions(GType widget, GObjectClass* klass) {
+  // Made on another thread meanwhile: a bar may exist.
+  if (const GType statusbarType = statusbarClassType()) return hookPushes(statusbarType, false);
+  widgetType = widget;
+  widgetClass = klass;
+  const WidgetClasses::ObjectFunction own = klass->constructed;
+  gtkConstructed.store(own, std::memory_order_release);
+  WidgetClasses::replaceInClasses(widget, klass, &GObjectClass::constructed, own, constructAndWatch);
+}
+
+// The count begins when the program first uses the binding, which no push
+// of the library's comes before: a C program that only links the library
+// pays no hook on its pushes. It begins then if GTK has made the status
+// bar's class (a bar may have been pushed on before), or else before GTK
+// constructs the first bar.
+void installPushHook() {
+  if (const GType statusbarType = statusbarClassType()) return hookPushes(statusbarType, false);
+  WidgetClasses::whenWidgetClassExists(watchConstructions);
+}
+
+const bool pushHookDeferred = (Lumo::Base::atFirstUse(installPushHook), true);
 
 // The newest message of `context` pushed since the outermost push began,
 // as the place of its count, or nullptr.
@@ -149,6 +225,13 @@ void noteRemovedMessages(::GObject* statusbar, const Touch& touch) {
 }
 
 }  // namespace Runs
+
+void noteNewStatusbar(GtkWidget* statusbar) {
+  // Made just now, through the binding, whose first use began the count.
+  if (statusbar != nullptr && barPushesQuark != 0 && barPushesOf(G_OBJECT(statusbar)) == nullptr) {
+    newBarPushes(G_OBJECT(statusbar), true);
+  }
+}
 
 void notePushedMessage(GtkStatusbar* statusbar, unsigned message) {
   // The push's own run is still the innermost push on the bar: its count

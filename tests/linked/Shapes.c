@@ -1,5 +1,6 @@
 #include "Shapes.h"
 
+#include <dlfcn.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <string.h>
@@ -40,11 +41,18 @@ static GLogWriterOutput write_message(GLogLevelFlags level, const GLogField* fie
   return G_LOG_WRITER_HANDLED;
 }
 
-void shapes_begin(void) {
+void shapes_capture_messages(void) {
+  static gboolean captured = FALSE;
+  if (captured) return;
+  captured = TRUE;
   /* Line by line, so that a run that aborts leaves what it printed. */
   setvbuf(stdout, NULL, _IOLBF, 0);
   g_log_set_writer_func(write_message, NULL, NULL);
   g_set_prgname("shape");
+}
+
+void shapes_begin(void) {
+  shapes_capture_messages();
   gtk_init(NULL, NULL);
 }
 
@@ -72,12 +80,8 @@ int shapes_count_hooks(void) {
   const gulong id = g_signal_add_emission_hook(signal, 0, no_hook, NULL, NULL);
   g_signal_remove_emission_hook(signal, id);
   printf("emission hooks before the program's: %lu\n", id - 1);
-  /* The library's mark of a destroyed widget, by the name it gives it. */
-  GtkWidget* label = g_object_ref_sink(gtk_label_new("marked?"));
-  gtk_widget_destroy(label);
-  const GQuark mark = g_quark_try_string("lumo-gtk-destroyed");
-  printf("destroyed widget marked: %s\n", mark != 0 && g_object_get_qdata(G_OBJECT(label), mark) ? "yes" : "no");
-  g_object_unref(label);
+  /* The library, loaded with the program or not. */
+  printf("the library loaded: %s\n", dlopen("liblumo-gtk.so.0", RTLD_LAZY | RTLD_NOLOAD) != NULL ? "yes" : "no");
   return shapes_end();
 }
 

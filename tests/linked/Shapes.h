@@ -16,18 +16,21 @@ typedef void (*ShapeRun)(const char* variant);
  * installed before the program's first line (see shapes_count_hooks). */
 int shapes_main(int argc, char** argv, ShapeRun run);
 
-/* Starts GTK with GLib's messages written the same way by both builds (no
+/* GLib's messages from here written the same way by both builds (no
  * process number, no time) to stderr and, in their place among the steps,
- * to stdout, and counted by level. */
+ * to stdout, and counted by level; once, whoever calls it first. */
+void shapes_capture_messages(void);
+
+/* Starts GTK with GLib's messages captured. */
 void shapes_begin(void);
 
 /* Prints the count of messages by level; the exit status. */
 int shapes_end(void);
 
-/* Prints what a library loaded with the program installed before it: the
- * emission hooks added in the process (counted by the number GLib gives
- * the next one) and whether GtkWidget's "destroy" marks a destroyed
- * widget. Unlinked, none. */
+/* Prints what a library loaded with the program installed before it (the
+ * emission hooks added in the process, counted by the number GLib gives the
+ * next one) and whether the library is loaded. Unlinked, no hook and no
+ * library. */
 int shapes_count_hooks(void);
 
 /* Runs every event GTK has pending. */

@@ -4,25 +4,36 @@
 # the same: stdout (rows, paths, GLib's messages in their place and their
 # count by level), stderr, and the exit status. Addresses, which differ from
 # run to run, are left out. First it makes sure the linked build did load
-# the library, whose load-time code installs emission hooks and marks
-# destroyed widgets, and the plain one did not.
+# the library, and the plain one did not. Any NAME=VALUE after the variant
+# is the environment both builds run in (cases.txt); a locale it asks for
+# that the machine lacks is generated for the run (locale.sh), or the test
+# is skipped (status 77).
 set -u
 plain=$1
 linked=$2
 variant=$3
+shift 3
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # The accessibility bridge adds emission hooks of its own, and talks to a
 # bus that may not be there.
 NO_AT_BRIDGE=1
 export NO_AT_BRIDGE
+for assignment in "$@"; do
+  export "${assignment?}"
+done
+# shellcheck source=tests/linked/locale.sh
+. "$(dirname "$0")/locale.sh"
+if ! lumo_provide_locale "$out/locales"; then
+  exit 77
+fi
 
 "$plain" --count-hooks >"$out/hooks.plain" 2>&1
 "$linked" --count-hooks >"$out/hooks.linked" 2>&1
 hooks() { sed -n 's/^emission hooks before the program.s: //p' "$1"; }
 if [ "$(hooks "$out/hooks.linked")" -le "$(hooks "$out/hooks.plain")" ] ||
-   ! grep -q "destroyed widget marked: yes" "$out/hooks.linked" ||
-   ! grep -q "destroyed widget marked: no" "$out/hooks.plain"; then
+   ! grep -q "the library loaded: yes" "$out/hooks.linked" ||
+   ! grep -q "the library loaded: no" "$out/hooks.plain"; then
   echo "the linked build does not install the library's hooks, or the plain one does:"
   cat "$out/hooks.plain" "$out/hooks.linked"
   exit 1

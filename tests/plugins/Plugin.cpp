@@ -19,6 +19,7 @@
 
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk/Guards.hpp"
 #include "Lumo/Gtk/Interfaces/TreeModel.hpp"
 #include "Lumo/Gtk/Objects/Adjustment.hpp"
 #include "Lumo/Gtk/Objects/Box.hpp"
@@ -84,11 +85,15 @@ void valuesOnAThread() {
   check(passed, "a property and a store row written on the plugin's thread");
 }
 
-// GTK's destroy handler, replaced as the library loads, marks what GTK
-// destroys: whether GtkWidget's class was made before or after the load.
+// What GTK destroys is marked from the program's first use of the binding,
+// whether GtkWidget's class was made before the library came or after: an
+// expander, whose class the plugin makes, is refused once destroyed, and a
+// label, whose class the host made in the second case, is marked.
 void aDestroyedWidgetIsRefused() {
   const Gtk::Expander expander = Gtk::expanderNew("expander");
+  const Gtk::Label label = Gtk::labelNew("label");
   Gtk::widgetDestroy(expander);
+  Gtk::widgetDestroy(label);
   std::string refusal;
   try {
     Gtk::expanderSetExpanded(expander, true);
@@ -96,6 +101,7 @@ void aDestroyedWidgetIsRefused() {
     refusal = e.what();
   }
   check(refusal.find("the widget was destroyed") != std::string::npos, "a destroyed expander is refused");
+  check(Gtk::Guards::isDestroyed(G_OBJECT(lb::unsafeManagedPtrCastPtr(label))), "a destroyed label is marked");
 }
 
 // A tree view GTK made, whose class the library did not see made: a row
@@ -153,28 +159,29 @@ std::string refusalInsidePush(const Gtk::Statusbar& bar, std::uint32_t context, 
   return handler.refused;
 }
 
-// The library counts a bar's pushes from the moment it is loaded, through C
-// too: where no bar was made before, a push's handler may remove any message
-// but the push's own by its number. Where one was, the library learns a
-// bar's numbers from the first push of its own that returns on it; until
-// then, a number is taken.
-void pushesOnTheHostsBar(GtkStatusbar* hosts, std::uint32_t older, bool madeAfterLoad) {
+// The library counts a bar's pushes, through C too, from the program's first
+// use of the binding, or from the status bar's class if GTK makes it later:
+// on a bar made after that, a push's handler may remove any message but the
+// push's own by its number, from the library's first push on the bar. On
+// one made before, the library learns the bar's numbers from the first push
+// of its own that returns on it; until then, a number is taken.
+void pushesOnTheHostsBar(GtkStatusbar* hosts, std::uint32_t older, bool madeAfterFirstUse) {
   const Gtk::Statusbar bar = lb::newObject<Gtk::Statusbar>(hosts);
   const std::uint32_t context = gtk_statusbar_get_context_id(hosts, "host");
-  const std::uint32_t pushed = older + 1;
+  std::uint32_t next = older + 1;  // the number the next push takes
+  if (madeAfterFirstUse) {
+    check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemove(bar, context, next); }) == "statusbarRemove",
+          "the first push's own message removed inside it");
+    ++next;
+  }
   check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemove(bar, context, older); }).empty(),
         "an older message pushed through C removed inside a push");
   check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemove(bar, context, 999); }).empty(),
         "a number no push returned removed inside a push");
   check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemoveAll(bar, context); }) == "statusbarRemoveAll",
         "the push's context emptied inside it");
-  if (madeAfterLoad) {
-    check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemove(bar, context, pushed + 3); }) ==
-              "statusbarRemove",
-          "the push's own message removed inside it");
-  }
   // Each push of these returned; the next one's number is known.
-  const std::uint32_t next = pushed + (madeAfterLoad ? 4 : 3);
+  next += 3;
   check(refusalInsidePush(bar, context, [&] { Gtk::statusbarRemove(bar, context, next); }) == "statusbarRemove",
         "the push's own message removed inside it once a push returned");
   gtk_statusbar_remove_all(hosts, context);
@@ -187,6 +194,14 @@ struct CountedOnDestruction {
 };
 
 }  // namespace
+
+// The program's first use of the binding, before GTK starts and so before
+// GtkWidget's class exists: what the library installs for its judgements
+// then waits for GTK to make the class.
+extern "C" int lumo_test_plugin_use_before_start() {
+  const Gtk::Adjustment adjustment = Gtk::adjustmentNew(1, 0, 10, 1, 1, 0);
+  return Gtk::adjustmentGetValue(adjustment) == 1 ? 0 : 1;
+}
 
 extern "C" int lumo_test_plugin_run() {
   try {
@@ -201,9 +216,9 @@ extern "C" int lumo_test_plugin_run() {
 }
 
 // `bar`: the host's, its last message `older`, pushed through C.
-extern "C" int lumo_test_plugin_push_on(GtkStatusbar* bar, std::uint32_t older, int madeAfterLoad) {
+extern "C" int lumo_test_plugin_push_on(GtkStatusbar* bar, std::uint32_t older, int madeAfterFirstUse) {
   try {
-    pushesOnTheHostsBar(bar, older, madeAfterLoad != 0);
+    pushesOnTheHostsBar(bar, older, madeAfterFirstUse != 0);
   } catch (const std::exception& e) {
     check(false, e.what());
   }

@@ -1,9 +1,11 @@
 /* A C program that does not link the binding: it loads a plugin built on the
  * binding through GModule and runs it, as an application loads an extension:
- * before GTK starts, or with "after-widgets" once GTK has started and made a
- * widget, so that the library comes after GtkWidget's class. A status bar of
- * the host's, with a message pushed through C, is made after the plugin in
- * the first case and before it in the second, and handed to the plugin.
+ * before GTK starts (and uses the binding then), or with "after-widgets" once
+ * GTK has started and made a widget, so that the library comes after
+ * GtkWidget's class. A status bar of
+ * the host's, with a message pushed through C, is made once the plugin has
+ * run in the first case and before the plugin comes in the second, and
+ * handed to the plugin.
  *
  *   lumo-plugin-host PLUGIN [after-widgets]
  *   lumo-plugin-host PLUGIN closing SECOND THIRD
@@ -65,10 +67,10 @@ static GtkWidget* barWithAMessage(guint* older) {
 }
 
 /* The plugin's failed checks once it has pushed on `bar` (which it lets go), or -1. */
-static int pushOnBar(GModule* plugin, GtkWidget* bar, guint older, gboolean madeAfterLoad) {
+static int pushOnBar(GModule* plugin, GtkWidget* bar, guint older, gboolean madeAfterFirstUse) {
   int (*push)(GtkStatusbar*, guint, int) =
       (int (*)(GtkStatusbar*, guint, int))pluginFunction(plugin, "lumo_test_plugin_push_on");
-  const int failures = push != NULL ? push(GTK_STATUSBAR(bar), older, madeAfterLoad) : -1;
+  const int failures = push != NULL ? push(GTK_STATUSBAR(bar), older, madeAfterFirstUse) : -1;
   g_object_unref(bar);
   return failures;
 }
@@ -129,6 +131,10 @@ int main(int argc, char** argv) {
   GModule* plugin = NULL;
   gboolean widgetClassFirst = FALSE;
   if (!afterWidgets && (plugin = openPlugin(path, &widgetClassFirst)) == NULL) return 1;
+  if (!afterWidgets) {
+    int (*use)(void) = (int (*)(void))pluginFunction(plugin, "lumo_test_plugin_use_before_start");
+    if (use == NULL || use() != 0) return fail("the plugin", "could not use the binding before GTK started");
+  }
   if (!gtk_init_check(&argc, &argv)) return fail("gtk_init_check", "no display");
   GtkWidget* bar = NULL;
   guint older = 0;
@@ -144,13 +150,12 @@ int main(int argc, char** argv) {
     g_object_unref(view);
     bar = barWithAMessage(&older);
     if ((plugin = openPlugin(path, &widgetClassFirst)) == NULL) return 1;
-  } else {
-    bar = barWithAMessage(&older);
   }
   if (widgetClassFirst != afterWidgets) return fail("GtkWidget's class", "not as the case needs it");
 
   int failures = runPlugin(plugin);
   if (failures < 0) return 1;
+  if (!afterWidgets) bar = barWithAMessage(&older);
   failures = pushOnBar(plugin, bar, older, !afterWidgets);
   if (failures < 0) return 1;
   if (closing) {

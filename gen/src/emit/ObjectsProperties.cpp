@@ -224,7 +224,7 @@ class PropertyWriter {
       const std::string refuseConstructing =
           refusal("refuse" + owner_ + P + "Construction", "a construction", constructedByName);
       s << "[[maybe_unused]] static const bool " << Naming::lowerFirst(owner_) << P
-        << "Refused = (Lumo::Base::refusePropertyValueWith(\n    ::" << type_.getType << "(), " << gtkName << ", "
+        << "Refused = (Lumo::Base::refusePropertyValueWith(\n    ::" << type_.getType << ", " << gtkName << ", "
         << refuse << ", " << refuseConstructing << "), true);\n\n";
     }
     if (canSet) {
@@ -260,7 +260,7 @@ class PropertyWriter {
       s << "// What GTK needs kept when " << gtkName << " is written is kept, however the\n"
         << "// program writes it.\n";
       s << "[[maybe_unused]] static const bool " << Naming::lowerFirst(owner_) << P
-        << "Kept = (Lumo::Base::keepPropertyObjectWith(\n    ::" << type_.getType << "(), " << gtkName << ", "
+        << "Kept = (Lumo::Base::keepPropertyObjectWith(\n    ::" << type_.getType << ", " << gtkName << ", "
         << keeper << "), true);\n\n";
     }
     if (canClear) {

@@ -62,6 +62,13 @@ struct ConstructionValue {
   bool refusalsRun = false;
 };
 
+// The type function of a class or interface (gtk_widget_get_type): the
+// libraries name a property's owner by it as they are loaded, and the
+// runtime calls it at the first look-up of a property, never at load, so
+// that a program that only links the binding finds GTK's types registered
+// as its own code registers them.
+using OwnerType = ::GType (*)();
+
 // Object properties a library keeps alive with their instance, because its
 // code keeps the object without a reference of its own: named by the class
 // or interface that declares the property. After every write of one, and
@@ -69,7 +76,7 @@ struct ConstructionValue {
 // `keep` is handed the instance, the property's name and the value given.
 // The libraries fill this as they are loaded; a pair is given once.
 using KeepPropertyObject = void (*)(::GObject* instance, const char* name, const ::GValue* value);
-void keepPropertyObjectWith(::GType owner, const char* name, KeepPropertyObject keep);
+void keepPropertyObjectWith(OwnerType owner, const char* name, KeepPropertyObject keep);
 
 // Values a library refuses for a property before GTK is given them (an
 // adoption, a cycle, a destroyed instance): named the same way. Every write
@@ -80,7 +87,7 @@ void keepPropertyObjectWith(::GType owner, const char* name, KeepPropertyObject 
 // AccessorRefusalsRun (its construction value with refusalsRun), which then
 // skips them.
 using RefusePropertyValue = void (*)(std::string_view operation, ::GObject* instance, const ::GValue* value);
-void refusePropertyValueWith(::GType owner, const char* name, RefusePropertyValue refuse,
+void refusePropertyValueWith(OwnerType owner, const char* name, RefusePropertyValue refuse,
                              RefusePropertyValue refuseConstructing);
 
 // In a typed accessor, after its own refusals passed: the one property write

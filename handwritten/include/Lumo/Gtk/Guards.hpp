@@ -498,7 +498,7 @@ inline Standing standingOnPage(GtkWidget* page) {
 }
 // The message a status bar pushes in `context`, placed in the bar's count
 // of pushes as GTK emits its "text-pushed" (every bar's pushes are counted,
-// through C too, from the library's load).
+// through C too, from the program's first use of the binding).
 inline Standing standingOnContext(unsigned context) {
   Standing standing = standingOn(Stands::Context);
   standing.number = static_cast<int>(context);
@@ -508,6 +508,8 @@ inline Standing standingOnContext(unsigned context) {
 // Learns from the number a push of the library returned how the bar's
 // numbers follow its count of pushes.
 void notePushedMessage(GtkStatusbar* statusbar, unsigned message);
+// A bar the binding has just made: counted from its first push.
+void noteNewStatusbar(GtkWidget* statusbar);
 
 // What operations touch, from their arguments (TouchOf's makers).
 template <class T>
@@ -794,7 +796,8 @@ void refuseUnstartedApplication(std::string_view operation, GtkApplication* appl
 // Widgets GTK has destroyed.
 
 // Whether GTK has destroyed `object`: every widget is marked as GTK destroys
-// it, whatever wrapper the program holds or makes later.
+// it once the program has used the binding, whatever wrapper the program
+// holds or makes later (DestructionMark.cpp).
 bool isDestroyed(const ::GObject* object) noexcept;
 
 // A receiver GTK has destroyed: a destroyed widget, or an accessible whose
