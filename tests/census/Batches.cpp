@@ -127,14 +127,26 @@ std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, con
           current.notes.push_back(line);
         }
       }
-      // So does a crash of a child's first call; one that hung is given the
-      // longer time alone below, as is the call that ended its child later,
-      // and all of a child that found no display.
+      // So does a crash of a child's first call; one that hung on the clock
+      // is given the longer time alone below, as is the call that ended its
+      // child later, and all of a child that found no display.
       if (ends[b].ending == Outcome::Ending::Crashed && done == 0) {
         const std::size_t index = batches[b][0];
         outcomes[index] = current;
         outcomes[index].ending = ends[b].ending;
         outcomes[index].signal = ends[b].signal;
+        outcomes[index].report.clear();
+        judged[index] = true;
+      }
+      // And a first call that used its processor time: it loops as it
+      // would alone, where it is not run again either (runEach). Its
+      // criticals are those of its child, which counted no other call's.
+      if (ends[b].ending == Outcome::Ending::Hung && ends[b].looped && done == 0) {
+        const std::size_t index = batches[b][0];
+        outcomes[index] = current;
+        outcomes[index].ending = ends[b].ending;
+        outcomes[index].looped = true;
+        outcomes[index].criticals = ends[b].criticals;
         outcomes[index].report.clear();
         judged[index] = true;
       }

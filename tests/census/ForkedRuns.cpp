@@ -132,6 +132,7 @@ Outcome outcomeOf(const Child& child, int status) {
     outcome.ending = Outcome::Ending::NoDisplay;
   } else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGPROF) {
     outcome.ending = Outcome::Ending::Hung;
+    outcome.looped = true;
   } else if (child.killed) {
     outcome.ending = Outcome::Ending::Hung;
   } else if (WIFSIGNALED(status)) {

@@ -15,6 +15,7 @@ struct Outcome {
   enum class Ending { Finished, Crashed, Hung, NoDisplay };
   Ending ending = Ending::Finished;
   int signal = 0;
+  bool looped = false;                 // hung using all of its processor time
   std::string report;                  // the line the call wrote, if it finished
   std::vector<std::string> criticals;  // GTK's criticals and warnings during the call
   std::vector<std::string> notes;      // what the call noted as it went, kept however it ended

@@ -49,10 +49,20 @@ void* allocate(std::size_t size) {
   return start + header;
 }
 
+// Linux's guard pages (MADV_GUARD_INSTALL, from 6.13), whose number older
+// headers do not give.
+constexpr int installGuard = 102;
+
 void release(void* block) {
   char* start = static_cast<char*>(block) - header;
   const std::size_t length = (sizeOf(block) + header + page - 1) / page * page;
-  mprotect(start, length, PROT_NONE);
+  // Guard pages fault on any access as unreadable pages do, but split no
+  // mapping: a page made unreadable by mprotect is a mapping of its own
+  // between readable ones, which costs the system more with every block,
+  // and past the system's count of mappings (65,530) mprotect fails and
+  // leaves the block readable. A system without them makes the pages
+  // unreadable.
+  if (madvise(start, length, installGuard) != 0) mprotect(start, length, PROT_NONE);
 }
 
 }  // namespace
