@@ -277,13 +277,14 @@ bool needsRow(const RunningCall& run) {
 }
 
 // A tree view asking leave to expand the one row its expansion was called
-// for: once its model is replaced there, it asks the new model of the row
-// and abandons the expansion, reading nothing of the rows it has freed.
+// for (an expansion down to a row calls it for each row on the way, one at
+// a time): once its model is replaced there, it asks the new model of the
+// row and abandons the expansion, reading nothing of the rows it has freed.
 // Opening all below a row already expanded asks leave for each row below it
 // and goes on from there to the next of the rows it has freed.
 bool asksLeaveForCalledRow(const Standing& standing) {
   return standing.kind == Stands::Walk && standing.moment == Moment::BeforeExpand && standing.calledDepth != 0 &&
-         standing.number == standing.calledDepth;
+         (standing.number == standing.calledDepth || standing.calledDepth == everyRowCalled);
 }
 
 // Whether a new model (`touch`, Model) given to a view asking leave to

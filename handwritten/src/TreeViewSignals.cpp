@@ -250,6 +250,12 @@ Standing standingOnExpansion(bool goesOn) {
   return standing;
 }
 
+Standing standingOnPathExpansion() {
+  Standing standing = standingOnExpansion(false);
+  standing.calledDepth = everyRowCalled;
+  return standing;
+}
+
 Standing standingOnRowExpansion(bool openAll, GtkTreePath* path) {
   Standing standing = standingOnExpansion(openAll);
   standing.place = path;

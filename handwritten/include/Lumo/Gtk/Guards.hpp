@@ -228,7 +228,8 @@ struct Standing {
   int number;               // Context: the context; Walk: the row's depth in a view (0: untold);
                             // Clearing: the record of the rows it is at (0: none yet)
   int calledDepth;          // Walk: the depth of the one row an expansion was called for, or GTK's own
-                            // expansion asks leave to expand for itself (0: none, or rows below it)
+                            // expansion asks leave to expand for itself (0: none, or rows below it;
+                            // everyRowCalled: each row it asks for, one at a time)
   ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
   ::GObject* shown;         // Walk: the model the view showed as it told the row, whose iterator it goes on with
   const void* place;        // NewRow: the call's iterator GTK fills with the new row; Page: the page (a GtkWidget);
@@ -491,6 +492,10 @@ Standing standingOnExpansion(bool goesOn);
 // The same for the expansion of the one row at `path` (held for the call),
 // opening all below it or not.
 Standing standingOnRowExpansion(bool openAll, GtkTreePath* path);
+// The same for the expansion of each row down to one, one row at a time:
+// each row it asks leave to expand is the one its step was called for.
+inline constexpr int everyRowCalled = -1;
+Standing standingOnPathExpansion();
 inline Standing standingOnPage(GtkWidget* page) {
   Standing standing = standingOn(Stands::Page);
   standing.place = page;
