@@ -189,8 +189,8 @@ gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GVa
     return TRUE;
   }
   forgetOwnRunsAt(emission);
-  noteExpansion(view, at, path);
   GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+  noteExpansion(view, model, at, *row, path);
   walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, *row));
   walk->standAt(at, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
   if (at == Moment::Expanded) noteOpened(*walk, view, path, openedByProgram(*walk));
