@@ -521,6 +521,10 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({foreach, "", "-", "Guards::treeModelForeach", {}, Placement::Instead});
   table.push_back({selectedForeach, "", "-", "Guards::iconViewSelectedForeach", {}, Placement::Instead});
   table.push_back({mapExpanded, "", "-", "Guards::treeViewMapExpandedRows", {}, Placement::Instead});
+  // A tree view's collapses by the library are told where they are by its
+  // "row-collapsed", whose hook is held for their extent.
+  table.push_back({collapseAll, "", "-", "Guards::treeViewCollapseAll", {}, Placement::Instead});
+  table.push_back({collapseRow, "", "-", "Guards::treeViewCollapseRow", {}, Placement::Instead});
   // A tree store's clear tells its run where it is from each removal.
   table.push_back({"gtk_tree_store_clear", "", "-", "Guards::treeStoreClear", {}, Placement::Instead});
   // A view made or given a model through the binding is searched as a

@@ -195,6 +195,21 @@ void dropEndedOwnRuns() {
   }
 }
 
+namespace {
+
+// Drops the own runs on top of the stack whose emission has ended before
+// one of `view` begins: the view's own, whose innermost emission is the
+// one begun now, and those of other views GLib tells have ended.
+void dropEndedBefore(::GObject* view) {
+  while (runningTop != nullptr && isOwnRun(*runningTop)) {
+    const OwnRun* own = ownRunOf(runningTop);
+    if (own != nullptr && own->view != view && stillEmitting(*runningTop)) return;
+    runningTop = const_cast<RunningCall*>(runningTop->outer());
+  }
+}
+
+}  // namespace
+
 void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
   for (const std::unique_ptr<OwnRun>& own : ownRuns) {
     if (own->emission == emission) own->emission = nullptr;
@@ -234,12 +249,15 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
 
 void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
                  GtkTreePath* path) {
-  dropEndedOwnRuns();
-  GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+  dropEndedBefore(view);
+  // The signal's instance is the view.
+  GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
   if (model == nullptr) return;
-  const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
   const ExpansionTold told = noteExpansion(view, model, moment, row, path);
-  // A collapse reads nothing of its row once it has told it collapsed.
+  // A collapse reads nothing of its row once it has told it collapsed: no
+  // call inside it is refused, and it stands on nothing.
+  if (moment == Moment::Collapsed) return;
+  const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
   const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(view, told, path);
   const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
   Standing standing = standingOnExpansion(goesOn);
@@ -261,7 +279,7 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   own.opensBelow = false;
   new (&own.call) RunningCall(expanding ? ownExpansion : ownCollapse,
                               expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view, standing);
-  own.call.standOn(G_OBJECT(model), rowOf(row));
+  own.call.standOn(reinterpret_cast<::GObject*>(model), rowOf(row));
   own.call.standAt(moment, depth);
   // Ordered to open all, the view opens all below the cursor row.
   if (moment != Moment::Expanded || !openingAllOrdered(view, path)) return;

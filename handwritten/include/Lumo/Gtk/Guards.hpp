@@ -389,12 +389,17 @@ class RunningCall {
     standing_.model = store;
     standing_.row = row;
     standing_.hasRow = true;
+    toldRow_ = false;
   }
+  // Whether the row the run stands on is one a signal told (standOn), of
+  // the model shown then, rather than the store's own.
+  bool standsOnToldRow() const noexcept { return toldRow_; }
   // A walk of the rows of `store` that lends the program's code its own
   // iterator: each removal inside it is told to `record` (ModelWalks.cpp).
   void lendRows(::GObject* store, const void* record) noexcept {
     standing_.kind = Stands::Lent;
     standing_.hasRow = false;
+    toldRow_ = false;
     standing_.model = store;
     standing_.place = record;
   }
@@ -444,6 +449,7 @@ class RunningCall {
   mutable bool newRowGone_ = false;
   const Lumo::Base::HandlerRun* callerRun_;
   mutable unsigned long heardBy_ = 0;
+  bool toldRow_ = false;
 };
 
 // What runs stand on, from their arguments.
@@ -573,6 +579,11 @@ void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTr
                       gpointer data);
 void iconViewSelectedForeach(GtkIconView* view, void (*func)(GtkIconView*, GtkTreePath*, gpointer), gpointer data);
 void treeViewMapExpandedRows(GtkTreeView* view, void (*func)(GtkTreeView*, GtkTreePath*, gpointer), gpointer data);
+// GTK's gtk_tree_view_collapse_all and gtk_tree_view_collapse_row, told by
+// the view's "row-collapsed" where they are (a hook held for their extent
+// alone).
+void treeViewCollapseAll(GtkTreeView* view);
+gboolean treeViewCollapseRow(GtkTreeView* view, GtkTreePath* path);
 void treeSelectionSelectedForeach(GtkTreeSelection* selection,
                                   void (*func)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer), gpointer data);
 
