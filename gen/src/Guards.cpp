@@ -300,10 +300,13 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
     for (const auto& [expansion, goesOn] : std::vector<std::pair<const char*, Operand>>{
              {"gtk_tree_view_collapse_all", literal("true")},
              {"gtk_tree_view_collapse_row", literal("false")},
-             {"gtk_tree_view_expand_all", literal("true")},
-             {"gtk_tree_view_expand_to_path", literal("false")}}) {
+             {"gtk_tree_view_expand_all", literal("true")}}) {
       rows.push_back({expansion, call("Guards::standingOnExpansion", {goesOn})});
     }
+    // An expansion down to a row expands each row on the way as the
+    // expansion of that one row, by its path: it reads nothing of a row once
+    // it has told it expanded.
+    rows.push_back({"gtk_tree_view_expand_to_path", call("Guards::standingOnPathExpansion", {})});
     // Opening all, it reads nothing above its row once it has told the last
     // row below: it holds the row it expands. The expansion of one row asks
     // leave to expand it first, and of each row below it opening all goes on
@@ -463,7 +466,7 @@ void addHandlerReentries(std::vector<Guard>& table) {
   refused("gtk_tree_view_collapse_all", collapsed, touching("touchingCollapse", pointer("self", "GObject")));
   refused("gtk_tree_view_collapse_row", collapsed,
           touching("touchingCollapse", pointer("self", "GObject"), pointer("path", "GtkTreePath")));
-  refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow}, newModel());
+  refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow, expandToPath}, newModel());
   // An icon view's unselection reads its item after telling the program.
   refused("gtk_icon_view_set_model", {selectedForeach, unselectPath}, newModel());
   // The same views' models given by name through their buildable, and the
@@ -520,6 +523,10 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({foreach, "", "-", "Guards::treeModelForeach", {}, Placement::Instead});
   table.push_back({selectedForeach, "", "-", "Guards::iconViewSelectedForeach", {}, Placement::Instead});
   table.push_back({mapExpanded, "", "-", "Guards::treeViewMapExpandedRows", {}, Placement::Instead});
+  // A tree view's collapses by the library are told where they are by its
+  // "row-collapsed", whose hook is held for their extent.
+  table.push_back({collapseAll, "", "-", "Guards::treeViewCollapseAll", {}, Placement::Instead});
+  table.push_back({collapseRow, "", "-", "Guards::treeViewCollapseRow", {}, Placement::Instead});
   // A tree store's clear tells its run where it is from each removal.
   table.push_back({"gtk_tree_store_clear", "", "-", "Guards::treeStoreClear", {}, Placement::Instead});
   // A view made or given a model through the binding is searched as a

@@ -79,19 +79,6 @@ OwnRun& freeOwnRun() {
   return *ownRuns.emplace_back(std::make_unique<OwnRun>());
 }
 
-// The row GTK's own expansion last asked leave to expand ("test-expand-row")
-// on this thread: a "row-expanded" of another row is one of the rows below
-// that opening all expanded silently, which GTK goes on from.
-struct AskedExpansion {
-  ::GObject* view = nullptr;
-  Row row{};
-};
-thread_local AskedExpansion lastAskedExpansion;
-
-bool sameRow(const Row& a, const Row& b) {
-  return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
-}
-
 // Whether a row told expanded has a row below it the view shows expanded
 // already: only opening all expands the rows below with it, and GTK goes
 // on to them. The view's own tree of rows is walked, without the model:
@@ -157,28 +144,6 @@ GdkEventType currentEventType() {
   return type;
 }
 
-// The outermost row a view has asked leave to expand ("test-expand-row")
-// on this thread and not yet told expanded, whoever started the expansion,
-// and the event it was asked in. Opening all asks leave for each row below a
-// row it expands as it builds that row's levels, before it tells the row
-// expanded, and goes on from there with its own tree of rows; one row's
-// expansion asks for that row alone, and tells it (or abandons it) before
-// any row below it can be asked for. Only the paths GTK handed over are
-// kept: nothing is asked of the view or its model.
-struct ExpansionUnderWay {
-  ::GObject* view = nullptr;
-  std::vector<int> indices;  // of the row's path
-  guint32 time = 0;
-  GdkEventType type = GDK_NOTHING;
-};
-thread_local ExpansionUnderWay expansionUnderWay;
-
-std::vector<int> indicesOf(GtkTreePath* path) {
-  int depth = 0;
-  const int* indices = path != nullptr ? gtk_tree_path_get_indices_with_depth(path, &depth) : nullptr;
-  return indices != nullptr ? std::vector<int>(indices, indices + depth) : std::vector<int>();
-}
-
 // Where `path` lies from the row the user's current order opens all below.
 enum class FromOrderedRow { Unordered, Elsewhere, At, Below };
 
@@ -202,35 +167,18 @@ bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
 
 // Whether GTK's own expansion goes on from the row once it has told it
 // expanded, as the program's treeViewExpandRow opening all does, as its
-// signals tell: it was ordered to open all, or it told a row it did not ask
-// leave for (one below that it expanded with it). Else the rows below may
-// show it (opensAll), asked only once a call inside the run is judged: the
-// hook records what GTK hands over.
-bool ownExpansionGoesOn(GtkTreeView* view, const GtkTreeIter& row, GtkTreePath* path) {
-  const bool asked = lastAskedExpansion.view == G_OBJECT(view) && sameRow(lastAskedExpansion.row, rowOf(row));
-  return !asked || openingAllOrdered(G_OBJECT(view), path);
+// signals tell: it was ordered to open all, or it told a row other than the
+// one it asked leave for last (one below that it expanded with it, or the
+// row it asked for before the rows below). Else the rows below may show it
+// (opensAll), asked only once a call inside the run is judged: the hook
+// records what GTK hands over.
+bool ownExpansionGoesOn(::GObject* view, const ExpansionTold& told, GtkTreePath* path) {
+  return !told.askedLast || openingAllOrdered(view, path);
 }
 
 }  // namespace
 
 namespace Runs {
-
-bool noteExpansion(::GObject* view, Moment moment, GtkTreePath* path) {
-  if (moment == Moment::Expanded && expansionUnderWay.view == view && expansionUnderWay.indices == indicesOf(path)) {
-    expansionUnderWay = {};
-  }
-  if (moment != Moment::BeforeExpand) return false;
-  std::vector<int> asked = indicesOf(path);
-  const guint32 time = gtk_get_current_event_time();
-  const GdkEventType type = currentEventType();
-  const std::vector<int>& above = expansionUnderWay.indices;
-  if (expansionUnderWay.view == view && expansionUnderWay.time == time && expansionUnderWay.type == type &&
-      !above.empty() && asked.size() > above.size() && std::equal(above.begin(), above.end(), asked.begin())) {
-    return true;
-  }
-  expansionUnderWay = {view, std::move(asked), time, type};
-  return false;
-}
 
 bool isOwnRun(const RunningCall& run) { return run.operation() == ownExpansion || run.operation() == ownCollapse; }
 
@@ -246,6 +194,21 @@ void dropEndedOwnRuns() {
     runningTop = const_cast<RunningCall*>(runningTop->outer());
   }
 }
+
+namespace {
+
+// Drops the own runs on top of the stack whose emission has ended before
+// one of `view` begins: the view's own, whose innermost emission is the
+// one begun now, and those of other views GLib tells have ended.
+void dropEndedBefore(::GObject* view) {
+  while (runningTop != nullptr && isOwnRun(*runningTop)) {
+    const OwnRun* own = ownRunOf(runningTop);
+    if (own != nullptr && own->view != view && stillEmitting(*runningTop)) return;
+    runningTop = const_cast<RunningCall*>(runningTop->outer());
+  }
+}
+
+}  // namespace
 
 void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
   for (const std::unique_ptr<OwnRun>& own : ownRuns) {
@@ -286,13 +249,16 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
 
 void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
                  GtkTreePath* path) {
-  dropEndedOwnRuns();
-  GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+  dropEndedBefore(view);
+  // The signal's instance is the view.
+  GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
   if (model == nullptr) return;
+  const ExpansionTold told = noteExpansion(view, model, moment, row, path);
+  // A collapse reads nothing of its row once it has told it collapsed: no
+  // call inside it is refused, and it stands on nothing.
+  if (moment == Moment::Collapsed) return;
   const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
-  if (moment == Moment::BeforeExpand) lastAskedExpansion = {view, rowOf(row)};
-  // A collapse reads nothing of its row once it has told it collapsed.
-  const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(GTK_TREE_VIEW(view), row, path);
+  const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(view, told, path);
   const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
   Standing standing = standingOnExpansion(goesOn);
   // GTK asks leave to expand a row for that row itself, but for the rows
@@ -302,8 +268,7 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   // order tells, asks first for each row below it in turn, once the one
   // before is told: it cannot be told from the user's expansion of one row
   // there, and is judged as that.)
-  const bool belowExpansion = noteExpansion(view, moment, path);
-  if (moment == Moment::BeforeExpand && !belowExpansion && fromOrderedRow(view, path) != FromOrderedRow::Below) {
+  if (moment == Moment::BeforeExpand && !told.belowAsked && fromOrderedRow(view, path) != FromOrderedRow::Below) {
     standing.calledDepth = depth;
   }
   OwnRun& own = freeOwnRun();
@@ -314,7 +279,7 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   own.opensBelow = false;
   new (&own.call) RunningCall(expanding ? ownExpansion : ownCollapse,
                               expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view, standing);
-  own.call.standOn(G_OBJECT(model), rowOf(row));
+  own.call.standOn(reinterpret_cast<::GObject*>(model), rowOf(row));
   own.call.standAt(moment, depth);
   // Ordered to open all, the view opens all below the cursor row.
   if (moment != Moment::Expanded || !openingAllOrdered(view, path)) return;

@@ -138,12 +138,23 @@ void dropEndedOwnRuns();
 // one has ended.
 void forgetOwnRunsAt(const GSignalInvocationHint* emission);
 
-// Notes the signal of `moment` a tree view emits for the row at `path`,
-// whoever started its run: the expansion it asks leave for is under way
-// until it tells the row expanded. Whether it asks leave to expand a row
-// below one whose expansion is under way in the same event, as opening all
-// does while it builds that row's levels.
-bool noteExpansion(::GObject* view, Moment moment, GtkTreePath* path);
+// What a tree view's signal tells of the expansions under way in the view
+// (AskedExpansions.cpp).
+struct ExpansionTold {
+  // "test-expand-row": the row lies below one the view has asked leave to
+  // expand and not told expanded, as opening all asks while it builds that
+  // row's levels.
+  bool belowAsked = false;
+  // "row-expanded": the row is the one the view asked leave for last.
+  bool askedLast = false;
+};
+
+// Notes the signal of `moment` a tree view emits for `row` of `model` (the
+// one it shows) at `path`, whoever started its run, as GTK hands them over:
+// the expansion it asks leave for is under way until it tells the row
+// expanded.
+ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment, const GtkTreeIter& row,
+                            GtkTreePath* path);
 
 // Puts an own run of `view` on the stack for the signal of `emission`,
 // standing where the program's treeViewExpandRow or treeViewCollapseRow

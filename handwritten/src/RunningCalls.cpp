@@ -178,31 +178,24 @@ bool frees(const std::vector<GtkTreeModel*>& chain, const Touch& touch, ::GObjec
 // A tree view's walk holds the row its signal told as GTK handed it over
 // (RunningCall::standOn): its emission hook only records it, so that a
 // program that calls nothing of the library inside the walk meets nothing
-// more than GTK's own. The store's row is found once a call inside the walk
-// is judged, and kept while the walk stands there. By then the program's
-// handler may have changed the models (as a lazy tree's "test-expand-row"
-// replaces a placeholder, which leaves a filter's iterators stale, and the
-// one GTK goes on to tell "row-expanded" with): a row GTK's own checks turn
-// away is of no row the judgement can tell, and the call is taken, as C's.
+// more than GTK's own, and pays for nothing more. The store's row is found
+// once a call inside the walk is judged (or before a change the library
+// makes, findToldRows), and kept while the walk stands there. By then the
+// program's handler may have changed the models (as a lazy tree's
+// "test-expand-row" replaces a placeholder, which leaves a filter's
+// iterators stale, and the one GTK goes on to tell "row-expanded" with): a
+// row GTK's own checks turn away is of no row the judgement can tell, and
+// the call is taken, as C's. A row of a store needs no finding: none is
+// recorded.
 struct StoreRowFound {
   const RunningCall* walk;
   ::GObject* model;  // the walk's model and its row, as told
   Row told;
-  bool asked;        // the store's row has been looked for
   ::GObject* store;  // nullptr: the told row is none GTK's checks take
   Row row;
   Row sorted;  // as the sort model under the chain's first filter holds it (userData nullptr: none)
 };
 thread_local std::vector<StoreRowFound> storeRowsFound;
-
-// A walk's row of a store needs no finding: none is recorded.
-void recordToldRow(const RunningCall* walk, ::GObject* model, const Row& told, bool ofStore) {
-  if (!storeRowsFound.empty()) {
-    std::erase_if(storeRowsFound,
-                  [walk](const StoreRowFound& found) { return found.walk == walk || !underWay(found.walk); });
-  }
-  if (!ofStore) storeRowsFound.push_back({walk, model, told, false, nullptr, {}, {}});
-}
 
 bool sameRow(const Row& a, const Row& b) {
   return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
@@ -215,28 +208,34 @@ bool isOfStanding(const StoreRowFound& found, const RunningCall& walk) {
   return found.walk == &walk && standing.hasRow && found.model == standing.model && sameRow(found.told, standing.row);
 }
 
-void findStoreRow(StoreRowFound& found) {
-  found.asked = true;
-  const RunningCall& walk = *found.walk;
+// Whether `walk` stands on a row told of a model above a store, whose
+// store's row is to be found.
+bool needsFinding(const RunningCall& walk) {
   const Standing& standing = walk.standing();
+  return walk.standsOnToldRow() && standing.hasRow && !isStore(standing.model);
+}
+
+StoreRowFound& findStoreRow(const RunningCall& walk) {
+  const Standing& standing = walk.standing();
+  StoreRowFound& found = storeRowsFound.emplace_back(StoreRowFound{&walk, standing.model, standing.row, nullptr, {}, {}});
   // The walk's model is the one its view showed as the signal told the
   // row (compared before anything is asked of it: the view may have let it
   // go since); once the view shows another, that row is none of its.
   GtkTreeModel* shown = shownModel(walk.receiver());
-  if (shown == nullptr || G_OBJECT(shown) != standing.model) return;
+  if (shown == nullptr || G_OBJECT(shown) != standing.model) return found;
   GtkTreeIter row = iterOf(standing.row);
   found.store = toldStoreRowOf(shown, row, &found.sorted);
   found.row = rowOf(row);
+  return found;
 }
 
 // The store's row a walk stands on, found from the row its signal told; or
 // nullptr, where the walk stands on a row of the store itself.
 const StoreRowFound* storeRowFoundOf(const RunningCall& walk) {
+  if (!needsFinding(walk)) return nullptr;
   const auto found = std::find_if(storeRowsFound.begin(), storeRowsFound.end(),
                                   [&walk](const StoreRowFound& f) { return isOfStanding(f, walk); });
-  if (found == storeRowsFound.end()) return nullptr;
-  if (!found->asked) findStoreRow(*found);
-  return &*found;
+  return found != storeRowsFound.end() ? &*found : &findStoreRow(walk);
 }
 
 // The row a run stands on now, if any, and the store it is of.
@@ -277,13 +276,14 @@ bool needsRow(const RunningCall& run) {
 }
 
 // A tree view asking leave to expand the one row its expansion was called
-// for: once its model is replaced there, it asks the new model of the row
-// and abandons the expansion, reading nothing of the rows it has freed.
+// for (an expansion down to a row calls it for each row on the way, one at
+// a time): once its model is replaced there, it asks the new model of the
+// row and abandons the expansion, reading nothing of the rows it has freed.
 // Opening all below a row already expanded asks leave for each row below it
 // and goes on from there to the next of the rows it has freed.
 bool asksLeaveForCalledRow(const Standing& standing) {
   return standing.kind == Stands::Walk && standing.moment == Moment::BeforeExpand && standing.calledDepth != 0 &&
-         standing.number == standing.calledDepth;
+         (standing.number == standing.calledDepth || standing.calledDepth == everyRowCalled);
 }
 
 // Whether a new model (`touch`, Model) given to a view asking leave to
@@ -535,18 +535,23 @@ void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
   standing_.model = model;
   standing_.row = row;
   standing_.hasRow = true;
-  recordToldRow(this, model, row, isStore(model));
+  toldRow_ = true;
+  // What was found of an earlier row is none of this one's.
+  if (!storeRowsFound.empty()) {
+    std::erase_if(storeRowsFound, [this](const StoreRowFound& found) { return found.walk == this; });
+  }
 }
 
 namespace Runs {
 
 void findToldRows() {
-  for (StoreRowFound& found : storeRowsFound) {
-    if (found.asked || !underWay(found.walk) || !isOfStanding(found, *found.walk)) continue;
+  std::erase_if(storeRowsFound,
+                [](const StoreRowFound& found) { return !underWay(found.walk) || !isOfStanding(found, *found.walk); });
+  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
     // An own run whose emission has ended is judged no more (its view
     // may be gone).
-    if (isOwnRun(*found.walk) && !stillEmitting(*found.walk)) continue;
-    findStoreRow(found);
+    if (!needsFinding(*running) || (isOwnRun(*running) && !stillEmitting(*running))) continue;
+    storeRowFoundOf(*running);
   }
 }
 

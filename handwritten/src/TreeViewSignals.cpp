@@ -174,13 +174,19 @@ AskedLeave* askedAt(int depth, const void* row) {
 }
 
 // Their first argument is the row: the walk that emits them is at that row,
-// at the moment the signal tells.
+// at the moment the signal tells. Each of a view's expansions and
+// collapses runs this, whoever started it, and a program that calls
+// nothing of the library inside pays for it: what it records is what GTK
+// hands over, and what a later judgement reads.
 gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GValue* values, gpointer moment) {
-  if (count < 2) return TRUE;
-  ::GObject* view = static_cast<::GObject*>(g_value_get_object(&values[0]));
-  const auto* row = static_cast<const GtkTreeIter*>(g_value_get_boxed(&values[1]));
+  if (count < 3) return TRUE;
+  // The signal's own arguments, as GLib collected them for it: the view,
+  // and boxed, the row's iterator and path (read in place, as their getters
+  // would after checking the types the signal declares).
+  auto* view = static_cast<::GObject*>(values[0].data[0].v_pointer);
+  const auto* row = static_cast<const GtkTreeIter*>(values[1].data[0].v_pointer);
+  auto* path = static_cast<GtkTreePath*>(values[2].data[0].v_pointer);
   if (view == nullptr || row == nullptr) return TRUE;
-  auto* path = count > 2 ? static_cast<GtkTreePath*>(g_value_get_boxed(&values[2])) : nullptr;
   const Moment at = static_cast<const TreeViewSignal*>(moment)->moment;
   RunningCall* walk = walkOn(view);
   if (at == Moment::BeforeExpand) noteAskedLeave(walk, view, *row, path);
@@ -189,8 +195,8 @@ gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GVa
     return TRUE;
   }
   forgetOwnRunsAt(emission);
-  noteExpansion(view, at, path);
   GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+  noteExpansion(view, model, at, *row, path);
   walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, *row));
   walk->standAt(at, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
   if (at == Moment::Expanded) noteOpened(*walk, view, path, openedByProgram(*walk));
@@ -198,11 +204,15 @@ gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GVa
 }
 
 // The hooks of the signals of `viewType` (GtkTreeView, whose class has made
-// them), once.
+// them), once. A collapse told ("row-collapsed") reads nothing more of its
+// row, and no call from its handlers is refused, but inside the library's
+// own collapses, which go on to the next row or stand on the one told: its
+// hook is there only while one of those is under way.
 void hookTreeViewRows(GType viewType) {
   static std::once_flag hooked;
   std::call_once(hooked, [viewType] {
     for (const TreeViewSignal& signal : treeViewSignals) {
+      if (signal.moment == Moment::Collapsed) continue;
       g_signal_add_emission_hook(g_signal_lookup(signal.name, viewType), 0, noteExpandedRow,
                                  const_cast<TreeViewSignal*>(&signal), nullptr);
     }
@@ -210,6 +220,48 @@ void hookTreeViewRows(GType viewType) {
                                nullptr);
   });
 }
+
+// The hook on "row-collapsed" while the library's collapses are under way
+// in the process: the first to start adds it, the last to return takes it
+// away. Hooks are the process's.
+struct CollapsedRowsHook {
+  GMutex lock;
+  int collapses;
+  gulong id;
+};
+constinit CollapsedRowsHook collapsedRowsHook{};
+
+constexpr const TreeViewSignal& collapsedSignal = treeViewSignals[3];
+static_assert(collapsedSignal.moment == Moment::Collapsed);
+
+// Holds the hook for the extent of one collapse, however it ends.
+class CollapsedRowsHold {
+ public:
+  CollapsedRowsHold() {
+    const TreeViewSignal& told = collapsedSignal;
+    static const guint signal = g_signal_lookup(told.name, GTK_TYPE_TREE_VIEW);
+    g_mutex_lock(&collapsedRowsHook.lock);
+    if (collapsedRowsHook.collapses++ == 0) {
+      collapsedRowsHook.id =
+          g_signal_add_emission_hook(signal, 0, noteExpandedRow, const_cast<TreeViewSignal*>(&told), nullptr);
+    }
+    g_mutex_unlock(&collapsedRowsHook.lock);
+    signal_ = signal;
+  }
+  ~CollapsedRowsHold() {
+    g_mutex_lock(&collapsedRowsHook.lock);
+    if (--collapsedRowsHook.collapses == 0) {
+      g_signal_remove_emission_hook(signal_, collapsedRowsHook.id);
+      collapsedRowsHook.id = 0;
+    }
+    g_mutex_unlock(&collapsedRowsHook.lock);
+  }
+  CollapsedRowsHold(const CollapsedRowsHold&) = delete;
+  CollapsedRowsHold& operator=(const CollapsedRowsHold&) = delete;
+
+ private:
+  guint signal_;
+};
 
 // GObject calls this after each interface of each class is set up;
 // GtkTreeView's own are set up right after its class, whose signals then
@@ -233,6 +285,16 @@ const bool treeViewHooksInstalled = (installTreeViewHooks(), true);
 
 }  // namespace
 
+void treeViewCollapseAll(GtkTreeView* view) {
+  const CollapsedRowsHold hold;
+  gtk_tree_view_collapse_all(view);
+}
+
+gboolean treeViewCollapseRow(GtkTreeView* view, GtkTreePath* path) {
+  const CollapsedRowsHold hold;
+  return gtk_tree_view_collapse_row(view, path);
+}
+
 Standing standingOnWalk() {
   Standing standing = standingOn(Stands::Walk);
   standing.moment = Moment::Walking;
@@ -247,6 +309,12 @@ Standing standingOnExpansion(bool goesOn) {
   Standing standing = standingOnWalk();
   standing.goesOn = goesOn;
   standing.place = nullptr;
+  return standing;
+}
+
+Standing standingOnPathExpansion() {
+  Standing standing = standingOnExpansion(false);
+  standing.calledDepth = everyRowCalled;
   return standing;
 }
 

@@ -665,3 +665,181 @@ TEST(OwnRuns, ARowInsertedPastTheRowsTheViewHasBuiltOfALevelIsRefused) {
     EXPECT_EQ(insertedIn(c), c.refused);
   }
 }
+
+namespace {
+
+// Mail folders: Drafts; an empty folder, which holds a placeholder until
+// it is opened; a folder the view shows expanded, whose first child holds a
+// placeholder too. Rows the view opens one at a time outside any event,
+// as a drag hovering over a folder does from its timeout.
+struct MailFolders {
+  Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  GtkTreeView* shown = GTK_TREE_VIEW(cOf(view));
+
+  // `expandedFirst`: the expanded folder comes first, else last.
+  explicit MailFolders(bool expandedFirst) {
+    const auto folder = [&](const char*) { return Gtk::treeStoreAppend(store, std::nullopt); };
+    const auto expanded = [&] {
+      const Gtk::TreeIter archive = folder("Archive");
+      Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, archive));
+      Gtk::treeStoreAppend(store, archive);
+    };
+    if (expandedFirst) expanded();
+    if (!expandedFirst) folder("Drafts");
+    Gtk::treeStoreAppend(store, folder("Empty"));
+    if (!expandedFirst) expanded();
+    if (expandedFirst) folder("Trash");
+    gtk_tree_view_expand_row(shown, cOf(pathOf(expandedFirst ? "0" : "2")), FALSE);
+  }
+
+  void hover(const char* row) const { gtk_tree_view_expand_row(shown, cOf(pathOf(row)), FALSE); }
+};
+
+}  // namespace
+
+// GTK's own expansion of one row outside an event, after an ask it gave
+// up: the empty folder's "test-expand-row" removes its placeholder, and GTK
+// gives the expansion up (nothing to open). A row dropped above it, or one
+// removed above it, moves the expanded folder onto the empty one's path;
+// opening the moved folder's first child, its handler shows a "loading"
+// list store while it loads. C, valgrind-clean: GTK asks the new model of
+// the row and abandons the expansion, as for any one row's. The store
+// given back at once is the break C shows there (12-14 invalid reads, 2
+// invalid writes), refused as ever. Refused as inside an opening of all
+// before: the ask given up was taken for one still under way, by its path.
+TEST(OwnRuns, AnAskGtkGaveUpLeavesNoOpeningOfAllForTheRowThatTakesItsPlace) {
+  for (const bool dropped : {false, true}) {
+    for (const bool givenBack : {false, true}) {
+      SCOPED_TRACE(std::string(dropped ? "a row dropped above" : "the row above removed") +
+                   (givenBack ? ", the store given back at once" : ""));
+      const MailFolders folders(dropped);
+      const Gtk::TreeIter empty = rowAt(folders.store, "1");
+      Names refused;
+      bool loaded = false;
+      Gtk::onTreeViewTestExpandRow(folders.view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+        if (cOf(row)->user_data == cOf(empty)->user_data) {
+          Gtk::treeStoreRemove(folders.store, std::get<1>(Gtk::treeModelIterChildren(folders.store, row)));
+        } else if (Gtk::treePathToString(path) == "1:0" && !loaded) {
+          loaded = true;
+          refused = refusedOf({[&] { Gtk::treeViewSetModel(folders.view, Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_STRING}))); },
+                               [&] {
+                                 if (givenBack) Gtk::treeViewSetModel(folders.view, Gtk::TreeModel(folders.store));
+                               }});
+        }
+        return false;
+      });
+      folders.hover("1");
+      EXPECT_FALSE(Gtk::treeViewRowExpanded(folders.view, pathOf("1")));
+      if (dropped) {
+        Gtk::treeStorePrepend(folders.store, std::nullopt);
+      } else {
+        Gtk::treeStoreRemove(folders.store, rowAt(folders.store, "0"));
+      }
+      folders.hover("1:0");
+      EXPECT_TRUE(loaded);
+      EXPECT_EQ(refused, givenBack ? Names{"treeViewSetModel"} : Names{});
+      Gtk::treeViewSetModel(folders.view, Gtk::TreeModel(folders.store));
+    }
+  }
+}
+
+namespace {
+
+// Three top-level rows, X, A and Y, each with three children, each of
+// those with a child that has a child; two views of it side by side.
+struct SplitPanes {
+  Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+  Gtk::TreeView left = pane();
+  Gtk::TreeView right = pane();
+
+  SplitPanes() {
+    for (const std::string top : {"X", "A", "Y"}) {
+      const Gtk::TreeIter row = Gtk::treeStoreAppend(store, std::nullopt);
+      Gtk::treeStoreSetValue(store, row, 0, lb::toGValue(std::string(top)));
+      for (int i = 0; i < 3; ++i) {
+        const Gtk::TreeIter child = Gtk::treeStoreAppend(store, row);
+        Gtk::treeStoreSetValue(store, child, 0, lb::toGValue(top + std::to_string(i)));
+        const Gtk::TreeIter grandchild = Gtk::treeStoreAppend(store, child);
+        Gtk::treeStoreSetValue(store, grandchild, 0, lb::toGValue(top + std::to_string(i) + "0"));
+        Gtk::treeStoreAppend(store, grandchild);
+      }
+    }
+    const Gtk::Box box = Gtk::boxNew(Gtk::OrientationHorizontal, 0);
+    Gtk::containerAdd(box, left);
+    Gtk::containerAdd(box, right);
+    Gtk::containerAdd(window, box);
+    gtk_widget_show_all(GTK_WIDGET(cOf(window)));
+  }
+  ~SplitPanes() { gtk_widget_destroy(GTK_WIDGET(cOf(window))); }
+
+  Gtk::TreeView pane() const {
+    const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(cOf(view)), -1, "text", gtk_cell_renderer_text_new(),
+                                                "text", 0, nullptr);
+    return view;
+  }
+
+  std::string nameOf(const Gtk::TreeModel& model, const Gtk::TreeIter& row) const {
+    return lb::fromGValue<std::string>(Gtk::treeModelGetValue(model, row, 0));
+  }
+};
+
+}  // namespace
+
+// Opening all below a row by the program's C call, or by the user's order
+// ("*": the action it is bound to), while the opened row's
+// "test-expand-row" handler opens the same row in the other pane of a split
+// view on one store, or puts a row at the top of the store (the paths GTK
+// tells after that are off by one: it counts them from the row it built
+// its level from). A "loading" list store shown from the handler of a row
+// below the opened one reads freed rows in C (2 invalid reads, GTK's
+// criticals): refused, as inside the binding's treeViewExpandRow opening
+// all; from the opened row's own handler, GTK abandons the expansion (C
+// clean): taken. Taken before: the other pane's expansion replaced the
+// record of the opening under way, and the row put at the top moved the
+// paths away from the one recorded.
+TEST(OwnRuns, AnOpeningOfAllIsToldByItsRowsWhateverTheirHandlersMoveOrOpenBesideThem) {
+  for (const bool split : {true, false}) {
+    for (const bool ordered : {false, true}) {
+      for (const char* loadingAt : {"A", "A0", "A1", "A00"}) {
+        SCOPED_TRACE(std::string(split ? "the other pane opened" : "a row put at the top") +
+                     (ordered ? ", the user's order" : ", the program's call") + ", loading from " + loadingAt);
+        const SplitPanes panes;
+        GtkTreeView* left = GTK_TREE_VIEW(cOf(panes.left));
+        bool moved = false;
+        OnceRefusing handler;
+        Gtk::onTreeViewTestExpandRow(panes.left, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+          const std::string name = panes.nameOf(Gtk::TreeModel(panes.store), row);
+          if (name == "A" && !moved) {
+            moved = true;
+            // The program's own C code.
+            if (split) {
+              gtk_tree_view_expand_row(GTK_TREE_VIEW(cOf(panes.right)), cOf(path), FALSE);
+            } else {
+              gtk_tree_store_insert_with_values(GTK_TREE_STORE(cOf(panes.store)), nullptr, nullptr, 0, 0, "top", -1);
+            }
+          }
+          if (name == loadingAt) {
+            handler([&] { Gtk::treeViewSetModel(panes.left, Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_STRING}))); });
+          }
+          return false;
+        });
+        const auto a = pathOf("1");
+        if (ordered) {
+          gtk_tree_view_set_cursor(left, cOf(a), nullptr, FALSE);
+          gtk_widget_grab_focus(GTK_WIDGET(left));
+          focusIn(GTK_WIDGET(cOf(panes.window)));
+          gboolean handled = FALSE;
+          g_signal_emit_by_name(left, "expand-collapse-cursor-row", FALSE, TRUE, TRUE, &handled);
+          EXPECT_TRUE(handled);
+        } else {
+          gtk_tree_view_expand_row(left, cOf(a), TRUE);
+        }
+        EXPECT_TRUE(handler.ran);
+        EXPECT_EQ(handler.refused, std::string(loadingAt) == "A" ? Names{} : Names{"treeViewSetModel"});
+      }
+    }
+  }
+}

@@ -452,6 +452,47 @@ TEST(RunMoments, TheModelGivenBackWhileTheViewAsksLeaveToExpandTheCalledRowIsRef
   }
 }
 
+// The same inside treeViewExpandToPath, which expands each row down to its
+// path as the expansion of that one row: the model the view showed given
+// back from "test-expand-row" of a row on the way reads freed rows in C
+// (44-46 valgrind errors, 2-3 invalid writes, SIGSEGV), and was taken; a
+// "loading" list store shown there while the handler loads, or any other
+// model, GTK asks of a row it does not have, and goes on down the path in
+// the model shown then (C clean, GTK's critical for another tree store).
+TEST(RunMoments, TheModelGivenBackWhileAnExpansionToAPathAsksLeaveForARowOnTheWayIsRefused) {
+  struct Case {
+    const char* models;
+    const char* refused;
+  };
+  const std::vector<Case> cases = {{"LS", "-+"}, {"NS", "-+"}, {"L", "-"},     {"N", "-"},
+                                   {"T", "-"},   {"LT", "--"}, {"LSL", "-+-"}, {"SL", "--"}};
+  for (const Case& c : cases) {
+    for (const auto& [to, handled] : {std::pair{"1:0", "1"}, std::pair{"1:0", "1:0"}, std::pair{"1", "1"}}) {
+      SCOPED_TRACE(std::string(c.models) + " from " + handled + "'s handler, expanding to " + to);
+      const Gtk::TreeStore store = treeOfThree(2);
+      const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+      const auto modelOf = [&](char letter) -> std::optional<Gtk::TreeModel> {
+        switch (letter) {
+          case 'S': return Gtk::TreeModel(store);
+          case 'L': return Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_STRING}));
+          case 'T': return Gtk::TreeModel(treeOfThree());
+          default: return std::nullopt;
+        }
+      };
+      std::string refused;
+      Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+        if (!refused.empty() || Gtk::treePathToString(path) != handled) return false;
+        for (const char* letter = c.models; *letter != '\0'; ++letter) {
+          refused += refusedOf({[&] { Gtk::treeViewSetModel(view, modelOf(*letter)); }}).empty() ? '-' : '+';
+        }
+        return false;
+      });
+      Gtk::treeViewExpandToPath(view, pathOf(to));
+      EXPECT_EQ(refused, c.refused);
+    }
+  }
+}
+
 // A refusal inside a tree view's expansion or collapse names the signal
 // the program's code ran from.
 TEST(RunMoments, ARefusalNamesTheSignalItCameFrom) {

@@ -228,7 +228,8 @@ struct Standing {
   int number;               // Context: the context; Walk: the row's depth in a view (0: untold);
                             // Clearing: the record of the rows it is at (0: none yet)
   int calledDepth;          // Walk: the depth of the one row an expansion was called for, or GTK's own
-                            // expansion asks leave to expand for itself (0: none, or rows below it)
+                            // expansion asks leave to expand for itself (0: none, or rows below it;
+                            // everyRowCalled: each row it asks for, one at a time)
   ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
   ::GObject* shown;         // Walk: the model the view showed as it told the row, whose iterator it goes on with
   const void* place;        // NewRow: the call's iterator GTK fills with the new row; Page: the page (a GtkWidget);
@@ -388,12 +389,17 @@ class RunningCall {
     standing_.model = store;
     standing_.row = row;
     standing_.hasRow = true;
+    toldRow_ = false;
   }
+  // Whether the row the run stands on is one a signal told (standOn), of
+  // the model shown then, rather than the store's own.
+  bool standsOnToldRow() const noexcept { return toldRow_; }
   // A walk of the rows of `store` that lends the program's code its own
   // iterator: each removal inside it is told to `record` (ModelWalks.cpp).
   void lendRows(::GObject* store, const void* record) noexcept {
     standing_.kind = Stands::Lent;
     standing_.hasRow = false;
+    toldRow_ = false;
     standing_.model = store;
     standing_.place = record;
   }
@@ -443,6 +449,7 @@ class RunningCall {
   mutable bool newRowGone_ = false;
   const Lumo::Base::HandlerRun* callerRun_;
   mutable unsigned long heardBy_ = 0;
+  bool toldRow_ = false;
 };
 
 // What runs stand on, from their arguments.
@@ -491,6 +498,10 @@ Standing standingOnExpansion(bool goesOn);
 // The same for the expansion of the one row at `path` (held for the call),
 // opening all below it or not.
 Standing standingOnRowExpansion(bool openAll, GtkTreePath* path);
+// The same for the expansion of each row down to one, one row at a time:
+// each row it asks leave to expand is the one its step was called for.
+inline constexpr int everyRowCalled = -1;
+Standing standingOnPathExpansion();
 inline Standing standingOnPage(GtkWidget* page) {
   Standing standing = standingOn(Stands::Page);
   standing.place = page;
@@ -570,6 +581,11 @@ void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTr
                       gpointer data);
 void iconViewSelectedForeach(GtkIconView* view, void (*func)(GtkIconView*, GtkTreePath*, gpointer), gpointer data);
 void treeViewMapExpandedRows(GtkTreeView* view, void (*func)(GtkTreeView*, GtkTreePath*, gpointer), gpointer data);
+// GTK's gtk_tree_view_collapse_all and gtk_tree_view_collapse_row, told by
+// the view's "row-collapsed" where they are (a hook held for their extent
+// alone).
+void treeViewCollapseAll(GtkTreeView* view);
+gboolean treeViewCollapseRow(GtkTreeView* view, GtkTreePath* path);
 void treeSelectionSelectedForeach(GtkTreeSelection* selection,
                                   void (*func)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer), gpointer data);
 
