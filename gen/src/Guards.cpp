@@ -557,11 +557,16 @@ Guard unheardChange(const std::string& identifier, const std::string& change, co
                                  : call("Guards::cellsOf", {iter(row), value("columns"), value("values")});
   };
   const bool writes = change == "CellWrite" || change == "CellsWrite" || change == "FilledInsertion";
+  // A removal tells whether its iterator is the one GTK lent the running
+  // handler; a reordering into an order, the order.
+  const Operand changed = change == "Removal" ? call("Guards::removalBy", {value(row)})
+                                              : literal("Guards::StoreChange::" + change);
   Guard guard{identifier, "unheard", "-", "refuseChangeBeforeListeners",
-              {pointer("self", "GObject"), literal("Guards::StoreChange::" + change), iter(row),
-               change == "Sorting" ? call("Guards::addressOf", {enumeration(other)})
-               : writes            ? call("Guards::addressOf", {written()})
-                                   : iter(other),
+              {pointer("self", "GObject"), changed, iter(row),
+               change == "Sorting"        ? call("Guards::addressOf", {enumeration(other)})
+               : writes                   ? call("Guards::addressOf", {written()})
+               : change == "ReorderingTo" ? call("Guards::addressOf", {value("new_order")})
+                                          : iter(other),
                number ? literal(position.empty() ? "-1" : position) : value(position)}};
   guard.insideRuns = true;
   return guard;
@@ -1314,11 +1319,11 @@ std::vector<Guard> makeTable() {
       {Form::UnheardChange, "gtk_list_store_swap", "Swap", "a", "b"},
       {Form::UnheardChange, "gtk_list_store_move_after", "MoveAfter", "iter", "position"},
       {Form::UnheardChange, "gtk_list_store_move_before", "MoveBefore", "iter", "position"},
-      {Form::UnheardChange, "gtk_list_store_reorder", "Reordering"},
+      {Form::UnheardChange, "gtk_list_store_reorder", "ReorderingTo"},
       {Form::UnheardChange, "gtk_tree_store_swap", "Swap", "a", "b"},
       {Form::UnheardChange, "gtk_tree_store_move_after", "MoveAfter", "iter", "position"},
       {Form::UnheardChange, "gtk_tree_store_move_before", "MoveBefore", "iter", "position"},
-      {Form::UnheardChange, "gtk_tree_store_reorder", "Reordering", nullptr, "parent"},
+      {Form::UnheardChange, "gtk_tree_store_reorder", "ReorderingTo", "parent"},
       {Form::UnheardChange, "gtk_tree_sortable_set_sort_column_id", "Sorting", nullptr, "order", "sort_column_id"},
       {Form::UnheardChange, "gtk_list_store_set_value", "CellWrite", "iter"},
       {Form::UnheardChange, "gtk_list_store_set_valuesv", "CellsWrite", "iter"},

@@ -128,10 +128,21 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
   const auto* iter = static_cast<const GtkTreeIter*>(row);
   const auto* second = static_cast<const GtkTreeIter*>(other);
   const bool rows = change != StoreChange::Sorting && change != StoreChange::CellWrite &&
-                    change != StoreChange::CellsWrite && change != StoreChange::FilledInsertion;
+                    change != StoreChange::CellsWrite && change != StoreChange::FilledInsertion &&
+                    change != StoreChange::ReorderingTo;
   if (!isRowOf(store, iter) || (rows && !isRowOf(store, second))) return false;
   switch (change) {
+    case StoreChange::ReorderingTo: {
+      // Every row of the level put back at its own index moves none.
+      const int count = levelUnder(store, iter, place);
+      const auto& order = *static_cast<const std::vector<std::int32_t>*>(other);
+      int at = 0;
+      place.unmoved = static_cast<int>(order.size()) == count &&
+                      std::all_of(order.begin(), order.end(), [&](std::int32_t from) { return from == at++; });
+      break;
+    }
     case StoreChange::Removal:
+    case StoreChange::ToldRemoval:
     case StoreChange::Reordering:
       if (iter != nullptr) placeOf(store, iter, place);
       else levelUnder(store, second, place);
@@ -604,6 +615,11 @@ struct Hearing {
   const RunningCall* insertion = nullptr;
   gulong running = 0;
   const GtkTreeIter* added = nullptr;
+  // The handler's own code runs now, not code it has GTK call (another
+  // signal's handler, a walk's function): an iterator GTK lends for a call
+  // is then this emission's, or one of an emission further out.
+  bool direct = false;
+  GtkTreeIter movedTo{};  // the row told in the new row's place, where `added` is that
 };
 
 bool hearingNow(::GObject* store, Hearing& hearing) {
@@ -634,8 +650,29 @@ bool hearingNow(::GObject* store, Hearing& hearing) {
   } else if (hint == nullptr || hearing.insertion->heardBy() != hearing.running) {
     return false;
   }
+  hearing.direct = Lumo::Base::runningHandlerRun() == emitted;
+  if (const Row* moved = hearing.insertion->newRowMovedTo()) {
+    hearing.movedTo = GtkTreeIter{moved->stamp, moved->userData, moved->userData2, moved->userData3};
+    hearing.added = &hearing.movedTo;
+    return true;
+  }
   hearing.added = newRowOf(*hearing.insertion);
   return hearing.added != nullptr;
+}
+
+// Whether removing `row` through the iterator the running handler was told
+// leaves the listeners told of a row they hold: GLib hands that one
+// iterator to every handler of the emission, GTK's listeners' too, and the
+// store's removal moves it on to the row after (`next`). A listener that
+// has yet to hear then takes the removal at the new row's index, which is
+// that row's as it holds the rows, and is told of that row there as it is
+// told of a new one: nothing is out of step, and that row is the one told
+// from now on. Where no row follows, the iterator is marked as naming none
+// and the listeners are told of the freed row all the same, as of a copy's.
+bool movesToldOn(GtkTreeModel* store, const Hearing& hearing, const void* row, GtkTreeIter& next) {
+  if (!hearing.direct || !sameRow(hearing.added, row)) return false;
+  next = *static_cast<const GtkTreeIter*>(row);
+  return gtk_tree_model_iter_next(store, &next);
 }
 
 // Whether the change frees the new row: a clear, its removal or an
@@ -695,6 +732,14 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   heard.held = levelUnder(model, under ? &parent : nullptr, heard.place) - 1;
   heard.place.index = insertion->newRowToldAt();
   if (heard.place.level == nullptr || !isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
+  if (change == StoreChange::ToldRemoval) {
+    GtkTreeIter next;
+    if (movesToldOn(model, hearing, row, next)) {
+      insertion->tellNewRowMovedTo(Row{next.stamp, next.user_data, next.user_data2, next.user_data3});
+      return;
+    }
+    change = StoreChange::Removal;
+  }
   heard.removed = removesNewRow(model, change, static_cast<const GtkTreeIter*>(row), added);
   // A filled row is put in where a sorted store sorts it.
   if (change == StoreChange::FilledInsertion) {
@@ -713,6 +758,7 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   }
   Place at;
   if (!placeOfChange(model, change, row, other, position, at)) return;
+  if (change == StoreChange::ReorderingTo) change = StoreChange::Reordering;
   for (::GObject* listener : unheard) {
     const Listener kind = kindOf(listener);
     if (breaksUnheard(kind, listener, change, at, heard)) refuse(operation, kind);

@@ -82,7 +82,8 @@ std::string operationOf(const Case& c) {
   }
   switch (c.change.kind) {
     case Kind::InsertAt: return store + "Insert";
-    case Kind::RemoveAt: return store + "Remove";
+    case Kind::RemoveAt:
+    case Kind::RemoveTold: return store + "Remove";
     case Kind::Clear: return store + "Clear";
     case Kind::Swap: return store + "Swap";
     case Kind::Sort: return "treeSortableSetSortColumnId";
@@ -91,7 +92,8 @@ std::string operationOf(const Case& c) {
   return "";
 }
 
-void make(const Store& store, const Case& c, const Gtk::TreeIter& added) {
+// `told`: the iterator the handler was told; `added`: a copy of it.
+void make(const Store& store, const Case& c, const Gtk::TreeIter& told, const Gtk::TreeIter& added) {
   const lb::GValue text = lb::toGValue(std::string("set"));
   const bool tree = store.tree.has_value();
   switch (c.entry) {
@@ -120,6 +122,7 @@ void make(const Store& store, const Case& c, const Gtk::TreeIter& added) {
       else Gtk::listStoreInsert(*store.list, c.change.index);
       break;
     case Kind::RemoveAt: store.remove(store.nth(c.change.index)); break;
+    case Kind::RemoveTold: store.remove(told); break;
     case Kind::Clear:
       if (tree) Gtk::treeStoreClear(*store.tree);
       else Gtk::listStoreClear(*store.list);
@@ -162,7 +165,7 @@ std::vector<std::string> run(const Case& c, bool before) {
       done = true;
       const Gtk::TreeIter added = row;
       try {
-        make(store, c, added);
+        make(store, c, row, added);
       } catch (const lb::Error& e) {
         refused.push_back(e.operation());
       }
@@ -970,7 +973,7 @@ TEST(ListenerOrder, AFilterOrASortModelNoViewShowsIsFoundWhereTheLibraryMadeIt) 
           done = true;
           const Gtk::TreeIter added = row;
           try {
-            make(store, c, added);
+            make(store, c, row, added);
           } catch (const lb::Error& e) {
             refused.push_back(e.operation());
           }
@@ -1084,7 +1087,7 @@ TEST(ListenerOrder, AShownFilterHoldingEveryRowBreaksOnAChangeToldPastTheNewRow)
           done = true;
           const Gtk::TreeIter added = row;
           try {
-            make(store, c, added);
+            make(store, c, row, added);
           } catch (const lb::Error& e) {
             refused.push_back(e.operation());
           }
