@@ -538,6 +538,13 @@ void addHandlerReentries(std::vector<Guard>& table) {
   for (const char* child : {"GtkTreeModelFilter:child-model", "GtkTreeModelSort:model"}) {
     table.push_back({child, "", "-", "noteListeningModelMade", {}, Placement::Kept});
   }
+  // An entry completion given a model or an entry through the binding is
+  // found as its filter's owner, with an entry or without one.
+  table.push_back({"gtk_entry_completion_set_model", "", "-", "noteCompletion", {pointer("self", "GObject")},
+                   Placement::After});
+  table.push_back({"gtk_entry_set_completion", "", "-", "noteCompletion", {pointer("completion", "GObject")},
+                   Placement::After});
+  table.push_back({"GtkEntryCompletion:model", "", "-", "noteCompletionMade", {}, Placement::Kept});
   table.push_back({selectionForeach, "", "-", "Guards::treeSelectionSelectedForeach", {}, Placement::Instead});
 }
 

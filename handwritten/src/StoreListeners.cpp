@@ -22,6 +22,7 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
+#include "EntryCompletions.hpp"
 #include "ListenerSearch.hpp"
 #include "RunJudgement.hpp"
 
@@ -378,51 +379,22 @@ bool shownExpanded(::GObject* sort, GtkTreePath* path) {
   return false;
 }
 
-// The head of GTK 3's own record of an entry completion, which no function
-// of GTK tells of: the key its visible function matches rows against is set
-// only once the completion has completed a text (typed, or asked of it),
-// and until then that function answers no without reading the row.
-struct CompletionHead {
-  GtkWidget* entry;
-  GtkWidget* treeView;
-  GtkTreeViewColumn* column;
-  GtkTreeModelFilter* filterModel;
-  GtkListStore* actions;
-  GtkCellArea* cellArea;
-  GtkEntryCompletionMatchFunc matchFunc;
-  gpointer matchData;
-  GDestroyNotify matchNotify;
-  gint minimumKeyLength;
-  gint textColumn;
-  gchar* caseNormalizedKey;
-  GtkWidget* popupWindow;
-};
-
-// Whether `filter` is an entry completion's own, which has matched no key
-// yet. The completion is found by its popup window (attached to its entry),
-// and its record read only where every field before the key agrees with
-// what GTK's functions and the search tell of it (its entry, popup window,
-// filter, lengths): a record laid out otherwise is not read, and the
-// filter judged as any other.
-bool completionUnkeyed(::GObject* filter) {
-  GList* windows = gtk_window_list_toplevels();
-  bool unkeyed = false;
-  for (GList* window = windows; window != nullptr; window = window->next) {
-    GtkWidget* popup = GTK_WIDGET(window->data);
-    GtkWidget* entry = gtk_window_get_attached_to(GTK_WINDOW(popup));
-    GtkEntryCompletion* completion = GTK_IS_ENTRY(entry) ? gtk_entry_get_completion(GTK_ENTRY(entry)) : nullptr;
-    if (completion == nullptr || completion->priv == nullptr) continue;
-    const auto* head = reinterpret_cast<const CompletionHead*>(completion->priv);
-    if (head->entry != entry || head->popupWindow != popup || G_OBJECT(head->filterModel) != filter ||
-        head->minimumKeyLength != gtk_entry_completion_get_minimum_key_length(completion) ||
-        head->textColumn != gtk_entry_completion_get_text_column(completion)) {
+// Whether a tree view among `found` shows `filter` holding no row of the
+// top level: a view has a node for each row it holds, whose background
+// area has a height; read from the view's own tree, nothing of the filter
+// is asked.
+bool shownHoldingNone(::GObject* filter, const std::vector<::GObject*>& found) {
+  for (::GObject* candidate : found) {
+    if (!GTK_IS_TREE_VIEW(candidate) || G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(candidate))) != filter) {
       continue;
     }
-    unkeyed = head->caseNormalizedKey == nullptr;
-    break;
+    GtkTreePath* first = gtk_tree_path_new_first();
+    GdkRectangle area{};
+    gtk_tree_view_get_background_area(GTK_TREE_VIEW(candidate), first, nullptr, &area);
+    gtk_tree_path_free(first);
+    return area.height == 0;
   }
-  g_list_free(windows);
-  return unkeyed;
+  return false;
 }
 
 // Whether the change breaks a listener of `kind` that has yet to hear of
@@ -451,10 +423,13 @@ bool completionUnkeyed(::GObject* filter) {
 // level's rows but the new one, or one the new row was put in before, take
 // its removal: the deletion they hear first leaves the level empty, which
 // they drop and build again from the store's rows when told of the new
-// row (rows past it, or none past it: they keep the freed row). An entry
+// row (rows past it, or none past it: they keep the freed row). So does a
+// filter showing none of the rows it holds (a view of it holds none) where
+// the new row went in first, whatever the store's count. An entry
 // completion's filter asks its visible function of the new row, which
 // reads it only once the completion has matched a key.
-bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const Place& at, const NewRow& added) {
+bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const Place& at, const NewRow& added,
+                   const std::vector<::GObject*>& found) {
   const bool sameLevel = onOneLevel(at, added.place);
   const int held = added.held, told = added.place.index;
   const bool rebuilt = depthOf(added.place) == 0 && (held == 0 || (held == 1 && told == 0));
@@ -488,7 +463,9 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
       if (change == StoreChange::Sorting) return held >= 1;
       return reordering && !at.unmoved;
     case Listener::Filter:
-      return change == StoreChange::Removal && added.removed && !rebuilt && !completionUnkeyed(listener);
+      if (change != StoreChange::Removal || !added.removed || rebuilt) return false;
+      if (told == 0 && depthOf(added.place) == 0 && shownHoldingNone(listener, found)) return false;
+      return !Completions::unkeyed(listener);
     case Listener::ComboBox: return change == StoreChange::Removal && added.removed;
     case Listener::Other: break;
   }
@@ -761,7 +738,7 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   if (change == StoreChange::ReorderingTo) change = StoreChange::Reordering;
   for (::GObject* listener : unheard) {
     const Listener kind = kindOf(listener);
-    if (breaksUnheard(kind, listener, change, at, heard)) refuse(operation, kind);
+    if (breaksUnheard(kind, listener, change, at, heard, found)) refuse(operation, kind);
     if (kind == Listener::Filter && Listeners::madeByLibrary(listener) && !underVirtualRoot(listener) &&
         shownHoldingAll(listener, found, heard.held) && breaksFilterHoldingAll(model, change, other, at, heard)) {
       refuse(operation, kind);

@@ -861,7 +861,8 @@ TEST(ListenerOrder, ASortModelSortedOrNotBreaksOnEveryChangeOfTheRowsItHolds) {
 // (typed, or asked of it): before any has been, the new row's removal from
 // a handler before the completion is clean in C under valgrind at every
 // place, then and as keys are typed later; after one has (here the empty
-// text), it reads the freed row (3 invalid reads): refused.
+// text, which every row's text matches), it reads the freed row (3 invalid
+// reads): refused.
 TEST(ListenerOrder, ACompletionThatHasMatchedNoKeyYetTakesTheNewRowsRemoval) {
   for (const bool completed : {false, true}) {
     for (const NewRow newRow : {NewRow::Appended, NewRow::Prepended, NewRow::InsertedAt1}) {
@@ -869,6 +870,7 @@ TEST(ListenerOrder, ACompletionThatHasMatchedNoKeyYetTakesTheNewRowsRemoval) {
                                          : "a completion no text has been completed by") +
                    ", the new row " + Orders::nameOf(newRow));
       const Store store(false);
+      for (int i = 0; i < 3; ++i) Gtk::listStoreSetValue(*store.list, store.nth(i), 0, lb::toGValue(std::string("row")));
       std::vector<std::string> refused;
       bool done = false;
       Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {

@@ -368,6 +368,12 @@ void noteListeningView(GtkWidget* view);
 void noteListeningModel(gpointer model);
 void noteListeningModelMade(::GObject* model, const char* property, const ::GValue* value);
 
+// Notes `completion`, an entry completion given a model or an entry
+// through the binding: the listeners' judgement finds it as its filter's
+// owner whether it has an entry or not.
+void noteCompletion(::GObject* completion);
+void noteCompletionMade(::GObject* completion, const char* property, const ::GValue* value);
+
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
 // under that one), when what the call does (`touch`) frees, moves or
