@@ -104,23 +104,45 @@ void noteCompletion(::GObject* completion) {
 
 void noteCompletionMade(::GObject* completion, const char*, const ::GValue*) { noteCompletion(completion); }
 
-bool Completions::unkeyed(::GObject* filter) {
+namespace {
+
+// Calls `ask` with the completion whose own filter `filter` is and the head
+// of its record, and tells whether one was found: among the completions of
+// entries (a completion's popup is a toplevel of its own, attached to its
+// entry), then among those the binding gave a model or an entry.
+template <class Ask>
+bool askOwnerOf(::GObject* filter, Ask ask) {
   GList* toplevels = gtk_window_list_toplevels();
-  bool found = false, unkeyed = false;
-  const auto ask = [&](GtkEntryCompletion* completion) {
+  bool found = false;
+  const auto tryOne = [&](GtkEntryCompletion* completion) {
     if (found) return;
     const CompletionHead* head = headOf(completion, filter, toplevels);
     found = head != nullptr;
-    unkeyed = found && head->caseNormalizedKey == nullptr;
+    if (found) ask(completion, *head);
   };
-  // A completion's popup is a toplevel of its own, attached to its entry.
   for (GList* window = toplevels; window != nullptr && !found; window = window->next) {
     GtkWidget* entry = gtk_window_get_attached_to(GTK_WINDOW(window->data));
-    if (GTK_IS_ENTRY(entry)) ask(gtk_entry_get_completion(GTK_ENTRY(entry)));
+    if (GTK_IS_ENTRY(entry)) tryOne(gtk_entry_get_completion(GTK_ENTRY(entry)));
   }
-  if (!found) eachNoted(ask);
+  if (!found) eachNoted(tryOne);
   g_list_free(toplevels);
+  return found;
+}
+
+}  // namespace
+
+bool Completions::unkeyed(::GObject* filter) {
+  bool unkeyed = false;
+  askOwnerOf(filter, [&](GtkEntryCompletion*, const CompletionHead& head) { unkeyed = head.caseNormalizedKey == nullptr; });
   return unkeyed;
+}
+
+bool Completions::refiltersBeforeReading(::GObject* filter) {
+  bool refilters = false;
+  askOwnerOf(filter, [&](GtkEntryCompletion* completion, const CompletionHead&) {
+    refilters = !gtk_entry_completion_get_inline_completion(completion);
+  });
+  return refilters;
 }
 
 }  // namespace Lumo::Gtk::Guards

@@ -13,4 +13,10 @@ namespace Lumo::Gtk::Guards::Completions {
 // without one).
 bool unkeyed(::GObject* filter);
 
+// Whether `filter` is an entry completion's own that refilters before it
+// reads its rows again (it completes a key when asked, or once keys are
+// typed, and so takes in the store's rows as they are then): one that
+// completes inline as keys are typed reads them first.
+bool refiltersBeforeReading(::GObject* filter);
+
 }  // namespace Lumo::Gtk::Guards::Completions

@@ -23,6 +23,7 @@
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "EntryCompletions.hpp"
+#include "FilterRecords.hpp"
 #include "ListenerSearch.hpp"
 #include "RunJudgement.hpp"
 
@@ -379,24 +380,6 @@ bool shownExpanded(::GObject* sort, GtkTreePath* path) {
   return false;
 }
 
-// Whether a tree view among `found` shows `filter` holding no row of the
-// top level: a view has a node for each row it holds, whose background
-// area has a height; read from the view's own tree, nothing of the filter
-// is asked.
-bool shownHoldingNone(::GObject* filter, const std::vector<::GObject*>& found) {
-  for (::GObject* candidate : found) {
-    if (!GTK_IS_TREE_VIEW(candidate) || G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(candidate))) != filter) {
-      continue;
-    }
-    GtkTreePath* first = gtk_tree_path_new_first();
-    GdkRectangle area{};
-    gtk_tree_view_get_background_area(GTK_TREE_VIEW(candidate), first, nullptr, &area);
-    gtk_tree_path_free(first);
-    return area.height == 0;
-  }
-  return false;
-}
-
 // Whether the change breaks a listener of `kind` that has yet to hear of
 // `added`, as C under valgrind shows it (an abort, a crash, a read of freed
 // memory; where GTK only warns, taken). A tree view and an icon view keep
@@ -464,7 +447,7 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
       return reordering && !at.unmoved;
     case Listener::Filter:
       if (change != StoreChange::Removal || !added.removed || rebuilt) return false;
-      if (told == 0 && depthOf(added.place) == 0 && shownHoldingNone(listener, found)) return false;
+      if (told == 0 && depthOf(added.place) == 0 && Filters::shownHoldingNone(listener, found)) return false;
       return !Completions::unkeyed(listener);
     case Listener::ComboBox: return change == StoreChange::Removal && added.removed;
     case Listener::Other: break;
@@ -501,28 +484,6 @@ bool breaksUnshown(StoreChange change, const Place& at, const NewRow& added) {
   return insertion && depthOf(at) == 0 && depthOf(added.place) == 0;
 }
 
-// Whether a tree view among `found` shows `filter` (one the library made:
-// an entry completion's own filter takes the same changes cleanly) holding
-// every row of the top level but the new one (`held` of them). What the
-// view holds mirrors what the filter shows, and the view has a row at an
-// index where it has a node there (whose background area has a height):
-// read from the view's own tree, nothing of the filter is asked.
-bool shownHoldingAll(::GObject* filter, const std::vector<::GObject*>& found, int held) {
-  if (held < 1) return false;
-  for (::GObject* candidate : found) {
-    if (!GTK_IS_TREE_VIEW(candidate) ||
-        G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(candidate))) != filter) {
-      continue;
-    }
-    GtkTreePath* last = gtk_tree_path_new_from_indices(held - 1, -1);
-    GdkRectangle area{};
-    gtk_tree_view_get_background_area(GTK_TREE_VIEW(candidate), last, nullptr, &area);
-    gtk_tree_path_free(last);
-    if (area.height > 0) return true;
-  }
-  return false;
-}
-
 // Whether the change breaks a filter a tree view shows holding every row
 // of the top level but the new one, as C under valgrind shows it whatever
 // the filter then makes of the new row and of a row the change puts in
@@ -551,6 +512,80 @@ bool breaksFilterHoldingAll(GtkTreeModel* store, StoreChange change, const void*
     }
     default: return false;
   }
+}
+
+// Whether a removal of a row but the new one breaks `filter`, which has
+// built its top level and reads it before it refilters (a filter, or an
+// entry completion that completes inline as keys are typed; one that does
+// not refilters before it reads its rows), as C under valgrind shows it.
+// The filter keeps a node for each row it shows, at the index the row had
+// before the new one: the removal of a row it shows past the new row's
+// index, or of any row before it while it shows the row after the new one,
+// leaves it a freed row or rows out of step with the store's (3 invalid
+// reads, a crash). Asked of the filter's class for that one row, as the
+// filter asks itself when told of it.
+bool removalBreaksFilter(GtkTreeModel* store, ::GObject* filter, const GtkTreeIter* removed, const Place& at,
+                         const NewRow& added, const GtkTreeIter* newRow) {
+  if (Completions::refiltersBeforeReading(filter)) return false;
+  const int told = added.place.index;
+  if (at.index > told) return Filters::showsNow(filter, store, removed);
+  GtkTreeIter after = *newRow;
+  return at.index < told && gtk_tree_model_iter_next(store, &after) && Filters::showsNow(filter, store, &after);
+}
+
+// Whether the change breaks `filter`, which has yet to hear of the new row
+// and is shown by a view among `found` (`shown`) or by none, at its top
+// level. One that shows every row (its own record tells so, or a view
+// holds them all) is judged by what it holds; one that has built its top
+// level, by what it shows of the rows the removal concerns.
+bool breaksFilter(GtkTreeModel* store, ::GObject* filter, bool shown, StoreChange change, const void* row,
+                  const void* other, const Place& at, const NewRow& added, const GtkTreeIter* newRow,
+                  const std::vector<::GObject*>& found) {
+  if (depthOf(at) > 0 || depthOf(added.place) > 0 || underVirtualRoot(filter)) return false;
+  const Filters::Record record = Filters::recordOf(filter);
+  const bool every = Filters::showsEveryRow(filter, record) ||
+                     (shown && Listeners::madeByLibrary(filter) && Filters::shownHolding(filter, found, added.held));
+  if (every && breaksFilterHoldingAll(store, change, other, at, added)) return true;
+  if (change != StoreChange::Removal || added.removed || !(shown || (record.read && record.built))) return false;
+  return removalBreaksFilter(store, filter, static_cast<const GtkTreeIter*>(row), at, added, newRow);
+}
+
+// Whether a write of `cells` breaks `filter`, which has yet to hear of the
+// new row and has built its top level: one that shows rows by its visible
+// column takes the write of the store's last row, once written shown, as a
+// row it never held, and its nodes past it then stand one index off the
+// store's (3 invalid reads, a crash, whether the row is the new one or
+// not); a write of any other row it takes cleanly. A filter that decides by
+// a function is not asked of a value not yet written: taken.
+bool writeBreaksFilter(GtkTreeModel* store, ::GObject* filter, bool shown, const StoreCells& cells) {
+  GtkTreeIter row = *static_cast<const GtkTreeIter*>(cells.row), parent;
+  if (gtk_tree_model_iter_parent(store, &parent, &row) || gtk_tree_model_iter_next(store, &row) ||
+      underVirtualRoot(filter)) {
+    return false;
+  }
+  const Filters::Record record = Filters::recordOf(filter);
+  bool known = false;
+  return (shown || record.built) && Filters::showsOnceWritten(filter, record, store, cells, known) && known;
+}
+
+// Whether an unshown filter that hides the new row takes a hidden row put
+// in right before it (a day separator before the newest message, a row
+// pinned on top of a row put in first), as C under valgrind shows it: it
+// holds neither, and whatever it holds keeps its place, where it holds a
+// row of the store's and its top level is built, or the new row went in
+// last (its rows all before the two). Known for a filter showing rows by its
+// visible column, of which an empty row shows none; the row a list store
+// puts in filled is asked of its cells.
+bool takesHiddenBefore(GtkTreeModel* store, ::GObject* filter, const Place& at, const NewRow& added,
+                       const GtkTreeIter* newRow, const StoreCells* filled) {
+  if (!GTK_IS_LIST_STORE(store) || !GTK_IS_TREE_MODEL_FILTER(filter)) return false;
+  const Filters::Record record = Filters::recordOf(filter);
+  const int told = added.place.index, held = added.held;
+  if (at.index != told || held < 1 || !(record.built || told == held)) return false;
+  bool known = false, shown = false;
+  if (filled != nullptr) shown = Filters::showsOnceWritten(filter, record, store, *filled, known);
+  else known = record.read && record.visibleColumn >= 0 && !record.visibleFunction;
+  return known && !shown && !Filters::showsNow(filter, store, newRow);
 }
 
 // The id of `listener`'s handler of `signal` on `store`, 0 for none.
@@ -718,6 +753,7 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
     change = StoreChange::Removal;
   }
   heard.removed = removesNewRow(model, change, static_cast<const GtkTreeIter*>(row), added);
+  const StoreCells* filled = change == StoreChange::FilledInsertion ? static_cast<const StoreCells*>(other) : nullptr;
   // A filled row is put in where a sorted store sorts it.
   if (change == StoreChange::FilledInsertion) {
     if (other == nullptr || !sortedPlaceOf(model, *static_cast<const StoreCells*>(other), position)) return;
@@ -726,10 +762,19 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   }
   // A write moves its row or changes no row's place.
   if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
-    if (other == nullptr ||
-        !writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite)) {
-      return;
+    if (other == nullptr) return;
+    const auto& cells = *static_cast<const StoreCells*>(other);
+    for (::GObject* listener : unheard) {
+      if (kindOf(listener) == Listener::Filter && writeBreaksFilter(model, listener, true, cells)) {
+        refuse(operation, Listener::Filter);
+      }
     }
+    for (::GObject* unseen : unshown) {
+      if (GTK_IS_TREE_MODEL_FILTER(unseen) && writeBreaksFilter(model, unseen, false, cells)) {
+        refuse(operation, Listener::Filter);
+      }
+    }
+    if (!writeMovesRow(model, cells, change == StoreChange::CellWrite)) return;
     change = StoreChange::Reordering;
     other = nullptr;
   }
@@ -739,13 +784,19 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   for (::GObject* listener : unheard) {
     const Listener kind = kindOf(listener);
     if (breaksUnheard(kind, listener, change, at, heard, found)) refuse(operation, kind);
-    if (kind == Listener::Filter && Listeners::madeByLibrary(listener) && !underVirtualRoot(listener) &&
-        shownHoldingAll(listener, found, heard.held) && breaksFilterHoldingAll(model, change, other, at, heard)) {
+    if (kind == Listener::Filter && breaksFilter(model, listener, true, change, row, other, at, heard, added, found)) {
       refuse(operation, kind);
     }
   }
-  for (::GObject* model : unshown) {
-    if (!underVirtualRoot(model) && breaksUnshown(change, at, heard)) refuse(operation, kindOf(model));
+  for (::GObject* unseen : unshown) {
+    if (underVirtualRoot(unseen)) continue;
+    if (breaksUnshown(change, at, heard) && !takesHiddenBefore(model, unseen, at, heard, added, filled)) {
+      refuse(operation, kindOf(unseen));
+    }
+    if (GTK_IS_TREE_MODEL_FILTER(unseen) &&
+        breaksFilter(model, unseen, false, change, row, other, at, heard, added, found)) {
+      refuse(operation, Listener::Filter);
+    }
   }
   if (heard.removed) insertion->noteNewRowGone();
 }

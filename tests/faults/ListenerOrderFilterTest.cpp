@@ -224,3 +224,330 @@ TEST(ListenerOrder, AFilterShowingNoRowTakesTheRemovalOfARepeatPutInFirst) {
     EXPECT_EQ(*refused, c.refused ? std::vector<std::string>{"listStoreRemove"} : std::vector<std::string>{});
   }
 }
+
+namespace {
+
+// A mail folder's messages (a subject and whether it is unread) and its
+// "Unread" page: a filter the library made, showing rows by their unread
+// cell, that no view shows yet.
+struct Folder {
+  Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
+  std::optional<Gtk::TreeModel> unread;
+
+  Folder(int messages, const char* pattern) {
+    for (int i = 0; i < messages; ++i) {
+      const bool isUnread = pattern[0] == 'T' || (pattern[0] == 'M' && i % 2 == 0);
+      put(-1, "message", isUnread);
+    }
+  }
+  GtkTreeModel* c() const { return GTK_TREE_MODEL(cOf(store)); }
+  void put(int at, const char* subject, bool isUnread) const {
+    Gtk::listStoreInsertWithValuesv(store, at, {0, 1},
+                                    {lb::toGValue(std::string(subject)), lb::toGValue(isUnread)});
+  }
+  GtkTreeModel* page() {
+    unread = Gtk::treeModelFilterNew(store, std::nullopt);
+    Gtk::treeModelFilterSetVisibleColumn(lb::unsafeCastTo<Gtk::TreeModelFilter>(*unread), 1);
+    return GTK_TREE_MODEL(cOf(*unread));
+  }
+  Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, n)); }
+  int count() const { return Gtk::treeModelIterNChildren(store, std::nullopt); }
+};
+
+}  // namespace
+
+// A filter the library made that no view shows yet (a mail folder's
+// "Unread" page) hides the new message and the day separator its handler
+// puts right before it, or the row it pins on top: it holds neither, and
+// what it holds keeps its place where the new row went in last, or where it
+// has built its top level and the new row went in at the top. Clean in C
+// under valgrind, and right once the message is marked unread and shown.
+// Where it has not built its top level, or rows follow the new one, or the
+// folder was empty, it holds its rows out of step (3 invalid reads) or
+// loses the message when shown; where it shows the new message, it reads a
+// freed row: refused, as any row put in before such a filter has heard.
+TEST(ListenerOrder, AnUnshownFilterTakesARowItHidesPutInRightBeforeTheNewRowItHides) {
+  enum class Puts { SeparatorBefore, PinnedOnTop };
+  struct Case {
+    Puts puts;
+    NewRow newRow;
+    int messages;
+    const char* pattern;  // T: all unread, F: none, M: every other one
+    bool walked;
+    bool newUnread;
+    bool refused;
+  };
+  using enum Puts;
+  using enum NewRow;
+  const std::vector<Case> cases = {
+      {SeparatorBefore, Appended, 3, "M", false, false, false}, {SeparatorBefore, Appended, 3, "T", true, false, false},
+      {SeparatorBefore, Appended, 1, "F", false, false, false}, {SeparatorBefore, InsertedAt1, 3, "T", true, false, false},
+      {PinnedOnTop, Prepended, 3, "M", true, false, false},     {SeparatorBefore, Prepended, 1, "T", true, false, false},
+      {SeparatorBefore, Appended, 0, "T", true, false, true},   {SeparatorBefore, InsertedAt1, 3, "T", false, false, true},
+      {PinnedOnTop, Prepended, 3, "M", false, false, true},     {PinnedOnTop, Appended, 1, "T", true, false, true},
+      {SeparatorBefore, Appended, 3, "M", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.puts == SeparatorBefore ? "a separator before" : "a row pinned on top of") +
+                 " the new message " + Orders::nameOf(c.newRow) + (c.newUnread ? " unread" : " read") + ", " +
+                 std::to_string(c.messages) + " messages (" + c.pattern + "), the page " +
+                 (c.walked ? "walked once" : "never walked"));
+    Folder folder(c.messages, c.pattern);
+    std::vector<std::string> refused;
+    bool done = false;
+    Gtk::onTreeModelRowInserted(folder.store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+      if (done) return;
+      done = true;
+      try {
+        const Gtk::TreeIter put =
+            c.puts == SeparatorBefore ? Gtk::listStoreInsertBefore(folder.store, row) : Gtk::listStorePrepend(folder.store);
+        Gtk::listStoreSetValue(folder.store, put, 0, lb::toGValue(std::string("separator")));
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    GtkTreeModel* page = folder.page();
+    if (c.walked) Orders::walk(page, nullptr);
+    folder.put(c.newRow == Appended ? -1 : c.newRow == Prepended ? 0 : 1, "new", c.newUnread);
+    Orders::turn();
+    // The message marked unread, the page shown, the folder emptied.
+    for (int i = 0; i < folder.count(); ++i) {
+      const std::optional<std::string> subject =
+          lb::fromGValue<std::optional<std::string>>(Gtk::treeModelGetValue(folder.store, folder.nth(i), 0));
+      if (subject == "new") Gtk::listStoreSetValue(folder.store, folder.nth(i), 1, lb::toGValue(true));
+    }
+    GtkWidget* view = gtk_tree_view_new_with_model(page);
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                                nullptr);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    gtk_widget_show_all(window);
+    Orders::turn();
+    folder.put(-1, "later", true);
+    while (folder.count() > 0) {
+      Gtk::listStoreRemove(folder.store, folder.nth(folder.count() - 1));
+      Orders::walk(page, nullptr);
+      Orders::turn();
+    }
+    gtk_widget_destroy(window);
+    Orders::turn();
+    const std::string operation = c.puts == SeparatorBefore ? "listStoreInsertBefore" : "listStorePrepend";
+    EXPECT_EQ(refused, c.refused ? std::vector<std::string>{operation} : std::vector<std::string>{});
+  }
+}
+
+// A to-do list's handler, connected first, stamps the new item's text or
+// writes whether it is shown, before a filter by the shown cell that has
+// yet to hear of the item and has built its top level (shown in a view, or
+// walked): where the write leaves the store's last row shown (the item
+// appended and shown, or the last item shown), the filter takes it as a row
+// it never held, and its rows stand one off the store's (3 invalid reads, a
+// crash, once the items are removed). A write of a row but the last, or one
+// that leaves the last hidden, is clean in C under valgrind; so is any write
+// before a filter that decides by a function, which the library cannot ask
+// of a value not yet written: taken.
+TEST(ListenerOrder, AWriteLeavingTheLastRowShownBreaksAFilterByColumnThatHasNotHeard) {
+  enum class Writes { Text, Shown, Hidden, TextAndShown, LastOldShown };
+  enum class Filter { ShownByColumn, WalkedByColumn, ShownByFunction };
+  struct Case {
+    Filter filter;
+    NewRow newRow;
+    bool newShown;
+    Writes writes;
+    bool refused;
+  };
+  using enum Writes;
+  using enum Filter;
+  using enum NewRow;
+  const std::vector<Case> cases = {
+      {ShownByColumn, Appended, true, Text, true},           {ShownByColumn, Appended, false, Shown, true},
+      {WalkedByColumn, Appended, true, Text, true},          {ShownByColumn, Appended, false, TextAndShown, true},
+      {ShownByColumn, Prepended, false, LastOldShown, true}, {ShownByColumn, Appended, false, Text, false},
+      {ShownByColumn, Prepended, true, Text, false},         {ShownByColumn, InsertedAt1, true, Shown, false},
+      {ShownByColumn, Appended, true, Hidden, false},        {ShownByFunction, Prepended, true, Text, false},
+  };
+  static const char* const writes[] = {"its text stamped", "shown", "hidden", "stamped and shown",
+                                       "the last older item shown"};
+  static const char* const filters[] = {"a filter by column shown in a view", "a filter by column walked once",
+                                        "a filter by function shown in a view"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(filters[static_cast<int>(c.filter)]) + ", the new item " + Orders::nameOf(c.newRow) +
+                 (c.newShown ? " shown" : " hidden") + ", " + writes[static_cast<int>(c.writes)]);
+    Folder list(3, "M");
+    std::vector<std::string> refused;
+    bool done = false;
+    Gtk::onTreeModelRowInserted(list.store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+      if (done) return;
+      done = true;
+      try {
+        switch (c.writes) {
+          case Text: Gtk::listStoreSetValue(list.store, row, 0, lb::toGValue(std::string("stamped"))); break;
+          case Shown: Gtk::listStoreSetValue(list.store, row, 1, lb::toGValue(true)); break;
+          case Hidden: Gtk::listStoreSetValue(list.store, row, 1, lb::toGValue(false)); break;
+          case TextAndShown:
+            Gtk::listStoreSet(list.store, row, {0, 1}, {lb::toGValue(std::string("stamped")), lb::toGValue(true)});
+            break;
+          case LastOldShown: Gtk::listStoreSetValue(list.store, list.nth(list.count() - 1), 1, lb::toGValue(true)); break;
+        }
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    GtkTreeModel* filter = nullptr;
+    if (c.filter == ShownByFunction) {
+      list.unread = Gtk::treeModelFilterNew(list.store, std::nullopt);
+      Gtk::treeModelFilterSetVisibleFunc(lb::unsafeCastTo<Gtk::TreeModelFilter>(*list.unread),
+                                         [](const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
+                                           return lb::fromGValue<bool>(Gtk::treeModelGetValue(model, row, 1));
+                                         });
+      filter = GTK_TREE_MODEL(cOf(*list.unread));
+    } else {
+      filter = list.page();
+    }
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (c.filter == WalkedByColumn) {
+      Orders::walk(filter, nullptr);
+    } else {
+      GtkWidget* view = gtk_tree_view_new_with_model(filter);
+      gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
+                                                  0, nullptr);
+      gtk_container_add(GTK_CONTAINER(window), view);
+    }
+    gtk_widget_show_all(window);
+    Orders::turn();
+    list.put(c.newRow == Appended ? -1 : c.newRow == Prepended ? 0 : 1, "new", c.newShown);
+    Orders::turn();
+    Orders::walk(filter, nullptr);
+    list.put(-1, "later", true);
+    while (list.count() > 0) {
+      Gtk::listStoreRemove(list.store, list.nth(list.count() - 1));
+      Orders::walk(filter, nullptr);
+      Orders::turn();
+    }
+    gtk_widget_destroy(window);
+    Orders::turn();
+    const std::string operation = c.writes == TextAndShown ? "listStoreSet" : "listStoreSetValue";
+    EXPECT_EQ(refused, c.refused ? std::vector<std::string>{operation} : std::vector<std::string>{});
+  }
+}
+
+// A URL bar's history, newest first, trimmed to its last lines by a
+// "row-inserted" handler connected before the entry's completion was given
+// the store: once a key is typed, the completion's filter holds the lines
+// that match it, and a completion that completes inline reads them as the
+// next key is typed, before it refilters. Trimming a line it shows leaves it
+// a freed row (SIGSEGV in gtk_entry_completion_compute_prefix in C under
+// valgrind); trimming one it does not show, or trimming before a completion
+// that only pops up its matches (it refilters first), is clean.
+TEST(ListenerOrder, TrimmingALineAnInlineCompletionShowsBeforeItHasHeardIsRefused) {
+  struct Case {
+    bool inlineCompletion;
+    const char* oldest;
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {true, "gtk.org", true}, {true, "debian.org", false}, {false, "gtk.org", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.inlineCompletion ? "inline" : "popup only") + ", the oldest line " + c.oldest);
+    const History history(0);
+    for (int i = 0; i < 19; ++i) history.putIn(NewRow::Appended, i % 2 == 0 ? "gnome.org" : "example.org");
+    history.putIn(NewRow::Appended, c.oldest);
+    std::vector<std::string> refused;
+    Gtk::onTreeModelRowInserted(history.store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+      if (history.count() <= 20) return;
+      try {
+        Gtk::listStoreRemove(history.store, history.nth(history.count() - 1));
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    GtkWidget* entry = gtk_entry_new();
+    GtkEntryCompletion* completion = gtk_entry_completion_new();
+    gtk_entry_completion_set_model(completion, history.c());
+    gtk_entry_completion_set_text_column(completion, 0);
+    gtk_entry_completion_set_inline_completion(completion, c.inlineCompletion);
+    gtk_entry_set_completion(GTK_ENTRY(entry), completion);
+    g_object_unref(completion);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_container_add(GTK_CONTAINER(window), entry);
+    gtk_widget_show_all(window);
+    Orders::turn();
+    // "g" typed and completed; "gt" put on top of the history as typed,
+    // and completed inline (as GTK does as the key goes in) before the
+    // completion refilters.
+    gtk_entry_set_text(GTK_ENTRY(entry), "g");
+    gtk_entry_completion_complete(completion);
+    history.putIn(NewRow::Prepended, "gt");
+    gtk_entry_set_text(GTK_ENTRY(entry), "gt");
+    if (c.inlineCompletion) gtk_entry_completion_insert_prefix(completion);
+    gtk_entry_completion_complete(completion);
+    Orders::turn();
+    gtk_widget_destroy(window);
+    Orders::turn();
+    EXPECT_EQ(refused, c.refused ? std::vector<std::string>{"listStoreRemove"} : std::vector<std::string>{});
+  }
+}
+
+// A log shown newest first trims its oldest line from its "row-inserted"
+// handler, connected before the filter (the library's, showing every row)
+// was given the store. The filter holds its rows at the index they had
+// before the new line: the trim past it leaves it a freed row (3 invalid
+// reads, SIGSEGV in C under valgrind) whether a view shows it directly,
+// shows a sort model over it (sorted or not), or was destroyed while the
+// program kept the filter, whose own record tells its rows are built. A
+// filter no view ever showed nor walk built holds no row and takes it.
+TEST(ListenerOrder, ALogTrimmedPastTheNewLineBreaksAFilterHoldingEveryRowWhoeverShowsIt) {
+  enum class Shown { Directly, ThroughSort, ThroughSorted, ViewDestroyed, Never };
+  struct Case {
+    Shown shown;
+    bool refused;
+  };
+  using enum Shown;
+  const std::vector<Case> cases = {
+      {Directly, true}, {ThroughSort, true}, {ThroughSorted, true}, {ViewDestroyed, true}, {Never, false}};
+  static const char* const shown[] = {"a view shows it", "a view shows a sort model over it",
+                                      "a view shows a sorted sort model over it", "its view was destroyed",
+                                      "never shown nor walked"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(shown[static_cast<int>(c.shown)]);
+    const History log(5);
+    std::vector<std::string> refused;
+    Gtk::onTreeModelRowInserted(log.store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+      if (log.count() <= 5) return;
+      try {
+        Gtk::listStoreRemove(log.store, log.nth(log.count() - 1));
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    const Gtk::TreeModel filter = Gtk::treeModelFilterNew(log.store, std::nullopt);
+    std::optional<Gtk::TreeModel> sort;
+    GtkTreeModel* shownModel = GTK_TREE_MODEL(cOf(filter));
+    if (c.shown == ThroughSort || c.shown == ThroughSorted) {
+      sort = Gtk::treeModelSortNewWithModel(filter);
+      shownModel = GTK_TREE_MODEL(cOf(*sort));
+      if (c.shown == ThroughSorted) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(shownModel), 0, GTK_SORT_DESCENDING);
+    }
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (c.shown != Never) {
+      GtkWidget* view = gtk_tree_view_new_with_model(shownModel);
+      gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
+                                                  0, nullptr);
+      gtk_container_add(GTK_CONTAINER(window), view);
+    }
+    gtk_widget_show_all(window);
+    Orders::turn();
+    if (c.shown == ViewDestroyed) gtk_widget_destroy(gtk_bin_get_child(GTK_BIN(window)));
+    Orders::turn();
+    log.putIn(NewRow::Prepended, "newest");
+    Orders::turn();
+    while (log.count() > 0) {
+      Gtk::listStoreRemove(log.store, log.nth(log.count() - 1));
+      Orders::walk(GTK_TREE_MODEL(cOf(filter)), nullptr);
+      Orders::turn();
+    }
+    gtk_widget_destroy(window);
+    Orders::turn();
+    EXPECT_EQ(refused, c.refused ? std::vector<std::string>{"listStoreRemove"} : std::vector<std::string>{});
+  }
+}
