@@ -139,6 +139,8 @@ bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* sto
   for (std::size_t i = 0; i < cells.columns.size() && i < cells.values.size(); ++i) {
     if (cells.columns[i] == record.visibleColumn) written = cells.values[i].cValue();
   }
+  // A row put in filled (none yet) starts with every cell empty.
+  if (written == nullptr && cells.row == nullptr) return false;
   ::GValue stored = G_VALUE_INIT;
   if (written == nullptr) {
     gtk_tree_model_get_value(store, static_cast<GtkTreeIter*>(const_cast<void*>(cells.row)), record.visibleColumn,

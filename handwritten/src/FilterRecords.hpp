@@ -42,8 +42,8 @@ bool shownHoldingNone(::GObject* filter, const std::vector<::GObject*>& found);
 bool showsNow(::GObject* filter, GtkTreeModel* store, const GtkTreeIter* row);
 
 // Whether `filter`, deciding by its visible column as GTK's own class
-// does, shows `row` of `store` once `cells` are written to it; `known`
-// false where it decides otherwise.
+// does, shows the row of `store` that `cells` are written to once they are
+// (none: a row put in with them); `known` false where it decides otherwise.
 bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* store, const StoreCells& cells,
                       bool& known);
 

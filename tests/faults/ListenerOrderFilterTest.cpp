@@ -267,7 +267,7 @@ struct Folder {
 // loses the message when shown; where it shows the new message, it reads a
 // freed row: refused, as any row put in before such a filter has heard.
 TEST(ListenerOrder, AnUnshownFilterTakesARowItHidesPutInRightBeforeTheNewRowItHides) {
-  enum class Puts { SeparatorBefore, PinnedOnTop };
+  enum class Puts { SeparatorBefore, PinnedOnTop, FilledHidden, FilledShown };
   struct Case {
     Puts puts;
     NewRow newRow;
@@ -285,20 +285,27 @@ TEST(ListenerOrder, AnUnshownFilterTakesARowItHidesPutInRightBeforeTheNewRowItHi
       {PinnedOnTop, Prepended, 3, "M", true, false, false},     {SeparatorBefore, Prepended, 1, "T", true, false, false},
       {SeparatorBefore, Appended, 0, "T", true, false, true},   {SeparatorBefore, InsertedAt1, 3, "T", false, false, true},
       {PinnedOnTop, Prepended, 3, "M", false, false, true},     {PinnedOnTop, Appended, 1, "T", true, false, true},
-      {SeparatorBefore, Appended, 3, "M", true, true, true},
+      {SeparatorBefore, Appended, 3, "M", true, true, true},    {FilledHidden, Appended, 3, "M", false, false, false},
+      {FilledShown, Appended, 3, "M", false, false, true},
   };
+  static const char* const puts[] = {"a separator before", "a row pinned on top of",
+                                     "a separator filled read before", "a separator filled unread before"};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.puts == SeparatorBefore ? "a separator before" : "a row pinned on top of") +
+    SCOPED_TRACE(std::string(puts[static_cast<int>(c.puts)]) +
                  " the new message " + Orders::nameOf(c.newRow) + (c.newUnread ? " unread" : " read") + ", " +
                  std::to_string(c.messages) + " messages (" + c.pattern + "), the page " +
                  (c.walked ? "walked once" : "never walked"));
     Folder folder(c.messages, c.pattern);
     std::vector<std::string> refused;
     bool done = false;
-    Gtk::onTreeModelRowInserted(folder.store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+    Gtk::onTreeModelRowInserted(folder.store, [&](const Gtk::TreePath& path, const Gtk::TreeIter& row) {
       if (done) return;
       done = true;
       try {
+        if (c.puts == FilledHidden || c.puts == FilledShown) {
+          folder.put(Gtk::treePathGetIndices(path).value().at(0), "separator", c.puts == FilledShown);
+          return;
+        }
         const Gtk::TreeIter put =
             c.puts == SeparatorBefore ? Gtk::listStoreInsertBefore(folder.store, row) : Gtk::listStorePrepend(folder.store);
         Gtk::listStoreSetValue(folder.store, put, 0, lb::toGValue(std::string("separator")));
@@ -331,7 +338,9 @@ TEST(ListenerOrder, AnUnshownFilterTakesARowItHidesPutInRightBeforeTheNewRowItHi
     }
     gtk_widget_destroy(window);
     Orders::turn();
-    const std::string operation = c.puts == SeparatorBefore ? "listStoreInsertBefore" : "listStorePrepend";
+    const std::string operation = c.puts == SeparatorBefore ? "listStoreInsertBefore"
+                                  : c.puts == PinnedOnTop   ? "listStorePrepend"
+                                                            : "listStoreInsertWithValuesv";
     EXPECT_EQ(refused, c.refused ? std::vector<std::string>{operation} : std::vector<std::string>{});
   }
 }
