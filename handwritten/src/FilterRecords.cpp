@@ -39,11 +39,6 @@ gulong handlerOn(GtkTreeModel* child, const char* signal, ::GObject* filter) {
                                g_signal_lookup(signal, GTK_TYPE_TREE_MODEL), 0, nullptr, nullptr, filter);
 }
 
-bool decidesAsGtk(::GObject* filter) {
-  const auto* own = static_cast<GtkTreeModelFilterClass*>(g_type_class_peek(GTK_TYPE_TREE_MODEL_FILTER));
-  return own != nullptr && GTK_TREE_MODEL_FILTER_GET_CLASS(filter)->visible == own->visible;
-}
-
 // Whether a cell of a truth column holds true, as the filter reads it.
 bool truthOf(const ::GValue* value, bool& truth) {
   ::GValue converted = G_VALUE_INIT;
@@ -84,7 +79,7 @@ Record recordOf(::GObject* filter) {
 
 bool showsEveryRow(::GObject* filter, const Record& record) {
   return record.read && record.built && !record.underRoot && record.visibleColumn < 0 && !record.visibleFunction &&
-         decidesAsGtk(filter);
+         decidesAsGtk(GTK_TREE_MODEL(filter));
 }
 
 namespace {
@@ -131,8 +126,8 @@ bool showsNow(::GObject* filter, GtkTreeModel* store, const GtkTreeIter* row) {
 
 bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* store, const StoreCells& cells,
                       bool& known) {
-  known = record.read && record.visibleColumn >= 0 && !record.visibleFunction && decidesAsGtk(filter) &&
-          record.visibleColumn < gtk_tree_model_get_n_columns(store);
+  known = record.read && record.visibleColumn >= 0 && !record.visibleFunction &&
+          decidesAsGtk(GTK_TREE_MODEL(filter)) && record.visibleColumn < gtk_tree_model_get_n_columns(store);
   if (!known) return false;
   // The store writes the cells in order: the last write of the column stays.
   const ::GValue* written = nullptr;

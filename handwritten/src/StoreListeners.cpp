@@ -582,9 +582,9 @@ bool takesHiddenBefore(GtkTreeModel* store, ::GObject* filter, const Place& at, 
   const Filters::Record record = Filters::recordOf(filter);
   const int told = added.place.index, held = added.held;
   if (at.index != told || held < 1 || !(record.built || told == held)) return false;
-  bool known = false, shown = false;
-  if (filled != nullptr) shown = Filters::showsOnceWritten(filter, record, store, *filled, known);
-  else known = record.read && record.visibleColumn >= 0 && !record.visibleFunction;
+  const StoreCells empty{nullptr, {}, {}};
+  bool known = false;
+  const bool shown = Filters::showsOnceWritten(filter, record, store, filled != nullptr ? *filled : empty, known);
   return known && !shown && !Filters::showsNow(filter, store, newRow);
 }
 
