@@ -547,6 +547,13 @@ void addHandlerReentries(std::vector<Guard>& table) {
   for (const char* child : {"GtkTreeModelFilter:child-model", "GtkTreeModelSort:model"}) {
     table.push_back({child, "", "-", "noteListeningModelMade", {}, Placement::Kept});
   }
+  // An entry completion given a model or an entry through the binding is
+  // found as its filter's owner, with an entry or without one.
+  table.push_back({"gtk_entry_completion_set_model", "", "-", "noteCompletion", {pointer("self", "GObject")},
+                   Placement::After});
+  table.push_back({"gtk_entry_set_completion", "", "-", "noteCompletion", {pointer("completion", "GObject")},
+                   Placement::After});
+  table.push_back({"GtkEntryCompletion:model", "", "-", "noteCompletionMade", {}, Placement::Kept});
   table.push_back({selectionForeach, "", "-", "Guards::treeSelectionSelectedForeach", {}, Placement::Instead});
 }
 
@@ -566,11 +573,16 @@ Guard unheardChange(const std::string& identifier, const std::string& change, co
                                  : call("Guards::cellsOf", {iter(row), value("columns"), value("values")});
   };
   const bool writes = change == "CellWrite" || change == "CellsWrite" || change == "FilledInsertion";
+  // A removal tells whether its iterator is the one GTK lent the running
+  // handler; a reordering into an order, the order.
+  const Operand changed = change == "Removal" ? call("Guards::removalBy", {value(row)})
+                                              : literal("Guards::StoreChange::" + change);
   Guard guard{identifier, "unheard", "-", "refuseChangeBeforeListeners",
-              {pointer("self", "GObject"), literal("Guards::StoreChange::" + change), iter(row),
-               change == "Sorting" ? call("Guards::addressOf", {enumeration(other)})
-               : writes            ? call("Guards::addressOf", {written()})
-                                   : iter(other),
+              {pointer("self", "GObject"), changed, iter(row),
+               change == "Sorting"        ? call("Guards::addressOf", {enumeration(other)})
+               : writes                   ? call("Guards::addressOf", {written()})
+               : change == "ReorderingTo" ? call("Guards::addressOf", {value("new_order")})
+                                          : iter(other),
                number ? literal(position.empty() ? "-1" : position) : value(position)}};
   guard.insideRuns = true;
   return guard;
@@ -1323,11 +1335,11 @@ std::vector<Guard> makeTable() {
       {Form::UnheardChange, "gtk_list_store_swap", "Swap", "a", "b"},
       {Form::UnheardChange, "gtk_list_store_move_after", "MoveAfter", "iter", "position"},
       {Form::UnheardChange, "gtk_list_store_move_before", "MoveBefore", "iter", "position"},
-      {Form::UnheardChange, "gtk_list_store_reorder", "Reordering"},
+      {Form::UnheardChange, "gtk_list_store_reorder", "ReorderingTo"},
       {Form::UnheardChange, "gtk_tree_store_swap", "Swap", "a", "b"},
       {Form::UnheardChange, "gtk_tree_store_move_after", "MoveAfter", "iter", "position"},
       {Form::UnheardChange, "gtk_tree_store_move_before", "MoveBefore", "iter", "position"},
-      {Form::UnheardChange, "gtk_tree_store_reorder", "Reordering", nullptr, "parent"},
+      {Form::UnheardChange, "gtk_tree_store_reorder", "ReorderingTo", "parent"},
       {Form::UnheardChange, "gtk_tree_sortable_set_sort_column_id", "Sorting", nullptr, "order", "sort_column_id"},
       {Form::UnheardChange, "gtk_list_store_set_value", "CellWrite", "iter"},
       {Form::UnheardChange, "gtk_list_store_set_valuesv", "CellsWrite", "iter"},

@@ -9,13 +9,6 @@ GQuark visibleColumnQuark() {
   return quark;
 }
 
-// Whether the filter decides as GTK's own class does: by its visible column
-// or function.
-bool decidesAsGtk(GtkTreeModel* filter) {
-  const auto* own = static_cast<GtkTreeModelFilterClass*>(g_type_class_peek(GTK_TYPE_TREE_MODEL_FILTER));
-  return own != nullptr && GTK_TREE_MODEL_FILTER_GET_CLASS(filter)->visible == own->visible;
-}
-
 // The truth value the filter reads of a written value: as the store keeps
 // it in a truth column. A value that is none the store refuses elsewhere.
 bool writtenTrue(const Lumo::Base::GValue& written, bool& truth) {
@@ -33,6 +26,11 @@ bool writtenTrue(const Lumo::Base::GValue& written, bool& truth) {
 }
 
 }  // namespace
+
+bool decidesAsGtk(GtkTreeModel* filter) {
+  const auto* own = static_cast<GtkTreeModelFilterClass*>(g_type_class_peek(GTK_TYPE_TREE_MODEL_FILTER));
+  return own != nullptr && GTK_TREE_MODEL_FILTER_GET_CLASS(filter)->visible == own->visible;
+}
 
 void noteVisibleColumn(GtkTreeModelFilter* filter, std::int32_t column) {
   g_object_set_qdata(G_OBJECT(filter), visibleColumnQuark(), GINT_TO_POINTER(column + 1));

@@ -9,6 +9,10 @@
 
 namespace Lumo::Gtk::Guards {
 
+// Whether the filter decides as GTK's own class does: by its visible column
+// or function.
+bool decidesAsGtk(GtkTreeModel* filter);
+
 // Whether writing `cells` in a row makes `filter` stop showing it: its
 // visible column (set through the library) written false. A filter of a
 // class that decides by its own rule is not judged by its column.

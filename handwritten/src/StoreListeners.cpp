@@ -22,6 +22,8 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
+#include "EntryCompletions.hpp"
+#include "FilterRecords.hpp"
 #include "ListenerSearch.hpp"
 #include "RunJudgement.hpp"
 
@@ -128,10 +130,21 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
   const auto* iter = static_cast<const GtkTreeIter*>(row);
   const auto* second = static_cast<const GtkTreeIter*>(other);
   const bool rows = change != StoreChange::Sorting && change != StoreChange::CellWrite &&
-                    change != StoreChange::CellsWrite && change != StoreChange::FilledInsertion;
+                    change != StoreChange::CellsWrite && change != StoreChange::FilledInsertion &&
+                    change != StoreChange::ReorderingTo;
   if (!isRowOf(store, iter) || (rows && !isRowOf(store, second))) return false;
   switch (change) {
+    case StoreChange::ReorderingTo: {
+      // Every row of the level put back at its own index moves none.
+      const int count = levelUnder(store, iter, place);
+      const auto& order = *static_cast<const std::vector<std::int32_t>*>(other);
+      int at = 0;
+      place.unmoved = static_cast<int>(order.size()) == count &&
+                      std::all_of(order.begin(), order.end(), [&](std::int32_t from) { return from == at++; });
+      break;
+    }
     case StoreChange::Removal:
+    case StoreChange::ToldRemoval:
     case StoreChange::Reordering:
       if (iter != nullptr) placeOf(store, iter, place);
       else levelUnder(store, second, place);
@@ -367,53 +380,6 @@ bool shownExpanded(::GObject* sort, GtkTreePath* path) {
   return false;
 }
 
-// The head of GTK 3's own record of an entry completion, which no function
-// of GTK tells of: the key its visible function matches rows against is set
-// only once the completion has completed a text (typed, or asked of it),
-// and until then that function answers no without reading the row.
-struct CompletionHead {
-  GtkWidget* entry;
-  GtkWidget* treeView;
-  GtkTreeViewColumn* column;
-  GtkTreeModelFilter* filterModel;
-  GtkListStore* actions;
-  GtkCellArea* cellArea;
-  GtkEntryCompletionMatchFunc matchFunc;
-  gpointer matchData;
-  GDestroyNotify matchNotify;
-  gint minimumKeyLength;
-  gint textColumn;
-  gchar* caseNormalizedKey;
-  GtkWidget* popupWindow;
-};
-
-// Whether `filter` is an entry completion's own, which has matched no key
-// yet. The completion is found by its popup window (attached to its entry),
-// and its record read only where every field before the key agrees with
-// what GTK's functions and the search tell of it (its entry, popup window,
-// filter, lengths): a record laid out otherwise is not read, and the
-// filter judged as any other.
-bool completionUnkeyed(::GObject* filter) {
-  GList* windows = gtk_window_list_toplevels();
-  bool unkeyed = false;
-  for (GList* window = windows; window != nullptr; window = window->next) {
-    GtkWidget* popup = GTK_WIDGET(window->data);
-    GtkWidget* entry = gtk_window_get_attached_to(GTK_WINDOW(popup));
-    GtkEntryCompletion* completion = GTK_IS_ENTRY(entry) ? gtk_entry_get_completion(GTK_ENTRY(entry)) : nullptr;
-    if (completion == nullptr || completion->priv == nullptr) continue;
-    const auto* head = reinterpret_cast<const CompletionHead*>(completion->priv);
-    if (head->entry != entry || head->popupWindow != popup || G_OBJECT(head->filterModel) != filter ||
-        head->minimumKeyLength != gtk_entry_completion_get_minimum_key_length(completion) ||
-        head->textColumn != gtk_entry_completion_get_text_column(completion)) {
-      continue;
-    }
-    unkeyed = head->caseNormalizedKey == nullptr;
-    break;
-  }
-  g_list_free(windows);
-  return unkeyed;
-}
-
 // Whether the change breaks a listener of `kind` that has yet to hear of
 // `added`, as C under valgrind shows it (an abort, a crash, a read of freed
 // memory; where GTK only warns, taken). A tree view and an icon view keep
@@ -440,10 +406,13 @@ bool completionUnkeyed(::GObject* filter) {
 // level's rows but the new one, or one the new row was put in before, take
 // its removal: the deletion they hear first leaves the level empty, which
 // they drop and build again from the store's rows when told of the new
-// row (rows past it, or none past it: they keep the freed row). An entry
+// row (rows past it, or none past it: they keep the freed row). So does a
+// filter showing none of the rows it holds (a view of it holds none) where
+// the new row went in first, whatever the store's count. An entry
 // completion's filter asks its visible function of the new row, which
 // reads it only once the completion has matched a key.
-bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const Place& at, const NewRow& added) {
+bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const Place& at, const NewRow& added,
+                   const std::vector<::GObject*>& found) {
   const bool sameLevel = onOneLevel(at, added.place);
   const int held = added.held, told = added.place.index;
   const bool rebuilt = depthOf(added.place) == 0 && (held == 0 || (held == 1 && told == 0));
@@ -477,7 +446,9 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
       if (change == StoreChange::Sorting) return held >= 1;
       return reordering && !at.unmoved;
     case Listener::Filter:
-      return change == StoreChange::Removal && added.removed && !rebuilt && !completionUnkeyed(listener);
+      if (change != StoreChange::Removal || !added.removed || rebuilt) return false;
+      if (told == 0 && depthOf(added.place) == 0 && Filters::shownHoldingNone(listener, found)) return false;
+      return !Completions::unkeyed(listener);
     case Listener::ComboBox: return change == StoreChange::Removal && added.removed;
     case Listener::Other: break;
   }
@@ -513,28 +484,6 @@ bool breaksUnshown(StoreChange change, const Place& at, const NewRow& added) {
   return insertion && depthOf(at) == 0 && depthOf(added.place) == 0;
 }
 
-// Whether a tree view among `found` shows `filter` (one the library made:
-// an entry completion's own filter takes the same changes cleanly) holding
-// every row of the top level but the new one (`held` of them). What the
-// view holds mirrors what the filter shows, and the view has a row at an
-// index where it has a node there (whose background area has a height):
-// read from the view's own tree, nothing of the filter is asked.
-bool shownHoldingAll(::GObject* filter, const std::vector<::GObject*>& found, int held) {
-  if (held < 1) return false;
-  for (::GObject* candidate : found) {
-    if (!GTK_IS_TREE_VIEW(candidate) ||
-        G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(candidate))) != filter) {
-      continue;
-    }
-    GtkTreePath* last = gtk_tree_path_new_from_indices(held - 1, -1);
-    GdkRectangle area{};
-    gtk_tree_view_get_background_area(GTK_TREE_VIEW(candidate), last, nullptr, &area);
-    gtk_tree_path_free(last);
-    if (area.height > 0) return true;
-  }
-  return false;
-}
-
 // Whether the change breaks a filter a tree view shows holding every row
 // of the top level but the new one, as C under valgrind shows it whatever
 // the filter then makes of the new row and of a row the change puts in
@@ -563,6 +512,80 @@ bool breaksFilterHoldingAll(GtkTreeModel* store, StoreChange change, const void*
     }
     default: return false;
   }
+}
+
+// Whether a removal of a row but the new one breaks `filter`, which has
+// built its top level and reads it before it refilters (a filter, or an
+// entry completion that completes inline as keys are typed; one that does
+// not refilters before it reads its rows), as C under valgrind shows it.
+// The filter keeps a node for each row it shows, at the index the row had
+// before the new one: the removal of a row it shows past the new row's
+// index, or of any row before it while it shows the row after the new one,
+// leaves it a freed row or rows out of step with the store's (3 invalid
+// reads, a crash). Asked of the filter's class for that one row, as the
+// filter asks itself when told of it.
+bool removalBreaksFilter(GtkTreeModel* store, ::GObject* filter, const GtkTreeIter* removed, const Place& at,
+                         const NewRow& added, const GtkTreeIter* newRow) {
+  if (Completions::refiltersBeforeReading(filter)) return false;
+  const int told = added.place.index;
+  if (at.index > told) return Filters::showsNow(filter, store, removed);
+  GtkTreeIter after = *newRow;
+  return at.index < told && gtk_tree_model_iter_next(store, &after) && Filters::showsNow(filter, store, &after);
+}
+
+// Whether the change breaks `filter`, which has yet to hear of the new row
+// and is shown by a view among `found` (`shown`) or by none, at its top
+// level. One that shows every row (its own record tells so, or a view
+// holds them all) is judged by what it holds; one that has built its top
+// level, by what it shows of the rows the removal concerns.
+bool breaksFilter(GtkTreeModel* store, ::GObject* filter, bool shown, StoreChange change, const void* row,
+                  const void* other, const Place& at, const NewRow& added, const GtkTreeIter* newRow,
+                  const std::vector<::GObject*>& found) {
+  if (depthOf(at) > 0 || depthOf(added.place) > 0 || underVirtualRoot(filter)) return false;
+  const Filters::Record record = Filters::recordOf(filter);
+  const bool every = Filters::showsEveryRow(filter, record) ||
+                     (shown && Listeners::madeByLibrary(filter) && Filters::shownHolding(filter, found, added.held));
+  if (every && breaksFilterHoldingAll(store, change, other, at, added)) return true;
+  if (change != StoreChange::Removal || added.removed || !(shown || (record.read && record.built))) return false;
+  return removalBreaksFilter(store, filter, static_cast<const GtkTreeIter*>(row), at, added, newRow);
+}
+
+// Whether a write of `cells` breaks `filter`, which has yet to hear of the
+// new row and has built its top level: one that shows rows by its visible
+// column takes the write of the store's last row, once written shown, as a
+// row it never held, and its nodes past it then stand one index off the
+// store's (3 invalid reads, a crash, whether the row is the new one or
+// not); a write of any other row it takes cleanly. A filter that decides by
+// a function is not asked of a value not yet written: taken.
+bool writeBreaksFilter(GtkTreeModel* store, ::GObject* filter, bool shown, const StoreCells& cells) {
+  GtkTreeIter row = *static_cast<const GtkTreeIter*>(cells.row), parent;
+  if (gtk_tree_model_iter_parent(store, &parent, &row) || gtk_tree_model_iter_next(store, &row) ||
+      underVirtualRoot(filter)) {
+    return false;
+  }
+  const Filters::Record record = Filters::recordOf(filter);
+  bool known = false;
+  return (shown || record.built) && Filters::showsOnceWritten(filter, record, store, cells, known) && known;
+}
+
+// Whether an unshown filter that hides the new row takes a hidden row put
+// in right before it (a day separator before the newest message, a row
+// pinned on top of a row put in first), as C under valgrind shows it: it
+// holds neither, and whatever it holds keeps its place, where it holds a
+// row of the store's and its top level is built, or the new row went in
+// last (its rows all before the two). Known for a filter showing rows by its
+// visible column, of which an empty row shows none; the row a list store
+// puts in filled is asked of its cells.
+bool takesHiddenBefore(GtkTreeModel* store, ::GObject* filter, const Place& at, const NewRow& added,
+                       const GtkTreeIter* newRow, const StoreCells* filled) {
+  if (!GTK_IS_LIST_STORE(store) || !GTK_IS_TREE_MODEL_FILTER(filter)) return false;
+  const Filters::Record record = Filters::recordOf(filter);
+  const int told = added.place.index, held = added.held;
+  if (at.index != told || held < 1 || !(record.built || told == held)) return false;
+  const StoreCells empty{nullptr, {}, {}};
+  bool known = false;
+  const bool shown = Filters::showsOnceWritten(filter, record, store, filled != nullptr ? *filled : empty, known);
+  return known && !shown && !Filters::showsNow(filter, store, newRow);
 }
 
 // The id of `listener`'s handler of `signal` on `store`, 0 for none.
@@ -604,6 +627,11 @@ struct Hearing {
   const RunningCall* insertion = nullptr;
   gulong running = 0;
   const GtkTreeIter* added = nullptr;
+  // The handler's own code runs now, not code it has GTK call (another
+  // signal's handler, a walk's function): an iterator GTK lends for a call
+  // is then this emission's, or one of an emission further out.
+  bool direct = false;
+  GtkTreeIter movedTo{};  // the row told in the new row's place, where `added` is that
 };
 
 bool hearingNow(::GObject* store, Hearing& hearing) {
@@ -634,8 +662,29 @@ bool hearingNow(::GObject* store, Hearing& hearing) {
   } else if (hint == nullptr || hearing.insertion->heardBy() != hearing.running) {
     return false;
   }
+  hearing.direct = Lumo::Base::runningHandlerRun() == emitted;
+  if (const Row* moved = hearing.insertion->newRowMovedTo()) {
+    hearing.movedTo = GtkTreeIter{moved->stamp, moved->userData, moved->userData2, moved->userData3};
+    hearing.added = &hearing.movedTo;
+    return true;
+  }
   hearing.added = newRowOf(*hearing.insertion);
   return hearing.added != nullptr;
+}
+
+// Whether removing `row` through the iterator the running handler was told
+// leaves the listeners told of a row they hold: GLib hands that one
+// iterator to every handler of the emission, GTK's listeners' too, and the
+// store's removal moves it on to the row after (`next`). A listener that
+// has yet to hear then takes the removal at the new row's index, which is
+// that row's as it holds the rows, and is told of that row there as it is
+// told of a new one: nothing is out of step, and that row is the one told
+// from now on. Where no row follows, the iterator is marked as naming none
+// and the listeners are told of the freed row all the same, as of a copy's.
+bool movesToldOn(GtkTreeModel* store, const Hearing& hearing, const void* row, GtkTreeIter& next) {
+  if (!hearing.direct || !sameRow(hearing.added, row)) return false;
+  next = *static_cast<const GtkTreeIter*>(row);
+  return gtk_tree_model_iter_next(store, &next);
 }
 
 // Whether the change frees the new row: a clear, its removal or an
@@ -695,7 +744,16 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   heard.held = levelUnder(model, under ? &parent : nullptr, heard.place) - 1;
   heard.place.index = insertion->newRowToldAt();
   if (heard.place.level == nullptr || !isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
+  if (change == StoreChange::ToldRemoval) {
+    GtkTreeIter next;
+    if (movesToldOn(model, hearing, row, next)) {
+      insertion->tellNewRowMovedTo(Row{next.stamp, next.user_data, next.user_data2, next.user_data3});
+      return;
+    }
+    change = StoreChange::Removal;
+  }
   heard.removed = removesNewRow(model, change, static_cast<const GtkTreeIter*>(row), added);
+  const StoreCells* filled = change == StoreChange::FilledInsertion ? static_cast<const StoreCells*>(other) : nullptr;
   // A filled row is put in where a sorted store sorts it.
   if (change == StoreChange::FilledInsertion) {
     if (other == nullptr || !sortedPlaceOf(model, *static_cast<const StoreCells*>(other), position)) return;
@@ -704,25 +762,41 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   }
   // A write moves its row or changes no row's place.
   if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
-    if (other == nullptr ||
-        !writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite)) {
-      return;
+    if (other == nullptr) return;
+    const auto& cells = *static_cast<const StoreCells*>(other);
+    for (::GObject* listener : unheard) {
+      if (kindOf(listener) == Listener::Filter && writeBreaksFilter(model, listener, true, cells)) {
+        refuse(operation, Listener::Filter);
+      }
     }
+    for (::GObject* unseen : unshown) {
+      if (GTK_IS_TREE_MODEL_FILTER(unseen) && writeBreaksFilter(model, unseen, false, cells)) {
+        refuse(operation, Listener::Filter);
+      }
+    }
+    if (!writeMovesRow(model, cells, change == StoreChange::CellWrite)) return;
     change = StoreChange::Reordering;
     other = nullptr;
   }
   Place at;
   if (!placeOfChange(model, change, row, other, position, at)) return;
+  if (change == StoreChange::ReorderingTo) change = StoreChange::Reordering;
   for (::GObject* listener : unheard) {
     const Listener kind = kindOf(listener);
-    if (breaksUnheard(kind, listener, change, at, heard)) refuse(operation, kind);
-    if (kind == Listener::Filter && Listeners::madeByLibrary(listener) && !underVirtualRoot(listener) &&
-        shownHoldingAll(listener, found, heard.held) && breaksFilterHoldingAll(model, change, other, at, heard)) {
+    if (breaksUnheard(kind, listener, change, at, heard, found)) refuse(operation, kind);
+    if (kind == Listener::Filter && breaksFilter(model, listener, true, change, row, other, at, heard, added, found)) {
       refuse(operation, kind);
     }
   }
-  for (::GObject* model : unshown) {
-    if (!underVirtualRoot(model) && breaksUnshown(change, at, heard)) refuse(operation, kindOf(model));
+  for (::GObject* unseen : unshown) {
+    if (underVirtualRoot(unseen)) continue;
+    if (breaksUnshown(change, at, heard) && !takesHiddenBefore(model, unseen, at, heard, added, filled)) {
+      refuse(operation, kindOf(unseen));
+    }
+    if (GTK_IS_TREE_MODEL_FILTER(unseen) &&
+        breaksFilter(model, unseen, false, change, row, other, at, heard, added, found)) {
+      refuse(operation, Listener::Filter);
+    }
   }
   if (heard.removed) insertion->noteNewRowGone();
 }

@@ -302,7 +302,7 @@ struct Ordering {
 std::string identifierOf(Kind kind, bool tree) {
   if (kind == Kind::Sort) return "gtk_tree_sortable_set_sort_column_id";
   const std::string store = tree ? "gtk_tree_store_" : "gtk_list_store_";
-  static const char* const names[] = {"insert", "remove", "clear", "swap", "", "set_value"};
+  static const char* const names[] = {"insert", "remove", "clear", "swap", "", "set_value", "remove"};
   return store + names[static_cast<int>(kind)];
 }
 
@@ -337,6 +337,10 @@ void change(Told& told, const GtkTreeIter* row) {
       break;
     case Kind::RemoveAt:
       if (gtk_tree_model_iter_nth_child(store, &other, nullptr, change.index)) removeRow(store, &other);
+      break;
+    case Kind::RemoveTold:
+      // GLib's iterator of the emission, which every handler is told.
+      if (row != nullptr) removeRow(store, const_cast<GtkTreeIter*>(row));
       break;
     case Kind::Clear:
       if (tree) gtk_tree_store_clear(GTK_TREE_STORE(store));

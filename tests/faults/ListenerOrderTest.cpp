@@ -82,7 +82,8 @@ std::string operationOf(const Case& c) {
   }
   switch (c.change.kind) {
     case Kind::InsertAt: return store + "Insert";
-    case Kind::RemoveAt: return store + "Remove";
+    case Kind::RemoveAt:
+    case Kind::RemoveTold: return store + "Remove";
     case Kind::Clear: return store + "Clear";
     case Kind::Swap: return store + "Swap";
     case Kind::Sort: return "treeSortableSetSortColumnId";
@@ -91,7 +92,8 @@ std::string operationOf(const Case& c) {
   return "";
 }
 
-void make(const Store& store, const Case& c, const Gtk::TreeIter& added) {
+// `told`: the iterator the handler was told; `added`: a copy of it.
+void make(const Store& store, const Case& c, const Gtk::TreeIter& told, const Gtk::TreeIter& added) {
   const lb::GValue text = lb::toGValue(std::string("set"));
   const bool tree = store.tree.has_value();
   switch (c.entry) {
@@ -120,6 +122,7 @@ void make(const Store& store, const Case& c, const Gtk::TreeIter& added) {
       else Gtk::listStoreInsert(*store.list, c.change.index);
       break;
     case Kind::RemoveAt: store.remove(store.nth(c.change.index)); break;
+    case Kind::RemoveTold: store.remove(told); break;
     case Kind::Clear:
       if (tree) Gtk::treeStoreClear(*store.tree);
       else Gtk::listStoreClear(*store.list);
@@ -162,7 +165,7 @@ std::vector<std::string> run(const Case& c, bool before) {
       done = true;
       const Gtk::TreeIter added = row;
       try {
-        make(store, c, added);
+        make(store, c, row, added);
       } catch (const lb::Error& e) {
         refused.push_back(e.operation());
       }
@@ -858,7 +861,8 @@ TEST(ListenerOrder, ASortModelSortedOrNotBreaksOnEveryChangeOfTheRowsItHolds) {
 // (typed, or asked of it): before any has been, the new row's removal from
 // a handler before the completion is clean in C under valgrind at every
 // place, then and as keys are typed later; after one has (here the empty
-// text), it reads the freed row (3 invalid reads): refused.
+// text, which every row's text matches), it reads the freed row (3 invalid
+// reads): refused.
 TEST(ListenerOrder, ACompletionThatHasMatchedNoKeyYetTakesTheNewRowsRemoval) {
   for (const bool completed : {false, true}) {
     for (const NewRow newRow : {NewRow::Appended, NewRow::Prepended, NewRow::InsertedAt1}) {
@@ -866,6 +870,7 @@ TEST(ListenerOrder, ACompletionThatHasMatchedNoKeyYetTakesTheNewRowsRemoval) {
                                          : "a completion no text has been completed by") +
                    ", the new row " + Orders::nameOf(newRow));
       const Store store(false);
+      for (int i = 0; i < 3; ++i) Gtk::listStoreSetValue(*store.list, store.nth(i), 0, lb::toGValue(std::string("row")));
       std::vector<std::string> refused;
       bool done = false;
       Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
@@ -970,7 +975,7 @@ TEST(ListenerOrder, AFilterOrASortModelNoViewShowsIsFoundWhereTheLibraryMadeIt) 
           done = true;
           const Gtk::TreeIter added = row;
           try {
-            make(store, c, added);
+            make(store, c, row, added);
           } catch (const lb::Error& e) {
             refused.push_back(e.operation());
           }
@@ -1084,7 +1089,7 @@ TEST(ListenerOrder, AShownFilterHoldingEveryRowBreaksOnAChangeToldPastTheNewRow)
           done = true;
           const Gtk::TreeIter added = row;
           try {
-            make(store, c, added);
+            make(store, c, row, added);
           } catch (const lb::Error& e) {
             refused.push_back(e.operation());
           }

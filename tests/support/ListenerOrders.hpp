@@ -41,8 +41,10 @@ inline int indexOf(NewRow row, int rows) {
 
 // A change of the store the handler makes: a row put in at `index` of the
 // store's rows as the handler sees them (the new row among them; past the
-// last is after it), the row at `index` removed, or the whole store's.
-enum class Kind { InsertAt, RemoveAt, Clear, Swap, Sort, Set };
+// last is after it), the row at `index` removed (through an iterator of the
+// handler's own), the new row removed through the iterator the handler was
+// told, or the whole store's.
+enum class Kind { InsertAt, RemoveAt, Clear, Swap, Sort, Set, RemoveTold };
 
 struct Change {
   Kind kind;
@@ -57,6 +59,7 @@ inline std::string nameOf(const Change& change) {
     case Kind::Swap: return "the first and last rows swapped";
     case Kind::Sort: return "the store sorted";
     case Kind::Set: return "the new row's value set";
+    case Kind::RemoveTold: return "the new row removed through the told iterator";
   }
   return "";
 }
@@ -66,7 +69,7 @@ inline std::vector<Change> everyChange(int rows) {
   std::vector<Change> changes;
   for (int i = 0; i <= rows + 1; ++i) changes.push_back({Kind::InsertAt, i});
   for (int i = 0; i <= rows; ++i) changes.push_back({Kind::RemoveAt, i});
-  for (const Kind kind : {Kind::Clear, Kind::Swap, Kind::Sort, Kind::Set}) changes.push_back({kind});
+  for (const Kind kind : {Kind::Clear, Kind::Swap, Kind::Sort, Kind::Set, Kind::RemoveTold}) changes.push_back({kind});
   return changes;
 }
 

@@ -333,7 +333,19 @@ enum class StoreChange : std::uint8_t {
   FilledInsertion,  // of a row with the cells `other` (a StoreCells) at `position`, as Insertion
   MoveAfter,        // of `row` after `other` (none: to the first place of its level), a Reordering
   MoveBefore,       // of `row` before `other` (none: to the last place of its level), a Reordering
+  ToldRemoval,      // of `row`, an iterator GTK lent the running handler for its call, as Removal
+  ReorderingTo,     // of the rows under `row` (none: the top level) into the order `other` (a
+                    // std::vector<std::int32_t>) gives, as Reordering
 };
+
+// A removal of the row `iter` names, as the listeners' judgement tells it
+// apart: by an iterator GTK lent the handler that runs now (a signal's own
+// argument, which GLib hands every handler of the emission), or by one of
+// the program's (a copy, or a row found).
+template <class W>
+[[gnu::always_inline]] inline StoreChange removalBy(const W& iter) {
+  return iter.managedPtr().state() == Lumo::Base::PtrState::Borrowed ? StoreChange::ToldRemoval : StoreChange::Removal;
+}
 
 // Refuses, naming `operation`, a change of `store` from a handler of the
 // store's "row-inserted" inside one of its insertions, while one of GTK's
@@ -356,6 +368,12 @@ void noteListeningView(GtkWidget* view);
 // listens to its child model whether a view shows it or not.
 void noteListeningModel(gpointer model);
 void noteListeningModelMade(::GObject* model, const char* property, const ::GValue* value);
+
+// Notes `completion`, an entry completion given a model or an entry
+// through the binding: the listeners' judgement finds it as its filter's
+// owner whether it has an entry or not.
+void noteCompletion(::GObject* completion);
+void noteCompletionMade(::GObject* completion, const char* property, const ::GValue* value);
 
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
@@ -427,8 +445,17 @@ class RunningCall {
   // on the run the binding's call holds as a constant.
   void tellNewRowAt(int index) const noexcept { toldIndex_ = index; }
   int newRowToldAt() const noexcept { return toldIndex_; }
-  void noteNewRowGone() const noexcept { newRowGone_ = true; }
-  bool newRowGone() const noexcept { return newRowGone_; }
+  void noteNewRowGone() const noexcept { newRow_ = NewRowTold::Gone; }
+  bool newRowGone() const noexcept { return newRow_ == NewRowTold::Gone; }
+  // The row GTK tells the handlers after and the listeners at the new row's
+  // index once a handler has removed the new row through the iterator it
+  // was told (GLib's one iterator of the emission, which the removal moves
+  // on to the next row): none until then.
+  void tellNewRowMovedTo(const Row& row) const noexcept {
+    movedTo_ = row;
+    newRow_ = NewRowTold::Moved;
+  }
+  const Row* newRowMovedTo() const noexcept { return newRow_ == NewRowTold::Moved ? &movedTo_ : nullptr; }
   // The run of a handler cell the call was made from (nullptr: none): the
   // runs of cells nested in it are the call's own (its signals').
   const Lumo::Base::HandlerRun* callerRun() const noexcept { return callerRun_; }
@@ -446,7 +473,13 @@ class RunningCall {
   const char* cIdentifier_;
   Standing standing_;
   mutable int toldIndex_ = -1;
-  mutable bool newRowGone_ = false;
+  enum class NewRowTold : std::uint8_t { AsPutIn, Gone, Moved };
+  mutable NewRowTold newRow_ = NewRowTold::AsPutIn;
+  // Set with Moved and read only then: left unmade by the constructor, so
+  // that a run costs no more for it.
+  union {
+    mutable Row movedTo_;
+  };
   const Lumo::Base::HandlerRun* callerRun_;
   mutable unsigned long heardBy_ = 0;
   bool toldRow_ = false;

@@ -1,0 +1,22 @@
+// What an entry completion's filter shows, as the listeners' judgement asks
+// it (EntryCompletions.cpp).
+#pragma once
+
+#include <glib-object.h>
+
+namespace Lumo::Gtk::Guards::Completions {
+
+// Whether `filter` is an entry completion's own, which has matched no key
+// yet: its visible function then answers no without reading the row it is
+// asked of. The completion is found through the entry its popup is attached
+// to, or among those given a model through the binding (with an entry or
+// without one).
+bool unkeyed(::GObject* filter);
+
+// Whether `filter` is an entry completion's own that refilters before it
+// reads its rows again (it completes a key when asked, or once keys are
+// typed, and so takes in the store's rows as they are then): one that
+// completes inline as keys are typed reads them first.
+bool refiltersBeforeReading(::GObject* filter);
+
+}  // namespace Lumo::Gtk::Guards::Completions

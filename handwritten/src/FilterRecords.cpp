@@ -1,0 +1,151 @@
+// A filter's own record, read where GTK's functions agree with it, and
+// what the filter shows, asked as the filter asks itself.
+#include "FilterRecords.hpp"
+
+#include "FilterHides.hpp"
+
+namespace Lumo::Gtk::Guards::Filters {
+
+namespace {
+
+// The head of GTK 3's own record of a filter, up to the ids of its
+// handlers on its child model.
+struct FilterHead {
+  GtkTreeModel* childModel;
+  gpointer root;
+  GtkTreePath* virtualRoot;
+  gint stamp;
+  guint childFlags;
+  gint zeroRefCount;
+  gint visibleColumn;
+  GtkTreeModelFilterVisibleFunc visibleFunc;
+  gpointer visibleData;
+  GDestroyNotify visibleDestroy;
+  GType* modifyTypes;
+  GtkTreeModelFilterModifyFunc modifyFunc;
+  gpointer modifyData;
+  GDestroyNotify modifyDestroy;
+  gint modifyNColumns;
+  guint flags;
+  gulong changedId;
+  gulong insertedId;
+  gulong hasChildToggledId;
+  gulong deletedId;
+  gulong reorderedId;
+};
+
+gulong handlerOn(GtkTreeModel* child, const char* signal, ::GObject* filter) {
+  return g_signal_handler_find(child, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                               g_signal_lookup(signal, GTK_TYPE_TREE_MODEL), 0, nullptr, nullptr, filter);
+}
+
+// Whether a cell of a truth column holds true, as the filter reads it.
+bool truthOf(const ::GValue* value, bool& truth) {
+  ::GValue converted = G_VALUE_INIT;
+  g_value_init(&converted, G_TYPE_BOOLEAN);
+  const bool done = g_value_type_transformable(G_VALUE_TYPE(value), G_TYPE_BOOLEAN) && g_value_transform(value, &converted);
+  truth = done && g_value_get_boolean(&converted) != FALSE;
+  g_value_unset(&converted);
+  return done;
+}
+
+}  // namespace
+
+Record recordOf(::GObject* filter) {
+  Record record;
+  if (!GTK_IS_TREE_MODEL_FILTER(filter) || GTK_TREE_MODEL_FILTER(filter)->priv == nullptr) return record;
+  const auto* head = reinterpret_cast<const FilterHead*>(GTK_TREE_MODEL_FILTER(filter)->priv);
+  GtkTreeModel* child = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(filter));
+  // Its child model, and the handlers it keeps on it, as GLib finds them.
+  if (child == nullptr || head->childModel != child || head->changedId != handlerOn(child, "row-changed", filter) ||
+      head->insertedId != handlerOn(child, "row-inserted", filter) ||
+      head->hasChildToggledId != handlerOn(child, "row-has-child-toggled", filter) ||
+      head->deletedId != handlerOn(child, "row-deleted", filter) ||
+      head->reorderedId != handlerOn(child, "rows-reordered", filter)) {
+    return record;
+  }
+  GtkTreePath* root = nullptr;
+  g_object_get(filter, "virtual-root", &root, nullptr);
+  const bool underRoot = root != nullptr;
+  if (root != nullptr) gtk_tree_path_free(root);
+  if (underRoot != (head->virtualRoot != nullptr)) return record;
+  record.read = true;
+  record.built = head->root != nullptr;
+  record.underRoot = underRoot;
+  record.visibleColumn = head->visibleColumn;
+  record.visibleFunction = head->visibleFunc != nullptr;
+  return record;
+}
+
+bool showsEveryRow(::GObject* filter, const Record& record) {
+  return record.read && record.built && !record.underRoot && record.visibleColumn < 0 && !record.visibleFunction &&
+         decidesAsGtk(GTK_TREE_MODEL(filter));
+}
+
+namespace {
+
+// The tree views among `found` that show `filter` directly, or through a
+// sort model over it (which holds every row of its child's).
+template <class Use>
+bool eachViewOf(::GObject* filter, const std::vector<::GObject*>& found, Use use) {
+  for (::GObject* candidate : found) {
+    if (!GTK_IS_TREE_VIEW(candidate)) continue;
+    GtkTreeModel* shown = gtk_tree_view_get_model(GTK_TREE_VIEW(candidate));
+    if (GTK_IS_TREE_MODEL_SORT(shown)) shown = gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(shown));
+    if (G_OBJECT(shown) == filter && use(GTK_TREE_VIEW(candidate))) return true;
+  }
+  return false;
+}
+
+bool holdsRowAt(GtkTreeView* view, int index) {
+  GtkTreePath* path = gtk_tree_path_new_from_indices(index, -1);
+  GdkRectangle area{};
+  gtk_tree_view_get_background_area(view, path, nullptr, &area);
+  gtk_tree_path_free(path);
+  return area.height > 0;
+}
+
+}  // namespace
+
+bool shownHolding(::GObject* filter, const std::vector<::GObject*>& found, int held) {
+  return held >= 1 && eachViewOf(filter, found, [&](GtkTreeView* view) { return holdsRowAt(view, held - 1); });
+}
+
+bool shownHoldingNone(::GObject* filter, const std::vector<::GObject*>& found) {
+  bool none = false;
+  eachViewOf(filter, found, [&](GtkTreeView* view) {
+    none = !holdsRowAt(view, 0);
+    return true;
+  });
+  return none;
+}
+
+bool showsNow(::GObject* filter, GtkTreeModel* store, const GtkTreeIter* row) {
+  return !hiddenNow(GTK_TREE_MODEL(filter), store, *row);
+}
+
+bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* store, const StoreCells& cells,
+                      bool& known) {
+  known = record.read && record.visibleColumn >= 0 && !record.visibleFunction &&
+          decidesAsGtk(GTK_TREE_MODEL(filter)) && record.visibleColumn < gtk_tree_model_get_n_columns(store);
+  if (!known) return false;
+  // The store writes the cells in order: the last write of the column stays.
+  const ::GValue* written = nullptr;
+  for (std::size_t i = 0; i < cells.columns.size() && i < cells.values.size(); ++i) {
+    if (cells.columns[i] == record.visibleColumn) written = cells.values[i].cValue();
+  }
+  // A row put in filled (none yet) starts with every cell empty.
+  if (written == nullptr && cells.row == nullptr) return false;
+  ::GValue stored = G_VALUE_INIT;
+  if (written == nullptr) {
+    gtk_tree_model_get_value(store, static_cast<GtkTreeIter*>(const_cast<void*>(cells.row)), record.visibleColumn,
+                             &stored);
+    written = &stored;
+  }
+  bool truth = false;
+  known = truthOf(written, truth);
+  if (G_IS_VALUE(&stored)) g_value_unset(&stored);
+  return truth;
+}
+
+}  // namespace Lumo::Gtk::Guards::Filters

@@ -1,0 +1,50 @@
+// What a filter of GTK holds and shows, as the listeners' judgement asks it
+// of a filter that has yet to hear of a store's new row (FilterRecords.cpp).
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <vector>
+
+#include "Lumo/Gtk/Guards.hpp"
+
+namespace Lumo::Gtk::Guards::Filters {
+
+// What GTK's own record of a filter tells, which no function of GTK does:
+// whether it has built its top level (it has been walked, shown, or told of
+// a change), and how it decides which rows it shows. `read` is false where
+// the record is not laid out as GTK 3's (what GTK's functions tell of the
+// filter disagrees with it), and nothing else is then known.
+struct Record {
+  bool read = false;
+  bool built = false;
+  bool underRoot = false;     // its top level is a row's children (a virtual root)
+  int visibleColumn = -1;     // the column it shows rows by, if any
+  bool visibleFunction = false;
+};
+Record recordOf(::GObject* filter);
+
+// Whether `filter` shows every row of its child model: GTK's own class, no
+// visible column nor function, no virtual root, its top level built.
+bool showsEveryRow(::GObject* filter, const Record& record);
+
+// Whether a tree view among `found` shows `filter`, or a sort model over
+// it, holding `held` rows of its top level; and whether one shows it
+// holding none. Read from the view's own tree: a view has a node for each
+// row it holds, whose background area has a height; nothing of the models
+// is asked.
+bool shownHolding(::GObject* filter, const std::vector<::GObject*>& found, int held);
+bool shownHoldingNone(::GObject* filter, const std::vector<::GObject*>& found);
+
+// Whether `filter` shows `row` of its child model `store` now: its class
+// is asked, which reads the visible column or calls the visible function,
+// as the filter itself does when it is told of the row.
+bool showsNow(::GObject* filter, GtkTreeModel* store, const GtkTreeIter* row);
+
+// Whether `filter`, deciding by its visible column as GTK's own class
+// does, shows the row of `store` that `cells` are written to once they are
+// (none: a row put in with them); `known` false where it decides otherwise.
+bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* store, const StoreCells& cells,
+                      bool& known);
+
+}  // namespace Lumo::Gtk::Guards::Filters
