@@ -466,7 +466,12 @@ void addHandlerReentries(std::vector<Guard>& table) {
   refused("gtk_tree_view_collapse_all", collapsed, touching("touchingCollapse", pointer("self", "GObject")));
   refused("gtk_tree_view_collapse_row", collapsed,
           touching("touchingCollapse", pointer("self", "GObject"), pointer("path", "GtkTreePath")));
-  refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow, expandToPath}, newModel());
+  refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow}, newModel());
+  // An expansion down to a row breaks only on the model it showed given
+  // back from a row's "test-expand-row" (any other model it takes), a shape
+  // of two calls the census of handlers does not make: found by probes
+  // alone, under a rule of its own.
+  table.push_back(refusedInside("gtk_tree_view_set_model", {expandToPath}, "expansion re-entry", newModel()));
   // An icon view's unselection reads its item after telling the program.
   refused("gtk_icon_view_set_model", {selectedForeach, unselectPath}, newModel());
   // The same views' models given by name through their buildable, and the
