@@ -467,11 +467,11 @@ void addHandlerReentries(std::vector<Guard>& table) {
   refused("gtk_tree_view_collapse_row", collapsed,
           touching("touchingCollapse", pointer("self", "GObject"), pointer("path", "GtkTreePath")));
   refused("gtk_tree_view_set_model", {collapseAll, expandAll, expandRow}, newModel());
-  // An expansion down to a row breaks only on the model it showed given
-  // back from a row's "test-expand-row" (any other model it takes), a shape
-  // of two calls the census of handlers does not make: found by probes
-  // alone, under a rule of its own.
-  table.push_back(refusedInside("gtk_tree_view_set_model", {expandToPath}, "expansion re-entry", newModel()));
+  // An expansion down to a row breaks only on the model the view showed
+  // given back from "test-expand-row" of a row on its way, as the expansion
+  // of that one row does: its rule is its own, as the census of handlers
+  // gives no view back a model it showed, and finds it by probes alone.
+  table.push_back(refusedInside("gtk_tree_view_set_model", {expandToPath}, "given-back re-entry", newModel()));
   // An icon view's unselection reads its item after telling the program.
   refused("gtk_icon_view_set_model", {selectedForeach, unselectPath}, newModel());
   // The same views' models given by name through their buildable, and the
