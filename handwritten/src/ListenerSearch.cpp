@@ -383,6 +383,10 @@ void noteListeningModel(gpointer model) {
 
 void noteListeningModelMade(::GObject* model, const char*, const ::GValue*) { noteListeningModel(model); }
 
+void noteModelGiven(::GObject*) { ++reachChanges; }
+
+void noteModelGiven(::GObject* object, const char*, const ::GValue*) { noteModelGiven(object); }
+
 bool iconViewHearsDeletions(GtkTreeModel* model) {
   static const guint deleted = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
   for (const Listeners::Heard& heard : Listeners::of(G_OBJECT(model)).listeners) {

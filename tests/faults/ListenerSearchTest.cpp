@@ -138,7 +138,9 @@ std::vector<std::string> refusedAs(const char* operation) { return {operation}; 
 // after (a view in no window the library did not make is found once in a
 // window).
 TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
-  enum class Comes { TreeView, IconView, ComboBox, Filter, Sort, Completion, ByLibrary, PutInWindow };
+  enum class Comes {
+    TreeView, IconView, ComboBox, Filter, Sort, Completion, ByLibrary, PutInWindow, FilterByName, FilterToComboBox
+  };
   struct Case {
     Comes comes;
     const char* name;
@@ -153,6 +155,8 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
       {Comes::Completion, "an entry completion given the store in C, that has completed the empty text", true},
       {Comes::ByLibrary, "a tree view in no window given the store through the library", false},
       {Comes::PutInWindow, "a tree view of the store in no window, put in one", false},
+      {Comes::FilterByName, "a filter of the store made in C and shown by none, given by name to a tree view", true},
+      {Comes::FilterToComboBox, "a filter of the store made in C and shown by none, given to a combo box", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,6 +171,9 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
     for (GtkWidget* widget : {treeView, iconView, comboBox, entry}) log.pack(widget);
     const Gtk::TreeView unplaced = Gtk::treeViewNew();
     GtkWidget* sunk = c.comes == Comes::PutInWindow ? GTK_WIDGET(g_object_ref_sink(textView(log.c()))) : nullptr;
+    // Made before the judgement: its handler of the store is older.
+    const Gtk::TreeModelFilter unshown =
+        lb::wrapObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(gtk_tree_model_filter_new(log.c(), nullptr)));
     CountKept keepingCount(log.c());
     ASSERT_EQ(log.writeNewRow(), none);
     keepingCount([&] {
@@ -193,6 +200,10 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
           break;
         case Comes::ByLibrary: Gtk::treeViewSetModel(unplaced, log.store); break;
         case Comes::PutInWindow: log.pack(sunk); break;
+        case Comes::FilterByName:
+          lb::setObjectPropertyObject(lb::refObject<Gtk::TreeView>(GTK_TREE_VIEW(treeView)), "model", unshown);
+          break;
+        case Comes::FilterToComboBox: Gtk::comboBoxSetModel(lb::refObject<Gtk::ComboBox>(GTK_COMBO_BOX(comboBox)), unshown); break;
       }
     });
     turn();

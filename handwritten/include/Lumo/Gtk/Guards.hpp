@@ -356,6 +356,12 @@ void noteListeningView(GtkWidget* view);
 void noteListeningModel(gpointer model);
 void noteListeningModelMade(::GObject* model, const char* property, const ::GValue* value);
 
+// Notes that `object`, a view or a combo box, was given a model (by name,
+// or a combo box by its setter): the stores' kept searches of their
+// listeners are made again.
+void noteModelGiven(::GObject* object);
+void noteModelGiven(::GObject* object, const char* property, const ::GValue* value);
+
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
 // under that one), when what the call does (`touch`) frees, moves or
