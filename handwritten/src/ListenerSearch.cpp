@@ -4,45 +4,43 @@
 // listener (each window's widgets, the views the binding made or gave a
 // model, the models those show) and keeps those whose handler of the
 // store's "row-inserted" it finds. That walks every widget of every window,
-// so what it finds is kept with the store, and the store is searched again
-// only where a search might now find otherwise.
+// so what it finds of a store is kept with the store, and the store is
+// searched again only where a search might now find otherwise. What a
+// search finds stands on four things, and the check made before each use
+// sees every change of them since the last:
 //
-// What a search finds of a store stands on four things, and the record
-// kept sees each change of them between two judgements:
-//
-// - The handlers connected to the store, and to the models between it and
-//   the views found (a listener connects as it is given the store or one of
-//   those models: a view, a filter or a sort model made over it, an entry
-//   completion's filter, a combo box's popup). GLib numbers every handler
-//   of the process from one count, each new one above all before and none
-//   used twice. The record reads that count at each check, as the id of a
-//   handler it connects to an object of its own and lets go at once: a
-//   handler connected since the last check has an id between the two
-//   readings, and each of those ids is asked of the store and of each model
-//   kept (one let go again meanwhile listens to nothing). The store's
-//   reference count cannot stand in for this: a tree view's row references
-//   move it with no listener come or gone.
-// - The handlers kept being still connected. A view or a combo box lets go
-//   of its model's handlers only as it is given another model or destroyed;
-//   a filter or a sort model keeps its child model for life. So a kept view
-//   that still shows the model it showed has its handler still (a new one
-//   is seen as above), and every object kept is held weakly: its dispose
-//   marks the record stale.
+// - The handlers connected to the store and to the models kept (those
+//   between it and the views found, and those the binding made over it). A
+//   listener connects as it is given the store or one of those models: a
+//   view, a filter or a sort model made over it, an entry completion's
+//   filter, a combo box's popup. GLib numbers the handlers of the process
+//   from one count, each new one above all before and none used twice. The
+//   check reads that count as the id of a handler it connects to an object
+//   of its own and lets go at once: a handler connected since the last
+//   reading has an id between the two, and each of those ids is asked of
+//   the store and of each model kept (one let go meanwhile listens to
+//   nothing). The store's reference count cannot stand for this: a tree
+//   view's row references move it with no listener come or gone.
+// - The objects kept being what they were. A view or a combo box lets go of
+//   its model's handlers only as it is given another model or destroyed; a
+//   filter or a sort model keeps its child model for life. A kept view that
+//   still shows the model it showed has the handlers it had (new ones are
+//   seen above), and every object kept is held weakly: its dispose marks
+//   the record stale.
 // - What the search reaches. A widget enters or leaves a window's tree only
 //   as GTK emits its "hierarchy-changed" (its anchoring changes): a hook of
-//   that signal, installed as the first search runs, counts each; the
-//   binding's notes of the views and models it made or gave a model count
-//   there too.
-// - The kept handlers' ids, which are their handlers' for life.
+//   that signal, added by the first search, counts each. The binding counts
+//   there the views and models it notes, and each model it gives a view or
+//   a combo box by name, or a combo box by its setter.
+// - The kept handlers' ids, their handlers' for life.
 //
-// Nothing else changes what a search finds, but a change made in C of a
-// view that showed nothing of the store to a filter or a sort model over it
-// that no search has met (made in C, shown by no view, its handler on the
-// store older than the record): that view connects to that model alone,
-// and is found by the next search. The count read costs about 1,800
-// instructions, each id asked of a kept model 160: what the check does
-// grows with the handlers connected since the last, never with the widgets,
-// and where those would cost more than a search, it searches.
+// One change made in C alone escapes this: a view or a combo box that
+// showed nothing of the store, given a filter or a sort model over it that
+// no search has met (made in C, shown by nothing then) connects to that
+// model alone; the next search finds it. Reading the count costs about
+// 1,800 instructions, asking a kept model of an id 160: the check grows
+// with the handlers connected since the last, never with the widgets, and
+// where its asking would cost more than a search, it searches.
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
@@ -277,10 +275,6 @@ void dropRecord(gpointer data) {
   delete record;
 }
 
-bool listed(const std::vector<Listeners::Heard>& heard, ::GObject* object) {
-  return std::any_of(heard.begin(), heard.end(), [&](const Listeners::Heard& h) { return h.listener == object; });
-}
-
 // Searches every window, and what the binding noted, for `store`'s
 // listeners and for the views and models over them.
 void search(::GObject* store, Record& record) {
@@ -305,15 +299,16 @@ void search(::GObject* store, Record& record) {
       result.latest = std::max(result.latest, handler);
     }
   }
-  // The filters and sort models the binding made that no view found shows.
+  // The filters and sort models the binding made over the store that no
+  // view found shows (each noted once).
   eachNoted(notedModels(), [&](::GObject* model) {
-    if (std::find(found.begin(), found.end(), model) != found.end() || !reaches(GTK_TREE_MODEL(model), store) ||
-        model == store) {
+    if (model == store || !reaches(GTK_TREE_MODEL(model), store) ||
+        std::find(found.begin(), found.end(), model) != found.end()) {
       return;
     }
     keep(record, model, nullptr);
     const gulong handler = handlerOf(store, rowInserted(), model);
-    if (handler != 0 && !listed(result.unshown, model)) {
+    if (handler != 0) {
       result.unshown.push_back({model, handler});
       result.latest = std::max(result.latest, handler);
     }
