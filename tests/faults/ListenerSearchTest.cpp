@@ -203,7 +203,9 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
         case Comes::FilterByName:
           lb::setObjectPropertyObject(lb::refObject<Gtk::TreeView>(GTK_TREE_VIEW(treeView)), "model", unshown);
           break;
-        case Comes::FilterToComboBox: Gtk::comboBoxSetModel(lb::refObject<Gtk::ComboBox>(GTK_COMBO_BOX(comboBox)), unshown); break;
+        case Comes::FilterToComboBox:
+          Gtk::comboBoxSetModel(lb::refObject<Gtk::ComboBox>(GTK_COMBO_BOX(comboBox)), unshown);
+          break;
       }
     });
     turn();

@@ -350,17 +350,17 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
 // through the binding or by name) wherever it is, in a window or in none.
 void noteListeningView(GtkWidget* view);
 
-// Notes `model`, a filter or a sort model the binding made (by its
-// constructor, or by construction given its child model by name): it
-// listens to its child model whether a view shows it or not.
-void noteListeningModel(gpointer model);
-void noteListeningModelMade(::GObject* model, const char* property, const ::GValue* value);
-
 // Notes that `object`, a view or a combo box, was given a model (by name,
 // or a combo box by its setter): the stores' kept searches of their
 // listeners are made again.
 void noteModelGiven(::GObject* object);
 void noteModelGiven(::GObject* object, const char* property, const ::GValue* value);
+
+// Notes `model`, a filter or a sort model the binding made (by its
+// constructor, or by construction given its child model by name): it
+// listens to its child model whether a view shows it or not.
+void noteListeningModel(gpointer model);
+void noteListeningModelMade(::GObject* model, const char* property, const ::GValue* value);
 
 // Refuses, naming `operation`, a call on `object` inside a run of one of
 // `runs` (C identifiers) on it, or on a view that shows it (and the models
