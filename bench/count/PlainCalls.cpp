@@ -8,7 +8,9 @@
 //                                        mark-insert | mark-remove |
 //                                        walk | walk-selected-icons |
 //                                        walk-selected-rows | walk-expanded |
-//                                        push
+//                                        push | shown-append |
+//                                        shown-append-first |
+//                                        shown-append-last
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -22,8 +24,19 @@
 // The fixtures and the calls are those of the benchmarks of the same rows.
 // A walk's row counts one visited row: CALLS visits, in walks of 1,000 rows
 // (CALLS a multiple of 1,000), over a fixture of 1,000 rows in every run.
+// A shown append's row counts one row appended with its values to a store
+// two tree views of a window of 300 labels show, one through a sort model
+// and one through a filter: with no handler of the store's "row-inserted",
+// or with one that writes the new row, connected before the views and
+// their models (first) or after them (last). The store keeps its last 1,000
+// rows: it is emptied after each 1,000, which callgrind does not count.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,6 +52,7 @@
 #include "Lumo/Gtk/Objects/ListStore.hpp"
 #include "Lumo/Gtk/Objects/Statusbar.hpp"
 #include "Lumo/Gtk/Objects/TreeSelection.hpp"
+#include "Lumo/Gtk/Interfaces/TreeModel.hpp"
 #include "Lumo/Gtk/Objects/TreeStore.hpp"
 #include "Lumo/Gtk/Objects/TreeView.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
@@ -366,13 +380,77 @@ void connect(bool c, bool capturing, long calls) {
   gtk_widget_destroy(GTK_WIDGET(raw));
 }
 
+// The log window of an application: a store of numbered lines that a tree
+// view shows sorted (by no column yet) and another filtered (showing
+// every row), beside 300 labels. Each call appends a line with its values;
+// the handler, if any, writes the new row's text, as the program does
+// from the store's "row-inserted".
+enum class Handler { None, First, Last };
+
+constexpr long keptLines = 1000;
+
+extern "C" void writeNewRow(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row, gpointer) {
+  gtk_list_store_set(GTK_LIST_STORE(model), row, 1, texts[1], -1);
+}
+
+void shownAppend(bool c, Handler handler, long calls) {
+  Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_INT, G_TYPE_STRING});
+  GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  const Lumo::Base::GValue written = toGValue(std::string(texts[1]));
+  const auto connect = [&] {
+    if (c) {
+      g_signal_connect(raw, "row-inserted", G_CALLBACK(writeNewRow), nullptr);
+    } else {
+      Gtk::onTreeModelRowInserted(store, [&store, &written](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+        Gtk::listStoreSetValue(store, row, 1, written);
+      });
+    }
+  };
+  if (handler == Handler::First) connect();
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  for (int i = 0; i < 300; ++i) gtk_box_pack_start(GTK_BOX(box), gtk_label_new("a label"), FALSE, FALSE, 0);
+  GtkTreeModel* shown[] = {gtk_tree_model_sort_new_with_model(GTK_TREE_MODEL(raw)),
+                           gtk_tree_model_filter_new(GTK_TREE_MODEL(raw), nullptr)};
+  for (GtkTreeModel* model : shown) {
+    GtkWidget* view = gtk_tree_view_new_with_model(model);
+    g_object_unref(model);
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "line", gtk_cell_renderer_text_new(), "text",
+                                                1, nullptr);
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(scrolled), view);
+    gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 0);
+  }
+  if (handler == Handler::Last) connect();
+  gtk_widget_show_all(window);
+  while (gtk_events_pending()) gtk_main_iteration();
+  const std::string text = texts[0];
+  for (long i = 0; i < calls; ++i) {
+    // A sort model moves the offsets of all its rows at each insertion: the
+    // log keeps its last lines, emptied uncounted.
+    if (i % keptLines == 0 && i > 0) {
+      CALLGRIND_TOGGLE_COLLECT;
+      gtk_list_store_clear(raw);
+      CALLGRIND_TOGGLE_COLLECT;
+    }
+    if (c) {
+      gtk_list_store_insert_with_values(raw, nullptr, -1, 0, static_cast<int>(i), 1, texts[0], -1);
+    } else {
+      benchmark::DoNotOptimize(
+          Gtk::listStoreInsertWithValuesv(store, -1, {0, 1}, {toGValue(static_cast<int>(i)), toGValue(text)}));
+    }
+  }
+  gtk_widget_destroy(window);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::cerr << "usage: plain-calls visible|parent|label|store-text|connect|tree-insert|tree-prepend|"
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
-                 "walk-expanded|push c|binding|c-owning|binding-capturing CALLS\n";
+                 "walk-expanded|push|shown-append|shown-append-first|shown-append-last c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
   gtk_init(nullptr, nullptr);
@@ -408,6 +486,12 @@ int main(int argc, char** argv) {
     walkExpanded(c, calls);
   } else if (row == "push") {
     push(c, calls);
+  } else if (row == "shown-append") {
+    shownAppend(c, Handler::None, calls);
+  } else if (row == "shown-append-first") {
+    shownAppend(c, Handler::First, calls);
+  } else if (row == "shown-append-last") {
+    shownAppend(c, Handler::Last, calls);
   } else if (row == "connect" && form == "c-owning") {
     connectOwning(calls);
   } else if (row == "connect") {

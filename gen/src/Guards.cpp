@@ -544,6 +544,13 @@ void addHandlerReentries(std::vector<Guard>& table) {
   for (const char* view : {"gtk_tree_view_set_model", "gtk_icon_view_set_model"}) {
     table.push_back({view, "", "-", "noteListeningView", {pointer("self", "GtkWidget")}, Placement::After});
   }
+  // A view or a combo box given a model by name, or a combo box given one,
+  // may show a model over a store that a search kept with the store has not
+  // met: the store is searched again.
+  for (const char* given : {"GtkTreeView:model", "GtkIconView:model", "GtkComboBox:model"}) {
+    table.push_back({given, "", "-", "noteModelGiven", {}, Placement::Kept});
+  }
+  table.push_back({"gtk_combo_box_set_model", "", "-", "noteModelGiven", {pointer("self", "GObject")}, Placement::After});
   // A filter or a sort model the binding makes listens to its child model
   // whether a view shows it or not: searched as well, however it is made.
   for (const char* model : {"gtk_tree_model_filter_new", "gtk_tree_model_sort_new_with_model"}) {

@@ -1,8 +1,46 @@
-// Where the judgement of a store's change looks for GTK's listeners of the
-// store: GTK keeps no list of who connected to a model, so the library
-// gathers whatever may be one (each window's widgets, the views it made or
-// gave a model, and the models those show) and the judgement keeps those
-// whose handler of the store's signal it finds.
+// Where the judgement of a store's change finds GTK's listeners of the
+// store. GTK keeps no list of who connected to a model, and GLib tells of a
+// handler only one who names its data: the search gathers whatever may be a
+// listener (each window's widgets, the views the binding made or gave a
+// model, the models those show) and keeps those whose handler of the
+// store's "row-inserted" it finds. That walks every widget of every window,
+// so what it finds of a store is kept with the store, and the store is
+// searched again only where a search might now find otherwise. What a
+// search finds stands on four things, and the check made before each use
+// sees every change of them since the last:
+//
+// - The handlers connected to the store and to the models kept (those
+//   between it and the views found, and those the binding made over it). A
+//   listener connects as it is given the store or one of those models: a
+//   view, a filter or a sort model made over it, an entry completion's
+//   filter, a combo box's popup. GLib numbers the handlers of the process
+//   from one count, each new one above all before and none used twice. The
+//   check reads that count as the id of a handler it connects to an object
+//   of its own and lets go at once: a handler connected since the last
+//   reading has an id between the two, and each of those ids is asked of
+//   the store and of each model kept (one let go meanwhile listens to
+//   nothing). The store's reference count cannot stand for this: a tree
+//   view's row references move it with no listener come or gone.
+// - The objects kept being what they were. A view or a combo box lets go of
+//   its model's handlers only as it is given another model or destroyed; a
+//   filter or a sort model keeps its child model for life. A kept view that
+//   still shows the model it showed has the handlers it had (new ones are
+//   seen above), and every object kept is held weakly: its dispose marks
+//   the record stale.
+// - What the search reaches. A widget enters or leaves a window's tree only
+//   as GTK emits its "hierarchy-changed" (its anchoring changes): a hook of
+//   that signal, added by the first search, counts each. The binding counts
+//   there the views and models it notes, and each model it gives a view or
+//   a combo box by name, or a combo box by its setter.
+// - The kept handlers' ids, their handlers' for life.
+//
+// One change made in C alone escapes this: a view or a combo box that
+// showed nothing of the store, given a filter or a sort model over it that
+// no search has met (made in C, shown by nothing then) connects to that
+// model alone; the next search finds it. Reading the count costs about
+// 1,800 instructions, asking a kept model of an id 160: the check grows
+// with the handlers connected since the last, never with the widgets, and
+// where its asking would cost more than a search, it searches.
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
@@ -33,16 +71,18 @@ void addModelChain(GtkTreeModel* model, std::vector<::GObject*>& found) {
   }
 }
 
-void addShown(GtkWidget* widget, std::vector<::GObject*>& found) {
-  if (GTK_IS_TREE_VIEW(widget)) addModelChain(gtk_tree_view_get_model(GTK_TREE_VIEW(widget)), found);
-  if (GTK_IS_ICON_VIEW(widget)) addModelChain(gtk_icon_view_get_model(GTK_ICON_VIEW(widget)), found);
-  if (GTK_IS_COMBO_BOX(widget)) addModelChain(gtk_combo_box_get_model(GTK_COMBO_BOX(widget)), found);
+// The model a view or a combo box shows (none for anything else).
+GtkTreeModel* shownModel(::GObject* object) {
+  if (GTK_IS_TREE_VIEW(object)) return gtk_tree_view_get_model(GTK_TREE_VIEW(object));
+  if (GTK_IS_ICON_VIEW(object)) return gtk_icon_view_get_model(GTK_ICON_VIEW(object));
+  if (GTK_IS_COMBO_BOX(object)) return gtk_combo_box_get_model(GTK_COMBO_BOX(object));
+  return nullptr;
 }
 
 void addWidget(GtkWidget* widget, gpointer data) {
   auto& found = *static_cast<std::vector<::GObject*>*>(data);
   found.push_back(G_OBJECT(widget));
-  addShown(widget, found);
+  addModelChain(shownModel(G_OBJECT(widget)), found);
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), addWidget, data);
 }
 
@@ -88,7 +128,12 @@ void eachNoted(Noted& noted, Use use) {
   });
 }
 
+// Counts each change of what a search reaches: a widget that enters or
+// leaves a window's tree, a view or a model the binding notes.
+unsigned reachChanges = 0;
+
 void note(Noted& noted, ::GObject* object) {
+  ++reachChanges;
   if (object == nullptr || g_object_get_qdata(object, notedQuark()) != nullptr) return;
   g_object_set_qdata(object, notedQuark(), GINT_TO_POINTER(1));
   if (noted.refs.size() >= 2 * noted.kept) {
@@ -100,31 +145,224 @@ void note(Noted& noted, ::GObject* object) {
   noted.refs.push_back(ref);
 }
 
-void addNotedViews(std::vector<::GObject*>& found) {
-  // A view is held by whoever holds it; the search only reads it.
-  eachNoted(notedViews(), [&](::GObject* view) {
-    found.push_back(view);
-    addShown(GTK_WIDGET(view), found);
-  });
-}
-
-}  // namespace
-
-std::vector<::GObject*> Listeners::candidates() {
+// Everything that may listen to a store, each held by whoever holds it.
+std::vector<::GObject*> candidates() {
   std::vector<::GObject*> found;
   GList* windows = gtk_window_list_toplevels();
   for (GList* window = windows; window != nullptr; window = window->next) addWidget(GTK_WIDGET(window->data), &found);
   g_list_free(windows);
-  addNotedViews(found);
+  // A view is held by whoever holds it; the search only reads it.
+  eachNoted(notedViews(), [&](::GObject* view) {
+    found.push_back(view);
+    addModelChain(shownModel(view), found);
+  });
   return found;
 }
 
-std::vector<::GObject*> Listeners::unshownModels(const std::vector<::GObject*>& shown) {
-  std::vector<::GObject*> unshown;
+gboolean countReachChange(GSignalInvocationHint*, guint, const ::GValue*, gpointer) {
+  ++reachChanges;
+  return TRUE;
+}
+
+// Whether widgets entering or leaving windows are counted: from the first
+// search on, once GTK has made the widget class (the library makes none).
+// Until then no widget is in any window, and none is counted: every check
+// searches again.
+bool reachCounted() {
+  static bool hooked = false;
+  if (!hooked && g_type_class_peek(GTK_TYPE_WIDGET) != nullptr) {
+    g_signal_add_emission_hook(g_signal_lookup("hierarchy-changed", GTK_TYPE_WIDGET), 0, countReachChange, nullptr,
+                               nullptr);
+    hooked = true;
+  }
+  return hooked;
+}
+
+// GLib's count of handlers: the id of a handler connected now, to an object
+// of the library's own, and let go at once (every handler connected later
+// has a higher id).
+gulong handlerCount() {
+  static ::GObject* const own = static_cast<::GObject*>(g_object_new(G_TYPE_OBJECT, nullptr));
+  static const guint notify = g_signal_lookup("notify", G_TYPE_OBJECT);
+  static GClosure* const nothing = [] {
+    GClosure* closure = g_cclosure_new(G_CALLBACK(+[] {}), nullptr, nullptr);
+    g_closure_ref(closure);
+    g_closure_sink(closure);
+    return closure;
+  }();
+  const gulong id = g_signal_connect_closure_by_id(own, notify, 0, nothing, FALSE);
+  g_signal_handler_disconnect(own, id);
+  return id;
+}
+
+guint rowInserted() {
+  static const guint signal = g_signal_lookup("row-inserted", GTK_TYPE_TREE_MODEL);
+  return signal;
+}
+
+gulong handlerOf(::GObject* model, guint signal, ::GObject* listener) {
+  return g_signal_handler_find(model, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), signal,
+                               0, nullptr, nullptr, listener);
+}
+
+bool isListenerKind(::GObject* object) {
+  return GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object) || GTK_IS_COMBO_BOX(object) ||
+         GTK_IS_TREE_MODEL_FILTER(object) || GTK_IS_TREE_MODEL_SORT(object);
+}
+
+// Whether `model` is `store`, or a filter or a sort model over it.
+bool reaches(GtkTreeModel* model, ::GObject* store) {
+  while (model != nullptr && G_OBJECT(model) != store) {
+    if (GTK_IS_TREE_MODEL_FILTER(model)) {
+      model = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model));
+    } else if (GTK_IS_TREE_MODEL_SORT(model)) {
+      model = gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(model));
+    } else {
+      return false;
+    }
+  }
+  return model != nullptr;
+}
+
+// What is kept of a store's last search, and what its check reads.
+struct Record {
+  Listeners::Found found;
+  struct Kept {
+    ::GObject* object;
+    ::GObject* shown;  // the model a view or a combo box showed; none for a model
+    bool alive;
+  };
+  std::vector<Kept> kept;           // each held weakly
+  std::vector<::GObject*> watched;  // the store and the models kept, whose new handlers are asked for
+  gulong count = 0;                 // GLib's count of handlers at the last check
+  unsigned reach = 0;               // reachChanges at the search
+  std::size_t searched = 0;         // what the search met, which bounds the check's asking
+  bool stale = true;
+};
+
+void keptGone(gpointer data, ::GObject* gone) {
+  auto* record = static_cast<Record*>(data);
+  record->stale = true;
+  for (Record::Kept& kept : record->kept) {
+    if (kept.object == gone) kept.alive = false;
+  }
+}
+
+void letGo(Record& record) {
+  for (const Record::Kept& kept : record.kept) {
+    if (kept.alive) g_object_weak_unref(kept.object, keptGone, &record);
+  }
+  record.kept.clear();
+}
+
+void keep(Record& record, ::GObject* object, ::GObject* shown) {
+  for (const Record::Kept& kept : record.kept) {
+    if (kept.object == object) return;
+  }
+  g_object_weak_ref(object, keptGone, &record);
+  record.kept.push_back({object, shown, true});
+  if (shown == nullptr) record.watched.push_back(object);
+}
+
+GQuark recordQuark() {
+  static const GQuark quark = g_quark_from_static_string("lumo-gtk-store-listeners");
+  return quark;
+}
+
+void dropRecord(gpointer data) {
+  auto* record = static_cast<Record*>(data);
+  letGo(*record);
+  delete record;
+}
+
+// Searches every window, and what the binding noted, for `store`'s
+// listeners and for the views and models over them.
+void search(::GObject* store, Record& record) {
+  letGo(record);
+  record.found = {};
+  record.watched.assign(1, store);
+  record.reach = reachChanges;
+  const std::vector<::GObject*> found = candidates();
+  record.searched = found.size();
+  Listeners::Found& result = record.found;
+  for (::GObject* object : found) {
+    if (object == store || !isListenerKind(object)) continue;
+    const bool shows = GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object) || GTK_IS_COMBO_BOX(object);
+    GtkTreeModel* over = shows ? shownModel(object) : GTK_TREE_MODEL(object);
+    if (!reaches(over, store)) continue;
+    if (std::find(result.objects.begin(), result.objects.end(), object) != result.objects.end()) continue;
+    result.objects.push_back(object);
+    keep(record, object, shows ? G_OBJECT(over) : nullptr);
+    const gulong handler = handlerOf(store, rowInserted(), object);
+    if (handler != 0) {
+      result.listeners.push_back({object, handler});
+      result.latest = std::max(result.latest, handler);
+    }
+  }
+  // The filters and sort models the binding made over the store that no
+  // view found shows (each noted once).
   eachNoted(notedModels(), [&](::GObject* model) {
-    if (std::find(shown.begin(), shown.end(), model) == shown.end()) unshown.push_back(model);
+    if (model == store || !reaches(GTK_TREE_MODEL(model), store) ||
+        std::find(found.begin(), found.end(), model) != found.end()) {
+      return;
+    }
+    keep(record, model, nullptr);
+    const gulong handler = handlerOf(store, rowInserted(), model);
+    if (handler != 0) {
+      result.unshown.push_back({model, handler});
+      result.latest = std::max(result.latest, handler);
+    }
   });
-  return unshown;
+  record.stale = false;
+}
+
+// Whether a search of `store` now would find what `record` holds, read
+// from what the search stands on (above). `count` is GLib's count of
+// handlers now.
+bool current(const Record& record, gulong count) {
+  if (record.stale || record.reach != reachChanges) return false;
+  // Every id since the last reading but that reading's own.
+  const gulong since = count - record.count - 1;
+  if (since * record.watched.size() > std::max<std::size_t>(32, 2 * record.searched)) return false;
+  for (gulong id = record.count + 1; id < count; ++id) {
+    for (::GObject* model : record.watched) {
+      if (g_signal_handler_is_connected(model, id)) return false;
+    }
+  }
+  for (const Record::Kept& kept : record.kept) {
+    if (kept.shown != nullptr && G_OBJECT(shownModel(kept.object)) != kept.shown) return false;
+  }
+  return true;
+}
+
+Record& recordOf(::GObject* store) {
+  auto* record = static_cast<Record*>(g_object_get_qdata(store, recordQuark()));
+  if (record == nullptr) {
+    record = new Record;
+    g_object_set_qdata_full(store, recordQuark(), record, dropRecord);
+  }
+  return *record;
+}
+
+}  // namespace
+
+const Listeners::Found& Listeners::of(::GObject* store) {
+  Record& record = recordOf(store);
+  const gulong count = handlerCount();
+  const bool counted = reachCounted();
+  if (!counted || !current(record, count)) {
+    search(store, record);
+    // Searched before widgets are counted: searched again next time.
+    record.stale = !counted;
+  }
+  record.count = count;
+  return record.found;
+}
+
+const Listeners::Found& Listeners::lastFound(::GObject* store) {
+  static const Found none;
+  const auto* record = static_cast<const Record*>(g_object_get_qdata(store, recordQuark()));
+  return record != nullptr ? record->found : none;
 }
 
 bool Listeners::madeByLibrary(::GObject* model) {
@@ -140,14 +378,14 @@ void noteListeningModel(gpointer model) {
 
 void noteListeningModelMade(::GObject* model, const char*, const ::GValue*) { noteListeningModel(model); }
 
+void noteModelGiven(::GObject*) { ++reachChanges; }
+
+void noteModelGiven(::GObject* object, const char*, const ::GValue*) { noteModelGiven(object); }
+
 bool iconViewHearsDeletions(GtkTreeModel* model) {
   static const guint deleted = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
-  for (::GObject* listener : Listeners::candidates()) {
-    if (GTK_IS_ICON_VIEW(listener) &&
-        g_signal_handler_find(model, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), deleted, 0,
-                              nullptr, nullptr, listener) != 0) {
-      return true;
-    }
+  for (const Listeners::Heard& heard : Listeners::of(G_OBJECT(model)).listeners) {
+    if (GTK_IS_ICON_VIEW(heard.listener) && handlerOf(G_OBJECT(model), deleted, heard.listener) != 0) return true;
   }
   return false;
 }

@@ -7,17 +7,42 @@
 
 namespace Lumo::Gtk::Guards::Listeners {
 
-// Everything that may listen to a store, each held by whoever holds it: the
-// widgets of every window, the views the binding made or gave a model
-// wherever they are, and the filters and sort models those show, down to
-// the store. Which of them listens is the caller's to ask.
-std::vector<::GObject*> candidates();
+// A listener of a store, with the id of its handler of the store's
+// "row-inserted" (GLib calls a signal's handlers in the order of their ids).
+struct Heard {
+  ::GObject* listener;
+  gulong handler;
+};
 
-// The filters and sort models the binding made that are not among `shown`
-// (what `candidates` found): listeners of their child model that no view
-// shows, whose rows (built or not, as the program walked them) the library
-// cannot tell.
-std::vector<::GObject*> unshownModels(const std::vector<::GObject*>& shown);
+// What the search finds of a store: whatever may listen to it is searched
+// for in every window (a completion's and a combo box's popups are windows
+// of their own), among the views the binding made or gave a model wherever
+// they are, and among the filters and sort models those show, down to the
+// store.
+struct Found {
+  // GTK's listeners of the store among them (tree and icon views, combo
+  // boxes, filters and sort models), in the order the search met them.
+  std::vector<Heard> listeners;
+  // The filters and sort models the binding made that listen to the store
+  // and that no view found shows: whose rows (built or not, as the program
+  // walked them) the library cannot tell.
+  std::vector<Heard> unshown;
+  // The listeners, and the views and models found over them: every view
+  // found that shows the store, directly or through filters and sort
+  // models, is here.
+  std::vector<::GObject*> objects;
+  // The highest id among the listeners' handlers (0: no listener).
+  gulong latest = 0;
+};
+
+// What a search of `store`'s listeners finds now: searched once, and kept
+// while nothing it stands on has changed (see ListenerSearch.cpp); valid
+// until the next call for the store.
+const Found& of(::GObject* store);
+
+// What the last call of `of` for `store` found, not looked at again: for a
+// judgement that has just called it.
+const Found& lastFound(::GObject* store);
 
 // Whether `model` is a filter or a sort model the binding made (GTK's own,
 // an entry completion's filter among them, are not).

@@ -371,7 +371,9 @@ bool shownExpanded(::GObject* sort, GtkTreePath* path) {
        gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(sort)))) {
     return false;
   }
-  for (::GObject* candidate : Listeners::candidates()) {
+  // The views the judgement's search found over the sort model's store.
+  ::GObject* store = G_OBJECT(gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(sort)));
+  for (::GObject* candidate : Listeners::lastFound(store).objects) {
     if (GTK_IS_TREE_VIEW(candidate) && G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(candidate))) == sort &&
         gtk_tree_view_row_expanded(GTK_TREE_VIEW(candidate), path)) {
       return true;
@@ -714,17 +716,20 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   const RunningCall* insertion = hearing.insertion;
   const GtkTreeIter* added = hearing.added;
   const gulong running = hearing.running;
+  // Every listener connected before the running handler has heard.
+  const Listeners::Found& listening = Listeners::of(store);
+  if (listening.latest <= running) return;
+  // The search keeps tree and icon views, combo boxes, filters and sort
+  // models alone, each of a kind judged.
   std::vector<::GObject*> unheard;
-  const std::vector<::GObject*> found = Listeners::candidates();
-  for (::GObject* listener : found) {
-    if (kindOf(listener) != Listener::Other && handlerOf(store, rowInserted(), listener) > running) {
-      unheard.push_back(listener);
-    }
+  for (const Listeners::Heard& listener : listening.listeners) {
+    if (listener.handler > running) unheard.push_back(listener.listener);
   }
   std::vector<::GObject*> unshown;
-  for (::GObject* model : Listeners::unshownModels(found)) {
-    if (handlerOf(store, rowInserted(), model) > running) unshown.push_back(model);
+  for (const Listeners::Heard& model : listening.unshown) {
+    if (model.handler > running) unshown.push_back(model.listener);
   }
+  const std::vector<::GObject*>& found = listening.objects;
   // GTK tells every handler the same path, fixed when the row went in: read
   // at the first change judged inside the insertion, kept for those after.
   // Once the new row is gone the listeners are told of a row the store no

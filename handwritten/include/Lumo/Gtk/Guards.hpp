@@ -363,6 +363,12 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
 // through the binding or by name) wherever it is, in a window or in none.
 void noteListeningView(GtkWidget* view);
 
+// Notes that `object`, a view or a combo box, was given a model (by name,
+// or a combo box by its setter): the stores' kept searches of their
+// listeners are made again.
+void noteModelGiven(::GObject* object);
+void noteModelGiven(::GObject* object, const char* property, const ::GValue* value);
+
 // Notes `model`, a filter or a sort model the binding made (by its
 // constructor, or by construction given its child model by name): it
 // listens to its child model whether a view shows it or not.

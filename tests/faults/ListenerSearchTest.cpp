@@ -1,0 +1,303 @@
+// What the judgement of a change from a store's "row-inserted" handler finds
+// of the store's listeners is kept from one judgement to the next: a
+// listener that has come since (given the store, or a model over it, in C
+// or through the library, or put in a window), inside the handler's own
+// run too, is found as a search of every window would find it, and one that
+// has gone (destroyed, given another model) is no longer judged. The store's
+// reference count is kept as it was across each such change: it cannot
+// tell them.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk.hpp"
+#include "Wrapped.hpp"
+#include "../support/ListenerOrders.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+using Row = Gtk::TreeIter;
+using LumoTest::ListenerOrders::turn;
+
+// A list store of three rows whose "row-inserted" handler, connected before
+// any listener, makes the change it is given once; a window shown beside.
+class Log {
+ public:
+  Log() {
+    for (int i = 0; i < 3; ++i) Gtk::listStoreAppend(store);
+    Gtk::onTreeModelRowInserted(store, [this](const Gtk::TreePath&, const Row& row) {
+      if (!change_) return;
+      const auto made = std::exchange(change_, nullptr);
+      try {
+        made(row);
+      } catch (const lb::Error& e) {
+        refused_.push_back(e.operation());
+      }
+    });
+    gtk_container_add(GTK_CONTAINER(window_), box_);
+    gtk_widget_show_all(window_);
+    turn();
+  }
+  ~Log() {
+    gtk_widget_destroy(window_);
+    turn();
+  }
+  Log(const Log&) = delete;
+  Log& operator=(const Log&) = delete;
+
+  GtkTreeModel* c() const { return GTK_TREE_MODEL(cOf(store)); }
+  void pack(GtkWidget* widget) const {
+    gtk_box_pack_start(GTK_BOX(box_), widget, FALSE, FALSE, 0);
+    gtk_widget_show_all(window_);
+    turn();
+  }
+  // A row appended, `change` made from the handler: what was refused.
+  std::vector<std::string> append(std::function<void(const Row&)> change) {
+    refused_.clear();
+    change_ = std::move(change);
+    Gtk::listStoreAppend(store);
+    change_ = nullptr;
+    turn();
+    return refused_;
+  }
+  // The new row written: judged, and taken whoever listens.
+  std::vector<std::string> writeNewRow() {
+    return append([this](const Row& row) { Gtk::listStoreSetValue(store, row, 0, lb::toGValue(std::string("new"))); });
+  }
+  std::vector<std::string> appendAnother() {
+    return append([this](const Row&) { Gtk::listStoreAppend(store); });
+  }
+  std::vector<std::string> removeNewRow() {
+    return append([this](const Row& row) { Gtk::listStoreRemove(store, row); });
+  }
+
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+
+ private:
+  std::function<void(const Row&)> change_;
+  std::vector<std::string> refused_;
+  GtkWidget* window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+};
+
+GtkWidget* textView(GtkTreeModel* model) {
+  GtkWidget* view = gtk_tree_view_new_with_model(model);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                              nullptr);
+  return view;
+}
+
+// Makes changes with the store's reference count kept as it was: a
+// reference a change takes or lets go of is matched by one of its own let
+// go of or taken beside it (its own let go of at its end).
+class CountKept {
+ public:
+  explicit CountKept(GtkTreeModel* store) : store_(store) {
+    for (int i = 0; i < held_; ++i) g_object_ref(store_);
+  }
+  ~CountKept() {
+    for (int i = 0; i < held_; ++i) g_object_unref(store_);
+  }
+  CountKept(const CountKept&) = delete;
+  CountKept& operator=(const CountKept&) = delete;
+
+  void operator()(const std::function<void()>& change) {
+    const int before = static_cast<int>(G_OBJECT(store_)->ref_count);
+    change();
+    const int taken = static_cast<int>(G_OBJECT(store_)->ref_count) - before;
+    ASSERT_LE(taken, held_);
+    for (int i = 0; i < taken; ++i) g_object_unref(store_);
+    for (int i = 0; i < -taken; ++i) g_object_ref(store_);
+    held_ -= taken;
+  }
+
+ private:
+  GtkTreeModel* store_;
+  int held_ = 32;
+};
+
+const std::vector<std::string> none;
+std::vector<std::string> refusedAs(const char* operation) { return {operation}; }
+
+}  // namespace
+
+// Each listener comes once a judgement has found none, from a handler
+// connected before it: the change that breaks it (an insertion past the
+// rows a view or a sort model holds, the new row's removal under a filter,
+// a combo box or a completion that has matched a key) is refused as it is
+// where the listener came first (ListenerOrder). A view in a window, or
+// sunk in none and put in one, was made beforehand and given its model
+// after (a view in no window the library did not make is found once in a
+// window).
+TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
+  enum class Comes {
+    TreeView, IconView, ComboBox, Filter, Sort, Completion, ByLibrary, PutInWindow, FilterByName, FilterToComboBox
+  };
+  struct Case {
+    Comes comes;
+    const char* name;
+    bool removes;  // broken by the new row's removal, not by an insertion
+  };
+  const Case cases[] = {
+      {Comes::TreeView, "a tree view given the store in C", false},
+      {Comes::IconView, "an icon view given the store in C", false},
+      {Comes::ComboBox, "a combo box given the store in C", true},
+      {Comes::Filter, "a filter made over the store in C, given to a tree view", true},
+      {Comes::Sort, "a sort model made over the store in C, given to a tree view", false},
+      {Comes::Completion, "an entry completion given the store in C, that has completed the empty text", true},
+      {Comes::ByLibrary, "a tree view in no window given the store through the library", false},
+      {Comes::PutInWindow, "a tree view of the store in no window, put in one", false},
+      {Comes::FilterByName, "a filter of the store made in C and shown by none, given by name to a tree view", true},
+      {Comes::FilterToComboBox, "a filter of the store made in C and shown by none, given to a combo box", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    GtkWidget* treeView = textView(nullptr);
+    GtkWidget* iconView = gtk_icon_view_new();
+    GtkWidget* comboBox = gtk_combo_box_new();
+    GtkWidget* entry = gtk_entry_new();
+    GtkEntryCompletion* completion = gtk_entry_completion_new();
+    gtk_entry_set_completion(GTK_ENTRY(entry), completion);
+    g_object_unref(completion);
+    for (GtkWidget* widget : {treeView, iconView, comboBox, entry}) log.pack(widget);
+    const Gtk::TreeView unplaced = Gtk::treeViewNew();
+    GtkWidget* sunk = c.comes == Comes::PutInWindow ? GTK_WIDGET(g_object_ref_sink(textView(log.c()))) : nullptr;
+    // Made before the judgement: its handler of the store is older.
+    const Gtk::TreeModelFilter unshown =
+        lb::wrapObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(gtk_tree_model_filter_new(log.c(), nullptr)));
+    CountKept keepingCount(log.c());
+    ASSERT_EQ(log.writeNewRow(), none);
+    keepingCount([&] {
+      switch (c.comes) {
+        case Comes::TreeView: gtk_tree_view_set_model(GTK_TREE_VIEW(treeView), log.c()); break;
+        case Comes::IconView:
+          gtk_icon_view_set_model(GTK_ICON_VIEW(iconView), log.c());
+          gtk_icon_view_set_text_column(GTK_ICON_VIEW(iconView), 0);
+          break;
+        case Comes::ComboBox: gtk_combo_box_set_model(GTK_COMBO_BOX(comboBox), log.c()); break;
+        case Comes::Filter:
+        case Comes::Sort: {
+          GtkTreeModel* model = c.comes == Comes::Filter ? gtk_tree_model_filter_new(log.c(), nullptr)
+                                                         : gtk_tree_model_sort_new_with_model(log.c());
+          gtk_tree_view_set_model(GTK_TREE_VIEW(treeView), model);
+          g_object_unref(model);
+          break;
+        }
+        case Comes::Completion:
+          gtk_entry_completion_set_model(completion, log.c());
+          gtk_entry_completion_set_text_column(completion, 0);
+          gtk_entry_completion_set_minimum_key_length(completion, 0);
+          gtk_entry_completion_complete(completion);
+          break;
+        case Comes::ByLibrary: Gtk::treeViewSetModel(unplaced, log.store); break;
+        case Comes::PutInWindow: log.pack(sunk); break;
+        case Comes::FilterByName:
+          lb::setObjectPropertyObject(lb::refObject<Gtk::TreeView>(GTK_TREE_VIEW(treeView)), "model", unshown);
+          break;
+        case Comes::FilterToComboBox:
+          Gtk::comboBoxSetModel(lb::refObject<Gtk::ComboBox>(GTK_COMBO_BOX(comboBox)), unshown);
+          break;
+      }
+    });
+    turn();
+    if (c.removes) {
+      EXPECT_EQ(log.removeNewRow(), refusedAs("listStoreRemove"));
+    } else {
+      EXPECT_EQ(log.appendAnother(), refusedAs("listStoreAppend"));
+    }
+    if (sunk != nullptr) g_object_unref(sunk);
+  }
+}
+
+// A tree view given the store inside the handler's run, after a judgement
+// there found no listener, is not told of that run's row: the handler's
+// prepend puts a row in where it holds rows. It hears the prepend, after the
+// handler's own call for it: from there, an append past the rows it holds
+// breaks it (the tree view's tree aborts in C) and is refused.
+TEST(ListenerSearch, AViewGivenTheStoreInsideTheHandlersOwnRunIsFoundThere) {
+  Log log;
+  GtkWidget* view = textView(nullptr);
+  log.pack(view);
+  // A second handler, connected before the view too, appends from its
+  // call for the prepended row.
+  bool prepending = false;
+  std::vector<std::string> nested;
+  CountKept keepingCount(log.c());
+  Gtk::onTreeModelRowInserted(log.store, [&](const Gtk::TreePath&, const Row&) {
+    if (!std::exchange(prepending, false)) return;
+    try {
+      Gtk::listStoreAppend(log.store);
+    } catch (const lb::Error& e) {
+      nested.push_back(e.operation());
+    }
+  });
+  EXPECT_EQ(log.append([&](const Row& row) {
+    Gtk::listStoreSetValue(log.store, row, 0, lb::toGValue(std::string("new")));
+    keepingCount([&] { gtk_tree_view_set_model(GTK_TREE_VIEW(view), log.c()); });
+    prepending = true;
+    Gtk::listStorePrepend(log.store);
+  }),
+            none);
+  EXPECT_EQ(nested, refusedAs("listStoreAppend"));
+}
+
+// A listener found by a judgement that has gone by the next (destroyed,
+// given another model or none, a filter let go of by its view) hears
+// nothing more: the change that broke it is taken.
+TEST(ListenerSearch, AListenerGoneSinceTheLastJudgementIsNoLongerJudged) {
+  enum class Goes { Destroyed, GivenAnother, GivenNone, FilterLetGo };
+  const char* const names[] = {"a tree view destroyed", "a tree view given another store", "a tree view given no model",
+                               "a filter its tree view lets go of"};
+  for (const Goes goes : {Goes::Destroyed, Goes::GivenAnother, Goes::GivenNone, Goes::FilterLetGo}) {
+    SCOPED_TRACE(names[static_cast<int>(goes)]);
+    Log log;
+    CountKept keepingCount(log.c());
+    GtkTreeModel* filter = goes == Goes::FilterLetGo ? gtk_tree_model_filter_new(log.c(), nullptr) : nullptr;
+    GtkWidget* view = textView(filter != nullptr ? filter : log.c());
+    if (filter != nullptr) g_object_unref(filter);
+    log.pack(view);
+    const bool removes = goes == Goes::FilterLetGo;
+    EXPECT_EQ(removes ? log.removeNewRow() : log.appendAnother(),
+              refusedAs(removes ? "listStoreRemove" : "listStoreAppend"));
+    GtkListStore* other = gtk_list_store_new(1, G_TYPE_STRING);
+    keepingCount([&] {
+      switch (goes) {
+        case Goes::Destroyed: gtk_widget_destroy(view); break;
+        case Goes::GivenAnother: gtk_tree_view_set_model(GTK_TREE_VIEW(view), GTK_TREE_MODEL(other)); break;
+        case Goes::GivenNone:
+        case Goes::FilterLetGo: gtk_tree_view_set_model(GTK_TREE_VIEW(view), nullptr); break;
+      }
+    });
+    g_object_unref(other);
+    turn();
+    EXPECT_EQ(removes ? log.removeNewRow() : log.appendAnother(), none);
+  }
+}
+
+// The program's own deletion of a top-level path the store lacks is refused
+// where an icon view listens (it looks the path's item up and crashes), as
+// the icon view comes and goes after the last such judgement.
+TEST(ListenerSearch, AnOwnDeletionIsJudgedByTheIconViewListeningNow) {
+  Log log;
+  log.pack(textView(log.c()));
+  GtkWidget* icons = gtk_icon_view_new();
+  log.pack(icons);
+  const Gtk::TreePath lacking = Gtk::treePathNewFromString("5");
+  CountKept keepingCount(log.c());
+  // A tree view passes the path by.
+  Gtk::treeModelRowDeleted(log.store, lacking);
+  keepingCount([&] { gtk_icon_view_set_model(GTK_ICON_VIEW(icons), log.c()); });
+  EXPECT_THROW(Gtk::treeModelRowDeleted(log.store, lacking), lb::Error);
+  keepingCount([&] { gtk_icon_view_set_model(GTK_ICON_VIEW(icons), nullptr); });
+  Gtk::treeModelRowDeleted(log.store, lacking);
+  turn();
+}
