@@ -11,8 +11,11 @@ GQuark visibleColumnQuark() {
 
 // The truth value the filter reads of a written value: as the store keeps
 // it in a truth column. A value that is none the store refuses elsewhere.
-bool writtenTrue(const Lumo::Base::GValue& written, bool& truth) {
-  const ::GValue* value = written.cValue();
+bool writtenTrue(const Lumo::Base::GValue& written, bool& truth) { return truthOf(written.cValue(), truth); }
+
+}  // namespace
+
+bool truthOf(const ::GValue* value, bool& truth) {
   if (G_VALUE_HOLDS_BOOLEAN(value)) {
     truth = g_value_get_boolean(value) != FALSE;
     return true;
@@ -24,8 +27,6 @@ bool writtenTrue(const Lumo::Base::GValue& written, bool& truth) {
   g_value_unset(&converted);
   return done;
 }
-
-}  // namespace
 
 bool decidesAsGtk(GtkTreeModel* filter) {
   const auto* own = static_cast<GtkTreeModelFilterClass*>(g_type_class_peek(GTK_TYPE_TREE_MODEL_FILTER));

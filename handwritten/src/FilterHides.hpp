@@ -9,6 +9,10 @@
 
 namespace Lumo::Gtk::Guards {
 
+// The truth value a filter reads of a cell of its visible column (false
+// where the value converts to no truth value, as GTK's check finds it).
+bool truthOf(const ::GValue* value, bool& truth);
+
 // Whether the filter decides as GTK's own class does: by its visible column
 // or function.
 bool decidesAsGtk(GtkTreeModel* filter);

@@ -39,16 +39,6 @@ gulong handlerOn(GtkTreeModel* child, const char* signal, ::GObject* filter) {
                                g_signal_lookup(signal, GTK_TYPE_TREE_MODEL), 0, nullptr, nullptr, filter);
 }
 
-// Whether a cell of a truth column holds true, as the filter reads it.
-bool truthOf(const ::GValue* value, bool& truth) {
-  ::GValue converted = G_VALUE_INIT;
-  g_value_init(&converted, G_TYPE_BOOLEAN);
-  const bool done = g_value_type_transformable(G_VALUE_TYPE(value), G_TYPE_BOOLEAN) && g_value_transform(value, &converted);
-  truth = done && g_value_get_boolean(&converted) != FALSE;
-  g_value_unset(&converted);
-  return done;
-}
-
 }  // namespace
 
 Record recordOf(::GObject* filter) {
