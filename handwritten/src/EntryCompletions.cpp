@@ -6,10 +6,8 @@
 
 #include <gtk/gtk.h>
 
-#include <algorithm>
-#include <vector>
-
 #include "Lumo/Gtk/Guards.hpp"
+#include "NotedObjects.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -35,39 +33,15 @@ struct CompletionHead {
   GtkWidget* popupWindow;
 };
 
-// The completions given a model through the binding, each held weakly: one
-// finalized leaves an empty reference, dropped when the list has doubled
-// since it was last swept.
-struct Noted {
-  std::vector<GWeakRef*> refs;
-  std::size_t kept = 16;
-};
-
-Noted& noted() {
-  // Never destroyed: GLib holds each reference's address until it is cleared.
-  static auto& completions = *new Noted;
+// The completions given a model or an entry through the binding.
+NotedObjects& noted() {
+  static auto& completions = *new NotedObjects(16);
   return completions;
 }
 
 GQuark notedQuark() {
   static const GQuark quark = g_quark_from_static_string("lumo-gtk-noted-completion");
   return quark;
-}
-
-// Calls `use` with each noted completion still alive, and drops the others.
-template <class Use>
-void eachNoted(Use use) {
-  std::erase_if(noted().refs, [&](GWeakRef* ref) {
-    auto* completion = static_cast<::GObject*>(g_weak_ref_get(ref));
-    if (completion == nullptr) {
-      g_weak_ref_clear(ref);
-      delete ref;
-      return true;
-    }
-    use(GTK_ENTRY_COMPLETION(completion));
-    g_object_unref(completion);
-    return false;
-  });
 }
 
 // The head of `completion`'s record, where it is laid out as GTK 3's:
@@ -89,18 +63,7 @@ const CompletionHead* headOf(GtkEntryCompletion* completion, ::GObject* filter, 
 
 }  // namespace
 
-void noteCompletion(::GObject* completion) {
-  if (completion == nullptr || g_object_get_qdata(completion, notedQuark()) != nullptr) return;
-  g_object_set_qdata(completion, notedQuark(), GINT_TO_POINTER(1));
-  Noted& list = noted();
-  if (list.refs.size() >= 2 * list.kept) {
-    eachNoted([](GtkEntryCompletion*) {});
-    list.kept = std::max<std::size_t>(16, list.refs.size());
-  }
-  auto* ref = new GWeakRef;
-  g_weak_ref_init(ref, completion);
-  list.refs.push_back(ref);
-}
+void noteCompletion(::GObject* completion) { noted().add(completion, notedQuark()); }
 
 void noteCompletionMade(::GObject* completion, const char*, const ::GValue*) { noteCompletion(completion); }
 
@@ -124,7 +87,7 @@ bool askOwnerOf(::GObject* filter, Ask ask) {
     GtkWidget* entry = gtk_window_get_attached_to(GTK_WINDOW(window->data));
     if (GTK_IS_ENTRY(entry)) tryOne(gtk_entry_get_completion(GTK_ENTRY(entry)));
   }
-  if (!found) eachNoted(tryOne);
+  if (!found) noted().each([&](::GObject* completion) { tryOne(GTK_ENTRY_COMPLETION(completion)); });
   g_list_free(toplevels);
   return found;
 }

@@ -48,6 +48,7 @@
 #include <vector>
 
 #include "ListenerSearch.hpp"
+#include "NotedObjects.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -87,23 +88,14 @@ void addWidget(GtkWidget* widget, gpointer data) {
 }
 
 // The views the binding made or gave a model, and the filters and sort
-// models it made, each weakly (marked so, to be noted once): one finalized
-// leaves an empty reference, dropped by the next search, or by a note that
-// finds its list doubled since the last.
-struct Noted {
-  std::vector<GWeakRef*> refs;
-  std::size_t kept = 64;
-};
-
-Noted& notedViews() {
-  // Never destroyed: a view may outlive the library's statics, and GLib
-  // holds each reference's address until it is cleared.
-  static auto& views = *new Noted;
+// models it made, each noted once (marked by the same quark).
+NotedObjects& notedViews() {
+  static auto& views = *new NotedObjects(64);
   return views;
 }
 
-Noted& notedModels() {
-  static auto& models = *new Noted;
+NotedObjects& notedModels() {
+  static auto& models = *new NotedObjects(64);
   return models;
 }
 
@@ -112,37 +104,13 @@ GQuark notedQuark() {
   return quark;
 }
 
-// Calls `use` with each noted object still alive, and drops the others.
-template <class Use>
-void eachNoted(Noted& noted, Use use) {
-  std::erase_if(noted.refs, [&](GWeakRef* ref) {
-    ::GObject* object = static_cast<::GObject*>(g_weak_ref_get(ref));
-    if (object == nullptr) {
-      g_weak_ref_clear(ref);
-      delete ref;
-      return true;
-    }
-    use(object);
-    g_object_unref(object);
-    return false;
-  });
-}
-
 // Counts each change of what a search reaches: a widget that enters or
 // leaves a window's tree, a view or a model the binding notes.
 unsigned reachChanges = 0;
 
-void note(Noted& noted, ::GObject* object) {
+void note(NotedObjects& noted, ::GObject* object) {
   ++reachChanges;
-  if (object == nullptr || g_object_get_qdata(object, notedQuark()) != nullptr) return;
-  g_object_set_qdata(object, notedQuark(), GINT_TO_POINTER(1));
-  if (noted.refs.size() >= 2 * noted.kept) {
-    eachNoted(noted, [](::GObject*) {});
-    noted.kept = std::max<std::size_t>(64, noted.refs.size());
-  }
-  auto* ref = new GWeakRef;
-  g_weak_ref_init(ref, object);
-  noted.refs.push_back(ref);
+  noted.add(object, notedQuark());
 }
 
 // Everything that may listen to a store, each held by whoever holds it.
@@ -152,7 +120,7 @@ std::vector<::GObject*> candidates() {
   for (GList* window = windows; window != nullptr; window = window->next) addWidget(GTK_WIDGET(window->data), &found);
   g_list_free(windows);
   // A view is held by whoever holds it; the search only reads it.
-  eachNoted(notedViews(), [&](::GObject* view) {
+  notedViews().each([&](::GObject* view) {
     found.push_back(view);
     addModelChain(shownModel(view), found);
   });
@@ -301,7 +269,7 @@ void search(::GObject* store, Record& record) {
   }
   // The filters and sort models the binding made over the store that no
   // view found shows (each noted once).
-  eachNoted(notedModels(), [&](::GObject* model) {
+  notedModels().each([&](::GObject* model) {
     if (model == store || !reaches(GTK_TREE_MODEL(model), store) ||
         std::find(found.begin(), found.end(), model) != found.end()) {
       return;
