@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Lumo/Base/FirstUse.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
 
@@ -271,17 +272,19 @@ extern "C" void hookAtTreeViewClass(gpointer, gpointer vtable) {
   if (std::strcmp(g_type_name(instanceType), "GtkTreeView") == 0) hookTreeViewRows(instanceType);
 }
 
-// The hooks are in place before the program can reach any tree view, whoever
-// makes it (the binding, GtkBuilder, GTK itself): installed as the library
-// is loaded, when GtkTreeView's class is first set up, or at once if it was
-// before. Until then no emission pays for them.
+// The hooks go in when the program first uses the binding, never at load:
+// a C program that only links the library keeps GLib's fast emission of
+// these signals. They go in then if GtkTreeView's class is set up, or else
+// as GTK sets it up, whoever makes the first view (the binding, GtkBuilder,
+// GTK itself). A run of a view's own under way at the first use is not on
+// the stack: the calls inside it are taken, as C takes them.
 void installTreeViewHooks() {
   g_type_add_interface_check(nullptr, hookAtTreeViewClass);
   const GType viewType = g_type_from_name("GtkTreeView");
   if (viewType != 0 && g_type_class_peek(viewType) != nullptr) hookTreeViewRows(viewType);
 }
 
-const bool treeViewHooksInstalled = (installTreeViewHooks(), true);
+const bool treeViewHooksDeferred = (Lumo::Base::atFirstUse(installTreeViewHooks), true);
 
 }  // namespace
 

@@ -4,7 +4,9 @@
 # the same: stdout (rows, paths, GLib's messages in their place and their
 # count by level), stderr, and the exit status. Addresses, which differ from
 # run to run, are left out. First it makes sure the linked build did load
-# the library, and the plain one did not. Any NAME=VALUE after the variant
+# the library, and the plain one did not, and that loading it added no
+# emission hook: the library installs its hooks only once the program first
+# uses it, which a C program never does. Any NAME=VALUE after the variant
 # is the environment both builds run in (cases.txt); a locale it asks for
 # that the machine lacks is generated for the run (locale.sh), or the test
 # is skipped (status 77).
@@ -31,10 +33,10 @@ fi
 "$plain" --count-hooks >"$out/hooks.plain" 2>&1
 "$linked" --count-hooks >"$out/hooks.linked" 2>&1
 hooks() { sed -n 's/^emission hooks before the program.s: //p' "$1"; }
-if [ "$(hooks "$out/hooks.linked")" -le "$(hooks "$out/hooks.plain")" ] ||
+if [ "$(hooks "$out/hooks.linked")" -ne "$(hooks "$out/hooks.plain")" ] ||
    ! grep -q "the library loaded: yes" "$out/hooks.linked" ||
    ! grep -q "the library loaded: no" "$out/hooks.plain"; then
-  echo "the linked build does not install the library's hooks, or the plain one does:"
+  echo "loading the library added emission hooks, or the linked build did not load it:"
   cat "$out/hooks.plain" "$out/hooks.linked"
   exit 1
 fi
