@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -18,41 +20,12 @@
 #include "InChild.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Refusing.hpp"
+#include "RunStanding.hpp"
 #include "Wrapped.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
-
-namespace {
-
-Gtk::ListStore listOf(std::initializer_list<const char*> texts) {
-  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
-  for (const char* text : texts) Gtk::listStoreSet(store, Gtk::listStoreAppend(store), {0}, {lb::toGValue(std::string(text))});
-  return store;
-}
-
-// Three top-level rows, each with a child that has a child.
-Gtk::TreeStore treeOfThree() {
-  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
-  for (int i = 0; i < 3; ++i) Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, std::nullopt)));
-  return store;
-}
-
-Gtk::TreeIter rowAt(const Gtk::TreeModel& model, const char* path) {
-  return std::get<1>(Gtk::treeModelGetIter(model, Gtk::treePathNewFromString(path)));
-}
-
-std::string textOf(const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
-  gchar* text = nullptr;
-  gtk_tree_model_get(GTK_TREE_MODEL(cOf(model)), static_cast<GtkTreeIter*>(cOf(row)), 0, &text, -1);
-  std::string out = text ? text : "";
-  g_free(text);
-  return out;
-}
-
-int rowsOf(const Gtk::TreeModel& model) { return Gtk::treeModelIterNChildren(model, std::nullopt); }
-
-}  // namespace
+using namespace LumoTest::RunStanding;
 
 // What C runs cleanly: calls that free or move none of what the run stands
 // on. Each was refused when a run refused every such call on its receiver.
@@ -215,13 +188,6 @@ TEST(RunStanding, ATreeStoreClearStandsOnTheRowsItGoesOnTo) {
 }
 
 namespace {
-
-// A tree view showing `model`, every row expanded.
-Gtk::TreeView expandedView(const Gtk::TreeModel& model) {
-  const Gtk::TreeView view = Gtk::treeViewNewWithModel(model);
-  Gtk::treeViewExpandAll(view);
-  return view;
-}
 
 // Runs `outer` with `inside` made at the program's first run in it (by
 // `connect`, which connects the program's code and gives the call made
@@ -406,29 +372,6 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
   }
 }
 
-namespace {
-
-// An icon view selecting every row of `model`.
-Gtk::IconView selectingAll(const Gtk::TreeModel& model) {
-  const Gtk::IconView view = Gtk::iconViewNewWithModel(model);
-  Gtk::iconViewSetTextColumn(view, 0);
-  Gtk::iconViewSetSelectionMode(view, Gtk::SelectionModeMultiple);
-  Gtk::iconViewSelectAll(view);
-  return view;
-}
-
-// What `inside` refuses at the walk's first selected row (`row` of the
-// view's model).
-Names refusedInSelection(const Gtk::IconView& view, const std::function<void(const Gtk::TreePath&)>& inside) {
-  OnceRefusing handler;
-  Gtk::iconViewSelectedForeach(view, [&](const Gtk::IconView&, const Gtk::TreePath& path) {
-    handler([&] { inside(path); });
-  });
-  return handler.refused;
-}
-
-}  // namespace
-
 // An icon view's walk of its selection rebuilds nothing while it runs: a
 // removal of the row it is at, a clear, a reordering, a new sort of the
 // column it sorts by and a new model free the list it walks. Another row's
@@ -553,44 +496,6 @@ TEST(RunStanding, APageBeingAddedAndAMessageBeingPushedStay) {
   }
   EXPECT_EQ(refused, (Names{"statusbarRemove", "statusbarRemoveAll", "statusbarPop"}));
 }
-
-namespace {
-
-// GTK's messages while it is alive (criticals and warnings of GTK and
-// GObject), counted and kept quiet.
-struct GtkMessages {
-  int count = 0;
-  std::vector<std::pair<const char*, guint>> handlers;
-  GtkMessages() {
-    for (const char* domain : {"Gtk", "GLib-GObject", "GLib"}) {
-      handlers.emplace_back(domain, g_log_set_handler(
-                                        domain, GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-                                        [](const gchar*, GLogLevelFlags, const gchar*, gpointer count) {
-                                          ++*static_cast<int*>(count);
-                                        },
-                                        &count));
-    }
-  }
-  ~GtkMessages() {
-    for (const auto& [domain, id] : handlers) g_log_remove_handler(domain, id);
-  }
-};
-
-// The rows a walk of `model` visits, with `inside` called at `at`.
-Names walkedWith(const Gtk::TreeModel& model, const std::string& at, const std::function<void()>& inside,
-                 Names& refused) {
-  Names walked;
-  OnceRefusing handler;
-  Gtk::treeModelForeach(model, [&](const Gtk::TreeModel&, const Gtk::TreePath& path, const Gtk::TreeIter&) {
-    walked.push_back(Gtk::treePathToString(path));
-    if (walked.back() == at) handler(inside);
-    return false;
-  });
-  refused.insert(refused.end(), handler.refused.begin(), handler.refused.end());
-  return walked;
-}
-
-}  // namespace
 
 // A view over a sort model or a filter stands on the row of the store
 // under it, held as the store holds it: a change of the store that makes
