@@ -4,7 +4,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 namespace Census::HandlerReentry {
 
