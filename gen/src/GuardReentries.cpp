@@ -323,11 +323,17 @@ void addHandlerReentries(std::vector<Guard>& table) {
   // as well).
   for (const char* view : {"gtk_tree_view_new", "gtk_tree_view_new_with_model", "gtk_icon_view_new",
                            "gtk_icon_view_new_with_model", "gtk_icon_view_new_with_area"}) {
-    table.push_back({view, "", "-", "noteListeningView", {result()}, Placement::After});
+    table.push_back({view, "", "-", "noteListeningViewMade", {result()}, Placement::After});
   }
   for (const char* view : {"gtk_tree_view_set_model", "gtk_icon_view_set_model"}) {
     table.push_back({view, "", "-", "noteListeningView", {pointer("self", "GtkWidget")}, Placement::After});
   }
+  // A view or a combo box given a model inside one of the model's
+  // insertions joins its listeners as the insertion runs: its setter, which
+  // connects to a model only in place of another, notes it.
+  table.push_back({"gtk_tree_view_set_model", "", "-", "Guards::treeViewSetModel", {}, Placement::Instead});
+  table.push_back({"gtk_icon_view_set_model", "", "-", "Guards::iconViewSetModel", {}, Placement::Instead});
+  table.push_back({"gtk_combo_box_set_model", "", "-", "Guards::comboBoxSetModel", {}, Placement::Instead});
   // A view or a combo box given a model by name, or a combo box given one,
   // may show a model over a store that a search kept with the store has not
   // met: the store is searched again.

@@ -338,10 +338,60 @@ bool Listeners::madeByLibrary(::GObject* model) {
          g_object_get_qdata(model, notedQuark()) != nullptr;
 }
 
+namespace {
+
+// The model `object` (a view, a combo box, a filter or a sort model)
+// listens to, if any.
+GtkTreeModel* heardModelOf(::GObject* object) {
+  if (GTK_IS_TREE_VIEW(object)) return gtk_tree_view_get_model(GTK_TREE_VIEW(object));
+  if (GTK_IS_ICON_VIEW(object)) return gtk_icon_view_get_model(GTK_ICON_VIEW(object));
+  if (GTK_IS_COMBO_BOX(object)) return gtk_combo_box_get_model(GTK_COMBO_BOX(object));
+  if (GTK_IS_TREE_MODEL_FILTER(object)) return gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(object));
+  if (GTK_IS_TREE_MODEL_SORT(object)) return gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(object));
+  return nullptr;
+}
+
+// A listener connected as the program runs inside a store's insertion.
+void noteJoined(::GObject* listener) {
+  if (runningTop != nullptr) noteListenerJoined(G_OBJECT(heardModelOf(listener)), listener);
+}
+
+}  // namespace
+
 void noteListeningView(GtkWidget* view) { note(notedViews(), G_OBJECT(view)); }
 
+void noteListeningViewMade(GtkWidget* view) {
+  noteListeningView(view);
+  noteJoined(G_OBJECT(view));
+}
+
+namespace {
+
+// GTK's `set` of the model of `object`, which connects to the model only
+// where it is another than the one shown.
+template <class Receiver>
+void setModelNotingJoined(Receiver* object, GtkTreeModel* model, void (*set)(Receiver*, GtkTreeModel*)) {
+  const bool another = heardModelOf(G_OBJECT(object)) != model;
+  set(object, model);
+  if (another) noteJoined(G_OBJECT(object));
+}
+
+}  // namespace
+
+void treeViewSetModel(GtkTreeView* view, GtkTreeModel* model) {
+  setModelNotingJoined(view, model, gtk_tree_view_set_model);
+}
+
+void iconViewSetModel(GtkIconView* view, GtkTreeModel* model) {
+  setModelNotingJoined(view, model, gtk_icon_view_set_model);
+}
+
+void comboBoxSetModel(GtkComboBox* box, GtkTreeModel* model) { setModelNotingJoined(box, model, gtk_combo_box_set_model); }
+
 void noteListeningModel(gpointer model) {
-  if (GTK_IS_TREE_MODEL_FILTER(model) || GTK_IS_TREE_MODEL_SORT(model)) note(notedModels(), G_OBJECT(model));
+  if (!GTK_IS_TREE_MODEL_FILTER(model) && !GTK_IS_TREE_MODEL_SORT(model)) return;
+  note(notedModels(), G_OBJECT(model));
+  noteJoined(G_OBJECT(model));
 }
 
 void noteListeningModelMade(::GObject* model, const char*, const ::GValue*) { noteListeningModel(model); }

@@ -708,6 +708,19 @@ bool removesNewRow(GtkTreeModel* store, StoreChange change, const GtkTreeIter* r
 
 }  // namespace
 
+void noteListenerJoined(::GObject* store, ::GObject* listener) {
+  if (runningTop == nullptr || store == nullptr || !GTK_IS_TREE_MODEL(store)) return;
+  const RunningCall* insertion = insertionOn(store);
+  if (insertion == nullptr) return;
+  const gulong handler = handlerOf(store, rowInserted(), listener);
+  if (handler == 0) return;
+  // Each insertion of the store under way: an emission further out began
+  // before this one.
+  for (const RunningCall* running = insertion; running != nullptr; running = running->outer()) {
+    if (running->receiver() == store && Runs::isStoreInsertion(*running)) running->noteListenerJoinedAt(handler);
+  }
+}
+
 void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                                  const void* other, int position) {
   Runs::findToldRows();
@@ -721,13 +734,19 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   if (listening.latest <= running) return;
   // The search keeps tree and icon views, combo boxes, filters and sort
   // models alone, each of a kind judged.
+  // One connected since the emission began hears none of it, and holds the
+  // new row already.
+  const gulong joined = insertion->listenersJoinedFrom();
+  const auto yetToHear = [running, joined](gulong handler) {
+    return handler > running && (joined == 0 || handler < joined);
+  };
   std::vector<::GObject*> unheard;
   for (const Listeners::Heard& listener : listening.listeners) {
-    if (listener.handler > running) unheard.push_back(listener.listener);
+    if (yetToHear(listener.handler)) unheard.push_back(listener.listener);
   }
   std::vector<::GObject*> unshown;
   for (const Listeners::Heard& model : listening.unshown) {
-    if (model.handler > running) unshown.push_back(model.listener);
+    if (yetToHear(model.handler)) unshown.push_back(model.listener);
   }
   const std::vector<::GObject*>& found = listening.objects;
   // GTK tells every handler the same path, fixed when the row went in: read

@@ -40,6 +40,7 @@ typedef struct _GtkApplication GtkApplication;
 typedef struct _GtkAssistant GtkAssistant;
 typedef struct _GtkBuilder GtkBuilder;
 typedef struct _GtkCellRendererText GtkCellRendererText;
+typedef struct _GtkComboBox GtkComboBox;
 typedef struct _GtkCssProvider GtkCssProvider;
 typedef struct _GtkEditable GtkEditable;
 typedef struct _GtkFileFilter GtkFileFilter;
@@ -362,6 +363,16 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
 // binding: it is searched as a listener of the model it shows (given
 // through the binding or by name) wherever it is, in a window or in none.
 void noteListeningView(GtkWidget* view);
+// The same for a view made with a model: inside an insertion of that
+// model it has joined the model's listeners as the insertion runs.
+void noteListeningViewMade(GtkWidget* view);
+
+// GTK's setters of a view's or a combo box's model: a model given in place
+// of another inside an insertion of the model joins its listeners as the
+// insertion runs.
+void treeViewSetModel(GtkTreeView* view, GtkTreeModel* model);
+void iconViewSetModel(GtkIconView* view, GtkTreeModel* model);
+void comboBoxSetModel(GtkComboBox* box, GtkTreeModel* model);
 
 // Notes that `object`, a view or a combo box, was given a model (by name,
 // or a combo box by its setter): the stores' kept searches of their
@@ -471,6 +482,14 @@ class RunningCall {
   // later emission on the same store, which hides that note, reads it here.
   void noteHeardBy(unsigned long handler) const noexcept { heardBy_ = handler; }
   unsigned long heardBy() const noexcept { return heardBy_; }
+  // The first listener of the store connected inside an insertion's
+  // emissions, by its handler's id (0: none seen): GLib calls no handler
+  // connected after an emission began, and such a listener took in the
+  // store's rows as they stood then, the new one among them.
+  void noteListenerJoinedAt(unsigned long handler) const noexcept {
+    if (joinedFrom_ == 0 || handler < joinedFrom_) joinedFrom_ = handler;
+  }
+  unsigned long listenersJoinedFrom() const noexcept { return joinedFrom_; }
 
  private:
   RunningCall* outer_;
@@ -488,6 +507,7 @@ class RunningCall {
   };
   const Lumo::Base::HandlerRun* callerRun_;
   mutable unsigned long heardBy_ = 0;
+  mutable unsigned long joinedFrom_ = 0;
   bool toldRow_ = false;
 };
 
