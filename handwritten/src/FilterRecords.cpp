@@ -39,6 +39,30 @@ gulong handlerOn(GtkTreeModel* child, const char* signal, ::GObject* filter) {
                                g_signal_lookup(signal, GTK_TYPE_TREE_MODEL), 0, nullptr, nullptr, filter);
 }
 
+// Whether the head agrees with what GLib and GTK's functions tell of the
+// filter: its child model, the handlers it keeps on it, and its virtual
+// root. A filter is given its child model and its root as it is made and
+// keeps both for life, and its handlers with them: asked once a filter,
+// the answer kept with it.
+bool headAgrees(::GObject* filter, const FilterHead* head, GtkTreeModel* child) {
+  static const GQuark asked = g_quark_from_static_string("lumo-gtk-filter-head-agrees");
+  const gpointer known = g_object_get_qdata(filter, asked);
+  if (known != nullptr) return known == GINT_TO_POINTER(1);
+  bool agrees = head->changedId == handlerOn(child, "row-changed", filter) &&
+                head->insertedId == handlerOn(child, "row-inserted", filter) &&
+                head->hasChildToggledId == handlerOn(child, "row-has-child-toggled", filter) &&
+                head->deletedId == handlerOn(child, "row-deleted", filter) &&
+                head->reorderedId == handlerOn(child, "rows-reordered", filter);
+  if (agrees) {
+    GtkTreePath* root = nullptr;
+    g_object_get(filter, "virtual-root", &root, nullptr);
+    agrees = (root != nullptr) == (head->virtualRoot != nullptr);
+    if (root != nullptr) gtk_tree_path_free(root);
+  }
+  g_object_set_qdata(filter, asked, GINT_TO_POINTER(agrees ? 1 : 2));
+  return agrees;
+}
+
 }  // namespace
 
 Record recordOf(::GObject* filter) {
@@ -46,22 +70,11 @@ Record recordOf(::GObject* filter) {
   if (!GTK_IS_TREE_MODEL_FILTER(filter) || GTK_TREE_MODEL_FILTER(filter)->priv == nullptr) return record;
   const auto* head = reinterpret_cast<const FilterHead*>(GTK_TREE_MODEL_FILTER(filter)->priv);
   GtkTreeModel* child = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(filter));
-  // Its child model, and the handlers it keeps on it, as GLib finds them.
-  if (child == nullptr || head->childModel != child || head->changedId != handlerOn(child, "row-changed", filter) ||
-      head->insertedId != handlerOn(child, "row-inserted", filter) ||
-      head->hasChildToggledId != handlerOn(child, "row-has-child-toggled", filter) ||
-      head->deletedId != handlerOn(child, "row-deleted", filter) ||
-      head->reorderedId != handlerOn(child, "rows-reordered", filter)) {
-    return record;
-  }
-  GtkTreePath* root = nullptr;
-  g_object_get(filter, "virtual-root", &root, nullptr);
-  const bool underRoot = root != nullptr;
-  if (root != nullptr) gtk_tree_path_free(root);
-  if (underRoot != (head->virtualRoot != nullptr)) return record;
+  // A filter let go of its child model (disposed) keeps none.
+  if (child == nullptr || head->childModel != child || !headAgrees(filter, head, child)) return record;
   record.read = true;
   record.built = head->root != nullptr;
-  record.underRoot = underRoot;
+  record.underRoot = head->virtualRoot != nullptr;
   record.visibleColumn = head->visibleColumn;
   record.visibleFunction = head->visibleFunc != nullptr;
   return record;

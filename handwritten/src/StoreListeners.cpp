@@ -103,12 +103,13 @@ int levelUnder(GtkTreeModel* store, const GtkTreeIter* parent, Place& place) {
 
 // Whether `row`, one of the program's, is a row of `store` as GTK's own
 // checks find it before anything is asked of it: a node stamped with the
-// store's stamp (read from its first row). A row that is not, GTK turns
-// away with a critical, changing nothing.
+// store's stamp (read from its first row, as the first child of none,
+// which names no path to look up). A row that is not, GTK turns away with a
+// critical, changing nothing.
 bool isRowOf(GtkTreeModel* store, const GtkTreeIter* row) {
   GtkTreeIter first;
-  return row == nullptr ||
-         (row->user_data != nullptr && gtk_tree_model_get_iter_first(store, &first) && first.stamp == row->stamp);
+  return row == nullptr || (row->user_data != nullptr && gtk_tree_model_iter_children(store, &first, nullptr) &&
+                            first.stamp == row->stamp);
 }
 
 // Whether moving `row` after (or before) `position` (none: to the first, or
@@ -462,11 +463,16 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
 // no rule of the store's top level.
 bool underVirtualRoot(::GObject* model) {
   if (!GTK_IS_TREE_MODEL_FILTER(model)) return false;
+  // A filter is given its root as it is made, for life: asked once, the
+  // answer kept with it.
+  static const GQuark asked = g_quark_from_static_string("lumo-gtk-filter-under-root");
+  if (const gpointer known = g_object_get_qdata(model, asked)) return known == GINT_TO_POINTER(1);
   GtkTreePath* root = nullptr;
   g_object_get(model, "virtual-root", &root, nullptr);
-  if (root == nullptr) return false;
-  gtk_tree_path_free(root);
-  return true;
+  const bool under = root != nullptr;
+  if (root != nullptr) gtk_tree_path_free(root);
+  g_object_set_qdata(model, asked, GINT_TO_POINTER(under ? 1 : 2));
+  return under;
 }
 
 // Whether the change breaks a filter or a sort model no view shows that
