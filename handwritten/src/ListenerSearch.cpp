@@ -396,7 +396,11 @@ void noteListeningModel(gpointer model) {
 
 void noteListeningModelMade(::GObject* model, const char*, const ::GValue*) { noteListeningModel(model); }
 
-void noteModelGiven(::GObject*) { ++reachChanges; }
+void noteModelGiven(::GObject* object) {
+  ++reachChanges;
+  // A view given one by name is searched wherever it is, as by its setter.
+  if (GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object)) noteListeningView(GTK_WIDGET(object));
+}
 
 void noteModelGiven(::GObject* object, const char*, const ::GValue*) { noteModelGiven(object); }
 

@@ -35,10 +35,14 @@ class NotedObjects {
     });
   }
 
-  // Notes `object` unless it bears `mark`, which it bears from then on.
+  // Notes `object` unless it bears `mark`, which it bears from then on
+  // until it is disposed: GLib clears the references to an object as it
+  // disposes it, and one used again once disposed (a widget destroyed, then
+  // given a model) is noted anew.
   void add(::GObject* object, GQuark mark) {
     if (object == nullptr || g_object_get_qdata(object, mark) != nullptr) return;
     g_object_set_qdata(object, mark, GINT_TO_POINTER(1));
+    g_object_weak_ref(object, unmark, GUINT_TO_POINTER(mark));
     if (refs_.size() >= 2 * kept_) {
       each([](::GObject*) {});
       kept_ = std::max(least_, refs_.size());
@@ -49,6 +53,10 @@ class NotedObjects {
   }
 
  private:
+  static void unmark(gpointer mark, ::GObject* disposed) {
+    g_object_set_qdata(disposed, static_cast<GQuark>(GPOINTER_TO_UINT(mark)), nullptr);
+  }
+
   std::vector<GWeakRef*> refs_;
   std::size_t least_;
   std::size_t kept_;

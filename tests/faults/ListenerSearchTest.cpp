@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Lumo/Base/GValue.hpp"
+#include "Lumo/Base/Properties.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
 #include "../support/ListenerOrders.hpp"
@@ -300,4 +301,22 @@ TEST(ListenerSearch, AnOwnDeletionIsJudgedByTheIconViewListeningNow) {
   keepingCount([&] { gtk_icon_view_set_model(GTK_ICON_VIEW(icons), nullptr); });
   Gtk::treeModelRowDeleted(log.store, lacking);
   turn();
+}
+
+// An icon view destroyed, then given the store through the library (by its
+// setter or by name), is in no window and no longer the view it was: it
+// listens all the same, and the same deletion is refused (C: SIGSEGV).
+TEST(ListenerSearch, AnIconViewDestroyedThenGivenTheStoreIsFound) {
+  for (const bool byName : {false, true}) {
+    SCOPED_TRACE(byName ? "by name" : "by its setter");
+    Log log;
+    const Gtk::IconView icons = Gtk::iconViewNew();
+    log.pack(GTK_WIDGET(cOf(icons)));
+    Gtk::iconViewSetModel(icons, std::nullopt);
+    Gtk::widgetDestroy(icons);
+    if (byName) lb::setObjectPropertyObject(icons, "model", Gtk::TreeModel(log.store));
+    else Gtk::iconViewSetModel(icons, Gtk::TreeModel(log.store));
+    EXPECT_THROW(Gtk::treeModelRowDeleted(log.store, Gtk::treePathNewFromString("5")), lb::Error);
+    Gtk::iconViewSetModel(icons, std::nullopt);
+  }
 }
