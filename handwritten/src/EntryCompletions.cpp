@@ -45,20 +45,38 @@ GQuark notedQuark() {
 }
 
 // The head of `completion`'s record, where it is laid out as GTK 3's:
-// its entry, filter, cell area, popup window (one of the toplevels) and
-// lengths agree with what GTK's functions and the toplevels tell; nullptr
-// otherwise, and for a completion of another filter than `filter`.
-const CompletionHead* headOf(GtkEntryCompletion* completion, ::GObject* filter, GList* toplevels) {
+// its entry, filter, cell area, popup window (one of `toplevels`, unless
+// they are not asked: a completion found so before) and lengths agree with
+// what GTK's functions and the toplevels tell; nullptr otherwise, and for a
+// completion of another filter than `filter`.
+const CompletionHead* headOf(GtkEntryCompletion* completion, ::GObject* filter, bool asked, GList* toplevels) {
   if (completion == nullptr || completion->priv == nullptr) return nullptr;
   const auto* head = reinterpret_cast<const CompletionHead*>(completion->priv);
   if (G_OBJECT(head->filterModel) != filter || head->entry != gtk_entry_completion_get_entry(completion) ||
       head->cellArea != gtk_cell_layout_get_area(GTK_CELL_LAYOUT(completion)) ||
-      g_list_find(toplevels, head->popupWindow) == nullptr ||
+      (asked && g_list_find(toplevels, head->popupWindow) == nullptr) ||
       head->minimumKeyLength != gtk_entry_completion_get_minimum_key_length(completion) ||
       head->textColumn != gtk_entry_completion_get_text_column(completion)) {
     return nullptr;
   }
   return head;
+}
+
+// The completion whose own filter `filter` is, once found: a completion
+// makes a filter of its own for each model it is given, and the filter is
+// its for life. Held weakly, with the filter.
+GQuark ownerQuark() {
+  static const GQuark quark = g_quark_from_static_string("lumo-gtk-completion-of-filter");
+  return quark;
+}
+
+void keepOwner(::GObject* filter, GtkEntryCompletion* completion) {
+  auto* owner = new GWeakRef;
+  g_weak_ref_init(owner, completion);
+  g_object_set_qdata_full(filter, ownerQuark(), owner, [](gpointer kept) {
+    g_weak_ref_clear(static_cast<GWeakRef*>(kept));
+    delete static_cast<GWeakRef*>(kept);
+  });
 }
 
 }  // namespace
@@ -73,22 +91,40 @@ namespace {
 // of its record, and tells whether one was found: among the completions of
 // entries (a completion's popup is a toplevel of its own, attached to its
 // entry), then among those the binding gave a model or an entry.
+// The owner kept with a filter is asked first: the toplevels are walked
+// once a filter, not at each judgement.
 template <class Ask>
 bool askOwnerOf(::GObject* filter, Ask ask) {
-  GList* toplevels = gtk_window_list_toplevels();
   bool found = false;
+  bool asked = false;
+  GList* toplevels = nullptr;
   const auto tryOne = [&](GtkEntryCompletion* completion) {
     if (found) return;
-    const CompletionHead* head = headOf(completion, filter, toplevels);
+    const CompletionHead* head = headOf(completion, filter, asked, toplevels);
     found = head != nullptr;
     if (found) ask(completion, *head);
   };
+  if (auto* owner = static_cast<GWeakRef*>(g_object_get_qdata(filter, ownerQuark()))) {
+    if (auto* completion = static_cast<GtkEntryCompletion*>(g_weak_ref_get(owner))) {
+      tryOne(completion);
+      g_object_unref(completion);
+      if (found) return true;
+    }
+  }
+  GtkEntryCompletion* owner = nullptr;
+  const auto tryKeeping = [&](GtkEntryCompletion* completion) {
+    tryOne(completion);
+    if (found && owner == nullptr) owner = completion;
+  };
+  toplevels = gtk_window_list_toplevels();
+  asked = true;
   for (GList* window = toplevels; window != nullptr && !found; window = window->next) {
     GtkWidget* entry = gtk_window_get_attached_to(GTK_WINDOW(window->data));
-    if (GTK_IS_ENTRY(entry)) tryOne(gtk_entry_get_completion(GTK_ENTRY(entry)));
+    if (GTK_IS_ENTRY(entry)) tryKeeping(gtk_entry_get_completion(GTK_ENTRY(entry)));
   }
-  if (!found) noted().each([&](::GObject* completion) { tryOne(GTK_ENTRY_COMPLETION(completion)); });
+  if (!found) noted().each([&](::GObject* completion) { tryKeeping(GTK_ENTRY_COMPLETION(completion)); });
   g_list_free(toplevels);
+  if (owner != nullptr) keepOwner(filter, owner);
   return found;
 }
 

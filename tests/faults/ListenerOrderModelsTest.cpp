@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ListenerOrderCases.hpp"
@@ -272,6 +273,47 @@ TEST(ListenerOrder, ACompletionThatHasMatchedNoKeyYetTakesTheNewRowsRemoval) {
       EXPECT_EQ(refused, completed ? std::vector<std::string>{"listStoreRemove"} : std::vector<std::string>{});
     }
   }
+}
+
+// The completion owning a filter is found once and kept with the filter,
+// and its key is read at each judgement: the same removal is taken while no
+// text has been completed, then refused once one has.
+TEST(ListenerOrder, ACompletionsKeyIsReadAtEachJudgementOfItsFilter) {
+  const Store store(false);
+  for (int i = 0; i < 3; ++i) Gtk::listStoreSetValue(*store.list, store.nth(i), 0, lb::toGValue(std::string("row")));
+  std::vector<std::string> refused;
+  bool removing = false;
+  Gtk::onTreeModelRowInserted(store.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+    if (!std::exchange(removing, false)) return;
+    const Gtk::TreeIter added = row;
+    try {
+      store.remove(added);
+    } catch (const lb::Error& e) {
+      refused.push_back(e.operation());
+    }
+  });
+  GtkWidget* entry = gtk_entry_new();
+  GtkEntryCompletion* completion = gtk_entry_completion_new();
+  gtk_entry_completion_set_model(completion, store.c());
+  gtk_entry_completion_set_text_column(completion, 0);
+  gtk_entry_completion_set_minimum_key_length(completion, 0);
+  gtk_entry_set_completion(GTK_ENTRY(entry), completion);
+  g_object_unref(completion);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_container_add(GTK_CONTAINER(window), entry);
+  gtk_widget_show_all(window);
+  Orders::turn();
+  for (const bool completed : {false, false, true}) {
+    if (completed) gtk_entry_completion_complete(completion);
+    refused.clear();
+    removing = true;
+    store.append();
+    Orders::turn();
+    EXPECT_EQ(refused, completed ? std::vector<std::string>{"listStoreRemove"} : std::vector<std::string>{});
+    if (!refused.empty()) store.remove(store.nth(store.count() - 1));
+  }
+  Orders::turn();
+  Orders::release(window);
 }
 
 // A filter or a sort model the library made listens to its store whether a
