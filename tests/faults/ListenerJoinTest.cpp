@@ -7,34 +7,16 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
-#include <cstring>
-#include <functional>
 #include <optional>
 #include <string>
 
+#include "ListenerOrderCases.hpp"
 #include "Lumo/Gtk.hpp"
 #include "../support/GtkMessages.hpp"
 
-namespace Gtk = Lumo::Gtk;
-
 namespace {
 
-// A list or a tree store of three rows, appended to through the library.
-struct Store {
-  std::optional<Gtk::ListStore> list;
-  std::optional<Gtk::TreeStore> tree;
-
-  explicit Store(bool isTree) {
-    if (isTree) tree = Gtk::treeStoreNew({G_TYPE_STRING});
-    else list = Gtk::listStoreNew({G_TYPE_STRING});
-    for (int i = 0; i < 3; ++i) append();
-  }
-  Gtk::TreeModel model() const { return list ? Gtk::TreeModel(*list) : Gtk::TreeModel(*tree); }
-  void append() const {
-    if (list) Gtk::listStoreAppend(*list);
-    else Gtk::treeStoreAppend(*tree, std::nullopt);
-  }
-};
+using LumoTest::ListenerOrderCases::Store;
 
 // How the listener comes to the store.
 enum class Joins {
