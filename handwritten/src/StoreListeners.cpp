@@ -738,14 +738,14 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   // Every listener connected before the running handler has heard.
   const Listeners::Found& listening = Listeners::of(store);
   if (listening.latest <= running) return;
-  // The search keeps tree and icon views, combo boxes, filters and sort
-  // models alone, each of a kind judged.
   // One connected since the emission began hears none of it, and holds the
   // new row already.
   const gulong joined = insertion->listenersJoinedFrom();
   const auto yetToHear = [running, joined](gulong handler) {
     return handler > running && (joined == 0 || handler < joined);
   };
+  // The search keeps tree and icon views, combo boxes, filters and sort
+  // models alone, each of a kind judged.
   std::vector<::GObject*> unheard;
   for (const Listeners::Heard& listener : listening.listeners) {
     if (yetToHear(listener.handler)) unheard.push_back(listener.listener);
