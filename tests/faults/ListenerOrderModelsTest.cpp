@@ -20,6 +20,7 @@
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 using namespace LumoTest::ListenerOrderCases;
+using Orders::completeFrom;
 
 // The new row removed from a handler before a filter or a sort model
 // (sorted or not) a view shows: the deletion the model hears first takes
@@ -247,12 +248,7 @@ TEST(ListenerOrder, ACompletionThatHasMatchedNoKeyYetTakesTheNewRowsRemoval) {
         }
       });
       GtkWidget* entry = gtk_entry_new();
-      GtkEntryCompletion* completion = gtk_entry_completion_new();
-      gtk_entry_completion_set_model(completion, store.c());
-      gtk_entry_completion_set_text_column(completion, 0);
-      gtk_entry_completion_set_minimum_key_length(completion, 0);
-      gtk_entry_set_completion(GTK_ENTRY(entry), completion);
-      g_object_unref(completion);
+      GtkEntryCompletion* completion = completeFrom(entry, store.c());
       if (completed) gtk_entry_completion_complete(completion);
       GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
       gtk_container_add(GTK_CONTAINER(window), entry);
@@ -293,12 +289,7 @@ TEST(ListenerOrder, ACompletionsKeyIsReadAtEachJudgementOfItsFilter) {
     }
   });
   GtkWidget* entry = gtk_entry_new();
-  GtkEntryCompletion* completion = gtk_entry_completion_new();
-  gtk_entry_completion_set_model(completion, store.c());
-  gtk_entry_completion_set_text_column(completion, 0);
-  gtk_entry_completion_set_minimum_key_length(completion, 0);
-  gtk_entry_set_completion(GTK_ENTRY(entry), completion);
-  g_object_unref(completion);
+  GtkEntryCompletion* completion = completeFrom(entry, store.c());
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_container_add(GTK_CONTAINER(window), entry);
   gtk_widget_show_all(window);
@@ -505,13 +496,7 @@ TEST(ListenerOrder, AShownFilterHoldingEveryRowBreaksOnAChangeToldPastTheNewRow)
       std::optional<Gtk::TreeModel> filter;
       if (h.shows == Completion) {
         GtkWidget* entry = gtk_entry_new();
-        GtkEntryCompletion* completion = gtk_entry_completion_new();
-        gtk_entry_completion_set_model(completion, store.c());
-        gtk_entry_completion_set_text_column(completion, 0);
-        gtk_entry_completion_set_minimum_key_length(completion, 0);
-        gtk_entry_set_completion(GTK_ENTRY(entry), completion);
-        g_object_unref(completion);
-        gtk_entry_completion_complete(completion);
+        gtk_entry_completion_complete(completeFrom(entry, store.c()));
         gtk_container_add(GTK_CONTAINER(window), entry);
       } else {
         filter = Gtk::treeModelFilterNew(store.model(), std::nullopt);

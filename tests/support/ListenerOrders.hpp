@@ -84,6 +84,18 @@ inline void walk(GtkTreeModel* model, GtkTreeIter* parent) {
   }
 }
 
+// `entry` completing from the first column of `model`, a key of any length
+// matching: the completion, which the entry holds.
+inline GtkEntryCompletion* completeFrom(GtkWidget* entry, GtkTreeModel* model) {
+  GtkEntryCompletion* completion = gtk_entry_completion_new();
+  gtk_entry_completion_set_model(completion, model);
+  gtk_entry_completion_set_text_column(completion, 0);
+  gtk_entry_completion_set_minimum_key_length(completion, 0);
+  gtk_entry_set_completion(GTK_ENTRY(entry), completion);
+  g_object_unref(completion);
+  return completion;
+}
+
 // The listener made for `store` and shown in a window (the window given
 // back), or put in none (`inWindow` false: the widget given back, sunk);
 // `walked` is the model between the listener and the view, if any.
@@ -122,13 +134,7 @@ inline GtkWidget* listening(Listener listener, GtkTreeModel* store, GtkTreeModel
     }
     case Listener::Completion: {
       widget = gtk_entry_new();
-      GtkEntryCompletion* completion = gtk_entry_completion_new();
-      gtk_entry_completion_set_model(completion, store);
-      gtk_entry_completion_set_text_column(completion, 0);
-      gtk_entry_completion_set_minimum_key_length(completion, 0);
-      gtk_entry_set_completion(GTK_ENTRY(widget), completion);
-      g_object_unref(completion);
-      gtk_entry_completion_complete(completion);
+      gtk_entry_completion_complete(completeFrom(widget, store));
       break;
     }
   }
