@@ -48,22 +48,30 @@ bool headAgrees(::GObject* filter, const FilterHead* head, GtkTreeModel* child) 
   static const GQuark asked = g_quark_from_static_string("lumo-gtk-filter-head-agrees");
   const gpointer known = g_object_get_qdata(filter, asked);
   if (known != nullptr) return known == GINT_TO_POINTER(1);
-  bool agrees = head->changedId == handlerOn(child, "row-changed", filter) &&
-                head->insertedId == handlerOn(child, "row-inserted", filter) &&
-                head->hasChildToggledId == handlerOn(child, "row-has-child-toggled", filter) &&
-                head->deletedId == handlerOn(child, "row-deleted", filter) &&
-                head->reorderedId == handlerOn(child, "rows-reordered", filter);
-  if (agrees) {
-    GtkTreePath* root = nullptr;
-    g_object_get(filter, "virtual-root", &root, nullptr);
-    agrees = (root != nullptr) == (head->virtualRoot != nullptr);
-    if (root != nullptr) gtk_tree_path_free(root);
-  }
+  const bool agrees = head->changedId == handlerOn(child, "row-changed", filter) &&
+                      head->insertedId == handlerOn(child, "row-inserted", filter) &&
+                      head->hasChildToggledId == handlerOn(child, "row-has-child-toggled", filter) &&
+                      head->deletedId == handlerOn(child, "row-deleted", filter) &&
+                      head->reorderedId == handlerOn(child, "rows-reordered", filter) &&
+                      hasVirtualRoot(filter) == (head->virtualRoot != nullptr);
   g_object_set_qdata(filter, asked, GINT_TO_POINTER(agrees ? 1 : 2));
   return agrees;
 }
 
 }  // namespace
+
+bool hasVirtualRoot(::GObject* filter) {
+  // A filter is given its root as it is made, for life: asked once, the
+  // answer kept with it.
+  static const GQuark asked = g_quark_from_static_string("lumo-gtk-filter-under-root");
+  if (const gpointer known = g_object_get_qdata(filter, asked)) return known == GINT_TO_POINTER(1);
+  GtkTreePath* root = nullptr;
+  g_object_get(filter, "virtual-root", &root, nullptr);
+  const bool under = root != nullptr;
+  if (root != nullptr) gtk_tree_path_free(root);
+  g_object_set_qdata(filter, asked, GINT_TO_POINTER(under ? 1 : 2));
+  return under;
+}
 
 Record recordOf(::GObject* filter) {
   Record record;

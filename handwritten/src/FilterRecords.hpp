@@ -24,6 +24,10 @@ struct Record {
 };
 Record recordOf(::GObject* filter);
 
+// Whether `filter`, one of GTK's filters, has a virtual root: its top level
+// is a row's children. Asked of its property once a filter.
+bool hasVirtualRoot(::GObject* filter);
+
 // Whether `filter` shows every row of its child model: GTK's own class, no
 // visible column nor function, no virtual root, its top level built.
 bool showsEveryRow(::GObject* filter, const Record& record);

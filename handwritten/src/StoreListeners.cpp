@@ -461,19 +461,7 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
 // Whether `model` is a filter whose top level is a row's children (its
 // virtual root): the store's top level is not its own, and it is judged by
 // no rule of the store's top level.
-bool underVirtualRoot(::GObject* model) {
-  if (!GTK_IS_TREE_MODEL_FILTER(model)) return false;
-  // A filter is given its root as it is made, for life: asked once, the
-  // answer kept with it.
-  static const GQuark asked = g_quark_from_static_string("lumo-gtk-filter-under-root");
-  if (const gpointer known = g_object_get_qdata(model, asked)) return known == GINT_TO_POINTER(1);
-  GtkTreePath* root = nullptr;
-  g_object_get(model, "virtual-root", &root, nullptr);
-  const bool under = root != nullptr;
-  if (root != nullptr) gtk_tree_path_free(root);
-  g_object_set_qdata(model, asked, GINT_TO_POINTER(under ? 1 : 2));
-  return under;
-}
+bool underVirtualRoot(::GObject* model) { return GTK_IS_TREE_MODEL_FILTER(model) && Filters::hasVirtualRoot(model); }
 
 // Whether the change breaks a filter or a sort model no view shows that
 // has yet to hear of `added`, as C under valgrind shows it. Such a model
