@@ -5,7 +5,7 @@
 // loads the folders below it after the first folder was asked. Over a
 // filter, a sort model or both, GTK's checks turn that iterator away with
 // their criticals, in C too. The library's hooks of the view's
-// signals, in place from its load, only record what GTK hands over: a
+// signals, in place from the program's first use of it, only record what GTK hands over: a
 // program linked with the library, whether it calls the library inside the
 // expansion or not, meets GTK's messages and no more, and nothing reads
 // what a conversion GTK turned away left unfilled.
