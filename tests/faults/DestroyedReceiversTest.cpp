@@ -204,13 +204,15 @@ Gtk::Widget populatedPopup(const Gtk::Entry& entry) {
 }  // namespace
 
 // A widget reached by any route, and held as any wrapper, is refused once
-// GTK has destroyed it: held as its interface, looked up in its builder or
-// cast to its class only after the destruction, an inner widget GTK made
-// reached through its container, and a menu GTK hands a handler as a widget.
+// GTK has destroyed it: held as its interface, met as its builder's object
+// and looked up again or cast to its class only after the destruction, an
+// inner widget GTK made reached through its container, and a menu GTK hands
+// a handler as a widget.
 TEST(DestroyedReceivers, TheDestructionIsMarkedOnTheWidgetWhateverWrapperReachesIt) {
   const Gtk::Builder builder = Gtk::builderNewFromString(windowOfChoosers, -1);
   const Gtk::FontChooser fonts = built<Gtk::FontChooser>(builder, "fonts");
   EXPECT_NO_THROW(Gtk::fontChooserSetFont(fonts, "Sans 12"));
+  EXPECT_TRUE(Gtk::builderGetObject(builder, "text"));
 
   const Gtk::FontChooserDialog dialog = Gtk::fontChooserDialogNew(std::nullopt, std::nullopt);
   std::optional<Gtk::Widget> inner;
