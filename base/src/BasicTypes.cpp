@@ -6,6 +6,7 @@
 namespace Lumo::Base::detail {
 
 ObjectMeeting objectMeeting = nullptr;
+void* metLately[metLatelySlots] = {};
 
 void nullPointer(std::string_view operation, const std::source_location& where) {
   const OperationFrame frame(operation, where);

@@ -27,10 +27,7 @@
 
 #include <glib-object.h>
 
-#include <array>
 #include <atomic>
-#include <cstddef>
-#include <cstdint>
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Gtk/Guards.hpp"
@@ -62,39 +59,37 @@ GType widgetType() noexcept {
   return type;
 }
 
-// Widgets watched lately, by their address, so that a widget wrapped again
-// and again is known as watched without asking GLib. An entry goes when
-// its widget's dispose has run, before GLib may free it and hand its
-// address to another object; one taken by another widget only sends the
-// first back to GLib's answer. The same few entries whatever the program's
-// size.
-constexpr std::size_t watchedSlots = 512;
-constinit std::array<std::atomic<void*>, watchedSlots> lastWatched{};
-
-std::atomic<void*>& slotOf(const void* object) {
-  return lastWatched[(reinterpret_cast<std::uintptr_t>(object) >> 4) % watchedSlots];
+// The runtime's entry of a widget met lately, which it asks before it
+// tells of a meeting. Only widgets watched are entered, and an entry goes
+// when its widget's dispose has run, before GLib may free the widget and
+// hand its address to another object; one another widget took only sends
+// the first back here. The same few entries whatever the program's size.
+std::atomic_ref<void*> entryOf(const void* object) {
+  return std::atomic_ref<void*>(Lumo::Base::detail::metLatelySlot(object));
 }
 
 void markDestroyed(gpointer, ::GObject* object) {
   void* entry = object;
-  slotOf(object).compare_exchange_strong(entry, nullptr, std::memory_order_relaxed);
+  entryOf(object).compare_exchange_strong(entry, nullptr, std::memory_order_relaxed);
   g_object_set_qdata(object, destructionMark(), destroyed);
 }
 
+// Told of each object the binding meets, but those met lately.
 void meetObject(void* object) noexcept {
-  std::atomic<void*>& slot = slotOf(object);
-  if (slot.load(std::memory_order_relaxed) == object) return;
   const GType widget = widgetType();
   if (widget == 0 || !g_type_check_instance_is_a(static_cast<GTypeInstance*>(object), widget)) return;
   auto* instance = static_cast<::GObject*>(object);
-  const gpointer mark = g_object_get_qdata(instance, destructionMark());
-  if (mark == watched) return slot.store(object, std::memory_order_relaxed);
-  if (mark != nullptr) return;
-  // Met on two threads at once, the widget is watched by one of them.
-  if (!g_object_replace_qdata(instance, destructionMark(), nullptr, watched, nullptr, nullptr)) return;
+  // Watched already, or destroyed before the binding met it; met on two
+  // threads at once, the widget is watched by one of them.
+  if (!g_object_replace_qdata(instance, destructionMark(), nullptr, watched, nullptr, nullptr)) {
+    if (g_object_get_qdata(instance, destructionMark()) == watched) {
+      entryOf(object).store(object, std::memory_order_relaxed);
+    }
+    return;
+  }
   // Kept before the weak reference is given: its notification, which may
   // come at once on another thread, finds the entry to take away.
-  slot.store(object, std::memory_order_relaxed);
+  entryOf(object).store(object, std::memory_order_relaxed);
   g_object_weak_ref(instance, markDestroyed, nullptr);
 }
 

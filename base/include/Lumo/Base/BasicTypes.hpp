@@ -31,6 +31,8 @@
 #include <glib-object.h>
 
 #include <concepts>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -179,8 +181,19 @@ inline constexpr ManagedPtr::Release unrefObject = g_object_unref;
 // set, a wrapping calls nothing.
 using ObjectMeeting = void (*)(void* object) noexcept;
 extern ObjectMeeting objectMeeting;
+// The objects the hook was told of lately and need not hear of again, by
+// their address, so that an object wrapped again and again costs a wrapping
+// a load and a comparison. The hook keeps the entries, and takes an entry
+// away before its object's address may be another's.
+inline constexpr std::size_t metLatelySlots = 512;
+extern void* metLately[metLatelySlots];
+[[gnu::always_inline]] inline void*& metLatelySlot(const void* object) noexcept {
+  return metLately[(reinterpret_cast<std::uintptr_t>(object) >> 4) % metLatelySlots];
+}
 [[gnu::always_inline]] inline void meetObject(void* object) noexcept {
-  if (const ObjectMeeting meet = objectMeeting) meet(object);
+  const ObjectMeeting meet = objectMeeting;
+  if (meet == nullptr || __atomic_load_n(&metLatelySlot(object), __ATOMIC_RELAXED) == object) return;
+  meet(object);
 }
 template <TypedObject W>
 void freeBoxed(void* pointer) noexcept {
