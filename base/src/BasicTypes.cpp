@@ -5,6 +5,9 @@
 
 namespace Lumo::Base::detail {
 
+ObjectMeeting objectMeeting = nullptr;
+void* metLately[metLatelySlots] = {};
+
 void nullPointer(std::string_view operation, const std::source_location& where) {
   const OperationFrame frame(operation, where);
   throw NullResultError(std::string(operation), "a wrapper cannot be made from a NULL pointer");

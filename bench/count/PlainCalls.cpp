@@ -1,7 +1,8 @@
 // The plainest calls of the benchmarks, through GTK's C API and through the
 // binding, run a given number of times:
 //
-//   plain-calls ROW FORM CALLS      ROW: visible | parent | label | store-text |
+//   plain-calls ROW FORM CALLS      ROW: visible | parent | label |
+//                                        made-destroyed | store-text |
 //                                        connect | tree-insert | tree-prepend |
 //                                        tree-insert-values | list-remove |
 //                                        list-remove-cleared |
@@ -112,6 +113,21 @@ void label(bool c, long calls) {
       g_object_set(object, "label", texts[i & 1], nullptr);
     } else {
       Gtk::setLabelLabel(label, texts[i & 1]);
+    }
+  }
+}
+
+// A label made and destroyed: the binding's wrapper is the label's first
+// meeting with the binding, which watches its destruction from there on.
+void madeDestroyed(bool c, long calls) {
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      GtkWidget* made = GTK_WIDGET(g_object_ref_sink(gtk_label_new("bench")));
+      gtk_widget_destroy(made);
+      g_object_unref(made);
+    } else {
+      const Gtk::Label made = Gtk::labelNew("bench");
+      Gtk::widgetDestroy(made);
     }
   }
 }
@@ -448,7 +464,7 @@ void shownAppend(bool c, Handler handler, long calls) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: plain-calls visible|parent|label|store-text|connect|tree-insert|tree-prepend|"
+    std::cerr << "usage: plain-calls visible|parent|label|made-destroyed|store-text|connect|tree-insert|tree-prepend|"
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
                  "walk-expanded|push|shown-append|shown-append-first|shown-append-last c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
@@ -464,6 +480,8 @@ int main(int argc, char** argv) {
     parent(c, calls);
   } else if (row == "label") {
     label(c, calls);
+  } else if (row == "made-destroyed") {
+    madeDestroyed(c, calls);
   } else if (row == "store-text") {
     storeText(c, calls);
   } else if (row == "tree-insert" || row == "tree-insert-values") {

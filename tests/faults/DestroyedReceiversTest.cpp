@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "Lumo/Base/Attributes.hpp"
 #include "Lumo/Gtk.hpp"
@@ -204,13 +205,15 @@ Gtk::Widget populatedPopup(const Gtk::Entry& entry) {
 }  // namespace
 
 // A widget reached by any route, and held as any wrapper, is refused once
-// GTK has destroyed it: held as its interface, looked up in its builder or
-// cast to its class only after the destruction, an inner widget GTK made
-// reached through its container, and a menu GTK hands a handler as a widget.
+// GTK has destroyed it: held as its interface, met as its builder's object
+// and looked up again or cast to its class only after the destruction, an
+// inner widget GTK made reached through its container, and a menu GTK hands
+// a handler as a widget.
 TEST(DestroyedReceivers, TheDestructionIsMarkedOnTheWidgetWhateverWrapperReachesIt) {
   const Gtk::Builder builder = Gtk::builderNewFromString(windowOfChoosers, -1);
   const Gtk::FontChooser fonts = built<Gtk::FontChooser>(builder, "fonts");
   EXPECT_NO_THROW(Gtk::fontChooserSetFont(fonts, "Sans 12"));
+  EXPECT_TRUE(Gtk::builderGetObject(builder, "text"));
 
   const Gtk::FontChooserDialog dialog = Gtk::fontChooserDialogNew(std::nullopt, std::nullopt);
   std::optional<Gtk::Widget> inner;
@@ -288,5 +291,52 @@ TEST(DestroyedReceivers, APropertyReadThatGivesNoValueNamesTheDestruction) {
   } catch (const lb::NullResultError& e) {
     EXPECT_EQ(e.operation(), "getButtonLabel");
     EXPECT_EQ(std::string(e.what()).find("destroyed"), std::string::npos) << e.what();
+  }
+}
+
+// A widget the binding first meets while GTK destroys it (a C part hands it
+// over from its "destroy" handler) is refused once the destruction is over.
+TEST(DestroyedReceivers, AWidgetFirstMetWhileGtkDestroysItIsRefusedOnceDestroyed) {
+  GtkWidget* made = GTK_WIDGET(g_object_ref_sink(gtk_expander_new("expander")));
+  std::optional<Gtk::Expander> handed;
+  using HandOver = void (*)(GtkWidget*, gpointer);
+  const HandOver handOver = [](GtkWidget* widget, gpointer to) {
+    static_cast<std::optional<Gtk::Expander>*>(to)->emplace(lb::newObject<Gtk::Expander>(GTK_EXPANDER(widget)));
+  };
+  g_signal_connect(made, "destroy", G_CALLBACK(handOver), &handed);
+  gtk_widget_destroy(made);
+  ASSERT_TRUE(handed);
+  expectDestroyedRefused({{"expanderSetLabel", [&] { Gtk::expanderSetLabel(*handed, "label"); }}});
+  handed.reset();
+  g_object_unref(made);
+}
+
+// Many widgets met in turn, each handed over again and again, every other
+// one destroyed: each destroyed one is refused and each live one taken,
+// however many the program has met since.
+TEST(DestroyedReceivers, EachOfManyWidgetsMetInTurnIsRefusedOnlyOnceDestroyed) {
+  constexpr int count = 1500;
+  std::vector<GtkWidget*> made;
+  for (int i = 0; i < count; ++i) made.push_back(GTK_WIDGET(g_object_ref_sink(gtk_expander_new("expander"))));
+  const auto handedOver = [&](int i) { return lb::newObject<Gtk::Expander>(GTK_EXPANDER(made[i])); };
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < count; ++i) handedOver(i);
+  }
+  for (int i = 0; i < count; i += 2) gtk_widget_destroy(made[i]);
+  int refused = 0;
+  int taken = 0;
+  for (int i = 0; i < count; ++i) {
+    try {
+      Gtk::expanderSetLabel(handedOver(i), "label");
+      taken += i % 2;
+    } catch (const lb::Error& e) {
+      refused += i % 2 == 0 && e.operation() == "expanderSetLabel";
+    }
+  }
+  EXPECT_EQ(refused, count / 2);
+  EXPECT_EQ(taken, count / 2);
+  for (GtkWidget* widget : made) {
+    gtk_widget_destroy(widget);
+    g_object_unref(widget);
   }
 }

@@ -85,8 +85,8 @@ void valuesOnAThread() {
   check(passed, "a property and a store row written on the plugin's thread");
 }
 
-// What GTK destroys is marked from the program's first use of the binding,
-// whether GtkWidget's class was made before the library came or after: an
+// What GTK destroys of the widgets the binding met is marked, whether
+// GtkWidget's class was made before the library came or after: an
 // expander, whose class the plugin makes, is refused once destroyed, and a
 // label, whose class the host made in the second case, is marked.
 void aDestroyedWidgetIsRefused() {

@@ -1,31 +1,36 @@
 // The mark GTK's destruction leaves on a widget, for the refusals of widgets
 // GTK has destroyed.
 //
-// GTK destroys a widget in its dispose: GtkWidget's own, which every widget
-// class reaches (a class without a dispose of its own holds GtkWidget's in
-// its class structure, copied from its parent's as GObject made it; one
-// with its own chains up to its parent's slot), and which emits "destroy".
-// So GtkWidget's slot, and the slots of the classes made before that still
-// hold GTK's function, are given one that calls GTK's and marks the widget
-// after it: a "destroy" handler still reaches the widget unmarked. GLib sees
-// nothing of this: the signal's class handler stays GTK's, a program may
-// override it, and a widget has no handler pending that C does not give it.
+// GTK destroys a widget in its dispose, which begins at the slot of the
+// widget's own class and reaches GtkWidget's however the classes between
+// chain: through the parent's slot at call time, through the parent's
+// function kept at class_init, through a program's own wrapper of
+// GtkWidget's. No slot sees every destruction, and a slot taken is one a
+// program may take back. GObject, though, notifies an object's weak
+// references once its dispose has run, whatever chain its class took. So
+// each widget the binding meets (a wrapper made over it: made through the
+// binding, returned by GTK, lent to a handler, read from a value) is given
+// one weak reference, the first time, whose notification marks it
+// destroyed. A "destroy" handler still reaches the widget unmarked: the
+// notification follows the whole dispose.
 //
-// Installed when the program first uses the binding, never at load: a C
-// program that only links the library keeps GTK's dispose. A widget the
-// binding can reach was destroyed after that, unless a C program destroyed
-// it before its first use of the binding (a plugin's host, handing on a
-// widget it had destroyed already): that one is not marked.
+// GLib and GTK see nothing of this: no class is touched, and a weak
+// reference is no handler, no reference and no signal a program could ask
+// about. A C program that only links the library never has a wrapper made,
+// so nothing is watched there.
+//
+// A widget the binding never met before GTK destroyed it is not marked
+// (one a C part destroyed and only then handed over, or an inner widget of
+// a destroyed window looked up first afterwards): GTK leaves no sign of the
+// destruction on a widget that a live one could not show as well (hidden,
+// unparented, unrealized), so the call is taken, as C takes it.
 
 #include <glib-object.h>
-#include <gtk/gtk.h>
 
 #include <atomic>
-#include <mutex>
 
-#include "Lumo/Base/FirstUse.hpp"
+#include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Gtk/Guards.hpp"
-#include "WidgetClasses.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -36,32 +41,66 @@ GQuark destructionMark() {
   return mark;
 }
 
-// GtkWidget's dispose as GTK set it, stored before any slot is replaced.
-constinit std::atomic<WidgetClasses::ObjectFunction> gtkDispose{nullptr};
+// The mark's two values: watched (a weak reference waits for the
+// widget's dispose), and destroyed.
+gpointer const watched = GINT_TO_POINTER(1);
+gpointer const destroyed = GINT_TO_POINTER(2);
 
-extern "C" void disposeAndMark(::GObject* object) {
-  gtkDispose.load(std::memory_order_acquire)(object);
-  g_object_set_qdata(object, destructionMark(), GINT_TO_POINTER(1));
+// GtkWidget's type once GTK has registered it. Asked for by name, so that
+// no type is registered here: before GTK registers it, no object is a
+// widget.
+GType widgetType() noexcept {
+  static constinit std::atomic<GType> known{0};
+  GType type = known.load(std::memory_order_relaxed);
+  if (type == 0) [[unlikely]] {
+    type = g_type_from_name("GtkWidget");
+    known.store(type, std::memory_order_relaxed);
+  }
+  return type;
 }
 
-// Once, where GtkWidget's class is set up.
-void markDestructions(GType widgetType, GObjectClass* widgetClass) {
-  static std::once_flag marked;
-  std::call_once(marked, [widgetType, widgetClass] {
-    const WidgetClasses::ObjectFunction own = widgetClass->dispose;
-    gtkDispose.store(own, std::memory_order_release);
-    WidgetClasses::replaceInClasses(widgetType, widgetClass, &GObjectClass::dispose, own, disposeAndMark);
-  });
+// The runtime's entry of a widget met lately, which it asks before it
+// tells of a meeting. Only widgets watched are entered, and an entry goes
+// when its widget's dispose has run, before GLib may free the widget and
+// hand its address to another object; one another widget took only sends
+// the first back here. The same few entries whatever the program's size.
+std::atomic_ref<void*> entryOf(const void* object) {
+  return std::atomic_ref<void*>(Lumo::Base::detail::metLatelySlot(object));
 }
 
-void installDestructionMark() { WidgetClasses::whenWidgetClassExists(markDestructions); }
+void markDestroyed(gpointer, ::GObject* object) {
+  void* entry = object;
+  entryOf(object).compare_exchange_strong(entry, nullptr, std::memory_order_relaxed);
+  g_object_set_qdata(object, destructionMark(), destroyed);
+}
 
-const bool destructionMarkDeferred = (Lumo::Base::atFirstUse(installDestructionMark), true);
+// Told of each object the binding meets, but those met lately.
+void meetObject(void* object) noexcept {
+  const GType widget = widgetType();
+  if (widget == 0 || !g_type_check_instance_is_a(static_cast<GTypeInstance*>(object), widget)) return;
+  auto* instance = static_cast<::GObject*>(object);
+  // Watched already, or destroyed before the binding met it; met on two
+  // threads at once, the widget is watched by one of them.
+  if (!g_object_replace_qdata(instance, destructionMark(), nullptr, watched, nullptr, nullptr)) {
+    if (g_object_get_qdata(instance, destructionMark()) == watched) {
+      entryOf(object).store(object, std::memory_order_relaxed);
+    }
+    return;
+  }
+  // Kept before the weak reference is given: its notification, which may
+  // come at once on another thread, finds the entry to take away.
+  entryOf(object).store(object, std::memory_order_relaxed);
+  g_object_weak_ref(instance, markDestroyed, nullptr);
+}
+
+// Set as the library loads: it records a function of the binding's own and
+// asks nothing of GLib, and no wrapper exists before.
+const bool meetingSet = (Lumo::Base::detail::objectMeeting = meetObject, true);
 
 }  // namespace
 
 bool isDestroyed(const ::GObject* object) noexcept {
-  return g_object_get_qdata(const_cast<::GObject*>(object), destructionMark()) != nullptr;
+  return g_object_get_qdata(const_cast<::GObject*>(object), destructionMark()) == destroyed;
 }
 
 }  // namespace Lumo::Gtk::Guards

@@ -31,6 +31,8 @@
 #include <glib-object.h>
 
 #include <concepts>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <type_traits>
@@ -171,6 +173,28 @@ namespace detail {
                               const std::source_location& where = std::source_location::current());
 // GLib's own unref, called straight from the control block.
 inline constexpr ManagedPtr::Release unrefObject = g_object_unref;
+
+// What a library over the runtime learns of each object the binding meets:
+// every object a wrapper is made over, whether GTK hands it over, lends it
+// to a handler or returns it. The GTK library watches a widget's
+// destruction from there on. One hook, set as that library loads; with none
+// set, a wrapping calls nothing.
+using ObjectMeeting = void (*)(void* object) noexcept;
+extern ObjectMeeting objectMeeting;
+// The objects the hook was told of lately and need not hear of again, by
+// their address, so that an object wrapped again and again costs a wrapping
+// a load and a comparison. The hook keeps the entries, and takes an entry
+// away before its object's address may be another's.
+inline constexpr std::size_t metLatelySlots = 512;
+extern void* metLately[metLatelySlots];
+[[gnu::always_inline]] inline void*& metLatelySlot(const void* object) noexcept {
+  return metLately[(reinterpret_cast<std::uintptr_t>(object) >> 4) % metLatelySlots];
+}
+[[gnu::always_inline]] inline void meetObject(void* object) noexcept {
+  const ObjectMeeting meet = objectMeeting;
+  if (meet == nullptr || __atomic_load_n(&metLatelySlot(object), __ATOMIC_RELAXED) == object) return;
+  meet(object);
+}
 template <TypedObject W>
 void freeBoxed(void* pointer) noexcept {
   g_boxed_free(W::gtypeLookup(), pointer);
@@ -193,6 +217,7 @@ template <GObject W>
   } else {
     g_object_ref(object);
   }
+  detail::meetObject(object);
   return W(ManagedPtr::owned(object, detail::unrefObject));
 }
 
@@ -201,6 +226,7 @@ template <GObject W>
 [[gnu::always_inline]] inline W wrapObject(typename W::CType* object, const std::source_location& where = std::source_location::current()) {
   if (object == nullptr) detail::nullPointer("wrapObject", where);
   if (g_object_is_floating(object)) g_object_ref_sink(object);
+  detail::meetObject(object);
   return W(ManagedPtr::owned(object, detail::unrefObject));
 }
 
@@ -212,6 +238,7 @@ template <GObject W>
 [[gnu::always_inline]] inline W refObject(typename W::CType* object, const std::source_location& where = std::source_location::current()) {
   if (object == nullptr) detail::nullPointer("refObject", where);
   g_object_ref(object);
+  detail::meetObject(object);
   return W(ManagedPtr::owned(object, detail::unrefObject));
 }
 
@@ -222,6 +249,7 @@ decltype(auto) withNewObject(typename W::CType* object, Action&& action,
                              const std::source_location& where = std::source_location::current()) {
   if (object == nullptr) detail::nullPointer("withNewObject", where);
   g_object_ref(object);
+  detail::meetObject(object);
   return std::forward<Action>(action)(W(ManagedPtr::owned(object, detail::unrefObject)));
 }
 
@@ -276,7 +304,11 @@ class Borrowed {
  public:
   explicit Borrowed(typename W::CType* pointer) noexcept
       : loan_(pointer, detail::Ownership<W>::acquire, detail::Ownership<W>::release),
-        wrapper_(pointer == nullptr ? std::optional<W>() : std::optional<W>(W(ManagedPtr::borrowed(loan_)))) {}
+        wrapper_(pointer == nullptr ? std::optional<W>() : std::optional<W>(W(ManagedPtr::borrowed(loan_)))) {
+    if constexpr (GObject<W>) {
+      if (pointer != nullptr) detail::meetObject(pointer);
+    }
+  }
   // A wrapper over a loan has nothing to release: it is left as it is, which
   // spares every handler's run the wrapper's release path.
   ~Borrowed() {}

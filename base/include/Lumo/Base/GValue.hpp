@@ -303,7 +303,9 @@ struct IsGValue<std::optional<W>> {
     void* instance = get_object<void>(v);
     if (instance == nullptr) return std::nullopt;
     detail::expectInstanceOf("readFromValue", instance, W::gtypeLookup());
-    return W(ManagedPtr::owned(g_object_ref(instance), g_object_unref));
+    g_object_ref(instance);
+    detail::meetObject(instance);
+    return W(ManagedPtr::owned(instance, g_object_unref));
   }
 };
 

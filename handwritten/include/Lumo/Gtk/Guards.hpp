@@ -870,9 +870,9 @@ void refuseUnstartedApplication(std::string_view operation, GtkApplication* appl
 
 // Widgets GTK has destroyed.
 
-// Whether GTK has destroyed `object`: every widget is marked as GTK destroys
-// it once the program has used the binding, whatever wrapper the program
-// holds or makes later (DestructionMark.cpp).
+// Whether GTK has destroyed `object`: a widget the binding has met is marked
+// as GTK destroys it, whatever its class does in its dispose and whatever
+// wrapper the program holds or makes later (DestructionMark.cpp).
 bool isDestroyed(const ::GObject* object) noexcept;
 
 // A receiver GTK has destroyed: a destroyed widget, or an accessible whose
