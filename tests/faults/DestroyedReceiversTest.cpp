@@ -205,15 +205,13 @@ Gtk::Widget populatedPopup(const Gtk::Entry& entry) {
 }  // namespace
 
 // A widget reached by any route, and held as any wrapper, is refused once
-// GTK has destroyed it: held as its interface, met as its builder's object
-// and looked up again or cast to its class only after the destruction, an
-// inner widget GTK made reached through its container, and a menu GTK hands
-// a handler as a widget.
+// GTK has destroyed it: held as its interface, looked up in its builder or
+// cast to its class only after the destruction, an inner widget GTK made
+// reached through its container, and a menu GTK hands a handler as a widget.
 TEST(DestroyedReceivers, TheDestructionIsMarkedOnTheWidgetWhateverWrapperReachesIt) {
   const Gtk::Builder builder = Gtk::builderNewFromString(windowOfChoosers, -1);
   const Gtk::FontChooser fonts = built<Gtk::FontChooser>(builder, "fonts");
   EXPECT_NO_THROW(Gtk::fontChooserSetFont(fonts, "Sans 12"));
-  EXPECT_TRUE(Gtk::builderGetObject(builder, "text"));
 
   const Gtk::FontChooserDialog dialog = Gtk::fontChooserDialogNew(std::nullopt, std::nullopt);
   std::optional<Gtk::Widget> inner;
@@ -339,4 +337,28 @@ TEST(DestroyedReceivers, EachOfManyWidgetsMetInTurnIsRefusedOnlyOnceDestroyed) {
     gtk_widget_destroy(widget);
     g_object_unref(widget);
   }
+}
+
+// Widgets a C part made and destroyed, handed over only afterwards, the
+// binding never having met them: each is refused where GTK took it out of
+// its container, hid it or unrealized it as it destroyed it.
+TEST(DestroyedReceivers, AWidgetNeverMetIsRefusedWhereGtkLetItGoAsItDestroyedIt) {
+  const Gtk::Label used = Gtk::labelNew(std::nullopt);  // the program's first use, before the C part's widgets
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  GtkWidget* inner = GTK_WIDGET(g_object_ref(gtk_expander_new("inner")));
+  gtk_container_add(GTK_CONTAINER(box), inner);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  GtkWidget* shown = GTK_WIDGET(g_object_ref(gtk_dialog_new()));
+  gtk_widget_show(shown);
+  GtkWidget* realized = GTK_WIDGET(g_object_ref(gtk_dialog_new()));
+  gtk_widget_realize(realized);
+  for (GtkWidget* widget : {window, shown, realized}) gtk_widget_destroy(widget);
+
+  expectDestroyedRefused({
+      {"expanderSetLabel", [&] { Gtk::expanderSetLabel(lb::newObject<Gtk::Expander>(GTK_EXPANDER(inner)), "x"); }},
+      {"dialogRun", [&] { Gtk::dialogRun(lb::newObject<Gtk::Dialog>(GTK_DIALOG(shown))); }},
+      {"dialogRun", [&] { Gtk::dialogRun(lb::newObject<Gtk::Dialog>(GTK_DIALOG(realized))); }},
+  });
+  for (GtkWidget* widget : {inner, shown, realized}) g_object_unref(widget);
 }

@@ -14,23 +14,35 @@
 // destroyed. A "destroy" handler still reaches the widget unmarked: the
 // notification follows the whole dispose.
 //
-// GLib and GTK see nothing of this: no class is touched, and a weak
-// reference is no handler, no reference and no signal a program could ask
-// about. A C program that only links the library never has a wrapper made,
-// so nothing is watched there.
+// A widget the binding has not met yet is met as GTK takes it out of its
+// parent, hides it or unrealizes it: GtkWidget's dispose does each of
+// these to a widget in a container, shown or realized before it emits
+// "destroy", so a widget destroyed in its window (the inner widgets of a
+// window a C part or a builder made, looked up only afterwards) is met
+// inside its dispose, and its weak reference is notified at the end of it.
+// Hooks of those three signals meet it there; they go in at the program's
+// first use, once GTK has made the widget class.
 //
-// A widget the binding never met before GTK destroyed it is not marked
-// (one a C part destroyed and only then handed over, or an inner widget of
-// a destroyed window looked up first afterwards): GTK leaves no sign of the
-// destruction on a widget that a live one could not show as well (hidden,
-// unparented, unrealized), so the call is taken, as C takes it.
+// GLib and GTK see nothing of this: no class is touched, and a weak
+// reference or an emission hook is no handler, no reference and no signal
+// a program could ask about. A C program that only links the library never
+// has a wrapper made and has no hook added, so nothing is watched there.
+//
+// A widget the binding never met that GTK destroyed while it was in no
+// container, hidden and unrealized (made and destroyed in C, and only then
+// handed over) is not marked, nor is one destroyed before the program's
+// first use: GTK leaves no sign of the destruction on a widget that a live
+// one could not show as well, so the call is taken, as C takes it.
 
 #include <glib-object.h>
+#include <gtk/gtk.h>
 
 #include <atomic>
 
 #include "Lumo/Base/BasicTypes.hpp"
+#include "Lumo/Base/FirstUse.hpp"
 #include "Lumo/Gtk/Guards.hpp"
+#include "WidgetClasses.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -96,6 +108,35 @@ void meetObject(void* object) noexcept {
 // Set as the library loads: it records a function of the binding's own and
 // asks nothing of GLib, and no wrapper exists before.
 const bool meetingSet = (Lumo::Base::detail::objectMeeting = meetObject, true);
+
+// A widget GTK takes out of its parent (its "parent-set" telling no parent
+// now), hides or unrealizes: met, unless met lately. The widget is read as
+// GLib's own marshallers read an instance.
+gboolean meetAsGtkLetsGo(GSignalInvocationHint* hint, guint count, const ::GValue* values, gpointer parentSet) {
+  if (count < 1) return TRUE;
+  auto* widget = static_cast<::GObject*>(values[0].data[0].v_pointer);
+  if (widget == nullptr || __atomic_load_n(&Lumo::Base::detail::metLatelySlot(widget), __ATOMIC_RELAXED) == widget) {
+    return TRUE;
+  }
+  if (hint->signal_id == GPOINTER_TO_UINT(parentSet) && gtk_widget_get_parent(GTK_WIDGET(widget)) != nullptr) {
+    return TRUE;
+  }
+  meetObject(widget);
+  return TRUE;
+}
+
+void hookLettingGo(GType widget, GObjectClass*) {
+  const guint parentSet = g_signal_lookup("parent-set", widget);
+  g_signal_add_emission_hook(parentSet, 0, meetAsGtkLetsGo, GUINT_TO_POINTER(parentSet), nullptr);
+  g_signal_add_emission_hook(g_signal_lookup("hide", widget), 0, meetAsGtkLetsGo, GUINT_TO_POINTER(parentSet),
+                             nullptr);
+  g_signal_add_emission_hook(g_signal_lookup("unrealize", widget), 0, meetAsGtkLetsGo,
+                             GUINT_TO_POINTER(parentSet), nullptr);
+}
+
+void installLettingGoHooks() { WidgetClasses::whenWidgetClassExists(hookLettingGo); }
+
+const bool lettingGoDeferred = (Lumo::Base::atFirstUse(installLettingGoHooks), true);
 
 }  // namespace
 

@@ -66,7 +66,7 @@ void whenWidgetClassExists(WidgetClassHook then) {
   bool check = false;
   {
     const std::lock_guard lock(waiting.mutex);
-    if (waiting.count == waiting.then.size()) std::terminate();  // the library's units wait with one
+    if (waiting.count == waiting.then.size()) std::terminate();  // the library's units wait with two
     waiting.then[waiting.count++] = then;
     check = !std::exchange(waiting.checking, true);
   }
