@@ -126,11 +126,6 @@ bool isOwnRun(const RunningCall& run);
 // Whether the view is still in the emission an own run was put there for.
 bool stillEmitting(const RunningCall& run);
 
-// Whether an own run told a row expanded goes on from it where its signals
-// alone do not tell: the view's rows below show that it opened all below.
-// Asked of the view's own rows once, when a call inside the run is judged.
-bool opensAllBelowTold(const RunningCall& run);
-
 // Drops from the top of the stack the own runs whose emission has ended.
 void dropEndedOwnRuns();
 

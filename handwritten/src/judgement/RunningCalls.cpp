@@ -272,7 +272,7 @@ bool needsRow(const RunningCall& run) {
   const Standing& standing = run.standing();
   if (standing.kind != Stands::Walk) return true;
   const bool told = standing.moment == Moment::Expanded || standing.moment == Moment::Collapsed;
-  return !told || standing.goesOn || (standing.moment == Moment::Expanded && isOwnRun(run) && opensAllBelowTold(run));
+  return !told || standing.goesOn;
 }
 
 // A tree view asking leave to expand the one row its expansion was called
