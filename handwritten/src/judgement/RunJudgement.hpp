@@ -177,6 +177,11 @@ void forgetOpeningBelow();
 // view shows expanded there); 0 otherwise.
 int openedAboveLast(const RunningCall& run);
 
+// A call of the library judged inside a run, about to reach GTK, touching
+// `touch` (nullptr: not worked out): a change of the rows an opening of all
+// counts, unless it leaves them as they are.
+void noteJudgedCall(const Touch* touch);
+
 // The place among its siblings where `touch`, a tree store's insertion,
 // puts the new row (Touches.cpp).
 int placeOfInsertion(const Touch& touch);

@@ -595,6 +595,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
                                                         momentOf(running->standing()) +
                                                         ": GTK would read what this frees, moves or replaces");
   }
+  noteJudgedCall(made ? &touch : nullptr);
   // A status bar's removal taken leaves its pushes' runs fewer messages of
   // the context that a later pop may free first.
   if (made && touch.kind == Touch::Kind::Context) noteRemovedMessages(object, touch);
