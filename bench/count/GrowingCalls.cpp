@@ -17,6 +17,7 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk/Interfaces/TreeModel.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
+#include "Lumo/Gtk/Objects/TreeModelFilter.hpp"
 #include "Lumo/Gtk/Objects/TreeStore.hpp"
 #include "Lumo/Gtk/Objects/TreeView.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
@@ -73,8 +74,13 @@ struct Folders {
   GtkTreeStore* store;
 };
 
-extern "C" void openIconInC(GtkTreeView*, GtkTreeIter* row, GtkTreePath*, gpointer data) {
-  gtk_tree_store_set(static_cast<Folders*>(data)->store, row, 1, openIcon, -1);
+extern "C" void openIconInC(GtkTreeView* view, GtkTreeIter* row, GtkTreePath*, gpointer data) {
+  GtkTreeModel* shown = gtk_tree_view_get_model(view);
+  GtkTreeIter stored = *row;
+  if (GTK_IS_TREE_MODEL_FILTER(shown)) {
+    gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(shown), &stored, row);
+  }
+  gtk_tree_store_set(static_cast<Folders*>(data)->store, &stored, 1, openIcon, -1);
 }
 
 // A folder holding a file, under `parent`.
@@ -85,14 +91,16 @@ void addFolder(GtkTreeStore* store, GtkTreeIter* parent, const std::string& name
 }
 
 // The "row-expanded" handler writing the open icon, in the call's form.
-void connectOpenIcon(bool c, const Gtk::TreeStore& store, const Gtk::TreeView& view, Folders& folders) {
+void connectOpenIcon(bool c, const Gtk::TreeStore& store, const Gtk::TreeView& view, Folders& folders,
+                     const std::optional<Gtk::TreeModelFilter>& filter = std::nullopt) {
   if (c) {
     g_signal_connect(view.managedPtr().peek(), "row-expanded", G_CALLBACK(openIconInC), &folders);
     return;
   }
-  Gtk::onTreeViewRowExpanded(view, [store, icon = toGValue(std::string(openIcon))](const Gtk::TreeIter& row,
-                                                                                  const Gtk::TreePath&) {
-    Gtk::treeStoreSetValue(store, row, 1, icon);
+  Gtk::onTreeViewRowExpanded(view, [store, filter, icon = toGValue(std::string(openIcon))](const Gtk::TreeIter& row,
+                                                                                          const Gtk::TreePath&) {
+    if (filter) Gtk::treeStoreSetValue(store, Gtk::treeModelFilterConvertIterToChildIter(*filter, row), 1, icon);
+    else Gtk::treeStoreSetValue(store, row, 1, icon);
   });
 }
 
@@ -136,16 +144,31 @@ void sortedSeparator(bool c, long rows, long calls) {
   gtk_widget_destroy(gtk_widget_get_toplevel(view));
 }
 
-void openAllBelow(bool c, long folders, long calls) {
-  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+void openAllBelow(bool c, bool filtered, long folders, long calls) {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING, G_TYPE_BOOLEAN});
   auto* raw = GTK_TREE_STORE(store.managedPtr().peek());
   GtkTreeIter top;
   gtk_tree_store_insert_with_values(raw, &top, nullptr, -1, 0, "folders", 1, "folder", -1);
   for (long i = 0; i < folders; ++i) addFolder(raw, &top, numbered("folder", i));
-  GtkWidget* shown = shownInWindow(GTK_TREE_MODEL(raw));
+  // The filter shows the rows its visible column says, set through the
+  // library in both forms: every row, the column written true.
+  std::optional<Gtk::TreeModelFilter> filter;
+  if (filtered) {
+    gtk_tree_model_foreach(
+        GTK_TREE_MODEL(raw),
+        [](GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row, gpointer) {
+          gtk_tree_store_set(GTK_TREE_STORE(model), row, 2, TRUE, -1);
+          return FALSE;
+        },
+        nullptr);
+    filter = Lumo::Base::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store, std::nullopt));
+    Gtk::treeModelFilterSetVisibleColumn(*filter, 2);
+  }
+  GtkWidget* shown =
+      shownInWindow(filtered ? GTK_TREE_MODEL(filter->managedPtr().peek()) : GTK_TREE_MODEL(raw));
   const Gtk::TreeView view = Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(shown));
   Folders held{raw};
-  connectOpenIcon(c, store, view, held);
+  connectOpenIcon(c, store, view, held, filter);
   GtkTreePath* path = gtk_tree_path_new_first();
   const Gtk::TreePath opened = Gtk::treePathNewFirst();
   for (long i = 0; i < calls / folders; ++i) {

@@ -18,8 +18,9 @@ void sortedSeparator(bool c, long rows, long calls);
 // shows; a "row-expanded" handler writes each folder told its open icon.
 // Each opening of all below the folder tells every folder below it, and is
 // collapsed again uncounted: a call is one folder told, `calls` a multiple
-// of `folders`.
-void openAllBelow(bool c, long folders, long calls);
+// of `folders`. With `filtered`, the view shows a filter of the store by a
+// visible column, and the handler writes the store's row of the one told.
+void openAllBelow(bool c, bool filtered, long folders, long calls);
 
 // `expanded` folders expanded and one closed, which the view expands as a
 // click makes it (GTK's own expansion, by C), with the same handler. Each

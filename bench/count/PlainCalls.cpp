@@ -13,6 +13,7 @@
 //                                        shown-append-last |
 //                                        sorted-separator-N |
 //                                        open-all-below-N |
+//                                        open-all-filtered-N |
 //                                        own-expansion-N
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
@@ -465,7 +466,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: plain-calls visible|parent|label|store-text|connect|tree-insert|tree-prepend|"
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
                  "walk-expanded|push|shown-append|shown-append-first|shown-append-last|sorted-separator-N|"
-                 "open-all-below-N|own-expansion-N c|binding|c-owning|binding-capturing CALLS\n";
+                 "open-all-below-N|open-all-filtered-N|own-expansion-N c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
   gtk_init(nullptr, nullptr);
@@ -510,7 +511,9 @@ int main(int argc, char** argv) {
   } else if (const long rows = sizeOf(row, "sorted-separator-"); rows > 0) {
     GrowingCalls::sortedSeparator(c, rows, calls);
   } else if (const long folders = sizeOf(row, "open-all-below-"); folders > 0) {
-    GrowingCalls::openAllBelow(c, folders, calls);
+    GrowingCalls::openAllBelow(c, false, folders, calls);
+  } else if (const long filtered = sizeOf(row, "open-all-filtered-"); filtered > 0) {
+    GrowingCalls::openAllBelow(c, true, filtered, calls);
   } else if (const long expanded = sizeOf(row, "own-expansion-"); expanded > 0) {
     GrowingCalls::ownExpansion(c, expanded, calls);
   } else if (row == "connect" && form == "c-owning") {

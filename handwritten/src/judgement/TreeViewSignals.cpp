@@ -12,6 +12,7 @@
 
 #include "Lumo/Base/FirstUse.hpp"
 #include "Lumo/Gtk/Guards.hpp"
+#include "FilterHides.hpp"
 #include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -384,16 +385,42 @@ int openedAboveLast(const RunningCall& run) {
   return openingBelow.seenLast ? openingBelow.depth : 0;
 }
 
+namespace {
+
+// Whether a sortable model keeps its rows in the order they were put in: by
+// no column, and by no default function.
+bool unsorted(GtkTreeModel* model) {
+  int column = 0;
+  GtkSortType order = GTK_SORT_ASCENDING;
+  if (gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(model), &column, &order)) return false;
+  return column == GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID ||
+         !gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(model));
+}
+
+// Whether a write of `touch`'s cells leaves the rows a view showing `chain`
+// holds, and their expansions, as they are: the chain's store is the one
+// written, and neither it nor a sort model above it sorts (which would move
+// rows, and the paths below them), and each filter decides by a visible
+// column the write does not set false (a row it shows anew the view holds
+// collapsed). A filter deciding by a function may hide the row: not known.
+bool cellsLeaveRows(const std::vector<GtkTreeModel*>& chain, const Touch& touch) {
+  if (touch.cells == nullptr || chain.empty() || G_OBJECT(chain.back()) != touch.model || !isStore(touch.model)) {
+    return false;
+  }
+  return std::all_of(chain.begin(), chain.end(), [&touch](GtkTreeModel* model) {
+    if (GTK_IS_TREE_MODEL_FILTER(model)) return hidesByColumnOnly(model) && !cellsHide(model, *touch.cells);
+    return GTK_IS_TREE_SORTABLE(model) && unsorted(model);
+  });
+}
+
+}  // namespace
+
 void noteJudgedCall(const Touch* touch) {
   if (openingBelow.view == nullptr || openingBelow.expanded < 0) return;
   if (touch != nullptr && touch->kind == Touch::Kind::Nothing) return;
   if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(openingBelow.view) &&
-      G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(openingBelow.view))) == touch->model &&
-      isStore(touch->model)) {
-    int column = 0;
-    GtkSortType order = GTK_SORT_ASCENDING;
-    gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(touch->model), &column, &order);
-    if (column == GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID) return;
+      cellsLeaveRows(modelsOf(openingBelow.view), *touch)) {
+    return;
   }
   openingBelow.expanded = -1;
 }
