@@ -14,7 +14,13 @@
 #   scripts/count-instructions.sh [DIR]   (default DIR: build-bench)
 #   LUMO_COUNT_CALLS=N                    calls per run (default 20000; a
 #                                         multiple of 1000 for the walks)
-#   LUMO_COUNT_ROWS="visible label ..."   the rows (default: all of them)
+#   LUMO_COUNT_ROWS="visible label ..."   the rows (default: all of them
+#                                         but those of a given size below)
+# The rows of a given size, for a judgement that must not grow with it,
+# are named by it: sorted-separator-N (N rows), open-all-below-N (N
+# folders; CALLS a multiple of N, one call a folder told) and
+# own-expansion-N (N folders expanded), e.g.
+#   LUMO_COUNT_CALLS=6000 LUMO_COUNT_ROWS="open-all-below-100 open-all-below-3000"
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

@@ -11,7 +11,11 @@
 //                                        walk-selected-rows | walk-expanded |
 //                                        push | shown-append |
 //                                        shown-append-first |
-//                                        shown-append-last
+//                                        shown-append-last |
+//                                        sorted-separator-N |
+//                                        open-all-below-N |
+//                                        open-all-filtered-N |
+//                                        own-expansion-N
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -31,6 +35,9 @@
 // or with one that writes the new row, connected before the views and
 // their models (first) or after them (last). The store keeps its last 1,000
 // rows: it is emptied after each 1,000, which callgrind does not count.
+// A row ending in N holds N rows, folders or expanded folders
+// (GrowingCalls.hpp); an opening of all below counts one folder told, CALLS
+// a multiple of N.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #if __has_include(<valgrind/callgrind.h>)
@@ -44,6 +51,8 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+
+#include "GrowingCalls.hpp"
 
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk/Guards.hpp"
@@ -462,11 +471,18 @@ void shownAppend(bool c, Handler handler, long calls) {
 
 }  // namespace
 
+// The size a row named `prefix` and a number gives, or 0 for another row.
+long sizeOf(std::string_view row, std::string_view prefix) {
+  if (!row.starts_with(prefix)) return 0;
+  return std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);
+}
+
 int main(int argc, char** argv) {
   if (argc != 4) {
     std::cerr << "usage: plain-calls visible|parent|label|made-destroyed|store-text|connect|tree-insert|tree-prepend|"
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
-                 "walk-expanded|push|shown-append|shown-append-first|shown-append-last c|binding|c-owning|binding-capturing CALLS\n";
+                 "walk-expanded|push|shown-append|shown-append-first|shown-append-last|sorted-separator-N|"
+                 "open-all-below-N|open-all-filtered-N|own-expansion-N c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
   gtk_init(nullptr, nullptr);
@@ -510,6 +526,14 @@ int main(int argc, char** argv) {
     shownAppend(c, Handler::First, calls);
   } else if (row == "shown-append-last") {
     shownAppend(c, Handler::Last, calls);
+  } else if (const long rows = sizeOf(row, "sorted-separator-"); rows > 0) {
+    GrowingCalls::sortedSeparator(c, rows, calls);
+  } else if (const long folders = sizeOf(row, "open-all-below-"); folders > 0) {
+    GrowingCalls::openAllBelow(c, false, folders, calls);
+  } else if (const long filtered = sizeOf(row, "open-all-filtered-"); filtered > 0) {
+    GrowingCalls::openAllBelow(c, true, filtered, calls);
+  } else if (const long expanded = sizeOf(row, "own-expansion-"); expanded > 0) {
+    GrowingCalls::ownExpansion(c, expanded, calls);
   } else if (row == "connect" && form == "c-owning") {
     connectOwning(calls);
   } else if (row == "connect") {

@@ -501,54 +501,6 @@ void refuseStoreRowDeletion(std::string_view operation, GtkTreeModel* model, Gtk
   }
 }
 
-namespace {
-
-// The language a text cell renderer holds now, if any.
-bool hasLanguage(::GObject* renderer) {
-  gchar* language = nullptr;
-  g_object_get(renderer, "language", &language, nullptr);
-  const bool has = language != nullptr;
-  g_free(language);
-  return has;
-}
-
-// Whether GObject finds the text renderer's "language" by `attribute` on
-// `renderer`'s class: by its name, or by a type's name and "::" before it.
-bool namesLanguage(::GObject* renderer, std::string_view attribute) {
-  const std::string name(attribute);
-  GParamSpec* found = g_object_class_find_property(G_OBJECT_GET_CLASS(renderer), name.c_str());
-  if (found == nullptr) return false;
-  // A subclass may override the property: the same one, redirected.
-  if (GParamSpec* target = g_param_spec_get_redirect_target(found)) found = target;
-  return found == g_object_class_find_property(G_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_CELL_RENDERER_TEXT)),
-                                               "language");
-}
-
-}  // namespace
-
-void keepRendererWithLanguage(::GObject* instance, const char*, const ::GValue*) {
-  static std::mutex guard;
-  // Held here, so that they stay reachable to a leak checker.
-  static std::vector<::GObject*> kept;
-  if (!hasLanguage(instance)) return;
-  const std::lock_guard<std::mutex> lock(guard);
-  if (std::find(kept.begin(), kept.end(), instance) != kept.end()) return;
-  kept.push_back(G_OBJECT(g_object_ref(instance)));
-}
-
-void refuseLanguageReplacement(std::string_view operation, GtkCellRendererText* renderer) {
-  refuseIf(renderer != nullptr && hasLanguage(G_OBJECT(renderer)), operation,
-           "the renderer has a language already: GTK would release it as an object");
-}
-
-void refuseLanguageFromModel(std::string_view operation, ::GObject* cell, std::string_view attribute) {
-  if (cell == nullptr || !G_TYPE_CHECK_INSTANCE_TYPE(cell, GTK_TYPE_CELL_RENDERER_TEXT)) return;
-  keepRendererWithLanguage(cell, "language", nullptr);
-  refuseIf(namesLanguage(cell, attribute), operation,
-           "a text renderer's language cannot come from a model column: GTK releases each language it writes from "
-           "the model as an object, and the first one written ends the process");
-}
-
 void refuseClearing(std::string_view accessor) {
   throw Lumo::Base::Error(std::string(accessor), "GTK cannot clear this property: it keeps its value");
 }

@@ -383,3 +383,30 @@ TEST(FilterHides, AnIconViewsSelectionWalkStandsOnTheItemItIsAt) {
     Gtk::iconViewSetModel(view, std::nullopt);
   }
 }
+
+// Rows hidden while opening all leave fewer to tell: the row told last is
+// the last of those the view still shows expanded below R. In the wide
+// shape, "1:2" (and "1:2:0") hidden from "1:1", the first row told, the
+// view tells "1:1:0", "1:0" and last "1:0:0": R hidden from there is taken,
+// from "1:0" refused, each as C under valgrind (clean; 2 invalid reads).
+TEST(FilterHides, ARowHiddenWhileOpeningAllLeavesTheLastRowToldEarlier) {
+  struct Hidden {
+    const char* at;  // where R is hidden
+    Names refused;
+  };
+  const Hidden cases[] = {{"1:0:0", {}}, {"1:0", {"treeStoreSet"}}};
+  for (const Hidden& c : cases) {
+    SCOPED_TRACE(std::string("R hidden at ") + c.at);
+    const Shown shown(By::Column, Shape::Wide);
+    OnceRefusing sibling, opened;
+    Gtk::afterTreeViewRowExpanded(shown.view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+      const std::string at = Gtk::treePathToString(path);
+      if (at == "1:1") sibling([&] { change(shown, Change::SetFalse, "1:2"); });
+      if (at == c.at && sibling.ran) opened([&] { change(shown, Change::SetFalse, "1"); });
+    });
+    Gtk::treeViewExpandRow(shown.view, Gtk::treePathNewFromString("1"), true);
+    EXPECT_TRUE(sibling.ran && opened.ran);
+    EXPECT_EQ(sibling.refused, Names{});
+    EXPECT_EQ(opened.refused, c.refused);
+  }
+}

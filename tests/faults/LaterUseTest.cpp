@@ -145,8 +145,8 @@ TEST(LaterUseTest, AWidgetIsNotMadeItsOwnParentThroughItsParentProperty) {
 
 // GTK releases a text renderer's language (an interned text) as if it were an
 // object, when the renderer goes and when a write replaces it: a renderer
-// given a language is kept for the program's run, however the language is
-// written, and a second write is refused; a renderer without one goes.
+// given a language ends no process, however the language is written, and a
+// second write is refused; a renderer without one goes.
 TEST(LaterUseTest, ATextRendererGivenALanguageOutlivesItsWrappers) {
   const auto fresh = [] { return Gtk::cellRendererTextNew(); };
   const std::function<void()> writes[] = {
@@ -178,6 +178,41 @@ TEST(LaterUseTest, ATextRendererGivenALanguageOutlivesItsWrappers) {
     g_object_add_weak_pointer(plain, reinterpret_cast<gpointer*>(&plain));
   }
   EXPECT_EQ(plain, nullptr);
+}
+
+// A renderer given a language lets go of it as it is disposed: it goes
+// with its last wrapper, as one without a language does, and GTK,
+// finalizing it, finds no language to release (C crashes there). The same
+// for a subclass's renderer.
+TEST(LaterUseTest, ATextRendererGivenALanguageGoesWithItsLastWrapper) {
+  const std::function<Gtk::CellRenderer()> given[] = {
+      [] {
+        const Gtk::CellRendererText renderer = Gtk::cellRendererTextNew();
+        Gtk::setCellRendererTextLanguage(renderer, "en_US");
+        return Gtk::CellRenderer(renderer);
+      },
+      [] {
+        return Gtk::CellRenderer(lb::constructObject<Gtk::CellRendererText>(
+            {Gtk::constructCellRendererTextLanguage<Gtk::CellRendererText>("fr")}));
+      },
+      [] {
+        const Gtk::CellRendererSpin renderer = Gtk::cellRendererSpinNew();
+        lb::setObjectPropertyString(renderer, "language", "it");
+        return Gtk::CellRenderer(renderer);
+      },
+  };
+  for (const auto& make : given) {
+    EXPECT_EQ(refusalInChild([&] {
+                GObject* made = nullptr;
+                {
+                  const Gtk::CellRenderer renderer = make();
+                  made = G_OBJECT(cOf(renderer));
+                  g_object_add_weak_pointer(made, reinterpret_cast<gpointer*>(&made));
+                }
+                if (made != nullptr) throw lb::Error("cellRendererTextNew", "the renderer outlived its last wrapper");
+              }),
+              "(taken)");
+  }
 }
 
 // A .ui file's "language" is written by GtkBuilder's own code, where the

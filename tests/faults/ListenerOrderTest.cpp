@@ -221,21 +221,27 @@ TEST(ListenerOrder, AWriteThatMovesARowOfASortedStoreBreaksAnIconViewThatHasNotH
 // A sorted list store sorts a row filled as it goes in (its sort column
 // among the values) into its place, whatever position it is given: before
 // a view that has yet to hear, a row that sorts first is taken, one that
-// sorts past the rows the view holds is refused.
+// sorts past the rows the view holds is refused. The store's new row put
+// in empty stands last, out of the store's order: GTK's search of the
+// sorted place goes by the rows as they stand, and a row that sorts past
+// every one of them lands past the rows the view holds all the same (C
+// aborts in the view's tree).
 TEST(ListenerOrder, AFilledRowGoesInWhereTheSortedStoreSortsIt) {
   struct Filled {
     Listener listener;
     const char* text;
     int position;
     bool refused;
+    bool newRowEmpty = false;
   };
   const std::vector<Filled> rows = {
       {Listener::TreeView, "a", -1, false}, {Listener::TreeView, "z", 0, true}, {Listener::TreeView, "c", 9, false},
       {Listener::IconView, "a", -1, false}, {Listener::IconView, "z", -1, true},
+      {Listener::TreeView, "z", -1, true, true},
   };
   for (const Filled& f : rows) {
     SCOPED_TRACE(std::string(Orders::nameOf(f.listener)) + ", \"" + f.text + "\" put in at " +
-                 std::to_string(f.position));
+                 std::to_string(f.position) + (f.newRowEmpty ? ", the new row empty" : ""));
     const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
     const auto fill = [&](const char* text, int position) {
       return Gtk::listStoreInsertWithValuesv(store, position, {0}, {lb::toGValue(std::string(text))});
@@ -255,7 +261,8 @@ TEST(ListenerOrder, AFilledRowGoesInWhereTheSortedStoreSortsIt) {
     });
     GtkTreeModel* walked = nullptr;
     GtkWidget* window = Orders::listening(f.listener, GTK_TREE_MODEL(cOf(store)), walked);
-    fill("e", -1);
+    if (f.newRowEmpty) Gtk::listStoreAppend(store);
+    else fill("e", -1);
     Orders::turn();
     Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 0)));
     Orders::turn();

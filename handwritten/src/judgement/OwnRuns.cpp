@@ -43,11 +43,6 @@ struct OwnRun {
   ::GObject* view = nullptr;  // a weak pointer: nullptr once the view is finalized
   const GSignalInvocationHint* emission = nullptr;
   guint signal = 0;
-  // A "row-expanded" whose signals alone do not tell whether GTK goes on
-  // from the row: the path GTK told (its own, alive while the emission
-  // is), until the view's rows below have been asked once.
-  GtkTreePath* askBelow = nullptr;
-  bool opensBelow = false;
 
   OwnRun() {}
   ~OwnRun() { watch(nullptr); }
@@ -77,27 +72,6 @@ OwnRun& freeOwnRun() {
     if (!underWay(&own->call)) return *own;
   }
   return *ownRuns.emplace_back(std::make_unique<OwnRun>());
-}
-
-// Whether a row told expanded has a row below it the view shows expanded
-// already: only opening all expands the rows below with it, and GTK goes
-// on to them. The view's own tree of rows is walked, without the model:
-// the row GTK told may be stale by now (a lazy tree's "test-expand-row"
-// of a row below that replaced its placeholder leaves a filter's
-// iterators so), and GTK's checks of it print their criticals.
-bool opensAll(GtkTreeView* view, GtkTreePath* path) {
-  struct Below {
-    GtkTreePath* top;
-    bool expanded;
-  } below{path, false};
-  gtk_tree_view_map_expanded_rows(
-      view,
-      [](GtkTreeView*, GtkTreePath* expanded, gpointer data) {
-        auto* b = static_cast<Below*>(data);
-        if (gtk_tree_path_is_descendant(expanded, b->top)) b->expanded = true;
-      },
-      &below);
-  return below.expanded;
 }
 
 // The user's last order on this thread to expand the row at a view's
@@ -169,9 +143,13 @@ bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
 // expanded, as the program's treeViewExpandRow opening all does, as its
 // signals tell: it was ordered to open all, or it told a row other than the
 // one it asked leave for last (one below that it expanded with it, or the
-// row it asked for before the rows below). Else the rows below may show it
-// (opensAll), asked only once a call inside the run is judged: the hook
-// records what GTK hands over.
+// row it asked for before the rows below). A row it told that it asked
+// leave for last has no row below it the view shows expanded: GTK builds
+// the rows below a row it expands anew, and asks leave for each it expands
+// with it after that row. A row the program expands below it later, the
+// view asks leave for in an emission of its own: one expanded through C
+// ends this run, and one through the library is judged before it expands.
+// The view's rows are not walked to tell it.
 bool ownExpansionGoesOn(::GObject* view, const ExpansionTold& told, GtkTreePath* path) {
   return !told.askedLast || openingAllOrdered(view, path);
 }
@@ -214,16 +192,6 @@ void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
   for (const std::unique_ptr<OwnRun>& own : ownRuns) {
     if (own->emission == emission) own->emission = nullptr;
   }
-}
-
-bool opensAllBelowTold(const RunningCall& run) {
-  OwnRun* own = ownRunOf(&run);
-  if (own == nullptr) return false;
-  if (own->askBelow != nullptr && stillEmitting(run)) {
-    own->opensBelow = opensAll(GTK_TREE_VIEW(own->view), own->askBelow);
-    own->askBelow = nullptr;
-  }
-  return own->opensBelow;
 }
 
 gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
@@ -275,8 +243,6 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   own.watch(view);
   own.emission = emission;
   own.signal = emission->signal_id;
-  own.askBelow = moment == Moment::Expanded && !goesOn ? path : nullptr;
-  own.opensBelow = false;
   new (&own.call) RunningCall(expanding ? ownExpansion : ownCollapse,
                               expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view, standing);
   own.call.standOn(reinterpret_cast<::GObject*>(model), rowOf(row));

@@ -126,11 +126,6 @@ bool isOwnRun(const RunningCall& run);
 // Whether the view is still in the emission an own run was put there for.
 bool stillEmitting(const RunningCall& run);
 
-// Whether an own run told a row expanded goes on from it where its signals
-// alone do not tell: the view's rows below show that it opened all below.
-// Asked of the view's own rows once, when a call inside the run is judged.
-bool opensAllBelowTold(const RunningCall& run);
-
 // Drops from the top of the stack the own runs whose emission has ended.
 void dropEndedOwnRuns();
 
@@ -181,6 +176,11 @@ void forgetOpeningBelow();
 // is the last the view has told expanded below that one (all those the
 // view shows expanded there); 0 otherwise.
 int openedAboveLast(const RunningCall& run);
+
+// A call of the library judged inside a run, about to reach GTK, touching
+// `touch` (nullptr: not worked out): a change of the rows an opening of all
+// counts, unless it leaves them as they are.
+void noteJudgedCall(const Touch* touch);
 
 // The place among its siblings where `touch`, a tree store's insertion,
 // puts the new row (Touches.cpp).

@@ -272,7 +272,7 @@ bool needsRow(const RunningCall& run) {
   const Standing& standing = run.standing();
   if (standing.kind != Stands::Walk) return true;
   const bool told = standing.moment == Moment::Expanded || standing.moment == Moment::Collapsed;
-  return !told || standing.goesOn || (standing.moment == Moment::Expanded && isOwnRun(run) && opensAllBelowTold(run));
+  return !told || standing.goesOn;
 }
 
 // A tree view asking leave to expand the one row its expansion was called
@@ -595,6 +595,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
                                                         momentOf(running->standing()) +
                                                         ": GTK would read what this frees, moves or replaces");
   }
+  noteJudgedCall(made ? &touch : nullptr);
   // A status bar's removal taken leaves its pushes' runs fewer messages of
   // the context that a later pop may free first.
   if (made && touch.kind == Touch::Kind::Context) noteRemovedMessages(object, touch);

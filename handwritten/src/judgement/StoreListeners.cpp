@@ -259,12 +259,45 @@ const Lumo::Base::GValue* writtenTo(const StoreCells& cells, int column) {
   return written;
 }
 
+// A comparison of a store's rows with the value a filled row sorts by, as
+// GTK's sorted search makes it: each row's cell of the sort column against
+// the value, turned for a descending sort.
+struct SortedSearch {
+  GtkTreeModel* store;
+  int column;
+  GtkSortType sorting;
+  int stamp;
+  const ::GValue* filled;
+  bool known = true;  // false once a value GTK's order does not cover is met
+  bool equal = false;  // a row equal to the value was met
+
+  int orderOf(GSequenceIter* at) {
+    GtkTreeIter row{stamp, at, nullptr, nullptr};
+    ::GValue value = G_VALUE_INIT;
+    gtk_tree_model_get_value(store, &row, column, &value);
+    int order = 0;
+    known = compareAsGtk(&value, filled, order) && known;
+    g_value_unset(&value);
+    equal = equal || order == 0;
+    return sorting == GTK_SORT_DESCENDING ? -order : order;
+  }
+};
+
+extern "C" gint orderBySearch(GSequenceIter* row, GSequenceIter*, gpointer search) {
+  return static_cast<SortedSearch*>(search)->orderOf(row);
+}
+
 // Where a sorted list store puts a row filled with `cells`: it sorts it in
-// where they write its sort column, after the rows that come before it or
-// equal it, and at `index` otherwise. False where that is not known: rows
-// equal to it across the place the listeners' judgement turns on are not
-// told apart here, nor rows out of order (a row put in empty), among which
-// GTK's search lands where its tree's shape takes it.
+// where they write its sort column, and puts it at `index` otherwise. GTK
+// puts the row in at `index`, and leaves it there where a row beside it
+// equals it; else it takes it out and searches the place its tree of rows
+// leads the row to, halving the rows at each step. The same search is made
+// here, over the store's own rows, with GTK's order of the column's values:
+// it lands where GTK's does whatever order the rows stand in (a row put in
+// empty stands out of it), in as many steps. False where that is not
+// known: a value GTK's order does not cover, or a row equal to the new one
+// beside it or where the search lands (rows equal to it across the place
+// the listeners' judgement turns on are not told apart here).
 bool sortedPlaceOf(GtkTreeModel* store, const StoreCells& cells, int& index) {
   int column = 0;
   GtkSortType sorting = GTK_SORT_ASCENDING;
@@ -278,31 +311,28 @@ bool sortedPlaceOf(GtkTreeModel* store, const StoreCells& cells, int& index) {
   const Lumo::Base::GValue* written = writtenTo(cells, column);
   if (written == nullptr) return true;
   ::GValue filled = G_VALUE_INIT;
-  bool known = storedAs(store, column, *written, filled);
-  int before = 0, notAfter = 0;
-  ::GValue previous = G_VALUE_INIT;
-  GtkTreeIter row;
-  for (bool more = known && gtk_tree_model_get_iter_first(store, &row); more && known;
-       more = gtk_tree_model_iter_next(store, &row)) {
-    ::GValue value = G_VALUE_INIT;
-    gtk_tree_model_get_value(store, &row, column, &value);
-    int order = 0, step = 0;
-    known = compareAsGtk(&value, &filled, order) &&
-            (!G_IS_VALUE(&previous) || compareAsGtk(&previous, &value, step));
-    if (sorting == GTK_SORT_DESCENDING) {
-      order = -order;
-      step = -step;
-    }
-    known = known && step <= 0;
-    before += order < 0 ? 1 : 0;
-    notAfter += order <= 0 ? 1 : 0;
-    if (G_IS_VALUE(&previous)) g_value_unset(&previous);
-    previous = value;
+  const bool storable = storedAs(store, column, *written, filled);
+  GtkTreeIter first;
+  if (!storable || !gtk_tree_model_get_iter_first(store, &first)) {
+    g_value_unset(&filled);
+    index = 0;
+    return storable;
   }
-  if (G_IS_VALUE(&previous)) g_value_unset(&previous);
+  // A list store's row is its place in the store's sequence of rows.
+  auto* rows = g_sequence_iter_get_sequence(static_cast<GSequenceIter*>(first.user_data));
+  const int count = g_sequence_get_length(rows);
+  const int at = index < 0 || index > count ? count : index;
+  SortedSearch search{store, column, sorting, first.stamp, &filled};
+  GSequenceIter* put = g_sequence_get_iter_at_pos(rows, at);
+  if (at > 0) search.orderOf(g_sequence_iter_prev(put));
+  if (at < count) search.orderOf(put);
+  if (!search.equal) {
+    GSequenceIter* landed = g_sequence_search_iter(rows, nullptr, orderBySearch, &search);
+    index = g_sequence_iter_get_position(landed);
+    if (index > 0) search.orderOf(g_sequence_iter_prev(landed));
+  }
   g_value_unset(&filled);
-  index = notAfter;
-  return known && before == notAfter;
+  return search.known && !search.equal;
 }
 
 // Whether writing `cells` of a sorted list store moves their row, which GTK

@@ -12,6 +12,7 @@
 
 #include "Lumo/Base/FirstUse.hpp"
 #include "Lumo/Gtk/Guards.hpp"
+#include "FilterHides.hpp"
 #include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -99,6 +100,16 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
 // row or one before it: once seen at the last, the walk stays there until
 // the view tells another row expanded (the only way for rows below `top`
 // to be told after it).
+// The view's rows below `top` are counted once, and again only after
+// something may have changed them since: a call of the library judged
+// inside a run (but for a write of cells of the store the view shows
+// itself, unsorted, which moves no row), or a row the view asks leave to
+// expand or collapse (an expansion or a collapse the program made through
+// C, which asks as one through the library does). Counting them costs as
+// many steps as the view shows rows: counted at each call judged, an
+// opening's calls would cost the square of its rows. A change of the rows
+// made through C between two calls judged, but for an expansion or a
+// collapse, is none the count sees.
 struct OpeningBelow {
   ::GObject* view = nullptr;
   std::string top;
@@ -107,6 +118,7 @@ struct OpeningBelow {
   const RunningCall* walk = nullptr;  // the walk at the row told last, standing on `row`
   Row row{};
   bool seenLast = false;
+  int expanded = -1;  // the rows below `top` the view shows expanded, as counted last (-1: to count)
 };
 thread_local OpeningBelow openingBelow;
 
@@ -191,6 +203,9 @@ gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GVa
   const Moment at = static_cast<const TreeViewSignal*>(moment)->moment;
   RunningCall* walk = walkOn(view);
   if (at == Moment::BeforeExpand) noteAskedLeave(walk, view, *row, path);
+  if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && openingBelow.view == view) {
+    openingBelow.expanded = -1;
+  }
   if (walk == nullptr) {
     startOwnRun(view, emission, at, *row, path);
     return TRUE;
@@ -360,10 +375,54 @@ int openedAboveLast(const RunningCall& run) {
     return 0;
   }
   if (openingBelow.seenLast) return openingBelow.depth;
-  GtkTreePath* top = gtk_tree_path_new_from_string(openingBelow.top.c_str());
-  openingBelow.seenLast = top != nullptr && expandedBelow(GTK_TREE_VIEW(view), top) == openingBelow.told;
-  if (top != nullptr) gtk_tree_path_free(top);
+  if (openingBelow.expanded < 0) {
+    GtkTreePath* top = gtk_tree_path_new_from_string(openingBelow.top.c_str());
+    openingBelow.expanded = top != nullptr ? expandedBelow(GTK_TREE_VIEW(view), top) : 0;
+    if (top != nullptr) gtk_tree_path_free(top);
+    else openingBelow.expanded = -1;
+  }
+  openingBelow.seenLast = openingBelow.expanded >= 0 && openingBelow.expanded == openingBelow.told;
   return openingBelow.seenLast ? openingBelow.depth : 0;
+}
+
+namespace {
+
+// Whether a sortable model keeps its rows in the order they were put in: by
+// no column, and by no default function.
+bool unsorted(GtkTreeModel* model) {
+  int column = 0;
+  GtkSortType order = GTK_SORT_ASCENDING;
+  if (gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(model), &column, &order)) return false;
+  return column == GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID ||
+         !gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(model));
+}
+
+// Whether a write of `touch`'s cells leaves the rows a view showing `chain`
+// holds, and their expansions, as they are: the chain's store is the one
+// written, and neither it nor a sort model above it sorts (which would move
+// rows, and the paths below them), and each filter decides by a visible
+// column the write does not set false (a row it shows anew the view holds
+// collapsed). A filter deciding by a function may hide the row: not known.
+bool cellsLeaveRows(const std::vector<GtkTreeModel*>& chain, const Touch& touch) {
+  if (touch.cells == nullptr || chain.empty() || G_OBJECT(chain.back()) != touch.model || !isStore(touch.model)) {
+    return false;
+  }
+  return std::all_of(chain.begin(), chain.end(), [&touch](GtkTreeModel* model) {
+    if (GTK_IS_TREE_MODEL_FILTER(model)) return hidesByColumnOnly(model) && !cellsHide(model, *touch.cells);
+    return GTK_IS_TREE_SORTABLE(model) && unsorted(model);
+  });
+}
+
+}  // namespace
+
+void noteJudgedCall(const Touch* touch) {
+  if (openingBelow.view == nullptr || openingBelow.expanded < 0) return;
+  if (touch != nullptr && touch->kind == Touch::Kind::Nothing) return;
+  if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(openingBelow.view) &&
+      cellsLeaveRows(modelsOf(openingBelow.view), *touch)) {
+    return;
+  }
+  openingBelow.expanded = -1;
 }
 
 bool insertsPastBuiltRows(const RunningCall& run, const Touch& touch) {

@@ -924,8 +924,11 @@ void keepPropertyObject(::GObject* instance, const char* name, const ::GValue* v
 
 // A text cell renderer given a language: GTK releases the language it holds
 // as if it were an object (it is an interned text) when the renderer goes,
-// and when a write replaces it. A renderer whose language was set is kept
-// for the rest of the program, and a write while it has one is refused.
+// and when a write replaces it. A renderer whose language was set lets go
+// of it as it is disposed, so that GTK finds none to release when it is
+// finalized (RendererLanguages.cpp; where its language cannot be found, the
+// renderer is kept for the rest of the program), and a write while it has
+// one is refused.
 void keepRendererWithLanguage(::GObject* instance, const char* name, const ::GValue* value);
 void refuseLanguageReplacement(std::string_view operation, GtkCellRendererText* renderer);
 // The same renderer's "language" bound to a model column (GTK resolves an
@@ -935,10 +938,10 @@ void refuseLanguageReplacement(std::string_view operation, GtkCellRendererText* 
 // written ends the process. Refused whatever the column holds now: a column
 // of NULLs, which GTK takes, exists only to carry languages, and the first
 // one stored in it would end the process. A renderer bound to a column,
-// whatever the attribute, is kept when it holds a language already (one
-// the library did not see written: a .ui file's property), as one given a
-// language through the library is: GTK would release it when the renderer
-// goes.
+// whatever the attribute, lets go of its language in the same way when it
+// holds one already (one the library did not see written: a .ui file's
+// property), as one given a language through the library does: GTK would
+// release it when the renderer goes.
 void refuseLanguageFromModel(std::string_view operation, ::GObject* cell, std::string_view attribute);
 
 // A window's startup id cleared (`given` false) once the window is
