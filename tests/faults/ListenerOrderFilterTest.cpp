@@ -497,6 +497,93 @@ TEST(ListenerOrder, TrimmingALineAnInlineCompletionShowsBeforeItHasHeardIsRefuse
   }
 }
 
+// A URL bar's history, oldest first, whose "row-inserted" handler,
+// connected before the completion (or a filter by the lines' shown cell) was
+// given the store, trims a line before the new one as each line is appended
+// (the oldest, or the line before the new one: a repeat). The filter holds
+// the lines it shows at the index they had before the new one: where it
+// shows the new line, it takes it in one past the store's last row, and
+// reads it freed once it is trimmed in turn (SIGSEGV in
+// gtk_entry_completion_compute_prefix, or in the walk of the filter, in C
+// under valgrind). Clean where the filter does not show the new line, where
+// it held the trimmed line alone (a filter showing none of a level's rows
+// holds its first), which drops its level, or before a completion that only
+// pops up its matches (it refilters first).
+TEST(ListenerOrder, TrimmingALineBeforeTheAppendedOneAFilterShowsBreaksItUnlessItHeldThatLineAlone) {
+  enum class Shows { Inline, PopupOnly, View };
+  enum class Trims { Oldest, BeforeNew };
+  struct Case {
+    Shows shows;
+    const char* lines;  // whether each of the five lines matches the key, oldest first
+    Trims trims;
+    bool newMatches;
+    bool refused;
+  };
+  using enum Shows;
+  using enum Trims;
+  const std::vector<Case> cases = {
+      {Inline, "11111", Oldest, true, true},     {Inline, "10000", Oldest, true, false},
+      {Inline, "00000", Oldest, true, false},    {Inline, "11111", Oldest, false, false},
+      {Inline, "00001", BeforeNew, true, true},  {Inline, "00000", BeforeNew, true, true},
+      {PopupOnly, "11111", Oldest, true, false}, {View, "11111", Oldest, true, true},
+      {View, "10000", Oldest, true, false},      {View, "00001", BeforeNew, true, false},
+  };
+  static const char* const shows[] = {"an inline completion", "a popup-only completion", "a filter in a view"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(shows[static_cast<int>(c.shows)]) + ", lines " + c.lines + ", the " +
+                 (c.trims == Oldest ? "oldest" : "line before the new one") + " trimmed, the new line " +
+                 (c.newMatches ? "matching" : "not matching"));
+    const auto line = [](bool matches) { return matches ? "gnome.org" : "example.org"; };
+    Folder history(0, "F");
+    for (const char* matches = c.lines; *matches != '\0'; ++matches) history.put(-1, line(*matches == '1'), *matches == '1');
+    std::vector<std::string> refused;
+    bool done = false;
+    Gtk::onTreeModelRowInserted(history.store, [&](const Gtk::TreePath& path, const Gtk::TreeIter&) {
+      if (done) return;
+      done = true;
+      try {
+        Gtk::listStoreRemove(history.store, history.nth(c.trims == Oldest ? 0 : Gtk::treePathGetIndices(path).value().at(0) - 1));
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkEntryCompletion* completion = nullptr;
+    GtkTreeModel* filter = nullptr;
+    if (c.shows == View) {
+      filter = history.page();
+      GtkWidget* view = gtk_tree_view_new_with_model(filter);
+      gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
+                                                  0, nullptr);
+      gtk_container_add(GTK_CONTAINER(window), view);
+    } else {
+      GtkWidget* entry = gtk_entry_new();
+      completion = Orders::completeFrom(entry, history.c());
+      gtk_entry_completion_set_minimum_key_length(completion, 1);
+      gtk_entry_completion_set_inline_completion(completion, c.shows == Inline);
+      gtk_container_add(GTK_CONTAINER(window), entry);
+      gtk_entry_set_text(GTK_ENTRY(entry), "g");
+      gtk_entry_completion_complete(completion);
+    }
+    gtk_widget_show_all(window);
+    Orders::turn();
+    history.put(-1, line(c.newMatches), c.newMatches);
+    Orders::turn();
+    // The lines taken out from the oldest, the filter read after each (the
+    // inline completion's prefix before it refilters).
+    while (history.count() > 0) {
+      Gtk::listStoreRemove(history.store, history.nth(0));
+      if (c.shows == Inline) gtk_entry_completion_insert_prefix(completion);
+      if (completion != nullptr) gtk_entry_completion_complete(completion);
+      else Orders::walk(filter, nullptr);
+      Orders::turn();
+    }
+    gtk_widget_destroy(window);
+    Orders::turn();
+    EXPECT_EQ(refused, c.refused ? std::vector<std::string>{"listStoreRemove"} : std::vector<std::string>{});
+  }
+}
+
 // A log shown newest first trims its oldest line from its "row-inserted"
 // handler, connected before the filter (the library's, showing every row)
 // was given the store. The filter holds its rows at the index they had

@@ -34,6 +34,19 @@ struct FilterHead {
   gulong reorderedId;
 };
 
+// The head of GTK 3's own record of one level of a filter: every row it
+// holds, and those of them it shows, in the order of the child's rows.
+struct FilterLevelHead {
+  GSequence* rows;
+  GSequence* shownRows;
+};
+
+// The head of a row a filter's level holds: the child's iterator of it,
+// which a filter over a model whose iterators persist keeps.
+struct FilterRowHead {
+  GtkTreeIter childRow;
+};
+
 gulong handlerOn(GtkTreeModel* child, const char* signal, ::GObject* filter) {
   return g_signal_handler_find(child, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
                                g_signal_lookup(signal, GTK_TYPE_TREE_MODEL), 0, nullptr, nullptr, filter);
@@ -86,6 +99,22 @@ Record recordOf(::GObject* filter) {
   record.visibleColumn = head->visibleColumn;
   record.visibleFunction = head->visibleFunc != nullptr;
   return record;
+}
+
+bool holdsBeside(::GObject* filter, const GtkTreeIter* row) {
+  const Record record = recordOf(filter);
+  if (!record.built || record.underRoot) return false;
+  const auto* head = reinterpret_cast<const FilterHead*>(GTK_TREE_MODEL_FILTER(filter)->priv);
+  const auto* level = static_cast<const FilterLevelHead*>(head->root);
+  // Built, the filter counts the rows it shows without building anything.
+  if (level->rows == nullptr || level->shownRows == nullptr ||
+      g_sequence_get_length(level->shownRows) != gtk_tree_model_iter_n_children(GTK_TREE_MODEL(filter), nullptr)) {
+    return false;
+  }
+  const int held = g_sequence_get_length(level->rows);
+  if (held != 1) return held > 1;
+  const auto* only = static_cast<const FilterRowHead*>(g_sequence_get(g_sequence_get_begin_iter(level->rows)));
+  return only->childRow.stamp != row->stamp || only->childRow.user_data != row->user_data;
 }
 
 bool showsEveryRow(::GObject* filter, const Record& record) {

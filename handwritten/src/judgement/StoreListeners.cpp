@@ -518,15 +518,22 @@ bool breaksFilterHoldingAll(GtkTreeModel* store, StoreChange change, const void*
 // before the new one: the removal of a row it shows past the new row's
 // index, or of any row before it while it shows the row after the new one,
 // leaves it a freed row or rows out of step with the store's (3 invalid
-// reads, a crash). Asked of the filter's class for that one row, as the
-// filter asks itself when told of it.
+// reads, a crash). So does the removal of a row before the new one where
+// the new one went in last and it shows that: it takes the new row in at
+// the index told, one past the store's last, and later reads the row freed
+// (SIGSEGV in gtk_entry_completion_compute_prefix), unless the removed row
+// was the one row it held, whose removal drops its level, then built anew
+// from the store's rows. Asked of the filter's class for that one row, as
+// the filter asks itself when told of it.
 bool removalBreaksFilter(GtkTreeModel* store, ::GObject* filter, const GtkTreeIter* removed, const Place& at,
                          const NewRow& added, const GtkTreeIter* newRow) {
   if (Completions::refiltersBeforeReading(filter)) return false;
   const int told = added.place.index;
   if (at.index > told) return Filters::showsNow(filter, store, removed);
+  if (at.index == told) return false;
   GtkTreeIter after = *newRow;
-  return at.index < told && gtk_tree_model_iter_next(store, &after) && Filters::showsNow(filter, store, &after);
+  if (gtk_tree_model_iter_next(store, &after)) return Filters::showsNow(filter, store, &after);
+  return Filters::showsNow(filter, store, newRow) && Filters::holdsBeside(filter, removed);
 }
 
 // Whether the change breaks `filter`, which has yet to hear of the new row
