@@ -345,6 +345,92 @@ TEST(ListenerOrder, AnUnshownFilterTakesARowItHidesPutInRightBeforeTheNewRowItHi
   }
 }
 
+// A mail folder's handler, connected before its "Unread" page (a filter the
+// library made that no view shows yet) was given the store, pins a row on
+// top (put in empty, then given its subject) for a message appended empty
+// and then filled, which the page hides as it hides the pinned row. The
+// pinned row moves the row before the new message to the index the filter
+// then takes the message in at: where the filter holds no row there (the
+// message before the new one is read, and is not the first row a level it
+// shows none of keeps), it is clean in C under valgrind and right once the
+// message is marked unread and the page shown. Where it holds one there, it
+// holds it one index off and loses a row when shown: refused, as is every
+// such row before a filter that has not built its rows while rows follow
+// the new one.
+TEST(ListenerOrder, AnUnshownFilterTakesAPinnedRowItHidesWhereItHoldsNoRowAtTheNewRowsIndex) {
+  struct Case {
+    const char* unread;  // whether each message is unread, oldest first
+    bool walked;
+    int newAt;  // -1: appended
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"000", true, -1, false}, {"000", false, -1, false}, {"110", true, -1, false}, {"1010", true, 2, false},
+      {"0111", true, 1, false}, {"0", true, -1, true},     {"101", true, -1, true},  {"001", false, -1, true},
+      {"0000", true, 1, true},  {"0111", false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("messages ") + c.unread + " unread, the page " + (c.walked ? "walked once" : "never walked") +
+                 ", the new message " + (c.newAt < 0 ? "appended" : "put in at " + std::to_string(c.newAt)));
+    Folder folder(0, "F");
+    for (const char* unread = c.unread; *unread != '\0'; ++unread) folder.put(-1, "message", *unread == '1');
+    std::vector<std::string> refused;
+    bool done = false;
+    Gtk::onTreeModelRowInserted(folder.store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+      if (done) return;
+      done = true;
+      try {
+        const Gtk::TreeIter pinned = Gtk::listStorePrepend(folder.store);
+        Gtk::listStoreSetValue(folder.store, pinned, 0, lb::toGValue(std::string("pinned")));
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    GtkTreeModel* page = folder.page();
+    if (c.walked) Orders::walk(page, nullptr);
+    const Gtk::TreeIter message = Gtk::listStoreInsert(folder.store, c.newAt);
+    Gtk::listStoreSet(folder.store, message, {0, 1}, {lb::toGValue(std::string("new")), lb::toGValue(false)});
+    Orders::turn();
+    // The message marked unread, the page shown: it shows the unread
+    // messages, in the folder's order.
+    const auto shows = [&] {
+      std::vector<std::string> unread, shown;
+      for (int i = 0; i < folder.count(); ++i) {
+        if (lb::fromGValue<bool>(Gtk::treeModelGetValue(folder.store, folder.nth(i), 1))) {
+          unread.push_back(lb::fromGValue<std::string>(Gtk::treeModelGetValue(folder.store, folder.nth(i), 0)));
+        }
+      }
+      GtkTreeIter row;
+      for (gboolean ok = gtk_tree_model_get_iter_first(page, &row); ok; ok = gtk_tree_model_iter_next(page, &row)) {
+        gchar* subject = nullptr;
+        gtk_tree_model_get(page, &row, 0, &subject, -1);
+        shown.emplace_back(subject != nullptr ? subject : "");
+        g_free(subject);
+      }
+      EXPECT_EQ(shown, unread);
+    };
+    Gtk::listStoreSetValue(folder.store, message, 1, lb::toGValue(true));
+    GtkWidget* view = gtk_tree_view_new_with_model(page);
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                                nullptr);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    gtk_widget_show_all(window);
+    Orders::turn();
+    shows();
+    folder.put(-1, "later", true);
+    shows();
+    while (folder.count() > 0) {
+      Gtk::listStoreRemove(folder.store, folder.nth(folder.count() - 1));
+      Orders::walk(page, nullptr);
+      Orders::turn();
+    }
+    gtk_widget_destroy(window);
+    Orders::turn();
+    EXPECT_EQ(refused, c.refused ? std::vector<std::string>{"listStorePrepend"} : std::vector<std::string>{});
+  }
+}
+
 // A to-do list's handler, connected first, stamps the new item's text or
 // writes whether it is shown, before a filter by the shown cell that has
 // yet to hear of the item and has built its top level (shown in a view, or

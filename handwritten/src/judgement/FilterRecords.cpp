@@ -101,20 +101,43 @@ Record recordOf(::GObject* filter) {
   return record;
 }
 
-bool holdsBeside(::GObject* filter, const GtkTreeIter* row) {
+namespace {
+
+// The top level `filter` has built, where its record is read and the count
+// of rows it shows there agrees with GTK's (built, the filter counts them
+// without building anything); nullptr otherwise.
+const FilterLevelHead* builtTopLevel(::GObject* filter) {
   const Record record = recordOf(filter);
-  if (!record.built || record.underRoot) return false;
+  if (!record.built || record.underRoot) return nullptr;
   const auto* head = reinterpret_cast<const FilterHead*>(GTK_TREE_MODEL_FILTER(filter)->priv);
   const auto* level = static_cast<const FilterLevelHead*>(head->root);
-  // Built, the filter counts the rows it shows without building anything.
   if (level->rows == nullptr || level->shownRows == nullptr ||
       g_sequence_get_length(level->shownRows) != gtk_tree_model_iter_n_children(GTK_TREE_MODEL(filter), nullptr)) {
-    return false;
+    return nullptr;
   }
+  return level;
+}
+
+bool isChildRow(const FilterRowHead* held, const GtkTreeIter* row) {
+  return held->childRow.stamp == row->stamp && held->childRow.user_data == row->user_data;
+}
+
+const FilterRowHead* firstHeld(const FilterLevelHead* level) {
+  return static_cast<const FilterRowHead*>(g_sequence_get(g_sequence_get_begin_iter(level->rows)));
+}
+
+}  // namespace
+
+bool holdsBeside(::GObject* filter, const GtkTreeIter* row) {
+  const FilterLevelHead* level = builtTopLevel(filter);
+  if (level == nullptr) return false;
   const int held = g_sequence_get_length(level->rows);
-  if (held != 1) return held > 1;
-  const auto* only = static_cast<const FilterRowHead*>(g_sequence_get(g_sequence_get_begin_iter(level->rows)));
-  return only->childRow.stamp != row->stamp || only->childRow.user_data != row->user_data;
+  return held > 1 || (held == 1 && !isChildRow(firstHeld(level), row));
+}
+
+bool holdsFirst(::GObject* filter, const GtkTreeIter* row) {
+  const FilterLevelHead* level = builtTopLevel(filter);
+  return level != nullptr && g_sequence_get_length(level->rows) > 0 && isChildRow(firstHeld(level), row);
 }
 
 bool showsEveryRow(::GObject* filter, const Record& record) {

@@ -54,6 +54,11 @@ bool showsNow(::GObject* filter, GtkTreeModel* store, const GtkTreeIter* row);
 // store's rows when it is next told of a change.
 bool holdsBeside(::GObject* filter, const GtkTreeIter* row);
 
+// Whether the first row `filter` holds of its top level is `row` of its
+// child model, as its own record tells (read as above): the row a filter
+// showing none of the level's rows keeps, hidden.
+bool holdsFirst(::GObject* filter, const GtkTreeIter* row);
+
 // Whether `filter`, deciding by its visible column as GTK's own class
 // does, shows the row of `store` that `cells` are written to once they are
 // (none: a row put in with them); `known` false where it decides otherwise.

@@ -572,23 +572,34 @@ bool writeBreaksFilter(GtkTreeModel* store, ::GObject* filter, bool shown, const
 }
 
 // Whether an unshown filter that hides the new row takes a hidden row put
-// in right before it (a day separator before the newest message, a row
-// pinned on top of a row put in first), as C under valgrind shows it: it
+// in before it (a day separator before the newest message, a row pinned on
+// top of a row put in first or appended), as C under valgrind shows it: it
 // holds neither, and whatever it holds keeps its place, where it holds a
 // row of the store's and its top level is built, or the new row went in
-// last (its rows all before the two). Known for a filter showing rows by its
-// visible column, of which an empty row shows none; the row a list store
-// puts in filled is asked of its cells.
+// last (its rows all before the two). A row put in further up than right
+// before the new one moves the row before the new one to the index the
+// filter then takes the new row in at, and the filter holds that row one
+// index off (a row lost once the message is shown) where it holds it: where
+// it shows it, or keeps it as the first row of a level it shows none of.
+// Known for a filter showing rows by its visible column, of which an empty
+// row shows none; the row a list store puts in filled is asked of its
+// cells.
 bool takesHiddenBefore(GtkTreeModel* store, ::GObject* filter, const Place& at, const NewRow& added,
                        const GtkTreeIter* newRow, const StoreCells* filled) {
   if (!GTK_IS_LIST_STORE(store) || !GTK_IS_TREE_MODEL_FILTER(filter)) return false;
   const Filters::Record record = Filters::recordOf(filter);
   const int told = added.place.index, held = added.held;
-  if (at.index != told || held < 1 || !(record.built || told == held)) return false;
+  if (at.index > told || held < 1 || !(record.built || told == held)) return false;
   const StoreCells empty{nullptr, {}, {}};
   bool known = false;
   const bool shown = Filters::showsOnceWritten(filter, record, store, filled != nullptr ? *filled : empty, known);
-  return known && !shown && !Filters::showsNow(filter, store, newRow);
+  if (!known || shown || Filters::showsNow(filter, store, newRow)) return false;
+  if (at.index == told) return true;
+  Place now;
+  placeOf(store, newRow, now);
+  GtkTreeIter before = *newRow;
+  return now.level != nullptr && now.index == told && gtk_tree_model_iter_previous(store, &before) &&
+         !Filters::showsNow(filter, store, &before) && !Filters::holdsFirst(filter, &before);
 }
 
 // The id of `listener`'s handler of `signal` on `store`, 0 for none.
