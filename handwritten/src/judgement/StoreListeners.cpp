@@ -595,11 +595,19 @@ bool takesHiddenBefore(GtkTreeModel* store, ::GObject* filter, const Place& at, 
   const bool shown = Filters::showsOnceWritten(filter, record, store, filled != nullptr ? *filled : empty, known);
   if (!known || shown || Filters::showsNow(filter, store, newRow)) return false;
   if (at.index == told) return true;
-  Place now;
-  placeOf(store, newRow, now);
+  // The new row still at the index told: the last, where it went in last.
   GtkTreeIter before = *newRow;
-  return now.level != nullptr && now.index == told && gtk_tree_model_iter_previous(store, &before) &&
-         !Filters::showsNow(filter, store, &before) && !Filters::holdsFirst(filter, &before);
+  bool toldThere = false;
+  if (told == held) {
+    GtkTreeIter after = *newRow;
+    toldThere = !gtk_tree_model_iter_next(store, &after);
+  } else {
+    Place now;
+    placeOf(store, newRow, now);
+    toldThere = now.level != nullptr && now.index == told;
+  }
+  return toldThere && gtk_tree_model_iter_previous(store, &before) && !Filters::showsNow(filter, store, &before) &&
+         !Filters::holdsFirst(filter, &before);
 }
 
 // The id of `listener`'s handler of `signal` on `store`, 0 for none.
