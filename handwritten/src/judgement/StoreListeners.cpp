@@ -533,7 +533,9 @@ bool removalBreaksFilter(GtkTreeModel* store, ::GObject* filter, const GtkTreeIt
   if (at.index == told) return false;
   GtkTreeIter after = *newRow;
   if (gtk_tree_model_iter_next(store, &after)) return Filters::showsNow(filter, store, &after);
-  return Filters::showsNow(filter, store, newRow) && Filters::holdsBeside(filter, removed);
+  // Its record is read before its visible function, which may cost as much
+  // as the store's insertion (an entry completion's normalizes the text).
+  return Filters::holdsBeside(filter, removed) && Filters::showsNow(filter, store, newRow);
 }
 
 // Whether the change breaks `filter`, which has yet to hear of the new row
