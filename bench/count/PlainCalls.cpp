@@ -573,7 +573,8 @@ int main(int argc, char** argv) {
   if (argc != 4) {
     std::cerr << "usage: plain-calls visible|parent|label|store-text|connect|tree-insert|tree-prepend|"
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
-                 "walk-expanded|push|shown-append|shown-append-first|shown-append-last|trim-history-N|pin-unread-N c|binding|c-owning|binding-capturing CALLS\n";
+                 "walk-expanded|push|shown-append|shown-append-first|shown-append-last|trim-history-N|pin-unread-N "
+                 "c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
   gtk_init(nullptr, nullptr);

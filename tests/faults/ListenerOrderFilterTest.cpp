@@ -370,8 +370,9 @@ TEST(ListenerOrder, AnUnshownFilterTakesAPinnedRowItHidesWhereItHoldsNoRowAtTheN
       {"0000", true, 1, true},  {"0111", false, 1, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string("messages ") + c.unread + " unread, the page " + (c.walked ? "walked once" : "never walked") +
-                 ", the new message " + (c.newAt < 0 ? "appended" : "put in at " + std::to_string(c.newAt)));
+    SCOPED_TRACE(std::string("messages ") + c.unread + " unread, the page " +
+                 (c.walked ? "walked once" : "never walked") + ", the new message " +
+                 (c.newAt < 0 ? "appended" : "put in at " + std::to_string(c.newAt)));
     Folder folder(0, "F");
     for (const char* unread = c.unread; *unread != '\0'; ++unread) folder.put(-1, "message", *unread == '1');
     std::vector<std::string> refused;
@@ -621,14 +622,17 @@ TEST(ListenerOrder, TrimmingALineBeforeTheAppendedOneAFilterShowsBreaksItUnlessI
                  (c.newMatches ? "matching" : "not matching"));
     const auto line = [](bool matches) { return matches ? "gnome.org" : "example.org"; };
     Folder history(0, "F");
-    for (const char* matches = c.lines; *matches != '\0'; ++matches) history.put(-1, line(*matches == '1'), *matches == '1');
+    for (const char* matches = c.lines; *matches != '\0'; ++matches) {
+      history.put(-1, line(*matches == '1'), *matches == '1');
+    }
     std::vector<std::string> refused;
     bool done = false;
     Gtk::onTreeModelRowInserted(history.store, [&](const Gtk::TreePath& path, const Gtk::TreeIter&) {
       if (done) return;
       done = true;
       try {
-        Gtk::listStoreRemove(history.store, history.nth(c.trims == Oldest ? 0 : Gtk::treePathGetIndices(path).value().at(0) - 1));
+        const int told = Gtk::treePathGetIndices(path).value().at(0);
+        Gtk::listStoreRemove(history.store, history.nth(c.trims == Oldest ? 0 : told - 1));
       } catch (const lb::Error& e) {
         refused.push_back(e.operation());
       }
