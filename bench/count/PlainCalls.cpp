@@ -15,7 +15,8 @@
 //                                        sorted-separator-N |
 //                                        open-all-below-N |
 //                                        open-all-filtered-N |
-//                                        own-expansion-N
+//                                        own-expansion-N |
+//                                        trim-history-N | pin-unread-N
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -38,6 +39,14 @@
 // A row ending in N holds N rows, folders or expanded folders
 // (GrowingCalls.hpp); an opening of all below counts one folder told, CALLS
 // a multiple of N.
+// A trimmed history's row counts one line appended to a URL bar's history
+// of N lines that its entry's inline completion shows (a key matching the
+// first lines, not the new ones), whose "row-inserted" handler, connected
+// before the completion was given the store, trims the oldest line. A
+// pinned row's, one message appended empty and filled read to a folder of
+// N read messages whose "Unread" page, a filter no view shows, was walked
+// once, with a handler connected before it that pins a row on top for the
+// message; the rows so added are taken out after each 100, uncounted.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #if __has_include(<valgrind/callgrind.h>)
@@ -49,11 +58,13 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "GrowingCalls.hpp"
 
+#include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "Lumo/Gtk/Objects/Button.hpp"
@@ -61,6 +72,7 @@
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
 #include "Lumo/Gtk/Objects/Statusbar.hpp"
+#include "Lumo/Gtk/Objects/TreeModelFilter.hpp"
 #include "Lumo/Gtk/Objects/TreeSelection.hpp"
 #include "Lumo/Gtk/Interfaces/TreeModel.hpp"
 #include "Lumo/Gtk/Objects/TreeStore.hpp"
@@ -469,6 +481,117 @@ void shownAppend(bool c, Handler handler, long calls) {
   gtk_widget_destroy(window);
 }
 
+// A URL bar's history of `lines` lines, its inline completion holding the
+// key "g", trimmed from a handler connected before the completion.
+extern "C" void trimOldest(GtkTreeModel* model, GtkTreePath*, GtkTreeIter*, gpointer lines) {
+  if (gtk_tree_model_iter_n_children(model, nullptr) <= GPOINTER_TO_INT(lines)) return;
+  GtkTreeIter oldest;
+  gtk_tree_model_get_iter_first(model, &oldest);
+  gtk_list_store_remove(GTK_LIST_STORE(model), &oldest);
+}
+
+void trimHistory(bool c, int lines, long calls) {
+  Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  for (int i = 0; i < lines; ++i) gtk_list_store_insert_with_values(raw, nullptr, -1, 0, "gnome.org", -1);
+  if (c) {
+    g_signal_connect(raw, "row-inserted", G_CALLBACK(trimOldest), GINT_TO_POINTER(lines));
+  } else {
+    Gtk::onTreeModelRowInserted(store, [&store, lines](const Gtk::TreePath&, const Gtk::TreeIter&) {
+      if (Gtk::treeModelIterNChildren(store, std::nullopt) > lines) {
+        Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelGetIterFirst(store)));
+      }
+    });
+  }
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* entry = gtk_entry_new();
+  GtkEntryCompletion* completion = gtk_entry_completion_new();
+  gtk_entry_completion_set_model(completion, GTK_TREE_MODEL(raw));
+  gtk_entry_completion_set_text_column(completion, 0);
+  gtk_entry_completion_set_inline_completion(completion, TRUE);
+  gtk_entry_set_completion(GTK_ENTRY(entry), completion);
+  g_object_unref(completion);
+  gtk_container_add(GTK_CONTAINER(window), entry);
+  gtk_widget_show_all(window);
+  gtk_entry_set_text(GTK_ENTRY(entry), "g");
+  gtk_entry_completion_complete(completion);
+  while (gtk_events_pending()) gtk_main_iteration();
+  const Lumo::Base::GValue line = toGValue(std::string("example.org"));
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      gtk_list_store_insert_with_values(raw, nullptr, -1, 0, "example.org", -1);
+    } else {
+      benchmark::DoNotOptimize(Gtk::listStoreInsertWithValuesv(store, -1, {0}, {line}));
+    }
+  }
+  gtk_widget_destroy(window);
+}
+
+// Pins a row on top for each row put in but its own.
+extern "C" void pinOnTop(GtkTreeModel* model, GtkTreePath*, GtkTreeIter*, gpointer) {
+  static bool pinning = false;
+  if (pinning) return;
+  pinning = true;
+  GtkTreeIter pinned;
+  gtk_list_store_prepend(GTK_LIST_STORE(model), &pinned);
+  gtk_list_store_set(GTK_LIST_STORE(model), &pinned, 0, texts[0], -1);
+  pinning = false;
+}
+
+void pinUnread(bool c, int messages, long calls) {
+  Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
+  GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  auto* model = GTK_TREE_MODEL(raw);
+  for (int i = 0; i < messages; ++i) gtk_list_store_insert_with_values(raw, nullptr, -1, 0, texts[1], 1, FALSE, -1);
+  const Lumo::Base::GValue subject = toGValue(std::string(texts[0]));
+  const Lumo::Base::GValue read = toGValue(false);
+  std::optional<Gtk::TreeModel> page;
+  GtkTreeModel* filter = nullptr;
+  if (c) {
+    g_signal_connect(raw, "row-inserted", G_CALLBACK(pinOnTop), nullptr);
+    filter = gtk_tree_model_filter_new(model, nullptr);
+    gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(filter), 1);
+  } else {
+    bool pinning = false;
+    Gtk::onTreeModelRowInserted(store, [&store, &subject, pinning](const Gtk::TreePath&, const Gtk::TreeIter&) mutable {
+      if (pinning) return;
+      pinning = true;
+      Gtk::listStoreSetValue(store, Gtk::listStorePrepend(store), 0, subject);
+      pinning = false;
+    });
+    page = Gtk::treeModelFilterNew(store, std::nullopt);
+    Gtk::treeModelFilterSetVisibleColumn(Lumo::Base::unsafeCastTo<Gtk::TreeModelFilter>(*page), 1);
+    filter = GTK_TREE_MODEL(page->managedPtr().peek());
+  }
+  GtkTreeIter row;
+  for (gboolean ok = gtk_tree_model_get_iter_first(filter, &row); ok; ok = gtk_tree_model_iter_next(filter, &row)) {
+  }
+  for (long i = 0; i < calls; ++i) {
+    // The folder keeps its size: the pinned rows and the messages added
+    // taken out, uncounted.
+    if (i % 100 == 0 && i > 0) {
+      CALLGRIND_TOGGLE_COLLECT;
+      while (gtk_tree_model_iter_n_children(model, nullptr) > messages) {
+        GtkTreeIter first, last;
+        gtk_tree_model_get_iter_first(model, &first);
+        gtk_list_store_remove(raw, &first);
+        gtk_tree_model_iter_nth_child(model, &last, nullptr, gtk_tree_model_iter_n_children(model, nullptr) - 1);
+        gtk_list_store_remove(raw, &last);
+      }
+      CALLGRIND_TOGGLE_COLLECT;
+    }
+    if (c) {
+      GtkTreeIter added;
+      gtk_list_store_append(raw, &added);
+      gtk_list_store_set(raw, &added, 0, texts[1], 1, FALSE, -1);
+    } else {
+      const Gtk::TreeIter added = Gtk::listStoreAppend(store);
+      Gtk::listStoreSet(store, added, {0, 1}, {subject, read});
+    }
+  }
+  if (c) g_object_unref(filter);
+}
+
 }  // namespace
 
 // The size a row named `prefix` and a number gives, or 0 for another row.
@@ -482,7 +605,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: plain-calls visible|parent|label|made-destroyed|store-text|connect|tree-insert|tree-prepend|"
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
                  "walk-expanded|push|shown-append|shown-append-first|shown-append-last|sorted-separator-N|"
-                 "open-all-below-N|open-all-filtered-N|own-expansion-N c|binding|c-owning|binding-capturing CALLS\n";
+                 "open-all-below-N|open-all-filtered-N|own-expansion-N|trim-history-N|pin-unread-N "
+                 "c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
   gtk_init(nullptr, nullptr);
@@ -534,6 +658,10 @@ int main(int argc, char** argv) {
     GrowingCalls::openAllBelow(c, true, filtered, calls);
   } else if (const long expanded = sizeOf(row, "own-expansion-"); expanded > 0) {
     GrowingCalls::ownExpansion(c, expanded, calls);
+  } else if (const long lines = sizeOf(row, "trim-history-"); lines > 0) {
+    trimHistory(c, lines, calls);
+  } else if (const long messages = sizeOf(row, "pin-unread-"); messages > 0) {
+    pinUnread(c, messages, calls);
   } else if (row == "connect" && form == "c-owning") {
     connectOwning(calls);
   } else if (row == "connect") {

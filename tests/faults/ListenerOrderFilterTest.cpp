@@ -345,6 +345,93 @@ TEST(ListenerOrder, AnUnshownFilterTakesARowItHidesPutInRightBeforeTheNewRowItHi
   }
 }
 
+// A mail folder's handler, connected before its "Unread" page (a filter the
+// library made that no view shows yet) was given the store, pins a row on
+// top (put in empty, then given its subject) for a message appended empty
+// and then filled, which the page hides as it hides the pinned row. The
+// pinned row moves the row before the new message to the index the filter
+// then takes the message in at: where the filter holds no row there (the
+// message before the new one is read, and is not the first row a level it
+// shows none of keeps), it is clean in C under valgrind and right once the
+// message is marked unread and the page shown. Where it holds one there, it
+// holds it one index off and loses a row when shown: refused, as is every
+// such row before a filter that has not built its rows while rows follow
+// the new one.
+TEST(ListenerOrder, AnUnshownFilterTakesAPinnedRowItHidesWhereItHoldsNoRowAtTheNewRowsIndex) {
+  struct Case {
+    const char* unread;  // whether each message is unread, oldest first
+    bool walked;
+    int newAt;  // -1: appended
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"000", true, -1, false}, {"000", false, -1, false}, {"110", true, -1, false}, {"1010", true, 2, false},
+      {"0111", true, 1, false}, {"0", true, -1, true},     {"101", true, -1, true},  {"001", false, -1, true},
+      {"0000", true, 1, true},  {"0111", false, 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("messages ") + c.unread + " unread, the page " +
+                 (c.walked ? "walked once" : "never walked") + ", the new message " +
+                 (c.newAt < 0 ? "appended" : "put in at " + std::to_string(c.newAt)));
+    Folder folder(0, "F");
+    for (const char* unread = c.unread; *unread != '\0'; ++unread) folder.put(-1, "message", *unread == '1');
+    std::vector<std::string> refused;
+    bool done = false;
+    Gtk::onTreeModelRowInserted(folder.store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+      if (done) return;
+      done = true;
+      try {
+        const Gtk::TreeIter pinned = Gtk::listStorePrepend(folder.store);
+        Gtk::listStoreSetValue(folder.store, pinned, 0, lb::toGValue(std::string("pinned")));
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    GtkTreeModel* page = folder.page();
+    if (c.walked) Orders::walk(page, nullptr);
+    const Gtk::TreeIter message = Gtk::listStoreInsert(folder.store, c.newAt);
+    Gtk::listStoreSet(folder.store, message, {0, 1}, {lb::toGValue(std::string("new")), lb::toGValue(false)});
+    Orders::turn();
+    // The message marked unread, the page shown: it shows the unread
+    // messages, in the folder's order.
+    const auto shows = [&] {
+      std::vector<std::string> unread, shown;
+      for (int i = 0; i < folder.count(); ++i) {
+        if (lb::fromGValue<bool>(Gtk::treeModelGetValue(folder.store, folder.nth(i), 1))) {
+          unread.push_back(lb::fromGValue<std::string>(Gtk::treeModelGetValue(folder.store, folder.nth(i), 0)));
+        }
+      }
+      GtkTreeIter row;
+      for (gboolean ok = gtk_tree_model_get_iter_first(page, &row); ok; ok = gtk_tree_model_iter_next(page, &row)) {
+        gchar* subject = nullptr;
+        gtk_tree_model_get(page, &row, 0, &subject, -1);
+        shown.emplace_back(subject != nullptr ? subject : "");
+        g_free(subject);
+      }
+      EXPECT_EQ(shown, unread);
+    };
+    Gtk::listStoreSetValue(folder.store, message, 1, lb::toGValue(true));
+    GtkWidget* view = gtk_tree_view_new_with_model(page);
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                                nullptr);
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    gtk_widget_show_all(window);
+    Orders::turn();
+    shows();
+    folder.put(-1, "later", true);
+    shows();
+    while (folder.count() > 0) {
+      Gtk::listStoreRemove(folder.store, folder.nth(folder.count() - 1));
+      Orders::walk(page, nullptr);
+      Orders::turn();
+    }
+    gtk_widget_destroy(window);
+    Orders::turn();
+    EXPECT_EQ(refused, c.refused ? std::vector<std::string>{"listStorePrepend"} : std::vector<std::string>{});
+  }
+}
+
 // A to-do list's handler, connected first, stamps the new item's text or
 // writes whether it is shown, before a filter by the shown cell that has
 // yet to hear of the item and has built its top level (shown in a view, or
@@ -491,6 +578,96 @@ TEST(ListenerOrder, TrimmingALineAnInlineCompletionShowsBeforeItHasHeardIsRefuse
     if (c.inlineCompletion) gtk_entry_completion_insert_prefix(completion);
     gtk_entry_completion_complete(completion);
     Orders::turn();
+    gtk_widget_destroy(window);
+    Orders::turn();
+    EXPECT_EQ(refused, c.refused ? std::vector<std::string>{"listStoreRemove"} : std::vector<std::string>{});
+  }
+}
+
+// A URL bar's history, oldest first, whose "row-inserted" handler,
+// connected before the completion (or a filter by the lines' shown cell) was
+// given the store, trims a line before the new one as each line is appended
+// (the oldest, or the line before the new one: a repeat). The filter holds
+// the lines it shows at the index they had before the new one: where it
+// shows the new line, it takes it in one past the store's last row, and
+// reads it freed once it is trimmed in turn (SIGSEGV in
+// gtk_entry_completion_compute_prefix, or in the walk of the filter, in C
+// under valgrind). Clean where the filter does not show the new line, where
+// it held the trimmed line alone (a filter showing none of a level's rows
+// holds its first), which drops its level, or before a completion that only
+// pops up its matches (it refilters first).
+TEST(ListenerOrder, TrimmingALineBeforeTheAppendedOneAFilterShowsBreaksItUnlessItHeldThatLineAlone) {
+  enum class Shows { Inline, PopupOnly, View };
+  enum class Trims { Oldest, BeforeNew };
+  struct Case {
+    Shows shows;
+    const char* lines;  // whether each of the five lines matches the key, oldest first
+    Trims trims;
+    bool newMatches;
+    bool refused;
+  };
+  using enum Shows;
+  using enum Trims;
+  const std::vector<Case> cases = {
+      {Inline, "11111", Oldest, true, true},     {Inline, "10000", Oldest, true, false},
+      {Inline, "00000", Oldest, true, false},    {Inline, "11111", Oldest, false, false},
+      {Inline, "00001", BeforeNew, true, true},  {Inline, "00000", BeforeNew, true, true},
+      {PopupOnly, "11111", Oldest, true, false}, {View, "11111", Oldest, true, true},
+      {View, "10000", Oldest, true, false},      {View, "00001", BeforeNew, true, false},
+  };
+  static const char* const shows[] = {"an inline completion", "a popup-only completion", "a filter in a view"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(shows[static_cast<int>(c.shows)]) + ", lines " + c.lines + ", the " +
+                 (c.trims == Oldest ? "oldest" : "line before the new one") + " trimmed, the new line " +
+                 (c.newMatches ? "matching" : "not matching"));
+    const auto line = [](bool matches) { return matches ? "gnome.org" : "example.org"; };
+    Folder history(0, "F");
+    for (const char* matches = c.lines; *matches != '\0'; ++matches) {
+      history.put(-1, line(*matches == '1'), *matches == '1');
+    }
+    std::vector<std::string> refused;
+    bool done = false;
+    Gtk::onTreeModelRowInserted(history.store, [&](const Gtk::TreePath& path, const Gtk::TreeIter&) {
+      if (done) return;
+      done = true;
+      try {
+        const int told = Gtk::treePathGetIndices(path).value().at(0);
+        Gtk::listStoreRemove(history.store, history.nth(c.trims == Oldest ? 0 : told - 1));
+      } catch (const lb::Error& e) {
+        refused.push_back(e.operation());
+      }
+    });
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkEntryCompletion* completion = nullptr;
+    GtkTreeModel* filter = nullptr;
+    if (c.shows == View) {
+      filter = history.page();
+      GtkWidget* view = gtk_tree_view_new_with_model(filter);
+      gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
+                                                  0, nullptr);
+      gtk_container_add(GTK_CONTAINER(window), view);
+    } else {
+      GtkWidget* entry = gtk_entry_new();
+      completion = Orders::completeFrom(entry, history.c());
+      gtk_entry_completion_set_minimum_key_length(completion, 1);
+      gtk_entry_completion_set_inline_completion(completion, c.shows == Inline);
+      gtk_container_add(GTK_CONTAINER(window), entry);
+      gtk_entry_set_text(GTK_ENTRY(entry), "g");
+      gtk_entry_completion_complete(completion);
+    }
+    gtk_widget_show_all(window);
+    Orders::turn();
+    history.put(-1, line(c.newMatches), c.newMatches);
+    Orders::turn();
+    // The lines taken out from the oldest, the filter read after each (the
+    // inline completion's prefix before it refilters).
+    while (history.count() > 0) {
+      Gtk::listStoreRemove(history.store, history.nth(0));
+      if (c.shows == Inline) gtk_entry_completion_insert_prefix(completion);
+      if (completion != nullptr) gtk_entry_completion_complete(completion);
+      else Orders::walk(filter, nullptr);
+      Orders::turn();
+    }
     gtk_widget_destroy(window);
     Orders::turn();
     EXPECT_EQ(refused, c.refused ? std::vector<std::string>{"listStoreRemove"} : std::vector<std::string>{});

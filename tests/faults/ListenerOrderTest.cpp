@@ -145,7 +145,9 @@ TEST(ListenerOrder, AModelOrAComboBoxBreaksOnWhatItHoldsOfTheNewRow) {
       {Sort, false, Prepended, Change, whole(Kind::Clear), false},
       {Filter, false, Appended, Change, removeAt(3), true},
       {Filter, true, Prepended, Change, removeAt(0), true},
-      {Filter, false, Appended, Change, removeAt(0), false},
+      // The oldest row trimmed before a filter showing it and the others:
+      // the new row stands one index past the store's, as in a sort model.
+      {Filter, false, Appended, Change, removeAt(0), true},
       {Completion, false, Appended, Change, removeAt(3), true},
       {Completion, false, Prepended, Change, removeAt(1), false},
       {Completion, false, Appended, Change, whole(Kind::Swap), false},
@@ -426,7 +428,7 @@ TEST(ListenerOrder, AJudgedChangeOfAnyLevelAddsNoGtkMessage) {
   const std::vector<Shape> shapes = {
       {TreeView, false, Separator, false}, {TreeView, true, Separator, false},  {IconView, false, Separator, false},
       {ComboBox, false, Separator, false}, {Filter, false, Separator, false},   {Sort, false, Separator, true},
-      {ComboBox, false, Pinned, false},    {ComboBox, true, Pinned, false},     {Filter, false, Trim, false},
+      {ComboBox, false, Pinned, false},    {ComboBox, true, Pinned, false},     {Filter, false, Trim, true},
       {ComboBox, false, Trim, false},      {TreeView, true, FolderAtTop, false}, {TreeView, false, AppendPast, true},
       {IconView, false, Pinned, true},
   };

@@ -34,6 +34,19 @@ struct FilterHead {
   gulong reorderedId;
 };
 
+// The head of GTK 3's own record of one level of a filter: every row it
+// holds, and those of them it shows, in the order of the child's rows.
+struct FilterLevelHead {
+  GSequence* rows;
+  GSequence* shownRows;
+};
+
+// The head of a row a filter's level holds: the child's iterator of it,
+// which a filter over a model whose iterators persist keeps.
+struct FilterRowHead {
+  GtkTreeIter childRow;
+};
+
 gulong handlerOn(GtkTreeModel* child, const char* signal, ::GObject* filter) {
   return g_signal_handler_find(child, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
                                g_signal_lookup(signal, GTK_TYPE_TREE_MODEL), 0, nullptr, nullptr, filter);
@@ -86,6 +99,45 @@ Record recordOf(::GObject* filter) {
   record.visibleColumn = head->visibleColumn;
   record.visibleFunction = head->visibleFunc != nullptr;
   return record;
+}
+
+namespace {
+
+// The top level `filter` has built, where its record is read and the count
+// of rows it shows there agrees with GTK's (built, the filter counts them
+// without building anything); nullptr otherwise.
+const FilterLevelHead* builtTopLevel(::GObject* filter) {
+  const Record record = recordOf(filter);
+  if (!record.built || record.underRoot) return nullptr;
+  const auto* head = reinterpret_cast<const FilterHead*>(GTK_TREE_MODEL_FILTER(filter)->priv);
+  const auto* level = static_cast<const FilterLevelHead*>(head->root);
+  if (level->rows == nullptr || level->shownRows == nullptr ||
+      g_sequence_get_length(level->shownRows) != gtk_tree_model_iter_n_children(GTK_TREE_MODEL(filter), nullptr)) {
+    return nullptr;
+  }
+  return level;
+}
+
+bool isChildRow(const FilterRowHead* held, const GtkTreeIter* row) {
+  return held->childRow.stamp == row->stamp && held->childRow.user_data == row->user_data;
+}
+
+const FilterRowHead* firstHeld(const FilterLevelHead* level) {
+  return static_cast<const FilterRowHead*>(g_sequence_get(g_sequence_get_begin_iter(level->rows)));
+}
+
+}  // namespace
+
+bool holdsBeside(::GObject* filter, const GtkTreeIter* row) {
+  const FilterLevelHead* level = builtTopLevel(filter);
+  if (level == nullptr) return false;
+  const int held = g_sequence_get_length(level->rows);
+  return held > 1 || (held == 1 && !isChildRow(firstHeld(level), row));
+}
+
+bool holdsFirst(::GObject* filter, const GtkTreeIter* row) {
+  const FilterLevelHead* level = builtTopLevel(filter);
+  return level != nullptr && g_sequence_get_length(level->rows) > 0 && isChildRow(firstHeld(level), row);
 }
 
 bool showsEveryRow(::GObject* filter, const Record& record) {

@@ -45,6 +45,20 @@ bool shownHoldingNone(::GObject* filter, const std::vector<::GObject*>& found);
 // as the filter itself does when it is told of the row.
 bool showsNow(::GObject* filter, GtkTreeModel* store, const GtkTreeIter* row);
 
+// Whether `filter` holds a row of its top level but `row` of its child
+// model, shown or not (a filter showing none of a level's rows keeps its
+// first), as its own record of the level tells where the count of rows it
+// shows agrees with GTK's; false where it holds `row` alone, none, or its
+// record is not read. A filter whose deletion of the one row it holds
+// leaves its level empty drops the level, and builds it anew from the
+// store's rows when it is next told of a change.
+bool holdsBeside(::GObject* filter, const GtkTreeIter* row);
+
+// Whether the first row `filter` holds of its top level is `row` of its
+// child model, as its own record tells (read as above): the row a filter
+// showing none of the level's rows keeps, hidden.
+bool holdsFirst(::GObject* filter, const GtkTreeIter* row);
+
 // Whether `filter`, deciding by its visible column as GTK's own class
 // does, shows the row of `store` that `cells` are written to once they are
 // (none: a row put in with them); `known` false where it decides otherwise.

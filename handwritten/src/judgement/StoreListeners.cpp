@@ -548,15 +548,24 @@ bool breaksFilterHoldingAll(GtkTreeModel* store, StoreChange change, const void*
 // before the new one: the removal of a row it shows past the new row's
 // index, or of any row before it while it shows the row after the new one,
 // leaves it a freed row or rows out of step with the store's (3 invalid
-// reads, a crash). Asked of the filter's class for that one row, as the
-// filter asks itself when told of it.
+// reads, a crash). So does the removal of a row before the new one where
+// the new one went in last and it shows that: it takes the new row in at
+// the index told, one past the store's last, and later reads the row freed
+// (SIGSEGV in gtk_entry_completion_compute_prefix), unless the removed row
+// was the one row it held, whose removal drops its level, then built anew
+// from the store's rows. Asked of the filter's class for that one row, as
+// the filter asks itself when told of it.
 bool removalBreaksFilter(GtkTreeModel* store, ::GObject* filter, const GtkTreeIter* removed, const Place& at,
                          const NewRow& added, const GtkTreeIter* newRow) {
   if (Completions::refiltersBeforeReading(filter)) return false;
   const int told = added.place.index;
   if (at.index > told) return Filters::showsNow(filter, store, removed);
+  if (at.index == told) return false;
   GtkTreeIter after = *newRow;
-  return at.index < told && gtk_tree_model_iter_next(store, &after) && Filters::showsNow(filter, store, &after);
+  if (gtk_tree_model_iter_next(store, &after)) return Filters::showsNow(filter, store, &after);
+  // Its record is read before its visible function, which may cost as much
+  // as the store's insertion (an entry completion's normalizes the text).
+  return Filters::holdsBeside(filter, removed) && Filters::showsNow(filter, store, newRow);
 }
 
 // Whether the change breaks `filter`, which has yet to hear of the new row
@@ -595,23 +604,42 @@ bool writeBreaksFilter(GtkTreeModel* store, ::GObject* filter, bool shown, const
 }
 
 // Whether an unshown filter that hides the new row takes a hidden row put
-// in right before it (a day separator before the newest message, a row
-// pinned on top of a row put in first), as C under valgrind shows it: it
+// in before it (a day separator before the newest message, a row pinned on
+// top of a row put in first or appended), as C under valgrind shows it: it
 // holds neither, and whatever it holds keeps its place, where it holds a
 // row of the store's and its top level is built, or the new row went in
-// last (its rows all before the two). Known for a filter showing rows by its
-// visible column, of which an empty row shows none; the row a list store
-// puts in filled is asked of its cells.
+// last (its rows all before the two). A row put in further up than right
+// before the new one moves the row before the new one to the index the
+// filter then takes the new row in at, and the filter holds that row one
+// index off (a row lost once the message is shown) where it holds it: where
+// it shows it, or keeps it as the first row of a level it shows none of.
+// Known for a filter showing rows by its visible column, of which an empty
+// row shows none; the row a list store puts in filled is asked of its
+// cells.
 bool takesHiddenBefore(GtkTreeModel* store, ::GObject* filter, const Place& at, const NewRow& added,
                        const GtkTreeIter* newRow, const StoreCells* filled) {
   if (!GTK_IS_LIST_STORE(store) || !GTK_IS_TREE_MODEL_FILTER(filter)) return false;
   const Filters::Record record = Filters::recordOf(filter);
   const int told = added.place.index, held = added.held;
-  if (at.index != told || held < 1 || !(record.built || told == held)) return false;
+  if (at.index > told || held < 1 || !(record.built || told == held)) return false;
   const StoreCells empty{nullptr, {}, {}};
   bool known = false;
   const bool shown = Filters::showsOnceWritten(filter, record, store, filled != nullptr ? *filled : empty, known);
-  return known && !shown && !Filters::showsNow(filter, store, newRow);
+  if (!known || shown || Filters::showsNow(filter, store, newRow)) return false;
+  if (at.index == told) return true;
+  // The new row still at the index told: the last, where it went in last.
+  GtkTreeIter before = *newRow;
+  bool toldThere = false;
+  if (told == held) {
+    GtkTreeIter after = *newRow;
+    toldThere = !gtk_tree_model_iter_next(store, &after);
+  } else {
+    Place now;
+    placeOf(store, newRow, now);
+    toldThere = now.level != nullptr && now.index == told;
+  }
+  return toldThere && gtk_tree_model_iter_previous(store, &before) && !Filters::showsNow(filter, store, &before) &&
+         !Filters::holdsFirst(filter, &before);
 }
 
 // The id of `listener`'s handler of `signal` on `store`, 0 for none.
