@@ -10,7 +10,8 @@
 //                                        walk-selected-rows | walk-expanded |
 //                                        push | shown-append |
 //                                        shown-append-first |
-//                                        shown-append-last
+//                                        shown-append-last, or one of
+//                                        ListenerCalls.hpp
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -44,6 +45,7 @@
 #include <string>
 #include <string_view>
 
+#include "ListenerCalls.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "Lumo/Gtk/Objects/Button.hpp"
@@ -496,7 +498,7 @@ int main(int argc, char** argv) {
     connectOwning(calls);
   } else if (row == "connect") {
     connect(c, form == "binding-capturing", calls);
-  } else {
+  } else if (!runListenerRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }
