@@ -5,42 +5,49 @@
 // model, the models those show) and keeps those whose handler of the
 // store's "row-inserted" it finds. That walks every widget of every window,
 // so what it finds of a store is kept with the store, and the store is
-// searched again only where a search might now find otherwise. What a
-// search finds stands on four things, and the check made before each use
-// sees every change of them since the last:
+// searched again only where a search might now find otherwise for that
+// store: nothing done elsewhere in the program, to other stores or to other
+// widgets, makes it search. What a search finds stands on four things, and
+// the check made before each use sees every change of them since the last:
 //
 // - The handlers connected to the store and to the models kept (those
 //   between it and the views found, and those the binding made over it). A
 //   listener connects as it is given the store or one of those models: a
 //   view, a filter or a sort model made over it, an entry completion's
 //   filter, a combo box's popup. GLib numbers the handlers of the process
-//   from one count, each new one above all before and none used twice. The
+//   from one count, each new one above all before and none used twice. A
 //   check reads that count as the id of a handler it connects to an object
-//   of its own and lets go at once: a handler connected since the last
-//   reading has an id between the two, and each of those ids is asked of
-//   the store and of each model kept (one let go meanwhile listens to
-//   nothing). The store's reference count cannot stand for this: a tree
-//   view's row references move it with no listener come or gone.
+//   of its own and lets go at once, and the readings keep which ids were
+//   issued to others between two of them: those issued since the store's
+//   last check, and only those (not the readings' own, of any store), are
+//   asked of the store and of each model kept (one let go meanwhile
+//   listens to nothing). The store's reference count cannot stand for
+//   this: a tree view's row references move it with no listener come or
+//   gone.
 // - The objects kept being what they were. A view or a combo box lets go of
 //   its model's handlers only as it is given another model or destroyed; a
 //   filter or a sort model keeps its child model for life. A kept view that
 //   still shows the model it showed has the handlers it had (new ones are
 //   seen above), and every object kept is held weakly: its dispose marks
 //   the record stale.
-// - What the search reaches. A widget enters or leaves a window's tree only
-//   as GTK emits its "hierarchy-changed" (its anchoring changes): a hook of
-//   that signal, added by the first search, counts each. The binding counts
-//   there the views and models it notes, and each model it gives a view or
+// - What the search reaches of the store. A widget enters or leaves a
+//   window's tree only as GTK emits its "hierarchy-changed" (its anchoring
+//   changes): a hook of that signal, added by the first search, marks stale
+//   the records of the stores a view or a combo box so moved shows, and
+//   passes every other widget by. The binding marks so the stores under
+//   each view and model it notes, and under each model it gives a view or
 //   a combo box by name, or a combo box by its setter.
 // - The kept handlers' ids, their handlers' for life.
 //
 // One change made in C alone escapes this: a view or a combo box that
 // showed nothing of the store, given a filter or a sort model over it that
-// no search has met (made in C, shown by nothing then) connects to that
-// model alone; the next search finds it. Reading the count costs about
-// 1,800 instructions, asking a kept model of an id 160: the check grows
-// with the handlers connected since the last, never with the widgets, and
-// where its asking would cost more than a search, it searches.
+// no search has met (made in C before the store's last search, shown by
+// nothing then) connects to that model alone; the next search of the store
+// finds it. Reading the count costs about 1,800 instructions, asking a kept
+// model of an id 160: the check grows with the handlers the program
+// connected since the store's last check, a small part of what connecting
+// them cost, never with the widgets, the stores or the checks of other
+// stores; where its asking would cost more than a search, it searches.
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
@@ -54,6 +61,13 @@
 namespace Lumo::Gtk::Guards {
 
 namespace {
+
+// The model a filter or a sort model listens to (none for anything else).
+GtkTreeModel* heardBy(GtkTreeModel* model) {
+  if (GTK_IS_TREE_MODEL_FILTER(model)) return gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model));
+  if (GTK_IS_TREE_MODEL_SORT(model)) return gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(model));
+  return nullptr;
+}
 
 // Everything that may listen to a store: each widget of every window
 // (a completion's and a combo box's popups are windows of their own), the
@@ -104,15 +118,6 @@ GQuark notedQuark() {
   return quark;
 }
 
-// Counts each change of what a search reaches: a widget that enters or
-// leaves a window's tree, a view or a model the binding notes.
-unsigned reachChanges = 0;
-
-void note(NotedObjects& noted, ::GObject* object) {
-  ++reachChanges;
-  noted.add(object, notedQuark());
-}
-
 // Everything that may listen to a store, each held by whoever holds it.
 std::vector<::GObject*> candidates() {
   std::vector<::GObject*> found;
@@ -125,25 +130,6 @@ std::vector<::GObject*> candidates() {
     addModelChain(shownModel(view), found);
   });
   return found;
-}
-
-gboolean countReachChange(GSignalInvocationHint*, guint, const ::GValue*, gpointer) {
-  ++reachChanges;
-  return TRUE;
-}
-
-// Whether widgets entering or leaving windows are counted: from the first
-// search on, once GTK has made the widget class (the library makes none).
-// Until then no widget is in any window, and none is counted: every check
-// searches again.
-bool reachCounted() {
-  static bool hooked = false;
-  if (!hooked && g_type_class_peek(GTK_TYPE_WIDGET) != nullptr) {
-    g_signal_add_emission_hook(g_signal_lookup("hierarchy-changed", GTK_TYPE_WIDGET), 0, countReachChange, nullptr,
-                               nullptr);
-    hooked = true;
-  }
-  return hooked;
 }
 
 // GLib's count of handlers: the id of a handler connected now, to an object
@@ -161,6 +147,64 @@ gulong handlerCount() {
   const gulong id = g_signal_connect_closure_by_id(own, notify, 0, nothing, FALSE);
   g_signal_handler_disconnect(own, id);
   return id;
+}
+
+// The readings of GLib's count, and the ids issued between two of them to
+// handlers of others than the readings (the program's, GTK's): a check
+// asks those issued since its store's last reading, however many readings
+// other stores' checks have taken meanwhile. The spans are kept in order;
+// the oldest are let go of past a bound, and a check from before them
+// searches again.
+class Readings {
+ public:
+  gulong read() {
+    const gulong id = handlerCount();
+    if (last_ != 0 && id > last_ + 1) spans_.push_back({last_ + 1, id});
+    last_ = id;
+    if (spans_.size() > keptSpans) {
+      const auto dropped = spans_.begin() + keptSpans / 2;
+      forgotten_ = std::prev(dropped)->end;
+      spans_.erase(spans_.begin(), dropped);
+    }
+    return id;
+  }
+
+  // How many ids were issued to others since the reading `from`; `most`
+  // and over where they are more, or no longer kept.
+  std::size_t countSince(gulong from, std::size_t most) const {
+    if (from < forgotten_) return most + 1;
+    std::size_t count = 0;
+    for (auto span = spans_.rbegin(); span != spans_.rend() && span->first > from && count <= most; ++span) {
+      count += span->end - span->first;
+    }
+    return count;
+  }
+
+  // Whether `ask` answers true of an id issued to others since `from`.
+  template <class Ask>
+  bool anySince(gulong from, Ask ask) const {
+    for (auto span = spans_.rbegin(); span != spans_.rend() && span->first > from; ++span) {
+      for (gulong id = span->first; id < span->end; ++id) {
+        if (ask(id)) return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  static constexpr std::size_t keptSpans = 4096;
+  struct Span {
+    gulong first;
+    gulong end;  // past the last
+  };
+  std::vector<Span> spans_;
+  gulong last_ = 0;
+  gulong forgotten_ = 0;
+};
+
+Readings& readings() {
+  static auto& kept = *new Readings;
+  return kept;
 }
 
 guint rowInserted() {
@@ -203,7 +247,6 @@ struct Record {
   std::vector<Kept> kept;           // each held weakly
   std::vector<::GObject*> watched;  // the store and the models kept, whose new handlers are asked for
   gulong count = 0;                 // GLib's count of handlers at the last check
-  unsigned reach = 0;               // reachChanges at the search
   std::size_t searched = 0;         // what the search met, which bounds the check's asking
   bool stale = true;
 };
@@ -249,7 +292,6 @@ void search(::GObject* store, Record& record) {
   letGo(record);
   record.found = {};
   record.watched.assign(1, store);
-  record.reach = reachChanges;
   const std::vector<::GObject*> found = candidates();
   record.searched = found.size();
   Listeners::Found& result = record.found;
@@ -285,18 +327,16 @@ void search(::GObject* store, Record& record) {
 }
 
 // Whether a search of `store` now would find what `record` holds, read
-// from what the search stands on (above). `count` is GLib's count of
-// handlers now.
-bool current(const Record& record, gulong count) {
-  if (record.stale || record.reach != reachChanges) return false;
-  // Every id since the last reading but that reading's own.
-  const gulong since = count - record.count - 1;
-  if (since * record.watched.size() > std::max<std::size_t>(32, 2 * record.searched)) return false;
-  for (gulong id = record.count + 1; id < count; ++id) {
-    for (::GObject* model : record.watched) {
-      if (g_signal_handler_is_connected(model, id)) return false;
-    }
-  }
+// from what the search stands on (above), GLib's count just read.
+bool current(const Record& record) {
+  if (record.stale) return false;
+  const std::size_t most = std::max<std::size_t>(32, 2 * record.searched) / record.watched.size();
+  if (readings().countSince(record.count, most) > most) return false;
+  const bool joined = readings().anySince(record.count, [&](gulong id) {
+    return std::any_of(record.watched.begin(), record.watched.end(),
+                       [id](::GObject* model) { return g_signal_handler_is_connected(model, id) != FALSE; });
+  });
+  if (joined) return false;
   for (const Record::Kept& kept : record.kept) {
     if (kept.shown != nullptr && G_OBJECT(shownModel(kept.object)) != kept.shown) return false;
   }
@@ -312,15 +352,55 @@ Record& recordOf(::GObject* store) {
   return *record;
 }
 
+Record* keptRecordOf(::GObject* model) { return static_cast<Record*>(g_object_get_qdata(model, recordQuark())); }
+
+// Marks stale the kept search of `model` and of each model under it, down
+// to the store: a listener of `model` listens to what it shows.
+void staleUnder(GtkTreeModel* model) {
+  for (; model != nullptr; model = heardBy(model)) {
+    if (Record* record = keptRecordOf(G_OBJECT(model))) record->stale = true;
+  }
+}
+
+void staleUnder(const ::GValue* value) {
+  if (value != nullptr && G_VALUE_HOLDS_OBJECT(value) && GTK_IS_TREE_MODEL(g_value_get_object(value))) {
+    staleUnder(GTK_TREE_MODEL(g_value_get_object(value)));
+  }
+}
+
+// A view or a combo box entering or leaving a window's tree may listen to
+// a store whose search has not met it: that store is searched again. Every
+// other widget is passed by, at the cost of two type checks.
+gboolean staleShownByMoved(GSignalInvocationHint*, guint, const ::GValue* values, gpointer) {
+  auto* widget = static_cast<::GObject*>(g_value_peek_pointer(&values[0]));
+  if (GTK_IS_TREE_VIEW(widget) || GTK_IS_ICON_VIEW(widget) || GTK_IS_COMBO_BOX(widget)) staleUnder(shownModel(widget));
+  return TRUE;
+}
+
+// Whether widgets entering or leaving windows are marked: from the first
+// search on, once GTK has made the widget class (the library makes none).
+// Until then no widget is in any window, and none is marked: every check
+// searches again.
+bool movesMarked() {
+  static bool hooked = false;
+  if (!hooked && g_type_class_peek(GTK_TYPE_WIDGET) != nullptr) {
+    g_signal_add_emission_hook(g_signal_lookup("hierarchy-changed", GTK_TYPE_WIDGET), 0, staleShownByMoved, nullptr,
+                               nullptr);
+    hooked = true;
+  }
+  return hooked;
+}
+
 }  // namespace
 
 const Listeners::Found& Listeners::of(::GObject* store) {
   Record& record = recordOf(store);
-  const gulong count = handlerCount();
-  const bool counted = reachCounted();
-  if (!counted || !current(record, count)) {
+  const gulong count = readings().read();
+  const bool counted = movesMarked();
+  if (!counted || !current(record)) {
     search(store, record);
-    // Searched before widgets are counted: searched again next time.
+    // Searched before widgets are marked as they move: searched again
+    // next time.
     record.stale = !counted;
   }
   record.count = count;
@@ -358,7 +438,10 @@ void noteJoined(::GObject* listener) {
 
 }  // namespace
 
-void noteListeningView(GtkWidget* view) { note(notedViews(), G_OBJECT(view)); }
+void noteListeningView(GtkWidget* view) {
+  notedViews().add(G_OBJECT(view), notedQuark());
+  staleUnder(shownModel(G_OBJECT(view)));
+}
 
 void noteListeningViewMade(GtkWidget* view) {
   noteListeningView(view);
@@ -390,19 +473,23 @@ void comboBoxSetModel(GtkComboBox* box, GtkTreeModel* model) { setModelNotingJoi
 
 void noteListeningModel(gpointer model) {
   if (!GTK_IS_TREE_MODEL_FILTER(model) && !GTK_IS_TREE_MODEL_SORT(model)) return;
-  note(notedModels(), G_OBJECT(model));
+  notedModels().add(G_OBJECT(model), notedQuark());
+  staleUnder(GTK_TREE_MODEL(model));
   noteJoined(G_OBJECT(model));
 }
 
 void noteListeningModelMade(::GObject* model, const char*, const ::GValue*) { noteListeningModel(model); }
 
 void noteModelGiven(::GObject* object) {
-  ++reachChanges;
+  staleUnder(shownModel(object));
   // A view given one by name is searched wherever it is, as by its setter.
   if (GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object)) noteListeningView(GTK_WIDGET(object));
 }
 
-void noteModelGiven(::GObject* object, const char*, const ::GValue*) { noteModelGiven(object); }
+void noteModelGiven(::GObject* object, const char*, const ::GValue* value) {
+  staleUnder(value);
+  noteModelGiven(object);
+}
 
 bool iconViewHearsDeletions(GtkTreeModel* model) {
   static const guint deleted = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
