@@ -1,14 +1,20 @@
 // Where the judgement of a store's change finds GTK's listeners of the
 // store. GTK keeps no list of who connected to a model, and GLib tells of a
 // handler only one who names its data: the search gathers whatever may be a
-// listener (each window's widgets, the views the binding made or gave a
-// model, the models those show) and keeps those whose handler of the
-// store's "row-inserted" it finds. That walks every widget of every window,
-// so what it finds of a store is kept with the store, and the store is
-// searched again only where a search might now find otherwise for that
-// store: nothing done elsewhere in the program, to other stores or to other
-// widgets, makes it search. What a search finds stands on four things, and
-// the check made before each use sees every change of them since the last:
+// listener (the views and combo boxes that have been in a window, the views
+// the binding made or gave a model, the models those show) and keeps those
+// whose handler of the store's "row-inserted" it finds. Only views and
+// combo boxes connect to a model among the widgets: a window's other
+// widgets, its labels and menus, are never walked, and the windows are
+// walked once, by the first search, for the views in them then; a hook of
+// "hierarchy-changed" (a widget's anchoring changes as it enters or leaves
+// a window's tree) sees each that comes later. The search still meets every
+// such view of the program, each other store's among them, so what it finds
+// of a store is kept with the store, and the store is searched again only
+// where a search might now find otherwise for that store: nothing done
+// elsewhere in the program, to other stores or to other widgets, makes it
+// search. What a search finds stands on four things, and the check made
+// before each use sees every change of them since the last:
 //
 // - The handlers connected to the store and to the models kept (those
 //   between it and the views found, and those the binding made over it). A
@@ -31,10 +37,9 @@
 //   seen above), and every object kept is held weakly: its dispose marks
 //   the record stale.
 // - What the search reaches of the store. A widget enters or leaves a
-//   window's tree only as GTK emits its "hierarchy-changed" (its anchoring
-//   changes): a hook of that signal, added by the first search, marks stale
-//   the records of the stores a view or a combo box so moved shows, and
-//   passes every other widget by. The binding marks so the stores under
+//   window's tree only as GTK emits its "hierarchy-changed": the hook marks
+//   stale the records of the stores a view or a combo box so moved shows,
+//   and passes every other widget by. The binding marks so the stores under
 //   each view and model it notes, and under each model it gives a view or
 //   a combo box by name, or a combo box by its setter.
 // - The kept handlers' ids, their handlers' for life.
@@ -69,10 +74,11 @@ GtkTreeModel* heardBy(GtkTreeModel* model) {
   return nullptr;
 }
 
-// Everything that may listen to a store: each widget of every window
-// (a completion's and a combo box's popups are windows of their own), the
-// views given the store through the binding wherever they are, and the
-// filters and sort models the views among them show, down to the store.
+// Everything that may listen to a store: each view and combo box that has
+// been in a window (a completion's and a combo box's popups are windows of
+// their own), the views given the store through the binding wherever they
+// are, and the filters and sort models the views among them show, down to
+// the store.
 void addModelChain(GtkTreeModel* model, std::vector<::GObject*>& found) {
   for (; model != nullptr;) {
     found.push_back(G_OBJECT(model));
@@ -94,11 +100,8 @@ GtkTreeModel* shownModel(::GObject* object) {
   return nullptr;
 }
 
-void addWidget(GtkWidget* widget, gpointer data) {
-  auto& found = *static_cast<std::vector<::GObject*>*>(data);
-  found.push_back(G_OBJECT(widget));
-  addModelChain(shownModel(G_OBJECT(widget)), found);
-  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), addWidget, data);
+bool showsModels(::GObject* object) {
+  return GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object) || GTK_IS_COMBO_BOX(object);
 }
 
 // The views the binding made or gave a model, and the filters and sort
@@ -118,17 +121,35 @@ GQuark notedQuark() {
   return quark;
 }
 
+// The views and combo boxes that have been in a window since the first
+// search (those in one then, and each that entered one since), each noted
+// once: every one in a window now is among them, and the search walks them,
+// not the windows' other widgets.
+NotedObjects& seenInWindows() {
+  static auto& views = *new NotedObjects(64);
+  return views;
+}
+
+GQuark seenQuark() {
+  static const GQuark quark = g_quark_from_static_string("lumo-gtk-view-in-window");
+  return quark;
+}
+
+void seeViewsUnder(GtkWidget* widget, gpointer) {
+  if (showsModels(G_OBJECT(widget))) seenInWindows().add(G_OBJECT(widget), seenQuark());
+  if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), seeViewsUnder, nullptr);
+}
+
 // Everything that may listen to a store, each held by whoever holds it.
 std::vector<::GObject*> candidates() {
   std::vector<::GObject*> found;
-  GList* windows = gtk_window_list_toplevels();
-  for (GList* window = windows; window != nullptr; window = window->next) addWidget(GTK_WIDGET(window->data), &found);
-  g_list_free(windows);
   // A view is held by whoever holds it; the search only reads it.
-  notedViews().each([&](::GObject* view) {
+  const auto add = [&](::GObject* view) {
     found.push_back(view);
     addModelChain(shownModel(view), found);
-  });
+  };
+  seenInWindows().each(add);
+  notedViews().each(add);
   return found;
 }
 
@@ -297,7 +318,7 @@ void search(::GObject* store, Record& record) {
   Listeners::Found& result = record.found;
   for (::GObject* object : found) {
     if (object == store || !isListenerKind(object)) continue;
-    const bool shows = GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object) || GTK_IS_COMBO_BOX(object);
+    const bool shows = showsModels(object);
     GtkTreeModel* over = shows ? shownModel(object) : GTK_TREE_MODEL(object);
     if (!reaches(over, store)) continue;
     if (std::find(result.objects.begin(), result.objects.end(), object) != result.objects.end()) continue;
@@ -368,24 +389,31 @@ void staleUnder(const ::GValue* value) {
   }
 }
 
-// A view or a combo box entering or leaving a window's tree may listen to
-// a store whose search has not met it: that store is searched again. Every
-// other widget is passed by, at the cost of two type checks.
-gboolean staleShownByMoved(GSignalInvocationHint*, guint, const ::GValue* values, gpointer) {
+// A view or a combo box entering or leaving a window's tree is noted as
+// one that has been in a window, and may listen to a store whose search has
+// not met it: that store is searched again. Every other widget is passed
+// by, at the cost of three type checks.
+gboolean seeMoved(GSignalInvocationHint*, guint, const ::GValue* values, gpointer) {
   auto* widget = static_cast<::GObject*>(g_value_peek_pointer(&values[0]));
-  if (GTK_IS_TREE_VIEW(widget) || GTK_IS_ICON_VIEW(widget) || GTK_IS_COMBO_BOX(widget)) staleUnder(shownModel(widget));
+  if (showsModels(widget)) {
+    seenInWindows().add(widget, seenQuark());
+    staleUnder(shownModel(widget));
+  }
   return TRUE;
 }
 
-// Whether widgets entering or leaving windows are marked: from the first
-// search on, once GTK has made the widget class (the library makes none).
-// Until then no widget is in any window, and none is marked: every check
-// searches again.
-bool movesMarked() {
+// Whether widgets entering or leaving windows are seen: from the first
+// search on, once GTK has made the widget class (the library makes none),
+// the views and combo boxes in a window then seen by one walk of the
+// windows. Until then no widget is in any window, and none is seen: every
+// check searches again.
+bool movesSeen() {
   static bool hooked = false;
   if (!hooked && g_type_class_peek(GTK_TYPE_WIDGET) != nullptr) {
-    g_signal_add_emission_hook(g_signal_lookup("hierarchy-changed", GTK_TYPE_WIDGET), 0, staleShownByMoved, nullptr,
-                               nullptr);
+    g_signal_add_emission_hook(g_signal_lookup("hierarchy-changed", GTK_TYPE_WIDGET), 0, seeMoved, nullptr, nullptr);
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* window = windows; window != nullptr; window = window->next) seeViewsUnder(GTK_WIDGET(window->data), nullptr);
+    g_list_free(windows);
     hooked = true;
   }
   return hooked;
@@ -396,7 +424,7 @@ bool movesMarked() {
 const Listeners::Found& Listeners::of(::GObject* store) {
   Record& record = recordOf(store);
   const gulong count = readings().read();
-  const bool counted = movesMarked();
+  const bool counted = movesSeen();
   if (!counted || !current(record)) {
     search(store, record);
     // Searched before widgets are marked as they move: searched again
