@@ -94,6 +94,10 @@ void shownLog(bool c, int labels, long calls, Between between) {
   }
   gtk_widget_show_all(window);
   settle();
+  // The first judgement, whose search every later one keeps, is made in
+  // every run: counted in none.
+  log.append(-1);
+  between(box);
   for (long i = 0; i < calls; ++i) {
     log.append(static_cast<int>(i));
     log.keepLast(100);
@@ -181,6 +185,7 @@ void firstJudged(bool c, int stores, long calls) {
 // The stores written in turn, one line each.
 void inTurn(bool c, int stores, long calls) {
   Pages pages(c, stores);
+  for (auto& lines : pages.lines) lines->append(-1);
   for (long i = 0; i < calls; ++i) {
     Lines& lines = *pages.lines[static_cast<std::size_t>(i % stores)];
     lines.append(static_cast<int>(i));
@@ -211,6 +216,7 @@ void unownedFilter(bool c, int menus, long calls) {
                          +[](GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer) { return FALSE; }, nullptr);
   std::vector<GtkWidget*> made;
   for (int i = 0; i < menus; ++i) made.push_back(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
+  log.append(-1);
   for (long i = 0; i < calls; ++i) log.append(static_cast<int>(i));
   for (GtkWidget* menu : made) {
     gtk_widget_destroy(menu);
@@ -276,6 +282,7 @@ void chat(bool c, long calls) {
   gtk_widget_show_all(pages.window);
   settle();
   GtkWidget* shown = nullptr;
+  for (auto& lines : pages.lines) lines->append(-1);
   for (long i = 0; i < calls; ++i) {
     // A message comes to the conversations in a shifting order.
     const auto at = static_cast<std::size_t>((i * 7) % conversations);
