@@ -152,13 +152,20 @@ struct Pages {
   Pages& operator=(const Pages&) = delete;
 
   Lines& add(bool c) {
-    lines.push_back(std::make_unique<Lines>(c));
-    Lines& added = *lines.back();
+    Lines& added = open(c);
     added.writeNewRowFirst();
+    show(added);
+    return added;
+  }
+  // A store made, its handlers yet to connect before its view.
+  Lines& open(bool c) {
+    lines.push_back(std::make_unique<Lines>(c));
+    return *lines.back();
+  }
+  void show(Lines& added) {
     GtkWidget* view = textView(added.raw(), 1);
     pages.push_back(view);
     gtk_stack_add_named(GTK_STACK(stack), view, std::to_string(pages.size()).c_str());
-    return added;
   }
   void dropLast() {
     gtk_widget_destroy(pages.back());
@@ -250,9 +257,11 @@ void chat(bool c, long calls) {
   for (int i = 0; i < conversations; ++i) {
     gtk_list_store_insert_with_values(rawSidebar, &unread[i], -1, 0, 0, -1);
     counts[i] = {rawSidebar, &unread[i]};
-    Lines& lines = pages.add(c);
+    Lines& lines = pages.open(c);
     if (c) {
-      g_signal_connect(lines.raw(), "row-inserted", G_CALLBACK(+[](GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer data) {
+      g_signal_connect(lines.raw(), "row-inserted", G_CALLBACK(+[](GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row,
+                                                                   gpointer data) {
+                         gtk_list_store_set(GTK_LIST_STORE(model), row, 1, lineText, -1);
                          auto* count = static_cast<Count*>(data);
                          int n = 0;
                          gtk_tree_model_get(GTK_TREE_MODEL(count->sidebar), count->row, 0, &n, -1);
@@ -269,7 +278,8 @@ void chat(bool c, long calls) {
                              nullptr);
     } else {
       const Gtk::TreeIter row = Lumo::Base::newBoxed<Gtk::TreeIter>(&unread[i]);
-      Gtk::onTreeModelRowInserted(lines.store, [&sidebar, row](const Gtk::TreePath&, const Gtk::TreeIter&) {
+      Gtk::onTreeModelRowInserted(lines.store, [&sidebar, &lines, row](const Gtk::TreePath&, const Gtk::TreeIter& added) {
+        Gtk::listStoreSetValue(lines.store, added, 1, lines.written);
         const int count = Lumo::Base::fromGValue<int>(Gtk::treeModelGetValue(sidebar, row, 0));
         Gtk::listStoreSetValue(sidebar, row, 0, toGValue(count + 1));
       });
@@ -278,6 +288,7 @@ void chat(bool c, long calls) {
         if (auto [some, oldest] = Gtk::treeModelGetIterFirst(lines.store); some) Gtk::listStoreRemove(lines.store, oldest);
       });
     }
+    pages.show(lines);
   }
   gtk_widget_show_all(pages.window);
   settle();
