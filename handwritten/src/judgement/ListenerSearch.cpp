@@ -80,16 +80,7 @@ GtkTreeModel* heardBy(GtkTreeModel* model) {
 // are, and the filters and sort models the views among them show, down to
 // the store.
 void addModelChain(GtkTreeModel* model, std::vector<::GObject*>& found) {
-  for (; model != nullptr;) {
-    found.push_back(G_OBJECT(model));
-    if (GTK_IS_TREE_MODEL_FILTER(model)) {
-      model = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model));
-    } else if (GTK_IS_TREE_MODEL_SORT(model)) {
-      model = gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(model));
-    } else {
-      model = nullptr;
-    }
-  }
+  for (; model != nullptr; model = heardBy(model)) found.push_back(G_OBJECT(model));
 }
 
 // The model a view or a combo box shows (none for anything else).
@@ -140,18 +131,6 @@ void seeViewsUnder(GtkWidget* widget, gpointer) {
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), seeViewsUnder, nullptr);
 }
 
-// Everything that may listen to a store, each held by whoever holds it.
-std::vector<::GObject*> candidates() {
-  std::vector<::GObject*> found;
-  // A view is held by whoever holds it; the search only reads it.
-  const auto add = [&](::GObject* view) {
-    found.push_back(view);
-    addModelChain(shownModel(view), found);
-  };
-  seenInWindows().each(add);
-  notedViews().each(add);
-  return found;
-}
 
 // GLib's count of handlers: the id of a handler connected now, to an object
 // of the library's own, and let go at once (every handler connected later
@@ -245,16 +224,27 @@ bool isListenerKind(::GObject* object) {
 
 // Whether `model` is `store`, or a filter or a sort model over it.
 bool reaches(GtkTreeModel* model, ::GObject* store) {
-  while (model != nullptr && G_OBJECT(model) != store) {
-    if (GTK_IS_TREE_MODEL_FILTER(model)) {
-      model = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model));
-    } else if (GTK_IS_TREE_MODEL_SORT(model)) {
-      model = gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(model));
-    } else {
-      return false;
-    }
-  }
+  while (model != nullptr && G_OBJECT(model) != store) model = heardBy(model);
   return model != nullptr;
+}
+
+// Whatever may listen to `store`, each held by whoever holds it: the views
+// met that show it, directly or through filters and sort models, and the
+// models between; `met` counts the views met.
+std::vector<::GObject*> candidates(::GObject* store, std::size_t& met) {
+  std::vector<::GObject*> found;
+  met = 0;
+  // A view is held by whoever holds it; the search only reads it.
+  const auto add = [&](::GObject* view) {
+    ++met;
+    GtkTreeModel* shown = shownModel(view);
+    if (!reaches(shown, store)) return;
+    found.push_back(view);
+    addModelChain(shown, found);
+  };
+  seenInWindows().each(add);
+  notedViews().each(add);
+  return found;
 }
 
 // What is kept of a store's last search, and what its check reads.
@@ -268,7 +258,7 @@ struct Record {
   std::vector<Kept> kept;           // each held weakly
   std::vector<::GObject*> watched;  // the store and the models kept, whose new handlers are asked for
   gulong count = 0;                 // GLib's count of handlers at the last check
-  std::size_t searched = 0;         // what the search met, which bounds the check's asking
+  std::size_t searched = 0;         // the views the search met, which bound the check's asking
   bool stale = true;
 };
 
@@ -307,14 +297,13 @@ void dropRecord(gpointer data) {
   delete record;
 }
 
-// Searches every window, and what the binding noted, for `store`'s
-// listeners and for the views and models over them.
+// Searches the views that have been in a window, and what the binding
+// noted, for `store`'s listeners and for the views and models over them.
 void search(::GObject* store, Record& record) {
   letGo(record);
   record.found = {};
   record.watched.assign(1, store);
-  const std::vector<::GObject*> found = candidates();
-  record.searched = found.size();
+  const std::vector<::GObject*> found = candidates(store, record.searched);
   Listeners::Found& result = record.found;
   for (::GObject* object : found) {
     if (object == store || !isListenerKind(object)) continue;
