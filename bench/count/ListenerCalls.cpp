@@ -235,7 +235,7 @@ void unownedFilter(bool c, int menus, long calls) {
 // stack, beside a sidebar of their unread counts: each conversation's
 // handler connected first stamps the new message and counts it unread in
 // the sidebar, one connected after keeps its last 100 messages; each
-// message shows a notification label.
+// message shows a notification label, and the main loop then runs.
 void chat(bool c, long calls) {
   constexpr int conversations = 50;
   Pages pages(c, 0);
@@ -299,6 +299,8 @@ void chat(bool c, long calls) {
     const auto at = static_cast<std::size_t>((i * 7) % conversations);
     pages.lines[at]->append(static_cast<int>(i));
     notify(box, shown);
+    // Each message comes in an iteration of the main loop, which shows it.
+    settle();
   }
 }
 

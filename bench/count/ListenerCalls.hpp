@@ -14,7 +14,8 @@
 //   unowned-filter-MENUS  an append whose handler trims the oldest row, with
 //                         a filter the binding made over the store, shown by
 //                         no view, and MENUS menus never shown
-//   chat                  a message of a chat client of 50 conversations
+//   chat                  a message of a chat client of 50 conversations,
+//                         shown by an iteration of the main loop
 #pragma once
 
 #include <string_view>
