@@ -12,7 +12,13 @@
 #   scripts/count-instructions.sh [DIR]   (default DIR: build-bench)
 #   LUMO_COUNT_CALLS=N                    calls per run (default 20000; a
 #                                         multiple of 1000 for the walks)
-#   LUMO_COUNT_ROWS="visible label ..."   the rows (default: all of them)
+#   LUMO_COUNT_ROWS="visible label ..."   the rows (default: all of them
+#                                         but the judgement's as the program
+#                                         grows, bench/count/ListenerCalls.hpp:
+#                                         packed-300 packed-3000 and so on,
+#                                         named on request with a few hundred
+#                                         calls, as each call costs up to
+#                                         millions)
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then
