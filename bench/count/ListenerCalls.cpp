@@ -183,6 +183,10 @@ struct Pages {
 // one line appended (its first judged change), and let go of.
 void firstJudged(bool c, int stores, long calls) {
   Pages pages(c, stores);
+  // The program's first judgement, whose one walk of the windows no later
+  // store's pays, is made in every run: counted in none.
+  pages.add(c).append(-1);
+  pages.dropLast();
   for (long i = 0; i < calls; ++i) {
     pages.add(c).append(static_cast<int>(i));
     pages.dropLast();
