@@ -49,10 +49,16 @@
 // no search has met (made in C before the store's last search, shown by
 // nothing then) connects to that model alone; the next search of the store
 // finds it. Reading the count costs about 1,800 instructions, asking a kept
-// model of an id 160: the check grows with the handlers the program
-// connected since the store's last check, a small part of what connecting
-// them cost, never with the widgets, the stores or the checks of other
-// stores; where its asking would cost more than a search, it searches.
+// model of an id 160, and a search about 500 a view met: the check grows
+// with the handlers the program connected since the store's last check (a
+// small part of what connecting them cost), never with the widgets, nor
+// with the readings of other stores' checks; where its asking would cost
+// more than a search, it searches. What still grows with the program is
+// that bound, a search: a store's first, and one made for the handlers the
+// program connected elsewhere meanwhile, meet every view and combo box the
+// program has put in a window, each other store's among them. GLib tells a
+// handler's owner only to one who names it, and no listener can be told
+// from the store alone.
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
