@@ -25,6 +25,9 @@
 # folders; CALLS a multiple of N, one call a folder told) and
 # own-expansion-N (N folders expanded), e.g.
 #   LUMO_COUNT_CALLS=6000 LUMO_COUNT_ROWS="open-all-below-100 open-all-below-3000"
+# The judgement's rows as the program grows (bench/count/ListenerCalls.hpp:
+# packed-300, packed-3000 and so on) are named on request too, with a few
+# hundred calls, as each call costs up to millions.
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

@@ -16,7 +16,8 @@
 //                                        open-all-below-N |
 //                                        open-all-filtered-N |
 //                                        own-expansion-N |
-//                                        trim-history-N | pin-unread-N
+//                                        trim-history-N | pin-unread-N,
+//                                        or one of ListenerCalls.hpp
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -65,6 +66,7 @@
 #include "GrowingCalls.hpp"
 
 #include "Lumo/Base/BasicTypes.hpp"
+#include "ListenerCalls.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "Lumo/Gtk/Objects/Button.hpp"
@@ -666,7 +668,7 @@ int main(int argc, char** argv) {
     connectOwning(calls);
   } else if (row == "connect") {
     connect(c, form == "binding-capturing", calls);
-  } else {
+  } else if (!runListenerRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }

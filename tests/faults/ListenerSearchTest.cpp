@@ -76,6 +76,9 @@ class Log {
   std::vector<std::string> appendAnother() {
     return append([this](const Row&) { Gtk::listStoreAppend(store); });
   }
+  std::vector<std::string> trimOldest() {
+    return append([this](const Row&) { Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelGetIterFirst(store))); });
+  }
   std::vector<std::string> removeNewRow() {
     return append([this](const Row& row) { Gtk::listStoreRemove(store, row); });
   }
@@ -135,12 +138,14 @@ std::vector<std::string> refusedAs(const char* operation) { return {operation}; 
 // rows a view or a sort model holds, the new row's removal under a filter,
 // a combo box or a completion that has matched a key) is refused as it is
 // where the listener came first (ListenerOrder). A view in a window, or
-// sunk in none and put in one, was made beforehand and given its model
-// after (a view in no window the library did not make is found once in a
-// window).
+// sunk in none and put in one (alone, or inside a box), was made beforehand
+// and given its model after (a view in no window the library did not make
+// is found once in a window). Another store judged meanwhile, whose checks
+// read GLib's count of handlers in turn, hides none of it.
 TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
   enum class Comes {
-    TreeView, IconView, ComboBox, Filter, Sort, Completion, ByLibrary, PutInWindow, FilterByName, FilterToComboBox
+    TreeView, IconView, ComboBox, Filter, Sort, Completion, ByLibrary, PutInWindow, FilterByName, FilterToComboBox,
+    BoxPutInWindow, WhileAnotherIsJudged
   };
   struct Case {
     Comes comes;
@@ -158,6 +163,8 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
       {Comes::PutInWindow, "a tree view of the store in no window, put in one", false},
       {Comes::FilterByName, "a filter of the store made in C and shown by none, given by name to a tree view", true},
       {Comes::FilterToComboBox, "a filter of the store made in C and shown by none, given to a combo box", true},
+      {Comes::BoxPutInWindow, "a box in no window holding a tree view of the store, put in one", false},
+      {Comes::WhileAnotherIsJudged, "a tree view given the store in C while another store is judged", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -171,7 +178,12 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
     g_object_unref(completion);
     for (GtkWidget* widget : {treeView, iconView, comboBox, entry}) log.pack(widget);
     const Gtk::TreeView unplaced = Gtk::treeViewNew();
-    GtkWidget* sunk = c.comes == Comes::PutInWindow ? GTK_WIDGET(g_object_ref_sink(textView(log.c()))) : nullptr;
+    GtkWidget* sunk = nullptr;
+    if (c.comes == Comes::PutInWindow) sunk = GTK_WIDGET(g_object_ref_sink(textView(log.c())));
+    if (c.comes == Comes::BoxPutInWindow) {
+      sunk = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+      gtk_container_add(GTK_CONTAINER(sunk), textView(log.c()));
+    }
     // Made before the judgement: its handler of the store is older.
     const Gtk::TreeModelFilter unshown =
         lb::wrapObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(gtk_tree_model_filter_new(log.c(), nullptr)));
@@ -200,7 +212,15 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
           gtk_entry_completion_complete(completion);
           break;
         case Comes::ByLibrary: Gtk::treeViewSetModel(unplaced, log.store); break;
-        case Comes::PutInWindow: log.pack(sunk); break;
+        case Comes::PutInWindow:
+        case Comes::BoxPutInWindow: log.pack(sunk); break;
+        case Comes::WhileAnotherIsJudged: {
+          Log other;
+          ASSERT_EQ(other.writeNewRow(), none);
+          gtk_tree_view_set_model(GTK_TREE_VIEW(treeView), log.c());
+          ASSERT_EQ(other.writeNewRow(), none);
+          break;
+        }
         case Comes::FilterByName:
           lb::setObjectPropertyObject(lb::refObject<Gtk::TreeView>(GTK_TREE_VIEW(treeView)), "model", unshown);
           break;
@@ -318,5 +338,31 @@ TEST(ListenerSearch, AnIconViewDestroyedThenGivenTheStoreIsFound) {
     else Gtk::iconViewSetModel(icons, Gtk::TreeModel(log.store));
     EXPECT_THROW(Gtk::treeModelRowDeleted(log.store, Gtk::treePathNewFromString("5")), lb::Error);
     Gtk::iconViewSetModel(icons, std::nullopt);
+  }
+}
+
+// An entry completion given the store in C before it has an entry owns a
+// filter whose owner a judgement finds in no entry and none the library
+// noted. Set on an entry in C once that judgement is made, it has matched
+// no key: its filter answers no of the new row without reading it, and the
+// row's removal is taken, as C takes it (refused where it has completed a
+// text, as the completion's).
+TEST(ListenerSearch, ACompletionSetOnAnEntryAfterAJudgementIsFoundAsItsFiltersOwner) {
+  for (const bool keyed : {false, true}) {
+    SCOPED_TRACE(keyed ? "a completion that has completed the empty text" : "a completion that has matched no key");
+    Log log;
+    GtkEntryCompletion* completion = gtk_entry_completion_new();
+    gtk_entry_completion_set_model(completion, log.c());
+    gtk_entry_completion_set_text_column(completion, 0);
+    gtk_entry_completion_set_minimum_key_length(completion, 0);
+    // The oldest row trimmed: the filter's owner is asked, and taken.
+    ASSERT_EQ(log.trimOldest(), none);
+    GtkWidget* entry = gtk_entry_new();
+    log.pack(entry);
+    gtk_entry_set_completion(GTK_ENTRY(entry), completion);
+    if (keyed) gtk_entry_completion_complete(completion);
+    turn();
+    EXPECT_EQ(log.removeNewRow(), keyed ? refusedAs("listStoreRemove") : none);
+    g_object_unref(completion);
   }
 }

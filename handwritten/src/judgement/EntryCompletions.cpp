@@ -44,17 +44,25 @@ GQuark notedQuark() {
   return quark;
 }
 
+// Where a completion's popup window is known to be: the toplevel its view
+// is in, one of the toplevels, or not asked (a completion found so before).
+struct Popup {
+  GtkWidget* window = nullptr;
+  GList* toplevels = nullptr;
+  bool asked = false;
+};
+
 // The head of `completion`'s record, where it is laid out as GTK 3's:
-// its entry, filter, cell area, popup window (one of `toplevels`, unless
-// they are not asked: a completion found so before) and lengths agree with
-// what GTK's functions and the toplevels tell; nullptr otherwise, and for a
-// completion of another filter than `filter`.
-const CompletionHead* headOf(GtkEntryCompletion* completion, ::GObject* filter, bool asked, GList* toplevels) {
+// its entry, filter, cell area, popup window (as `popup` knows it) and
+// lengths agree with what GTK's functions and the toplevels tell; nullptr
+// otherwise, and for a completion of another filter than `filter`.
+const CompletionHead* headOf(GtkEntryCompletion* completion, ::GObject* filter, const Popup& popup) {
   if (completion == nullptr || completion->priv == nullptr) return nullptr;
   const auto* head = reinterpret_cast<const CompletionHead*>(completion->priv);
   if (G_OBJECT(head->filterModel) != filter || head->entry != gtk_entry_completion_get_entry(completion) ||
       head->cellArea != gtk_cell_layout_get_area(GTK_CELL_LAYOUT(completion)) ||
-      (asked && g_list_find(toplevels, head->popupWindow) == nullptr) ||
+      (popup.window != nullptr && head->popupWindow != popup.window) ||
+      (popup.asked && g_list_find(popup.toplevels, head->popupWindow) == nullptr) ||
       head->minimumKeyLength != gtk_entry_completion_get_minimum_key_length(completion) ||
       head->textColumn != gtk_entry_completion_get_text_column(completion)) {
     return nullptr;
@@ -62,83 +70,98 @@ const CompletionHead* headOf(GtkEntryCompletion* completion, ::GObject* filter, 
   return head;
 }
 
-// The completion whose own filter `filter` is, once found: a completion
-// makes a filter of its own for each model it is given, and the filter is
-// its for life. Held weakly, with the filter.
+// How many completions the binding has noted: a filter no noted completion
+// owned is asked of those noted since.
+std::size_t notedCount = 0;
+
+// What is known of the completion whose own filter `filter` is, kept with
+// the filter: a completion makes a filter of its own for each model it is
+// given, and the filter is its for life. The owner once found, held weakly;
+// or that none of the completions noted until then owns it.
+struct Owner {
+  GWeakRef completion;
+  std::size_t notedAsked = 0;  // notedCount when the noted were last asked
+};
+
 GQuark ownerQuark() {
   static const GQuark quark = g_quark_from_static_string("lumo-gtk-completion-of-filter");
   return quark;
 }
 
-void keepOwner(::GObject* filter, GtkEntryCompletion* completion) {
-  auto* owner = new GWeakRef;
-  g_weak_ref_init(owner, completion);
-  g_object_set_qdata_full(filter, ownerQuark(), owner, [](gpointer kept) {
-    g_weak_ref_clear(static_cast<GWeakRef*>(kept));
-    delete static_cast<GWeakRef*>(kept);
-  });
+Owner& ownerOf(::GObject* filter) {
+  auto* owner = static_cast<Owner*>(g_object_get_qdata(filter, ownerQuark()));
+  if (owner == nullptr) {
+    owner = new Owner;
+    g_weak_ref_init(&owner->completion, nullptr);
+    g_object_set_qdata_full(filter, ownerQuark(), owner, [](gpointer kept) {
+      g_weak_ref_clear(&static_cast<Owner*>(kept)->completion);
+      delete static_cast<Owner*>(kept);
+    });
+  }
+  return *owner;
 }
 
 }  // namespace
 
-void noteCompletion(::GObject* completion) { noted().add(completion, notedQuark()); }
+void noteCompletion(::GObject* completion) {
+  ++notedCount;
+  noted().add(completion, notedQuark());
+}
 
 void noteCompletionMade(::GObject* completion, const char*, const ::GValue*) { noteCompletion(completion); }
 
 namespace {
 
 // Calls `ask` with the completion whose own filter `filter` is and the head
-// of its record, and tells whether one was found: among the completions of
-// entries (a completion's popup is a toplevel of its own, attached to its
-// entry), then among those the binding gave a model or an entry.
-// The owner kept with a filter is asked first: the toplevels are walked
-// once a filter, not at each judgement.
+// of its record, and tells whether one was found: the owner kept with the
+// filter, then the completion of the entry the popup of a view among
+// `found` showing the filter is attached to (a completion's popup is a
+// toplevel of its own, attached to its entry, showing its filter), then,
+// where the binding has noted completions since they were last asked of
+// the filter, among those (with an entry or without one). Nothing of the
+// program's windows is walked but where the noted are asked.
 template <class Ask>
-bool askOwnerOf(::GObject* filter, Ask ask) {
-  bool found = false;
-  bool asked = false;
-  GList* toplevels = nullptr;
-  const auto tryOne = [&](GtkEntryCompletion* completion) {
-    if (found) return;
-    const CompletionHead* head = headOf(completion, filter, asked, toplevels);
-    found = head != nullptr;
-    if (found) ask(completion, *head);
+bool askOwnerOf(::GObject* filter, const std::vector<::GObject*>& found, Ask ask) {
+  Owner& owner = ownerOf(filter);
+  bool given = false;
+  const auto tryOne = [&](GtkEntryCompletion* completion, const Popup& popup, bool keep = true) {
+    const CompletionHead* head = given ? nullptr : headOf(completion, filter, popup);
+    if (head == nullptr) return;
+    given = true;
+    ask(completion, *head);
+    if (keep) g_weak_ref_set(&owner.completion, completion);
   };
-  if (auto* owner = static_cast<GWeakRef*>(g_object_get_qdata(filter, ownerQuark()))) {
-    if (auto* completion = static_cast<GtkEntryCompletion*>(g_weak_ref_get(owner))) {
-      tryOne(completion);
-      g_object_unref(completion);
-      if (found) return true;
-    }
+  if (auto* kept = static_cast<GtkEntryCompletion*>(g_weak_ref_get(&owner.completion))) {
+    tryOne(kept, Popup{}, false);
+    g_object_unref(kept);
+    if (given) return true;
   }
-  GtkEntryCompletion* owner = nullptr;
-  const auto tryKeeping = [&](GtkEntryCompletion* completion) {
-    tryOne(completion);
-    if (found && owner == nullptr) owner = completion;
-  };
-  toplevels = gtk_window_list_toplevels();
-  asked = true;
-  for (GList* window = toplevels; window != nullptr && !found; window = window->next) {
-    GtkWidget* entry = gtk_window_get_attached_to(GTK_WINDOW(window->data));
-    if (GTK_IS_ENTRY(entry)) tryKeeping(gtk_entry_get_completion(GTK_ENTRY(entry)));
+  for (::GObject* view : found) {
+    if (!GTK_IS_TREE_VIEW(view) || G_OBJECT(gtk_tree_view_get_model(GTK_TREE_VIEW(view))) != filter) continue;
+    GtkWidget* popup = gtk_widget_get_toplevel(GTK_WIDGET(view));
+    GtkWidget* entry = GTK_IS_WINDOW(popup) ? gtk_window_get_attached_to(GTK_WINDOW(popup)) : nullptr;
+    if (GTK_IS_ENTRY(entry)) tryOne(gtk_entry_get_completion(GTK_ENTRY(entry)), Popup{popup, nullptr, false});
+    if (given) return true;
   }
-  if (!found) noted().each([&](::GObject* completion) { tryKeeping(GTK_ENTRY_COMPLETION(completion)); });
-  g_list_free(toplevels);
-  if (owner != nullptr) keepOwner(filter, owner);
-  return found;
+  if (owner.notedAsked == notedCount) return false;
+  owner.notedAsked = notedCount;
+  Popup toplevels{nullptr, gtk_window_list_toplevels(), true};
+  noted().each([&](::GObject* completion) { tryOne(GTK_ENTRY_COMPLETION(completion), toplevels); });
+  g_list_free(toplevels.toplevels);
+  return given;
 }
 
 }  // namespace
 
-bool Completions::unkeyed(::GObject* filter) {
+bool Completions::unkeyed(::GObject* filter, const std::vector<::GObject*>& found) {
   bool unkeyed = false;
-  askOwnerOf(filter, [&](GtkEntryCompletion*, const CompletionHead& head) { unkeyed = head.caseNormalizedKey == nullptr; });
+  askOwnerOf(filter, found, [&](GtkEntryCompletion*, const CompletionHead& head) { unkeyed = head.caseNormalizedKey == nullptr; });
   return unkeyed;
 }
 
-bool Completions::refiltersBeforeReading(::GObject* filter) {
+bool Completions::refiltersBeforeReading(::GObject* filter, const std::vector<::GObject*>& found) {
   bool refilters = false;
-  askOwnerOf(filter, [&](GtkEntryCompletion* completion, const CompletionHead&) {
+  askOwnerOf(filter, found, [&](GtkEntryCompletion* completion, const CompletionHead&) {
     refilters = !gtk_entry_completion_get_inline_completion(completion);
   });
   return refilters;

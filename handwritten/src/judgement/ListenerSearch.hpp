@@ -15,10 +15,10 @@ struct Heard {
 };
 
 // What the search finds of a store: whatever may listen to it is searched
-// for in every window (a completion's and a combo box's popups are windows
-// of their own), among the views the binding made or gave a model wherever
-// they are, and among the filters and sort models those show, down to the
-// store.
+// for among the views and combo boxes that have been in a window (a
+// completion's and a combo box's popups are windows of their own), the
+// views the binding made or gave a model wherever they are, and the filters
+// and sort models those show, down to the store.
 struct Found {
   // GTK's listeners of the store among them (tree and icon views, combo
   // boxes, filters and sort models), in the order the search met them.

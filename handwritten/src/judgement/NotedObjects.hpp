@@ -10,54 +10,59 @@
 
 namespace Lumo::Gtk::Guards {
 
-// One finalized leaves an empty reference, dropped by the next walk of the
-// list, or by a note that finds the list doubled since it was last swept.
-// Kept in a static that is never destroyed: an object may outlive the
-// library's statics, and GLib holds each reference's address until it is
-// cleared.
+// Each noted object has a cell of its own, which its dispose empties (a
+// weak notification): a walk reads the objects the cells hold, taking no
+// reference and no lock, and drops the empty cells, as does a note that
+// finds the list doubled since it was last swept. Kept in a static that is
+// never destroyed: an object may outlive the library's statics, and GLib
+// holds each cell's address until the object is disposed. The objects are
+// the GTK thread's, as the walks are.
 class NotedObjects {
  public:
   explicit NotedObjects(std::size_t least) : least_(least), kept_(least) {}
 
   // Calls `use` with each noted object still alive, and drops the others.
+  // An object `use` disposes is not met again.
   template <class Use>
   void each(Use use) {
-    std::erase_if(refs_, [&](GWeakRef* ref) {
-      auto* object = static_cast<::GObject*>(g_weak_ref_get(ref));
-      if (object == nullptr) {
-        g_weak_ref_clear(ref);
-        delete ref;
+    std::erase_if(cells_, [&](Cell* cell) {
+      if (cell->object == nullptr) {
+        delete cell;
         return true;
       }
-      use(object);
-      g_object_unref(object);
+      use(cell->object);
       return false;
     });
   }
 
   // Notes `object` unless it bears `mark`, which it bears from then on
-  // until it is disposed: GLib clears the references to an object as it
-  // disposes it, and one used again once disposed (a widget destroyed, then
-  // given a model) is noted anew.
+  // until it is disposed: one used again once disposed (a widget
+  // destroyed, then given a model) is noted anew.
   void add(::GObject* object, GQuark mark) {
     if (object == nullptr || g_object_get_qdata(object, mark) != nullptr) return;
-    g_object_set_qdata(object, mark, GINT_TO_POINTER(1));
-    g_object_weak_ref(object, unmark, GUINT_TO_POINTER(mark));
-    if (refs_.size() >= 2 * kept_) {
+    if (cells_.size() >= 2 * kept_) {
       each([](::GObject*) {});
-      kept_ = std::max(least_, refs_.size());
+      kept_ = std::max(least_, cells_.size());
     }
-    auto* ref = new GWeakRef;
-    g_weak_ref_init(ref, object);
-    refs_.push_back(ref);
+    auto* cell = new Cell{object, mark};
+    g_object_set_qdata(object, mark, cell);
+    g_object_weak_ref(object, gone, cell);
+    cells_.push_back(cell);
   }
 
  private:
-  static void unmark(gpointer mark, ::GObject* disposed) {
-    g_object_set_qdata(disposed, static_cast<GQuark>(GPOINTER_TO_UINT(mark)), nullptr);
+  struct Cell {
+    ::GObject* object;
+    GQuark mark;
+  };
+
+  static void gone(gpointer data, ::GObject* disposed) {
+    auto* cell = static_cast<Cell*>(data);
+    g_object_set_qdata(disposed, cell->mark, nullptr);
+    cell->object = nullptr;
   }
 
-  std::vector<GWeakRef*> refs_;
+  std::vector<Cell*> cells_;
   std::size_t least_;
   std::size_t kept_;
 };

@@ -481,7 +481,7 @@ bool breaksUnheard(Listener kind, ::GObject* listener, StoreChange change, const
     case Listener::Filter:
       if (change != StoreChange::Removal || !added.removed || rebuilt) return false;
       if (told == 0 && depthOf(added.place) == 0 && Filters::shownHoldingNone(listener, found)) return false;
-      return !Completions::unkeyed(listener);
+      return !Completions::unkeyed(listener, found);
     case Listener::ComboBox: return change == StoreChange::Removal && added.removed;
     case Listener::Other: break;
   }
@@ -556,8 +556,8 @@ bool breaksFilterHoldingAll(GtkTreeModel* store, StoreChange change, const void*
 // from the store's rows. Asked of the filter's class for that one row, as
 // the filter asks itself when told of it.
 bool removalBreaksFilter(GtkTreeModel* store, ::GObject* filter, const GtkTreeIter* removed, const Place& at,
-                         const NewRow& added, const GtkTreeIter* newRow) {
-  if (Completions::refiltersBeforeReading(filter)) return false;
+                         const NewRow& added, const GtkTreeIter* newRow, const std::vector<::GObject*>& found) {
+  if (Completions::refiltersBeforeReading(filter, found)) return false;
   const int told = added.place.index;
   if (at.index > told) return Filters::showsNow(filter, store, removed);
   if (at.index == told) return false;
@@ -582,7 +582,7 @@ bool breaksFilter(GtkTreeModel* store, ::GObject* filter, bool shown, StoreChang
                      (shown && Listeners::madeByLibrary(filter) && Filters::shownHolding(filter, found, added.held));
   if (every && breaksFilterHoldingAll(store, change, other, at, added)) return true;
   if (change != StoreChange::Removal || added.removed || !(shown || (record.read && record.built))) return false;
-  return removalBreaksFilter(store, filter, static_cast<const GtkTreeIter*>(row), at, added, newRow);
+  return removalBreaksFilter(store, filter, static_cast<const GtkTreeIter*>(row), at, added, newRow, found);
 }
 
 // Whether a write of `cells` breaks `filter`, which has yet to hear of the

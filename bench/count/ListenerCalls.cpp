@@ -1,0 +1,338 @@
+// The rows of plain-calls whose cost is the judgement of a change from a
+// store's "row-inserted" handler as the program around the store grows or
+// changes elsewhere (ListenerCalls.hpp). Each fixture is made in C, in
+// both forms; the judged calls (the append, the handler's own changes, a
+// filter made between appends) are the binding's in its form and GTK's in
+// C's.
+#include "ListenerCalls.hpp"
+
+#include <gtk/gtk.h>
+
+#include <charconv>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+using Lumo::Base::toGValue;
+
+constexpr const char* lineText = "A line of the log, of some forty bytes ..";
+
+void settle() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+GtkWidget* textView(GtkTreeModel* model, int column) {
+  GtkWidget* view = gtk_tree_view_new_with_model(model);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
+                                              column, nullptr);
+  return view;
+}
+
+// A store of lines whose "row-inserted" handler, connected before its views,
+// writes the new row's text (in C, or through the binding).
+struct Lines {
+  explicit Lines(bool c) : c(c) {}
+  Lines(const Lines&) = delete;
+  Lines& operator=(const Lines&) = delete;
+
+  GtkTreeModel* raw() const { return GTK_TREE_MODEL(store.managedPtr().peek()); }
+  void writeNewRowFirst() {
+    if (c) {
+      g_signal_connect(raw(), "row-inserted", G_CALLBACK(+[](GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row,
+                                                               gpointer) {
+                         gtk_list_store_set(GTK_LIST_STORE(model), row, 1, lineText, -1);
+                       }),
+                       nullptr);
+    } else {
+      Gtk::onTreeModelRowInserted(store, [this](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+        Gtk::listStoreSetValue(store, row, 1, written);
+      });
+    }
+  }
+  void append(int number) {
+    if (c) {
+      gtk_list_store_insert_with_values(GTK_LIST_STORE(raw()), nullptr, -1, 0, number, 1, lineText, -1);
+    } else {
+      Gtk::listStoreInsertWithValuesv(store, -1, {0, 1}, {toGValue(number), toGValue(text)});
+    }
+  }
+  // Keeps the last `kept` lines, the oldest removed as C removes it.
+  void keepLast(int kept) {
+    GtkTreeIter oldest;
+    if (gtk_tree_model_iter_n_children(raw(), nullptr) > kept && gtk_tree_model_get_iter_first(raw(), &oldest)) {
+      gtk_list_store_remove(GTK_LIST_STORE(raw()), &oldest);
+    }
+  }
+
+  const bool c;
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_INT, G_TYPE_STRING});
+  const Lumo::Base::GValue written = toGValue(std::string(lineText));
+  const std::string text = lineText;
+};
+
+// A window of `labels` labels and the log shown sorted and filtered, its
+// handler connected first; `between` runs between two appends.
+template <class Between>
+void shownLog(bool c, int labels, long calls, Between between) {
+  Lines log(c);
+  log.writeNewRowFirst();
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  for (int i = 0; i < labels; ++i) gtk_box_pack_start(GTK_BOX(box), gtk_label_new("a label"), FALSE, FALSE, 0);
+  for (GtkTreeModel* model : {gtk_tree_model_sort_new_with_model(log.raw()), gtk_tree_model_filter_new(log.raw(), nullptr)}) {
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(scrolled), textView(model, 1));
+    g_object_unref(model);
+    gtk_box_pack_start(GTK_BOX(box), scrolled, TRUE, TRUE, 0);
+  }
+  gtk_widget_show_all(window);
+  settle();
+  // The first judgement, whose search every later one keeps, is made in
+  // every run: counted in none.
+  log.append(-1);
+  between(box);
+  for (long i = 0; i < calls; ++i) {
+    log.append(static_cast<int>(i));
+    log.keepLast(100);
+    between(box);
+  }
+  gtk_widget_destroy(window);
+}
+
+// A notification label packed at the end of `box`, the last one let go of.
+void notify(GtkWidget* box, GtkWidget*& shown) {
+  if (shown != nullptr) gtk_widget_destroy(shown);
+  shown = gtk_label_new("A notification");
+  gtk_box_pack_end(GTK_BOX(box), shown, FALSE, FALSE, 0);
+  gtk_widget_show(shown);
+}
+
+void packedBetween(bool c, int labels, long calls) {
+  GtkWidget* shown = nullptr;
+  shownLog(c, labels, calls, [&](GtkWidget* box) { notify(box, shown); });
+}
+
+// A search page: a store of results shown through a new filter at each key.
+void filterMadeBetween(bool c, int labels, long calls) {
+  const Gtk::ListStore results = Gtk::listStoreNew({G_TYPE_STRING});
+  auto* raw = GTK_TREE_MODEL(results.managedPtr().peek());
+  for (int i = 0; i < 20; ++i) gtk_list_store_insert_with_values(GTK_LIST_STORE(raw), nullptr, -1, 0, lineText, -1);
+  const Gtk::TreeView page = Gtk::treeViewNew();
+  auto* view = GTK_TREE_VIEW(page.managedPtr().peek());
+  shownLog(c, labels, calls, [&](GtkWidget* box) {
+    if (gtk_widget_get_parent(GTK_WIDGET(view)) == nullptr) gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(view), 0, 0, 0);
+    if (c) {
+      GtkTreeModel* filter = gtk_tree_model_filter_new(raw, nullptr);
+      gtk_tree_view_set_model(view, filter);
+      g_object_unref(filter);
+    } else {
+      Gtk::treeViewSetModel(page, Gtk::treeModelFilterNew(results, std::nullopt));
+    }
+  });
+}
+
+// `stores` stores of lines, each shown by a tree view on a page of a stack,
+// its handler connected first.
+struct Pages {
+  Pages(bool c, int stores) {
+    gtk_container_add(GTK_CONTAINER(window), stack);
+    for (int i = 0; i < stores; ++i) add(c);
+    gtk_widget_show_all(window);
+    settle();
+  }
+  ~Pages() { gtk_widget_destroy(window); }
+  Pages(const Pages&) = delete;
+  Pages& operator=(const Pages&) = delete;
+
+  Lines& add(bool c) {
+    Lines& added = open(c);
+    added.writeNewRowFirst();
+    show(added);
+    return added;
+  }
+  // A store made, its handlers yet to connect before its view.
+  Lines& open(bool c) {
+    lines.push_back(std::make_unique<Lines>(c));
+    return *lines.back();
+  }
+  void show(Lines& added) {
+    GtkWidget* view = textView(added.raw(), 1);
+    pages.push_back(view);
+    gtk_stack_add_named(GTK_STACK(stack), view, std::to_string(pages.size()).c_str());
+  }
+  void dropLast() {
+    gtk_widget_destroy(pages.back());
+    pages.pop_back();
+    lines.pop_back();
+  }
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* stack = gtk_stack_new();
+  std::vector<std::unique_ptr<Lines>> lines;
+  std::vector<GtkWidget*> pages;
+};
+
+// A conversation opened beside `stores` others: its store and view made,
+// one line appended (its first judged change), and let go of.
+void firstJudged(bool c, int stores, long calls) {
+  Pages pages(c, stores);
+  // The program's first judgement, whose one walk of the windows no later
+  // store's pays, is made in every run: counted in none.
+  pages.add(c).append(-1);
+  pages.dropLast();
+  for (long i = 0; i < calls; ++i) {
+    pages.add(c).append(static_cast<int>(i));
+    pages.dropLast();
+  }
+}
+
+// The stores written in turn, one line each.
+void inTurn(bool c, int stores, long calls) {
+  Pages pages(c, stores);
+  for (auto& lines : pages.lines) lines->append(-1);
+  for (long i = 0; i < calls; ++i) {
+    Lines& lines = *pages.lines[static_cast<std::size_t>(i % stores)];
+    lines.append(static_cast<int>(i));
+    lines.keepLast(100);
+  }
+}
+
+// A log whose handler, connected first, trims the oldest line, before a
+// filter the binding made, walked once and shown by no view, with `menus`
+// menus made and never shown.
+void unownedFilter(bool c, int menus, long calls) {
+  Lines log(c);
+  GtkTreeModel* raw = log.raw();
+  for (int i = 0; i < 50; ++i) log.append(i);
+  if (c) {
+    g_signal_connect(raw, "row-inserted", G_CALLBACK(+[](GtkTreeModel* model, GtkTreePath*, GtkTreeIter*, gpointer) {
+                       GtkTreeIter oldest;
+                       if (gtk_tree_model_get_iter_first(model, &oldest)) gtk_list_store_remove(GTK_LIST_STORE(model), &oldest);
+                     }),
+                     nullptr);
+  } else {
+    Gtk::onTreeModelRowInserted(log.store, [&log](const Gtk::TreePath&, const Gtk::TreeIter&) {
+      if (auto [some, oldest] = Gtk::treeModelGetIterFirst(log.store); some) Gtk::listStoreRemove(log.store, oldest);
+    });
+  }
+  const Gtk::TreeModel filter = Gtk::treeModelFilterNew(log.store, std::nullopt);
+  gtk_tree_model_foreach(GTK_TREE_MODEL(filter.managedPtr().peek()),
+                         +[](GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer) { return FALSE; }, nullptr);
+  std::vector<GtkWidget*> made;
+  for (int i = 0; i < menus; ++i) made.push_back(GTK_WIDGET(g_object_ref_sink(gtk_menu_new())));
+  log.append(-1);
+  for (long i = 0; i < calls; ++i) log.append(static_cast<int>(i));
+  for (GtkWidget* menu : made) {
+    gtk_widget_destroy(menu);
+    g_object_unref(menu);
+  }
+}
+
+// A chat client of 50 conversations, each a store shown on a page of a
+// stack, beside a sidebar of their unread counts: each conversation's
+// handler connected first stamps the new message and counts it unread in
+// the sidebar, one connected after keeps its last 100 messages; each
+// message shows a notification label, and the main loop then runs.
+void chat(bool c, long calls) {
+  constexpr int conversations = 50;
+  Pages pages(c, 0);
+  const Gtk::ListStore sidebar = Gtk::listStoreNew({G_TYPE_INT});
+  auto* rawSidebar = GTK_LIST_STORE(sidebar.managedPtr().peek());
+  std::vector<GtkTreeIter> unread(conversations);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  g_object_ref(pages.stack);
+  gtk_container_remove(GTK_CONTAINER(pages.window), pages.stack);
+  gtk_container_add(GTK_CONTAINER(pages.window), box);
+  gtk_box_pack_start(GTK_BOX(box), textView(GTK_TREE_MODEL(rawSidebar), 0), FALSE, FALSE, 0);
+  gtk_box_pack_start(GTK_BOX(box), pages.stack, TRUE, TRUE, 0);
+  g_object_unref(pages.stack);
+  struct Count {
+    GtkListStore* sidebar;
+    GtkTreeIter* row;
+  };
+  std::vector<Count> counts(conversations);
+  for (int i = 0; i < conversations; ++i) {
+    gtk_list_store_insert_with_values(rawSidebar, &unread[i], -1, 0, 0, -1);
+    counts[i] = {rawSidebar, &unread[i]};
+    Lines& lines = pages.open(c);
+    if (c) {
+      g_signal_connect(lines.raw(), "row-inserted", G_CALLBACK(+[](GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row,
+                                                                   gpointer data) {
+                         gtk_list_store_set(GTK_LIST_STORE(model), row, 1, lineText, -1);
+                         auto* count = static_cast<Count*>(data);
+                         int n = 0;
+                         gtk_tree_model_get(GTK_TREE_MODEL(count->sidebar), count->row, 0, &n, -1);
+                         gtk_list_store_set(count->sidebar, count->row, 0, n + 1, -1);
+                       }),
+                       &counts[i]);
+      g_signal_connect_after(lines.raw(), "row-inserted", G_CALLBACK(+[](GtkTreeModel* model, GtkTreePath*, GtkTreeIter*, gpointer) {
+                               GtkTreeIter oldest;
+                               if (gtk_tree_model_iter_n_children(model, nullptr) > 100 &&
+                                   gtk_tree_model_get_iter_first(model, &oldest)) {
+                                 gtk_list_store_remove(GTK_LIST_STORE(model), &oldest);
+                               }
+                             }),
+                             nullptr);
+    } else {
+      const Gtk::TreeIter row = Lumo::Base::newBoxed<Gtk::TreeIter>(&unread[i]);
+      Gtk::onTreeModelRowInserted(lines.store, [&sidebar, &lines, row](const Gtk::TreePath&, const Gtk::TreeIter& added) {
+        Gtk::listStoreSetValue(lines.store, added, 1, lines.written);
+        const int count = Lumo::Base::fromGValue<int>(Gtk::treeModelGetValue(sidebar, row, 0));
+        Gtk::listStoreSetValue(sidebar, row, 0, toGValue(count + 1));
+      });
+      Gtk::afterTreeModelRowInserted(lines.store, [&lines](const Gtk::TreePath&, const Gtk::TreeIter&) {
+        if (Gtk::treeModelIterNChildren(lines.store, std::nullopt) <= 100) return;
+        if (auto [some, oldest] = Gtk::treeModelGetIterFirst(lines.store); some) Gtk::listStoreRemove(lines.store, oldest);
+      });
+    }
+    pages.show(lines);
+  }
+  gtk_widget_show_all(pages.window);
+  settle();
+  GtkWidget* shown = nullptr;
+  for (auto& lines : pages.lines) lines->append(-1);
+  for (long i = 0; i < calls; ++i) {
+    // A message comes to the conversations in a shifting order.
+    const auto at = static_cast<std::size_t>((i * 7) % conversations);
+    pages.lines[at]->append(static_cast<int>(i));
+    notify(box, shown);
+    // Each message comes in an iteration of the main loop, which shows it.
+    settle();
+  }
+}
+
+// The size a row's name ends with, after `prefix`.
+bool sized(std::string_view row, std::string_view prefix, int& size) {
+  if (row.substr(0, prefix.size()) != prefix) return false;
+  const std::string_view digits = row.substr(prefix.size());
+  return std::from_chars(digits.data(), digits.data() + digits.size(), size).ec == std::errc{};
+}
+
+}  // namespace
+
+bool runListenerRow(std::string_view row, bool c, long calls) {
+  int size = 0;
+  if (sized(row, "packed-", size)) {
+    packedBetween(c, size, calls);
+  } else if (sized(row, "filter-made-", size)) {
+    filterMadeBetween(c, size, calls);
+  } else if (sized(row, "first-judged-", size)) {
+    firstJudged(c, size, calls);
+  } else if (sized(row, "in-turn-", size)) {
+    inTurn(c, size, calls);
+  } else if (sized(row, "unowned-filter-", size)) {
+    unownedFilter(c, size, calls);
+  } else if (row == "chat") {
+    chat(c, calls);
+  } else {
+    return false;
+  }
+  return true;
+}
