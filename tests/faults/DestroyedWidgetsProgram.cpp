@@ -1,10 +1,12 @@
 // Widgets of C classes whose dispose reaches GtkWidget's as C programs make
-// it reach it, with a module wrapping GtkWidget's own dispose, the classes
+// it reach it, with a module wrapping GtkWidget's own dispose and
+// constructed, the classes
 // and the module made before the program's first use of the binding or
 // after it (the argument: before | after). Every widget the binding met
 // that GTK destroyed is refused by an operation GTK crashes in on it,
 // naming the operation, and one that lives is taken; the module sees the
-// destructions of the classes made after it, takes itself out and is gone,
+// constructions and destructions of the classes made after it, takes itself
+// out and is gone,
 // and the widgets destroyed after it never call it, as without the library. A program of its own:
 // the first use of the binding happens once in a process.
 #include <gtk/gtk.h>
@@ -119,8 +121,10 @@ int main(int argc, char** argv) {
   // A class made after the module copies its function; those made before
   // hold what GtkWidget's class held then, as without the library.
   const guint seen = shapes_dispose_module_count();
+  const guint constructed = shapes_constructed_module_count();
   Gtk::widgetDestroy(handedOver(shapes_plain_widget_get_type()));
   check(shapes_dispose_module_count() > seen, "the module sees the destruction of a class made after it");
+  check(shapes_constructed_module_count() > constructed, "the module sees the construction of a class made after it");
   check(shapes_remove_dispose_module(), "the module takes itself out");
   // The module is gone: no destruction of the classes made before it or
   // below GTK's own may call it now.

@@ -85,33 +85,47 @@ static void shapes_plain_widget_class_init(ShapesPlainWidgetClass *klass) { (voi
 static void shapes_plain_widget_init(ShapesPlainWidget *self) { (void)self; }
 
 static void (*module_found_dispose)(GObject *object);
+static void (*module_found_constructed)(GObject *object);
 static guint module_count;
+static guint module_constructed_count;
 static gboolean module_gone;
 
-static void module_dispose(GObject *object) {
+static void module_check_loaded(void) {
   if (module_gone) {
-    fprintf(stderr, "the dispose of a module that is gone was called\n");
+    fprintf(stderr, "a function of a module that is gone was called\n");
     abort();
   }
+}
+
+static void module_dispose(GObject *object) {
+  module_check_loaded();
   ++module_count;
   module_found_dispose(object);
+}
+
+static void module_constructed(GObject *object) {
+  module_check_loaded();
+  ++module_constructed_count;
+  module_found_constructed(object);
 }
 
 void shapes_install_dispose_module(void) {
   GObjectClass *widget_class = g_type_class_ref(GTK_TYPE_WIDGET);
   module_found_dispose = widget_class->dispose;
   widget_class->dispose = module_dispose;
+  module_found_constructed = widget_class->constructed;
+  widget_class->constructed = module_constructed;
 }
 
 gboolean shapes_remove_dispose_module(void) {
   GObjectClass *widget_class = g_type_class_peek(GTK_TYPE_WIDGET);
-  gboolean removed = FALSE;
-  if (widget_class->dispose == module_dispose) {
-    widget_class->dispose = module_found_dispose;
-    removed = TRUE;
-  }
+  gboolean removed = widget_class->dispose == module_dispose && widget_class->constructed == module_constructed;
+  if (widget_class->dispose == module_dispose) widget_class->dispose = module_found_dispose;
+  if (widget_class->constructed == module_constructed) widget_class->constructed = module_found_constructed;
   module_gone = TRUE;
   return removed;
 }
 
 guint shapes_dispose_module_count(void) { return module_count; }
+
+guint shapes_constructed_module_count(void) { return module_constructed_count; }

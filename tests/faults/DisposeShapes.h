@@ -24,14 +24,16 @@ GType shapes_below_calling_expander_get_type(void);
  * class holds when it is made. */
 GType shapes_plain_widget_get_type(void);
 
-/* The module: puts its own function in GtkWidget's dispose slot, which
- * counts each widget disposed and calls the function it found there. Its
- * removal puts that function back if the slot still holds its own, and
- * says whether it did; either way the module is then gone, and a call of
- * its function aborts, as a call into an unloaded module crashes. */
+/* The module: puts its own functions in GtkWidget's dispose and constructed
+ * slots, which count each widget disposed or constructed and call the
+ * function found there. Its removal puts those functions back where the
+ * slots still hold its own, and says whether both did; either way the
+ * module is then gone, and a call of its functions aborts, as a call into
+ * an unloaded module crashes. */
 void shapes_install_dispose_module(void);
 gboolean shapes_remove_dispose_module(void);
 guint shapes_dispose_module_count(void);
+guint shapes_constructed_module_count(void);
 
 G_END_DECLS
 

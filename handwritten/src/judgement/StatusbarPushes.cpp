@@ -126,47 +126,38 @@ GType statusbarClassType() {
 }
 
 // GObject tells no class made of the status bar's (it implements no
-// interface itself), but every widget is constructed through GtkWidget's
-// "constructed": until the count begins, it passes here. The first bar is
-// constructed (before any push) once the class exists. A class constructed
-// while the status bar's did not exist is none of its own: this thread's
-// last few such types are kept, so that the look-up by name is made about
-// once a class.
-constinit GType widgetType = 0;
-constinit GObjectClass* widgetClass = nullptr;
-constinit std::atomic<WidgetClasses::ObjectFunction> gtkConstructed{nullptr};
-constexpr std::size_t seenTypeSlots = 32;
-constinit thread_local GType seenTypes[seenTypeSlots] __attribute__((tls_model("initial-exec"))){};
+// interface itself), but every bar, of its class or one below it, packs the
+// frame of its template into itself as GTK builds it, before any push: GTK
+// emits the frame's "parent-set" with the bar its parent. Until the count
+// begins, a hook of that signal looks for it; the hook goes once the count
+// has begun, so no packing pays for the watch any longer. GtkWidget's class
+// is left alone: a program may take its slots and put them back. The type
+// is looked up by name until GTK registers it, and then only compared.
+constinit std::atomic<GType> registeredStatusbarType{0};
 
-extern "C" void constructAndWatch(::GObject* object) {
-  gtkConstructed.load(std::memory_order_acquire)(object);
-  if (pushesHooked.load(std::memory_order_acquire)) return;
-  // A type is never unregistered: its number is never another's.
-  const GType type = G_OBJECT_TYPE(object);
-  GType& seen = seenTypes[(type >> 4) % seenTypeSlots];
-  if (seen == type) return;
-  const GType statusbarType = statusbarClassType();
-  if (statusbarType == 0) {
-    seen = type;
-    return;
+gboolean watchForBar(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  if (count < 1 || pushesHooked.load(std::memory_order_acquire)) return FALSE;
+  auto* child = static_cast<GtkWidget*>(values[0].data[0].v_pointer);
+  GtkWidget* parent = child != nullptr ? gtk_widget_get_parent(child) : nullptr;
+  if (parent == nullptr) return TRUE;
+  GType type = registeredStatusbarType.load(std::memory_order_relaxed);
+  if (type == 0) {
+    type = g_type_from_name("GtkStatusbar");
+    if (type == 0) return TRUE;
+    registeredStatusbarType.store(type, std::memory_order_relaxed);
   }
-  hookPushes(statusbarType, true);
-  // GTK's own again: no construction pays for the watch any longer.
-  static std::once_flag restored;
-  std::call_once(restored, [] {
-    WidgetClasses::replaceInClasses(widgetType, widgetClass, &GObjectClass::constructed, constructAndWatch,
-                                    gtkConstructed.load(std::memory_order_relaxed));
-  });
+  if (!g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(parent), type)) return TRUE;
+  hookPushes(type, true);
+  // Returning FALSE takes this hook out: the count has begun.
+  return FALSE;
 }
 
-void watchConstructions(GType widget, GObjectClass* klass) {
+void watchForFirstBar(GType widget, GObjectClass*) {
   // Made on another thread meanwhile: a bar may exist.
   if (const GType statusbarType = statusbarClassType()) return hookPushes(statusbarType, false);
-  widgetType = widget;
-  widgetClass = klass;
-  const WidgetClasses::ObjectFunction own = klass->constructed;
-  gtkConstructed.store(own, std::memory_order_release);
-  WidgetClasses::replaceInClasses(widget, klass, &GObjectClass::constructed, own, constructAndWatch);
+  g_signal_add_emission_hook(g_signal_lookup("parent-set", widget), 0, watchForBar, nullptr, nullptr);
+  // Made on another thread between the check and the hook.
+  if (const GType statusbarType = statusbarClassType()) hookPushes(statusbarType, false);
 }
 
 // The count begins when the program first uses the binding, which no push
@@ -176,7 +167,7 @@ void watchConstructions(GType widget, GObjectClass* klass) {
 // constructs the first bar.
 void installPushHook() {
   if (const GType statusbarType = statusbarClassType()) return hookPushes(statusbarType, false);
-  WidgetClasses::whenWidgetClassExists(watchConstructions);
+  WidgetClasses::whenWidgetClassExists(watchForFirstBar);
 }
 
 const bool pushHookDeferred = (Lumo::Base::atFirstUse(installPushHook), true);

@@ -75,15 +75,4 @@ void whenWidgetClassExists(WidgetClassHook then) {
   if (widgetClassExists()) runWaitingNow();
 }
 
-void replaceInClasses(GType type, GObjectClass* klass, ObjectFunctionSlot slot, ObjectFunction own,
-                      ObjectFunction replacement) {
-  if (klass != nullptr && klass->*slot == own) klass->*slot = replacement;
-  guint count = 0;
-  GType* children = g_type_children(type, &count);
-  for (guint i = 0; i < count; ++i) {
-    replaceInClasses(children[i], static_cast<GObjectClass*>(g_type_class_peek(children[i])), slot, own, replacement);
-  }
-  g_free(children);
-}
-
 }  // namespace Lumo::Gtk::Guards::WidgetClasses
