@@ -5,7 +5,9 @@
 # C's count per call, the binding's, and the binding's extra over C.
 # Instruction counts do not depend on the machine's load, as times do.
 # A made-destroyed row counts one label's life: made, destroyed and let
-# go (through the binding, its wrapper the label's first meeting with it).
+# go (through the binding, its wrapper the label's first meeting with it);
+# a packed-destroyed row, one label a C part makes, packs into a box and
+# destroys there, in a program that has used the binding or never has.
 # A walk's row counts one visited row of a walk of 1,000 rows; a shown
 # append's, one row appended to a store two tree views of a window of 300
 # labels show (with no handler of its "row-inserted", or one connected
@@ -36,7 +38,7 @@ fi
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$here/build-bench}
 calls=${LUMO_COUNT_CALLS:-20000}
-rows=${LUMO_COUNT_ROWS:-visible parent label made-destroyed store-text connect tree-insert tree-insert-values tree-prepend list-remove list-remove-cleared mark-insert mark-remove walk walk-selected-icons walk-selected-rows walk-expanded push shown-append shown-append-first shown-append-last trim-history-20 trim-history-10000 pin-unread-100 pin-unread-10000}
+rows=${LUMO_COUNT_ROWS:-visible parent label made-destroyed packed-destroyed store-text connect tree-insert tree-insert-values tree-prepend list-remove list-remove-cleared mark-insert mark-remove walk walk-selected-icons walk-selected-rows walk-expanded push shown-append shown-append-first shown-append-last trim-history-20 trim-history-10000 pin-unread-100 pin-unread-10000}
 
 "$here/scripts/build.sh" "$dir" --target=plain-calls -DLUMO_BUILD_BENCH=ON
 program="$dir/bench/count/plain-calls"

@@ -2,7 +2,8 @@
 // binding, run a given number of times:
 //
 //   plain-calls ROW FORM CALLS      ROW: visible | parent | label |
-//                                        made-destroyed | store-text |
+//                                        made-destroyed | packed-destroyed |
+//                                        store-text |
 //                                        connect | tree-insert | tree-prepend |
 //                                        tree-insert-values | list-remove |
 //                                        list-remove-cleared |
@@ -153,6 +154,22 @@ void madeDestroyed(bool c, long calls) {
       Gtk::widgetDestroy(made);
     }
   }
+}
+
+// A label a C part of the program makes, packs into a box and destroys
+// there, in a program that has used the binding (form binding: its hooks of
+// GTK's letting go of a widget are in) or never has (form c): what the
+// binding adds to the life of a widget it never meets.
+void packedDestroyed(bool c, long calls) {
+  if (!c) [[maybe_unused]] const Gtk::Label used = Gtk::labelNew("bench");
+  GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+  for (long i = 0; i < calls; ++i) {
+    GtkWidget* label = gtk_label_new("bench");
+    gtk_container_add(GTK_CONTAINER(box), label);
+    gtk_widget_destroy(label);
+  }
+  gtk_widget_destroy(box);
+  g_object_unref(box);
 }
 
 void storeText(bool c, long calls) {
@@ -604,7 +621,7 @@ long sizeOf(std::string_view row, std::string_view prefix) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: plain-calls visible|parent|label|made-destroyed|store-text|connect|tree-insert|tree-prepend|"
+    std::cerr << "usage: plain-calls visible|parent|label|made-destroyed|packed-destroyed|store-text|connect|tree-insert|tree-prepend|"
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
                  "walk-expanded|push|shown-append|shown-append-first|shown-append-last|sorted-separator-N|"
                  "open-all-below-N|open-all-filtered-N|own-expansion-N|trim-history-N|pin-unread-N "
@@ -624,6 +641,8 @@ int main(int argc, char** argv) {
     label(c, calls);
   } else if (row == "made-destroyed") {
     madeDestroyed(c, calls);
+  } else if (row == "packed-destroyed") {
+    packedDestroyed(c, calls);
   } else if (row == "store-text") {
     storeText(c, calls);
   } else if (row == "tree-insert" || row == "tree-insert-values") {

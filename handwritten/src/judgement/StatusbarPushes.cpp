@@ -132,21 +132,34 @@ GType statusbarClassType() {
 // begins, a hook of that signal looks for it; the hook goes once the count
 // has begun, so no packing pays for the watch any longer. GtkWidget's class
 // is left alone: a program may take its slots and put them back. The type
-// is looked up by name until GTK registers it, and then only compared.
+// is looked up by name until GTK registers it, and then only compared; a
+// parent's class found to be none of the status bar's is kept (this
+// thread's last few), so that a class is asked about once or so.
 constinit std::atomic<GType> registeredStatusbarType{0};
+constexpr std::size_t otherParentSlots = 32;
+constinit thread_local GType otherParents[otherParentSlots] __attribute__((tls_model("initial-exec"))){};
 
 gboolean watchForBar(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
   if (count < 1 || pushesHooked.load(std::memory_order_acquire)) return FALSE;
   auto* child = static_cast<GtkWidget*>(values[0].data[0].v_pointer);
   GtkWidget* parent = child != nullptr ? gtk_widget_get_parent(child) : nullptr;
   if (parent == nullptr) return TRUE;
+  // A type is never unregistered: its number is never another's.
+  GType& other = otherParents[(G_OBJECT_TYPE(parent) >> 4) % otherParentSlots];
+  if (other == G_OBJECT_TYPE(parent)) return TRUE;
   GType type = registeredStatusbarType.load(std::memory_order_relaxed);
   if (type == 0) {
     type = g_type_from_name("GtkStatusbar");
-    if (type == 0) return TRUE;
+    if (type == 0) {
+      other = G_OBJECT_TYPE(parent);
+      return TRUE;
+    }
     registeredStatusbarType.store(type, std::memory_order_relaxed);
   }
-  if (!g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(parent), type)) return TRUE;
+  if (!g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(parent), type)) {
+    other = G_OBJECT_TYPE(parent);
+    return TRUE;
+  }
   hookPushes(type, true);
   // Returning FALSE takes this hook out: the count has begun.
   return FALSE;
