@@ -254,6 +254,17 @@ struct Folder {
   int count() const { return Gtk::treeModelIterNChildren(store, std::nullopt); }
 };
 
+// A window shown with a tree view of `page`'s subjects: the page shown.
+GtkWidget* shownInWindow(GtkTreeModel* page) {
+  GtkWidget* view = gtk_tree_view_new_with_model(page);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                              nullptr);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  gtk_widget_show_all(window);
+  return window;
+}
+
 }  // namespace
 
 // A filter the library made that no view shows yet (a mail folder's
@@ -323,12 +334,7 @@ TEST(ListenerOrder, AnUnshownFilterTakesARowItHidesPutInRightBeforeTheNewRowItHi
           lb::fromGValue<std::optional<std::string>>(Gtk::treeModelGetValue(folder.store, folder.nth(i), 0));
       if (subject == "new") Gtk::listStoreSetValue(folder.store, folder.nth(i), 1, lb::toGValue(true));
     }
-    GtkWidget* view = gtk_tree_view_new_with_model(page);
-    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
-                                                nullptr);
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_container_add(GTK_CONTAINER(window), view);
-    gtk_widget_show_all(window);
+    GtkWidget* window = shownInWindow(page);
     Orders::turn();
     folder.put(-1, "later", true);
     while (folder.count() > 0) {
@@ -411,12 +417,7 @@ TEST(ListenerOrder, AnUnshownFilterTakesAPinnedRowItHidesWhereItHoldsNoRowAtTheN
       EXPECT_EQ(shown, unread);
     };
     Gtk::listStoreSetValue(folder.store, message, 1, lb::toGValue(true));
-    GtkWidget* view = gtk_tree_view_new_with_model(page);
-    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
-                                                nullptr);
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_container_add(GTK_CONTAINER(window), view);
-    gtk_widget_show_all(window);
+    GtkWidget* window = shownInWindow(page);
     Orders::turn();
     shows();
     folder.put(-1, "later", true);
