@@ -119,6 +119,25 @@ void packedBetween(bool c, int labels, long calls) {
   shownLog(c, labels, calls, [&](GtkWidget* box) { notify(box, shown); });
 }
 
+// A log shown by `views` tree views of one window, its handler connected
+// first: each view is a listener the judgement of an append finds.
+void viewsOfOneStore(bool c, int views, long calls) {
+  Lines log(c);
+  log.writeNewRowFirst();
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  for (int i = 0; i < views; ++i) gtk_box_pack_start(GTK_BOX(box), textView(log.raw(), 1), TRUE, TRUE, 0);
+  gtk_widget_show_all(window);
+  settle();
+  log.append(-1);
+  for (long i = 0; i < calls; ++i) {
+    log.append(static_cast<int>(i));
+    log.keepLast(100);
+  }
+  gtk_widget_destroy(window);
+}
+
 // A search page: a store of results shown through a new filter at each key.
 void filterMadeBetween(bool c, int labels, long calls) {
   const Gtk::ListStore results = Gtk::listStoreNew({G_TYPE_STRING});
@@ -321,6 +340,8 @@ bool runListenerRow(std::string_view row, bool c, long calls) {
   int size = 0;
   if (sized(row, "packed-", size)) {
     packedBetween(c, size, calls);
+  } else if (sized(row, "views-", size)) {
+    viewsOfOneStore(c, size, calls);
   } else if (sized(row, "filter-made-", size)) {
     filterMadeBetween(c, size, calls);
   } else if (sized(row, "first-judged-", size)) {

@@ -7,6 +7,8 @@
 //                         packed between two appends
 //   filter-made-LABELS    the same, a search page given a new filter over
 //                         another store between two appends
+//   views-VIEWS           an append to a log shown by VIEWS tree views, its
+//                         handler connected first writing the new row
 //   first-judged-STORES   a conversation opened beside STORES others, each
 //                         a store shown on a page of a stack: its first
 //                         judged append
