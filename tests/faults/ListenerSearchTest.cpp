@@ -366,3 +366,66 @@ TEST(ListenerSearch, ACompletionSetOnAnEntryAfterAJudgementIsFoundAsItsFiltersOw
     g_object_unref(completion);
   }
 }
+
+// A view walked by another store's search while it showed another model is
+// given the store (or a model over it) in C before the store's first
+// judgement: that search found it listening elsewhere, and the store's
+// first finds it here, the other model let go of (and finalized) between
+// or not.
+TEST(ListenerSearch, AViewWalkedUnderAnotherModelThenGivenTheStoreIsFoundByItsFirstJudgement) {
+  enum class Shows { TreeView, IconView, ComboBox, SortOverFilter, AfterFinalized };
+  struct Case {
+    Shows shows;
+    const char* name;
+    bool removes;  // broken by the new row's removal, not by an insertion
+  };
+  const Case cases[] = {
+      {Shows::TreeView, "a tree view of another store given the store", false},
+      {Shows::IconView, "an icon view of another store given the store", false},
+      {Shows::ComboBox, "a combo box of another store given the store", true},
+      {Shows::SortOverFilter, "a tree view of a filter over another store given a sort model over the store", false},
+      {Shows::AfterFinalized, "a tree view given no model, its store finalized, then given the store", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Log walking;
+    Log log;
+    GtkListStore* another = gtk_list_store_new(1, G_TYPE_STRING);
+    GtkTreeModel* shown = GTK_TREE_MODEL(another);
+    if (c.shows == Shows::SortOverFilter) shown = gtk_tree_model_filter_new(GTK_TREE_MODEL(another), nullptr);
+    GtkWidget* view = c.shows == Shows::IconView   ? gtk_icon_view_new_with_model(shown)
+                      : c.shows == Shows::ComboBox ? gtk_combo_box_new_with_model(shown)
+                                                   : textView(shown);
+    if (shown != GTK_TREE_MODEL(another)) g_object_unref(shown);
+    walking.pack(view);
+    // The other store's first judgement walks every view, this one showing
+    // the other model.
+    ASSERT_EQ(walking.writeNewRow(), none);
+    if (c.shows == Shows::AfterFinalized) gtk_tree_view_set_model(GTK_TREE_VIEW(view), nullptr);
+    g_object_unref(another);
+    CountKept keepingCount(log.c());
+    keepingCount([&] {
+      switch (c.shows) {
+        case Shows::TreeView:
+        case Shows::AfterFinalized: gtk_tree_view_set_model(GTK_TREE_VIEW(view), log.c()); break;
+        case Shows::IconView:
+          gtk_icon_view_set_model(GTK_ICON_VIEW(view), log.c());
+          gtk_icon_view_set_text_column(GTK_ICON_VIEW(view), 0);
+          break;
+        case Shows::ComboBox: gtk_combo_box_set_model(GTK_COMBO_BOX(view), log.c()); break;
+        case Shows::SortOverFilter: {
+          GtkTreeModel* sort = gtk_tree_model_sort_new_with_model(log.c());
+          gtk_tree_view_set_model(GTK_TREE_VIEW(view), sort);
+          g_object_unref(sort);
+          break;
+        }
+      }
+    });
+    turn();
+    if (c.removes) {
+      EXPECT_EQ(log.removeNewRow(), refusedAs("listStoreRemove"));
+    } else {
+      EXPECT_EQ(log.appendAnother(), refusedAs("listStoreAppend"));
+    }
+  }
+}

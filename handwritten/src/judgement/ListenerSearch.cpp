@@ -9,8 +9,10 @@
 // walked once, by the first search, for the views in them then; a hook of
 // "hierarchy-changed" (a widget's anchoring changes as it enters or leaves
 // a window's tree) sees each that comes later. The search still meets every
-// such view of the program, each other store's among them, so what it finds
-// of a store is kept with the store, and the store is searched again only
+// such view of the program, each other store's among them, but reads of each
+// only its model, compared with the one it showed when last met, and looks
+// into the views that show the store and those given another model since
+// (WalkedViews.hpp). What it finds of a store is kept with the store, and the store is searched again only
 // where a search might now find otherwise for that store: nothing done
 // elsewhere in the program, to other stores or to other widgets, makes it
 // search. What a search finds stands on four things, and the check made
@@ -49,16 +51,18 @@
 // no search has met (made in C before the store's last search, shown by
 // nothing then) connects to that model alone; the next search of the store
 // finds it. Reading the count costs about 1,800 instructions, asking a kept
-// model of an id 160, and a search about 500 a view met: the check grows
+// model of an id 160, and a search about 90 a view met: the check grows
 // with the handlers the program connected since the store's last check (a
 // small part of what connecting them cost), never with the widgets, nor
 // with the readings of other stores' checks; where its asking would cost
 // more than a search, it searches. What still grows with the program is
 // that bound, a search: a store's first, and one made for the handlers the
-// program connected elsewhere meanwhile, meet every view and combo box the
-// program has put in a window, each other store's among them. GLib tells a
-// handler's owner only to one who names it, and no listener can be told
-// from the store alone.
+// program connected elsewhere meanwhile, read the model of every view and
+// combo box the program has put in a window, each other store's among
+// them. A view given a model in C leaves no mark on the model nor tells of
+// it but by a notification GLib may skip, and GLib tells a handler's owner
+// only to one who names it: no list kept by store could be trusted without
+// that reading.
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
@@ -67,6 +71,7 @@
 
 #include "ListenerSearch.hpp"
 #include "NotedObjects.hpp"
+#include "WalkedViews.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -101,13 +106,8 @@ bool showsModels(::GObject* object) {
   return GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object) || GTK_IS_COMBO_BOX(object);
 }
 
-// The views the binding made or gave a model, and the filters and sort
-// models it made, each noted once (marked by the same quark).
-NotedObjects& notedViews() {
-  static auto& views = *new NotedObjects(64);
-  return views;
-}
-
+// The filters and sort models the binding made, each noted once (marked by
+// the quark that tells them made by the binding).
 NotedObjects& notedModels() {
   static auto& models = *new NotedObjects(64);
   return models;
@@ -118,25 +118,20 @@ GQuark notedQuark() {
   return quark;
 }
 
-// The views and combo boxes that have been in a window since the first
-// search (those in one then, and each that entered one since), each noted
-// once: every one in a window now is among them, and the search walks them,
-// not the windows' other widgets.
-NotedObjects& seenInWindows() {
-  static auto& views = *new NotedObjects(64);
+// The views and combo boxes the search walks, each noted once: those that
+// have been in a window since the first search (those in one then, and
+// each that entered one since), every one in a window now among them, and
+// those the binding made or gave a model wherever they are. The search
+// walks them, not the windows' other widgets.
+WalkedViews& walkedViews() {
+  static auto& views = *new WalkedViews;
   return views;
 }
 
-GQuark seenQuark() {
-  static const GQuark quark = g_quark_from_static_string("lumo-gtk-view-in-window");
-  return quark;
-}
-
 void seeViewsUnder(GtkWidget* widget, gpointer) {
-  if (showsModels(G_OBJECT(widget))) seenInWindows().add(G_OBJECT(widget), seenQuark());
+  if (showsModels(G_OBJECT(widget))) walkedViews().add(G_OBJECT(widget));
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), seeViewsUnder, nullptr);
 }
-
 
 // GLib's count of handlers: the id of a handler connected now, to an object
 // of the library's own, and let go at once (every handler connected later
@@ -235,21 +230,15 @@ bool reaches(GtkTreeModel* model, ::GObject* store) {
 }
 
 // Whatever may listen to `store`, each held by whoever holds it: the views
-// met that show it, directly or through filters and sort models, and the
-// models between; `met` counts the views met.
+// walked that show it, directly or through filters and sort models, and
+// the models between; `met` counts the views walked.
 std::vector<::GObject*> candidates(::GObject* store, std::size_t& met) {
   std::vector<::GObject*> found;
   met = 0;
-  // A view is held by whoever holds it; the search only reads it.
-  const auto add = [&](::GObject* view) {
-    ++met;
-    GtkTreeModel* shown = shownModel(view);
-    if (!reaches(shown, store)) return;
+  walkedViews().eachShowing(store, met, [&](::GObject* view) {
     found.push_back(view);
-    addModelChain(shown, found);
-  };
-  seenInWindows().each(add);
-  notedViews().each(add);
+    addModelChain(shownModel(view), found);
+  });
   return found;
 }
 
@@ -391,7 +380,7 @@ void staleUnder(const ::GValue* value) {
 gboolean seeMoved(GSignalInvocationHint*, guint, const ::GValue* values, gpointer) {
   auto* widget = static_cast<::GObject*>(g_value_peek_pointer(&values[0]));
   if (showsModels(widget)) {
-    seenInWindows().add(widget, seenQuark());
+    walkedViews().add(widget);
     staleUnder(shownModel(widget));
   }
   return TRUE;
@@ -462,7 +451,7 @@ void noteJoined(::GObject* listener) {
 }  // namespace
 
 void noteListeningView(GtkWidget* view) {
-  notedViews().add(G_OBJECT(view), notedQuark());
+  walkedViews().add(G_OBJECT(view));
   staleUnder(shownModel(G_OBJECT(view)));
 }
 
