@@ -85,11 +85,8 @@ GtkTreeModel* heardBy(GtkTreeModel* model) {
   return nullptr;
 }
 
-// Everything that may listen to a store: each view and combo box that has
-// been in a window (a completion's and a combo box's popups are windows of
-// their own), the views given the store through the binding wherever they
-// are, and the filters and sort models the views among them show, down to
-// the store.
+// `model` and each model it listens to, down to the store: the filters and
+// sort models a view shows, which may listen to the store as the view does.
 void addModelChain(GtkTreeModel* model, std::vector<::GObject*>& found) {
   for (; model != nullptr; model = heardBy(model)) found.push_back(G_OBJECT(model));
 }
