@@ -222,6 +222,25 @@ TEST(ReentryTest, AStoreIsNotClearedOrRemovedFromInsideItsOwnRemoval) {
   EXPECT_EQ(rowsOf(listClearedInClear), 0);
 }
 
+// A list store's clear reads the row after the one it has just removed: a
+// clear from the "row-deleted" of its last row frees nothing it reads (GTK
+// is clean there, in C too), and is taken, where one with rows left is
+// refused (above).
+TEST(ReentryTest, AListStoreClearedInsideItsOwnClearOfItsLastRowIsTaken) {
+  for (const int rows : {1, 2}) {
+    SCOPED_TRACE(rows);
+    const Gtk::ListStore store = listStoreOf(rows);
+    OnceRefusing handler;
+    int deleted = 0;
+    Gtk::afterTreeModelRowDeleted(store, [&](auto&&...) {
+      if (++deleted == rows) handler([&] { Gtk::listStoreClear(store); });
+    });
+    Gtk::listStoreClear(store);
+    EXPECT_EQ(handler.refused, Names{});
+    EXPECT_EQ(rowsOf(store), 0);
+  }
+}
+
 // A tree view's walk of its expanded rows, and its expansion of all rows,
 // hand the program control while they walk the view's rows of its store:
 // the store cleared, the rows collapsed or the model replaced from there

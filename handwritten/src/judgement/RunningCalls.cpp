@@ -466,9 +466,16 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     case Touch::Kind::Model:
       if (asksLeaveForCalledRow(standing)) return givesBackTold(standing, touch);
       [[fallthrough]];
-    case Touch::Kind::Everything:
+    case Touch::Kind::Everything: {
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
+      // A list store's clear reads its first row next, the one after the
+      // row it has just removed: once it removed the last, it reads nothing
+      // a second clear frees.
+      ::GObject* model = nullptr;
+      GtkTreeIter row;
+      if (standing.kind == Stands::FirstRow) return stoodRow(run, model, row);
       return standing.kind != Stands::Nothing;
+    }
     case Touch::Kind::Page:
       return standing.kind == Stands::Everything || (standing.kind == Stands::Page && pageOf(standing) == touch.widget);
     case Touch::Kind::Context:
