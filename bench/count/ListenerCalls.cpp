@@ -224,8 +224,8 @@ void inTurn(bool c, int stores, long calls) {
 }
 
 // A log whose handler, connected first, trims the oldest line, before a
-// filter the binding made, walked once and shown by no view, with `menus`
-// menus made and never shown.
+// filter the binding made, walked once, matching none of the lines and shown
+// by no view, with `menus` menus made and never shown.
 void unownedFilter(bool c, int menus, long calls) {
   Lines log(c);
   GtkTreeModel* raw = log.raw();
@@ -242,6 +242,11 @@ void unownedFilter(bool c, int menus, long calls) {
     });
   }
   const Gtk::TreeModel filter = Gtk::treeModelFilterNew(log.store, std::nullopt);
+  // A page of the lines a search matches, none yet: it shows none of the
+  // new lines, so that trimming the oldest before it hears of one is clean.
+  gtk_tree_model_filter_set_visible_func(GTK_TREE_MODEL_FILTER(filter.managedPtr().peek()),
+                                         +[](GtkTreeModel*, GtkTreeIter*, gpointer) { return FALSE; }, nullptr,
+                                         nullptr);
   gtk_tree_model_foreach(GTK_TREE_MODEL(filter.managedPtr().peek()),
                          +[](GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer) { return FALSE; }, nullptr);
   std::vector<GtkWidget*> made;
