@@ -147,7 +147,7 @@ TEST(LaterUseTest, AWidgetIsNotMadeItsOwnParentThroughItsParentProperty) {
 // object, when the renderer goes and when a write replaces it: a renderer
 // given a language ends no process, however the language is written, and a
 // second write is refused; a renderer without one goes.
-TEST(LaterUseTest, ATextRendererGivenALanguageOutlivesItsWrappers) {
+TEST(LaterUseTest, ATextRendererGivenALanguageEndsNoProcess) {
   const auto fresh = [] { return Gtk::cellRendererTextNew(); };
   const std::function<void()> writes[] = {
       [&] { Gtk::setCellRendererTextLanguage(fresh(), "en_US"); },
