@@ -252,6 +252,14 @@ struct Folder {
   }
   Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, n)); }
   int count() const { return Gtk::treeModelIterNChildren(store, std::nullopt); }
+  // Empties the folder from its last message, `page` walked after each.
+  void emptyWalking(GtkTreeModel* page) const {
+    while (count() > 0) {
+      Gtk::listStoreRemove(store, nth(count() - 1));
+      Orders::walk(page, nullptr);
+      Orders::turn();
+    }
+  }
 };
 
 // A window shown with a tree view of `page`'s subjects: the page shown.
@@ -337,11 +345,7 @@ TEST(ListenerOrder, AnUnshownFilterTakesARowItHidesPutInRightBeforeTheNewRowItHi
     GtkWidget* window = shownInWindow(page);
     Orders::turn();
     folder.put(-1, "later", true);
-    while (folder.count() > 0) {
-      Gtk::listStoreRemove(folder.store, folder.nth(folder.count() - 1));
-      Orders::walk(page, nullptr);
-      Orders::turn();
-    }
+    folder.emptyWalking(page);
     gtk_widget_destroy(window);
     Orders::turn();
     const std::string operation = c.puts == SeparatorBefore ? "listStoreInsertBefore"
@@ -422,11 +426,7 @@ TEST(ListenerOrder, AnUnshownFilterTakesAPinnedRowItHidesWhereItHoldsNoRowAtTheN
     shows();
     folder.put(-1, "later", true);
     shows();
-    while (folder.count() > 0) {
-      Gtk::listStoreRemove(folder.store, folder.nth(folder.count() - 1));
-      Orders::walk(page, nullptr);
-      Orders::turn();
-    }
+    folder.emptyWalking(page);
     gtk_widget_destroy(window);
     Orders::turn();
     EXPECT_EQ(refused, c.refused ? std::vector<std::string>{"listStorePrepend"} : std::vector<std::string>{});
