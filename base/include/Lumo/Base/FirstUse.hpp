@@ -3,8 +3,8 @@
 // A C program may link the binding (or load a library that does) and never
 // call it: GLib and GTK must then answer it as they answer it without the
 // binding, and its widgets cost what they cost without. So what a library
-// installs in GLib or GTK for its judgements (a hook, a watch of GTK's
-// constructions) it installs only once the program first uses the binding: when
+// installs in GLib or GTK for its judgements (the hooks of GTK's signals)
+// it installs only once the program first uses the binding: when
 // the first wrapper, handler cell or C function pointer of the process is
 // made. Nothing of GTK reaches the binding before one of them exists.
 #pragma once
