@@ -259,6 +259,53 @@ void unownedFilter(bool c, int menus, long calls) {
   }
 }
 
+// A conversation written beside `stores` others, each shown on a page of a
+// stack: between two of its lines its own page is made, shown and
+// destroyed, as a page made on switching to it.
+void pageBetween(bool c, int stores, long calls) {
+  Pages pages(c, stores);
+  Lines& lines = pages.open(c);
+  lines.writeNewRowFirst();
+  const auto switchTo = [&] {
+    pages.show(lines);
+    gtk_widget_show(pages.pages.back());
+    gtk_stack_set_visible_child(GTK_STACK(pages.stack), pages.pages.back());
+    settle();
+    gtk_widget_destroy(pages.pages.back());
+    pages.pages.pop_back();
+  };
+  lines.append(-1);
+  switchTo();
+  for (long i = 0; i < calls; ++i) {
+    lines.append(static_cast<int>(i));
+    lines.keepLast(100);
+    switchTo();
+  }
+}
+
+// A log shown by a view, in a program of `stores` other stores each shown
+// by a view, where `handlers` handlers are connected to an object of the
+// program's own and disconnected between two appends.
+void handlersBetween(bool c, int stores, int handlers, long calls) {
+  Pages pages(c, stores);
+  Lines& lines = pages.add(c);
+  settle();
+  ::GObject* own = static_cast<::GObject*>(g_object_new(G_TYPE_OBJECT, nullptr));
+  std::vector<gulong> ids(static_cast<std::size_t>(handlers));
+  const auto connectAndDisconnect = [&] {
+    for (gulong& id : ids) id = g_signal_connect(own, "notify", G_CALLBACK(+[] {}), nullptr);
+    for (const gulong id : ids) g_signal_handler_disconnect(own, id);
+  };
+  lines.append(-1);
+  connectAndDisconnect();
+  for (long i = 0; i < calls; ++i) {
+    lines.append(static_cast<int>(i));
+    lines.keepLast(100);
+    connectAndDisconnect();
+  }
+  g_object_unref(own);
+}
+
 // A chat client of 50 conversations, each a store shown on a page of a
 // stack, beside a sidebar of their unread counts: each conversation's
 // handler connected first stamps the new message and counts it unread in
@@ -355,6 +402,18 @@ bool runListenerRow(std::string_view row, bool c, long calls) {
     inTurn(c, size, calls);
   } else if (sized(row, "unowned-filter-", size)) {
     unownedFilter(c, size, calls);
+  } else if (sized(row, "page-between-", size)) {
+    pageBetween(c, size, calls);
+  } else if (sized(row, "handlers-between-", size)) {
+    // handlers-between-HANDLERS-STORES
+    const std::string_view sizes = row.substr(std::string_view("handlers-between-").size());
+    const std::size_t dash = sizes.find('-');
+    int stores = 0;
+    if (dash == std::string_view::npos ||
+        std::from_chars(sizes.data() + dash + 1, sizes.data() + sizes.size(), stores).ec != std::errc{}) {
+      return false;
+    }
+    handlersBetween(c, stores, size, calls);
   } else if (row == "chat") {
     chat(c, calls);
   } else {

@@ -16,6 +16,14 @@
 //   unowned-filter-MENUS  an append whose handler trims the oldest row, with
 //                         a filter the binding made over the store, shown by
 //                         no view, and MENUS menus never shown
+//   page-between-STORES   an append to a conversation beside STORES others,
+//                         each shown on a page of a stack, its own page
+//                         made, shown and destroyed between two appends
+//   handlers-between-HANDLERS-STORES
+//                         an append to a log shown by a view beside STORES
+//                         stores each shown by a view, HANDLERS handlers
+//                         connected and disconnected elsewhere between two
+//                         appends
 //   chat                  a message of a chat client of 50 conversations,
 //                         shown by an iteration of the main loop
 #pragma once
