@@ -6,67 +6,58 @@
 // whose handler of the store's "row-inserted" it finds. Only views and
 // combo boxes connect to a model among the widgets: a window's other
 // widgets, its labels and menus, are never walked, and the windows are
-// walked once, by the first search, for the views in them then; a hook of
-// "hierarchy-changed" (a widget's anchoring changes as it enters or leaves
-// a window's tree) sees each that comes later. The search still meets every
-// such view of the program, each other store's among them, but reads of each
-// only its model, compared with the one it showed when last met, and looks
-// into the views that show the store and those given another model since
-// (WalkedViews.hpp). What it finds of a store is kept with the store, and the store is searched again only
-// where a search might now find otherwise for that store: nothing done
-// elsewhere in the program, to other stores or to other widgets, makes it
-// search. What a search finds stands on four things, and the check made
-// before each use sees every change of them since the last:
+// walked once, by the first search, for the views in them then; hooks of
+// GtkContainer's "add" and GtkWidget's "show" and "map" see each that comes
+// later. The search reads of each view walked only its model, compared with
+// the one it showed when last met (WalkedViews.hpp).
 //
-// - The handlers connected to the store and to the models kept (those
-//   between it and the views found, and those the binding made over it). A
-//   listener connects as it is given the store or one of those models: a
-//   view, a filter or a sort model made over it, an entry completion's
-//   filter, a combo box's popup. GLib numbers the handlers of the process
-//   from one count, each new one above all before and none used twice. A
-//   check reads that count as the id of a handler it connects to an object
-//   of its own and lets go at once, and the readings keep which ids were
-//   issued to others between two of them: those issued since the store's
-//   last check, and only those (not the readings' own, of any store), are
-//   asked of the store and of each model kept (one let go meanwhile
-//   listens to nothing). The store's reference count cannot stand for
-//   this: a tree view's row references move it with no listener come or
-//   gone.
+// What it finds of a store is kept with the store, and kept up to date by
+// the changes it is told of: a kept listener that leaves (disposed, or a
+// view given another model) and one that is seen coming (by the hooks, or
+// noted by the binding as it is made or given a model) make the record be
+// searched again among what it keeps, the comer among it, not among every
+// view. Nothing done elsewhere in the program, to other stores or to other
+// widgets, makes it search. What the record stands on, and what the check
+// made before each use reads:
+//
 // - The objects kept being what they were. A view or a combo box lets go of
 //   its model's handlers only as it is given another model or destroyed; a
-//   filter or a sort model keeps its child model for life. A kept view that
-//   still shows the model it showed has the handlers it had (new ones are
-//   seen above), and every object kept is held weakly: its dispose marks
-//   the record stale.
-// - What the search reaches of the store. A widget enters or leaves a
-//   window's tree only as GTK emits its "hierarchy-changed": the hook marks
-//   stale the records of the stores a view or a combo box so moved shows,
-//   and passes every other widget by. The binding marks so the stores under
-//   each view and model it notes, and under each model it gives a view or
-//   a combo box by name, or a combo box by its setter.
+//   filter or a sort model keeps its child model for life. Each object kept
+//   is held weakly, and its dispose marks the record changed; each kept
+//   view's model is compared with the one it showed.
+// - The handlers of "row-inserted" of the store and of the models kept. A
+//   listener connects one as it is given the store or one of those models:
+//   a view, a filter or a sort model made over it, an entry completion's
+//   filter, a combo box's popup, in C as well. GLib numbers the handlers of
+//   the process from one count, each new one above all before: a check
+//   reads that count as the id of a handler it connects to an object of
+//   its own and lets go at once, and only where ids were issued to others
+//   since its store's last check does it ask each model watched whether it
+//   has a handler that none of the objects kept connected and that the last
+//   search did not find there (the program's own, one no search reaches):
+//   a listener that came unseen, and the store is searched among every
+//   view. The asking costs about a thousand instructions a handler of the
+//   model's, never more with the widgets, the stores or the handlers
+//   connected elsewhere. The store's reference count cannot stand for
+//   this: a tree view's row references move it with no listener come or
+//   gone.
 // - The kept handlers' ids, their handlers' for life.
 //
-// One change made in C alone escapes this: a view or a combo box that
-// showed nothing of the store, given a filter or a sort model over it that
-// no search has met (made in C before the store's last search, shown by
-// nothing then) connects to that model alone; the next search of the store
-// finds it. Reading the count costs about 1,800 instructions, asking a kept
-// model of an id 160, and a search about 90 a view met: the check grows
-// with the handlers the program connected since the store's last check (a
-// small part of what connecting them cost), never with the widgets, nor
-// with the readings of other stores' checks; where its asking would cost
-// more than a search, it searches. What still grows with the program is
-// that bound, a search: a store's first, and one made for the handlers the
-// program connected elsewhere meanwhile, read the model of every view and
-// combo box the program has put in a window, each other store's among
-// them. A view given a model in C leaves no mark on the model nor tells of
-// it but by a notification GLib may skip, and GLib tells a handler's owner
-// only to one who names it: no list kept by store could be trusted without
-// that reading.
+// A change made in C alone escapes this only where it swaps handlers: a
+// listener that came unseen while the program blocked it. What still grows
+// with the program is a search among every view: a store's first, and one
+// made for a listener come unseen (a view given the store in C, a filter
+// made over it in C), read the model of every view and combo box the
+// program has put in a window, each other store's among them. A view given
+// a model in C leaves no mark on the model nor tells of it but by a
+// notification GLib may skip, and GLib tells a handler's owner only to one
+// who names it: no list kept by store could be trusted without that
+// reading.
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "ListenerSearch.hpp"
@@ -149,10 +140,10 @@ gulong handlerCount() {
 
 // The readings of GLib's count, and the ids issued between two of them to
 // handlers of others than the readings (the program's, GTK's): a check
-// asks those issued since its store's last reading, however many readings
-// other stores' checks have taken meanwhile. The spans are kept in order;
-// the oldest are let go of past a bound, and a check from before them
-// searches again.
+// asks whether any was issued since its store's last reading, however many
+// readings other stores' checks have taken meanwhile. The spans are kept in
+// order; the oldest are let go of past a bound, and a check from before
+// them takes it that some were.
 class Readings {
  public:
   gulong read() {
@@ -167,27 +158,8 @@ class Readings {
     return id;
   }
 
-  // How many ids were issued to others since the reading `from`; `most`
-  // and over where they are more, or no longer kept.
-  std::size_t countSince(gulong from, std::size_t most) const {
-    if (from < forgotten_) return most + 1;
-    std::size_t count = 0;
-    for (auto span = spans_.rbegin(); span != spans_.rend() && span->first > from && count <= most; ++span) {
-      count += span->end - span->first;
-    }
-    return count;
-  }
-
-  // Whether `ask` answers true of an id issued to others since `from`.
-  template <class Ask>
-  bool anySince(gulong from, Ask ask) const {
-    for (auto span = spans_.rbegin(); span != spans_.rend() && span->first > from; ++span) {
-      for (gulong id = span->first; id < span->end; ++id) {
-        if (ask(id)) return true;
-      }
-    }
-    return false;
-  }
+  // Whether ids were issued to others since the reading `from`.
+  bool issuedSince(gulong from) const { return from < forgotten_ || (!spans_.empty() && spans_.back().first > from); }
 
  private:
   static constexpr std::size_t keptSpans = 4096;
@@ -226,20 +198,31 @@ bool reaches(GtkTreeModel* model, ::GObject* store) {
   return model != nullptr;
 }
 
-// Whatever may listen to `store`, each held by whoever holds it: the views
-// walked that show it, directly or through filters and sort models, and
-// the models between; `met` counts the views walked.
-std::vector<::GObject*> candidates(::GObject* store, std::size_t& met) {
-  std::vector<::GObject*> found;
-  met = 0;
-  walkedViews().eachShowing(store, met, [&](::GObject* view) {
-    found.push_back(view);
-    addModelChain(shownModel(view), found);
-  });
+// The handlers of `model`'s "row-inserted" other than `known`: whether
+// there is one not blocked, or (`each`) each of them. GLib names a handler
+// only to one who names its data, its function or its closure, or who asks
+// for the first not blocked: each handler known, and each found, is blocked
+// until the question is answered and unblocked at once. Nothing runs
+// between, on the GTK thread the models are of, so no emission can see a
+// handler blocked, and each handler's own blocking by the program is kept
+// (GLib counts blocks).
+std::vector<gulong> unknownHandlers(::GObject* model, const std::vector<gulong>& known, bool each) {
+  std::vector<gulong> found;
+  for (const gulong id : known) g_signal_handler_block(model, id);
+  const auto notBlocked = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED);
+  while (const gulong id = g_signal_handler_find(model, notBlocked, rowInserted(), 0, nullptr, nullptr, nullptr)) {
+    found.push_back(id);
+    if (!each) break;
+    g_signal_handler_block(model, id);
+  }
+  for (const gulong id : known) g_signal_handler_unblock(model, id);
+  if (each) {
+    for (const gulong id : found) g_signal_handler_unblock(model, id);
+  }
   return found;
 }
 
-// What is kept of a store's last search, and what its check reads.
+// What is kept of a store's search, and what its check reads.
 struct Record {
   Listeners::Found found;
   struct Kept {
@@ -247,16 +230,28 @@ struct Record {
     ::GObject* shown;  // the model a view or a combo box showed; none for a model
     bool alive;
   };
-  std::vector<Kept> kept;           // each held weakly
-  std::vector<::GObject*> watched;  // the store and the models kept, whose new handlers are asked for
-  gulong count = 0;                 // GLib's count of handlers at the last check
-  std::size_t searched = 0;         // the views the search met, which bound the check's asking
-  bool stale = true;
+  // The objects found, each held weakly, and those noted joining since.
+  std::vector<Kept> kept;
+  // The store and the models found over it, each with the handlers of its
+  // "row-inserted" that none of the objects kept connected (the program's,
+  // a listener no search reaches): known by the last search of every view.
+  struct Watched {
+    ::GObject* model;
+    std::vector<gulong> others;
+  };
+  std::vector<Watched> watched;
+  gulong count = 0;      // GLib's count of handlers at the last check
+  bool stale = true;     // to be searched among every view walked
+  bool changed = false;  // to be searched again among the objects kept
+
+  bool keeps(::GObject* object) const {
+    return std::any_of(kept.begin(), kept.end(), [object](const Kept& k) { return k.alive && k.object == object; });
+  }
 };
 
 void keptGone(gpointer data, ::GObject* gone) {
   auto* record = static_cast<Record*>(data);
-  record->stale = true;
+  record->changed = true;
   for (Record::Kept& kept : record->kept) {
     if (kept.object == gone) kept.alive = false;
   }
@@ -270,12 +265,9 @@ void letGo(Record& record) {
 }
 
 void keep(Record& record, ::GObject* object, ::GObject* shown) {
-  for (const Record::Kept& kept : record.kept) {
-    if (kept.object == object) return;
-  }
+  if (record.keeps(object)) return;
   g_object_weak_ref(object, keptGone, &record);
   record.kept.push_back({object, shown, true});
-  if (shown == nullptr) record.watched.push_back(object);
 }
 
 GQuark recordQuark() {
@@ -289,14 +281,28 @@ void dropRecord(gpointer data) {
   delete record;
 }
 
-// Searches the views that have been in a window, and what the binding
-// noted, for `store`'s listeners and for the views and models over them.
-void search(::GObject* store, Record& record) {
+// The handlers of `model`'s "row-inserted" that the objects `record` keeps
+// connected.
+std::vector<gulong> keptHandlers(const Record& record, ::GObject* model) {
+  std::vector<gulong> ids;
+  for (const Record::Kept& kept : record.kept) {
+    if (!kept.alive || kept.object == model) continue;
+    const gulong id = handlerOf(model, rowInserted(), kept.object);
+    if (id != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+  }
+  return ids;
+}
+
+// Makes `record` what `store`'s listeners are among `found` (views and
+// combo boxes showing the store, and the models over it they show) and
+// `unshownModels` (filters and sort models the binding made over the
+// store): every object kept is let go of and kept anew.
+void derive(::GObject* store, Record& record, const std::vector<::GObject*>& found,
+            const std::vector<::GObject*>& unshownModels) {
   letGo(record);
   record.found = {};
-  record.watched.assign(1, store);
-  const std::vector<::GObject*> found = candidates(store, record.searched);
   Listeners::Found& result = record.found;
+  std::vector<::GObject*> models{store};
   for (::GObject* object : found) {
     if (object == store || !isListenerKind(object)) continue;
     const bool shows = showsModels(object);
@@ -305,44 +311,96 @@ void search(::GObject* store, Record& record) {
     if (std::find(result.objects.begin(), result.objects.end(), object) != result.objects.end()) continue;
     result.objects.push_back(object);
     keep(record, object, shows ? G_OBJECT(over) : nullptr);
+    if (!shows) models.push_back(object);
     const gulong handler = handlerOf(store, rowInserted(), object);
     if (handler != 0) {
       result.listeners.push_back({object, handler});
       result.latest = std::max(result.latest, handler);
     }
   }
-  // The filters and sort models the binding made over the store that no
-  // view found shows (each noted once).
-  notedModels().each([&](::GObject* model) {
+  for (::GObject* model : unshownModels) {
     if (model == store || !reaches(GTK_TREE_MODEL(model), store) ||
-        std::find(found.begin(), found.end(), model) != found.end()) {
-      return;
+        std::find(found.begin(), found.end(), model) != found.end() || record.keeps(model)) {
+      continue;
     }
     keep(record, model, nullptr);
+    models.push_back(model);
     const gulong handler = handlerOf(store, rowInserted(), model);
     if (handler != 0) {
       result.unshown.push_back({model, handler});
       result.latest = std::max(result.latest, handler);
     }
+  }
+  // The handlers of others are kept where the model was watched before.
+  std::vector<Record::Watched> watched;
+  for (::GObject* model : models) {
+    const auto before = std::find_if(record.watched.begin(), record.watched.end(),
+                                     [model](const Record::Watched& w) { return w.model == model; });
+    watched.push_back({model, before != record.watched.end() ? std::move(before->others) : std::vector<gulong>{}});
+  }
+  record.watched = std::move(watched);
+  record.changed = false;
+}
+
+// Searches the views that have been in a window, and what the binding
+// noted, for `store`'s listeners and for the views and models over them,
+// and learns the handlers of others on each model found.
+void search(::GObject* store, Record& record) {
+  std::vector<::GObject*> found;
+  std::size_t met = 0;
+  walkedViews().eachShowing(store, met, [&found](::GObject* view) {
+    found.push_back(view);
+    addModelChain(shownModel(view), found);
   });
+  std::vector<::GObject*> models;
+  notedModels().each([&](::GObject* model) {
+    if (model != store && reaches(GTK_TREE_MODEL(model), store)) models.push_back(model);
+  });
+  derive(store, record, found, models);
+  for (Record::Watched& watched : record.watched) {
+    watched.others = unknownHandlers(watched.model, keptHandlers(record, watched.model), true);
+  }
   record.stale = false;
 }
 
-// Whether a search of `store` now would find what `record` holds, read
-// from what the search stands on (above), GLib's count just read.
-bool current(const Record& record) {
-  if (record.stale) return false;
-  const std::size_t most = std::max<std::size_t>(32, 2 * record.searched) / record.watched.size();
-  if (readings().countSince(record.count, most) > most) return false;
-  const bool joined = readings().anySince(record.count, [&](gulong id) {
-    return std::any_of(record.watched.begin(), record.watched.end(),
-                       [id](::GObject* model) { return g_signal_handler_is_connected(model, id) != FALSE; });
-  });
-  if (joined) return false;
+// Searches again among the objects `record` keeps alone: those found, and
+// those noted joining since, each as it stands now.
+void searchKept(::GObject* store, Record& record) {
+  std::vector<::GObject*> found;
+  std::vector<::GObject*> models;
   for (const Record::Kept& kept : record.kept) {
-    if (kept.shown != nullptr && G_OBJECT(shownModel(kept.object)) != kept.shown) return false;
+    if (!kept.alive) continue;
+    if (showsModels(kept.object)) {
+      GtkTreeModel* shown = shownModel(kept.object);
+      if (!reaches(shown, store)) continue;
+      found.push_back(kept.object);
+      addModelChain(shown, found);
+    } else if (Listeners::madeByLibrary(kept.object)) {
+      models.push_back(kept.object);
+    }
   }
-  return true;
+  derive(store, record, found, models);
+}
+
+// Whether a handler of "row-inserted" came to a model `record` watches
+// that no object kept connected: a listener that joined unseen.
+bool joinedUnseen(const Record& record) {
+  for (const Record::Watched& watched : record.watched) {
+    std::vector<gulong> known = keptHandlers(record, watched.model);
+    for (const gulong id : watched.others) {
+      if (g_signal_handler_is_connected(watched.model, id)) known.push_back(id);
+    }
+    if (!unknownHandlers(watched.model, known, false).empty()) return true;
+  }
+  return false;
+}
+
+// Each kept view or combo box that shows another model than it did: it
+// left the store, or shows it through other models, and is searched again.
+bool keptViewsMoved(const Record& record) {
+  return std::any_of(record.kept.begin(), record.kept.end(), [](const Record::Kept& kept) {
+    return kept.alive && kept.shown != nullptr && G_OBJECT(shownModel(kept.object)) != kept.shown;
+  });
 }
 
 Record& recordOf(::GObject* store) {
@@ -356,42 +414,56 @@ Record& recordOf(::GObject* store) {
 
 Record* keptRecordOf(::GObject* model) { return static_cast<Record*>(g_object_get_qdata(model, recordQuark())); }
 
-// Marks stale the kept search of `model` and of each model under it, down
-// to the store: a listener of `model` listens to what it shows.
-void staleUnder(GtkTreeModel* model) {
+// Notes `listener` (a view, a combo box, a filter or a sort model) as one
+// that may have joined the listeners of `model` and of each model under
+// it, down to the store: each kept search of theirs keeps it from now on,
+// and is made again among what it keeps at its next check.
+void joinUnder(::GObject* listener, GtkTreeModel* model) {
+  ::GObject* shown = showsModels(listener) ? G_OBJECT(model) : nullptr;
   for (; model != nullptr; model = heardBy(model)) {
-    if (Record* record = keptRecordOf(G_OBJECT(model))) record->stale = true;
+    Record* record = keptRecordOf(G_OBJECT(model));
+    if (record == nullptr || G_OBJECT(model) == listener) continue;
+    keep(*record, listener, shown);
+    record->changed = true;
   }
 }
 
-void staleUnder(const ::GValue* value) {
+void joinUnder(::GObject* listener, const ::GValue* value) {
   if (value != nullptr && G_VALUE_HOLDS_OBJECT(value) && GTK_IS_TREE_MODEL(g_value_get_object(value))) {
-    staleUnder(GTK_TREE_MODEL(g_value_get_object(value)));
+    joinUnder(listener, GTK_TREE_MODEL(g_value_get_object(value)));
   }
 }
 
-// A view or a combo box entering or leaving a window's tree is noted as
-// one that has been in a window, and may listen to a store whose search has
-// not met it: that store is searched again. Every other widget is passed
-// by, at the cost of three type checks.
-gboolean seeMoved(GSignalInvocationHint*, guint, const ::GValue* values, gpointer) {
-  auto* widget = static_cast<::GObject*>(g_value_peek_pointer(&values[0]));
-  if (showsModels(widget)) {
+// A view or a combo box put in a container, shown or mapped is noted as
+// one the search walks, and may listen to a store whose kept search has
+// not met it: that search keeps it. Every other widget is passed by, at
+// the cost of three type checks. The signals are GtkContainer's "add" and
+// GtkWidget's "show" and "map", whose class handlers GTK always sets, so
+// that GLib takes their full emission in C as well: the hooks change
+// nothing a program's emission does.
+gboolean seeMoved(GSignalInvocationHint*, guint count, const ::GValue* values, gpointer childAt) {
+  const auto at = GPOINTER_TO_UINT(childAt);
+  if (count <= at) return TRUE;
+  auto* widget = static_cast<::GObject*>(g_value_peek_pointer(&values[at]));
+  if (widget != nullptr && showsModels(widget)) {
     walkedViews().add(widget);
-    staleUnder(shownModel(widget));
+    joinUnder(widget, shownModel(widget));
   }
   return TRUE;
 }
 
-// Whether widgets entering or leaving windows are seen: from the first
-// search on, once GTK has made the widget class (the library makes none),
-// the views and combo boxes in a window then seen by one walk of the
-// windows. Until then no widget is in any window, and none is seen: every
-// check searches again.
+// Whether views and combo boxes coming to windows are seen: from the first
+// search on, once GTK has made the widget and the container classes (the
+// library makes none), those in a window then seen by one walk of the
+// windows. Until then no widget is in any container, and none is seen:
+// every check searches again.
 bool movesSeen() {
   static bool hooked = false;
   if (!hooked && g_type_class_peek(GTK_TYPE_WIDGET) != nullptr) {
-    g_signal_add_emission_hook(g_signal_lookup("hierarchy-changed", GTK_TYPE_WIDGET), 0, seeMoved, nullptr, nullptr);
+    g_signal_add_emission_hook(g_signal_lookup("add", GTK_TYPE_CONTAINER), 0, seeMoved, GUINT_TO_POINTER(1), nullptr);
+    for (const char* signal : {"show", "map"}) {
+      g_signal_add_emission_hook(g_signal_lookup(signal, GTK_TYPE_WIDGET), 0, seeMoved, GUINT_TO_POINTER(0), nullptr);
+    }
     GList* windows = gtk_window_list_toplevels();
     for (GList* window = windows; window != nullptr; window = window->next) seeViewsUnder(GTK_WIDGET(window->data), nullptr);
     g_list_free(windows);
@@ -404,15 +476,19 @@ bool movesSeen() {
 
 const Listeners::Found& Listeners::of(::GObject* store) {
   Record& record = recordOf(store);
-  const gulong count = readings().read();
+  const gulong last = std::exchange(record.count, readings().read());
   const bool counted = movesSeen();
-  if (!counted || !current(record)) {
+  if (!counted || record.stale) {
     search(store, record);
-    // Searched before widgets are marked as they move: searched again
-    // next time.
+    // Searched before views are seen as they come: searched again next
+    // time.
     record.stale = !counted;
+    return record.found;
   }
-  record.count = count;
+  if (keptViewsMoved(record)) record.changed = true;
+  if (record.changed) searchKept(store, record);
+  // A listener connects a handler, which takes a new id.
+  if (readings().issuedSince(last) && joinedUnseen(record)) search(store, record);
   return record.found;
 }
 
@@ -449,7 +525,7 @@ void noteJoined(::GObject* listener) {
 
 void noteListeningView(GtkWidget* view) {
   walkedViews().add(G_OBJECT(view));
-  staleUnder(shownModel(G_OBJECT(view)));
+  joinUnder(G_OBJECT(view), shownModel(G_OBJECT(view)));
 }
 
 void noteListeningViewMade(GtkWidget* view) {
@@ -483,20 +559,20 @@ void comboBoxSetModel(GtkComboBox* box, GtkTreeModel* model) { setModelNotingJoi
 void noteListeningModel(gpointer model) {
   if (!GTK_IS_TREE_MODEL_FILTER(model) && !GTK_IS_TREE_MODEL_SORT(model)) return;
   notedModels().add(G_OBJECT(model), notedQuark());
-  staleUnder(GTK_TREE_MODEL(model));
+  joinUnder(G_OBJECT(model), heardBy(GTK_TREE_MODEL(model)));
   noteJoined(G_OBJECT(model));
 }
 
 void noteListeningModelMade(::GObject* model, const char*, const ::GValue*) { noteListeningModel(model); }
 
 void noteModelGiven(::GObject* object) {
-  staleUnder(shownModel(object));
+  joinUnder(object, shownModel(object));
   // A view given one by name is searched wherever it is, as by its setter.
   if (GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object)) noteListeningView(GTK_WIDGET(object));
 }
 
 void noteModelGiven(::GObject* object, const char*, const ::GValue* value) {
-  staleUnder(value);
+  joinUnder(object, value);
   noteModelGiven(object);
 }
 
