@@ -138,14 +138,16 @@ std::vector<std::string> refusedAs(const char* operation) { return {operation}; 
 // rows a view or a sort model holds, the new row's removal under a filter,
 // a combo box or a completion that has matched a key) is refused as it is
 // where the listener came first (ListenerOrder). A view in a window, or
-// sunk in none and put in one (alone, or inside a box), was made beforehand
-// and given its model after (a view in no window the library did not make
-// is found once in a window). Another store judged meanwhile, whose checks
+// sunk in none and put in one (alone, or inside a box, or added to a
+// container of one and never shown), was made beforehand and given its model
+// after (a view in no window the library did not make is found once in a
+// window); one found showing the store and given a filter over it in C
+// listens through the filter. Another store judged meanwhile, whose checks
 // read GLib's count of handlers in turn, hides none of it.
 TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
   enum class Comes {
     TreeView, IconView, ComboBox, Filter, Sort, Completion, ByLibrary, PutInWindow, FilterByName, FilterToComboBox,
-    BoxPutInWindow, WhileAnotherIsJudged
+    BoxPutInWindow, WhileAnotherIsJudged, AddedUnshown, MovedUnderFilter
   };
   struct Case {
     Comes comes;
@@ -165,6 +167,8 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
       {Comes::FilterToComboBox, "a filter of the store made in C and shown by none, given to a combo box", true},
       {Comes::BoxPutInWindow, "a box in no window holding a tree view of the store, put in one", false},
       {Comes::WhileAnotherIsJudged, "a tree view given the store in C while another store is judged", false},
+      {Comes::AddedUnshown, "a tree view of the store in no window, added to a container of one and never shown", false},
+      {Comes::MovedUnderFilter, "a tree view found showing the store, given a filter over it in C", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -180,6 +184,13 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
     const Gtk::TreeView unplaced = Gtk::treeViewNew();
     GtkWidget* sunk = nullptr;
     if (c.comes == Comes::PutInWindow) sunk = GTK_WIDGET(g_object_ref_sink(textView(log.c())));
+    GtkWidget* scrolled = nullptr;
+    if (c.comes == Comes::AddedUnshown) {
+      sunk = GTK_WIDGET(g_object_ref_sink(textView(log.c())));
+      scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+      log.pack(scrolled);
+    }
+    if (c.comes == Comes::MovedUnderFilter) gtk_tree_view_set_model(GTK_TREE_VIEW(treeView), log.c());
     if (c.comes == Comes::BoxPutInWindow) {
       sunk = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
       gtk_container_add(GTK_CONTAINER(sunk), textView(log.c()));
@@ -214,6 +225,13 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
         case Comes::ByLibrary: Gtk::treeViewSetModel(unplaced, log.store); break;
         case Comes::PutInWindow:
         case Comes::BoxPutInWindow: log.pack(sunk); break;
+        case Comes::AddedUnshown: gtk_container_add(GTK_CONTAINER(scrolled), sunk); break;
+        case Comes::MovedUnderFilter: {
+          GtkTreeModel* filter = gtk_tree_model_filter_new(log.c(), nullptr);
+          gtk_tree_view_set_model(GTK_TREE_VIEW(treeView), filter);
+          g_object_unref(filter);
+          break;
+        }
         case Comes::WhileAnotherIsJudged: {
           Log other;
           ASSERT_EQ(other.writeNewRow(), none);
