@@ -138,38 +138,26 @@ gulong handlerCount() {
   return id;
 }
 
-// The readings of GLib's count, and the ids issued between two of them to
-// handlers of others than the readings (the program's, GTK's): a check
-// asks whether any was issued since its store's last reading, however many
-// readings other stores' checks have taken meanwhile. The spans are kept in
-// order; the oldest are let go of past a bound, and a check from before
-// them takes it that some were.
+// The readings of GLib's count, and where the newest run of ids issued
+// between two of them to handlers of others than the readings (the
+// program's, GTK's) began: a check asks whether any was issued since its
+// store's last reading, however many readings other stores' checks have
+// taken meanwhile.
 class Readings {
  public:
   gulong read() {
     const gulong id = handlerCount();
-    if (last_ != 0 && id > last_ + 1) spans_.push_back({last_ + 1, id});
+    if (last_ != 0 && id > last_ + 1) othersFrom_ = last_ + 1;
     last_ = id;
-    if (spans_.size() > keptSpans) {
-      const auto dropped = spans_.begin() + keptSpans / 2;
-      forgotten_ = std::prev(dropped)->end;
-      spans_.erase(spans_.begin(), dropped);
-    }
     return id;
   }
 
   // Whether ids were issued to others since the reading `from`.
-  bool issuedSince(gulong from) const { return from < forgotten_ || (!spans_.empty() && spans_.back().first > from); }
+  bool issuedSince(gulong from) const { return othersFrom_ > from; }
 
  private:
-  static constexpr std::size_t keptSpans = 4096;
-  struct Span {
-    gulong first;
-    gulong end;  // past the last
-  };
-  std::vector<Span> spans_;
   gulong last_ = 0;
-  gulong forgotten_ = 0;
+  gulong othersFrom_ = 0;
 };
 
 Readings& readings() {
