@@ -261,7 +261,8 @@ void unownedFilter(bool c, int menus, long calls) {
 
 // A conversation written beside `stores` others, each shown on a page of a
 // stack: between two of its lines its own page is made, shown and
-// destroyed, as a page made on switching to it.
+// destroyed, as a page made on switching to it (the main loop is not run:
+// drawing it would cost a thousand times the judgement).
 void pageBetween(bool c, int stores, long calls) {
   Pages pages(c, stores);
   Lines& lines = pages.open(c);
@@ -269,8 +270,6 @@ void pageBetween(bool c, int stores, long calls) {
   const auto switchTo = [&] {
     pages.show(lines);
     gtk_widget_show(pages.pages.back());
-    gtk_stack_set_visible_child(GTK_STACK(pages.stack), pages.pages.back());
-    settle();
     gtk_widget_destroy(pages.pages.back());
     pages.pages.pop_back();
   };
