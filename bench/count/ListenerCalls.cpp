@@ -7,6 +7,11 @@
 #include "ListenerCalls.hpp"
 
 #include <gtk/gtk.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include <charconv>
 #include <memory>
@@ -284,7 +289,9 @@ void pageBetween(bool c, int stores, long calls) {
 
 // A log shown by a view, in a program of `stores` other stores each shown
 // by a view, where `handlers` handlers are connected to an object of the
-// program's own and disconnected between two appends.
+// program's own and disconnected between two appends. The connections are
+// not counted: the same calls of GLib in both forms, whose cost varies with
+// where GLib's tables put the object.
 void handlersBetween(bool c, int stores, int handlers, long calls) {
   Pages pages(c, stores);
   Lines& lines = pages.add(c);
@@ -292,8 +299,10 @@ void handlersBetween(bool c, int stores, int handlers, long calls) {
   ::GObject* own = static_cast<::GObject*>(g_object_new(G_TYPE_OBJECT, nullptr));
   std::vector<gulong> ids(static_cast<std::size_t>(handlers));
   const auto connectAndDisconnect = [&] {
+    CALLGRIND_TOGGLE_COLLECT;
     for (gulong& id : ids) id = g_signal_connect(own, "notify", G_CALLBACK(+[] {}), nullptr);
     for (const gulong id : ids) g_signal_handler_disconnect(own, id);
+    CALLGRIND_TOGGLE_COLLECT;
   };
   lines.append(-1);
   connectAndDisconnect();
