@@ -36,9 +36,11 @@
 //   has a handler that none of the objects kept connected and that the last
 //   search did not find there (the program's own, one no search reaches):
 //   a listener that came unseen, and the store is searched among every
-//   view. The asking costs about a thousand instructions a handler of the
+//   view. The asking costs about 900 instructions a handler of the
 //   model's, never more with the widgets, the stores or the handlers
-//   connected elsewhere. The store's reference count cannot stand for
+//   connected elsewhere; where few ids were issued, asking each model of
+//   each of them (about 300) costs less, and where none is a handler of
+//   theirs nothing came. The store's reference count cannot stand for
 //   this: a tree view's row references move it with no listener come or
 //   gone.
 // - The kept handlers' ids, their handlers' for life.
@@ -138,26 +140,57 @@ gulong handlerCount() {
   return id;
 }
 
-// The readings of GLib's count, and where the newest run of ids issued
-// between two of them to handlers of others than the readings (the
-// program's, GTK's) began: a check asks whether any was issued since its
-// store's last reading, however many readings other stores' checks have
-// taken meanwhile.
+// The readings of GLib's count, and the ids issued between two of them to
+// handlers of others than the readings (the program's, GTK's): a check
+// asks for those issued since its store's last reading, however many
+// readings other stores' checks have taken meanwhile. The spans are kept in
+// order; the oldest are let go of past a bound, and a check from before
+// them takes it that many were.
 class Readings {
  public:
   gulong read() {
     const gulong id = handlerCount();
-    if (last_ != 0 && id > last_ + 1) othersFrom_ = last_ + 1;
+    if (last_ != 0 && id > last_ + 1) spans_.push_back({last_ + 1, id});
     last_ = id;
+    if (spans_.size() > keptSpans) {
+      const auto dropped = spans_.begin() + keptSpans / 2;
+      forgotten_ = std::prev(dropped)->end;
+      spans_.erase(spans_.begin(), dropped);
+    }
     return id;
   }
 
-  // Whether ids were issued to others since the reading `from`.
-  bool issuedSince(gulong from) const { return othersFrom_ > from; }
+  // How many ids were issued to others since the reading `from`; `most`
+  // and over where they are more, or no longer kept.
+  std::size_t countSince(gulong from, std::size_t most) const {
+    if (from < forgotten_) return most + 1;
+    std::size_t count = 0;
+    for (auto span = spans_.rbegin(); span != spans_.rend() && span->first > from && count <= most; ++span) {
+      count += span->end - span->first;
+    }
+    return count;
+  }
+
+  // Whether `ask` answers true of an id issued to others since `from`.
+  template <class Ask>
+  bool anySince(gulong from, Ask ask) const {
+    for (auto span = spans_.rbegin(); span != spans_.rend() && span->first > from; ++span) {
+      for (gulong id = span->first; id < span->end; ++id) {
+        if (ask(id)) return true;
+      }
+    }
+    return false;
+  }
 
  private:
+  static constexpr std::size_t keptSpans = 4096;
+  struct Span {
+    gulong first;
+    gulong end;  // past the last
+  };
+  std::vector<Span> spans_;
   gulong last_ = 0;
-  gulong othersFrom_ = 0;
+  gulong forgotten_ = 0;
 };
 
 Readings& readings() {
@@ -371,8 +404,23 @@ void searchKept(::GObject* store, Record& record) {
 }
 
 // Whether a handler of "row-inserted" came to a model `record` watches
-// that no object kept connected: a listener that joined unseen.
-bool joinedUnseen(const Record& record) {
+// that no object kept connected: a listener that joined unseen. The models
+// are asked of their handlers, unless asking each of them of each id issued
+// to others since the reading `from` costs less (about 300 instructions an
+// id and a model, where asking a model costs about 900 a handler it has)
+// and none of those ids is a handler of theirs.
+bool joinedUnseen(const Record& record, gulong from) {
+  std::size_t handlers = 0;
+  for (const Record::Watched& watched : record.watched) handlers += record.kept.size() + watched.others.size() + 1;
+  const std::size_t most = 3 * handlers / record.watched.size();
+  if (readings().countSince(from, most) <= most) {
+    const bool connected = readings().anySince(from, [&record](gulong id) {
+      return std::any_of(record.watched.begin(), record.watched.end(), [id](const Record::Watched& watched) {
+        return g_signal_handler_is_connected(watched.model, id) != FALSE;
+      });
+    });
+    if (!connected) return false;
+  }
   for (const Record::Watched& watched : record.watched) {
     std::vector<gulong> known = keptHandlers(record, watched.model);
     for (const gulong id : watched.others) {
@@ -476,7 +524,7 @@ const Listeners::Found& Listeners::of(::GObject* store) {
   if (keptViewsMoved(record)) record.changed = true;
   if (record.changed) searchKept(store, record);
   // A listener connects a handler, which takes a new id.
-  if (readings().issuedSince(last) && joinedUnseen(record)) search(store, record);
+  if (joinedUnseen(record, last)) search(store, record);
   return record.found;
 }
 
