@@ -267,16 +267,20 @@ void unownedFilter(bool c, int menus, long calls) {
 // A conversation written beside `stores` others, each shown on a page of a
 // stack: between two of its lines its own page is made, shown and
 // destroyed, as a page made on switching to it (the main loop is not run:
-// drawing it would cost a thousand times the judgement).
+// drawing it would cost a thousand times the judgement). Only the appends
+// are counted: what the library adds to a page's making is counted by the
+// rows of a widget's life.
 void pageBetween(bool c, int stores, long calls) {
   Pages pages(c, stores);
   Lines& lines = pages.open(c);
   lines.writeNewRowFirst();
   const auto switchTo = [&] {
+    CALLGRIND_TOGGLE_COLLECT;
     pages.show(lines);
     gtk_widget_show(pages.pages.back());
     gtk_widget_destroy(pages.pages.back());
     pages.pages.pop_back();
+    CALLGRIND_TOGGLE_COLLECT;
   };
   lines.append(-1);
   switchTo();
