@@ -287,6 +287,9 @@ void letGo(Record& record) {
 
 void keep(Record& record, ::GObject* object, ::GObject* shown) {
   if (record.keeps(object)) return;
+  // Those disposed since the last search go: a store never judged while
+  // views come and go keeps the few alive.
+  std::erase_if(record.kept, [](const Record::Kept& kept) { return !kept.alive; });
   g_object_weak_ref(object, keptGone, &record);
   record.kept.push_back({object, shown, true});
 }
