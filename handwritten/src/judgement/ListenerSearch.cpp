@@ -259,6 +259,7 @@ struct Record {
   struct Watched {
     ::GObject* model;
     std::vector<gulong> others;
+    std::vector<gulong> kept;  // those of the objects kept
   };
   std::vector<Watched> watched;
   gulong count = 0;      // GLib's count of handlers at the last check
@@ -360,9 +361,10 @@ void derive(::GObject* store, Record& record, const std::vector<::GObject*>& fou
   for (::GObject* model : models) {
     const auto before = std::find_if(record.watched.begin(), record.watched.end(),
                                      [model](const Record::Watched& w) { return w.model == model; });
-    watched.push_back({model, before != record.watched.end() ? std::move(before->others) : std::vector<gulong>{}});
+    watched.push_back({model, before != record.watched.end() ? std::move(before->others) : std::vector<gulong>{}, {}});
   }
   record.watched = std::move(watched);
+  for (Record::Watched& model : record.watched) model.kept = keptHandlers(record, model.model);
   record.changed = false;
 }
 
@@ -382,7 +384,7 @@ void search(::GObject* store, Record& record) {
   });
   derive(store, record, found, models);
   for (Record::Watched& watched : record.watched) {
-    watched.others = unknownHandlers(watched.model, keptHandlers(record, watched.model), true);
+    watched.others = unknownHandlers(watched.model, watched.kept, true);
   }
   record.stale = false;
 }
@@ -414,7 +416,7 @@ void searchKept(::GObject* store, Record& record) {
 // and none of those ids is a handler of theirs.
 bool joinedUnseen(const Record& record, gulong from) {
   std::size_t handlers = 0;
-  for (const Record::Watched& watched : record.watched) handlers += record.kept.size() + watched.others.size() + 1;
+  for (const Record::Watched& watched : record.watched) handlers += watched.kept.size() + watched.others.size() + 1;
   const std::size_t most = 3 * handlers / record.watched.size();
   if (readings().countSince(from, most) <= most) {
     const bool connected = readings().anySince(from, [&record](gulong id) {
@@ -425,7 +427,9 @@ bool joinedUnseen(const Record& record, gulong from) {
     if (!connected) return false;
   }
   for (const Record::Watched& watched : record.watched) {
-    std::vector<gulong> known = keptHandlers(record, watched.model);
+    // The objects kept are as the last search left them: each still has
+    // the handler it had.
+    std::vector<gulong> known = watched.kept;
     for (const gulong id : watched.others) {
       if (g_signal_handler_is_connected(watched.model, id)) known.push_back(id);
     }
