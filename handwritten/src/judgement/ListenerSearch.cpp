@@ -219,26 +219,29 @@ bool reaches(GtkTreeModel* model, ::GObject* store) {
   return model != nullptr;
 }
 
-// The handlers of `model`'s "row-inserted" other than `known`: whether
-// there is one not blocked, or (`each`) each of them. GLib names a handler
-// only to one who names its data, its function or its closure, or who asks
-// for the first not blocked: each handler known, and each found, is blocked
-// until the question is answered and unblocked at once. Nothing runs
-// between, on the GTK thread the models are of, so no emission can see a
-// handler blocked, and each handler's own blocking by the program is kept
-// (GLib counts blocks).
-std::vector<gulong> unknownHandlers(::GObject* model, const std::vector<gulong>& known, bool each) {
-  std::vector<gulong> found;
-  for (const gulong id : known) g_signal_handler_block(model, id);
+// The handlers of `model`'s "row-inserted": whether there is one not
+// blocked other than those of `known` (each a list of ids), or each of them
+// (`each`). GLib names a handler only to one who names its data, its
+// function or its closure, or who asks for the first not blocked: each
+// handler known, and each found, is blocked until the question is answered
+// and unblocked at once. Nothing runs between, on the GTK thread the models
+// are of, so no emission can see a handler blocked, and each handler's own
+// blocking by the program is kept (GLib counts blocks).
+template <class... Known>
+bool otherHandlers(::GObject* model, std::vector<gulong>* each, const Known&... known) {
+  const auto eachKnown = [&](void (*act)(gpointer, gulong)) { (..., [&] { for (const gulong id : known) act(model, id); }()); };
+  eachKnown(g_signal_handler_block);
   const auto notBlocked = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED);
+  bool found = false;
   while (const gulong id = g_signal_handler_find(model, notBlocked, rowInserted(), 0, nullptr, nullptr, nullptr)) {
-    found.push_back(id);
-    if (!each) break;
+    found = true;
+    if (each == nullptr) break;
+    each->push_back(id);
     g_signal_handler_block(model, id);
   }
-  for (const gulong id : known) g_signal_handler_unblock(model, id);
-  if (each) {
-    for (const gulong id : found) g_signal_handler_unblock(model, id);
+  eachKnown(g_signal_handler_unblock);
+  if (each != nullptr) {
+    for (const gulong id : *each) g_signal_handler_unblock(model, id);
   }
   return found;
 }
@@ -384,7 +387,8 @@ void search(::GObject* store, Record& record) {
   });
   derive(store, record, found, models);
   for (Record::Watched& watched : record.watched) {
-    watched.others = unknownHandlers(watched.model, watched.kept, true);
+    watched.others.clear();
+    otherHandlers(watched.model, &watched.others, watched.kept);
   }
   record.stale = false;
 }
@@ -414,7 +418,7 @@ void searchKept(::GObject* store, Record& record) {
 // to others since the reading `from` costs less (about 300 instructions an
 // id and a model, where asking a model costs about 900 a handler it has)
 // and none of those ids is a handler of theirs.
-bool joinedUnseen(const Record& record, gulong from) {
+bool joinedUnseen(Record& record, gulong from) {
   std::size_t handlers = 0;
   for (const Record::Watched& watched : record.watched) handlers += watched.kept.size() + watched.others.size() + 1;
   const std::size_t most = 3 * handlers / record.watched.size();
@@ -426,14 +430,11 @@ bool joinedUnseen(const Record& record, gulong from) {
     });
     if (!connected) return false;
   }
-  for (const Record::Watched& watched : record.watched) {
+  for (Record::Watched& watched : record.watched) {
     // The objects kept are as the last search left them: each still has
-    // the handler it had.
-    std::vector<gulong> known = watched.kept;
-    for (const gulong id : watched.others) {
-      if (g_signal_handler_is_connected(watched.model, id)) known.push_back(id);
-    }
-    if (!unknownHandlers(watched.model, known, false).empty()) return true;
+    // the handler it had. The others' may have gone.
+    std::erase_if(watched.others, [&watched](gulong id) { return !g_signal_handler_is_connected(watched.model, id); });
+    if (otherHandlers(watched.model, nullptr, watched.kept, watched.others)) return true;
   }
   return false;
 }
