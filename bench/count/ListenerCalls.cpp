@@ -264,55 +264,67 @@ void unownedFilter(bool c, int menus, long calls) {
   }
 }
 
+// Counts the appends of a row alone: the fixture, its first judgement and
+// what runs between two appends are made with callgrind's counting off,
+// which runs as they do, and cost what the row does not measure (their
+// drawing and the timing of the main loop vary from run to run).
+class AppendsCounted {
+ public:
+  AppendsCounted() { CALLGRIND_TOGGLE_COLLECT; }
+  template <class Append>
+  void count(Append append) {
+    CALLGRIND_TOGGLE_COLLECT;
+    append();
+    CALLGRIND_TOGGLE_COLLECT;
+  }
+};
+
 // A conversation written beside `stores` others, each shown on a page of a
 // stack: between two of its lines its own page is made, shown and
-// destroyed, as a page made on switching to it (the main loop is not run:
-// drawing it would cost a thousand times the judgement). Only the appends
-// are counted: what the library adds to a page's making is counted by the
-// rows of a widget's life.
+// destroyed, as a page made on switching to it.
 void pageBetween(bool c, int stores, long calls) {
+  AppendsCounted counted;
   Pages pages(c, stores);
   Lines& lines = pages.open(c);
   lines.writeNewRowFirst();
   const auto switchTo = [&] {
-    CALLGRIND_TOGGLE_COLLECT;
     pages.show(lines);
     gtk_widget_show(pages.pages.back());
     gtk_widget_destroy(pages.pages.back());
     pages.pages.pop_back();
-    CALLGRIND_TOGGLE_COLLECT;
   };
   lines.append(-1);
   switchTo();
   for (long i = 0; i < calls; ++i) {
-    lines.append(static_cast<int>(i));
-    lines.keepLast(100);
+    counted.count([&] {
+      lines.append(static_cast<int>(i));
+      lines.keepLast(100);
+    });
     switchTo();
   }
 }
 
 // A log shown by a view, in a program of `stores` other stores each shown
 // by a view, where `handlers` handlers are connected to an object of the
-// program's own and disconnected between two appends. The connections are
-// not counted: the same calls of GLib in both forms, whose cost varies with
-// where GLib's tables put the object.
+// program's own and disconnected between two appends.
 void handlersBetween(bool c, int stores, int handlers, long calls) {
+  AppendsCounted counted;
   Pages pages(c, stores);
   Lines& lines = pages.add(c);
   settle();
   ::GObject* own = static_cast<::GObject*>(g_object_new(G_TYPE_OBJECT, nullptr));
   std::vector<gulong> ids(static_cast<std::size_t>(handlers));
   const auto connectAndDisconnect = [&] {
-    CALLGRIND_TOGGLE_COLLECT;
     for (gulong& id : ids) id = g_signal_connect(own, "notify", G_CALLBACK(+[] {}), nullptr);
     for (const gulong id : ids) g_signal_handler_disconnect(own, id);
-    CALLGRIND_TOGGLE_COLLECT;
   };
   lines.append(-1);
   connectAndDisconnect();
   for (long i = 0; i < calls; ++i) {
-    lines.append(static_cast<int>(i));
-    lines.keepLast(100);
+    counted.count([&] {
+      lines.append(static_cast<int>(i));
+      lines.keepLast(100);
+    });
     connectAndDisconnect();
   }
   g_object_unref(own);

@@ -24,6 +24,7 @@
 //                         stores each shown by a view, HANDLERS handlers
 //                         connected and disconnected elsewhere between two
 //                         appends
+//                         (the last two count the appends alone)
 //   chat                  a message of a chat client of 50 conversations,
 //                         shown by an iteration of the main loop
 #pragma once
