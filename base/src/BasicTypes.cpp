@@ -7,6 +7,17 @@ namespace Lumo::Base::detail {
 
 ObjectMeeting objectMeeting = nullptr;
 void* metLately[metLatelySlots] = {};
+LastRelease lastRelease = nullptr;
+
+// Called on GTK's thread, where the control block hands every release: a
+// count of one there is the wrapper's reference alone.
+void releaseObject(void* object) noexcept {
+  const LastRelease last = lastRelease;
+  if (last != nullptr && __atomic_load_n(&static_cast<::GObject*>(object)->ref_count, __ATOMIC_RELAXED) == 1) {
+    return last(object);
+  }
+  g_object_unref(object);
+}
 
 void nullPointer(std::string_view operation, const std::source_location& where) {
   const OperationFrame frame(operation, where);

@@ -171,8 +171,16 @@ namespace detail {
 // A wrapper asked of NULL by `operation`, called at `where`.
 [[noreturn]] void nullPointer(std::string_view operation,
                               const std::source_location& where = std::source_location::current());
-// GLib's own unref, called straight from the control block.
-inline constexpr ManagedPtr::Release unrefObject = g_object_unref;
+// What a library over the runtime does with an object when a wrapper lets
+// go of its last reference: the GTK library lets some widgets go as GTK
+// lets go of the widgets it owns. One hook, set as that library loads; it
+// drops the reference itself. With none set, the reference just goes.
+using LastRelease = void (*)(void* object) noexcept;
+extern LastRelease lastRelease;
+// The release of every wrapper over an object, called from the control
+// block: GLib's unref, or the hook when no other reference remains.
+void releaseObject(void* object) noexcept;
+inline constexpr ManagedPtr::Release unrefObject = releaseObject;
 
 // What a library over the runtime learns of each object the binding meets:
 // every object a wrapper is made over, whether GTK hands it over, lends it

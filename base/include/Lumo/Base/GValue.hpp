@@ -305,7 +305,7 @@ struct IsGValue<std::optional<W>> {
     detail::expectInstanceOf("readFromValue", instance, W::gtypeLookup());
     g_object_ref(instance);
     detail::meetObject(instance);
-    return W(ManagedPtr::owned(instance, g_object_unref));
+    return W(ManagedPtr::owned(instance, detail::unrefObject));
   }
 };
 

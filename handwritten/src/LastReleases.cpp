@@ -1,0 +1,96 @@
+// The last reference of a widget a wrapper lets go, let go as GTK lets go of
+// the widgets it owns where a plain unref breaks.
+//
+// GObject holds back an object's notifications while the dispose of its last
+// unref runs, and drops them after it. An icon view's accessible (made as an
+// item's selection changes, or when asked for) keeps a weak pointer on the
+// view's model, and takes it away only when it hears the view's
+// "notify::model", which the view's dispose sends as it lets the model go.
+// In the dispose of a last unref that notification never comes: the
+// accessible is freed with its pointer still on the model, and the model's
+// own last unref writes into freed memory. GTK lets go of the widgets it
+// owns by gtk_widget_destroy, a dispose run with the reference held, where
+// notifications go out; the binding does the same for a widget of such a
+// class when its wrapper holds the last reference: the dispose runs with the
+// reference held, then the reference goes. A "destroy" handler runs there,
+// where the last unref would have run it, and only there: the dispose the
+// unref then runs finds the handlers gone. A widget GTK destroyed already is
+// let go the same way, as it may have been given a model again; one another
+// reference keeps is not touched.
+//
+// The classes are those of GTK's widgets that take a model, a buffer, an
+// adjustment or a completion, and leave a pointer behind in memory freed by
+// their last unref after the uses that make an accessible or a weak pointer
+// (a selection, a cursor, focus, a completion, a search, the accessible
+// asked for): of them all, the icon view alone; the others let their models
+// go cleanly from any dispose. A program's own subclass of one is let go as
+// its class.
+//
+// The decision is kept by the object's type in a fixed table, so that a
+// release costs a load and a comparison whatever the program's size, and
+// GLib is asked only of a type not seen lately. No type is registered here:
+// a class GTK has not made yet has no instance, and its name finds nothing.
+
+#include <glib-object.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "Lumo/Base/BasicTypes.hpp"
+
+namespace Lumo::Gtk {
+
+namespace {
+
+constexpr const char* classesLetGoByDispose[] = {"GtkIconView"};
+
+bool isLetGoByDispose(GType type) noexcept {
+  for (const char* name : classesLetGoByDispose) {
+    const GType letGo = g_type_from_name(name);
+    if (letGo != 0 && g_type_is_a(type, letGo)) return true;
+  }
+  return false;
+}
+
+// Each entry: a type, with its lowest bit set when it is let go by its
+// dispose. A type is the address of GLib's node of it, or a fundamental's
+// number shifted by two: its lowest bit is always clear. One word an entry,
+// so that a release on another thread reads a whole entry or none.
+constexpr std::size_t decisionSlots = 64;
+constexpr std::uintptr_t letGoBit = 1;
+constinit std::array<std::atomic<std::uintptr_t>, decisionSlots> decisions{};
+
+std::atomic<std::uintptr_t>& decisionOf(GType type) noexcept { return decisions[(type >> 4) % decisionSlots]; }
+
+// Out of line, as the next, so that a plain release is two loads, a
+// comparison and GLib's unref.
+[[gnu::noinline]] void letGoByDispose(::GObject* object) noexcept {
+  g_object_run_dispose(object);
+  g_object_unref(object);
+}
+
+// A type not seen lately: asked of GLib, and kept.
+[[gnu::noinline]] void letGoOfNewType(::GObject* object, GType type) noexcept {
+  const bool byDispose = isLetGoByDispose(type);
+  decisionOf(type).store(type | (byDispose ? letGoBit : 0), std::memory_order_relaxed);
+  if (byDispose) return letGoByDispose(object);
+  g_object_unref(object);
+}
+
+void letGo(void* object) noexcept {
+  auto* instance = static_cast<::GObject*>(object);
+  const GType type = G_TYPE_FROM_INSTANCE(instance);
+  const std::uintptr_t known = decisionOf(type).load(std::memory_order_relaxed);
+  if (known == type) [[likely]] return g_object_unref(instance);
+  if (known == (type | letGoBit)) return letGoByDispose(instance);
+  letGoOfNewType(instance, type);
+}
+
+// Set as the library loads: it records a function of the binding's own and
+// asks nothing of GLib, and no wrapper exists before.
+const bool lastReleaseSet = (Lumo::Base::detail::lastRelease = letGo, true);
+
+}  // namespace
+
+}  // namespace Lumo::Gtk
