@@ -15,13 +15,20 @@
 // notification follows the whole dispose.
 //
 // A widget the binding has not met yet is met as GTK takes it out of its
-// parent, hides it or unrealizes it: GtkWidget's dispose does each of
-// these to a widget in a container, shown or realized before it emits
-// "destroy", so a widget destroyed in its window (the inner widgets of a
-// window a C part or a builder made, looked up only afterwards) is met
-// inside its dispose, and its weak reference is notified at the end of it.
-// Hooks of those three signals meet it there; they go in at the program's
-// first use, once GTK has made the widget class.
+// container, hides it or unrealizes it: GtkWidget's dispose does each of
+// these to a widget in a container (through the container's removal), shown
+// or realized before it emits "destroy", so a widget destroyed in its window
+// (the inner widgets of a window a C part or a builder made, looked up only
+// afterwards) is met inside its dispose, and its weak reference is notified
+// at the end of it. Hooks of GtkContainer's "remove" and GtkWidget's "hide"
+// and "unrealize" meet it there: signals whose class closure is always set,
+// so that GLib runs their whole emission in C too, with the same references
+// on the same arguments, each held by GTK's own reference as it emits. A
+// hook of a signal GLib would skip (the widget's "parent-set") would make
+// GLib collect arguments it never takes in C: the old parent, which a
+// container unparenting its internal child in its finalize is in the middle
+// of freeing. The hooks go in at the program's first use, once GTK has made
+// the widget's and the container's classes.
 //
 // GLib and GTK see nothing of this: no class is touched, and a weak
 // reference or an emission hook is no handler, no reference and no signal
@@ -29,10 +36,15 @@
 // has a wrapper made and has no hook added, so nothing is watched there.
 //
 // A widget the binding never met that GTK destroyed while it was in no
-// container, hidden and unrealized (made and destroyed in C, and only then
-// handed over) is not marked, nor is one destroyed before the program's
-// first use: GTK leaves no sign of the destruction on a widget that a live
-// one could not show as well, so the call is taken, as C takes it.
+// container, hidden and unrealized is not marked: one made and destroyed in
+// C and only then handed over, one taken out of its container without the
+// container's removal before it was destroyed so (a window's popover, which
+// leaves its window in its own dispose; a toolbar's overflow button; a
+// notebook's tab label), or one handed over from inside its dispose, where
+// GObject has already taken the list of weak references it notifies. Nor is
+// one destroyed before the program's first use. GTK leaves no sign of the
+// destruction on such a widget that a live one could not show as well, so
+// the call is taken, as C takes it.
 
 #include <glib-object.h>
 #include <gtk/gtk.h>
@@ -109,32 +121,35 @@ void meetObject(void* object) noexcept {
 // asks nothing of GLib, and no wrapper exists before.
 const bool meetingSet = (Lumo::Base::detail::objectMeeting = meetObject, true);
 
-// A widget GTK takes out of its parent (its "parent-set" telling no parent
-// now), hides or unrealizes: met, unless met lately. The widget is read as
-// GLib's own marshallers read an instance.
-gboolean meetAsGtkLetsGo(GSignalInvocationHint* hint, guint count, const ::GValue* values, gpointer parentSet) {
-  if (count < 1) return TRUE;
-  auto* widget = static_cast<::GObject*>(values[0].data[0].v_pointer);
+// A widget GTK takes out of its container, hides or unrealizes: met, unless
+// met lately. The widget is read as GLib's own marshallers read an instance
+// or an object argument, at the place `at` of the emission's values: the
+// container's "remove" tells it second, after the container.
+gboolean meetAsGtkLetsGo(GSignalInvocationHint*, guint count, const ::GValue* values, gpointer at) {
+  const guint place = GPOINTER_TO_UINT(at);
+  if (count <= place) return TRUE;
+  auto* widget = static_cast<::GObject*>(values[place].data[0].v_pointer);
   if (widget == nullptr || __atomic_load_n(&Lumo::Base::detail::metLatelySlot(widget), __ATOMIC_RELAXED) == widget) {
-    return TRUE;
-  }
-  if (hint->signal_id == GPOINTER_TO_UINT(parentSet) && gtk_widget_get_parent(GTK_WIDGET(widget)) != nullptr) {
     return TRUE;
   }
   meetObject(widget);
   return TRUE;
 }
 
-void hookLettingGo(GType widget, GObjectClass*) {
-  const guint parentSet = g_signal_lookup("parent-set", widget);
-  g_signal_add_emission_hook(parentSet, 0, meetAsGtkLetsGo, GUINT_TO_POINTER(parentSet), nullptr);
-  g_signal_add_emission_hook(g_signal_lookup("hide", widget), 0, meetAsGtkLetsGo, GUINT_TO_POINTER(parentSet),
-                             nullptr);
-  g_signal_add_emission_hook(g_signal_lookup("unrealize", widget), 0, meetAsGtkLetsGo,
-                             GUINT_TO_POINTER(parentSet), nullptr);
+void hookHidingAndUnrealizing(GType widget, GObjectClass*) {
+  for (const char* signal : {"hide", "unrealize"}) {
+    g_signal_add_emission_hook(g_signal_lookup(signal, widget), 0, meetAsGtkLetsGo, GUINT_TO_POINTER(0), nullptr);
+  }
 }
 
-void installLettingGoHooks() { WidgetClasses::whenWidgetClassExists(hookLettingGo); }
+void hookRemoval(GType container, GObjectClass*) {
+  g_signal_add_emission_hook(g_signal_lookup("remove", container), 0, meetAsGtkLetsGo, GUINT_TO_POINTER(1), nullptr);
+}
+
+void installLettingGoHooks() {
+  WidgetClasses::whenWidgetClassExists(hookHidingAndUnrealizing);
+  WidgetClasses::whenContainerClassExists(hookRemoval);
+}
 
 const bool lettingGoDeferred = (Lumo::Base::atFirstUse(installLettingGoHooks), true);
 

@@ -127,37 +127,41 @@ GType statusbarClassType() {
 
 // GObject tells no class made of the status bar's (it implements no
 // interface itself), but every bar, of its class or one below it, packs the
-// frame of its template into itself as GTK builds it, before any push: GTK
-// emits the frame's "parent-set" with the bar its parent. Until the count
-// begins, a hook of that signal looks for it; the hook goes once the count
-// has begun, so no packing pays for the watch any longer. GtkWidget's class
-// is left alone: a program may take its slots and put them back. The type
-// is looked up by name until GTK registers it, and then only compared; a
-// parent's class found to be none of the status bar's is kept (this
-// thread's last few), so that a class is asked about once or so.
+// frame of its template into itself as GTK builds it, before any push:
+// GTK's "add" of the container, the bar. Until the count begins, a hook of
+// that signal (whose class closure is always set, so that GLib runs its
+// whole emission in C too) looks for it; the hook goes once the count has
+// begun, so no packing pays for the watch any longer. GtkWidget's and
+// GtkContainer's classes are left alone: a program may take their slots and
+// put them back. The type is looked up by name until GTK registers it, and
+// then only compared; a container's class found to be none of the status
+// bar's is kept (this thread's last few), so that a class is asked about
+// once or so.
 constinit std::atomic<GType> registeredStatusbarType{0};
-constexpr std::size_t otherParentSlots = 32;
-constinit thread_local GType otherParents[otherParentSlots] __attribute__((tls_model("initial-exec"))){};
+constexpr std::size_t otherContainerSlots = 32;
+constinit thread_local GType otherContainers[otherContainerSlots] __attribute__((tls_model("initial-exec"))){};
 
 gboolean watchForBar(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
   if (count < 1 || pushesHooked.load(std::memory_order_acquire)) return FALSE;
-  auto* child = static_cast<GtkWidget*>(values[0].data[0].v_pointer);
-  GtkWidget* parent = child != nullptr ? gtk_widget_get_parent(child) : nullptr;
-  if (parent == nullptr) return TRUE;
+  // The container packed into, read as GLib's own marshallers read an
+  // instance.
+  auto* container = static_cast<GTypeInstance*>(values[0].data[0].v_pointer);
+  if (container == nullptr) return TRUE;
+  const GType containerType = G_TYPE_FROM_INSTANCE(container);
   // A type is never unregistered: its number is never another's.
-  GType& other = otherParents[(G_OBJECT_TYPE(parent) >> 4) % otherParentSlots];
-  if (other == G_OBJECT_TYPE(parent)) return TRUE;
+  GType& other = otherContainers[(containerType >> 4) % otherContainerSlots];
+  if (other == containerType) return TRUE;
   GType type = registeredStatusbarType.load(std::memory_order_relaxed);
   if (type == 0) {
     type = g_type_from_name("GtkStatusbar");
     if (type == 0) {
-      other = G_OBJECT_TYPE(parent);
+      other = containerType;
       return TRUE;
     }
     registeredStatusbarType.store(type, std::memory_order_relaxed);
   }
-  if (!g_type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(parent), type)) {
-    other = G_OBJECT_TYPE(parent);
+  if (!g_type_check_instance_is_a(container, type)) {
+    other = containerType;
     return TRUE;
   }
   hookPushes(type, true);
@@ -165,11 +169,13 @@ gboolean watchForBar(GSignalInvocationHint*, guint count, const GValue* values, 
   return FALSE;
 }
 
-void watchForFirstBar(GType widget, GObjectClass*) {
+void watchForFirstBar(GType container, GObjectClass*) {
   // Made on another thread meanwhile: a bar may exist.
   if (const GType statusbarType = statusbarClassType()) return hookPushes(statusbarType, false);
-  g_signal_add_emission_hook(g_signal_lookup("parent-set", widget), 0, watchForBar, nullptr, nullptr);
-  // Made on another thread between the check and the hook.
+  g_signal_add_emission_hook(g_signal_lookup("add", container), 0, watchForBar, nullptr, nullptr);
+  // Made on another thread between the check and the hook: the count begins
+  // here, and the watch goes at the next packing, as it finds the count
+  // begun.
   if (const GType statusbarType = statusbarClassType()) hookPushes(statusbarType, false);
 }
 
@@ -180,7 +186,7 @@ void watchForFirstBar(GType widget, GObjectClass*) {
 // constructs the first bar.
 void installPushHook() {
   if (const GType statusbarType = statusbarClassType()) return hookPushes(statusbarType, false);
-  WidgetClasses::whenWidgetClassExists(watchForFirstBar);
+  WidgetClasses::whenContainerClassExists(watchForFirstBar);
 }
 
 const bool pushHookDeferred = (Lumo::Base::atFirstUse(installPushHook), true);

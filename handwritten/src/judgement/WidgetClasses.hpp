@@ -1,6 +1,7 @@
-// GtkWidget's class, which the library's hooks of widget signals wait for
-// once the program uses the binding (WidgetClasses.cpp): never made or
-// registered here, nor any of its slots taken, only waited for.
+// GtkWidget's and GtkContainer's classes, which the library's hooks of
+// widget and container signals wait for once the program uses the binding
+// (WidgetClasses.cpp): never made or registered here, nor any of their
+// slots taken, only waited for.
 #pragma once
 
 #include <glib-object.h>
@@ -12,5 +13,10 @@ namespace Lumo::Gtk::Guards::WidgetClasses {
 // is made (its class functions set, its interfaces being set up).
 using WidgetClassHook = void (*)(GType widgetType, GObjectClass* widgetClass);
 void whenWidgetClassExists(WidgetClassHook then);
+
+// The same of GtkContainer's class, whose signals ("add", "remove") a hook
+// of a container's packing waits for: GTK may make GtkWidget's class well
+// before it.
+void whenContainerClassExists(WidgetClassHook then);
 
 }  // namespace Lumo::Gtk::Guards::WidgetClasses

@@ -1,0 +1,98 @@
+// Containers of the program's own that unparent their internal child in
+// their finalize (InternalChildShapes.h), let go as a C part lets go of
+// them: destroyed and released, released without a destroy, and destroyed
+// with the shown window they are in. The binding is first used at the
+// moment the argument names: never, before gtk_init, after it, or mid-run
+// (between two rounds of the shapes). Run under G_DEBUG=fatal-criticals,
+// the program ends at GLib's first critical, as a C program does: the
+// binding's use must bring none.
+//
+// A hook of the program's own on the signals the library's hooks sit on
+// ("hide", "unrealize", GtkContainer's "remove") sees each emission's
+// arguments as GLib collects them: each object among them is held by a
+// reference besides GLib's (GTK's own as it emits, or its owner's), so none
+// is an object being finalized, whose reference GLib could not take.
+//
+// A program of its own: the first use of the binding happens once in a
+// process.
+#include <gtk/gtk.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "InternalChildShapes.h"
+#include "Lumo/Base/FirstUse.hpp"
+#include "Lumo/Gtk.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+// The program's first use: a wrapper made.
+void useTheBinding() { [[maybe_unused]] const Gtk::Adjustment used = Gtk::adjustmentNew(1, 0, 10, 1, 1, 0); }
+
+GtkWidget* newBox() { return GTK_WIDGET(g_object_new(shapes_internal_child_box_get_type(), nullptr)); }
+
+void letGoShapes() {
+  GtkWidget* destroyed = GTK_WIDGET(g_object_ref_sink(newBox()));
+  gtk_widget_destroy(destroyed);
+  g_object_unref(destroyed);
+
+  g_object_unref(g_object_ref_sink(newBox()));
+
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_container_add(GTK_CONTAINER(window), newBox());
+  gtk_widget_show_all(window);
+  while (gtk_events_pending()) gtk_main_iteration();
+  gtk_widget_destroy(window);
+}
+
+struct Emissions {
+  unsigned seen = 0;
+  unsigned unheld = 0;  // an object argument held by GLib's reference alone
+};
+Emissions emissions;
+
+gboolean checkArguments(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  ++emissions.seen;
+  for (guint i = 0; i < count; ++i) {
+    if (!G_VALUE_HOLDS_OBJECT(&values[i])) continue;
+    auto* object = static_cast<GObject*>(values[i].data[0].v_pointer);
+    if (object != nullptr && g_atomic_int_get(reinterpret_cast<gint*>(&object->ref_count)) < 2) ++emissions.unheld;
+  }
+  return TRUE;
+}
+
+void checkHookedEmissions() {
+  const GType container = GTK_TYPE_CONTAINER;
+  g_type_class_unref(g_type_class_ref(container));
+  for (const auto& [signal, type] : {std::pair{"hide", GTK_TYPE_WIDGET}, std::pair{"unrealize", GTK_TYPE_WIDGET},
+                                     std::pair{"remove", container}}) {
+    g_signal_add_emission_hook(g_signal_lookup(signal, type), 0, checkArguments, nullptr, nullptr);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string_view moment = argc > 1 ? argv[1] : "";
+  if (moment != "never" && moment != "before-init" && moment != "after-init" && moment != "mid-run") {
+    std::fprintf(stderr, "usage: finalized-containers never|before-init|after-init|mid-run\n");
+    return 2;
+  }
+  if (moment == "before-init") useTheBinding();
+  gtk_init(nullptr, nullptr);
+  checkHookedEmissions();
+  if (moment == "after-init") useTheBinding();
+  letGoShapes();
+  if (moment == "mid-run") useTheBinding();
+  letGoShapes();
+  const bool used = lb::usedYet();
+  std::printf("finalized %u containers, binding %s; %u emissions of the hooked signals, %u of an object held by "
+              "nothing but the emission\n",
+              shapes_internal_child_boxes_finalized(), used ? "used" : "never used", emissions.seen,
+              emissions.unheld);
+  return used == (moment != "never") && shapes_internal_child_boxes_finalized() == 6 && emissions.unheld == 0 ? 0 : 1;
+}
