@@ -5,8 +5,11 @@
 
 namespace Lumo::Base::detail {
 
-ObjectMeeting objectMeeting = nullptr;
-void* metLately[metLatelySlots] = {};
+namespace {
+void meetNothing(void*) noexcept {}
+}  // namespace
+
+constinit ObjectMeetings objectMeetings{{}, meetNothing};
 
 void nullPointer(std::string_view operation, const std::source_location& where) {
   const OperationFrame frame(operation, where);
