@@ -5,8 +5,11 @@
 
 namespace Lumo::Base::detail {
 
-ObjectMeeting objectMeeting = nullptr;
-void* metLately[metLatelySlots] = {};
+namespace {
+void meetNothing(void*) noexcept {}
+}  // namespace
+
+constinit ObjectMeetings objectMeetings{{}, meetNothing};
 LastRelease lastRelease = nullptr;
 
 // Called on GTK's thread, where the control block hands every release: a

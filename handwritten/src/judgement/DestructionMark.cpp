@@ -119,7 +119,7 @@ void meetObject(void* object) noexcept {
 
 // Set as the library loads: it records a function of the binding's own and
 // asks nothing of GLib, and no wrapper exists before.
-const bool meetingSet = (Lumo::Base::detail::objectMeeting = meetObject, true);
+const bool meetingSet = (Lumo::Base::detail::objectMeetings.meet = meetObject, true);
 
 // A widget GTK takes out of its container, hides or unrealizes: met, unless
 // met lately. The widget is read as GLib's own marshallers read an instance

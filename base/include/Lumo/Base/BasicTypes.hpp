@@ -185,23 +185,44 @@ inline constexpr ManagedPtr::Release unrefObject = releaseObject;
 // What a library over the runtime learns of each object the binding meets:
 // every object a wrapper is made over, whether GTK hands it over, lends it
 // to a handler or returns it. The GTK library watches a widget's
-// destruction from there on. One hook, set as that library loads; with none
-// set, a wrapping calls nothing.
+// destruction from there on. One hook, set as that library loads; until
+// then one that does nothing.
 using ObjectMeeting = void (*)(void* object) noexcept;
-extern ObjectMeeting objectMeeting;
-// The objects the hook was told of lately and need not hear of again, by
-// their address, so that an object wrapped again and again costs a wrapping
-// a load and a comparison. The hook keeps the entries, and takes an entry
-// away before its object's address may be another's.
+// The hook, and the objects it was told of lately and need not hear of
+// again, by their address, so that an object wrapped again and again costs
+// a wrapping a load of its entry and a comparison. The hook keeps the
+// entries, and takes an entry away before its object's address may be
+// another's. The table is never without a hook and is one object with it,
+// reached by one load of its place; an entry is 16 bytes, the step of
+// objects' addresses, so that its offset is the address under a mask.
 inline constexpr std::size_t metLatelySlots = 512;
-extern void* metLately[metLatelySlots];
+struct MetLately {
+  void* object;
+  void* unused;
+};
+struct ObjectMeetings {
+  MetLately lately[metLatelySlots];
+  ObjectMeeting meet;
+};
+extern ObjectMeetings objectMeetings;
 [[gnu::always_inline]] inline void*& metLatelySlot(const void* object) noexcept {
-  return metLately[(reinterpret_cast<std::uintptr_t>(object) >> 4) % metLatelySlots];
+  return objectMeetings.lately[(reinterpret_cast<std::uintptr_t>(object) >> 4) % metLatelySlots].object;
+}
+// Whether `object` is its entry's. The entry is read once, as an atomic
+// load of it would read it, but in the comparison itself: GCC keeps an
+// atomic load an instruction of its own, and this check is in every wrapping.
+[[gnu::always_inline]] inline bool metLately(const void* object) noexcept {
+#if defined(__x86_64__) && defined(__GCC_ASM_FLAG_OUTPUTS__)
+  bool same;
+  asm("cmp %2, %1" : "=@ccz"(same) : "m"(metLatelySlot(object)), "r"(object));
+  return same;
+#else
+  return __atomic_load_n(&metLatelySlot(object), __ATOMIC_RELAXED) == object;
+#endif
 }
 [[gnu::always_inline]] inline void meetObject(void* object) noexcept {
-  const ObjectMeeting meet = objectMeeting;
-  if (meet == nullptr || __atomic_load_n(&metLatelySlot(object), __ATOMIC_RELAXED) == object) return;
-  meet(object);
+  if (metLately(object)) [[likely]] return;
+  objectMeetings.meet(object);
 }
 template <TypedObject W>
 void freeBoxed(void* pointer) noexcept {
