@@ -7,17 +7,18 @@ namespace Lumo::Base::detail {
 
 namespace {
 void meetNothing(void*) noexcept {}
+void unrefOnly(void* object) noexcept { g_object_unref(object); }
 }  // namespace
 
 constinit ObjectMeetings objectMeetings{{}, meetNothing};
-LastRelease lastRelease = nullptr;
+constinit LastRelease lastRelease = unrefOnly;
 
 // Called on GTK's thread, where the control block hands every release: a
-// count of one there is the wrapper's reference alone.
+// count of one there is the wrapper's reference alone. Any other release
+// costs a load and a comparison.
 void releaseObject(void* object) noexcept {
-  const LastRelease last = lastRelease;
-  if (last != nullptr && __atomic_load_n(&static_cast<::GObject*>(object)->ref_count, __ATOMIC_RELAXED) == 1) {
-    return last(object);
+  if (__atomic_load_n(&static_cast<::GObject*>(object)->ref_count, __ATOMIC_RELAXED) == 1) [[unlikely]] {
+    return lastRelease(object);
   }
   g_object_unref(object);
 }

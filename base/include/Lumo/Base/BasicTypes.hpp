@@ -174,7 +174,7 @@ namespace detail {
 // What a library over the runtime does with an object when a wrapper lets
 // go of its last reference: the GTK library lets some widgets go as GTK
 // lets go of the widgets it owns. One hook, set as that library loads; it
-// drops the reference itself. With none set, the reference just goes.
+// drops the reference itself. Until then one that only drops it.
 using LastRelease = void (*)(void* object) noexcept;
 extern LastRelease lastRelease;
 // The release of every wrapper over an object, called from the control
