@@ -47,7 +47,6 @@
 // the call is taken, as C takes it.
 
 #include <glib-object.h>
-#include <gtk/gtk.h>
 
 #include <atomic>
 
@@ -129,10 +128,7 @@ gboolean meetAsGtkLetsGo(GSignalInvocationHint*, guint count, const ::GValue* va
   const guint place = GPOINTER_TO_UINT(at);
   if (count <= place) return TRUE;
   auto* widget = static_cast<::GObject*>(values[place].data[0].v_pointer);
-  if (widget == nullptr || __atomic_load_n(&Lumo::Base::detail::metLatelySlot(widget), __ATOMIC_RELAXED) == widget) {
-    return TRUE;
-  }
-  meetObject(widget);
+  if (widget != nullptr && !Lumo::Base::detail::metLately(widget)) meetObject(widget);
   return TRUE;
 }
 
