@@ -3,6 +3,10 @@
 #include <cstdlib>
 #include <string>
 
+// GLib's unref throws nothing, as no C function does: so told, the compiler
+// ends a release with a jump to it rather than a call.
+extern "C" void g_object_unref(gpointer object) __attribute__((nothrow));
+
 namespace Lumo::Base::detail {
 
 namespace {
