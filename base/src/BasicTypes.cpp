@@ -10,7 +10,7 @@ extern "C" void g_object_unref(gpointer object) __attribute__((nothrow));
 namespace Lumo::Base::detail {
 
 namespace {
-void meetNothing(void*) noexcept {}
+ManagedPtr::Release meetNothing(void*) noexcept { return releaseObject; }
 void unrefOnly(void* object) noexcept { g_object_unref(object); }
 }  // namespace
 

@@ -37,6 +37,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "LastReleases.hpp"
 #include "Lumo/Base/BasicTypes.hpp"
 
 namespace Lumo::Gtk {
@@ -63,28 +64,37 @@ constinit std::array<std::atomic<std::uintptr_t>, decisionSlots> decisions{};
 
 std::atomic<std::uintptr_t>& decisionOf(GType type) noexcept { return decisions[(type >> 4) % decisionSlots]; }
 
-// Out of line, as the next, so that a plain release is two loads, a
+// Out of line, so that a release that finds another reference is a load, a
 // comparison and GLib's unref.
 [[gnu::noinline]] void letGoByDispose(::GObject* object) noexcept {
   g_object_run_dispose(object);
   g_object_unref(object);
 }
 
-// A type not seen lately: asked of GLib, and kept.
-[[gnu::noinline]] void letGoOfNewType(::GObject* object, GType type) noexcept {
+// Whether a last reference of `object`'s type is let go by its dispose.
+bool disposedFirst(GType type) noexcept {
+  const std::uintptr_t known = decisionOf(type).load(std::memory_order_relaxed);
+  if (known == type) [[likely]] return false;
+  if (known == (type | letGoBit)) return true;
   const bool byDispose = isLetGoByDispose(type);
   decisionOf(type).store(type | (byDispose ? letGoBit : 0), std::memory_order_relaxed);
-  if (byDispose) return letGoByDispose(object);
-  g_object_unref(object);
+  return byDispose;
 }
 
+// A last reference, of any object: the runtime's release of a copy of a
+// borrowed wrapper hands it here.
 void letGo(void* object) noexcept {
   auto* instance = static_cast<::GObject*>(object);
-  const GType type = G_TYPE_FROM_INSTANCE(instance);
-  const std::uintptr_t known = decisionOf(type).load(std::memory_order_relaxed);
-  if (known == type) [[likely]] return g_object_unref(instance);
-  if (known == (type | letGoBit)) return letGoByDispose(instance);
-  letGoOfNewType(instance, type);
+  if (disposedFirst(G_TYPE_FROM_INSTANCE(instance))) return letGoByDispose(instance);
+  g_object_unref(instance);
+}
+
+// The release of a wrapper over an object let go by its dispose: the dispose
+// runs only where the wrapper's reference is the last.
+void releaseByDispose(void* object) noexcept {
+  auto* instance = static_cast<::GObject*>(object);
+  if (__atomic_load_n(&instance->ref_count, __ATOMIC_RELAXED) == 1) return letGoByDispose(instance);
+  g_object_unref(instance);
 }
 
 // Set as the library loads: it records a function of the binding's own and
@@ -92,5 +102,9 @@ void letGo(void* object) noexcept {
 const bool lastReleaseSet = (Lumo::Base::detail::lastRelease = letGo, true);
 
 }  // namespace
+
+Lumo::Base::ManagedPtr::Release releaseOf(::GObject* object) noexcept {
+  return disposedFirst(G_TYPE_FROM_INSTANCE(object)) ? releaseByDispose : g_object_unref;
+}
 
 }  // namespace Lumo::Gtk

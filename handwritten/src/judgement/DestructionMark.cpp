@@ -52,6 +52,7 @@
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/FirstUse.hpp"
+#include "../LastReleases.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "WidgetClasses.hpp"
 
@@ -97,23 +98,29 @@ void markDestroyed(gpointer, ::GObject* object) {
   g_object_set_qdata(object, destructionMark(), destroyed);
 }
 
-// Told of each object the binding meets, but those met lately.
-void meetObject(void* object) noexcept {
+// Told of each object the binding meets, but those met lately: answers
+// with the release its wrappers take. A widget let go by its dispose is
+// never entered among those met lately, so that every wrapping of it asks
+// here and takes that release.
+Lumo::Base::ManagedPtr::Release meetObject(void* object) noexcept {
   const GType widget = widgetType();
-  if (widget == 0 || !g_type_check_instance_is_a(static_cast<GTypeInstance*>(object), widget)) return;
+  if (widget == 0 || !g_type_check_instance_is_a(static_cast<GTypeInstance*>(object), widget)) return g_object_unref;
   auto* instance = static_cast<::GObject*>(object);
+  const Lumo::Base::ManagedPtr::Release release = releaseOf(instance);
+  const bool entered = release == g_object_unref;
   // Watched already, or destroyed before the binding met it; met on two
   // threads at once, the widget is watched by one of them.
   if (!g_object_replace_qdata(instance, destructionMark(), nullptr, watched, nullptr, nullptr)) {
-    if (g_object_get_qdata(instance, destructionMark()) == watched) {
+    if (entered && g_object_get_qdata(instance, destructionMark()) == watched) {
       entryOf(object).store(object, std::memory_order_relaxed);
     }
-    return;
+    return release;
   }
   // Kept before the weak reference is given: its notification, which may
   // come at once on another thread, finds the entry to take away.
-  entryOf(object).store(object, std::memory_order_relaxed);
+  if (entered) entryOf(object).store(object, std::memory_order_relaxed);
   g_object_weak_ref(instance, markDestroyed, nullptr);
+  return release;
 }
 
 // Set as the library loads: it records a function of the binding's own and

@@ -187,7 +187,9 @@ inline constexpr ManagedPtr::Release unrefObject = releaseObject;
 // to a handler or returns it. The GTK library watches a widget's
 // destruction from there on. One hook, set as that library loads; until
 // then one that does nothing.
-using ObjectMeeting = void (*)(void* object) noexcept;
+// It answers with the release the object's wrappers take: GLib's unref, or
+// one that lets the object go as GTK would where a plain unref breaks.
+using ObjectMeeting = ManagedPtr::Release (*)(void* object) noexcept;
 // The hook, and the objects it was told of lately and need not hear of
 // again, by their address, so that an object wrapped again and again costs
 // a wrapping a load of its entry and a comparison. The hook keeps the
@@ -220,9 +222,11 @@ extern ObjectMeetings objectMeetings;
   return __atomic_load_n(&metLatelySlot(object), __ATOMIC_RELAXED) == object;
 #endif
 }
-[[gnu::always_inline]] inline void meetObject(void* object) noexcept {
-  if (metLately(object)) [[likely]] return;
-  objectMeetings.meet(object);
+// The release of a wrapper over `object`: GLib's unref for one met lately
+// (the hook enters only objects a plain unref lets go), or the hook's answer.
+[[gnu::always_inline]] inline ManagedPtr::Release meetObject(void* object) noexcept {
+  if (metLately(object)) [[likely]] return g_object_unref;
+  return objectMeetings.meet(object);
 }
 template <TypedObject W>
 void freeBoxed(void* pointer) noexcept {
@@ -246,8 +250,7 @@ template <GObject W>
   } else {
     g_object_ref(object);
   }
-  detail::meetObject(object);
-  return W(ManagedPtr::owned(object, detail::unrefObject));
+  return W(ManagedPtr::owned(object, detail::meetObject(object)));
 }
 
 // Adopts the full reference that comes with `object` (sinking it if floating).
@@ -255,8 +258,7 @@ template <GObject W>
 [[gnu::always_inline]] inline W wrapObject(typename W::CType* object, const std::source_location& where = std::source_location::current()) {
   if (object == nullptr) detail::nullPointer("wrapObject", where);
   if (g_object_is_floating(object)) g_object_ref_sink(object);
-  detail::meetObject(object);
-  return W(ManagedPtr::owned(object, detail::unrefObject));
+  return W(ManagedPtr::owned(object, detail::meetObject(object)));
 }
 
 // A wrapper with a plain reference of its own, for an object the binding is
@@ -267,8 +269,7 @@ template <GObject W>
 [[gnu::always_inline]] inline W refObject(typename W::CType* object, const std::source_location& where = std::source_location::current()) {
   if (object == nullptr) detail::nullPointer("refObject", where);
   g_object_ref(object);
-  detail::meetObject(object);
-  return W(ManagedPtr::owned(object, detail::unrefObject));
+  return W(ManagedPtr::owned(object, detail::meetObject(object)));
 }
 
 // Runs `action` with a wrapper over `object` that holds a reference of its own
@@ -278,8 +279,7 @@ decltype(auto) withNewObject(typename W::CType* object, Action&& action,
                              const std::source_location& where = std::source_location::current()) {
   if (object == nullptr) detail::nullPointer("withNewObject", where);
   g_object_ref(object);
-  detail::meetObject(object);
-  return std::forward<Action>(action)(W(ManagedPtr::owned(object, detail::unrefObject)));
+  return std::forward<Action>(action)(W(ManagedPtr::owned(object, detail::meetObject(object))));
 }
 
 // Runs `action` with a wrapper over a structure GTK lends for the run only;

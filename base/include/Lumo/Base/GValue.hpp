@@ -304,8 +304,7 @@ struct IsGValue<std::optional<W>> {
     if (instance == nullptr) return std::nullopt;
     detail::expectInstanceOf("readFromValue", instance, W::gtypeLookup());
     g_object_ref(instance);
-    detail::meetObject(instance);
-    return W(ManagedPtr::owned(instance, detail::unrefObject));
+    return W(ManagedPtr::owned(instance, detail::meetObject(instance)));
   }
 };
 
