@@ -26,8 +26,10 @@
 // go cleanly from any dispose. A program's own subclass of one is let go as
 // its class.
 //
-// The decision is kept by the object's type in a fixed table, so that a
-// release costs a load and a comparison whatever the program's size, and
+// The release is chosen as the binding meets the object (the destruction
+// mark's meeting asks `releaseOf`), so that a plain release costs nothing
+// more; the release of such a widget asks GLib's count. The decision is kept
+// by the object's type in a fixed table, whatever the program's size, and
 // GLib is asked only of a type not seen lately. No type is registered here:
 // a class GTK has not made yet has no instance, and its name finds nothing.
 

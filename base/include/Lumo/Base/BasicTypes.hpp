@@ -177,18 +177,20 @@ namespace detail {
 // drops the reference itself. Until then one that only drops it.
 using LastRelease = void (*)(void* object) noexcept;
 extern LastRelease lastRelease;
-// The release of every wrapper over an object, called from the control
-// block: GLib's unref, or the hook when no other reference remains.
+// The release of a wrapper over an object whose meeting chose none (a
+// copy of a borrowed wrapper, an object met before the GTK library set its
+// hook of meetings): GLib's unref, or the hook when no other reference
+// remains.
 void releaseObject(void* object) noexcept;
 inline constexpr ManagedPtr::Release unrefObject = releaseObject;
 
 // What a library over the runtime learns of each object the binding meets:
 // every object a wrapper is made over, whether GTK hands it over, lends it
 // to a handler or returns it. The GTK library watches a widget's
-// destruction from there on. One hook, set as that library loads; until
-// then one that does nothing.
-// It answers with the release the object's wrappers take: GLib's unref, or
-// one that lets the object go as GTK would where a plain unref breaks.
+// destruction from there on, and answers with the release the object's
+// wrappers take: GLib's unref, or one that lets the object go as GTK would
+// where a plain unref breaks. One hook, set as that library loads; until
+// then one that answers with `releaseObject`.
 using ObjectMeeting = ManagedPtr::Release (*)(void* object) noexcept;
 // The hook, and the objects it was told of lately and need not hear of
 // again, by their address, so that an object wrapped again and again costs
