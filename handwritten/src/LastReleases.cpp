@@ -83,14 +83,6 @@ bool disposedFirst(GType type) noexcept {
   return byDispose;
 }
 
-// A last reference, of any object: the runtime's release of a copy of a
-// borrowed wrapper hands it here.
-void letGo(void* object) noexcept {
-  auto* instance = static_cast<::GObject*>(object);
-  if (disposedFirst(G_TYPE_FROM_INSTANCE(instance))) return letGoByDispose(instance);
-  g_object_unref(instance);
-}
-
 // The release of a wrapper over an object let go by its dispose: the dispose
 // runs only where the wrapper's reference is the last.
 void releaseByDispose(void* object) noexcept {
@@ -99,14 +91,22 @@ void releaseByDispose(void* object) noexcept {
   g_object_unref(instance);
 }
 
-// Set as the library loads: it records a function of the binding's own and
-// asks nothing of GLib, and no wrapper exists before.
-const bool lastReleaseSet = (Lumo::Base::detail::lastRelease = letGo, true);
-
 }  // namespace
 
 Lumo::Base::ManagedPtr::Release releaseOf(::GObject* object) noexcept {
   return disposedFirst(G_TYPE_FROM_INSTANCE(object)) ? releaseByDispose : g_object_unref;
 }
+
+namespace {
+
+// A last reference, of any object: the runtime's release of a copy of a
+// borrowed wrapper hands it here.
+void letGo(void* object) noexcept { releaseOf(static_cast<::GObject*>(object))(object); }
+
+// Set as the library loads: it records a function of the binding's own and
+// asks nothing of GLib, and no wrapper exists before.
+const bool lastReleaseSet = (Lumo::Base::detail::lastRelease = letGo, true);
+
+}  // namespace
 
 }  // namespace Lumo::Gtk
