@@ -41,8 +41,11 @@
 // container's removal before it was destroyed so (a window's popover, which
 // leaves its window in its own dispose; a toolbar's overflow button; a
 // notebook's tab label), or one handed over from inside its dispose, where
-// GObject has already taken the list of weak references it notifies. Nor is
-// one destroyed before the program's first use. GTK leaves no sign of the
+// GObject has already taken the list of weak references it notifies, or
+// one a worker thread meets first while the main thread disposes it, whose
+// weak reference comes after that list was taken: GObject notifies it at
+// the last unref, which takes its entry away then. Nor is one destroyed
+// before the program's first use. GTK leaves no sign of the
 // destruction on such a widget that a live one could not show as well, so
 // the call is taken, as C takes it.
 
