@@ -41,8 +41,11 @@
 // container's removal before it was destroyed so (a window's popover, which
 // leaves its window in its own dispose; a toolbar's overflow button; a
 // notebook's tab label), or one handed over from inside its dispose, where
-// GObject has already taken the list of weak references it notifies. Nor is
-// one destroyed before the program's first use. GTK leaves no sign of the
+// GObject has already taken the list of weak references it notifies, or
+// one a worker thread meets first while the main thread disposes it, whose
+// weak reference comes after that list was taken: GObject notifies it at
+// the last unref, which takes its entry away then. Nor is one destroyed
+// before the program's first use. GTK leaves no sign of the
 // destruction on such a widget that a live one could not show as well, so
 // the call is taken, as C takes it.
 
@@ -92,10 +95,15 @@ std::atomic_ref<void*> entryOf(const void* object) {
   return std::atomic_ref<void*>(Lumo::Base::detail::metLatelySlot(object));
 }
 
+// The mark first, then the entry: a meeting on another thread stores the
+// entry before it reads the mark, so that either it reads the mark set here
+// and takes its entry away itself, or its entry is stored before the mark
+// is set, and taken away below. GLib's lock of the object's data orders the
+// two.
 void markDestroyed(gpointer, ::GObject* object) {
+  g_object_set_qdata(object, destructionMark(), destroyed);
   void* entry = object;
   entryOf(object).compare_exchange_strong(entry, nullptr, std::memory_order_relaxed);
-  g_object_set_qdata(object, destructionMark(), destroyed);
 }
 
 // Told of each object the binding meets, but those met lately: answers
@@ -109,10 +117,17 @@ Lumo::Base::ManagedPtr::Release meetObject(void* object) noexcept {
   const Lumo::Base::ManagedPtr::Release release = releaseOf(instance);
   const bool entered = release == g_object_unref;
   // Watched already, or destroyed before the binding met it; met on two
-  // threads at once, the widget is watched by one of them.
+  // threads at once, the widget is watched by one of them. Entered, then
+  // asked: a widget the main thread destroys as another thread meets it
+  // has its weak reference notified once, and an entry stored after that
+  // notification would outlive the widget.
   if (!g_object_replace_qdata(instance, destructionMark(), nullptr, watched, nullptr, nullptr)) {
-    if (entered && g_object_get_qdata(instance, destructionMark()) == watched) {
+    if (entered) {
       entryOf(object).store(object, std::memory_order_relaxed);
+      if (g_object_get_qdata(instance, destructionMark()) != watched) {
+        void* entry = object;
+        entryOf(object).compare_exchange_strong(entry, nullptr, std::memory_order_relaxed);
+      }
     }
     return release;
   }
