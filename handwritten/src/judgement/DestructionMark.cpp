@@ -49,6 +49,7 @@
 #include <glib-object.h>
 
 #include <atomic>
+#include <cstdint>
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/FirstUse.hpp"
@@ -92,33 +93,42 @@ std::atomic_ref<void*> entryOf(const void* object) {
   return std::atomic_ref<void*>(Lumo::Base::detail::metLatelySlot(object));
 }
 
+// The entry of a widget let go by its dispose: its address with the lowest
+// bit set, which no object's address has. The runtime finds no match in it
+// and tells of the meeting, which the entry then answers at once.
+void* letGoByDisposeEntry(const void* object) {
+  return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(object) | 1);
+}
+
 void markDestroyed(gpointer, ::GObject* object) {
-  void* entry = object;
-  entryOf(object).compare_exchange_strong(entry, nullptr, std::memory_order_relaxed);
+  for (void* entry : {static_cast<void*>(object), letGoByDisposeEntry(object)}) {
+    if (entryOf(object).compare_exchange_strong(entry, nullptr, std::memory_order_relaxed)) break;
+  }
   g_object_set_qdata(object, destructionMark(), destroyed);
 }
 
 // Told of each object the binding meets, but those met lately: answers
 // with the release its wrappers take. A widget let go by its dispose is
-// never entered among those met lately, so that every wrapping of it asks
-// here and takes that release.
+// entered apart, so that a wrapping of it still asks here, and is answered
+// by a load and a comparison.
 Lumo::Base::ManagedPtr::Release meetObject(void* object) noexcept {
+  if (entryOf(object).load(std::memory_order_relaxed) == letGoByDisposeEntry(object)) return releaseByDispose;
   const GType widget = widgetType();
   if (widget == 0 || !g_type_check_instance_is_a(static_cast<GTypeInstance*>(object), widget)) return g_object_unref;
   auto* instance = static_cast<::GObject*>(object);
   const Lumo::Base::ManagedPtr::Release release = releaseOf(instance);
-  const bool entered = release == g_object_unref;
+  void* const entry = release == g_object_unref ? object : letGoByDisposeEntry(object);
   // Watched already, or destroyed before the binding met it; met on two
   // threads at once, the widget is watched by one of them.
   if (!g_object_replace_qdata(instance, destructionMark(), nullptr, watched, nullptr, nullptr)) {
-    if (entered && g_object_get_qdata(instance, destructionMark()) == watched) {
-      entryOf(object).store(object, std::memory_order_relaxed);
+    if (g_object_get_qdata(instance, destructionMark()) == watched) {
+      entryOf(object).store(entry, std::memory_order_relaxed);
     }
     return release;
   }
   // Kept before the weak reference is given: its notification, which may
   // come at once on another thread, finds the entry to take away.
-  if (entered) entryOf(object).store(object, std::memory_order_relaxed);
+  entryOf(object).store(entry, std::memory_order_relaxed);
   g_object_weak_ref(instance, markDestroyed, nullptr);
   return release;
 }
