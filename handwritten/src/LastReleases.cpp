@@ -42,19 +42,23 @@
 // let go as its class.
 //
 // The release is chosen as the binding meets the object (the destruction
-// mark's meeting asks `releaseOf`), so that a plain release costs nothing
+// mark's meeting asks `meetingOf`), so that a plain release costs nothing
 // more; the release of such a widget asks GLib's count, and only where the
-// count is above one, the view's list of its row references. The decision
-// is kept by the object's type in a fixed table, whatever the program's
-// size, and GLib is asked only of a type not seen lately. No type is
-// registered here: a class GTK has not made yet has no instance, and its
-// name finds nothing.
+// count is above one and the widget is in no container, the view's list of
+// its row references. The decision, with whether the type is a widget's, is
+// kept by the object's type in a fixed table, whatever the program's size,
+// and GLib is asked only of a type not seen lately. No type is registered
+// here: a class GTK has not made yet has no instance, and its name finds
+// nothing.
 
 #include <glib-object.h>
+#include <gtk/gtk.h>
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "LastReleases.hpp"
 #include "Lumo/Base/BasicTypes.hpp"
@@ -65,39 +69,35 @@ namespace {
 
 constexpr const char* classesLetGoByDispose[] = {"GtkIconView", "GtkTreeView"};
 
-bool isLetGoByDispose(GType type) noexcept {
-  for (const char* name : classesLetGoByDispose) {
-    const GType letGo = g_type_from_name(name);
-    if (letGo != 0 && g_type_is_a(type, letGo)) return true;
+// A type of GTK's once GTK has registered it, asked for by name until then.
+GType registered(std::atomic<GType>& known, const char* name) noexcept {
+  GType type = known.load(std::memory_order_relaxed);
+  if (type == 0) [[unlikely]] {
+    type = g_type_from_name(name);
+    known.store(type, std::memory_order_relaxed);
   }
-  return false;
+  return type;
 }
 
-// Each entry: a type, with its lowest bit set when it is let go by its
-// dispose. A type is the address of GLib's node of it, or a fundamental's
-// number shifted by two: its lowest bit is always clear. One word an entry,
-// so that a release on another thread reads a whole entry or none.
-constexpr std::size_t decisionSlots = 64;
-constexpr std::uintptr_t letGoBit = 1;
-constinit std::array<std::atomic<std::uintptr_t>, decisionSlots> decisions{};
-
-std::atomic<std::uintptr_t>& decisionOf(GType type) noexcept { return decisions[(type >> 4) % decisionSlots]; }
+// Before GTK registers GtkWidget, no type is a widget, nor ever becomes one:
+// a type's ancestors are fixed as it is registered.
+Meeting meetingAsked(GType type) noexcept {
+  static constinit std::atomic<GType> widget{0};
+  static constinit std::array<std::atomic<GType>, std::size(classesLetGoByDispose)> letGo{};
+  const GType widgetType = registered(widget, "GtkWidget");
+  if (widgetType == 0 || !g_type_is_a(type, widgetType)) return Meeting::NotWidget;
+  for (std::size_t i = 0; i < letGo.size(); ++i) {
+    const GType letGoType = registered(letGo[i], classesLetGoByDispose[i]);
+    if (letGoType != 0 && g_type_is_a(type, letGoType)) return Meeting::LetGoByDispose;
+  }
+  return Meeting::Widget;
+}
 
 // Out of line, so that a release that finds another reference is a load, a
 // comparison and GLib's unref.
 [[gnu::noinline]] void letGoByDispose(::GObject* object) noexcept {
   g_object_run_dispose(object);
   g_object_unref(object);
-}
-
-// Whether a last reference of `object`'s type is let go by its dispose.
-bool disposedFirst(GType type) noexcept {
-  const std::uintptr_t known = decisionOf(type).load(std::memory_order_relaxed);
-  if (known == type) [[likely]] return false;
-  if (known == (type | letGoBit)) return true;
-  const bool byDispose = isLetGoByDispose(type);
-  decisionOf(type).store(type | (byDispose ? letGoBit : 0), std::memory_order_relaxed);
-  return byDispose;
 }
 
 // The row references whose proxy is `object`, up to `bound`. GTK keeps them
@@ -133,16 +133,35 @@ guint rowReferencesOn(::GObject* object, guint bound) noexcept {
 // runs only where the wrapper's reference is the last from outside the
 // object, what else keeps it being the references it holds on itself. Run on
 // GTK's thread, where the control block hands every release: nothing else
-// changes the count or the list meanwhile.
+// changes the count or the list meanwhile. A parent holds a reference of its
+// own on its child, so a widget in a container is kept by another holder,
+// and its list is not asked.
 void releaseByDispose(void* object) noexcept {
   auto* instance = static_cast<::GObject*>(object);
   const guint count = __atomic_load_n(&instance->ref_count, __ATOMIC_RELAXED);
-  if (count == 1 || rowReferencesOn(instance, count) == count - 1) return letGoByDispose(instance);
+  if (count == 1) return letGoByDispose(instance);
+  // A widget by its type already: no cast asks GLib again.
+  auto* widget = reinterpret_cast<GtkWidget*>(instance);
+  if (gtk_widget_get_parent(widget) == nullptr && rowReferencesOn(instance, count) == count - 1) {
+    return letGoByDispose(instance);
+  }
   g_object_unref(instance);
 }
 
+namespace detail {
+
+constinit std::array<std::atomic<std::uintptr_t>, decisionSlots> decisions{};
+
+Meeting meetingRecorded(GType type) noexcept {
+  const Meeting meeting = meetingAsked(type);
+  decisionOf(type).store(type | static_cast<std::uintptr_t>(meeting), std::memory_order_relaxed);
+  return meeting;
+}
+
+}  // namespace detail
+
 Lumo::Base::ManagedPtr::Release releaseOf(::GObject* object) noexcept {
-  return disposedFirst(G_TYPE_FROM_INSTANCE(object)) ? releaseByDispose : g_object_unref;
+  return meetingOf(G_TYPE_FROM_INSTANCE(object)) == Meeting::LetGoByDispose ? releaseByDispose : g_object_unref;
 }
 
 namespace {

@@ -71,19 +71,6 @@ GQuark destructionMark() {
 gpointer const watched = GINT_TO_POINTER(1);
 gpointer const destroyed = GINT_TO_POINTER(2);
 
-// GtkWidget's type once GTK has registered it. Asked for by name, so that
-// no type is registered here: before GTK registers it, no object is a
-// widget.
-GType widgetType() noexcept {
-  static constinit std::atomic<GType> known{0};
-  GType type = known.load(std::memory_order_relaxed);
-  if (type == 0) [[unlikely]] {
-    type = g_type_from_name("GtkWidget");
-    known.store(type, std::memory_order_relaxed);
-  }
-  return type;
-}
-
 // The runtime's entry of a widget met lately, which it asks before it
 // tells of a meeting. Only widgets watched are entered, and an entry goes
 // when its widget's dispose has run, before GLib may free the widget and
@@ -108,16 +95,17 @@ void markDestroyed(gpointer, ::GObject* object) {
 }
 
 // Told of each object the binding meets, but those met lately: answers
-// with the release its wrappers take. A widget let go by its dispose is
-// entered apart, so that a wrapping of it still asks here, and is answered
-// by a load and a comparison.
+// with the release its wrappers take, as the object's type decides. A
+// widget let go by its dispose is entered apart, so that a wrapping of it
+// still asks here, and is answered by its type's decision and a comparison.
 Lumo::Base::ManagedPtr::Release meetObject(void* object) noexcept {
-  if (entryOf(object).load(std::memory_order_relaxed) == letGoByDisposeEntry(object)) return releaseByDispose;
-  const GType widget = widgetType();
-  if (widget == 0 || !g_type_check_instance_is_a(static_cast<GTypeInstance*>(object), widget)) return g_object_unref;
   auto* instance = static_cast<::GObject*>(object);
-  const Lumo::Base::ManagedPtr::Release release = releaseOf(instance);
-  void* const entry = release == g_object_unref ? object : letGoByDisposeEntry(object);
+  const Meeting meeting = meetingOf(G_TYPE_FROM_INSTANCE(instance));
+  if (meeting == Meeting::NotWidget) return g_object_unref;
+  const bool plain = meeting == Meeting::Widget;
+  const Lumo::Base::ManagedPtr::Release release = plain ? g_object_unref : releaseByDispose;
+  void* const entry = plain ? object : letGoByDisposeEntry(object);
+  if (!plain && entryOf(object).load(std::memory_order_relaxed) == entry) return release;
   // Watched already, or destroyed before the binding met it; met on two
   // threads at once, the widget is watched by one of them.
   if (!g_object_replace_qdata(instance, destructionMark(), nullptr, watched, nullptr, nullptr)) {
