@@ -18,10 +18,14 @@ constinit ObjectMeetings objectMeetings{{}, meetNothing};
 constinit LastRelease lastRelease = unrefOnly;
 
 // Called on GTK's thread, where the control block hands every release: a
-// count of one there is the wrapper's reference alone. Any other release
-// costs a load and a comparison.
+// count of one there is the wrapper's reference alone. An object met lately
+// is one whose wrappings take GLib's unref (the hook of meetings enters no
+// other), so another reference of it just goes, for two loads and two
+// comparisons. Any other object is the hook's to tell: a widget that holds
+// references on itself may be let go by its dispose with more than one.
 void releaseObject(void* object) noexcept {
-  if (__atomic_load_n(&static_cast<::GObject*>(object)->ref_count, __ATOMIC_RELAXED) == 1) [[unlikely]] {
+  if (__atomic_load_n(&static_cast<::GObject*>(object)->ref_count, __ATOMIC_RELAXED) == 1 || !metLately(object))
+      [[unlikely]] {
     return lastRelease(object);
   }
   g_object_unref(object);

@@ -20,6 +20,7 @@
 #include "Lumo/Gtk/Objects/TreeModelFilter.hpp"
 #include "Lumo/Gtk/Objects/TreeStore.hpp"
 #include "Lumo/Gtk/Objects/TreeView.hpp"
+#include "Lumo/Gtk/Objects/TreeViewColumn.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
 #include "Lumo/Gtk/Structs/TreePath.hpp"
 
@@ -204,6 +205,34 @@ void ownExpansion(bool c, long expanded, long calls) {
   }
   gtk_tree_path_free(closed);
   gtk_widget_destroy(gtk_widget_get_toplevel(shown));
+}
+
+void heldView(bool c, long rows, long calls) {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  GtkListStore* rawStore = GTK_LIST_STORE(store.managedPtr().peek());
+  for (long i = 0; i < rows; ++i) gtk_list_store_insert_with_values(rawStore, nullptr, -1, 0, "row", -1);
+  GtkTreeView* view = GTK_TREE_VIEW(gtk_tree_view_new_with_model(GTK_TREE_MODEL(rawStore)));
+  gtk_tree_view_insert_column_with_attributes(view, -1, "name", gtk_cell_renderer_text_new(), "text", 0, nullptr);
+  GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+  gtk_container_add(GTK_CONTAINER(box), GTK_WIDGET(view));
+  GtkTreePath* last = gtk_tree_path_new_from_indices(static_cast<int>(rows - 1), -1);
+  gtk_tree_view_set_cursor(view, last, nullptr, FALSE);
+  gtk_tree_view_scroll_to_cell(view, last, nullptr, FALSE, 0, 0);
+  gtk_tree_path_free(last);
+  const Gtk::TreeViewColumn column = Lumo::Base::refObject<Gtk::TreeViewColumn>(gtk_tree_view_get_column(view, 0));
+  GtkTreeViewColumn* rawColumn = gtk_tree_view_get_column(view, 0);
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      GtkWidget* held = gtk_tree_view_column_get_tree_view(rawColumn);
+      g_object_ref(held);
+      benchmark::DoNotOptimize(held);
+      g_object_unref(held);
+    } else {
+      benchmark::DoNotOptimize(Gtk::treeViewColumnGetTreeView(column));
+    }
+  }
+  gtk_widget_destroy(box);
+  g_object_unref(box);
 }
 
 }  // namespace GrowingCalls

@@ -27,4 +27,11 @@ void openAllBelow(bool c, bool filtered, long folders, long calls);
 // call is one expansion, collapsed again uncounted.
 void ownExpansion(bool c, long expanded, long calls);
 
+// A tree view in a box over a list store of `rows` rows, its cursor set on
+// the last row and scrolled to it: the view holds row references on itself.
+// Each call wraps the view as its column's getter returns it and lets the
+// wrapper go, the box and the view's own references keeping it, as C takes
+// and drops a reference of its own.
+void heldView(bool c, long rows, long calls);
+
 }  // namespace GrowingCalls

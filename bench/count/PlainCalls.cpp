@@ -16,7 +16,7 @@
 //                                        sorted-separator-N |
 //                                        open-all-below-N |
 //                                        open-all-filtered-N |
-//                                        own-expansion-N |
+//                                        own-expansion-N | held-view-N |
 //                                        trim-history-N | pin-unread-N,
 //                                        or one of ListenerCalls.hpp
 //                                   FORM: c | binding, and for connect
@@ -624,7 +624,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: plain-calls visible|parent|label|made-destroyed|packed-destroyed|store-text|connect|tree-insert|tree-prepend|"
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
                  "walk-expanded|push|shown-append|shown-append-first|shown-append-last|sorted-separator-N|"
-                 "open-all-below-N|open-all-filtered-N|own-expansion-N|trim-history-N|pin-unread-N "
+                 "open-all-below-N|open-all-filtered-N|own-expansion-N|held-view-N|trim-history-N|pin-unread-N "
                  "c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
@@ -679,6 +679,8 @@ int main(int argc, char** argv) {
     GrowingCalls::openAllBelow(c, true, filtered, calls);
   } else if (const long expanded = sizeOf(row, "own-expansion-"); expanded > 0) {
     GrowingCalls::ownExpansion(c, expanded, calls);
+  } else if (const long shown = sizeOf(row, "held-view-"); shown > 0) {
+    GrowingCalls::heldView(c, shown, calls);
   } else if (const long lines = sizeOf(row, "trim-history-"); lines > 0) {
     trimHistory(c, lines, calls);
   } else if (const long messages = sizeOf(row, "pin-unread-"); messages > 0) {

@@ -3,12 +3,47 @@
 
 #include <glib-object.h>
 
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
 #include "Lumo/Base/ManagedPtr.hpp"
 
 namespace Lumo::Gtk {
 
-// GLib's unref for an object a plain last unref lets go cleanly, or one that
-// runs the dispose of a last reference with the reference held first.
+// How the binding meets an object of a type: as no widget, as a widget a
+// plain last unref lets go cleanly, or as one `releaseByDispose` lets go.
+enum class Meeting : unsigned char { NotWidget = 1, Widget = 2, LetGoByDispose = 3 };
+
+namespace detail {
+// The meetings decided, by type in a fixed table. Each entry: a type, with
+// the meeting in its two lowest bits. A type is the address of GLib's node
+// of it, or a fundamental's number shifted by two: its two lowest bits are
+// always clear. One word an entry, so that a meeting or a release on
+// another thread reads a whole entry or none.
+inline constexpr std::size_t decisionSlots = 256;
+inline constexpr std::uintptr_t meetingBits = 3;
+extern std::array<std::atomic<std::uintptr_t>, decisionSlots> decisions;
+inline std::atomic<std::uintptr_t>& decisionOf(GType type) noexcept { return decisions[(type >> 4) % decisionSlots]; }
+// Asks GLib of a type not decided lately, and records the answer.
+Meeting meetingRecorded(GType type) noexcept;
+}  // namespace detail
+
+// Inline, as every meeting of an object not met lately asks it.
+inline Meeting meetingOf(GType type) noexcept {
+  const std::uintptr_t known = detail::decisionOf(type).load(std::memory_order_relaxed);
+  if ((known & ~detail::meetingBits) == type) [[likely]] return static_cast<Meeting>(known & detail::meetingBits);
+  return detail::meetingRecorded(type);
+}
+
+// GLib's unref for an object a plain last unref lets go cleanly, or
+// `releaseByDispose`.
 Lumo::Base::ManagedPtr::Release releaseOf(::GObject* object) noexcept;
+
+// The release of a widget whose class GTK lets go by its dispose: where the
+// reference released is the last from outside the widget, the dispose runs
+// with it held first.
+void releaseByDispose(void* object) noexcept;
 
 }  // namespace Lumo::Gtk

@@ -132,7 +132,6 @@ const Shape shapes[] = {
        selectFirst(view);
        return view;
      }},
-    // Classes the rule leaves to their last unref, which lets go cleanly.
     {"a tree view with its accessible's rows asked for",
      [](const Gtk::ListStore& store) {
        const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
@@ -143,6 +142,7 @@ const Shape shapes[] = {
        if (cell != nullptr) g_object_unref(cell);
        return view;
      }},
+    // Classes the rule leaves to their last unref, which lets go cleanly.
     {"a combo box with its accessible asked for and an item made active",
      [](const Gtk::ListStore& store) {
        const Gtk::ComboBox box = Gtk::comboBoxNewWithModel(store);

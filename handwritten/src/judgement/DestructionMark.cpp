@@ -52,6 +52,7 @@
 #include <glib-object.h>
 
 #include <atomic>
+#include <cstdint>
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/FirstUse.hpp"
@@ -73,19 +74,6 @@ GQuark destructionMark() {
 gpointer const watched = GINT_TO_POINTER(1);
 gpointer const destroyed = GINT_TO_POINTER(2);
 
-// GtkWidget's type once GTK has registered it. Asked for by name, so that
-// no type is registered here: before GTK registers it, no object is a
-// widget.
-GType widgetType() noexcept {
-  static constinit std::atomic<GType> known{0};
-  GType type = known.load(std::memory_order_relaxed);
-  if (type == 0) [[unlikely]] {
-    type = g_type_from_name("GtkWidget");
-    known.store(type, std::memory_order_relaxed);
-  }
-  return type;
-}
-
 // The runtime's entry of a widget met lately, which it asks before it
 // tells of a meeting. Only widgets watched are entered, and an entry goes
 // when its widget's dispose has run, before GLib may free the widget and
@@ -95,6 +83,13 @@ std::atomic_ref<void*> entryOf(const void* object) {
   return std::atomic_ref<void*>(Lumo::Base::detail::metLatelySlot(object));
 }
 
+// The entry of a widget let go by its dispose: its address with the lowest
+// bit set, which no object's address has. The runtime finds no match in it
+// and tells of the meeting, which the entry then answers at once.
+void* letGoByDisposeEntry(const void* object) {
+  return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(object) | 1);
+}
+
 // The mark first, then the entry: a meeting on another thread stores the
 // entry before it reads the mark, so that either it reads the mark set here
 // and takes its entry away itself, or its entry is stored before the mark
@@ -102,38 +97,39 @@ std::atomic_ref<void*> entryOf(const void* object) {
 // two.
 void markDestroyed(gpointer, ::GObject* object) {
   g_object_set_qdata(object, destructionMark(), destroyed);
-  void* entry = object;
-  entryOf(object).compare_exchange_strong(entry, nullptr, std::memory_order_relaxed);
+  for (void* entry : {static_cast<void*>(object), letGoByDisposeEntry(object)}) {
+    if (entryOf(object).compare_exchange_strong(entry, nullptr, std::memory_order_relaxed)) break;
+  }
 }
 
 // Told of each object the binding meets, but those met lately: answers
-// with the release its wrappers take. A widget let go by its dispose is
-// never entered among those met lately, so that every wrapping of it asks
-// here and takes that release.
+// with the release its wrappers take, as the object's type decides. A
+// widget let go by its dispose is entered apart, so that a wrapping of it
+// still asks here, and is answered by its type's decision and a comparison.
 Lumo::Base::ManagedPtr::Release meetObject(void* object) noexcept {
-  const GType widget = widgetType();
-  if (widget == 0 || !g_type_check_instance_is_a(static_cast<GTypeInstance*>(object), widget)) return g_object_unref;
   auto* instance = static_cast<::GObject*>(object);
-  const Lumo::Base::ManagedPtr::Release release = releaseOf(instance);
-  const bool entered = release == g_object_unref;
+  const Meeting meeting = meetingOf(G_TYPE_FROM_INSTANCE(instance));
+  if (meeting == Meeting::NotWidget) return g_object_unref;
+  const bool plain = meeting == Meeting::Widget;
+  const Lumo::Base::ManagedPtr::Release release = plain ? g_object_unref : releaseByDispose;
+  void* const entry = plain ? object : letGoByDisposeEntry(object);
+  if (!plain && entryOf(object).load(std::memory_order_relaxed) == entry) return release;
   // Watched already, or destroyed before the binding met it; met on two
   // threads at once, the widget is watched by one of them. Entered, then
   // asked: a widget the main thread destroys as another thread meets it
   // has its weak reference notified once, and an entry stored after that
   // notification would outlive the widget.
   if (!g_object_replace_qdata(instance, destructionMark(), nullptr, watched, nullptr, nullptr)) {
-    if (entered) {
-      entryOf(object).store(object, std::memory_order_relaxed);
-      if (g_object_get_qdata(instance, destructionMark()) != watched) {
-        void* entry = object;
-        entryOf(object).compare_exchange_strong(entry, nullptr, std::memory_order_relaxed);
-      }
+    entryOf(object).store(entry, std::memory_order_relaxed);
+    if (g_object_get_qdata(instance, destructionMark()) != watched) {
+      void* stored = entry;
+      entryOf(object).compare_exchange_strong(stored, nullptr, std::memory_order_relaxed);
     }
     return release;
   }
   // Kept before the weak reference is given: its notification, which may
   // come at once on another thread, finds the entry to take away.
-  if (entered) entryOf(object).store(object, std::memory_order_relaxed);
+  entryOf(object).store(entry, std::memory_order_relaxed);
   g_object_weak_ref(instance, markDestroyed, nullptr);
   return release;
 }

@@ -171,16 +171,16 @@ namespace detail {
 // A wrapper asked of NULL by `operation`, called at `where`.
 [[noreturn]] void nullPointer(std::string_view operation,
                               const std::source_location& where = std::source_location::current());
-// What a library over the runtime does with an object when a wrapper lets
-// go of its last reference: the GTK library lets some widgets go as GTK
-// lets go of the widgets it owns. One hook, set as that library loads; it
-// drops the reference itself. Until then one that only drops it.
+// What a library over the runtime does with an object a wrapper lets go of
+// where a plain unref may not do: the GTK library lets some widgets go as
+// GTK lets go of the widgets it owns. One hook, set as that library loads;
+// it drops the reference itself. Until then one that only drops it.
 using LastRelease = void (*)(void* object) noexcept;
 extern LastRelease lastRelease;
-// The release of a wrapper over an object whose meeting chose none (a
-// copy of a borrowed wrapper, an object met before the GTK library set its
-// hook of meetings): GLib's unref, or the hook when no other reference
-// remains.
+// The release of a wrapper over an object whose meeting chose none (a copy
+// of a borrowed wrapper, an object met before the GTK library set its hook
+// of meetings): GLib's unref for one met lately with another reference, or
+// the hook, which tells for itself.
 void releaseObject(void* object) noexcept;
 inline constexpr ManagedPtr::Release unrefObject = releaseObject;
 
