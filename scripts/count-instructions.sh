@@ -24,8 +24,8 @@
 #                                         but those of a given size below)
 # The rows of a given size, for a judgement that must not grow with it,
 # are named by it: sorted-separator-N (N rows), open-all-below-N (N
-# folders; CALLS a multiple of N, one call a folder told) and
-# own-expansion-N (N folders expanded), connect-inserted-N (a store's
+# folders; CALLS a multiple of N, one call a folder told),
+# own-expansion-N (N folders expanded) and connect-inserted-N (a store's
 # "row-inserted" handler connected and disconnected beside N stores holding
 # one each), e.g.
 #   LUMO_COUNT_CALLS=6000 LUMO_COUNT_ROWS="open-all-below-100 open-all-below-3000"
