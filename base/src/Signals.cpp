@@ -76,11 +76,6 @@ SignalHandlerId connectClosure(const ManagedPtr& object, const char* name, ::GCa
       g_signal_connect_data(instance, name, callback, data, release == keepSharedCell ? nullptr : release,
                             mode == SignalConnectMode::After ? G_CONNECT_AFTER : GConnectFlags{});
   if (handler == 0) refuse(instance, name, data, release, "no signal ");
-  if (release == releaseKnownCell) {
-    KnownConnections& known = knownConnections();
-    const std::lock_guard lock(known.mutex);
-    known.byCell[data] = HandlerConnection{instance, handler};
-  }
   return handler;
 }
 
@@ -127,11 +122,16 @@ SignalHandlerId connectKnownSignalCell(const ManagedPtr& object, const char* sig
   if (ownership == CellOwnership::Shared || signal == nullptr) {
     return connectSignalCell(object, signal, entry, cell, mode, signalDetail, ownership);
   }
-  if (signalDetail) {
-    return connectClosure(object, fullName(signal, signalDetail).c_str(), entry, cell, releaseKnownCell, false, mode,
-                          true);
-  }
-  return connectClosure(object, signal, entry, cell, releaseKnownCell, false, mode, false);
+  const SignalHandlerId handler =
+      signalDetail ? connectClosure(object, fullName(signal, signalDetail).c_str(), entry, cell, releaseKnownCell,
+                                    false, mode, true)
+                   : connectClosure(object, signal, entry, cell, releaseKnownCell, false, mode, false);
+  // Known from here on: nothing runs the handler on this thread before (an
+  // emission on another thread meanwhile finds it unknown, as C does).
+  KnownConnections& known = knownConnections();
+  const std::lock_guard lock(known.mutex);
+  known.byCell[cell] = HandlerConnection{object.peek(), handler};
+  return handler;
 }
 
 }  // namespace Lumo::Base::detail

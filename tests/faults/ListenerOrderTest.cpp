@@ -544,9 +544,11 @@ enum class Leaves { Stays, BlocksItself, DisconnectsItself };
 // the binding runs the one from a cell of its own, the other from the cell
 // every such handler of its type shares.
 struct OneShot {
-  Leaves leaves = Leaves::Stays;
-  const Store* store = nullptr;
-  Listener listener = Listener::TreeView;
+  OneShot(Leaves leaves, const Store& store, Listener listener) : leaves(leaves), store(&store), listener(listener) {}
+
+  Leaves leaves;
+  const Store* store;
+  Listener listener;
   lb::SignalHandlerId id = 0;
   std::vector<std::string> refused;
   bool done = false;
@@ -588,7 +590,7 @@ TEST(ListenerOrder, AHandlerThatLeavesItsOwnEmissionFirstIsJudgedAsTheOneThatSta
                        (capturing ? ", capturing" : ", holding nothing") +
                        (before ? ", connected before the listener" : ", connected after it"));
           const Store store(false);
-          OneShot shot{leaves, &store, listener};
+          OneShot shot(leaves, store, listener);
           const auto connect = [&] {
             if (capturing) {
               shot.id = Gtk::onTreeModelRowInserted(
