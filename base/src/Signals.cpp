@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "Lumo/Base/KnownHandlers.hpp"
-
 #include "Lumo/Base/Runtime.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 
