@@ -25,9 +25,10 @@
 # The rows of a given size, for a judgement that must not grow with it,
 # are named by it: sorted-separator-N (N rows), open-all-below-N (N
 # folders; CALLS a multiple of N, one call a folder told),
-# own-expansion-N (N folders expanded) and held-view-N (a tree view of N
+# own-expansion-N (N folders expanded), held-view-N (a tree view of N
 # rows in a box, holding its cursor and the row it is to scroll to, wrapped
-# and let go), e.g.
+# and let go) and connect-inserted-N (a store's "row-inserted" handler
+# connected and disconnected beside N stores holding one each), e.g.
 #   LUMO_COUNT_CALLS=6000 LUMO_COUNT_ROWS="open-all-below-100 open-all-below-3000"
 # The judgement's rows as the program grows (bench/count/ListenerCalls.hpp:
 # packed-300, packed-3000 and so on) are named on request too, with a few

@@ -1,7 +1,10 @@
 #include "Lumo/Base/Signals.hpp"
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
+#include "Lumo/Base/KnownHandlers.hpp"
 #include "Lumo/Base/Runtime.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 
@@ -12,6 +15,30 @@ namespace {
 void releaseHandler(gpointer fp, ::GClosure*) { safeFreeFunPtr(fp); }
 void releaseCell(gpointer cell, ::GClosure*) { releaseHandlerCell(cell); }
 void keepSharedCell(gpointer, ::GClosure*) {}
+
+// The connections of the known cells (KnownHandlers.hpp), by cell: one a
+// connection, let go of with the cell, so that a cell's memory made anew
+// never finds another's. Connections are made on any thread.
+struct KnownConnections {
+  std::mutex mutex;
+  std::unordered_map<const void*, HandlerConnection> byCell;
+};
+
+KnownConnections& knownConnections() {
+  static auto& known = *new KnownConnections;
+  return known;
+}
+
+// GLib lets go of a closure's data once its last run has returned: a
+// handler that disconnects itself stays known to the end of its run.
+void releaseKnownCell(gpointer cell, ::GClosure*) {
+  KnownConnections& known = knownConnections();
+  {
+    const std::lock_guard lock(known.mutex);
+    known.byCell.erase(cell);
+  }
+  releaseHandlerCell(cell);
+}
 
 [[noreturn]] void refuse(void* instance, const char* name, void* data, ::GClosureNotify release, const char* why) {
   release(data, nullptr);
@@ -88,4 +115,33 @@ SignalHandlerId connectSignalCell(const ManagedPtr& object, const char* signal, 
   return connectClosure(object, signal, entry, cell, cellRelease(ownership), false, mode, false);
 }
 
+SignalHandlerId connectKnownSignalCell(const ManagedPtr& object, const char* signal, ::GCallback entry, void* cell,
+                                       SignalConnectMode mode, std::optional<std::string_view> signalDetail,
+                                       CellOwnership ownership) {
+  if (ownership == CellOwnership::Shared || signal == nullptr) {
+    return connectSignalCell(object, signal, entry, cell, mode, signalDetail, ownership);
+  }
+  const SignalHandlerId handler =
+      signalDetail ? connectClosure(object, fullName(signal, signalDetail).c_str(), entry, cell, releaseKnownCell,
+                                    false, mode, true)
+                   : connectClosure(object, signal, entry, cell, releaseKnownCell, false, mode, false);
+  // Known from here on: nothing runs the handler on this thread before (an
+  // emission on another thread meanwhile finds it unknown, as C does).
+  KnownConnections& known = knownConnections();
+  const std::lock_guard lock(known.mutex);
+  known.byCell[cell] = HandlerConnection{object.peek(), handler};
+  return handler;
+}
+
 }  // namespace Lumo::Base::detail
+
+namespace Lumo::Base {
+
+HandlerConnection knownConnectionOf(const void* cell) noexcept {
+  detail::KnownConnections& known = detail::knownConnections();
+  const std::lock_guard lock(known.mutex);
+  const auto found = known.byCell.find(cell);
+  return found != known.byCell.end() ? found->second : HandlerConnection{};
+}
+
+}  // namespace Lumo::Base

@@ -17,7 +17,8 @@
 //                                        open-all-below-N |
 //                                        open-all-filtered-N |
 //                                        own-expansion-N | held-view-N |
-//                                        trim-history-N | pin-unread-N,
+//                                        trim-history-N | pin-unread-N |
+//                                        connect-inserted-N,
 //                                        or one of ListenerCalls.hpp
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
@@ -49,6 +50,9 @@
 // N read messages whose "Unread" page, a filter no view shows, was walked
 // once, with a handler connected before it that pins a row on top for the
 // message; the rows so added are taken out after each 100, uncounted.
+// A connected insertion handler's row counts one "row-inserted" handler
+// connected to a list store and disconnected, beside N stores each holding
+// one connected the same way.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #if __has_include(<valgrind/callgrind.h>)
@@ -63,6 +67,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "GrowingCalls.hpp"
 
@@ -379,6 +384,7 @@ void walkExpanded(bool c, long calls) {
 }
 
 extern "C" void countClick(GtkButton*, gpointer data) { ++*static_cast<int*>(data); }
+extern "C" void countInserted(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer data) { ++*static_cast<int*>(data); }
 extern "C" void countKeptClick(GtkButton*, gpointer data) { ++**static_cast<int**>(data); }
 extern "C" void freeData(gpointer data, GClosure*) { g_free(data); }
 
@@ -434,6 +440,27 @@ void connect(bool c, bool capturing, long calls) {
     }
   }
   gtk_widget_destroy(GTK_WIDGET(raw));
+}
+
+// A store's "row-inserted" handler connected and disconnected beside
+// `others` stores, each holding a handler of its own connected the same
+// way: the binding keeps each connection of that signal for the judgement
+// (KnownHandlers.hpp), which none of the others may make cost more.
+void connectInserted(bool c, long others, long calls) {
+  std::vector<Gtk::ListStore> held;
+  int count = 0;
+  const auto connectTo = [&](const Gtk::ListStore& store) {
+    GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+    if (c) return g_signal_connect(raw, "row-inserted", G_CALLBACK(countInserted), &count);
+    return Gtk::onTreeModelRowInserted(store, [&count](const Gtk::TreePath&, const Gtk::TreeIter&) { ++count; });
+  };
+  for (long i = 0; i < others; ++i) {
+    held.push_back(Gtk::listStoreNew({G_TYPE_STRING}));
+    connectTo(held.back());
+  }
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  for (long i = 0; i < calls; ++i) g_signal_handler_disconnect(raw, connectTo(store));
 }
 
 // The log window of an application: a store of numbered lines that a tree
@@ -624,7 +651,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: plain-calls visible|parent|label|made-destroyed|packed-destroyed|store-text|connect|tree-insert|tree-prepend|"
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
                  "walk-expanded|push|shown-append|shown-append-first|shown-append-last|sorted-separator-N|"
-                 "open-all-below-N|open-all-filtered-N|own-expansion-N|held-view-N|trim-history-N|pin-unread-N "
+                 "open-all-below-N|open-all-filtered-N|own-expansion-N|held-view-N|trim-history-N|pin-unread-N|"
+                 "connect-inserted-N "
                  "c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
@@ -685,6 +713,8 @@ int main(int argc, char** argv) {
     trimHistory(c, lines, calls);
   } else if (const long messages = sizeOf(row, "pin-unread-"); messages > 0) {
     pinUnread(c, messages, calls);
+  } else if (const long others = sizeOf(row, "connect-inserted-"); others > 0) {
+    connectInserted(c, others, calls);
   } else if (row == "connect" && form == "c-owning") {
     connectOwning(calls);
   } else if (row == "connect") {

@@ -5,6 +5,7 @@
 
 #include "Fixture.hpp"
 #include "Lumo/Base/CallStack.hpp"
+#include "Lumo/Base/KnownHandlers.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Base/Signals.hpp"
 
@@ -191,6 +192,51 @@ TEST(Signals, HandlerCellsGoOnDisconnectFinalizationAndRefusal) {
     EXPECT_EQ(lb::liveFunPtrCount(), before + 1);
   }
   EXPECT_EQ(lb::liveFunPtrCount(), before) << "finalization left a handler cell";
+}
+
+// A known cell's connection, as GLib gave it, is told by the cell alone for
+// every run of its handler, to the end of a run that has disconnected it
+// (GLib names it no longer), and forgotten once the connection lets go of
+// the cell; a cell connected otherwise, or one whose connection is refused,
+// is never known.
+TEST(Signals, AKnownCellsConnectionIsToldToTheEndOfARunThatDisconnectsIt) {
+  const std::size_t before = lb::liveFunPtrCount();
+  Thing thing = lb::wrapObject<Thing>(newTestThing());
+  TestThing* raw = lb::unsafeManagedPtrCastPtr(thing);
+  const auto told = [](const void* cell) {
+    const lb::HandlerConnection connection = lb::knownConnectionOf(cell);
+    return std::pair(connection.instance, connection.id);
+  };
+  using Told = std::pair<const void*, lb::SignalHandlerId>;
+  for (const std::optional<std::string_view> detail : {std::optional<std::string_view>{}, {"a"}}) {
+    SCOPED_TRACE(detail ? "detailed" : "plain");
+    lb::SignalHandlerId id = 0;
+    std::vector<Told> seen;
+    void* cell = lb::newHandlerCell<PokeHandler>([&](TestThing* self, gint, gdouble, const gchar*, gpointer) {
+      seen.push_back(told(lb::runningHandlerCell()));
+      g_signal_handler_disconnect(self, id);
+      seen.push_back(told(lb::runningHandlerCell()));
+      return 1;
+    });
+    id = lb::connectKnownSignalHandlerCell(thing, "poke", G_CALLBACK(testPokeCellEntry), cell, lb::SignalConnectAfter,
+                                           detail);
+    EXPECT_EQ(told(cell), Told(raw, id));
+    EXPECT_EQ(poke(raw, detail ? "poke::a" : "poke"), 1);
+    EXPECT_EQ(seen, (std::vector<Told>{{raw, id}, {raw, id}}));
+    // Only the cell's address is looked up: its memory may serve another.
+    EXPECT_EQ(told(cell), Told(nullptr, 0));
+  }
+  void* plain = lb::newHandlerCell<PokeHandler>([](auto...) { return 0; });
+  const lb::SignalHandlerId plainId = lb::connectSignalHandlerCell(thing, "poke", G_CALLBACK(testPokeCellEntry), plain,
+                                                                   lb::SignalConnectBefore, std::nullopt);
+  EXPECT_EQ(told(plain), Told(nullptr, 0));
+  void* refused = lb::newHandlerCell<PokeHandler>([](auto...) { return 0; });
+  EXPECT_THROW(lb::connectKnownSignalHandlerCell(thing, "no-such", G_CALLBACK(testPokeCellEntry), refused,
+                                                 lb::SignalConnectBefore, "a"),
+               lb::Error);
+  EXPECT_EQ(told(refused), Told(nullptr, 0));
+  g_signal_handler_disconnect(raw, plainId);
+  EXPECT_EQ(lb::liveFunPtrCount(), before);
 }
 
 // A NULL signal name is refused, by pointer and by cell, with or without a

@@ -533,3 +533,95 @@ TEST(ListenerOrder, AStoreSortedByAnOrderOfTheProgramsPastItsColumnsIsAskedForNo
     }
   }
 }
+
+namespace {
+
+// How the program's handler leaves its own emission before its change.
+enum class Leaves { Stays, BlocksItself, DisconnectsItself };
+
+// The handler of a capturing kind and the one of a handler holding nothing
+// (its id and what it needs kept outside it, as a C program keeps them):
+// the binding runs the one from a cell of its own, the other from the cell
+// every such handler of its type shares.
+struct OneShot {
+  OneShot(Leaves leaves, const Store& store, Listener listener) : leaves(leaves), store(&store), listener(listener) {}
+
+  Leaves leaves;
+  const Store* store;
+  Listener listener;
+  lb::SignalHandlerId id = 0;
+  std::vector<std::string> refused;
+  bool done = false;
+
+  void run() {
+    if (done) return;
+    done = true;
+    if (leaves == Leaves::BlocksItself) g_signal_handler_block(store->c(), id);
+    if (leaves == Leaves::DisconnectsItself) g_signal_handler_disconnect(store->c(), id);
+    try {
+      // A tree view breaks on a row put in past its rows, a combo box on the
+      // removal of the new row (the last) it is told of next.
+      if (listener == Listener::ComboBox) store->remove(store->nth(store->count() - 1));
+      else store->append();
+    } catch (const lb::Error& e) {
+      refused.push_back(e.operation());
+    }
+  }
+};
+
+OneShot* heldOutside = nullptr;
+
+}  // namespace
+
+// A handler of the store's "row-inserted" that blocks or disconnects itself
+// at its top (a one-shot handler) still runs the rest of its call before
+// the listeners connected after it have heard: GLib no longer names a
+// handler disconnected, the binding knows the one it runs all the same, and
+// its change is judged as that of the handler that stays (C aborts in the
+// tree view's tree, gtkrbtree.c:471, either way; clean once the listener
+// came first).
+TEST(ListenerOrder, AHandlerThatLeavesItsOwnEmissionFirstIsJudgedAsTheOneThatStays) {
+  for (const Listener listener : {Listener::TreeView, Listener::ComboBox}) {
+    for (const Leaves leaves : {Leaves::Stays, Leaves::BlocksItself, Leaves::DisconnectsItself}) {
+      for (const bool capturing : {true, false}) {
+        for (const bool before : {true, false}) {
+          static const char* const ways[] = {"stays", "blocks itself", "disconnects itself"};
+          SCOPED_TRACE(std::string(Orders::nameOf(listener)) + ", a handler that " + ways[static_cast<int>(leaves)] +
+                       (capturing ? ", capturing" : ", holding nothing") +
+                       (before ? ", connected before the listener" : ", connected after it"));
+          const Store store(false);
+          OneShot shot(leaves, store, listener);
+          const auto connect = [&] {
+            if (capturing) {
+              shot.id = Gtk::onTreeModelRowInserted(
+                  store.model(), [&shot](const Gtk::TreePath&, const Gtk::TreeIter&) { shot.run(); });
+            } else {
+              heldOutside = &shot;
+              shot.id = Gtk::onTreeModelRowInserted(
+                  store.model(), [](const Gtk::TreePath&, const Gtk::TreeIter&) { heldOutside->run(); });
+            }
+          };
+          if (before) connect();
+          GtkTreeModel* walked = nullptr;
+          GtkWidget* window = Orders::listening(listener, store.c(), walked);
+          if (!before) connect();
+          const int rows = store.count();
+          store.append();
+          Orders::turn();
+          // The store used on: the rows the view holds agree with its own.
+          store.append();
+          store.remove(store.nth(0));
+          Orders::turn();
+          Orders::release(window);
+          const std::string operation = listener == Listener::ComboBox ? "listStoreRemove" : "listStoreAppend";
+          EXPECT_EQ(shot.refused, before ? std::vector<std::string>{operation} : std::vector<std::string>{});
+          // A refused change leaves the store as it was; a taken one is made.
+          const int made = before ? 0 : listener == Listener::ComboBox ? -1 : 1;
+          EXPECT_EQ(store.count(), rows + 1 + made);
+          if (leaves != Leaves::DisconnectsItself) g_signal_handler_disconnect(store.c(), shot.id);
+          heldOutside = nullptr;
+        }
+      }
+    }
+  }
+}

@@ -32,6 +32,14 @@ Callable asCallback(const Model& model, const Callable& signal, const std::strin
 
 namespace {
 
+// The signals whose running handler a guard tells from the others of its
+// emission (a store's "row-inserted", whose handlers run before or after
+// GTK's listeners of the store): each connection runs a cell of its own, and
+// the runtime keeps the connection it made for it (KnownHandlers.hpp).
+bool handlersKnown(const std::string& qualifiedName, const std::string& signal) {
+  return qualifiedName == "Gtk.TreeModel" && signal == "row-inserted";
+}
+
 // The emitter and the user data are the binding's own arguments: their names
 // are apart from the signal's ("self", "user_data" among them).
 CallbackMarshal::Shape namedApart(CallbackMarshal::Shape shape) {
@@ -225,8 +233,18 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     s << "Lumo::Base::SignalHandlerId " << info << "::connectCell(const " << owner
       << "& object, void* cell, Lumo::Base::CellOwnership ownership, Lumo::Base::SignalConnectMode mode, "
          "std::optional<std::string_view> detail) {\n";
-    s << "  return Lumo::Base::connectSignalHandlerCell(object, " << Text::quote(signal.name)
-      << ", reinterpret_cast<::GCallback>(&" << cellEntry << "), cell, mode, detail, ownership);\n}\n\n";
+    const bool known = handlersKnown(qualifiedName, signal.name);
+    if (known) {
+      unit.includeInSource("Lumo/Base/KnownHandlers.hpp");
+      s << "  // Each connection is known by its cell: a handler that holds nothing runs from a copy of\n"
+        << "  // the cell its kind shares.\n";
+      s << "  if (ownership == Lumo::Base::CellOwnership::Shared) {\n";
+      s << "    cell = Lumo::Base::cellOfItsOwn<" << connection << ">(cell);\n";
+      s << "    ownership = Lumo::Base::CellOwnership::Own;\n  }\n";
+    }
+    s << "  return Lumo::Base::" << (known ? "connectKnownSignalHandlerCell" : "connectSignalHandlerCell")
+      << "(object, " << Text::quote(signal.name) << ", reinterpret_cast<::GCallback>(&" << cellEntry
+      << "), cell, mode, detail, ownership);\n}\n\n";
     infos.push_back(info);
   }
   if (infos.empty()) return;

@@ -20,6 +20,7 @@
 
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Base/GValue.hpp"
+#include "Lumo/Base/KnownHandlers.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "EntryCompletions.hpp"
@@ -702,7 +703,12 @@ bool hearingNow(::GObject* store, Hearing& hearing) {
        run != nullptr && run != hearing.insertion->callerRun(); run = run->outer) {
     emitted = run;
   }
-  hearing.running = emitted != nullptr ? handlerOf(store, rowInserted(), emitted->cell) : 0;
+  // Told by the connection the binding made for its cell, which a handler
+  // of the store's "row-inserted" alone keeps: GLib names no handler that
+  // has disconnected itself, and its run goes on all the same.
+  const Lumo::Base::HandlerConnection connection =
+      emitted != nullptr ? Lumo::Base::knownConnectionOf(emitted->cell) : Lumo::Base::HandlerConnection{};
+  hearing.running = connection.instance == store ? connection.id : 0;
   if (hearing.running == 0) return false;
   // It is one of the store's "row-inserted" among those connected without
   // "after", as GTK's listeners are: one connected to run after them runs
