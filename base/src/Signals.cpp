@@ -1,5 +1,7 @@
 #include "Lumo/Base/Signals.hpp"
+#include "Lumo/Base/ConnectionNotes.hpp"
 
+#include <atomic>
 #include <string>
 
 #include "Lumo/Base/Runtime.hpp"
@@ -8,6 +10,8 @@
 namespace Lumo::Base::detail {
 
 namespace {
+
+constinit std::atomic<ConnectionNote> noteSet{nullptr};
 
 void releaseHandler(gpointer fp, ::GClosure*) { safeFreeFunPtr(fp); }
 void releaseCell(gpointer cell, ::GClosure*) { releaseHandlerCell(cell); }
@@ -41,6 +45,7 @@ SignalHandlerId connectClosure(const ManagedPtr& object, const char* name, ::GCa
   if ((precheck || detailed) && !g_signal_parse_name(name, G_TYPE_FROM_INSTANCE(instance), &id, &quark, TRUE)) {
     refuse(instance, name, data, release, "no signal or detail ");
   }
+  if (const ConnectionNote note = connectionNote()) note(instance, name);
   // GLib's own connection: a closure private to the handler needs no
   // invalidation notifier, which g_signal_connect_closure_by_id would add; a
   // shared cell needs no destroy notification either.
@@ -89,3 +94,11 @@ SignalHandlerId connectSignalCell(const ManagedPtr& object, const char* signal, 
 }
 
 }  // namespace Lumo::Base::detail
+
+namespace Lumo::Base {
+
+void noteConnections(ConnectionNote note) noexcept { detail::noteSet.store(note, std::memory_order_release); }
+
+ConnectionNote detail::connectionNote() noexcept { return noteSet.load(std::memory_order_acquire); }
+
+}  // namespace Lumo::Base
