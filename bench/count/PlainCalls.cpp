@@ -18,7 +18,8 @@
 //                                        open-all-filtered-N |
 //                                        own-expansion-N |
 //                                        trim-history-N | pin-unread-N,
-//                                        or one of ListenerCalls.hpp
+//                                        or one of ListenerCalls.hpp or
+//                                        CPartCalls.hpp
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -64,6 +65,7 @@
 #include <string>
 #include <string_view>
 
+#include "CPartCalls.hpp"
 #include "GrowingCalls.hpp"
 
 #include "Lumo/Base/BasicTypes.hpp"
@@ -687,7 +689,7 @@ int main(int argc, char** argv) {
     connectOwning(calls);
   } else if (row == "connect") {
     connect(c, form == "binding-capturing", calls);
-  } else if (!runListenerRow(row, c, calls)) {
+  } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }
