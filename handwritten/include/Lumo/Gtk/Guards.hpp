@@ -415,9 +415,9 @@ class RunningCall {
   RunningCall& operator=(const RunningCall&) = delete;
 
   // A walk's arrival at `row` of `model`, a row a tree view's signal has
-  // just told: recorded as told (a hook calls it), its row of the store
-  // under the models' chain found only when a call inside the walk is
-  // judged.
+  // just told: recorded as told (the library's handler of the signal calls
+  // it), its row of the store under the models' chain found only when a
+  // call inside the walk is judged.
   void standOn(::GObject* model, const Row& row) noexcept;
   // The same for a row of the store itself, which needs no conversion.
   void standOnStoreRow(::GObject* store, const Row& row) noexcept {
