@@ -17,30 +17,31 @@ namespace {
 // The program's use of the binding, elsewhere than in the C part.
 void useTheBinding() { [[maybe_unused]] const Lumo::Gtk::Label used = Lumo::Gtk::labelNew("bench"); }
 
-// `folders` folders, each holding a file, in a tree view of a window shown.
-GtkWidget* shownFolders(long folders) {
+// `folders` folders, each holding a file, in a tree view of the C part's,
+// not shown: a shown view validates rows for as long as a timer lets it,
+// which no count of instructions can repeat. What the binding's presence
+// costs is in the signals the view emits, shown or not.
+GtkWidget* viewOfFolders(long folders) {
   GtkTreeStore* store = gtk_tree_store_new(1, G_TYPE_STRING);
   for (long i = 0; i < folders; ++i) {
     GtkTreeIter folder;
     gtk_tree_store_insert_with_values(store, &folder, nullptr, -1, 0, "folder", -1);
     gtk_tree_store_insert_with_values(store, nullptr, &folder, -1, 0, "file", -1);
   }
-  GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+  GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(GTK_TREE_MODEL(store))));
   g_object_unref(store);
   gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "name", gtk_cell_renderer_text_new(), "text", 0,
                                               nullptr);
-  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_container_add(GTK_CONTAINER(scrolled), view);
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_default_size(GTK_WINDOW(window), 300, 400);
-  gtk_container_add(GTK_CONTAINER(window), scrolled);
-  gtk_widget_show_all(window);
-  while (gtk_events_pending()) gtk_main_iteration();
   return view;
 }
 
+void letGoView(GtkWidget* view) {
+  gtk_widget_destroy(view);
+  g_object_unref(view);
+}
+
 void expandOne(long expanded, long calls) {
-  GtkTreeView* view = GTK_TREE_VIEW(shownFolders(expanded + 1));
+  GtkTreeView* view = GTK_TREE_VIEW(viewOfFolders(expanded + 1));
   for (long i = 0; i < expanded; ++i) {
     GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<int>(i), -1);
     gtk_tree_view_expand_row(view, path, FALSE);
@@ -52,16 +53,16 @@ void expandOne(long expanded, long calls) {
     gtk_tree_view_collapse_row(view, closed);
   }
   gtk_tree_path_free(closed);
-  gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(view)));
+  letGoView(GTK_WIDGET(view));
 }
 
 void expandAll(long folders, long calls) {
-  GtkTreeView* view = GTK_TREE_VIEW(shownFolders(folders));
+  GtkTreeView* view = GTK_TREE_VIEW(viewOfFolders(folders));
   for (long i = -1; i < calls / folders; ++i) {
     gtk_tree_view_expand_all(view);
     gtk_tree_view_collapse_all(view);
   }
-  gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(view)));
+  letGoView(GTK_WIDGET(view));
 }
 
 // A window of a box of labels, and a panel of labels in it, shown.

@@ -3,7 +3,7 @@
 // program that has used the binding (form binding) and in one that never
 // has (form c), so that the extra is what the binding's presence costs.
 //
-//   c-part-expand-N       one folder of a tree view in a shown window
+//   c-part-expand-N       one folder of a tree view (not shown)
 //                         expanded and collapsed again, beside N folders
 //                         expanded (one call: the expansion and the
 //                         collapse)
