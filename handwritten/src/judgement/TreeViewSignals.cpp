@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <mutex>
@@ -218,18 +219,23 @@ void noteExpansionSignal(::GObject* view, const GtkTreeIter* row, GtkTreePath* p
   if (at == Moment::Expanded) noteOpened(*walk, view, path, openedByProgram(*walk));
 }
 
-// The library's handlers of the signals, one for those that ask leave
-// ("test-"), whose handlers answer, and one for those that tell.
-gboolean noteAskingSignal(GtkTreeView* view, GtkTreeIter* row, GtkTreePath* path, gpointer signal) {
-  noteExpansionSignal(G_OBJECT(view), row, path, *static_cast<const TreeViewSignal*>(signal));
-  return FALSE;
+// The library's handler of the signals: a closure of its own marshaller,
+// which GLib hands the signal's arguments as it collected them for every
+// handler (the view, and boxed, the row's iterator and path, read in place
+// as their getters would after checking the types the signal declares),
+// with no copy and no call of a C function of their types. Its data is the
+// signal's entry in treeViewSignals, which nothing else connects with.
+void noteExpansionValues(GClosure* closure, GValue* returned, guint count, const GValue* values, gpointer, gpointer) {
+  if (count >= 3 && values[0].data[0].v_pointer != nullptr) {
+    noteExpansionSignal(static_cast<::GObject*>(values[0].data[0].v_pointer),
+                        static_cast<const GtkTreeIter*>(values[1].data[0].v_pointer),
+                        static_cast<GtkTreePath*>(values[2].data[0].v_pointer),
+                        *static_cast<const TreeViewSignal*>(closure->data));
+  }
+  // A "test-" signal's handler answers: the library gives leave, as a view
+  // with no handler does.
+  if (returned != nullptr && G_VALUE_HOLDS_BOOLEAN(returned)) g_value_set_boolean(returned, FALSE);
 }
-
-void noteTellingSignal(GtkTreeView* view, GtkTreeIter* row, GtkTreePath* path, gpointer signal) {
-  noteExpansionSignal(G_OBJECT(view), row, path, *static_cast<const TreeViewSignal*>(signal));
-}
-
-bool asksLeave(Moment moment) { return moment == Moment::BeforeExpand || moment == Moment::BeforeCollapse; }
 
 // The library listens to the expansions of the views the judgement
 // concerns, from the moment they concern it: a view the library expands
@@ -243,15 +249,22 @@ bool asksLeave(Moment moment) { return moment == Moment::BeforeExpand || moment 
 // Whether a view is listened to is asked of the view: GLib finds the
 // library's handler among those of one signal.
 void listenToExpansions(::GObject* view) {
-  static const guint asking = g_signal_lookup(treeViewSignals[0].name, GTK_TYPE_TREE_VIEW);
+  static const std::array<guint, std::size(treeViewSignals)> ids = [] {
+    std::array<guint, std::size(treeViewSignals)> looked{};
+    for (std::size_t i = 0; i < looked.size(); ++i) {
+      looked[i] = g_signal_lookup(treeViewSignals[i].name, GTK_TYPE_TREE_VIEW);
+    }
+    return looked;
+  }();
   if (g_atomic_int_get(reinterpret_cast<gint*>(&view->ref_count)) == 0) return;
-  if (g_signal_handler_find(view, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_FUNC), asking, 0, nullptr,
-                            reinterpret_cast<gpointer>(&noteAskingSignal), nullptr) != 0) {
+  if (g_signal_handler_find(view, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), ids[0], 0, nullptr,
+                            nullptr, const_cast<TreeViewSignal*>(&treeViewSignals[0])) != 0) {
     return;
   }
-  for (const TreeViewSignal& signal : treeViewSignals) {
-    const GCallback note = asksLeave(signal.moment) ? G_CALLBACK(&noteAskingSignal) : G_CALLBACK(&noteTellingSignal);
-    g_signal_connect(view, signal.name, note, const_cast<TreeViewSignal*>(&signal));
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    GClosure* note = g_closure_new_simple(sizeof(GClosure), const_cast<TreeViewSignal*>(&treeViewSignals[i]));
+    g_closure_set_marshal(note, noteExpansionValues);
+    g_signal_connect_closure_by_id(view, ids[i], 0, note, FALSE);
   }
 }
 
