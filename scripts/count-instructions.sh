@@ -30,6 +30,12 @@
 # and let go) and connect-inserted-N (a store's "row-inserted" handler
 # connected and disconnected beside N stores holding one each), e.g.
 #   LUMO_COUNT_CALLS=6000 LUMO_COUNT_ROWS="open-all-below-100 open-all-below-3000"
+# What a C part's own widgets cost with the binding used elsewhere in the
+# program, and never (bench/count/CPartCalls.hpp), is named on request:
+# c-part-expand-N (one folder expanded and collapsed beside N expanded),
+# c-part-expand-all-N (N folders; CALLS a multiple of N, one call a folder),
+# c-part-panel, c-part-show-hide and c-part-builder, e.g.
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-100 c-part-expand-10000"
 # The judgement's rows as the program grows (bench/count/ListenerCalls.hpp:
 # packed-300, packed-3000 and so on) are named on request too, with a few
 # hundred calls, as each call costs up to millions.

@@ -19,7 +19,8 @@
 //                                        own-expansion-N | held-view-N |
 //                                        trim-history-N | pin-unread-N |
 //                                        connect-inserted-N,
-//                                        or one of ListenerCalls.hpp
+//                                        or one of ListenerCalls.hpp or
+//                                        CPartCalls.hpp
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -69,6 +70,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CPartCalls.hpp"
 #include "GrowingCalls.hpp"
 
 #include "Lumo/Base/BasicTypes.hpp"
@@ -719,7 +721,7 @@ int main(int argc, char** argv) {
     connectOwning(calls);
   } else if (row == "connect") {
     connect(c, form == "binding-capturing", calls);
-  } else if (!runListenerRow(row, c, calls)) {
+  } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }

@@ -1,11 +1,16 @@
 // Containers of the program's own that unparent their internal child in
-// their finalize (InternalChildShapes.h), let go as a C part lets go of
-// them: destroyed and released, released without a destroy, and destroyed
-// with the shown window they are in. The binding is first used at the
-// moment the argument names: never, before gtk_init, after it, or mid-run
-// (between two rounds of the shapes). Run under G_DEBUG=fatal-criticals,
-// the program ends at GLib's first critical, as a C program does: the
-// binding's use must bring none.
+// their finalize (InternalChildShapes.h), and tree views of its own that
+// show a model again in their finalize and expand its rows
+// (ExpandingViewShapes.h), let go as a C part lets go of them: destroyed
+// and released, released without a destroy, and destroyed with the shown
+// window they are in. The binding is first used at the moment the argument
+// names: never, before gtk_init, after it, or mid-run (between two rounds
+// of the shapes). Run under G_DEBUG=fatal-criticals, the program ends at
+// GLib's first critical, as a C program does: the binding's use must bring
+// none. A second argument, "collapsing", adds the views that collapse the
+// rows they expanded, which GTK answers with a critical of its own in C
+// (the disposed view's gestures are gone): that run is not under fatal
+// criticals, and must end as C does.
 //
 // A hook of the program's own on the signals the library's hooks sit on
 // ("hide", "unrealize", GtkContainer's "remove") sees each emission's
@@ -21,6 +26,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "ExpandingViewShapes.h"
 #include "InternalChildShapes.h"
 #include "Lumo/Base/FirstUse.hpp"
 #include "Lumo/Gtk.hpp"
@@ -35,18 +41,29 @@ void useTheBinding() { [[maybe_unused]] const Gtk::Adjustment used = Gtk::adjust
 
 GtkWidget* newBox() { return GTK_WIDGET(g_object_new(shapes_internal_child_box_get_type(), nullptr)); }
 
-void letGoShapes() {
-  GtkWidget* destroyed = GTK_WIDGET(g_object_ref_sink(newBox()));
+// Each widget `make` gives, let go of in each of the three ways.
+template <class Make>
+void letGo(Make make) {
+  GtkWidget* destroyed = GTK_WIDGET(g_object_ref_sink(make()));
   gtk_widget_destroy(destroyed);
   g_object_unref(destroyed);
 
-  g_object_unref(g_object_ref_sink(newBox()));
+  g_object_unref(g_object_ref_sink(make()));
 
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_container_add(GTK_CONTAINER(window), newBox());
+  gtk_container_add(GTK_CONTAINER(window), make());
   gtk_widget_show_all(window);
   while (gtk_events_pending()) gtk_main_iteration();
   gtk_widget_destroy(window);
+}
+
+unsigned expansions = SHAPES_EXPAND_COLLAPSE;  // the views' shapes let go of
+
+void letGoShapes() {
+  letGo(newBox);
+  for (unsigned expansion = 0; expansion < expansions; ++expansion) {
+    letGo([expansion] { return shapes_expanding_view_new(static_cast<ShapesExpansion>(expansion)); });
+  }
 }
 
 struct Emissions {
@@ -79,9 +96,10 @@ void checkHookedEmissions() {
 int main(int argc, char** argv) {
   const std::string_view moment = argc > 1 ? argv[1] : "";
   if (moment != "never" && moment != "before-init" && moment != "after-init" && moment != "mid-run") {
-    std::fprintf(stderr, "usage: finalized-containers never|before-init|after-init|mid-run\n");
+    std::fprintf(stderr, "usage: finalized-containers never|before-init|after-init|mid-run [collapsing]\n");
     return 2;
   }
+  if (argc > 2 && std::string_view(argv[2]) == "collapsing") expansions = SHAPES_EXPANSIONS;
   if (moment == "before-init") useTheBinding();
   gtk_init(nullptr, nullptr);
   checkHookedEmissions();
@@ -90,9 +108,13 @@ int main(int argc, char** argv) {
   if (moment == "mid-run") useTheBinding();
   letGoShapes();
   const bool used = lb::usedYet();
-  std::printf("finalized %u containers, binding %s; %u emissions of the hooked signals, %u of an object held by "
-              "nothing but the emission\n",
-              shapes_internal_child_boxes_finalized(), used ? "used" : "never used", emissions.seen,
+  const unsigned views = shapes_expanding_views_finalized();
+  std::printf("finalized %u containers and %u views, binding %s; %u emissions of the hooked signals, %u of an "
+              "object held by nothing but the emission\n",
+              shapes_internal_child_boxes_finalized(), views, used ? "used" : "never used", emissions.seen,
               emissions.unheld);
-  return used == (moment != "never") && shapes_internal_child_boxes_finalized() == 6 && emissions.unheld == 0 ? 0 : 1;
+  return used == (moment != "never") && shapes_internal_child_boxes_finalized() == 6 && views == 6 * expansions &&
+                 emissions.unheld == 0
+             ? 0
+             : 1;
 }

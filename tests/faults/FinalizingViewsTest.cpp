@@ -1,17 +1,24 @@
-// The library's hooks of a tree view's "test-expand-row", "row-expanded",
-// "test-collapse-row" and "row-collapsed", which GLib would skip in C where
-// nothing is connected: with a hook, GLib collects each emission's
-// arguments, a reference on the view among them. None of them can be a view
-// being finalized: GTK's destruction of a view lets go of its model, so a
-// view of a C class that expands and collapses all its rows in its own
-// dispose and finalize, before chaining up, has no row left to tell of by
-// its finalize. Each view is let go of by its last reference, and one
-// destroyed first, with GLib's criticals kept.
+// The library's handlers of a tree view's "test-expand-row",
+// "row-expanded", "test-collapse-row" and "row-collapsed", which GLib would
+// skip in C where nothing is connected: with a handler, GLib collects each
+// emission's arguments, a reference on the view among them. None of them
+// can be on a view being finalized: the library listens to the views it
+// concerns (one it expands, makes or gives a model, or whose expansions the
+// program hears through it), and GLib lets go of a view's handlers at its
+// dispose. A view of a C class that expands and collapses all its rows in
+// its own dispose and finalize, before chaining up, gives GLib no emission
+// to take in full there. Each view is let go of by its last reference, and
+// one destroyed first, with GLib's criticals kept.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "Lumo/Gtk.hpp"
 #include "../support/GtkMessages.hpp"
+#include "Wrapped.hpp"
 
 namespace Gtk = Lumo::Gtk;
 
@@ -62,21 +69,160 @@ GtkTreeModel* folders() {
 
 }  // namespace
 
-TEST(FinalizingViews, NoViewFinalizedIsAnArgumentTheRowHooksCollect) {
-  // The program's first use, with the hooks in, and a view the library
-  // expands.
+TEST(FinalizingViews, NoViewFinalizedIsAnArgumentOfTheLibrarysExpansionHandlers) {
+  // The program's first use, and a view the library expands.
   const Gtk::TreeView made = Gtk::treeViewNew();
   GtkTreeModel* model = folders();
-  for (const bool destroyedFirst : {false, true}) {
-    SCOPED_TRACE(destroyedFirst ? "destroyed first" : "let go of by its last reference");
-    GtkMessages messages;
-    auto* view = GTK_WIDGET(g_object_ref_sink(g_object_new(expanding_view_get_type(), "model", model, nullptr)));
-    expandAndCollapse(G_OBJECT(view));
-    gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
-    if (destroyedFirst) gtk_widget_destroy(view);
-    g_object_unref(view);
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  for (const bool listened : {false, true}) {
+    for (const bool destroyedFirst : {false, true}) {
+      SCOPED_TRACE(std::string(destroyedFirst ? "destroyed first" : "let go of by its last reference") +
+                   (listened ? ", expanded through the library before" : ""));
+      GtkMessages messages;
+      auto* view = GTK_WIDGET(g_object_ref_sink(g_object_new(expanding_view_get_type(), "model", model, nullptr)));
+      if (listened) Gtk::treeViewExpandAll(Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view)));
+      expandAndCollapse(G_OBJECT(view));
+      gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
+      if (destroyedFirst) gtk_widget_destroy(view);
+      g_object_unref(view);
+      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    }
   }
   Gtk::treeViewSetModel(made, Gtk::TreeModel(Lumo::Base::wrapObject<Gtk::TreeStore>(GTK_TREE_STORE(model))));
   Gtk::treeViewExpandAll(made);
+}
+
+namespace {
+
+constexpr const char* expansionSignals[] = {"test-expand-row", "row-expanded", "test-collapse-row", "row-collapsed"};
+
+// The handlers connected to each of the view's expansion signals, the
+// library's and the program's: GLib skips an emission that has none.
+std::vector<guint> handlersOf(GtkWidget* view) {
+  std::vector<guint> counts;
+  for (const char* signal : expansionSignals) {
+    const guint id = g_signal_lookup(signal, GTK_TYPE_TREE_VIEW);
+    // Each found is blocked, so that the next search finds another.
+    std::vector<gulong> found;
+    const auto unblocked = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED);
+    while (const gulong handler = g_signal_handler_find(view, unblocked, id, 0, nullptr, nullptr, nullptr)) {
+      g_signal_handler_block(view, handler);
+      found.push_back(handler);
+    }
+    for (const gulong handler : found) g_signal_handler_unblock(view, handler);
+    counts.push_back(static_cast<guint>(found.size()));
+  }
+  return counts;
+}
+
+struct Meeting {
+  const char* what;
+  // Makes the view (in C, unless the meeting makes it through the library)
+  // and meets it, twice where the meeting may be repeated.
+  std::function<GtkWidget*(GtkTreeModel*)> meet;
+  std::vector<guint> handlers;  // on each signal, as expansionSignals
+};
+
+GtkWidget* madeInC(GtkTreeModel* model) { return GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(model))); }
+
+Gtk::TreeView wrapped(GtkWidget* view) { return Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view)); }
+
+Gtk::TreePath firstPath() { return Gtk::treePathNewFirst(); }
+
+}  // namespace
+
+// The library listens to the expansions of a view from the moment the
+// judgement concerns it, once, and of no other: a view a C part makes,
+// expands and collapses in a program that uses the binding is left with
+// no handler, as in C, and one the library listens to loses the library's
+// handlers with its own at its dispose.
+TEST(FinalizingViews, TheLibraryListensToTheExpansionsOfTheViewsItConcernsAlone) {
+  const std::vector<guint> none = {0, 0, 0, 0}, library = {1, 1, 1, 1};
+  const std::vector<Meeting> meetings = {
+      {"made, expanded and collapsed by a C part",
+       [](GtkTreeModel* model) {
+         GtkWidget* view = madeInC(model);
+         gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
+         gtk_tree_view_collapse_all(GTK_TREE_VIEW(view));
+         return view;
+       },
+       none},
+      {"made through the library with no model",
+       [](GtkTreeModel*) { return GTK_WIDGET(g_object_ref(cOf(Gtk::treeViewNew()))); }, none},
+      {"made through the library with a model",
+       [](GtkTreeModel* model) {
+         const Gtk::TreeModel shown(Lumo::Base::refObject<Gtk::TreeStore>(GTK_TREE_STORE(model)));
+         return GTK_WIDGET(g_object_ref(cOf(Gtk::treeViewNewWithModel(shown))));
+       },
+       library},
+      {"given a model by the library, twice",
+       [](GtkTreeModel* model) {
+         GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new()));
+         const Gtk::TreeModel shown(Lumo::Base::refObject<Gtk::TreeStore>(GTK_TREE_STORE(model)));
+         Gtk::treeViewSetModel(wrapped(view), shown);
+         Gtk::treeViewSetModel(wrapped(view), std::nullopt);
+         Gtk::treeViewSetModel(wrapped(view), shown);
+         return view;
+       },
+       library},
+      {"given no model by the library",
+       [](GtkTreeModel*) {
+         GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new()));
+         Gtk::treeViewSetModel(wrapped(view), std::nullopt);
+         return view;
+       },
+       none},
+      {"expanded by the library, each way",
+       [](GtkTreeModel* model) {
+         GtkWidget* view = madeInC(model);
+         Gtk::treeViewExpandAll(wrapped(view));
+         Gtk::treeViewExpandRow(wrapped(view), firstPath(), false);
+         Gtk::treeViewExpandToPath(wrapped(view), firstPath());
+         return view;
+       },
+       library},
+      {"collapsed by the library, each way",
+       [](GtkTreeModel* model) {
+         GtkWidget* view = madeInC(model);
+         Gtk::treeViewCollapseRow(wrapped(view), firstPath());
+         Gtk::treeViewCollapseAll(wrapped(view));
+         return view;
+       },
+       library},
+      {"its rows' collapses heard through the library, twice",
+       [](GtkTreeModel* model) {
+         GtkWidget* view = madeInC(model);
+         for (int i = 0; i < 2; ++i) {
+           Gtk::onTreeViewRowCollapsed(wrapped(view), [](const Gtk::TreeIter&, const Gtk::TreePath&) {});
+         }
+         return view;
+       },
+       {1, 1, 1, 3}},
+      {"leave to expand asked through the library",
+       [](GtkTreeModel* model) {
+         GtkWidget* view = madeInC(model);
+         Gtk::afterTreeViewTestExpandRow(wrapped(view),
+                                         [](const Gtk::TreeIter&, const Gtk::TreePath&) { return false; });
+         return view;
+       },
+       {2, 1, 1, 1}},
+      {"its cursor heard through the library",
+       [](GtkTreeModel* model) {
+         GtkWidget* view = madeInC(model);
+         Gtk::onTreeViewCursorChanged(wrapped(view), [] {});
+         return view;
+       },
+       none},
+  };
+  GtkTreeModel* model = folders();
+  for (const Meeting& meeting : meetings) {
+    SCOPED_TRACE(meeting.what);
+    GtkMessages messages;
+    GtkWidget* view = meeting.meet(model);
+    EXPECT_EQ(handlersOf(view), meeting.handlers);
+    gtk_widget_destroy(view);
+    EXPECT_EQ(handlersOf(view), none);
+    g_object_unref(view);
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  }
+  g_object_unref(model);
 }

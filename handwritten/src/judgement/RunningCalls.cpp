@@ -176,7 +176,7 @@ bool frees(const std::vector<GtkTreeModel*>& chain, const Touch& touch, ::GObjec
 }
 
 // A tree view's walk holds the row its signal told as GTK handed it over
-// (RunningCall::standOn): its emission hook only records it, so that a
+// (RunningCall::standOn): the library's handler only records it, so that a
 // program that calls nothing of the library inside the walk meets nothing
 // more than GTK's own, and pays for nothing more. The store's row is found
 // once a call inside the walk is judged (or before a change the library

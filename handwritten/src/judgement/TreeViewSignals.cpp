@@ -5,12 +5,15 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "Lumo/Base/FirstUse.hpp"
+#include "Lumo/Base/ConnectionNotes.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "FilterHides.hpp"
 #include "RunJudgement.hpp"
@@ -33,7 +36,7 @@ RunningCall* walkOn(::GObject* receiver) {
 }
 
 // A tree view's signals that tell the row it expands or collapses, and the
-// moment of its walk each stands for (looked up once).
+// moment of its walk each stands for.
 struct TreeViewSignal {
   const char* name;
   Moment moment;
@@ -187,129 +190,168 @@ AskedLeave* askedAt(int depth, const void* row) {
 }
 
 // Their first argument is the row: the walk that emits them is at that row,
-// at the moment the signal tells. Each of a view's expansions and
-// collapses runs this, whoever started it, and a program that calls
-// nothing of the library inside pays for it: what it records is what GTK
-// hands over, and what a later judgement reads.
-gboolean noteExpandedRow(GSignalInvocationHint* emission, guint count, const GValue* values, gpointer moment) {
-  if (count < 3) return TRUE;
-  // The signal's own arguments, as GLib collected them for it: the view,
-  // and boxed, the row's iterator and path (read in place, as their getters
-  // would after checking the types the signal declares).
-  auto* view = static_cast<::GObject*>(values[0].data[0].v_pointer);
-  const auto* row = static_cast<const GtkTreeIter*>(values[1].data[0].v_pointer);
-  auto* path = static_cast<GtkTreePath*>(values[2].data[0].v_pointer);
-  if (view == nullptr || row == nullptr) return TRUE;
-  const Moment at = static_cast<const TreeViewSignal*>(moment)->moment;
+// at the moment the signal tells. Each expansion and collapse of a view
+// the library listens to runs this, whoever started it: what it records is
+// what GTK hands over, and what a later judgement reads.
+void noteExpansionSignal(::GObject* view, const GtkTreeIter* row, GtkTreePath* path, const TreeViewSignal& signal) {
+  if (row == nullptr) return;
+  const Moment at = signal.moment;
   RunningCall* walk = walkOn(view);
+  // A collapse told reads nothing more of its row, and no call from its
+  // handlers is refused, but inside the library's own collapses, which go
+  // on to the next row or stand on the one told.
+  if (at == Moment::Collapsed && walk == nullptr) return;
   if (at == Moment::BeforeExpand) noteAskedLeave(walk, view, *row, path);
   if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && openingBelow.view == view) {
     openingBelow.expanded = -1;
   }
+  // The emission under way on the view is this one: the handler runs in it.
+  const GSignalInvocationHint* emission = g_signal_get_invocation_hint(view);
   if (walk == nullptr) {
-    startOwnRun(view, emission, at, *row, path);
-    return TRUE;
+    if (emission != nullptr) startOwnRun(view, emission, at, *row, path);
+    return;
   }
-  forgetOwnRunsAt(emission);
+  if (emission != nullptr) forgetOwnRunsAt(emission);
   GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
   noteExpansion(view, model, at, *row, path);
   walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, *row));
   walk->standAt(at, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
   if (at == Moment::Expanded) noteOpened(*walk, view, path, openedByProgram(*walk));
-  return TRUE;
 }
 
-// The hooks of the signals of `viewType` (GtkTreeView, whose class has made
-// them), once. A collapse told ("row-collapsed") reads nothing more of its
-// row, and no call from its handlers is refused, but inside the library's
-// own collapses, which go on to the next row or stand on the one told: its
-// hook is there only while one of those is under way.
-void hookTreeViewRows(GType viewType) {
+// The library's handler of the signals: a closure of its own marshaller,
+// which GLib hands the signal's arguments as it collected them for every
+// handler (the view, and boxed, the row's iterator and path, read in place
+// as their getters would after checking the types the signal declares),
+// with no copy and no call of a C function of their types. Its data is the
+// signal's entry in treeViewSignals, which nothing else connects with.
+void noteExpansionValues(GClosure* closure, GValue* returned, guint count, const GValue* values, gpointer, gpointer) {
+  if (count >= 3 && values[0].data[0].v_pointer != nullptr) {
+    noteExpansionSignal(static_cast<::GObject*>(values[0].data[0].v_pointer),
+                        static_cast<const GtkTreeIter*>(values[1].data[0].v_pointer),
+                        static_cast<GtkTreePath*>(values[2].data[0].v_pointer),
+                        *static_cast<const TreeViewSignal*>(closure->data));
+  }
+  // A "test-" signal's handler answers: the library gives leave, as a view
+  // with no handler does.
+  if (returned != nullptr && G_VALUE_HOLDS_BOOLEAN(returned)) g_value_set_boolean(returned, FALSE);
+}
+
+// The library listens to the expansions of the views the judgement
+// concerns, from the moment they concern it: a view the library expands
+// or collapses, a view it makes or gives a model, a view whose expansions
+// the program hears through the library (its handlers, connected after the
+// library's, run after them in each emission). Its handlers are the view's
+// own and go with the view's other handlers as GLib lets go of them, at
+// its dispose: a view that a C part alone expands or collapses, and one
+// that is being finalized, is left as GLib skips its emissions, which
+// then cost what they cost in C (and reference no view being finalized).
+// Whether a view is listened to is asked of the view: GLib finds the
+// library's handler among those of one signal.
+void listenToExpansions(::GObject* view) {
+  static const std::array<guint, std::size(treeViewSignals)> ids = [] {
+    std::array<guint, std::size(treeViewSignals)> looked{};
+    for (std::size_t i = 0; i < looked.size(); ++i) {
+      looked[i] = g_signal_lookup(treeViewSignals[i].name, GTK_TYPE_TREE_VIEW);
+    }
+    return looked;
+  }();
+  if (g_atomic_int_get(reinterpret_cast<gint*>(&view->ref_count)) == 0) return;
+  if (g_signal_handler_find(view, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), ids[0], 0, nullptr,
+                            nullptr, const_cast<TreeViewSignal*>(&treeViewSignals[0])) != 0) {
+    return;
+  }
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    GClosure* note = g_closure_new_simple(sizeof(GClosure), const_cast<TreeViewSignal*>(&treeViewSignals[i]));
+    g_closure_set_marshal(note, noteExpansionValues);
+    g_signal_connect_closure_by_id(view, ids[i], 0, note, FALSE);
+  }
+}
+
+// Whether `name` (as a program gives it, with '_' for '-' or not) is one of
+// the signals.
+bool namesExpansionSignal(const char* name) {
+  return std::any_of(std::begin(treeViewSignals), std::end(treeViewSignals), [name](const TreeViewSignal& signal) {
+    std::size_t at = 0;
+    for (; signal.name[at] != '\0'; ++at) {
+      const char given = name[at] == '_' ? '-' : name[at];
+      if (given != signal.name[at]) return false;
+    }
+    return name[at] == '\0';
+  });
+}
+
+// Asked of each connection the program makes through the library.
+void noteConnection(void* instance, const char* name) noexcept {
+  if (name[0] != 't' && name[0] != 'r') return;
+  if (!namesExpansionSignal(name) || !GTK_IS_TREE_VIEW(instance)) return;
+  listenToExpansions(static_cast<::GObject*>(instance));
+}
+
+// The hook of the user's order to open all below the cursor row, once: a
+// signal whose class handler GLib always runs, so that GLib takes each
+// emission in full whether the hook is there or not.
+void hookOpeningAll(GType viewType) {
   static std::once_flag hooked;
   std::call_once(hooked, [viewType] {
-    for (const TreeViewSignal& signal : treeViewSignals) {
-      if (signal.moment == Moment::Collapsed) continue;
-      g_signal_add_emission_hook(g_signal_lookup(signal.name, viewType), 0, noteExpandedRow,
-                                 const_cast<TreeViewSignal*>(&signal), nullptr);
-    }
     g_signal_add_emission_hook(g_signal_lookup("expand-collapse-cursor-row", viewType), 0, noteOpeningAll, nullptr,
                                nullptr);
   });
 }
-
-// The hook on "row-collapsed" while the library's collapses are under way
-// in the process: the first to start adds it, the last to return takes it
-// away. Hooks are the process's.
-struct CollapsedRowsHook {
-  GMutex lock;
-  int collapses;
-  gulong id;
-};
-constinit CollapsedRowsHook collapsedRowsHook{};
-
-constexpr const TreeViewSignal& collapsedSignal = treeViewSignals[3];
-static_assert(collapsedSignal.moment == Moment::Collapsed);
-
-// Holds the hook for the extent of one collapse, however it ends.
-class CollapsedRowsHold {
- public:
-  CollapsedRowsHold() {
-    const TreeViewSignal& told = collapsedSignal;
-    static const guint signal = g_signal_lookup(told.name, GTK_TYPE_TREE_VIEW);
-    g_mutex_lock(&collapsedRowsHook.lock);
-    if (collapsedRowsHook.collapses++ == 0) {
-      collapsedRowsHook.id =
-          g_signal_add_emission_hook(signal, 0, noteExpandedRow, const_cast<TreeViewSignal*>(&told), nullptr);
-    }
-    g_mutex_unlock(&collapsedRowsHook.lock);
-    signal_ = signal;
-  }
-  ~CollapsedRowsHold() {
-    g_mutex_lock(&collapsedRowsHook.lock);
-    if (--collapsedRowsHook.collapses == 0) {
-      g_signal_remove_emission_hook(signal_, collapsedRowsHook.id);
-      collapsedRowsHook.id = 0;
-    }
-    g_mutex_unlock(&collapsedRowsHook.lock);
-  }
-  CollapsedRowsHold(const CollapsedRowsHold&) = delete;
-  CollapsedRowsHold& operator=(const CollapsedRowsHold&) = delete;
-
- private:
-  guint signal_;
-};
 
 // GObject calls this after each interface of each class is set up;
 // GtkTreeView's own are set up right after its class, whose signals then
 // exist (a subclass's class is set up after it).
 extern "C" void hookAtTreeViewClass(gpointer, gpointer vtable) {
   const GType instanceType = static_cast<GTypeInterface*>(vtable)->g_instance_type;
-  if (std::strcmp(g_type_name(instanceType), "GtkTreeView") == 0) hookTreeViewRows(instanceType);
+  if (std::strcmp(g_type_name(instanceType), "GtkTreeView") == 0) hookOpeningAll(instanceType);
 }
 
-// The hooks go in when the program first uses the binding, never at load:
-// a C program that only links the library keeps GLib's fast emission of
-// these signals. They go in then if GtkTreeView's class is set up, or else
-// as GTK sets it up, whoever makes the first view (the binding, GtkBuilder,
-// GTK itself). A run of a view's own under way at the first use is not on
-// the stack: the calls inside it are taken, as C takes them.
+// The hook and the note of connections go in when the program first uses
+// the binding, never at load: a C program that only links the library is
+// answered as without it. The hook goes in then if GtkTreeView's class is
+// set up, or else as GTK sets it up, whoever makes the first view (the
+// binding, GtkBuilder, GTK itself). A run of a view's own under way at the
+// first use is not on the stack: the calls inside it are taken, as C takes
+// them.
 void installTreeViewHooks() {
+  Lumo::Base::noteConnections(noteConnection);
   g_type_add_interface_check(nullptr, hookAtTreeViewClass);
   const GType viewType = g_type_from_name("GtkTreeView");
-  if (viewType != 0 && g_type_class_peek(viewType) != nullptr) hookTreeViewRows(viewType);
+  if (viewType != 0 && g_type_class_peek(viewType) != nullptr) hookOpeningAll(viewType);
 }
 
 const bool treeViewHooksDeferred = (Lumo::Base::atFirstUse(installTreeViewHooks), true);
 
 }  // namespace
 
+void listenToViewExpansions(GtkWidget* view) {
+  if (!GTK_IS_TREE_VIEW(view) || gtk_tree_view_get_model(GTK_TREE_VIEW(view)) == nullptr) return;
+  listenToExpansions(G_OBJECT(view));
+}
+
+void treeViewExpandAll(GtkTreeView* view) {
+  listenToExpansions(G_OBJECT(view));
+  gtk_tree_view_expand_all(view);
+}
+
+gboolean treeViewExpandRow(GtkTreeView* view, GtkTreePath* path, gboolean openAll) {
+  listenToExpansions(G_OBJECT(view));
+  return gtk_tree_view_expand_row(view, path, openAll);
+}
+
+void treeViewExpandToPath(GtkTreeView* view, GtkTreePath* path) {
+  listenToExpansions(G_OBJECT(view));
+  gtk_tree_view_expand_to_path(view, path);
+}
+
 void treeViewCollapseAll(GtkTreeView* view) {
-  const CollapsedRowsHold hold;
+  listenToExpansions(G_OBJECT(view));
   gtk_tree_view_collapse_all(view);
 }
 
 gboolean treeViewCollapseRow(GtkTreeView* view, GtkTreePath* path) {
-  const CollapsedRowsHold hold;
+  listenToExpansions(G_OBJECT(view));
   return gtk_tree_view_collapse_row(view, path);
 }
 

@@ -415,9 +415,9 @@ class RunningCall {
   RunningCall& operator=(const RunningCall&) = delete;
 
   // A walk's arrival at `row` of `model`, a row a tree view's signal has
-  // just told: recorded as told (a hook calls it), its row of the store
-  // under the models' chain found only when a call inside the walk is
-  // judged.
+  // just told: recorded as told (the library's handler of the signal calls
+  // it), its row of the store under the models' chain found only when a
+  // call inside the walk is judged.
   void standOn(::GObject* model, const Row& row) noexcept;
   // The same for a row of the store itself, which needs no conversion.
   void standOnStoreRow(::GObject* store, const Row& row) noexcept {
@@ -640,11 +640,18 @@ void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTr
                       gpointer data);
 void iconViewSelectedForeach(GtkIconView* view, void (*func)(GtkIconView*, GtkTreePath*, gpointer), gpointer data);
 void treeViewMapExpandedRows(GtkTreeView* view, void (*func)(GtkTreeView*, GtkTreePath*, gpointer), gpointer data);
-// GTK's gtk_tree_view_collapse_all and gtk_tree_view_collapse_row, told by
-// the view's "row-collapsed" where they are (a hook held for their extent
-// alone).
+// GTK's expansions and collapses of a tree view's rows, told by the view's
+// signals where they are: the library listens to the view's expansions
+// from the first of them on.
+void treeViewExpandAll(GtkTreeView* view);
+gboolean treeViewExpandRow(GtkTreeView* view, GtkTreePath* path, gboolean openAll);
+void treeViewExpandToPath(GtkTreeView* view, GtkTreePath* path);
 void treeViewCollapseAll(GtkTreeView* view);
 gboolean treeViewCollapseRow(GtkTreeView* view, GtkTreePath* path);
+// A tree view the binding has made or given a model: the library listens
+// to its expansions from now on, whoever makes them (the user's, GTK's, a C
+// part's).
+void listenToViewExpansions(GtkWidget* view);
 void treeSelectionSelectedForeach(GtkTreeSelection* selection,
                                   void (*func)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer), gpointer data);
 

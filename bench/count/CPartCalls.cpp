@@ -1,0 +1,145 @@
+// What a C part of a program does with its own widgets, with the binding
+// used elsewhere in the program or never (CPartCalls.hpp). Each row's
+// fixture is the same in a run with no calls, and its first call is made
+// in both (GTK sets up what it needs once): the difference of two runs is
+// the calls alone.
+#include "CPartCalls.hpp"
+
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Lumo/Gtk/Objects/Label.hpp"
+
+namespace {
+
+// The program's use of the binding, elsewhere than in the C part.
+void useTheBinding() { [[maybe_unused]] const Lumo::Gtk::Label used = Lumo::Gtk::labelNew("bench"); }
+
+// `folders` folders, each holding a file, in a tree view of the C part's,
+// not shown: a shown view validates rows for as long as a timer lets it,
+// which no count of instructions can repeat. What the binding's presence
+// costs is in the signals the view emits, shown or not.
+GtkWidget* viewOfFolders(long folders) {
+  GtkTreeStore* store = gtk_tree_store_new(1, G_TYPE_STRING);
+  for (long i = 0; i < folders; ++i) {
+    GtkTreeIter folder;
+    gtk_tree_store_insert_with_values(store, &folder, nullptr, -1, 0, "folder", -1);
+    gtk_tree_store_insert_with_values(store, nullptr, &folder, -1, 0, "file", -1);
+  }
+  GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(GTK_TREE_MODEL(store))));
+  g_object_unref(store);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "name", gtk_cell_renderer_text_new(), "text", 0,
+                                              nullptr);
+  return view;
+}
+
+void letGoView(GtkWidget* view) {
+  gtk_widget_destroy(view);
+  g_object_unref(view);
+}
+
+void expandOne(long expanded, long calls) {
+  GtkTreeView* view = GTK_TREE_VIEW(viewOfFolders(expanded + 1));
+  for (long i = 0; i < expanded; ++i) {
+    GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<int>(i), -1);
+    gtk_tree_view_expand_row(view, path, FALSE);
+    gtk_tree_path_free(path);
+  }
+  GtkTreePath* closed = gtk_tree_path_new_from_indices(static_cast<int>(expanded), -1);
+  for (long i = -1; i < calls; ++i) {
+    gtk_tree_view_expand_row(view, closed, FALSE);
+    gtk_tree_view_collapse_row(view, closed);
+  }
+  gtk_tree_path_free(closed);
+  letGoView(GTK_WIDGET(view));
+}
+
+void expandAll(long folders, long calls) {
+  GtkTreeView* view = GTK_TREE_VIEW(viewOfFolders(folders));
+  for (long i = -1; i < calls / folders; ++i) {
+    gtk_tree_view_expand_all(view);
+    gtk_tree_view_collapse_all(view);
+  }
+  letGoView(GTK_WIDGET(view));
+}
+
+// A window of a box of labels, and a panel of labels in it, shown.
+struct Panels {
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* panel = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+
+  Panels() {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    for (int i = 0; i < 10; ++i) {
+      gtk_container_add(GTK_CONTAINER(box), gtk_label_new("label"));
+      gtk_container_add(GTK_CONTAINER(panel), gtk_label_new("in the panel"));
+    }
+    gtk_container_add(GTK_CONTAINER(box), panel);
+    gtk_container_add(GTK_CONTAINER(window), box);
+    gtk_widget_show_all(window);
+    while (gtk_events_pending()) gtk_main_iteration();
+  }
+  ~Panels() { gtk_widget_destroy(window); }
+  Panels(const Panels&) = delete;
+  Panels& operator=(const Panels&) = delete;
+};
+
+void panel(long calls) {
+  const Panels shown;
+  for (long i = -1; i < calls; ++i) {
+    gtk_widget_hide(shown.panel);
+    gtk_widget_show(shown.panel);
+  }
+}
+
+void showHide(long calls) {
+  const Panels shown;
+  for (long i = -1; i < calls; ++i) {
+    gtk_widget_hide(shown.window);
+    gtk_widget_show_all(shown.window);
+  }
+}
+
+constexpr const char builtWindow[] =
+    "<interface><object class='GtkWindow' id='window'><child><object class='GtkBox'>"
+    "<property name='orientation'>vertical</property>"
+    "<child><object class='GtkLabel'><property name='label'>Name</property></object></child>"
+    "<child><object class='GtkEntry'/></child>"
+    "<child><object class='GtkButton'><property name='label'>Save</property></object></child>"
+    "</object></child></object></interface>";
+
+void builder(long calls) {
+  for (long i = -1; i < calls; ++i) {
+    GtkBuilder* built = gtk_builder_new_from_string(builtWindow, -1);
+    gtk_widget_destroy(GTK_WIDGET(gtk_builder_get_object(built, "window")));
+    g_object_unref(built);
+  }
+}
+
+long sizeAfter(std::string_view row, std::string_view prefix) {
+  if (!row.starts_with(prefix)) return 0;
+  return std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+bool runCPartRow(std::string_view row, bool c, long calls) {
+  if (!row.starts_with("c-part-")) return false;
+  if (!c) useTheBinding();
+  if (const long folders = sizeAfter(row, "c-part-expand-all-"); folders > 0) {
+    expandAll(folders, calls);
+  } else if (const long expanded = sizeAfter(row, "c-part-expand-"); expanded > 0) {
+    expandOne(expanded, calls);
+  } else if (row == "c-part-panel") {
+    panel(calls);
+  } else if (row == "c-part-show-hide") {
+    showHide(calls);
+  } else if (row == "c-part-builder") {
+    builder(calls);
+  } else {
+    return false;
+  }
+  return true;
+}
