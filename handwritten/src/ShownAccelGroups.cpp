@@ -44,10 +44,24 @@ GQuark givenKey() {
   return key;
 }
 
+// The closure `label` shows, with a reference, or nullptr: read through the
+// property's own class, as GObject reads it, without looking its name up
+// and copying it twice.
+GClosure* closureOf(GtkAccelLabel* label) {
+  static GParamSpec* const pspec =
+      g_object_class_find_property(G_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_ACCEL_LABEL)), "accel-closure");
+  static GObjectClass* const owner = G_OBJECT_CLASS(g_type_class_peek(pspec->owner_type));
+  GValue value = G_VALUE_INIT;
+  g_value_init(&value, G_TYPE_CLOSURE);
+  owner->get_property(G_OBJECT(label), pspec->param_id, &value, pspec);
+  auto* closure = static_cast<GClosure*>(g_value_dup_boxed(&value));
+  g_value_unset(&value);
+  return closure;
+}
+
 // Brings the label's record to the closure it shows now.
 void follow(GtkAccelLabel* label, Shown& shown) {
-  GClosure* closure = nullptr;
-  g_object_get(label, "accel-closure", &closure, nullptr);
+  GClosure* closure = closureOf(label);
   if (closure == nullptr) {
     // Shown none: GTK has disconnected from the group it had.
     letGo(shown);
