@@ -24,8 +24,11 @@
 #                                         but those of a given size below)
 # The rows of a given size, for a judgement that must not grow with it,
 # are named by it: sorted-separator-N (N rows), open-all-below-N (N
-# folders; CALLS a multiple of N, one call a folder told) and
-# own-expansion-N (N folders expanded), e.g.
+# folders; CALLS a multiple of N, one call a folder told),
+# own-expansion-N (N folders expanded), shown-closure-N (N accel labels
+# showing a group's closure; a call gives one the group's other closure)
+# and added-accelerator-N (N buttons with an accelerator in a group; a call
+# gives one a second), e.g.
 #   LUMO_COUNT_CALLS=6000 LUMO_COUNT_ROWS="open-all-below-100 open-all-below-3000"
 # The judgement's rows as the program grows (bench/count/ListenerCalls.hpp:
 # packed-300, packed-3000 and so on) are named on request too, with a few

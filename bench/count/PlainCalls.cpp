@@ -17,7 +17,9 @@
 //                                        open-all-below-N |
 //                                        open-all-filtered-N |
 //                                        own-expansion-N |
-//                                        trim-history-N | pin-unread-N,
+//                                        trim-history-N | pin-unread-N |
+//                                        shown-closure-N |
+//                                        added-accelerator-N,
 //                                        or one of ListenerCalls.hpp
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
@@ -64,6 +66,7 @@
 #include <string>
 #include <string_view>
 
+#include "AccelCalls.hpp"
 #include "GrowingCalls.hpp"
 
 #include "Lumo/Base/BasicTypes.hpp"
@@ -624,7 +627,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: plain-calls visible|parent|label|made-destroyed|packed-destroyed|store-text|connect|tree-insert|tree-prepend|"
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
                  "walk-expanded|push|shown-append|shown-append-first|shown-append-last|sorted-separator-N|"
-                 "open-all-below-N|open-all-filtered-N|own-expansion-N|trim-history-N|pin-unread-N "
+                 "open-all-below-N|open-all-filtered-N|own-expansion-N|trim-history-N|pin-unread-N|"
+                 "shown-closure-N|added-accelerator-N "
                  "c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
@@ -683,6 +687,10 @@ int main(int argc, char** argv) {
     trimHistory(c, lines, calls);
   } else if (const long messages = sizeOf(row, "pin-unread-"); messages > 0) {
     pinUnread(c, messages, calls);
+  } else if (const long labels = sizeOf(row, "shown-closure-"); labels > 0) {
+    AccelCalls::shownClosure(c, labels, calls);
+  } else if (const long widgets = sizeOf(row, "added-accelerator-"); widgets > 0) {
+    AccelCalls::addedAccelerator(c, widgets, calls);
   } else if (row == "connect" && form == "c-owning") {
     connectOwning(calls);
   } else if (row == "connect") {
