@@ -27,8 +27,11 @@
 # folders; CALLS a multiple of N, one call a folder told),
 # own-expansion-N (N folders expanded), held-view-N (a tree view of N
 # rows in a box, holding its cursor and the row it is to scroll to, wrapped
-# and let go) and connect-inserted-N (a store's "row-inserted" handler
-# connected and disconnected beside N stores holding one each), e.g.
+# and let go), connect-inserted-N (a store's "row-inserted" handler
+# connected and disconnected beside N stores holding one each),
+# shown-closure-N (N accel labels showing a group's closure; a call gives
+# one the group's other closure) and added-accelerator-N (N buttons with an
+# accelerator in a group; a call gives one a second), e.g.
 #   LUMO_COUNT_CALLS=6000 LUMO_COUNT_ROWS="open-all-below-100 open-all-below-3000"
 # What a C part's own widgets cost with the binding used elsewhere in the
 # program, and never (bench/count/CPartCalls.hpp), is named on request:

@@ -18,7 +18,9 @@
 //                                        open-all-filtered-N |
 //                                        own-expansion-N | held-view-N |
 //                                        trim-history-N | pin-unread-N |
-//                                        connect-inserted-N,
+//                                        connect-inserted-N |
+//                                        shown-closure-N |
+//                                        added-accelerator-N,
 //                                        or one of ListenerCalls.hpp or
 //                                        CPartCalls.hpp
 //                                   FORM: c | binding, and for connect
@@ -70,6 +72,7 @@
 #include <string_view>
 #include <vector>
 
+#include "AccelCalls.hpp"
 #include "CPartCalls.hpp"
 #include "GrowingCalls.hpp"
 
@@ -654,7 +657,7 @@ int main(int argc, char** argv) {
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
                  "walk-expanded|push|shown-append|shown-append-first|shown-append-last|sorted-separator-N|"
                  "open-all-below-N|open-all-filtered-N|own-expansion-N|held-view-N|trim-history-N|pin-unread-N|"
-                 "connect-inserted-N "
+                 "connect-inserted-N|shown-closure-N|added-accelerator-N "
                  "c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
@@ -717,6 +720,10 @@ int main(int argc, char** argv) {
     pinUnread(c, messages, calls);
   } else if (const long others = sizeOf(row, "connect-inserted-"); others > 0) {
     connectInserted(c, others, calls);
+  } else if (const long labels = sizeOf(row, "shown-closure-"); labels > 0) {
+    AccelCalls::shownClosure(c, labels, calls);
+  } else if (const long widgets = sizeOf(row, "added-accelerator-"); widgets > 0) {
+    AccelCalls::addedAccelerator(c, widgets, calls);
   } else if (row == "connect" && form == "c-owning") {
     connectOwning(calls);
   } else if (row == "connect") {

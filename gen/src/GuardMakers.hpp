@@ -143,6 +143,27 @@ inline Guard keptValue(const std::string& property) {
   return {property, "keep-alive", "-", "keepPropertyObject", {}, Placement::Kept};
 }
 
+// An accel label given a closure or an accel widget: it holds the group of
+// the closure it shows then, which GTK disconnects from later without
+// having held it (ShownAccelGroups.hpp); the same for its property's
+// object, however it is given.
+inline Guard shownGroup(const std::string& identifier) {
+  return {identifier, "shown-group", "-", "keepShownAccelGroup", {pointer("self", "GtkAccelLabel")}, Placement::Kept};
+}
+inline Guard shownGroupValue(const std::string& property) {
+  return {property, "shown-group", "-", "keepShownAccelGroupOf", {}, Placement::Kept};
+}
+// A group an accel label may connect to through the receiver (`receiver`,
+// the result for a constructor): the receiver holds it until finalised,
+// beside every other it was given so; the same for its property's object.
+inline Guard givenGroup(const std::string& identifier, const std::string& argument, Operand receiver) {
+  return {identifier, "shown-group", argument, "keepAccelGroupWith",
+          {std::move(receiver), pointer(argument, "GObject")}, Placement::Kept};
+}
+inline Guard givenGroupValue(const std::string& property) {
+  return {property, "shown-group", "-", "keepAccelGroupValue", {}, Placement::Kept};
+}
+
 inline Guard clearing(const std::string& property) {
   return {property, "clear", "-", "refuseClearing", {}, Placement::Clearing};
 }
@@ -185,7 +206,7 @@ inline Guard unheardChange(const std::string& identifier, const std::string& cha
 enum class Form {
   Made, Destroyed, DestroyedValue, Adopt, AdoptAgainFrom, EmptyPath, Clearing, UndefinedValue, AdoptValue,
   AttachMenuValue, AttachMenu, UndefinedPropertyValue, KeptValue, SelectedMember, StoreCells, StoreCell, ChooserWidget,
-  UnheardChange,
+  UnheardChange, ShownGroup, ShownGroupValue, GivenGroupValue,
 };
 
 struct Row {
@@ -222,6 +243,9 @@ inline Guard guardOf(const Row& row) {
     case Form::StoreCell: return storeCell(a);
     case Form::ChooserWidget: return chooserWidget(a, b, c);
     case Form::UnheardChange: return unheardChange(a, b, c, d, e);
+    case Form::ShownGroup: return shownGroup(a);
+    case Form::ShownGroupValue: return shownGroupValue(a);
+    case Form::GivenGroupValue: return givenGroupValue(a);
   }
   return row.make();
 }

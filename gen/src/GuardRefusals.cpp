@@ -470,6 +470,25 @@ void addRefusals(std::vector<Guard>& table) {
       }},
       {Form::KeptValue, "GtkRecentChooser:recent-manager"},
       {Form::KeptValue, "GtkAction:action-group"},
+      // Accel groups GTK's accel labels connect to without a reference: the
+      // label keeps the group of the closure it shows, and the widget,
+      // menu or image menu item through which a label may come to show one
+      // keeps every group it was given so.
+      {Form::ShownGroup, "gtk_accel_label_set_accel_closure"},
+      {Form::ShownGroup, "gtk_accel_label_set_accel_widget"},
+      {Form::ShownGroupValue, "GtkAccelLabel:accel-closure"},
+      {Form::ShownGroupValue, "GtkAccelLabel:accel-widget"},
+      {.make = []() -> Guard { return givenGroup("gtk_widget_add_accelerator", "accel_group", pointer("self", "GObject")); }},
+      {.make = []() -> Guard { return givenGroup("gtk_widget_set_accel_path", "accel_group", pointer("self", "GObject")); }},
+      {.make = []() -> Guard { return givenGroup("gtk_menu_set_accel_group", "accel_group", pointer("self", "GObject")); }},
+      {Form::GivenGroupValue, "GtkMenu:accel-group"},
+      {.make = []() -> Guard {
+        return givenGroup("gtk_image_menu_item_new_from_stock", "accel_group", result());
+      }},
+      {.make = []() -> Guard {
+        return givenGroup("gtk_image_menu_item_set_accel_group", "accel_group", pointer("self", "GObject"));
+      }},
+      {Form::GivenGroupValue, "GtkImageMenuItem:accel-group"},
       // A text cell renderer's language, which GTK releases as an object.
       {.make = []() -> Guard {
         return Guard{"GtkCellRendererText:language", "keep-alive", "-", "keepRendererWithLanguage", {}, Placement::Kept};

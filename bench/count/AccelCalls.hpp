@@ -1,0 +1,17 @@
+// The calls through which an accel label comes to show a group, in a
+// program of a given number of labels or widgets: what the binding keeps
+// for them must not grow with it (AccelCalls.cpp).
+#pragma once
+
+namespace AccelCalls {
+
+// `labels` accel labels, each showing a closure of one group; each call
+// gives the next of them, in turn, the other of the group's two closures.
+void shownClosure(bool c, long labels, long calls);
+
+// `widgets` buttons, each with an accelerator in one group; each call gives
+// the next of them, in turn, a second accelerator in the group, taken away
+// again uncounted.
+void addedAccelerator(bool c, long widgets, long calls);
+
+}  // namespace AccelCalls

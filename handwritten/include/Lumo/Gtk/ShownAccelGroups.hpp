@@ -1,0 +1,42 @@
+// The accel groups an accel label is connected to, kept for it: GTK's label
+// takes the group of the closure it shows (given it, or found among its
+// accel widget's at each change of the widget's accelerators) without a
+// reference, and disconnects from it when it shows another or none, at the
+// latest as it is destroyed; a group gone before reads freed memory then.
+// Part of the guards (Guards.hpp includes it).
+#ifndef LUMO_GTK_SHOWN_ACCEL_GROUPS_HPP
+#define LUMO_GTK_SHOWN_ACCEL_GROUPS_HPP
+
+#include <glib-object.h>
+
+typedef struct _GtkAccelLabel GtkAccelLabel;
+
+namespace Lumo::Gtk::Guards {
+
+// An accel label just given a closure or an accel widget: it holds the group
+// of the closure it shows now, and from then on follows every change of that
+// closure GTK tells (its own ones too, as the accel widget's accelerators
+// change), each time letting go of the group it held, until it shows none
+// or is finalized. A closure out of every group (one the program took out of
+// its group after the label was given it) leaves the group the label was
+// connected to held, as GTK stays connected to it.
+void keepShownAccelGroup(GtkAccelLabel* label);
+// The same after the label's "accel-closure" or "accel-widget" is written or
+// given at construction, however the program gives it.
+void keepShownAccelGroupOf(::GObject* instance, const char* name, const ::GValue* value);
+
+// A widget given an accelerator or an accel path in `group`, a menu given
+// `group` for its items' paths, an image menu item given `group` for its
+// stock accelerator: an accel label GTK made for a menu item, which the
+// library may never meet, may be connected to the group from then on,
+// through any of the item's later changes. It is the item's child, destroyed
+// in the item's dispose, so the receiver holds every group it was given
+// this way until it is finalized; none (nullptr) is nothing to hold.
+void keepAccelGroupWith(void* receiver, ::GObject* group);
+// The same for the group a menu's or an image menu item's "accel-group" is
+// written or constructed with.
+void keepAccelGroupValue(::GObject* instance, const char* name, const ::GValue* value);
+
+}  // namespace Lumo::Gtk::Guards
+
+#endif  // LUMO_GTK_SHOWN_ACCEL_GROUPS_HPP
