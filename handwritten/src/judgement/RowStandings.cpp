@@ -100,6 +100,19 @@ Standing standingOnParentOf(GtkTreeModel* model, const void* row) {
   return standingOnStoreRow(model, parent);
 }
 
+Standing standingOnNewRowAtEnd(GtkTreeModel* store, const void* parent, const void* row) {
+  Standing standing = standingOnNewRow(parent, row);
+  if (parent == nullptr) return standing;
+  // A row of another stamp GTK turns away, inserting nothing: it is asked
+  // nothing. Of its own row, the store tells whether it has children.
+  GtkTreeIter above = *static_cast<const GtkTreeIter*>(parent);
+  if (!isStoresRow(store, rowOf(above)) || gtk_tree_model_iter_has_child(store, &above)) return standing;
+  standing.model = reinterpret_cast<::GObject*>(store);
+  standing.row = rowOf(above);
+  standing.hasRow = true;
+  return standing;
+}
+
 Standing standingOnNewRowBeside(GtkTreeModel* store, const void* parent, const void* sibling, const void* row) {
   if (parent != nullptr || sibling == nullptr) return standingOnNewRow(parent, row);
   // Without a parent, the sibling's level is the new row's: a row GTK turns
