@@ -234,7 +234,7 @@ TEST(RunStanding, AParentsFirstChildAppendedStandsOnTheParentAlone) {
       {"t0 with none below, the store cleared", "0", Change::Clear, nullptr, 0},
       {"t0 with none below, the new row removed", "0", Change::NewRow, nullptr, 3},
       {"t0 with none below, t0 removed", "0", Change::Parent, "treeStoreRemove", 3},
-      {"t0 with none below, t1 beside it removed", "0", Change::BesideParent, nullptr, 2},
+      {"t0 with none below, t2 beside it removed", "0", Change::BesideParent, nullptr, 2},
       {"c0 with none below, the store cleared", "1:0", Change::Clear, nullptr, 0},
       {"c0 with none below, the new row removed", "1:0", Change::NewRow, nullptr, 3},
       {"c0 with none below, c0 removed", "1:0", Change::Parent, "treeStoreRemove", 3},
@@ -258,7 +258,9 @@ TEST(RunStanding, AParentsFirstChildAppendedStandsOnTheParentAlone) {
       const Gtk::TreeView view = expandedView(store);
       const Gtk::TreeIter parent = rowAt(store, c.parent);
       const Gtk::TreeIter above = rowAt(store, "1");
-      const Gtk::TreeIter beside = rowAt(store, std::string(c.parent) == "0" ? "1" : "1:1");
+      // (A row with expanded children removed there leaves GTK's view
+      // leaking their nodes, in C alike: one without any.)
+      const Gtk::TreeIter beside = rowAt(store, std::string(c.parent) == "0" ? "2" : "1:1");
       Names refused;
       bool changed = false;
       const lb::SignalHandlerId id =
