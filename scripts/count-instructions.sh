@@ -15,7 +15,9 @@
 # one line appended to a URL bar's history of 20 or 10,000 lines trimmed
 # from a handler connected before its inline completion; a pinned row's, a
 # message appended to a folder of 100 or 10,000 read messages, a row pinned
-# on top from a handler connected before its unshown "Unread" filter.
+# on top from a handler connected before its unshown "Unread" filter. An
+# append below's, one row appended or prepended under 100 or 10,000 parents
+# in turn (a parent's first child, or a row beside its children).
 #
 #   scripts/count-instructions.sh [DIR]   (default DIR: build-bench)
 #   LUMO_COUNT_CALLS=N                    calls per run (default 20000; a
@@ -50,7 +52,7 @@ fi
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$here/build-bench}
 calls=${LUMO_COUNT_CALLS:-20000}
-rows=${LUMO_COUNT_ROWS:-visible parent label made-destroyed packed-destroyed store-text connect tree-insert tree-insert-values tree-prepend list-remove list-remove-cleared mark-insert mark-remove walk walk-selected-icons walk-selected-rows walk-expanded push shown-append shown-append-first shown-append-last trim-history-20 trim-history-10000 pin-unread-100 pin-unread-10000}
+rows=${LUMO_COUNT_ROWS:-visible parent label made-destroyed packed-destroyed store-text connect tree-insert tree-insert-values tree-prepend tree-append-below-100 tree-append-below-10000 list-remove list-remove-cleared mark-insert mark-remove walk walk-selected-icons walk-selected-rows walk-expanded push shown-append shown-append-first shown-append-last trim-history-20 trim-history-10000 pin-unread-100 pin-unread-10000}
 
 "$here/scripts/build.sh" "$dir" --target=plain-calls -DLUMO_BUILD_BENCH=ON
 program="$dir/bench/count/plain-calls"

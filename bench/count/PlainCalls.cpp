@@ -5,6 +5,7 @@
 //                                        made-destroyed | packed-destroyed |
 //                                        store-text |
 //                                        connect | tree-insert | tree-prepend |
+//                                        tree-append-below-N |
 //                                        tree-insert-values | list-remove |
 //                                        list-remove-cleared |
 //                                        mark-insert | mark-remove |
@@ -229,6 +230,30 @@ void treePrepend(bool c, long calls) {
       gtk_tree_store_prepend(raw, &row, nullptr);
     } else {
       benchmark::DoNotOptimize(Gtk::treeStorePrepend(store, std::nullopt));
+    }
+  }
+}
+
+// Rows appended under N parents in turn, and as many prepended: each
+// parent's first append and first prepend put in the parent's first child,
+// and the others a row beside its children (CALLS a multiple of 2).
+void treeAppendBelow(bool c, long parents, long calls) {
+  Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  GtkTreeStore* raw = GTK_TREE_STORE(store.managedPtr().peek());
+  std::vector<Gtk::TreeIter> rows;
+  for (long i = 0; i < parents; ++i) rows.push_back(Gtk::treeStoreAppend(store, std::nullopt));
+  for (long i = 0; i < calls; ++i) {
+    const Gtk::TreeIter& parent = rows[static_cast<std::size_t>((i / 2) % parents)];
+    const bool append = i % 2 == 0;
+    if (c) {
+      GtkTreeIter row;
+      auto* above = static_cast<GtkTreeIter*>(Lumo::Base::unsafeManagedPtrCastPtr(parent));
+      if (append) gtk_tree_store_append(raw, &row, above);
+      else gtk_tree_store_prepend(raw, &row, above);
+    } else if (append) {
+      benchmark::DoNotOptimize(Gtk::treeStoreAppend(store, parent));
+    } else {
+      benchmark::DoNotOptimize(Gtk::treeStorePrepend(store, parent));
     }
   }
 }
@@ -704,6 +729,8 @@ int main(int argc, char** argv) {
     shownAppend(c, Handler::First, calls);
   } else if (row == "shown-append-last") {
     shownAppend(c, Handler::Last, calls);
+  } else if (const long parents = sizeOf(row, "tree-append-below-"); parents > 0) {
+    treeAppendBelow(c, parents, calls);
   } else if (const long rows = sizeOf(row, "sorted-separator-"); rows > 0) {
     GrowingCalls::sortedSeparator(c, rows, calls);
   } else if (const long folders = sizeOf(row, "open-all-below-"); folders > 0) {

@@ -57,11 +57,15 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
         {"gtk_statusbar_push", call("Guards::standingOnContext", {value("context_id")})},
     };
     // A tree store's insertion: the new row as GTK fills it in the call's
-    // own iterator, before anything runs, wherever it puts it.
-    for (const char* insertion : {"gtk_tree_store_append", "gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv",
-                                  "gtk_tree_store_prepend"}) {
+    // own iterator, before anything runs, wherever it puts it; an append or
+    // a prepend of a parent's first child, the parent alone.
+    for (const char* insertion : {"gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv"}) {
       rows.push_back({insertion, call("Guards::standingOnNewRow",
                                       {pointer("parent", "GtkTreeIter"), pointer("iter", "GtkTreeIter")})});
+    }
+    for (const char* insertion : {"gtk_tree_store_append", "gtk_tree_store_prepend"}) {
+      rows.push_back({insertion, call("Guards::standingOnNewRowAtEnd",
+                                      {model, pointer("parent", "GtkTreeIter"), pointer("iter", "GtkTreeIter")})});
     }
     // Beside a sibling, with or without its parent given.
     for (const char* insertion : {"gtk_tree_store_insert_after", "gtk_tree_store_insert_before"}) {

@@ -213,6 +213,82 @@ TEST(RunStanding, ATreeStoreInsertionBesideASiblingStandsOnTheNewRowUnderItsPare
   }
 }
 
+// An append or a prepend under a parent with no children puts in its first
+// child and then reads nothing of the new row, handing the parent's path and
+// iterator to "row-has-child-toggled" (a view of the store finds the row
+// after a removed parent at that path, and reads the parent's iterator as
+// its own: 1 invalid read in C under valgrind). So a clear or the new row's
+// removal from a handler of its "row-inserted" is taken, with no message, as
+// in C; the parent's removal, or a row's above it, is refused. Under a parent
+// with children GTK reads the new row (2 invalid reads in C): refused alike.
+TEST(RunStanding, AParentsFirstChildAppendedStandsOnTheParentAlone) {
+  enum class Change { Clear, NewRow, Parent, AboveParent, BesideParent };
+  struct Case {
+    const char* what;
+    const char* parent;  // of t0 (none below), t1 (with c0, c1) and t2; c0 has none below
+    Change change;
+    const char* refused;
+    int rowsAfter;  // the store's top-level rows after the insertion
+  };
+  const std::vector<Case> cases = {
+      {"t0 with none below, the store cleared", "0", Change::Clear, nullptr, 0},
+      {"t0 with none below, the new row removed", "0", Change::NewRow, nullptr, 3},
+      {"t0 with none below, t0 removed", "0", Change::Parent, "treeStoreRemove", 3},
+      {"t0 with none below, t2 beside it removed", "0", Change::BesideParent, nullptr, 2},
+      {"c0 with none below, the store cleared", "1:0", Change::Clear, nullptr, 0},
+      {"c0 with none below, the new row removed", "1:0", Change::NewRow, nullptr, 3},
+      {"c0 with none below, c0 removed", "1:0", Change::Parent, "treeStoreRemove", 3},
+      {"c0 with none below, t1 above it removed", "1:0", Change::AboveParent, "treeStoreRemove", 3},
+      {"c0 with none below, c1 beside it removed", "1:0", Change::BesideParent, nullptr, 3},
+      {"t1 with children, the store cleared", "1", Change::Clear, "treeStoreClear", 3},
+      {"t1 with children, the new row removed", "1", Change::NewRow, "treeStoreRemove", 3},
+  };
+  for (const bool append : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(append ? "append under " : "prepend under ") + c.what);
+      const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+      for (const char* top : {"t0", "t1", "t2"}) {
+        const Gtk::TreeIter row =
+            Gtk::treeStoreInsertWithValues(store, std::nullopt, -1, {0}, {lb::toGValue(std::string(top))});
+        if (std::string(top) != "t1") continue;
+        for (const char* child : {"c0", "c1"}) {
+          Gtk::treeStoreInsertWithValues(store, row, -1, {0}, {lb::toGValue(std::string(child))});
+        }
+      }
+      const Gtk::TreeView view = expandedView(store);
+      const Gtk::TreeIter parent = rowAt(store, c.parent);
+      const Gtk::TreeIter above = rowAt(store, "1");
+      // (A row with expanded children removed there leaves GTK's view
+      // leaking their nodes, in C alike: one without any.)
+      const Gtk::TreeIter beside = rowAt(store, std::string(c.parent) == "0" ? "2" : "1:1");
+      Names refused;
+      bool changed = false;
+      const lb::SignalHandlerId id =
+          Gtk::afterTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& inserted) {
+            if (changed) return;
+            changed = true;
+            const Gtk::TreeIter added = inserted;
+            refused = refusedOf({[&] {
+              switch (c.change) {
+                case Change::Clear: Gtk::treeStoreClear(store); break;
+                case Change::NewRow: Gtk::treeStoreRemove(store, added); break;
+                case Change::Parent: Gtk::treeStoreRemove(store, parent); break;
+                case Change::AboveParent: Gtk::treeStoreRemove(store, above); break;
+                case Change::BesideParent: Gtk::treeStoreRemove(store, beside); break;
+              }
+            }});
+          });
+      const GtkMessages messages;
+      if (append) Gtk::treeStoreAppend(store, parent);
+      else Gtk::treeStorePrepend(store, parent);
+      g_signal_handler_disconnect(cOf(store), id);
+      EXPECT_EQ(refused, c.refused != nullptr ? Names{c.refused} : Names{});
+      EXPECT_EQ(messages.count, 0);
+      EXPECT_EQ(rowsOf(store), c.rowsAfter);
+    }
+  }
+}
+
 // A tree view's walk of its expanded rows goes on by its own steps from the
 // rows it holds on each level, and tells each by the path it counts: once
 // an earlier row has gone, that path names the row after the one the walk

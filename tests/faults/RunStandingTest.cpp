@@ -340,7 +340,7 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
          return handler.refused;
        },
        {"treeStoreRemove"}},
-      {"the row appended and the row prepended under a parent removed as they are inserted",
+      {"the row appended and the row prepended under a parent with children removed as they are inserted",
        [] {
          Names refused;
          const Gtk::TreeStore store = treeOfThree();
@@ -351,7 +351,7 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
                  const Gtk::TreeIter added = row;
                  handler([&] { Gtk::treeStoreRemove(store, added); });
                });
-           const Gtk::TreeIter parent = rowAt(store, "0:0:0");
+           const Gtk::TreeIter parent = rowAt(store, "0:0");
            const Gtk::TreeIter added = append ? Gtk::treeStoreAppend(store, parent) : Gtk::treeStorePrepend(store, parent);
            g_signal_handler_disconnect(cOf(store), id);
            refused.insert(refused.end(), handler.refused.begin(), handler.refused.end());

@@ -35,25 +35,34 @@ Standing standingOnRow(GtkTreeModel* model, const GtkTreeIter& row) {
 
 using IterNext = gboolean (*)(GtkTreeModel*, GtkTreeIter*);
 using IterChildren = gboolean (*)(GtkTreeModel*, GtkTreeIter*, GtkTreeIter*);
+using IterHasChild = gboolean (*)(GtkTreeModel*, GtkTreeIter*);
 
-// The list store's own steps to its first row and to the next row, looked
-// up once: the removal of a row, where programs empty their stores, asks
-// for both on every call.
+// A store's own steps to its first row, to the next row and to whether a
+// row has children, looked up once: the removal of a row, where programs
+// empty their stores, asks for the first two on every call, and a tree
+// store's append or prepend under a parent for the first and the last.
 struct StoreStep {
   GType type;
   IterNext next;
   IterChildren children;
+  IterHasChild hasChild;
 };
 
+StoreStep stepsOf(GType type) {
+  gpointer klass = g_type_class_ref(type);
+  auto* iface = static_cast<GtkTreeModelIface*>(g_type_interface_peek(klass, GTK_TYPE_TREE_MODEL));
+  const StoreStep found{type, iface->iter_next, iface->iter_children, iface->iter_has_child};
+  g_type_class_unref(klass);
+  return found;
+}
+
 const StoreStep& listStoreStep() {
-  static const StoreStep step = [] {
-    const GType type = GTK_TYPE_LIST_STORE;
-    gpointer klass = g_type_class_ref(type);
-    auto* iface = static_cast<GtkTreeModelIface*>(g_type_interface_peek(klass, GTK_TYPE_TREE_MODEL));
-    const StoreStep found{type, iface->iter_next, iface->iter_children};
-    g_type_class_unref(klass);
-    return found;
-  }();
+  static const StoreStep step = stepsOf(GTK_TYPE_LIST_STORE);
+  return step;
+}
+
+const StoreStep& treeStoreStep() {
+  static const StoreStep step = stepsOf(GTK_TYPE_TREE_STORE);
   return step;
 }
 
@@ -62,8 +71,10 @@ const StoreStep& listStoreStep() {
 namespace Runs {
 
 bool firstRow(GtkTreeModel* store, GtkTreeIter* first) {
-  const StoreStep& step = listStoreStep();
-  if (G_TYPE_FROM_INSTANCE(store) == step.type) return step.children(store, first, nullptr);
+  const GType type = G_TYPE_FROM_INSTANCE(store);
+  for (const StoreStep* step : {&listStoreStep(), &treeStoreStep()}) {
+    if (type == step->type) return step->children(store, first, nullptr);
+  }
   return gtk_tree_model_iter_children(store, first, nullptr);
 }
 
@@ -98,6 +109,23 @@ Standing standingOnParentOf(GtkTreeModel* model, const void* row) {
     return standingOn(Stands::Nothing);
   }
   return standingOnStoreRow(model, parent);
+}
+
+Standing standingOnNewRowAtEnd(GtkTreeModel* store, const void* parent, const void* row) {
+  Standing standing = standingOnNewRow(parent, row);
+  if (parent == nullptr) return standing;
+  // A row of another stamp GTK turns away, inserting nothing: it is asked
+  // nothing. Of its own row, the store tells whether it has children.
+  GtkTreeIter above = *static_cast<const GtkTreeIter*>(parent);
+  if (!isStoresRow(store, rowOf(above))) return standing;
+  const StoreStep& step = treeStoreStep();
+  const bool hasChildren = G_TYPE_FROM_INSTANCE(store) == step.type ? step.hasChild(store, &above)
+                                                                     : gtk_tree_model_iter_has_child(store, &above);
+  if (hasChildren) return standing;
+  standing.model = reinterpret_cast<::GObject*>(store);
+  standing.row = rowOf(above);
+  standing.hasRow = true;
+  return standing;
 }
 
 Standing standingOnNewRowBeside(GtkTreeModel* store, const void* parent, const void* sibling, const void* row) {

@@ -468,6 +468,10 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       [[fallthrough]];
     case Touch::Kind::Everything: {
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
+      // A parent's first child told inserted: GTK reads nothing of either
+      // row, and hands on the parent's path and iterator, which name no row
+      // of the store emptied.
+      if (standing.kind == Stands::NewRow && standing.hasRow) return false;
       // A list store's clear reads its first row next, the one after the
       // row it has just removed: once it removed the last, it reads nothing
       // a second clear frees.
@@ -483,6 +487,12 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     case Touch::Kind::Row: {
       if (standing.kind == Stands::Everything) return true;
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
+      // A parent's first child told inserted: the parent, whose path the
+      // views and models over the store would find another row at, and
+      // the rows above it; the new row is read no more.
+      if (standing.kind == Stands::NewRow && standing.hasRow) {
+        return frees(modelsOf(run.receiver()), touch, standing.model, iterOf(standing.row), -1);
+      }
       ::GObject* model = nullptr;
       GtkTreeIter row;
       if (!stoodRow(run, model, row)) return false;

@@ -224,7 +224,8 @@ enum class Moment : std::uint8_t {
 // Only what the kind reads is set: the mark writes nothing more.
 struct Standing {
   Stands kind;
-  bool hasRow;              // Row, Walk: `row` of `model` is set
+  bool hasRow;              // Row, Walk: `row` of `model` is set; NewRow: the new row is the first child of
+                            // `row` of `model`, which GTK reads nothing of but its path and iterator
   Moment moment;            // Walk: where the walk is
   bool goesOn;              // Walk: GTK reads the row after telling it expanded or collapsed
   int number;               // Context: the context; Walk: the row's depth in a view (0: untold);
@@ -232,7 +233,7 @@ struct Standing {
   int calledDepth;          // Walk: the depth of the one row an expansion was called for, or GTK's own
                             // expansion asks leave to expand for itself (0: none, or rows below it;
                             // everyRowCalled: each row it asks for, one at a time)
-  ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of
+  ::GObject* model;         // Row, Walk: the store under the models' chain `row` is of; NewRow: the store
   ::GObject* shown;         // Walk: the model the view showed as it told the row, whose iterator it goes on with
   const void* place;        // NewRow: the call's iterator GTK fills with the new row; Page: the page (a GtkWidget);
                             // Lent: the walk's record
@@ -544,6 +545,12 @@ inline Standing standingOnNewRow(const void* parent, const void* row) {
   standing.place = row;
   return standing;
 }
+// The same for a tree store's append or prepend: where `parent` has no
+// children yet, GTK puts in its first child and then reads nothing of the
+// new row, and of the parent only its path and iterator, which it hands to
+// "row-has-child-toggled"; the run stands on the parent alone (`row` of
+// `model`, with `hasRow`).
+Standing standingOnNewRowAtEnd(GtkTreeModel* store, const void* parent, const void* row);
 // The same for a tree store's insertion before or after `sibling`: with no
 // parent given, the new row is on the sibling's level, under its parent if
 // it has one.
