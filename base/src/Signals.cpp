@@ -1,5 +1,6 @@
 #include "Lumo/Base/Signals.hpp"
 
+#include <atomic>
 #include <string>
 
 #include "Lumo/Base/Runtime.hpp"
@@ -8,6 +9,8 @@
 namespace Lumo::Base::detail {
 
 namespace {
+
+std::atomic<HandlerIdsTold> handlerIdsTold{nullptr};
 
 void releaseHandler(gpointer fp, ::GClosure*) { safeFreeFunPtr(fp); }
 void releaseCell(gpointer cell, ::GClosure*) { releaseHandlerCell(cell); }
@@ -48,6 +51,7 @@ SignalHandlerId connectClosure(const ManagedPtr& object, const char* name, ::GCa
       g_signal_connect_data(instance, name, callback, data, release == keepSharedCell ? nullptr : release,
                             mode == SignalConnectMode::After ? G_CONNECT_AFTER : GConnectFlags{});
   if (handler == 0) refuse(instance, name, data, release, "no signal ");
+  if (const HandlerIdsTold told = handlerIdsTold.load(std::memory_order_acquire)) told(handler);
   return handler;
 }
 
@@ -89,3 +93,9 @@ SignalHandlerId connectSignalCell(const ManagedPtr& object, const char* signal, 
 }
 
 }  // namespace Lumo::Base::detail
+
+namespace Lumo::Base {
+
+void tellHandlerIds(HandlerIdsTold told) noexcept { detail::handlerIdsTold.store(told, std::memory_order_release); }
+
+}  // namespace Lumo::Base
