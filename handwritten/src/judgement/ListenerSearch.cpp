@@ -23,27 +23,36 @@
 // - The objects kept being what they were. A view or a combo box lets go of
 //   its model's handlers only as it is given another model or destroyed; a
 //   filter or a sort model keeps its child model for life. Each object kept
-//   is held weakly, and its dispose marks the record changed; each kept
-//   view's model is compared with the one it showed.
+//   is held weakly, and its dispose marks the record changed and lets it
+//   go (each costs the same whatever the count kept); each kept view's
+//   model is compared with the one it showed.
 // - The handlers of "row-inserted" of the store and of the models kept. A
 //   listener connects one as it is given the store or one of those models:
 //   a view, a filter or a sort model made over it, an entry completion's
 //   filter, a combo box's popup, in C as well. GLib numbers the handlers of
 //   the process from one count, each new one above all before: a check
 //   reads that count as the id of a handler it connects to an object of
-//   its own and lets go at once, and only where ids were issued to others
-//   since its store's last check does it ask each model watched whether it
-//   has a handler that none of the objects kept connected and that the last
-//   search did not find there (the program's own, one no search reaches):
-//   a listener that came unseen, and the store is searched among every
-//   view. The asking costs about 900 instructions a handler of the
+//   its own and lets go at once, and takes each id the binding's own
+//   connections get as a reading too (the program's handler, never a
+//   listener). Only where ids were issued to others since its store's last
+//   check does it ask each model watched whether it has a handler that
+//   none of the objects kept connected and that the last search did not
+//   find there (the program's own, one no search reaches): a listener that
+//   came unseen, and the store is searched among every view. The asking costs about 900 instructions a handler of the
 //   model's, never more with the widgets, the stores or the handlers
 //   connected elsewhere; where few ids were issued, asking each model of
 //   each of them (about 300) costs less, and where none is a handler of
 //   theirs nothing came. The store's reference count cannot stand for
 //   this: a tree view's row references move it with no listener come or
 //   gone.
-// - The kept handlers' ids, their handlers' for life.
+// - The kept handlers' ids, their handlers' for life, and never given
+//   again. A kept view given no model and the same one again in C (a bulk
+//   load's idiom) has new ones: a check that finds a kept id no longer
+//   connected searches again among what it keeps before it blocks any.
+//   A listener's handler is told by what only it has: GTK connects a
+//   listener's handlers of its model one after another, its "row-deleted"
+//   beside its "row-inserted", where a handler the program connected with
+//   the listener as its data has none beside it.
 //
 // A change made in C alone escapes this only where it swaps handlers: a
 // listener that came unseen while the program blocked it. What still grows
