@@ -395,9 +395,9 @@ struct Record {
   bool keeps(::GObject* object) const { return keptAt.contains(object); }
 };
 
-// Drops the kept objects disposed: done as they outnumber those alive, so
-// that each costs its own dropping once, whatever the count kept, and what
-// is kept stays within twice those alive.
+// Drops the kept objects disposed: done as they outnumber those alive by a
+// few dozen, so that each costs its own dropping once, whatever the count
+// kept, and what is kept stays within twice those alive and those few.
 void dropDisposed(Record& record) {
   std::erase_if(record.kept, [](const Record::Kept& kept) { return !kept.alive; });
   record.keptAt.clear();
@@ -412,7 +412,7 @@ void keptGone(gpointer data, ::GObject* gone) {
   if (at == record->keptAt.end()) return;
   record->kept[at->second].alive = false;
   record->keptAt.erase(at);
-  if (++record->disposed > record->keptAt.size()) dropDisposed(*record);
+  if (++record->disposed > record->keptAt.size() + 64) dropDisposed(*record);
 }
 
 void letGo(Record& record) {
@@ -500,7 +500,16 @@ void derive(::GObject* store, Record& record, const std::vector<::GObject*>& fou
     watched.push_back({model, before != record.watched.end() ? std::move(before->others) : std::vector<gulong>{}, {}});
   }
   record.watched = std::move(watched);
-  for (Record::Watched& model : record.watched) model.kept = keptHandlers(record, model.model);
+  // The store's are those just found, each asked of GLib once.
+  for (Record::Watched& model : record.watched) {
+    if (model.model != store) {
+      model.kept = keptHandlers(record, model.model);
+      continue;
+    }
+    for (const auto* heard : {&result.listeners, &result.unshown}) {
+      for (const Listeners::Heard& listener : *heard) model.kept.push_back(listener.handler);
+    }
+  }
   record.changed = false;
 }
 
