@@ -38,11 +38,11 @@
 //   check does it ask each model watched whether it has a handler that
 //   none of the objects kept connected and that the last search did not
 //   find there (the program's own, one no search reaches): a listener that
-//   came unseen, and the store is searched among every view. The asking costs about 900 instructions a handler of the
-//   model's, never more with the widgets, the stores or the handlers
-//   connected elsewhere; where few ids were issued, asking each model of
-//   each of them (about 300) costs less, and where none is a handler of
-//   theirs nothing came. The store's reference count cannot stand for
+//   came unseen, and the store is searched among every view. The asking
+//   costs about 900 instructions a handler of the model's, never more
+//   with the widgets, the stores or the handlers connected elsewhere;
+//   where few ids were issued, asking each model of each of them (about
+//   300) costs less, and where none is a handler of theirs nothing came. The store's reference count cannot stand for
 //   this: a tree view's row references move it with no listener come or
 //   gone.
 // - The kept handlers' ids, their handlers' for life, and never given
