@@ -400,7 +400,9 @@ struct Record {
 // kept, and what is kept stays within twice those alive and those few.
 void dropDisposed(Record& record) {
   std::erase_if(record.kept, [](const Record::Kept& kept) { return !kept.alive; });
-  record.keptAt.clear();
+  // Made anew, not cleared: clearing walks every bucket the index ever
+  // grew to.
+  record.keptAt = {};
   for (std::size_t at = 0; at < record.kept.size(); ++at) record.keptAt.emplace(record.kept[at].object, at);
   record.disposed = 0;
 }
@@ -420,7 +422,7 @@ void letGo(Record& record) {
     if (kept.alive) g_object_weak_unref(kept.object, keptGone, &record);
   }
   record.kept.clear();
-  record.keptAt.clear();
+  record.keptAt = {};
   record.disposed = 0;
 }
 
