@@ -377,7 +377,8 @@ struct Record {
   // the order they were met; those disposed since are let go of as they
   // outnumber the others.
   std::vector<Kept> kept;
-  std::unordered_map<::GObject*, std::size_t> keptAt;  // each alive, by its place in `kept`
+  using Index = std::unordered_map<::GObject*, std::size_t>;
+  Index keptAt;  // each alive, by its place in `kept`
   std::size_t disposed = 0;
   // The store and the models found over it, each with the handlers of its
   // "row-inserted" that none of the objects kept connected (the program's,
@@ -402,7 +403,7 @@ void dropDisposed(Record& record) {
   std::erase_if(record.kept, [](const Record::Kept& kept) { return !kept.alive; });
   // Made anew, not cleared: clearing walks every bucket the index ever
   // grew to.
-  record.keptAt = {};
+  record.keptAt = Record::Index();
   for (std::size_t at = 0; at < record.kept.size(); ++at) record.keptAt.emplace(record.kept[at].object, at);
   record.disposed = 0;
 }
@@ -422,7 +423,7 @@ void letGo(Record& record) {
     if (kept.alive) g_object_weak_unref(kept.object, keptGone, &record);
   }
   record.kept.clear();
-  record.keptAt = {};
+  record.keptAt = Record::Index();
   record.disposed = 0;
 }
 
