@@ -43,7 +43,13 @@
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-100 c-part-expand-10000"
 # The judgement's rows as the program grows (bench/count/ListenerCalls.hpp:
 # packed-300, packed-3000 and so on) are named on request too, with a few
-# hundred calls, as each call costs up to millions.
+# hundred calls, as each call costs up to millions. Those of the record a
+# store's judgement keeps, each at two sizes whose extras must stay within
+# 1.15x and 200 of each other:
+#   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="tab-beside-10 tab-beside-1000 tabs-open-1 tabs-open-1000"
+#   LUMO_COUNT_CALLS=10 LUMO_COUNT_ROWS="views-come-and-go-1 views-come-and-go-100
+#     filters-come-and-go-1 filters-come-and-go-100"
+#   LUMO_COUNT_CALLS=200 LUMO_COUNT_ROWS="c-view-life-10 c-view-life-1000"
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

@@ -15,6 +15,7 @@ namespace Lumo::Base::detail {
 namespace {
 
 constinit std::atomic<ConnectionNote> noteSet{nullptr};
+constinit std::atomic<HandlerIdsTold> handlerIdsTold{nullptr};
 
 void releaseHandler(gpointer fp, ::GClosure*) { safeFreeFunPtr(fp); }
 void releaseCell(gpointer cell, ::GClosure*) { releaseHandlerCell(cell); }
@@ -80,6 +81,7 @@ SignalHandlerId connectClosure(const ManagedPtr& object, const char* name, ::GCa
       g_signal_connect_data(instance, name, callback, data, release == keepSharedCell ? nullptr : release,
                             mode == SignalConnectMode::After ? G_CONNECT_AFTER : GConnectFlags{});
   if (handler == 0) refuse(instance, name, data, release, "no signal ");
+  if (const HandlerIdsTold told = handlerIdsTold.load(std::memory_order_acquire)) told(handler);
   return handler;
 }
 
@@ -152,5 +154,7 @@ HandlerConnection knownConnectionOf(const void* cell) noexcept {
 void noteConnections(ConnectionNote note) noexcept { detail::noteSet.store(note, std::memory_order_release); }
 
 ConnectionNote detail::connectionNote() noexcept { return noteSet.load(std::memory_order_acquire); }
+
+void tellHandlerIds(HandlerIdsTold told) noexcept { detail::handlerIdsTold.store(told, std::memory_order_release); }
 
 }  // namespace Lumo::Base

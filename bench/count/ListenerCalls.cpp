@@ -330,6 +330,115 @@ void handlersBetween(bool c, int stores, int handlers, long calls) {
   g_object_unref(own);
 }
 
+// A log shown by a view beside `stores` other stores each shown by a view,
+// where a tab opens between two appends: a handler of the log's
+// "row-inserted" connected through the binding (in both forms: the
+// program's own, never a listener) and kept while the tab is open, `tabs`
+// tabs open at once, the oldest closed as one opens.
+void tabsBetween(bool c, int stores, int tabs, long calls) {
+  AppendsCounted counted;
+  Pages pages(c, stores);
+  Lines& lines = pages.add(c);
+  settle();
+  int heard = 0;
+  std::vector<gulong> open;
+  const auto openTab = [&] {
+    open.push_back(Gtk::onTreeModelRowInserted(lines.store, [&heard](const Gtk::TreePath&, const Gtk::TreeIter&) { ++heard; }));
+    if (open.size() > static_cast<std::size_t>(tabs)) {
+      g_signal_handler_disconnect(lines.raw(), open.front());
+      open.erase(open.begin());
+    }
+  };
+  for (int i = 0; i < tabs; ++i) openTab();
+  lines.append(-1);
+  openTab();
+  for (long i = 0; i < calls; ++i) {
+    counted.count([&] {
+      lines.append(static_cast<int>(i));
+      lines.keepLast(100);
+    });
+    openTab();
+  }
+}
+
+// A log shown by a view, where `views` tree views of it are made in C,
+// shown in the window and destroyed between two appends.
+void viewsComeAndGo(bool c, int views, long calls) {
+  AppendsCounted counted;
+  Pages pages(c, 0);
+  Lines& lines = pages.add(c);
+  settle();
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_stack_add_named(GTK_STACK(pages.stack), box, "views");
+  gtk_widget_show(box);
+  const auto comeAndGo = [&] {
+    std::vector<GtkWidget*> made;
+    for (int i = 0; i < views; ++i) {
+      made.push_back(textView(lines.raw(), 1));
+      gtk_box_pack_start(GTK_BOX(box), made.back(), FALSE, FALSE, 0);
+      gtk_widget_show(made.back());
+    }
+    for (GtkWidget* view : made) gtk_widget_destroy(view);
+  };
+  lines.append(-1);
+  comeAndGo();
+  for (long i = 0; i < calls; ++i) {
+    counted.count([&] {
+      lines.append(static_cast<int>(i));
+      lines.keepLast(100);
+    });
+    comeAndGo();
+  }
+}
+
+// A log shown by a view, where `filters` filters of it are made through the
+// binding and dropped between two appends.
+void filtersComeAndGo(bool c, int filters, long calls) {
+  AppendsCounted counted;
+  Pages pages(c, 0);
+  Lines& lines = pages.add(c);
+  settle();
+  const auto comeAndGo = [&] {
+    std::vector<Gtk::TreeModel> made;
+    for (int i = 0; i < filters; ++i) made.push_back(Gtk::treeModelFilterNew(lines.store, std::nullopt));
+  };
+  lines.append(-1);
+  comeAndGo();
+  for (long i = 0; i < calls; ++i) {
+    counted.count([&] {
+      lines.append(static_cast<int>(i));
+      lines.keepLast(100);
+    });
+    comeAndGo();
+  }
+}
+
+// A C part's tree view of a log the binding has judged, which `views` tree
+// views of one window show: one more made, put in the window, shown and
+// destroyed in C is a call (the appends are not counted). The window is
+// never shown: its drawing, whose count varies from run to run with the
+// times GTK's styles read, is no part of the row.
+void cViewLife(bool c, int views, long calls) {
+  Lines log(c);
+  log.writeNewRowFirst();
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  for (int i = 0; i < views; ++i) {
+    GtkWidget* view = textView(log.raw(), 1);
+    gtk_box_pack_start(GTK_BOX(box), view, FALSE, FALSE, 0);
+    gtk_widget_show(view);
+  }
+  log.append(-1);
+  for (long i = 0; i < calls; ++i) {
+    GtkWidget* view = textView(log.raw(), 1);
+    gtk_box_pack_start(GTK_BOX(box), view, FALSE, FALSE, 0);
+    gtk_widget_show(view);
+    gtk_widget_destroy(view);
+  }
+  gtk_widget_destroy(window);
+}
+
 // A chat client of 50 conversations, each a store shown on a page of a
 // stack, beside a sidebar of their unread counts: each conversation's
 // handler connected first stamps the new message and counts it unread in
@@ -438,6 +547,16 @@ bool runListenerRow(std::string_view row, bool c, long calls) {
       return false;
     }
     handlersBetween(c, stores, size, calls);
+  } else if (sized(row, "views-come-and-go-", size)) {
+    viewsComeAndGo(c, size, calls);
+  } else if (sized(row, "filters-come-and-go-", size)) {
+    filtersComeAndGo(c, size, calls);
+  } else if (sized(row, "c-view-life-", size)) {
+    cViewLife(c, size, calls);
+  } else if (sized(row, "tab-beside-", size)) {
+    tabsBetween(c, size, 1, calls);
+  } else if (sized(row, "tabs-open-", size)) {
+    tabsBetween(c, 0, size, calls);
   } else if (row == "chat") {
     chat(c, calls);
   } else {

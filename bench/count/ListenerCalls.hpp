@@ -25,6 +25,23 @@
 //                         connected and disconnected elsewhere between two
 //                         appends
 //                         (the last two count the appends alone)
+//   tab-beside-STORES     an append to a log shown by a view beside STORES
+//                         stores each shown by a view, a handler of the
+//                         log's "row-inserted" connected through the binding
+//                         and kept between two appends (a tab opened, the
+//                         last one closed)
+//   tabs-open-TABS        the same beside no other store, TABS such handlers
+//                         kept on the log at once
+//   views-come-and-go-VIEWS
+//                         an append to a log shown by a view, VIEWS tree
+//                         views of it made in C, shown and destroyed between
+//                         two appends
+//   filters-come-and-go-FILTERS
+//                         the same, FILTERS filters of it made through the
+//                         binding and dropped between two appends
+//                         (the last four count the appends alone)
+//   c-view-life-VIEWS     a tree view of a judged log that VIEWS views show,
+//                         made, shown and destroyed in C (its life alone)
 //   chat                  a message of a chat client of 50 conversations,
 //                         shown by an iteration of the main loop
 #pragma once

@@ -18,6 +18,7 @@
 #include "Lumo/Base/Properties.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
+#include "../support/GtkMessages.hpp"
 #include "../support/ListenerOrders.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -147,7 +148,7 @@ std::vector<std::string> refusedAs(const char* operation) { return {operation}; 
 TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
   enum class Comes {
     TreeView, IconView, ComboBox, Filter, Sort, Completion, ByLibrary, PutInWindow, FilterByName, FilterToComboBox,
-    BoxPutInWindow, WhileAnotherIsJudged, AddedUnshown, MovedUnderFilter
+    BoxPutInWindow, WhileAnotherIsJudged, AddedUnshown, MovedUnderFilter, BeforeOwnHandler
   };
   struct Case {
     Comes comes;
@@ -169,6 +170,7 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
       {Comes::WhileAnotherIsJudged, "a tree view given the store in C while another store is judged", false},
       {Comes::AddedUnshown, "a tree view of the store in no window, added to a container of one and never shown", false},
       {Comes::MovedUnderFilter, "a tree view found showing the store, given a filter over it in C", true},
+      {Comes::BeforeOwnHandler, "a tree view given the store in C, then a handler connected through the library", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,6 +205,10 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
     keepingCount([&] {
       switch (c.comes) {
         case Comes::TreeView: gtk_tree_view_set_model(GTK_TREE_VIEW(treeView), log.c()); break;
+        case Comes::BeforeOwnHandler:
+          gtk_tree_view_set_model(GTK_TREE_VIEW(treeView), log.c());
+          Gtk::onTreeModelRowInserted(log.store, [](const Gtk::TreePath&, const Row&) {});
+          break;
         case Comes::IconView:
           gtk_icon_view_set_model(GTK_ICON_VIEW(iconView), log.c());
           gtk_icon_view_set_text_column(GTK_ICON_VIEW(iconView), 0);
@@ -444,6 +450,138 @@ TEST(ListenerSearch, AViewWalkedUnderAnotherModelThenGivenTheStoreIsFoundByItsFi
       EXPECT_EQ(log.removeNewRow(), refusedAs("listStoreRemove"));
     } else {
       EXPECT_EQ(log.appendAnother(), refusedAs("listStoreAppend"));
+    }
+  }
+}
+
+// A judgement asks GLib nothing of a handler that may be gone, and prints
+// nothing where C prints nothing: a view in a window given no model, the
+// store filled and given back in C between two judged writes (the bulk
+// load's idiom, three rounds; the view's handlers are new each time); a C
+// part's handler of the store's "row-inserted" whose data is a view
+// showing a filter of the store (not a listener of the store), connected
+// and later disconnected; GTK's own view of the store, given another model
+// and the store again in C beside it. Each with many handler ids issued
+// elsewhere between two writes, or none. Each listener is judged as it
+// listens at the end: the view's append past its rows, the filter's
+// removal of the new row, refused.
+TEST(ListenerSearch, AJudgementAsksNothingOfAHandlerGoneAndPrintsNothing) {
+  enum class Shape { BulkLoad, FilterViewAsData, ViewGivenAnotherAndBack };
+  struct Case {
+    Shape shape;
+    const char* name;
+  };
+  const Case cases[] = {
+      {Shape::BulkLoad, "a view given no model, the store filled and given back, in C"},
+      {Shape::FilterViewAsData, "a C handler whose data is a filter's view, later disconnected"},
+      {Shape::ViewGivenAnotherAndBack, "a view given another store and the store again, in C"},
+  };
+  ::GObject* elsewhere = static_cast<::GObject*>(g_object_new(G_TYPE_OBJECT, nullptr));
+  const auto issueElsewhere = [elsewhere] {
+    for (int i = 0; i < 200; ++i) g_signal_handler_disconnect(elsewhere, g_signal_connect(elsewhere, "notify", G_CALLBACK(+[] {}), nullptr));
+  };
+  for (const auto& [c, issued] : {std::pair{cases[0], false}, {cases[0], true}, {cases[1], false}, {cases[1], true},
+                                  {cases[2], false}, {cases[2], true}}) {
+    SCOPED_TRACE(std::string(c.name) + (issued ? ", handler ids issued elsewhere between" : ""));
+    Log log;
+    const bool filtered = c.shape == Shape::FilterViewAsData;
+    GtkTreeModel* filter = filtered ? gtk_tree_model_filter_new(log.c(), nullptr) : nullptr;
+    GtkWidget* view = textView(filtered ? filter : log.c());
+    if (filter != nullptr) g_object_unref(filter);
+    log.pack(view);
+    GtkListStore* another = gtk_list_store_new(1, G_TYPE_STRING);
+    GtkMessages messages;
+    ASSERT_EQ(log.writeNewRow(), none);
+    gulong scrolling = 0;
+    for (int round = 0; round < 3; ++round) {
+      switch (c.shape) {
+        case Shape::BulkLoad:
+          gtk_tree_view_set_model(GTK_TREE_VIEW(view), nullptr);
+          for (int i = 0; i < 3; ++i) {
+            gtk_list_store_insert_with_values(GTK_LIST_STORE(log.c()), nullptr, -1, 0, "loaded", -1);
+          }
+          gtk_tree_view_set_model(GTK_TREE_VIEW(view), log.c());
+          break;
+        case Shape::FilterViewAsData:
+          if (round == 0) {
+            scrolling = g_signal_connect(log.c(), "row-inserted",
+                                         G_CALLBACK(+[](GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer) {}), view);
+          } else if (round == 1) {
+            g_signal_handler_disconnect(log.c(), scrolling);
+          }
+          break;
+        case Shape::ViewGivenAnotherAndBack:
+          gtk_tree_view_set_model(GTK_TREE_VIEW(view), GTK_TREE_MODEL(another));
+          gtk_tree_view_set_model(GTK_TREE_VIEW(view), log.c());
+          break;
+      }
+      if (issued) issueElsewhere();
+      EXPECT_EQ(log.writeNewRow(), none);
+      if (issued) issueElsewhere();
+      EXPECT_EQ(log.writeNewRow(), none);
+    }
+    EXPECT_EQ(messages.texts, std::vector<std::string>{});
+    if (filtered) {
+      EXPECT_EQ(log.removeNewRow(), refusedAs("listStoreRemove"));
+    } else {
+      EXPECT_EQ(log.appendAnother(), refusedAs("listStoreAppend"));
+    }
+    EXPECT_EQ(messages.texts, std::vector<std::string>{});
+    g_object_unref(another);
+  }
+  g_object_unref(elsewhere);
+}
+
+// A C part's handler of the store's "row-inserted" whose data is the view
+// (connected plainly, with the view as its object, or swapped), connected
+// before the program's handler and before the view is given the store, is
+// not taken for the view's own: the view has yet to hear of the new row as
+// the program's handler runs, and its append past the rows the view holds
+// (the tree view's tree aborts in C) is refused, as it is with no such
+// handler. So it is where the view was given the store through the
+// library.
+TEST(ListenerSearch, AHandlerWithTheViewAsItsDataIsNotTakenForTheViews) {
+  enum class Connected { None, Plainly, AsObject, Swapped };
+  const char* const names[] = {"no C handler", "g_signal_connect", "g_signal_connect_object",
+                               "g_signal_connect_swapped"};
+  const auto scroll = G_CALLBACK(+[](GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer) {});
+  for (const bool byLibrary : {false, true}) {
+    for (const Connected connected : {Connected::None, Connected::Plainly, Connected::AsObject, Connected::Swapped}) {
+      SCOPED_TRACE(std::string(names[static_cast<int>(connected)]) + (byLibrary ? ", given by the library" : ""));
+      const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+      auto* raw = GTK_TREE_MODEL(cOf(store));
+      for (int i = 0; i < 3; ++i) Gtk::listStoreAppend(store);
+      GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+      GtkWidget* view = textView(nullptr);
+      gtk_container_add(GTK_CONTAINER(window), view);
+      switch (connected) {
+        case Connected::None: break;
+        case Connected::Plainly: g_signal_connect(raw, "row-inserted", scroll, view); break;
+        case Connected::AsObject: g_signal_connect_object(raw, "row-inserted", scroll, view, GConnectFlags{}); break;
+        case Connected::Swapped: g_signal_connect_swapped(raw, "row-inserted", scroll, view); break;
+      }
+      bool appending = false;
+      std::vector<std::string> refused;
+      Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Row&) {
+        if (!std::exchange(appending, false)) return;
+        try {
+          Gtk::listStoreAppend(store);
+        } catch (const lb::Error& e) {
+          refused.push_back(e.operation());
+        }
+      });
+      if (byLibrary) {
+        Gtk::treeViewSetModel(lb::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view)), store);
+      } else {
+        gtk_tree_view_set_model(GTK_TREE_VIEW(view), raw);
+      }
+      gtk_widget_show_all(window);
+      turn();
+      appending = true;
+      Gtk::listStoreAppend(store);
+      EXPECT_EQ(refused, refusedAs("listStoreAppend"));
+      gtk_widget_destroy(window);
+      turn();
     }
   }
 }

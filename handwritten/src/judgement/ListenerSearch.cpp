@@ -23,27 +23,36 @@
 // - The objects kept being what they were. A view or a combo box lets go of
 //   its model's handlers only as it is given another model or destroyed; a
 //   filter or a sort model keeps its child model for life. Each object kept
-//   is held weakly, and its dispose marks the record changed; each kept
-//   view's model is compared with the one it showed.
+//   is held weakly, and its dispose marks the record changed and lets it
+//   go (each costs the same whatever the count kept); each kept view's
+//   model is compared with the one it showed.
 // - The handlers of "row-inserted" of the store and of the models kept. A
 //   listener connects one as it is given the store or one of those models:
 //   a view, a filter or a sort model made over it, an entry completion's
 //   filter, a combo box's popup, in C as well. GLib numbers the handlers of
 //   the process from one count, each new one above all before: a check
 //   reads that count as the id of a handler it connects to an object of
-//   its own and lets go at once, and only where ids were issued to others
-//   since its store's last check does it ask each model watched whether it
-//   has a handler that none of the objects kept connected and that the last
-//   search did not find there (the program's own, one no search reaches):
-//   a listener that came unseen, and the store is searched among every
-//   view. The asking costs about 900 instructions a handler of the
-//   model's, never more with the widgets, the stores or the handlers
-//   connected elsewhere; where few ids were issued, asking each model of
-//   each of them (about 300) costs less, and where none is a handler of
-//   theirs nothing came. The store's reference count cannot stand for
+//   its own and lets go at once, and takes each id the binding's own
+//   connections get as a reading too (the program's handler, never a
+//   listener). Only where ids were issued to others since its store's last
+//   check does it ask each model watched whether it has a handler that
+//   none of the objects kept connected and that the last search did not
+//   find there (the program's own, one no search reaches): a listener that
+//   came unseen, and the store is searched among every view. The asking
+//   costs about 900 instructions a handler of the model's, never more
+//   with the widgets, the stores or the handlers connected elsewhere;
+//   where few ids were issued, asking each model of each of them (about
+//   300) costs less, and where none is a handler of theirs nothing came. The store's reference count cannot stand for
 //   this: a tree view's row references move it with no listener come or
 //   gone.
-// - The kept handlers' ids, their handlers' for life.
+// - The kept handlers' ids, their handlers' for life, and never given
+//   again. A kept view given no model and the same one again in C (a bulk
+//   load's idiom) has new ones: a check that finds a kept id no longer
+//   connected searches again among what it keeps before it blocks any.
+//   A listener's handler is told by what only it has: GTK connects a
+//   listener's handlers of its model one after another, its "row-deleted"
+//   beside its "row-inserted", where a handler the program connected with
+//   the listener as its data has none beside it.
 //
 // A change made in C alone escapes this only where it swaps handlers: a
 // listener that came unseen while the program blocked it. What still grows
@@ -58,13 +67,18 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
+#include <pthread.h>
+
 #include <algorithm>
+#include <cstddef>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "ListenerSearch.hpp"
 #include "NotedObjects.hpp"
 #include "WalkedViews.hpp"
+#include "Lumo/Base/Signals.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -140,24 +154,34 @@ gulong handlerCount() {
   return id;
 }
 
+class Readings;
+Readings& readings();
+
 // The readings of GLib's count, and the ids issued between two of them to
-// handlers of others than the readings (the program's, GTK's): a check
-// asks for those issued since its store's last reading, however many
-// readings other stores' checks have taken meanwhile. The spans are kept in
-// order; the oldest are let go of past a bound, and a check from before
-// them takes it that many were.
+// handlers of others than the readings and the binding's connections (the
+// program's own C handlers, GTK's): a check asks for those issued since its
+// store's last reading, however many readings other stores' checks have
+// taken meanwhile. Each id a connection of the binding gets on the GTK
+// thread is taken as a reading (it is the program's handler, never a
+// listener), from the first reading on; one got on another thread counts as
+// issued to others. The spans are kept in order; the oldest are let go of
+// past a bound, and a check from before them takes it that many were.
 class Readings {
  public:
   gulong read() {
-    const gulong id = handlerCount();
-    if (last_ != 0 && id > last_ + 1) spans_.push_back({last_ + 1, id});
-    last_ = id;
-    if (spans_.size() > keptSpans) {
-      const auto dropped = spans_.begin() + keptSpans / 2;
-      forgotten_ = std::prev(dropped)->end;
-      spans_.erase(spans_.begin(), dropped);
+    if (last_ == 0) {
+      thread_ = pthread_self();
+      Lumo::Base::tellHandlerIds(+[](gulong id) noexcept { readings().noteOwn(id); });
     }
+    const gulong id = handlerCount();
+    passTo(id);
     return id;
+  }
+
+  // An id the binding's connection got: on the GTK thread, none was
+  // issued between the last reading and it but to others.
+  void noteOwn(gulong id) noexcept {
+    if (pthread_equal(pthread_self(), thread_) != 0 && id > last_) passTo(id);
   }
 
   // How many ids were issued to others since the reading `from`; `most`
@@ -188,9 +212,29 @@ class Readings {
     gulong first;
     gulong end;  // past the last
   };
+
+  // The ids between the last reading and `id` were issued to others.
+  void passTo(gulong id) noexcept {
+    if (last_ != 0 && id > last_ + 1) {
+      try {
+        spans_.push_back({last_ + 1, id});
+      } catch (...) {
+        forgotten_ = id;  // none kept: a check from before takes it many were
+        spans_.clear();
+      }
+    }
+    last_ = id;
+    if (spans_.size() > keptSpans) {
+      const auto dropped = spans_.begin() + keptSpans / 2;
+      forgotten_ = std::prev(dropped)->end;
+      spans_.erase(spans_.begin(), dropped);
+    }
+  }
+
   std::vector<Span> spans_;
   gulong last_ = 0;
   gulong forgotten_ = 0;
+  pthread_t thread_{};
 };
 
 Readings& readings() {
@@ -203,9 +247,84 @@ guint rowInserted() {
   return signal;
 }
 
-gulong handlerOf(::GObject* model, guint signal, ::GObject* listener) {
+guint rowDeleted() {
+  static const guint signal = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
+  return signal;
+}
+
+// The first of `model`'s handlers of `signal` whose data is `data`.
+gulong firstWithData(::GObject* model, guint signal, gpointer data) {
   return g_signal_handler_find(model, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), signal,
-                               0, nullptr, nullptr, listener);
+                               0, nullptr, nullptr, data);
+}
+
+// Calls `stop` with each of `model`'s handlers of `signal` whose data is
+// `data`, those the program blocks passed by, until it answers true: GLib
+// names a handler only to one who names its data, its function or its
+// closure, so each found is blocked until the next is asked for, and all are
+// unblocked at once (nothing runs between, on the GTK thread the models are
+// of; GLib counts blocks, so the program's own are kept). Whether `stop`
+// answered true.
+template <class Stop>
+bool anyWithData(::GObject* model, guint signal, gpointer data, Stop stop) {
+  const auto notBlocked = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA | G_SIGNAL_MATCH_UNBLOCKED);
+  std::vector<gulong> met;
+  bool stopped = false;
+  while (const gulong id = g_signal_handler_find(model, notBlocked, signal, 0, nullptr, nullptr, data)) {
+    if ((stopped = stop(id))) break;
+    met.push_back(id);
+    g_signal_handler_block(model, id);
+  }
+  for (const gulong id : met) g_signal_handler_unblock(model, id);
+  return stopped;
+}
+
+// Whether `id` is one of `model`'s handlers of `signal` whose data is
+// `data`. Ids are the handlers' for life, never given again.
+bool isHandlerWithData(::GObject* model, gulong id, guint signal, gpointer data) {
+  if (!g_signal_handler_is_connected(model, id)) return false;
+  const gulong first = firstWithData(model, signal, data);
+  if (first == id || first == 0) return first == id;
+  return anyWithData(model, signal, data, [id](gulong found) { return found == id; });
+}
+
+// How far after its handler of "row-inserted" GTK connects a listener's
+// handler of "row-deleted" of its model, as it is given the model: a tree
+// view, a filter and a sort model connect "row-changed", "row-inserted",
+// "row-has-child-toggled", "row-deleted" and "rows-reordered" one after
+// another, an icon view the same but "row-has-child-toggled", a combo box
+// "row-inserted", "row-deleted", "rows-reordered" and "row-changed". Ids
+// are issued from one count in the order handlers are connected.
+gulong deletedHandlerAfter(::GObject* listener) {
+  if (GTK_IS_TREE_VIEW(listener) || GTK_IS_TREE_MODEL_FILTER(listener) || GTK_IS_TREE_MODEL_SORT(listener)) return 2;
+  if (GTK_IS_ICON_VIEW(listener) || GTK_IS_COMBO_BOX(listener)) return 1;
+  return 0;
+}
+
+// Whether `id`, a handler of `model`'s "row-inserted" whose data is
+// `listener`, is the listener's own: the one its handler of "row-deleted"
+// follows, as GTK connects them (a handler the program connected with the
+// listener as its data, in C, has none beside it).
+bool connectedAsListener(::GObject* model, gulong id, ::GObject* listener) {
+  const gulong step = deletedHandlerAfter(listener);
+  return step != 0 && isHandlerWithData(model, id + step, rowDeleted(), listener);
+}
+
+// The model `object` (a view, a combo box, a filter or a sort model)
+// listens to, if any.
+GtkTreeModel* heardModelOf(::GObject* object) {
+  if (GTK_IS_TREE_VIEW(object)) return gtk_tree_view_get_model(GTK_TREE_VIEW(object));
+  if (GTK_IS_ICON_VIEW(object)) return gtk_icon_view_get_model(GTK_ICON_VIEW(object));
+  if (GTK_IS_COMBO_BOX(object)) return gtk_combo_box_get_model(GTK_COMBO_BOX(object));
+  if (GTK_IS_TREE_MODEL_FILTER(object)) return gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(object));
+  if (GTK_IS_TREE_MODEL_SORT(object)) return gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(object));
+  return nullptr;
+}
+
+// The handler of `model`'s "row-inserted" that `object` connected, where it
+// listens to `model` itself (not through models over it): 0 for none.
+gulong listenerHandler(::GObject* model, ::GObject* object) {
+  return G_OBJECT(heardModelOf(object)) == model ? Listeners::handlerOf(model, object) : 0;
 }
 
 bool isListenerKind(::GObject* object) {
@@ -254,8 +373,13 @@ struct Record {
     ::GObject* shown;  // the model a view or a combo box showed; none for a model
     bool alive;
   };
-  // The objects found, each held weakly, and those noted joining since.
+  // The objects found, each held weakly, and those noted joining since, in
+  // the order they were met; those disposed since are let go of as they
+  // outnumber the others.
   std::vector<Kept> kept;
+  using Index = std::unordered_map<::GObject*, std::size_t>;
+  Index keptAt;  // each alive, by its place in `kept`
+  std::size_t disposed = 0;
   // The store and the models found over it, each with the handlers of its
   // "row-inserted" that none of the objects kept connected (the program's,
   // a listener no search reaches): known by the last search of every view.
@@ -269,17 +393,29 @@ struct Record {
   bool stale = true;     // to be searched among every view walked
   bool changed = false;  // to be searched again among the objects kept
 
-  bool keeps(::GObject* object) const {
-    return std::any_of(kept.begin(), kept.end(), [object](const Kept& k) { return k.alive && k.object == object; });
-  }
+  bool keeps(::GObject* object) const { return keptAt.contains(object); }
 };
+
+// Drops the kept objects disposed: done as they outnumber those alive by a
+// few dozen, so that each costs its own dropping once, whatever the count
+// kept, and what is kept stays within twice those alive and those few.
+void dropDisposed(Record& record) {
+  std::erase_if(record.kept, [](const Record::Kept& kept) { return !kept.alive; });
+  // Made anew, not cleared: clearing walks every bucket the index ever
+  // grew to.
+  record.keptAt = Record::Index();
+  for (std::size_t at = 0; at < record.kept.size(); ++at) record.keptAt.emplace(record.kept[at].object, at);
+  record.disposed = 0;
+}
 
 void keptGone(gpointer data, ::GObject* gone) {
   auto* record = static_cast<Record*>(data);
   record->changed = true;
-  for (Record::Kept& kept : record->kept) {
-    if (kept.object == gone) kept.alive = false;
-  }
+  const auto at = record->keptAt.find(gone);
+  if (at == record->keptAt.end()) return;
+  record->kept[at->second].alive = false;
+  record->keptAt.erase(at);
+  if (++record->disposed > record->keptAt.size() + 64) dropDisposed(*record);
 }
 
 void letGo(Record& record) {
@@ -287,15 +423,15 @@ void letGo(Record& record) {
     if (kept.alive) g_object_weak_unref(kept.object, keptGone, &record);
   }
   record.kept.clear();
+  record.keptAt = Record::Index();
+  record.disposed = 0;
 }
 
 void keep(Record& record, ::GObject* object, ::GObject* shown) {
   if (record.keeps(object)) return;
-  // Those disposed since the last search go: a store never judged while
-  // views come and go keeps the few alive.
-  std::erase_if(record.kept, [](const Record::Kept& kept) { return !kept.alive; });
-  g_object_weak_ref(object, keptGone, &record);
+  record.keptAt.emplace(object, record.kept.size());
   record.kept.push_back({object, shown, true});
+  g_object_weak_ref(object, keptGone, &record);
 }
 
 GQuark recordQuark() {
@@ -310,12 +446,12 @@ void dropRecord(gpointer data) {
 }
 
 // The handlers of `model`'s "row-inserted" that the objects `record` keeps
-// connected.
+// connected, each listening to it.
 std::vector<gulong> keptHandlers(const Record& record, ::GObject* model) {
   std::vector<gulong> ids;
   for (const Record::Kept& kept : record.kept) {
     if (!kept.alive || kept.object == model) continue;
-    const gulong id = handlerOf(model, rowInserted(), kept.object);
+    const gulong id = listenerHandler(model, kept.object);
     if (id != 0 && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
   }
   return ids;
@@ -340,7 +476,7 @@ void derive(::GObject* store, Record& record, const std::vector<::GObject*>& fou
     result.objects.push_back(object);
     keep(record, object, shows ? G_OBJECT(over) : nullptr);
     if (!shows) models.push_back(object);
-    const gulong handler = handlerOf(store, rowInserted(), object);
+    const gulong handler = listenerHandler(store, object);
     if (handler != 0) {
       result.listeners.push_back({object, handler});
       result.latest = std::max(result.latest, handler);
@@ -353,7 +489,7 @@ void derive(::GObject* store, Record& record, const std::vector<::GObject*>& fou
     }
     keep(record, model, nullptr);
     models.push_back(model);
-    const gulong handler = handlerOf(store, rowInserted(), model);
+    const gulong handler = listenerHandler(store, model);
     if (handler != 0) {
       result.unshown.push_back({model, handler});
       result.latest = std::max(result.latest, handler);
@@ -367,7 +503,16 @@ void derive(::GObject* store, Record& record, const std::vector<::GObject*>& fou
     watched.push_back({model, before != record.watched.end() ? std::move(before->others) : std::vector<gulong>{}, {}});
   }
   record.watched = std::move(watched);
-  for (Record::Watched& model : record.watched) model.kept = keptHandlers(record, model.model);
+  // The store's are those just found, each asked of GLib once.
+  for (Record::Watched& model : record.watched) {
+    if (model.model != store) {
+      model.kept = keptHandlers(record, model.model);
+      continue;
+    }
+    for (const auto* heard : {&result.listeners, &result.unshown}) {
+      for (const Listeners::Heard& listener : *heard) model.kept.push_back(listener.handler);
+    }
+  }
   record.changed = false;
 }
 
@@ -412,24 +557,59 @@ void searchKept(::GObject* store, Record& record) {
   derive(store, record, found, models);
 }
 
+// Whether a handler of the objects kept is gone while each stays what it
+// was: a view given no model and the same again in C (a bulk load's idiom)
+// has connected its handlers anew. The ids kept are the handlers' for life,
+// never given again: one connected is the one kept.
+bool keptHandlersGone(const Record& record) {
+  return std::any_of(record.watched.begin(), record.watched.end(), [](const Record::Watched& watched) {
+    return std::any_of(watched.kept.begin(), watched.kept.end(),
+                       [&watched](gulong id) { return !g_signal_handler_is_connected(watched.model, id); });
+  });
+}
+
+bool holds(const std::vector<gulong>& ids, gulong id) { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+
+// The ids issued to others since the reading `from` that are handlers of a
+// model `record` watches now, each with its model.
+std::vector<std::pair<::GObject*, gulong>> handlersComeSince(const Record& record, gulong from) {
+  std::vector<std::pair<::GObject*, gulong>> come;
+  readings().anySince(from, [&](gulong id) {
+    for (const Record::Watched& watched : record.watched) {
+      if (g_signal_handler_is_connected(watched.model, id)) come.emplace_back(watched.model, id);
+    }
+    return false;
+  });
+  return come;
+}
+
 // Whether a handler of "row-inserted" came to a model `record` watches
-// that no object kept connected: a listener that joined unseen. The models
-// are asked of their handlers, unless asking each of them of each id issued
-// to others since the reading `from` costs less (about 300 instructions an
-// id and a model, where asking a model costs about 900 a handler it has)
-// and none of those ids is a handler of theirs.
-bool joinedUnseen(Record& record, gulong from) {
+// that no object kept connected: a listener that joined unseen. Each id
+// issued to others since the reading `from` is asked of each model (about
+// 300 instructions an id and a model), unless that costs more than asking
+// the models of their handlers (about 900 a handler): a handler come that
+// neither an object kept nor the last search knows is one. A kept object's
+// handler gone has it searched again among what is kept first. Nothing is
+// asked of an id that may be gone but whether it is connected.
+bool joinedUnseen(::GObject* store, Record& record, gulong from) {
   std::size_t handlers = 0;
   for (const Record::Watched& watched : record.watched) handlers += watched.kept.size() + watched.others.size() + 1;
   const std::size_t most = 3 * handlers / record.watched.size();
   if (readings().countSince(from, most) <= most) {
-    const bool connected = readings().anySince(from, [&record](gulong id) {
-      return std::any_of(record.watched.begin(), record.watched.end(), [id](const Record::Watched& watched) {
-        return g_signal_handler_is_connected(watched.model, id) != FALSE;
-      });
+    auto come = handlersComeSince(record, from);
+    if (come.empty()) return false;
+    if (keptHandlersGone(record)) {
+      searchKept(store, record);
+      come = handlersComeSince(record, from);
+    }
+    return std::any_of(come.begin(), come.end(), [&record](const std::pair<::GObject*, gulong>& handler) {
+      const auto watched = std::find_if(record.watched.begin(), record.watched.end(),
+                                        [&handler](const Record::Watched& w) { return w.model == handler.first; });
+      return watched != record.watched.end() && !holds(watched->kept, handler.second) &&
+             !holds(watched->others, handler.second);
     });
-    if (!connected) return false;
   }
+  if (keptHandlersGone(record)) searchKept(store, record);
   for (Record::Watched& watched : record.watched) {
     // The objects kept are as the last search left them: each still has
     // the handler it had. The others' may have gone.
@@ -532,7 +712,7 @@ const Listeners::Found& Listeners::of(::GObject* store) {
   if (keptViewsMoved(record)) record.changed = true;
   if (record.changed) searchKept(store, record);
   // A listener connects a handler, which takes a new id.
-  if (joinedUnseen(record, last)) search(store, record);
+  if (joinedUnseen(store, record, last)) search(store, record);
   return record.found;
 }
 
@@ -542,23 +722,27 @@ const Listeners::Found& Listeners::lastFound(::GObject* store) {
   return record != nullptr ? record->found : none;
 }
 
+gulong Listeners::handlerOf(::GObject* model, ::GObject* listener) {
+  const gulong first = firstWithData(model, rowInserted(), listener);
+  if (first == 0 || connectedAsListener(model, first, listener)) return first;
+  // A handler with the listener as its data came first (a C part's, that
+  // scrolls the view): the listener's own is the one beside its others. Where
+  // none is, the listener's layout is not known: the first is taken.
+  gulong own = 0;
+  anyWithData(model, rowInserted(), listener, [&](gulong id) {
+    if (id == first || !connectedAsListener(model, id, listener)) return false;
+    own = id;
+    return true;
+  });
+  return own != 0 ? own : first;
+}
+
 bool Listeners::madeByLibrary(::GObject* model) {
   return (GTK_IS_TREE_MODEL_FILTER(model) || GTK_IS_TREE_MODEL_SORT(model)) &&
          g_object_get_qdata(model, notedQuark()) != nullptr;
 }
 
 namespace {
-
-// The model `object` (a view, a combo box, a filter or a sort model)
-// listens to, if any.
-GtkTreeModel* heardModelOf(::GObject* object) {
-  if (GTK_IS_TREE_VIEW(object)) return gtk_tree_view_get_model(GTK_TREE_VIEW(object));
-  if (GTK_IS_ICON_VIEW(object)) return gtk_icon_view_get_model(GTK_ICON_VIEW(object));
-  if (GTK_IS_COMBO_BOX(object)) return gtk_combo_box_get_model(GTK_COMBO_BOX(object));
-  if (GTK_IS_TREE_MODEL_FILTER(object)) return gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(object));
-  if (GTK_IS_TREE_MODEL_SORT(object)) return gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(object));
-  return nullptr;
-}
 
 // A listener connected as the program runs inside a store's insertion.
 void noteJoined(::GObject* listener) {
@@ -623,7 +807,7 @@ void noteModelGiven(::GObject* object, const char*, const ::GValue* value) {
 bool iconViewHearsDeletions(GtkTreeModel* model) {
   static const guint deleted = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
   for (const Listeners::Heard& heard : Listeners::of(G_OBJECT(model)).listeners) {
-    if (GTK_IS_ICON_VIEW(heard.listener) && handlerOf(G_OBJECT(model), deleted, heard.listener) != 0) return true;
+    if (GTK_IS_ICON_VIEW(heard.listener) && firstWithData(G_OBJECT(model), deleted, heard.listener) != 0) return true;
   }
   return false;
 }

@@ -44,6 +44,11 @@ const Found& of(::GObject* store);
 // judgement that has just called it.
 const Found& lastFound(::GObject* store);
 
+// The id of `listener`'s own handler of `model`'s "row-inserted" (0 for
+// none): told by what only the listener's handler has, not by its data
+// alone, which any handler may have (see ListenerSearch.cpp).
+gulong handlerOf(::GObject* model, ::GObject* listener);
+
 // Whether `model` is a filter or a sort model the binding made (GTK's own,
 // an entry completion's filter among them, are not).
 bool madeByLibrary(::GObject* model);

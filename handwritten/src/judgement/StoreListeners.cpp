@@ -770,7 +770,7 @@ void noteListenerJoined(::GObject* store, ::GObject* listener) {
   if (runningTop == nullptr || store == nullptr || !GTK_IS_TREE_MODEL(store)) return;
   const RunningCall* insertion = insertionOn(store);
   if (insertion == nullptr) return;
-  const gulong handler = handlerOf(store, rowInserted(), listener);
+  const gulong handler = Listeners::handlerOf(store, listener);
   if (handler == 0) return;
   // Each insertion of the store under way: an emission further out began
   // before this one.

@@ -79,6 +79,13 @@ SignalHandlerId connectSignalCell(const ManagedPtr& object, const char* signal, 
 void* shareHandlerCell(void* cell) noexcept;
 }
 
+// Told of each handler id the runtime's connections get from GLib, on the
+// thread that connects, as it is got: the handlers the program connects
+// through the bindings, none of them a handler of GTK's. Set once, by a
+// library that counts GLib's handlers (none until then); it only records.
+using HandlerIdsTold = void (*)(SignalHandlerId) noexcept;
+void tellHandlerIds(HandlerIdsTold told) noexcept;
+
 template <GObject O>
 SignalHandlerId connectSignalFunPtr(const O& object, const GivenName& signal, void* fp, SignalConnectMode mode,
                                     std::optional<std::string_view> detail = std::nullopt) {
