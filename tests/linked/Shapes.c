@@ -14,6 +14,19 @@ static const struct {
 #define LEVELS (sizeof levels / sizeof levels[0])
 static unsigned counted[LEVELS];
 
+/* The messages written since the step began. A tree view that draws rows
+ * its model no longer has complains at each draw, and how many times GTK's
+ * frame clock draws while a step runs the main loop depends on the time the
+ * step takes: a message is written and counted once a step. */
+static GHashTable* written_in_step;
+
+static gboolean first_in_step(const char* line) {
+  if (written_in_step == NULL) written_in_step = g_hash_table_new_full(g_str_hash, g_str_equal, g_free, NULL);
+  if (g_hash_table_contains(written_in_step, line)) return FALSE;
+  g_hash_table_add(written_in_step, g_strdup(line));
+  return TRUE;
+}
+
 /* The default writer prints the process number and the time, which differ
  * from run to run: the message is written without them. A debug message is
  * counted only if G_MESSAGES_DEBUG asks for it, as GLib shows it. */
@@ -28,16 +41,21 @@ static GLogWriterOutput write_message(GLogLevelFlags level, const GLogField* fie
   if ((level & (G_LOG_LEVEL_DEBUG | G_LOG_LEVEL_INFO)) != 0 && g_log_writer_default_would_drop(level, domain)) {
     return G_LOG_WRITER_HANDLED;
   }
-  const char* name = "?";
+  size_t at = LEVELS;
   for (size_t i = 0; i < LEVELS; ++i) {
     if ((level & levels[i].level) != 0) {
-      ++counted[i];
-      name = levels[i].name;
+      at = i;
       break;
     }
   }
-  fprintf(stderr, "%s-%s: %s\n", domain != NULL ? domain : "(none)", name, message != NULL ? message : "(none)");
-  printf("  ! %s-%s: %s\n", domain != NULL ? domain : "(none)", name, message != NULL ? message : "(none)");
+  char* line = g_strdup_printf("%s-%s: %s", domain != NULL ? domain : "(none)", at < LEVELS ? levels[at].name : "?",
+                               message != NULL ? message : "(none)");
+  if (first_in_step(line)) {
+    if (at < LEVELS) ++counted[at];
+    fprintf(stderr, "%s\n", line);
+    printf("  ! %s\n", line);
+  }
+  g_free(line);
   return G_LOG_WRITER_HANDLED;
 }
 
@@ -96,11 +114,45 @@ int shapes_main(int argc, char** argv, ShapeRun run) {
   return shapes_end();
 }
 
+static void note_painted(GdkFrameClock* clock, gpointer painted) {
+  (void)clock;
+  *(gboolean*)painted = TRUE;
+}
+
+static gboolean give_up_painting(gpointer waited_out) {
+  *(gboolean*)waited_out = TRUE;
+  return G_SOURCE_REMOVE;
+}
+
+/* Each window shown draws once: otherwise a step would draw as many times
+ * as the frame clock's timer fires while it runs, none at all on a slow
+ * machine. */
+static void paint_shown_windows(void) {
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* window = windows; window != NULL; window = window->next) {
+    GtkWidget* widget = window->data;
+    GdkFrameClock* clock = gtk_widget_get_mapped(widget) ? gtk_widget_get_frame_clock(widget) : NULL;
+    if (clock == NULL) continue;
+    gboolean painted = FALSE;
+    gboolean waited_out = FALSE;
+    const gulong handler = g_signal_connect(clock, "after-paint", G_CALLBACK(note_painted), &painted);
+    const guint timeout = g_timeout_add_seconds(10, give_up_painting, &waited_out);
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
+    while (!painted && !waited_out) gtk_main_iteration();
+    if (!waited_out) g_source_remove(timeout);
+    g_signal_handler_disconnect(clock, handler);
+  }
+  g_list_free(windows);
+}
+
 void shapes_flush(void) {
+  while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+  paint_shown_windows();
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
 void shapes_step(const char* format, ...) {
+  if (written_in_step != NULL) g_hash_table_remove_all(written_in_step);
   va_list arguments;
   va_start(arguments, format);
   printf("# ");

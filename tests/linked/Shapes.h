@@ -18,7 +18,9 @@ int shapes_main(int argc, char** argv, ShapeRun run);
 
 /* GLib's messages from here written the same way by both builds (no
  * process number, no time) to stderr and, in their place among the steps,
- * to stdout, and counted by level; once, whoever calls it first. */
+ * to stdout, and counted by level, each message once a step (a view's
+ * complaint at each draw comes as often as the frame clock draws); once,
+ * whoever calls it first. */
 void shapes_capture_messages(void);
 
 /* Starts GTK with GLib's messages captured. */
@@ -33,7 +35,7 @@ int shapes_end(void);
  * library. */
 int shapes_count_hooks(void);
 
-/* Runs every event GTK has pending. */
+/* Runs every event GTK has pending, and draws each window shown once. */
 void shapes_flush(void);
 
 /* A step's title, on stdout. */
