@@ -279,6 +279,21 @@ class AppendsCounted {
   }
 };
 
+// Appends to `lines` counted, `calls` times, each after `between` runs,
+// keeping the last 100 lines: what runs between is not counted.
+template <class Between>
+void appendsBetween(AppendsCounted& counted, Lines& lines, long calls, const Between& between) {
+  lines.append(-1);
+  between();
+  for (long i = 0; i < calls; ++i) {
+    counted.count([&] {
+      lines.append(static_cast<int>(i));
+      lines.keepLast(100);
+    });
+    between();
+  }
+}
+
 // A conversation written beside `stores` others, each shown on a page of a
 // stack: between two of its lines its own page is made, shown and
 // destroyed, as a page made on switching to it.
@@ -293,15 +308,7 @@ void pageBetween(bool c, int stores, long calls) {
     gtk_widget_destroy(pages.pages.back());
     pages.pages.pop_back();
   };
-  lines.append(-1);
-  switchTo();
-  for (long i = 0; i < calls; ++i) {
-    counted.count([&] {
-      lines.append(static_cast<int>(i));
-      lines.keepLast(100);
-    });
-    switchTo();
-  }
+  appendsBetween(counted, lines, calls, switchTo);
 }
 
 // A log shown by a view, in a program of `stores` other stores each shown
@@ -318,15 +325,7 @@ void handlersBetween(bool c, int stores, int handlers, long calls) {
     for (gulong& id : ids) id = g_signal_connect(own, "notify", G_CALLBACK(+[] {}), nullptr);
     for (const gulong id : ids) g_signal_handler_disconnect(own, id);
   };
-  lines.append(-1);
-  connectAndDisconnect();
-  for (long i = 0; i < calls; ++i) {
-    counted.count([&] {
-      lines.append(static_cast<int>(i));
-      lines.keepLast(100);
-    });
-    connectAndDisconnect();
-  }
+  appendsBetween(counted, lines, calls, connectAndDisconnect);
   g_object_unref(own);
 }
 
@@ -350,15 +349,7 @@ void tabsBetween(bool c, int stores, int tabs, long calls) {
     }
   };
   for (int i = 0; i < tabs; ++i) openTab();
-  lines.append(-1);
-  openTab();
-  for (long i = 0; i < calls; ++i) {
-    counted.count([&] {
-      lines.append(static_cast<int>(i));
-      lines.keepLast(100);
-    });
-    openTab();
-  }
+  appendsBetween(counted, lines, calls, openTab);
 }
 
 // A log shown by a view, where `views` tree views of it are made in C,
@@ -380,15 +371,7 @@ void viewsComeAndGo(bool c, int views, long calls) {
     }
     for (GtkWidget* view : made) gtk_widget_destroy(view);
   };
-  lines.append(-1);
-  comeAndGo();
-  for (long i = 0; i < calls; ++i) {
-    counted.count([&] {
-      lines.append(static_cast<int>(i));
-      lines.keepLast(100);
-    });
-    comeAndGo();
-  }
+  appendsBetween(counted, lines, calls, comeAndGo);
 }
 
 // A log shown by a view, where `filters` filters of it are made through the
@@ -402,15 +385,7 @@ void filtersComeAndGo(bool c, int filters, long calls) {
     std::vector<Gtk::TreeModel> made;
     for (int i = 0; i < filters; ++i) made.push_back(Gtk::treeModelFilterNew(lines.store, std::nullopt));
   };
-  lines.append(-1);
-  comeAndGo();
-  for (long i = 0; i < calls; ++i) {
-    counted.count([&] {
-      lines.append(static_cast<int>(i));
-      lines.keepLast(100);
-    });
-    comeAndGo();
-  }
+  appendsBetween(counted, lines, calls, comeAndGo);
 }
 
 // A C part's tree view of a log the binding has judged, which `views` tree

@@ -12,26 +12,12 @@
 
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
+#include "../support/Finalisation.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 
 namespace {
-
-// Whether an object has been finalised, told by a weak reference.
-class Finalisation {
- public:
-  explicit Finalisation(void* object) : object_(G_OBJECT(object)) { g_object_weak_ref(object_, note, this); }
-  ~Finalisation() {
-    if (!finalised_) g_object_weak_unref(object_, note, this);
-  }
-  bool finalised() const { return finalised_; }
-
- private:
-  static void note(gpointer self, GObject*) { static_cast<Finalisation*>(self)->finalised_ = true; }
-  GObject* object_;
-  bool finalised_ = false;
-};
 
 struct KeepingCase {
   const char* operation;
