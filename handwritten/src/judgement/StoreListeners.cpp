@@ -643,12 +643,6 @@ bool takesHiddenBefore(GtkTreeModel* store, ::GObject* filter, const Place& at, 
          !Filters::holdsFirst(filter, &before);
 }
 
-// The id of `listener`'s handler of `signal` on `store`, 0 for none.
-gulong handlerOf(::GObject* store, guint signal, gpointer listener) {
-  return g_signal_handler_find(store, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), signal,
-                               0, nullptr, nullptr, listener);
-}
-
 guint rowInserted() {
   static const guint signal = g_signal_lookup("row-inserted", GTK_TYPE_TREE_MODEL);
   return signal;
@@ -760,8 +754,10 @@ bool removesNewRow(GtkTreeModel* store, StoreChange change, const GtkTreeIter* r
 [[noreturn]] void refuse(std::string_view operation, Listener kind) {
   throw Lumo::Base::Error(std::string(operation),
                           std::string("called from a \"row-inserted\" handler of the store that runs before ") +
-                              nameOf(kind) + " listening to it has heard of the new row: GTK would take the row "
-                                             "into rows that no longer agree with the store's");
+                              nameOf(kind) +
+                              " listening to it has heard of the new row: GTK would take the row into rows that no "
+                              "longer agree with the store's; connect the handler once the listener has the store, or "
+                              "with afterTreeModelRowInserted, or make the change from an idle (g_idle_add)");
 }
 
 }  // namespace
