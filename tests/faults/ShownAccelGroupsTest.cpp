@@ -267,7 +267,9 @@ void check(const ShownCase& c, const Release& run) {
       // A label that shows no closure has disconnected from its group, and
       // reads it no more.
       const bool connected = showsClosure(made.label);
-      if (connected) EXPECT_FALSE(groupEnd.finalised()) << "the group went while a label was connected to it";
+      if (connected) {
+        EXPECT_FALSE(groupEnd.finalised()) << "the group went while a label was connected to it";
+      }
       if (run.refetching && (!connected || !groupEnd.finalised())) gtk_accel_label_refetch(made.label);
     }
   }
