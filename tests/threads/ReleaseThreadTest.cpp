@@ -6,35 +6,16 @@
 
 #include <array>
 #include <atomic>
-#include <cstdlib>
-#include <new>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "CountedRequests.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "../support/RunUntil.hpp"
 #include "Lumo/Gtk.hpp"
 
 namespace Gtk = Lumo::Gtk;
-
-namespace {
-
-// The largest request a thread makes of operator new while it measures.
-thread_local bool measuring = false;
-thread_local std::size_t largestRequest = 0;
-
-}  // namespace
-
-// Counting replacements of the program's allocation functions (the runtime's
-// library uses them too), on malloc and free as the default ones are.
-void* operator new(std::size_t size) {
-  if (measuring && size > largestRequest) largestRequest = size;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -112,10 +93,10 @@ TEST(ReleaseOnOtherThreads, WaitingReleasesTakeNoMemoryThatGrowsWithTheirNumber)
     for (std::size_t i = 0; i < count; ++i) adjustments.push_back(Gtk::adjustmentNew(1, 0, 10, 1, 1, 1));
     std::size_t largest = 0;
     std::thread worker([&] {
-      measuring = true;
+      CountedRequests::measuring = true;
       adjustments.clear();
-      measuring = false;
-      largest = largestRequest;
+      CountedRequests::measuring = false;
+      largest = CountedRequests::largest;
     });
     worker.join();
     while (g_main_context_iteration(nullptr, FALSE)) {
