@@ -1,6 +1,8 @@
 #include "InPlace.hpp"
 
-#include <regex>
+#include <cctype>
+#include <cstddef>
+#include <string>
 
 #include "../Marshal.hpp"
 #include "../Naming.hpp"
@@ -33,12 +35,27 @@ bool constWhereRead(const Record& record) {
   return anyGetter;
 }
 
-// Whether the callable's documentation says it sets the argument.
+// Whether `text` holds `phrase` where a word begins.
+bool holdsAtWordStart(const std::string& text, const std::string& phrase) {
+  for (std::size_t at = text.find(phrase); at != std::string::npos; at = text.find(phrase, at + 1)) {
+    if (at == 0 || (std::isalnum(static_cast<unsigned char>(text[at - 1])) == 0 && text[at - 1] != '_')) return true;
+  }
+  return false;
+}
+
+// Whether the callable's documentation says it sets the argument: "Sets
+// @iter to ...", "@iter is set to ...", "@iter will be changed ...". Plain
+// searches rather than a std::regex, whose automaton GCC 12 warns of under
+// the sanitizers (-Wmaybe-uninitialized on its std::function members, a
+// false positive inside libstdc++).
 bool documentedAsSet(const Callable& callable, const std::string& girName) {
-  if (callable.doc.find("@" + girName) == std::string::npos) return false;
-  const std::string name = "@" + girName + "\\b";
-  const std::regex set("\\bSets " + name + " to|" + name + " (is set to|will be (changed|set)|is changed)");
-  return std::regex_search(callable.doc, set);
+  const std::string name = "@" + girName;
+  if (callable.doc.find(name) == std::string::npos) return false;
+  if (holdsAtWordStart(callable.doc, "Sets " + name + " to")) return true;
+  for (const char* told : {" is set to", " will be changed", " will be set", " is changed"}) {
+    if (callable.doc.find(name + told) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // "textIterCopy": the record's own copy operation, empty when it has none.
