@@ -15,6 +15,7 @@
 #include "../Naming.hpp"
 #include "../Text.hpp"
 #include "../Types.hpp"
+#include "ErrorNotes.hpp"
 #include "InPlace.hpp"
 
 namespace LumoGen::Functions {
@@ -150,9 +151,8 @@ void emitFunctions(const Model& model, const Namespace& ns, Output& out) {
                                                                  : Types::undeclaredReason);
       continue;
     }
-    binding->declaration =
-        Functions::summary(function->doc) + "// " + function->cIdentifier + "\n" + InPlace::notes(*function) +
-        binding->declaration;
+    binding->declaration = Functions::summary(function->doc) + "// " + function->cIdentifier + "\n" +
+                           InPlace::notes(*function) + ErrorNotes::notes(*function) + binding->declaration;
     binding->byValue = Types::namedByValue(model, *function);
     functions.push_back(std::move(*binding));
   }

@@ -5,6 +5,7 @@
 #include "../Naming.hpp"
 #include "../Types.hpp"
 #include "../Variadics.hpp"
+#include "ErrorNotes.hpp"
 #include "InPlace.hpp"
 #include "ObjectsMethodInfo.hpp"
 #include "ObjectsProperties.hpp"
@@ -90,7 +91,7 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
     if (unit.needsPrototypes()) unit.cPrototype(Marshal::cPrototype(c));
     unit.offerCheck(bound.declaration, othersByValue);
     if (!c.cIdentifier.empty()) unit.header << Variadics::notesBefore(c, owner) << "// " << c.cIdentifier << "\n";
-    unit.header << InPlace::notes(c);
+    unit.header << InPlace::notes(c) << ErrorNotes::notes(c);
     unit.header << bound.declaration;
     unit.source << bound.definition;
   }

@@ -11,6 +11,7 @@
 #include "../Naming.hpp"
 #include "../Types.hpp"
 #include "../Variadics.hpp"
+#include "ErrorNotes.hpp"
 #include "InPlace.hpp"
 #include "MethodInfo.hpp"
 
@@ -176,7 +177,7 @@ void marshalled(const Availability& available, const BoundRecord& r, const Calla
     const Variadics::Owner owner{&r.record->constructors, &r.record->methods, &r.record->functions};
     text.declarations << Variadics::notesBefore(c, owner) << "// " << c.cIdentifier << "\n";
   }
-  text.declarations << InPlace::notes(c);
+  text.declarations << InPlace::notes(c) << ErrorNotes::notes(c);
   text.declarations << bound.declaration;
   text.definitions << bound.definition << "\n";
   if (role != Marshal::Role::Method) return;

@@ -11,10 +11,12 @@ namespace Lumo::Gtk { inline namespace Objects { class Window; } }
 namespace Lumo::Gtk {
 inline namespace Functions {
 
-// Throws the GError exception GTK reports when no application shows the URI.
+// Throws Lumo::Base::GError, the error GTK reports, when no application shows
+// the URI.
 // gtk_show_uri_on_window
 void showUriOnWindow(const std::optional<Window>& parent, std::string_view uri, std::uint32_t timestamp);
-// Throws the GError exception GTK reports when no application shows the URI.
+// Throws Lumo::Base::GError, the error GTK reports, when no application shows
+// the URI.
 // gtk_show_uri
 void showUri(const std::optional<Gdk::Screen>& screen, std::string_view uri, std::uint32_t timestamp);
 

@@ -25,8 +25,8 @@ std::tuple<bool, std::optional<std::vector<std::string>>> initCheck(
 // Parses GTK's options without opening the display.
 // gtk_parse_args
 std::tuple<bool, std::vector<std::string>> parseArgs(const std::vector<std::string>& argv);
-// Starts GTK with options of the program's own. Throws the GError exception
-// GTK reports for bad options or a display it cannot open.
+// Starts GTK with options of the program's own. Throws Lumo::Base::GError,
+// the error GTK reports, for bad options or a display it cannot open.
 // gtk_init_with_args
 std::optional<std::vector<std::string>> initWithArgs(const std::optional<std::vector<std::string>>& argv,
                                                      std::optional<std::string_view> parameterString,
