@@ -45,7 +45,8 @@ bool runHasEnded(GtkPrintOperation* printOperation) {
 void refuseUnadoptableWidget(std::string_view operation, GtkWidget* receiver, GtkWidget* widget, GtkWidget* current) {
   if (widget == nullptr || widget == current) return;
   refuseIf(GTK_IS_WINDOW(widget) || gtk_widget_is_toplevel(widget), operation, "the widget is a toplevel window");
-  refuseIf(gtk_widget_get_parent(widget) != nullptr, operation, "the widget is already in a container");
+  refuseIf(gtk_widget_get_parent(widget) != nullptr, operation,
+           "the widget is already in a container: take it out first (containerRemove)");
   refuseIf(receiver != nullptr && holds(widget, receiver), operation, "the widget is the container or holds it");
 }
 
@@ -56,7 +57,8 @@ void refuseMoveIntoItself(std::string_view operation, GtkWidget* widget, GtkWidg
 void refuseUnattachableMenu(std::string_view operation, GtkWidget* item, GtkWidget* menu, GtkWidget* current) {
   if (menu == nullptr || menu == current || !GTK_IS_MENU(menu)) return;
   GtkWidget* const attached = gtk_menu_get_attach_widget(GTK_MENU(menu));
-  refuseIf(attached != nullptr && attached != item, operation, "the menu is attached to another widget");
+  refuseIf(attached != nullptr && attached != item, operation,
+           "the menu is attached to another widget: detach it first (menuDetach)");
   // Climbs from the item through its containers, and from each menu to the
   // widget it is attached to: reaching the menu makes a cycle.
   for (GtkWidget* above = item; above != nullptr;) {
@@ -197,7 +199,9 @@ void refuseEmptyPath(std::string_view operation, GtkTreePath* path) {
 }
 
 void refuseIdlePrintOperation(std::string_view operation, GtkPrintOperation* printOperation) {
-  refuseIf(runHasEnded(printOperation), operation, "the print operation is not running: it has not started or has finished");
+  refuseIf(runHasEnded(printOperation), operation,
+           "the print operation is not running: it has not started or has finished; call this from its handlers "
+           "while printOperationRun runs");
 }
 
 void refuseIdlePreview(std::string_view operation, GtkPrintOperationPreview* preview) {
@@ -216,13 +220,14 @@ void noteRunReturned(GtkPrintOperation* printOperation, int result) {
 }
 
 void refuseUnplacedAnchor(std::string_view operation, GtkTextChildAnchor* anchor) {
-  refuseIf(anchor->segment == nullptr, operation, "the anchor has never been in a text buffer");
+  refuseIf(anchor->segment == nullptr, operation,
+           "the anchor has never been in a text buffer: put it in one first (textBufferInsertChildAnchor)");
   refuseIf(gtk_text_child_anchor_get_deleted(anchor), operation, "the anchor's text has been deleted");
 }
 
 void refuseMarkInNoBuffer(std::string_view operation, GtkTextMark* mark) {
   refuseIf(gtk_text_mark_get_buffer(mark) == nullptr, operation,
-           "the mark is in no text buffer (never added, or deleted)");
+           "the mark is in no text buffer (never added, or deleted): add it first (textBufferAddMark)");
 }
 
 void refuseIteratorOfAnotherBuffer(std::string_view operation, GtkTextBuffer* buffer, GtkTextIter* iter) {
@@ -231,7 +236,8 @@ void refuseIteratorOfAnotherBuffer(std::string_view operation, GtkTextBuffer* bu
 
 void refuseSecondVisibleMethod(std::string_view operation, GtkTreeModelFilter* filter) {
   refuseIf(g_object_get_data(G_OBJECT(filter), visibleMethodKey) != nullptr, operation,
-           "the filter already has a visible function or column");
+           "the filter already has a visible function or column: GTK takes one per filter, so make a new filter for "
+           "another");
 }
 
 void noteVisibleMethod(GtkTreeModelFilter* filter) {
@@ -239,7 +245,8 @@ void noteVisibleMethod(GtkTreeModelFilter* filter) {
 }
 
 void refuseUnnamedFilter(std::string_view operation, GtkFileFilter* filter) {
-  refuseIf(gtk_file_filter_get_name(filter) == nullptr, operation, "the filter has no name to serialize");
+  refuseIf(gtk_file_filter_get_name(filter) == nullptr, operation,
+           "the filter has no name to serialize: give it one first (fileFilterSetName)");
 }
 
 gboolean boundingBoxCenter(GtkGesture* gesture, double* x, double* y) {
@@ -453,7 +460,7 @@ bool isGiven(const ::GValue* value) {
 
 void refuseClearOnRealizedWindow(std::string_view operation, GtkWindow* window, bool given) {
   refuseIf(!given && window != nullptr && gtk_widget_get_realized(GTK_WIDGET(window)), operation,
-           "the window is realized: GTK reads the startup id it clears");
+           "the window is realized: GTK reads the startup id it clears; clear it before the window is realized");
 }
 
 namespace {
@@ -474,10 +481,12 @@ bool rowSignalsHeard(GtkTreeModel* model) {
 void refuseStoreRowSignal(std::string_view operation, GtkTreeModel* model) {
   if (model == nullptr || !rowSignalsHeard(model)) return;
   if (rowsOfStore(model, GTK_TYPE_LIST_STORE)) {
-    refuseIf(true, operation, "GTK's list store tells its views of its own changes: a second telling breaks them");
+    refuseIf(true, operation,
+             "GTK's list store tells its views of its own changes: a second telling breaks them, so leave it out");
   }
   if (rowsOfStore(model, GTK_TYPE_TREE_STORE)) {
-    refuseIf(true, operation, "GTK's tree store tells its views of its own changes: a second telling breaks them");
+    refuseIf(true, operation,
+             "GTK's tree store tells its views of its own changes: a second telling breaks them, so leave it out");
   }
 }
 
@@ -512,14 +521,16 @@ void refuseClearingValue(std::string_view operation, const ::GValue* value) {
 
 void refuseUnregisteredApplication(std::string_view operation, GtkApplication* application) {
   refuseIf(application == nullptr || !g_application_get_is_registered(G_APPLICATION(application)), operation,
-           "the application is not registered");
+           "the application is not registered: call this from its \"startup\" handler or once it is registered "
+           "(g_application_register)");
   refuseIf(g_application_get_is_remote(G_APPLICATION(application)), operation,
            "the application is remote: its primary instance holds the menus");
 }
 
 void refuseUnstartedApplication(std::string_view operation, GtkApplication* application) {
   refuseIf(application != nullptr && !g_application_get_is_registered(G_APPLICATION(application)), operation,
-           "the application is not registered: it takes windows and works with its session only after its start-up");
+           "the application is not registered: it takes windows and works with its session only after its start-up; "
+           "call this from its \"startup\" or \"activate\" handler");
 }
 
 }  // namespace Lumo::Gtk::Guards

@@ -168,7 +168,8 @@ void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTr
   if (walk.wentOn) {
     throw Lumo::Base::Error(run->operation(), "its function went on after " + walk.record.freedBy +
                                                   " removed the row the walk is at or one above it: GTK would read "
-                                                  "it freed, so the walk stopped there");
+                                                  "it freed, so the walk stopped there; return true after such a "
+                                                  "removal, or remove the row by the iterator the function is given");
   }
 }
 

@@ -543,6 +543,21 @@ std::string momentOf(const Standing& standing) {
   return "";
 }
 
+// What the program can do instead, as a refusal names it: GTK takes the
+// change once the run has returned, and some runs have a way of their own.
+std::string wayRoundOf(const RunningCall& run) {
+  const std::string operation = run.operation();
+  const std::string later = "make the change once " + operation + " has returned, from an idle (g_idle_add)";
+  if (run.standing().kind == Stands::Walk && run.standing().moment == Moment::BeforeCollapse) {
+    return "unload a row's children from \"row-collapsed\", which every view takes, or " + later;
+  }
+  if (listed(run.cIdentifier(), {"gtk_tree_selection_selected_foreach", "gtk_icon_view_selected_foreach",
+                                  "gtk_tree_view_map_expanded_rows"})) {
+    return "note the rows inside the walk and change them once " + operation + " has returned";
+  }
+  return later;
+}
+
 }  // namespace
 
 void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
@@ -610,7 +625,8 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
     const char* where = running->receiver() == object ? " runs on the same receiver" : " runs on what it touches";
     throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running->operation()) + where +
                                                         momentOf(running->standing()) +
-                                                        ": GTK would read what this frees, moves or replaces");
+                                                        ": GTK would read what this frees, moves or replaces; " +
+                                                        wayRoundOf(*running));
   }
   noteJudgedCall(made ? &touch : nullptr);
   // A status bar's removal taken leaves its pushes' runs fewer messages of
