@@ -194,7 +194,7 @@ TEST(ByNameTest, AShownWindowsStartupIdIsNotClearedByName) {
     while (gtk_events_pending()) gtk_main_iteration();
     lb::setObjectPropertyString(window, "startup-id", "program_TIME0");
     EXPECT_EQ(refusalInChild([&] { lb::setObjectPropertyString(window, "startup-id", std::nullopt); }),
-              "the window is realized: GTK reads the startup id it clears");
+              "the window is realized: GTK reads the startup id it clears; clear it before the window is realized");
     Gtk::widgetDestroy(window);
   }
 }

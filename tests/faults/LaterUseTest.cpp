@@ -93,7 +93,7 @@ TEST(LaterUseTest, AViewRefusesMarksInNoBufferAndIteratorsOfAnother) {
   Gtk::textBufferSetText(other, "another text", -1);
   const Gtk::TextMark deleted = Gtk::textBufferCreateMark(buffer, std::nullopt, Gtk::textBufferGetStartIter(buffer), false);
   Gtk::textBufferDeleteMark(buffer, deleted);
-  const std::string inNoBuffer = "the mark is in no text buffer (never added, or deleted)";
+  const std::string inNoBuffer = "the mark is in no text buffer (never added, or deleted): add it first (textBufferAddMark)";
   EXPECT_EQ(refusalInChild([&] { (void)Gtk::textViewMoveMarkOnscreen(view, Gtk::textMarkNew(std::nullopt, false)); }),
             inNoBuffer);
   EXPECT_EQ(refusalInChild([&] { (void)Gtk::textViewMoveMarkOnscreen(view, deleted); }), inNoBuffer);
