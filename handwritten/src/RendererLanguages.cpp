@@ -123,7 +123,8 @@ void keepRendererWithLanguage(::GObject* instance, const char*, const ::GValue*)
 
 void refuseLanguageReplacement(std::string_view operation, GtkCellRendererText* renderer) {
   refuseIf(renderer != nullptr && hasLanguage(G_OBJECT(renderer)), operation,
-           "the renderer has a language already: GTK would release it as an object");
+           "the renderer has a language already: GTK would release it as an object; give another language to a "
+           "new renderer");
 }
 
 void refuseLanguageFromModel(std::string_view operation, ::GObject* cell, std::string_view attribute) {
@@ -131,7 +132,8 @@ void refuseLanguageFromModel(std::string_view operation, ::GObject* cell, std::s
   keepRendererWithLanguage(cell, "language", nullptr);
   refuseIf(namesLanguage(cell, attribute), operation,
            "a text renderer's language cannot come from a model column: GTK releases each language it writes from "
-           "the model as an object, and the first one written ends the process");
+           "the model as an object, and the first one written ends the process; give the renderer its language by "
+           "its \"language\" property, once for every row");
 }
 
 }  // namespace Lumo::Gtk::Guards

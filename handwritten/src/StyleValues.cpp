@@ -42,7 +42,9 @@ namespace {
 
 Lumo::Base::GValue styleValueFor(std::string_view operation, ::GtkThemingEngine* engine, std::string_view name) {
   if (renderingContext(engine) == nullptr) {
-    throw Lumo::Base::Error(std::string(operation), "the theming engine is not rendering a widget");
+    throw Lumo::Base::Error(std::string(operation),
+                            "the theming engine is not rendering a widget: call this from the engine's rendering "
+                            "functions");
   }
   // GTK looks the property up in the class of the widget its path ends with.
   const ::GtkWidgetPath* path = gtk_theming_engine_get_path(engine);

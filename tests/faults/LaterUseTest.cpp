@@ -163,7 +163,8 @@ TEST(LaterUseTest, ATextRendererGivenALanguageEndsNoProcess) {
   const Gtk::CellRendererText renderer = fresh();
   Gtk::setCellRendererTextLanguage(renderer, "en_US");
   EXPECT_EQ(Gtk::getCellRendererTextLanguage(renderer), "en-us");
-  const std::string refusal = "the renderer has a language already: GTK would release it as an object";
+  const std::string refusal =
+      "the renderer has a language already: GTK would release it as an object; give another language to a new renderer";
   EXPECT_EQ(refusalInChild([&] { Gtk::setCellRendererTextLanguage(renderer, "de"); }), refusal);
   EXPECT_EQ(refusalInChild([&] { lb::setObjectPropertyString(renderer, "language", std::nullopt); }), refusal);
   EXPECT_EQ(refusalInChild([&] { Gtk::clearCellRendererTextLanguage(renderer); }), refusal);
@@ -238,7 +239,8 @@ TEST(LaterUseTest, ARendererBoundToAColumnIsKeptWhenItHoldsALanguageFromAUiFile)
   };
   const std::string refusal =
       "a text renderer's language cannot come from a model column: GTK releases each language it writes from the "
-      "model as an object, and the first one written ends the process";
+      "model as an object, and the first one written ends the process; give the renderer its language by its "
+      "\"language\" property, once for every row";
   EXPECT_EQ(refusalInChild([&] { boundFrom("fr", "language", nullptr); }), refusal);
   EXPECT_EQ(refusalInChild([&] { boundFrom("fr", "text", nullptr); }), "(taken)");
   GObject* plain = nullptr;
@@ -294,7 +296,8 @@ TEST(LaterUseTest, ATextRendererTakesNoLanguageFromAModelColumn) {
   };
   const std::string refusal =
       "a text renderer's language cannot come from a model column: GTK releases each language it writes from the "
-      "model as an object, and the first one written ends the process";
+      "model as an object, and the first one written ends the process; give the renderer its language by its "
+      "\"language\" property, once for every row";
   for (const auto& [operation, bind] : binders) {
     for (const Case& c : cases) {
       SCOPED_TRACE(operation + " " + c.attribute);
