@@ -149,9 +149,11 @@ bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
 // with it after that row. A row the program expands below it later, the
 // view asks leave for in an emission of its own: one expanded through C
 // ends this run, and one through the library is judged before it expands.
-// The view's rows are not walked to tell it.
+// The view's rows are not walked to tell it. Where no handler of the
+// binding heard the view ask leave for the row, which it asked for last is
+// not known: the expansion is taken to go on only as the user ordered.
 bool ownExpansionGoesOn(::GObject* view, const ExpansionTold& told, GtkTreePath* path) {
-  return !told.askedLast || openingAllOrdered(view, path);
+  return (told.askedHeard && !told.askedLast) || openingAllOrdered(view, path);
 }
 
 }  // namespace

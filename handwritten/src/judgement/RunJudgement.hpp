@@ -88,6 +88,14 @@ bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood, int 
 // the row stale, and it is then none the judgement can tell.
 void findToldRows();
 
+// Each walk of the library on a tree view (its expansions and collapses)
+// whose view is in an emission of its expansion signals that no handler of
+// the binding hears now stands at that signal's moment: on the row it was
+// called for, where it tells that row alone, or else on no row the
+// judgement can tell (TreeViewSignals.cpp). Asked before a call inside is
+// judged.
+void catchUpWithExpansions();
+
 // The thread's stack of runs.
 
 // Whether `run` is still on this thread's stack.
@@ -142,6 +150,9 @@ struct ExpansionTold {
   bool belowAsked = false;
   // "row-expanded": the row is the one the view asked leave for last.
   bool askedLast = false;
+  // "row-expanded": the view's asking leave for the row was heard (by a
+  // handler of the binding), so that `askedLast` tells.
+  bool askedHeard = false;
 };
 
 // Notes the signal of `moment` a tree view emits for `row` of `model` (the
