@@ -242,14 +242,25 @@ WalkRecord* recordOfWalk(const RunningCall* walk) {
   return nullptr;
 }
 
-// The library's walk on `view` begins (it is the innermost run): GTK is
-// about to be called.
-void recordWalk(::GObject* view, GtkTreePath* called, bool oneRow) {
-  const RunningCall* walk = runningTop;
-  std::erase_if(walkRecords, [walk](const WalkRecord& record) { return record.walk == walk || !underWay(record.walk); });
-  if (walk == nullptr || walk->receiver() != view) return;
-  walkRecords.push_back({walk, called, oneRow, g_signal_get_invocation_hint(view)});
-}
+// A walk of the library's on `view`, recorded while GTK runs it: made as
+// the walk (the innermost run) calls GTK, gone as GTK returns.
+class RecordedWalk {
+ public:
+  RecordedWalk(GtkTreeView* view, GtkTreePath* called, bool oneRow) {
+    const RunningCall* walk = runningTop;
+    if (walk == nullptr || walk->receiver() != G_OBJECT(view)) return;
+    walkRecords.push_back({walk, called, oneRow, g_signal_get_invocation_hint(view)});
+    recorded_ = true;
+  }
+  ~RecordedWalk() {
+    if (recorded_) walkRecords.pop_back();
+  }
+  RecordedWalk(const RecordedWalk&) = delete;
+  RecordedWalk& operator=(const RecordedWalk&) = delete;
+
+ private:
+  bool recorded_ = false;
+};
 
 // Their first argument is the row: the walk that emits them is at that row,
 // at the moment the signal tells. What it records is what GTK hands over
@@ -352,27 +363,27 @@ bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept
 }
 
 void treeViewExpandAll(GtkTreeView* view) {
-  recordWalk(G_OBJECT(view), nullptr, false);
+  const RecordedWalk recorded(view, nullptr, false);
   gtk_tree_view_expand_all(view);
 }
 
 gboolean treeViewExpandRow(GtkTreeView* view, GtkTreePath* path, gboolean openAll) {
-  recordWalk(G_OBJECT(view), path, !openAll);
+  const RecordedWalk recorded(view, path, !openAll);
   return gtk_tree_view_expand_row(view, path, openAll);
 }
 
 void treeViewExpandToPath(GtkTreeView* view, GtkTreePath* path) {
-  recordWalk(G_OBJECT(view), nullptr, false);
+  const RecordedWalk recorded(view, nullptr, false);
   gtk_tree_view_expand_to_path(view, path);
 }
 
 void treeViewCollapseAll(GtkTreeView* view) {
-  recordWalk(G_OBJECT(view), nullptr, false);
+  const RecordedWalk recorded(view, nullptr, false);
   gtk_tree_view_collapse_all(view);
 }
 
 gboolean treeViewCollapseRow(GtkTreeView* view, GtkTreePath* path) {
-  recordWalk(G_OBJECT(view), path, true);
+  const RecordedWalk recorded(view, path, true);
   return gtk_tree_view_collapse_row(view, path);
 }
 
@@ -410,8 +421,6 @@ Standing standingOnRowExpansion(bool openAll, GtkTreePath* path) {
 namespace Runs {
 
 void catchUpWithExpansions() {
-  if (walkRecords.empty()) return;
-  std::erase_if(walkRecords, [](const WalkRecord& record) { return !underWay(record.walk); });
   for (WalkRecord& record : walkRecords) {
     auto* walk = const_cast<RunningCall*>(record.walk);
     ::GObject* view = walk->receiver();
