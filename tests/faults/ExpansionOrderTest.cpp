@@ -260,3 +260,44 @@ TEST(ExpansionOrder, ABuildersHandlerConnectedBeforeTheLibraryMeetsTheViewIsJudg
   EXPECT_EQ(refused, Names{});
   EXPECT_EQ(topRows(store), 0);
 }
+
+// Opening all below a row tells many rows: a handler connected in C after
+// the program's handler of the same signal connected through the library
+// (first, not after) is judged on the row that handler heard in the same
+// emission, as GLib runs the first handler first in each. The opened row
+// removed at the first row told breaks in C (3 invalid reads), at the last
+// it is clean. Where the library's handler runs after (connected after, or
+// blocked), which row a C handler's emission tells is not known: taken, as
+// C takes it (the guide names it; only the clean one is run here).
+TEST(ExpansionOrder, AHandlerAfterTheProgramsFirstHandlerThroughTheLibraryIsJudgedOnTheRowItHeard) {
+  struct OpeningCase {
+    const char* what;
+    int callAt;
+    bool libraryFirst;
+    bool libraryBlocked;
+    Names refused;
+  };
+  const std::vector<OpeningCase> cases = {
+      {"at the first row told, the library's handler first", 1, true, false, {"treeStoreRemove"}},
+      {"at the last row told, the library's handler first", 3, true, false, {}},
+      {"at the last row told, the library's handler connected after", 3, false, false, {}},
+      {"at the last row told, the library's handler first and blocked", 3, true, true, {}},
+  };
+  for (const OpeningCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Told told{removeOpened, {}, 0, c.callAt};
+    const Tree tree = madeTree(true);
+    auto* view = GTK_TREE_VIEW(cOf(tree.view));
+    HandlerData data{&told, &tree};
+    int heard = 0;
+    const auto hear = [&heard](const Gtk::TreeIter&, const Gtk::TreePath&) { ++heard; };
+    const gulong own = c.libraryFirst ? Gtk::onTreeViewRowExpanded(tree.view, hear)
+                                      : Gtk::afterTreeViewRowExpanded(tree.view, hear);
+    if (c.libraryBlocked) g_signal_handler_block(view, own);
+    connectInC(view, "row-expanded", &data);
+    fill(tree.store);
+    Gtk::treeViewExpandRow(tree.view, pathOf("1"), true);
+    EXPECT_EQ(told.once.refused, c.refused);
+    EXPECT_EQ(heard, c.libraryBlocked ? 0 : told.runs);
+  }
+}

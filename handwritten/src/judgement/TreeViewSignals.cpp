@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Lumo/Base/FirstUse.hpp"
+#include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "FilterHides.hpp"
 #include "RunJudgement.hpp"
@@ -232,6 +233,7 @@ struct WalkRecord {
   const GSignalInvocationHint* at = nullptr;  // the emission noted last
   guint signal = 0;
   bool heard = false;                         // noted by a handler of the binding, with the row GTK told
+  const void* heardCell = nullptr;            // that handler's cell, where it ran among the handlers run first
 };
 thread_local std::vector<WalkRecord> walkRecords;
 
@@ -294,6 +296,21 @@ bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& 
 
 thread_local const ExpansionHeard* heardTop = nullptr;
 
+// Whether the handler of the binding that heard `record`'s emission of
+// `view` last is the first of the signal's handlers GLib runs (connected
+// first, not after, and not blocked): it runs first in each emission, so
+// that the emission a call is judged in outside its run is the one it
+// heard. Asked of GLib by the handler's data (its cell), as the first not
+// blocked is found.
+bool heardRunsFirst(::GObject* view, const WalkRecord& record) {
+  if (record.heardCell == nullptr) return false;
+  const auto unblocked = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED);
+  const gulong first = g_signal_handler_find(view, unblocked, record.signal, 0, nullptr, nullptr, nullptr);
+  return first != 0 && first == g_signal_handler_find(view, static_cast<GSignalMatchType>(unblocked | G_SIGNAL_MATCH_DATA),
+                                                      record.signal, 0, nullptr, nullptr,
+                                                      const_cast<void*>(record.heardCell));
+}
+
 // The hook of the user's order to open all below the cursor row, once: a
 // signal whose class handler GLib always runs, so that GLib takes each
 // emission in full whether the hook is there or not.
@@ -342,6 +359,10 @@ ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::
     record->at = emission_;
     record->signal = emission_->signal_id;
     record->heard = true;
+    // A handler connected after (or through another form than a cell)
+    // runs after others: none is asked of later.
+    const bool firstStage = (emission_->run_type & G_SIGNAL_RUN_FIRST) != 0;
+    record->heardCell = firstStage ? Lumo::Base::runningHandlerCell() : nullptr;
   }
 }
 
@@ -434,7 +455,7 @@ void catchUpWithExpansions() {
       // Noted in this emission, or in one before it at the same place
       // (GLib's record of an emission is on the stack): the same row, for
       // a walk of one; for one of many, a row heard is no longer known.
-      if (record.oneRow || !record.heard) continue;
+      if (record.oneRow || !record.heard || heardRunsFirst(view, record)) continue;
       record.heard = false;
       walk->standOnNoRow();
       continue;
