@@ -268,7 +268,8 @@ TEST(ExpansionOrder, ABuildersHandlerConnectedBeforeTheLibraryMeetsTheViewIsJudg
 // removed at the first row told breaks in C (3 invalid reads), at the last
 // it is clean. Where the library's handler runs after (connected after, or
 // blocked), which row a C handler's emission tells is not known: taken, as
-// C takes it (the guide names it; only the clean one is run here).
+// C takes it (the guide names it; only the clean one is run here). Two
+// handlers through the library hear each row once between them.
 TEST(ExpansionOrder, AHandlerAfterTheProgramsFirstHandlerThroughTheLibraryIsJudgedOnTheRowItHeard) {
   struct OpeningCase {
     const char* what;
@@ -276,12 +277,15 @@ TEST(ExpansionOrder, AHandlerAfterTheProgramsFirstHandlerThroughTheLibraryIsJudg
     bool libraryFirst;
     bool libraryBlocked;
     Names refused;
+    bool twoThroughTheLibrary = false;  // the call made by a second handler through the library instead
   };
   const std::vector<OpeningCase> cases = {
       {"at the first row told, the library's handler first", 1, true, false, {"treeStoreRemove"}},
       {"at the last row told, the library's handler first", 3, true, false, {}},
       {"at the last row told, the library's handler connected after", 3, false, false, {}},
       {"at the last row told, the library's handler first and blocked", 3, true, true, {}},
+      {"at the last row told, by a second handler through the library", 3, true, false, {}, true},
+      {"at the first row told, by a second handler through the library", 1, true, false, {"treeStoreRemove"}, true},
   };
   for (const OpeningCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -294,7 +298,8 @@ TEST(ExpansionOrder, AHandlerAfterTheProgramsFirstHandlerThroughTheLibraryIsJudg
     const gulong own = c.libraryFirst ? Gtk::onTreeViewRowExpanded(tree.view, hear)
                                       : Gtk::afterTreeViewRowExpanded(tree.view, hear);
     if (c.libraryBlocked) g_signal_handler_block(view, own);
-    connectInC(view, "row-expanded", &data);
+    if (c.twoThroughTheLibrary) connectThroughTheLibrary(tree, "row-expanded", told);
+    else connectInC(view, "row-expanded", &data);
     fill(tree.store);
     Gtk::treeViewExpandRow(tree.view, pathOf("1"), true);
     EXPECT_EQ(told.once.refused, c.refused);

@@ -165,8 +165,10 @@ ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment,
 // Puts an own run of `view` on the stack for the signal of `emission`,
 // standing where the program's treeViewExpandRow or treeViewCollapseRow
 // would at `moment`.
+// `again`: another handler of the binding noted the same emission before,
+// and the run it started has ended with it.
 void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
-                 GtkTreePath* path);
+                 GtkTreePath* path, bool again);
 
 // The hook on a tree view's "expand-collapse-cursor-row": the user's order
 // to open all below the cursor row.
@@ -178,6 +180,10 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
 // the row at `top` (none: it opens no such row): counted where the row lies
 // below `top`, after the walk stands on it.
 void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top);
+
+// The run an opening of all was counted for, `from`, is now `to`: a run
+// of the view's own started again in the same emission.
+void retargetOpening(const RunningCall* from, const RunningCall* to);
 
 // A new opening of all begins (the program's, or the user's order): what
 // an earlier one told is no count of it.

@@ -244,6 +244,46 @@ WalkRecord* recordOfWalk(const RunningCall* walk) {
   return nullptr;
 }
 
+// The emission handlers of the binding heard last on this thread, the row
+// it told, and the handlers (by their cells) that heard it: another handler
+// hearing the same runs in the same emission (the program's two handlers of
+// one signal), while one that heard it already hears a later emission at
+// the same place telling the same row (a walk of all telling a row again
+// once a row was put before it). A handler with no cell of its own is none
+// known: it counts the emission anew.
+struct HeardLast {
+  ::GObject* view = nullptr;
+  const GSignalInvocationHint* emission = nullptr;
+  guint signal = 0;
+  Row row{};
+  std::vector<const void*> cells;
+};
+thread_local HeardLast heardLast;
+
+bool sameRowWords(const Row& a, const Row& b) {
+  return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
+}
+
+// Whether `view`'s `emission` telling `row` was heard already by another
+// handler of the binding, and records the one hearing it now.
+bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row) {
+  if (emission == nullptr) return false;
+  const void* cell = Lumo::Base::runningHandlerCell();
+  const bool same = heardLast.view == view && heardLast.emission == emission &&
+                    heardLast.signal == emission->signal_id && sameRowWords(heardLast.row, rowOf(row));
+  const bool again = same && cell != nullptr &&
+                     std::find(heardLast.cells.begin(), heardLast.cells.end(), cell) == heardLast.cells.end();
+  if (!again) {
+    heardLast.view = view;
+    heardLast.emission = emission;
+    heardLast.signal = emission->signal_id;
+    heardLast.row = rowOf(row);
+    heardLast.cells.clear();
+  }
+  heardLast.cells.push_back(cell);
+  return again;
+}
+
 // A walk of the library's on `view`, recorded while GTK runs it: made as
 // the walk (the innermost run) calls GTK, gone as GTK returns.
 class RecordedWalk {
@@ -253,6 +293,8 @@ class RecordedWalk {
     if (walk == nullptr || walk->receiver() != G_OBJECT(view)) return;
     walkRecords.push_back({walk, called, oneRow, g_signal_get_invocation_hint(view)});
     recorded_ = true;
+    // An emission of this walk's is none heard before it.
+    heardLast.view = nullptr;
   }
   ~RecordedWalk() {
     if (recorded_) walkRecords.pop_back();
@@ -269,22 +311,25 @@ class RecordedWalk {
 // (or, for a walk of one row, the row GTK found by the path it was called
 // for), and what a later judgement reads. Whether an own run of the view
 // was put on the stack.
+// `again`: the emission was noted so before (another handler of the
+// binding in it heard the same): what it tells is counted once.
 bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path,
-                         const TreeViewSignal& signal, const GSignalInvocationHint* emission) {
+                         const TreeViewSignal& signal, const GSignalInvocationHint* emission, bool again = false) {
   const Moment at = signal.moment;
   // A collapse told reads nothing more of its row, and no call from its
   // handlers is refused, but inside the library's own collapses, which go
   // on to the next row or stand on the one told.
   if (at == Moment::Collapsed && walk == nullptr) return false;
-  if (at == Moment::BeforeExpand) noteAskedLeave(walk, view, row, path);
-  if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && openingBelow.view == view) {
+  if (at == Moment::BeforeExpand && !again) noteAskedLeave(walk, view, row, path);
+  if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && openingBelow.view == view && !again) {
     openingBelow.expanded = -1;
   }
   if (walk == nullptr) {
     if (emission == nullptr) return false;
-    startOwnRun(view, emission, at, row, path);
+    startOwnRun(view, emission, at, row, path, again);
     return true;
   }
+  if (again) return false;
   if (emission != nullptr) forgetOwnRunsAt(emission);
   GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
   noteExpansion(view, model, at, row, path);
@@ -354,7 +399,8 @@ ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::
   // The emission under way on the view is this one: the handler runs in it.
   emission_ = g_signal_get_invocation_hint(view_);
   RunningCall* walk = walkOn(view_);
-  ownRun_ = noteExpansionSignal(walk, view_, *row, path, signalAt(moment), emission_);
+  const bool again = heardAgain(view_, emission_, *row);
+  ownRun_ = noteExpansionSignal(walk, view_, *row, path, signalAt(moment), emission_, again);
   if (WalkRecord* record = walk != nullptr ? recordOfWalk(walk) : nullptr; record != nullptr && emission_ != nullptr) {
     record->at = emission_;
     record->signal = emission_->signal_id;
@@ -477,6 +523,10 @@ void catchUpWithExpansions() {
       walk->standAt(signal->moment, 0);
     }
   }
+}
+
+void retargetOpening(const RunningCall* from, const RunningCall* to) {
+  if (openingBelow.walk == from) openingBelow.walk = to;
 }
 
 void forgetOpeningBelow() {
