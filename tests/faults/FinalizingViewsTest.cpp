@@ -67,7 +67,7 @@ GtkTreeModel* folders() {
 
 }  // namespace
 
-TEST(FinalizingViews, NoViewFinalizedIsAnArgumentOfTheLibrarysExpansionHandlers) {
+TEST(FinalizingViews, AViewExpandingInItsDisposeAndFinalizeMeetsNothingOfTheLibrary) {
   // The program's first use, and a view the library expands.
   const Gtk::TreeView made = Gtk::treeViewNew();
   GtkTreeModel* model = folders();
