@@ -293,8 +293,6 @@ class RecordedWalk {
     if (walk == nullptr || walk->receiver() != G_OBJECT(view)) return;
     walkRecords.push_back({walk, called, oneRow, g_signal_get_invocation_hint(view)});
     recorded_ = true;
-    // An emission of this walk's is none heard before it.
-    heardLast.view = nullptr;
   }
   ~RecordedWalk() {
     if (recorded_) walkRecords.pop_back();
