@@ -50,6 +50,11 @@
 #   LUMO_COUNT_CALLS=10 LUMO_COUNT_ROWS="views-come-and-go-1 views-come-and-go-100
 #     filters-come-and-go-1 filters-come-and-go-100"
 #   LUMO_COUNT_CALLS=200 LUMO_COUNT_ROWS="c-view-life-10 c-view-life-1000"
+# A tree view's expansion signals as the view's handlers grow
+# (bench/count/ExpansionCalls.hpp), each at two sizes whose extras must stay
+# within 1.15x and 200 of each other:
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="connect-expanded-1 connect-expanded-10000
+#     heard-expansion-100 heard-expansion-10000"
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

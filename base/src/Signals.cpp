@@ -5,7 +5,6 @@
 #include <string>
 #include <unordered_map>
 
-#include "Lumo/Base/ConnectionNotes.hpp"
 #include "Lumo/Base/KnownHandlers.hpp"
 #include "Lumo/Base/Runtime.hpp"
 #include "Lumo/Base/Trampolines.hpp"
@@ -14,7 +13,6 @@ namespace Lumo::Base::detail {
 
 namespace {
 
-constinit std::atomic<ConnectionNote> noteSet{nullptr};
 constinit std::atomic<HandlerIdsTold> handlerIdsTold{nullptr};
 
 void releaseHandler(gpointer fp, ::GClosure*) { safeFreeFunPtr(fp); }
@@ -73,7 +71,6 @@ SignalHandlerId connectClosure(const ManagedPtr& object, const char* name, ::GCa
   if ((precheck || detailed) && !g_signal_parse_name(name, G_TYPE_FROM_INSTANCE(instance), &id, &quark, TRUE)) {
     refuse(instance, name, data, release, "no signal or detail ");
   }
-  if (const ConnectionNote note = connectionNote()) note(instance, name);
   // GLib's own connection: a closure private to the handler needs no
   // invalidation notifier, which g_signal_connect_closure_by_id would add; a
   // shared cell needs no destroy notification either.
@@ -150,10 +147,6 @@ HandlerConnection knownConnectionOf(const void* cell) noexcept {
   const auto found = known.byCell.find(cell);
   return found != known.byCell.end() ? found->second : HandlerConnection{};
 }
-
-void noteConnections(ConnectionNote note) noexcept { detail::noteSet.store(note, std::memory_order_release); }
-
-ConnectionNote detail::connectionNote() noexcept { return noteSet.load(std::memory_order_acquire); }
 
 void tellHandlerIds(HandlerIdsTold told) noexcept { detail::handlerIdsTold.store(told, std::memory_order_release); }
 

@@ -329,6 +329,20 @@ void handlersBetween(bool c, int stores, int handlers, long calls) {
   g_object_unref(own);
 }
 
+// A log shown by a view, `handlers` handlers connected in C to another
+// object of the program's and kept before the appends: ids issued
+// elsewhere, which the judgement's reading of GLib's count passes over.
+void idsIssued(bool c, int handlers, long calls) {
+  AppendsCounted counted;
+  Pages pages(c, 0);
+  Lines& lines = pages.add(c);
+  settle();
+  ::GObject* other = static_cast<::GObject*>(g_object_new(G_TYPE_OBJECT, nullptr));
+  for (int i = 0; i < handlers; ++i) g_signal_connect(other, "notify", G_CALLBACK(+[] {}), nullptr);
+  appendsBetween(counted, lines, calls, [] {});
+  g_object_unref(other);
+}
+
 // A log shown by a view beside `stores` other stores each shown by a view,
 // where a tab opens between two appends: a handler of the log's
 // "row-inserted" connected through the binding (in both forms: the
@@ -522,6 +536,8 @@ bool runListenerRow(std::string_view row, bool c, long calls) {
       return false;
     }
     handlersBetween(c, stores, size, calls);
+  } else if (sized(row, "ids-issued-", size)) {
+    idsIssued(c, size, calls);
   } else if (sized(row, "views-come-and-go-", size)) {
     viewsComeAndGo(c, size, calls);
   } else if (sized(row, "filters-come-and-go-", size)) {

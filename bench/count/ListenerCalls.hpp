@@ -25,6 +25,9 @@
 //                         connected and disconnected elsewhere between two
 //                         appends
 //                         (the last two count the appends alone)
+//   ids-issued-HANDLERS   an append to a log shown by a view, HANDLERS
+//                         handlers connected in C to another object and
+//                         kept before the appends
 //   tab-beside-STORES     an append to a log shown by a view beside STORES
 //                         stores each shown by a view, a handler of the
 //                         log's "row-inserted" connected through the binding

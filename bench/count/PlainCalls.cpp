@@ -22,8 +22,8 @@
 //                                        connect-inserted-N |
 //                                        shown-closure-N |
 //                                        added-accelerator-N,
-//                                        or one of ListenerCalls.hpp or
-//                                        CPartCalls.hpp
+//                                        or one of ListenerCalls.hpp,
+//                                        CPartCalls.hpp or ExpansionCalls.hpp
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -75,6 +75,7 @@
 
 #include "AccelCalls.hpp"
 #include "CPartCalls.hpp"
+#include "ExpansionCalls.hpp"
 #include "GrowingCalls.hpp"
 
 #include "Lumo/Base/BasicTypes.hpp"
@@ -755,7 +756,7 @@ int main(int argc, char** argv) {
     connectOwning(calls);
   } else if (row == "connect") {
     connect(c, form == "binding-capturing", calls);
-  } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls)) {
+  } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls) && !runExpansionRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }

@@ -90,6 +90,7 @@ std::string Shape::handlerFunctionType(bool withUserData) const {
 
 std::string Shape::marshallerLambda(const LambdaOptions& options) const {
   std::ostringstream body;
+  if (!options.prologue.empty()) body << options.prologue << "\n";
   if (!options.site.empty()) {
     body << "const Lumo::Base::NewCallChain " << Locals::chain << "(" << options.site << ");\n";
   }

@@ -316,18 +316,14 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({foreach, "", "-", "Guards::treeModelForeach", {}, Placement::Instead});
   table.push_back({selectedForeach, "", "-", "Guards::iconViewSelectedForeach", {}, Placement::Instead});
   table.push_back({mapExpanded, "", "-", "Guards::treeViewMapExpandedRows", {}, Placement::Instead});
-  // A tree view's expansions and collapses by the library are told where
-  // they are by the view's signals, which the library listens to from the
-  // first of them; so are those of a view the binding makes or gives a
-  // model, whoever makes them.
+  // A tree view's expansions and collapses by the library know their view
+  // and the row they were called for; the view's signals tell where they
+  // are.
   table.push_back({expandAll, "", "-", "Guards::treeViewExpandAll", {}, Placement::Instead});
   table.push_back({expandRow, "", "-", "Guards::treeViewExpandRow", {}, Placement::Instead});
   table.push_back({expandToPath, "", "-", "Guards::treeViewExpandToPath", {}, Placement::Instead});
   table.push_back({collapseAll, "", "-", "Guards::treeViewCollapseAll", {}, Placement::Instead});
   table.push_back({collapseRow, "", "-", "Guards::treeViewCollapseRow", {}, Placement::Instead});
-  table.push_back({"gtk_tree_view_new_with_model", "", "-", "listenToViewExpansions", {result()}, Placement::After});
-  table.push_back({"gtk_tree_view_set_model", "", "-", "listenToViewExpansions", {pointer("self", "GtkWidget")},
-                   Placement::After});
   // A tree store's clear tells its run where it is from each removal.
   table.push_back({"gtk_tree_store_clear", "", "-", "Guards::treeStoreClear", {}, Placement::Instead});
   // A view made or given a model through the binding is searched as a

@@ -1,14 +1,12 @@
-// The library's handlers of a tree view's "test-expand-row",
-// "row-expanded", "test-collapse-row" and "row-collapsed", which GLib would
-// skip in C where nothing is connected: with a handler, GLib collects each
-// emission's arguments, a reference on the view among them. None of them
-// can be on a view being finalized: the library listens to the views it
-// concerns (one it expands, makes or gives a model, or whose expansions the
-// program hears through it), and GLib lets go of a view's handlers at its
-// dispose. A view of a C class that expands and collapses all its rows in
-// its own dispose and finalize, before chaining up, gives GLib no emission
-// to take in full there. Each view is let go of by its last reference, and
-// one destroyed first, with GLib's criticals kept.
+// A tree view's "test-expand-row", "row-expanded", "test-collapse-row" and
+// "row-collapsed", which GLib skips in C where nothing is connected: the
+// library connects nothing to them, so that a view holds the program's
+// handlers alone, as in C, and GLib collects no emission's arguments (a
+// reference on the view among them) that C's would not. A view of a C
+// class that expands and collapses all its rows in its own dispose and
+// finalize, before chaining up, gives GLib no emission to take in full
+// there. Each view is let go of by its last reference, and one destroyed
+// first, with GLib's criticals kept.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -69,7 +67,7 @@ GtkTreeModel* folders() {
 
 }  // namespace
 
-TEST(FinalizingViews, NoViewFinalizedIsAnArgumentOfTheLibrarysExpansionHandlers) {
+TEST(FinalizingViews, AViewExpandingInItsDisposeAndFinalizeMeetsNothingOfTheLibrary) {
   // The program's first use, and a view the library expands.
   const Gtk::TreeView made = Gtk::treeViewNew();
   GtkTreeModel* model = folders();
@@ -95,20 +93,23 @@ namespace {
 
 constexpr const char* expansionSignals[] = {"test-expand-row", "row-expanded", "test-collapse-row", "row-collapsed"};
 
-// The handlers connected to each of the view's expansion signals, the
-// library's and the program's: GLib skips an emission that has none.
+// The handlers connected to each of the view's expansion signals, counted
+// as a C program counts them: GLib skips an emission that has none. Each
+// found is blocked, so that the next search finds another; GLib's answer
+// whether any is pending agrees.
 std::vector<guint> handlersOf(GtkWidget* view) {
   std::vector<guint> counts;
   for (const char* signal : expansionSignals) {
     const guint id = g_signal_lookup(signal, GTK_TYPE_TREE_VIEW);
-    // Each found is blocked, so that the next search finds another.
     std::vector<gulong> found;
     const auto unblocked = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED);
+    const bool pending = g_signal_has_handler_pending(view, id, 0, FALSE) != FALSE;
     while (const gulong handler = g_signal_handler_find(view, unblocked, id, 0, nullptr, nullptr, nullptr)) {
       g_signal_handler_block(view, handler);
       found.push_back(handler);
     }
     for (const gulong handler : found) g_signal_handler_unblock(view, handler);
+    EXPECT_EQ(pending, !found.empty()) << signal;
     counts.push_back(static_cast<guint>(found.size()));
   }
   return counts;
@@ -130,13 +131,12 @@ Gtk::TreePath firstPath() { return Gtk::treePathNewFirst(); }
 
 }  // namespace
 
-// The library listens to the expansions of a view from the moment the
-// judgement concerns it, once, and of no other: a view a C part makes,
-// expands and collapses in a program that uses the binding is left with
-// no handler, as in C, and one the library listens to loses the library's
-// handlers with its own at its dispose.
-TEST(FinalizingViews, TheLibraryListensToTheExpansionsOfTheViewsItConcernsAlone) {
-  const std::vector<guint> none = {0, 0, 0, 0}, library = {1, 1, 1, 1};
+// Whatever the library does with a view (makes it, gives it a model,
+// expands or collapses it, hears its signals for the program), the view
+// holds the program's handlers of its expansion signals alone, as in C:
+// GLib counts, finds and answers as it would in C.
+TEST(FinalizingViews, AViewHoldsTheProgramsExpansionHandlersAloneWhateverTheLibraryDoesWithIt) {
+  const std::vector<guint> none = {0, 0, 0, 0};
   const std::vector<Meeting> meetings = {
       {"made, expanded and collapsed by a C part",
        [](GtkTreeModel* model) {
@@ -153,7 +153,7 @@ TEST(FinalizingViews, TheLibraryListensToTheExpansionsOfTheViewsItConcernsAlone)
          const Gtk::TreeModel shown(Lumo::Base::refObject<Gtk::TreeStore>(GTK_TREE_STORE(model)));
          return GTK_WIDGET(g_object_ref(cOf(Gtk::treeViewNewWithModel(shown))));
        },
-       library},
+       none},
       {"given a model by the library, twice",
        [](GtkTreeModel* model) {
          GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new()));
@@ -163,7 +163,7 @@ TEST(FinalizingViews, TheLibraryListensToTheExpansionsOfTheViewsItConcernsAlone)
          Gtk::treeViewSetModel(wrapped(view), shown);
          return view;
        },
-       library},
+       none},
       {"given no model by the library",
        [](GtkTreeModel*) {
          GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new()));
@@ -179,7 +179,7 @@ TEST(FinalizingViews, TheLibraryListensToTheExpansionsOfTheViewsItConcernsAlone)
          Gtk::treeViewExpandToPath(wrapped(view), firstPath());
          return view;
        },
-       library},
+       none},
       {"collapsed by the library, each way",
        [](GtkTreeModel* model) {
          GtkWidget* view = madeInC(model);
@@ -187,7 +187,7 @@ TEST(FinalizingViews, TheLibraryListensToTheExpansionsOfTheViewsItConcernsAlone)
          Gtk::treeViewCollapseAll(wrapped(view));
          return view;
        },
-       library},
+       none},
       {"its rows' collapses heard through the library, twice",
        [](GtkTreeModel* model) {
          GtkWidget* view = madeInC(model);
@@ -196,7 +196,7 @@ TEST(FinalizingViews, TheLibraryListensToTheExpansionsOfTheViewsItConcernsAlone)
          }
          return view;
        },
-       {1, 1, 1, 3}},
+       {0, 0, 0, 2}},
       {"leave to expand asked through the library",
        [](GtkTreeModel* model) {
          GtkWidget* view = madeInC(model);
@@ -204,7 +204,7 @@ TEST(FinalizingViews, TheLibraryListensToTheExpansionsOfTheViewsItConcernsAlone)
                                          [](const Gtk::TreeIter&, const Gtk::TreePath&) { return false; });
          return view;
        },
-       {2, 1, 1, 1}},
+       {1, 0, 0, 0}},
       {"its cursor heard through the library",
        [](GtkTreeModel* model) {
          GtkWidget* view = madeInC(model);

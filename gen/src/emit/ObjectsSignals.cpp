@@ -40,6 +40,20 @@ bool handlersKnown(const std::string& qualifiedName, const std::string& signal) 
   return qualifiedName == "Gtk.TreeModel" && signal == "row-inserted";
 }
 
+// A tree view's signals that tell the row it expands or collapses: each run
+// of a handler the program connected through the binding tells the judgement
+// of the view's expansions where the view is, with the row and the path GTK
+// hands over (Guards::ExpansionHeard), before the handler runs. The moment
+// of each, as Guards.hpp names it; nullptr for any other signal.
+const char* expansionMoment(const std::string& qualifiedName, const std::string& signal) {
+  if (qualifiedName != "Gtk.TreeView") return nullptr;
+  if (signal == "test-expand-row") return "BeforeExpand";
+  if (signal == "row-expanded") return "Expanded";
+  if (signal == "test-collapse-row") return "BeforeCollapse";
+  if (signal == "row-collapsed") return "Collapsed";
+  return nullptr;
+}
+
 // The emitter and the user data are the binding's own arguments: their names
 // are apart from the signal's ("self", "user_data" among them).
 CallbackMarshal::Shape namedApart(CallbackMarshal::Shape shape) {
@@ -211,6 +225,12 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     // A borrowed object result stays on the emitter under a key of its own.
     options.keepAliveKey = "lumo-gtk-signal-result-" + handlerType;
     options.operation = handlerType;
+    if (const char* moment = expansionMoment(qualifiedName, signal.name); moment != nullptr && shape.arguments.size() >= 3) {
+      unit.includeInSource("Lumo/Gtk/Guards.hpp");
+      options.prologue = std::string("const Lumo::Gtk::Guards::ExpansionHeard lumo_heard(") +
+                         shape.arguments[0].cName + ", " + shape.arguments[1].cName + ", " + shape.arguments[2].cName +
+                         ", Lumo::Gtk::Guards::Moment::" + moment + ");";
+    }
     std::string lambda = shape.marshallerLambda(options);
     for (std::size_t at = lambda.find('\n'); at != std::string::npos; at = lambda.find('\n', at + 3)) {
       lambda.insert(at + 1, "  ");

@@ -154,10 +154,10 @@ ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment,
     for (auto asked = record->asked.begin(); asked != record->asked.end(); ++asked) {
       if (asked->depth == depth && sameWords(asked->row, told)) {
         record->asked.erase(asked, record->asked.end());
-        break;
+        return {false, last, true};
       }
     }
-    return {false, last};
+    return {};
   }
   if (moment != Moment::BeforeExpand) return {};
   AskedRows& record = recordFor(view);

@@ -149,9 +149,11 @@ bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
 // with it after that row. A row the program expands below it later, the
 // view asks leave for in an emission of its own: one expanded through C
 // ends this run, and one through the library is judged before it expands.
-// The view's rows are not walked to tell it.
+// The view's rows are not walked to tell it. Where no handler of the
+// binding heard the view ask leave for the row, which it asked for last is
+// not known: the expansion is taken to go on only as the user ordered.
 bool ownExpansionGoesOn(::GObject* view, const ExpansionTold& told, GtkTreePath* path) {
-  return !told.askedLast || openingAllOrdered(view, path);
+  return (told.askedHeard && !told.askedLast) || openingAllOrdered(view, path);
 }
 
 }  // namespace
@@ -216,12 +218,17 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
 }
 
 void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
-                 GtkTreePath* path) {
+                 GtkTreePath* path, bool again) {
+  // What the emission told, noted by its first handler of the binding:
+  // another one in the same emission runs in the same place.
+  static thread_local ExpansionTold toldLast;
+  static thread_local const RunningCall* startedLast = nullptr;
   dropEndedBefore(view);
   // The signal's instance is the view.
   GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
   if (model == nullptr) return;
-  const ExpansionTold told = noteExpansion(view, model, moment, row, path);
+  const ExpansionTold told = again ? toldLast : noteExpansion(view, model, moment, row, path);
+  toldLast = told;
   // A collapse reads nothing of its row once it has told it collapsed: no
   // call inside it is refused, and it stands on nothing.
   if (moment == Moment::Collapsed) return;
@@ -247,8 +254,11 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
                               expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view, standing);
   own.call.standOn(reinterpret_cast<::GObject*>(model), rowOf(row));
   own.call.standAt(moment, depth);
-  // Ordered to open all, the view opens all below the cursor row.
+  const RunningCall* before = std::exchange(startedLast, &own.call);
+  // Ordered to open all, the view opens all below the cursor row, counted
+  // once for the emission.
   if (moment != Moment::Expanded || !openingAllOrdered(view, path)) return;
+  if (again) return retargetOpening(before, &own.call);
   GtkTreePath* cursor = gtk_tree_path_new_from_string(lastOpeningAll.cursor.c_str());
   noteOpened(own.call, view, path, cursor);
   if (cursor != nullptr) gtk_tree_path_free(cursor);

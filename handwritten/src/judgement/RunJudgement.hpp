@@ -88,6 +88,14 @@ bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood, int 
 // the row stale, and it is then none the judgement can tell.
 void findToldRows();
 
+// Each walk of the library on a tree view (its expansions and collapses)
+// whose view is in an emission of its expansion signals that no handler of
+// the binding hears now stands at that signal's moment: on the row it was
+// called for, where it tells that row alone, or else on no row the
+// judgement can tell (TreeViewSignals.cpp). Asked before a call inside is
+// judged.
+void catchUpWithExpansions();
+
 // The thread's stack of runs.
 
 // Whether `run` is still on this thread's stack.
@@ -142,6 +150,9 @@ struct ExpansionTold {
   bool belowAsked = false;
   // "row-expanded": the row is the one the view asked leave for last.
   bool askedLast = false;
+  // "row-expanded": the view's asking leave for the row was heard (by a
+  // handler of the binding), so that `askedLast` tells.
+  bool askedHeard = false;
 };
 
 // Notes the signal of `moment` a tree view emits for `row` of `model` (the
@@ -154,8 +165,10 @@ ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment,
 // Puts an own run of `view` on the stack for the signal of `emission`,
 // standing where the program's treeViewExpandRow or treeViewCollapseRow
 // would at `moment`.
+// `again`: another handler of the binding noted the same emission before,
+// and the run it started has ended with it.
 void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
-                 GtkTreePath* path);
+                 GtkTreePath* path, bool again);
 
 // The hook on a tree view's "expand-collapse-cursor-row": the user's order
 // to open all below the cursor row.
@@ -167,6 +180,10 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
 // the row at `top` (none: it opens no such row): counted where the row lies
 // below `top`, after the walk stands on it.
 void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top);
+
+// The run an opening of all was counted for, `from`, is now `to`: a run
+// of the view's own started again in the same emission.
+void retargetOpening(const RunningCall* from, const RunningCall* to);
 
 // A new opening of all begins (the program's, or the user's order): what
 // an earlier one told is no count of it.

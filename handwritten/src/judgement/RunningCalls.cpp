@@ -577,6 +577,7 @@ void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
 namespace Runs {
 
 void findToldRows() {
+  catchUpWithExpansions();
   std::erase_if(storeRowsFound,
                 [](const StoreRowFound& found) { return !underWay(found.walk) || !isOfStanding(found, *found.walk); });
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Lumo/Base/FirstUse.hpp"
-#include "Lumo/Base/ConnectionNotes.hpp"
+#include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "FilterHides.hpp"
 #include "RunJudgement.hpp"
@@ -189,66 +189,9 @@ AskedLeave* askedAt(int depth, const void* row) {
   return nullptr;
 }
 
-// Their first argument is the row: the walk that emits them is at that row,
-// at the moment the signal tells. Each expansion and collapse of a view
-// the library listens to runs this, whoever started it: what it records is
-// what GTK hands over, and what a later judgement reads.
-void noteExpansionSignal(::GObject* view, const GtkTreeIter* row, GtkTreePath* path, const TreeViewSignal& signal) {
-  if (row == nullptr) return;
-  const Moment at = signal.moment;
-  RunningCall* walk = walkOn(view);
-  // A collapse told reads nothing more of its row, and no call from its
-  // handlers is refused, but inside the library's own collapses, which go
-  // on to the next row or stand on the one told.
-  if (at == Moment::Collapsed && walk == nullptr) return;
-  if (at == Moment::BeforeExpand) noteAskedLeave(walk, view, *row, path);
-  if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && openingBelow.view == view) {
-    openingBelow.expanded = -1;
-  }
-  // The emission under way on the view is this one: the handler runs in it.
-  const GSignalInvocationHint* emission = g_signal_get_invocation_hint(view);
-  if (walk == nullptr) {
-    if (emission != nullptr) startOwnRun(view, emission, at, *row, path);
-    return;
-  }
-  if (emission != nullptr) forgetOwnRunsAt(emission);
-  GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-  noteExpansion(view, model, at, *row, path);
-  walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, *row));
-  walk->standAt(at, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
-  if (at == Moment::Expanded) noteOpened(*walk, view, path, openedByProgram(*walk));
-}
-
-// The library's handler of the signals: a closure of its own marshaller,
-// which GLib hands the signal's arguments as it collected them for every
-// handler (the view, and boxed, the row's iterator and path, read in place
-// as their getters would after checking the types the signal declares),
-// with no copy and no call of a C function of their types. Its data is the
-// signal's entry in treeViewSignals, which nothing else connects with.
-void noteExpansionValues(GClosure* closure, GValue* returned, guint count, const GValue* values, gpointer, gpointer) {
-  if (count >= 3 && values[0].data[0].v_pointer != nullptr) {
-    noteExpansionSignal(static_cast<::GObject*>(values[0].data[0].v_pointer),
-                        static_cast<const GtkTreeIter*>(values[1].data[0].v_pointer),
-                        static_cast<GtkTreePath*>(values[2].data[0].v_pointer),
-                        *static_cast<const TreeViewSignal*>(closure->data));
-  }
-  // A "test-" signal's handler answers: the library gives leave, as a view
-  // with no handler does.
-  if (returned != nullptr && G_VALUE_HOLDS_BOOLEAN(returned)) g_value_set_boolean(returned, FALSE);
-}
-
-// The library listens to the expansions of the views the judgement
-// concerns, from the moment they concern it: a view the library expands
-// or collapses, a view it makes or gives a model, a view whose expansions
-// the program hears through the library (its handlers, connected after the
-// library's, run after them in each emission). Its handlers are the view's
-// own and go with the view's other handlers as GLib lets go of them, at
-// its dispose: a view that a C part alone expands or collapses, and one
-// that is being finalized, is left as GLib skips its emissions, which
-// then cost what they cost in C (and reference no view being finalized).
-// Whether a view is listened to is asked of the view: GLib finds the
-// library's handler among those of one signal.
-void listenToExpansions(::GObject* view) {
+// The signals' ids, looked up once: asked only once a view exists (its
+// class, and its signals, are set up then).
+const std::array<guint, std::size(treeViewSignals)>& signalIds() {
   static const std::array<guint, std::size(treeViewSignals)> ids = [] {
     std::array<guint, std::size(treeViewSignals)> looked{};
     for (std::size_t i = 0; i < looked.size(); ++i) {
@@ -256,36 +199,159 @@ void listenToExpansions(::GObject* view) {
     }
     return looked;
   }();
-  if (g_atomic_int_get(reinterpret_cast<gint*>(&view->ref_count)) == 0) return;
-  if (g_signal_handler_find(view, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), ids[0], 0, nullptr,
-                            nullptr, const_cast<TreeViewSignal*>(&treeViewSignals[0])) != 0) {
-    return;
-  }
+  return ids;
+}
+
+// The signal of the four `emission` is of, or nullptr.
+const TreeViewSignal* expansionSignalOf(const GSignalInvocationHint* emission) {
+  const auto& ids = signalIds();
   for (std::size_t i = 0; i < ids.size(); ++i) {
-    GClosure* note = g_closure_new_simple(sizeof(GClosure), const_cast<TreeViewSignal*>(&treeViewSignals[i]));
-    g_closure_set_marshal(note, noteExpansionValues);
-    g_signal_connect_closure_by_id(view, ids[i], 0, note, FALSE);
+    if (ids[i] == emission->signal_id) return &treeViewSignals[i];
   }
+  return nullptr;
 }
 
-// Whether `name` (as a program gives it, with '_' for '-' or not) is one of
-// the signals.
-bool namesExpansionSignal(const char* name) {
-  return std::any_of(std::begin(treeViewSignals), std::end(treeViewSignals), [name](const TreeViewSignal& signal) {
-    std::size_t at = 0;
-    for (; signal.name[at] != '\0'; ++at) {
-      const char given = name[at] == '_' ? '-' : name[at];
-      if (given != signal.name[at]) return false;
-    }
-    return name[at] == '\0';
-  });
+const TreeViewSignal& signalAt(Moment moment) {
+  for (const TreeViewSignal& signal : treeViewSignals) {
+    if (signal.moment == moment) return signal;
+  }
+  return treeViewSignals[0];
 }
 
-// Asked of each connection the program makes through the library.
-void noteConnection(void* instance, const char* name) noexcept {
-  if (name[0] != 't' && name[0] != 'r') return;
-  if (!namesExpansionSignal(name) || !GTK_IS_TREE_VIEW(instance)) return;
-  listenToExpansions(static_cast<::GObject*>(instance));
+// What a walk the program started on a view (the library's expansion or
+// collapse) knows of where it is, besides what its signals' handlers of the
+// binding hear: the row it was called for, and the emission of the view it
+// was noted at last. A walk that tells one row (the expansion of a row that
+// opens nothing below it, the collapse of a row) tells it in each of its
+// signals; one of many rows tells a row only a handler of the binding
+// hears, in that handler's run.
+struct WalkRecord {
+  const RunningCall* walk;
+  GtkTreePath* called;                        // the row it was called for, or nullptr
+  bool oneRow;                                // it tells that row alone
+  const GSignalInvocationHint* outer;         // the view's emission under way as it began: none of its own
+  const GSignalInvocationHint* at = nullptr;  // the emission noted last
+  guint signal = 0;
+  bool heard = false;                         // noted by a handler of the binding, with the row GTK told
+  const void* heardCell = nullptr;            // that handler's cell, where it ran among the handlers run first
+};
+thread_local std::vector<WalkRecord> walkRecords;
+
+WalkRecord* recordOfWalk(const RunningCall* walk) {
+  for (auto record = walkRecords.rbegin(); record != walkRecords.rend(); ++record) {
+    if (record->walk == walk) return &*record;
+  }
+  return nullptr;
+}
+
+// The emission handlers of the binding heard last on this thread, the row
+// it told, and the handlers (by their cells) that heard it: another handler
+// hearing the same runs in the same emission (the program's two handlers of
+// one signal), while one that heard it already hears a later emission at
+// the same place telling the same row (a walk of all telling a row again
+// once a row was put before it). A handler with no cell of its own is none
+// known: it counts the emission anew.
+struct HeardLast {
+  ::GObject* view = nullptr;
+  const GSignalInvocationHint* emission = nullptr;
+  guint signal = 0;
+  Row row{};
+  std::vector<const void*> cells;
+};
+thread_local HeardLast heardLast;
+
+bool sameRowWords(const Row& a, const Row& b) {
+  return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
+}
+
+// Whether `view`'s `emission` telling `row` was heard already by another
+// handler of the binding, and records the one hearing it now.
+bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row) {
+  if (emission == nullptr) return false;
+  const void* cell = Lumo::Base::runningHandlerCell();
+  const bool same = heardLast.view == view && heardLast.emission == emission &&
+                    heardLast.signal == emission->signal_id && sameRowWords(heardLast.row, rowOf(row));
+  const bool again = same && cell != nullptr &&
+                     std::find(heardLast.cells.begin(), heardLast.cells.end(), cell) == heardLast.cells.end();
+  if (!again) {
+    heardLast.view = view;
+    heardLast.emission = emission;
+    heardLast.signal = emission->signal_id;
+    heardLast.row = rowOf(row);
+    heardLast.cells.clear();
+  }
+  heardLast.cells.push_back(cell);
+  return again;
+}
+
+// A walk of the library's on `view`, recorded while GTK runs it: made as
+// the walk (the innermost run) calls GTK, gone as GTK returns.
+class RecordedWalk {
+ public:
+  RecordedWalk(GtkTreeView* view, GtkTreePath* called, bool oneRow) {
+    const RunningCall* walk = runningTop;
+    if (walk == nullptr || walk->receiver() != G_OBJECT(view)) return;
+    walkRecords.push_back({walk, called, oneRow, g_signal_get_invocation_hint(view)});
+    recorded_ = true;
+  }
+  ~RecordedWalk() {
+    if (recorded_) walkRecords.pop_back();
+  }
+  RecordedWalk(const RecordedWalk&) = delete;
+  RecordedWalk& operator=(const RecordedWalk&) = delete;
+
+ private:
+  bool recorded_ = false;
+};
+
+// Their first argument is the row: the walk that emits them is at that row,
+// at the moment the signal tells. What it records is what GTK hands over
+// (or, for a walk of one row, the row GTK found by the path it was called
+// for), and what a later judgement reads. Whether an own run of the view
+// was put on the stack.
+// `again`: the emission was noted so before (another handler of the
+// binding in it heard the same): what it tells is counted once.
+bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path,
+                         const TreeViewSignal& signal, const GSignalInvocationHint* emission, bool again = false) {
+  const Moment at = signal.moment;
+  // A collapse told reads nothing more of its row, and no call from its
+  // handlers is refused, but inside the library's own collapses, which go
+  // on to the next row or stand on the one told.
+  if (at == Moment::Collapsed && walk == nullptr) return false;
+  if (at == Moment::BeforeExpand && !again) noteAskedLeave(walk, view, row, path);
+  if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && openingBelow.view == view && !again) {
+    openingBelow.expanded = -1;
+  }
+  if (walk == nullptr) {
+    if (emission == nullptr) return false;
+    startOwnRun(view, emission, at, row, path, again);
+    return true;
+  }
+  if (again) return false;
+  if (emission != nullptr) forgetOwnRunsAt(emission);
+  GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+  noteExpansion(view, model, at, row, path);
+  walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, row));
+  walk->standAt(at, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
+  if (at == Moment::Expanded) noteOpened(*walk, view, path, openedByProgram(*walk));
+  return false;
+}
+
+thread_local const ExpansionHeard* heardTop = nullptr;
+
+// Whether the handler of the binding that heard `record`'s emission of
+// `view` last is the first of the signal's handlers GLib runs (connected
+// first, not after, and not blocked): it runs first in each emission, so
+// that the emission a call is judged in outside its run is the one it
+// heard. Asked of GLib by the handler's data (its cell), as the first not
+// blocked is found.
+bool heardRunsFirst(::GObject* view, const WalkRecord& record) {
+  if (record.heardCell == nullptr) return false;
+  const auto unblocked = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED);
+  const gulong first = g_signal_handler_find(view, unblocked, record.signal, 0, nullptr, nullptr, nullptr);
+  return first != 0 && first == g_signal_handler_find(view, static_cast<GSignalMatchType>(unblocked | G_SIGNAL_MATCH_DATA),
+                                                      record.signal, 0, nullptr, nullptr,
+                                                      const_cast<void*>(record.heardCell));
 }
 
 // The hook of the user's order to open all below the cursor row, once: a
@@ -307,15 +373,13 @@ extern "C" void hookAtTreeViewClass(gpointer, gpointer vtable) {
   if (std::strcmp(g_type_name(instanceType), "GtkTreeView") == 0) hookOpeningAll(instanceType);
 }
 
-// The hook and the note of connections go in when the program first uses
-// the binding, never at load: a C program that only links the library is
-// answered as without it. The hook goes in then if GtkTreeView's class is
-// set up, or else as GTK sets it up, whoever makes the first view (the
-// binding, GtkBuilder, GTK itself). A run of a view's own under way at the
-// first use is not on the stack: the calls inside it are taken, as C takes
-// them.
+// The hook goes in when the program first uses the binding, never at load:
+// a C program that only links the library is answered as without it. It
+// goes in then if GtkTreeView's class is set up, or else as GTK sets it up,
+// whoever makes the first view (the binding, GtkBuilder, GTK itself). A run
+// of a view's own under way at the first use is not on the stack: the
+// calls inside it are taken, as C takes them.
 void installTreeViewHooks() {
-  Lumo::Base::noteConnections(noteConnection);
   g_type_add_interface_check(nullptr, hookAtTreeViewClass);
   const GType viewType = g_type_from_name("GtkTreeView");
   if (viewType != 0 && g_type_class_peek(viewType) != nullptr) hookOpeningAll(viewType);
@@ -325,33 +389,66 @@ const bool treeViewHooksDeferred = (Lumo::Base::atFirstUse(installTreeViewHooks)
 
 }  // namespace
 
-void listenToViewExpansions(GtkWidget* view) {
-  if (!GTK_IS_TREE_VIEW(view) || gtk_tree_view_get_model(GTK_TREE_VIEW(view)) == nullptr) return;
-  listenToExpansions(G_OBJECT(view));
+ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path,
+                               Moment moment) noexcept
+    : view_(G_OBJECT(view)), emission_(nullptr), outer_(heardTop) {
+  heardTop = this;
+  if (view_ == nullptr || row == nullptr) return;
+  // The emission under way on the view is this one: the handler runs in it.
+  emission_ = g_signal_get_invocation_hint(view_);
+  RunningCall* walk = walkOn(view_);
+  const bool again = heardAgain(view_, emission_, *row);
+  ownRun_ = noteExpansionSignal(walk, view_, *row, path, signalAt(moment), emission_, again);
+  if (WalkRecord* record = walk != nullptr ? recordOfWalk(walk) : nullptr; record != nullptr && emission_ != nullptr) {
+    record->at = emission_;
+    record->signal = emission_->signal_id;
+    record->heard = true;
+    // A handler connected after (or through another form than a cell)
+    // runs after others: none is asked of later.
+    const bool firstStage = (emission_->run_type & G_SIGNAL_RUN_FIRST) != 0;
+    record->heardCell = firstStage ? Lumo::Base::runningHandlerCell() : nullptr;
+  }
+}
+
+// The view's own run the handler's run put on the stack ends with it: a
+// later emission of the view GLib may make at the same place could not be
+// told from this one.
+ExpansionHeard::~ExpansionHeard() {
+  heardTop = outer_;
+  if (!ownRun_) return;
+  forgetOwnRunsAt(emission_);
+  dropEndedOwnRuns();
+}
+
+bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept {
+  for (const ExpansionHeard* heard = heardTop; heard != nullptr; heard = heard->outer_) {
+    if (heard->view_ == view && heard->emission_ == emission) return true;
+  }
+  return false;
 }
 
 void treeViewExpandAll(GtkTreeView* view) {
-  listenToExpansions(G_OBJECT(view));
+  const RecordedWalk recorded(view, nullptr, false);
   gtk_tree_view_expand_all(view);
 }
 
 gboolean treeViewExpandRow(GtkTreeView* view, GtkTreePath* path, gboolean openAll) {
-  listenToExpansions(G_OBJECT(view));
+  const RecordedWalk recorded(view, path, !openAll);
   return gtk_tree_view_expand_row(view, path, openAll);
 }
 
 void treeViewExpandToPath(GtkTreeView* view, GtkTreePath* path) {
-  listenToExpansions(G_OBJECT(view));
+  const RecordedWalk recorded(view, nullptr, false);
   gtk_tree_view_expand_to_path(view, path);
 }
 
 void treeViewCollapseAll(GtkTreeView* view) {
-  listenToExpansions(G_OBJECT(view));
+  const RecordedWalk recorded(view, nullptr, false);
   gtk_tree_view_collapse_all(view);
 }
 
 gboolean treeViewCollapseRow(GtkTreeView* view, GtkTreePath* path) {
-  listenToExpansions(G_OBJECT(view));
+  const RecordedWalk recorded(view, path, true);
   return gtk_tree_view_collapse_row(view, path);
 }
 
@@ -387,6 +484,48 @@ Standing standingOnRowExpansion(bool openAll, GtkTreePath* path) {
 }
 
 namespace Runs {
+
+void catchUpWithExpansions() {
+  for (WalkRecord& record : walkRecords) {
+    auto* walk = const_cast<RunningCall*>(record.walk);
+    ::GObject* view = walk->receiver();
+    // The view's innermost emission is of its innermost walk, if of any.
+    if (walkOn(view) != walk) continue;
+    const GSignalInvocationHint* emission = g_signal_get_invocation_hint(view);
+    if (emission == nullptr || emission == record.outer) continue;
+    const TreeViewSignal* signal = expansionSignalOf(emission);
+    if (signal == nullptr || heardNow(view, emission)) continue;
+    if (record.at == emission && record.signal == emission->signal_id) {
+      // Noted in this emission, or in one before it at the same place
+      // (GLib's record of an emission is on the stack): the same row, for
+      // a walk of one; for one of many, a row heard is no longer known.
+      if (record.oneRow || !record.heard || heardRunsFirst(view, record)) continue;
+      record.heard = false;
+      walk->standOnNoRow();
+      continue;
+    }
+    record.at = emission;
+    record.signal = emission->signal_id;
+    record.heard = false;
+    // The row GTK tells is the one it found by the path it was called for,
+    // as this finds it (a tree store's nodes, nothing built); a change of
+    // the rows made through C inside the emission before this call is none
+    // this sees.
+    GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+    GtkTreeIter row;
+    if (record.oneRow && record.called != nullptr && model != nullptr && GTK_IS_TREE_STORE(model) &&
+        gtk_tree_model_get_iter(model, &row, record.called)) {
+      noteExpansionSignal(walk, view, row, record.called, *signal, emission);
+    } else {
+      walk->standOnNoRow();
+      walk->standAt(signal->moment, 0);
+    }
+  }
+}
+
+void retargetOpening(const RunningCall* from, const RunningCall* to) {
+  if (openingBelow.walk == from) openingBelow.walk = to;
+}
 
 void forgetOpeningBelow() {
   openingBelow.view = nullptr;

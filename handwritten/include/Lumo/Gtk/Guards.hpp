@@ -428,6 +428,12 @@ class RunningCall {
     standing_.hasRow = true;
     toldRow_ = false;
   }
+  // A walk at a row the judgement cannot tell (a view's signal heard by no
+  // handler of the binding, in a walk of many rows): it stands on none.
+  void standOnNoRow() noexcept {
+    standing_.hasRow = false;
+    toldRow_ = false;
+  }
   // Whether the row the run stands on is one a signal told (standOn), of
   // the model shown then, rather than the store's own.
   bool standsOnToldRow() const noexcept { return toldRow_; }
@@ -648,18 +654,44 @@ void treeModelForeach(GtkTreeModel* model, gboolean (*func)(GtkTreeModel*, GtkTr
                       gpointer data);
 void iconViewSelectedForeach(GtkIconView* view, void (*func)(GtkIconView*, GtkTreePath*, gpointer), gpointer data);
 void treeViewMapExpandedRows(GtkTreeView* view, void (*func)(GtkTreeView*, GtkTreePath*, gpointer), gpointer data);
-// GTK's expansions and collapses of a tree view's rows, told by the view's
-// signals where they are: the library listens to the view's expansions
-// from the first of them on.
+// GTK's expansions and collapses of a tree view's rows, each a walk that
+// knows its view and the row it was called for: where it is, the view's
+// signals tell, as heard by the program's handlers connected through the
+// binding (ExpansionHeard) or asked of GLib as a call inside is judged.
 void treeViewExpandAll(GtkTreeView* view);
 gboolean treeViewExpandRow(GtkTreeView* view, GtkTreePath* path, gboolean openAll);
 void treeViewExpandToPath(GtkTreeView* view, GtkTreePath* path);
 void treeViewCollapseAll(GtkTreeView* view);
 gboolean treeViewCollapseRow(GtkTreeView* view, GtkTreePath* path);
-// A tree view the binding has made or given a model: the library listens
-// to its expansions from now on, whoever makes them (the user's, GTK's, a C
-// part's).
-void listenToViewExpansions(GtkWidget* view);
+
+// The run of a handler the program connected through the binding to one of
+// a tree view's "test-expand-row", "row-expanded", "test-collapse-row" and
+// "row-collapsed", which its signal's `moment` names: made first in the
+// handler's marshaller, with the view, the row and the path GTK hands over.
+// It tells the walk on the view where it is (or puts the view's own run on
+// the stack, for the handler's code), before any of the program's code
+// runs; once the handler returns, the view's own run ends, and what GLib
+// tells of the emission is all that is known of it. The library connects
+// nothing to the view: GLib answers the program as in C.
+class ExpansionHeard {
+ public:
+  ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment) noexcept;
+  ~ExpansionHeard();
+  ExpansionHeard(const ExpansionHeard&) = delete;
+  ExpansionHeard& operator=(const ExpansionHeard&) = delete;
+
+ private:
+  ::GObject* view_;
+  const ::GSignalInvocationHint* emission_;
+  const ExpansionHeard* outer_;
+  bool ownRun_ = false;
+
+  friend bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept;
+};
+
+// Whether a handler of the binding runs now, on this thread, in `emission`
+// of `view`.
+bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept;
 void treeSelectionSelectedForeach(GtkTreeSelection* selection,
                                   void (*func)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer), gpointer data);
 
