@@ -74,6 +74,7 @@
 #include <vector>
 
 #include "AccelCalls.hpp"
+#include "HoldCalls.hpp"
 #include "CPartCalls.hpp"
 #include "GrowingCalls.hpp"
 
@@ -755,7 +756,7 @@ int main(int argc, char** argv) {
     connectOwning(calls);
   } else if (row == "connect") {
     connect(c, form == "binding-capturing", calls);
-  } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls)) {
+  } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls) && !runHoldRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }

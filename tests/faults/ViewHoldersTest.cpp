@@ -20,7 +20,6 @@
 
 #include "../support/Finalisation.hpp"
 #include "../support/GtkMessages.hpp"
-#include "../support/RunUntil.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
 
@@ -135,86 +134,108 @@ namespace {
 
 // A chooser that lets go of its view as it is picked from: the last
 // wrapper goes inside the view's own handler, while GLib holds the view for
-// the emission. `emit` makes the emission, through the library or from C.
+// the emission. GTK makes the emission as the user picks, inside the
+// program's run of the main loop through the library, or a C part makes
+// it with no operation of the library's around it: the main loop's next
+// turn ends the run.
 struct Pick {
   const char* name;
   bool tree;
   std::function<void(const Gtk::Widget& view, std::function<void()> letGo)> connect;
-  std::function<void(GtkWidget* view)> emit;
-  bool fromC;  // no operation of the library's around the emission: the main loop's next turn ends it
+  void (*emit)(GtkWidget* view);
 };
 
-GtkTreePath* second() { return gtk_tree_path_new_from_string("1"); }
+void withSecond(void (*use)(GtkWidget* view, GtkTreePath* path), GtkWidget* view) {
+  GtkTreePath* path = gtk_tree_path_new_from_string("1");
+  use(view, path);
+  gtk_tree_path_free(path);
+}
 
 const Pick picks[] = {
-    {"cursor-changed, the cursor set through the library", true,
+    {"cursor-changed", true,
      [](const Gtk::Widget& view, std::function<void()> letGo) {
        Gtk::onTreeViewCursorChanged(lb::unsafeCastTo<Gtk::TreeView>(view), [letGo] { letGo(); });
      },
      [](GtkWidget* view) {
-       Gtk::treeViewSetCursor(lb::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view)), pathOf("2"), std::nullopt, false);
-     },
-     false},
-    {"row-activated, through the library", true,
+       withSecond([](GtkWidget* v, GtkTreePath*) {
+         GtkTreePath* third = gtk_tree_path_new_from_string("2");
+         gtk_tree_view_set_cursor(GTK_TREE_VIEW(v), third, nullptr, FALSE);
+         gtk_tree_path_free(third);
+       }, view);
+     }},
+    {"row-activated", true,
      [](const Gtk::Widget& view, std::function<void()> letGo) {
        Gtk::onTreeViewRowActivated(lb::unsafeCastTo<Gtk::TreeView>(view),
                                    [letGo](const Gtk::TreePath&, const std::optional<Gtk::TreeViewColumn>&) { letGo(); });
      },
      [](GtkWidget* view) {
-       const Gtk::TreeView wrapped = lb::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view));
-       Gtk::treeViewRowActivated(wrapped, pathOf("1"), *Gtk::treeViewGetColumn(wrapped, 0));
-     },
-     false},
-    {"row-activated, from C", true,
-     [](const Gtk::Widget& view, std::function<void()> letGo) {
-       Gtk::onTreeViewRowActivated(lb::unsafeCastTo<Gtk::TreeView>(view),
-                                   [letGo](const Gtk::TreePath&, const std::optional<Gtk::TreeViewColumn>&) { letGo(); });
-     },
-     [](GtkWidget* view) {
-       GtkTreePath* path = second();
-       gtk_tree_view_row_activated(GTK_TREE_VIEW(view), path, gtk_tree_view_get_column(GTK_TREE_VIEW(view), 0));
-       gtk_tree_path_free(path);
-     },
-     true},
-    {"item-activated of an icon view, through the library", false,
+       withSecond([](GtkWidget* v, GtkTreePath* path) {
+         gtk_tree_view_row_activated(GTK_TREE_VIEW(v), path, gtk_tree_view_get_column(GTK_TREE_VIEW(v), 0));
+       }, view);
+     }},
+    {"item-activated of an icon view", false,
      [](const Gtk::Widget& view, std::function<void()> letGo) {
        Gtk::onIconViewItemActivated(lb::unsafeCastTo<Gtk::IconView>(view), [letGo](const Gtk::TreePath&) { letGo(); });
      },
-     [](GtkWidget* view) { Gtk::iconViewItemActivated(lb::refObject<Gtk::IconView>(GTK_ICON_VIEW(view)), pathOf("1")); },
-     false},
+     [](GtkWidget* view) {
+       withSecond([](GtkWidget* v, GtkTreePath* path) { gtk_icon_view_item_activated(GTK_ICON_VIEW(v), path); }, view);
+     }},
 };
+
+// The main context's turns, with whatever it has pending.
+void turnMainContext() {
+  while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+}
 
 }  // namespace
 
 TEST(ViewHolders, AViewLetGoInsideItsOwnHandlerGoesAsTheEmissionEnds) {
   for (const Pick& pick : picks) {
-    SCOPED_TRACE(pick.name);
-    const GtkMessages messages;
-    std::optional<Gtk::ListStore> store = fruit();
-    const Finalisation storeEnd(cOf(*store));
-    GtkWidget* raw = nullptr;
-    std::optional<Finalisation> viewEnd;
-    {
-      // The chooser's state: the view's only wrapper, let go on a pick.
-      auto chooser = std::make_shared<std::optional<Gtk::Widget>>(viewOf(pick.tree, *store));
-      raw = cOf(**chooser);
-      viewEnd.emplace(raw);
-      pick.connect(**chooser, [weak = std::weak_ptr(chooser)] {
-        if (auto held = weak.lock()) held->reset();
-      });
-      // Kept by the store's handlers from here on, as a program keeps its chooser.
-      g_object_set_data_full(G_OBJECT(cOf(*store)), "chooser", new std::shared_ptr(chooser),
-                             [](gpointer kept) { delete static_cast<std::shared_ptr<std::optional<Gtk::Widget>>*>(kept); });
+    for (const bool insideLibrarysLoop : {true, false}) {
+      SCOPED_TRACE(std::string(pick.name) + (insideLibrarysLoop ? ", in the library's run of the main loop" : ", from C"));
+      const GtkMessages messages;
+      std::optional<Gtk::ListStore> store = fruit();
+      const Finalisation storeEnd(cOf(*store));
+      GtkWidget* raw = nullptr;
+      std::optional<Finalisation> viewEnd;
+      {
+        // The chooser's state: the view's only wrapper, let go on a pick.
+        auto chooser = std::make_shared<std::optional<Gtk::Widget>>(viewOf(pick.tree, *store));
+        raw = cOf(**chooser);
+        viewEnd.emplace(raw);
+        pick.connect(**chooser, [weak = std::weak_ptr(chooser)] {
+          if (auto held = weak.lock()) held->reset();
+        });
+        // Kept by the store from here on, as a program keeps its chooser.
+        g_object_set_data_full(G_OBJECT(cOf(*store)), "chooser", new std::shared_ptr(chooser), [](gpointer kept) {
+          delete static_cast<std::shared_ptr<std::optional<Gtk::Widget>>*>(kept);
+        });
+      }
+      if (insideLibrarysLoop) {
+        struct Emission {
+          void (*emit)(GtkWidget*);
+          GtkWidget* view;
+        };
+        static Emission emission;
+        emission = {pick.emit, raw};
+        g_idle_add_full(G_PRIORITY_HIGH, [](gpointer) -> gboolean {
+          emission.emit(emission.view);
+          return G_SOURCE_REMOVE;
+        }, nullptr, nullptr);
+        // The program's loop, run until nothing is pending.
+        while (Gtk::eventsPending()) Gtk::mainIterationDo(false);
+      } else {
+        pick.emit(raw);
+        turnMainContext();
+      }
+      EXPECT_TRUE(viewEnd->finalised());
+      if (!viewEnd->finalised()) gtk_widget_destroy(raw);
+      removeFirst(*store);
+      Gtk::listStoreClear(*store);
+      store.reset();
+      EXPECT_TRUE(storeEnd.finalised());
+      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
     }
-    pick.emit(raw);
-    if (pick.fromC) LumoTest::runMainLoopUntil([&] { return viewEnd->finalised(); });
-    EXPECT_TRUE(viewEnd->finalised());
-    if (!viewEnd->finalised()) gtk_widget_destroy(raw);
-    removeFirst(*store);
-    Gtk::listStoreClear(*store);
-    store.reset();
-    EXPECT_TRUE(storeEnd.finalised());
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
   }
 }
 
