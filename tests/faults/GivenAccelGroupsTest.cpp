@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Lumo/Base/GClosure.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
 #include "../support/Finalisation.hpp"
@@ -132,5 +133,31 @@ TEST(GivenAccelGroups, AGroupTheWidgetStillHasStaysWithIt) {
     EXPECT_FALSE(end->finalised());
   }
   EXPECT_TRUE(end->finalised());
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
+// A menu rebuilt per document with its items' paths in the document's
+// group, and a label shown a new group's closure per document: each group
+// goes as its holders do, and GTK says nothing.
+TEST(GivenAccelGroups, MenusRebuiltAndLabelsShownANewGroupPerDocumentLeaveNothing) {
+  constexpr int documents = 20;
+  const GtkMessages messages;
+  std::vector<std::unique_ptr<Finalisation>> ends;
+  const Gtk::AccelLabel shown = Gtk::accelLabelNew("Quit");
+  Gtk::accelMapAddEntry("<GivenAccelGroups>/Menu/Open", GDK_KEY_o, control);
+  for (int i = 0; i < documents; ++i) {
+    const Gtk::AccelGroup group = Gtk::accelGroupNew();
+    ends.push_back(std::make_unique<Finalisation>(cOf(group)));
+    const Gtk::Menu menu = Gtk::menuNew();
+    Gtk::menuSetAccelGroup(menu, group);
+    Gtk::menuSetAccelPath(menu, "<GivenAccelGroups>/Menu");
+    const Gtk::MenuItem item = Gtk::menuItemNewWithLabel("Open");
+    Gtk::menuShellAppend(menu, item);
+    Gtk::widgetAddAccelerator(item, "activate", group, GDK_KEY_q, control, {Gtk::AccelFlagsVisible});
+    Gtk::accelLabelSetAccelClosure(shown, Gtk::widgetListAccelClosures(item).front());
+    Gtk::widgetDestroy(menu);
+  }
+  Gtk::accelLabelSetAccelClosure(shown, std::nullopt);
+  for (const auto& end : ends) EXPECT_TRUE(end->finalised());
   EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
 }
