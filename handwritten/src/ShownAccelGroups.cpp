@@ -182,15 +182,24 @@ bool inClosures(const GList* closures, GtkAccelGroup* group) {
 // Lets go of the groups the receiver was given that it no longer has (no
 // accelerator or accel path of its in them, not its menu's group) and that
 // no label shows: asked of GTK, which lists the widget's closures in their
-// groups.
+// groups, once a follow and only for a group no label listens to.
 void followGiven(void* receiver, Given* given) {
   GPtrArray* groups = given->groups;
   if (groups->len == 0) return;
-  GList* closures = GTK_IS_WIDGET(receiver) ? gtk_widget_list_accel_closures(GTK_WIDGET(receiver)) : nullptr;
   GtkAccelGroup* menuGroup = GTK_IS_MENU(receiver) ? gtk_menu_get_accel_group(GTK_MENU(receiver)) : nullptr;
+  GList* closures = nullptr;
+  bool listed = false;
   for (guint i = 0; i < groups->len;) {
     auto* group = static_cast<GtkAccelGroup*>(g_ptr_array_index(groups, i));
-    if (group == menuGroup || inClosures(closures, group) || listenedTo(group)) {
+    if (group == menuGroup || listenedTo(group)) {
+      ++i;
+      continue;
+    }
+    if (!listed) {
+      closures = GTK_IS_WIDGET(receiver) ? gtk_widget_list_accel_closures(GTK_WIDGET(receiver)) : nullptr;
+      listed = true;
+    }
+    if (inClosures(closures, group)) {
       ++i;
       continue;
     }
