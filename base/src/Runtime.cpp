@@ -359,6 +359,8 @@ void uncaughtInCell(std::string_view site) noexcept { uncaughtInCallback(site, s
 
 void frameEnded(const CallFrame* frame) noexcept { retired().frameEnded(frame); }
 
+void afterRunEnds(void* thing, void (*then)(void* thing) noexcept) noexcept { retired().add(thing, then); }
+
 void retireHandlerCell(HandlerCellBase* cell) noexcept {
   // A one-shot's run is its only one. Any other cell here was released
   // during the run that has just ended.

@@ -77,6 +77,7 @@
 #include "CPartCalls.hpp"
 #include "ExpansionCalls.hpp"
 #include "GrowingCalls.hpp"
+#include "HoldCalls.hpp"
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "ListenerCalls.hpp"
@@ -756,7 +757,8 @@ int main(int argc, char** argv) {
     connectOwning(calls);
   } else if (row == "connect") {
     connect(c, form == "binding-capturing", calls);
-  } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls) && !runExpansionRow(row, c, calls)) {
+  } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls) && !runExpansionRow(row, c, calls) &&
+             !runHoldRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }

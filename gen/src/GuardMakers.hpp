@@ -154,11 +154,26 @@ inline Guard shownGroupValue(const std::string& property) {
   return {property, "shown-group", "-", "keepShownAccelGroupOf", {}, Placement::Kept};
 }
 // A group an accel label may connect to through the receiver (`receiver`,
-// the result for a constructor): the receiver holds it until finalised,
-// beside every other it was given so; the same for its property's object.
+// the result for a constructor): the receiver holds it while it has it or a
+// label shows it, and lets go of those it gave up; the same for its
+// property's object.
 inline Guard givenGroup(const std::string& identifier, const std::string& argument, Operand receiver) {
   return {identifier, "shown-group", argument, "keepAccelGroupWith",
           {std::move(receiver), pointer(argument, "GObject")}, Placement::Kept};
+}
+// The same for an accelerator added: the groups given before stay as they are.
+inline Guard addedGroup(const std::string& identifier, const std::string& argument, Operand receiver) {
+  return {identifier, "shown-group", argument, "keepAcceleratorGroup",
+          {std::move(receiver), pointer(argument, "GObject")}, Placement::Kept};
+}
+// A group taken from a window: the receivers holding it follow again.
+inline Guard followedReceivers(const std::string& identifier, const std::string& argument) {
+  return {identifier, "shown-group", argument, "followAccelGroupReceivers", {pointer(argument, "GObject")},
+          Placement::Kept};
+}
+// An accelerator taken away: the receiver lets go of the groups it gave up.
+inline Guard followedGroups(const std::string& identifier, Operand receiver) {
+  return {identifier, "shown-group", "-", "followGivenAccelGroups", {std::move(receiver)}, Placement::Kept};
 }
 inline Guard givenGroupValue(const std::string& property) {
   return {property, "shown-group", "-", "keepAccelGroupValue", {}, Placement::Kept};

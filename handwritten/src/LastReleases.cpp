@@ -18,17 +18,11 @@
 // widget GTK destroyed already is let go the same way, as it may have been
 // given a model again; one another holder keeps is not touched.
 //
-// A tree view and an icon view hold references on themselves: the row
-// references of their cursor, anchor, top row, drag destination and the row
-// they are to scroll to (a cursor set, a row selected, a scroll, being laid
-// out in a window) are made with the view as their proxy, and GTK's row
-// reference holds a reference on its proxy. Only the view's dispose frees
-// them. When a wrapper's reference is the last from outside, the count is
-// one more than those: a plain unref leaves the view alive with its model,
-// and the model's next removal of such a row has the view's own
-// "row-deleted" handler free the reference, drop the view's last reference
-// and read on in the freed view. So the view is let go by its dispose when
-// its count is one more than the references it holds on itself.
+// A tree view and an icon view hold references on themselves, and are let
+// go by their dispose where only those keep them as their last wrapper goes,
+// or as what kept them then lets go (SelfHeldViews.cpp). A builder lets go
+// of its objects by a plain unref: its wrappers' release tells the views the
+// library keeps for another holder.
 //
 // The classes are those of GTK's widgets that take a model, a buffer, an
 // adjustment or a completion, and either leave a pointer behind in memory
@@ -68,6 +62,7 @@ namespace Lumo::Gtk {
 namespace {
 
 constexpr const char* classesLetGoByDispose[] = {"GtkIconView", "GtkTreeView"};
+constexpr const char* classesHoldingObjects[] = {"GtkBuilder"};
 
 // A type of GTK's once GTK has registered it, asked for by name until then.
 GType registered(std::atomic<GType>& known, const char* name) noexcept {
@@ -84,6 +79,11 @@ GType registered(std::atomic<GType>& known, const char* name) noexcept {
 Meeting meetingAsked(GType type) noexcept {
   static constinit std::atomic<GType> widget{0};
   static constinit std::array<std::atomic<GType>, std::size(classesLetGoByDispose)> letGo{};
+  static constinit std::array<std::atomic<GType>, std::size(classesHoldingObjects)> holding{};
+  for (std::size_t i = 0; i < holding.size(); ++i) {
+    const GType holdingType = registered(holding[i], classesHoldingObjects[i]);
+    if (holdingType != 0 && g_type_is_a(type, holdingType)) return Meeting::Holder;
+  }
   const GType widgetType = registered(widget, "GtkWidget");
   if (widgetType == 0 || !g_type_is_a(type, widgetType)) return Meeting::NotWidget;
   for (std::size_t i = 0; i < letGo.size(); ++i) {
@@ -93,60 +93,7 @@ Meeting meetingAsked(GType type) noexcept {
   return Meeting::Widget;
 }
 
-// Out of line, so that a release that finds another reference is a load, a
-// comparison and GLib's unref.
-[[gnu::noinline]] void letGoByDispose(::GObject* object) noexcept {
-  g_object_run_dispose(object);
-  g_object_unref(object);
-}
-
-// The row references whose proxy is `object`, up to `bound`. GTK keeps them
-// in a list under the proxy's "gtk-tree-row-refs", a record whose first
-// member is the list (unchanged through GTK 2 and 3), and each of them holds
-// a reference on the proxy until it is freed. Only references made with the
-// object as their proxy are listed there: a view is no model, so no plain row
-// reference over a model is listed on it. Proxy references are made by the
-// proxy for its own rows (the binding offers no way to make one), so each is
-// a reference the view holds on itself. The quark is GTK's, interned as it
-// makes the first list: until then no object has a list.
-guint rowReferencesOn(::GObject* object, guint bound) noexcept {
-  static constinit std::atomic<GQuark> known{0};
-  GQuark quark = known.load(std::memory_order_relaxed);
-  if (quark == 0) [[unlikely]] {
-    quark = g_quark_try_string("gtk-tree-row-refs");
-    if (quark == 0) return 0;
-    known.store(quark, std::memory_order_relaxed);
-  }
-  struct RowReferences {
-    GSList* list;
-  };
-  const auto* references = static_cast<const RowReferences*>(g_object_get_qdata(object, quark));
-  if (references == nullptr) return 0;
-  guint count = 0;
-  for (const GSList* entry = references->list; entry != nullptr && count <= bound; entry = entry->next) ++count;
-  return count;
-}
-
 }  // namespace
-
-// The release of a wrapper over an object let go by its dispose: the dispose
-// runs only where the wrapper's reference is the last from outside the
-// object, what else keeps it being the references it holds on itself. Run on
-// GTK's thread, where the control block hands every release: nothing else
-// changes the count or the list meanwhile. A parent holds a reference of its
-// own on its child, so a widget in a container is kept by another holder,
-// and its list is not asked.
-void releaseByDispose(void* object) noexcept {
-  auto* instance = static_cast<::GObject*>(object);
-  const guint count = __atomic_load_n(&instance->ref_count, __ATOMIC_RELAXED);
-  if (count == 1) return letGoByDispose(instance);
-  // A widget by its type already: no cast asks GLib again.
-  auto* widget = reinterpret_cast<GtkWidget*>(instance);
-  if (gtk_widget_get_parent(widget) == nullptr && rowReferencesOn(instance, count) == count - 1) {
-    return letGoByDispose(instance);
-  }
-  g_object_unref(instance);
-}
 
 namespace detail {
 
@@ -161,7 +108,11 @@ Meeting meetingRecorded(GType type) noexcept {
 }  // namespace detail
 
 Lumo::Base::ManagedPtr::Release releaseOf(::GObject* object) noexcept {
-  return meetingOf(G_TYPE_FROM_INSTANCE(object)) == Meeting::LetGoByDispose ? releaseByDispose : g_object_unref;
+  switch (meetingOf(G_TYPE_FROM_INSTANCE(object))) {
+    case Meeting::LetGoByDispose: return releaseByDispose;
+    case Meeting::Holder: return releaseHolder;
+    default: return g_object_unref;
+  }
 }
 
 namespace {

@@ -13,8 +13,9 @@
 namespace Lumo::Gtk {
 
 // How the binding meets an object of a type: as no widget, as a widget a
-// plain last unref lets go cleanly, or as one `releaseByDispose` lets go.
-enum class Meeting : unsigned char { NotWidget = 1, Widget = 2, LetGoByDispose = 3 };
+// plain last unref lets go cleanly, as one `releaseByDispose` lets go, or as
+// an object that holds others and lets them go by a plain unref.
+enum class Meeting : unsigned char { Holder = 0, NotWidget = 1, Widget = 2, LetGoByDispose = 3 };
 
 namespace detail {
 // The meetings decided, by type in a fixed table. Each entry: a type, with
@@ -43,7 +44,11 @@ Lumo::Base::ManagedPtr::Release releaseOf(::GObject* object) noexcept;
 
 // The release of a widget whose class GTK lets go by its dispose: where the
 // reference released is the last from outside the widget, the dispose runs
-// with it held first.
+// with it held first; where another holder keeps it, the library keeps the
+// reference until that holder has let go (SelfHeldViews.cpp).
 void releaseByDispose(void* object) noexcept;
+// The release of an object that holds others: its unref, then the views the
+// library keeps are let go where it was their last holder.
+void releaseHolder(void* object) noexcept;
 
 }  // namespace Lumo::Gtk

@@ -4,8 +4,11 @@
 // change. A label the library meets holds a record of the closure it shows
 // and of that closure's group then, which follows GTK's: it changes only
 // where the closure does. A widget's, a menu's or an image menu item's
-// record is every group it was given: the labels GTK makes for a menu item
-// are its children, destroyed with it before it lets its groups go.
+// record is the groups it was given and still needs: the labels GTK makes
+// for a menu item are its children, which the library may never meet, and
+// may connect to a group through the item's accelerators and accel path as
+// long as the item has them, up to the item's dispose, which destroys them
+// before the item lets its groups go.
 #include "Lumo/Gtk/ShownAccelGroups.hpp"
 
 #include <gtk/gtk.h>
@@ -106,18 +109,148 @@ void keepShownAccelGroupOf(::GObject* instance, const char*, const ::GValue*) {
   if (GTK_IS_ACCEL_LABEL(instance)) keepShownAccelGroup(GTK_ACCEL_LABEL(instance));
 }
 
-void keepAccelGroupWith(void* receiver, ::GObject* group) {
+namespace {
+
+GQuark receiversKey() {
+  static const GQuark key = g_quark_from_static_string("lumo-gtk-accel-group-receivers");
+  return key;
+}
+
+// The receivers that hold a group, on the group, none of them held: each
+// takes itself away as it lets the group go.
+GPtrArray* receiversOf(GtkAccelGroup* group) {
+  return static_cast<GPtrArray*>(g_object_get_qdata(G_OBJECT(group), receiversKey()));
+}
+
+void addReceiver(GtkAccelGroup* group, void* receiver) {
+  GPtrArray* receivers = receiversOf(group);
+  if (receivers == nullptr) {
+    receivers = g_ptr_array_new();
+    g_object_set_qdata_full(G_OBJECT(group), receiversKey(), receivers,
+                            reinterpret_cast<GDestroyNotify>(g_ptr_array_unref));
+  }
+  g_ptr_array_add(receivers, receiver);
+}
+
+// Lets go of `group` for `receiver`.
+void letGroupGo(GtkAccelGroup* group, void* receiver) {
+  if (GPtrArray* receivers = receiversOf(group)) g_ptr_array_remove_fast(receivers, receiver);
+  g_object_unref(group);
+}
+
+// The groups a receiver holds, each with a reference.
+struct Given {
+  void* receiver;
+  GPtrArray* groups;
+};
+
+void releaseGiven(gpointer data) {
+  auto* given = static_cast<Given*>(data);
+  for (guint i = 0; i < given->groups->len; ++i) {
+    letGroupGo(static_cast<GtkAccelGroup*>(g_ptr_array_index(given->groups, i)), given->receiver);
+  }
+  g_ptr_array_unref(given->groups);
+  delete given;
+}
+
+Given* givenOf(void* receiver) { return static_cast<Given*>(g_object_get_qdata(G_OBJECT(receiver), givenKey())); }
+
+// Made at its first group, for as long as the receiver lives.
+Given* givenFor(void* receiver) {
+  if (Given* given = givenOf(receiver)) return given;
+  auto* given = new Given{receiver, g_ptr_array_new()};
+  g_object_set_qdata_full(G_OBJECT(receiver), givenKey(), given, releaseGiven);
+  return given;
+}
+
+// Whether an accel label is connected to `group`: GTK's label listens to
+// the "accel-changed" of the group it shows, and stops as it leaves it. A
+// window listens to the groups it was added, and holds them itself: the
+// receivers follow again as the program takes the group from the window.
+bool listenedTo(GtkAccelGroup* group) {
+  static const guint changed = g_signal_lookup("accel-changed", GTK_TYPE_ACCEL_GROUP);
+  return g_signal_has_handler_pending(group, changed, 0, TRUE);
+}
+
+bool inClosures(const GList* closures, GtkAccelGroup* group) {
+  for (const GList* entry = closures; entry != nullptr; entry = entry->next) {
+    if (gtk_accel_group_from_accel_closure(static_cast<GClosure*>(entry->data)) == group) return true;
+  }
+  return false;
+}
+
+// Lets go of the groups the receiver was given that it no longer has (no
+// accelerator or accel path of its in them, not its menu's group) and that
+// no label shows: asked of GTK, which lists the widget's closures in their
+// groups, once a follow and only for a group no label listens to.
+void followGiven(void* receiver, Given* given) {
+  GPtrArray* groups = given->groups;
+  if (groups->len == 0) return;
+  GtkAccelGroup* menuGroup = GTK_IS_MENU(receiver) ? gtk_menu_get_accel_group(GTK_MENU(receiver)) : nullptr;
+  GList* closures = nullptr;
+  bool listed = false;
+  for (guint i = 0; i < groups->len;) {
+    auto* group = static_cast<GtkAccelGroup*>(g_ptr_array_index(groups, i));
+    if (group == menuGroup || listenedTo(group)) {
+      ++i;
+      continue;
+    }
+    if (!listed) {
+      closures = GTK_IS_WIDGET(receiver) ? gtk_widget_list_accel_closures(GTK_WIDGET(receiver)) : nullptr;
+      listed = true;
+    }
+    if (inClosures(closures, group)) {
+      ++i;
+      continue;
+    }
+    g_ptr_array_remove_index_fast(groups, i);
+    letGroupGo(group, receiver);
+  }
+  g_list_free(closures);
+}
+
+// Held unless held already: the receiver holds few groups, those it has.
+void keepGiven(void* receiver, ::GObject* group) {
+  GPtrArray* groups = givenFor(receiver)->groups;
+  for (guint i = 0; i < groups->len; ++i) {
+    if (g_ptr_array_index(groups, i) == group) return;
+  }
+  g_ptr_array_add(groups, g_object_ref(group));
+  addReceiver(GTK_ACCEL_GROUP(group), receiver);
+}
+
+}  // namespace
+
+void keepAcceleratorGroup(void* receiver, ::GObject* group) {
   if (receiver == nullptr || group == nullptr) return;
-  auto* held = static_cast<GPtrArray*>(g_object_get_qdata(G_OBJECT(receiver), givenKey()));
-  if (held == nullptr) {
-    held = g_ptr_array_new_with_free_func(g_object_unref);
-    g_object_set_qdata_full(G_OBJECT(receiver), givenKey(), held, reinterpret_cast<GDestroyNotify>(g_ptr_array_unref));
+  keepGiven(receiver, group);
+}
+
+void keepAccelGroupWith(void* receiver, ::GObject* group) {
+  if (receiver == nullptr) return;
+  if (group != nullptr) keepGiven(receiver, group);
+  // The group given replaces the one the receiver had for its path or its items'.
+  if (Given* given = givenOf(receiver)) followGiven(receiver, given);
+}
+
+void followGivenAccelGroups(void* receiver) {
+  if (receiver == nullptr) return;
+  if (Given* given = givenOf(receiver)) followGiven(receiver, given);
+}
+
+void followAccelGroupReceivers(::GObject* group) {
+  if (group == nullptr) return;
+  GPtrArray* receivers = receiversOf(GTK_ACCEL_GROUP(group));
+  if (receivers == nullptr || receivers->len == 0) return;
+  // A copy: each may let the group go, which takes it off the list.
+  GPtrArray* asked = g_ptr_array_copy(receivers, nullptr, nullptr);
+  g_object_ref(group);
+  for (guint i = 0; i < asked->len; ++i) {
+    void* receiver = g_ptr_array_index(asked, i);
+    if (Given* given = givenOf(receiver)) followGiven(receiver, given);
   }
-  // A receiver is given few groups: most one, a menu one at a time.
-  for (guint i = 0; i < held->len; ++i) {
-    if (g_ptr_array_index(held, i) == group) return;
-  }
-  g_ptr_array_add(held, g_object_ref(group));
+  g_object_unref(group);
+  g_ptr_array_unref(asked);
 }
 
 void keepAccelGroupValue(::GObject* instance, const char*, const ::GValue* value) {

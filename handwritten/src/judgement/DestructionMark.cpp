@@ -110,6 +110,7 @@ Lumo::Base::ManagedPtr::Release meetObject(void* object) noexcept {
   auto* instance = static_cast<::GObject*>(object);
   const Meeting meeting = meetingOf(G_TYPE_FROM_INSTANCE(instance));
   if (meeting == Meeting::NotWidget) return g_object_unref;
+  if (meeting == Meeting::Holder) return releaseHolder;
   const bool plain = meeting == Meeting::Widget;
   const Lumo::Base::ManagedPtr::Release release = plain ? g_object_unref : releaseByDispose;
   void* const entry = plain ? object : letGoByDisposeEntry(object);

@@ -215,6 +215,13 @@ std::size_t outstandingCells() noexcept;
 // exception pointer of its own, nor the registers to reach it.
 [[noreturn]] void uncaughtInCell(std::string_view site) noexcept;
 void retireHandlerCell(HandlerCellBase* cell) noexcept;
+// Calls `then(thing)` once the C call that runs the calling code has
+// returned: at the end of the binding's operation that made it (the newest
+// frame of the thread's chain), or at the next turn of the main context
+// that dispatches the run where no frame is around it, as a handler cell
+// released during its run is freed. A library over the runtime waits so for
+// what GTK holds while it emits.
+void afterRunEnds(void* thing, void (*then)(void* thing) noexcept) noexcept;
 
 // The innermost run of a handler cell on this thread, or nullptr.
 extern constinit thread_local const HandlerRun* runningRun __attribute__((tls_model("initial-exec")));

@@ -25,14 +25,25 @@ void keepShownAccelGroup(GtkAccelLabel* label);
 // given at construction, however the program gives it.
 void keepShownAccelGroupOf(::GObject* instance, const char* name, const ::GValue* value);
 
-// A widget given an accelerator or an accel path in `group`, a menu given
-// `group` for its items' paths, an image menu item given `group` for its
-// stock accelerator: an accel label GTK made for a menu item, which the
-// library may never meet, may be connected to the group from then on,
-// through any of the item's later changes. It is the item's child, destroyed
-// in the item's dispose, so the receiver holds every group it was given
-// this way until it is finalized; none (nullptr) is nothing to hold.
+// A widget given an accel path in `group`, a menu given `group` for its
+// items' paths, an image menu item given `group` for its stock accelerator:
+// an accel label GTK made for a menu item, which the library may never
+// meet, may be connected to the group from then on, through any of the
+// item's later changes. It is the item's child, destroyed in the item's
+// dispose, so the receiver holds the group as long as it has it (an
+// accelerator or its accel path in it, its menu's group) or an accel label
+// is connected to it, and until it is finalized at the latest. The groups it
+// was given before and no longer needs go: a path or a menu's group given
+// anew replaces the one before; none (nullptr) takes it away.
 void keepAccelGroupWith(void* receiver, ::GObject* group);
+// The same for a widget given an accelerator in `group`: an addition leaves
+// the other groups as they were.
+void keepAcceleratorGroup(void* receiver, ::GObject* group);
+// A widget whose accelerator was taken away: the groups it no longer needs go.
+void followGivenAccelGroups(void* receiver);
+// A group a window no longer listens to: the receivers that hold it let it
+// go where they no longer need it.
+void followAccelGroupReceivers(::GObject* group);
 // The same for the group a menu's or an image menu item's "accel-group" is
 // written or constructed with.
 void keepAccelGroupValue(::GObject* instance, const char* name, const ::GValue* value);

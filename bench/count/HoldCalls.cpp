@@ -1,0 +1,101 @@
+// The fixtures of the calls whose cost what the binding holds must not make
+// grow (HoldCalls.hpp).
+#include "HoldCalls.hpp"
+
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Lumo/Gtk/Objects/AccelGroup.hpp"
+#include "Lumo/Gtk/Objects/ListStore.hpp"
+#include "Lumo/Gtk/Objects/Menu.hpp"
+#include "Lumo/Gtk/Objects/MenuItem.hpp"
+#include "Lumo/Gtk/Objects/MenuShell.hpp"
+#include "Lumo/Gtk/Objects/TreeView.hpp"
+#include "Lumo/Gtk/Objects/Widget.hpp"
+#include "Lumo/Gtk/Objects/Window.hpp"
+#include "Lumo/Gtk/Structs/TreePath.hpp"
+#include "Lumo/Gtk/Structs/TreeRowReference.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+namespace Gdk = Lumo::Gdk;
+
+long sizeAfter(std::string_view row, std::string_view prefix) {
+  if (!row.starts_with(prefix)) return 0;
+  return std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);
+}
+
+void givenGroups(bool c, long before, long calls) {
+  const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+  const Gtk::Menu menu = Gtk::menuNew();
+  const Gtk::MenuItem item = Gtk::menuItemNewWithLabel("Open");
+  Gtk::menuShellAppend(menu, item);
+  GtkWindow* rawWindow = GTK_WINDOW(window.managedPtr().peek());
+  GtkWidget* rawItem = GTK_WIDGET(item.managedPtr().peek());
+  const std::vector<Gdk::ModifierType> control{Gdk::ModifierTypeControlMask};
+  const auto document = [&] {
+    if (c) {
+      GtkAccelGroup* group = gtk_accel_group_new();
+      gtk_window_add_accel_group(rawWindow, group);
+      gtk_widget_add_accelerator(rawItem, "activate", group, GDK_KEY_o, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
+      gtk_widget_remove_accelerator(rawItem, group, GDK_KEY_o, GDK_CONTROL_MASK);
+      gtk_window_remove_accel_group(rawWindow, group);
+      g_object_unref(group);
+    } else {
+      const Gtk::AccelGroup group = Gtk::accelGroupNew();
+      Gtk::windowAddAccelGroup(window, group);
+      Gtk::widgetAddAccelerator(item, "activate", group, GDK_KEY_o, control, {Gtk::AccelFlagsVisible});
+      Gtk::widgetRemoveAccelerator(item, group, GDK_KEY_o, control);
+      Gtk::windowRemoveAccelGroup(window, group);
+    }
+  };
+  for (long i = 0; i < before; ++i) document();
+  for (long i = 0; i < calls; ++i) document();
+  Gtk::widgetDestroy(menu);
+  Gtk::widgetDestroy(window);
+}
+
+void bookmarks(bool c, long held, long calls) {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  GtkListStore* rawStore = GTK_LIST_STORE(store.managedPtr().peek());
+  for (int i = 0; i < 10; ++i) gtk_list_store_insert_with_values(rawStore, nullptr, -1, 0, "row", -1);
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  GObject* rawView = G_OBJECT(view.managedPtr().peek());
+  const Gtk::TreePath path = Gtk::treePathNewFromString("3");
+  GtkTreePath* rawPath = static_cast<GtkTreePath*>(path.managedPtr().peek());
+  std::vector<GtkTreeRowReference*> rawHeld;
+  std::vector<Gtk::TreeRowReference> kept;
+  for (long i = 0; i < held; ++i) {
+    if (c) {
+      rawHeld.push_back(gtk_tree_row_reference_new_proxy(rawView, GTK_TREE_MODEL(rawStore), rawPath));
+    } else {
+      kept.push_back(Gtk::treeRowReferenceNewProxy(view, store, path));
+    }
+  }
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      gtk_tree_row_reference_free(gtk_tree_row_reference_new_proxy(rawView, GTK_TREE_MODEL(rawStore), rawPath));
+    } else {
+      const Gtk::TreeRowReference bookmark = Gtk::treeRowReferenceNewProxy(view, store, path);
+    }
+  }
+  for (GtkTreeRowReference* reference : rawHeld) gtk_tree_row_reference_free(reference);
+}
+
+}  // namespace
+
+bool runHoldRow(std::string_view row, bool c, long calls) {
+  if (const long before = sizeAfter(row, "given-groups-"); before > 0) {
+    givenGroups(c, before, calls);
+  } else if (const long held = sizeAfter(row, "bookmarks-"); held > 0) {
+    bookmarks(c, held, calls);
+  } else {
+    return false;
+  }
+  return true;
+}

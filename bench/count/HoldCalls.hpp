@@ -1,0 +1,15 @@
+// The calls whose cost what the binding holds for a widget must not make
+// grow: the accel groups a long-lived widget was given before, and the row
+// references a view holds (HoldCalls.cpp).
+#pragma once
+
+#include <string_view>
+
+// Runs `row` where it is one of these, and tells whether it was:
+//   given-groups-N  a document of a window whose menu item was given N groups
+//                   before, one a document: a new group added to the window,
+//                   an accelerator in it given to the item and taken away,
+//                   the group taken from the window and let go;
+//   bookmarks-N     a row reference on a store's row made with a tree view
+//                   holding N of them as its proxy, and let go.
+bool runHoldRow(std::string_view row, bool c, long calls);

@@ -1,0 +1,302 @@
+// A tree view or an icon view holds references on itself (its cursor and
+// the like), and where only those are left it would free itself inside its
+// own "row-deleted" at the store's next removal. The library lets such a
+// view go as GTK lets go of it wherever its last reference from outside
+// goes, and never while something else holds it: a row reference the
+// program made with the view as its proxy holds it as C's does, and keeps
+// following the view's rows; GLib, as it emits a signal of the view's whose
+// handler let the last wrapper go; a builder that outlives the view's
+// wrapper. Once that holder has let go, the view and its store are
+// finalized and GTK says nothing.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "../support/Finalisation.hpp"
+#include "../support/GtkMessages.hpp"
+#include "Lumo/Gtk.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+Gtk::ListStore fruit() {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  for (const char* name : {"apple", "apricot", "banana", "cherry", "date", "fig"}) {
+    Gtk::listStoreSet(store, Gtk::listStoreAppend(store), {0}, {lb::toGValue(std::string(name))});
+  }
+  return store;
+}
+
+Gtk::TreePath pathOf(const char* text) { return Gtk::treePathNewFromString(text); }
+
+// A loose view of the store with its cursor on the second row.
+Gtk::Widget viewOf(bool tree, const Gtk::ListStore& store) {
+  if (tree) {
+    const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+    gtk_tree_view_insert_column_with_attributes(cOf(view), -1, "name", gtk_cell_renderer_text_new(), "text", 0,
+                                                nullptr);
+    Gtk::treeViewSetCursor(view, pathOf("1"), std::nullopt, false);
+    return view;
+  }
+  const Gtk::IconView view = Gtk::iconViewNewWithModel(store);
+  Gtk::iconViewSetTextColumn(view, 0);
+  Gtk::iconViewSetCursor(view, pathOf("1"), std::nullopt, false);
+  return view;
+}
+
+GtkTreeModel* modelOf(GtkWidget* view) {
+  return GTK_IS_TREE_VIEW(view) ? gtk_tree_view_get_model(GTK_TREE_VIEW(view))
+                                : gtk_icon_view_get_model(GTK_ICON_VIEW(view));
+}
+
+void removeFirst(const Gtk::ListStore& store) {
+  Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelGetIterFirst(store)));
+}
+
+std::string pathText(const Gtk::TreeRowReference& reference) {
+  const std::optional<Gtk::TreePath> path = Gtk::treeRowReferenceGetPath(reference);
+  return path ? Gtk::treePathToString(*path) : "none";
+}
+
+// The ways the program comes to hold its bookmark on row 3 with the view as
+// its proxy, and lets it go.
+struct Bookmark {
+  const char* name;
+  std::function<Gtk::TreeRowReference(const Gtk::Widget& view, const Gtk::ListStore& store)> make;
+  bool freed;  // let go by treeRowReferenceFree, not by its wrapper's end
+};
+
+Gtk::TreeRowReference madeOn(const Gtk::Widget& view, const Gtk::ListStore& store) {
+  return Gtk::treeRowReferenceNewProxy(view, store, pathOf("3"));
+}
+
+const Bookmark bookmarks[] = {
+    {"made", madeOn, false},
+    {"made, freed by treeRowReferenceFree", madeOn, true},
+    {"a copy, the one it was made from let go",
+     [](const Gtk::Widget& view, const Gtk::ListStore& store) { return Gtk::treeRowReferenceCopy(madeOn(view, store)); },
+     false},
+    {"read back from a value",
+     [](const Gtk::Widget& view, const Gtk::ListStore& store) {
+       const lb::GValue value = lb::toGValue(std::optional<Gtk::TreeRowReference>(madeOn(view, store)));
+       return *lb::fromGValue<std::optional<Gtk::TreeRowReference>>(value);
+     },
+     false},
+};
+
+}  // namespace
+
+// The bookmark holds the view after its wrapper went: the view keeps its
+// store, follows a removal as C's does (a tree view moves the bookmark up,
+// an icon view leaves it), and goes as the bookmark does.
+TEST(ViewHolders, AViewTheProgramsRowReferenceHoldsStaysUntilTheReferenceGoes) {
+  for (const bool tree : {true, false}) {
+    for (const Bookmark& bookmark : bookmarks) {
+      SCOPED_TRACE(std::string(tree ? "tree view, " : "icon view, ") + bookmark.name);
+      const GtkMessages messages;
+      std::optional<Gtk::ListStore> store = fruit();
+      const Finalisation storeEnd(cOf(*store));
+      std::optional<Gtk::Widget> view = viewOf(tree, *store);
+      GtkWidget* raw = cOf(*view);
+      const Finalisation viewEnd(raw);
+      int destroys = 0;
+      Gtk::onWidgetDestroy(*view, [&] { ++destroys; });
+      std::optional<Gtk::TreeRowReference> marked = bookmark.make(*view, *store);
+      view.reset();
+      ASSERT_FALSE(viewEnd.finalised());
+      EXPECT_EQ(destroys, 0);
+      EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+      removeFirst(*store);
+      EXPECT_EQ(pathText(*marked), tree ? "2" : "3");
+      if (bookmark.freed) Gtk::treeRowReferenceFree(*marked);
+      marked.reset();
+      EXPECT_TRUE(viewEnd.finalised());
+      EXPECT_EQ(destroys, 1);
+      if (!viewEnd.finalised()) gtk_widget_destroy(raw);  // so that a failure here ends cleanly
+      Gtk::listStoreClear(*store);
+      store.reset();
+      EXPECT_TRUE(storeEnd.finalised());
+      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    }
+  }
+}
+
+namespace {
+
+// A chooser that lets go of its view as it is picked from: the last
+// wrapper goes inside the view's own handler, while GLib holds the view for
+// the emission. GTK makes the emission as the user picks, inside the
+// program's run of the main loop through the library, or a C part makes
+// it with no operation of the library's around it: the main loop's next
+// turn ends the run.
+struct Pick {
+  const char* name;
+  bool tree;
+  std::function<void(const Gtk::Widget& view, std::function<void()> letGo)> connect;
+  void (*emit)(GtkWidget* view);
+};
+
+void withSecond(void (*use)(GtkWidget* view, GtkTreePath* path), GtkWidget* view) {
+  GtkTreePath* path = gtk_tree_path_new_from_string("1");
+  use(view, path);
+  gtk_tree_path_free(path);
+}
+
+const Pick picks[] = {
+    {"cursor-changed", true,
+     [](const Gtk::Widget& view, std::function<void()> letGo) {
+       Gtk::onTreeViewCursorChanged(lb::unsafeCastTo<Gtk::TreeView>(view), [letGo] { letGo(); });
+     },
+     [](GtkWidget* view) {
+       withSecond([](GtkWidget* v, GtkTreePath*) {
+         GtkTreePath* third = gtk_tree_path_new_from_string("2");
+         gtk_tree_view_set_cursor(GTK_TREE_VIEW(v), third, nullptr, FALSE);
+         gtk_tree_path_free(third);
+       }, view);
+     }},
+    {"row-activated", true,
+     [](const Gtk::Widget& view, std::function<void()> letGo) {
+       Gtk::onTreeViewRowActivated(lb::unsafeCastTo<Gtk::TreeView>(view),
+                                   [letGo](const Gtk::TreePath&, const std::optional<Gtk::TreeViewColumn>&) { letGo(); });
+     },
+     [](GtkWidget* view) {
+       withSecond([](GtkWidget* v, GtkTreePath* path) {
+         gtk_tree_view_row_activated(GTK_TREE_VIEW(v), path, gtk_tree_view_get_column(GTK_TREE_VIEW(v), 0));
+       }, view);
+     }},
+    {"item-activated of an icon view", false,
+     [](const Gtk::Widget& view, std::function<void()> letGo) {
+       Gtk::onIconViewItemActivated(lb::unsafeCastTo<Gtk::IconView>(view), [letGo](const Gtk::TreePath&) { letGo(); });
+     },
+     [](GtkWidget* view) {
+       withSecond([](GtkWidget* v, GtkTreePath* path) { gtk_icon_view_item_activated(GTK_ICON_VIEW(v), path); }, view);
+     }},
+};
+
+// The main context's turns, with whatever it has pending.
+void turnMainContext() {
+  while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+}
+
+}  // namespace
+
+TEST(ViewHolders, AViewLetGoInsideItsOwnHandlerGoesAsTheEmissionEnds) {
+  for (const Pick& pick : picks) {
+    for (const bool insideLibrarysLoop : {true, false}) {
+      SCOPED_TRACE(std::string(pick.name) + (insideLibrarysLoop ? ", in the library's run of the main loop" : ", from C"));
+      const GtkMessages messages;
+      std::optional<Gtk::ListStore> store = fruit();
+      const Finalisation storeEnd(cOf(*store));
+      GtkWidget* raw = nullptr;
+      std::optional<Finalisation> viewEnd;
+      {
+        // The chooser's state: the view's only wrapper, let go on a pick.
+        auto chooser = std::make_shared<std::optional<Gtk::Widget>>(viewOf(pick.tree, *store));
+        raw = cOf(**chooser);
+        viewEnd.emplace(raw);
+        pick.connect(**chooser, [weak = std::weak_ptr(chooser)] {
+          if (auto held = weak.lock()) held->reset();
+        });
+        // Kept by the store from here on, as a program keeps its chooser.
+        g_object_set_data_full(G_OBJECT(cOf(*store)), "chooser", new std::shared_ptr(chooser), [](gpointer kept) {
+          delete static_cast<std::shared_ptr<std::optional<Gtk::Widget>>*>(kept);
+        });
+      }
+      if (insideLibrarysLoop) {
+        struct Emission {
+          void (*emit)(GtkWidget*);
+          GtkWidget* view;
+        };
+        static Emission emission;
+        emission = {pick.emit, raw};
+        g_idle_add_full(G_PRIORITY_HIGH, [](gpointer) -> gboolean {
+          emission.emit(emission.view);
+          return G_SOURCE_REMOVE;
+        }, nullptr, nullptr);
+        // The program's loop, run until nothing is pending.
+        while (Gtk::eventsPending()) Gtk::mainIterationDo(false);
+      } else {
+        pick.emit(raw);
+        turnMainContext();
+      }
+      EXPECT_TRUE(viewEnd->finalised());
+      if (!viewEnd->finalised()) gtk_widget_destroy(raw);
+      removeFirst(*store);
+      Gtk::listStoreClear(*store);
+      store.reset();
+      EXPECT_TRUE(storeEnd.finalised());
+      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    }
+  }
+}
+
+// The program keeps a builder beside the view it made and gave it: the
+// builder's is the view's last reference from outside once the view's
+// wrapper went, and the view goes with the builder.
+TEST(ViewHolders, AViewABuilderOutlivesItsWrapperGoesWithTheBuilder) {
+  for (const bool tree : {true, false}) {
+    SCOPED_TRACE(tree ? "tree view" : "icon view");
+    const GtkMessages messages;
+    std::optional<Gtk::ListStore> store = fruit();
+    const Finalisation storeEnd(cOf(*store));
+    std::optional<Gtk::Builder> builder = Gtk::builderNew();
+    std::optional<Gtk::Widget> view = viewOf(tree, *store);
+    GtkWidget* raw = cOf(*view);
+    const Finalisation viewEnd(raw);
+    Gtk::builderExposeObject(*builder, "view", *view);
+    view.reset();
+    EXPECT_FALSE(viewEnd.finalised());
+    EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+    builder.reset();
+    EXPECT_TRUE(viewEnd.finalised());
+    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+    Gtk::listStoreClear(*store);
+    store.reset();
+    EXPECT_TRUE(storeEnd.finalised());
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  }
+}
+
+// Let go inside its handler while a C part holds it too: the view stays
+// whole after the emission, with its store and cursor, and goes as the C
+// part lets it go: destroyed, or by a plain unref the library follows when
+// the program's bookmark on it goes last.
+TEST(ViewHolders, AViewAnotherHolderKeepsAfterTheEmissionStaysWhole) {
+  for (const bool destroying : {true, false}) {
+    SCOPED_TRACE(destroying ? "the C part destroys it" : "the C part unrefs it, the bookmark goes last");
+    const GtkMessages messages;
+    const Gtk::ListStore store = fruit();
+    std::optional<Gtk::Widget> view = viewOf(true, store);
+    GtkWidget* raw = cOf(*view);
+    const Finalisation viewEnd(raw);
+    GtkWidget* cPart = GTK_WIDGET(g_object_ref(raw));
+    std::optional<Gtk::TreeRowReference> bookmark;
+    if (!destroying) bookmark = madeOn(*view, store);
+    Gtk::onTreeViewCursorChanged(lb::unsafeCastTo<Gtk::TreeView>(*view), [&view] { view.reset(); });
+    Gtk::treeViewSetCursor(lb::refObject<Gtk::TreeView>(GTK_TREE_VIEW(raw)), pathOf("2"), std::nullopt, false);
+    EXPECT_FALSE(view.has_value());
+    EXPECT_FALSE(viewEnd.finalised());
+    EXPECT_EQ(gtk_tree_view_get_model(GTK_TREE_VIEW(raw)), GTK_TREE_MODEL(cOf(store)));
+    GtkTreePath* cursor = nullptr;
+    gtk_tree_view_get_cursor(GTK_TREE_VIEW(raw), &cursor, nullptr);
+    EXPECT_NE(cursor, nullptr);
+    if (cursor != nullptr) gtk_tree_path_free(cursor);
+    if (destroying) gtk_widget_destroy(cPart);
+    g_object_unref(cPart);
+    EXPECT_EQ(viewEnd.finalised(), destroying);
+    bookmark.reset();
+    EXPECT_TRUE(viewEnd.finalised());
+    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+    Gtk::listStoreClear(store);
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  }
+}
