@@ -56,6 +56,12 @@
 #   LUMO_COUNT_CALLS=10 LUMO_COUNT_ROWS="views-come-and-go-1 views-come-and-go-100
 #     filters-come-and-go-1 filters-come-and-go-100"
 #   LUMO_COUNT_CALLS=200 LUMO_COUNT_ROWS="c-view-life-10 c-view-life-1000"
+# and that of the handler ids issued to others between two judged appends
+# (handlers-between-HANDLERS-0: HANDLERS handlers connected to an object
+# of the program's and disconnected between two appends), with fewer
+# calls than the 4,096 spans of ids the record keeps, which a program's
+# first readings fill:
+#   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="handlers-between-1-0 handlers-between-1000-0"
 # A tree view's expansion signals as the view's handlers grow
 # (bench/count/ExpansionCalls.hpp), each at two sizes whose extras must stay
 # within 1.15x and 200 of each other:

@@ -168,6 +168,17 @@ Readings& readings();
 // past a bound, and a check from before them takes it that many were.
 class Readings {
  public:
+  // The spans' room is taken once, whole: a reading never allocates, so
+  // that its cost does not depend on what the program's frees left to the
+  // allocator (a heap of chunks handlers let go of is walked by the first
+  // allocation past them). Without the room the spans grow as they come.
+  Readings() {
+    try {
+      spans_.reserve(keptSpans + 1);
+    } catch (...) {
+    }
+  }
+
   gulong read() {
     if (last_ == 0) {
       thread_ = pthread_self();
