@@ -17,18 +17,13 @@
 
 #include "Lumo/Gtk.hpp"
 #include "Refusing.hpp"
+#include "TreeRows.hpp"
 #include "Wrapped.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 
 namespace {
-
-Gtk::TreePath pathOf(const char* path) { return Gtk::treePathNewFromString(path); }
-
-Gtk::TreeIter rowAt(const Gtk::TreeModel& model, const char* path) {
-  return std::get<1>(Gtk::treeModelGetIter(model, pathOf(path)));
-}
 
 int topRows(const Gtk::TreeModel& model) { return Gtk::treeModelIterNChildren(model, std::nullopt); }
 

@@ -11,15 +11,12 @@
 #include <vector>
 
 #include "Lumo/Gtk.hpp"
+#include "TreeRows.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 
 namespace {
-
-Gtk::TreeIter rowAt(const Gtk::TreeModel& model, const char* path) {
-  return std::get<1>(Gtk::treeModelGetIter(model, Gtk::treePathNewFromString(path)));
-}
 
 // Three top-level rows, each with a child that has a child.
 Gtk::TreeStore treeOfThree() {

@@ -19,6 +19,7 @@
 
 #include "Lumo/Gtk.hpp"
 #include "Refusing.hpp"
+#include "TreeRows.hpp"
 #include "Wrapped.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -35,12 +36,6 @@ Gtk::TreeStore treeOfThree(int children = 1) {
   }
   return store;
 }
-
-Gtk::TreeIter rowAt(const Gtk::TreeModel& model, const char* path) {
-  return std::get<1>(Gtk::treeModelGetIter(model, Gtk::treePathNewFromString(path)));
-}
-
-Gtk::TreePath pathOf(const char* path) { return Gtk::treePathNewFromString(path); }
 
 int rowsOf(const Gtk::TreeModel& model) { return Gtk::treeModelIterNChildren(model, std::nullopt); }
 
