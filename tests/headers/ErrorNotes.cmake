@@ -13,14 +13,5 @@ set(expected
     "Lumo/Gtk/Objects/CssProvider.hpp|// gtk_css_provider_load_from_path\n// Throws Lumo::Base::GError on the sheet's first error"
     "Lumo/Gtk/Objects/Builder.hpp|// gtk_builder_new_from_string\n// Throws Lumo::Base::GError for a description GTK cannot read, where GTK would end the program.\n"
     "Lumo/Gtk/Objects/Builder.hpp|// gtk_builder_get_object\nstd::optional")
-foreach(entry IN LISTS expected)
-  string(FIND "${entry}" "|" bar)
-  string(SUBSTRING "${entry}" 0 ${bar} header)
-  math(EXPR bar "${bar} + 1")
-  string(SUBSTRING "${entry}" ${bar} -1 lines)
-  file(READ ${HEADERS}/${header} text)
-  string(FIND "${text}" "${lines}" at)
-  if(at EQUAL -1)
-    message(SEND_ERROR "${header} does not have the lines:\n${lines}")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/HeaderLines.cmake)
+expect_header_lines(${expected})

@@ -3,7 +3,7 @@
 # copy that replaces C's copy of the structure; an operation that only reads
 # its iterator says nothing.
 #   cmake -DHEADERS=generated/include -P InPlaceNotes.cmake
-# (A list holds no semicolon: the lines write it as <semicolon>.)
+# (A list holds no semicolon: the lines write it as <semicolon>, HeaderLines.cmake.)
 set(moves "GTK may move `iter` in place: every copy of this wrapper sees the new place")
 set(expected
     "Lumo/Gtk/Interfaces/TreeModel.hpp|// gtk_tree_model_iter_next\n// ${moves} (treeIterCopy(iter) makes one that keeps the old).\nbool treeModelIterNext("
@@ -13,15 +13,5 @@ set(expected
     "Lumo/Gtk/Objects/TextBuffer.hpp|// gtk_text_buffer_get_text\nstd::string textBufferGetText("
     "Lumo/Gtk/Structs/TextIter.hpp|// structure (`GtkTextIter end = start<semicolon>`), make an independent one with\n// `const TextIter end = textIterCopy(start)<semicolon>`.\n"
     "Lumo/Gtk/Structs/TreeIter.hpp|// structure (`GtkTreeIter end = start<semicolon>`), make an independent one with\n// `const TreeIter end = treeIterCopy(start)<semicolon>`.\n")
-foreach(entry IN LISTS expected)
-  string(FIND "${entry}" "|" bar)
-  string(SUBSTRING "${entry}" 0 ${bar} header)
-  math(EXPR bar "${bar} + 1")
-  string(SUBSTRING "${entry}" ${bar} -1 lines)
-  string(REPLACE "<semicolon>" ";" lines "${lines}")
-  file(READ ${HEADERS}/${header} text)
-  string(FIND "${text}" "${lines}" at)
-  if(at EQUAL -1)
-    message(SEND_ERROR "${header} does not have the lines:\n${lines}")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/HeaderLines.cmake)
+expect_header_lines(${expected})
