@@ -13,6 +13,8 @@ namespace Lumo::Base {
 
 namespace detail {
 
+constinit AfterRelease afterRelease = nullptr;
+
 constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec"))){nullptr, keptBlocks, false};
 
 namespace {
@@ -126,6 +128,7 @@ gboolean runPendingReleases(gpointer) {
     deleteBlock(releases);
     releases = next;
   }
+  if (afterRelease != nullptr) afterRelease();
   return G_SOURCE_REMOVE;
 }
 

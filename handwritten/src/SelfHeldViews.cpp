@@ -23,9 +23,12 @@
 // a row reference of the program's, a C part), the library keeps the
 // wrapper's reference in its place, so that the view is never left holding
 // only itself, and lets the view go as GTK lets go of it once that holder
-// has: when the run the wrapper went in ends (the emission is over then),
-// when a wrapper of the library's over a builder or over a row reference of
-// the view goes, or when another wrapper of the view goes. A view destroyed
+// has (a C part's unref, a toggle reference removed, a builder, a task or a
+// closure freed, a worker's unref): it looks when the run the wrapper went
+// in ends (the emission is over then), when a row reference of the
+// program's on the view goes, and from then on at every turn of GTK's main
+// context and after the release of any wrapper (LookAgain.cpp), each look
+// at a held view a comparison until GLib's count of it changes. A view destroyed
 // meanwhile holds nothing of its own any more: the library lets its
 // reference go at once then, and the last holder's unref finalizes it, as in
 // C. A view in a container is its parent's to let go.
@@ -38,6 +41,7 @@
 #include <vector>
 
 #include "LastReleases.hpp"
+#include "LookAgain.hpp"
 #include "Lumo/Base/CallStack.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/ProgramRowReferences.hpp"
@@ -52,6 +56,7 @@ struct ViewRecord {
   guint programReferences = 0;  // the program's row references on the view
   bool held = false;            // a reference of the library's in place of its wrappers
   bool watched = false;         // a weak reference drops the hold at the view's dispose
+  guint seen = 0;               // GLib's count when last looked at while held, or 0
 };
 
 GQuark recordKey() {
@@ -107,6 +112,7 @@ guint ownReferences(::GObject* view, const ViewRecord* record, guint count) noex
 
 void forgetHold(::GObject* view, ViewRecord& record) noexcept {
   record.held = false;
+  record.seen = 0;
   std::erase(heldViews, view);
 }
 
@@ -145,9 +151,13 @@ void settle(::GObject* view) noexcept {
     return;
   }
   const guint count = __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED);
-  if (count - 1 != ownReferences(view, record, count)) return;
-  if (g_signal_get_invocation_hint(view) != nullptr) return;
-  letGoByDispose(view, record, 0);
+  if (count - 1 == ownReferences(view, record, count) && g_signal_get_invocation_hint(view) == nullptr) {
+    return letGoByDispose(view, record, 0);
+  }
+  // Looked at again once the count changes: whatever lets the view go
+  // changes it (a holder's unref, an emission's end, a parent's reference,
+  // the view's own row reference freed).
+  record->seen = count;
 }
 
 // A settle waiting for the end of a run: a weak pointer to the view, and
@@ -192,6 +202,7 @@ void hold(::GObject* view, ViewRecord& record) noexcept {
     g_object_weak_ref(view, disposed, nullptr);
   }
   waitForRunEnd(view);
+  lookAgainUntilLetGo();
 }
 
 // A row reference's proxy, the first member of GTK's record (unchanged
@@ -242,6 +253,24 @@ void releaseHolder(void* object) noexcept {
   for (::GObject* view : views) {
     if (std::find(heldViews.begin(), heldViews.end(), view) != heldViews.end()) settle(view);
   }
+}
+
+bool heldViewMayGo() noexcept {
+  for (::GObject* view : heldViews) {
+    const ViewRecord* record = recordOf(view);
+    if (record->seen != __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED)) return true;
+  }
+  return false;
+}
+
+bool lookAtHeldViews() noexcept {
+  if (heldViews.empty()) return false;
+  // A copy: a view let go may take others with it (a dispose releases).
+  const std::vector<::GObject*> views = heldViews;
+  for (::GObject* view : views) {
+    if (std::find(heldViews.begin(), heldViews.end(), view) != heldViews.end()) settle(view);
+  }
+  return !heldViews.empty();
 }
 
 namespace ProgramRowReferences {

@@ -300,3 +300,144 @@ TEST(ViewHolders, AViewAnotherHolderKeepsAfterTheEmissionStaysWhole) {
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
   }
 }
+
+namespace {
+
+// The holders a program's C parts keep a view by, and the way each lets
+// go: by a plain unref of its own, never destroying the view, as C code
+// that did not make the view does.
+struct Holder {
+  const char* name;
+  // Takes hold of the view; the result is what `letGo` needs.
+  gpointer (*take)(GtkWidget* view);
+  void (*letGo)(gpointer held);
+};
+
+void toggled(gpointer, GObject*, gboolean) {}
+
+gpointer joined(gpointer view) {
+  g_object_unref(view);
+  return nullptr;
+}
+
+const Holder holders[] = {
+    {"a C part's reference", [](GtkWidget* view) -> gpointer { return g_object_ref(view); },
+     [](gpointer view) { g_object_unref(view); }},
+    {"a toggle reference",
+     [](GtkWidget* view) -> gpointer {
+       g_object_add_toggle_ref(G_OBJECT(view), toggled, nullptr);
+       return view;
+     },
+     [](gpointer view) { g_object_remove_toggle_ref(G_OBJECT(view), toggled, nullptr); }},
+    {"a builder made in C",
+     [](GtkWidget* view) -> gpointer {
+       GtkBuilder* builder = gtk_builder_new();
+       gtk_builder_expose_object(builder, "outline", G_OBJECT(view));
+       return builder;
+     },
+     [](gpointer builder) { g_object_unref(builder); }},
+    {"a task with the view as its source object, run in a thread",
+     [](GtkWidget* view) -> gpointer { return g_task_new(view, nullptr, nullptr, nullptr); },
+     [](gpointer task) {
+       g_task_run_in_thread_sync(G_TASK(task), [](GTask* running, gpointer, gpointer, GCancellable*) {
+         g_task_return_boolean(running, TRUE);
+       });
+       g_object_unref(task);
+     }},
+    {"a worker thread's reference", [](GtkWidget* view) -> gpointer { return g_object_ref(view); },
+     [](gpointer view) { g_thread_join(g_thread_new("holder", joined, view)); }},
+    {"a closure's data",
+     [](GtkWidget* view) -> gpointer {
+       GtkWidget* button = GTK_WIDGET(g_object_ref_sink(gtk_button_new()));
+       g_signal_connect_data(button, "clicked", G_CALLBACK(gtk_widget_show), g_object_ref(view),
+                             [](gpointer held, GClosure*) { g_object_unref(held); }, G_CONNECT_SWAPPED);
+       return button;
+     },
+     [](gpointer button) { g_object_unref(button); }},
+};
+
+// Where the program goes on after the holder let go: the library looks
+// there again.
+struct LaterPoint {
+  const char* name;
+  void (*reach)();
+};
+
+const LaterPoint laterPoints[] = {
+    {"the main loop's next turn", turnMainContext},
+    {"the program's main loop, the holder letting go inside it", nullptr},
+    {"a wrapper let go, no main loop run", [] { (void)Gtk::labelNew("status"); }},
+};
+
+}  // namespace
+
+// However another holder keeps the view after its last wrapper went, the
+// view stays whole while it is held, with its store and cursor, and goes as
+// GTK lets go of it at the first turn of the main loop or release of a
+// wrapper after that holder let go: the store's next removals say nothing.
+TEST(ViewHolders, AViewAnotherHolderKeepsGoesWhereverTheProgramGoesOnAfterItLetGo) {
+  for (const Holder& holder : holders) {
+    for (const LaterPoint& later : laterPoints) {
+      for (const bool tree : {true, false}) {
+        SCOPED_TRACE(std::string(holder.name) + ", " + later.name + (tree ? ", tree view" : ", icon view"));
+        const GtkMessages messages;
+        std::optional<Gtk::ListStore> store = fruit();
+        const Finalisation storeEnd(cOf(*store));
+        std::optional<Gtk::Widget> view = viewOf(tree, *store);
+        GtkWidget* raw = cOf(*view);
+        const Finalisation viewEnd(raw);
+        gpointer held = holder.take(raw);
+        view.reset();
+        turnMainContext();
+        (void)Gtk::labelNew("status");
+        ASSERT_FALSE(viewEnd.finalised());
+        EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+        if (later.reach != nullptr) {
+          holder.letGo(held);
+          later.reach();
+        } else {
+          static struct {
+            void (*letGo)(gpointer);
+            gpointer held;
+          } pending;
+          pending = {holder.letGo, held};
+          g_idle_add([](gpointer) -> gboolean {
+            pending.letGo(pending.held);
+            return G_SOURCE_REMOVE;
+          }, nullptr);
+          while (Gtk::eventsPending()) Gtk::mainIterationDo(false);
+        }
+        EXPECT_TRUE(viewEnd.finalised());
+        if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+        removeFirst(*store);
+        Gtk::listStoreClear(*store);
+        store.reset();
+        EXPECT_TRUE(storeEnd.finalised());
+        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+      }
+    }
+  }
+}
+
+// A tool that runs no main loop makes a document after another, each view
+// kept by a C part until the next document: every view goes as the tool
+// goes on.
+TEST(ViewHolders, AProgramThatRunsNoMainLoopLeavesNoViewBehind) {
+  const GtkMessages messages;
+  constexpr int documents = 20;
+  int finalised = 0;
+  gpointer previous = nullptr;
+  for (int i = 0; i < documents; ++i) {
+    const Gtk::ListStore store = fruit();
+    std::optional<Gtk::Widget> view = viewOf(i % 2 == 0, store);
+    g_object_weak_ref(G_OBJECT(cOf(*view)), [](gpointer count, GObject*) { ++*static_cast<int*>(count); }, &finalised);
+    gpointer held = g_object_ref(cOf(*view));
+    view.reset();
+    if (previous != nullptr) g_object_unref(previous);
+    previous = held;
+  }
+  g_object_unref(previous);
+  (void)Gtk::labelNew("done");
+  EXPECT_EQ(finalised, documents);
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
