@@ -182,8 +182,14 @@ ManagedPtr::Block* ManagedPtr::acquireOwn(const Block* borrowed) noexcept {
 
 void ManagedPtr::destroyUnowned(Block* block) noexcept {
   if (block->state == PtrState::Borrowed) return;
+  // A wrapper whose value was handed back goes where the value went before
+  // it: a release too, for what looks again after each.
+  const bool handedBack = block->state == PtrState::HandedBack;
   block->~Block();
   detail::giveBlock(block);
+  if (handedBack && detail::afterRelease != nullptr && detail::threadRole == detail::ThreadRole::Main) {
+    detail::afterRelease();
+  }
 }
 
 void ManagedPtr::unusable(std::string_view operation) const {

@@ -13,10 +13,11 @@
 // the reference goes (LastReleases.hpp).
 //
 // The references from outside are GLib's count less the view's own: the row
-// references listed on the view, less those the program holds through the
-// library (ProgramRowReferences.hpp), each of which holds the view as a
-// holder of the program's would. One a C part made cannot be told from the
-// view's own, and counts as one.
+// references listed on the view that its own private data points to. GTK
+// keeps each of the view's own in a member of its private record; a row
+// reference made by anyone else (the program's bookmark, however it holds
+// it: a wrapper, a value, a store's cell; a C part's) is never there, and
+// holds the view as a holder from outside does.
 //
 // Where another holder keeps the view as its last wrapper goes (GLib as it
 // emits a signal of the view's whose handler let the wrapper go, a builder,
@@ -24,27 +25,29 @@
 // wrapper's reference in its place, so that the view is never left holding
 // only itself, and lets the view go as GTK lets go of it once that holder
 // has (a C part's unref, a toggle reference removed, a builder, a task or a
-// closure freed, a worker's unref): it looks when the run the wrapper went
-// in ends (the emission is over then), when a row reference of the
-// program's on the view goes, and from then on at every turn of GTK's main
-// context and after the release of any wrapper (LookAgain.cpp), each look
-// at a held view a comparison until GLib's count of it changes. A view destroyed
-// meanwhile holds nothing of its own any more: the library lets its
-// reference go at once then, and the last holder's unref finalizes it, as in
-// C. A view in a container is its parent's to let go.
+// closure freed, a worker's unref, a bookmark freed): it looks when the run
+// the wrapper went in ends (the emission is over then), and from then on at
+// every turn of GTK's main context and after the release of any wrapper
+// (LookAgain.cpp), each look at a held view a comparison until GLib's count
+// of it changes. A view destroyed meanwhile holds nothing of its own any
+// more: the library lets its reference go at once then, and the last
+// holder's unref finalizes it, as in C. A view in a container is its
+// parent's to let go.
 
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "LastReleases.hpp"
 #include "LookAgain.hpp"
 #include "Lumo/Base/CallStack.hpp"
 #include "Lumo/Base/Trampolines.hpp"
-#include "Lumo/Gtk/ProgramRowReferences.hpp"
 
 namespace Lumo::Gtk {
 
@@ -53,7 +56,6 @@ namespace {
 // What the library knows of a view beyond GLib's count, made as it first
 // needs it and freed with the view.
 struct ViewRecord {
-  guint programReferences = 0;  // the program's row references on the view
   bool held = false;            // a reference of the library's in place of its wrappers
   bool watched = false;         // a weak reference drops the hold at the view's dispose
   guint seen = 0;               // GLib's count when last looked at while held, or 0
@@ -77,37 +79,88 @@ ViewRecord& recordFor(::GObject* view) noexcept {
 // program let go while another holder kept it.
 std::vector<::GObject*> heldViews;
 
-// The row references whose proxy is `object`, up to `bound`. GTK keeps them
-// in a list under the proxy's "gtk-tree-row-refs", a record whose first
-// member is the list (unchanged through GTK 2 and 3), and each of them holds
-// a reference on the proxy until it is freed. Only references made with the
-// object as their proxy are listed there: a view is no model, so no plain row
-// reference over a model is listed on it. The quark is GTK's, interned as it
-// makes the first list: until then no object has a list.
-guint rowReferencesOn(::GObject* object, guint bound) noexcept {
+// The row references whose proxy is `view`. GTK keeps them in a list under
+// the proxy's "gtk-tree-row-refs", a record whose first member is the list
+// (unchanged through GTK 2 and 3), and each of them holds a reference on
+// the proxy until it is freed. Only references made with the object as
+// their proxy are listed there: a view is no model, so no plain row
+// reference over a model is listed on it. The quark is GTK's, interned as
+// it makes the first list: until then no object has a list.
+const GSList* rowReferencesOn(::GObject* view) noexcept {
   static constinit std::atomic<GQuark> known{0};
   GQuark quark = known.load(std::memory_order_relaxed);
   if (quark == 0) [[unlikely]] {
     quark = g_quark_try_string("gtk-tree-row-refs");
-    if (quark == 0) return 0;
+    if (quark == 0) return nullptr;
     known.store(quark, std::memory_order_relaxed);
   }
   struct RowReferences {
     GSList* list;
   };
-  const auto* references = static_cast<const RowReferences*>(g_object_get_qdata(object, quark));
-  if (references == nullptr) return 0;
-  guint count = 0;
-  for (const GSList* entry = references->list; entry != nullptr && count <= bound; entry = entry->next) ++count;
-  return count;
+  const auto* references = static_cast<const RowReferences*>(g_object_get_qdata(view, quark));
+  return references != nullptr ? references->list : nullptr;
 }
 
-// The references the view holds on itself, of `count`: those listed on it
-// but the program's.
-guint ownReferences(::GObject* view, const ViewRecord* record, guint count) noexcept {
-  const guint listed = rowReferencesOn(view, count);
-  const guint program = record != nullptr ? record->programReferences : 0;
-  return listed > program ? listed - program : 0;
+// Where GTK's private record of the view's class lies in an instance, in
+// bytes from the instance: GLib puts a type's private data just before its
+// parent's, at offsets fixed as the class is made (the view's is, as it has
+// an instance). A program's subclass puts its own before them.
+struct PrivateRecord {
+  gint from;
+  gint to;
+};
+
+PrivateRecord privateRecordOf(GType type) noexcept {
+  const gint own = g_type_class_get_instance_private_offset(g_type_class_peek(type));
+  const gint parent = g_type_class_get_instance_private_offset(g_type_class_peek(g_type_parent(type)));
+  return {own, parent};
+}
+
+// A tree view's or an icon view's, by the class it is of. Asked by name, so
+// that no type is registered here: a tree view's type is registered before
+// its first instance.
+PrivateRecord privateRecordOf(::GObject* view) noexcept {
+  static GType treeView = 0;
+  if (treeView == 0) treeView = g_type_from_name("GtkTreeView");
+  if (treeView != 0 && g_type_is_a(G_TYPE_FROM_INSTANCE(view), treeView)) {
+    static const PrivateRecord tree = privateRecordOf(treeView);
+    return tree;
+  }
+  static const PrivateRecord icon = privateRecordOf(g_type_from_name("GtkIconView"));
+  return icon;
+}
+
+// The row references the view holds on itself, of the first `bound` listed
+// on it: those its private record points to. The record is a few dozen
+// words; where more than a few references are listed (a program's many
+// bookmarks), its words are sorted once and each reference looked up.
+guint ownReferences(::GObject* view, guint bound) noexcept {
+  const GSList* list = rowReferencesOn(view);
+  if (list == nullptr) return 0;
+  const PrivateRecord record = privateRecordOf(view);
+  constexpr std::size_t most = 256;
+  std::array<std::uintptr_t, most> words;
+  std::size_t count = 0;
+  const char* instance = reinterpret_cast<const char*>(view);
+  constexpr gint step = sizeof(void*);
+  for (gint offset = record.from; offset + step <= record.to && count < most; offset += step) {
+    const void* word = *reinterpret_cast<const void* const*>(instance + offset);
+    if (word != nullptr) words[count++] = reinterpret_cast<std::uintptr_t>(word);
+  }
+  const auto first = words.begin();
+  const auto last = first + count;
+  constexpr guint few = 4;
+  guint listed = 0;
+  for (const GSList* entry = list; entry != nullptr && listed < few; entry = entry->next) ++listed;
+  const bool many = listed == few;
+  if (many) std::sort(first, last);
+  guint own = 0;
+  listed = 0;
+  for (const GSList* entry = list; entry != nullptr && listed < bound; entry = entry->next, ++listed) {
+    const auto reference = reinterpret_cast<std::uintptr_t>(entry->data);
+    if (many ? std::binary_search(first, last, reference) : std::find(first, last, reference) != last) ++own;
+  }
+  return own;
 }
 
 void forgetHold(::GObject* view, ViewRecord& record) noexcept {
@@ -151,7 +204,7 @@ void settle(::GObject* view) noexcept {
     return;
   }
   const guint count = __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED);
-  if (count - 1 == ownReferences(view, record, count) && g_signal_get_invocation_hint(view) == nullptr) {
+  if (count - 1 == ownReferences(view, count) && g_signal_get_invocation_hint(view) == nullptr) {
     return letGoByDispose(view, record, 0);
   }
   // Looked at again once the count changes: whatever lets the view go
@@ -187,7 +240,11 @@ void runEnded(void* thing) noexcept {
   settle(view);
 }
 
+// Only inside an operation of the library's: a run with none around it ends
+// by the next turn of the main context, where the library looks again
+// anyway (LookAgain.cpp), and a program that turns none would keep the wait.
 void waitForRunEnd(::GObject* view) noexcept {
+  if (Lumo::Base::detail::callChain.top == nullptr) return;
   auto* waiting = new Waiting{view, Lumo::Base::detail::callChain.top};
   g_object_add_weak_pointer(view, reinterpret_cast<gpointer*>(&waiting->view));
   Lumo::Base::detail::afterRunEnds(waiting, runEnded);
@@ -205,24 +262,6 @@ void hold(::GObject* view, ViewRecord& record) noexcept {
   lookAgainUntilLetGo();
 }
 
-// A row reference's proxy, the first member of GTK's record (unchanged
-// through GTK 2 and 3), when it is a view the library counts on.
-::GObject* viewOf(GtkTreeRowReference* reference) noexcept {
-  struct RowReference {
-    ::GObject* proxy;
-  };
-  ::GObject* proxy = reinterpret_cast<RowReference*>(reference)->proxy;
-  if (proxy == nullptr || meetingOf(G_TYPE_FROM_INSTANCE(proxy)) != Meeting::LetGoByDispose) return nullptr;
-  return proxy;
-}
-
-// One of the program's row references on `view` goes.
-ViewRecord* forgetProgramReference(::GObject* view) noexcept {
-  ViewRecord* record = recordOf(view);
-  if (record != nullptr && record->programReferences > 0) --record->programReferences;
-  return record;
-}
-
 }  // namespace
 
 // Run on GTK's thread, where the control block hands every release: nothing
@@ -237,7 +276,7 @@ void releaseByDispose(void* object) noexcept {
   if (gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr) {
     ViewRecord* record = recordOf(view);
     const guint held = record != nullptr && record->held ? 1 : 0;
-    const guint own = ownReferences(view, record, count);
+    const guint own = ownReferences(view, count);
     if (count - 1 - held == own) return letGoByDispose(view, record, 1);
     // A view with none of its own cannot be left holding only itself.
     if (held == 0 && own > 0) return hold(view, record != nullptr ? *record : recordFor(view));
@@ -272,30 +311,5 @@ bool lookAtHeldViews() noexcept {
   }
   return !heldViews.empty();
 }
-
-namespace ProgramRowReferences {
-
-void held(GtkTreeRowReference* reference) noexcept {
-  if (::GObject* view = viewOf(reference)) ++recordFor(view).programReferences;
-}
-
-void release(GtkTreeRowReference* reference) noexcept {
-  ::GObject* view = viewOf(reference);
-  const ViewRecord* record = view != nullptr ? forgetProgramReference(view) : nullptr;
-  // Held, the view outlives the reference's unref of it.
-  const bool held = record != nullptr && record->held;
-  gtk_tree_row_reference_free(reference);
-  if (held) settle(view);
-}
-
-void handedBack(GtkTreeRowReference* reference) noexcept {
-  ::GObject* view = viewOf(reference);
-  if (view == nullptr) return;
-  const ViewRecord* record = forgetProgramReference(view);
-  // Freed by the operation's caller after this: settled as the operation ends.
-  if (record != nullptr && record->held) waitForRunEnd(view);
-}
-
-}  // namespace ProgramRowReferences
 
 }  // namespace Lumo::Gtk

@@ -132,6 +132,91 @@ TEST(ViewHolders, AViewTheProgramsRowReferenceHoldsStaysUntilTheReferenceGoes) {
 
 namespace {
 
+// The ways a bookmark on row 3 with the view as its proxy is kept past the
+// wrapper it was made as: a copy GLib makes of it is the keeper's, as C's
+// is. `path` reads where the bookmark points; `letGo` lets it go.
+struct Kept {
+  std::function<std::string()> path;
+  std::function<void()> letGo;
+};
+
+struct Keeping {
+  const char* name;
+  Kept (*keep)(const Gtk::Widget& view, const Gtk::ListStore& store);
+};
+
+const Keeping keepings[] = {
+    {"in a value",
+     [](const Gtk::Widget& view, const Gtk::ListStore& store) {
+       auto value = std::make_shared<std::optional<lb::GValue>>(
+           lb::toGValue(std::optional<Gtk::TreeRowReference>(madeOn(view, store))));
+       return Kept{[value] { return pathText(*lb::fromGValue<std::optional<Gtk::TreeRowReference>>(**value)); },
+                   [value] { value->reset(); }};
+     }},
+    {"in a store's cell of type GtkTreeRowReference",
+     [](const Gtk::Widget& view, const Gtk::ListStore& store) {
+       const Gtk::ListStore marks = Gtk::listStoreNew({GTK_TYPE_TREE_ROW_REFERENCE});
+       const Gtk::TreeIter row = Gtk::listStoreAppend(marks);
+       Gtk::listStoreSet(marks, row, {0}, {lb::toGValue(std::optional<Gtk::TreeRowReference>(madeOn(view, store)))});
+       return Kept{[marks, row] {
+                     const lb::GValue cell = Gtk::treeModelGetValue(marks, row, 0);
+                     return pathText(*lb::fromGValue<std::optional<Gtk::TreeRowReference>>(cell));
+                   },
+                   [marks] { Gtk::listStoreClear(marks); }};
+     }},
+    {"made by a C part",
+     [](const Gtk::Widget& view, const Gtk::ListStore& store) {
+       GtkTreePath* third = gtk_tree_path_new_from_string("3");
+       GtkTreeRowReference* reference =
+           gtk_tree_row_reference_new_proxy(G_OBJECT(cOf(view)), GTK_TREE_MODEL(cOf(store)), third);
+       gtk_tree_path_free(third);
+       return Kept{[reference] {
+                     GtkTreePath* path = gtk_tree_row_reference_get_path(reference);
+                     gchar* text = path != nullptr ? gtk_tree_path_to_string(path) : g_strdup("none");
+                     std::string result(text);
+                     g_free(text);
+                     if (path != nullptr) gtk_tree_path_free(path);
+                     return result;
+                   },
+                   [reference] { gtk_tree_row_reference_free(reference); }};
+     }},
+};
+
+}  // namespace
+
+// However the bookmark is kept, it holds the view as C's does: the view
+// stays, follows a removal (3 -> 2 in a tree view), and goes as the program
+// goes on after the bookmark went.
+TEST(ViewHolders, ABookmarkKeptAnyWayHoldsTheViewAsCsDoes) {
+  for (const bool tree : {true, false}) {
+    for (const Keeping& keeping : keepings) {
+      SCOPED_TRACE(std::string(tree ? "tree view, " : "icon view, ") + keeping.name);
+      const GtkMessages messages;
+      std::optional<Gtk::ListStore> store = fruit();
+      const Finalisation storeEnd(cOf(*store));
+      std::optional<Gtk::Widget> view = viewOf(tree, *store);
+      GtkWidget* raw = cOf(*view);
+      const Finalisation viewEnd(raw);
+      const Kept kept = keeping.keep(*view, *store);
+      view.reset();
+      ASSERT_FALSE(viewEnd.finalised());
+      EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+      removeFirst(*store);
+      EXPECT_EQ(kept.path(), tree ? "2" : "3");
+      kept.letGo();
+      (void)Gtk::labelNew("status");
+      EXPECT_TRUE(viewEnd.finalised());
+      if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+      Gtk::listStoreClear(*store);
+      store.reset();
+      EXPECT_TRUE(storeEnd.finalised());
+      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    }
+  }
+}
+
+namespace {
+
 // A chooser that lets go of its view as it is picked from: the last
 // wrapper goes inside the view's own handler, while GLib holds the view for
 // the emission. GTK makes the emission as the user picks, inside the
