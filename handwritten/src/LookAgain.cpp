@@ -15,6 +15,8 @@
 
 #include <glib.h>
 
+#include <cstddef>
+
 #include "Lumo/Base/ManagedPtr.hpp"
 
 namespace Lumo::Gtk {
@@ -30,7 +32,10 @@ bool onGtkThread() noexcept {
 GSource* source = nullptr;  // attached to GTK's main context while anything is held
 bool looking = false;       // a look lets go, and a dispose it runs releases wrappers
 
-bool mayGo() noexcept { return heldViewMayGo(); }
+// A turn of the main context asks every held view; a release asks a few
+// in turn, as releases come far more often than turns.
+constexpr std::size_t askedAtRelease = 8;
+constexpr std::size_t all = static_cast<std::size_t>(-1);
 
 void stopLooking() noexcept {
   Lumo::Base::detail::afterRelease = nullptr;
@@ -50,16 +55,16 @@ void look() noexcept {
 }
 
 void afterRelease() noexcept {
-  if (!looking && mayGo()) look();
+  if (!looking && heldViewMayGo(askedAtRelease)) look();
 }
 
 // Asked on the thread that iterates the context: only GTK's own looks.
 gboolean prepare(GSource*, gint* timeout) {
   *timeout = -1;
-  return onGtkThread() && !looking && mayGo();
+  return onGtkThread() && !looking && heldViewMayGo(all);
 }
 
-gboolean check(GSource*) { return onGtkThread() && !looking && mayGo(); }
+gboolean check(GSource*) { return onGtkThread() && !looking && heldViewMayGo(all); }
 
 gboolean dispatch(GSource*, GSourceFunc, gpointer) {
   // The source may be destroyed inside: the context holds it meanwhile.

@@ -2,6 +2,8 @@
 // they go (LookAgain.cpp).
 #pragma once
 
+#include <cstddef>
+
 namespace Lumo::Gtk {
 
 // Called on GTK's thread as the library begins to hold a view for another
@@ -10,10 +12,10 @@ namespace Lumo::Gtk {
 // GTK's main context and after every release of a wrapper.
 void lookAgainUntilLetGo() noexcept;
 
-// Whether a look may let a held view go, told by a comparison a view; and
-// the look, which lets go what it can and tells whether any is still held
-// (SelfHeldViews.cpp).
-bool heldViewMayGo() noexcept;
+// Whether a look may let a held view go, told by a comparison a view, of at
+// most `most` views, the next ones in turn; and the look, which lets go what
+// it can and tells whether any is still held (SelfHeldViews.cpp).
+bool heldViewMayGo(std::size_t most) noexcept;
 bool lookAtHeldViews() noexcept;
 
 }  // namespace Lumo::Gtk

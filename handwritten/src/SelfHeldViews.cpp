@@ -56,9 +56,8 @@ namespace {
 // What the library knows of a view beyond GLib's count, made as it first
 // needs it and freed with the view.
 struct ViewRecord {
-  bool held = false;            // a reference of the library's in place of its wrappers
-  bool watched = false;         // a weak reference drops the hold at the view's dispose
-  guint seen = 0;               // GLib's count when last looked at while held, or 0
+  bool held = false;     // a reference of the library's in place of its wrappers
+  bool watched = false;  // a weak reference drops the hold at the view's dispose
 };
 
 GQuark recordKey() {
@@ -75,9 +74,24 @@ ViewRecord& recordFor(::GObject* view) noexcept {
   return *record;
 }
 
-// The views the library holds, on GTK's thread: few, as each is one the
-// program let go while another holder kept it.
-std::vector<::GObject*> heldViews;
+// The views the library holds, on GTK's thread, each one the program let
+// go while another holder kept it, with GLib's count of it when last looked
+// at (0 before): a look lets go only where the count changed since, and a
+// look after a release asks a few of them in turn, so that its cost does
+// not grow with the views held.
+struct Held {
+  ::GObject* view;
+  guint seen;
+};
+std::vector<Held> heldViews;
+std::size_t nextAsked = 0;  // where the next look after a release starts
+
+guint countOf(::GObject* view) noexcept { return __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED); }
+
+Held* heldEntry(::GObject* view) noexcept {
+  const auto entry = std::find_if(heldViews.begin(), heldViews.end(), [view](const Held& held) { return held.view == view; });
+  return entry != heldViews.end() ? &*entry : nullptr;
+}
 
 // The row references whose proxy is `view`. GTK keeps them in a list under
 // the proxy's "gtk-tree-row-refs", a record whose first member is the list
@@ -165,8 +179,7 @@ guint ownReferences(::GObject* view, guint bound) noexcept {
 
 void forgetHold(::GObject* view, ViewRecord& record) noexcept {
   record.held = false;
-  record.seen = 0;
-  std::erase(heldViews, view);
+  std::erase_if(heldViews, [view](const Held& held) { return held.view == view; });
 }
 
 // GTK's dispose has freed the view's own row references: what holds it
@@ -203,14 +216,14 @@ void settle(::GObject* view) noexcept {
     g_object_unref(view);
     return;
   }
-  const guint count = __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED);
+  const guint count = countOf(view);
   if (count - 1 == ownReferences(view, count) && g_signal_get_invocation_hint(view) == nullptr) {
     return letGoByDispose(view, record, 0);
   }
   // Looked at again once the count changes: whatever lets the view go
   // changes it (a holder's unref, an emission's end, a parent's reference,
   // the view's own row reference freed).
-  record->seen = count;
+  if (Held* held = heldEntry(view)) held->seen = count;
 }
 
 // A settle waiting for the end of a run: a weak pointer to the view, and
@@ -253,7 +266,7 @@ void waitForRunEnd(::GObject* view) noexcept {
 // The library keeps the wrapper's reference: another holder keeps the view.
 void hold(::GObject* view, ViewRecord& record) noexcept {
   record.held = true;
-  heldViews.push_back(view);
+  heldViews.push_back({view, 0});
   if (!record.watched) {
     record.watched = true;
     g_object_weak_ref(view, disposed, nullptr);
@@ -287,27 +300,33 @@ void releaseByDispose(void* object) noexcept {
 void releaseHolder(void* object) noexcept {
   g_object_unref(object);
   // The holder may have been the last of a view the library holds.
-  if (heldViews.empty()) [[likely]] return;
-  const std::vector<::GObject*> views = heldViews;
-  for (::GObject* view : views) {
-    if (std::find(heldViews.begin(), heldViews.end(), view) != heldViews.end()) settle(view);
-  }
+  if (!heldViews.empty()) [[unlikely]] lookAtHeldViews();
 }
 
-bool heldViewMayGo() noexcept {
-  for (::GObject* view : heldViews) {
-    const ViewRecord* record = recordOf(view);
-    if (record->seen != __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED)) return true;
+bool heldViewMayGo(std::size_t most) noexcept {
+  const std::size_t size = heldViews.size();
+  if (most >= size) {
+    return std::any_of(heldViews.begin(), heldViews.end(),
+                       [](const Held& held) { return held.seen != countOf(held.view); });
   }
+  for (std::size_t i = 0; i < most; ++i) {
+    const Held& held = heldViews[(nextAsked + i) % size];
+    if (held.seen != countOf(held.view)) return true;
+  }
+  nextAsked = (nextAsked + most) % size;
   return false;
 }
 
 bool lookAtHeldViews() noexcept {
   if (heldViews.empty()) return false;
-  // A copy: a view let go may take others with it (a dispose releases).
-  const std::vector<::GObject*> views = heldViews;
-  for (::GObject* view : views) {
-    if (std::find(heldViews.begin(), heldViews.end(), view) != heldViews.end()) settle(view);
+  // The views whose count changed, gathered first: a view let go may take
+  // others with it (a dispose releases wrappers).
+  std::vector<::GObject*> changed;
+  for (const Held& held : heldViews) {
+    if (held.seen != countOf(held.view)) changed.push_back(held.view);
+  }
+  for (::GObject* view : changed) {
+    if (heldEntry(view) != nullptr) settle(view);
   }
   return !heldViews.empty();
 }

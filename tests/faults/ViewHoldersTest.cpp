@@ -17,6 +17,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "../support/Finalisation.hpp"
 #include "../support/GtkMessages.hpp"
@@ -524,5 +525,35 @@ TEST(ViewHolders, AProgramThatRunsNoMainLoopLeavesNoViewBehind) {
   g_object_unref(previous);
   (void)Gtk::labelNew("done");
   EXPECT_EQ(finalised, documents);
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
+// A tool that runs no main loop keeps every document open at once, each
+// view kept by a C part's registry after its wrapper went, and closes them
+// in another order than it opened them, writing a status line after each:
+// the views closed so far are gone halfway, and every one at the end.
+TEST(ViewHolders, AProgramThatRunsNoMainLoopLetsGoOfEachOfManyHeldViewsAsItGoesOn) {
+  const GtkMessages messages;
+  constexpr int documents = 40;
+  int finalised = 0;
+  std::vector<gpointer> registry;
+  std::vector<Gtk::ListStore> stores;
+  for (int i = 0; i < documents; ++i) {
+    stores.push_back(fruit());
+    std::optional<Gtk::Widget> view = viewOf(i % 2 == 0, stores.back());
+    g_object_weak_ref(G_OBJECT(cOf(*view)), [](gpointer count, GObject*) { ++*static_cast<int*>(count); }, &finalised);
+    registry.push_back(g_object_ref(cOf(*view)));
+  }
+  // Every seventh document, round and round: each closed once.
+  for (int closed = 0, i = 0; closed < documents; ++closed, i = (i + 7) % documents) {
+    g_object_unref(registry[i]);
+    (void)Gtk::labelNew("closed");
+    if (closed + 1 == documents / 2) {
+      EXPECT_EQ(finalised, documents / 2);
+    }
+  }
+  (void)Gtk::labelNew("done");
+  EXPECT_EQ(finalised, documents);
+  for (const Gtk::ListStore& store : stores) removeFirst(store);
   EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
 }
