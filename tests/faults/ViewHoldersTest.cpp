@@ -557,8 +557,9 @@ TEST(ViewHolders, AProgramThatRunsNoMainLoopLeavesNoViewBehind) {
 
 // A tool that runs no main loop keeps every document open at once, each
 // view kept by a C part's registry after its wrapper went, and closes them
-// in another order than it opened them, writing a status line after each:
-// the views closed so far are gone halfway, and every one at the end.
+// in another order than it opened them, writing a status line after each.
+// Halfway it lists the documents left, a label each: the views closed so
+// far are gone then, and every one at the end.
 TEST(ViewHolders, AProgramThatRunsNoMainLoopLetsGoOfEachOfManyHeldViewsAsItGoesOn) {
   const GtkMessages messages;
   constexpr int documents = 40;
@@ -576,6 +577,7 @@ TEST(ViewHolders, AProgramThatRunsNoMainLoopLetsGoOfEachOfManyHeldViewsAsItGoesO
     g_object_unref(registry[i]);
     (void)Gtk::labelNew("closed");
     if (closed + 1 == documents / 2) {
+      for (int left = 0; left < documents / 2; ++left) (void)Gtk::labelNew("open");
       EXPECT_EQ(finalised, documents / 2);
     }
   }
@@ -583,4 +585,35 @@ TEST(ViewHolders, AProgramThatRunsNoMainLoopLetsGoOfEachOfManyHeldViewsAsItGoesO
   EXPECT_EQ(finalised, documents);
   for (const Gtk::ListStore& store : stores) removeFirst(store);
   EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
+// While a C part holds a view the program let go of, the main loop has
+// nothing to do for it and sleeps: nothing is pending once it has turned,
+// however the holders come and go, until the last of them lets go.
+TEST(ViewHolders, AHeldViewLeavesTheMainLoopAsleep) {
+  for (const bool tree : {true, false}) {
+    SCOPED_TRACE(tree ? "tree view" : "icon view");
+    const GtkMessages messages;
+    const Gtk::ListStore store = fruit();
+    std::optional<Gtk::Widget> view = viewOf(tree, store);
+    GtkWidget* raw = cOf(*view);
+    const Finalisation viewEnd(raw);
+    g_object_ref(raw);
+    view.reset();
+    turnMainContext();
+    EXPECT_FALSE(g_main_context_pending(nullptr));
+    g_object_ref(raw);
+    turnMainContext();
+    EXPECT_FALSE(g_main_context_pending(nullptr));
+    g_object_unref(raw);
+    turnMainContext();
+    EXPECT_FALSE(g_main_context_pending(nullptr));
+    ASSERT_FALSE(viewEnd.finalised());
+    g_object_unref(raw);
+    turnMainContext();
+    EXPECT_TRUE(viewEnd.finalised());
+    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+    EXPECT_FALSE(g_main_context_pending(nullptr));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  }
 }
