@@ -62,10 +62,11 @@ void givenGroups(bool c, long before, long calls) {
 
 // The main window's long-lived item given an accelerator in each document
 // window's new group; the window destroyed with the accelerator left on.
+// The item has no label: C reads the group of an item's label freed at the
+// next accelerator given.
 void leftAccelerators(bool c, long before, long calls) {
-  const Gtk::Window main = Gtk::windowNew(Gtk::WindowTypeToplevel);
   const Gtk::Menu menu = Gtk::menuNew();
-  const Gtk::MenuItem item = Gtk::menuItemNewWithLabel("Close");
+  const Gtk::MenuItem item = Gtk::menuItemNew();
   Gtk::menuShellAppend(menu, item);
   GtkWidget* rawItem = GTK_WIDGET(item.managedPtr().peek());
   const std::vector<Gdk::ModifierType> control{Gdk::ModifierTypeControlMask};
