@@ -307,8 +307,9 @@ std::vector<std::string> libraryNamesIn(const std::string& text) {
       }
       continue;
     }
-    const bool capital = std::any_of(name.begin(), name.end(), [](char c) { return std::isupper(static_cast<unsigned char>(c)); });
-    const bool lowerCamel = std::islower(static_cast<unsigned char>(name[0])) && capital && name.find('_') == std::string::npos;
+    const auto upper = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
+    const bool lowerCamel = std::islower(static_cast<unsigned char>(name[0])) &&
+                            std::any_of(name.begin(), name.end(), upper) && name.find('_') == std::string::npos;
     const bool member = before == '.' || before == '>' || before == ':' || before == '-' || before == '/' ||
                         before == '"' || before == '\'';
     if (lowerCamel && !member) names.push_back(name);
