@@ -1,8 +1,9 @@
 // The guide's text, where it must agree with something else: its contents
-// with its sections, and its lists of results GTK may give as NULL with the
-// generator's table of departures, which decides them. The lists are written
-// from the table: run this program with LUMO_GUIDE_REWRITE=1 to write them
-// into the guide after the table changes.
+// with its sections, its lists of results GTK may give as NULL with the
+// generator's table of departures, which decides them, and its list of the
+// calls refused on a destroyed widget with the generator's table of guards.
+// The lists are written from the tables: run this program with
+// LUMO_GUIDE_REWRITE=1 to write them into the guide after a table changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
+#include "GuardTable.hpp"
 #include "Irregular.hpp"
+#include "Naming.hpp"
 
 namespace Irregular = LumoGen::Irregular;
 
@@ -142,6 +145,34 @@ std::string listOf(std::string Irregular::Departures::* column) {
   return list;
 }
 
+// The operations refused on a widget GTK has destroyed, as the table of
+// guards lists them, and the setters of the properties it lists: the names in
+// their order, wrapped as a paragraph.
+std::string refusedOnDestroyed() {
+  const std::map<std::string, std::string> names = operationNames();
+  std::set<std::string> refused;
+  for (const LumoGen::Guards::Guard& guard : LumoGen::Guards::table()) {
+    if (guard.rule != "destroyed") continue;
+    const std::size_t colon = guard.identifier.find(':');
+    if (colon == std::string::npos) {
+      const auto name = names.find(guard.identifier);
+      refused.insert(name == names.end() ? "(no operation for " + guard.identifier + ")" : name->second);
+    } else {
+      // "GtkExpander:label-widget" is set by setExpanderLabelWidget.
+      refused.insert("set" + guard.identifier.substr(3, colon - 3) +
+                     LumoGen::Naming::upperCamel(guard.identifier.substr(colon + 1)));
+    }
+  }
+  std::string list;
+  for (const std::string& name : refused) list += (list.empty() ? "" : ", ") + ("`" + name + "`");
+  // A paragraph: its lines are not indented as a bullet's.
+  std::string paragraph;
+  for (const std::string& line : linesOf(wrapped(list + "."))) {
+    paragraph += line.substr(line.rfind("  ", 0) == 0 ? 2 : 0) + "\n";
+  }
+  return paragraph;
+}
+
 // The text between the marker lines `begin` and `end`, or npos positions.
 struct Block {
   std::size_t start = std::string::npos;
@@ -165,7 +196,7 @@ void expectListInGuide(const std::string& begin, const std::string& end, const s
     return;
   }
   EXPECT_EQ(guide.substr(block.start, block.end - block.start), list)
-      << "the guide's list differs from the table of departures: run this test with LUMO_GUIDE_REWRITE=1 to "
+      << "the guide's list differs from the generator's table: run this test with LUMO_GUIDE_REWRITE=1 to "
          "write the table's";
 }
 
@@ -368,6 +399,11 @@ TEST(GuideText, ListsOfNullResultsAreTheTables) {
                     "<!-- end of the optional results -->", listOf(&Irregular::Departures::resultMayBeNull));
   expectListInGuide("<!-- failing results: written from the table of departures -->",
                     "<!-- end of the failing results -->", listOf(&Irregular::Departures::resultNullFails));
+}
+
+TEST(GuideText, ListOfRefusalsOnDestroyedWidgetsIsTheTables) {
+  expectListInGuide("<!-- refused on a destroyed widget: written from the table of guards -->",
+                    "<!-- end of the refusals on a destroyed widget -->", refusedOnDestroyed());
 }
 
 // A name the guide or the README writes in its prose, its tables or its code
