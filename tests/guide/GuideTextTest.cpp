@@ -200,7 +200,6 @@ void expectListInGuide(const std::string& begin, const std::string& end, const s
          "write the table's";
 }
 
-
 bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
 bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -251,7 +250,7 @@ const std::set<std::string>& headerNames() {
 }
 
 // A text of the guide or the README that names things, with where it is.
-struct Naming {
+struct Written {
   std::string text;
   std::size_t line;
 };
@@ -260,8 +259,8 @@ struct Naming {
 // tables, the lines of its code blocks other than C++, and the comments of
 // its C++ blocks. The code of the C++ blocks, which the guide's tests
 // compile, goes into `compiled`.
-std::vector<Naming> namingsOf(const std::string& markdown, std::set<std::string>& compiled) {
-  std::vector<Naming> namings;
+std::vector<Written> namingsOf(const std::string& markdown, std::set<std::string>& compiled) {
+  std::vector<Written> namings;
   const std::vector<std::string> lines = linesOf(markdown);
   std::string prose, code;
   std::size_t proseLine = 1;
@@ -356,14 +355,14 @@ const std::set<std::string> namesOfNothing = {
 };
 
 // The library's names `file` writes that no header declares.
-std::vector<std::string> undeclaredNamesOf(const char* file, const std::set<std::string>& alsoKnown) {
-  std::set<std::string> compiled = alsoKnown;
-  const std::vector<Naming> namings = namingsOf(readFile(file), compiled);
+std::vector<std::string> undeclaredNamesOf(const char* file) {
+  std::set<std::string> compiled;
+  const std::vector<Written> namings = namingsOf(readFile(file), compiled);
   std::vector<std::string> undeclared;
-  for (const Naming& naming : namings) {
-    for (const std::string& name : libraryNamesIn(naming.text)) {
+  for (const Written& written : namings) {
+    for (const std::string& name : libraryNamesIn(written.text)) {
       if (headerNames().count(name) != 0 || compiled.count(name) != 0 || namesOfNothing.count(name) != 0) continue;
-      undeclared.push_back(std::string(file) + ":" + std::to_string(naming.line) + ": " + name);
+      undeclared.push_back(std::string(file) + ":" + std::to_string(written.line) + ": " + name);
     }
   }
   return undeclared;
@@ -416,6 +415,6 @@ TEST(GuideText, TheLibrarysNamesTheTextsWriteAreDeclared) {
             (std::vector<std::string>{"treeStoreAppend", "Lumo", "Base", "GError"}));
   ASSERT_GT(headerNames().count("treeStoreInsertWithValues"), 0u);
   ASSERT_EQ(headerNames().count("treeStoreInsertWithValuesv"), 0u);
-  EXPECT_EQ(undeclaredNamesOf(LUMO_GUIDE, {}), std::vector<std::string>{});
-  EXPECT_EQ(undeclaredNamesOf(LUMO_README, {}), std::vector<std::string>{});
+  EXPECT_EQ(undeclaredNamesOf(LUMO_GUIDE), std::vector<std::string>{});
+  EXPECT_EQ(undeclaredNamesOf(LUMO_README), std::vector<std::string>{});
 }
