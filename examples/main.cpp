@@ -12,9 +12,9 @@
 
 #include "ExampleWindow.hpp"
 
+// The library's names are brought in inside each function, not for the
+// whole file, where they cannot meet the program's own or the C headers'.
 namespace {
-
-using namespace Lumo::Gtk;
 
 struct Counter {
   int hellos = 0;  // since the last reset
@@ -22,11 +22,13 @@ struct Counter {
 };
 
 std::string greeting(const LumoExample::ExampleWindow& w, const Counter& counter) {
+  using namespace Lumo::Gtk;
   std::string text = "Hello × " + std::to_string(counter.hellos);
   return toggleButtonGetActive(w.shout) ? text + "!" : text;
 }
 
 void connect(const LumoExample::ExampleWindow& w, Counter& counter) {
+  using namespace Lumo::Gtk;
   onButtonClicked(w.hello, [&w, &counter] {
     ++counter.hellos;
     ++counter.clicks;
@@ -52,6 +54,7 @@ void connect(const LumoExample::ExampleWindow& w, Counter& counter) {
 
 // Clicks through the window once it is on screen, then quits.
 void playDemo(const LumoExample::ExampleWindow& w) {
+  using namespace Lumo::Gtk;
   auto played = std::make_shared<bool>(false);
   onWidgetDraw(w.window, [&w, played](const Lumo::Cairo::Context&) {
     if (*played) return false;
@@ -68,6 +71,7 @@ void playDemo(const LumoExample::ExampleWindow& w) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  using namespace Lumo::Gtk;
   const std::vector<std::string> arguments(argv, argv + argc);
   const auto [started, remaining] = initCheck(arguments);
   if (!started) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "Batches.hpp"
 #include "CensusCheck.hpp"
 #include "ForkedRuns.hpp"
+#include "FreedPages.hpp"
 #include "Introspection.hpp"
 #include "../support/ForwardingModel.hpp"
 #include "../support/ListenerOrders.hpp"
@@ -179,6 +181,12 @@ struct Attempt {
 };
 
 std::string emit(const Attempt& a) {
+  // A first world loads what GTK loads once (its theme, the classes, the
+  // styles), which would take the pages of many thousands of blocks; from
+  // the second on, a read of a row GTK has freed faults whatever the heap
+  // held before, which another allocator's reuse of the block would hide.
+  worldOf(a.model, a.view);
+  armFreedPages();
   const World world = worldOf(a.model, a.view);
   const std::string method = g_base_info_get_name(a.op->info);
   GtkTreeIter row;
@@ -214,6 +222,7 @@ std::string emit(const Attempt& a) {
 }
 
 TEST(Census, OwnSignalGuardsEveryRowSignalGtkStoresEmitThemselves) {
+  ASSERT_NE(std::getenv("G_SLICE"), nullptr) << "the census runs with GLib's slices from malloc";
   const std::vector<const Operation*> sites = signalSites();
   std::vector<Attempt> attempts;
   for (const Operation* op : sites) {

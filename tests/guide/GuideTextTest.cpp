@@ -1,8 +1,9 @@
 // The guide's text, where it must agree with something else: its contents
-// with its sections, and its lists of results GTK may give as NULL with the
-// generator's table of departures, which decides them. The lists are written
-// from the table: run this program with LUMO_GUIDE_REWRITE=1 to write them
-// into the guide after the table changes.
+// with its sections, its lists of results GTK may give as NULL with the
+// generator's table of departures, which decides them, and its list of the
+// calls refused on a destroyed widget with the generator's table of guards.
+// The lists are written from the tables: run this program with
+// LUMO_GUIDE_REWRITE=1 to write them into the guide after a table changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +13,15 @@
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "GuardTable.hpp"
 #include "Irregular.hpp"
+#include "Naming.hpp"
 
 namespace Irregular = LumoGen::Irregular;
 
@@ -140,6 +145,34 @@ std::string listOf(std::string Irregular::Departures::* column) {
   return list;
 }
 
+// The operations refused on a widget GTK has destroyed, as the table of
+// guards lists them, and the setters of the properties it lists: the names in
+// their order, wrapped as a paragraph.
+std::string refusedOnDestroyed() {
+  const std::map<std::string, std::string> names = operationNames();
+  std::set<std::string> refused;
+  for (const LumoGen::Guards::Guard& guard : LumoGen::Guards::table()) {
+    if (guard.rule != "destroyed") continue;
+    const std::size_t colon = guard.identifier.find(':');
+    if (colon == std::string::npos) {
+      const auto name = names.find(guard.identifier);
+      refused.insert(name == names.end() ? "(no operation for " + guard.identifier + ")" : name->second);
+    } else {
+      // "GtkExpander:label-widget" is set by setExpanderLabelWidget.
+      refused.insert("set" + guard.identifier.substr(3, colon - 3) +
+                     LumoGen::Naming::upperCamel(guard.identifier.substr(colon + 1)));
+    }
+  }
+  std::string list;
+  for (const std::string& name : refused) list += (list.empty() ? "" : ", ") + ("`" + name + "`");
+  // A paragraph: its lines are not indented as a bullet's.
+  std::string paragraph;
+  for (const std::string& line : linesOf(wrapped(list + "."))) {
+    paragraph += line.substr(line.rfind("  ", 0) == 0 ? 2 : 0) + "\n";
+  }
+  return paragraph;
+}
+
 // The text between the marker lines `begin` and `end`, or npos positions.
 struct Block {
   std::size_t start = std::string::npos;
@@ -163,8 +196,176 @@ void expectListInGuide(const std::string& begin, const std::string& end, const s
     return;
   }
   EXPECT_EQ(guide.substr(block.start, block.end - block.start), list)
-      << "the guide's list differs from the table of departures: run this test with LUMO_GUIDE_REWRITE=1 to "
+      << "the guide's list differs from the generator's table: run this test with LUMO_GUIDE_REWRITE=1 to "
          "write the table's";
+}
+
+bool isIdentifierStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+bool isIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The identifiers of C++ source text, its comments and literals left out.
+void addCodeIdentifiers(std::string_view code, std::set<std::string>& names) {
+  for (std::size_t i = 0; i < code.size();) {
+    const char c = code[i];
+    if (code.substr(i, 2) == "//") {
+      i = code.find('\n', i);
+    } else if (code.substr(i, 2) == "/*") {
+      i = code.find("*/", i + 2);
+      if (i != std::string_view::npos) i += 2;
+    } else if (code.substr(i, 2) == "R\"") {
+      // A raw text: R"delimiter( ... )delimiter"
+      const std::size_t open = code.find('(', i);
+      const std::string close = ")" + std::string(code.substr(i + 2, open - i - 2)) + "\"";
+      i = code.find(close, open);
+      if (i != std::string_view::npos) i += close.size();
+    } else if (c == '"' || c == '\'') {
+      for (++i; i < code.size() && code[i] != c; ++i) {
+        if (code[i] == '\\') ++i;
+      }
+      ++i;
+    } else if (isIdentifierStart(c)) {
+      const std::size_t start = i;
+      while (i < code.size() && isIdentifierChar(code[i])) ++i;
+      names.emplace(code.substr(start, i - start));
+    } else {
+      ++i;
+    }
+    if (i == std::string_view::npos) break;
+  }
+}
+
+// Every identifier the headers a program includes declare or use: the
+// generated units', the runtime's and the hand-written ones'.
+const std::set<std::string>& headerNames() {
+  static const std::set<std::string> names = [] {
+    std::set<std::string> found;
+    for (const char* root : {LUMO_GENERATED_INCLUDE, LUMO_BASE_INCLUDE, LUMO_HANDWRITTEN_INCLUDE}) {
+      for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        if (entry.path().extension() == ".hpp") addCodeIdentifiers(readFile(entry.path()), found);
+      }
+    }
+    return found;
+  }();
+  return names;
+}
+
+// A text of the guide or the README that names things, with where it is.
+struct Written {
+  std::string text;
+  std::size_t line;
+};
+
+// What a Markdown text names: the spans between backticks of its prose and
+// tables, the lines of its code blocks other than C++, and the comments of
+// its C++ blocks. The code of the C++ blocks, which the guide's tests
+// compile, goes into `compiled`.
+std::vector<Written> namingsOf(const std::string& markdown, std::set<std::string>& compiled) {
+  std::vector<Written> namings;
+  const std::vector<std::string> lines = linesOf(markdown);
+  std::string prose, code;
+  std::size_t proseLine = 1;
+  bool inBlock = false, cpp = false;
+  // Spans may run on over a line's end, as Markdown's do.
+  const auto spansOf = [&namings](const std::string& text, std::size_t firstLine) {
+    for (std::size_t i = 0; i < text.size();) {
+      if (text[i] != '`') {
+        ++i;
+        continue;
+      }
+      std::size_t ticks = text.find_first_not_of('`', i) - i;
+      const std::string fence(ticks, '`');
+      const std::size_t end = text.find(fence, i + ticks);
+      if (end == std::string::npos) break;
+      const auto line = firstLine + static_cast<std::size_t>(std::count(text.begin(), text.begin() + i, '\n'));
+      namings.push_back({text.substr(i + ticks, end - i - ticks), line});
+      i = end + ticks;
+    }
+  };
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const std::string& line = lines[n];
+    if (line.rfind("```", 0) == 0) {
+      if (!inBlock) {
+        spansOf(prose, proseLine);
+        prose.clear();
+        cpp = line == "```cpp";
+      } else {
+        if (cpp) addCodeIdentifiers(code, compiled);
+        code.clear();
+        proseLine = n + 2;
+      }
+      inBlock = !inBlock;
+      continue;
+    }
+    if (!inBlock) {
+      prose += line + "\n";
+    } else if (!cpp) {
+      namings.push_back({line, n + 1});
+    } else {
+      code += line + "\n";
+      if (const std::size_t comment = line.find("//"); comment != std::string::npos) {
+        namings.push_back({line.substr(comment), n + 1});
+      }
+    }
+  }
+  spansOf(prose, proseLine);
+  return namings;
+}
+
+// The library's names a text writes: each name of a chain that begins with
+// `Lumo::` (`Lumo::Base::GError`), and each name in lower camel case
+// (`treeStoreAppend`, `onButtonClicked`), which is how the library's
+// operations are named and C's and GLib's functions are not. A member
+// (`.name`), a part of a path or a command's option is not one, nor a
+// quoted text (a builder description's `handler="onPressed"`).
+std::vector<std::string> libraryNamesIn(const std::string& text) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < text.size();) {
+    if (!isIdentifierStart(text[i]) || (i > 0 && isIdentifierChar(text[i - 1]))) {
+      ++i;
+      continue;
+    }
+    const std::size_t start = i;
+    while (i < text.size() && isIdentifierChar(text[i])) ++i;
+    const std::string name = text.substr(start, i - start);
+    const char before = start > 0 ? text[start - 1] : ' ';
+    if (name == "Lumo" && text.compare(i, 2, "::") == 0) {
+      names.push_back(name);
+      while (text.compare(i, 2, "::") == 0 && i + 2 < text.size() && isIdentifierStart(text[i + 2])) {
+        const std::size_t part = i += 2;
+        while (i < text.size() && isIdentifierChar(text[i])) ++i;
+        names.push_back(text.substr(part, i - part));
+      }
+      continue;
+    }
+    const auto upper = [](char c) { return std::isupper(static_cast<unsigned char>(c)) != 0; };
+    const bool lowerCamel = std::islower(static_cast<unsigned char>(name[0])) &&
+                            std::any_of(name.begin(), name.end(), upper) && name.find('_') == std::string::npos;
+    const bool member = before == '.' || before == '>' || before == ':' || before == '-' || before == '/' ||
+                        before == '"' || before == '\'';
+    if (lowerCamel && !member) names.push_back(name);
+  }
+  return names;
+}
+
+// Names the texts write on purpose as names the library does not have.
+const std::set<std::string> namesOfNothing = {
+    "imContextGetSurrounding",  // the guide's example of a name formed wrongly from an acronym
+    // The README's callables that have no binding.
+    "stockItemCopy", "clipboardWaitForRichText", "gestureStylusGetAxes",
+};
+
+// The library's names `file` writes that no header declares.
+std::vector<std::string> undeclaredNamesOf(const char* file) {
+  std::set<std::string> compiled;
+  const std::vector<Written> namings = namingsOf(readFile(file), compiled);
+  std::vector<std::string> undeclared;
+  for (const Written& written : namings) {
+    for (const std::string& name : libraryNamesIn(written.text)) {
+      if (headerNames().count(name) != 0 || compiled.count(name) != 0 || namesOfNothing.count(name) != 0) continue;
+      undeclared.push_back(std::string(file) + ":" + std::to_string(written.line) + ": " + name);
+    }
+  }
+  return undeclared;
 }
 
 }  // namespace
@@ -197,4 +398,23 @@ TEST(GuideText, ListsOfNullResultsAreTheTables) {
                     "<!-- end of the optional results -->", listOf(&Irregular::Departures::resultMayBeNull));
   expectListInGuide("<!-- failing results: written from the table of departures -->",
                     "<!-- end of the failing results -->", listOf(&Irregular::Departures::resultNullFails));
+}
+
+TEST(GuideText, ListOfRefusalsOnDestroyedWidgetsIsTheTables) {
+  expectListInGuide("<!-- refused on a destroyed widget: written from the table of guards -->",
+                    "<!-- end of the refusals on a destroyed widget -->", refusedOnDestroyed());
+}
+
+// A name the guide or the README writes in its prose, its tables or its code
+// blocks is one the headers declare (or, for the guide, one its compiled
+// examples define), so that a renamed or misspelled operation is caught.
+TEST(GuideText, TheLibrarysNamesTheTextsWriteAreDeclared) {
+  // What counts as a library's name: not C's, a member, a path or a quoted text.
+  EXPECT_EQ(libraryNamesIn("`treeStoreAppend(store, parent)`, `gtk_tree_store_append`, `error.domainName()`, "
+                           "`Lumo/Gtk/Objects/TreeStore.hpp`, handler=\"onPressed\", `Lumo::Base::GError`"),
+            (std::vector<std::string>{"treeStoreAppend", "Lumo", "Base", "GError"}));
+  ASSERT_GT(headerNames().count("treeStoreInsertWithValues"), 0u);
+  ASSERT_EQ(headerNames().count("treeStoreInsertWithValuesv"), 0u);
+  EXPECT_EQ(undeclaredNamesOf(LUMO_GUIDE), std::vector<std::string>{});
+  EXPECT_EQ(undeclaredNamesOf(LUMO_README), std::vector<std::string>{});
 }
