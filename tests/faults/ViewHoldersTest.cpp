@@ -617,3 +617,68 @@ TEST(ViewHolders, AHeldViewLeavesTheMainLoopAsleep) {
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
   }
 }
+
+namespace {
+
+// A C part's own class derived from GtkTreeView that keeps a bookmark on
+// the view in a field of its own, freed at its dispose, and tells when it
+// is finalized.
+struct KeepingView {
+  GtkTreeView parent;
+  GtkTreeRowReference* mark;
+};
+
+GObjectClass* keepingParent = nullptr;
+bool keepingFinalised = false;
+
+GType keepingViewType() {
+  static const GType type = g_type_register_static_simple(
+      GTK_TYPE_TREE_VIEW, "ViewHoldersKeepingView", sizeof(GtkTreeViewClass),
+      [](gpointer klass, gpointer) {
+        keepingParent = G_OBJECT_CLASS(g_type_class_peek_parent(klass));
+        G_OBJECT_CLASS(klass)->dispose = [](GObject* object) {
+          auto* view = reinterpret_cast<KeepingView*>(object);
+          if (view->mark != nullptr) gtk_tree_row_reference_free(view->mark);
+          view->mark = nullptr;
+          keepingParent->dispose(object);
+        };
+        G_OBJECT_CLASS(klass)->finalize = [](GObject* object) {
+          keepingFinalised = true;
+          keepingParent->finalize(object);
+        };
+      },
+      sizeof(KeepingView), nullptr, GTypeFlags(0));
+  return type;
+}
+
+}  // namespace
+
+// A bookmark a C subclass keeps on the view in its own fields is not the
+// view's own to the library, which cannot tell it from another holder's:
+// the view stays whole through its store's removals after its last wrapper
+// went, as in C, and is finalized as it is destroyed.
+TEST(ViewHolders, AViewWhoseCSubclassKeepsABookmarkOnItStaysUntilDestroyed) {
+  const GtkMessages messages;
+  const Gtk::ListStore store = fruit();
+  keepingFinalised = false;
+  auto* raw = static_cast<KeepingView*>(g_object_new(keepingViewType(), "model", cOf(store), nullptr));
+  GtkTreePath* third = gtk_tree_path_new_from_string("3");
+  raw->mark = gtk_tree_row_reference_new_proxy(G_OBJECT(raw), GTK_TREE_MODEL(cOf(store)), third);
+  gtk_tree_path_free(third);
+  {
+    const auto view = lb::wrapObject<Gtk::TreeView>(GTK_TREE_VIEW(raw));
+    Gtk::treeViewSetCursor(view, pathOf("1"), std::nullopt, false);
+  }
+  turnMainContext();
+  (void)Gtk::labelNew("status");
+  EXPECT_FALSE(keepingFinalised);
+  removeFirst(store);
+  removeFirst(store);
+  turnMainContext();
+  EXPECT_FALSE(keepingFinalised);
+  EXPECT_EQ(modelOf(GTK_WIDGET(raw)), GTK_TREE_MODEL(cOf(store)));
+  gtk_widget_destroy(GTK_WIDGET(raw));
+  EXPECT_TRUE(keepingFinalised);
+  removeFirst(store);
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
