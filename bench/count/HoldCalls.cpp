@@ -106,6 +106,9 @@ void heldViews(bool c, long held, long calls) {
     Gtk::treeViewSetCursor(view, second, std::nullopt, false);
     registry.push_back(GTK_WIDGET(g_object_ref(view.managedPtr().peek())));
   }
+  // A first release looks at every view held, once: the calls count what
+  // each release costs after that.
+  (void)Gtk::listStoreNew({G_TYPE_STRING});
   for (long i = 0; i < calls; ++i) {
     if (c) {
       g_object_unref(gtk_list_store_new(1, G_TYPE_STRING));

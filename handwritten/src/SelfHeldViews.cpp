@@ -42,6 +42,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "LastReleases.hpp"
@@ -78,19 +79,39 @@ ViewRecord& recordFor(::GObject* view) noexcept {
 // go while another holder kept it, with GLib's count of it when last looked
 // at (0 before): a look lets go only where the count changed since, and a
 // look after a release asks a few of them in turn, so that its cost does
-// not grow with the views held.
+// not grow with the views held. Each is found by its address, never read
+// through it: a view let go in a look may take another with it.
 struct Held {
   ::GObject* view;
   guint seen;
 };
 std::vector<Held> heldViews;
+std::unordered_map<const ::GObject*, std::size_t> heldAt;  // where each is in heldViews
 std::size_t nextAsked = 0;  // where the next look after a release starts
 
 guint countOf(::GObject* view) noexcept { return __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED); }
 
-Held* heldEntry(::GObject* view) noexcept {
-  const auto entry = std::find_if(heldViews.begin(), heldViews.end(), [view](const Held& held) { return held.view == view; });
-  return entry != heldViews.end() ? &*entry : nullptr;
+Held* heldEntry(const ::GObject* view) noexcept {
+  const auto entry = heldAt.find(view);
+  return entry != heldAt.end() ? &heldViews[entry->second] : nullptr;
+}
+
+void addHeld(::GObject* view) {
+  heldAt.emplace(view, heldViews.size());
+  heldViews.push_back({view, 0});
+}
+
+// The last entry takes the place of the one let go.
+void removeHeld(const ::GObject* view) noexcept {
+  const auto entry = heldAt.find(view);
+  if (entry == heldAt.end()) return;
+  const std::size_t place = entry->second;
+  heldAt.erase(entry);
+  if (place + 1 != heldViews.size()) {
+    heldViews[place] = heldViews.back();
+    heldAt.find(heldViews[place].view)->second = place;
+  }
+  heldViews.pop_back();
 }
 
 // The row references whose proxy is `view`. GTK keeps them in a list under
@@ -179,7 +200,7 @@ guint ownReferences(::GObject* view, guint bound) noexcept {
 
 void forgetHold(::GObject* view, ViewRecord& record) noexcept {
   record.held = false;
-  std::erase_if(heldViews, [view](const Held& held) { return held.view == view; });
+  removeHeld(view);
 }
 
 // GTK's dispose has freed the view's own row references: what holds it
@@ -266,7 +287,7 @@ void waitForRunEnd(::GObject* view) noexcept {
 // The library keeps the wrapper's reference: another holder keeps the view.
 void hold(::GObject* view, ViewRecord& record) noexcept {
   record.held = true;
-  heldViews.push_back({view, 0});
+  addHeld(view);
   if (!record.watched) {
     record.watched = true;
     g_object_weak_ref(view, disposed, nullptr);
