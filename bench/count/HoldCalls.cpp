@@ -94,17 +94,25 @@ void leftAccelerators(bool c, long before, long calls) {
 }
 
 // A store made and let go while C parts keep `held` views the program let
-// go of: in C, none kept.
+// go of, the same views in C.
 void heldViews(bool c, long held, long calls) {
   const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
   GtkListStore* rawStore = GTK_LIST_STORE(store.managedPtr().peek());
   for (int i = 0; i < 4; ++i) gtk_list_store_insert_with_values(rawStore, nullptr, -1, 0, "row", -1);
   const Gtk::TreePath second = Gtk::treePathNewFromString("1");
   std::vector<GtkWidget*> registry;
-  for (long i = 0; i < held && !c; ++i) {
-    const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
-    Gtk::treeViewSetCursor(view, second, std::nullopt, false);
-    registry.push_back(GTK_WIDGET(g_object_ref(view.managedPtr().peek())));
+  for (long i = 0; i < held; ++i) {
+    if (c) {
+      GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(GTK_TREE_MODEL(rawStore))));
+      gtk_tree_view_set_cursor(GTK_TREE_VIEW(view), static_cast<GtkTreePath*>(second.managedPtr().peek()), nullptr,
+                               FALSE);
+      registry.push_back(GTK_WIDGET(g_object_ref(view)));
+      g_object_unref(view);
+    } else {
+      const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+      Gtk::treeViewSetCursor(view, second, std::nullopt, false);
+      registry.push_back(GTK_WIDGET(g_object_ref(view.managedPtr().peek())));
+    }
   }
   // A first release looks at every view held, once: the calls count what
   // each release costs after that.
@@ -116,7 +124,11 @@ void heldViews(bool c, long held, long calls) {
       const Gtk::ListStore other = Gtk::listStoreNew({G_TYPE_STRING});
     }
   }
-  for (GtkWidget* view : registry) g_object_unref(view);
+  // The C parts let go: C destroys first, as GTK lets go of its own.
+  for (GtkWidget* view : registry) {
+    if (c) gtk_widget_destroy(view);
+    g_object_unref(view);
+  }
 }
 
 void bookmarks(bool c, long held, long calls) {

@@ -15,7 +15,7 @@
 //                   in, N documents before: the window destroyed with the
 //                   accelerator left on;
 //   c-kept-views-N  a store made and let go while C parts keep N tree views
-//                   with a cursor the program let go of (in C, none kept);
+//                   with a cursor the program let go of (in C too);
 //   bookmarks-N     a row reference on a store's row made with a tree view
 //                   holding N of them as its proxy, and let go.
 bool runHoldRow(std::string_view row, bool c, long calls);

@@ -325,16 +325,18 @@ void releaseHolder(void* object) noexcept {
 }
 
 bool heldViewMayGo(std::size_t most) noexcept {
+  const Held* const held = heldViews.data();
   const std::size_t size = heldViews.size();
   if (most >= size) {
-    return std::any_of(heldViews.begin(), heldViews.end(),
-                       [](const Held& held) { return held.seen != countOf(held.view); });
+    return std::any_of(held, held + size, [](const Held& entry) { return entry.seen != countOf(entry.view); });
   }
-  for (std::size_t i = 0; i < most; ++i) {
-    const Held& held = heldViews[(nextAsked + i) % size];
-    if (held.seen != countOf(held.view)) return true;
+  // A view let go since the last look may have left `nextAsked` past the end.
+  std::size_t at = nextAsked < size ? nextAsked : 0;
+  for (std::size_t asked = 0; asked < most; ++asked) {
+    if (held[at].seen != countOf(held[at].view)) return true;
+    if (++at == size) at = 0;
   }
-  nextAsked = (nextAsked + most) % size;
+  nextAsked = at;
   return false;
 }
 
