@@ -37,10 +37,15 @@
 #   LUMO_COUNT_CALLS=6000 LUMO_COUNT_ROWS="open-all-below-100 open-all-below-3000"
 # The rows of what the binding holds for a widget (bench/count/HoldCalls.hpp):
 # given-groups-N (a document of a window whose menu item was given N accel
-# groups before, one a document, each given and taken back) and
-# bookmarks-N (a row reference made and let go with a tree view holding N
-# as its proxy), e.g.
+# groups before, one a document, each given and taken back),
+# left-accelerators-N (a document window destroyed with the accelerator
+# the main window's menu item was given in its group left on, after N),
+# c-kept-views-N (a store made and let go while C parts keep N views the
+# program let go of) and bookmarks-N (a row reference made and let go with
+# a tree view holding N as its proxy), e.g.
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="given-groups-1000 given-groups-4000 bookmarks-1 bookmarks-1000"
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="left-accelerators-100 left-accelerators-10000"
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-kept-views-1 c-kept-views-1000"
 # What a C part's own widgets cost with the binding used elsewhere in the
 # program, and never (bench/count/CPartCalls.hpp), is named on request:
 # c-part-expand-N (one folder expanded and collapsed beside N expanded),

@@ -13,6 +13,8 @@ namespace Lumo::Base {
 
 namespace detail {
 
+constinit AfterRelease afterRelease = nullptr;
+
 constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec"))){nullptr, keptBlocks, false};
 
 namespace {
@@ -126,6 +128,7 @@ gboolean runPendingReleases(gpointer) {
     deleteBlock(releases);
     releases = next;
   }
+  if (afterRelease != nullptr) afterRelease();
   return G_SOURCE_REMOVE;
 }
 
@@ -179,8 +182,14 @@ ManagedPtr::Block* ManagedPtr::acquireOwn(const Block* borrowed) noexcept {
 
 void ManagedPtr::destroyUnowned(Block* block) noexcept {
   if (block->state == PtrState::Borrowed) return;
+  // A wrapper whose value was handed back goes where the value went before
+  // it: a release too, for what looks again after each.
+  const bool handedBack = block->state == PtrState::HandedBack;
   block->~Block();
   detail::giveBlock(block);
+  if (handedBack && detail::afterRelease != nullptr && detail::threadRole == detail::ThreadRole::Main) {
+    detail::afterRelease();
+  }
 }
 
 void ManagedPtr::unusable(std::string_view operation) const {

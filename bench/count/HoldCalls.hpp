@@ -10,6 +10,12 @@
 //                   before, one a document: a new group added to the window,
 //                   an accelerator in it given to the item and taken away,
 //                   the group taken from the window and let go;
+//   left-accelerators-N  a document of a window whose new group the main
+//                   window's long-lived menu item was given an accelerator
+//                   in, N documents before: the window destroyed with the
+//                   accelerator left on;
+//   c-kept-views-N  a store made and let go while C parts keep N tree views
+//                   with a cursor the program let go of (in C too);
 //   bookmarks-N     a row reference on a store's row made with a tree view
 //                   holding N of them as its proxy, and let go.
 bool runHoldRow(std::string_view row, bool c, long calls);

@@ -154,8 +154,8 @@ inline Guard shownGroupValue(const std::string& property) {
   return {property, "shown-group", "-", "keepShownAccelGroupOf", {}, Placement::Kept};
 }
 // A group an accel label may connect to through the receiver (`receiver`,
-// the result for a constructor): the receiver holds it while it has it or a
-// label shows it, and lets go of those it gave up; the same for its
+// the result for a constructor): watched, and kept only while such a label
+// is connected to it once its other holders let go; the same for its
 // property's object.
 inline Guard givenGroup(const std::string& identifier, const std::string& argument, Operand receiver) {
   return {identifier, "shown-group", argument, "keepAccelGroupWith",
@@ -166,12 +166,7 @@ inline Guard addedGroup(const std::string& identifier, const std::string& argume
   return {identifier, "shown-group", argument, "keepAcceleratorGroup",
           {std::move(receiver), pointer(argument, "GObject")}, Placement::Kept};
 }
-// A group taken from a window: the receivers holding it follow again.
-inline Guard followedReceivers(const std::string& identifier, const std::string& argument) {
-  return {identifier, "shown-group", argument, "followAccelGroupReceivers", {pointer(argument, "GObject")},
-          Placement::Kept};
-}
-// An accelerator taken away: the receiver lets go of the groups it gave up.
+// An accelerator taken away: the groups kept for the receiver are looked at again.
 inline Guard followedGroups(const std::string& identifier, Operand receiver) {
   return {identifier, "shown-group", "-", "followGivenAccelGroups", {std::move(receiver)}, Placement::Kept};
 }

@@ -471,16 +471,15 @@ void addRefusals(std::vector<Guard>& table) {
       {Form::KeptValue, "GtkRecentChooser:recent-manager"},
       {Form::KeptValue, "GtkAction:action-group"},
       // Accel groups GTK's accel labels connect to without a reference: the
-      // label keeps the group of the closure it shows, and the widget,
-      // menu or image menu item through which a label may come to show one
-      // keeps every group it was given so.
+      // label keeps the group of the closure it shows, and a group given to
+      // a widget, menu or image menu item through which a label may come to
+      // show one is kept while such a label is connected to it.
       {Form::ShownGroup, "gtk_accel_label_set_accel_closure"},
       {Form::ShownGroup, "gtk_accel_label_set_accel_widget"},
       {Form::ShownGroupValue, "GtkAccelLabel:accel-closure"},
       {Form::ShownGroupValue, "GtkAccelLabel:accel-widget"},
       {.make = []() -> Guard { return addedGroup("gtk_widget_add_accelerator", "accel_group", pointer("self", "GObject")); }},
       {.make = []() -> Guard { return followedGroups("gtk_widget_remove_accelerator", pointer("self", "GObject")); }},
-      {.make = []() -> Guard { return followedReceivers("gtk_window_remove_accel_group", "accel_group"); }},
       {.make = []() -> Guard { return givenGroup("gtk_widget_set_accel_path", "accel_group", pointer("self", "GObject")); }},
       {.make = []() -> Guard { return givenGroup("gtk_menu_set_accel_group", "accel_group", pointer("self", "GObject")); }},
       {Form::GivenGroupValue, "GtkMenu:accel-group"},

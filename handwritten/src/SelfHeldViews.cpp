@@ -13,34 +13,42 @@
 // the reference goes (LastReleases.hpp).
 //
 // The references from outside are GLib's count less the view's own: the row
-// references listed on the view, less those the program holds through the
-// library (ProgramRowReferences.hpp), each of which holds the view as a
-// holder of the program's would. One a C part made cannot be told from the
-// view's own, and counts as one.
+// references listed on the view that its own private data points to. GTK
+// keeps each of the view's own in a member of its private record; a row
+// reference made by anyone else (the program's bookmark, however it holds
+// it: a wrapper, a value, a store's cell; a C part's) is never there, and
+// holds the view as a holder from outside does.
 //
 // Where another holder keeps the view as its last wrapper goes (GLib as it
 // emits a signal of the view's whose handler let the wrapper go, a builder,
 // a row reference of the program's, a C part), the library keeps the
 // wrapper's reference in its place, so that the view is never left holding
 // only itself, and lets the view go as GTK lets go of it once that holder
-// has: when the run the wrapper went in ends (the emission is over then),
-// when a wrapper of the library's over a builder or over a row reference of
-// the view goes, or when another wrapper of the view goes. A view destroyed
-// meanwhile holds nothing of its own any more: the library lets its
-// reference go at once then, and the last holder's unref finalizes it, as in
-// C. A view in a container is its parent's to let go.
+// has (a C part's unref, a toggle reference removed, a builder, a task or a
+// closure freed, a worker's unref, a bookmark freed): it looks when the run
+// the wrapper went in ends (the emission is over then), and from then on at
+// every turn of GTK's main context and after the release of any wrapper
+// (LookAgain.cpp), each look at a held view a comparison until GLib's count
+// of it changes. A view destroyed meanwhile holds nothing of its own any
+// more: the library lets its reference go at once then, and the last
+// holder's unref finalizes it, as in C. A view in a container is its
+// parent's to let go.
 
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "LastReleases.hpp"
+#include "LookAgain.hpp"
 #include "Lumo/Base/CallStack.hpp"
 #include "Lumo/Base/Trampolines.hpp"
-#include "Lumo/Gtk/ProgramRowReferences.hpp"
 
 namespace Lumo::Gtk {
 
@@ -49,9 +57,8 @@ namespace {
 // What the library knows of a view beyond GLib's count, made as it first
 // needs it and freed with the view.
 struct ViewRecord {
-  guint programReferences = 0;  // the program's row references on the view
-  bool held = false;            // a reference of the library's in place of its wrappers
-  bool watched = false;         // a weak reference drops the hold at the view's dispose
+  bool held = false;     // a reference of the library's in place of its wrappers
+  bool watched = false;  // a weak reference drops the hold at the view's dispose
 };
 
 GQuark recordKey() {
@@ -68,46 +75,132 @@ ViewRecord& recordFor(::GObject* view) noexcept {
   return *record;
 }
 
-// The views the library holds, on GTK's thread: few, as each is one the
-// program let go while another holder kept it.
-std::vector<::GObject*> heldViews;
+// The views the library holds, on GTK's thread, each one the program let
+// go while another holder kept it, with GLib's count of it when last looked
+// at (0 before): a look lets go only where the count changed since, and a
+// look after a release asks a few of them in turn, so that its cost does
+// not grow with the views held. Each is found by its address, never read
+// through it: a view let go in a look may take another with it.
+struct Held {
+  ::GObject* view;
+  guint seen;
+};
+std::vector<Held> heldViews;
+std::unordered_map<const ::GObject*, std::size_t> heldAt;  // where each is in heldViews
+std::size_t nextAsked = 0;  // where the next look after a release starts
 
-// The row references whose proxy is `object`, up to `bound`. GTK keeps them
-// in a list under the proxy's "gtk-tree-row-refs", a record whose first
-// member is the list (unchanged through GTK 2 and 3), and each of them holds
-// a reference on the proxy until it is freed. Only references made with the
-// object as their proxy are listed there: a view is no model, so no plain row
-// reference over a model is listed on it. The quark is GTK's, interned as it
-// makes the first list: until then no object has a list.
-guint rowReferencesOn(::GObject* object, guint bound) noexcept {
+guint countOf(::GObject* view) noexcept { return __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED); }
+
+Held* heldEntry(const ::GObject* view) noexcept {
+  const auto entry = heldAt.find(view);
+  return entry != heldAt.end() ? &heldViews[entry->second] : nullptr;
+}
+
+void addHeld(::GObject* view) {
+  heldAt.emplace(view, heldViews.size());
+  heldViews.push_back({view, 0});
+}
+
+// The last entry takes the place of the one let go.
+void removeHeld(const ::GObject* view) noexcept {
+  const auto entry = heldAt.find(view);
+  if (entry == heldAt.end()) return;
+  const std::size_t place = entry->second;
+  heldAt.erase(entry);
+  if (place + 1 != heldViews.size()) {
+    heldViews[place] = heldViews.back();
+    heldAt.find(heldViews[place].view)->second = place;
+  }
+  heldViews.pop_back();
+}
+
+// The row references whose proxy is `view`. GTK keeps them in a list under
+// the proxy's "gtk-tree-row-refs", a record whose first member is the list
+// (unchanged through GTK 2 and 3), and each of them holds a reference on
+// the proxy until it is freed. Only references made with the object as
+// their proxy are listed there: a view is no model, so no plain row
+// reference over a model is listed on it. The quark is GTK's, interned as
+// it makes the first list: until then no object has a list.
+const GSList* rowReferencesOn(::GObject* view) noexcept {
   static constinit std::atomic<GQuark> known{0};
   GQuark quark = known.load(std::memory_order_relaxed);
   if (quark == 0) [[unlikely]] {
     quark = g_quark_try_string("gtk-tree-row-refs");
-    if (quark == 0) return 0;
+    if (quark == 0) return nullptr;
     known.store(quark, std::memory_order_relaxed);
   }
   struct RowReferences {
     GSList* list;
   };
-  const auto* references = static_cast<const RowReferences*>(g_object_get_qdata(object, quark));
-  if (references == nullptr) return 0;
-  guint count = 0;
-  for (const GSList* entry = references->list; entry != nullptr && count <= bound; entry = entry->next) ++count;
-  return count;
+  const auto* references = static_cast<const RowReferences*>(g_object_get_qdata(view, quark));
+  return references != nullptr ? references->list : nullptr;
 }
 
-// The references the view holds on itself, of `count`: those listed on it
-// but the program's.
-guint ownReferences(::GObject* view, const ViewRecord* record, guint count) noexcept {
-  const guint listed = rowReferencesOn(view, count);
-  const guint program = record != nullptr ? record->programReferences : 0;
-  return listed > program ? listed - program : 0;
+// Where GTK's private record of the view's class lies in an instance, in
+// bytes from the instance: GLib puts a type's private data just before its
+// parent's, at offsets fixed as the class is made (the view's is, as it has
+// an instance). A program's subclass puts its own before them.
+struct PrivateRecord {
+  gint from;
+  gint to;
+};
+
+PrivateRecord privateRecordOf(GType type) noexcept {
+  const gint own = g_type_class_get_instance_private_offset(g_type_class_peek(type));
+  const gint parent = g_type_class_get_instance_private_offset(g_type_class_peek(g_type_parent(type)));
+  return {own, parent};
+}
+
+// A tree view's or an icon view's, by the class it is of. Asked by name, so
+// that no type is registered here: a tree view's type is registered before
+// its first instance.
+PrivateRecord privateRecordOf(::GObject* view) noexcept {
+  static GType treeView = 0;
+  if (treeView == 0) treeView = g_type_from_name("GtkTreeView");
+  if (treeView != 0 && g_type_is_a(G_TYPE_FROM_INSTANCE(view), treeView)) {
+    static const PrivateRecord tree = privateRecordOf(treeView);
+    return tree;
+  }
+  static const PrivateRecord icon = privateRecordOf(g_type_from_name("GtkIconView"));
+  return icon;
+}
+
+// The row references the view holds on itself, of the first `bound` listed
+// on it: those its private record points to. The record is a few dozen
+// words; where more than a few references are listed (a program's many
+// bookmarks), its words are sorted once and each reference looked up.
+guint ownReferences(::GObject* view, guint bound) noexcept {
+  const GSList* list = rowReferencesOn(view);
+  if (list == nullptr) return 0;
+  const PrivateRecord record = privateRecordOf(view);
+  constexpr std::size_t most = 256;
+  std::array<std::uintptr_t, most> words;
+  std::size_t count = 0;
+  const char* instance = reinterpret_cast<const char*>(view);
+  constexpr gint step = sizeof(void*);
+  for (gint offset = record.from; offset + step <= record.to && count < most; offset += step) {
+    const void* word = *reinterpret_cast<const void* const*>(instance + offset);
+    if (word != nullptr) words[count++] = reinterpret_cast<std::uintptr_t>(word);
+  }
+  const auto first = words.begin();
+  const auto last = first + count;
+  constexpr guint few = 4;
+  guint listed = 0;
+  for (const GSList* entry = list; entry != nullptr && listed < few; entry = entry->next) ++listed;
+  const bool many = listed == few;
+  if (many) std::sort(first, last);
+  guint own = 0;
+  listed = 0;
+  for (const GSList* entry = list; entry != nullptr && listed < bound; entry = entry->next, ++listed) {
+    const auto reference = reinterpret_cast<std::uintptr_t>(entry->data);
+    if (many ? std::binary_search(first, last, reference) : std::find(first, last, reference) != last) ++own;
+  }
+  return own;
 }
 
 void forgetHold(::GObject* view, ViewRecord& record) noexcept {
   record.held = false;
-  std::erase(heldViews, view);
+  removeHeld(view);
 }
 
 // GTK's dispose has freed the view's own row references: what holds it
@@ -144,10 +237,14 @@ void settle(::GObject* view) noexcept {
     g_object_unref(view);
     return;
   }
-  const guint count = __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED);
-  if (count - 1 != ownReferences(view, record, count)) return;
-  if (g_signal_get_invocation_hint(view) != nullptr) return;
-  letGoByDispose(view, record, 0);
+  const guint count = countOf(view);
+  if (count - 1 == ownReferences(view, count) && g_signal_get_invocation_hint(view) == nullptr) {
+    return letGoByDispose(view, record, 0);
+  }
+  // Looked at again once the count changes: whatever lets the view go
+  // changes it (a holder's unref, an emission's end, a parent's reference,
+  // the view's own row reference freed).
+  if (Held* held = heldEntry(view)) held->seen = count;
 }
 
 // A settle waiting for the end of a run: a weak pointer to the view, and
@@ -177,7 +274,11 @@ void runEnded(void* thing) noexcept {
   settle(view);
 }
 
+// Only inside an operation of the library's: a run with none around it ends
+// by the next turn of the main context, where the library looks again
+// anyway (LookAgain.cpp), and a program that turns none would keep the wait.
 void waitForRunEnd(::GObject* view) noexcept {
+  if (Lumo::Base::detail::callChain.top == nullptr) return;
   auto* waiting = new Waiting{view, Lumo::Base::detail::callChain.top};
   g_object_add_weak_pointer(view, reinterpret_cast<gpointer*>(&waiting->view));
   Lumo::Base::detail::afterRunEnds(waiting, runEnded);
@@ -186,30 +287,13 @@ void waitForRunEnd(::GObject* view) noexcept {
 // The library keeps the wrapper's reference: another holder keeps the view.
 void hold(::GObject* view, ViewRecord& record) noexcept {
   record.held = true;
-  heldViews.push_back(view);
+  addHeld(view);
   if (!record.watched) {
     record.watched = true;
     g_object_weak_ref(view, disposed, nullptr);
   }
   waitForRunEnd(view);
-}
-
-// A row reference's proxy, the first member of GTK's record (unchanged
-// through GTK 2 and 3), when it is a view the library counts on.
-::GObject* viewOf(GtkTreeRowReference* reference) noexcept {
-  struct RowReference {
-    ::GObject* proxy;
-  };
-  ::GObject* proxy = reinterpret_cast<RowReference*>(reference)->proxy;
-  if (proxy == nullptr || meetingOf(G_TYPE_FROM_INSTANCE(proxy)) != Meeting::LetGoByDispose) return nullptr;
-  return proxy;
-}
-
-// One of the program's row references on `view` goes.
-ViewRecord* forgetProgramReference(::GObject* view) noexcept {
-  ViewRecord* record = recordOf(view);
-  if (record != nullptr && record->programReferences > 0) --record->programReferences;
-  return record;
+  lookAgainUntilLetGo();
 }
 
 }  // namespace
@@ -226,7 +310,7 @@ void releaseByDispose(void* object) noexcept {
   if (gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr) {
     ViewRecord* record = recordOf(view);
     const guint held = record != nullptr && record->held ? 1 : 0;
-    const guint own = ownReferences(view, record, count);
+    const guint own = ownReferences(view, count);
     if (count - 1 - held == own) return letGoByDispose(view, record, 1);
     // A view with none of its own cannot be left holding only itself.
     if (held == 0 && own > 0) return hold(view, record != nullptr ? *record : recordFor(view));
@@ -237,36 +321,37 @@ void releaseByDispose(void* object) noexcept {
 void releaseHolder(void* object) noexcept {
   g_object_unref(object);
   // The holder may have been the last of a view the library holds.
-  if (heldViews.empty()) [[likely]] return;
-  const std::vector<::GObject*> views = heldViews;
-  for (::GObject* view : views) {
-    if (std::find(heldViews.begin(), heldViews.end(), view) != heldViews.end()) settle(view);
+  if (!heldViews.empty()) [[unlikely]] lookAtHeldViews();
+}
+
+bool heldViewMayGo(std::size_t most) noexcept {
+  const Held* const held = heldViews.data();
+  const std::size_t size = heldViews.size();
+  if (most >= size) {
+    return std::any_of(held, held + size, [](const Held& entry) { return entry.seen != countOf(entry.view); });
   }
+  // A view let go since the last look may have left `nextAsked` past the end.
+  std::size_t at = nextAsked < size ? nextAsked : 0;
+  for (std::size_t asked = 0; asked < most; ++asked) {
+    if (held[at].seen != countOf(held[at].view)) return true;
+    if (++at == size) at = 0;
+  }
+  nextAsked = at;
+  return false;
 }
 
-namespace ProgramRowReferences {
-
-void held(GtkTreeRowReference* reference) noexcept {
-  if (::GObject* view = viewOf(reference)) ++recordFor(view).programReferences;
+bool lookAtHeldViews() noexcept {
+  if (heldViews.empty()) return false;
+  // The views whose count changed, gathered first: a view let go may take
+  // others with it (a dispose releases wrappers).
+  std::vector<::GObject*> changed;
+  for (const Held& held : heldViews) {
+    if (held.seen != countOf(held.view)) changed.push_back(held.view);
+  }
+  for (::GObject* view : changed) {
+    if (heldEntry(view) != nullptr) settle(view);
+  }
+  return !heldViews.empty();
 }
-
-void release(GtkTreeRowReference* reference) noexcept {
-  ::GObject* view = viewOf(reference);
-  const ViewRecord* record = view != nullptr ? forgetProgramReference(view) : nullptr;
-  // Held, the view outlives the reference's unref of it.
-  const bool held = record != nullptr && record->held;
-  gtk_tree_row_reference_free(reference);
-  if (held) settle(view);
-}
-
-void handedBack(GtkTreeRowReference* reference) noexcept {
-  ::GObject* view = viewOf(reference);
-  if (view == nullptr) return;
-  const ViewRecord* record = forgetProgramReference(view);
-  // Freed by the operation's caller after this: settled as the operation ends.
-  if (record != nullptr && record->held) waitForRunEnd(view);
-}
-
-}  // namespace ProgramRowReferences
 
 }  // namespace Lumo::Gtk

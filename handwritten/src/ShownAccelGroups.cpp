@@ -1,14 +1,12 @@
-// The accel groups kept for the accel labels that may be connected to them
+// The accel groups kept for the accel labels connected to them
 // (ShownAccelGroups.hpp). GTK's label remembers the group it connected to
 // when its closure changed, and disconnects from that group at its next
 // change. A label the library meets holds a record of the closure it shows
 // and of that closure's group then, which follows GTK's: it changes only
-// where the closure does. A widget's, a menu's or an image menu item's
-// record is the groups it was given and still needs: the labels GTK makes
-// for a menu item are its children, which the library may never meet, and
-// may connect to a group through the item's accelerators and accel path as
-// long as the item has them, up to the item's dispose, which destroys them
-// before the item lets its groups go.
+// where the closure does. A group given to a widget, a menu or an image
+// menu item is watched instead: the labels GTK makes for a menu item are
+// its children, which the library may never meet, and the group goes as in
+// C unless one of them is connected to it as its last other holder lets go.
 #include "Lumo/Gtk/ShownAccelGroups.hpp"
 
 #include <gtk/gtk.h>
@@ -39,11 +37,6 @@ void releaseShown(gpointer data) {
 
 GQuark shownKey() {
   static const GQuark key = g_quark_from_static_string("lumo-gtk-shown-accel-group");
-  return key;
-}
-
-GQuark givenKey() {
-  static const GQuark key = g_quark_from_static_string("lumo-gtk-given-accel-groups");
   return key;
 }
 
@@ -111,146 +104,180 @@ void keepShownAccelGroupOf(::GObject* instance, const char*, const ::GValue*) {
 
 namespace {
 
-GQuark receiversKey() {
-  static const GQuark key = g_quark_from_static_string("lumo-gtk-accel-group-receivers");
+// A group given to receivers through the library, watched by a toggle
+// reference of the library's: GLib tells as its last other reference goes
+// (a window destroyed, the program's wrapper let go, a menu given another
+// group), and the group goes there as in C, unless an accel label GTK made
+// for one of its receivers is connected to it. A label connects to the
+// group of the closure it shows as it comes to show it, and stays
+// connected while it shows that closure, even where the closure has left
+// the group; gone first, the group is read freed as the label shows
+// another or is destroyed. A group so kept is looked at again at each of
+// its receivers' later changes through the library and as a receiver is
+// finalized, and goes once no label is connected to it. An accelerator in
+// the group keeps nothing by itself.
+struct Watched {
+  GtkAccelGroup* group;
+  GPtrArray* receivers;  // none held: each takes itself away as it is finalized
+  bool kept = false;     // only the toggle reference holds it, for a label
+};
+
+GQuark watchedKey() {
+  static const GQuark key = g_quark_from_static_string("lumo-gtk-watched-accel-group");
   return key;
 }
 
-// The receivers that hold a group, on the group, none of them held: each
-// takes itself away as it lets the group go.
-GPtrArray* receiversOf(GtkAccelGroup* group) {
-  return static_cast<GPtrArray*>(g_object_get_qdata(G_OBJECT(group), receiversKey()));
+Watched* watchedOf(GtkAccelGroup* group) {
+  return static_cast<Watched*>(g_object_get_qdata(G_OBJECT(group), watchedKey()));
 }
 
-void addReceiver(GtkAccelGroup* group, void* receiver) {
-  GPtrArray* receivers = receiversOf(group);
-  if (receivers == nullptr) {
-    receivers = g_ptr_array_new();
-    g_object_set_qdata_full(G_OBJECT(group), receiversKey(), receivers,
-                            reinterpret_cast<GDestroyNotify>(g_ptr_array_unref));
-  }
-  g_ptr_array_add(receivers, receiver);
+// The groups a receiver was given that are still watched, on the receiver.
+GQuark givenKey() {
+  static const GQuark key = g_quark_from_static_string("lumo-gtk-given-accel-groups");
+  return key;
 }
 
-// Lets go of `group` for `receiver`.
-void letGroupGo(GtkAccelGroup* group, void* receiver) {
-  if (GPtrArray* receivers = receiversOf(group)) g_ptr_array_remove_fast(receivers, receiver);
-  g_object_unref(group);
-}
-
-// The groups a receiver holds, each with a reference.
 struct Given {
   void* receiver;
-  GPtrArray* groups;
+  GPtrArray* groups;  // of Watched
 };
 
-void releaseGiven(gpointer data) {
-  auto* given = static_cast<Given*>(data);
-  for (guint i = 0; i < given->groups->len; ++i) {
-    letGroupGo(static_cast<GtkAccelGroup*>(g_ptr_array_index(given->groups, i)), given->receiver);
-  }
-  g_ptr_array_unref(given->groups);
-  delete given;
+GPtrArray* givenOf(void* receiver) {
+  const auto* given = static_cast<Given*>(g_object_get_qdata(G_OBJECT(receiver), givenKey()));
+  return given != nullptr ? given->groups : nullptr;
 }
 
-Given* givenOf(void* receiver) { return static_cast<Given*>(g_object_get_qdata(G_OBJECT(receiver), givenKey())); }
-
-// Made at its first group, for as long as the receiver lives.
-Given* givenFor(void* receiver) {
-  if (Given* given = givenOf(receiver)) return given;
-  auto* given = new Given{receiver, g_ptr_array_new()};
-  g_object_set_qdata_full(G_OBJECT(receiver), givenKey(), given, releaseGiven);
-  return given;
-}
-
-// Whether an accel label is connected to `group`: GTK's label listens to
-// the "accel-changed" of the group it shows, and stops as it leaves it. A
-// window listens to the groups it was added, and holds them itself: the
-// receivers follow again as the program takes the group from the window.
-bool listenedTo(GtkAccelGroup* group) {
+guint accelChanged() {
   static const guint changed = g_signal_lookup("accel-changed", GTK_TYPE_ACCEL_GROUP);
-  return g_signal_has_handler_pending(group, changed, 0, TRUE);
+  return changed;
 }
 
-bool inClosures(const GList* closures, GtkAccelGroup* group) {
-  for (const GList* entry = closures; entry != nullptr; entry = entry->next) {
-    if (gtk_accel_group_from_accel_closure(static_cast<GClosure*>(entry->data)) == group) return true;
+// Whether an accel label within `widget` (itself, or a child at most
+// `depth` levels down: a menu item's label, a menu's items' labels) is
+// connected to `group`: GTK's label listens to the group it is connected
+// to, with itself as the handler's data.
+struct LabelSearch {
+  GtkAccelGroup* group;
+  int depth;
+  bool found;
+};
+
+void searchLabels(GtkWidget* widget, gpointer data);
+
+bool labelWithin(GtkWidget* widget, GtkAccelGroup* group, int depth) {
+  if (GTK_IS_ACCEL_LABEL(widget)) {
+    const auto match = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA);
+    return g_signal_handler_find(group, match, accelChanged(), 0, nullptr, nullptr, widget) != 0;
+  }
+  if (depth == 0 || !GTK_IS_CONTAINER(widget)) return false;
+  LabelSearch search{group, depth - 1, false};
+  gtk_container_forall(GTK_CONTAINER(widget), searchLabels, &search);
+  return search.found;
+}
+
+void searchLabels(GtkWidget* widget, gpointer data) {
+  auto* search = static_cast<LabelSearch*>(data);
+  if (!search->found) search->found = labelWithin(widget, search->group, search->depth);
+}
+
+bool labelConnected(const Watched& watched) {
+  // Most groups no label listens to: GLib answers that at once.
+  if (!g_signal_has_handler_pending(watched.group, accelChanged(), 0, TRUE)) return false;
+  for (guint i = 0; i < watched.receivers->len; ++i) {
+    if (labelWithin(static_cast<GtkWidget*>(g_ptr_array_index(watched.receivers, i)), watched.group, 2)) return true;
   }
   return false;
 }
 
-// Lets go of the groups the receiver was given that it no longer has (no
-// accelerator or accel path of its in them, not its menu's group) and that
-// no label shows: asked of GTK, which lists the widget's closures in their
-// groups, once a follow and only for a group no label listens to.
-void followGiven(void* receiver, Given* given) {
-  GPtrArray* groups = given->groups;
-  if (groups->len == 0) return;
-  GtkAccelGroup* menuGroup = GTK_IS_MENU(receiver) ? gtk_menu_get_accel_group(GTK_MENU(receiver)) : nullptr;
-  GList* closures = nullptr;
-  bool listed = false;
-  for (guint i = 0; i < groups->len;) {
-    auto* group = static_cast<GtkAccelGroup*>(g_ptr_array_index(groups, i));
-    if (group == menuGroup || listenedTo(group)) {
-      ++i;
-      continue;
-    }
-    if (!listed) {
-      closures = GTK_IS_WIDGET(receiver) ? gtk_widget_list_accel_closures(GTK_WIDGET(receiver)) : nullptr;
-      listed = true;
-    }
-    if (inClosures(closures, group)) {
-      ++i;
-      continue;
-    }
-    g_ptr_array_remove_index_fast(groups, i);
-    letGroupGo(group, receiver);
+void toggled(gpointer data, GObject* group, gboolean last);
+
+// The group goes as in C: the toggle reference is its last.
+void letGroupGo(Watched* watched) {
+  for (guint i = 0; i < watched->receivers->len; ++i) {
+    if (GPtrArray* given = givenOf(g_ptr_array_index(watched->receivers, i))) g_ptr_array_remove_fast(given, watched);
   }
-  g_list_free(closures);
+  g_ptr_array_unref(watched->receivers);
+  g_object_set_qdata(G_OBJECT(watched->group), watchedKey(), nullptr);
+  g_object_remove_toggle_ref(G_OBJECT(watched->group), toggled, watched);
+  delete watched;
 }
 
-// Held unless held already: the receiver holds few groups, those it has.
-void keepGiven(void* receiver, ::GObject* group) {
-  GPtrArray* groups = givenFor(receiver)->groups;
-  for (guint i = 0; i < groups->len; ++i) {
-    if (g_ptr_array_index(groups, i) == group) return;
+// Where only the toggle reference holds the group: kept while a label is
+// connected to it, else let go.
+void judge(Watched* watched) {
+  watched->kept = labelConnected(*watched);
+  if (!watched->kept) letGroupGo(watched);
+}
+
+void toggled(gpointer data, GObject*, gboolean last) {
+  auto* watched = static_cast<Watched*>(data);
+  if (last) {
+    judge(watched);
+  } else {
+    watched->kept = false;
   }
-  g_ptr_array_add(groups, g_object_ref(group));
-  addReceiver(GTK_ACCEL_GROUP(group), receiver);
+}
+
+// Looks again at the kept groups the receiver was given.
+void followGiven(void* receiver) {
+  GPtrArray* given = givenOf(receiver);
+  if (given == nullptr) return;
+  for (guint i = 0; i < given->len;) {
+    auto* watched = static_cast<Watched*>(g_ptr_array_index(given, i));
+    // Judged, the group may leave the array: ask again at the same place.
+    const guint before = given->len;
+    if (watched->kept) judge(watched);
+    if (given->len == before) ++i;
+  }
+}
+
+// The receiver is finalized, its labels gone before it: the groups kept
+// for them alone go.
+void releaseGiven(gpointer data) {
+  auto* given = static_cast<Given*>(data);
+  GPtrArray* groups = given->groups;
+  while (groups->len > 0) {
+    auto* watched = static_cast<Watched*>(g_ptr_array_steal_index_fast(groups, groups->len - 1));
+    g_ptr_array_remove_fast(watched->receivers, given->receiver);
+    if (watched->kept) judge(watched);
+  }
+  g_ptr_array_unref(groups);
+  delete given;
+}
+
+void watch(void* receiver, ::GObject* object) {
+  auto* group = GTK_ACCEL_GROUP(object);
+  Watched* watched = watchedOf(group);
+  if (watched == nullptr) {
+    watched = new Watched{group, g_ptr_array_new()};
+    g_object_set_qdata(object, watchedKey(), watched);
+    g_object_add_toggle_ref(object, toggled, watched);
+  }
+  GPtrArray* given = givenOf(receiver);
+  if (given == nullptr) {
+    given = g_ptr_array_new();
+    g_object_set_qdata_full(G_OBJECT(receiver), givenKey(), new Given{receiver, given}, releaseGiven);
+  }
+  // A receiver is given few groups at once: those still watched.
+  for (guint i = 0; i < given->len; ++i) {
+    if (g_ptr_array_index(given, i) == watched) return;
+  }
+  g_ptr_array_add(given, watched);
+  g_ptr_array_add(watched->receivers, receiver);
 }
 
 }  // namespace
 
 void keepAcceleratorGroup(void* receiver, ::GObject* group) {
-  if (receiver == nullptr || group == nullptr) return;
-  keepGiven(receiver, group);
+  if (receiver == nullptr) return;
+  if (group != nullptr) watch(receiver, group);
+  followGiven(receiver);
 }
 
-void keepAccelGroupWith(void* receiver, ::GObject* group) {
-  if (receiver == nullptr) return;
-  if (group != nullptr) keepGiven(receiver, group);
-  // The group given replaces the one the receiver had for its path or its items'.
-  if (Given* given = givenOf(receiver)) followGiven(receiver, given);
-}
+void keepAccelGroupWith(void* receiver, ::GObject* group) { keepAcceleratorGroup(receiver, group); }
 
 void followGivenAccelGroups(void* receiver) {
-  if (receiver == nullptr) return;
-  if (Given* given = givenOf(receiver)) followGiven(receiver, given);
-}
-
-void followAccelGroupReceivers(::GObject* group) {
-  if (group == nullptr) return;
-  GPtrArray* receivers = receiversOf(GTK_ACCEL_GROUP(group));
-  if (receivers == nullptr || receivers->len == 0) return;
-  // A copy: each may let the group go, which takes it off the list.
-  GPtrArray* asked = g_ptr_array_copy(receivers, nullptr, nullptr);
-  g_object_ref(group);
-  for (guint i = 0; i < asked->len; ++i) {
-    void* receiver = g_ptr_array_index(asked, i);
-    if (Given* given = givenOf(receiver)) followGiven(receiver, given);
-  }
-  g_object_unref(group);
-  g_ptr_array_unref(asked);
+  if (receiver != nullptr) followGiven(receiver);
 }
 
 void keepAccelGroupValue(::GObject* instance, const char*, const ::GValue* value) {

@@ -1,8 +1,8 @@
-// A widget given an accel group (an accelerator, an accel path, a menu's
-// group) keeps it while it has it, or while an accel label shows it, not for
-// ever: a long-lived widget given a new group per document and taking it
-// back lets each group go as C does, as soon as the program has, and holds
-// none of them after. A menu item's own label, which still shows the group
+// A group given to a widget (an accelerator, an accel path, a menu's group)
+// is kept only while an accel label is connected to it, never for the
+// accelerator alone: a long-lived widget given a new group per document
+// lets each group go as C does, as soon as the program has, and holds none
+// of them after. A menu item's own label, which still shows the group
 // after its menu's was taken away, keeps it until it shows another.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -160,4 +160,71 @@ TEST(GivenAccelGroups, MenusRebuiltAndLabelsShownANewGroupPerDocumentLeaveNothin
   Gtk::accelLabelSetAccelClosure(shown, std::nullopt);
   for (const auto& end : ends) EXPECT_TRUE(end->finalised());
   EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
+namespace {
+
+// A long-lived widget of the main window given an accelerator in each
+// document window's new group, as an editor gives its "Close" item the
+// document's shortcut; the document window then destroyed, as C programs
+// destroy it.
+struct LongLivedShape {
+  const char* name;
+  bool labelled;  // the item shows its accelerators in a label of GTK's
+  void (*beforeClose)(GtkWidget* item, GtkAccelGroup* group, GtkWidget* window);  // done in C
+  int kept;       // the groups left while the item lives: the one its label is connected to
+};
+
+const LongLivedShape longLived[] = {
+    {"the accelerator left on", true, nullptr, 1},
+    {"the accelerator left on, an item with no label", false, nullptr, 0},
+    {"the accelerator removed by a C part", true,
+     [](GtkWidget* item, GtkAccelGroup* group, GtkWidget*) {
+       gtk_widget_remove_accelerator(item, group, GDK_KEY_w, GDK_CONTROL_MASK);
+     },
+     0},
+    {"the group taken from the window by a C part", true,
+     [](GtkWidget*, GtkAccelGroup* group, GtkWidget* window) {
+       gtk_window_remove_accel_group(GTK_WINDOW(window), group);
+     },
+     1},
+};
+
+}  // namespace
+
+// Every document's group goes as its window does, but for the one group
+// the item's label is connected to, which goes as the label shows
+// another; an accelerator in a group keeps nothing. None is left once the
+// item goes, and GTK says nothing (C reads that label's group freed as the
+// main window is destroyed).
+TEST(GivenAccelGroups, ALongLivedWidgetsAcceleratorKeepsNoDocumentsGroup) {
+  constexpr int documents = 20;
+  for (const LongLivedShape& shape : longLived) {
+    SCOPED_TRACE(shape.name);
+    const GtkMessages messages;
+    std::vector<std::unique_ptr<Finalisation>> ends;
+    {
+      const Gtk::Window main = Gtk::windowNew(Gtk::WindowTypeToplevel);
+      const Gtk::MenuBar bar = Gtk::menuBarNew();
+      const Gtk::MenuItem item = shape.labelled ? Gtk::menuItemNewWithLabel("Close") : Gtk::menuItemNew();
+      Gtk::menuShellAppend(bar, item);
+      Gtk::containerAdd(main, bar);
+      for (int i = 0; i < documents; ++i) {
+        const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+        std::optional<Gtk::AccelGroup> group = Gtk::accelGroupNew();
+        ends.push_back(std::make_unique<Finalisation>(cOf(*group)));
+        Gtk::windowAddAccelGroup(window, *group);
+        Gtk::widgetAddAccelerator(item, "activate", *group, GDK_KEY_w, control, {Gtk::AccelFlagsVisible});
+        if (shape.beforeClose != nullptr) shape.beforeClose(GTK_WIDGET(cOf(item)), cOf(*group), GTK_WIDGET(cOf(window)));
+        group.reset();
+        Gtk::widgetDestroy(window);
+        int left = 0;
+        for (const auto& end : ends) left += end->finalised() ? 0 : 1;
+        EXPECT_LE(left, shape.kept) << "document " << i;
+      }
+      Gtk::widgetDestroy(main);
+    }
+    for (const auto& end : ends) EXPECT_TRUE(end->finalised());
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  }
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "../support/Finalisation.hpp"
 #include "../support/GtkMessages.hpp"
@@ -122,6 +123,91 @@ TEST(ViewHolders, AViewTheProgramsRowReferenceHoldsStaysUntilTheReferenceGoes) {
       EXPECT_TRUE(viewEnd.finalised());
       EXPECT_EQ(destroys, 1);
       if (!viewEnd.finalised()) gtk_widget_destroy(raw);  // so that a failure here ends cleanly
+      Gtk::listStoreClear(*store);
+      store.reset();
+      EXPECT_TRUE(storeEnd.finalised());
+      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    }
+  }
+}
+
+namespace {
+
+// The ways a bookmark on row 3 with the view as its proxy is kept past the
+// wrapper it was made as: a copy GLib makes of it is the keeper's, as C's
+// is. `path` reads where the bookmark points; `letGo` lets it go.
+struct Kept {
+  std::function<std::string()> path;
+  std::function<void()> letGo;
+};
+
+struct Keeping {
+  const char* name;
+  Kept (*keep)(const Gtk::Widget& view, const Gtk::ListStore& store);
+};
+
+const Keeping keepings[] = {
+    {"in a value",
+     [](const Gtk::Widget& view, const Gtk::ListStore& store) {
+       auto value = std::make_shared<std::optional<lb::GValue>>(
+           lb::toGValue(std::optional<Gtk::TreeRowReference>(madeOn(view, store))));
+       return Kept{[value] { return pathText(*lb::fromGValue<std::optional<Gtk::TreeRowReference>>(**value)); },
+                   [value] { value->reset(); }};
+     }},
+    {"in a store's cell of type GtkTreeRowReference",
+     [](const Gtk::Widget& view, const Gtk::ListStore& store) {
+       const Gtk::ListStore marks = Gtk::listStoreNew({GTK_TYPE_TREE_ROW_REFERENCE});
+       const Gtk::TreeIter row = Gtk::listStoreAppend(marks);
+       Gtk::listStoreSet(marks, row, {0}, {lb::toGValue(std::optional<Gtk::TreeRowReference>(madeOn(view, store)))});
+       return Kept{[marks, row] {
+                     const lb::GValue cell = Gtk::treeModelGetValue(marks, row, 0);
+                     return pathText(*lb::fromGValue<std::optional<Gtk::TreeRowReference>>(cell));
+                   },
+                   [marks] { Gtk::listStoreClear(marks); }};
+     }},
+    {"made by a C part",
+     [](const Gtk::Widget& view, const Gtk::ListStore& store) {
+       GtkTreePath* third = gtk_tree_path_new_from_string("3");
+       GtkTreeRowReference* reference =
+           gtk_tree_row_reference_new_proxy(G_OBJECT(cOf(view)), GTK_TREE_MODEL(cOf(store)), third);
+       gtk_tree_path_free(third);
+       return Kept{[reference] {
+                     GtkTreePath* path = gtk_tree_row_reference_get_path(reference);
+                     gchar* text = path != nullptr ? gtk_tree_path_to_string(path) : g_strdup("none");
+                     std::string result(text);
+                     g_free(text);
+                     if (path != nullptr) gtk_tree_path_free(path);
+                     return result;
+                   },
+                   [reference] { gtk_tree_row_reference_free(reference); }};
+     }},
+};
+
+}  // namespace
+
+// However the bookmark is kept, it holds the view as C's does: the view
+// stays, follows a removal (3 -> 2 in a tree view), and goes as the program
+// goes on after the bookmark went.
+TEST(ViewHolders, ABookmarkKeptAnyWayHoldsTheViewAsCsDoes) {
+  for (const bool tree : {true, false}) {
+    for (const Keeping& keeping : keepings) {
+      SCOPED_TRACE(std::string(tree ? "tree view, " : "icon view, ") + keeping.name);
+      const GtkMessages messages;
+      std::optional<Gtk::ListStore> store = fruit();
+      const Finalisation storeEnd(cOf(*store));
+      std::optional<Gtk::Widget> view = viewOf(tree, *store);
+      GtkWidget* raw = cOf(*view);
+      const Finalisation viewEnd(raw);
+      const Kept kept = keeping.keep(*view, *store);
+      view.reset();
+      ASSERT_FALSE(viewEnd.finalised());
+      EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+      removeFirst(*store);
+      EXPECT_EQ(kept.path(), tree ? "2" : "3");
+      kept.letGo();
+      (void)Gtk::labelNew("status");
+      EXPECT_TRUE(viewEnd.finalised());
+      if (!viewEnd.finalised()) gtk_widget_destroy(raw);
       Gtk::listStoreClear(*store);
       store.reset();
       EXPECT_TRUE(storeEnd.finalised());
@@ -299,4 +385,300 @@ TEST(ViewHolders, AViewAnotherHolderKeepsAfterTheEmissionStaysWhole) {
     Gtk::listStoreClear(store);
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
   }
+}
+
+namespace {
+
+// The holders a program's C parts keep a view by, and the way each lets
+// go: by a plain unref of its own, never destroying the view, as C code
+// that did not make the view does.
+struct Holder {
+  const char* name;
+  // Takes hold of the view; the result is what `letGo` needs.
+  gpointer (*take)(GtkWidget* view);
+  void (*letGo)(gpointer held);
+};
+
+void toggled(gpointer, GObject*, gboolean) {}
+
+gpointer joined(gpointer view) {
+  g_object_unref(view);
+  return nullptr;
+}
+
+// Lets go of a task run in GLib's pool, and waits for its end there: the
+// pool's worker may drop its own reference after the task returned, and
+// the task lets go of its source object as it is finalized, before the data
+// set on it go.
+void letGoOfTask(gpointer task) {
+  struct End {
+    GMutex mutex;
+    GCond ended;
+    bool done = false;
+  } end;
+  g_mutex_init(&end.mutex);
+  g_cond_init(&end.ended);
+  g_object_set_data_full(G_OBJECT(task), "end", &end, [](gpointer data) {
+    auto* told = static_cast<End*>(data);
+    g_mutex_lock(&told->mutex);
+    told->done = true;
+    g_cond_signal(&told->ended);
+    g_mutex_unlock(&told->mutex);
+  });
+  g_object_unref(task);
+  g_mutex_lock(&end.mutex);
+  while (!end.done) g_cond_wait(&end.ended, &end.mutex);
+  g_mutex_unlock(&end.mutex);
+  g_cond_clear(&end.ended);
+  g_mutex_clear(&end.mutex);
+}
+
+const Holder holders[] = {
+    {"a C part's reference", [](GtkWidget* view) -> gpointer { return g_object_ref(view); },
+     [](gpointer view) { g_object_unref(view); }},
+    {"a toggle reference",
+     [](GtkWidget* view) -> gpointer {
+       g_object_add_toggle_ref(G_OBJECT(view), toggled, nullptr);
+       return view;
+     },
+     [](gpointer view) { g_object_remove_toggle_ref(G_OBJECT(view), toggled, nullptr); }},
+    {"a builder made in C",
+     [](GtkWidget* view) -> gpointer {
+       GtkBuilder* builder = gtk_builder_new();
+       gtk_builder_expose_object(builder, "outline", G_OBJECT(view));
+       return builder;
+     },
+     [](gpointer builder) { g_object_unref(builder); }},
+    {"a task with the view as its source object, run in a thread",
+     [](GtkWidget* view) -> gpointer { return g_task_new(view, nullptr, nullptr, nullptr); },
+     [](gpointer task) {
+       g_task_run_in_thread_sync(G_TASK(task), [](GTask* running, gpointer, gpointer, GCancellable*) {
+         g_task_return_boolean(running, TRUE);
+       });
+       letGoOfTask(task);
+     }},
+    {"a worker thread's reference", [](GtkWidget* view) -> gpointer { return g_object_ref(view); },
+     [](gpointer view) { g_thread_join(g_thread_new("holder", joined, view)); }},
+    {"a closure's data",
+     [](GtkWidget* view) -> gpointer {
+       GtkWidget* button = GTK_WIDGET(g_object_ref_sink(gtk_button_new()));
+       g_signal_connect_data(button, "clicked", G_CALLBACK(gtk_widget_show), g_object_ref(view),
+                             [](gpointer held, GClosure*) { g_object_unref(held); }, G_CONNECT_SWAPPED);
+       return button;
+     },
+     [](gpointer button) { g_object_unref(button); }},
+};
+
+// Where the program goes on after the holder let go: the library looks
+// there again.
+struct LaterPoint {
+  const char* name;
+  void (*reach)();
+};
+
+const LaterPoint laterPoints[] = {
+    {"the main loop's next turn", turnMainContext},
+    {"the program's main loop, the holder letting go inside it", nullptr},
+    {"a wrapper let go, no main loop run", [] { (void)Gtk::labelNew("status"); }},
+};
+
+}  // namespace
+
+// However another holder keeps the view after its last wrapper went, the
+// view stays whole while it is held, with its store and cursor, and goes as
+// GTK lets go of it at the first turn of the main loop or release of a
+// wrapper after that holder let go: the store's next removals say nothing.
+TEST(ViewHolders, AViewAnotherHolderKeepsGoesWhereverTheProgramGoesOnAfterItLetGo) {
+  for (const Holder& holder : holders) {
+    for (const LaterPoint& later : laterPoints) {
+      for (const bool tree : {true, false}) {
+        SCOPED_TRACE(std::string(holder.name) + ", " + later.name + (tree ? ", tree view" : ", icon view"));
+        const GtkMessages messages;
+        std::optional<Gtk::ListStore> store = fruit();
+        const Finalisation storeEnd(cOf(*store));
+        std::optional<Gtk::Widget> view = viewOf(tree, *store);
+        GtkWidget* raw = cOf(*view);
+        const Finalisation viewEnd(raw);
+        gpointer held = holder.take(raw);
+        view.reset();
+        turnMainContext();
+        (void)Gtk::labelNew("status");
+        ASSERT_FALSE(viewEnd.finalised());
+        EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+        if (later.reach != nullptr) {
+          holder.letGo(held);
+          later.reach();
+        } else {
+          static struct {
+            void (*letGo)(gpointer);
+            gpointer held;
+          } pending;
+          pending = {holder.letGo, held};
+          g_idle_add([](gpointer) -> gboolean {
+            pending.letGo(pending.held);
+            return G_SOURCE_REMOVE;
+          }, nullptr);
+          while (Gtk::eventsPending()) Gtk::mainIterationDo(false);
+        }
+        EXPECT_TRUE(viewEnd.finalised());
+        if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+        removeFirst(*store);
+        Gtk::listStoreClear(*store);
+        store.reset();
+        EXPECT_TRUE(storeEnd.finalised());
+        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+      }
+    }
+  }
+}
+
+// A tool that runs no main loop makes a document after another, each view
+// kept by a C part until the next document: every view goes as the tool
+// goes on.
+TEST(ViewHolders, AProgramThatRunsNoMainLoopLeavesNoViewBehind) {
+  const GtkMessages messages;
+  constexpr int documents = 20;
+  int finalised = 0;
+  gpointer previous = nullptr;
+  for (int i = 0; i < documents; ++i) {
+    const Gtk::ListStore store = fruit();
+    std::optional<Gtk::Widget> view = viewOf(i % 2 == 0, store);
+    g_object_weak_ref(G_OBJECT(cOf(*view)), [](gpointer count, GObject*) { ++*static_cast<int*>(count); }, &finalised);
+    gpointer held = g_object_ref(cOf(*view));
+    view.reset();
+    if (previous != nullptr) g_object_unref(previous);
+    previous = held;
+  }
+  g_object_unref(previous);
+  (void)Gtk::labelNew("done");
+  EXPECT_EQ(finalised, documents);
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
+// A tool that runs no main loop keeps every document open at once, each
+// view kept by a C part's registry after its wrapper went, and closes them
+// in another order than it opened them, writing a status line after each.
+// Halfway it lists the documents left, a label each: the views closed so
+// far are gone then, and every one at the end.
+TEST(ViewHolders, AProgramThatRunsNoMainLoopLetsGoOfEachOfManyHeldViewsAsItGoesOn) {
+  const GtkMessages messages;
+  constexpr int documents = 40;
+  int finalised = 0;
+  std::vector<gpointer> registry;
+  std::vector<Gtk::ListStore> stores;
+  for (int i = 0; i < documents; ++i) {
+    stores.push_back(fruit());
+    std::optional<Gtk::Widget> view = viewOf(i % 2 == 0, stores.back());
+    g_object_weak_ref(G_OBJECT(cOf(*view)), [](gpointer count, GObject*) { ++*static_cast<int*>(count); }, &finalised);
+    registry.push_back(g_object_ref(cOf(*view)));
+  }
+  // Every seventh document, round and round: each closed once.
+  for (int closed = 0, i = 0; closed < documents; ++closed, i = (i + 7) % documents) {
+    g_object_unref(registry[i]);
+    (void)Gtk::labelNew("closed");
+    if (closed + 1 == documents / 2) {
+      for (int left = 0; left < documents / 2; ++left) (void)Gtk::labelNew("open");
+      EXPECT_EQ(finalised, documents / 2);
+    }
+  }
+  (void)Gtk::labelNew("done");
+  EXPECT_EQ(finalised, documents);
+  for (const Gtk::ListStore& store : stores) removeFirst(store);
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
+// While a C part holds a view the program let go of, the main loop has
+// nothing to do for it and sleeps: nothing is pending once it has turned,
+// however the holders come and go, until the last of them lets go.
+TEST(ViewHolders, AHeldViewLeavesTheMainLoopAsleep) {
+  for (const bool tree : {true, false}) {
+    SCOPED_TRACE(tree ? "tree view" : "icon view");
+    const GtkMessages messages;
+    const Gtk::ListStore store = fruit();
+    std::optional<Gtk::Widget> view = viewOf(tree, store);
+    GtkWidget* raw = cOf(*view);
+    const Finalisation viewEnd(raw);
+    g_object_ref(raw);
+    view.reset();
+    turnMainContext();
+    EXPECT_FALSE(g_main_context_pending(nullptr));
+    g_object_ref(raw);
+    turnMainContext();
+    EXPECT_FALSE(g_main_context_pending(nullptr));
+    g_object_unref(raw);
+    turnMainContext();
+    EXPECT_FALSE(g_main_context_pending(nullptr));
+    ASSERT_FALSE(viewEnd.finalised());
+    g_object_unref(raw);
+    turnMainContext();
+    EXPECT_TRUE(viewEnd.finalised());
+    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+    EXPECT_FALSE(g_main_context_pending(nullptr));
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  }
+}
+
+namespace {
+
+// A C part's own class derived from GtkTreeView that keeps a bookmark on
+// the view in a field of its own, freed at its dispose, and tells when it
+// is finalized.
+struct KeepingView {
+  GtkTreeView parent;
+  GtkTreeRowReference* mark;
+};
+
+GObjectClass* keepingParent = nullptr;
+bool keepingFinalised = false;
+
+GType keepingViewType() {
+  static const GType type = g_type_register_static_simple(
+      GTK_TYPE_TREE_VIEW, "ViewHoldersKeepingView", sizeof(GtkTreeViewClass),
+      [](gpointer klass, gpointer) {
+        keepingParent = G_OBJECT_CLASS(g_type_class_peek_parent(klass));
+        G_OBJECT_CLASS(klass)->dispose = [](GObject* object) {
+          auto* view = reinterpret_cast<KeepingView*>(object);
+          if (view->mark != nullptr) gtk_tree_row_reference_free(view->mark);
+          view->mark = nullptr;
+          keepingParent->dispose(object);
+        };
+        G_OBJECT_CLASS(klass)->finalize = [](GObject* object) {
+          keepingFinalised = true;
+          keepingParent->finalize(object);
+        };
+      },
+      sizeof(KeepingView), nullptr, GTypeFlags(0));
+  return type;
+}
+
+}  // namespace
+
+// A bookmark a C subclass keeps on the view in its own fields is not the
+// view's own to the library, which cannot tell it from another holder's:
+// the view stays whole through its store's removals after its last wrapper
+// went, as in C, and is finalized as it is destroyed.
+TEST(ViewHolders, AViewWhoseCSubclassKeepsABookmarkOnItStaysUntilDestroyed) {
+  const GtkMessages messages;
+  const Gtk::ListStore store = fruit();
+  keepingFinalised = false;
+  auto* raw = static_cast<KeepingView*>(g_object_new(keepingViewType(), "model", cOf(store), nullptr));
+  GtkTreePath* third = gtk_tree_path_new_from_string("3");
+  raw->mark = gtk_tree_row_reference_new_proxy(G_OBJECT(raw), GTK_TREE_MODEL(cOf(store)), third);
+  gtk_tree_path_free(third);
+  {
+    const auto view = lb::wrapObject<Gtk::TreeView>(GTK_TREE_VIEW(raw));
+    Gtk::treeViewSetCursor(view, pathOf("1"), std::nullopt, false);
+  }
+  turnMainContext();
+  (void)Gtk::labelNew("status");
+  EXPECT_FALSE(keepingFinalised);
+  removeFirst(store);
+  removeFirst(store);
+  turnMainContext();
+  EXPECT_FALSE(keepingFinalised);
+  EXPECT_EQ(modelOf(GTK_WIDGET(raw)), GTK_TREE_MODEL(cOf(store)));
+  gtk_widget_destroy(GTK_WIDGET(raw));
+  EXPECT_TRUE(keepingFinalised);
+  removeFirst(store);
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
 }

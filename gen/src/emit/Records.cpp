@@ -115,10 +115,6 @@ const char* kindName(Kind kind) {
   return "";
 }
 
-// A row reference holds the view it names, as the view's own do: the
-// library counts those its wrappers hold, to tell them from the view's.
-bool countsHeld(const BoundRecord& r) { return r.kind == Kind::Boxed && r.cType == "GtkTreeRowReference"; }
-
 void wrapperClass(const BoundRecord& r, UnitText& text) {
   text.classMembers << "  using CType = ::" << Types::wrappedCType(r.qualified, r.cType) << ";\n";
   text.classMembers << "  static constexpr Lumo::Base::WrapperKind kind = Lumo::Base::WrapperKind::" << kindName(r.kind)
@@ -138,13 +134,6 @@ void wrapperClass(const BoundRecord& r, UnitText& text) {
       if (r.hasLayout) {
         text.classMembers << "  // A zero-filled structure that the type's free function accepts.\n";
         text.classMembers << "  static CType* zeroAllocation();\n";
-      }
-      if (countsHeld(r)) {
-        text.classMembers << "  // Each reference a wrapper holds is counted on the view it names, which\n"
-                          << "  // GTK lists beside the view's own (Lumo/Gtk/ProgramRowReferences.hpp).\n";
-        text.classMembers << "  static void noteHeld(CType* record) noexcept;\n";
-        text.classMembers << "  static void releaseHeld(void* record) noexcept;\n";
-        text.classMembers << "  static void noteHandedBack(CType* record) noexcept;\n";
       }
       break;
     case Kind::Plain:
@@ -183,13 +172,6 @@ void glueDefinitions(const BoundRecord& r, UnitText& text) {
       out << "  Lumo::Base::CallFrame frame(site);\n";
       out << "  return Lumo::Base::newBoxed<" << T << ">(p);\n";
       out << "}\n\n";
-      if (countsHeld(r)) {
-        out << "void " << T << "::noteHeld(CType* record) noexcept { Lumo::Gtk::ProgramRowReferences::held(record); }\n\n";
-        out << "void " << T << "::releaseHeld(void* record) noexcept {\n"
-            << "  Lumo::Gtk::ProgramRowReferences::release(static_cast<CType*>(record));\n}\n\n";
-        out << "void " << T << "::noteHandedBack(CType* record) noexcept {\n"
-            << "  Lumo::Gtk::ProgramRowReferences::handedBack(record);\n}\n\n";
-      }
       if (!r.hasLayout) break;
       out << r.cName() << "* " << T << "::zeroAllocation() {\n";
       if (r.cType == "GtkTextAttributes") {

@@ -115,18 +115,6 @@ concept ObjectValued = GObject<W> || GPlainInterface<W>;
 template <class W>
 concept GBoxed = ManagedPtrNewtype<W> && TypedObject<W> && W::kind == WrapperKind::Boxed;
 
-// A boxed type told of each structure its wrappers come to hold and let
-// go: a row reference holds the view it names, which counts the program's
-// beside its own (the GTK library's last releases). Its release takes the
-// place of GLib's free, and a structure handed back to be freed is told
-// before it goes.
-template <class W>
-concept CountedBoxed = GBoxed<W> && requires(typename W::CType* record, void* pointer) {
-  W::noteHeld(record);
-  W::releaseHeld(pointer);
-  W::noteHandedBack(record);
-};
-
 template <class W>
 concept BoxedPtr = ManagedPtrNewtype<W> && requires(typename W::CType* p) {
   { W::duplicate(p) } -> std::same_as<typename W::CType*>;
@@ -246,20 +234,6 @@ template <TypedObject W>
 void freeBoxed(void* pointer) noexcept {
   g_boxed_free(W::gtypeLookup(), pointer);
 }
-// The structure a boxed wrapper comes to hold, and the release it takes.
-template <GBoxed W>
-[[gnu::always_inline]] inline void* heldBoxed(void* record) noexcept {
-  if constexpr (CountedBoxed<W>) W::noteHeld(static_cast<typename W::CType*>(record));
-  return record;
-}
-template <GBoxed W>
-inline constexpr ManagedPtr::Release boxedRelease = [] {
-  if constexpr (CountedBoxed<W>) {
-    return static_cast<ManagedPtr::Release>(W::releaseHeld);
-  } else {
-    return static_cast<ManagedPtr::Release>(freeBoxed<W>);
-  }
-}();
 template <BoxedPtr W>
 void releasePlain(void* pointer) noexcept {
   W::release(static_cast<typename W::CType*>(pointer));
@@ -337,8 +311,8 @@ struct Ownership<W> {
 };
 template <GBoxed W>
 struct Ownership<W> {
-  static void* acquire(void* record) noexcept { return heldBoxed<W>(g_boxed_copy(W::gtypeLookup(), record)); }
-  static constexpr ManagedPtr::Release release = boxedRelease<W>;
+  static void* acquire(void* record) noexcept { return g_boxed_copy(W::gtypeLookup(), record); }
+  static constexpr ManagedPtr::Release release = freeBoxed<W>;
 };
 template <BoxedPtr W>
   requires(!GBoxed<W>)
@@ -418,8 +392,8 @@ class Transient {
 template <GBoxed W>
 W newBoxed(const typename W::CType* pointer, const std::source_location& where = std::source_location::current()) {
   if (pointer == nullptr) detail::nullPointer("newBoxed", where);
-  void* copy = detail::heldBoxed<W>(g_boxed_copy(W::gtypeLookup(), pointer));
-  return W(ManagedPtr::owned(copy, detail::boxedRelease<W>));
+  void* copy = g_boxed_copy(W::gtypeLookup(), pointer);
+  return W(ManagedPtr::owned(copy, detail::freeBoxed<W>));
 }
 
 // Adopts a boxed structure the caller owns; freed once through the GType.
@@ -429,7 +403,7 @@ W newBoxed(const typename W::CType* pointer, const std::source_location& where =
 template <GBoxed W>
 [[gnu::always_inline]] inline W wrapBoxed(typename W::CType* pointer, const std::source_location& where = std::source_location::current()) {
   if (pointer == nullptr) detail::nullPointer("wrapBoxed", where);
-  return W(ManagedPtr::owned(detail::heldBoxed<W>(pointer), detail::boxedRelease<W>));
+  return W(ManagedPtr::owned(pointer, detail::freeBoxed<W>));
 }
 
 // A wrapper over the record's own copy of `pointer`.
@@ -461,9 +435,7 @@ typename W::CType* disownObject(const W& wrapper) {
 }
 template <ManagedPtrNewtype W>
 typename W::CType* disownBoxed(const W& wrapper) {
-  auto* record = static_cast<typename W::CType*>(const_cast<ManagedPtr&>(wrapper.managedPtr()).handBack("disownBoxed"));
-  if constexpr (CountedBoxed<W>) W::noteHandedBack(record);
-  return record;
+  return static_cast<typename W::CType*>(const_cast<ManagedPtr&>(wrapper.managedPtr()).handBack("disownBoxed"));
 }
 
 // Hands a value over to C that takes ownership of it (a handler's result
@@ -483,9 +455,7 @@ typename W::CType* handOverBoxed(const W& wrapper) {
 // does not own its structure.
 template <ManagedPtrNewtype W>
 typename W::CType* handBackToFree(const W& wrapper, std::string_view operation) {
-  auto* record = static_cast<typename W::CType*>(const_cast<ManagedPtr&>(wrapper.managedPtr()).handBackOwned(operation));
-  if constexpr (CountedBoxed<W>) W::noteHandedBack(record);
-  return record;
+  return static_cast<typename W::CType*>(const_cast<ManagedPtr&>(wrapper.managedPtr()).handBackOwned(operation));
 }
 
 namespace detail {

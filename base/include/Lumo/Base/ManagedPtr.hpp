@@ -99,12 +99,21 @@ extern constinit thread_local ThreadRole threadRole __attribute__((tls_model("in
 bool learnThreadRole() noexcept;
 void releaseOffMainThread(void (*release)(void*), void* pointer) noexcept;
 
+// What a library over the runtime does after each release on GTK's thread
+// while it holds objects for other holders, whose letting go it cannot hear
+// of: it looks at them again. Set and cleared on GTK's thread; nullptr while
+// it holds none, so that a release costs a load and a test.
+using AfterRelease = void (*)() noexcept;
+extern constinit AfterRelease afterRelease;
+
 // Releases `pointer` on GTK's thread: here on the main thread (a cached
 // thread-local read), else through GTK's main context.
 inline void releaseOnGtkThread(void (*release)(void*), void* pointer) noexcept {
   const ThreadRole role = threadRole;
   if (role == ThreadRole::Main || (role == ThreadRole::Unknown && learnThreadRole())) [[likely]] {
-    return release(pointer);
+    release(pointer);
+    if (afterRelease != nullptr) [[unlikely]] afterRelease();
+    return;
   }
   releaseOffMainThread(release, pointer);
 }

@@ -31,7 +31,6 @@
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/Trampolines.hpp"
-#include "Lumo/Gtk/ProgramRowReferences.hpp"
 #include "Lumo/Gtk/ShownAccelGroups.hpp"
 
 // The C types the guards look at, declared as GTK declares them, so that the

@@ -29,21 +29,18 @@ void keepShownAccelGroupOf(::GObject* instance, const char* name, const ::GValue
 // items' paths, an image menu item given `group` for its stock accelerator:
 // an accel label GTK made for a menu item, which the library may never
 // meet, may be connected to the group from then on, through any of the
-// item's later changes. It is the item's child, destroyed in the item's
-// dispose, so the receiver holds the group as long as it has it (an
-// accelerator or its accel path in it, its menu's group) or an accel label
-// is connected to it, and until it is finalized at the latest. The groups it
-// was given before and no longer needs go: a path or a menu's group given
-// anew replaces the one before; none (nullptr) takes it away.
+// item's later changes. The group is watched: where its last other
+// reference goes while such a label (the receiver's, or one of its items')
+// is connected to it, the library keeps it until the label shows another
+// or none, looking again at the receiver's later changes and as it is
+// finalized; otherwise it goes as in C. Each call looks again at the groups
+// kept for the receiver.
 void keepAccelGroupWith(void* receiver, ::GObject* group);
-// The same for a widget given an accelerator in `group`: an addition leaves
-// the other groups as they were.
+// The same for a widget given an accelerator in `group`.
 void keepAcceleratorGroup(void* receiver, ::GObject* group);
-// A widget whose accelerator was taken away: the groups it no longer needs go.
+// A widget whose accelerator was taken away: the groups kept for it are
+// looked at again.
 void followGivenAccelGroups(void* receiver);
-// A group a window no longer listens to: the receivers that hold it let it
-// go where they no longer need it.
-void followAccelGroupReceivers(::GObject* group);
 // The same for the group a menu's or an image menu item's "accel-group" is
 // written or constructed with.
 void keepAccelGroupValue(::GObject* instance, const char* name, const ::GValue* value);

@@ -1,0 +1,91 @@
+// The views the library holds for other holders, looked at again until
+// they go.
+//
+// A view kept for another holder goes once that holder has let go: a C
+// part's unref, a toggle reference removed, a builder, a task or a closure
+// freed, a worker thread's unref. Nothing tells the library of those, so it looks again at two points
+// while it holds anything: at every turn of GTK's main context, by a
+// source whose prepare and check look (it never wakes the loop: it asks
+// for no timeout and has no descriptor, and is ready only where a look may
+// let something go), and after the release of every wrapper, which is
+// where a program that runs no main loop shows that it goes on. While
+// nothing is held, the source is gone and a release tests one null pointer.
+
+#include "LookAgain.hpp"
+
+#include <glib.h>
+
+#include <cstddef>
+
+#include "Lumo/Base/ManagedPtr.hpp"
+
+namespace Lumo::Gtk {
+
+namespace {
+
+bool onGtkThread() noexcept {
+  using Lumo::Base::detail::ThreadRole;
+  const ThreadRole role = Lumo::Base::detail::threadRole;
+  return role == ThreadRole::Main || (role == ThreadRole::Unknown && Lumo::Base::detail::learnThreadRole());
+}
+
+GSource* source = nullptr;  // attached to GTK's main context while anything is held
+bool looking = false;       // a look lets go, and a dispose it runs releases wrappers
+
+// A turn of the main context asks every held view; a release asks a few
+// in turn, as releases come far more often than turns.
+constexpr std::size_t askedAtRelease = 8;
+constexpr std::size_t all = static_cast<std::size_t>(-1);
+
+void stopLooking() noexcept {
+  Lumo::Base::detail::afterRelease = nullptr;
+  if (source != nullptr) {
+    g_source_destroy(source);
+    g_source_unref(source);
+    source = nullptr;
+  }
+}
+
+void look() noexcept {
+  if (looking) return;
+  looking = true;
+  const bool held = lookAtHeldViews();
+  looking = false;
+  if (!held) stopLooking();
+}
+
+void afterRelease() noexcept {
+  if (!looking && heldViewMayGo(askedAtRelease)) look();
+}
+
+// Asked on the thread that iterates the context: only GTK's own looks.
+gboolean prepare(GSource*, gint* timeout) {
+  *timeout = -1;
+  return onGtkThread() && !looking && heldViewMayGo(all);
+}
+
+gboolean check(GSource*) { return onGtkThread() && !looking && heldViewMayGo(all); }
+
+gboolean dispatch(GSource*, GSourceFunc, gpointer) {
+  // The source may be destroyed inside: the context holds it meanwhile.
+  look();
+  return G_SOURCE_CONTINUE;
+}
+
+GSourceFuncs funcs = {prepare, check, dispatch, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+void lookAgainUntilLetGo() noexcept {
+  Lumo::Base::detail::afterRelease = Lumo::Gtk::afterRelease;
+  if (source != nullptr) return;
+  source = g_source_new(&funcs, sizeof(GSource));
+  // Before the program's own sources at their turn: a look is quick, and
+  // a view that may go is let go before a handler of the program's removes
+  // a row it holds itself to.
+  g_source_set_priority(source, G_PRIORITY_HIGH);
+  g_source_set_name(source, "lumo-gtk: objects held for other holders");
+  g_source_attach(source, nullptr);
+}
+
+}  // namespace Lumo::Gtk
