@@ -138,14 +138,16 @@ std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, con
         outcomes[index].report.clear();
         judged[index] = true;
       }
-      // And a first call that used its processor time: it loops as it
-      // would alone, where it is not run again either (runEach). Its
-      // criticals are those of its child, which counted no other call's.
-      if (ends[b].ending == Outcome::Ending::Hung && ends[b].looped && done == 0) {
+      // And a first call that used its processor time, or waited for
+      // nothing that could come: it hangs as it would alone, where it is not
+      // run again either (runEach). Its criticals are those of its child,
+      // which counted no other call's.
+      if (ends[b].ending == Outcome::Ending::Hung && (ends[b].looped || ends[b].stalled) && done == 0) {
         const std::size_t index = batches[b][0];
         outcomes[index] = current;
         outcomes[index].ending = ends[b].ending;
-        outcomes[index].looped = true;
+        outcomes[index].looped = ends[b].looped;
+        outcomes[index].stalled = ends[b].stalled;
         outcomes[index].criticals = ends[b].criticals;
         outcomes[index].report.clear();
         judged[index] = true;
