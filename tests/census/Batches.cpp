@@ -87,7 +87,8 @@ constexpr const char* callEnds = "batched-report ";
 
 }  // namespace
 
-std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, const Call& call, unsigned seconds) {
+std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, const Call& call, unsigned seconds,
+                                    std::chrono::milliseconds looping) {
   std::vector<Outcome> outcomes(count);
   std::vector<bool> judged(count, false);
   std::vector<std::size_t> pending(count);
@@ -105,7 +106,7 @@ std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, con
         note(callEnds + report);
       }
       return std::string("returned");
-    }, seconds, MissedWaiting::Report);
+    }, seconds, MissedWaiting::Report, looping);
     // The calls after one that ended its child run in another batch.
     std::vector<std::size_t> rest;
     for (std::size_t b = 0; b < batches.size(); ++b) {
@@ -138,14 +139,16 @@ std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, con
         outcomes[index].report.clear();
         judged[index] = true;
       }
-      // And a first call that used its processor time: it loops as it
-      // would alone, where it is not run again either (runEach). Its
-      // criticals are those of its child, which counted no other call's.
-      if (ends[b].ending == Outcome::Ending::Hung && ends[b].looped && done == 0) {
+      // And a first call that used its processor time, or waited for
+      // nothing that could come: it hangs as it would alone, where it is not
+      // run again either (runEach). Its criticals are those of its child,
+      // which counted no other call's.
+      if (ends[b].ending == Outcome::Ending::Hung && (ends[b].looped || ends[b].stalled) && done == 0) {
         const std::size_t index = batches[b][0];
         outcomes[index] = current;
         outcomes[index].ending = ends[b].ending;
-        outcomes[index].looped = true;
+        outcomes[index].looped = ends[b].looped;
+        outcomes[index].stalled = ends[b].stalled;
         outcomes[index].criticals = ends[b].criticals;
         outcomes[index].report.clear();
         judged[index] = true;
@@ -160,7 +163,8 @@ std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, con
   for (std::size_t i = 0; i < count; ++i) {
     if (!judged[i]) alone.push_back(i);
   }
-  const auto single = runEach(alone.size(), [&](std::size_t i) { return call(alone[i]); }, seconds);
+  const auto single =
+      runEach(alone.size(), [&](std::size_t i) { return call(alone[i]); }, seconds, MissedWaiting::RunAgain, looping);
   for (std::size_t i = 0; i < alone.size(); ++i) outcomes[alone[i]] = single[i];
   return outcomes;
 }

@@ -4,6 +4,7 @@
 // child of their own.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -42,8 +43,10 @@ std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
 // of its own, whose outcome is the one given, so that what an earlier call
 // of the batch left behind counts against no other. A call that missed its
 // time on the clock waiting ends its batch at once: alone, runEach gives it
-// the longer time, whichever call of its child it was.
-std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, const Call& call, unsigned seconds = 6);
+// the longer time, whichever call of its child it was. `looping` is
+// runEach's, for each call.
+std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, const Call& call, unsigned seconds = 6,
+                                    std::chrono::milliseconds looping = std::chrono::milliseconds::zero());
 
 // Files each site as asked about (but for a child with no display) and as
 // troubled where its call misbehaved; answers the indices of the calls that

@@ -379,9 +379,18 @@ std::string attempt(const DestroyedSite& site, bool destroyed) {
 // A call costs far less than starting GTK for it: several run in a child,
 // and one that misbehaves there is judged alone (runEachBatched).
 constexpr std::size_t callsPerChild = 8;
+// A call that loops uses all of its processor time, and most of a shard's
+// went on such calls: one that returns uses a sixth of this at most (0.12 s
+// with GTK's start, measured on a busy machine).
+constexpr unsigned secondsPerCall = 6;
+constexpr std::chrono::milliseconds loopingTime(750);
+
+std::vector<Outcome> runBatches(std::size_t count, const Call& call) {
+  return runEachBatched(count, callsPerChild, call, secondsPerCall, loopingTime);
+}
 
 void census(const std::vector<DestroyedSite>& all) {
-  const auto onDestroyed = runEachBatched(all.size(), callsPerChild, [&](std::size_t i) { return attempt(all[i], true); });
+  const auto onDestroyed = runBatches(all.size(), [&](std::size_t i) { return attempt(all[i], true); });
   Findings findings;
   findings.rule = "destroyed";
   findings.byOperation = true;
@@ -398,8 +407,7 @@ void census(const std::vector<DestroyedSite>& all) {
     }
   }
   // A call that crashes on a fresh receiver too is not the destruction's.
-  const auto fresh =
-      runEachBatched(controls.size(), callsPerChild, [&](std::size_t i) { return attempt(*controls[i], false); });
+  const auto fresh = runBatches(controls.size(), [&](std::size_t i) { return attempt(*controls[i], false); });
   for (std::size_t i = 0; i < fresh.size(); ++i) {
     if (fresh[i].misbehaved()) findings.troubled.insert(suspects[i].site);
   }

@@ -1,6 +1,8 @@
 #include "ForkedRuns.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <gdk/gdkx.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/time.h>
@@ -69,6 +71,55 @@ void limitProcessorTime(std::chrono::milliseconds looping) {
 
 std::chrono::milliseconds callLooping{};
 
+// Whether the process runs one thread: no other could wake its main loop.
+bool onlyThread() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return false;
+  int count = 0;
+  while (const dirent* entry = readdir(tasks)) {
+    if (entry->d_name[0] != '.') ++count;
+  }
+  closedir(tasks);
+  return count == 1;
+}
+
+// Whether every descriptor the loop waits on is the X connection or one of
+// GLib's wake-ups (an eventfd): with one thread, a wake-up only has the loop
+// look again at sources none of which is due.
+bool watchesOnly(const GPollFD* fds, guint count, int connection) {
+  for (guint i = 0; i < count; ++i) {
+    if (fds[i].fd == connection) continue;
+    char target[64] = {};
+    const std::string link = "/proc/self/fd/" + std::to_string(fds[i].fd);
+    if (readlink(link.c_str(), target, sizeof target - 1) < 0) return false;
+    if (std::strcmp(target, "anon_inode:[eventfd]") != 0) return false;
+  }
+  return true;
+}
+
+GPollFunc glibPoll = nullptr;
+
+// The main loop's poll while a call runs. A wait with no time limit (no
+// timeout or idle is due) ends only when a descriptor is ready: with one
+// thread, descriptors that only the X server or this thread can make ready,
+// and the server done with every request (so that every event they cause
+// is read), nothing can end it. The parent is told, and judges the call
+// hung without waiting on the clock.
+gint pollNotingStalls(GPollFD* fds, guint count, gint timeout) {
+  if (timeout >= 0) return glibPoll(fds, count, timeout);
+  const gint ready = glibPoll(fds, count, 0);
+  if (ready != 0) return ready;
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return glibPoll(fds, count, timeout);
+  const int connection = ConnectionNumber(GDK_DISPLAY_XDISPLAY(display));
+  if (!onlyThread() || !watchesOnly(fds, count, connection)) return glibPoll(fds, count, timeout);
+  gdk_display_sync(display);
+  // Events the requests caused came in: the loop takes them on its next turn.
+  if (gdk_display_has_pending(display)) return 0;
+  writeLine('W', "waits for nothing");
+  return glibPoll(fds, count, timeout);
+}
+
 [[noreturn]] void runChild(int fd, std::size_t index, const Call& call, std::chrono::milliseconds looping) {
   reportFd = fd;
   callLooping = looping;
@@ -80,6 +131,8 @@ std::chrono::milliseconds callLooping{};
   // The limits count from here: starting GTK on a busy X server is no part
   // of the call.
   writeLine('G', "started");
+  glibPoll = g_main_context_get_poll_func(nullptr);
+  g_main_context_set_poll_func(nullptr, pollNotingStalls);
   limitProcessorTime(looping);
   const std::string report = call(index);
   writeLine('R', report);
@@ -97,6 +150,7 @@ struct Child {
   bool started = false;  // GTK runs in the child, and the call's limits count
   Clock::time_point calling;
   bool extended = false;  // was running at its time on the clock, and given longer
+  bool stalled = false;   // said its call waits for nothing that could come
   bool killed = false;
 };
 
@@ -135,6 +189,7 @@ Outcome outcomeOf(const Child& child, int status) {
     outcome.looped = true;
   } else if (child.killed) {
     outcome.ending = Outcome::Ending::Hung;
+    outcome.stalled = child.stalled;
   } else if (WIFSIGNALED(status)) {
     outcome.ending = Outcome::Ending::Crashed;
     outcome.signal = WTERMSIG(status);
@@ -154,7 +209,7 @@ struct Pending {
 // A call killed when its first time on the clock ran out while it was
 // waiting for something other than the processor.
 bool missedWaiting(const Child& child, const Outcome& outcome) {
-  return child.killed && child.started && !child.extended && outcome.ending == Outcome::Ending::Hung;
+  return child.killed && child.started && !child.extended && !child.stalled && outcome.ending == Outcome::Ending::Hung;
 }
 
 // Time for GTK to start in a child: StartGtk's retries, on a busy machine.
@@ -245,6 +300,7 @@ std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned secon
         // call's time on the clock.
         for (std::size_t end; (end = child.output.find('\n', child.scanned)) != std::string::npos;
              child.scanned = end + 1) {
+          if (child.output.compare(child.scanned, 2, "W ") == 0) child.stalled = true;
           if (child.output.compare(child.scanned, 2, "G ") != 0) continue;
           child.started = true;
           child.calling = now;
@@ -258,7 +314,7 @@ std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned secon
         child.extended = true;
         child.deadline = std::max(child.deadline, child.calling + std::chrono::seconds(3 * seconds));
       }
-      if (!ended && now > child.deadline) {
+      if (!ended && (child.stalled || now > child.deadline)) {
         kill(child.pid, SIGKILL);
         child.killed = true;
         ended = true;

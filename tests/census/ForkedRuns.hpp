@@ -16,6 +16,7 @@ struct Outcome {
   Ending ending = Ending::Finished;
   int signal = 0;
   bool looped = false;                 // hung using all of its processor time
+  bool stalled = false;                // hung waiting with nothing left that could wake it
   std::string report;                  // the line the call wrote, if it finished
   std::vector<std::string> criticals;  // GTK's criticals and warnings during the call
   std::vector<std::string> notes;      // what the call noted as it went, kept however it ended
@@ -60,6 +61,10 @@ std::vector<std::string> criticalsSince(std::size_t count);
 // clock counts from GTK's start in the child; a call that missed its time
 // waiting is run once more with the longer time, beside the others.
 // A caller that runs such a call again itself has it reported hung at once.
+// A call that waits on the main loop for nothing that could ever come (it
+// alone runs in its child, the loop watches only the X connection and GLib's
+// wake-ups, and the X server has answered every request and sent every
+// event) hangs at once, without the clock: it is not run again.
 enum class MissedWaiting { RunAgain, Report };
 std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds = 6,
                              MissedWaiting missed = MissedWaiting::RunAgain,

@@ -180,9 +180,14 @@ Emitted emittedOf(const std::string& line) {
   return emitted;
 }
 
+// A method that loops uses all of its processor time: one that returns uses
+// a tenth of this at most (0.08 s, measured on a busy machine).
+constexpr std::chrono::milliseconds methodLooping(750);
+
 // What each method of each class emits, a child a class: each method on a
-// fresh receiver in turn, noted as it returns; after a method that crashed
-// or hung the rest of its class go on in a child of their own.
+// fresh receiver in turn, with the limits of a call alone, noted as it
+// returns; after a method that crashed or hung the rest of its class go on
+// in a child of their own.
 std::map<Method, Emitted> emissionsOf(const std::set<GType>& types) {
   std::vector<std::vector<Method>> groups;
   for (GType type : types) {
@@ -197,10 +202,13 @@ std::map<Method, Emitted> emissionsOf(const std::set<GType>& types) {
     const auto outcomes = runEach(
         groups.size(),
         [&](std::size_t g) {
-          for (std::size_t i = 0; i < groups[g].size(); ++i) note(std::to_string(i) + " " + emissions(groups[g][i]));
+          for (std::size_t i = 0; i < groups[g].size(); ++i) {
+            restartLimits();
+            note(std::to_string(i) + " " + emissions(groups[g][i]));
+          }
           return std::string("returned");
         },
-        2 * secondsPerCall);
+        2 * secondsPerCall, MissedWaiting::RunAgain, methodLooping);
     std::vector<std::vector<Method>> rest;
     for (std::size_t g = 0; g < groups.size(); ++g) {
       for (const std::string& line : outcomes[g].notes) {
