@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
 
@@ -79,7 +80,12 @@ OwnRun& freeOwnRun() {
 // view's "expand-collapse-cursor-row"), with the event that gave it. Rows
 // with no children below them show nothing of it once expanded: the order
 // tells, while the same event is being handled, for its row and those
-// below it.
+// below it. GTK runs the whole opening inside the order's emission, and
+// the run that made it ends after it: the library's call that emitted it
+// returns, or the dispatch of the main context that ran it (an event, an
+// idle, a timeout) ends. The order ends there: an expansion made after,
+// outside any event, is none of its, though it has the same event time
+// (none) and type.
 // The view is held weakly: an order given without an event to a view
 // finalized since would be taken for one given to the next view made at
 // its address.
@@ -88,6 +94,7 @@ struct OpeningAll {
   std::string cursor;         // the path of the row at the cursor
   guint32 time = 0;
   GdkEventType type = GDK_NOTHING;
+  unsigned long order = 0;    // counts the orders recorded, so that the end of one leaves a later one
 
   OpeningAll() = default;
   ~OpeningAll() { watch(nullptr); }
@@ -99,6 +106,7 @@ struct OpeningAll {
     cursor = path != nullptr ? path : "";
     time = at;
     type = of;
+    ++order;
   }
 
  private:
@@ -110,6 +118,18 @@ struct OpeningAll {
   }
 };
 thread_local OpeningAll lastOpeningAll;
+
+// The end of the run that gave an order: `order` of the thread's record.
+struct OrderGiven {
+  OpeningAll* record;
+  unsigned long order;
+};
+
+void orderRunEnded(void* thing) noexcept {
+  auto* given = static_cast<OrderGiven*>(thing);
+  if (given->record->order == given->order) given->record->record(nullptr, nullptr, 0, GDK_NOTHING);
+  delete given;
+}
 
 GdkEventType currentEventType() {
   GdkEvent* event = gtk_get_current_event();
@@ -209,9 +229,10 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
     if (lastOpeningAll.view == view) lastOpeningAll.record(nullptr, nullptr, 0, GDK_NOTHING);
     return TRUE;
   }
-  forgetOpeningBelow();
+  forgetOpeningBelow(view);
   gchar* text = gtk_tree_path_to_string(cursor);
   lastOpeningAll.record(view, text, gtk_get_current_event_time(), currentEventType());
+  Lumo::Base::detail::afterRunEnds(new OrderGiven{&lastOpeningAll, lastOpeningAll.order}, orderRunEnded);
   g_free(text);
   gtk_tree_path_free(cursor);
   return TRUE;

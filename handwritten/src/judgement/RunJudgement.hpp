@@ -185,9 +185,9 @@ void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, Gtk
 // of the view's own started again in the same emission.
 void retargetOpening(const RunningCall* from, const RunningCall* to);
 
-// A new opening of all begins (the program's, or the user's order): what
-// an earlier one told is no count of it.
-void forgetOpeningBelow();
+// The user's new order to open all below a row of `view` begins: what the
+// view's own earlier opening told is no count of it.
+void forgetOpeningBelow(::GObject* view);
 
 // The depth of the row `run` opens all below, where the row it stands on
 // is the last the view has told expanded below that one (all those the

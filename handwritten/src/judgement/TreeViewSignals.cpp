@@ -96,8 +96,11 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
 // own tree of rows rather than the model's, and returns. Having told the
 // last, it reads that row and those between it and the row it opened, but
 // nothing of that row or above it: a removed row loses the view's rows of
-// its children without freeing them. The walk told last on this thread is
-// recorded: the row it opens all below and the rows below told since.
+// its children without freeing them. Each opening under way on this thread
+// is recorded, as GTK nests them (a handler of one may open all below
+// another row): the row it opens all below and the rows below told since,
+// each by the opening that told it; the program's is let go as its call
+// returns, the view's own once another order of the user's begins.
 // Whether the row told is the last is asked of the view's rows below
 // `top`'s path, which hold only until the program hides or removes that
 // row or one before it: once seen at the last, the walk stays there until
@@ -115,6 +118,7 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
 // collapse, is none the count sees.
 struct OpeningBelow {
   ::GObject* view = nullptr;
+  const RunningCall* opener = nullptr;  // the program's walk opening all, or nullptr: the view's own
   std::string top;
   int depth = 0;  // of `top`
   int told = 0;
@@ -123,7 +127,23 @@ struct OpeningBelow {
   bool seenLast = false;
   int expanded = -1;  // the rows below `top` the view shows expanded, as counted last (-1: to count)
 };
-thread_local OpeningBelow openingBelow;
+thread_local std::vector<OpeningBelow> openings;  // from the outermost
+
+// The innermost opening `opener` makes on `view`, or nullptr.
+OpeningBelow* openingBy(::GObject* view, const RunningCall* opener) {
+  for (auto opening = openings.rbegin(); opening != openings.rend(); ++opening) {
+    if (opening->view == view && opening->opener == opener) return &*opening;
+  }
+  return nullptr;
+}
+
+// The opening whose walk is `run`, at the row it told last, or nullptr.
+OpeningBelow* openingAt(const RunningCall& run) {
+  for (auto opening = openings.rbegin(); opening != openings.rend(); ++opening) {
+    if (opening->walk == &run && opening->view == run.receiver()) return &*opening;
+  }
+  return nullptr;
+}
 
 // The number of rows below `top` the view shows expanded: its own tree of
 // rows, walked without the model.
@@ -156,7 +176,10 @@ int expandedBelow(GtkTreeView* view, GtkTreePath* top) {
 // its walk along the level reaches it). Each level whose rows are being
 // built belongs to a row asked leave to expand in this opening: those are
 // recorded from the signal, the rows handed over as they are, up the rows
-// the walk is at now.
+// the walk is at now. Each walk keeps its own record (a handler's
+// expansion nested in it builds levels of its own, and returns before the
+// walk goes on): the program's is let go as its call returns, the view's
+// own once another begins.
 struct AskedLeave {
   int depth;
   const void* row;  // GTK's iterator's own: compared, never read
@@ -168,22 +191,43 @@ struct BuildingLevels {
   const RunningCall* walk = nullptr;  // the program's, or nullptr: the view's own
   std::vector<AskedLeave> asked;      // by depth, the last row asked at each
 };
-thread_local BuildingLevels buildingLevels;
+thread_local std::vector<BuildingLevels> buildings;
+
+// The views' own records kept on a thread: views building levels inside
+// one another's openings are few.
+constexpr std::size_t ownBuildingsKept = 8;
+
+BuildingLevels* buildingBy(::GObject* view, const RunningCall* walk) {
+  for (BuildingLevels& building : buildings) {
+    if (building.view == view && building.walk == walk) return &building;
+  }
+  return nullptr;
+}
 
 void noteAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path) {
   if (path == nullptr) return;
-  // A walk told nothing yet starts anew: a record of the same address is of
-  // an earlier walk.
-  if (buildingLevels.view != view || buildingLevels.walk != walk || (walk != nullptr && !walk->standing().hasRow)) {
-    buildingLevels = {view, walk, {}};
+  BuildingLevels* building = buildingBy(view, walk);
+  if (building == nullptr) {
+    std::erase_if(buildings, [](const BuildingLevels& b) { return b.walk != nullptr && !underWay(b.walk); });
+    if (walk == nullptr && std::count_if(buildings.begin(), buildings.end(), [](const BuildingLevels& b) {
+                             return b.walk == nullptr;
+                           }) >= static_cast<std::ptrdiff_t>(ownBuildingsKept)) {
+      buildings.erase(std::find_if(buildings.begin(), buildings.end(),
+                                   [](const BuildingLevels& b) { return b.walk == nullptr; }));
+    }
+    building = &buildings.emplace_back(BuildingLevels{view, walk, {}});
+  } else if (walk != nullptr && !walk->standing().hasRow) {
+    // A walk told nothing yet starts anew: a record of the same address is
+    // of an earlier walk.
+    building->asked.clear();
   }
   const int depth = gtk_tree_path_get_depth(path);
-  std::erase_if(buildingLevels.asked, [depth](const AskedLeave& asked) { return asked.depth >= depth; });
-  buildingLevels.asked.push_back({depth, row.user_data, false, 0});
+  std::erase_if(building->asked, [depth](const AskedLeave& asked) { return asked.depth >= depth; });
+  building->asked.push_back({depth, row.user_data, false, 0});
 }
 
-AskedLeave* askedAt(int depth, const void* row) {
-  for (AskedLeave& asked : buildingLevels.asked) {
+AskedLeave* askedAt(BuildingLevels& building, int depth, const void* row) {
+  for (AskedLeave& asked : building.asked) {
     if (asked.depth == depth && asked.row == row) return &asked;
   }
   return nullptr;
@@ -266,9 +310,8 @@ bool sameRowWords(const Row& a, const Row& b) {
 
 // Whether `view`'s `emission` telling `row` was heard already by another
 // handler of the binding, and records the one hearing it now.
-bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row) {
+bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row, const void* cell) {
   if (emission == nullptr) return false;
-  const void* cell = Lumo::Base::runningHandlerCell();
   const bool same = heardLast.view == view && heardLast.emission == emission &&
                     heardLast.signal == emission->signal_id && sameRowWords(heardLast.row, rowOf(row));
   const bool again = same && cell != nullptr &&
@@ -294,8 +337,14 @@ class RecordedWalk {
     walkRecords.push_back({walk, called, oneRow, g_signal_get_invocation_hint(view)});
     recorded_ = true;
   }
+  // The walk's openings and levels end with it: the walk it is nested in
+  // goes on with its own.
   ~RecordedWalk() {
-    if (recorded_) walkRecords.pop_back();
+    if (!recorded_) return;
+    const RunningCall* walk = walkRecords.back().walk;
+    walkRecords.pop_back();
+    std::erase_if(openings, [walk](const OpeningBelow& o) { return o.opener == walk; });
+    std::erase_if(buildings, [walk](const BuildingLevels& b) { return b.walk == walk; });
   }
   RecordedWalk(const RecordedWalk&) = delete;
   RecordedWalk& operator=(const RecordedWalk&) = delete;
@@ -319,8 +368,10 @@ bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& 
   // on to the next row or stand on the one told.
   if (at == Moment::Collapsed && walk == nullptr) return false;
   if (at == Moment::BeforeExpand && !again) noteAskedLeave(walk, view, row, path);
-  if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && openingBelow.view == view && !again) {
-    openingBelow.expanded = -1;
+  if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && !again) {
+    for (OpeningBelow& opening : openings) {
+      if (opening.view == view) opening.expanded = -1;
+    }
   }
   if (walk == nullptr) {
     if (emission == nullptr) return false;
@@ -392,12 +443,13 @@ const bool treeViewHooksDeferred = (Lumo::Base::atFirstUse(installTreeViewHooks)
 ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path,
                                Moment moment) noexcept
     : view_(G_OBJECT(view)), emission_(nullptr), outer_(heardTop) {
+  const void* cell = Lumo::Base::runningHandlerCell();
   heardTop = this;
   if (view_ == nullptr || row == nullptr) return;
   // The emission under way on the view is this one: the handler runs in it.
   emission_ = g_signal_get_invocation_hint(view_);
   RunningCall* walk = walkOn(view_);
-  const bool again = heardAgain(view_, emission_, *row);
+  const bool again = heardAgain(view_, emission_, *row, cell);
   ownRun_ = noteExpansionSignal(walk, view_, *row, path, signalAt(moment), emission_, again);
   if (WalkRecord* record = walk != nullptr ? recordOfWalk(walk) : nullptr; record != nullptr && emission_ != nullptr) {
     record->at = emission_;
@@ -406,7 +458,7 @@ ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::
     // A handler connected after (or through another form than a cell)
     // runs after others: none is asked of later.
     const bool firstStage = (emission_->run_type & G_SIGNAL_RUN_FIRST) != 0;
-    record->heardCell = firstStage ? Lumo::Base::runningHandlerCell() : nullptr;
+    record->heardCell = firstStage ? cell : nullptr;
   }
 }
 
@@ -479,7 +531,6 @@ Standing standingOnRowExpansion(bool openAll, GtkTreePath* path) {
   Standing standing = standingOnExpansion(openAll);
   standing.place = path;
   standing.calledDepth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
-  if (openAll) forgetOpeningBelow();
   return standing;
 }
 
@@ -524,25 +575,35 @@ void catchUpWithExpansions() {
 }
 
 void retargetOpening(const RunningCall* from, const RunningCall* to) {
-  if (openingBelow.walk == from) openingBelow.walk = to;
+  for (OpeningBelow& opening : openings) {
+    if (opening.walk == from) opening.walk = to;
+  }
 }
 
-void forgetOpeningBelow() {
-  openingBelow.view = nullptr;
-  buildingLevels.view = nullptr;
+void forgetOpeningBelow(::GObject* view) {
+  std::erase_if(openings, [view](const OpeningBelow& o) { return o.opener == nullptr && o.view == view; });
+  std::erase_if(buildings, [view](const BuildingLevels& b) { return b.walk == nullptr && b.view == view; });
 }
 
 void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top) {
   if (path == nullptr) return;
-  openingBelow.seenLast = false;
+  for (OpeningBelow& opening : openings) {
+    if (opening.view == view) opening.seenLast = false;
+  }
   if (top == nullptr) return;
+  const RunningCall* opener = isOwnRun(walk) ? nullptr : &walk;
   gchar* text = gtk_tree_path_to_string(top);
   if (gtk_tree_path_compare(path, top) == 0) {
-    openingBelow = {view, text, gtk_tree_path_get_depth(top), 0, nullptr, {}};
-  } else if (openingBelow.view == view && gtk_tree_path_is_descendant(path, top) && openingBelow.top == text) {
-    ++openingBelow.told;
-    openingBelow.walk = &walk;
-    openingBelow.row = walk.standing().row;
+    // An opening by the same opener before it has ended.
+    std::erase_if(openings, [view, opener](const OpeningBelow& o) {
+      return (o.opener == opener && o.view == view) || (o.opener != nullptr && !underWay(o.opener));
+    });
+    openings.push_back({view, opener, text, gtk_tree_path_get_depth(top), 0, nullptr, {}});
+  } else if (OpeningBelow* opening = openingBy(view, opener);
+             opening != nullptr && gtk_tree_path_is_descendant(path, top) && opening->top == text) {
+    ++opening->told;
+    opening->walk = &walk;
+    opening->row = walk.standing().row;
   }
   g_free(text);
 }
@@ -550,20 +611,21 @@ void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, Gtk
 int openedAboveLast(const RunningCall& run) {
   const Standing& standing = run.standing();
   ::GObject* view = run.receiver();
-  if (openingBelow.walk != &run || openingBelow.view != view || standing.kind != Stands::Walk ||
-      standing.moment != Moment::Expanded || standing.row.userData != openingBelow.row.userData ||
-      standing.row.stamp != openingBelow.row.stamp || !GTK_IS_TREE_VIEW(view)) {
+  OpeningBelow* opening = openingAt(run);
+  if (opening == nullptr || standing.kind != Stands::Walk || standing.moment != Moment::Expanded ||
+      standing.row.userData != opening->row.userData || standing.row.stamp != opening->row.stamp ||
+      !GTK_IS_TREE_VIEW(view)) {
     return 0;
   }
-  if (openingBelow.seenLast) return openingBelow.depth;
-  if (openingBelow.expanded < 0) {
-    GtkTreePath* top = gtk_tree_path_new_from_string(openingBelow.top.c_str());
-    openingBelow.expanded = top != nullptr ? expandedBelow(GTK_TREE_VIEW(view), top) : 0;
+  if (opening->seenLast) return opening->depth;
+  if (opening->expanded < 0) {
+    GtkTreePath* top = gtk_tree_path_new_from_string(opening->top.c_str());
+    opening->expanded = top != nullptr ? expandedBelow(GTK_TREE_VIEW(view), top) : 0;
     if (top != nullptr) gtk_tree_path_free(top);
-    else openingBelow.expanded = -1;
+    else opening->expanded = -1;
   }
-  openingBelow.seenLast = openingBelow.expanded >= 0 && openingBelow.expanded == openingBelow.told;
-  return openingBelow.seenLast ? openingBelow.depth : 0;
+  opening->seenLast = opening->expanded >= 0 && opening->expanded == opening->told;
+  return opening->seenLast ? opening->depth : 0;
 }
 
 namespace {
@@ -597,13 +659,15 @@ bool cellsLeaveRows(const std::vector<GtkTreeModel*>& chain, const Touch& touch)
 }  // namespace
 
 void noteJudgedCall(const Touch* touch) {
-  if (openingBelow.view == nullptr || openingBelow.expanded < 0) return;
   if (touch != nullptr && touch->kind == Touch::Kind::Nothing) return;
-  if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(openingBelow.view) &&
-      cellsLeaveRows(modelsOf(openingBelow.view), *touch)) {
-    return;
+  for (OpeningBelow& opening : openings) {
+    if (opening.expanded < 0) continue;
+    if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(opening.view) &&
+        cellsLeaveRows(modelsOf(opening.view), *touch)) {
+      continue;
+    }
+    opening.expanded = -1;
   }
-  openingBelow.expanded = -1;
 }
 
 bool insertsPastBuiltRows(const RunningCall& run, const Touch& touch) {
@@ -617,28 +681,28 @@ bool insertsPastBuiltRows(const RunningCall& run, const Touch& touch) {
   // it cannot be told where the row goes among them.
   const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
   if (chain.size() != 1 || G_OBJECT(chain[0]) != touch.model || !GTK_IS_TREE_STORE(touch.model)) return false;
-  if (buildingLevels.view != run.receiver() || buildingLevels.walk != (isOwnRun(run) ? nullptr : &run) ||
-      buildingLevels.asked.empty() || buildingLevels.asked.back().row != standing.row.userData ||
-      buildingLevels.asked.back().depth != standing.number || touch.row.userData == nullptr) {
+  BuildingLevels* building = buildingBy(run.receiver(), isOwnRun(run) ? nullptr : &run);
+  if (building == nullptr || building->asked.empty() || building->asked.back().row != standing.row.userData ||
+      building->asked.back().depth != standing.number || touch.row.userData == nullptr) {
     return false;
   }
   auto* store = GTK_TREE_MODEL(touch.model);
   // Under the row asked about: its children are not built yet.
   if (touch.row.userData == standing.row.userData) {
-    buildingLevels.asked.back().parent = true;
+    building->asked.back().parent = true;
     return false;
   }
   GtkTreeIter below = iterOf(standing.row), parent;
   for (int depth = standing.number - 1; depth > 0; --depth, below = parent) {
     if (!gtk_tree_model_iter_parent(store, &parent, &below)) return false;
     if (parent.user_data != touch.row.userData) continue;
-    AskedLeave* level = askedAt(depth, parent.user_data);
+    AskedLeave* level = askedAt(*building, depth, parent.user_data);
     // Expanded before this opening: all its rows are built.
     if (level == nullptr) return false;
     GtkTreeIter above;
     GtkTreeIter up = parent;
     const bool shownParent = level->parent || !gtk_tree_model_iter_parent(store, &above, &up) ||
-                             askedAt(depth - 1, above.user_data) == nullptr;
+                             askedAt(*building, depth - 1, above.user_data) == nullptr;
     if (!shownParent) {
       level->parent = true;
       return false;
