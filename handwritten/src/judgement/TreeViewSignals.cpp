@@ -442,8 +442,11 @@ const bool treeViewHooksDeferred = (Lumo::Base::atFirstUse(installTreeViewHooks)
 
 ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path,
                                Moment moment) noexcept
+    : ExpansionHeard(view, row, path, moment, Lumo::Base::runningHandlerCell()) {}
+
+ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment,
+                               const void* cell) noexcept
     : view_(G_OBJECT(view)), emission_(nullptr), outer_(heardTop) {
-  const void* cell = Lumo::Base::runningHandlerCell();
   heardTop = this;
   if (view_ == nullptr || row == nullptr) return;
   // The emission under way on the view is this one: the handler runs in it.
