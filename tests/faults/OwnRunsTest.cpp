@@ -374,6 +374,56 @@ TEST(OwnRuns, OpeningAllByTheProgramsOwnCallIsToldByTheRowsItAsksForWhileARowAbo
   }
 }
 
+// The program's own C calls that open all, which the binding does not see,
+// heard by a handler of "row-expanded" connected through the binding: a
+// row told expanded that the view shows a row open below has been opened
+// with all below it, and GTK goes on to tell those rows, reading the row's
+// own tree of rows. Removing that row, or clearing the store, is refused
+// (C under valgrind: 5 invalid reads removing "0" expanding all, 7
+// clearing; 3 and 1 for "1" opened all below). What C runs cleanly is
+// taken: the expansion of each row on the way to a path (nothing is shown
+// open below the row then), and the removal of the opened row at the last
+// row told, which GTK reads nothing of or above.
+TEST(OwnRuns, AnOpeningOfAllByTheProgramsOwnCallIsToldByARowShownOpenBelowTheRowTold) {
+  struct Case {
+    const char* what;
+    std::function<void(GtkTreeView*)> call;
+    const char* told;  // the row whose "row-expanded" handler makes the change
+    const char* removed;  // the row removed, or nullptr: the store cleared
+    bool refused;
+  };
+  const auto expandAll = [](GtkTreeView* view) { gtk_tree_view_expand_all(view); };
+  const auto openAllBelowOne = [](GtkTreeView* view) { gtk_tree_view_expand_row(view, cOf(pathOf("1")), TRUE); };
+  const auto expandToPath = [](GtkTreeView* view) { gtk_tree_view_expand_to_path(view, cOf(pathOf("1:0:0"))); };
+  const std::vector<Case> cases = {
+      {"expanding all, \"0\" removed", expandAll, "0", "0", true},
+      {"expanding all, the store cleared", expandAll, "0", nullptr, true},
+      {"opening all below \"1\", \"1\" removed", openAllBelowOne, "1", "1", true},
+      {"opening all below \"1\", the store cleared", openAllBelowOne, "1", nullptr, true},
+      {"expanding to \"1:0:0\", \"1\" removed", expandToPath, "1", "1", false},
+      {"expanding to \"1:0:0\", the store cleared", expandToPath, "1", nullptr, false},
+      {"opening all below \"1\", \"1\" removed at the last row told", openAllBelowOne, "1:0", "1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Gtk::TreeStore store = treeOfThree();
+    const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+    OnceRefusing handler;
+    Gtk::onTreeViewRowExpanded(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+      if (Gtk::treePathToString(path) != c.told) return;
+      handler([&] {
+        if (c.removed != nullptr) Gtk::treeStoreRemove(store, rowAt(store, c.removed));
+        else Gtk::treeStoreClear(store);
+      });
+    });
+    c.call(GTK_TREE_VIEW(cOf(view)));
+    EXPECT_TRUE(handler.ran);
+    const char* operation = c.removed != nullptr ? "treeStoreRemove" : "treeStoreClear";
+    EXPECT_EQ(handler.refused, c.refused ? Names{operation} : Names{});
+    EXPECT_EQ(rowsOf(store), c.refused ? 3 : c.removed != nullptr ? 2 : 0);
+  }
+}
+
 namespace {
 
 constexpr const char builtWindow[] = R"(<interface>

@@ -173,7 +173,34 @@ bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
 // binding heard the view ask leave for the row, which it asked for last is
 // not known: the expansion is taken to go on only as the user ordered.
 bool ownExpansionGoesOn(::GObject* view, const ExpansionTold& told, GtkTreePath* path) {
-  return (told.askedHeard && !told.askedLast) || openingAllOrdered(view, path);
+  return (told.askedHeard && !told.askedLast) || told.shownOpenBelow || openingAllOrdered(view, path);
+}
+
+// Whether the view shows expanded a row below `row` of the tree store
+// `model`, at `path`, which it has just told expanded. GTK builds the rows
+// below a row it expands on its own collapsed; an opening of all (a C
+// part's gtk_tree_view_expand_all, or its gtk_tree_view_expand_row opening
+// all, which no order tells) builds and expands each row below with
+// children before it tells the row expanded, and goes on to tell those
+// after it: it goes on from the row. Only the first of the row's children
+// that has children is asked of the view (a handler that said no to its
+// expansion leaves the opening taken for that of one row). The row is the
+// one GTK has just handed over, its parents and children read as the
+// store holds them, building nothing.
+bool showsOpenBelow(::GObject* view, GtkTreeModel* model, const GtkTreeIter& row, GtkTreePath* path) {
+  if (path == nullptr || !GTK_IS_TREE_STORE(model)) return false;
+  GtkTreeIter parent = row, child;
+  if (!gtk_tree_model_iter_children(model, &child, &parent)) return false;
+  int index = 0;
+  while (!gtk_tree_model_iter_has_child(model, &child)) {
+    if (!gtk_tree_model_iter_next(model, &child)) return false;
+    ++index;
+  }
+  GtkTreePath* below = gtk_tree_path_copy(path);
+  gtk_tree_path_append_index(below, index);
+  const bool expanded = gtk_tree_view_row_expanded(GTK_TREE_VIEW(view), below) != FALSE;
+  gtk_tree_path_free(below);
+  return expanded;
 }
 
 }  // namespace
@@ -248,7 +275,10 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   // The signal's instance is the view.
   GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
   if (model == nullptr) return;
-  const ExpansionTold told = again ? toldLast : noteExpansion(view, model, moment, row, path);
+  ExpansionTold told = again ? toldLast : noteExpansion(view, model, moment, row, path);
+  if (!again && moment == Moment::Expanded && !openingAllOrdered(view, path)) {
+    told.shownOpenBelow = showsOpenBelow(view, model, row, path);
+  }
   toldLast = told;
   // A collapse reads nothing of its row once it has told it collapsed: no
   // call inside it is refused, and it stands on nothing.

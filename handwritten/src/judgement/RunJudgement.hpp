@@ -153,6 +153,10 @@ struct ExpansionTold {
   // "row-expanded": the view's asking leave for the row was heard (by a
   // handler of the binding), so that `askedLast` tells.
   bool askedHeard = false;
+  // "row-expanded" of the view's own: the view shows a row below the row
+  // expanded, as only an opening of all has built it before it tells the
+  // row (OwnRuns.cpp).
+  bool shownOpenBelow = false;
 };
 
 // Notes the signal of `moment` a tree view emits for `row` of `model` (the
