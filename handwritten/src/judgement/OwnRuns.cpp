@@ -44,6 +44,9 @@ struct OwnRun {
   ::GObject* view = nullptr;  // a weak pointer: nullptr once the view is finalized
   const GSignalInvocationHint* emission = nullptr;
   guint signal = 0;
+  // The path of the row told expanded, GTK's own for the emission, while
+  // whether the run opens all below it is still to be asked; or nullptr.
+  GtkTreePath* toAsk = nullptr;
 
   OwnRun() {}
   ~OwnRun() { watch(nullptr); }
@@ -173,7 +176,7 @@ bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
 // binding heard the view ask leave for the row, which it asked for last is
 // not known: the expansion is taken to go on only as the user ordered.
 bool ownExpansionGoesOn(::GObject* view, const ExpansionTold& told, GtkTreePath* path) {
-  return (told.askedHeard && !told.askedLast) || told.shownOpenBelow || openingAllOrdered(view, path);
+  return (told.askedHeard && !told.askedLast) || openingAllOrdered(view, path);
 }
 
 // Whether the view shows expanded a row below `row` of the tree store
@@ -186,7 +189,8 @@ bool ownExpansionGoesOn(::GObject* view, const ExpansionTold& told, GtkTreePath*
 // that has children is asked of the view (a handler that said no to its
 // expansion leaves the opening taken for that of one row). The row is the
 // one GTK has just handed over, its parents and children read as the
-// store holds them, building nothing.
+// store holds them, building nothing. Asked only once a call inside the
+// run is judged: a handler that calls nothing of the library pays nothing.
 bool showsOpenBelow(::GObject* view, GtkTreeModel* model, const GtkTreeIter& row, GtkTreePath* path) {
   if (path == nullptr || !GTK_IS_TREE_STORE(model)) return false;
   GtkTreeIter parent = row, child;
@@ -237,6 +241,18 @@ void dropEndedBefore(::GObject* view) {
 
 }  // namespace
 
+void askOwnOpenings() {
+  for (RunningCall* running = runningTop; running != nullptr; running = const_cast<RunningCall*>(running->outer())) {
+    if (!isOwnRun(*running)) continue;
+    OwnRun* own = ownRunOf(running);
+    if (own == nullptr || own->toAsk == nullptr || !stillEmitting(*running)) continue;
+    GtkTreePath* path = std::exchange(own->toAsk, nullptr);
+    auto* model = reinterpret_cast<GtkTreeModel*>(running->standing().model);
+    const GtkTreeIter row = iterOf(running->standing().row);
+    if (running->standing().hasRow && showsOpenBelow(own->view, model, row, path)) running->goOn();
+  }
+}
+
 void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
   for (const std::unique_ptr<OwnRun>& own : ownRuns) {
     if (own->emission == emission) own->emission = nullptr;
@@ -275,10 +291,7 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   // The signal's instance is the view.
   GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
   if (model == nullptr) return;
-  ExpansionTold told = again ? toldLast : noteExpansion(view, model, moment, row, path);
-  if (!again && moment == Moment::Expanded && !openingAllOrdered(view, path)) {
-    told.shownOpenBelow = showsOpenBelow(view, model, row, path);
-  }
+  const ExpansionTold told = again ? toldLast : noteExpansion(view, model, moment, row, path);
   toldLast = told;
   // A collapse reads nothing of its row once it has told it collapsed: no
   // call inside it is refused, and it stands on nothing.
@@ -301,6 +314,7 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   own.watch(view);
   own.emission = emission;
   own.signal = emission->signal_id;
+  own.toAsk = moment == Moment::Expanded && !goesOn && GTK_IS_TREE_STORE(model) ? path : nullptr;
   new (&own.call) RunningCall(expanding ? ownExpansion : ownCollapse,
                               expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view, standing);
   own.call.standOn(reinterpret_cast<::GObject*>(model), rowOf(row));

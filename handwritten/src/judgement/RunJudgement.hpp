@@ -137,6 +137,12 @@ bool stillEmitting(const RunningCall& run);
 // Drops from the top of the stack the own runs whose emission has ended.
 void dropEndedOwnRuns();
 
+// Asks of each own run still emitting that has told a row expanded, and is
+// not known to go on from it, whether the view shows a row below it
+// expanded: then it opens all, and goes on. Asked before a call inside is
+// judged.
+void askOwnOpenings();
+
 // An emission of the program's run at the place a run of GTK's was: that
 // one has ended.
 void forgetOwnRunsAt(const GSignalInvocationHint* emission);
@@ -153,10 +159,6 @@ struct ExpansionTold {
   // "row-expanded": the view's asking leave for the row was heard (by a
   // handler of the binding), so that `askedLast` tells.
   bool askedHeard = false;
-  // "row-expanded" of the view's own: the view shows a row below the row
-  // expanded, as only an opening of all has built it before it tells the
-  // row (OwnRuns.cpp).
-  bool shownOpenBelow = false;
 };
 
 // Notes the signal of `moment` a tree view emits for `row` of `model` (the

@@ -578,6 +578,7 @@ namespace Runs {
 
 void findToldRows() {
   catchUpWithExpansions();
+  askOwnOpenings();
   std::erase_if(storeRowsFound,
                 [](const StoreRowFound& found) { return !underWay(found.walk) || !isOfStanding(found, *found.walk); });
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {

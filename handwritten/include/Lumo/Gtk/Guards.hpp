@@ -453,6 +453,8 @@ class RunningCall {
     standing_.moment = moment;
     standing_.number = depth;
   }
+  // A walk found to go on from the row it told, once it stood there.
+  void goOn() noexcept { standing_.goesOn = true; }
 
   const RunningCall* outer() const { return outer_; }
   ::GObject* receiver() const { return receiver_; }
