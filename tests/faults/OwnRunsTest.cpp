@@ -264,6 +264,56 @@ TEST(OwnRuns, AModelReplacedWhileTheViewAsksLeaveToExpandIsJudgedByWhereItGoesOn
   }
 }
 
+// The same from a handler of "test-expand-row" connected in C while the
+// view opens all below the cursor row for "*": another model given from a
+// row below it, as the view builds that row's level, frees every row GTK
+// goes on to (C under valgrind: 2 invalid reads), whatever the handler
+// changed through C first (a row put at the top, which leaves the paths GTK
+// tells off by one); given from the row at the cursor, GTK abandons the
+// expansion (C clean). A call that frees every row is judged by the run
+// alone, the row asked about needing to be known of none.
+TEST(OwnRuns, AModelReplacedByAHandlerConnectedInCWhileTheUserOpensAllIsJudgedByWhereItGoesOn) {
+  struct Case {
+    const char* what;
+    bool topRowFirst;  // a row put at the top through C as the view asks leave for the cursor row
+    int replacedAt;    // the handler's run that gives another model: 1 the cursor row's, 2 the next
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"a row put at the top, then another model from the row below", true, 2, true},
+      {"another model from the row below", false, 2, true},
+      {"another model from the cursor row", false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ShownTree tree("1", false);
+    struct Handler {
+      const Case* c;
+      const ShownTree* tree;
+      int runs = 0;
+      OnceRefusing replacement;
+    } handler{&c, &tree, 0, {}};
+    g_signal_connect(cOf(tree.view), "test-expand-row",
+                     G_CALLBACK(+[](GtkTreeView*, GtkTreeIter*, GtkTreePath*, gpointer data) {
+                       auto* h = static_cast<Handler*>(data);
+                       ++h->runs;
+                       if (h->runs == 1 && h->c->topRowFirst) {
+                         GtkTreeIter top;
+                         gtk_tree_store_prepend(GTK_TREE_STORE(cOf(h->tree->store)), &top, nullptr);
+                       }
+                       if (h->runs != h->c->replacedAt) return FALSE;
+                       h->replacement([h] {
+                         Gtk::treeViewSetModel(h->tree->view, Gtk::TreeModel(Gtk::treeStoreNew({G_TYPE_STRING})));
+                       });
+                       return FALSE;
+                     }),
+                     &handler);
+    tree.toggle(By::StarKey, true);
+    EXPECT_TRUE(handler.replacement.ran);
+    EXPECT_EQ(handler.replacement.refused, c.refused ? Names{"treeViewSetModel"} : Names{});
+  }
+}
+
 // The model the view showed given back from "test-expand-row" of the row
 // the user expands, once the handler has replaced it: GTK asks it of the
 // row it told, finds its children again and goes on with its own tree of

@@ -34,6 +34,7 @@ namespace {
 
 constexpr const char ownExpansion[] = "the tree view's own expansion of a row";
 constexpr const char ownCollapse[] = "the tree view's own collapse of a row";
+constexpr const char ownOrder[] = "the tree view's own opening of all for the user's order";
 
 // A run GTK started, as the stack holds it: made in place, and never
 // destroyed there (its destructor would pop the stack).
@@ -47,6 +48,11 @@ struct OwnRun {
   // The path of the row told expanded, GTK's own for the emission, while
   // whether the run opens all below it is still to be asked; or nullptr.
   GtkTreePath* toAsk = nullptr;
+  // The user's order to open all this run stands for (0: none): it judges
+  // nothing itself, but holds the stack while the order's run is under
+  // way, so that a handler connected in C that calls the library inside it
+  // is judged.
+  unsigned long order = 0;
 
   OwnRun() {}
   ~OwnRun() { watch(nullptr); }
@@ -207,15 +213,72 @@ bool showsOpenBelow(::GObject* view, GtkTreeModel* model, const GtkTreeIter& row
   return expanded;
 }
 
+// Puts on the stack the run of the user's order to open all below the
+// cursor row of `view`, given in `emission` ("expand-collapse-cursor-row",
+// whose hooks GLib runs before the view's class handler opens all): it
+// stands on nothing, and is judged by no call.
+void startOrderRun(::GObject* view, const GSignalInvocationHint* emission) {
+  OwnRun& own = freeOwnRun();
+  own.watch(view);
+  own.emission = emission;
+  own.signal = emission->signal_id;
+  own.toAsk = nullptr;
+  own.order = lastOpeningAll.order;
+  new (&own.call) RunningCall(ownOrder, "gtk_tree_view_expand_collapse_cursor_row", view, standingOn(Stands::Nothing));
+}
+
+// Whether an own run of the stack was put there for `emission`.
+bool ownRunFor(const GSignalInvocationHint* emission) {
+  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+    const OwnRun* own = isOwnRun(*running) ? ownRunOf(running) : nullptr;
+    if (own != nullptr && own->emission == emission && own->order == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 namespace Runs {
 
-bool isOwnRun(const RunningCall& run) { return run.operation() == ownExpansion || run.operation() == ownCollapse; }
+void askOrderedOpening() {
+  auto* view = reinterpret_cast<GtkTreeView*>(lastOpeningAll.view);
+  if (view == nullptr) return;
+  static const guint askingLeave = g_signal_lookup("test-expand-row", GTK_TYPE_TREE_VIEW);
+  const GSignalInvocationHint* emission = g_signal_get_invocation_hint(view);
+  if (emission == nullptr || emission->signal_id != askingLeave || heardNow(G_OBJECT(view), emission) ||
+      ownRunFor(emission)) {
+    return;
+  }
+  // The view shows the cursor row expanded once it has begun to build its
+  // rows: the row asked about lies below it. (The cursor follows its row,
+  // wherever rows are put before it.)
+  GtkTreePath* cursor = nullptr;
+  gtk_tree_view_get_cursor(view, &cursor, nullptr);
+  const bool below = cursor != nullptr && gtk_tree_view_row_expanded(view, cursor);
+  if (cursor != nullptr) gtk_tree_path_free(cursor);
+  GtkTreeModel* model = gtk_tree_view_get_model(view);
+  if (!below || model == nullptr) return;
+  OwnRun& own = freeOwnRun();
+  own.watch(G_OBJECT(view));
+  own.emission = emission;
+  own.signal = emission->signal_id;
+  own.toAsk = nullptr;
+  own.order = 0;
+  new (&own.call) RunningCall(ownExpansion, "gtk_tree_view_expand_row", G_OBJECT(view), standingOnExpansion(false));
+  own.call.standOnNoRow();
+  own.call.standAt(Moment::BeforeExpand, 0);
+}
+
+bool isOwnRun(const RunningCall& run) {
+  return run.operation() == ownExpansion || run.operation() == ownCollapse || run.operation() == ownOrder;
+}
 
 bool stillEmitting(const RunningCall& run) {
   const OwnRun* own = ownRunOf(&run);
   if (own == nullptr || own->view == nullptr) return false;
+  // An order's run lasts as long as the order: it ends with the run that
+  // gave it.
+  if (own->order != 0) return lastOpeningAll.view == own->view && lastOpeningAll.order == own->order;
   const GSignalInvocationHint* innermost = g_signal_get_invocation_hint(own->view);
   return innermost != nullptr && innermost == own->emission && innermost->signal_id == own->signal;
 }
@@ -234,7 +297,7 @@ namespace {
 void dropEndedBefore(::GObject* view) {
   while (runningTop != nullptr && isOwnRun(*runningTop)) {
     const OwnRun* own = ownRunOf(runningTop);
-    if (own != nullptr && own->view != view && stillEmitting(*runningTop)) return;
+    if (own != nullptr && (own->view != view || own->order != 0) && stillEmitting(*runningTop)) return;
     runningTop = const_cast<RunningCall*>(runningTop->outer());
   }
 }
@@ -259,7 +322,7 @@ void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
   }
 }
 
-gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+gboolean noteOpeningAll(GSignalInvocationHint* emission, guint count, const GValue* values, gpointer) {
   if (count < 4) return TRUE;
   auto* view = static_cast<::GObject*>(g_value_get_object(&values[0]));
   if (view == nullptr || !GTK_IS_TREE_VIEW(view)) return TRUE;
@@ -278,6 +341,7 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
   Lumo::Base::detail::afterRunEnds(new OrderGiven{&lastOpeningAll, lastOpeningAll.order}, orderRunEnded);
   g_free(text);
   gtk_tree_path_free(cursor);
+  startOrderRun(view, emission);
   return TRUE;
 }
 
@@ -315,6 +379,7 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   own.emission = emission;
   own.signal = emission->signal_id;
   own.toAsk = moment == Moment::Expanded && !goesOn && GTK_IS_TREE_STORE(model) ? path : nullptr;
+  own.order = 0;
   new (&own.call) RunningCall(expanding ? ownExpansion : ownCollapse,
                               expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view, standing);
   own.call.standOn(reinterpret_cast<::GObject*>(model), rowOf(row));

@@ -143,6 +143,14 @@ void dropEndedOwnRuns();
 // judged.
 void askOwnOpenings();
 
+// Inside the user's order to open all below the cursor row, the view
+// asking leave to expand a row below it, heard by no handler of the
+// binding (a handler connected in C asks it for a call of the library):
+// the view's own run is put on the stack standing on no row it can tell,
+// so that a call that frees every row GTK goes on to build is judged by
+// the signal alone. Asked before a call inside is judged.
+void askOrderedOpening();
+
 // An emission of the program's run at the place a run of GTK's was: that
 // one has ended.
 void forgetOwnRunsAt(const GSignalInvocationHint* emission);

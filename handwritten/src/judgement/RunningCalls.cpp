@@ -579,12 +579,15 @@ namespace Runs {
 void findToldRows() {
   catchUpWithExpansions();
   askOwnOpenings();
+  askOrderedOpening();
   std::erase_if(storeRowsFound,
                 [](const StoreRowFound& found) { return !underWay(found.walk) || !isOfStanding(found, *found.walk); });
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
     // An own run whose emission has ended is judged no more (its view
-    // may be gone).
-    if (!needsFinding(*running) || (isOwnRun(*running) && !stillEmitting(*running))) continue;
+    // may be gone); a walk that reads nothing more needs no row found.
+    if (!needsRow(*running) || !needsFinding(*running) || (isOwnRun(*running) && !stillEmitting(*running))) {
+      continue;
+    }
     storeRowFoundOf(*running);
   }
 }
@@ -611,6 +614,10 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
   bool made = false, lent = false;
   Touch touch;
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+    // A walk that reads nothing more is passed first, at the cost of its
+    // standing alone: the expansions nested inside one another's handlers
+    // cost a judged call next to nothing each.
+    if (!needsRow(*running)) continue;
     if (!listed(running->cIdentifier(), runs)) continue;
     if (isOwnRun(*running) && !stillEmitting(*running)) continue;
     // What the call touches is worked out only inside a run it may break.
