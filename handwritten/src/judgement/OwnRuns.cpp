@@ -70,18 +70,23 @@ struct OwnRun {
 
 thread_local std::vector<std::unique_ptr<OwnRun>> ownRuns;
 
+// The run a handler of the binding put on the stack last (startOwnRun),
+// or nullptr once another use took its record.
+thread_local OwnRun* ownRunStartedLast = nullptr;
+
 OwnRun* ownRunOf(const RunningCall* run) {
-  for (const std::unique_ptr<OwnRun>& own : ownRuns) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns)) {
     if (&own->call == run) return own.get();
   }
   return nullptr;
 }
 
 OwnRun& freeOwnRun() {
-  for (const std::unique_ptr<OwnRun>& own : ownRuns) {
+  std::vector<std::unique_ptr<OwnRun>>& runs = ownRuns;
+  for (const std::unique_ptr<OwnRun>& own : runs) {
     if (!underWay(&own->call)) return *own;
   }
-  return *ownRuns.emplace_back(std::make_unique<OwnRun>());
+  return *runs.emplace_back(std::make_unique<OwnRun>());
 }
 
 // The user's last order on this thread to expand the row at a view's
@@ -151,21 +156,17 @@ GdkEventType currentEventType() {
 enum class FromOrderedRow { Unordered, Elsewhere, At, Below };
 
 FromOrderedRow fromOrderedRow(::GObject* view, GtkTreePath* path) {
-  if (lastOpeningAll.view != view || path == nullptr || lastOpeningAll.time != gtk_get_current_event_time() ||
-      lastOpeningAll.type != currentEventType()) {
+  const OpeningAll& order = lastOpeningAll;
+  if (order.view != view || path == nullptr || order.time != gtk_get_current_event_time() ||
+      order.type != currentEventType()) {
     return FromOrderedRow::Unordered;
   }
-  GtkTreePath* cursor = gtk_tree_path_new_from_string(lastOpeningAll.cursor.c_str());
+  GtkTreePath* cursor = gtk_tree_path_new_from_string(order.cursor.c_str());
   FromOrderedRow where = FromOrderedRow::Elsewhere;
   if (cursor != nullptr && gtk_tree_path_compare(cursor, path) == 0) where = FromOrderedRow::At;
   if (cursor != nullptr && gtk_tree_path_is_descendant(path, cursor)) where = FromOrderedRow::Below;
   if (cursor != nullptr) gtk_tree_path_free(cursor);
   return where;
-}
-
-bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
-  const FromOrderedRow where = fromOrderedRow(view, path);
-  return where == FromOrderedRow::At || where == FromOrderedRow::Below;
 }
 
 // Whether GTK's own expansion goes on from the row once it has told it
@@ -181,8 +182,8 @@ bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
 // The view's rows are not walked to tell it. Where no handler of the
 // binding heard the view ask leave for the row, which it asked for last is
 // not known: the expansion is taken to go on only as the user ordered.
-bool ownExpansionGoesOn(::GObject* view, const ExpansionTold& told, GtkTreePath* path) {
-  return (told.askedHeard && !told.askedLast) || openingAllOrdered(view, path);
+bool ownExpansionGoesOn(const ExpansionTold& told, FromOrderedRow where) {
+  return (told.askedHeard && !told.askedLast) || where == FromOrderedRow::At || where == FromOrderedRow::Below;
 }
 
 // Whether the view shows expanded a row below `row` of the tree store
@@ -219,6 +220,7 @@ bool showsOpenBelow(::GObject* view, GtkTreeModel* model, const GtkTreeIter& row
 // stands on nothing, and is judged by no call.
 void startOrderRun(::GObject* view, const GSignalInvocationHint* emission) {
   OwnRun& own = freeOwnRun();
+  if (&own == ownRunStartedLast) ownRunStartedLast = nullptr;
   own.watch(view);
   own.emission = emission;
   own.signal = emission->signal_id;
@@ -259,6 +261,7 @@ void askOrderedOpening() {
   GtkTreeModel* model = gtk_tree_view_get_model(view);
   if (!below || model == nullptr) return;
   OwnRun& own = freeOwnRun();
+  if (&own == ownRunStartedLast) ownRunStartedLast = nullptr;
   own.watch(G_OBJECT(view));
   own.emission = emission;
   own.signal = emission->signal_id;
@@ -279,6 +282,9 @@ bool stillEmitting(const RunningCall& run) {
   // An order's run lasts as long as the order: it ends with the run that
   // gave it.
   if (own->order != 0) return lastOpeningAll.view == own->view && lastOpeningAll.order == own->order;
+  // Forgotten as the handler it was put there for returned: GLib need not
+  // be asked.
+  if (own->emission == nullptr) return false;
   const GSignalInvocationHint* innermost = g_signal_get_invocation_hint(own->view);
   return innermost != nullptr && innermost == own->emission && innermost->signal_id == own->signal;
 }
@@ -317,7 +323,7 @@ void askOwnOpenings() {
 }
 
 void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
-  for (const std::unique_ptr<OwnRun>& own : ownRuns) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns)) {
     if (own->emission == emission) own->emission = nullptr;
   }
 }
@@ -349,19 +355,39 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
                  GtkTreePath* path, bool again) {
   // What the emission told, noted by its first handler of the binding:
   // another one in the same emission runs in the same place.
-  static thread_local ExpansionTold toldLast;
-  static thread_local const RunningCall* startedLast = nullptr;
+  static thread_local ExpansionTold toldBefore;
+  ExpansionTold& toldLast = toldBefore;
+  OwnRun*& startedLast = ownRunStartedLast;
+  if (moment == Moment::Collapsed && again) return;
   dropEndedBefore(view);
   // The signal's instance is the view.
   GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
   if (model == nullptr) return;
+  // Another handler of the same emission: the run the one before it put on
+  // the stack, and left as its calls left it (asked whether it opens all,
+  // told it goes on), stands there again, for the same rows and the same
+  // openings, while the view shows the same model.
+  if (again && startedLast != nullptr && startedLast->view == view && startedLast->order == 0 &&
+      startedLast->signal == emission->signal_id && startedLast->call.standing().model == reinterpret_cast<::GObject*>(model) &&
+      !underWay(&startedLast->call)) {
+    OwnRun& own = *startedLast;
+    const Standing standing = own.call.standing();
+    own.emission = emission;
+    new (&own.call) RunningCall(own.call.operation(), own.call.cIdentifier(), view, standing);
+    own.call.standOn(standing.model, standing.row);
+    own.call.standAt(standing.moment, standing.number);
+    return;
+  }
   const ExpansionTold told = again ? toldLast : noteExpansion(view, model, moment, row, path);
   toldLast = told;
   // A collapse reads nothing of its row once it has told it collapsed: no
   // call inside it is refused, and it stands on nothing.
   if (moment == Moment::Collapsed) return;
   const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
-  const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(view, told, path);
+  // Asked once: most views are given no order.
+  const FromOrderedRow where = lastOpeningAll.view == view ? fromOrderedRow(view, path) : FromOrderedRow::Unordered;
+  const bool ordered = where == FromOrderedRow::At || where == FromOrderedRow::Below;
+  const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(told, where);
   const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
   Standing standing = standingOnExpansion(goesOn);
   // GTK asks leave to expand a row for that row itself, but for the rows
@@ -371,10 +397,11 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   // order tells, asks first for each row below it in turn, once the one
   // before is told: it cannot be told from the user's expansion of one row
   // there, and is judged as that.)
-  if (moment == Moment::BeforeExpand && !told.belowAsked && fromOrderedRow(view, path) != FromOrderedRow::Below) {
+  if (moment == Moment::BeforeExpand && !told.belowAsked && where != FromOrderedRow::Below) {
     standing.calledDepth = depth;
   }
-  OwnRun& own = freeOwnRun();
+  // The run started last is free again once its handler has returned.
+  OwnRun& own = startedLast != nullptr && !underWay(&startedLast->call) ? *startedLast : freeOwnRun();
   own.watch(view);
   own.emission = emission;
   own.signal = emission->signal_id;
@@ -384,10 +411,11 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
                               expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view, standing);
   own.call.standOn(reinterpret_cast<::GObject*>(model), rowOf(row));
   own.call.standAt(moment, depth);
-  const RunningCall* before = std::exchange(startedLast, &own.call);
+  const RunningCall* before = startedLast != nullptr ? &startedLast->call : nullptr;
+  startedLast = &own;
   // Ordered to open all, the view opens all below the cursor row, counted
   // once for the emission.
-  if (moment != Moment::Expanded || !openingAllOrdered(view, path)) return;
+  if (moment != Moment::Expanded || !ordered) return;
   if (again) return retargetOpening(before, &own.call);
   GtkTreePath* cursor = gtk_tree_path_new_from_string(lastOpeningAll.cursor.c_str());
   noteOpened(own.call, view, path, cursor);

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Lumo/Base/FirstUse.hpp"
@@ -145,9 +148,41 @@ OpeningBelow* openingAt(const RunningCall& run) {
   return nullptr;
 }
 
-// The number of rows below `top` the view shows expanded: its own tree of
-// rows, walked without the model.
+// The rows below the row at `path`, `row` of the store `store`, that the
+// view shows expanded, the row itself shown expanded: only the rows below
+// those are walked, each asked of the view. `path` comes back as it was.
+int expandedBelowRow(GtkTreeView* view, GtkTreeModel* store, const GtkTreeIter& row, GtkTreePath* path) {
+  GtkTreeIter child;
+  GtkTreeIter parent = row;
+  if (!gtk_tree_model_iter_children(store, &child, &parent)) return 0;
+  int rows = 0;
+  gtk_tree_path_down(path);
+  do {
+    if (gtk_tree_model_iter_has_child(store, &child) && gtk_tree_view_row_expanded(view, path)) {
+      rows += 1 + expandedBelowRow(view, store, child, path);
+    }
+    gtk_tree_path_next(path);
+  } while (gtk_tree_model_iter_next(store, &child));
+  gtk_tree_path_up(path);
+  return rows;
+}
+
+// The number of rows below `top` the view shows expanded. Over a store, as
+// many steps as the view shows rows below `top`, whatever else it shows
+// expanded: a store's walk builds nothing, and a row below one the view
+// shows collapsed is shown collapsed. Over a filter or a sort model, whose
+// walk would build their levels, the view's own tree of rows is walked,
+// without the model, all of it.
 int expandedBelow(GtkTreeView* view, GtkTreePath* top) {
+  GtkTreeModel* model = gtk_tree_view_get_model(view);
+  GtkTreeIter row;
+  if (model != nullptr && isStore(G_OBJECT(model)) && gtk_tree_model_get_iter(model, &row, top)) {
+    if (!gtk_tree_view_row_expanded(view, top)) return 0;
+    GtkTreePath* path = gtk_tree_path_copy(top);
+    const int rows = expandedBelowRow(view, model, row, path);
+    gtk_tree_path_free(path);
+    return rows;
+  }
   struct Count {
     GtkTreePath* top;
     int rows;
@@ -288,6 +323,55 @@ WalkRecord* recordOfWalk(const RunningCall* walk) {
   return nullptr;
 }
 
+// The handlers' cells that heard one emission, each asked and added in a
+// few steps whatever their number (an emission of a signal with a thousand
+// handlers asks a thousand times): a table of open addresses, each slot
+// stamped with the emission it was filled in, so that a new one empties
+// the table by its stamp alone.
+class HeardCells {
+ public:
+  // Empties the set.
+  void clear() {
+    ++stamp_;
+    count_ = 0;
+  }
+
+  // Adds `cell`: whether it was in the set already.
+  bool insert(const void* cell) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    Slot& slot = slotOf(cell);
+    if (slot.stamp == stamp_) return true;
+    slot = {cell, stamp_};
+    ++count_;
+    return false;
+  }
+
+ private:
+  struct Slot {
+    const void* cell = nullptr;
+    unsigned long stamp = 0;  // the set's stamp as it was filled; 0: never
+  };
+
+  // The slot that holds `cell`, or the free one it would go in.
+  Slot& slotOf(const void* cell) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = (reinterpret_cast<std::uintptr_t>(cell) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+    while (slots_[at].stamp == stamp_ && slots_[at].cell != cell) at = (at + 1) & mask;
+    return slots_[at];
+  }
+
+  void grow() {
+    std::vector<Slot> filled = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(16, slots_.size() * 2)));
+    for (const Slot& slot : filled) {
+      if (slot.stamp == stamp_) slotOf(slot.cell) = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+  unsigned long stamp_ = 1;
+};
+
 // The emission handlers of the binding heard last on this thread, the row
 // it told, and the handlers (by their cells) that heard it: another handler
 // hearing the same runs in the same emission (the program's two handlers of
@@ -300,7 +384,7 @@ struct HeardLast {
   const GSignalInvocationHint* emission = nullptr;
   guint signal = 0;
   Row row{};
-  std::vector<const void*> cells;
+  HeardCells cells;
 };
 thread_local HeardLast heardLast;
 
@@ -312,19 +396,17 @@ bool sameRowWords(const Row& a, const Row& b) {
 // handler of the binding, and records the one hearing it now.
 bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row, const void* cell) {
   if (emission == nullptr) return false;
-  const bool same = heardLast.view == view && heardLast.emission == emission &&
-                    heardLast.signal == emission->signal_id && sameRowWords(heardLast.row, rowOf(row));
-  const bool again = same && cell != nullptr &&
-                     std::find(heardLast.cells.begin(), heardLast.cells.end(), cell) == heardLast.cells.end();
-  if (!again) {
-    heardLast.view = view;
-    heardLast.emission = emission;
-    heardLast.signal = emission->signal_id;
-    heardLast.row = rowOf(row);
-    heardLast.cells.clear();
-  }
-  heardLast.cells.push_back(cell);
-  return again;
+  HeardLast& last = heardLast;
+  const bool same = last.view == view && last.emission == emission && last.signal == emission->signal_id &&
+                    sameRowWords(last.row, rowOf(row));
+  if (same && cell != nullptr && !last.cells.insert(cell)) return true;
+  last.view = view;
+  last.emission = emission;
+  last.signal = emission->signal_id;
+  last.row = rowOf(row);
+  last.cells.clear();
+  last.cells.insert(cell);
+  return false;
 }
 
 // A walk of the library's on `view`, recorded while GTK runs it: made as
@@ -388,7 +470,10 @@ bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& 
   return false;
 }
 
-thread_local const ExpansionHeard* heardTop = nullptr;
+// The innermost run of a handler of the binding hearing a tree view's
+// expansion signals on this thread: a word of the per-thread block, read
+// and written by every such run.
+constinit thread_local const ExpansionHeard* heardTop __attribute__((tls_model("initial-exec"))) = nullptr;
 
 // Whether the handler of the binding that heard `record`'s emission of
 // `view` last is the first of the signal's handlers GLib runs (connected
@@ -446,7 +531,7 @@ ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::
 
 ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment,
                                const void* cell) noexcept
-    : view_(G_OBJECT(view)), emission_(nullptr), outer_(heardTop) {
+    : view_(reinterpret_cast<::GObject*>(view)), emission_(nullptr), outer_(heardTop) {
   heardTop = this;
   if (view_ == nullptr || row == nullptr) return;
   // The emission under way on the view is this one: the handler runs in it.
