@@ -311,10 +311,14 @@ void dropEndedBefore(::GObject* view) {
 }  // namespace
 
 void askOwnOpenings() {
-  for (RunningCall* running = runningTop; running != nullptr; running = const_cast<RunningCall*>(running->outer())) {
-    if (!isOwnRun(*running)) continue;
-    OwnRun* own = ownRunOf(running);
-    if (own == nullptr || own->toAsk == nullptr || !stillEmitting(*running)) continue;
+  // Asked of the few runs of the views' own, not of the whole stack: a run
+  // with no row to ask of is passed at once.
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns)) {
+    // A run off the stack may be put back there by another handler of its
+    // emission: its row is asked once it is.
+    if (own->toAsk == nullptr || !underWay(&own->call)) continue;
+    RunningCall* running = &own->call;
+    if (!stillEmitting(*running)) continue;
     GtkTreePath* path = std::exchange(own->toAsk, nullptr);
     auto* model = reinterpret_cast<GtkTreeModel*>(running->standing().model);
     const GtkTreeIter row = iterOf(running->standing().row);

@@ -129,6 +129,9 @@ struct OpeningBelow {
   Row row{};
   bool seenLast = false;
   int expanded = -1;  // the rows below `top` the view shows expanded, as counted last (-1: to count)
+  // No call of the library was judged since the walk told `row`: the row
+  // is as GTK handed it over, and so are the rows above it.
+  bool untouched = false;
 };
 thread_local std::vector<OpeningBelow> openings;  // from the outermost
 
@@ -146,6 +149,24 @@ OpeningBelow* openingAt(const RunningCall& run) {
     if (opening->walk == &run && opening->view == run.receiver()) return &*opening;
   }
   return nullptr;
+}
+
+// The store's row `opening` opens all below, found from the row its walk
+// `run` stands on, GTK's own of the store the view shows, untouched since:
+// the rows above it, each its parent. A row of another model is not asked.
+bool topRowOf(const RunningCall& run, const OpeningBelow& opening, GtkTreeIter& topRow) {
+  const Standing& standing = run.standing();
+  GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(run.receiver()));
+  if (model == nullptr || !standing.hasRow || standing.model != reinterpret_cast<::GObject*>(model) ||
+      !GTK_IS_TREE_STORE(model)) {
+    return false;
+  }
+  GtkTreeIter at = iterOf(standing.row), up;
+  for (int steps = standing.number - opening.depth; steps > 0; --steps, at = up) {
+    if (!gtk_tree_model_iter_parent(model, &up, &at)) return false;
+  }
+  topRow = at;
+  return standing.number > opening.depth;
 }
 
 // The rows below the row at `path`, `row` of the store `store`, that the
@@ -173,10 +194,14 @@ int expandedBelowRow(GtkTreeView* view, GtkTreeModel* store, const GtkTreeIter& 
 // shows collapsed is shown collapsed. Over a filter or a sort model, whose
 // walk would build their levels, the view's own tree of rows is walked,
 // without the model, all of it.
-int expandedBelow(GtkTreeView* view, GtkTreePath* top) {
+// `topRow`, if given, is the store's row at `top`, found without its path
+// (a store finds a row by its path stepping along each level from its
+// first row).
+int expandedBelow(GtkTreeView* view, GtkTreePath* top, const GtkTreeIter* topRow = nullptr) {
   GtkTreeModel* model = gtk_tree_view_get_model(view);
   GtkTreeIter row;
-  if (model != nullptr && isStore(G_OBJECT(model)) && gtk_tree_model_get_iter(model, &row, top)) {
+  if (topRow != nullptr) row = *topRow;
+  if (model != nullptr && isStore(G_OBJECT(model)) && (topRow != nullptr || gtk_tree_model_get_iter(model, &row, top))) {
     if (!gtk_tree_view_row_expanded(view, top)) return 0;
     GtkTreePath* path = gtk_tree_path_copy(top);
     const int rows = expandedBelowRow(view, model, row, path);
@@ -625,11 +650,18 @@ Standing standingOnRowExpansion(bool openAll, GtkTreePath* path) {
 namespace Runs {
 
 void catchUpWithExpansions() {
-  for (WalkRecord& record : walkRecords) {
+  // From the innermost walk: those it is nested in on the same view (a
+  // handler's expansion inside another's) stand where their signals left
+  // them, and are passed at once.
+  ::GObject* caughtUp = nullptr;
+  for (auto recorded = walkRecords.rbegin(); recorded != walkRecords.rend(); ++recorded) {
+    WalkRecord& record = *recorded;
     auto* walk = const_cast<RunningCall*>(record.walk);
     ::GObject* view = walk->receiver();
+    if (view == caughtUp) continue;
     // The view's innermost emission is of its innermost walk, if of any.
     if (walkOn(view) != walk) continue;
+    caughtUp = view;
     const GSignalInvocationHint* emission = g_signal_get_invocation_hint(view);
     if (emission == nullptr || emission == record.outer) continue;
     const TreeViewSignal* signal = expansionSignalOf(emission);
@@ -692,6 +724,7 @@ void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, Gtk
     ++opening->told;
     opening->walk = &walk;
     opening->row = walk.standing().row;
+    opening->untouched = true;
   }
   g_free(text);
 }
@@ -708,7 +741,9 @@ int openedAboveLast(const RunningCall& run) {
   if (opening->seenLast) return opening->depth;
   if (opening->expanded < 0) {
     GtkTreePath* top = gtk_tree_path_new_from_string(opening->top.c_str());
-    opening->expanded = top != nullptr ? expandedBelow(GTK_TREE_VIEW(view), top) : 0;
+    GtkTreeIter topRow;
+    const bool found = opening->untouched && topRowOf(run, *opening, topRow);
+    opening->expanded = top != nullptr ? expandedBelow(GTK_TREE_VIEW(view), top, found ? &topRow : nullptr) : 0;
     if (top != nullptr) gtk_tree_path_free(top);
     else opening->expanded = -1;
   }
@@ -749,6 +784,7 @@ bool cellsLeaveRows(const std::vector<GtkTreeModel*>& chain, const Touch& touch)
 void noteJudgedCall(const Touch* touch) {
   if (touch != nullptr && touch->kind == Touch::Kind::Nothing) return;
   for (OpeningBelow& opening : openings) {
+    opening.untouched = false;
     if (opening.expanded < 0) continue;
     if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(opening.view) &&
         cellsLeaveRows(modelsOf(opening.view), *touch)) {
