@@ -338,6 +338,10 @@ struct WalkRecord {
   guint signal = 0;
   bool heard = false;                         // noted by a handler of the binding, with the row GTK told
   const void* heardCell = nullptr;            // that handler's cell, where it ran among the handlers run first
+  // The place in the records of the nearest walk it is nested in that is
+  // on another view (-1: none): the walks between, on the same view, are
+  // passed at once where only the innermost on a view is asked.
+  std::ptrdiff_t outerElsewhere = -1;
 };
 thread_local std::vector<WalkRecord> walkRecords;
 
@@ -441,7 +445,15 @@ class RecordedWalk {
   RecordedWalk(GtkTreeView* view, GtkTreePath* called, bool oneRow) {
     const RunningCall* walk = runningTop;
     if (walk == nullptr || walk->receiver() != G_OBJECT(view)) return;
-    walkRecords.push_back({walk, called, oneRow, g_signal_get_invocation_hint(view)});
+    std::vector<WalkRecord>& records = walkRecords;
+    std::ptrdiff_t elsewhere = -1;
+    if (!records.empty()) {
+      const WalkRecord& nested = records.back();
+      elsewhere = nested.walk->receiver() == G_OBJECT(view) ? nested.outerElsewhere
+                                                           : static_cast<std::ptrdiff_t>(records.size()) - 1;
+    }
+    WalkRecord& record = records.emplace_back(WalkRecord{walk, called, oneRow, g_signal_get_invocation_hint(view)});
+    record.outerElsewhere = elsewhere;
     recorded_ = true;
   }
   // The walk's openings and levels end with it: the walk it is nested in
@@ -653,15 +665,15 @@ void catchUpWithExpansions() {
   // From the innermost walk: those it is nested in on the same view (a
   // handler's expansion inside another's) stand where their signals left
   // them, and are passed at once.
-  ::GObject* caughtUp = nullptr;
-  for (auto recorded = walkRecords.rbegin(); recorded != walkRecords.rend(); ++recorded) {
-    WalkRecord& record = *recorded;
+  std::vector<WalkRecord>& records = walkRecords;
+  for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(records.size()) - 1, next; at >= 0; at = next) {
+    WalkRecord& record = records[static_cast<std::size_t>(at)];
+    next = record.outerElsewhere;
     auto* walk = const_cast<RunningCall*>(record.walk);
     ::GObject* view = walk->receiver();
-    if (view == caughtUp) continue;
-    // The view's innermost emission is of its innermost walk, if of any.
+    // The view's innermost emission is of its innermost walk, if of any:
+    // none of the walks this one is nested in is then.
     if (walkOn(view) != walk) continue;
-    caughtUp = view;
     const GSignalInvocationHint* emission = g_signal_get_invocation_hint(view);
     if (emission == nullptr || emission == record.outer) continue;
     const TreeViewSignal* signal = expansionSignalOf(emission);
