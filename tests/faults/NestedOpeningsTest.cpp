@@ -236,3 +236,39 @@ TEST(NestedOpenings, ARowPutPastTheBuiltRowsAfterANestedExpansionIsRefused) {
     EXPECT_EQ(refused, Names{"treeStoreAppend"});
   }
 }
+
+namespace {
+
+// What the handler below removes, and what it was refused: a handler that
+// holds nothing reaches them here.
+struct Removal {
+  const Gtk::TreeStore* store = nullptr;
+  Names refused;
+  int runs = 0;
+};
+Removal* removal = nullptr;
+
+}  // namespace
+
+// The same handler, holding nothing, connected twice to the view's
+// "row-expanded": each row opening all tells is heard once by the two, and
+// removing the opened row at the last row told is taken, as with one
+// handler (C clean, 10 rows left). Refused before: the two connections ran
+// from one cell, and the second run of each emission was taken for a new
+// emission telling the row again.
+TEST(NestedOpenings, TheSameHandlerConnectedTwiceHearsEachRowOnce) {
+  const Shown shown(threeFolders());
+  Removal made{&shown.store, {}, 0};
+  removal = &made;
+  for (int connection = 0; connection < 2; ++connection) {
+    Gtk::onTreeViewRowExpanded(shown.view, [](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+      if (Gtk::treePathToString(path) != "1:1" || removal->runs++ != 0) return;
+      removal->refused = refusedOf({[] { Gtk::treeStoreRemove(*removal->store, rowAt(*removal->store, "1")); }});
+    });
+  }
+  Gtk::treeViewExpandRow(shown.view, pathOf("1"), true);
+  removal = nullptr;
+  EXPECT_EQ(made.runs, 2);
+  EXPECT_EQ(made.refused, Names{});
+  EXPECT_EQ(allRows(shown.store), 10);
+}
