@@ -72,6 +72,17 @@
 # within 1.15x and 200 of each other:
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="connect-expanded-1 connect-expanded-10000
 #     heard-expansion-100 heard-expansion-10000"
+# and, the same, a cell written per row told while opening all beside 100
+# and 30,000 folders expanded, and a judged write inside 1 and 100
+# expansions under way; a folder of N folders opened, whose ratio to C must
+# stay within 1.15x of that at 100:
+#   LUMO_COUNT_CALLS=20 LUMO_COUNT_ROWS="folder-icons-100 folder-icons-30000
+#     folder-of-folders-100 folder-of-folders-1000"
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="nested-write-1 nested-write-100"
+# A handler of a view's expansion signal, whose run over C must cost no
+# more than twice a "row-activated" handler's, and 100 instructions (the
+# extra of one call over N, the handlers it runs):
+#   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="expansion-handlers-1000 activation-handlers-1000"
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "Lumo/Gtk.hpp"
@@ -82,6 +83,158 @@ void heardExpansion(bool c, long expanded, long calls) {
   g_object_unref(store);
 }
 
+// A tree store of `expanded` folders the view shows expanded, each with one
+// message, then a folder of `inner` folders, each with one message, with an
+// icon column; the handler of "row-expanded" writes the icon of the row
+// told, as a folder shown open. A call opens all below the last folder and
+// collapses it again.
+void folderIcons(bool c, long expanded, long inner, long calls) {
+  GtkTreeStore* store = gtk_tree_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
+  for (long i = 0; i <= expanded; ++i) {
+    GtkTreeIter folder, message;
+    gtk_tree_store_insert_with_values(store, &folder, nullptr, -1, 0, "folder", -1);
+    if (i == expanded) {
+      for (long j = 0; j < inner; ++j) {
+        GtkTreeIter sub;
+        gtk_tree_store_insert_with_values(store, &sub, &folder, -1, 0, "folder", -1);
+        gtk_tree_store_insert_with_values(store, &message, &sub, -1, 0, "message", -1);
+      }
+    } else {
+      gtk_tree_store_insert_with_values(store, &message, &folder, -1, 0, "message", -1);
+    }
+  }
+  GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(GTK_TREE_MODEL(store))));
+  const Gtk::TreeView wrapped = Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view));
+  const Gtk::TreeStore wrappedStore = Lumo::Base::refObject<Gtk::TreeStore>(store);
+  const Lumo::Base::GValue open = Lumo::Base::toGValue(std::string("folder-open"));
+  if (c) {
+    g_signal_connect(view, "row-expanded", G_CALLBACK(+[](GtkTreeView*, GtkTreeIter* row, GtkTreePath*, gpointer data) {
+                       gtk_tree_store_set(static_cast<GtkTreeStore*>(data), row, 1, "folder-open", -1);
+                     }),
+                     store);
+  } else {
+    Gtk::onTreeViewRowExpanded(wrapped, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+      Gtk::treeStoreSetValue(wrappedStore, row, 1, open);
+    });
+  }
+  for (long i = 0; i < expanded; ++i) {
+    GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<int>(i), -1);
+    gtk_tree_view_expand_row(GTK_TREE_VIEW(view), path, FALSE);
+    gtk_tree_path_free(path);
+  }
+  GtkTreePath* last = gtk_tree_path_new_from_indices(static_cast<int>(expanded), -1);
+  const Gtk::TreePath lastPath = Gtk::treePathNewFromIndices({static_cast<int>(expanded)});
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      gtk_tree_view_expand_row(GTK_TREE_VIEW(view), last, TRUE);
+      gtk_tree_view_collapse_row(GTK_TREE_VIEW(view), last);
+    } else {
+      Gtk::treeViewExpandRow(wrapped, lastPath, true);
+      Gtk::treeViewCollapseRow(wrapped, lastPath);
+    }
+  }
+  gtk_tree_path_free(last);
+  gtk_widget_destroy(view);
+  g_object_unref(view);
+  g_object_unref(store);
+}
+
+// A tree store of one row at each of `depth` + 1 levels; a handler of the
+// view's "row-expanded" expands the row below the one told (through the
+// binding, or in C), down to the row at `depth`, whose handler writes its
+// cell `calls` times: each write is judged inside `depth` expansions under
+// way.
+void nestedWrite(bool c, long depth, long calls) {
+  GtkTreeStore* store = gtk_tree_store_new(1, G_TYPE_STRING);
+  GtkTreeIter parent;
+  gtk_tree_store_insert_with_values(store, &parent, nullptr, -1, 0, "row", -1);
+  for (long i = 0; i < depth; ++i) {
+    GtkTreeIter child;
+    gtk_tree_store_insert_with_values(store, &child, &parent, -1, 0, "row", -1);
+    parent = child;
+  }
+  GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(GTK_TREE_MODEL(store))));
+  const Gtk::TreeView wrapped = Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view));
+  const Gtk::TreeStore wrappedStore = Lumo::Base::refObject<Gtk::TreeStore>(store);
+  const Lumo::Base::GValue written = Lumo::Base::toGValue(std::string("written"));
+  struct Nesting {
+    GtkTreeStore* store;
+    long depth;
+    long calls;
+  } nesting{store, depth, calls};
+  if (c) {
+    g_signal_connect(view, "row-expanded", G_CALLBACK(+[](GtkTreeView* tree, GtkTreeIter* row, GtkTreePath* path,
+                                                            gpointer data) {
+                       const auto* given = static_cast<const Nesting*>(data);
+                       if (gtk_tree_path_get_depth(path) < given->depth) {
+                         GtkTreePath* below = gtk_tree_path_copy(path);
+                         gtk_tree_path_down(below);
+                         gtk_tree_view_expand_row(tree, below, FALSE);
+                         gtk_tree_path_free(below);
+                         return;
+                       }
+                       for (long i = 0; i < given->calls; ++i) gtk_tree_store_set(given->store, row, 0, "written", -1);
+                     }),
+                     &nesting);
+  } else {
+    Gtk::onTreeViewRowExpanded(wrapped, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+      if (Gtk::treePathGetDepth(path) < depth) {
+        const Gtk::TreePath below = Gtk::treePathCopy(path);
+        Gtk::treePathDown(below);
+        Gtk::treeViewExpandRow(wrapped, below, false);
+        return;
+      }
+      for (long i = 0; i < calls; ++i) Gtk::treeStoreSetValue(wrappedStore, row, 0, written);
+    });
+  }
+  GtkTreePath* top = gtk_tree_path_new_first();
+  if (c) gtk_tree_view_expand_row(GTK_TREE_VIEW(view), top, FALSE);
+  else Gtk::treeViewExpandRow(wrapped, Gtk::treePathNewFirst(), false);
+  gtk_tree_path_free(top);
+  gtk_widget_destroy(view);
+  g_object_unref(view);
+  g_object_unref(store);
+}
+
+// A view of one folder with one message, `handlers` handlers of its
+// "row-expanded" (or of its "row-activated") connected, each doing
+// nothing (through the binding, or in C). A call expands the folder and
+// collapses it again through C, as the view does for the user (or
+// activates the folder's row).
+void handlersCalled(bool c, bool expansion, long handlers, long calls) {
+  GtkTreeStore* store = nullptr;
+  GtkWidget* view = folderView(1, &store);
+  const Gtk::TreeView wrapped = Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view));
+  for (long i = 0; i < handlers; ++i) {
+    if (c && expansion) {
+      g_signal_connect(view, "row-expanded", G_CALLBACK(told), nullptr);
+    } else if (c) {
+      g_signal_connect(view, "row-activated",
+                       G_CALLBACK(+[](GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer) {}), nullptr);
+    } else if (expansion) {
+      Gtk::onTreeViewRowExpanded(wrapped, [](const Gtk::TreeIter&, const Gtk::TreePath&) {});
+    } else {
+      Gtk::onTreeViewRowActivated(wrapped,
+                                  [](const Gtk::TreePath&, const std::optional<Gtk::TreeViewColumn>&) {});
+    }
+  }
+  GtkTreeViewColumn* column = gtk_tree_view_column_new();
+  gtk_tree_view_append_column(GTK_TREE_VIEW(view), column);
+  GtkTreePath* first = gtk_tree_path_new_first();
+  for (long i = 0; i < calls; ++i) {
+    if (expansion) {
+      gtk_tree_view_expand_row(GTK_TREE_VIEW(view), first, FALSE);
+      gtk_tree_view_collapse_row(GTK_TREE_VIEW(view), first);
+    } else {
+      gtk_tree_view_row_activated(GTK_TREE_VIEW(view), first, column);
+    }
+  }
+  gtk_tree_path_free(first);
+  gtk_widget_destroy(view);
+  g_object_unref(view);
+  g_object_unref(store);
+}
+
 long sizeAfter(std::string_view row, std::string_view prefix) {
   if (!row.starts_with(prefix)) return 0;
   return std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);
@@ -94,6 +247,16 @@ bool runExpansionRow(std::string_view row, bool c, long calls) {
     connectExpanded(c, others, calls);
   } else if (const long expanded = sizeAfter(row, "heard-expansion-"); expanded > 0) {
     heardExpansion(c, expanded, calls);
+  } else if (const long beside = sizeAfter(row, "folder-icons-"); beside > 0) {
+    folderIcons(c, beside, 10, calls);
+  } else if (const long folders = sizeAfter(row, "folder-of-folders-"); folders > 0) {
+    folderIcons(c, 0, folders, calls);
+  } else if (const long depth = sizeAfter(row, "nested-write-"); depth > 0) {
+    nestedWrite(c, depth, calls);
+  } else if (const long expanded = sizeAfter(row, "expansion-handlers-"); expanded > 0) {
+    handlersCalled(c, true, expanded, calls);
+  } else if (const long activated = sizeAfter(row, "activation-handlers-"); activated > 0) {
+    handlersCalled(c, false, activated, calls);
   } else {
     return false;
   }

@@ -11,6 +11,21 @@
 //                         signals connected (through the binding, or in
 //                         C), beside N folders expanded (one call: the
 //                         expansion and the collapse)
+//   folder-icons-N        a folder of 10 folders opened all below and
+//                         collapsed again, a handler of its "row-expanded"
+//                         writing each row told an icon (through the
+//                         binding, or in C), beside N folders expanded
+//   folder-of-folders-N   the same for a folder of N folders, beside none
+//   nested-write-N        a row's cell written from a handler of its
+//                         "row-expanded" inside N expansions under way,
+//                         each made by the handler of the one it is in
+//                         (through the binding, or in C)
+//   expansion-handlers-N  a folder expanded and collapsed again through C,
+//                         as the view does for the user, with N handlers
+//                         of its "row-expanded" doing nothing (through the
+//                         binding, or in C): one call, N handlers' runs
+//   activation-handlers-N the same for a row activated, with N handlers of
+//                         the view's "row-activated"
 #pragma once
 
 #include <string_view>

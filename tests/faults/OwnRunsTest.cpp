@@ -16,6 +16,7 @@
 #include "Lumo/Gtk.hpp"
 #include "Refusing.hpp"
 #include "TreeRows.hpp"
+#include "UserInput.hpp"
 #include "Wrapped.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -54,48 +55,6 @@ void unload(const Gtk::TreeStore& store, const Gtk::TreeIter& row) {
 // click on the row's expander.
 enum class By { Key, ShiftKey, StarKey, Action, LogicalAction, ActionOpeningAll, Click };
 
-// A pointer event at (x, y) of the view's rows, from the seat's pointer.
-void userPointer(GtkTreeView* view, GdkEventType type, double x, double y) {
-  GdkEvent* event = gdk_event_new(type);
-  GdkWindow* rows = gtk_tree_view_get_bin_window(view);
-  GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
-  GList* devices = gdk_seat_get_slaves(seat, GDK_SEAT_CAPABILITY_POINTER);
-  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-  gdk_event_set_source_device(event, devices != nullptr ? GDK_DEVICE(devices->data) : gdk_seat_get_pointer(seat));
-  g_list_free(devices);
-  if (type == GDK_MOTION_NOTIFY) {
-    event->motion.window = GDK_WINDOW(g_object_ref(rows));
-    event->motion.x = x;
-    event->motion.y = y;
-  } else {
-    event->button.window = GDK_WINDOW(g_object_ref(rows));
-    event->button.x = x;
-    event->button.y = y;
-    event->button.button = GDK_BUTTON_PRIMARY;
-  }
-  gtk_main_do_event(event);
-  gdk_event_free(event);
-}
-
-// A click on the expander of `row`, left of its cell: the pointer moves over
-// it first, as GTK takes a press there only then.
-void clickExpanderOf(GtkTreeView* view, const char* row) {
-  GdkRectangle cell;
-  gtk_tree_view_get_cell_area(view, cOf(pathOf(row)), gtk_tree_view_get_column(view, 0), &cell);
-  const double x = cell.x / 2.0, y = cell.y + cell.height / 2.0;
-  for (const GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) userPointer(view, type, x, y);
-}
-
-// The focus given to `window`, as the window manager gives it.
-void focusIn(GtkWidget* window) {
-  GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
-  focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
-  focus->focus_change.in = TRUE;
-  focus->focus_change.send_event = TRUE;
-  gtk_widget_send_focus_change(window, focus);
-  gdk_event_free(focus);
-}
-
 // The tree shown in a window that has the focus, the cursor on `row`.
 struct ShownTree {
   Gtk::TreeStore store = treeOfThree();
@@ -116,25 +75,7 @@ struct ShownTree {
   }
   ~ShownTree() { gtk_widget_destroy(GTK_WIDGET(cOf(window))); }
 
-  void userKey(guint keyval, GdkModifierType state) const {
-    GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
-    key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(cOf(window)))));
-    key->key.keyval = keyval;
-    key->key.state = state;
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
-                                          &count)) {
-      key->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-      key->key.group = static_cast<guint8>(keys[0].group);
-      g_free(keys);
-    }
-    gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_main_do_event(key);
-    key->type = GDK_KEY_RELEASE;
-    gtk_main_do_event(key);
-    gdk_event_free(key);
-  }
+  void userKey(guint keyval, GdkModifierType state) const { ::userKey(GTK_WIDGET(cOf(window)), keyval, state); }
 
   void clickExpander() const { clickExpanderOf(GTK_TREE_VIEW(cOf(view)), cursor); }
 
@@ -323,6 +264,56 @@ TEST(OwnRuns, AModelReplacedWhileTheViewAsksLeaveToExpandIsJudgedByWhereItGoesOn
   }
 }
 
+// The same from a handler of "test-expand-row" connected in C while the
+// view opens all below the cursor row for "*": another model given from a
+// row below it, as the view builds that row's level, frees every row GTK
+// goes on to (C under valgrind: 2 invalid reads), whatever the handler
+// changed through C first (a row put at the top, which leaves the paths GTK
+// tells off by one); given from the row at the cursor, GTK abandons the
+// expansion (C clean). A call that frees every row is judged by the run
+// alone, the row asked about needing to be known of none.
+TEST(OwnRuns, AModelReplacedByAHandlerConnectedInCWhileTheUserOpensAllIsJudgedByWhereItGoesOn) {
+  struct Case {
+    const char* what;
+    bool topRowFirst;  // a row put at the top through C as the view asks leave for the cursor row
+    int replacedAt;    // the handler's run that gives another model: 1 the cursor row's, 2 the next
+    bool refused;
+  };
+  const std::vector<Case> cases = {
+      {"a row put at the top, then another model from the row below", true, 2, true},
+      {"another model from the row below", false, 2, true},
+      {"another model from the cursor row", false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ShownTree tree("1", false);
+    struct Handler {
+      const Case* c;
+      const ShownTree* tree;
+      int runs = 0;
+      OnceRefusing replacement;
+    } handler{&c, &tree, 0, {}};
+    g_signal_connect(cOf(tree.view), "test-expand-row",
+                     G_CALLBACK(+[](GtkTreeView*, GtkTreeIter*, GtkTreePath*, gpointer data) {
+                       auto* h = static_cast<Handler*>(data);
+                       ++h->runs;
+                       if (h->runs == 1 && h->c->topRowFirst) {
+                         GtkTreeIter top;
+                         gtk_tree_store_prepend(GTK_TREE_STORE(cOf(h->tree->store)), &top, nullptr);
+                       }
+                       if (h->runs != h->c->replacedAt) return FALSE;
+                       h->replacement([h] {
+                         Gtk::treeViewSetModel(h->tree->view, Gtk::TreeModel(Gtk::treeStoreNew({G_TYPE_STRING})));
+                       });
+                       return FALSE;
+                     }),
+                     &handler);
+    tree.toggle(By::StarKey, true);
+    EXPECT_TRUE(handler.replacement.ran);
+    EXPECT_EQ(handler.replacement.refused, c.refused ? Names{"treeViewSetModel"} : Names{});
+  }
+}
+
 // The model the view showed given back from "test-expand-row" of the row
 // the user expands, once the handler has replaced it: GTK asks it of the
 // row it told, finds its children again and goes on with its own tree of
@@ -430,6 +421,56 @@ TEST(OwnRuns, OpeningAllByTheProgramsOwnCallIsToldByTheRowsItAsksForWhileARowAbo
       EXPECT_TRUE(handler.ran);
       EXPECT_EQ(handler.refused, c.refused ? Names{"treeViewSetModel"} : Names{});
     }
+  }
+}
+
+// The program's own C calls that open all, which the binding does not see,
+// heard by a handler of "row-expanded" connected through the binding: a
+// row told expanded that the view shows a row open below has been opened
+// with all below it, and GTK goes on to tell those rows, reading the row's
+// own tree of rows. Removing that row, or clearing the store, is refused
+// (C under valgrind: 5 invalid reads removing "0" expanding all, 7
+// clearing; 3 and 1 for "1" opened all below). What C runs cleanly is
+// taken: the expansion of each row on the way to a path (nothing is shown
+// open below the row then), and the removal of the opened row at the last
+// row told, which GTK reads nothing of or above.
+TEST(OwnRuns, AnOpeningOfAllByTheProgramsOwnCallIsToldByARowShownOpenBelowTheRowTold) {
+  struct Case {
+    const char* what;
+    std::function<void(GtkTreeView*)> call;
+    const char* told;  // the row whose "row-expanded" handler makes the change
+    const char* removed;  // the row removed, or nullptr: the store cleared
+    bool refused;
+  };
+  const auto expandAll = [](GtkTreeView* view) { gtk_tree_view_expand_all(view); };
+  const auto openAllBelowOne = [](GtkTreeView* view) { gtk_tree_view_expand_row(view, cOf(pathOf("1")), TRUE); };
+  const auto expandToPath = [](GtkTreeView* view) { gtk_tree_view_expand_to_path(view, cOf(pathOf("1:0:0"))); };
+  const std::vector<Case> cases = {
+      {"expanding all, \"0\" removed", expandAll, "0", "0", true},
+      {"expanding all, the store cleared", expandAll, "0", nullptr, true},
+      {"opening all below \"1\", \"1\" removed", openAllBelowOne, "1", "1", true},
+      {"opening all below \"1\", the store cleared", openAllBelowOne, "1", nullptr, true},
+      {"expanding to \"1:0:0\", \"1\" removed", expandToPath, "1", "1", false},
+      {"expanding to \"1:0:0\", the store cleared", expandToPath, "1", nullptr, false},
+      {"opening all below \"1\", \"1\" removed at the last row told", openAllBelowOne, "1:0", "1", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Gtk::TreeStore store = treeOfThree();
+    const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+    OnceRefusing handler;
+    Gtk::onTreeViewRowExpanded(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+      if (Gtk::treePathToString(path) != c.told) return;
+      handler([&] {
+        if (c.removed != nullptr) Gtk::treeStoreRemove(store, rowAt(store, c.removed));
+        else Gtk::treeStoreClear(store);
+      });
+    });
+    c.call(GTK_TREE_VIEW(cOf(view)));
+    EXPECT_TRUE(handler.ran);
+    const char* operation = c.removed != nullptr ? "treeStoreRemove" : "treeStoreClear";
+    EXPECT_EQ(handler.refused, c.refused ? Names{operation} : Names{});
+    EXPECT_EQ(rowsOf(store), c.refused ? 3 : c.removed != nullptr ? 2 : 0);
   }
 }
 

@@ -151,6 +151,13 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     h << "  // A handler that takes the emitter, as " << owner << ", before the signal's arguments.\n";
     h << "  using EmitterHandlerType = " << emitterForm << ";\n";
     h << "  static constexpr std::string_view label = " << Text::quote(Naming::lowerCamel(signal.name)) << ";\n";
+    if (expansionMoment(qualifiedName, signal.name) != nullptr) {
+      // The judgement of a view's expansions tells the handlers of one
+      // emission apart by the cells they run from.
+      h << "  // Each connection runs from a cell of its own, that of a handler holding\n"
+        << "  // nothing too: the handlers of one emission are told apart by their cells.\n";
+      h << "  static constexpr bool cellOfItsOwn = true;\n";
+    }
     // Every connection runs the handler from a cell: a new one, or one that
     // every connection of a handler holding nothing shares.
     h << "  static void* newCell(EmitterHandlerType handler);\n";

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
 
@@ -33,6 +34,7 @@ namespace {
 
 constexpr const char ownExpansion[] = "the tree view's own expansion of a row";
 constexpr const char ownCollapse[] = "the tree view's own collapse of a row";
+constexpr const char ownOrder[] = "the tree view's own opening of all for the user's order";
 
 // A run GTK started, as the stack holds it: made in place, and never
 // destroyed there (its destructor would pop the stack).
@@ -43,6 +45,14 @@ struct OwnRun {
   ::GObject* view = nullptr;  // a weak pointer: nullptr once the view is finalized
   const GSignalInvocationHint* emission = nullptr;
   guint signal = 0;
+  // The path of the row told expanded, GTK's own for the emission, while
+  // whether the run opens all below it is still to be asked; or nullptr.
+  GtkTreePath* toAsk = nullptr;
+  // The user's order to open all this run stands for (0: none): it judges
+  // nothing itself, but holds the stack while the order's run is under
+  // way, so that a handler connected in C that calls the library inside it
+  // is judged.
+  unsigned long order = 0;
 
   OwnRun() {}
   ~OwnRun() { watch(nullptr); }
@@ -60,18 +70,23 @@ struct OwnRun {
 
 thread_local std::vector<std::unique_ptr<OwnRun>> ownRuns;
 
+// The run a handler of the binding put on the stack last (startOwnRun),
+// or nullptr once another use took its record.
+thread_local OwnRun* ownRunStartedLast = nullptr;
+
 OwnRun* ownRunOf(const RunningCall* run) {
-  for (const std::unique_ptr<OwnRun>& own : ownRuns) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns)) {
     if (&own->call == run) return own.get();
   }
   return nullptr;
 }
 
 OwnRun& freeOwnRun() {
-  for (const std::unique_ptr<OwnRun>& own : ownRuns) {
+  std::vector<std::unique_ptr<OwnRun>>& runs = ownRuns;
+  for (const std::unique_ptr<OwnRun>& own : runs) {
     if (!underWay(&own->call)) return *own;
   }
-  return *ownRuns.emplace_back(std::make_unique<OwnRun>());
+  return *runs.emplace_back(std::make_unique<OwnRun>());
 }
 
 // The user's last order on this thread to expand the row at a view's
@@ -79,7 +94,12 @@ OwnRun& freeOwnRun() {
 // view's "expand-collapse-cursor-row"), with the event that gave it. Rows
 // with no children below them show nothing of it once expanded: the order
 // tells, while the same event is being handled, for its row and those
-// below it.
+// below it. GTK runs the whole opening inside the order's emission, and
+// the run that made it ends after it: the library's call that emitted it
+// returns, or the dispatch of the main context that ran it (an event, an
+// idle, a timeout) ends. The order ends there: an expansion made after,
+// outside any event, is none of its, though it has the same event time
+// (none) and type.
 // The view is held weakly: an order given without an event to a view
 // finalized since would be taken for one given to the next view made at
 // its address.
@@ -88,6 +108,7 @@ struct OpeningAll {
   std::string cursor;         // the path of the row at the cursor
   guint32 time = 0;
   GdkEventType type = GDK_NOTHING;
+  unsigned long order = 0;    // counts the orders recorded, so that the end of one leaves a later one
 
   OpeningAll() = default;
   ~OpeningAll() { watch(nullptr); }
@@ -99,6 +120,7 @@ struct OpeningAll {
     cursor = path != nullptr ? path : "";
     time = at;
     type = of;
+    ++order;
   }
 
  private:
@@ -111,6 +133,18 @@ struct OpeningAll {
 };
 thread_local OpeningAll lastOpeningAll;
 
+// The end of the run that gave an order: `order` of the thread's record.
+struct OrderGiven {
+  OpeningAll* record;
+  unsigned long order;
+};
+
+void orderRunEnded(void* thing) noexcept {
+  auto* given = static_cast<OrderGiven*>(thing);
+  if (given->record->order == given->order) given->record->record(nullptr, nullptr, 0, GDK_NOTHING);
+  delete given;
+}
+
 GdkEventType currentEventType() {
   GdkEvent* event = gtk_get_current_event();
   const GdkEventType type = event != nullptr ? event->type : GDK_NOTHING;
@@ -122,21 +156,17 @@ GdkEventType currentEventType() {
 enum class FromOrderedRow { Unordered, Elsewhere, At, Below };
 
 FromOrderedRow fromOrderedRow(::GObject* view, GtkTreePath* path) {
-  if (lastOpeningAll.view != view || path == nullptr || lastOpeningAll.time != gtk_get_current_event_time() ||
-      lastOpeningAll.type != currentEventType()) {
+  const OpeningAll& order = lastOpeningAll;
+  if (order.view != view || path == nullptr || order.time != gtk_get_current_event_time() ||
+      order.type != currentEventType()) {
     return FromOrderedRow::Unordered;
   }
-  GtkTreePath* cursor = gtk_tree_path_new_from_string(lastOpeningAll.cursor.c_str());
+  GtkTreePath* cursor = gtk_tree_path_new_from_string(order.cursor.c_str());
   FromOrderedRow where = FromOrderedRow::Elsewhere;
   if (cursor != nullptr && gtk_tree_path_compare(cursor, path) == 0) where = FromOrderedRow::At;
   if (cursor != nullptr && gtk_tree_path_is_descendant(path, cursor)) where = FromOrderedRow::Below;
   if (cursor != nullptr) gtk_tree_path_free(cursor);
   return where;
-}
-
-bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
-  const FromOrderedRow where = fromOrderedRow(view, path);
-  return where == FromOrderedRow::At || where == FromOrderedRow::Below;
 }
 
 // Whether GTK's own expansion goes on from the row once it has told it
@@ -152,19 +182,109 @@ bool openingAllOrdered(::GObject* view, GtkTreePath* path) {
 // The view's rows are not walked to tell it. Where no handler of the
 // binding heard the view ask leave for the row, which it asked for last is
 // not known: the expansion is taken to go on only as the user ordered.
-bool ownExpansionGoesOn(::GObject* view, const ExpansionTold& told, GtkTreePath* path) {
-  return (told.askedHeard && !told.askedLast) || openingAllOrdered(view, path);
+bool ownExpansionGoesOn(const ExpansionTold& told, FromOrderedRow where) {
+  return (told.askedHeard && !told.askedLast) || where == FromOrderedRow::At || where == FromOrderedRow::Below;
+}
+
+// Whether the view shows expanded a row below `row` of the tree store
+// `model`, at `path`, which it has just told expanded. GTK builds the rows
+// below a row it expands on its own collapsed; an opening of all (a C
+// part's gtk_tree_view_expand_all, or its gtk_tree_view_expand_row opening
+// all, which no order tells) builds and expands each row below with
+// children before it tells the row expanded, and goes on to tell those
+// after it: it goes on from the row. Only the first of the row's children
+// that has children is asked of the view (a handler that said no to its
+// expansion leaves the opening taken for that of one row). The row is the
+// one GTK has just handed over, its parents and children read as the
+// store holds them, building nothing. Asked only once a call inside the
+// run is judged: a handler that calls nothing of the library pays nothing.
+bool showsOpenBelow(::GObject* view, GtkTreeModel* model, const GtkTreeIter& row, GtkTreePath* path) {
+  if (path == nullptr || !GTK_IS_TREE_STORE(model)) return false;
+  GtkTreeIter parent = row, child;
+  if (!gtk_tree_model_iter_children(model, &child, &parent)) return false;
+  int index = 0;
+  while (!gtk_tree_model_iter_has_child(model, &child)) {
+    if (!gtk_tree_model_iter_next(model, &child)) return false;
+    ++index;
+  }
+  GtkTreePath* below = gtk_tree_path_copy(path);
+  gtk_tree_path_append_index(below, index);
+  const bool expanded = gtk_tree_view_row_expanded(GTK_TREE_VIEW(view), below) != FALSE;
+  gtk_tree_path_free(below);
+  return expanded;
+}
+
+// Puts on the stack the run of the user's order to open all below the
+// cursor row of `view`, given in `emission` ("expand-collapse-cursor-row",
+// whose hooks GLib runs before the view's class handler opens all): it
+// stands on nothing, and is judged by no call.
+void startOrderRun(::GObject* view, const GSignalInvocationHint* emission) {
+  OwnRun& own = freeOwnRun();
+  if (&own == ownRunStartedLast) ownRunStartedLast = nullptr;
+  own.watch(view);
+  own.emission = emission;
+  own.signal = emission->signal_id;
+  own.toAsk = nullptr;
+  own.order = lastOpeningAll.order;
+  new (&own.call) RunningCall(ownOrder, "gtk_tree_view_expand_collapse_cursor_row", view, standingOn(Stands::Nothing));
+}
+
+// Whether an own run of the stack was put there for `emission`.
+bool ownRunFor(const GSignalInvocationHint* emission) {
+  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+    const OwnRun* own = isOwnRun(*running) ? ownRunOf(running) : nullptr;
+    if (own != nullptr && own->emission == emission && own->order == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 namespace Runs {
 
-bool isOwnRun(const RunningCall& run) { return run.operation() == ownExpansion || run.operation() == ownCollapse; }
+void askOrderedOpening() {
+  auto* view = reinterpret_cast<GtkTreeView*>(lastOpeningAll.view);
+  if (view == nullptr) return;
+  static const guint askingLeave = g_signal_lookup("test-expand-row", GTK_TYPE_TREE_VIEW);
+  const GSignalInvocationHint* emission = g_signal_get_invocation_hint(view);
+  if (emission == nullptr || emission->signal_id != askingLeave || heardNow(G_OBJECT(view), emission) ||
+      ownRunFor(emission)) {
+    return;
+  }
+  // The view shows the cursor row expanded once it has begun to build its
+  // rows: the row asked about lies below it. (The cursor follows its row,
+  // wherever rows are put before it.)
+  GtkTreePath* cursor = nullptr;
+  gtk_tree_view_get_cursor(view, &cursor, nullptr);
+  const bool below = cursor != nullptr && gtk_tree_view_row_expanded(view, cursor);
+  if (cursor != nullptr) gtk_tree_path_free(cursor);
+  GtkTreeModel* model = gtk_tree_view_get_model(view);
+  if (!below || model == nullptr) return;
+  OwnRun& own = freeOwnRun();
+  if (&own == ownRunStartedLast) ownRunStartedLast = nullptr;
+  own.watch(G_OBJECT(view));
+  own.emission = emission;
+  own.signal = emission->signal_id;
+  own.toAsk = nullptr;
+  own.order = 0;
+  new (&own.call) RunningCall(ownExpansion, "gtk_tree_view_expand_row", G_OBJECT(view), standingOnExpansion(false));
+  own.call.standOnNoRow();
+  own.call.standAt(Moment::BeforeExpand, 0);
+}
+
+bool isOwnRun(const RunningCall& run) {
+  return run.operation() == ownExpansion || run.operation() == ownCollapse || run.operation() == ownOrder;
+}
 
 bool stillEmitting(const RunningCall& run) {
   const OwnRun* own = ownRunOf(&run);
   if (own == nullptr || own->view == nullptr) return false;
+  // An order's run lasts as long as the order: it ends with the run that
+  // gave it.
+  if (own->order != 0) return lastOpeningAll.view == own->view && lastOpeningAll.order == own->order;
+  // Forgotten as the handler it was put there for returned: GLib need not
+  // be asked.
+  if (own->emission == nullptr) return false;
   const GSignalInvocationHint* innermost = g_signal_get_invocation_hint(own->view);
   return innermost != nullptr && innermost == own->emission && innermost->signal_id == own->signal;
 }
@@ -183,20 +303,36 @@ namespace {
 void dropEndedBefore(::GObject* view) {
   while (runningTop != nullptr && isOwnRun(*runningTop)) {
     const OwnRun* own = ownRunOf(runningTop);
-    if (own != nullptr && own->view != view && stillEmitting(*runningTop)) return;
+    if (own != nullptr && (own->view != view || own->order != 0) && stillEmitting(*runningTop)) return;
     runningTop = const_cast<RunningCall*>(runningTop->outer());
   }
 }
 
 }  // namespace
 
+void askOwnOpenings() {
+  // Asked of the few runs of the views' own, not of the whole stack: a run
+  // with no row to ask of is passed at once.
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns)) {
+    // A run off the stack may be put back there by another handler of its
+    // emission: its row is asked once it is.
+    if (own->toAsk == nullptr || !underWay(&own->call)) continue;
+    RunningCall* running = &own->call;
+    if (!stillEmitting(*running)) continue;
+    GtkTreePath* path = std::exchange(own->toAsk, nullptr);
+    auto* model = reinterpret_cast<GtkTreeModel*>(running->standing().model);
+    const GtkTreeIter row = iterOf(running->standing().row);
+    if (running->standing().hasRow && showsOpenBelow(own->view, model, row, path)) running->goOn();
+  }
+}
+
 void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
-  for (const std::unique_ptr<OwnRun>& own : ownRuns) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns)) {
     if (own->emission == emission) own->emission = nullptr;
   }
 }
 
-gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+gboolean noteOpeningAll(GSignalInvocationHint* emission, guint count, const GValue* values, gpointer) {
   if (count < 4) return TRUE;
   auto* view = static_cast<::GObject*>(g_value_get_object(&values[0]));
   if (view == nullptr || !GTK_IS_TREE_VIEW(view)) return TRUE;
@@ -209,11 +345,13 @@ gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* value
     if (lastOpeningAll.view == view) lastOpeningAll.record(nullptr, nullptr, 0, GDK_NOTHING);
     return TRUE;
   }
-  forgetOpeningBelow();
+  forgetOpeningBelow(view);
   gchar* text = gtk_tree_path_to_string(cursor);
   lastOpeningAll.record(view, text, gtk_get_current_event_time(), currentEventType());
+  Lumo::Base::detail::afterRunEnds(new OrderGiven{&lastOpeningAll, lastOpeningAll.order}, orderRunEnded);
   g_free(text);
   gtk_tree_path_free(cursor);
+  startOrderRun(view, emission);
   return TRUE;
 }
 
@@ -221,19 +359,39 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
                  GtkTreePath* path, bool again) {
   // What the emission told, noted by its first handler of the binding:
   // another one in the same emission runs in the same place.
-  static thread_local ExpansionTold toldLast;
-  static thread_local const RunningCall* startedLast = nullptr;
+  static thread_local ExpansionTold toldBefore;
+  ExpansionTold& toldLast = toldBefore;
+  OwnRun*& startedLast = ownRunStartedLast;
+  if (moment == Moment::Collapsed && again) return;
   dropEndedBefore(view);
   // The signal's instance is the view.
   GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
   if (model == nullptr) return;
+  // Another handler of the same emission: the run the one before it put on
+  // the stack, and left as its calls left it (asked whether it opens all,
+  // told it goes on), stands there again, for the same rows and the same
+  // openings, while the view shows the same model.
+  if (again && startedLast != nullptr && startedLast->view == view && startedLast->order == 0 &&
+      startedLast->signal == emission->signal_id && startedLast->call.standing().model == reinterpret_cast<::GObject*>(model) &&
+      !underWay(&startedLast->call)) {
+    OwnRun& own = *startedLast;
+    const Standing standing = own.call.standing();
+    own.emission = emission;
+    new (&own.call) RunningCall(own.call.operation(), own.call.cIdentifier(), view, standing);
+    own.call.standOn(standing.model, standing.row);
+    own.call.standAt(standing.moment, standing.number);
+    return;
+  }
   const ExpansionTold told = again ? toldLast : noteExpansion(view, model, moment, row, path);
   toldLast = told;
   // A collapse reads nothing of its row once it has told it collapsed: no
   // call inside it is refused, and it stands on nothing.
   if (moment == Moment::Collapsed) return;
   const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
-  const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(view, told, path);
+  // Asked once: most views are given no order.
+  const FromOrderedRow where = lastOpeningAll.view == view ? fromOrderedRow(view, path) : FromOrderedRow::Unordered;
+  const bool ordered = where == FromOrderedRow::At || where == FromOrderedRow::Below;
+  const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(told, where);
   const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
   Standing standing = standingOnExpansion(goesOn);
   // GTK asks leave to expand a row for that row itself, but for the rows
@@ -243,21 +401,25 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   // order tells, asks first for each row below it in turn, once the one
   // before is told: it cannot be told from the user's expansion of one row
   // there, and is judged as that.)
-  if (moment == Moment::BeforeExpand && !told.belowAsked && fromOrderedRow(view, path) != FromOrderedRow::Below) {
+  if (moment == Moment::BeforeExpand && !told.belowAsked && where != FromOrderedRow::Below) {
     standing.calledDepth = depth;
   }
-  OwnRun& own = freeOwnRun();
+  // The run started last is free again once its handler has returned.
+  OwnRun& own = startedLast != nullptr && !underWay(&startedLast->call) ? *startedLast : freeOwnRun();
   own.watch(view);
   own.emission = emission;
   own.signal = emission->signal_id;
+  own.toAsk = moment == Moment::Expanded && !goesOn && GTK_IS_TREE_STORE(model) ? path : nullptr;
+  own.order = 0;
   new (&own.call) RunningCall(expanding ? ownExpansion : ownCollapse,
                               expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view, standing);
   own.call.standOn(reinterpret_cast<::GObject*>(model), rowOf(row));
   own.call.standAt(moment, depth);
-  const RunningCall* before = std::exchange(startedLast, &own.call);
+  const RunningCall* before = startedLast != nullptr ? &startedLast->call : nullptr;
+  startedLast = &own;
   // Ordered to open all, the view opens all below the cursor row, counted
   // once for the emission.
-  if (moment != Moment::Expanded || !openingAllOrdered(view, path)) return;
+  if (moment != Moment::Expanded || !ordered) return;
   if (again) return retargetOpening(before, &own.call);
   GtkTreePath* cursor = gtk_tree_path_new_from_string(lastOpeningAll.cursor.c_str());
   noteOpened(own.call, view, path, cursor);

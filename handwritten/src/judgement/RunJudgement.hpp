@@ -137,6 +137,20 @@ bool stillEmitting(const RunningCall& run);
 // Drops from the top of the stack the own runs whose emission has ended.
 void dropEndedOwnRuns();
 
+// Asks of each own run still emitting that has told a row expanded, and is
+// not known to go on from it, whether the view shows a row below it
+// expanded: then it opens all, and goes on. Asked before a call inside is
+// judged.
+void askOwnOpenings();
+
+// Inside the user's order to open all below the cursor row, the view
+// asking leave to expand a row below it, heard by no handler of the
+// binding (a handler connected in C asks it for a call of the library):
+// the view's own run is put on the stack standing on no row it can tell,
+// so that a call that frees every row GTK goes on to build is judged by
+// the signal alone. Asked before a call inside is judged.
+void askOrderedOpening();
+
 // An emission of the program's run at the place a run of GTK's was: that
 // one has ended.
 void forgetOwnRunsAt(const GSignalInvocationHint* emission);
@@ -185,9 +199,9 @@ void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, Gtk
 // of the view's own started again in the same emission.
 void retargetOpening(const RunningCall* from, const RunningCall* to);
 
-// A new opening of all begins (the program's, or the user's order): what
-// an earlier one told is no count of it.
-void forgetOpeningBelow();
+// The user's new order to open all below a row of `view` begins: what the
+// view's own earlier opening told is no count of it.
+void forgetOpeningBelow(::GObject* view);
 
 // The depth of the row `run` opens all below, where the row it stands on
 // is the last the view has told expanded below that one (all those the

@@ -576,15 +576,34 @@ void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
 
 namespace Runs {
 
-void findToldRows() {
+namespace {
+
+// What the runs under way tell, brought up to now before a call inside is
+// judged: the walks their views' signals moved on, the openings of all
+// their views' own runs make, and the records of the store's rows found
+// that are of rows no longer stood on.
+void catchUpWithRuns() {
   catchUpWithExpansions();
+  askOwnOpenings();
+  askOrderedOpening();
   std::erase_if(storeRowsFound,
                 [](const StoreRowFound& found) { return !underWay(found.walk) || !isOfStanding(found, *found.walk); });
+}
+
+// The store's row `running` stands on, found now if it stands on a row
+// told of a model above a store and GTK reads it again. An own run whose
+// emission has ended is judged no more (its view may be gone).
+void findToldRowOf(const RunningCall& running) {
+  if (!needsRow(running) || !needsFinding(running) || (isOwnRun(running) && !stillEmitting(running))) return;
+  storeRowFoundOf(running);
+}
+
+}  // namespace
+
+void findToldRows() {
+  catchUpWithRuns();
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
-    // An own run whose emission has ended is judged no more (its view
-    // may be gone).
-    if (!needsFinding(*running) || (isOwnRun(*running) && !stillEmitting(*running))) continue;
-    storeRowFoundOf(*running);
+    findToldRowOf(*running);
   }
 }
 
@@ -606,10 +625,18 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
                               const TouchOf& touchOf) {
   if (object == nullptr) return;
   dropEndedOwnRuns();
-  findToldRows();
+  catchUpWithRuns();
   bool made = false, lent = false;
   Touch touch;
+  // One step along the stack finds the rows of the runs (as findToldRows
+  // does) and judges the call: a refused call changes nothing, and the rows
+  // of the runs past the one refusing it need not be found.
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+    // A walk that reads nothing more is passed first, at the cost of its
+    // standing alone: the expansions nested inside one another's handlers
+    // cost a judged call next to nothing each.
+    if (!needsRow(*running)) continue;
+    findToldRowOf(*running);
     if (!listed(running->cIdentifier(), runs)) continue;
     if (isOwnRun(*running) && !stillEmitting(*running)) continue;
     // What the call touches is worked out only inside a run it may break.

@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Lumo/Base/FirstUse.hpp"
@@ -96,8 +99,11 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
 // own tree of rows rather than the model's, and returns. Having told the
 // last, it reads that row and those between it and the row it opened, but
 // nothing of that row or above it: a removed row loses the view's rows of
-// its children without freeing them. The walk told last on this thread is
-// recorded: the row it opens all below and the rows below told since.
+// its children without freeing them. Each opening under way on this thread
+// is recorded, as GTK nests them (a handler of one may open all below
+// another row): the row it opens all below and the rows below told since,
+// each by the opening that told it; the program's is let go as its call
+// returns, the view's own once another order of the user's begins.
 // Whether the row told is the last is asked of the view's rows below
 // `top`'s path, which hold only until the program hides or removes that
 // row or one before it: once seen at the last, the walk stays there until
@@ -115,6 +121,7 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
 // collapse, is none the count sees.
 struct OpeningBelow {
   ::GObject* view = nullptr;
+  const RunningCall* opener = nullptr;  // the program's walk opening all, or nullptr: the view's own
   std::string top;
   int depth = 0;  // of `top`
   int told = 0;
@@ -122,12 +129,85 @@ struct OpeningBelow {
   Row row{};
   bool seenLast = false;
   int expanded = -1;  // the rows below `top` the view shows expanded, as counted last (-1: to count)
+  // No call of the library was judged since the walk told `row`: the row
+  // is as GTK handed it over, and so are the rows above it.
+  bool untouched = false;
 };
-thread_local OpeningBelow openingBelow;
+thread_local std::vector<OpeningBelow> openings;  // from the outermost
 
-// The number of rows below `top` the view shows expanded: its own tree of
-// rows, walked without the model.
-int expandedBelow(GtkTreeView* view, GtkTreePath* top) {
+// The innermost opening `opener` makes on `view`, or nullptr.
+OpeningBelow* openingBy(::GObject* view, const RunningCall* opener) {
+  for (auto opening = openings.rbegin(); opening != openings.rend(); ++opening) {
+    if (opening->view == view && opening->opener == opener) return &*opening;
+  }
+  return nullptr;
+}
+
+// The opening whose walk is `run`, at the row it told last, or nullptr.
+OpeningBelow* openingAt(const RunningCall& run) {
+  for (auto opening = openings.rbegin(); opening != openings.rend(); ++opening) {
+    if (opening->walk == &run && opening->view == run.receiver()) return &*opening;
+  }
+  return nullptr;
+}
+
+// The store's row `opening` opens all below, found from the row its walk
+// `run` stands on, GTK's own of the store the view shows, untouched since:
+// the rows above it, each its parent. A row of another model is not asked.
+bool topRowOf(const RunningCall& run, const OpeningBelow& opening, GtkTreeIter& topRow) {
+  const Standing& standing = run.standing();
+  GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(run.receiver()));
+  if (model == nullptr || !standing.hasRow || standing.model != reinterpret_cast<::GObject*>(model) ||
+      !GTK_IS_TREE_STORE(model)) {
+    return false;
+  }
+  GtkTreeIter at = iterOf(standing.row), up;
+  for (int steps = standing.number - opening.depth; steps > 0; --steps, at = up) {
+    if (!gtk_tree_model_iter_parent(model, &up, &at)) return false;
+  }
+  topRow = at;
+  return standing.number > opening.depth;
+}
+
+// The rows below the row at `path`, `row` of the store `store`, that the
+// view shows expanded, the row itself shown expanded: only the rows below
+// those are walked, each asked of the view. `path` comes back as it was.
+int expandedBelowRow(GtkTreeView* view, GtkTreeModel* store, const GtkTreeIter& row, GtkTreePath* path) {
+  GtkTreeIter child;
+  GtkTreeIter parent = row;
+  if (!gtk_tree_model_iter_children(store, &child, &parent)) return 0;
+  int rows = 0;
+  gtk_tree_path_down(path);
+  do {
+    if (gtk_tree_model_iter_has_child(store, &child) && gtk_tree_view_row_expanded(view, path)) {
+      rows += 1 + expandedBelowRow(view, store, child, path);
+    }
+    gtk_tree_path_next(path);
+  } while (gtk_tree_model_iter_next(store, &child));
+  gtk_tree_path_up(path);
+  return rows;
+}
+
+// The number of rows below `top` the view shows expanded. Over a store, as
+// many steps as the view shows rows below `top`, whatever else it shows
+// expanded: a store's walk builds nothing, and a row below one the view
+// shows collapsed is shown collapsed. Over a filter or a sort model, whose
+// walk would build their levels, the view's own tree of rows is walked,
+// without the model, all of it.
+// `topRow`, if given, is the store's row at `top`, found without its path
+// (a store finds a row by its path stepping along each level from its
+// first row).
+int expandedBelow(GtkTreeView* view, GtkTreePath* top, const GtkTreeIter* topRow = nullptr) {
+  GtkTreeModel* model = gtk_tree_view_get_model(view);
+  GtkTreeIter row;
+  if (topRow != nullptr) row = *topRow;
+  if (model != nullptr && isStore(G_OBJECT(model)) && (topRow != nullptr || gtk_tree_model_get_iter(model, &row, top))) {
+    if (!gtk_tree_view_row_expanded(view, top)) return 0;
+    GtkTreePath* path = gtk_tree_path_copy(top);
+    const int rows = expandedBelowRow(view, model, row, path);
+    gtk_tree_path_free(path);
+    return rows;
+  }
   struct Count {
     GtkTreePath* top;
     int rows;
@@ -156,7 +236,10 @@ int expandedBelow(GtkTreeView* view, GtkTreePath* top) {
 // its walk along the level reaches it). Each level whose rows are being
 // built belongs to a row asked leave to expand in this opening: those are
 // recorded from the signal, the rows handed over as they are, up the rows
-// the walk is at now.
+// the walk is at now. Each walk keeps its own record (a handler's
+// expansion nested in it builds levels of its own, and returns before the
+// walk goes on): the program's is let go as its call returns, the view's
+// own once another begins.
 struct AskedLeave {
   int depth;
   const void* row;  // GTK's iterator's own: compared, never read
@@ -168,22 +251,43 @@ struct BuildingLevels {
   const RunningCall* walk = nullptr;  // the program's, or nullptr: the view's own
   std::vector<AskedLeave> asked;      // by depth, the last row asked at each
 };
-thread_local BuildingLevels buildingLevels;
+thread_local std::vector<BuildingLevels> buildings;
+
+// The views' own records kept on a thread: views building levels inside
+// one another's openings are few.
+constexpr std::size_t ownBuildingsKept = 8;
+
+BuildingLevels* buildingBy(::GObject* view, const RunningCall* walk) {
+  for (BuildingLevels& building : buildings) {
+    if (building.view == view && building.walk == walk) return &building;
+  }
+  return nullptr;
+}
 
 void noteAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path) {
   if (path == nullptr) return;
-  // A walk told nothing yet starts anew: a record of the same address is of
-  // an earlier walk.
-  if (buildingLevels.view != view || buildingLevels.walk != walk || (walk != nullptr && !walk->standing().hasRow)) {
-    buildingLevels = {view, walk, {}};
+  BuildingLevels* building = buildingBy(view, walk);
+  if (building == nullptr) {
+    std::erase_if(buildings, [](const BuildingLevels& b) { return b.walk != nullptr && !underWay(b.walk); });
+    if (walk == nullptr && std::count_if(buildings.begin(), buildings.end(), [](const BuildingLevels& b) {
+                             return b.walk == nullptr;
+                           }) >= static_cast<std::ptrdiff_t>(ownBuildingsKept)) {
+      buildings.erase(std::find_if(buildings.begin(), buildings.end(),
+                                   [](const BuildingLevels& b) { return b.walk == nullptr; }));
+    }
+    building = &buildings.emplace_back(BuildingLevels{view, walk, {}});
+  } else if (walk != nullptr && !walk->standing().hasRow) {
+    // A walk told nothing yet starts anew: a record of the same address is
+    // of an earlier walk.
+    building->asked.clear();
   }
   const int depth = gtk_tree_path_get_depth(path);
-  std::erase_if(buildingLevels.asked, [depth](const AskedLeave& asked) { return asked.depth >= depth; });
-  buildingLevels.asked.push_back({depth, row.user_data, false, 0});
+  std::erase_if(building->asked, [depth](const AskedLeave& asked) { return asked.depth >= depth; });
+  building->asked.push_back({depth, row.user_data, false, 0});
 }
 
-AskedLeave* askedAt(int depth, const void* row) {
-  for (AskedLeave& asked : buildingLevels.asked) {
+AskedLeave* askedAt(BuildingLevels& building, int depth, const void* row) {
+  for (AskedLeave& asked : building.asked) {
     if (asked.depth == depth && asked.row == row) return &asked;
   }
   return nullptr;
@@ -234,6 +338,10 @@ struct WalkRecord {
   guint signal = 0;
   bool heard = false;                         // noted by a handler of the binding, with the row GTK told
   const void* heardCell = nullptr;            // that handler's cell, where it ran among the handlers run first
+  // The place in the records of the nearest walk it is nested in that is
+  // on another view (-1: none): the walks between, on the same view, are
+  // passed at once where only the innermost on a view is asked.
+  std::ptrdiff_t outerElsewhere = -1;
 };
 thread_local std::vector<WalkRecord> walkRecords;
 
@@ -243,6 +351,55 @@ WalkRecord* recordOfWalk(const RunningCall* walk) {
   }
   return nullptr;
 }
+
+// The handlers' cells that heard one emission, each asked and added in a
+// few steps whatever their number (an emission of a signal with a thousand
+// handlers asks a thousand times): a table of open addresses, each slot
+// stamped with the emission it was filled in, so that a new one empties
+// the table by its stamp alone.
+class HeardCells {
+ public:
+  // Empties the set.
+  void clear() {
+    ++stamp_;
+    count_ = 0;
+  }
+
+  // Adds `cell`: whether it was in the set already.
+  bool insert(const void* cell) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    Slot& slot = slotOf(cell);
+    if (slot.stamp == stamp_) return true;
+    slot = {cell, stamp_};
+    ++count_;
+    return false;
+  }
+
+ private:
+  struct Slot {
+    const void* cell = nullptr;
+    unsigned long stamp = 0;  // the set's stamp as it was filled; 0: never
+  };
+
+  // The slot that holds `cell`, or the free one it would go in.
+  Slot& slotOf(const void* cell) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = (reinterpret_cast<std::uintptr_t>(cell) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+    while (slots_[at].stamp == stamp_ && slots_[at].cell != cell) at = (at + 1) & mask;
+    return slots_[at];
+  }
+
+  void grow() {
+    std::vector<Slot> filled = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(16, slots_.size() * 2)));
+    for (const Slot& slot : filled) {
+      if (slot.stamp == stamp_) slotOf(slot.cell) = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+  unsigned long stamp_ = 1;
+};
 
 // The emission handlers of the binding heard last on this thread, the row
 // it told, and the handlers (by their cells) that heard it: another handler
@@ -256,7 +413,7 @@ struct HeardLast {
   const GSignalInvocationHint* emission = nullptr;
   guint signal = 0;
   Row row{};
-  std::vector<const void*> cells;
+  HeardCells cells;
 };
 thread_local HeardLast heardLast;
 
@@ -266,22 +423,19 @@ bool sameRowWords(const Row& a, const Row& b) {
 
 // Whether `view`'s `emission` telling `row` was heard already by another
 // handler of the binding, and records the one hearing it now.
-bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row) {
+bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row, const void* cell) {
   if (emission == nullptr) return false;
-  const void* cell = Lumo::Base::runningHandlerCell();
-  const bool same = heardLast.view == view && heardLast.emission == emission &&
-                    heardLast.signal == emission->signal_id && sameRowWords(heardLast.row, rowOf(row));
-  const bool again = same && cell != nullptr &&
-                     std::find(heardLast.cells.begin(), heardLast.cells.end(), cell) == heardLast.cells.end();
-  if (!again) {
-    heardLast.view = view;
-    heardLast.emission = emission;
-    heardLast.signal = emission->signal_id;
-    heardLast.row = rowOf(row);
-    heardLast.cells.clear();
-  }
-  heardLast.cells.push_back(cell);
-  return again;
+  HeardLast& last = heardLast;
+  const bool same = last.view == view && last.emission == emission && last.signal == emission->signal_id &&
+                    sameRowWords(last.row, rowOf(row));
+  if (same && cell != nullptr && !last.cells.insert(cell)) return true;
+  last.view = view;
+  last.emission = emission;
+  last.signal = emission->signal_id;
+  last.row = rowOf(row);
+  last.cells.clear();
+  last.cells.insert(cell);
+  return false;
 }
 
 // A walk of the library's on `view`, recorded while GTK runs it: made as
@@ -291,11 +445,25 @@ class RecordedWalk {
   RecordedWalk(GtkTreeView* view, GtkTreePath* called, bool oneRow) {
     const RunningCall* walk = runningTop;
     if (walk == nullptr || walk->receiver() != G_OBJECT(view)) return;
-    walkRecords.push_back({walk, called, oneRow, g_signal_get_invocation_hint(view)});
+    std::vector<WalkRecord>& records = walkRecords;
+    std::ptrdiff_t elsewhere = -1;
+    if (!records.empty()) {
+      const WalkRecord& nested = records.back();
+      elsewhere = nested.walk->receiver() == G_OBJECT(view) ? nested.outerElsewhere
+                                                           : static_cast<std::ptrdiff_t>(records.size()) - 1;
+    }
+    WalkRecord& record = records.emplace_back(WalkRecord{walk, called, oneRow, g_signal_get_invocation_hint(view)});
+    record.outerElsewhere = elsewhere;
     recorded_ = true;
   }
+  // The walk's openings and levels end with it: the walk it is nested in
+  // goes on with its own.
   ~RecordedWalk() {
-    if (recorded_) walkRecords.pop_back();
+    if (!recorded_) return;
+    const RunningCall* walk = walkRecords.back().walk;
+    walkRecords.pop_back();
+    std::erase_if(openings, [walk](const OpeningBelow& o) { return o.opener == walk; });
+    std::erase_if(buildings, [walk](const BuildingLevels& b) { return b.walk == walk; });
   }
   RecordedWalk(const RecordedWalk&) = delete;
   RecordedWalk& operator=(const RecordedWalk&) = delete;
@@ -319,8 +487,10 @@ bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& 
   // on to the next row or stand on the one told.
   if (at == Moment::Collapsed && walk == nullptr) return false;
   if (at == Moment::BeforeExpand && !again) noteAskedLeave(walk, view, row, path);
-  if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && openingBelow.view == view && !again) {
-    openingBelow.expanded = -1;
+  if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && !again) {
+    for (OpeningBelow& opening : openings) {
+      if (opening.view == view) opening.expanded = -1;
+    }
   }
   if (walk == nullptr) {
     if (emission == nullptr) return false;
@@ -337,7 +507,10 @@ bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& 
   return false;
 }
 
-thread_local const ExpansionHeard* heardTop = nullptr;
+// The innermost run of a handler of the binding hearing a tree view's
+// expansion signals on this thread: a word of the per-thread block, read
+// and written by every such run.
+constinit thread_local const ExpansionHeard* heardTop __attribute__((tls_model("initial-exec"))) = nullptr;
 
 // Whether the handler of the binding that heard `record`'s emission of
 // `view` last is the first of the signal's handlers GLib runs (connected
@@ -391,13 +564,17 @@ const bool treeViewHooksDeferred = (Lumo::Base::atFirstUse(installTreeViewHooks)
 
 ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path,
                                Moment moment) noexcept
-    : view_(G_OBJECT(view)), emission_(nullptr), outer_(heardTop) {
+    : ExpansionHeard(view, row, path, moment, Lumo::Base::runningHandlerCell()) {}
+
+ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment,
+                               const void* cell) noexcept
+    : view_(reinterpret_cast<::GObject*>(view)), emission_(nullptr), outer_(heardTop) {
   heardTop = this;
   if (view_ == nullptr || row == nullptr) return;
   // The emission under way on the view is this one: the handler runs in it.
   emission_ = g_signal_get_invocation_hint(view_);
   RunningCall* walk = walkOn(view_);
-  const bool again = heardAgain(view_, emission_, *row);
+  const bool again = heardAgain(view_, emission_, *row, cell);
   ownRun_ = noteExpansionSignal(walk, view_, *row, path, signalAt(moment), emission_, again);
   if (WalkRecord* record = walk != nullptr ? recordOfWalk(walk) : nullptr; record != nullptr && emission_ != nullptr) {
     record->at = emission_;
@@ -406,7 +583,7 @@ ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::
     // A handler connected after (or through another form than a cell)
     // runs after others: none is asked of later.
     const bool firstStage = (emission_->run_type & G_SIGNAL_RUN_FIRST) != 0;
-    record->heardCell = firstStage ? Lumo::Base::runningHandlerCell() : nullptr;
+    record->heardCell = firstStage ? cell : nullptr;
   }
 }
 
@@ -479,17 +656,23 @@ Standing standingOnRowExpansion(bool openAll, GtkTreePath* path) {
   Standing standing = standingOnExpansion(openAll);
   standing.place = path;
   standing.calledDepth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
-  if (openAll) forgetOpeningBelow();
   return standing;
 }
 
 namespace Runs {
 
 void catchUpWithExpansions() {
-  for (WalkRecord& record : walkRecords) {
+  // From the innermost walk: those it is nested in on the same view (a
+  // handler's expansion inside another's) stand where their signals left
+  // them, and are passed at once.
+  std::vector<WalkRecord>& records = walkRecords;
+  for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(records.size()) - 1, next; at >= 0; at = next) {
+    WalkRecord& record = records[static_cast<std::size_t>(at)];
+    next = record.outerElsewhere;
     auto* walk = const_cast<RunningCall*>(record.walk);
     ::GObject* view = walk->receiver();
-    // The view's innermost emission is of its innermost walk, if of any.
+    // The view's innermost emission is of its innermost walk, if of any:
+    // none of the walks this one is nested in is then.
     if (walkOn(view) != walk) continue;
     const GSignalInvocationHint* emission = g_signal_get_invocation_hint(view);
     if (emission == nullptr || emission == record.outer) continue;
@@ -524,25 +707,36 @@ void catchUpWithExpansions() {
 }
 
 void retargetOpening(const RunningCall* from, const RunningCall* to) {
-  if (openingBelow.walk == from) openingBelow.walk = to;
+  for (OpeningBelow& opening : openings) {
+    if (opening.walk == from) opening.walk = to;
+  }
 }
 
-void forgetOpeningBelow() {
-  openingBelow.view = nullptr;
-  buildingLevels.view = nullptr;
+void forgetOpeningBelow(::GObject* view) {
+  std::erase_if(openings, [view](const OpeningBelow& o) { return o.opener == nullptr && o.view == view; });
+  std::erase_if(buildings, [view](const BuildingLevels& b) { return b.walk == nullptr && b.view == view; });
 }
 
 void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top) {
   if (path == nullptr) return;
-  openingBelow.seenLast = false;
+  for (OpeningBelow& opening : openings) {
+    if (opening.view == view) opening.seenLast = false;
+  }
   if (top == nullptr) return;
+  const RunningCall* opener = isOwnRun(walk) ? nullptr : &walk;
   gchar* text = gtk_tree_path_to_string(top);
   if (gtk_tree_path_compare(path, top) == 0) {
-    openingBelow = {view, text, gtk_tree_path_get_depth(top), 0, nullptr, {}};
-  } else if (openingBelow.view == view && gtk_tree_path_is_descendant(path, top) && openingBelow.top == text) {
-    ++openingBelow.told;
-    openingBelow.walk = &walk;
-    openingBelow.row = walk.standing().row;
+    // An opening by the same opener before it has ended.
+    std::erase_if(openings, [view, opener](const OpeningBelow& o) {
+      return (o.opener == opener && o.view == view) || (o.opener != nullptr && !underWay(o.opener));
+    });
+    openings.push_back({view, opener, text, gtk_tree_path_get_depth(top), 0, nullptr, {}});
+  } else if (OpeningBelow* opening = openingBy(view, opener);
+             opening != nullptr && gtk_tree_path_is_descendant(path, top) && opening->top == text) {
+    ++opening->told;
+    opening->walk = &walk;
+    opening->row = walk.standing().row;
+    opening->untouched = true;
   }
   g_free(text);
 }
@@ -550,20 +744,23 @@ void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, Gtk
 int openedAboveLast(const RunningCall& run) {
   const Standing& standing = run.standing();
   ::GObject* view = run.receiver();
-  if (openingBelow.walk != &run || openingBelow.view != view || standing.kind != Stands::Walk ||
-      standing.moment != Moment::Expanded || standing.row.userData != openingBelow.row.userData ||
-      standing.row.stamp != openingBelow.row.stamp || !GTK_IS_TREE_VIEW(view)) {
+  OpeningBelow* opening = openingAt(run);
+  if (opening == nullptr || standing.kind != Stands::Walk || standing.moment != Moment::Expanded ||
+      standing.row.userData != opening->row.userData || standing.row.stamp != opening->row.stamp ||
+      !GTK_IS_TREE_VIEW(view)) {
     return 0;
   }
-  if (openingBelow.seenLast) return openingBelow.depth;
-  if (openingBelow.expanded < 0) {
-    GtkTreePath* top = gtk_tree_path_new_from_string(openingBelow.top.c_str());
-    openingBelow.expanded = top != nullptr ? expandedBelow(GTK_TREE_VIEW(view), top) : 0;
+  if (opening->seenLast) return opening->depth;
+  if (opening->expanded < 0) {
+    GtkTreePath* top = gtk_tree_path_new_from_string(opening->top.c_str());
+    GtkTreeIter topRow;
+    const bool found = opening->untouched && topRowOf(run, *opening, topRow);
+    opening->expanded = top != nullptr ? expandedBelow(GTK_TREE_VIEW(view), top, found ? &topRow : nullptr) : 0;
     if (top != nullptr) gtk_tree_path_free(top);
-    else openingBelow.expanded = -1;
+    else opening->expanded = -1;
   }
-  openingBelow.seenLast = openingBelow.expanded >= 0 && openingBelow.expanded == openingBelow.told;
-  return openingBelow.seenLast ? openingBelow.depth : 0;
+  opening->seenLast = opening->expanded >= 0 && opening->expanded == opening->told;
+  return opening->seenLast ? opening->depth : 0;
 }
 
 namespace {
@@ -597,13 +794,16 @@ bool cellsLeaveRows(const std::vector<GtkTreeModel*>& chain, const Touch& touch)
 }  // namespace
 
 void noteJudgedCall(const Touch* touch) {
-  if (openingBelow.view == nullptr || openingBelow.expanded < 0) return;
   if (touch != nullptr && touch->kind == Touch::Kind::Nothing) return;
-  if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(openingBelow.view) &&
-      cellsLeaveRows(modelsOf(openingBelow.view), *touch)) {
-    return;
+  for (OpeningBelow& opening : openings) {
+    opening.untouched = false;
+    if (opening.expanded < 0) continue;
+    if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(opening.view) &&
+        cellsLeaveRows(modelsOf(opening.view), *touch)) {
+      continue;
+    }
+    opening.expanded = -1;
   }
-  openingBelow.expanded = -1;
 }
 
 bool insertsPastBuiltRows(const RunningCall& run, const Touch& touch) {
@@ -617,28 +817,28 @@ bool insertsPastBuiltRows(const RunningCall& run, const Touch& touch) {
   // it cannot be told where the row goes among them.
   const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
   if (chain.size() != 1 || G_OBJECT(chain[0]) != touch.model || !GTK_IS_TREE_STORE(touch.model)) return false;
-  if (buildingLevels.view != run.receiver() || buildingLevels.walk != (isOwnRun(run) ? nullptr : &run) ||
-      buildingLevels.asked.empty() || buildingLevels.asked.back().row != standing.row.userData ||
-      buildingLevels.asked.back().depth != standing.number || touch.row.userData == nullptr) {
+  BuildingLevels* building = buildingBy(run.receiver(), isOwnRun(run) ? nullptr : &run);
+  if (building == nullptr || building->asked.empty() || building->asked.back().row != standing.row.userData ||
+      building->asked.back().depth != standing.number || touch.row.userData == nullptr) {
     return false;
   }
   auto* store = GTK_TREE_MODEL(touch.model);
   // Under the row asked about: its children are not built yet.
   if (touch.row.userData == standing.row.userData) {
-    buildingLevels.asked.back().parent = true;
+    building->asked.back().parent = true;
     return false;
   }
   GtkTreeIter below = iterOf(standing.row), parent;
   for (int depth = standing.number - 1; depth > 0; --depth, below = parent) {
     if (!gtk_tree_model_iter_parent(store, &parent, &below)) return false;
     if (parent.user_data != touch.row.userData) continue;
-    AskedLeave* level = askedAt(depth, parent.user_data);
+    AskedLeave* level = askedAt(*building, depth, parent.user_data);
     // Expanded before this opening: all its rows are built.
     if (level == nullptr) return false;
     GtkTreeIter above;
     GtkTreeIter up = parent;
     const bool shownParent = level->parent || !gtk_tree_model_iter_parent(store, &above, &up) ||
-                             askedAt(depth - 1, above.user_data) == nullptr;
+                             askedAt(*building, depth - 1, above.user_data) == nullptr;
     if (!shownParent) {
       level->parent = true;
       return false;

@@ -162,11 +162,16 @@ EmitterForm emitterAs(F handler) {
 template <class H>
 concept HoldsNothing = std::is_empty_v<H> && std::is_trivially_copyable_v<H>;
 
+// Whether every connection of the signal Info describes runs from a cell
+// of its own, whatever its handler holds.
+template <class Info>
+concept CellOfItsOwn = requires { requires Info::cellOfItsOwn; };
+
 template <class Info, class O, class H>
 SignalHandlerId connectHandler(const O& object, H&& handler, SignalConnectMode mode,
                                std::optional<std::string_view> detail) {
   using Form = typename Info::EmitterHandlerType;
-  if constexpr (HoldsNothing<std::decay_t<H>>) {
+  if constexpr (HoldsNothing<std::decay_t<H>> && !CellOfItsOwn<Info>) {
     static void* const cell = detail::shareHandlerCell(Info::newCell(withEmitter<O, Form>(std::forward<H>(handler))));
     return Info::connectCell(object, cell, CellOwnership::Shared, mode, detail);
   } else {

@@ -452,6 +452,8 @@ class RunningCall {
     standing_.moment = moment;
     standing_.number = depth;
   }
+  // A walk found to go on from the row it told, once it stood there.
+  void goOn() noexcept { standing_.goesOn = true; }
 
   const RunningCall* outer() const { return outer_; }
   ::GObject* receiver() const { return receiver_; }
@@ -663,6 +665,11 @@ gboolean treeViewExpandRow(GtkTreeView* view, GtkTreePath* path, gboolean openAl
 void treeViewExpandToPath(GtkTreeView* view, GtkTreePath* path);
 void treeViewCollapseAll(GtkTreeView* view);
 gboolean treeViewCollapseRow(GtkTreeView* view, GtkTreePath* path);
+// GTK's gtk_builder_connect_signals, connecting the builder's handlers of a
+// tree view's four expansion signals so that each is heard as one
+// connected through the binding (ExpansionHeard): they are the program's
+// code, and one handler each in the view's lists, with the same data.
+void builderConnectSignals(GtkBuilder* builder, gpointer data);
 
 // The run of a handler the program connected through the binding to one of
 // a tree view's "test-expand-row", "row-expanded", "test-collapse-row" and
@@ -676,6 +683,10 @@ gboolean treeViewCollapseRow(GtkTreeView* view, GtkTreePath* path);
 class ExpansionHeard {
  public:
   ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment) noexcept;
+  // The same for a handler that runs from `cell` (nullptr: from no handler
+  // cell of its own, as a builder's connected through the binding).
+  ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment,
+                 const void* cell) noexcept;
   ~ExpansionHeard();
   ExpansionHeard(const ExpansionHeard&) = delete;
   ExpansionHeard& operator=(const ExpansionHeard&) = delete;

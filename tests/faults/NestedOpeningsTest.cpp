@@ -1,0 +1,274 @@
+// A tree view's runs nest: a handler of one expansion may open all below
+// another row, or expand another row, and the run it is nested in goes on
+// once it returns. Each is judged on its own: the rows it has told, the
+// levels it builds, and the order of the user's that started it, which
+// ends with the run that gave it. Each case is C's behaviour under
+// valgrind: a clean run taken with C's end state, a break refused.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Lumo/Gtk.hpp"
+#include "Refusing.hpp"
+#include "TreeRows.hpp"
+#include "UserInput.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+int allRows(const Gtk::TreeStore& store) {
+  int rows = 0;
+  gtk_tree_model_foreach(
+      GTK_TREE_MODEL(cOf(store)), [](GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer counted) {
+        ++*static_cast<int*>(counted);
+        return FALSE;
+      },
+      &rows);
+  return rows;
+}
+
+// Three top-level rows, each with two children that have a child each.
+Gtk::TreeStore threeFolders() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < 3; ++i) {
+    const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
+    for (int j = 0; j < 2; ++j) Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, top));
+  }
+  return store;
+}
+
+// The store shown in a window that has the focus, the cursor on row "1".
+struct Shown {
+  Gtk::TreeStore store;
+  Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+  GtkTreeView* tree = GTK_TREE_VIEW(cOf(view));
+
+  explicit Shown(Gtk::TreeStore shown) : store(std::move(shown)) {
+    gtk_tree_view_insert_column_with_attributes(tree, -1, "text", gtk_cell_renderer_text_new(), nullptr);
+    Gtk::containerAdd(window, view);
+    gtk_widget_show_all(GTK_WIDGET(cOf(window)));
+    Gtk::treeViewSetCursor(view, pathOf("1"), std::nullopt, false);
+    gtk_widget_grab_focus(GTK_WIDGET(tree));
+    focusIn(GTK_WIDGET(cOf(window)));
+  }
+  ~Shown() { gtk_widget_destroy(GTK_WIDGET(cOf(window))); }
+
+  // The user's order to open all below the cursor row, as "*" gives it.
+  void openAllAtCursor() const {
+    gboolean handled = FALSE;
+    g_signal_emit_by_name(tree, "expand-collapse-cursor-row", FALSE, TRUE, TRUE, &handled);
+    EXPECT_TRUE(handled);
+  }
+};
+
+// Runs the default main context until `done`.
+void runUntil(const bool& done) {
+  while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
+}  // namespace
+
+// Opening all below "1", the handler of "row-expanded" opens all below "2"
+// at the first row told, and removes "1" at the last row the outer opening
+// tells ("1:1"): GTK reads nothing of "1" or above it then (C clean, 10 rows
+// left). Refused before: the nested opening took the place of the record
+// of the outer one.
+TEST(NestedOpenings, AnOpeningOfAllNestedInAnotherLeavesTheOuterOneItsOwnRowsTold) {
+  enum class Way { Call, FromAnIdle, AfterHandler, UsersOrder };
+  for (const Way way : {Way::Call, Way::FromAnIdle, Way::AfterHandler, Way::UsersOrder}) {
+    SCOPED_TRACE(way == Way::Call           ? "the program's call"
+                 : way == Way::FromAnIdle   ? "the program's call from an idle"
+                 : way == Way::AfterHandler ? "a handler connected after"
+                                            : "the user's order");
+    const Shown shown(threeFolders());
+    bool nested = false;
+    std::vector<std::string> told;
+    OnceRefusing removal;
+    const auto heard = [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+      const std::string row = Gtk::treePathToString(path);
+      told.push_back(row);
+      if (row == "1" && !nested) {
+        nested = true;
+        Gtk::treeViewExpandRow(shown.view, pathOf("2"), true);
+      } else if (row == "1:1") {
+        removal([&] { Gtk::treeStoreRemove(shown.store, rowAt(shown.store, "1")); });
+      }
+    };
+    if (way == Way::AfterHandler) Gtk::afterTreeViewRowExpanded(shown.view, heard);
+    else Gtk::onTreeViewRowExpanded(shown.view, heard);
+    if (way == Way::UsersOrder) {
+      shown.openAllAtCursor();
+    } else if (way == Way::FromAnIdle) {
+      bool done = false;
+      const auto open = [&] {
+        Gtk::treeViewExpandRow(shown.view, pathOf("1"), true);
+        done = true;
+      };
+      g_idle_add_full(
+          G_PRIORITY_DEFAULT, [](gpointer call) {
+            (*static_cast<decltype(open)*>(call))();
+            return G_SOURCE_REMOVE;
+          },
+          const_cast<void*>(static_cast<const void*>(&open)), nullptr);
+      runUntil(done);
+    } else {
+      Gtk::treeViewExpandRow(shown.view, pathOf("1"), true);
+    }
+    EXPECT_EQ(told, (std::vector<std::string>{"1", "2", "2:0", "2:1", "1:0", "1:1"}));
+    EXPECT_TRUE(removal.ran);
+    EXPECT_EQ(removal.refused, Names{});
+    EXPECT_EQ(allRows(shown.store), 10);
+  }
+}
+
+// The user's order to open all given without an event ("*" activated from
+// an idle), then an expansion of the cursor row alone GTK makes outside any
+// event (from a timeout, as a drag's auto-expand does): the order's run
+// ended as the call that gave it returned, and the expansion opens nothing
+// below the row. Its "row-expanded" handler's removal of the row, or a
+// clear, C takes cleanly (10 rows left, none). Refused before: an order and
+// an expansion of no event were matched by their event time and type.
+TEST(NestedOpenings, AnOrderGivenWithoutAnEventEndsWithTheRunThatGaveIt) {
+  for (const bool clear : {false, true}) {
+    SCOPED_TRACE(clear ? "the store cleared" : "the row removed");
+    const Shown shown(threeFolders());
+    bool later = false, done = false;
+    OnceRefusing handler;
+    Gtk::onTreeViewRowExpanded(shown.view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+      if (!later || Gtk::treePathToString(path) != "1") return;
+      const Gtk::TreeIter expanded = row;
+      handler([&] {
+        if (clear) Gtk::treeStoreClear(shown.store);
+        else Gtk::treeStoreRemove(shown.store, expanded);
+      });
+    });
+    struct Steps {
+      const Shown* shown;
+      bool* later;
+      bool* done;
+    } steps{&shown, &later, &done};
+    g_idle_add(
+        [](gpointer data) {
+          auto* given = static_cast<Steps*>(data);
+          EXPECT_TRUE(Gtk::bindingsActivate(given->shown->view, GDK_KEY_asterisk, {}));
+          EXPECT_TRUE(Gtk::treeViewRowExpanded(given->shown->view, pathOf("1:1")));
+          g_timeout_add(
+              1,
+              [](gpointer data) {
+                auto* given = static_cast<Steps*>(data);
+                GtkTreeView* tree = given->shown->tree;
+                gtk_tree_view_collapse_row(tree, cOf(pathOf("1")));
+                *given->later = true;
+                gtk_tree_view_expand_row(tree, cOf(pathOf("1")), FALSE);
+                *given->done = true;
+                return G_SOURCE_REMOVE;
+              },
+              given);
+          return G_SOURCE_REMOVE;
+        },
+        &steps);
+    runUntil(done);
+    EXPECT_TRUE(handler.ran);
+    EXPECT_EQ(handler.refused, Names{});
+    EXPECT_EQ(allRows(shown.store), clear ? 0 : 10);
+  }
+}
+
+namespace {
+
+// Three top-level rows, each with three children, each of those with three
+// children; the first grandchild below each first child has a child.
+Gtk::TreeStore threeLevels() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < 3; ++i) {
+    const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
+    for (int j = 0; j < 3; ++j) {
+      const Gtk::TreeIter child = Gtk::treeStoreAppend(store, top);
+      for (int k = 0; k < 3; ++k) {
+        const Gtk::TreeIter grandchild = Gtk::treeStoreAppend(store, child);
+        if (j == 0 && k == 0) Gtk::treeStoreAppend(store, grandchild);
+      }
+    }
+  }
+  return store;
+}
+
+}  // namespace
+
+// While the view opens all below "1" (or all of its rows), the handler of
+// "test-expand-row" for "1:0" expands "2" and then appends a row under
+// "1", past the rows the view has built of that level: GTK aborts in C
+// ("_gtk_rbtree_insert_after: assertion failed"), as without the nested
+// expansion. Taken before, and GTK aborted: the nested expansion took the
+// place of the record of the levels being built. The nested expansion's
+// own rows, built whole before it returns, take a row anywhere.
+TEST(NestedOpenings, ARowPutPastTheBuiltRowsAfterANestedExpansionIsRefused) {
+  enum class Opening { ExpandAll, ExpandRowOpeningAll, UsersOrder };
+  for (const Opening opening : {Opening::ExpandAll, Opening::ExpandRowOpeningAll, Opening::UsersOrder}) {
+    SCOPED_TRACE(opening == Opening::ExpandAll             ? "expanding all"
+                 : opening == Opening::ExpandRowOpeningAll ? "opening all below the row"
+                                                           : "the user's order");
+    const Shown shown(threeLevels());
+    Names refused;
+    bool ran = false;
+    Gtk::onTreeViewTestExpandRow(shown.view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+      if (Gtk::treePathToString(path) != "1:0" || ran) return false;
+      ran = true;
+      Gtk::treeViewExpandRow(shown.view, pathOf("2"), false);
+      refused = refusedOf({[&] { Gtk::treeStoreAppend(shown.store, rowAt(shown.store, "2")); },
+                           [&] { Gtk::treeStoreAppend(shown.store, rowAt(shown.store, "1")); }});
+      return false;
+    });
+    switch (opening) {
+      case Opening::ExpandAll: Gtk::treeViewExpandAll(shown.view); break;
+      case Opening::ExpandRowOpeningAll: Gtk::treeViewExpandRow(shown.view, pathOf("1"), true); break;
+      case Opening::UsersOrder: shown.openAllAtCursor(); break;
+    }
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(refused, Names{"treeStoreAppend"});
+  }
+}
+
+namespace {
+
+// What the handler below removes, and what it was refused: a handler that
+// holds nothing reaches them here.
+struct Removal {
+  const Gtk::TreeStore* store = nullptr;
+  Names refused;
+  int runs = 0;
+};
+Removal* removal = nullptr;
+
+}  // namespace
+
+// The same handler, holding nothing, connected twice to the view's
+// "row-expanded": each row opening all tells is heard once by the two, and
+// removing the opened row at the last row told is taken, as with one
+// handler (C clean, 10 rows left). Refused before: the two connections ran
+// from one cell, and the second run of each emission was taken for a new
+// emission telling the row again.
+TEST(NestedOpenings, TheSameHandlerConnectedTwiceHearsEachRowOnce) {
+  const Shown shown(threeFolders());
+  Removal made{&shown.store, {}, 0};
+  removal = &made;
+  for (int connection = 0; connection < 2; ++connection) {
+    Gtk::onTreeViewRowExpanded(shown.view, [](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+      if (Gtk::treePathToString(path) != "1:1" || removal->runs++ != 0) return;
+      removal->refused = refusedOf({[] { Gtk::treeStoreRemove(*removal->store, rowAt(*removal->store, "1")); }});
+    });
+  }
+  Gtk::treeViewExpandRow(shown.view, pathOf("1"), true);
+  removal = nullptr;
+  EXPECT_EQ(made.runs, 2);
+  EXPECT_EQ(made.refused, Names{});
+  EXPECT_EQ(allRows(shown.store), 10);
+}
