@@ -33,11 +33,19 @@ Callable asCallback(const Model& model, const Callable& signal, const std::strin
 namespace {
 
 // The signals whose running handler a guard tells from the others of its
-// emission (a store's "row-inserted", whose handlers run before or after
-// GTK's listeners of the store): each connection runs a cell of its own, and
+// emission (a store's row signals, whose handlers run before or after GTK's
+// listeners of the store, and the listeners' own signals they emit as they
+// hear one: a combo box's "changed", a tree selection's "changed", an icon
+// view's "selection-changed"): each connection runs a cell of its own, and
 // the runtime keeps the connection it made for it (KnownHandlers.hpp).
 bool handlersKnown(const std::string& qualifiedName, const std::string& signal) {
-  return qualifiedName == "Gtk.TreeModel" && signal == "row-inserted";
+  if (qualifiedName == "Gtk.TreeModel") {
+    return signal == "row-inserted" || signal == "row-deleted" || signal == "row-changed" ||
+           signal == "rows-reordered" || signal == "row-has-child-toggled";
+  }
+  return (qualifiedName == "Gtk.ComboBox" && signal == "changed") ||
+         (qualifiedName == "Gtk.TreeSelection" && signal == "changed") ||
+         (qualifiedName == "Gtk.IconView" && signal == "selection-changed");
 }
 
 // A tree view's signals that tell the row it expands or collapses: each run

@@ -1,0 +1,552 @@
+// A change of a store from inside its "row-deleted", made through the
+// library while a listener of the store has yet to hear of the removal: the
+// program's handler of the store connected before the listener was given the
+// store, or a listener's own signal ("changed" of a combo box or of a tree
+// selection, emitted as it hears the removal) heard before another listener
+// of the same store. Each case holds what GTK does in C with the same
+// program, run under valgrind: a change C breaks on (a crash, an abort, a
+// hang, a read of freed memory) is refused, every other is taken, as is
+// every change from a handler connected once the listeners have the store.
+// Each case runs in a child of its own, which starts GTK on a display
+// connection of its own (the censuses' forked runs).
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk.hpp"
+#include "Wrapped.hpp"
+#include "../census/ForkedRuns.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+constexpr int storeRows = 8;
+
+// The listener of the store that hears the removal after the program's
+// handler runs; for a listener's own signal, the listener whose signal runs
+// the handler, an icon view over the same store beside it.
+enum class Listener { TreeView, IconView, ComboBox, Filter, SortModel, Completion, ComboThenIcons, SelectionThenIcons };
+
+const char* nameOf(Listener listener) {
+  static const char* const names[] = {"a tree view",
+                                      "an icon view",
+                                      "a combo box",
+                                      "a filter shown in a tree view",
+                                      "a sort model shown in a tree view",
+                                      "an entry's completion",
+                                      "a combo box's \"changed\" before an icon view",
+                                      "a tree selection's \"changed\" before an icon view"};
+  return names[static_cast<int>(listener)];
+}
+
+bool ownSignal(Listener listener) {
+  return listener == Listener::ComboThenIcons || listener == Listener::SelectionThenIcons;
+}
+
+// The change the handler makes: rows moved (the first and last swapped, the
+// last moved before the first, the first after the last, all reversed), a
+// row put in first or appended, the first row's cell set, the first or the
+// last row removed, the store cleared, sorted by its column.
+enum class Change { Swap, MoveBefore, MoveAfter, Reorder, InsertFirst, Append, Set, RemoveFirst, RemoveLast, Clear, SortColumn };
+
+const char* nameOf(Change change) {
+  static const char* const names[] = {"the first and last rows swapped", "the last row moved before the first",
+                                      "the first row moved after the last", "the rows reversed",
+                                      "a row put in first",               "a row appended",
+                                      "the first row's cell set",         "the first row removed",
+                                      "the last row removed",             "the store cleared",
+                                      "the store sorted"};
+  return names[static_cast<int>(change)];
+}
+
+// The place of the removed row among the store's eight.
+enum class Place { Top, Middle, End };
+
+int indexOf(Place place) { return place == Place::Top ? 0 : place == Place::Middle ? storeRows / 2 : storeRows - 1; }
+
+const char* nameOf(Place place) {
+  static const char* const names[] = {"the first row removed", "the middle row removed", "the last row removed"};
+  return names[static_cast<int>(place)];
+}
+
+// A list or a tree store of eight text rows, changed through the library.
+struct Store {
+  std::optional<Gtk::ListStore> list;
+  std::optional<Gtk::TreeStore> tree;
+
+  explicit Store(bool isTree) {
+    if (isTree) tree = Gtk::treeStoreNew({G_TYPE_STRING});
+    else list = Gtk::listStoreNew({G_TYPE_STRING});
+    for (int i = 0; i < storeRows; ++i) insert(-1, "r" + std::to_string(i));
+  }
+  Gtk::TreeModel model() const { return list ? Gtk::TreeModel(*list) : Gtk::TreeModel(*tree); }
+  GtkTreeModel* c() const { return GTK_TREE_MODEL(cOf(model())); }
+  int count() const { return Gtk::treeModelIterNChildren(model(), std::nullopt); }
+  Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(model(), std::nullopt, n)); }
+  void insert(int at, const std::string& text) const {
+    const lb::GValue value = lb::toGValue(text);
+    if (list) Gtk::listStoreInsertWithValuesv(*list, at, {0}, {value});
+    else Gtk::treeStoreInsertWithValues(*tree, std::nullopt, at, {0}, {value});
+  }
+  void remove(const Gtk::TreeIter& row) const {
+    if (list) Gtk::listStoreRemove(*list, row);
+    else Gtk::treeStoreRemove(*tree, row);
+  }
+  void clear() const {
+    if (list) Gtk::listStoreClear(*list);
+    else Gtk::treeStoreClear(*tree);
+  }
+};
+
+// The operation a change calls, as a refusal names it.
+std::string operationOf(Change change, bool tree) {
+  const std::string store = tree ? "treeStore" : "listStore";
+  switch (change) {
+    case Change::Swap: return store + "Swap";
+    case Change::MoveBefore: return store + "MoveBefore";
+    case Change::MoveAfter: return store + "MoveAfter";
+    case Change::Reorder: return "listStoreReorder";
+    case Change::InsertFirst:
+    case Change::Append: return tree ? "treeStoreInsertWithValues" : "listStoreInsertWithValuesv";
+    case Change::Set: return store + "SetValue";
+    case Change::RemoveFirst:
+    case Change::RemoveLast: return store + "Remove";
+    case Change::Clear: return store + "Clear";
+    case Change::SortColumn: return "treeSortableSetSortColumnId";
+  }
+  return "";
+}
+
+void make(const Store& store, Change change) {
+  const int n = store.count();
+  const bool tree = store.tree.has_value();
+  switch (change) {
+    case Change::Swap:
+      if (tree) Gtk::treeStoreSwap(*store.tree, store.nth(0), store.nth(n - 1));
+      else Gtk::listStoreSwap(*store.list, store.nth(0), store.nth(n - 1));
+      return;
+    case Change::MoveBefore:
+      if (tree) Gtk::treeStoreMoveBefore(*store.tree, store.nth(n - 1), store.nth(0));
+      else Gtk::listStoreMoveBefore(*store.list, store.nth(n - 1), store.nth(0));
+      return;
+    case Change::MoveAfter:
+      if (tree) Gtk::treeStoreMoveAfter(*store.tree, store.nth(0), store.nth(n - 1));
+      else Gtk::listStoreMoveAfter(*store.list, store.nth(0), store.nth(n - 1));
+      return;
+    case Change::Reorder: {
+      std::vector<std::int32_t> order;
+      for (int i = n - 1; i >= 0; --i) order.push_back(i);
+      Gtk::listStoreReorder(*store.list, order);
+      return;
+    }
+    case Change::InsertFirst: store.insert(0, "new first"); return;
+    case Change::Append: store.insert(-1, "new last"); return;
+    case Change::Set: {
+      const lb::GValue text = lb::toGValue(std::string("set"));
+      if (tree) Gtk::treeStoreSetValue(*store.tree, store.nth(0), 0, text);
+      else Gtk::listStoreSetValue(*store.list, store.nth(0), 0, text);
+      return;
+    }
+    case Change::RemoveFirst: store.remove(store.nth(0)); return;
+    case Change::RemoveLast: store.remove(store.nth(n - 1)); return;
+    case Change::Clear: store.clear(); return;
+    case Change::SortColumn:
+      if (tree) Gtk::treeSortableSetSortColumnId(*store.tree, 0, Gtk::SortTypeDescending);
+      else Gtk::treeSortableSetSortColumnId(*store.list, 0, Gtk::SortTypeDescending);
+      return;
+  }
+}
+
+void turn() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+void walk(GtkTreeModel* model, GtkTreeIter* parent) {
+  GtkTreeIter child;
+  for (gboolean ok = gtk_tree_model_iter_children(model, &child, parent); ok; ok = gtk_tree_model_iter_next(model, &child)) {
+    walk(model, &child);
+  }
+}
+
+GtkWidget* textTreeView(GtkTreeModel* model) {
+  GtkWidget* view = gtk_tree_view_new_with_model(model);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                              nullptr);
+  return view;
+}
+
+GtkWidget* iconViewOf(GtkTreeModel* store) {
+  GtkWidget* view = gtk_icon_view_new_with_model(store);
+  gtk_icon_view_set_text_column(GTK_ICON_VIEW(view), 0);
+  return view;
+}
+
+GtkWidget* comboBoxOf(GtkTreeModel* store, int active) {
+  GtkWidget* box = gtk_combo_box_new_with_model(store);
+  GtkCellRenderer* text = gtk_cell_renderer_text_new();
+  gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(box), text, TRUE);
+  gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(box), text, "text", 0);
+  gtk_combo_box_set_active(GTK_COMBO_BOX(box), active);
+  return box;
+}
+
+// The listener, made in C as a C part of the program makes it and put in a
+// window shown: the widget the window holds. `walked` is the model a view
+// shows between it and the store, if any.
+GtkWidget* listening(Listener listener, GtkTreeModel* store, int removed, GtkTreeModel*& walked) {
+  walked = nullptr;
+  switch (listener) {
+    case Listener::TreeView:
+    case Listener::Filter:
+    case Listener::SortModel: {
+      walked = listener == Listener::Filter ? gtk_tree_model_filter_new(store, nullptr)
+               : listener == Listener::SortModel ? gtk_tree_model_sort_new_with_model(store)
+                                            : store;
+      GtkWidget* view = textTreeView(walked);
+      if (walked != store) g_object_unref(walked);
+      gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
+      walk(walked, nullptr);
+      return view;
+    }
+    case Listener::IconView: return iconViewOf(store);
+    case Listener::ComboBox: return comboBoxOf(store, removed);
+    case Listener::Completion: {
+      GtkWidget* entry = gtk_entry_new();
+      GtkEntryCompletion* completion = gtk_entry_completion_new();
+      gtk_entry_completion_set_model(completion, store);
+      gtk_entry_completion_set_text_column(completion, 0);
+      gtk_entry_completion_set_minimum_key_length(completion, 0);
+      gtk_entry_set_completion(GTK_ENTRY(entry), completion);
+      g_object_unref(completion);
+      gtk_entry_completion_complete(completion);
+      return entry;
+    }
+    case Listener::ComboThenIcons:
+    case Listener::SelectionThenIcons: break;
+  }
+  return nullptr;
+}
+
+struct Case {
+  bool tree;
+  Listener listener;
+  Change change;
+  Place place;
+  bool before;  // the handler heard before the listener
+};
+
+std::string nameOf(const Case& c) {
+  return std::string(c.tree ? "tree" : "list") + " store, " + nameOf(c.listener) + ", " + nameOf(c.place) + ", " +
+         nameOf(c.change) + (c.before ? ", before the listener" : ", after the listener");
+}
+
+// The case through the library: what it refused (the operation's name, or
+// "-"), the store then used on as a program goes on.
+std::string run(const Case& c) {
+  const Store store(c.tree);
+  GtkTreeModel* model = store.c();
+  const int removed = indexOf(c.place);
+  std::string refused = "-";
+  bool armed = false, done = false;
+  const auto change = [&] {
+    if (!armed || done) return;
+    done = true;
+    try {
+      make(store, c.change);
+    } catch (const lb::Error& e) {
+      refused = e.operation();
+    }
+  };
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkTreeModel* walked = nullptr;
+  if (ownSignal(c.listener)) {
+    // The listener whose signal runs the handler, and an icon view given
+    // the store after it (before it: the icon view has heard).
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    if (!c.before) gtk_container_add(GTK_CONTAINER(box), iconViewOf(model));
+    if (c.listener == Listener::ComboThenIcons) {
+      GtkWidget* combo = comboBoxOf(model, removed);
+      gtk_container_add(GTK_CONTAINER(box), combo);
+      Gtk::onComboBoxChanged(lb::wrapObject<Gtk::ComboBox>(GTK_COMBO_BOX(g_object_ref(combo))), change);
+    } else {
+      GtkWidget* view = textTreeView(model);
+      GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
+      GtkTreePath* path = gtk_tree_path_new_from_indices(removed, -1);
+      gtk_tree_selection_select_path(selection, path);
+      gtk_tree_path_free(path);
+      gtk_container_add(GTK_CONTAINER(box), view);
+      Gtk::onTreeSelectionChanged(lb::wrapObject<Gtk::TreeSelection>(GTK_TREE_SELECTION(g_object_ref(selection))),
+                                  change);
+    }
+    if (c.before) gtk_container_add(GTK_CONTAINER(box), iconViewOf(model));
+    gtk_container_add(GTK_CONTAINER(window), box);
+  } else {
+    const auto connect = [&] { Gtk::onTreeModelRowDeleted(store.model(), [&](const Gtk::TreePath&) { change(); }); };
+    if (c.before) connect();
+    gtk_container_add(GTK_CONTAINER(window), listening(c.listener, model, removed, walked));
+    if (!c.before) connect();
+  }
+  gtk_widget_show_all(window);
+  turn();
+  armed = true;
+  store.remove(store.nth(removed));
+  turn();
+  if (walked != nullptr) walk(walked, nullptr);
+  store.insert(-1, "later");
+  turn();
+  if (store.count() > 0) store.remove(store.nth(0));
+  turn();
+  if (walked != nullptr) walk(walked, nullptr);
+  store.clear();
+  turn();
+  gtk_widget_destroy(window);
+  turn();
+  return refused;
+}
+
+// A row of the table: for one store, listener and change, what C did with
+// the row at the top, in the middle and at the end removed from a handler
+// heard before the listener, and with the middle one from a handler heard
+// after it: 'B' broke, '.' clean (GTK's messages aside). A handler heard
+// after the listeners breaks only GTK's own removal, which reads the row
+// after the removed one once its handlers have run.
+struct Row {
+  bool tree;
+  Listener listener;
+  Change change;
+  const char* brokeAt;
+};
+
+void expectAsC(const std::vector<Row>& rows) {
+  std::vector<Case> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    for (const Place place : {Place::Top, Place::Middle, Place::End}) {
+      cases.push_back({row.tree, row.listener, row.change, place, true});
+      expected.push_back(row.brokeAt[static_cast<int>(place)] == 'B' ? operationOf(row.change, row.tree) : "-");
+    }
+    cases.push_back({row.tree, row.listener, row.change, Place::Middle, false});
+    expected.push_back(row.brokeAt[3] == 'B' ? operationOf(row.change, row.tree) : "-");
+  }
+  // A case takes some tens of milliseconds: a hang shows within seconds.
+  const std::vector<Census::Outcome> outcomes =
+      Census::runEach(cases.size(), [&](std::size_t i) { return run(cases[i]); }, 4);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(nameOf(cases[i]));
+    EXPECT_EQ(outcomes[i].finished() ? outcomes[i].report : outcomes[i].describe(), expected[i]);
+  }
+}
+
+}  // namespace
+
+// A tree view and a combo box take any change while they have yet to hear
+// of a removal; an icon view breaks on a move of its rows, a list store's
+// sort, and a removal or a clear that leaves it told of an item past those
+// it holds. A list store's own removal reads the row after the removed one
+// once its handlers have run: a clear, or the removal of that row, breaks
+// it whoever listens.
+TEST(RemovalListeners, AViewThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
+  using enum Listener;
+  using enum Change;
+  expectAsC({
+      {false, ComboBox, Swap, "...."},
+      {false, ComboBox, MoveBefore, "...."},
+      {false, ComboBox, MoveAfter, "...."},
+      {false, ComboBox, Reorder, "...."},
+      {false, ComboBox, InsertFirst, "...."},
+      {false, ComboBox, Append, "...."},
+      {false, ComboBox, Set, "...."},
+      {false, ComboBox, RemoveFirst, "B..."},
+      {false, ComboBox, RemoveLast, "...."},
+      {false, ComboBox, Clear, "BB.B"},
+      {false, ComboBox, SortColumn, "...."},
+      {true, ComboBox, Swap, "...."},
+      {true, ComboBox, MoveBefore, "...."},
+      {true, ComboBox, MoveAfter, "...."},
+      {true, ComboBox, InsertFirst, "...."},
+      {true, ComboBox, Append, "...."},
+      {true, ComboBox, Set, "...."},
+      {true, ComboBox, RemoveFirst, "...."},
+      {true, ComboBox, RemoveLast, "...."},
+      {true, ComboBox, Clear, "...."},
+      {true, ComboBox, SortColumn, "...."},
+      {false, IconView, Swap, "BBB."},
+      {false, IconView, MoveBefore, "BBB."},
+      {false, IconView, MoveAfter, "BBB."},
+      {false, IconView, Reorder, "BBB."},
+      {false, IconView, InsertFirst, "...."},
+      {false, IconView, Append, "...."},
+      {false, IconView, Set, "...."},
+      {false, IconView, RemoveFirst, "B.B."},
+      {false, IconView, RemoveLast, "..B."},
+      {false, IconView, Clear, "BBBB"},
+      {false, IconView, SortColumn, "BBB."},
+      {true, IconView, Swap, "BBB."},
+      {true, IconView, MoveBefore, "BBB."},
+      {true, IconView, MoveAfter, "BBB."},
+      {true, IconView, InsertFirst, "...."},
+      {true, IconView, Append, "...."},
+      {true, IconView, Set, "...."},
+      {true, IconView, RemoveFirst, "..B."},
+      {true, IconView, RemoveLast, "..B."},
+      {true, IconView, Clear, ".BB."},
+      {true, IconView, SortColumn, "...."},
+      {false, TreeView, Swap, "...."},
+      {false, TreeView, MoveBefore, "...."},
+      {false, TreeView, MoveAfter, "...."},
+      {false, TreeView, Reorder, "...."},
+      {false, TreeView, InsertFirst, "...."},
+      {false, TreeView, Append, "...."},
+      {false, TreeView, Set, "...."},
+      {false, TreeView, RemoveFirst, "B..."},
+      {false, TreeView, RemoveLast, "...."},
+      {false, TreeView, Clear, "BB.B"},
+      {false, TreeView, SortColumn, "...."},
+      {true, TreeView, Swap, "...."},
+      {true, TreeView, MoveBefore, "...."},
+      {true, TreeView, MoveAfter, "...."},
+      {true, TreeView, InsertFirst, "...."},
+      {true, TreeView, Append, "...."},
+      {true, TreeView, Set, "...."},
+      {true, TreeView, RemoveFirst, "...."},
+      {true, TreeView, RemoveLast, "...."},
+      {true, TreeView, Clear, "...."},
+      {true, TreeView, SortColumn, "...."},
+  });
+}
+
+// A sort model and a filter a tree view shows keep each row's iterator at
+// its index in the store: a move or a sort, a row put in at or before the
+// removed row's index, or the removal of a row but the one now at that
+// index leaves them out of step (a filter loops, its memory growing). An
+// entry completion's filter, which refilters before it reads its rows,
+// breaks on the moves alone.
+TEST(RemovalListeners, AModelThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
+  using enum Listener;
+  using enum Change;
+  expectAsC({
+      {false, Completion, Swap, "BBB."},
+      {false, Completion, MoveBefore, "BBB."},
+      {false, Completion, MoveAfter, "BBB."},
+      {false, Completion, Reorder, "BBB."},
+      {false, Completion, InsertFirst, "...."},
+      {false, Completion, Append, "...."},
+      {false, Completion, Set, "...."},
+      {false, Completion, RemoveFirst, "B..."},
+      {false, Completion, RemoveLast, "...."},
+      {false, Completion, Clear, "BB.B"},
+      {false, Completion, SortColumn, "BBB."},
+      {true, Completion, Swap, "BBB."},
+      {true, Completion, MoveBefore, "BBB."},
+      {true, Completion, MoveAfter, "BBB."},
+      {true, Completion, InsertFirst, "...."},
+      {true, Completion, Append, "...."},
+      {true, Completion, Set, "...."},
+      {true, Completion, RemoveFirst, "...."},
+      {true, Completion, RemoveLast, "...."},
+      {true, Completion, Clear, "...."},
+      {true, Completion, SortColumn, "BBB."},
+      {false, Filter, Swap, "BBB."},
+      {false, Filter, MoveBefore, "BBB."},
+      {false, Filter, MoveAfter, "BBB."},
+      {false, Filter, Reorder, "BBB."},
+      {false, Filter, InsertFirst, "BBB."},
+      {false, Filter, Append, "..B."},
+      {false, Filter, Set, "...."},
+      {false, Filter, RemoveFirst, "BBB."},
+      {false, Filter, RemoveLast, "BBB."},
+      {false, Filter, Clear, "BB.B"},
+      {false, Filter, SortColumn, "BBB."},
+      {true, Filter, Swap, "BBB."},
+      {true, Filter, MoveBefore, "BBB."},
+      {true, Filter, MoveAfter, "BBB."},
+      {true, Filter, InsertFirst, "BBB."},
+      {true, Filter, Append, "..B."},
+      {true, Filter, Set, "...."},
+      {true, Filter, RemoveFirst, ".BB."},
+      {true, Filter, RemoveLast, "BBB."},
+      {true, Filter, Clear, "...."},
+      {true, Filter, SortColumn, "BBB."},
+      {false, SortModel, Swap, "BBB."},
+      {false, SortModel, MoveBefore, "BBB."},
+      {false, SortModel, MoveAfter, "BBB."},
+      {false, SortModel, Reorder, "BBB."},
+      {false, SortModel, InsertFirst, "BBB."},
+      {false, SortModel, Append, "..B."},
+      {false, SortModel, Set, "...."},
+      {false, SortModel, RemoveFirst, "BBB."},
+      {false, SortModel, RemoveLast, "BBB."},
+      {false, SortModel, Clear, "BB.B"},
+      {false, SortModel, SortColumn, "BBB."},
+      {true, SortModel, Swap, "BBB."},
+      {true, SortModel, MoveBefore, "BBB."},
+      {true, SortModel, MoveAfter, "BBB."},
+      {true, SortModel, InsertFirst, "BBB."},
+      {true, SortModel, Append, "..B."},
+      {true, SortModel, Set, "...."},
+      {true, SortModel, RemoveFirst, ".BB."},
+      {true, SortModel, RemoveLast, "BBB."},
+      {true, SortModel, Clear, "...."},
+      {true, SortModel, SortColumn, "BBB."},
+  });
+}
+
+// A listener's own signal emitted as it hears the removal (a combo box's
+// "changed" as its active row goes, a tree selection's as its selected row
+// goes) runs the program's handler while an icon view given the store after
+// it has yet to hear: judged as the store's own handler before that view.
+TEST(RemovalListeners, AListenersSignalBeforeAnotherListenerHasHeardIsJudgedAsGtkBreaks) {
+  using enum Listener;
+  using enum Change;
+  expectAsC({
+      {false, ComboThenIcons, Swap, "BBB."},
+      {false, ComboThenIcons, MoveBefore, "BBB."},
+      {false, ComboThenIcons, MoveAfter, "BBB."},
+      {false, ComboThenIcons, Reorder, "BBB."},
+      {false, ComboThenIcons, InsertFirst, "...."},
+      {false, ComboThenIcons, Append, "...."},
+      {false, ComboThenIcons, Set, "...."},
+      {false, ComboThenIcons, RemoveFirst, "B.B."},
+      {false, ComboThenIcons, RemoveLast, "..B."},
+      {false, ComboThenIcons, Clear, "BBBB"},
+      {false, ComboThenIcons, SortColumn, "BBB."},
+      {true, ComboThenIcons, Swap, "BBB."},
+      {true, ComboThenIcons, MoveBefore, "BBB."},
+      {true, ComboThenIcons, MoveAfter, "BBB."},
+      {true, ComboThenIcons, InsertFirst, "...."},
+      {true, ComboThenIcons, Append, "...."},
+      {true, ComboThenIcons, Set, "...."},
+      {true, ComboThenIcons, RemoveFirst, "..B."},
+      {true, ComboThenIcons, RemoveLast, "..B."},
+      {true, ComboThenIcons, Clear, ".BB."},
+      {true, ComboThenIcons, SortColumn, "...."},
+      {false, SelectionThenIcons, Swap, "BBB."},
+      {false, SelectionThenIcons, MoveBefore, "BBB."},
+      {false, SelectionThenIcons, MoveAfter, "BBB."},
+      {false, SelectionThenIcons, Reorder, "BBB."},
+      {false, SelectionThenIcons, InsertFirst, "...."},
+      {false, SelectionThenIcons, Append, "...."},
+      {false, SelectionThenIcons, Set, "...."},
+      {false, SelectionThenIcons, RemoveFirst, "B.B."},
+      {false, SelectionThenIcons, RemoveLast, "..B."},
+      {false, SelectionThenIcons, Clear, "BBBB"},
+      {false, SelectionThenIcons, SortColumn, "BBB."},
+      {true, SelectionThenIcons, Swap, "BBB."},
+      {true, SelectionThenIcons, MoveBefore, "BBB."},
+      {true, SelectionThenIcons, MoveAfter, "BBB."},
+      {true, SelectionThenIcons, InsertFirst, "...."},
+      {true, SelectionThenIcons, Append, "...."},
+      {true, SelectionThenIcons, Set, "...."},
+      {true, SelectionThenIcons, RemoveFirst, "..B."},
+      {true, SelectionThenIcons, RemoveLast, "..B."},
+      {true, SelectionThenIcons, Clear, ".BB."},
+      {true, SelectionThenIcons, SortColumn, "...."},
+  });
+}
