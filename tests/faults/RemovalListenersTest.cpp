@@ -1,14 +1,15 @@
-// A change of a store from inside its "row-deleted", made through the
-// library while a listener of the store has yet to hear of the removal: the
-// program's handler of the store connected before the listener was given the
-// store, or a listener's own signal ("changed" of a combo box or of a tree
-// selection, emitted as it hears the removal) heard before another listener
-// of the same store. Each case holds what GTK does in C with the same
-// program, run under valgrind: a change C breaks on (a crash, an abort, a
-// hang, a read of freed memory) is refused, every other is taken, as is
-// every change from a handler connected once the listeners have the store.
-// Each case runs in a child of its own, which starts GTK on a display
-// connection of its own (the censuses' forked runs).
+// A change of a store from inside one of its row signals ("row-deleted",
+// "row-changed", "row-has-child-toggled"), made through the library while a
+// listener of the store has yet to hear of it: the program's handler of the
+// store connected before the listener was given the store, or a listener's
+// own signal ("changed" of a combo box or of a tree selection, emitted as it
+// hears a removal) heard before another listener of the same store. Each
+// case holds what GTK does in C with the same program, run under valgrind: a
+// change C breaks on (a crash, an abort, a hang, a read of freed memory) is
+// refused, every other is taken, as is every change from a handler connected
+// once the listeners have the store. The cases run some tens to a child,
+// which starts GTK on a display connection of its own (the censuses' batched
+// runs); one that misbehaves runs again alone.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -20,7 +21,7 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
-#include "../census/ForkedRuns.hpp"
+#include "../census/Batches.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
@@ -66,13 +67,23 @@ const char* nameOf(Change change) {
   return names[static_cast<int>(change)];
 }
 
-// The place of the removed row among the store's eight.
+// The row signal the store emits as the case begins, whose handler (or a
+// listener's signal inside it) makes the change: the row at the place
+// removed, its cell set, a first child put in under it.
+enum class Signal { Deleted, Changed, Toggled };
+
+const char* nameOf(Signal signal) {
+  static const char* const names[] = {"row-deleted", "row-changed", "row-has-child-toggled"};
+  return names[static_cast<int>(signal)];
+}
+
+// The place of the row the signal tells among the store's eight.
 enum class Place { Top, Middle, End };
 
 int indexOf(Place place) { return place == Place::Top ? 0 : place == Place::Middle ? storeRows / 2 : storeRows - 1; }
 
 const char* nameOf(Place place) {
-  static const char* const names[] = {"the first row removed", "the middle row removed", "the last row removed"};
+  static const char* const names[] = {"the first row told", "the middle row told", "the last row told"};
   return names[static_cast<int>(place)];
 }
 
@@ -235,6 +246,7 @@ GtkWidget* listening(Listener listener, GtkTreeModel* store, int removed, GtkTre
 }
 
 struct Case {
+  Signal signal;
   bool tree;
   Listener listener;
   Change change;
@@ -243,8 +255,25 @@ struct Case {
 };
 
 std::string nameOf(const Case& c) {
-  return std::string(c.tree ? "tree" : "list") + " store, " + nameOf(c.listener) + ", " + nameOf(c.place) + ", " +
+  return std::string(nameOf(c.signal)) + ", " + (c.tree ? "tree" : "list") + " store, " + nameOf(c.listener) + ", " + nameOf(c.place) + ", " +
          nameOf(c.change) + (c.before ? ", before the listener" : ", after the listener");
+}
+
+// The store's change that emits the case's signal for the row at `told`.
+void tell(const Store& store, Signal signal, int told) {
+  const Gtk::TreeIter row = store.nth(told);
+  switch (signal) {
+    case Signal::Deleted: store.remove(row); return;
+    case Signal::Changed: {
+      const lb::GValue text = lb::toGValue(std::string("changed"));
+      if (store.tree) Gtk::treeStoreSetValue(*store.tree, row, 0, text);
+      else Gtk::listStoreSetValue(*store.list, row, 0, text);
+      return;
+    }
+    case Signal::Toggled:
+      Gtk::treeStoreInsertWithValues(*store.tree, row, -1, {0}, {lb::toGValue(std::string("child"))});
+      return;
+  }
 }
 
 // The case through the library: what it refused (the operation's name, or
@@ -288,7 +317,14 @@ std::string run(const Case& c) {
     if (c.before) gtk_container_add(GTK_CONTAINER(box), iconViewOf(model));
     gtk_container_add(GTK_CONTAINER(window), box);
   } else {
-    const auto connect = [&] { Gtk::onTreeModelRowDeleted(store.model(), [&](const Gtk::TreePath&) { change(); }); };
+    const auto connect = [&] {
+      const auto told = [&](const Gtk::TreePath&, const Gtk::TreeIter&) { change(); };
+      switch (c.signal) {
+        case Signal::Deleted: Gtk::onTreeModelRowDeleted(store.model(), [&](const Gtk::TreePath&) { change(); }); return;
+        case Signal::Changed: Gtk::onTreeModelRowChanged(store.model(), told); return;
+        case Signal::Toggled: Gtk::onTreeModelRowHasChildToggled(store.model(), told); return;
+      }
+    };
     if (c.before) connect();
     gtk_container_add(GTK_CONTAINER(window), listening(c.listener, model, removed, walked));
     if (!c.before) connect();
@@ -296,7 +332,7 @@ std::string run(const Case& c) {
   gtk_widget_show_all(window);
   turn();
   armed = true;
-  store.remove(store.nth(removed));
+  tell(store, c.signal, removed);
   turn();
   if (walked != nullptr) walk(walked, nullptr);
   store.insert(-1, "later");
@@ -324,20 +360,20 @@ struct Row {
   const char* brokeAt;
 };
 
-void expectAsC(const std::vector<Row>& rows) {
+void expectAsC(const std::vector<Row>& rows, Signal signal = Signal::Deleted) {
   std::vector<Case> cases;
   std::vector<std::string> expected;
   for (const Row& row : rows) {
     for (const Place place : {Place::Top, Place::Middle, Place::End}) {
-      cases.push_back({row.tree, row.listener, row.change, place, true});
+      cases.push_back({signal, row.tree, row.listener, row.change, place, true});
       expected.push_back(row.brokeAt[static_cast<int>(place)] == 'B' ? operationOf(row.change, row.tree) : "-");
     }
-    cases.push_back({row.tree, row.listener, row.change, Place::Middle, false});
+    cases.push_back({signal, row.tree, row.listener, row.change, Place::Middle, false});
     expected.push_back(row.brokeAt[3] == 'B' ? operationOf(row.change, row.tree) : "-");
   }
   // A case takes some tens of milliseconds: a hang shows within seconds.
   const std::vector<Census::Outcome> outcomes =
-      Census::runEach(cases.size(), [&](std::size_t i) { return run(cases[i]); }, 4);
+      Census::runEachBatched(cases.size(), 24, [&](std::size_t i) { return run(cases[i]); }, 4);
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(nameOf(cases[i]));
     EXPECT_EQ(outcomes[i].finished() ? outcomes[i].report : outcomes[i].describe(), expected[i]);
@@ -549,4 +585,77 @@ TEST(RemovalListeners, AListenersSignalBeforeAnotherListenerHasHeardIsJudgedAsGt
       {true, SelectionThenIcons, Clear, ".BB."},
       {true, SelectionThenIcons, SortColumn, "...."},
   });
+}
+
+namespace {
+
+// A store's rows for one listener: every change the store takes, as C took
+// it under valgrind, but those `broke` names with where C broke on them.
+std::vector<Row> takenBut(bool tree, Listener listener, std::vector<std::pair<Change, const char*>> broke) {
+  using enum Change;
+  std::vector<Row> rows;
+  for (const Change change :
+       {Swap, MoveBefore, MoveAfter, Reorder, InsertFirst, Append, Set, RemoveFirst, RemoveLast, Clear, SortColumn}) {
+    if (tree && change == Reorder) continue;
+    const char* at = "....";
+    for (const auto& [which, where] : broke) {
+      if (which == change) at = where;
+    }
+    rows.push_back({tree, listener, change, at});
+  }
+  return rows;
+}
+
+std::vector<Row> joined(std::vector<std::vector<Row>> parts) {
+  std::vector<Row> rows;
+  for (const std::vector<Row>& part : parts) rows.insert(rows.end(), part.begin(), part.end());
+  return rows;
+}
+
+}  // namespace
+
+// GLib hands every handler of a "row-changed" the one iterator of the
+// changed row. A listener told after the handler removed that row is told
+// of the freed row: a tree store's filter reads it where the row's path
+// still names a row (a row followed it), an entry completion's filter
+// calls its function with it (which reads it, after a clear too). The
+// views and a sort model find the row by its path: taken, as is every
+// change that frees no told row.
+TEST(RowToldListeners, AChangedRowFreedBeforeAListenerIsToldIsJudgedAsGtkBreaks) {
+  using enum Listener;
+  using enum Change;
+  expectAsC(joined({
+                takenBut(false, TreeView, {}),
+                takenBut(false, IconView, {}),
+                takenBut(false, ComboBox, {}),
+                takenBut(false, Filter, {}),
+                takenBut(false, SortModel, {}),
+                takenBut(false, Completion, {{RemoveFirst, "B..."}, {RemoveLast, "..B."}, {Clear, "BBB."}}),
+                takenBut(true, TreeView, {}),
+                takenBut(true, IconView, {}),
+                takenBut(true, ComboBox, {}),
+                takenBut(true, Filter, {{RemoveFirst, "B..."}}),
+                takenBut(true, SortModel, {}),
+                takenBut(true, Completion, {{RemoveFirst, "B..."}, {RemoveLast, "..B."}, {Clear, "BBB."}}),
+            }),
+            Signal::Changed);
+}
+
+// A tree store's first child put in under a row tells the row as having
+// gained one: a tree view and a filter (an entry completion's among them)
+// told of it after the handler removed it read the freed row where its
+// path still names one of their rows. A clear stamps the store's rows
+// anew, and GTK's checks turn the told row away (GTK's criticals alone).
+TEST(RowToldListeners, ARowWithANewChildFreedBeforeAListenerIsToldIsJudgedAsGtkBreaks) {
+  using enum Listener;
+  using enum Change;
+  expectAsC(joined({
+                takenBut(true, TreeView, {{RemoveFirst, "B..."}}),
+                takenBut(true, IconView, {}),
+                takenBut(true, ComboBox, {}),
+                takenBut(true, Filter, {{RemoveFirst, "B..."}}),
+                takenBut(true, SortModel, {}),
+                takenBut(true, Completion, {{RemoveFirst, "B..."}}),
+            }),
+            Signal::Toggled);
 }

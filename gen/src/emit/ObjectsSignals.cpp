@@ -62,6 +62,19 @@ const char* expansionMoment(const std::string& qualifiedName, const std::string&
   return nullptr;
 }
 
+// A store's row signals that tell every handler one row (GLib's one
+// iterator of the emission, GTK's listeners' too): each run of a handler the
+// program connected through the binding holds that row as a run of the
+// store (Guards::RowTold), so that a change from its code is judged by who
+// has yet to be told of the row. The signal's name, or nullptr for any
+// other signal.
+const char* rowToldSignal(const std::string& qualifiedName, const std::string& signal) {
+  if (qualifiedName != "Gtk.TreeModel") return nullptr;
+  if (signal == "row-changed") return "row-changed";
+  if (signal == "row-has-child-toggled") return "row-has-child-toggled";
+  return nullptr;
+}
+
 // The emitter and the user data are the binding's own arguments: their names
 // are apart from the signal's ("self", "user_data" among them).
 CallbackMarshal::Shape namedApart(CallbackMarshal::Shape shape) {
@@ -238,6 +251,11 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
       options.prologue = std::string("const Lumo::Gtk::Guards::ExpansionHeard lumo_heard(") +
                          shape.arguments[0].cName + ", " + shape.arguments[1].cName + ", " + shape.arguments[2].cName +
                          ", Lumo::Gtk::Guards::Moment::" + moment + ");";
+    }
+    if (const char* told = rowToldSignal(qualifiedName, signal.name); told != nullptr && shape.arguments.size() >= 3) {
+      unit.includeInSource("Lumo/Gtk/RowTold.hpp");
+      options.prologue = std::string("const Lumo::Gtk::Guards::RowTold lumo_told(") + shape.arguments[0].cName + ", " +
+                         shape.arguments[2].cName + ", " + Text::quote(told) + ");";
     }
     std::string lambda = shape.marshallerLambda(options);
     for (std::size_t at = lambda.find('\n'); at != std::string::npos; at = lambda.find('\n', at + 3)) {
