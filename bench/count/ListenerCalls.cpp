@@ -502,6 +502,61 @@ void chat(bool c, long calls) {
 }
 
 // The size a row's name ends with, after `prefix`.
+// A store of `rows` lines shown by `listeners` combo boxes of a window, its
+// "row-changed" handler connected before them: each call writes the first
+// row's text, and the handler stamps the last row's from inside the
+// emission (a write judged while every combo box has yet to hear).
+void writeInsideEmission(bool c, int listeners, int rows, long calls) {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+  auto* raw = GTK_TREE_MODEL(store.managedPtr().peek());
+  for (int i = 0; i < rows; ++i) gtk_list_store_insert_with_values(GTK_LIST_STORE(raw), nullptr, -1, 0, lineText, -1);
+  GtkTreeIter first, last;
+  gtk_tree_model_iter_nth_child(raw, &first, nullptr, 0);
+  gtk_tree_model_iter_nth_child(raw, &last, nullptr, rows - 1);
+  static bool stamping = false;
+  const Lumo::Base::GValue stamp = toGValue(std::string("stamped"));
+  const Gtk::TreeIter lastRow = std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, rows - 1));
+  if (c) {
+    g_signal_connect(raw, "row-changed", G_CALLBACK(+[](GtkTreeModel* model, GtkTreePath*, GtkTreeIter*, gpointer last) {
+                       if (stamping) return;
+                       stamping = true;
+                       GValue value = G_VALUE_INIT;
+                       g_value_init(&value, G_TYPE_STRING);
+                       g_value_set_static_string(&value, "stamped");
+                       gtk_list_store_set_value(GTK_LIST_STORE(model), static_cast<GtkTreeIter*>(last), 1, &value);
+                       g_value_unset(&value);
+                       stamping = false;
+                     }),
+                     &last);
+  } else {
+    Gtk::onTreeModelRowChanged(store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+      if (stamping) return;
+      stamping = true;
+      Gtk::listStoreSetValue(store, lastRow, 1, stamp);
+      stamping = false;
+    });
+  }
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  for (int i = 0; i < listeners; ++i) {
+    GtkWidget* combo = gtk_combo_box_new_with_model(raw);
+    GtkCellRenderer* text = gtk_cell_renderer_text_new();
+    gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(combo), text, TRUE);
+    gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(combo), text, "text", 0);
+    gtk_box_pack_start(GTK_BOX(box), combo, FALSE, FALSE, 0);
+  }
+  gtk_widget_show_all(window);
+  settle();
+  const Gtk::TreeIter firstRow = std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 0));
+  const Lumo::Base::GValue text = toGValue(std::string(lineText));
+  for (long i = 0; i < calls; ++i) {
+    if (c) gtk_list_store_set_value(GTK_LIST_STORE(raw), &first, 0, text.cValue());
+    else Gtk::listStoreSetValue(store, firstRow, 0, text);
+  }
+  gtk_widget_destroy(window);
+}
+
 bool sized(std::string_view row, std::string_view prefix, int& size) {
   if (row.substr(0, prefix.size()) != prefix) return false;
   const std::string_view digits = row.substr(prefix.size());
@@ -536,6 +591,16 @@ bool runListenerRow(std::string_view row, bool c, long calls) {
       return false;
     }
     handlersBetween(c, stores, size, calls);
+  } else if (sized(row, "emission-write-", size)) {
+    // emission-write-LISTENERS-ROWS
+    const std::string_view sizes = row.substr(std::string_view("emission-write-").size());
+    const std::size_t dash = sizes.find('-');
+    int rows = 0;
+    if (dash == std::string_view::npos ||
+        std::from_chars(sizes.data() + dash + 1, sizes.data() + sizes.size(), rows).ec != std::errc{} || rows < 1) {
+      return false;
+    }
+    writeInsideEmission(c, size, rows, calls);
   } else if (sized(row, "ids-issued-", size)) {
     idsIssued(c, size, calls);
   } else if (sized(row, "views-come-and-go-", size)) {

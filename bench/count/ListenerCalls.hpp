@@ -45,6 +45,11 @@
 //                         (the last four count the appends alone)
 //   c-view-life-VIEWS     a tree view of a judged log that VIEWS views show,
 //                         made, shown and destroyed in C (its life alone)
+//   emission-write-LISTENERS-ROWS
+//                         a row's text written in a store of ROWS lines
+//                         shown by LISTENERS combo boxes, its "row-changed"
+//                         handler connected first stamping another row: a
+//                         write judged inside the emission
 //   chat                  a message of a chat client of 50 conversations,
 //                         shown by an iteration of the main loop
 #pragma once
