@@ -33,7 +33,21 @@ constexpr int storeRows = 8;
 // The listener of the store that hears the removal after the program's
 // handler runs; for a listener's own signal, the listener whose signal runs
 // the handler, an icon view over the same store beside it.
-enum class Listener { TreeView, IconView, ComboBox, Filter, SortModel, Completion, ComboThenIcons, SelectionThenIcons };
+enum class Listener {
+  TreeView,
+  IconView,
+  ComboBox,
+  Filter,
+  SortModel,
+  Completion,
+  ComboThenIcons,
+  SelectionThenIcons,
+  FilterOverSort,
+  SortOverFilter,
+  FilterOverFilter,
+  SortOverSort,
+  LibrarysIconView
+};
 
 const char* nameOf(Listener listener) {
   static const char* const names[] = {"a tree view",
@@ -43,7 +57,12 @@ const char* nameOf(Listener listener) {
                                       "a sort model shown in a tree view",
                                       "an entry's completion",
                                       "a combo box's \"changed\" before an icon view",
-                                      "a tree selection's \"changed\" before an icon view"};
+                                      "a tree selection's \"changed\" before an icon view",
+                                      "a filter over a sort model shown in a tree view",
+                                      "a sort model over a filter shown in a tree view",
+                                      "a filter over a filter shown in a tree view",
+                                      "a sort model over a sort model shown in a tree view",
+                                      "an icon view the library made"};
   return names[static_cast<int>(listener)];
 }
 
@@ -54,8 +73,22 @@ bool ownSignal(Listener listener) {
 // The change the handler makes: rows moved (the first and last swapped, the
 // last moved before the first, the first after the last, all reversed), a
 // row put in first or appended, the first row's cell set, the first or the
-// last row removed, the store cleared, sorted by its column.
-enum class Change { Swap, MoveBefore, MoveAfter, Reorder, InsertFirst, Append, Set, RemoveFirst, RemoveLast, Clear, SortColumn };
+// last row removed, the store cleared, sorted by its column, the cell set of
+// the row at the told row's index (none where it was the last).
+enum class Change {
+  Swap,
+  MoveBefore,
+  MoveAfter,
+  Reorder,
+  InsertFirst,
+  Append,
+  Set,
+  RemoveFirst,
+  RemoveLast,
+  Clear,
+  SortColumn,
+  SetAtTold
+};
 
 const char* nameOf(Change change) {
   static const char* const names[] = {"the first and last rows swapped", "the last row moved before the first",
@@ -63,7 +96,7 @@ const char* nameOf(Change change) {
                                       "a row put in first",               "a row appended",
                                       "the first row's cell set",         "the first row removed",
                                       "the last row removed",             "the store cleared",
-                                      "the store sorted"};
+                                      "the store sorted",                 "the cell set of the row at the told index"};
   return names[static_cast<int>(change)];
 }
 
@@ -126,7 +159,8 @@ std::string operationOf(Change change, bool tree) {
     case Change::Reorder: return "listStoreReorder";
     case Change::InsertFirst:
     case Change::Append: return tree ? "treeStoreInsertWithValues" : "listStoreInsertWithValuesv";
-    case Change::Set: return store + "SetValue";
+    case Change::Set:
+    case Change::SetAtTold: return store + "SetValue";
     case Change::RemoveFirst:
     case Change::RemoveLast: return store + "Remove";
     case Change::Clear: return store + "Clear";
@@ -135,7 +169,7 @@ std::string operationOf(Change change, bool tree) {
   return "";
 }
 
-void make(const Store& store, Change change) {
+void make(const Store& store, Change change, int told) {
   const int n = store.count();
   const bool tree = store.tree.has_value();
   switch (change) {
@@ -159,10 +193,13 @@ void make(const Store& store, Change change) {
     }
     case Change::InsertFirst: store.insert(0, "new first"); return;
     case Change::Append: store.insert(-1, "new last"); return;
-    case Change::Set: {
+    case Change::Set:
+    case Change::SetAtTold: {
+      const int at = change == Change::Set ? 0 : told;
+      if (at >= n) return;
       const lb::GValue text = lb::toGValue(std::string("set"));
-      if (tree) Gtk::treeStoreSetValue(*store.tree, store.nth(0), 0, text);
-      else Gtk::listStoreSetValue(*store.list, store.nth(0), 0, text);
+      if (tree) Gtk::treeStoreSetValue(*store.tree, store.nth(at), 0, text);
+      else Gtk::listStoreSetValue(*store.list, store.nth(at), 0, text);
       return;
     }
     case Change::RemoveFirst: store.remove(store.nth(0)); return;
@@ -226,7 +263,34 @@ GtkWidget* listening(Listener listener, GtkTreeModel* store, int removed, GtkTre
       walk(walked, nullptr);
       return view;
     }
+    case Listener::FilterOverSort:
+    case Listener::SortOverFilter:
+    case Listener::FilterOverFilter:
+    case Listener::SortOverSort: {
+      // The store's listener is the inner model, which only the outer one
+      // shows.
+      const bool innerSort = listener == Listener::FilterOverSort || listener == Listener::SortOverSort;
+      const bool outerSort = listener == Listener::SortOverFilter || listener == Listener::SortOverSort;
+      GtkTreeModel* inner = innerSort ? gtk_tree_model_sort_new_with_model(store) : gtk_tree_model_filter_new(store, nullptr);
+      walked = outerSort ? gtk_tree_model_sort_new_with_model(inner) : gtk_tree_model_filter_new(inner, nullptr);
+      g_object_unref(inner);
+      GtkWidget* view = textTreeView(walked);
+      g_object_unref(walked);
+      gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
+      walk(walked, nullptr);
+      return view;
+    }
     case Listener::IconView: return iconViewOf(store);
+    case Listener::LibrarysIconView: {
+      // Made and given the store through the library, held by a box of
+      // the window's once the library lets it go.
+      const Gtk::IconView view =
+          Gtk::iconViewNewWithModel(lb::wrapObject<Gtk::TreeModel>(GTK_TREE_MODEL(g_object_ref(store))));
+      Gtk::iconViewSetTextColumn(view, 0);
+      GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+      gtk_container_add(GTK_CONTAINER(box), GTK_WIDGET(cOf(view)));
+      return box;
+    }
     case Listener::ComboBox: return comboBoxOf(store, removed);
     case Listener::Completion: {
       GtkWidget* entry = gtk_entry_new();
@@ -288,7 +352,7 @@ std::string run(const Case& c) {
     if (!armed || done) return;
     done = true;
     try {
-      make(store, c.change);
+      make(store, c.change, removed);
     } catch (const lb::Error& e) {
       refused = e.operation();
     }
@@ -531,6 +595,130 @@ TEST(RemovalListeners, AModelThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
       {true, SortModel, RemoveLast, "BBB."},
       {true, SortModel, Clear, "...."},
       {true, SortModel, SortColumn, "BBB."},
+  });
+}
+
+// A filter or a sort model over another that listens to the store shows
+// what the inner one holds: judged by the inner model, as C breaks on the
+// same changes. A tree store's inner model still holds the removed row at
+// its index and tells a filter over it of a write of the row now there by
+// the removed one, which that filter reads.
+TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
+  using enum Listener;
+  using enum Change;
+  expectAsC({
+      {false, FilterOverSort, Swap, "BBB."},
+      {false, FilterOverSort, MoveBefore, "BBB."},
+      {false, FilterOverSort, MoveAfter, "BBB."},
+      {false, FilterOverSort, Reorder, "BBB."},
+      {false, FilterOverSort, InsertFirst, "BBB."},
+      {false, FilterOverSort, Append, "..B."},
+      {false, FilterOverSort, Set, "...."},
+      {false, FilterOverSort, RemoveFirst, "BBB."},
+      {false, FilterOverSort, RemoveLast, "BBB."},
+      {false, FilterOverSort, Clear, "BB.B"},
+      {false, FilterOverSort, SortColumn, "BBB."},
+      {false, FilterOverSort, SetAtTold, "...."},
+      {true, FilterOverSort, Swap, "BBB."},
+      {true, FilterOverSort, MoveBefore, "BBB."},
+      {true, FilterOverSort, MoveAfter, "BBB."},
+      {true, FilterOverSort, InsertFirst, "BBB."},
+      {true, FilterOverSort, Append, "..B."},
+      {true, FilterOverSort, Set, "B..."},
+      {true, FilterOverSort, RemoveFirst, ".BB."},
+      {true, FilterOverSort, RemoveLast, "BBB."},
+      {true, FilterOverSort, Clear, "...."},
+      {true, FilterOverSort, SortColumn, "BBB."},
+      {true, FilterOverSort, SetAtTold, "BB.."},
+      {false, SortOverFilter, Swap, "BBB."},
+      {false, SortOverFilter, MoveBefore, "BBB."},
+      {false, SortOverFilter, MoveAfter, "BBB."},
+      {false, SortOverFilter, Reorder, "BBB."},
+      {false, SortOverFilter, InsertFirst, "BBB."},
+      {false, SortOverFilter, Append, "..B."},
+      {false, SortOverFilter, Set, "...."},
+      {false, SortOverFilter, RemoveFirst, "BBB."},
+      {false, SortOverFilter, RemoveLast, "BBB."},
+      {false, SortOverFilter, Clear, "BB.B"},
+      {false, SortOverFilter, SortColumn, "BBB."},
+      {false, SortOverFilter, SetAtTold, "...."},
+      {true, SortOverFilter, Swap, "BBB."},
+      {true, SortOverFilter, MoveBefore, "BBB."},
+      {true, SortOverFilter, MoveAfter, "BBB."},
+      {true, SortOverFilter, InsertFirst, "BBB."},
+      {true, SortOverFilter, Append, "..B."},
+      {true, SortOverFilter, Set, "...."},
+      {true, SortOverFilter, RemoveFirst, ".BB."},
+      {true, SortOverFilter, RemoveLast, "BBB."},
+      {true, SortOverFilter, Clear, "...."},
+      {true, SortOverFilter, SortColumn, "BBB."},
+      {true, SortOverFilter, SetAtTold, "...."},
+      {false, FilterOverFilter, Swap, "BBB."},
+      {false, FilterOverFilter, MoveBefore, "BBB."},
+      {false, FilterOverFilter, MoveAfter, "BBB."},
+      {false, FilterOverFilter, Reorder, "BBB."},
+      {false, FilterOverFilter, InsertFirst, "BBB."},
+      {false, FilterOverFilter, Append, "..B."},
+      {false, FilterOverFilter, Set, "...."},
+      {false, FilterOverFilter, RemoveFirst, "BBB."},
+      {false, FilterOverFilter, RemoveLast, "BBB."},
+      {false, FilterOverFilter, Clear, "BB.B"},
+      {false, FilterOverFilter, SortColumn, "BBB."},
+      {false, FilterOverFilter, SetAtTold, "...."},
+      {true, FilterOverFilter, Swap, "BBB."},
+      {true, FilterOverFilter, MoveBefore, "BBB."},
+      {true, FilterOverFilter, MoveAfter, "BBB."},
+      {true, FilterOverFilter, InsertFirst, "BBB."},
+      {true, FilterOverFilter, Append, "..B."},
+      {true, FilterOverFilter, Set, "B..."},
+      {true, FilterOverFilter, RemoveFirst, ".BB."},
+      {true, FilterOverFilter, RemoveLast, "BBB."},
+      {true, FilterOverFilter, Clear, "...."},
+      {true, FilterOverFilter, SortColumn, "BBB."},
+      {true, FilterOverFilter, SetAtTold, "BB.."},
+      {false, SortOverSort, Swap, "BBB."},
+      {false, SortOverSort, MoveBefore, "BBB."},
+      {false, SortOverSort, MoveAfter, "BBB."},
+      {false, SortOverSort, Reorder, "BBB."},
+      {false, SortOverSort, InsertFirst, "BBB."},
+      {false, SortOverSort, Append, "..B."},
+      {false, SortOverSort, Set, "...."},
+      {false, SortOverSort, RemoveFirst, "BBB."},
+      {false, SortOverSort, RemoveLast, "BBB."},
+      {false, SortOverSort, Clear, "BB.B"},
+      {false, SortOverSort, SortColumn, "BBB."},
+      {false, SortOverSort, SetAtTold, "...."},
+      {true, SortOverSort, Swap, "BBB."},
+      {true, SortOverSort, MoveBefore, "BBB."},
+      {true, SortOverSort, MoveAfter, "BBB."},
+      {true, SortOverSort, InsertFirst, "BBB."},
+      {true, SortOverSort, Append, "..B."},
+      {true, SortOverSort, Set, "...."},
+      {true, SortOverSort, RemoveFirst, ".BB."},
+      {true, SortOverSort, RemoveLast, "BBB."},
+      {true, SortOverSort, Clear, "...."},
+      {true, SortOverSort, SortColumn, "BBB."},
+      {true, SortOverSort, SetAtTold, "...."},
+  });
+}
+
+// An icon view the library made and gave the store is found and judged as
+// one a C part made.
+TEST(RemovalListeners, AnIconViewTheLibraryMadeIsJudgedAsOneMadeInC) {
+  using enum Listener;
+  using enum Change;
+  expectAsC({
+      {false, LibrarysIconView, Swap, "BBB."},
+      {false, LibrarysIconView, MoveBefore, "BBB."},
+      {false, LibrarysIconView, MoveAfter, "BBB."},
+      {false, LibrarysIconView, Reorder, "BBB."},
+      {false, LibrarysIconView, InsertFirst, "...."},
+      {false, LibrarysIconView, Append, "...."},
+      {false, LibrarysIconView, Set, "...."},
+      {false, LibrarysIconView, RemoveFirst, "B.B."},
+      {false, LibrarysIconView, RemoveLast, "..B."},
+      {false, LibrarysIconView, Clear, "BBBB"},
+      {false, LibrarysIconView, SortColumn, "BBB."},
   });
 }
 

@@ -910,6 +910,41 @@ bool removalBreaksUnheard(Listener kind, ::GObject* listener, GtkTreeModel* stor
                               "make the change from an idle (g_idle_add)");
 }
 
+// Whether a filter among the models found over a store's listeners listens
+// to `model`.
+bool filteredBy(::GObject* model, const std::vector<::GObject*>& found) {
+  for (::GObject* object : found) {
+    if (GTK_IS_TREE_MODEL_FILTER(object) &&
+        G_OBJECT(gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(object))) == model) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A write of a tree store's top-level row that now has the removed row's
+// index, inside the removal's "row-deleted": a filter or a sort model yet to
+// hear still holds the removed row at that index, and tells a filter over it
+// of the written row by the removed one, which that filter reads (freed
+// memory read, or a crash, in C under valgrind). Of a list store, or with no
+// filter over the model, it is taken, as C takes it.
+void refuseWriteTellingRemoved(std::string_view operation, ::GObject* store, GtkTreeModel* model,
+                               const RemovalHeard& heard, const void* row) {
+  Place at;
+  placeOf(model, static_cast<const GtkTreeIter*>(row), at);
+  if (at.level == nullptr || depthOf(at) > 0 || at.index != removedIndexOf(model, *heard.removal)) return;
+  const Listeners::Found& listening = Listeners::of(store);
+  if (listening.latest <= heard.running) return;
+  for (const Listeners::Heard& listener : listening.listeners) {
+    if (listener.handler <= heard.running || listener.listener == heard.hearing) continue;
+    const Listener kind = kindOf(listener.listener);
+    if ((kind == Listener::Filter || kind == Listener::Sort) && !underVirtualRoot(listener.listener) &&
+        filteredBy(listener.listener, listening.objects)) {
+      refuseBeforeRemovalHeard(operation, kind);
+    }
+  }
+}
+
 // The judgement of a change made inside a removal's "row-deleted" (see
 // removalHeardNow) while a listener connected after the running handler has
 // yet to hear of it.
@@ -917,8 +952,6 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
                               const void* other, int position) {
   RemovalHeard heard;
   if (!removalHeardNow(store, heard)) return;
-  const Listeners::Found& listening = Listeners::of(store);
-  if (listening.latest <= heard.running) return;
   auto* model = GTK_TREE_MODEL(store);
   if (!isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
   if (change == StoreChange::ToldRemoval) change = StoreChange::Removal;
@@ -929,12 +962,16 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
   }
   // A write moves its row or changes no row's place.
   if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
+    if (GTK_IS_TREE_STORE(store)) refuseWriteTellingRemoved(operation, store, model, heard, row);
     if (other == nullptr || !writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite)) {
       return;
     }
     change = StoreChange::Reordering;
     other = nullptr;
   }
+  // Asked once the change is one that may break a listener.
+  const Listeners::Found& listening = Listeners::of(store);
+  if (listening.latest <= heard.running) return;
   Place at;
   if (!placeOfChange(model, change, row, other, position, at)) return;
   if (change == StoreChange::ReorderingTo) change = StoreChange::Reordering;
@@ -1028,26 +1065,24 @@ bool breaksOnToldRow(Listener kind, ::GObject* listener, GtkTreeModel* store, bo
 // (its removal, a clear), while a listener connected after the running
 // handler that reads the row once told has yet to be told.
 void refuseBeforeRowHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row) {
+  const bool clear = change == StoreChange::Clear;
+  if (!clear && change != StoreChange::Removal && change != StoreChange::ToldRemoval) return;
   RowHeard heard;
   if (!rowHeardNow(store, heard)) return;
-  const Listeners::Found& listening = Listeners::of(store);
-  if (listening.latest <= heard.running) return;
   auto* model = GTK_TREE_MODEL(store);
   const Row& told = heard.told->standing().row;
   if (!Runs::isStoresRow(model, told)) return;
-  const bool clear = change == StoreChange::Clear;
   bool followed = false;
   if (!clear) {
     // The told row's own removal: an ancestor's leaves the told path
     // naming what the listeners cannot be asked of here (taken).
     const auto* removed = static_cast<const GtkTreeIter*>(row);
-    if ((change != StoreChange::Removal && change != StoreChange::ToldRemoval) || removed == nullptr ||
-        !isRowOf(model, removed) || removed->user_data != told.userData) {
-      return;
-    }
+    if (removed == nullptr || !isRowOf(model, removed) || removed->user_data != told.userData) return;
     GtkTreeIter next = *removed;
     followed = gtk_tree_model_iter_next(model, &next);
   }
+  const Listeners::Found& listening = Listeners::of(store);
+  if (listening.latest <= heard.running) return;
   for (const Listeners::Heard& listener : listening.listeners) {
     if (listener.handler <= heard.running) continue;
     const Listener kind = kindOf(listener.listener);
