@@ -57,11 +57,15 @@
 #     filters-come-and-go-1 filters-come-and-go-100"
 #   LUMO_COUNT_CALLS=200 LUMO_COUNT_ROWS="c-view-life-10 c-view-life-1000"
 # A write judged inside a store's "row-changed" (emission-write-LISTENERS-ROWS:
-# LISTENERS combo boxes over ROWS rows, none of them yet told), at 1 and 100
+# LISTENERS combo boxes over ROWS rows, none of them yet told), "row-deleted"
+# (deletion-write-…) and "row-inserted" (insertion-write-…), at 1 and 100
 # listeners and 100 and 100,000 rows, whose extras must stay within 1.15x
 # and 200 of each other:
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="emission-write-1-100 emission-write-100-100
 #     emission-write-1-100000 emission-write-100-100000"
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="deletion-write-1-100 deletion-write-100-100
+#     deletion-write-1-100000 deletion-write-100-100000 insertion-write-1-100
+#     insertion-write-100-100 insertion-write-1-100000 insertion-write-100-100000"
 # and that of the handler ids issued to others between two judged appends
 # (handlers-between-HANDLERS-0: HANDLERS handlers connected to an object
 # of the program's and disconnected between two appends), with fewer

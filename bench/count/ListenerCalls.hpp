@@ -50,6 +50,10 @@
 //                         shown by LISTENERS combo boxes, its "row-changed"
 //                         handler connected first stamping another row: a
 //                         write judged inside the emission
+//   deletion-write-LISTENERS-ROWS, insertion-write-LISTENERS-ROWS
+//                         the same inside the store's "row-deleted" of a
+//                         first row removed and put back, or its
+//                         "row-inserted" of a row put in first and removed
 //   chat                  a message of a chat client of 50 conversations,
 //                         shown by an iteration of the main loop
 #pragma once
