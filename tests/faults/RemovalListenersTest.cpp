@@ -847,3 +847,36 @@ TEST(RowToldListeners, ARowWithANewChildFreedBeforeAListenerIsToldIsJudgedAsGtkB
             }),
             Signal::Toggled);
 }
+
+namespace {
+
+// The removals of a model over a model that listens to the store, as C
+// took them under valgrind: freeing the told row breaks only where the
+// inner model is a tree store's filter and a row followed the told one.
+std::vector<Row> nestedRemovals(bool withListStore) {
+  using enum Listener;
+  using enum Change;
+  std::vector<Row> rows;
+  for (const bool tree : {false, true}) {
+    if (!tree && !withListStore) continue;
+    for (const Listener listener : {FilterOverSort, SortOverFilter, FilterOverFilter, SortOverSort}) {
+      const bool filterInside = listener == SortOverFilter || listener == FilterOverFilter;
+      rows.push_back({tree, listener, RemoveFirst, tree && filterInside ? "B..." : "...."});
+      rows.push_back({tree, listener, RemoveLast, "...."});
+      rows.push_back({tree, listener, Clear, "...."});
+    }
+  }
+  return rows;
+}
+
+}  // namespace
+
+// A filter or a sort model over another that listens to the store is told
+// of the changed row by the inner one: judged by the inner model.
+TEST(RowToldListeners, AChangedRowFreedBeforeAModelOverAModelIsToldIsJudgedByTheInnerModel) {
+  expectAsC(nestedRemovals(true), Signal::Changed);
+}
+
+TEST(RowToldListeners, ARowWithANewChildFreedBeforeAModelOverAModelIsToldIsJudgedByTheInnerModel) {
+  expectAsC(nestedRemovals(false), Signal::Toggled);
+}

@@ -960,9 +960,14 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
     change = StoreChange::Insertion;
     other = nullptr;
   }
-  // A write moves its row or changes no row's place.
+  // A write moves its row or changes no row's place. A tree store's is
+  // judged by what the models yet to hear tell of it alone (C under
+  // valgrind breaks on nothing else).
   if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
-    if (GTK_IS_TREE_STORE(store)) refuseWriteTellingRemoved(operation, store, model, heard, row);
+    if (GTK_IS_TREE_STORE(store)) {
+      refuseWriteTellingRemoved(operation, store, model, heard, row);
+      return;
+    }
     if (other == nullptr || !writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite)) {
       return;
     }
@@ -1116,6 +1121,9 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
     refuseBeforeRowHeard(operation, store, change, row);
     return;
   }
+  // A tree store's write inside its insertion's "row-inserted" is taken:
+  // the census of those handlers finds GTK's messages alone.
+  if ((change == StoreChange::CellWrite || change == StoreChange::CellsWrite) && GTK_IS_TREE_STORE(store)) return;
   const RunningCall* insertion = hearing.insertion;
   const GtkTreeIter* added = hearing.added;
   const gulong running = hearing.running;
