@@ -506,15 +506,13 @@ void chat(bool c, long calls) {
 // the handler again.
 bool stamping = false;
 
-// The handler's stamp of `row`'s second cell, in C.
+// The handler's stamp of `row`'s second cell, in C, with the value the
+// binding's handler writes.
+const GValue* stampValue = nullptr;
 void stampInC(GtkListStore* model, GtkTreeIter* row) {
   if (stamping) return;
   stamping = true;
-  GValue value = G_VALUE_INIT;
-  g_value_init(&value, G_TYPE_STRING);
-  g_value_set_static_string(&value, "stamped");
-  gtk_list_store_set_value(model, row, 1, &value);
-  g_value_unset(&value);
+  gtk_list_store_set_value(model, row, 1, const_cast<GValue*>(stampValue));
   stamping = false;
 }
 
@@ -525,10 +523,11 @@ const char* signalOf(Emission emission) {
   return emission == Emission::Changed ? "row-changed" : emission == Emission::Deleted ? "row-deleted" : "row-inserted";
 }
 
-// A store of `rows` lines shown by `listeners` combo boxes of a window, its
+// A store of `rows` lines shown by `listeners` tree views of a window, its
 // handler of the emission connected before them stamping the last row's
-// text from inside it (a write judged while every combo box has yet to
-// hear). Each call makes the emission: writes the first row's text
+// text from inside it (a write judged while every view has yet to hear).
+// Tree views, whose own work of a change does not grow with the rows: a
+// combo box measures every row again at each change. Each call makes the emission: writes the first row's text
 // ("row-changed"), removes the first row and puts it back ("row-deleted"),
 // or puts a row in first and removes it ("row-inserted").
 void writeInsideEmission(bool c, Emission emission, int listeners, int rows, long calls) {
@@ -539,6 +538,7 @@ void writeInsideEmission(bool c, Emission emission, int listeners, int rows, lon
   GtkTreeIter last;
   gtk_tree_model_iter_nth_child(raw, &last, nullptr, rows - 1);
   const Lumo::Base::GValue stamp = toGValue(std::string("stamped"));
+  stampValue = stamp.cValue();
   const Gtk::TreeIter lastRow = std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, rows - 1));
   const auto stampThroughBinding = [&] {
     if (stamping) return;
@@ -569,14 +569,10 @@ void writeInsideEmission(bool c, Emission emission, int listeners, int rows, lon
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(window), box);
-  for (int i = 0; i < listeners; ++i) {
-    GtkWidget* combo = gtk_combo_box_new_with_model(raw);
-    GtkCellRenderer* text = gtk_cell_renderer_text_new();
-    gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(combo), text, TRUE);
-    gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(combo), text, "text", 0);
-    gtk_box_pack_start(GTK_BOX(box), combo, FALSE, FALSE, 0);
-  }
-  gtk_widget_show_all(window);
+  // The window is never shown: a view that lays out 100,000 rows would
+  // swamp the count with work of its own, the same with and without the
+  // binding.
+  for (int i = 0; i < listeners; ++i) gtk_box_pack_start(GTK_BOX(box), textView(raw, 0), FALSE, FALSE, 0);
   settle();
   GtkTreeIter first;
   gtk_tree_model_iter_nth_child(raw, &first, nullptr, 0);

@@ -47,7 +47,7 @@
 //                         made, shown and destroyed in C (its life alone)
 //   emission-write-LISTENERS-ROWS
 //                         a row's text written in a store of ROWS lines
-//                         shown by LISTENERS combo boxes, its "row-changed"
+//                         shown by LISTENERS tree views, its "row-changed"
 //                         handler connected first stamping another row: a
 //                         write judged inside the emission
 //   deletion-write-LISTENERS-ROWS, insertion-write-LISTENERS-ROWS
