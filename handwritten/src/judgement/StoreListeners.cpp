@@ -961,8 +961,9 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
     other = nullptr;
   }
   // A write moves its row or changes no row's place. A tree store's is
-  // judged by what the models yet to hear tell of it alone (C under
-  // valgrind breaks on nothing else).
+  // judged by what a model yet to hear tells of it alone: the census shows
+  // no other break of its writes (one that moves a row of a sorted tree
+  // store it did not ask of, and that is taken).
   if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
     if (GTK_IS_TREE_STORE(store)) {
       refuseWriteTellingRemoved(operation, store, model, heard, row);
