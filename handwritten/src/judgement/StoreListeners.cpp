@@ -1098,6 +1098,30 @@ void refuseBeforeRowHeard(std::string_view operation, ::GObject* store, StoreCha
   }
 }
 
+// Whether a write of a list store's cells inside its insertion's
+// "row-inserted" is taken before the listeners are asked one by one: it
+// moves no row (the store is not sorted by what it writes), and no filter
+// is yet to hear, the one listener such a write breaks (see
+// writeBreaksFilter; a tree view, an icon view, a combo box and a sort model
+// read the row anew once told). Told by the filters the search finds apart
+// and by those no view shows, at the same cost whatever the count of views;
+// what it finds for taking (Listeners::ofForTaking) holds every filter a
+// search looking at each kept view would. The new row's told index is read
+// by a later change as by this one: the write leaves it where it is.
+template <class YetToHear>
+bool takesWrite(GtkTreeModel* store, StoreChange change, const void* other, const YetToHear& yetToHear) {
+  if ((change != StoreChange::CellWrite && change != StoreChange::CellsWrite) || other == nullptr ||
+      writeMovesRow(store, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite)) {
+    return false;
+  }
+  const Listeners::Found& listening = Listeners::ofForTaking(G_OBJECT(store));
+  const auto filterYetToHear = [&yetToHear](const Listeners::Heard& heard) {
+    return GTK_IS_TREE_MODEL_FILTER(heard.listener) && yetToHear(heard.handler);
+  };
+  return std::none_of(listening.filters.begin(), listening.filters.end(), filterYetToHear) &&
+         std::none_of(listening.unshown.begin(), listening.unshown.end(), filterYetToHear);
+}
+
 }  // namespace
 
 void noteListenerJoined(::GObject* store, ::GObject* listener) {
@@ -1128,15 +1152,17 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   const RunningCall* insertion = hearing.insertion;
   const GtkTreeIter* added = hearing.added;
   const gulong running = hearing.running;
-  // Every listener connected before the running handler has heard.
-  const Listeners::Found& listening = Listeners::of(store);
-  if (listening.latest <= running) return;
   // One connected since the emission began hears none of it, and holds the
   // new row already.
   const gulong joined = insertion->listenersJoinedFrom();
   const auto yetToHear = [running, joined](gulong handler) {
     return handler > running && (joined == 0 || handler < joined);
   };
+  auto* model = GTK_TREE_MODEL(store);
+  if (takesWrite(model, change, other, yetToHear)) return;
+  // Every listener connected before the running handler has heard.
+  const Listeners::Found& listening = Listeners::of(store);
+  if (listening.latest <= running) return;
   // The search keeps tree and icon views, combo boxes, filters and sort
   // models alone, each of a kind judged.
   std::vector<::GObject*> unheard;
@@ -1153,7 +1179,6 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   // Once the new row is gone the listeners are told of a row the store no
   // longer has: nothing left to judge by (a clear the program made in C
   // has stamped the store's rows anew: GTK's checks turn the row away).
-  auto* model = GTK_TREE_MODEL(store);
   if (insertion->newRowGone() || (unheard.empty() && unshown.empty()) || !isRowOf(model, added)) return;
   if (insertion->newRowToldAt() < 0) {
     Place first;
