@@ -65,8 +65,10 @@
 #   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="emission-write-1-100 emission-write-100-100
 #     emission-write-1-100000 deletion-write-1-100 deletion-write-100-100
 #     deletion-write-1-100000"
-# The same inside "row-inserted" (insertion-write-…), whose judgement looks
-# again at each view it keeps at every write (its extra grows with the views):
+# The same inside "row-inserted" (insertion-write-…); there GTK's own lookup
+# of each view's data, as the view hears the insertion and the removal,
+# passes the two entries the judgement's first search leaves on each view it
+# walks (about 44 instructions a view a call):
 #   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="insertion-write-1-100 insertion-write-100-100
 #     insertion-write-1-100000"
 # and that of the handler ids issued to others between two judged appends

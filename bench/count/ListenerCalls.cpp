@@ -527,9 +527,12 @@ const char* signalOf(Emission emission) {
 // handler of the emission connected before them stamping the last row's
 // text from inside it (a write judged while every view has yet to hear).
 // Tree views, whose own work of a change does not grow with the rows: a
-// combo box measures every row again at each change. Each call makes the emission: writes the first row's text
-// ("row-changed"), removes the first row and puts it back ("row-deleted"),
-// or puts a row in first and removes it ("row-inserted").
+// combo box measures every row again at each change. Each call makes the
+// emission: writes the first row's text ("row-changed"), removes the first
+// row and puts it back ("row-deleted"), or puts a row in first and removes
+// it ("row-inserted"). One call is made before the counted ones, in the run
+// of none as well, so that the store's first search of the windows' views
+// is no call's.
 void writeInsideEmission(bool c, Emission emission, int listeners, int rows, long calls) {
   const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
   auto* raw = GTK_TREE_MODEL(store.managedPtr().peek());
@@ -578,7 +581,7 @@ void writeInsideEmission(bool c, Emission emission, int listeners, int rows, lon
   gtk_tree_model_iter_nth_child(raw, &first, nullptr, 0);
   Gtk::TreeIter firstRow = std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 0));
   const Lumo::Base::GValue text = toGValue(std::string(lineText));
-  for (long i = 0; i < calls; ++i) {
+  const auto emit = [&] {
     switch (emission) {
       case Emission::Changed:
         if (c) gtk_list_store_set_value(list, &first, 0, text.cValue());
@@ -603,7 +606,9 @@ void writeInsideEmission(bool c, Emission emission, int listeners, int rows, lon
         }
         break;
     }
-  }
+  };
+  emit();
+  for (long i = 0; i < calls; ++i) emit();
   gtk_widget_destroy(window);
 }
 
