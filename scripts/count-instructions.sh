@@ -65,10 +65,8 @@
 #   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="emission-write-1-100 emission-write-100-100
 #     emission-write-1-100000 deletion-write-1-100 deletion-write-100-100
 #     deletion-write-1-100000"
-# The same inside "row-inserted" (insertion-write-…); there GTK's own lookup
-# of each view's data, as the view hears the insertion and the removal,
-# passes the two entries the judgement's first search leaves on each view it
-# walks (about 44 instructions a view a call):
+# The same inside "row-inserted" (insertion-write-…), where the judgement
+# has searched the views once before the calls counted:
 #   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="insertion-write-1-100 insertion-write-100-100
 #     insertion-write-1-100000"
 # and that of the handler ids issued to others between two judged appends
