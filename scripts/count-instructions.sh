@@ -61,6 +61,19 @@
 #   LUMO_COUNT_CALLS=10 LUMO_COUNT_ROWS="views-come-and-go-1 views-come-and-go-100
 #     filters-come-and-go-1 filters-come-and-go-100"
 #   LUMO_COUNT_CALLS=200 LUMO_COUNT_ROWS="c-view-life-10 c-view-life-1000"
+# A write judged inside a store's "row-changed" (emission-write-LISTENERS-ROWS:
+# LISTENERS tree views over ROWS rows, none of them yet told) and its
+# "row-deleted" (deletion-write-…), at 1 and 100 listeners and at 100 and
+# 100,000 rows, whose extras must stay within 1.15x and 200 of each other
+# (100 views of 100,000 rows each take minutes to make under callgrind, the
+# same with and without the binding: each size is counted on its own):
+#   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="emission-write-1-100 emission-write-100-100
+#     emission-write-1-100000 deletion-write-1-100 deletion-write-100-100
+#     deletion-write-1-100000"
+# The same inside "row-inserted" (insertion-write-…), where the judgement
+# has searched the views once before the calls counted:
+#   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="insertion-write-1-100 insertion-write-100-100
+#     insertion-write-1-100000"
 # and that of the handler ids issued to others between two judged appends
 # (handlers-between-HANDLERS-0: HANDLERS handlers connected to an object
 # of the program's and disconnected between two appends), with fewer

@@ -15,6 +15,7 @@
 
 #include <charconv>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -501,6 +502,124 @@ void chat(bool c, long calls) {
   }
 }
 
+// Whether a handler's stamp is being written: its own "row-changed" runs
+// the handler again.
+bool stamping = false;
+
+// The handler's stamp of `row`'s second cell, in C, with the value the
+// binding's handler writes.
+const GValue* stampValue = nullptr;
+void stampInC(GtkListStore* model, GtkTreeIter* row) {
+  if (stamping) return;
+  stamping = true;
+  gtk_list_store_set_value(model, row, 1, const_cast<GValue*>(stampValue));
+  stamping = false;
+}
+
+// The store's emission a judged write is made inside.
+enum class Emission { Changed, Deleted, Inserted };
+
+const char* signalOf(Emission emission) {
+  return emission == Emission::Changed ? "row-changed" : emission == Emission::Deleted ? "row-deleted" : "row-inserted";
+}
+
+// A store of `rows` lines shown by `listeners` tree views of a window, its
+// handler of the emission connected before them stamping the last row's
+// text from inside it (a write judged while every view has yet to hear).
+// Tree views, whose own work of a change does not grow with the rows: a
+// combo box measures every row again at each change. Each call makes the
+// emission: writes the first row's text ("row-changed"), removes the first
+// row and puts it back ("row-deleted"), or puts a row in first and removes
+// it ("row-inserted"). One call is made before the counted ones, in the run
+// of none as well, so that the store's first search of the windows' views
+// is no call's.
+void writeInsideEmission(bool c, Emission emission, int listeners, int rows, long calls) {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+  auto* raw = GTK_TREE_MODEL(store.managedPtr().peek());
+  auto* list = GTK_LIST_STORE(raw);
+  for (int i = 0; i < rows; ++i) gtk_list_store_insert_with_values(list, nullptr, -1, 0, lineText, -1);
+  GtkTreeIter last;
+  gtk_tree_model_iter_nth_child(raw, &last, nullptr, rows - 1);
+  const Lumo::Base::GValue stamp = toGValue(std::string("stamped"));
+  stampValue = stamp.cValue();
+  const Gtk::TreeIter lastRow = std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, rows - 1));
+  const auto stampThroughBinding = [&] {
+    if (stamping) return;
+    stamping = true;
+    Gtk::listStoreSetValue(store, lastRow, 1, stamp);
+    stamping = false;
+  };
+  if (c) {
+    if (emission == Emission::Deleted) {
+      g_signal_connect(raw, "row-deleted", G_CALLBACK(+[](GtkTreeModel* model, GtkTreePath*, gpointer row) {
+                         stampInC(GTK_LIST_STORE(model), static_cast<GtkTreeIter*>(row));
+                       }),
+                       &last);
+    } else {
+      g_signal_connect(raw, signalOf(emission),
+                       G_CALLBACK(+[](GtkTreeModel* model, GtkTreePath*, GtkTreeIter*, gpointer row) {
+                         stampInC(GTK_LIST_STORE(model), static_cast<GtkTreeIter*>(row));
+                       }),
+                       &last);
+    }
+  } else if (emission == Emission::Changed) {
+    Gtk::onTreeModelRowChanged(store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) { stampThroughBinding(); });
+  } else if (emission == Emission::Deleted) {
+    Gtk::onTreeModelRowDeleted(store, [&](const Gtk::TreePath&) { stampThroughBinding(); });
+  } else {
+    Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) { stampThroughBinding(); });
+  }
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  // The window is never shown: a view that lays out 100,000 rows would
+  // swamp the count with work of its own, the same with and without the
+  // binding.
+  for (int i = 0; i < listeners; ++i) gtk_box_pack_start(GTK_BOX(box), textView(raw, 0), FALSE, FALSE, 0);
+  settle();
+  GtkTreeIter first;
+  gtk_tree_model_iter_nth_child(raw, &first, nullptr, 0);
+  Gtk::TreeIter firstRow = std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 0));
+  const Lumo::Base::GValue text = toGValue(std::string(lineText));
+  const auto emit = [&] {
+    switch (emission) {
+      case Emission::Changed:
+        if (c) gtk_list_store_set_value(list, &first, 0, text.cValue());
+        else Gtk::listStoreSetValue(store, firstRow, 0, text);
+        break;
+      case Emission::Deleted:
+        if (c) {
+          gtk_list_store_remove(list, &first);
+          gtk_list_store_insert_with_values(list, &first, 0, 0, lineText, -1);
+        } else {
+          Gtk::listStoreRemove(store, firstRow);
+          firstRow = Gtk::listStoreInsertWithValuesv(store, 0, {0}, {text});
+        }
+        break;
+      case Emission::Inserted:
+        if (c) {
+          gtk_list_store_insert_with_values(list, &first, 0, 0, lineText, -1);
+          gtk_list_store_remove(list, &first);
+        } else {
+          firstRow = Gtk::listStoreInsertWithValuesv(store, 0, {0}, {text});
+          Gtk::listStoreRemove(store, firstRow);
+        }
+        break;
+    }
+  };
+  emit();
+  for (long i = 0; i < calls; ++i) emit();
+  gtk_widget_destroy(window);
+}
+
+// The emission a row of judged writes names, if it is one.
+std::optional<Emission> emissionOf(std::string_view row) {
+  if (row.rfind("emission-write-", 0) == 0) return Emission::Changed;
+  if (row.rfind("deletion-write-", 0) == 0) return Emission::Deleted;
+  if (row.rfind("insertion-write-", 0) == 0) return Emission::Inserted;
+  return std::nullopt;
+}
+
 // The size a row's name ends with, after `prefix`.
 bool sized(std::string_view row, std::string_view prefix, int& size) {
   if (row.substr(0, prefix.size()) != prefix) return false;
@@ -536,6 +655,17 @@ bool runListenerRow(std::string_view row, bool c, long calls) {
       return false;
     }
     handlersBetween(c, stores, size, calls);
+  } else if (const std::optional<Emission> emission = emissionOf(row); emission.has_value()) {
+    // emission-write-LISTENERS-ROWS, deletion-write-…, insertion-write-…
+    const std::string_view sizes = row.substr(row.find("-write-") + std::string_view("-write-").size());
+    const std::size_t dash = sizes.find('-');
+    int listeners = 0, rows = 0;
+    if (dash == std::string_view::npos ||
+        std::from_chars(sizes.data(), sizes.data() + dash, listeners).ec != std::errc{} ||
+        std::from_chars(sizes.data() + dash + 1, sizes.data() + sizes.size(), rows).ec != std::errc{} || rows < 1) {
+      return false;
+    }
+    writeInsideEmission(c, *emission, listeners, rows, calls);
   } else if (sized(row, "ids-issued-", size)) {
     idsIssued(c, size, calls);
   } else if (sized(row, "views-come-and-go-", size)) {

@@ -45,6 +45,15 @@
 //                         (the last four count the appends alone)
 //   c-view-life-VIEWS     a tree view of a judged log that VIEWS views show,
 //                         made, shown and destroyed in C (its life alone)
+//   emission-write-LISTENERS-ROWS
+//                         a row's text written in a store of ROWS lines
+//                         shown by LISTENERS tree views, its "row-changed"
+//                         handler connected first stamping another row: a
+//                         write judged inside the emission
+//   deletion-write-LISTENERS-ROWS, insertion-write-LISTENERS-ROWS
+//                         the same inside the store's "row-deleted" of a
+//                         first row removed and put back, or its
+//                         "row-inserted" of a row put in first and removed
 //   chat                  a message of a chat client of 50 conversations,
 //                         shown by an iteration of the main loop
 #pragma once

@@ -414,6 +414,8 @@ void addRefusals(std::vector<Guard>& table) {
       {Form::UnheardChange, "gtk_tree_sortable_set_sort_column_id", "Sorting", nullptr, "order", "sort_column_id"},
       {Form::UnheardChange, "gtk_list_store_set_value", "CellWrite", "iter"},
       {Form::UnheardChange, "gtk_list_store_set_valuesv", "CellsWrite", "iter"},
+      {Form::UnheardChange, "gtk_tree_store_set_value", "CellWrite", "iter"},
+      {Form::UnheardChange, "gtk_tree_store_set_valuesv", "CellsWrite", "iter"},
       // Clears GTK turns away, through the clear accessor and by name.
       {Form::Clearing, "GtkAction:action-group"},
       {Form::Clearing, "GtkCellView:background-gdk"},

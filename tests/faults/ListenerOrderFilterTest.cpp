@@ -442,7 +442,9 @@ TEST(ListenerOrder, AnUnshownFilterTakesAPinnedRowItHidesWhereItHoldsNoRowAtTheN
 // crash, once the items are removed). A write of a row but the last, or one
 // that leaves the last hidden, is clean in C under valgrind; so is any write
 // before a filter that decides by a function, which the library cannot ask
-// of a value not yet written: taken.
+// of a value not yet written: taken. Tree views of the store itself, shown
+// before and after the filter's view, break on none of these writes: among
+// them the filter is judged as alone.
 TEST(ListenerOrder, AWriteLeavingTheLastRowShownBreaksAFilterByColumnThatHasNotHeard) {
   enum class Writes { Text, Shown, Hidden, TextAndShown, LastOldShown };
   enum class Filter { ShownByColumn, WalkedByColumn, ShownByFunction };
@@ -452,6 +454,7 @@ TEST(ListenerOrder, AWriteLeavingTheLastRowShownBreaksAFilterByColumnThatHasNotH
     bool newShown;
     Writes writes;
     bool refused;
+    bool besideViews = false;
   };
   using enum Writes;
   using enum Filter;
@@ -462,6 +465,8 @@ TEST(ListenerOrder, AWriteLeavingTheLastRowShownBreaksAFilterByColumnThatHasNotH
       {ShownByColumn, Prepended, false, LastOldShown, true}, {ShownByColumn, Appended, false, Text, false},
       {ShownByColumn, Prepended, true, Text, false},         {ShownByColumn, InsertedAt1, true, Shown, false},
       {ShownByColumn, Appended, true, Hidden, false},        {ShownByFunction, Prepended, true, Text, false},
+      {ShownByColumn, Appended, true, Text, true, true},     {WalkedByColumn, Appended, true, Text, true, true},
+      {ShownByColumn, Appended, false, Text, false, true},
   };
   static const char* const writes[] = {"its text stamped", "shown", "hidden", "stamped and shown",
                                        "the last older item shown"};
@@ -469,8 +474,17 @@ TEST(ListenerOrder, AWriteLeavingTheLastRowShownBreaksAFilterByColumnThatHasNotH
                                         "a filter by function shown in a view"};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(filters[static_cast<int>(c.filter)]) + ", the new item " + Orders::nameOf(c.newRow) +
-                 (c.newShown ? " shown" : " hidden") + ", " + writes[static_cast<int>(c.writes)]);
+                 (c.newShown ? " shown" : " hidden") + ", " + writes[static_cast<int>(c.writes)] +
+                 (c.besideViews ? ", beside tree views of the store" : ""));
     Folder list(3, "M");
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(window), box);
+    const auto addStoreViews = [&] {
+      for (int i = 0; c.besideViews && i < 3; ++i) {
+        gtk_box_pack_start(GTK_BOX(box), gtk_tree_view_new_with_model(list.c()), FALSE, FALSE, 0);
+      }
+    };
     std::vector<std::string> refused;
     bool done = false;
     Gtk::onTreeModelRowInserted(list.store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
@@ -501,15 +515,16 @@ TEST(ListenerOrder, AWriteLeavingTheLastRowShownBreaksAFilterByColumnThatHasNotH
     } else {
       filter = list.page();
     }
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    addStoreViews();
     if (c.filter == WalkedByColumn) {
       Orders::walk(filter, nullptr);
     } else {
       GtkWidget* view = gtk_tree_view_new_with_model(filter);
       gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
                                                   0, nullptr);
-      gtk_container_add(GTK_CONTAINER(window), view);
+      gtk_box_pack_start(GTK_BOX(box), view, FALSE, FALSE, 0);
     }
+    addStoreViews();
     gtk_widget_show_all(window);
     Orders::turn();
     list.put(c.newRow == Appended ? -1 : c.newRow == Prepended ? 0 : 1, "new", c.newShown);

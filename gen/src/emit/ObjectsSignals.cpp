@@ -33,11 +33,19 @@ Callable asCallback(const Model& model, const Callable& signal, const std::strin
 namespace {
 
 // The signals whose running handler a guard tells from the others of its
-// emission (a store's "row-inserted", whose handlers run before or after
-// GTK's listeners of the store): each connection runs a cell of its own, and
+// emission (a store's row signals, whose handlers run before or after GTK's
+// listeners of the store, and the listeners' own signals they emit as they
+// hear one: a combo box's "changed", a tree selection's "changed", an icon
+// view's "selection-changed"): each connection runs a cell of its own, and
 // the runtime keeps the connection it made for it (KnownHandlers.hpp).
 bool handlersKnown(const std::string& qualifiedName, const std::string& signal) {
-  return qualifiedName == "Gtk.TreeModel" && signal == "row-inserted";
+  if (qualifiedName == "Gtk.TreeModel") {
+    return signal == "row-inserted" || signal == "row-deleted" || signal == "row-changed" ||
+           signal == "rows-reordered" || signal == "row-has-child-toggled";
+  }
+  return (qualifiedName == "Gtk.ComboBox" && signal == "changed") ||
+         (qualifiedName == "Gtk.TreeSelection" && signal == "changed") ||
+         (qualifiedName == "Gtk.IconView" && signal == "selection-changed");
 }
 
 // A tree view's signals that tell the row it expands or collapses: each run
@@ -51,6 +59,19 @@ const char* expansionMoment(const std::string& qualifiedName, const std::string&
   if (signal == "row-expanded") return "Expanded";
   if (signal == "test-collapse-row") return "BeforeCollapse";
   if (signal == "row-collapsed") return "Collapsed";
+  return nullptr;
+}
+
+// A store's row signals that tell every handler one row (GLib's one
+// iterator of the emission, GTK's listeners' too): each run of a handler the
+// program connected through the binding holds that row as a run of the
+// store (Guards::RowTold), so that a change from its code is judged by who
+// has yet to be told of the row. The signal's name, or nullptr for any
+// other signal.
+const char* rowToldSignal(const std::string& qualifiedName, const std::string& signal) {
+  if (qualifiedName != "Gtk.TreeModel") return nullptr;
+  if (signal == "row-changed") return "row-changed";
+  if (signal == "row-has-child-toggled") return "row-has-child-toggled";
   return nullptr;
 }
 
@@ -237,6 +258,11 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
       options.prologue = std::string("const Lumo::Gtk::Guards::ExpansionHeard lumo_heard(") +
                          shape.arguments[0].cName + ", " + shape.arguments[1].cName + ", " + shape.arguments[2].cName +
                          ", Lumo::Gtk::Guards::Moment::" + moment + ");";
+    }
+    if (const char* told = rowToldSignal(qualifiedName, signal.name); told != nullptr && shape.arguments.size() >= 3) {
+      unit.includeInSource("Lumo/Gtk/RowTold.hpp");
+      options.prologue = std::string("const Lumo::Gtk::Guards::RowTold lumo_told(") + shape.arguments[0].cName + ", " +
+                         shape.arguments[2].cName + ", " + Text::quote(told) + ");";
     }
     std::string lambda = shape.marshallerLambda(options);
     for (std::size_t at = lambda.find('\n'); at != std::string::npos; at = lambda.find('\n', at + 3)) {

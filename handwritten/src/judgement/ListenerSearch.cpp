@@ -490,6 +490,7 @@ void derive(::GObject* store, Record& record, const std::vector<::GObject*>& fou
     const gulong handler = listenerHandler(store, object);
     if (handler != 0) {
       result.listeners.push_back({object, handler});
+      if (GTK_IS_TREE_MODEL_FILTER(object)) result.filters.push_back({object, handler});
       result.latest = std::max(result.latest, handler);
     }
   }
@@ -707,9 +708,10 @@ bool movesSeen() {
   return hooked;
 }
 
-}  // namespace
-
-const Listeners::Found& Listeners::of(::GObject* store) {
+// What a search of `store`'s listeners finds now; each kept view looked
+// at again where `viewsAsked`, or where ids were issued to others since the
+// store's last check (see ofForTaking).
+const Listeners::Found& checked(::GObject* store, bool viewsAsked) {
   Record& record = recordOf(store);
   const gulong last = std::exchange(record.count, readings().read());
   const bool counted = movesSeen();
@@ -720,12 +722,18 @@ const Listeners::Found& Listeners::of(::GObject* store) {
     record.stale = !counted;
     return record.found;
   }
-  if (keptViewsMoved(record)) record.changed = true;
+  if ((viewsAsked || readings().countSince(last, 0) > 0) && keptViewsMoved(record)) record.changed = true;
   if (record.changed) searchKept(store, record);
   // A listener connects a handler, which takes a new id.
   if (joinedUnseen(store, record, last)) search(store, record);
   return record.found;
 }
+
+}  // namespace
+
+const Listeners::Found& Listeners::of(::GObject* store) { return checked(store, true); }
+
+const Listeners::Found& Listeners::ofForTaking(::GObject* store) { return checked(store, false); }
 
 const Listeners::Found& Listeners::lastFound(::GObject* store) {
   static const Found none;

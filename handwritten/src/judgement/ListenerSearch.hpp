@@ -23,6 +23,9 @@ struct Found {
   // GTK's listeners of the store among them (tree and icon views, combo
   // boxes, filters and sort models), in the order the search met them.
   std::vector<Heard> listeners;
+  // The filters among the listeners, apart: a judgement that only some
+  // filter can break on reads them alone, whatever the views' count.
+  std::vector<Heard> filters;
   // The filters and sort models the binding made that listen to the store
   // and that no view found shows: whose rows (built or not, as the program
   // walked them) the library cannot tell.
@@ -39,6 +42,15 @@ struct Found {
 // while nothing it stands on has changed (see ListenerSearch.cpp); valid
 // until the next call for the store.
 const Found& of(::GObject* store);
+
+// As `of`, for a judgement that only takes on what it finds (one that
+// would refuse asks `of`): the kept views are not looked at again one by one
+// where no handler id was issued to others since the store's last check.
+// A view or a combo box given another model connects to it, which takes a
+// new id; given none, it connects nothing and only leaves. What this finds
+// holds every listener `of` finds, each where `of` has it, but for a filter
+// or a sort model that only such a view showed, still among the shown here.
+const Found& ofForTaking(::GObject* store);
 
 // What the last call of `of` for `store` found, not looked at again: for a
 // judgement that has just called it.

@@ -106,7 +106,13 @@ Standing standingOnParentOf(GtkTreeModel* model, const void* row) {
   }
   GtkTreeIter parent;
   if (!gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(static_cast<const GtkTreeIter*>(row)))) {
-    return standingOn(Stands::Nothing);
+    // A top-level row: the row after it tells the index its removal tells
+    // the listeners (a step along the row's siblings).
+    Standing standing = standingOn(Stands::Nothing);
+    GtkTreeIter next = *static_cast<const GtkTreeIter*>(row);
+    standing.number = gtk_tree_model_iter_next(model, &next) ? 1 : 0;
+    if (standing.number == 1) standing.row = rowOf(next);
+    return standing;
   }
   return standingOnStoreRow(model, parent);
 }

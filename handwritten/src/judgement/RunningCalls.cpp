@@ -265,11 +265,25 @@ bool stoodRow(const RunningCall& run, ::GObject*& model, GtkTreeIter& row) {
   }
 }
 
+// Whether the emission under way on `store` is its "row-has-child-toggled".
+bool tellsChildToggled(::GObject* store) {
+  static const guint toggled = g_signal_lookup("row-has-child-toggled", GTK_TYPE_TREE_MODEL);
+  const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
+  return hint != nullptr && hint->signal_id == toggled;
+}
+
 // Whether GTK reads the row a run stands on once the program's code
 // returns: a tree view's walk told the row is expanded or collapsed reads it
 // no more, unless it goes on from it (to the rows below, or the next).
 bool needsRow(const RunningCall& run) {
   const Standing& standing = run.standing();
+  // A tree store's insertion or removal tells a parent's gaining its first
+  // child or losing its last one after all else: inside that emission it
+  // reads nothing more, of the parent nor of the new row.
+  if ((standing.kind == Stands::NewRow || listed(run.cIdentifier(), {"gtk_tree_store_remove"})) &&
+      tellsChildToggled(run.receiver())) {
+    return false;
+  }
   if (standing.kind != Stands::Walk) return true;
   const bool told = standing.moment == Moment::Expanded || standing.moment == Moment::Collapsed;
   return !told || standing.goesOn;

@@ -23,6 +23,7 @@
 #include "Lumo/Base/KnownHandlers.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
+#include "Lumo/Gtk/RowTold.hpp"
 #include "EntryCompletions.hpp"
 #include "FilterRecords.hpp"
 #include "ListenerSearch.hpp"
@@ -655,7 +656,11 @@ const RunningCall* insertionOn(::GObject* store) {
   for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
     if (running->receiver() != store) continue;
     if (Runs::isStoreInsertion(*running)) return running;
-    if (!Runs::listed(running->cIdentifier(), {"gtk_tree_model_foreach"})) return nullptr;
+    // (Nor does a handler's run of a row told, a run of the store's own
+    // emission inside the insertion's handler.)
+    if (!Runs::listed(running->cIdentifier(), {"gtk_tree_model_foreach", "row-changed", "row-has-child-toggled"})) {
+      return nullptr;
+    }
   }
   return nullptr;
 }
@@ -760,6 +765,363 @@ bool removesNewRow(GtkTreeModel* store, StoreChange change, const GtkTreeIter* r
                               "with afterTreeModelRowInserted, or make the change from an idle (g_idle_add)");
 }
 
+guint rowDeleted() {
+  static const guint signal = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
+  return signal;
+}
+
+// A store's removal whose "row-deleted" runs a handler of the program's
+// now, and the store's handler that runs: the program's own, or the one of
+// the listener whose own signal, emitted as it hears the removal (a combo
+// box's "changed", a tree selection's "changed"), runs the program's.
+struct RemovalHeard {
+  const RunningCall* removal = nullptr;
+  gulong running = 0;
+  ::GObject* hearing = nullptr;  // the listener whose handler runs, if any
+};
+
+// The listener `object` stands for among a store's: a tree selection is its
+// view's.
+::GObject* listenerOf(::GObject* object) {
+  if (GTK_IS_TREE_SELECTION(object)) return G_OBJECT(gtk_tree_selection_get_tree_view(GTK_TREE_SELECTION(object)));
+  return object;
+}
+
+// Whether the program's code runs inside a "row-deleted" of `store` that
+// one of its removals through the binding emits, among the handlers
+// connected without "after" (GTK's listeners connect so; those connected
+// after run once every listener has heard): told by GLib's note of the
+// emission under way on the store and by the connection the binding made
+// for the handler cell that runs, the outermost since the removal began.
+// A handler connected otherwise (in C) is not told apart: taken, as C does.
+bool removalHeardNow(::GObject* store, RemovalHeard& heard) {
+  if (store == nullptr || !GTK_IS_TREE_MODEL(store)) return false;
+  const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
+  if (hint == nullptr || hint->signal_id != rowDeleted() || (hint->run_type & G_SIGNAL_RUN_LAST) != 0) return false;
+  heard.removal = Runs::innermostOn(store);
+  if (heard.removal == nullptr ||
+      !Runs::listed(heard.removal->cIdentifier(), {"gtk_list_store_remove", "gtk_tree_store_remove"})) {
+    return false;
+  }
+  const Lumo::Base::HandlerRun* emitted = nullptr;
+  for (const Lumo::Base::HandlerRun* run = Lumo::Base::runningHandlerRun();
+       run != nullptr && run != heard.removal->callerRun(); run = run->outer) {
+    emitted = run;
+  }
+  if (emitted == nullptr) return false;
+  const Lumo::Base::HandlerConnection connection = Lumo::Base::knownConnectionOf(emitted->cell);
+  if (connection.instance == nullptr) return false;
+  if (connection.instance == store) {
+    heard.running = connection.id;
+    return heard.running != 0;
+  }
+  // A listener's own signal: its handler of the store runs now, and those
+  // connected before it have heard.
+  ::GObject* listener = listenerOf(static_cast<::GObject*>(const_cast<void*>(connection.instance)));
+  for (const Listeners::Heard& found : Listeners::of(store).listeners) {
+    if (found.listener == listener) {
+      heard.running = found.handler;
+      heard.hearing = listener;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The index the removal's "row-deleted" told of the removed row, a row of
+// the top level (-1 where it was another's, or is not known): read at the
+// first change judged inside it from the row after it, whose index it is
+// now, or from the store's count where it was the last, and kept for those
+// after.
+int removedIndexOf(GtkTreeModel* store, const RunningCall& removal) {
+  if (removal.newRowToldAt() >= 0) return removal.newRowToldAt();
+  const Standing& standing = removal.standing();
+  const bool list = Runs::listed(removal.cIdentifier(), {"gtk_list_store_remove"});
+  if (!list && standing.kind != Stands::Nothing) return -1;
+  const bool after = list ? standing.kind == Stands::Row && standing.hasRow : standing.number == 1;
+  int index = gtk_tree_model_iter_n_children(store, nullptr);
+  if (after) {
+    if (!Runs::isStoresRow(store, standing.row)) return -1;
+    const GtkTreeIter next = Runs::iterOf(standing.row);
+    Place place;
+    placeOf(store, &next, place);
+    if (place.level == nullptr || depthOf(place) > 0) return -1;
+    index = place.index;
+  }
+  removal.tellNewRowAt(index);
+  return index;
+}
+
+// Whether a change of the store's top level breaks a listener of `kind`
+// that has yet to hear of the removal of the row at `removed` (`count` rows
+// left), as C under valgrind shows it (the census of row signals' handlers:
+// a crash, an abort, a hang or a read of freed memory; GTK's messages alone
+// are taken). Every listener holds the store's rows and the removed one
+// meanwhile. An icon view takes a reordering of rows it holds one more of
+// into a list whose items no longer match their indices (it aborts, or
+// reads past the new order), and a removal or a clear, where the removed
+// row was the last, leaves it told of an item past those it holds (a
+// clear, told as the first row's removal once a row, leaves it one item);
+// a sort of a tree store's level it takes for a branch's. A sort model and
+// a filter a view shows keep each row's iterator at its index in the store:
+// a move or a sort leaves them walking rows out of step (a filter loops,
+// its memory growing), and so does a row put in at or before the removed
+// row's index, or the removal of a row but the one now at that index (freed
+// memory read). An entry
+// completion's filter that refilters before it reads its rows takes all
+// but the moves. A tree view and a combo box take each of these.
+bool removalBreaksUnheard(Listener kind, ::GObject* listener, GtkTreeModel* store, StoreChange change,
+                          const Place& at, int removed, int count, const std::vector<::GObject*>& found) {
+  if (depthOf(at) > 0) return false;
+  const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
+                         change == StoreChange::InsertionAfter;
+  const bool move = change == StoreChange::Reordering || change == StoreChange::Swap ||
+                    change == StoreChange::MoveAfter || change == StoreChange::MoveBefore;
+  switch (kind) {
+    case Listener::IconView:
+      if (change == StoreChange::Sorting) return GTK_IS_LIST_STORE(store);
+      // A clear tells the removal of the first row as often as the store
+      // has rows: the icon view is left the one item it then holds.
+      if (change == StoreChange::Clear) return removed > 0;
+      if (change == StoreChange::Removal) return removed == count;
+      return move;
+    case Listener::Filter:
+      if (underVirtualRoot(listener)) return false;
+      if (Completions::refiltersBeforeReading(listener, found)) {
+        return (move && !at.unmoved) || change == StoreChange::Sorting;
+      }
+      [[fallthrough]];
+    case Listener::Sort:
+      if (change == StoreChange::Removal) return at.index != removed;
+      if (insertion) return at.index <= removed;
+      return (move && !at.unmoved) || change == StoreChange::Sorting;
+    case Listener::TreeView:
+    case Listener::ComboBox:
+    case Listener::Other: break;
+  }
+  return false;
+}
+
+[[noreturn]] void refuseBeforeRemovalHeard(std::string_view operation, Listener kind) {
+  throw Lumo::Base::Error(std::string(operation),
+                          std::string("called from inside the store's \"row-deleted\" before ") + nameOf(kind) +
+                              " listening to it has heard of the removal: GTK would take the change into rows that no "
+                              "longer agree with the store's; connect the handler once the views have the store, or "
+                              "make the change from an idle (g_idle_add)");
+}
+
+// Whether a filter among the models found over a store's listeners listens
+// to `model`.
+bool filteredBy(::GObject* model, const std::vector<::GObject*>& found) {
+  for (::GObject* object : found) {
+    if (GTK_IS_TREE_MODEL_FILTER(object) &&
+        G_OBJECT(gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(object))) == model) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A write of a tree store's top-level row that now has the removed row's
+// index, inside the removal's "row-deleted": a filter or a sort model yet to
+// hear still holds the removed row at that index, and tells a filter over it
+// of the written row by the removed one, which that filter reads (freed
+// memory read, or a crash, in C under valgrind). Of a list store, or with no
+// filter over the model, it is taken, as C takes it.
+void refuseWriteTellingRemoved(std::string_view operation, ::GObject* store, GtkTreeModel* model,
+                               const RemovalHeard& heard, const void* row) {
+  Place at;
+  placeOf(model, static_cast<const GtkTreeIter*>(row), at);
+  if (at.level == nullptr || depthOf(at) > 0 || at.index != removedIndexOf(model, *heard.removal)) return;
+  const Listeners::Found& listening = Listeners::of(store);
+  if (listening.latest <= heard.running) return;
+  for (const Listeners::Heard& listener : listening.listeners) {
+    if (listener.handler <= heard.running || listener.listener == heard.hearing) continue;
+    const Listener kind = kindOf(listener.listener);
+    if ((kind == Listener::Filter || kind == Listener::Sort) && !underVirtualRoot(listener.listener) &&
+        filteredBy(listener.listener, listening.objects)) {
+      refuseBeforeRemovalHeard(operation, kind);
+    }
+  }
+}
+
+// The judgement of a change made inside a removal's "row-deleted" (see
+// removalHeardNow) while a listener connected after the running handler has
+// yet to hear of it.
+void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
+                              const void* other, int position) {
+  RemovalHeard heard;
+  if (!removalHeardNow(store, heard)) return;
+  auto* model = GTK_TREE_MODEL(store);
+  if (!isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
+  if (change == StoreChange::ToldRemoval) change = StoreChange::Removal;
+  if (change == StoreChange::FilledInsertion) {
+    if (other == nullptr || !sortedPlaceOf(model, *static_cast<const StoreCells*>(other), position)) return;
+    change = StoreChange::Insertion;
+    other = nullptr;
+  }
+  // A write moves its row or changes no row's place. A tree store's is
+  // judged by what a model yet to hear tells of it alone: the census shows
+  // no other break of its writes (one that moves a row of a sorted tree
+  // store it did not ask of, and that is taken).
+  if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
+    if (GTK_IS_TREE_STORE(store)) {
+      refuseWriteTellingRemoved(operation, store, model, heard, row);
+      return;
+    }
+    if (other == nullptr || !writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite)) {
+      return;
+    }
+    change = StoreChange::Reordering;
+    other = nullptr;
+  }
+  // Asked once the change is one that may break a listener.
+  const Listeners::Found& listening = Listeners::of(store);
+  if (listening.latest <= heard.running) return;
+  Place at;
+  if (!placeOfChange(model, change, row, other, position, at)) return;
+  if (change == StoreChange::ReorderingTo) change = StoreChange::Reordering;
+  const int removed = removedIndexOf(model, *heard.removal);
+  if (removed < 0) return;
+  const int count = gtk_tree_model_iter_n_children(model, nullptr);
+  for (const Listeners::Heard& listener : listening.listeners) {
+    if (listener.handler <= heard.running || listener.listener == heard.hearing) continue;
+    const Listener kind = kindOf(listener.listener);
+    if (removalBreaksUnheard(kind, listener.listener, model, change, at, removed, count, listening.objects)) {
+      refuseBeforeRemovalHeard(operation, kind);
+    }
+  }
+}
+
+// The row a store's "row-changed" or "row-has-child-toggled" tells, as a
+// handler of the binding that runs in that emission now holds it
+// (RowTold), and the handler's id: nothing where the handler's code runs
+// inside another emission of the store, or GLib's note of the emission
+// under way names none of those signals, or its handlers connected to run
+// after GTK's listeners run now (they have all heard).
+struct RowHeard {
+  const RunningCall* told = nullptr;
+  gulong running = 0;
+  bool toggled = false;
+};
+
+guint signalNamed(const char* name) { return g_signal_lookup(name, GTK_TYPE_TREE_MODEL); }
+
+bool rowHeardNow(::GObject* store, RowHeard& heard) {
+  heard.told = Runs::innermostOn(store);
+  if (heard.told == nullptr || !heard.told->standing().hasRow) return false;
+  heard.toggled = Runs::listed(heard.told->cIdentifier(), {"row-has-child-toggled"});
+  if (!heard.toggled && !Runs::listed(heard.told->cIdentifier(), {"row-changed"})) return false;
+  static const guint changed = signalNamed("row-changed"), toggled = signalNamed("row-has-child-toggled");
+  const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
+  if (hint == nullptr || hint->signal_id != (heard.toggled ? toggled : changed) ||
+      (hint->run_type & G_SIGNAL_RUN_LAST) != 0) {
+    return false;
+  }
+  // The run is the handler's own: made in its marshaller, inside the run of
+  // its cell.
+  const Lumo::Base::HandlerRun* cell = heard.told->callerRun();
+  const Lumo::Base::HandlerConnection connection =
+      cell != nullptr ? Lumo::Base::knownConnectionOf(cell->cell) : Lumo::Base::HandlerConnection{};
+  if (connection.instance != store) return false;
+  heard.running = connection.id;
+  return heard.running != 0;
+}
+
+// Whether a listener of `kind` that has yet to be told of a store's
+// "row-changed" (or, `toggled`, "row-has-child-toggled") breaks on the
+// removal of the told row, as C under valgrind shows it. A tree view (of
+// a row gaining or losing children) and a filter look the row up by its
+// path first, and read the told row only where that path still names a
+// row of theirs (`followed`: a row came after it): its iterator is then
+// freed (1 invalid read). A filter that decides by a function (an entry
+// completion's) calls it with the told row whatever the path names, and
+// a completion's reads it (a crash), which it does after a clear as well;
+// a filter of a list store's changed row finds it by its path alone. An
+// icon view, a combo box and a sort model find the row by its path.
+bool breaksOnToldRow(Listener kind, ::GObject* listener, GtkTreeModel* store, bool toggled, bool followed,
+                     bool clear) {
+  switch (kind) {
+    case Listener::TreeView: return toggled && followed && !clear;
+    case Listener::Filter: {
+      const Filters::Record record = Filters::recordOf(listener);
+      if (!toggled && record.read && record.visibleFunction) return true;
+      if (clear) return false;
+      return followed && (toggled || GTK_IS_TREE_STORE(store));
+    }
+    case Listener::IconView:
+    case Listener::Sort:
+    case Listener::ComboBox:
+    case Listener::Other: break;
+  }
+  return false;
+}
+
+[[noreturn]] void refuseBeforeRowHeard(std::string_view operation, Listener kind, bool toggled) {
+  throw Lumo::Base::Error(
+      std::string(operation),
+      std::string("called from inside the store's \"") + (toggled ? "row-has-child-toggled" : "row-changed") +
+          "\" before " + nameOf(kind) +
+          " listening to it has been told of the row: GTK would then hand that listener the freed row, which it reads; "
+          "connect the handler once the views have the store, or make the change from an idle (g_idle_add)");
+}
+
+// The judgement of a change made inside a store's "row-changed" or
+// "row-has-child-toggled" (see rowHeardNow): one that frees the told row
+// (its removal, a clear), while a listener connected after the running
+// handler that reads the row once told has yet to be told.
+void refuseBeforeRowHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row) {
+  const bool clear = change == StoreChange::Clear;
+  if (!clear && change != StoreChange::Removal && change != StoreChange::ToldRemoval) return;
+  RowHeard heard;
+  if (!rowHeardNow(store, heard)) return;
+  auto* model = GTK_TREE_MODEL(store);
+  const Row& told = heard.told->standing().row;
+  if (!Runs::isStoresRow(model, told)) return;
+  bool followed = false;
+  if (!clear) {
+    // The told row's own removal: an ancestor's leaves the told path
+    // naming what the listeners cannot be asked of here (taken).
+    const auto* removed = static_cast<const GtkTreeIter*>(row);
+    if (removed == nullptr || !isRowOf(model, removed) || removed->user_data != told.userData) return;
+    GtkTreeIter next = *removed;
+    followed = gtk_tree_model_iter_next(model, &next);
+  }
+  const Listeners::Found& listening = Listeners::of(store);
+  if (listening.latest <= heard.running) return;
+  for (const Listeners::Heard& listener : listening.listeners) {
+    if (listener.handler <= heard.running) continue;
+    const Listener kind = kindOf(listener.listener);
+    if (breaksOnToldRow(kind, listener.listener, model, heard.toggled, followed, clear)) {
+      refuseBeforeRowHeard(operation, kind, heard.toggled);
+    }
+  }
+}
+
+// Whether a write of a list store's cells inside its insertion's
+// "row-inserted" is taken before the listeners are asked one by one: it
+// moves no row (the store is not sorted by what it writes), and no filter
+// is yet to hear, the one listener such a write breaks (see
+// writeBreaksFilter; a tree view, an icon view, a combo box and a sort model
+// read the row anew once told). Told by the filters the search finds apart
+// and by those no view shows, at the same cost whatever the count of views;
+// what it finds for taking (Listeners::ofForTaking) holds every filter a
+// search looking at each kept view would. The new row's told index is read
+// by a later change as by this one: the write leaves it where it is.
+template <class YetToHear>
+bool takesWrite(GtkTreeModel* store, StoreChange change, const void* other, const YetToHear& yetToHear) {
+  if ((change != StoreChange::CellWrite && change != StoreChange::CellsWrite) || other == nullptr ||
+      writeMovesRow(store, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite)) {
+    return false;
+  }
+  const Listeners::Found& listening = Listeners::ofForTaking(G_OBJECT(store));
+  const auto filterYetToHear = [&yetToHear](const Listeners::Heard& heard) {
+    return GTK_IS_TREE_MODEL_FILTER(heard.listener) && yetToHear(heard.handler);
+  };
+  return std::none_of(listening.filters.begin(), listening.filters.end(), filterYetToHear) &&
+         std::none_of(listening.unshown.begin(), listening.unshown.end(), filterYetToHear);
+}
+
 }  // namespace
 
 void noteListenerJoined(::GObject* store, ::GObject* listener) {
@@ -779,19 +1141,28 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
                                  const void* other, int position) {
   Runs::findToldRows();
   Hearing hearing;
-  if (!hearingNow(store, hearing)) return;
+  if (!hearingNow(store, hearing)) {
+    refuseBeforeRemovalHeard(operation, store, change, row, other, position);
+    refuseBeforeRowHeard(operation, store, change, row);
+    return;
+  }
+  // A tree store's write inside its insertion's "row-inserted" is taken:
+  // the census of those handlers finds GTK's messages alone.
+  if ((change == StoreChange::CellWrite || change == StoreChange::CellsWrite) && GTK_IS_TREE_STORE(store)) return;
   const RunningCall* insertion = hearing.insertion;
   const GtkTreeIter* added = hearing.added;
   const gulong running = hearing.running;
-  // Every listener connected before the running handler has heard.
-  const Listeners::Found& listening = Listeners::of(store);
-  if (listening.latest <= running) return;
   // One connected since the emission began hears none of it, and holds the
   // new row already.
   const gulong joined = insertion->listenersJoinedFrom();
   const auto yetToHear = [running, joined](gulong handler) {
     return handler > running && (joined == 0 || handler < joined);
   };
+  auto* model = GTK_TREE_MODEL(store);
+  if (takesWrite(model, change, other, yetToHear)) return;
+  // Every listener connected before the running handler has heard.
+  const Listeners::Found& listening = Listeners::of(store);
+  if (listening.latest <= running) return;
   // The search keeps tree and icon views, combo boxes, filters and sort
   // models alone, each of a kind judged.
   std::vector<::GObject*> unheard;
@@ -808,7 +1179,6 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   // Once the new row is gone the listeners are told of a row the store no
   // longer has: nothing left to judge by (a clear the program made in C
   // has stamped the store's rows anew: GTK's checks turn the row away).
-  auto* model = GTK_TREE_MODEL(store);
   if (insertion->newRowGone() || (unheard.empty() && unshown.empty()) || !isRowOf(model, added)) return;
   if (insertion->newRowToldAt() < 0) {
     Place first;
@@ -877,6 +1247,15 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
     }
   }
   if (heard.removed) insertion->noteNewRowGone();
+}
+
+RowTold::RowTold(::GtkTreeModel* model, const ::GtkTreeIter* row, const char* signal) noexcept
+    : run_(signal, signal, G_OBJECT(model), standingOn(Stands::Nothing)) {
+  // A store's row alone is held: a model of the program's, a filter's or a
+  // sort model's rows are not the judgement's.
+  if (row != nullptr && row->user_data != nullptr && Runs::isStore(G_OBJECT(model))) {
+    run_.standOnStoreRow(G_OBJECT(model), Runs::rowOf(*row));
+  }
 }
 
 }  // namespace Lumo::Gtk::Guards

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_set>
 #include <vector>
 
 namespace Lumo::Gtk::Guards {
@@ -27,7 +28,11 @@ struct ModelChain {
 
 // Each view has a cell of its own, which its dispose empties (a weak
 // notification), holding the chain of the model it showed when last looked
-// at. A walk reads each view's model and compares it with the chain's top:
+// at. The views noted are known by a set of the library's own, not by a mark
+// in each view's data: GTK looks data up on every tree view as it hears a
+// row put in or taken out, and GLib compares the name looked for with each
+// entry a view holds (one more entry cost about 44 instructions a view at
+// each such row signal). A walk reads each view's model and compares it with the chain's top:
 // a view given another model, in C or through the binding, is chained
 // anew, and the other views cost that reading and comparison alone. A
 // chain whose top was finalized is not compared: another model may since
@@ -36,16 +41,17 @@ struct ModelChain {
 // GTK thread's, as the walks are.
 class WalkedViews {
  public:
-  // Notes `view` unless it is noted already (it bears the mark until it is
-  // disposed: one used again once disposed is noted anew).
+  // Notes `view` unless it is noted already (it stays noted until it is
+  // disposed: one used again once disposed is noted anew; no other object
+  // can have its address before it is finalized).
   void add(::GObject* view) {
-    if (view == nullptr || g_object_get_qdata(view, mark()) != nullptr) return;
+    if (view == nullptr || noted_.contains(view)) return;
     if (cells_.size() >= 2 * kept_) {
       sweep();
       kept_ = std::max<std::size_t>(64, cells_.size());
     }
-    auto* cell = new Cell{view, modelGetter(view), nullptr};
-    g_object_set_qdata(view, mark(), cell);
+    auto* cell = new Cell{view, modelGetter(view), nullptr, this};
+    noted_.insert(view);
     g_object_weak_ref(view, gone, cell);
     cells_.push_back(cell);
   }
@@ -79,6 +85,7 @@ class WalkedViews {
     ::GObject* view;
     ModelGetter shown;
     ModelChain* chain;  // none where it showed no model
+    WalkedViews* owner;
   };
 
   // The getter of the view's model, its kind told once: a walk reads the
@@ -91,11 +98,6 @@ class WalkedViews {
       return [](::GObject* v) { return gtk_icon_view_get_model(reinterpret_cast<GtkIconView*>(v)); };
     }
     return [](::GObject* v) { return gtk_combo_box_get_model(reinterpret_cast<GtkComboBox*>(v)); };
-  }
-
-  static GQuark mark() {
-    static const GQuark quark = g_quark_from_static_string("lumo-gtk-walked-view");
-    return quark;
   }
 
   static GQuark chainMark() {
@@ -143,7 +145,7 @@ class WalkedViews {
 
   static void gone(gpointer data, ::GObject* disposed) {
     auto* cell = static_cast<Cell*>(data);
-    g_object_set_qdata(disposed, mark(), nullptr);
+    cell->owner->noted_.erase(disposed);
     cell->view = nullptr;
   }
 
@@ -156,6 +158,7 @@ class WalkedViews {
   }
 
   std::vector<Cell*> cells_;
+  std::unordered_set<::GObject*> noted_;  // the views of the cells not yet emptied
   std::size_t kept_ = 64;
 };
 

@@ -468,7 +468,8 @@ class RunningCall {
   void standOnPush(unsigned count) noexcept { standing_.pushedAt = count; }
   // An insertion's new row as its "row-inserted" tells it to every handler:
   // the index it went in at (-1: not read yet), and whether a change from a
-  // handler has freed it since. Noted by the judgement of those changes,
+  // handler has freed it since. A removal's "row-deleted" tells the index
+  // the removed row had, kept here the same way. Noted by the judgement of those changes,
   // on the run the binding's call holds as a constant.
   void tellNewRowAt(int index) const noexcept { toldIndex_ = index; }
   int newRowToldAt() const noexcept { return toldIndex_; }
@@ -531,7 +532,10 @@ inline Standing standingOn(Stands kind) {
 inline Standing standingOnEverything() { return standingOn(Stands::Everything); }
 // The row GTK reads after the one `row` it removes from a list store.
 Standing standingOnRowAfter(GtkTreeModel* model, const void* row);
-// The row above the one `row` removes from a tree store.
+// The row above the one `row` removes from a tree store. A top-level row
+// has none: the run stands on nothing, and `row` is the row after it, with
+// `number` 1, where it has one (0: it is the last), which the judgement of
+// the store's listeners reads for the place its "row-deleted" tells.
 Standing standingOnParentOf(GtkTreeModel* model, const void* row);
 // The same for a row given by its path (a drag source's deletion).
 Standing standingAfterRemovalOf(GtkTreeModel* model, GtkTreePath* path);
