@@ -184,6 +184,17 @@ ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment,
 void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
                  GtkTreePath* path, bool again);
 
+// Another handler of the binding in `emission` of `view`, which another one
+// heard before it: puts back on the stack the own run that one put there
+// and took off as it returned, where the stack is as it left it. Whether
+// it did.
+bool putBackOwnRun(::GObject* view, const GSignalInvocationHint* emission);
+
+// A handler of the binding that put an own run on the stack for `emission`
+// returns: the runs of that emission end (forgetOwnRunsAt), and those that
+// have ended are dropped from the top of the stack.
+void endOwnRunsAt(const GSignalInvocationHint* emission);
+
 // The hook on a tree view's "expand-collapse-cursor-row": the user's order
 // to open all below the cursor row.
 gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* values, gpointer);

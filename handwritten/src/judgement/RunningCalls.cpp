@@ -195,7 +195,7 @@ struct StoreRowFound {
   Row row;
   Row sorted;  // as the sort model under the chain's first filter holds it (userData nullptr: none)
 };
-thread_local std::vector<StoreRowFound> storeRowsFound;
+thread_local std::vector<StoreRowFound> storeRowsFound __attribute__((tls_model("initial-exec")));
 
 bool sameRow(const Row& a, const Row& b) {
   return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;

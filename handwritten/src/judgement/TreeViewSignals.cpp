@@ -415,7 +415,7 @@ struct HeardLast {
   Row row{};
   HeardCells cells;
 };
-thread_local HeardLast heardLast;
+thread_local HeardLast heardLast __attribute__((tls_model("initial-exec")));
 
 bool sameRowWords(const Row& a, const Row& b) {
   return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
@@ -573,8 +573,15 @@ ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::
   if (view_ == nullptr || row == nullptr) return;
   // The emission under way on the view is this one: the handler runs in it.
   emission_ = g_signal_get_invocation_hint(view_);
-  RunningCall* walk = walkOn(view_);
   const bool again = heardAgain(view_, emission_, *row, cell);
+  // Another handler of an emission whose handler before it put the view's
+  // own run on the stack finds the stack as that one left it: no walk of
+  // the program's on the view, and the run to put back.
+  if (again && putBackOwnRun(view_, emission_)) {
+    ownRun_ = true;
+    return;
+  }
+  RunningCall* walk = walkOn(view_);
   ownRun_ = noteExpansionSignal(walk, view_, *row, path, signalAt(moment), emission_, again);
   if (WalkRecord* record = walk != nullptr ? recordOfWalk(walk) : nullptr; record != nullptr && emission_ != nullptr) {
     record->at = emission_;
@@ -592,9 +599,7 @@ ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::
 // told from this one.
 ExpansionHeard::~ExpansionHeard() {
   heardTop = outer_;
-  if (!ownRun_) return;
-  forgetOwnRunsAt(emission_);
-  dropEndedOwnRuns();
+  if (ownRun_) endOwnRunsAt(emission_);
 }
 
 bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept {
