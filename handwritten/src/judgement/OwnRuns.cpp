@@ -70,7 +70,7 @@ struct OwnRun {
 
 // The per-thread words a handler's prologue reads are reached in the
 // initial-exec model, as the stack's top is: no call to find them.
-thread_local std::vector<std::unique_ptr<OwnRun>> ownRuns __attribute__((tls_model("initial-exec")));
+std::vector<std::unique_ptr<OwnRun>>& ownRuns() { return perThread<std::vector<std::unique_ptr<OwnRun>>>(); }
 
 // The run a handler of the binding put on the stack last (startOwnRun),
 // or nullptr once another use took its record.
@@ -88,14 +88,14 @@ struct OwnRunLeft {
 constinit thread_local OwnRunLeft ownRunLeft __attribute__((tls_model("initial-exec")));
 
 OwnRun* ownRunOf(const RunningCall* run) {
-  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns)) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
     if (&own->call == run) return own.get();
   }
   return nullptr;
 }
 
 OwnRun& freeOwnRun() {
-  std::vector<std::unique_ptr<OwnRun>>& runs = ownRuns;
+  std::vector<std::unique_ptr<OwnRun>>& runs = ownRuns();
   for (const std::unique_ptr<OwnRun>& own : runs) {
     if (!underWay(&own->call)) return *own;
   }
@@ -326,7 +326,7 @@ void dropEndedBefore(::GObject* view) {
 void askOwnOpenings() {
   // Asked of the few runs of the views' own, not of the whole stack: a run
   // with no row to ask of is passed at once.
-  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns)) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
     // A run off the stack may be put back there by another handler of its
     // emission: its row is asked once it is.
     if (own->toAsk == nullptr || !underWay(&own->call)) continue;
@@ -340,7 +340,7 @@ void askOwnOpenings() {
 }
 
 void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
-  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns)) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
     if (own->emission == emission) own->emission = nullptr;
   }
 }

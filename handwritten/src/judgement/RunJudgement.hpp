@@ -27,6 +27,23 @@ inline Row rowOf(const GtkTreeIter& iter) { return std::bit_cast<Row>(iter); }
 
 inline GtkTreeIter iterOf(const Row& row) { return std::bit_cast<GtkTreeIter>(row); }
 
+// This thread's T, an object with a destructor, reached through a word of
+// the initial-exec model: a per-thread object with a destructor has a
+// guard of its first use, another per-thread word, which the C library
+// finds by a call at each use. The word lets go of the object as the
+// thread destroys it.
+template <class T>
+T& perThread() {
+  constinit static thread_local T* here __attribute__((tls_model("initial-exec"))) = nullptr;
+  if (here != nullptr) [[likely]] return *here;
+  struct Held {
+    T object;
+    ~Held() { here = nullptr; }
+  };
+  static thread_local Held held;
+  return *(here = &held.object);
+}
+
 // Models and their rows.
 
 // The tree view a tree selection selects rows of, or nullptr.

@@ -415,7 +415,6 @@ struct HeardLast {
   Row row{};
   HeardCells cells;
 };
-thread_local HeardLast heardLast __attribute__((tls_model("initial-exec")));
 
 bool sameRowWords(const Row& a, const Row& b) {
   return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
@@ -425,7 +424,7 @@ bool sameRowWords(const Row& a, const Row& b) {
 // handler of the binding, and records the one hearing it now.
 bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row, const void* cell) {
   if (emission == nullptr) return false;
-  HeardLast& last = heardLast;
+  HeardLast& last = perThread<HeardLast>();
   const bool same = last.view == view && last.emission == emission && last.signal == emission->signal_id &&
                     sameRowWords(last.row, rowOf(row));
   if (same && cell != nullptr && !last.cells.insert(cell)) return true;
