@@ -68,21 +68,34 @@ struct OwnRun {
   }
 };
 
-thread_local std::vector<std::unique_ptr<OwnRun>> ownRuns;
+// The per-thread words a handler's prologue reads are reached in the
+// initial-exec model, as the stack's top is: no call to find them.
+std::vector<std::unique_ptr<OwnRun>>& ownRuns() { return perThread<std::vector<std::unique_ptr<OwnRun>>>(); }
 
 // The run a handler of the binding put on the stack last (startOwnRun),
 // or nullptr once another use took its record.
-thread_local OwnRun* ownRunStartedLast = nullptr;
+constinit thread_local OwnRun* ownRunStartedLast __attribute__((tls_model("initial-exec"))) = nullptr;
+
+// The own run the last handler of the binding to return took off the stack,
+// in the emission it was put there for, and the stack it left: another
+// handler of the same emission finds the stack as that one did, and puts
+// the run back as it was left (putBackOwnRun).
+struct OwnRunLeft {
+  const OwnRun* own = nullptr;
+  const GSignalInvocationHint* emission = nullptr;
+  const RunningCall* below = nullptr;
+};
+constinit thread_local OwnRunLeft ownRunLeft __attribute__((tls_model("initial-exec")));
 
 OwnRun* ownRunOf(const RunningCall* run) {
-  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns)) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
     if (&own->call == run) return own.get();
   }
   return nullptr;
 }
 
 OwnRun& freeOwnRun() {
-  std::vector<std::unique_ptr<OwnRun>>& runs = ownRuns;
+  std::vector<std::unique_ptr<OwnRun>>& runs = ownRuns();
   for (const std::unique_ptr<OwnRun>& own : runs) {
     if (!underWay(&own->call)) return *own;
   }
@@ -313,7 +326,7 @@ void dropEndedBefore(::GObject* view) {
 void askOwnOpenings() {
   // Asked of the few runs of the views' own, not of the whole stack: a run
   // with no row to ask of is passed at once.
-  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns)) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
     // A run off the stack may be put back there by another handler of its
     // emission: its row is asked once it is.
     if (own->toAsk == nullptr || !underWay(&own->call)) continue;
@@ -327,7 +340,7 @@ void askOwnOpenings() {
 }
 
 void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
-  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns)) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
     if (own->emission == emission) own->emission = nullptr;
   }
 }
@@ -355,6 +368,50 @@ gboolean noteOpeningAll(GSignalInvocationHint* emission, guint count, const GVal
   return TRUE;
 }
 
+namespace {
+
+// Puts `own` back on the stack for another handler of `emission`: the run
+// the one before it put there, left as its calls left it (asked whether it
+// opens all, told it goes on), stands there again, for the same rows and
+// the same openings.
+void putBack(OwnRun& own, ::GObject* view, const GSignalInvocationHint* emission) {
+  const Standing standing = own.call.standing();
+  own.emission = emission;
+  new (&own.call) RunningCall(own.call.operation(), own.call.cIdentifier(), view, standing);
+  own.call.standOn(standing.model, standing.row);
+  own.call.standAt(standing.moment, standing.number);
+}
+
+}  // namespace
+
+bool putBackOwnRun(::GObject* view, const GSignalInvocationHint* emission) {
+  OwnRun* last = ownRunStartedLast;
+  const OwnRunLeft& left = ownRunLeft;
+  if (last == nullptr || left.own != last || left.emission != emission || last->view != view || last->order != 0 ||
+      last->signal != emission->signal_id) {
+    return false;
+  }
+  dropEndedBefore(view);
+  if (runningTop != left.below) return false;
+  GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
+  if (model == nullptr || last->call.standing().model != reinterpret_cast<::GObject*>(model)) return false;
+  putBack(*last, view, emission);
+  return true;
+}
+
+void endOwnRunsAt(const GSignalInvocationHint* emission) {
+  OwnRun* last = ownRunStartedLast;
+  const bool onTop = last != nullptr && runningTop == &last->call && last->emission == emission;
+  forgetOwnRunsAt(emission);
+  ownRunLeft = {};
+  if (onTop) {
+    // Its emission forgotten, it is no longer emitting.
+    runningTop = const_cast<RunningCall*>(last->call.outer());
+  }
+  dropEndedOwnRuns();
+  if (onTop) ownRunLeft = {last, emission, runningTop};
+}
+
 void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
                  GtkTreePath* path, bool again) {
   // What the emission told, noted by its first handler of the binding:
@@ -368,19 +425,11 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
   if (model == nullptr) return;
   // Another handler of the same emission: the run the one before it put on
-  // the stack, and left as its calls left it (asked whether it opens all,
-  // told it goes on), stands there again, for the same rows and the same
-  // openings, while the view shows the same model.
+  // the stack stands there again, while the view shows the same model.
   if (again && startedLast != nullptr && startedLast->view == view && startedLast->order == 0 &&
       startedLast->signal == emission->signal_id && startedLast->call.standing().model == reinterpret_cast<::GObject*>(model) &&
       !underWay(&startedLast->call)) {
-    OwnRun& own = *startedLast;
-    const Standing standing = own.call.standing();
-    own.emission = emission;
-    new (&own.call) RunningCall(own.call.operation(), own.call.cIdentifier(), view, standing);
-    own.call.standOn(standing.model, standing.row);
-    own.call.standAt(standing.moment, standing.number);
-    return;
+    return putBack(*startedLast, view, emission);
   }
   const ExpansionTold told = again ? toldLast : noteExpansion(view, model, moment, row, path);
   toldLast = told;

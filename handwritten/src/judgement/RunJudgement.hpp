@@ -27,6 +27,23 @@ inline Row rowOf(const GtkTreeIter& iter) { return std::bit_cast<Row>(iter); }
 
 inline GtkTreeIter iterOf(const Row& row) { return std::bit_cast<GtkTreeIter>(row); }
 
+// This thread's T, an object with a destructor, reached through a word of
+// the initial-exec model: a per-thread object with a destructor has a
+// guard of its first use, another per-thread word, which the C library
+// finds by a call at each use. The word lets go of the object as the
+// thread destroys it.
+template <class T>
+T& perThread() {
+  constinit static thread_local T* here __attribute__((tls_model("initial-exec"))) = nullptr;
+  if (here != nullptr) [[likely]] return *here;
+  struct Held {
+    T object;
+    ~Held() { here = nullptr; }
+  };
+  static thread_local Held held;
+  return *(here = &held.object);
+}
+
 // Models and their rows.
 
 // The tree view a tree selection selects rows of, or nullptr.
@@ -183,6 +200,17 @@ ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment,
 // and the run it started has ended with it.
 void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
                  GtkTreePath* path, bool again);
+
+// Another handler of the binding in `emission` of `view`, which another one
+// heard before it: puts back on the stack the own run that one put there
+// and took off as it returned, where the stack is as it left it. Whether
+// it did.
+bool putBackOwnRun(::GObject* view, const GSignalInvocationHint* emission);
+
+// A handler of the binding that put an own run on the stack for `emission`
+// returns: the runs of that emission end (forgetOwnRunsAt), and those that
+// have ended are dropped from the top of the stack.
+void endOwnRunsAt(const GSignalInvocationHint* emission);
 
 // The hook on a tree view's "expand-collapse-cursor-row": the user's order
 // to open all below the cursor row.

@@ -195,7 +195,7 @@ struct StoreRowFound {
   Row row;
   Row sorted;  // as the sort model under the chain's first filter holds it (userData nullptr: none)
 };
-thread_local std::vector<StoreRowFound> storeRowsFound;
+std::vector<StoreRowFound>& storeRowsFound() { return perThread<std::vector<StoreRowFound>>(); }
 
 bool sameRow(const Row& a, const Row& b) {
   return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
@@ -217,7 +217,7 @@ bool needsFinding(const RunningCall& walk) {
 
 StoreRowFound& findStoreRow(const RunningCall& walk) {
   const Standing& standing = walk.standing();
-  StoreRowFound& found = storeRowsFound.emplace_back(StoreRowFound{&walk, standing.model, standing.row, nullptr, {}, {}});
+  StoreRowFound& found = storeRowsFound().emplace_back(StoreRowFound{&walk, standing.model, standing.row, nullptr, {}, {}});
   // The walk's model is the one its view showed as the signal told the
   // row (compared before anything is asked of it: the view may have let it
   // go since); once the view shows another, that row is none of its.
@@ -233,9 +233,9 @@ StoreRowFound& findStoreRow(const RunningCall& walk) {
 // nullptr, where the walk stands on a row of the store itself.
 const StoreRowFound* storeRowFoundOf(const RunningCall& walk) {
   if (!needsFinding(walk)) return nullptr;
-  const auto found = std::find_if(storeRowsFound.begin(), storeRowsFound.end(),
+  const auto found = std::find_if(storeRowsFound().begin(), storeRowsFound().end(),
                                   [&walk](const StoreRowFound& f) { return isOfStanding(f, walk); });
-  return found != storeRowsFound.end() ? &*found : &findStoreRow(walk);
+  return found != storeRowsFound().end() ? &*found : &findStoreRow(walk);
 }
 
 // The row a run stands on now, if any, and the store it is of.
@@ -583,8 +583,8 @@ void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
   standing_.hasRow = true;
   toldRow_ = true;
   // What was found of an earlier row is none of this one's.
-  if (!storeRowsFound.empty()) {
-    std::erase_if(storeRowsFound, [this](const StoreRowFound& found) { return found.walk == this; });
+  if (!storeRowsFound().empty()) {
+    std::erase_if(storeRowsFound(), [this](const StoreRowFound& found) { return found.walk == this; });
   }
 }
 
@@ -600,7 +600,7 @@ void catchUpWithRuns() {
   catchUpWithExpansions();
   askOwnOpenings();
   askOrderedOpening();
-  std::erase_if(storeRowsFound,
+  std::erase_if(storeRowsFound(),
                 [](const StoreRowFound& found) { return !underWay(found.walk) || !isOfStanding(found, *found.walk); });
 }
 

@@ -415,7 +415,6 @@ struct HeardLast {
   Row row{};
   HeardCells cells;
 };
-thread_local HeardLast heardLast;
 
 bool sameRowWords(const Row& a, const Row& b) {
   return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
@@ -425,7 +424,7 @@ bool sameRowWords(const Row& a, const Row& b) {
 // handler of the binding, and records the one hearing it now.
 bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row, const void* cell) {
   if (emission == nullptr) return false;
-  HeardLast& last = heardLast;
+  HeardLast& last = perThread<HeardLast>();
   const bool same = last.view == view && last.emission == emission && last.signal == emission->signal_id &&
                     sameRowWords(last.row, rowOf(row));
   if (same && cell != nullptr && !last.cells.insert(cell)) return true;
@@ -573,8 +572,15 @@ ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::
   if (view_ == nullptr || row == nullptr) return;
   // The emission under way on the view is this one: the handler runs in it.
   emission_ = g_signal_get_invocation_hint(view_);
-  RunningCall* walk = walkOn(view_);
   const bool again = heardAgain(view_, emission_, *row, cell);
+  // Another handler of an emission whose handler before it put the view's
+  // own run on the stack finds the stack as that one left it: no walk of
+  // the program's on the view, and the run to put back.
+  if (again && putBackOwnRun(view_, emission_)) {
+    ownRun_ = true;
+    return;
+  }
+  RunningCall* walk = walkOn(view_);
   ownRun_ = noteExpansionSignal(walk, view_, *row, path, signalAt(moment), emission_, again);
   if (WalkRecord* record = walk != nullptr ? recordOfWalk(walk) : nullptr; record != nullptr && emission_ != nullptr) {
     record->at = emission_;
@@ -592,9 +598,7 @@ ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::
 // told from this one.
 ExpansionHeard::~ExpansionHeard() {
   heardTop = outer_;
-  if (!ownRun_) return;
-  forgetOwnRunsAt(emission_);
-  dropEndedOwnRuns();
+  if (ownRun_) endOwnRunsAt(emission_);
 }
 
 bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept {
