@@ -277,16 +277,17 @@ bool tellsChildToggled(::GObject* store) {
 // no more, unless it goes on from it (to the rows below, or the next).
 bool needsRow(const RunningCall& run) {
   const Standing& standing = run.standing();
+  // A walk is asked first, by its standing alone: a judged call steps past
+  // every walk under way, and no walk is a store's insertion or removal.
+  if (standing.kind == Stands::Walk) {
+    const bool told = standing.moment == Moment::Expanded || standing.moment == Moment::Collapsed;
+    return !told || standing.goesOn;
+  }
   // A tree store's insertion or removal tells a parent's gaining its first
   // child or losing its last one after all else: inside that emission it
   // reads nothing more, of the parent nor of the new row.
-  if ((standing.kind == Stands::NewRow || listed(run.cIdentifier(), {"gtk_tree_store_remove"})) &&
-      tellsChildToggled(run.receiver())) {
-    return false;
-  }
-  if (standing.kind != Stands::Walk) return true;
-  const bool told = standing.moment == Moment::Expanded || standing.moment == Moment::Collapsed;
-  return !told || standing.goesOn;
+  return !((standing.kind == Stands::NewRow || listed(run.cIdentifier(), {"gtk_tree_store_remove"})) &&
+           tellsChildToggled(run.receiver()));
 }
 
 // A tree view asking leave to expand the one row its expansion was called
