@@ -54,6 +54,18 @@ Gtk::Widget viewOf(bool tree, const Gtk::ListStore& store) {
   return view;
 }
 
+// A view of the fruit store, each watched to its finalisation: the tests
+// let the wrappers go one by one and see what GTK keeps.
+struct WatchedView {
+  explicit WatchedView(bool tree)
+      : store(fruit()), storeEnd(cOf(*store)), view(viewOf(tree, *store)), raw(cOf(*view)), viewEnd(raw) {}
+  std::optional<Gtk::ListStore> store;
+  Finalisation storeEnd;
+  std::optional<Gtk::Widget> view;
+  GtkWidget* raw;
+  Finalisation viewEnd;
+};
+
 GtkTreeModel* modelOf(GtkWidget* view) {
   return GTK_IS_TREE_VIEW(view) ? gtk_tree_view_get_model(GTK_TREE_VIEW(view))
                                 : gtk_icon_view_get_model(GTK_ICON_VIEW(view));
@@ -104,11 +116,8 @@ TEST(ViewHolders, AViewTheProgramsRowReferenceHoldsStaysUntilTheReferenceGoes) {
     for (const Bookmark& bookmark : bookmarks) {
       SCOPED_TRACE(std::string(tree ? "tree view, " : "icon view, ") + bookmark.name);
       const GtkMessages messages;
-      std::optional<Gtk::ListStore> store = fruit();
-      const Finalisation storeEnd(cOf(*store));
-      std::optional<Gtk::Widget> view = viewOf(tree, *store);
-      GtkWidget* raw = cOf(*view);
-      const Finalisation viewEnd(raw);
+      WatchedView watched(tree);
+      auto& [store, storeEnd, view, raw, viewEnd] = watched;
       int destroys = 0;
       Gtk::onWidgetDestroy(*view, [&] { ++destroys; });
       std::optional<Gtk::TreeRowReference> marked = bookmark.make(*view, *store);
@@ -193,11 +202,8 @@ TEST(ViewHolders, ABookmarkKeptAnyWayHoldsTheViewAsCsDoes) {
     for (const Keeping& keeping : keepings) {
       SCOPED_TRACE(std::string(tree ? "tree view, " : "icon view, ") + keeping.name);
       const GtkMessages messages;
-      std::optional<Gtk::ListStore> store = fruit();
-      const Finalisation storeEnd(cOf(*store));
-      std::optional<Gtk::Widget> view = viewOf(tree, *store);
-      GtkWidget* raw = cOf(*view);
-      const Finalisation viewEnd(raw);
+      WatchedView watched(tree);
+      auto& [store, storeEnd, view, raw, viewEnd] = watched;
       const Kept kept = keeping.keep(*view, *store);
       view.reset();
       ASSERT_FALSE(viewEnd.finalised());
@@ -494,11 +500,8 @@ TEST(ViewHolders, AViewAnotherHolderKeepsGoesWhereverTheProgramGoesOnAfterItLetG
       for (const bool tree : {true, false}) {
         SCOPED_TRACE(std::string(holder.name) + ", " + later.name + (tree ? ", tree view" : ", icon view"));
         const GtkMessages messages;
-        std::optional<Gtk::ListStore> store = fruit();
-        const Finalisation storeEnd(cOf(*store));
-        std::optional<Gtk::Widget> view = viewOf(tree, *store);
-        GtkWidget* raw = cOf(*view);
-        const Finalisation viewEnd(raw);
+        WatchedView watched(tree);
+        auto& [store, storeEnd, view, raw, viewEnd] = watched;
         gpointer held = holder.take(raw);
         view.reset();
         turnMainContext();
