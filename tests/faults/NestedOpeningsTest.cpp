@@ -182,27 +182,6 @@ TEST(NestedOpenings, AnOrderGivenWithoutAnEventEndsWithTheRunThatGaveIt) {
   }
 }
 
-namespace {
-
-// Three top-level rows, each with three children, each of those with three
-// children; the first grandchild below each first child has a child.
-Gtk::TreeStore threeLevels() {
-  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
-  for (int i = 0; i < 3; ++i) {
-    const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
-    for (int j = 0; j < 3; ++j) {
-      const Gtk::TreeIter child = Gtk::treeStoreAppend(store, top);
-      for (int k = 0; k < 3; ++k) {
-        const Gtk::TreeIter grandchild = Gtk::treeStoreAppend(store, child);
-        if (j == 0 && k == 0) Gtk::treeStoreAppend(store, grandchild);
-      }
-    }
-  }
-  return store;
-}
-
-}  // namespace
-
 // While the view opens all below "1" (or all of its rows), the handler of
 // "test-expand-row" for "1:0" expands "2" and then appends a row under
 // "1", past the rows the view has built of that level: GTK aborts in C

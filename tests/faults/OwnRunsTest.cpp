@@ -557,23 +557,6 @@ TEST(OwnRuns, AViewGtkBuilderMadeIsJudgedFromTheStart) {
 
 namespace {
 
-// Three top-level rows, each with three children, each of those with three
-// children; the first grandchild below each first child has a child.
-Gtk::TreeStore treeOfThreeLevels() {
-  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
-  for (int i = 0; i < 3; ++i) {
-    const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
-    for (int j = 0; j < 3; ++j) {
-      const Gtk::TreeIter child = Gtk::treeStoreAppend(store, top);
-      for (int k = 0; k < 3; ++k) {
-        const Gtk::TreeIter grandchild = Gtk::treeStoreAppend(store, child);
-        if (j == 0 && k == 0) Gtk::treeStoreAppend(store, grandchild);
-      }
-    }
-  }
-  return store;
-}
-
 // The expansions that ask leave to expand a row: the program's, and the
 // view's own at its cursor on row 1 ("*" and "+", by the action the keys
 // are bound to).
@@ -595,7 +578,7 @@ struct Insertion {
 };
 
 Names insertedIn(const Insertion& c) {
-  const Gtk::TreeStore store = treeOfThreeLevels();
+  const Gtk::TreeStore store = threeLevels();
   const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
   const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
   gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(cOf(view)), -1, "text", gtk_cell_renderer_text_new(),

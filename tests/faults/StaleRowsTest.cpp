@@ -20,6 +20,7 @@
 
 #include "Lumo/Gtk.hpp"
 #include "Refusing.hpp"
+#include "UserInput.hpp"
 #include "Wrapped.hpp"
 #include "../support/GtkMessages.hpp"
 
@@ -233,25 +234,8 @@ struct LazyTree {
     gtk_tree_store_set(cStore(), &row, Loaded, FALSE, -1);
   }
 
-  void key(guint keyval, GdkModifierType state) const {
-    GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
-    key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(GTK_WIDGET(cOf(window)))));
-    key->key.keyval = keyval;
-    key->key.state = state;
-    GdkKeymapKey* keys = nullptr;
-    gint count = 0;
-    if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
-                                          &count)) {
-      key->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-      key->key.group = static_cast<guint8>(keys[0].group);
-      g_free(keys);
-    }
-    gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_main_do_event(key);
-    key->type = GDK_KEY_RELEASE;
-    gtk_main_do_event(key);
-    gdk_event_free(key);
-  }
+  void key(guint keyval, GdkModifierType state) const { userKey(GTK_WIDGET(cOf(window)), keyval, state); }
+
 
   // Opens all below the first folder (all folders, for the expansion of
   // all), through the library where the program calls it.
