@@ -115,11 +115,21 @@ void catchUpWithExpansions();
 
 // The thread's stack of runs.
 
+// The innermost run of this thread that may read rows (RunningCall::
+// mayRead), or nullptr: each further out follows by its outerReader().
+// The runs passed are tree views' walks that read nothing more, none on a
+// store.
+inline const RunningCall* innermostReader() {
+  const RunningCall* top = runningTop;
+  return top == nullptr || top->mayRead() ? top : top->outerReader();
+}
+
 // Whether `run` is still on this thread's stack.
 bool underWay(const RunningCall* run);
 
-// The innermost run on `receiver` under way on this thread.
-RunningCall* innermostOn(const ::GObject* receiver);
+// The innermost run on `model` under way on this thread: no tree view's
+// walk is on a model, and those further in are passed at no cost.
+RunningCall* innermostOnModel(const ::GObject* model);
 
 // Whether `identifier` is one of `runs` (C identifiers).
 bool listed(const char* identifier, std::initializer_list<const char*> runs);

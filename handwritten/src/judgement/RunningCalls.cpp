@@ -104,9 +104,9 @@ bool underWay(const RunningCall* run) {
   return false;
 }
 
-RunningCall* innermostOn(const ::GObject* receiver) {
-  for (RunningCall* running = runningTop; running != nullptr; running = const_cast<RunningCall*>(running->outer())) {
-    if (running->receiver() == receiver) return running;
+RunningCall* innermostOnModel(const ::GObject* model) {
+  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+    if (running->receiver() == model) return const_cast<RunningCall*>(running);
   }
   return nullptr;
 }
@@ -575,6 +575,23 @@ std::string wayRoundOf(const RunningCall& run) {
 
 }  // namespace
 
+// Rare: a walk's view tells it stands at another of its signals, or that
+// it goes on from the row it told, while runs inside it are under way (its
+// own signals run the program's code only when it is the innermost). Each
+// run inside it is linked to the nearest run further out that may read.
+void RunningCall::relinkReaders() noexcept {
+  if (runningTop == this || runningTop == nullptr) return;
+  RunningCall* unlinked = runningTop;
+  RunningCall* running = runningTop->outer_;
+  for (; running != nullptr; running = running->outer_) {
+    if (running != this && !running->mayRead()) continue;
+    for (; unlinked != running; unlinked = unlinked->outer_) unlinked->reader_ = running;
+    // Those further out were linked past none that reads now.
+    if (running == this) return;
+  }
+  for (; unlinked != nullptr; unlinked = unlinked->outer_) unlinked->reader_ = nullptr;
+}
+
 void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
   standing_.shown = model;
   // Recorded as told: the store's row is found only when a call inside the
@@ -617,14 +634,14 @@ void findToldRowOf(const RunningCall& running) {
 
 void findToldRows() {
   catchUpWithRuns();
-  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
     findToldRowOf(*running);
   }
 }
 
 void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed) {
   if (removed == nullptr) return;
-  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
     if (running->receiver() != G_OBJECT(store) || !isStoreInsertion(*running)) continue;
     // Unfilled (no row yet) until GTK has made the row; the iterator
     // removed itself GTK's removal marks.
@@ -646,10 +663,10 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
   // One step along the stack finds the rows of the runs (as findToldRows
   // does) and judges the call: a refused call changes nothing, and the rows
   // of the runs past the one refusing it need not be found.
-  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
-    // A walk that reads nothing more is passed first, at the cost of its
-    // standing alone: the expansions nested inside one another's handlers
-    // cost a judged call next to nothing each.
+  // The walks that read nothing more by their standing alone are not
+  // visited: the expansions nested inside one another's handlers cost a
+  // judged call nothing each.
+  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
     if (!needsRow(*running)) continue;
     findToldRowOf(*running);
     if (!listed(running->cIdentifier(), runs)) continue;
@@ -676,7 +693,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
   // the context that a later pop may free first.
   if (made && touch.kind == Touch::Kind::Context) noteRemovedMessages(object, touch);
   if (!lent) return;
-  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
     if (running->standing().kind == Stands::Lent && listed(running->cIdentifier(), runs) &&
         concerns(*running, object, touch)) {
       tellLentWalk(*running, touch, operation);

@@ -653,7 +653,7 @@ guint rowInserted() {
 // code now, if any: the innermost run on the store, one of its insertions,
 // past the store's walks made from inside it (a walk tells no change).
 const RunningCall* insertionOn(::GObject* store) {
-  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+  for (const RunningCall* running = Runs::innermostReader(); running != nullptr; running = running->outerReader()) {
     if (running->receiver() != store) continue;
     if (Runs::isStoreInsertion(*running)) return running;
     // (Nor does a handler's run of a row told, a run of the store's own
@@ -796,13 +796,15 @@ struct RemovalHeard {
 // A handler connected otherwise (in C) is not told apart: taken, as C does.
 bool removalHeardNow(::GObject* store, RemovalHeard& heard) {
   if (store == nullptr || !GTK_IS_TREE_MODEL(store)) return false;
-  const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
-  if (hint == nullptr || hint->signal_id != rowDeleted() || (hint->run_type & G_SIGNAL_RUN_LAST) != 0) return false;
-  heard.removal = Runs::innermostOn(store);
+  // The stack is asked first: GLib finds the store's emission by a search
+  // of every emission under way on the thread.
+  heard.removal = Runs::innermostOnModel(store);
   if (heard.removal == nullptr ||
       !Runs::listed(heard.removal->cIdentifier(), {"gtk_list_store_remove", "gtk_tree_store_remove"})) {
     return false;
   }
+  const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
+  if (hint == nullptr || hint->signal_id != rowDeleted() || (hint->run_type & G_SIGNAL_RUN_LAST) != 0) return false;
   const Lumo::Base::HandlerRun* emitted = nullptr;
   for (const Lumo::Base::HandlerRun* run = Lumo::Base::runningHandlerRun();
        run != nullptr && run != heard.removal->callerRun(); run = run->outer) {
@@ -1008,7 +1010,7 @@ struct RowHeard {
 guint signalNamed(const char* name) { return g_signal_lookup(name, GTK_TYPE_TREE_MODEL); }
 
 bool rowHeardNow(::GObject* store, RowHeard& heard) {
-  heard.told = Runs::innermostOn(store);
+  heard.told = Runs::innermostOnModel(store);
   if (heard.told == nullptr || !heard.told->standing().hasRow) return false;
   heard.toggled = Runs::listed(heard.told->cIdentifier(), {"row-has-child-toggled"});
   if (!heard.toggled && !Runs::listed(heard.told->cIdentifier(), {"row-changed"})) return false;
@@ -1132,7 +1134,7 @@ void noteListenerJoined(::GObject* store, ::GObject* listener) {
   if (handler == 0) return;
   // Each insertion of the store under way: an emission further out began
   // before this one.
-  for (const RunningCall* running = insertion; running != nullptr; running = running->outer()) {
+  for (const RunningCall* running = insertion; running != nullptr; running = running->outerReader()) {
     if (running->receiver() == store && Runs::isStoreInsertion(*running)) running->noteListenerJoinedAt(handler);
   }
 }

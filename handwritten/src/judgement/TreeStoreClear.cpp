@@ -95,7 +95,7 @@ ClearRecord clearRecordAt(GtkTreeModel* store, GtkTreePath* path, const ClearRec
 gboolean noteClearedRow(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
   if (runningTop == nullptr || count < 2) return TRUE;
   auto* store = static_cast<::GObject*>(g_value_peek_pointer(&values[0]));
-  RunningCall* clear = innermostOn(store);
+  RunningCall* clear = innermostOnModel(store);
   auto* path = static_cast<GtkTreePath*>(g_value_get_boxed(&values[1]));
   if (clear == nullptr || clear->standing().kind != Stands::Clearing || path == nullptr) return TRUE;
   std::erase_if(clearRecords, [](const ClearRecord& record) { return !underWay(record.run); });

@@ -408,8 +408,8 @@ class RunningCall {
  public:
   [[gnu::always_inline]] RunningCall(const char* operation, const char* cIdentifier, ::GObject* receiver,
                                      const Standing& standing) noexcept
-      : outer_(runningTop), receiver_(receiver), operation_(operation), cIdentifier_(cIdentifier),
-        standing_(standing), callerRun_(Lumo::Base::runningHandlerRun()) {
+      : outer_(runningTop), reader_(readerFrom(runningTop)), receiver_(receiver), operation_(operation),
+        cIdentifier_(cIdentifier), standing_(standing), callerRun_(Lumo::Base::runningHandlerRun()) {
     runningTop = this;
   }
   [[gnu::always_inline]] ~RunningCall() { runningTop = outer_; }
@@ -440,22 +440,43 @@ class RunningCall {
   // A walk of the rows of `store` that lends the program's code its own
   // iterator: each removal inside it is told to `record` (ModelWalks.cpp).
   void lendRows(::GObject* store, const void* record) noexcept {
+    const bool read = mayRead();
     standing_.kind = Stands::Lent;
     standing_.hasRow = false;
     toldRow_ = false;
     standing_.model = store;
     standing_.place = record;
+    if (!read) relinkReaders();
   }
   // The signal of a tree view's walk that runs the program's code now, at
   // a row of `depth` in the view.
   void standAt(Moment moment, int depth) noexcept {
+    const bool read = mayRead();
     standing_.moment = moment;
     standing_.number = depth;
+    if (!read && mayRead()) relinkReaders();
   }
   // A walk found to go on from the row it told, once it stood there.
-  void goOn() noexcept { standing_.goesOn = true; }
+  void goOn() noexcept {
+    const bool read = mayRead();
+    standing_.goesOn = true;
+    if (!read) relinkReaders();
+  }
+
+  // Whether GTK may read rows of the run's once the program's code inside
+  // it returns, as far as its standing alone tells: all but a tree view's
+  // walk that has told its row expanded or collapsed and goes on from
+  // nothing. The judgement asks the rest (RunningCalls.cpp).
+  bool mayRead() const noexcept {
+    return standing_.kind != Stands::Walk ||
+           (standing_.moment != Moment::Expanded && standing_.moment != Moment::Collapsed) || standing_.goesOn;
+  }
 
   const RunningCall* outer() const { return outer_; }
+  // The nearest run outside this one that may read rows (mayRead), or
+  // nullptr: a judged call steps past the walks nested inside one
+  // another's handlers, which read nothing more, at no cost for each.
+  const RunningCall* outerReader() const { return reader_; }
   ::GObject* receiver() const { return receiver_; }
   const char* operation() const { return operation_; }
   const char* cIdentifier() const { return cIdentifier_; }
@@ -503,7 +524,15 @@ class RunningCall {
   unsigned long listenersJoinedFrom() const noexcept { return joinedFrom_; }
 
  private:
+  static RunningCall* readerFrom(RunningCall* run) noexcept {
+    return run == nullptr || run->mayRead() ? run : run->reader_;
+  }
+  // A run that may read rows again, where it read none: the runs inside
+  // it, whose links were made past it, are linked again (RunningCalls.cpp).
+  void relinkReaders() noexcept;
+
   RunningCall* outer_;
+  RunningCall* reader_;
   ::GObject* receiver_;
   const char* operation_;
   const char* cIdentifier_;
