@@ -862,3 +862,48 @@ TEST(OwnRuns, AnOpeningOfAllIsToldByItsRowsWhateverTheirHandlersMoveOrOpenBeside
     }
   }
 }
+
+// The program's two handlers of the view's own "test-expand-row" hear one
+// emission: the second is judged as the first, on the row the view asks
+// leave for, whatever a handler connected in C between them calls through
+// the library (a row put under another row, clean in C). The asked row
+// removed by the second breaks in C (reads of freed rows), as by the first.
+TEST(OwnRuns, TheSecondOfTheProgramsHandlersOfOneEmissionIsJudgedAsTheFirst) {
+  struct Between {
+    const ShownTree* tree;
+    Names refused;
+  };
+  for (const bool cBetween : {false, true}) {
+    SCOPED_TRACE(cBetween ? "a handler connected in C between them" : "none between them");
+    const ShownTree tree("1", false);
+    int heard = 0;
+    Gtk::onTreeViewTestExpandRow(tree.view, [&](const Gtk::TreeIter&, const Gtk::TreePath&) {
+      ++heard;
+      return false;
+    });
+    Between between{&tree, {}};
+    if (cBetween) {
+      g_signal_connect(cOf(tree.view), "test-expand-row",
+                       G_CALLBACK(+[](GtkTreeView*, GtkTreeIter*, GtkTreePath*, gpointer data) -> gboolean {
+                         auto* b = static_cast<Between*>(data);
+                         for (const std::string& name :
+                              refusedOf({[b] { Gtk::treeStoreAppend(b->tree->store, rowAt(b->tree->store, "2")); }})) {
+                           b->refused.push_back(name);
+                         }
+                         return FALSE;
+                       }),
+                       &between);
+    }
+    OnceRefusing second;
+    Gtk::onTreeViewTestExpandRow(tree.view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+      ++heard;
+      const Gtk::TreeIter held = row;
+      second([&] { Gtk::treeStoreRemove(tree.store, held); });
+      return false;
+    });
+    tree.toggle(By::Key, true);
+    EXPECT_EQ(heard, 2);
+    EXPECT_EQ(between.refused, Names{});
+    EXPECT_EQ(second.refused, Names{"treeStoreRemove"});
+  }
+}

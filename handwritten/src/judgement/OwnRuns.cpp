@@ -1,9 +1,12 @@
-// The runs a tree view starts itself, for the user, marked by its signals.
+// The runs a tree view starts itself, for the user, marked by its signals,
+// and the runs of the binding's handlers that hear those signals.
 
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -29,6 +32,21 @@ namespace Lumo::Gtk::Guards {
 // outside any run pays nothing more: only the judgement asks GLib.
 
 using namespace Runs;
+
+[[gnu::always_inline]] inline void RunningCall::standAgain() noexcept {
+  outer_ = runningTop;
+  reader_ = readerFrom(runningTop);
+  callerRun_ = Lumo::Base::runningHandlerRun();
+  toldIndex_ = -1;
+  newRow_ = NewRowTold::AsPutIn;
+  heardBy_ = 0;
+  joinedFrom_ = 0;
+  standing_.shown = standing_.model;
+  standing_.hasRow = true;
+  toldRow_ = true;
+  forgetStoreRowsFoundOf(*this);
+  runningTop = this;
+}
 
 namespace {
 
@@ -76,22 +94,19 @@ std::vector<std::unique_ptr<OwnRun>>& ownRuns() { return perThread<std::vector<s
 // or nullptr once another use took its record.
 constinit thread_local OwnRun* ownRunStartedLast __attribute__((tls_model("initial-exec"))) = nullptr;
 
-// The own run the last handler of the binding to return took off the stack,
-// in the emission it was put there for, and the stack it left: another
-// handler of the same emission finds the stack as that one did, and puts
-// the run back as it was left (putBackOwnRun).
-struct OwnRunLeft {
-  const OwnRun* own = nullptr;
-  const GSignalInvocationHint* emission = nullptr;
-  const RunningCall* below = nullptr;
-};
-constinit thread_local OwnRunLeft ownRunLeft __attribute__((tls_model("initial-exec")));
-
 OwnRun* ownRunOf(const RunningCall* run) {
   for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
     if (&own->call == run) return own.get();
   }
   return nullptr;
+}
+
+// The own runs put on the stack for `emission` end: GLib may make a later
+// emission at the same place.
+[[gnu::always_inline]] inline void forgetRunsAt(const GSignalInvocationHint* emission) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
+    if (own->emission == emission) own->emission = nullptr;
+  }
 }
 
 OwnRun& freeOwnRun() {
@@ -339,11 +354,7 @@ void askOwnOpenings() {
   }
 }
 
-void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
-  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
-    if (own->emission == emission) own->emission = nullptr;
-  }
-}
+void forgetOwnRunsAt(const GSignalInvocationHint* emission) { forgetRunsAt(emission); }
 
 gboolean noteOpeningAll(GSignalInvocationHint* emission, guint count, const GValue* values, gpointer) {
   if (count < 4) return TRUE;
@@ -374,43 +385,12 @@ namespace {
 // the one before it put there, left as its calls left it (asked whether it
 // opens all, told it goes on), stands there again, for the same rows and
 // the same openings.
-void putBack(OwnRun& own, ::GObject* view, const GSignalInvocationHint* emission) {
-  const Standing standing = own.call.standing();
+void putBack(OwnRun& own, const GSignalInvocationHint* emission) {
   own.emission = emission;
-  new (&own.call) RunningCall(own.call.operation(), own.call.cIdentifier(), view, standing);
-  own.call.standOn(standing.model, standing.row);
-  own.call.standAt(standing.moment, standing.number);
+  own.call.standAgain();
 }
 
 }  // namespace
-
-bool putBackOwnRun(::GObject* view, const GSignalInvocationHint* emission) {
-  OwnRun* last = ownRunStartedLast;
-  const OwnRunLeft& left = ownRunLeft;
-  if (last == nullptr || left.own != last || left.emission != emission || last->view != view || last->order != 0 ||
-      last->signal != emission->signal_id) {
-    return false;
-  }
-  dropEndedBefore(view);
-  if (runningTop != left.below) return false;
-  GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
-  if (model == nullptr || last->call.standing().model != reinterpret_cast<::GObject*>(model)) return false;
-  putBack(*last, view, emission);
-  return true;
-}
-
-void endOwnRunsAt(const GSignalInvocationHint* emission) {
-  OwnRun* last = ownRunStartedLast;
-  const bool onTop = last != nullptr && runningTop == &last->call && last->emission == emission;
-  forgetOwnRunsAt(emission);
-  ownRunLeft = {};
-  if (onTop) {
-    // Its emission forgotten, it is no longer emitting.
-    runningTop = const_cast<RunningCall*>(last->call.outer());
-  }
-  dropEndedOwnRuns();
-  if (onTop) ownRunLeft = {last, emission, runningTop};
-}
 
 void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
                  GtkTreePath* path, bool again) {
@@ -429,7 +409,7 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   if (again && startedLast != nullptr && startedLast->view == view && startedLast->order == 0 &&
       startedLast->signal == emission->signal_id && startedLast->call.standing().model == reinterpret_cast<::GObject*>(model) &&
       !underWay(&startedLast->call)) {
-    return putBack(*startedLast, view, emission);
+    return putBack(*startedLast, emission);
   }
   const ExpansionTold told = again ? toldLast : noteExpansion(view, model, moment, row, path);
   toldLast = told;
@@ -476,5 +456,199 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
 }
 
 }  // namespace Runs
+
+namespace {
+
+// The handlers' cells that heard one emission, each asked and added in a
+// few steps whatever their number (an emission of a signal with a thousand
+// handlers asks a thousand times): a table of open addresses, each slot
+// stamped with the emission it was filled in, so that a new one empties
+// the table by its stamp alone.
+class HeardCells {
+ public:
+  // Empties the set.
+  void clear() {
+    ++stamp_;
+    count_ = 0;
+  }
+
+  // Adds `cell`: whether it was in the set already.
+  bool insert(const void* cell) {
+    // Kept a quarter full at most: a cell is mostly found at its first slot.
+    if ((count_ + 1) * 4 > mask_ + 1) grow();
+    Slot& slot = slotOf(cell);
+    if (slot.stamp == stamp_) return true;
+    slot = {cell, stamp_};
+    ++count_;
+    return false;
+  }
+
+ private:
+  struct Slot {
+    const void* cell = nullptr;
+    unsigned long stamp = 0;  // the set's stamp as it was filled; 0: never
+  };
+
+  // The slot that holds `cell`, or the free one it would go in.
+  Slot& slotOf(const void* cell) {
+    std::size_t at = (reinterpret_cast<std::uintptr_t>(cell) * 0x9E3779B97F4A7C15ull >> 32) & mask_;
+    while (slots_[at].stamp == stamp_ && slots_[at].cell != cell) at = (at + 1) & mask_;
+    return slots_[at];
+  }
+
+  void grow() {
+    std::vector<Slot> filled = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(16, slots_.size() * 2)));
+    mask_ = slots_.size() - 1;
+    for (const Slot& slot : filled) {
+      if (slot.stamp == stamp_) slotOf(slot.cell) = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = static_cast<std::size_t>(-1);  // the slots' count less one; none yet
+  std::size_t count_ = 0;
+  unsigned long stamp_ = 1;
+};
+
+// The emission handlers of the binding heard last on this thread, the row
+// it told, and the handlers (by their cells) that heard it: another handler
+// hearing the same runs in the same emission (the program's two handlers of
+// one signal), while one that heard it already hears a later emission at
+// the same place telling the same row (a walk of all telling a row again
+// once a row was put before it). A handler with no cell of its own is none
+// known: it counts the emission anew.
+struct HeardLast {
+  ::GObject* view = nullptr;
+  const GSignalInvocationHint* emission = nullptr;
+  guint signal = 0;
+  Row row{};
+  HeardCells cells;
+};
+
+// Read in place: GTK's iterator is the handler's argument.
+bool sameRowWords(const Row& a, const GtkTreeIter& b) {
+  return a.stamp == b.stamp && a.userData == b.user_data && a.userData2 == b.user_data2 && a.userData3 == b.user_data3;
+}
+
+// Whether `view`'s `emission` telling `row` was heard already by another
+// handler of the binding, and records the one hearing it now.
+bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row, const void* cell) {
+  if (emission == nullptr) return false;
+  HeardLast& last = perThread<HeardLast>();
+  const bool same = last.view == view && last.emission == emission && last.signal == emission->signal_id &&
+                    sameRowWords(last.row, row);
+  if (same && cell != nullptr && !last.cells.insert(cell)) return true;
+  last.view = view;
+  last.emission = emission;
+  last.signal = emission->signal_id;
+  last.row = rowOf(row);
+  last.cells.clear();
+  last.cells.insert(cell);
+  return false;
+}
+
+// The own run the last handler of the binding to return took off the stack,
+// in the emission it was put there for, and the stack it left: another
+// handler of the same emission finds the stack as that one did, and puts
+// the run back as it was left (putBackOwnRun).
+struct OwnRunLeft {
+  const OwnRun* own = nullptr;
+  const GSignalInvocationHint* emission = nullptr;
+  const RunningCall* below = nullptr;
+};
+
+// The runs of the binding's handlers hearing a tree view's expansion
+// signals on this thread, in one per-thread block that every such run
+// reads and writes: the innermost, and the own run the last of them to
+// return left.
+struct HandlersHeard {
+  const ExpansionHeard* top = nullptr;
+  OwnRunLeft left;
+};
+constinit thread_local HandlersHeard handlersHeard __attribute__((tls_model("initial-exec")));
+
+// Another handler of the binding in `emission` of `view`, which another one
+// heard before it: puts back on the stack the own run that one put there
+// and took off as it returned, where the stack is as it left it. Whether
+// it did.
+bool putBackOwnRun(::GObject* view, const GSignalInvocationHint* emission) {
+  OwnRun* last = ownRunStartedLast;
+  const OwnRunLeft& left = handlersHeard.left;
+  // (The run started last is one of no order's.)
+  if (last == nullptr || left.own != last || left.emission != emission || last->view != view ||
+      last->signal != emission->signal_id) {
+    return false;
+  }
+  // The stack as the handler before left it, or so once the own runs on
+  // top of it that have ended since are dropped.
+  if (runningTop != left.below || (runningTop != nullptr && isOwnRun(*runningTop))) {
+    dropEndedBefore(view);
+    if (runningTop != left.below) return false;
+  }
+  GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
+  if (model == nullptr || last->call.standing().model != reinterpret_cast<::GObject*>(model)) return false;
+  putBack(*last, emission);
+  return true;
+}
+
+// A handler of the binding that put an own run on the stack for `emission`
+// returns: the runs of that emission end (forgetOwnRunsAt), and those that
+// have ended are dropped from the top of the stack. `putBack`: the run was
+// the one put back, and the only one of the emission on the stack while it
+// is on top: the first handler's return forgot the others, those put there
+// between handlers were dropped as it was put back, and none is put there
+// for the emission while one of its handlers runs. (One off the stack is
+// asked nothing of its emission.)
+void endOwnRunsAt(const GSignalInvocationHint* emission, bool putBack) {
+  OwnRun* last = ownRunStartedLast;
+  const bool onTop = last != nullptr && runningTop == &last->call && last->emission == emission;
+  if (putBack && onTop) {
+    last->emission = nullptr;
+  } else {
+    forgetRunsAt(emission);
+  }
+  if (onTop) {
+    // Its emission forgotten, it is no longer emitting.
+    runningTop = const_cast<RunningCall*>(last->call.outer());
+  }
+  // Mostly a run of the program's, or none, is left on top.
+  if (runningTop != nullptr && isOwnRun(*runningTop)) dropEndedOwnRuns();
+  handlersHeard.left = onTop ? OwnRunLeft{last, emission, runningTop} : OwnRunLeft{};
+}
+
+}  // namespace
+
+ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment,
+                               const void* cell) noexcept
+    : view_(reinterpret_cast<::GObject*>(view)), emission_(nullptr), outer_(handlersHeard.top) {
+  handlersHeard.top = this;
+  if (view_ == nullptr || row == nullptr) return;
+  // The emission under way on the view is this one: the handler runs in it.
+  emission_ = g_signal_get_invocation_hint(view_);
+  const bool again = heardAgain(view_, emission_, *row, cell);
+  // Another handler of an emission whose handler before it put the view's
+  // own run on the stack finds the stack as that one left it: no walk of
+  // the program's on the view, and the run to put back.
+  if (again && putBackOwnRun(view_, emission_)) {
+    ownRun_ = OwnRunPut::PutBack;
+    return;
+  }
+  if (Runs::noteHeard(view_, emission_, *row, path, moment, cell, again)) ownRun_ = OwnRunPut::Started;
+}
+
+// The view's own run the handler's run put on the stack ends with it: a
+// later emission of the view GLib may make at the same place could not be
+// told from this one.
+ExpansionHeard::~ExpansionHeard() {
+  handlersHeard.top = outer_;
+  if (ownRun_ != OwnRunPut::Nothing) endOwnRunsAt(emission_, ownRun_ == OwnRunPut::PutBack);
+}
+
+bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept {
+  for (const ExpansionHeard* heard = handlersHeard.top; heard != nullptr; heard = heard->outer_) {
+    if (heard->view_ == view && heard->emission_ == emission) return true;
+  }
+  return false;
+}
 
 }  // namespace Lumo::Gtk::Guards

@@ -19,6 +19,11 @@
 
 #include "Lumo/Gtk/Guards.hpp"
 
+// None of it is the library's interface: its calls are bound within the
+// library, and the small ones made inline, as the judgement's steps run on
+// every handler of a signal it hears.
+#pragma GCC visibility push(hidden)
+
 namespace Lumo::Gtk::Guards::Runs {
 
 static_assert(sizeof(Row) == sizeof(GtkTreeIter));
@@ -211,16 +216,16 @@ ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment,
 void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
                  GtkTreePath* path, bool again);
 
-// Another handler of the binding in `emission` of `view`, which another one
-// heard before it: puts back on the stack the own run that one put there
-// and took off as it returned, where the stack is as it left it. Whether
-// it did.
-bool putBackOwnRun(::GObject* view, const GSignalInvocationHint* emission);
+// Forgets what was found of the store's rows `walk` stood on: it stands on
+// another row, or on its own again for another handler (RunningCalls.cpp).
+void forgetStoreRowsFoundOf(const RunningCall& walk) noexcept;
 
-// A handler of the binding that put an own run on the stack for `emission`
-// returns: the runs of that emission end (forgetOwnRunsAt), and those that
-// have ended are dropped from the top of the stack.
-void endOwnRunsAt(const GSignalInvocationHint* emission);
+// What a handler of the binding hearing `emission` of `view` telling `row`
+// tells, where it puts back no own run of the view's: the walk on the view
+// is told where it is, or the view's own run is started. Whether an own run
+// was put on the stack (TreeViewSignals.cpp).
+bool noteHeard(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row, GtkTreePath* path,
+               Moment moment, const void* cell, bool again);
 
 // The hook on a tree view's "expand-collapse-cursor-row": the user's order
 // to open all below the cursor row.
@@ -293,3 +298,5 @@ void tellLentWalk(const RunningCall& walk, const Touch& touch, std::string_view 
 bool stopsBeforeReadingAgain(const RunningCall& run);
 
 }  // namespace Lumo::Gtk::Guards::Runs
+
+#pragma GCC visibility pop

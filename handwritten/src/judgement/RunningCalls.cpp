@@ -601,12 +601,23 @@ void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
   standing_.hasRow = true;
   toldRow_ = true;
   // What was found of an earlier row is none of this one's.
-  if (!storeRowsFound().empty()) {
-    std::erase_if(storeRowsFound(), [this](const StoreRowFound& found) { return found.walk == this; });
-  }
+  forgetStoreRowsFoundOf(*this);
 }
 
 namespace Runs {
+
+namespace {
+
+[[gnu::noinline]] void eraseStoreRowsFoundOf(const RunningCall& walk) noexcept {
+  std::erase_if(storeRowsFound(), [&walk](const StoreRowFound& found) { return found.walk == &walk; });
+}
+
+}  // namespace
+
+void forgetStoreRowsFoundOf(const RunningCall& walk) noexcept {
+  // Mostly none was found: the walk's handlers called nothing judged.
+  if (!storeRowsFound().empty()) [[unlikely]] eraseStoreRowsFoundOf(walk);
+}
 
 namespace {
 

@@ -352,91 +352,6 @@ WalkRecord* recordOfWalk(const RunningCall* walk) {
   return nullptr;
 }
 
-// The handlers' cells that heard one emission, each asked and added in a
-// few steps whatever their number (an emission of a signal with a thousand
-// handlers asks a thousand times): a table of open addresses, each slot
-// stamped with the emission it was filled in, so that a new one empties
-// the table by its stamp alone.
-class HeardCells {
- public:
-  // Empties the set.
-  void clear() {
-    ++stamp_;
-    count_ = 0;
-  }
-
-  // Adds `cell`: whether it was in the set already.
-  bool insert(const void* cell) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
-    Slot& slot = slotOf(cell);
-    if (slot.stamp == stamp_) return true;
-    slot = {cell, stamp_};
-    ++count_;
-    return false;
-  }
-
- private:
-  struct Slot {
-    const void* cell = nullptr;
-    unsigned long stamp = 0;  // the set's stamp as it was filled; 0: never
-  };
-
-  // The slot that holds `cell`, or the free one it would go in.
-  Slot& slotOf(const void* cell) {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = (reinterpret_cast<std::uintptr_t>(cell) * 0x9E3779B97F4A7C15ull >> 32) & mask;
-    while (slots_[at].stamp == stamp_ && slots_[at].cell != cell) at = (at + 1) & mask;
-    return slots_[at];
-  }
-
-  void grow() {
-    std::vector<Slot> filled = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(16, slots_.size() * 2)));
-    for (const Slot& slot : filled) {
-      if (slot.stamp == stamp_) slotOf(slot.cell) = slot;
-    }
-  }
-
-  std::vector<Slot> slots_;
-  std::size_t count_ = 0;
-  unsigned long stamp_ = 1;
-};
-
-// The emission handlers of the binding heard last on this thread, the row
-// it told, and the handlers (by their cells) that heard it: another handler
-// hearing the same runs in the same emission (the program's two handlers of
-// one signal), while one that heard it already hears a later emission at
-// the same place telling the same row (a walk of all telling a row again
-// once a row was put before it). A handler with no cell of its own is none
-// known: it counts the emission anew.
-struct HeardLast {
-  ::GObject* view = nullptr;
-  const GSignalInvocationHint* emission = nullptr;
-  guint signal = 0;
-  Row row{};
-  HeardCells cells;
-};
-
-bool sameRowWords(const Row& a, const Row& b) {
-  return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
-}
-
-// Whether `view`'s `emission` telling `row` was heard already by another
-// handler of the binding, and records the one hearing it now.
-bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row, const void* cell) {
-  if (emission == nullptr) return false;
-  HeardLast& last = perThread<HeardLast>();
-  const bool same = last.view == view && last.emission == emission && last.signal == emission->signal_id &&
-                    sameRowWords(last.row, rowOf(row));
-  if (same && cell != nullptr && !last.cells.insert(cell)) return true;
-  last.view = view;
-  last.emission = emission;
-  last.signal = emission->signal_id;
-  last.row = rowOf(row);
-  last.cells.clear();
-  last.cells.insert(cell);
-  return false;
-}
-
 // A walk of the library's on `view`, recorded while GTK runs it: made as
 // the walk (the innermost run) calls GTK, gone as GTK returns.
 class RecordedWalk {
@@ -506,11 +421,6 @@ bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& 
   return false;
 }
 
-// The innermost run of a handler of the binding hearing a tree view's
-// expansion signals on this thread: a word of the per-thread block, read
-// and written by every such run.
-constinit thread_local const ExpansionHeard* heardTop __attribute__((tls_model("initial-exec"))) = nullptr;
-
 // Whether the handler of the binding that heard `record`'s emission of
 // `view` last is the first of the signal's handlers GLib runs (connected
 // first, not after, and not blocked): it runs first in each emission, so
@@ -560,53 +470,6 @@ void installTreeViewHooks() {
 const bool treeViewHooksDeferred = (Lumo::Base::atFirstUse(installTreeViewHooks), true);
 
 }  // namespace
-
-ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path,
-                               Moment moment) noexcept
-    : ExpansionHeard(view, row, path, moment, Lumo::Base::runningHandlerCell()) {}
-
-ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment,
-                               const void* cell) noexcept
-    : view_(reinterpret_cast<::GObject*>(view)), emission_(nullptr), outer_(heardTop) {
-  heardTop = this;
-  if (view_ == nullptr || row == nullptr) return;
-  // The emission under way on the view is this one: the handler runs in it.
-  emission_ = g_signal_get_invocation_hint(view_);
-  const bool again = heardAgain(view_, emission_, *row, cell);
-  // Another handler of an emission whose handler before it put the view's
-  // own run on the stack finds the stack as that one left it: no walk of
-  // the program's on the view, and the run to put back.
-  if (again && putBackOwnRun(view_, emission_)) {
-    ownRun_ = true;
-    return;
-  }
-  RunningCall* walk = walkOn(view_);
-  ownRun_ = noteExpansionSignal(walk, view_, *row, path, signalAt(moment), emission_, again);
-  if (WalkRecord* record = walk != nullptr ? recordOfWalk(walk) : nullptr; record != nullptr && emission_ != nullptr) {
-    record->at = emission_;
-    record->signal = emission_->signal_id;
-    record->heard = true;
-    // A handler connected after (or through another form than a cell)
-    // runs after others: none is asked of later.
-    const bool firstStage = (emission_->run_type & G_SIGNAL_RUN_FIRST) != 0;
-    record->heardCell = firstStage ? cell : nullptr;
-  }
-}
-
-// The view's own run the handler's run put on the stack ends with it: a
-// later emission of the view GLib may make at the same place could not be
-// told from this one.
-ExpansionHeard::~ExpansionHeard() {
-  heardTop = outer_;
-  if (ownRun_) endOwnRunsAt(emission_);
-}
-
-bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept {
-  for (const ExpansionHeard* heard = heardTop; heard != nullptr; heard = heard->outer_) {
-    if (heard->view_ == view && heard->emission_ == emission) return true;
-  }
-  return false;
-}
 
 void treeViewExpandAll(GtkTreeView* view) {
   const RecordedWalk recorded(view, nullptr, false);
@@ -664,6 +527,22 @@ Standing standingOnRowExpansion(bool openAll, GtkTreePath* path) {
 }
 
 namespace Runs {
+
+bool noteHeard(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row,
+               GtkTreePath* path, Moment moment, const void* cell, bool again) {
+  RunningCall* walk = walkOn(view);
+  const bool ownRun = noteExpansionSignal(walk, view, row, path, signalAt(moment), emission, again);
+  if (WalkRecord* record = walk != nullptr ? recordOfWalk(walk) : nullptr; record != nullptr && emission != nullptr) {
+    record->at = emission;
+    record->signal = emission->signal_id;
+    record->heard = true;
+    // A handler connected after (or through another form than a cell)
+    // runs after others: none is asked of later.
+    const bool firstStage = (emission->run_type & G_SIGNAL_RUN_FIRST) != 0;
+    record->heardCell = firstStage ? cell : nullptr;
+  }
+  return ownRun;
+}
 
 void catchUpWithExpansions() {
   // From the innermost walk: those it is nested in on the same view (a

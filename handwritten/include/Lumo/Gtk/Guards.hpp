@@ -462,6 +462,12 @@ class RunningCall {
     standing_.goesOn = true;
     if (!read) relinkReaders();
   }
+  // A run taken off the stack put on top of it again, standing where it
+  // stood on the row it was told (standOn), as if made anew there: nothing
+  // the calls inside it noted before is kept, and it is the call of the
+  // handler run now. Cheaper than making it again, for a run GTK started
+  // that each handler of one emission finds on the stack (OwnRuns.cpp).
+  [[gnu::visibility("hidden")]] void standAgain() noexcept;
 
   // Whether GTK may read rows of the run's once the program's code inside
   // it returns, as far as its standing alone tells: all but a tree view's
@@ -713,9 +719,10 @@ void builderConnectSignals(GtkBuilder* builder, gpointer data);
 // runs; once the handler returns, the view's own run ends, and what GLib
 // tells of the emission is all that is known of it. The library connects
 // nothing to the view: GLib answers the program as in C.
-class ExpansionHeard {
+class [[gnu::visibility("hidden")]] ExpansionHeard {
  public:
-  ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment) noexcept;
+  ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment) noexcept
+      : ExpansionHeard(view, row, path, moment, Lumo::Base::runningHandlerCell()) {}
   // The same for a handler that runs from `cell` (nullptr: from no handler
   // cell of its own, as a builder's connected through the binding).
   ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment,
@@ -725,10 +732,14 @@ class ExpansionHeard {
   ExpansionHeard& operator=(const ExpansionHeard&) = delete;
 
  private:
+  // The view's own run the handler's run put on the stack: none, one it
+  // started, or the one a handler before it in the same emission started.
+  enum class OwnRunPut : std::uint8_t { Nothing, Started, PutBack };
+
   ::GObject* view_;
   const ::GSignalInvocationHint* emission_;
   const ExpansionHeard* outer_;
-  bool ownRun_ = false;
+  OwnRunPut ownRun_ = OwnRunPut::Nothing;
 
   friend bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept;
 };
