@@ -33,7 +33,7 @@ namespace Lumo::Gtk::Guards {
 
 using namespace Runs;
 
-[[gnu::always_inline]] inline void RunningCall::standAgain() noexcept {
+void RunningCall::standAgain() noexcept {
   outer_ = runningTop;
   reader_ = readerFrom(runningTop);
   callerRun_ = Lumo::Base::runningHandlerRun();
@@ -99,14 +99,6 @@ OwnRun* ownRunOf(const RunningCall* run) {
     if (&own->call == run) return own.get();
   }
   return nullptr;
-}
-
-// The own runs put on the stack for `emission` end: GLib may make a later
-// emission at the same place.
-[[gnu::always_inline]] inline void forgetRunsAt(const GSignalInvocationHint* emission) {
-  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
-    if (own->emission == emission) own->emission = nullptr;
-  }
 }
 
 OwnRun& freeOwnRun() {
@@ -354,7 +346,11 @@ void askOwnOpenings() {
   }
 }
 
-void forgetOwnRunsAt(const GSignalInvocationHint* emission) { forgetRunsAt(emission); }
+void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
+    if (own->emission == emission) own->emission = nullptr;
+  }
+}
 
 gboolean noteOpeningAll(GSignalInvocationHint* emission, guint count, const GValue* values, gpointer) {
   if (count < 4) return TRUE;
@@ -475,7 +471,7 @@ class HeardCells {
   // Adds `cell`: whether it was in the set already.
   bool insert(const void* cell) {
     // Kept a quarter full at most: a cell is mostly found at its first slot.
-    if ((count_ + 1) * 4 > mask_ + 1) grow();
+    if ((count_ + 1) * 4 > slots_.size()) grow();
     Slot& slot = slotOf(cell);
     if (slot.stamp == stamp_) return true;
     slot = {cell, stamp_};
@@ -491,21 +487,20 @@ class HeardCells {
 
   // The slot that holds `cell`, or the free one it would go in.
   Slot& slotOf(const void* cell) {
-    std::size_t at = (reinterpret_cast<std::uintptr_t>(cell) * 0x9E3779B97F4A7C15ull >> 32) & mask_;
-    while (slots_[at].stamp == stamp_ && slots_[at].cell != cell) at = (at + 1) & mask_;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = (reinterpret_cast<std::uintptr_t>(cell) * 0x9E3779B97F4A7C15ull >> 32) & mask;
+    while (slots_[at].stamp == stamp_ && slots_[at].cell != cell) at = (at + 1) & mask;
     return slots_[at];
   }
 
   void grow() {
     std::vector<Slot> filled = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(16, slots_.size() * 2)));
-    mask_ = slots_.size() - 1;
     for (const Slot& slot : filled) {
       if (slot.stamp == stamp_) slotOf(slot.cell) = slot;
     }
   }
 
   std::vector<Slot> slots_;
-  std::size_t mask_ = static_cast<std::size_t>(-1);  // the slots' count less one; none yet
   std::size_t count_ = 0;
   unsigned long stamp_ = 1;
 };
@@ -605,7 +600,7 @@ void endOwnRunsAt(const GSignalInvocationHint* emission, bool putBack) {
   if (putBack && onTop) {
     last->emission = nullptr;
   } else {
-    forgetRunsAt(emission);
+    forgetOwnRunsAt(emission);
   }
   if (onTop) {
     // Its emission forgotten, it is no longer emitting.

@@ -606,17 +606,10 @@ void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
 
 namespace Runs {
 
-namespace {
-
-[[gnu::noinline]] void eraseStoreRowsFoundOf(const RunningCall& walk) noexcept {
-  std::erase_if(storeRowsFound(), [&walk](const StoreRowFound& found) { return found.walk == &walk; });
-}
-
-}  // namespace
-
 void forgetStoreRowsFoundOf(const RunningCall& walk) noexcept {
   // Mostly none was found: the walk's handlers called nothing judged.
-  if (!storeRowsFound().empty()) [[unlikely]] eraseStoreRowsFoundOf(walk);
+  if (storeRowsFound().empty()) return;
+  std::erase_if(storeRowsFound(), [&walk](const StoreRowFound& found) { return found.walk == &walk; });
 }
 
 namespace {
