@@ -182,6 +182,166 @@ TEST(NestedOpenings, AnOrderGivenWithoutAnEventEndsWithTheRunThatGaveIt) {
   }
 }
 
+// The user's order to open all below "1", whose handler of "row-expanded"
+// lets the interface breathe as "1" is told (it turns the main loop, or
+// asks a question in a modal dialog the user answers), and at "1:0", a
+// later row of the same opening, removes that row or clears the store: GTK
+// goes on with the rows freed, in C (3 and 5 invalid reads in GTK under
+// valgrind, whichever loop is turned), as without the turn. Taken before,
+// and GTK crashed: the turn ran the library's idle that ended the order's
+// record, and the rest of the opening was judged as expansions of one row.
+TEST(NestedOpenings, AnOrderOutlastsTheMainLoopsTurnedInsideIt) {
+  enum class Order { StarKey, ShiftRight, Action };
+  enum class Turn { PendingEvents, DialogRun, NestedLoop, NestedMain, ContextIterations };
+  struct Case {
+    const char* what;
+    Order order;
+    Turn turn;
+    bool clear;
+  };
+  const Case cases[] = {
+      {"\"*\", the events pending handled, the row removed", Order::StarKey, Turn::PendingEvents, false},
+      {"... the store cleared", Order::StarKey, Turn::PendingEvents, true},
+      {"\"*\", a modal dialog answered, the row removed", Order::StarKey, Turn::DialogRun, false},
+      {"... the store cleared", Order::StarKey, Turn::DialogRun, true},
+      {"\"*\", a main loop run inside, the row removed", Order::StarKey, Turn::NestedLoop, false},
+      {"\"*\", GTK's main loop run inside, the store cleared", Order::StarKey, Turn::NestedMain, true},
+      {"\"*\", the main context iterated by hand, the row removed", Order::StarKey, Turn::ContextIterations, false},
+      {"shift and the right arrow, the events pending handled, the row removed", Order::ShiftRight,
+       Turn::PendingEvents, false},
+      {"the action emitted without an event, the events pending handled, the store cleared", Order::Action,
+       Turn::PendingEvents, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Shown shown(threeFolders());
+    bool turned = false;
+    OnceRefusing change;
+    const auto turn = [&] {
+      switch (c.turn) {
+        case Turn::PendingEvents:
+          while (Gtk::eventsPending()) Gtk::mainIteration();
+          break;
+        case Turn::DialogRun: {
+          const Gtk::Dialog question = Gtk::dialogNew();
+          gtk_window_set_transient_for(GTK_WINDOW(cOf(question)), GTK_WINDOW(cOf(shown.window)));
+          gtk_window_set_modal(GTK_WINDOW(cOf(question)), TRUE);
+          g_idle_add(
+              [](gpointer dialog) {
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+                return G_SOURCE_REMOVE;
+              },
+              cOf(question));
+          EXPECT_EQ(Gtk::dialogRun(question), GTK_RESPONSE_OK);
+          Gtk::widgetDestroy(question);
+          break;
+        }
+        case Turn::NestedLoop: {
+          GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+          g_idle_add(
+              [](gpointer running) {
+                g_main_loop_quit(static_cast<GMainLoop*>(running));
+                return G_SOURCE_REMOVE;
+              },
+              loop);
+          g_main_loop_run(loop);
+          g_main_loop_unref(loop);
+          break;
+        }
+        case Turn::NestedMain:
+          g_idle_add(
+              [](gpointer) {
+                Gtk::mainQuit();
+                return G_SOURCE_REMOVE;
+              },
+              nullptr);
+          Gtk::main();
+          break;
+        case Turn::ContextIterations:
+          while (g_main_context_iteration(nullptr, FALSE)) {
+          }
+          break;
+      }
+    };
+    Gtk::afterTreeViewRowExpanded(shown.view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+      const std::string told = Gtk::treePathToString(path);
+      if (told == "1" && !turned) {
+        turned = true;
+        turn();
+      } else if (told == "1:0") {
+        const Gtk::TreeIter expanded = row;
+        change([&] {
+          if (c.clear) Gtk::treeStoreClear(shown.store);
+          else Gtk::treeStoreRemove(shown.store, expanded);
+        });
+      }
+    });
+    switch (c.order) {
+      case Order::StarKey: userKey(GTK_WIDGET(cOf(shown.window)), GDK_KEY_KP_Multiply, GdkModifierType(0)); break;
+      case Order::ShiftRight: userKey(GTK_WIDGET(cOf(shown.window)), GDK_KEY_Right, GDK_SHIFT_MASK); break;
+      case Order::Action: shown.openAllAtCursor(); break;
+    }
+    EXPECT_TRUE(turned);
+    EXPECT_TRUE(change.ran);
+    EXPECT_EQ(change.refused, Names{c.clear ? "treeStoreClear" : "treeStoreRemove"});
+    EXPECT_EQ(allRows(shown.store), 15);
+  }
+}
+
+// The program emits the user's order to open all itself, without an event,
+// then collapses "1" and expands it again alone, in the same run, and the
+// handler of that later "row-expanded" removes "1" or clears the store: C
+// takes it cleanly (valgrind: no error; 10 rows left, or none), and so does
+// the library, through GTK's calls or its own. Refused before: the order's
+// record waited for the main context's next turn, and the later expansion
+// was taken for part of it.
+TEST(NestedOpenings, AnOrderGivenWithoutAnEventEndsAsItsEmissionReturns) {
+  struct Case {
+    const char* what;
+    bool bindings;  // the order given by the key's binding, not by the signal
+    bool library;   // the later collapse and expansion through the library
+    bool clear;
+  };
+  const Case cases[] = {
+      {"the signal emitted, the row expanded through C, the row removed", false, false, false},
+      {"... the store cleared", false, false, true},
+      {"the signal emitted, the row expanded through the library, the store cleared", false, true, true},
+      {"the key's binding activated through C, the row expanded through C, the row removed", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Shown shown(threeFolders());
+    bool later = false;
+    OnceRefusing handler;
+    Gtk::onTreeViewRowExpanded(shown.view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+      if (!later || Gtk::treePathToString(path) != "1") return;
+      const Gtk::TreeIter expanded = row;
+      handler([&] {
+        if (c.clear) Gtk::treeStoreClear(shown.store);
+        else Gtk::treeStoreRemove(shown.store, expanded);
+      });
+    });
+    if (c.bindings) {
+      EXPECT_TRUE(gtk_bindings_activate(G_OBJECT(shown.tree), GDK_KEY_asterisk, GdkModifierType(0)));
+    } else {
+      shown.openAllAtCursor();
+    }
+    EXPECT_TRUE(Gtk::treeViewRowExpanded(shown.view, pathOf("1:1")));
+    if (c.library) {
+      Gtk::treeViewCollapseRow(shown.view, pathOf("1"));
+      later = true;
+      Gtk::treeViewExpandRow(shown.view, pathOf("1"), false);
+    } else {
+      gtk_tree_view_collapse_row(shown.tree, cOf(pathOf("1")));
+      later = true;
+      gtk_tree_view_expand_row(shown.tree, cOf(pathOf("1")), FALSE);
+    }
+    EXPECT_TRUE(handler.ran);
+    EXPECT_EQ(handler.refused, Names{});
+    EXPECT_EQ(allRows(shown.store), c.clear ? 0 : 10);
+  }
+}
+
 // While the view opens all below "1" (or all of its rows), the handler of
 // "test-expand-row" for "1:0" expands "2" and then appends a row under
 // "1", past the rows the view has built of that level: GTK aborts in C

@@ -436,35 +436,37 @@ bool heardRunsFirst(::GObject* view, const WalkRecord& record) {
                                                       const_cast<void*>(record.heardCell));
 }
 
-// The hook of the user's order to open all below the cursor row, once: a
-// signal whose class handler GLib always runs, so that GLib takes each
-// emission in full whether the hook is there or not.
-void hookOpeningAll(GType viewType) {
-  static std::once_flag hooked;
-  std::call_once(hooked, [viewType] {
-    g_signal_add_emission_hook(g_signal_lookup("expand-collapse-cursor-row", viewType), 0, noteOpeningAll, nullptr,
-                               nullptr);
+// The user's order to open all below the cursor row is recorded around
+// the view's class function that opens all, once: the record ends as that
+// function returns (OwnRuns.cpp). Asked of a class being set up, GLib
+// hands it over to the thread setting it up.
+void wrapOrders(GType viewType) {
+  static std::once_flag wrapped;
+  std::call_once(wrapped, [viewType] {
+    gpointer viewClass = g_type_class_ref(viewType);
+    wrapCursorRowOrders(static_cast<GtkTreeViewClass*>(viewClass));
+    g_type_class_unref(viewClass);
   });
 }
 
 // GObject calls this after each interface of each class is set up;
-// GtkTreeView's own are set up right after its class, whose signals then
-// exist (a subclass's class is set up after it).
-extern "C" void hookAtTreeViewClass(gpointer, gpointer vtable) {
+// GtkTreeView's own are set up right after its class (a subclass's class
+// is set up after it, from a copy of its parent's).
+extern "C" void wrapAtTreeViewClass(gpointer, gpointer vtable) {
   const GType instanceType = static_cast<GTypeInterface*>(vtable)->g_instance_type;
-  if (std::strcmp(g_type_name(instanceType), "GtkTreeView") == 0) hookOpeningAll(instanceType);
+  if (std::strcmp(g_type_name(instanceType), "GtkTreeView") == 0) wrapOrders(instanceType);
 }
 
-// The hook goes in when the program first uses the binding, never at load:
-// a C program that only links the library is answered as without it. It
-// goes in then if GtkTreeView's class is set up, or else as GTK sets it up,
-// whoever makes the first view (the binding, GtkBuilder, GTK itself). A run
-// of a view's own under way at the first use is not on the stack: the
-// calls inside it are taken, as C takes them.
+// The class function is wrapped when the program first uses the binding,
+// never at load: a C program that only links the library is answered as
+// without it. It is wrapped then if GtkTreeView's class is set up, or else
+// as GTK sets it up, whoever makes the first view (the binding,
+// GtkBuilder, GTK itself). An order under way at the first use is not on
+// the stack: the calls inside it are taken, as C takes them.
 void installTreeViewHooks() {
-  g_type_add_interface_check(nullptr, hookAtTreeViewClass);
+  g_type_add_interface_check(nullptr, wrapAtTreeViewClass);
   const GType viewType = g_type_from_name("GtkTreeView");
-  if (viewType != 0 && g_type_class_peek(viewType) != nullptr) hookOpeningAll(viewType);
+  if (viewType != 0 && g_type_class_peek(viewType) != nullptr) wrapOrders(viewType);
 }
 
 const bool treeViewHooksDeferred = (Lumo::Base::atFirstUse(installTreeViewHooks), true);
