@@ -44,6 +44,23 @@ Gtk::TreeStore threeFolders() {
   return store;
 }
 
+// The same rows in a store sorted by their names, put in out of order,
+// with a column of icons.
+Gtk::TreeStore sortedFolders() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+  gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(cOf(store)), 0, GTK_SORT_ASCENDING);
+  for (const char* name : {"c", "a", "b"}) {
+    const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
+    Gtk::treeStoreSetValue(store, top, 0, lb::toGValue(std::string(name)));
+    for (const char* child : {"1", "0"}) {
+      const Gtk::TreeIter folder = Gtk::treeStoreAppend(store, top);
+      Gtk::treeStoreSetValue(store, folder, 0, lb::toGValue(std::string(name) + child));
+      Gtk::treeStoreAppend(store, folder);
+    }
+  }
+  return store;
+}
+
 // The store shown in a window that has the focus, the cursor on row "1".
 struct Shown {
   Gtk::TreeStore store;
@@ -339,6 +356,44 @@ TEST(NestedOpenings, AnOrderGivenWithoutAnEventEndsAsItsEmissionReturns) {
     EXPECT_TRUE(handler.ran);
     EXPECT_EQ(handler.refused, Names{});
     EXPECT_EQ(allRows(shown.store), c.clear ? 0 : 10);
+  }
+}
+
+// Opening all below "1" of a store sorted by its names, by the program's
+// call or the user's order, the handler of "row-expanded" writes the icon
+// of each row told, then removes a row at one of them: "1" itself from the
+// last row told ("1:1") is taken, as C runs it cleanly; "1" from a row told
+// before the last, or the last row itself, is refused (C: 3 invalid reads
+// each). The icons written move no row the view has told, and the count of
+// the rows it has opened below "1" stands.
+TEST(NestedOpenings, TheIconsWrittenWhileOpeningAllInASortedStoreLeaveTheLastRowToldKnown) {
+  struct Case {
+    const char* at;
+    bool opened;  // "1", or the row told
+    Names refused;
+  };
+  const Case cases[] = {
+      {"1:1", true, {}},
+      {"1:0", true, {"treeStoreRemove"}},
+      {"1:1", false, {"treeStoreRemove"}},
+  };
+  for (const bool ordered : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(ordered ? "the user's order" : "the program's call") + ", at " + c.at +
+                   (c.opened ? ", \"1\" removed" : ", the row told removed"));
+      const Shown shown(sortedFolders());
+      OnceRefusing removal;
+      Gtk::onTreeViewRowExpanded(shown.view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+        Gtk::treeStoreSetValue(shown.store, row, 1, lb::toGValue(std::string("folder-open")));
+        if (Gtk::treePathToString(path) != c.at) return;
+        const Gtk::TreeIter told = row;
+        removal([&] { Gtk::treeStoreRemove(shown.store, c.opened ? rowAt(shown.store, "1") : told); });
+      });
+      if (ordered) shown.openAllAtCursor();
+      else Gtk::treeViewExpandRow(shown.view, pathOf("1"), true);
+      EXPECT_TRUE(removal.ran);
+      EXPECT_EQ(removal.refused, c.refused);
+    }
   }
 }
 

@@ -112,7 +112,8 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
 // The view's rows below `top` are counted once, and again only after
 // something may have changed them since: a call of the library judged
 // inside a run (but for a write of cells of the store the view shows
-// itself, unsorted, which moves no row), or a row the view asks leave to
+// itself, unsorted, which moves no row, or sorted, of the row told last,
+// which moves no row above it), or a row the view asks leave to
 // expand or collapse (an expansion or a collapse the program made through
 // C, which asks as one through the library does). Counting them costs as
 // many steps as the view shows rows: counted at each call judged, an
@@ -676,6 +677,20 @@ bool cellsLeaveRows(const std::vector<GtkTreeModel*>& chain, const Touch& touch)
   });
 }
 
+// Whether a write of `touch`'s cells leaves the number of rows `opening`
+// counts below the row it opens all below as it is, where the view shows
+// the store written itself and the store sorts: the row written is the one
+// the opening told last, below that row. The store may move it among its
+// siblings, which the view follows, each row keeping its expansion and the
+// rows below it; the rows at the level of the row opened and above, whose
+// paths tell it, stay where they are. A row written elsewhere may move the
+// row opened, and the path it is known by would name another.
+bool sortedCellsLeaveCount(const std::vector<GtkTreeModel*>& chain, const Touch& touch, const OpeningBelow& opening) {
+  return touch.cells != nullptr && chain.size() == 1 && G_OBJECT(chain[0]) == touch.model &&
+         GTK_IS_TREE_STORE(touch.model) && opening.row.userData != nullptr &&
+         touch.row.userData == opening.row.userData && touch.row.stamp == opening.row.stamp;
+}
+
 }  // namespace
 
 void noteJudgedCall(const Touch* touch) {
@@ -683,9 +698,9 @@ void noteJudgedCall(const Touch* touch) {
   for (OpeningBelow& opening : openings) {
     opening.untouched = false;
     if (opening.expanded < 0) continue;
-    if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(opening.view) &&
-        cellsLeaveRows(modelsOf(opening.view), *touch)) {
-      continue;
+    if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(opening.view)) {
+      const std::vector<GtkTreeModel*> chain = modelsOf(opening.view);
+      if (cellsLeaveRows(chain, *touch) || sortedCellsLeaveCount(chain, *touch, opening)) continue;
     }
     opening.expanded = -1;
   }
