@@ -436,7 +436,7 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
                  GtkTreePath* path, bool again) {
   // What the emission told, noted by its first handler of the binding:
   // another one in the same emission runs in the same place.
-  static thread_local ExpansionTold toldBefore;
+  constinit static thread_local ExpansionTold toldBefore __attribute__((tls_model("initial-exec")));
   ExpansionTold& toldLast = toldBefore;
   OwnRun*& startedLast = ownRunStartedLast;
   if (moment == Moment::Collapsed && again) return;

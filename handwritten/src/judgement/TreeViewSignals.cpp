@@ -65,7 +65,7 @@ struct TopLevelRecord {
   Row row;
 };
 
-thread_local std::vector<TopLevelRecord> topLevelRecords;
+std::vector<TopLevelRecord>& topLevelRecords() { return perThread<std::vector<TopLevelRecord>>(); }
 
 bool stepsTopLevel(const RunningCall& walk) {
   return listed(walk.cIdentifier(), {"gtk_tree_view_collapse_all", "gtk_tree_view_expand_all"});
@@ -76,14 +76,14 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
     return rowOf(told);
   }
   const int index = gtk_tree_path_get_indices(path)[0];
-  std::erase_if(topLevelRecords, [](const TopLevelRecord& record) { return !underWay(record.run); });
-  const auto record = std::find_if(topLevelRecords.begin(), topLevelRecords.end(),
+  std::erase_if(topLevelRecords(), [](const TopLevelRecord& record) { return !underWay(record.run); });
+  const auto record = std::find_if(topLevelRecords().begin(), topLevelRecords().end(),
                                    [&walk](const TopLevelRecord& r) { return r.run == &walk; });
   // A walk told nothing yet is at the row told first: a record of the same
   // address is of an earlier walk.
-  if (record == topLevelRecords.end() || !walk.standing().hasRow) {
-    if (record != topLevelRecords.end()) topLevelRecords.erase(record);
-    topLevelRecords.push_back({&walk, index, rowOf(told)});
+  if (record == topLevelRecords().end() || !walk.standing().hasRow) {
+    if (record != topLevelRecords().end()) topLevelRecords().erase(record);
+    topLevelRecords().push_back({&walk, index, rowOf(told)});
     return rowOf(told);
   }
   GtkTreeIter first, held = iterOf(record->row);
@@ -134,11 +134,12 @@ struct OpeningBelow {
   // is as GTK handed it over, and so are the rows above it.
   bool untouched = false;
 };
-thread_local std::vector<OpeningBelow> openings;  // from the outermost
+// From the outermost.
+std::vector<OpeningBelow>& openings() { return perThread<std::vector<OpeningBelow>>(); }
 
 // The innermost opening `opener` makes on `view`, or nullptr.
 OpeningBelow* openingBy(::GObject* view, const RunningCall* opener) {
-  for (auto opening = openings.rbegin(); opening != openings.rend(); ++opening) {
+  for (auto opening = openings().rbegin(); opening != openings().rend(); ++opening) {
     if (opening->view == view && opening->opener == opener) return &*opening;
   }
   return nullptr;
@@ -146,7 +147,7 @@ OpeningBelow* openingBy(::GObject* view, const RunningCall* opener) {
 
 // The opening whose walk is `run`, at the row it told last, or nullptr.
 OpeningBelow* openingAt(const RunningCall& run) {
-  for (auto opening = openings.rbegin(); opening != openings.rend(); ++opening) {
+  for (auto opening = openings().rbegin(); opening != openings().rend(); ++opening) {
     if (opening->walk == &run && opening->view == run.receiver()) return &*opening;
   }
   return nullptr;
@@ -252,14 +253,14 @@ struct BuildingLevels {
   const RunningCall* walk = nullptr;  // the program's, or nullptr: the view's own
   std::vector<AskedLeave> asked;      // by depth, the last row asked at each
 };
-thread_local std::vector<BuildingLevels> buildings;
+std::vector<BuildingLevels>& buildings() { return perThread<std::vector<BuildingLevels>>(); }
 
 // The views' own records kept on a thread: views building levels inside
 // one another's openings are few.
 constexpr std::size_t ownBuildingsKept = 8;
 
 BuildingLevels* buildingBy(::GObject* view, const RunningCall* walk) {
-  for (BuildingLevels& building : buildings) {
+  for (BuildingLevels& building : buildings()) {
     if (building.view == view && building.walk == walk) return &building;
   }
   return nullptr;
@@ -269,14 +270,14 @@ void noteAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter&
   if (path == nullptr) return;
   BuildingLevels* building = buildingBy(view, walk);
   if (building == nullptr) {
-    std::erase_if(buildings, [](const BuildingLevels& b) { return b.walk != nullptr && !underWay(b.walk); });
-    if (walk == nullptr && std::count_if(buildings.begin(), buildings.end(), [](const BuildingLevels& b) {
+    std::erase_if(buildings(), [](const BuildingLevels& b) { return b.walk != nullptr && !underWay(b.walk); });
+    if (walk == nullptr && std::count_if(buildings().begin(), buildings().end(), [](const BuildingLevels& b) {
                              return b.walk == nullptr;
                            }) >= static_cast<std::ptrdiff_t>(ownBuildingsKept)) {
-      buildings.erase(std::find_if(buildings.begin(), buildings.end(),
+      buildings().erase(std::find_if(buildings().begin(), buildings().end(),
                                    [](const BuildingLevels& b) { return b.walk == nullptr; }));
     }
-    building = &buildings.emplace_back(BuildingLevels{view, walk, {}});
+    building = &buildings().emplace_back(BuildingLevels{view, walk, {}});
   } else if (walk != nullptr && !walk->standing().hasRow) {
     // A walk told nothing yet starts anew: a record of the same address is
     // of an earlier walk.
@@ -344,10 +345,10 @@ struct WalkRecord {
   // passed at once where only the innermost on a view is asked.
   std::ptrdiff_t outerElsewhere = -1;
 };
-thread_local std::vector<WalkRecord> walkRecords;
+std::vector<WalkRecord>& walkRecords() { return perThread<std::vector<WalkRecord>>(); }
 
 WalkRecord* recordOfWalk(const RunningCall* walk) {
-  for (auto record = walkRecords.rbegin(); record != walkRecords.rend(); ++record) {
+  for (auto record = walkRecords().rbegin(); record != walkRecords().rend(); ++record) {
     if (record->walk == walk) return &*record;
   }
   return nullptr;
@@ -360,7 +361,7 @@ class RecordedWalk {
   RecordedWalk(GtkTreeView* view, GtkTreePath* called, bool oneRow) {
     const RunningCall* walk = runningTop;
     if (walk == nullptr || walk->receiver() != G_OBJECT(view)) return;
-    std::vector<WalkRecord>& records = walkRecords;
+    std::vector<WalkRecord>& records = walkRecords();
     std::ptrdiff_t elsewhere = -1;
     if (!records.empty()) {
       const WalkRecord& nested = records.back();
@@ -375,10 +376,10 @@ class RecordedWalk {
   // goes on with its own.
   ~RecordedWalk() {
     if (!recorded_) return;
-    const RunningCall* walk = walkRecords.back().walk;
-    walkRecords.pop_back();
-    std::erase_if(openings, [walk](const OpeningBelow& o) { return o.opener == walk; });
-    std::erase_if(buildings, [walk](const BuildingLevels& b) { return b.walk == walk; });
+    const RunningCall* walk = walkRecords().back().walk;
+    walkRecords().pop_back();
+    std::erase_if(openings(), [walk](const OpeningBelow& o) { return o.opener == walk; });
+    std::erase_if(buildings(), [walk](const BuildingLevels& b) { return b.walk == walk; });
   }
   RecordedWalk(const RecordedWalk&) = delete;
   RecordedWalk& operator=(const RecordedWalk&) = delete;
@@ -403,7 +404,7 @@ bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& 
   if (at == Moment::Collapsed && walk == nullptr) return false;
   if (at == Moment::BeforeExpand && !again) noteAskedLeave(walk, view, row, path);
   if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && !again) {
-    for (OpeningBelow& opening : openings) {
+    for (OpeningBelow& opening : openings()) {
       if (opening.view == view) opening.expanded = -1;
     }
   }
@@ -551,7 +552,7 @@ void catchUpWithExpansions() {
   // From the innermost walk: those it is nested in on the same view (a
   // handler's expansion inside another's) stand where their signals left
   // them, and are passed at once.
-  std::vector<WalkRecord>& records = walkRecords;
+  std::vector<WalkRecord>& records = walkRecords();
   for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(records.size()) - 1, next; at >= 0; at = next) {
     WalkRecord& record = records[static_cast<std::size_t>(at)];
     next = record.outerElsewhere;
@@ -593,19 +594,19 @@ void catchUpWithExpansions() {
 }
 
 void retargetOpening(const RunningCall* from, const RunningCall* to) {
-  for (OpeningBelow& opening : openings) {
+  for (OpeningBelow& opening : openings()) {
     if (opening.walk == from) opening.walk = to;
   }
 }
 
 void forgetOpeningBelow(::GObject* view) {
-  std::erase_if(openings, [view](const OpeningBelow& o) { return o.opener == nullptr && o.view == view; });
-  std::erase_if(buildings, [view](const BuildingLevels& b) { return b.walk == nullptr && b.view == view; });
+  std::erase_if(openings(), [view](const OpeningBelow& o) { return o.opener == nullptr && o.view == view; });
+  std::erase_if(buildings(), [view](const BuildingLevels& b) { return b.walk == nullptr && b.view == view; });
 }
 
 void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top) {
   if (path == nullptr) return;
-  for (OpeningBelow& opening : openings) {
+  for (OpeningBelow& opening : openings()) {
     if (opening.view == view) opening.seenLast = false;
   }
   if (top == nullptr) return;
@@ -613,10 +614,10 @@ void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, Gtk
   gchar* text = gtk_tree_path_to_string(top);
   if (gtk_tree_path_compare(path, top) == 0) {
     // An opening by the same opener before it has ended.
-    std::erase_if(openings, [view, opener](const OpeningBelow& o) {
+    std::erase_if(openings(), [view, opener](const OpeningBelow& o) {
       return (o.opener == opener && o.view == view) || (o.opener != nullptr && !underWay(o.opener));
     });
-    openings.push_back({view, opener, text, gtk_tree_path_get_depth(top), 0, nullptr, {}});
+    openings().push_back({view, opener, text, gtk_tree_path_get_depth(top), 0, nullptr, {}});
   } else if (OpeningBelow* opening = openingBy(view, opener);
              opening != nullptr && gtk_tree_path_is_descendant(path, top) && opening->top == text) {
     ++opening->told;
@@ -695,7 +696,7 @@ bool sortedCellsLeaveCount(const std::vector<GtkTreeModel*>& chain, const Touch&
 
 void noteJudgedCall(const Touch* touch) {
   if (touch != nullptr && touch->kind == Touch::Kind::Nothing) return;
-  for (OpeningBelow& opening : openings) {
+  for (OpeningBelow& opening : openings()) {
     opening.untouched = false;
     if (opening.expanded < 0) continue;
     if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(opening.view)) {
