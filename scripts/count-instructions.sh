@@ -88,14 +88,23 @@
 # and, the same, a cell written per row told while opening all beside 100
 # and 30,000 folders expanded, and a judged write inside 1 and 100
 # expansions under way; a folder of N folders opened, whose ratio to C must
-# stay within 1.15x of that at 100:
+# stay within 1.15x of that at 100, by the program's call or the user's
+# order ("*"), in a store that keeps its rows in the order they were put in
+# and in one sorted by a column:
 #   LUMO_COUNT_CALLS=20 LUMO_COUNT_ROWS="folder-icons-100 folder-icons-30000
-#     folder-of-folders-100 folder-of-folders-1000"
+#     folder-of-folders-100 folder-of-folders-1000
+#     sorted-folder-of-folders-100 sorted-folder-of-folders-1000
+#     ordered-folder-of-folders-100 ordered-folder-of-folders-1000
+#     sorted-ordered-folder-of-folders-100 sorted-ordered-folder-of-folders-1000"
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="nested-write-1 nested-write-100"
 # A handler of a view's expansion signal, whose run over C must cost no
 # more than twice a "row-activated" handler's, and 100 instructions (the
-# extra of one call over N, the handlers it runs):
+# extra of one call over N, the handlers it runs), with one handler an
+# emission, the usual program, and with a thousand; expansion-handlers-N
+# are those of "row-expanded":
 #   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="expansion-handlers-1000 activation-handlers-1000"
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="test-expand-handlers-1 expansion-handlers-1
+#     test-collapse-handlers-1 collapse-handlers-1 activation-handlers-1"
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

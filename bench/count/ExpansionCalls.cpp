@@ -83,12 +83,38 @@ void heardExpansion(bool c, long expanded, long calls) {
   g_object_unref(store);
 }
 
+// How a call of folderIcons opens all below the last folder, and the
+// store it shows.
+struct Opening {
+  bool sorted = false;   // the store sorted by its name column
+  bool ordered = false;  // the user's order ("*" at the folder), not the program's call
+};
+
+// The view shown in a window that has the focus, the cursor at `row`: the
+// view takes the user's order only then.
+GtkWidget* focusedAt(GtkWidget* view, GtkTreePath* row) {
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "text", gtk_cell_renderer_text_new(), "text",
+                                              0, nullptr);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  gtk_widget_show_all(window);
+  gtk_tree_view_set_cursor(GTK_TREE_VIEW(view), row, nullptr, FALSE);
+  gtk_widget_grab_focus(view);
+  GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+  focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+  focus->focus_change.in = TRUE;
+  focus->focus_change.send_event = TRUE;
+  gtk_widget_send_focus_change(window, focus);
+  gdk_event_free(focus);
+  return window;
+}
+
 // A tree store of `expanded` folders the view shows expanded, each with one
 // message, then a folder of `inner` folders, each with one message, with an
 // icon column; the handler of "row-expanded" writes the icon of the row
 // told, as a folder shown open. A call opens all below the last folder and
 // collapses it again.
-void folderIcons(bool c, long expanded, long inner, long calls) {
+void folderIcons(bool c, long expanded, long inner, long calls, Opening opening = {}) {
   GtkTreeStore* store = gtk_tree_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
   for (long i = 0; i <= expanded; ++i) {
     GtkTreeIter folder, message;
@@ -103,6 +129,7 @@ void folderIcons(bool c, long expanded, long inner, long calls) {
       gtk_tree_store_insert_with_values(store, &message, &folder, -1, 0, "message", -1);
     }
   }
+  if (opening.sorted) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(store), 0, GTK_SORT_ASCENDING);
   GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(GTK_TREE_MODEL(store))));
   const Gtk::TreeView wrapped = Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view));
   const Gtk::TreeStore wrappedStore = Lumo::Base::refObject<Gtk::TreeStore>(store);
@@ -124,8 +151,15 @@ void folderIcons(bool c, long expanded, long inner, long calls) {
   }
   GtkTreePath* last = gtk_tree_path_new_from_indices(static_cast<int>(expanded), -1);
   const Gtk::TreePath lastPath = Gtk::treePathNewFromIndices({static_cast<int>(expanded)});
+  GtkWidget* window = opening.ordered ? focusedAt(view, last) : nullptr;
   for (long i = 0; i < calls; ++i) {
-    if (c) {
+    if (opening.ordered) {
+      // The user's order is GTK's own run: given alike in both forms.
+      gboolean handled = FALSE;
+      g_signal_emit_by_name(view, "expand-collapse-cursor-row", FALSE, TRUE, TRUE, &handled);
+      if (!handled) std::abort();
+      gtk_tree_view_collapse_row(GTK_TREE_VIEW(view), last);
+    } else if (c) {
       gtk_tree_view_expand_row(GTK_TREE_VIEW(view), last, TRUE);
       gtk_tree_view_collapse_row(GTK_TREE_VIEW(view), last);
     } else {
@@ -134,7 +168,7 @@ void folderIcons(bool c, long expanded, long inner, long calls) {
     }
   }
   gtk_tree_path_free(last);
-  gtk_widget_destroy(view);
+  gtk_widget_destroy(window != nullptr ? window : view);
   g_object_unref(view);
   g_object_unref(store);
 }
@@ -196,26 +230,46 @@ void nestedWrite(bool c, long depth, long calls) {
   g_object_unref(store);
 }
 
+// The view's signal a row of handlersCalled connects its handlers to.
+enum class Heard { TestExpand, Expanded, TestCollapse, Collapsed, Activated };
+
 // A view of one folder with one message, `handlers` handlers of its
-// "row-expanded" (or of its "row-activated") connected, each doing
-// nothing (through the binding, or in C). A call expands the folder and
-// collapses it again through C, as the view does for the user (or
-// activates the folder's row).
-void handlersCalled(bool c, bool expansion, long handlers, long calls) {
+// "row-expanded" (or of another of its expansion signals, or of its
+// "row-activated") connected, each doing nothing (through the binding, or
+// in C). A call expands the folder and collapses it again through C, as
+// the view does for the user (or activates the folder's row).
+void handlersCalled(bool c, Heard heard, long handlers, long calls) {
   GtkTreeStore* store = nullptr;
   GtkWidget* view = folderView(1, &store);
   const Gtk::TreeView wrapped = Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view));
+  const bool expansion = heard != Heard::Activated;
   for (long i = 0; i < handlers; ++i) {
-    if (c && expansion) {
-      g_signal_connect(view, "row-expanded", G_CALLBACK(told), nullptr);
-    } else if (c) {
-      g_signal_connect(view, "row-activated",
-                       G_CALLBACK(+[](GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer) {}), nullptr);
-    } else if (expansion) {
-      Gtk::onTreeViewRowExpanded(wrapped, [](const Gtk::TreeIter&, const Gtk::TreePath&) {});
-    } else {
-      Gtk::onTreeViewRowActivated(wrapped,
-                                  [](const Gtk::TreePath&, const std::optional<Gtk::TreeViewColumn>&) {});
+    if (c) {
+      switch (heard) {
+        case Heard::TestExpand: g_signal_connect(view, "test-expand-row", G_CALLBACK(leaveGiven), nullptr); break;
+        case Heard::Expanded: g_signal_connect(view, "row-expanded", G_CALLBACK(told), nullptr); break;
+        case Heard::TestCollapse: g_signal_connect(view, "test-collapse-row", G_CALLBACK(leaveGiven), nullptr); break;
+        case Heard::Collapsed: g_signal_connect(view, "row-collapsed", G_CALLBACK(told), nullptr); break;
+        case Heard::Activated:
+          g_signal_connect(view, "row-activated",
+                           G_CALLBACK(+[](GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer) {}), nullptr);
+          break;
+      }
+      continue;
+    }
+    switch (heard) {
+      case Heard::TestExpand:
+        Gtk::onTreeViewTestExpandRow(wrapped, [](const Gtk::TreeIter&, const Gtk::TreePath&) { return false; });
+        break;
+      case Heard::Expanded: Gtk::onTreeViewRowExpanded(wrapped, [](const Gtk::TreeIter&, const Gtk::TreePath&) {}); break;
+      case Heard::TestCollapse:
+        Gtk::onTreeViewTestCollapseRow(wrapped, [](const Gtk::TreeIter&, const Gtk::TreePath&) { return false; });
+        break;
+      case Heard::Collapsed: Gtk::onTreeViewRowCollapsed(wrapped, [](const Gtk::TreeIter&, const Gtk::TreePath&) {}); break;
+      case Heard::Activated:
+        Gtk::onTreeViewRowActivated(wrapped,
+                                    [](const Gtk::TreePath&, const std::optional<Gtk::TreeViewColumn>&) {});
+        break;
     }
   }
   GtkTreeViewColumn* column = gtk_tree_view_column_new();
@@ -251,12 +305,24 @@ bool runExpansionRow(std::string_view row, bool c, long calls) {
     folderIcons(c, beside, 10, calls);
   } else if (const long folders = sizeAfter(row, "folder-of-folders-"); folders > 0) {
     folderIcons(c, 0, folders, calls);
+  } else if (const long folders = sizeAfter(row, "sorted-folder-of-folders-"); folders > 0) {
+    folderIcons(c, 0, folders, calls, {.sorted = true});
+  } else if (const long folders = sizeAfter(row, "ordered-folder-of-folders-"); folders > 0) {
+    folderIcons(c, 0, folders, calls, {.ordered = true});
+  } else if (const long folders = sizeAfter(row, "sorted-ordered-folder-of-folders-"); folders > 0) {
+    folderIcons(c, 0, folders, calls, {.sorted = true, .ordered = true});
   } else if (const long depth = sizeAfter(row, "nested-write-"); depth > 0) {
     nestedWrite(c, depth, calls);
   } else if (const long expanded = sizeAfter(row, "expansion-handlers-"); expanded > 0) {
-    handlersCalled(c, true, expanded, calls);
+    handlersCalled(c, Heard::Expanded, expanded, calls);
+  } else if (const long asked = sizeAfter(row, "test-expand-handlers-"); asked > 0) {
+    handlersCalled(c, Heard::TestExpand, asked, calls);
+  } else if (const long asked = sizeAfter(row, "test-collapse-handlers-"); asked > 0) {
+    handlersCalled(c, Heard::TestCollapse, asked, calls);
+  } else if (const long collapsed = sizeAfter(row, "collapse-handlers-"); collapsed > 0) {
+    handlersCalled(c, Heard::Collapsed, collapsed, calls);
   } else if (const long activated = sizeAfter(row, "activation-handlers-"); activated > 0) {
-    handlersCalled(c, false, activated, calls);
+    handlersCalled(c, Heard::Activated, activated, calls);
   } else {
     return false;
   }

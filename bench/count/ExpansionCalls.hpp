@@ -16,6 +16,11 @@
 //                         writing each row told an icon (through the
 //                         binding, or in C), beside N folders expanded
 //   folder-of-folders-N   the same for a folder of N folders, beside none
+//   sorted-folder-of-folders-N
+//                         the same in a store sorted by the folders' names
+//   ordered-folder-of-folders-N, sorted-ordered-folder-of-folders-N
+//                         the same two opened by the user's order ("*" at
+//                         the folder, the view shown with the focus)
 //   nested-write-N        a row's cell written from a handler of its
 //                         "row-expanded" inside N expansions under way,
 //                         each made by the handler of the one it is in
@@ -24,6 +29,9 @@
 //                         as the view does for the user, with N handlers
 //                         of its "row-expanded" doing nothing (through the
 //                         binding, or in C): one call, N handlers' runs
+//   test-expand-handlers-N, test-collapse-handlers-N, collapse-handlers-N
+//                         the same with N handlers of its "test-expand-row",
+//                         "test-collapse-row" or "row-collapsed"
 //   activation-handlers-N the same for a row activated, with N handlers of
 //                         the view's "row-activated"
 #pragma once

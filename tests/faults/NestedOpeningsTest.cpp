@@ -44,6 +44,23 @@ Gtk::TreeStore threeFolders() {
   return store;
 }
 
+// The same rows in a store sorted by their names, put in out of order,
+// with a column of icons.
+Gtk::TreeStore sortedFolders() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+  gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(cOf(store)), 0, GTK_SORT_ASCENDING);
+  for (const char* name : {"c", "a", "b"}) {
+    const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
+    Gtk::treeStoreSetValue(store, top, 0, lb::toGValue(std::string(name)));
+    for (const char* child : {"1", "0"}) {
+      const Gtk::TreeIter folder = Gtk::treeStoreAppend(store, top);
+      Gtk::treeStoreSetValue(store, folder, 0, lb::toGValue(std::string(name) + child));
+      Gtk::treeStoreAppend(store, folder);
+    }
+  }
+  return store;
+}
+
 // The store shown in a window that has the focus, the cursor on row "1".
 struct Shown {
   Gtk::TreeStore store;
@@ -179,6 +196,204 @@ TEST(NestedOpenings, AnOrderGivenWithoutAnEventEndsWithTheRunThatGaveIt) {
     EXPECT_TRUE(handler.ran);
     EXPECT_EQ(handler.refused, Names{});
     EXPECT_EQ(allRows(shown.store), clear ? 0 : 10);
+  }
+}
+
+// The user's order to open all below "1", whose handler of "row-expanded"
+// lets the interface breathe as "1" is told (it turns the main loop, or
+// asks a question in a modal dialog the user answers), and at "1:0", a
+// later row of the same opening, removes that row or clears the store: GTK
+// goes on with the rows freed, in C (3 and 5 invalid reads in GTK under
+// valgrind, whichever loop is turned), as without the turn. Taken before,
+// and GTK crashed: the turn ran the library's idle that ended the order's
+// record, and the rest of the opening was judged as expansions of one row.
+TEST(NestedOpenings, AnOrderOutlastsTheMainLoopsTurnedInsideIt) {
+  enum class Order { StarKey, ShiftRight, Action };
+  enum class Turn { PendingEvents, DialogRun, NestedLoop, NestedMain, ContextIterations };
+  struct Case {
+    const char* what;
+    Order order;
+    Turn turn;
+    bool clear;
+  };
+  const Case cases[] = {
+      {"\"*\", the events pending handled, the row removed", Order::StarKey, Turn::PendingEvents, false},
+      {"... the store cleared", Order::StarKey, Turn::PendingEvents, true},
+      {"\"*\", a modal dialog answered, the row removed", Order::StarKey, Turn::DialogRun, false},
+      {"... the store cleared", Order::StarKey, Turn::DialogRun, true},
+      {"\"*\", a main loop run inside, the row removed", Order::StarKey, Turn::NestedLoop, false},
+      {"\"*\", GTK's main loop run inside, the store cleared", Order::StarKey, Turn::NestedMain, true},
+      {"\"*\", the main context iterated by hand, the row removed", Order::StarKey, Turn::ContextIterations, false},
+      {"shift and the right arrow, the events pending handled, the row removed", Order::ShiftRight,
+       Turn::PendingEvents, false},
+      {"the action emitted without an event, the events pending handled, the store cleared", Order::Action,
+       Turn::PendingEvents, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Shown shown(threeFolders());
+    bool turned = false;
+    OnceRefusing change;
+    const auto turn = [&] {
+      switch (c.turn) {
+        case Turn::PendingEvents:
+          while (Gtk::eventsPending()) Gtk::mainIteration();
+          break;
+        case Turn::DialogRun: {
+          const Gtk::Dialog question = Gtk::dialogNew();
+          gtk_window_set_transient_for(GTK_WINDOW(cOf(question)), GTK_WINDOW(cOf(shown.window)));
+          gtk_window_set_modal(GTK_WINDOW(cOf(question)), TRUE);
+          g_idle_add(
+              [](gpointer dialog) {
+                gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_OK);
+                return G_SOURCE_REMOVE;
+              },
+              cOf(question));
+          EXPECT_EQ(Gtk::dialogRun(question), GTK_RESPONSE_OK);
+          Gtk::widgetDestroy(question);
+          break;
+        }
+        case Turn::NestedLoop: {
+          GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+          g_idle_add(
+              [](gpointer running) {
+                g_main_loop_quit(static_cast<GMainLoop*>(running));
+                return G_SOURCE_REMOVE;
+              },
+              loop);
+          g_main_loop_run(loop);
+          g_main_loop_unref(loop);
+          break;
+        }
+        case Turn::NestedMain:
+          g_idle_add(
+              [](gpointer) {
+                Gtk::mainQuit();
+                return G_SOURCE_REMOVE;
+              },
+              nullptr);
+          Gtk::main();
+          break;
+        case Turn::ContextIterations:
+          while (g_main_context_iteration(nullptr, FALSE)) {
+          }
+          break;
+      }
+    };
+    Gtk::afterTreeViewRowExpanded(shown.view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+      const std::string told = Gtk::treePathToString(path);
+      if (told == "1" && !turned) {
+        turned = true;
+        turn();
+      } else if (told == "1:0") {
+        const Gtk::TreeIter expanded = row;
+        change([&] {
+          if (c.clear) Gtk::treeStoreClear(shown.store);
+          else Gtk::treeStoreRemove(shown.store, expanded);
+        });
+      }
+    });
+    switch (c.order) {
+      case Order::StarKey: userKey(GTK_WIDGET(cOf(shown.window)), GDK_KEY_KP_Multiply, GdkModifierType(0)); break;
+      case Order::ShiftRight: userKey(GTK_WIDGET(cOf(shown.window)), GDK_KEY_Right, GDK_SHIFT_MASK); break;
+      case Order::Action: shown.openAllAtCursor(); break;
+    }
+    EXPECT_TRUE(turned);
+    EXPECT_TRUE(change.ran);
+    EXPECT_EQ(change.refused, Names{c.clear ? "treeStoreClear" : "treeStoreRemove"});
+    EXPECT_EQ(allRows(shown.store), 15);
+  }
+}
+
+// The program emits the user's order to open all itself, without an event,
+// then collapses "1" and expands it again alone, in the same run, and the
+// handler of that later "row-expanded" removes "1" or clears the store: C
+// takes it cleanly (valgrind: no error; 10 rows left, or none), and so does
+// the library, through GTK's calls or its own. Refused before: the order's
+// record waited for the main context's next turn, and the later expansion
+// was taken for part of it.
+TEST(NestedOpenings, AnOrderGivenWithoutAnEventEndsAsItsEmissionReturns) {
+  struct Case {
+    const char* what;
+    bool bindings;  // the order given by the key's binding, not by the signal
+    bool library;   // the later collapse and expansion through the library
+    bool clear;
+  };
+  const Case cases[] = {
+      {"the signal emitted, the row expanded through C, the row removed", false, false, false},
+      {"... the store cleared", false, false, true},
+      {"the signal emitted, the row expanded through the library, the store cleared", false, true, true},
+      {"the key's binding activated through C, the row expanded through C, the row removed", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Shown shown(threeFolders());
+    bool later = false;
+    OnceRefusing handler;
+    Gtk::onTreeViewRowExpanded(shown.view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+      if (!later || Gtk::treePathToString(path) != "1") return;
+      const Gtk::TreeIter expanded = row;
+      handler([&] {
+        if (c.clear) Gtk::treeStoreClear(shown.store);
+        else Gtk::treeStoreRemove(shown.store, expanded);
+      });
+    });
+    if (c.bindings) {
+      EXPECT_TRUE(gtk_bindings_activate(G_OBJECT(shown.tree), GDK_KEY_asterisk, GdkModifierType(0)));
+    } else {
+      shown.openAllAtCursor();
+    }
+    EXPECT_TRUE(Gtk::treeViewRowExpanded(shown.view, pathOf("1:1")));
+    if (c.library) {
+      Gtk::treeViewCollapseRow(shown.view, pathOf("1"));
+      later = true;
+      Gtk::treeViewExpandRow(shown.view, pathOf("1"), false);
+    } else {
+      gtk_tree_view_collapse_row(shown.tree, cOf(pathOf("1")));
+      later = true;
+      gtk_tree_view_expand_row(shown.tree, cOf(pathOf("1")), FALSE);
+    }
+    EXPECT_TRUE(handler.ran);
+    EXPECT_EQ(handler.refused, Names{});
+    EXPECT_EQ(allRows(shown.store), c.clear ? 0 : 10);
+  }
+}
+
+// Opening all below "1" of a store sorted by its names, by the program's
+// call or the user's order, the handler of "row-expanded" writes the icon
+// of each row told, then removes a row at one of them: "1" itself from the
+// last row told ("1:1") is taken, as C runs it cleanly; "1" from a row told
+// before the last, or the last row itself, is refused (C: 3 invalid reads
+// each). The icons written move no row the view has told, and the count of
+// the rows it has opened below "1" stands.
+TEST(NestedOpenings, TheIconsWrittenWhileOpeningAllInASortedStoreLeaveTheLastRowToldKnown) {
+  struct Case {
+    const char* at;
+    bool opened;  // "1", or the row told
+    Names refused;
+  };
+  const Case cases[] = {
+      {"1:1", true, {}},
+      {"1:0", true, {"treeStoreRemove"}},
+      {"1:1", false, {"treeStoreRemove"}},
+  };
+  for (const bool ordered : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(ordered ? "the user's order" : "the program's call") + ", at " + c.at +
+                   (c.opened ? ", \"1\" removed" : ", the row told removed"));
+      const Shown shown(sortedFolders());
+      OnceRefusing removal;
+      Gtk::onTreeViewRowExpanded(shown.view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+        Gtk::treeStoreSetValue(shown.store, row, 1, lb::toGValue(std::string("folder-open")));
+        if (Gtk::treePathToString(path) != c.at) return;
+        const Gtk::TreeIter told = row;
+        removal([&] { Gtk::treeStoreRemove(shown.store, c.opened ? rowAt(shown.store, "1") : told); });
+      });
+      if (ordered) shown.openAllAtCursor();
+      else Gtk::treeViewExpandRow(shown.view, pathOf("1"), true);
+      EXPECT_TRUE(removal.ran);
+      EXPECT_EQ(removal.refused, c.refused);
+    }
   }
 }
 

@@ -92,11 +92,14 @@ struct AskedRows {
 // the record of the one taken longest ago goes: its opening is then none
 // the judgement knows of, and what is called inside it is taken.
 constexpr unsigned viewsRecorded = 4;
-thread_local AskedRows askedRows[viewsRecorded];
-thread_local unsigned lastTaken = 0;
+struct ViewsRecords {
+  AskedRows views[viewsRecorded];
+  unsigned lastTaken = 0;
+};
+ViewsRecords& viewsRecords() { return perThread<ViewsRecords>(); }
 
 AskedRows* recordOf(::GObject* view) {
-  for (AskedRows& record : askedRows) {
+  for (AskedRows& record : viewsRecords().views) {
     if (record.view == view) return &record;
   }
   return nullptr;
@@ -104,15 +107,16 @@ AskedRows* recordOf(::GObject* view) {
 
 AskedRows& recordFor(::GObject* view) {
   if (AskedRows* record = recordOf(view)) return *record;
+  ViewsRecords& records = viewsRecords();
   AskedRows* free = nullptr;
-  for (AskedRows& record : askedRows) {
+  for (AskedRows& record : records.views) {
     if (record.view == nullptr) {
       free = &record;
       break;
     }
     if (free == nullptr && record.asked.empty()) free = &record;
   }
-  if (free == nullptr) free = &askedRows[lastTaken++ % viewsRecorded];
+  if (free == nullptr) free = &records.views[records.lastTaken++ % viewsRecorded];
   free->watch(view);
   free->model = nullptr;
   free->asked.clear();

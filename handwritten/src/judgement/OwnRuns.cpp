@@ -109,61 +109,31 @@ OwnRun& freeOwnRun() {
   return *runs.emplace_back(std::make_unique<OwnRun>());
 }
 
-// The user's last order on this thread to expand the row at a view's
-// cursor and all below it (the "*" key, shift and the right arrow: the
-// view's "expand-collapse-cursor-row"), with the event that gave it. Rows
-// with no children below them show nothing of it once expanded: the order
-// tells, while the same event is being handled, for its row and those
-// below it. GTK runs the whole opening inside the order's emission, and
-// the run that made it ends after it: the library's call that emitted it
-// returns, or the dispatch of the main context that ran it (an event, an
-// idle, a timeout) ends. The order ends there: an expansion made after,
-// outside any event, is none of its, though it has the same event time
-// (none) and type.
-// The view is held weakly: an order given without an event to a view
-// finalized since would be taken for one given to the next view made at
-// its address.
+// The user's orders under way on this thread to expand the row at a
+// view's cursor and all below it (the "*" key, shift and the right arrow:
+// the view's "expand-collapse-cursor-row"), with the event that gave each.
+// Rows with no children below them show nothing of it once expanded: the
+// order tells, while the same event is being handled, for its row and
+// those below it. GTK runs the whole opening inside the view's class
+// function of the order, and the record is made as that function begins
+// and let go as it returns, on the stack: whatever main loop a handler
+// inside turns (a dialog's run, the program's own iterations) leaves it,
+// and an expansion made after, outside any event, is none of its, though
+// it has the same event time (none) and type. The rows an iteration of a
+// main loop inside the order expands, at a deeper level of the loops'
+// dispatches, are none of its either. The innermost order is the one
+// asked; an order given to the same view that opens nothing hides it.
 struct OpeningAll {
-  ::GObject* view = nullptr;  // a weak pointer: nullptr once the view is finalized
+  ::GObject* view = nullptr;  // held by the emission under way; nullptr: no order
   std::string cursor;         // the path of the row at the cursor
   guint32 time = 0;
   GdkEventType type = GDK_NOTHING;
-  unsigned long order = 0;    // counts the orders recorded, so that the end of one leaves a later one
-
-  OpeningAll() = default;
-  ~OpeningAll() { watch(nullptr); }
-  OpeningAll(const OpeningAll&) = delete;
-  OpeningAll& operator=(const OpeningAll&) = delete;
-
-  void record(::GObject* ordered, const char* path, guint32 at, GdkEventType of) {
-    watch(ordered);
-    cursor = path != nullptr ? path : "";
-    time = at;
-    type = of;
-    ++order;
-  }
-
- private:
-  void watch(::GObject* watched) {
-    if (watched == view) return;
-    if (view != nullptr) g_object_remove_weak_pointer(view, reinterpret_cast<gpointer*>(&view));
-    view = watched;
-    if (view != nullptr) g_object_add_weak_pointer(view, reinterpret_cast<gpointer*>(&view));
-  }
+  int depth = 0;              // of the main loops' dispatches
+  unsigned long order = 0;    // the order's number: its run's, on the stack
+  const OpeningAll* outer = nullptr;
 };
-thread_local OpeningAll lastOpeningAll;
-
-// The end of the run that gave an order: `order` of the thread's record.
-struct OrderGiven {
-  OpeningAll* record;
-  unsigned long order;
-};
-
-void orderRunEnded(void* thing) noexcept {
-  auto* given = static_cast<OrderGiven*>(thing);
-  if (given->record->order == given->order) given->record->record(nullptr, nullptr, 0, GDK_NOTHING);
-  delete given;
-}
+constinit thread_local const OpeningAll* givenOrder __attribute__((tls_model("initial-exec"))) = nullptr;
+constinit thread_local unsigned long ordersGiven __attribute__((tls_model("initial-exec"))) = 0;
 
 GdkEventType currentEventType() {
   GdkEvent* event = gtk_get_current_event();
@@ -176,9 +146,9 @@ GdkEventType currentEventType() {
 enum class FromOrderedRow { Unordered, Elsewhere, At, Below };
 
 FromOrderedRow fromOrderedRow(::GObject* view, GtkTreePath* path) {
-  const OpeningAll& order = lastOpeningAll;
-  if (order.view != view || path == nullptr || order.time != gtk_get_current_event_time() ||
-      order.type != currentEventType()) {
+  const OpeningAll& order = *givenOrder;
+  if (order.view != view || path == nullptr || order.depth != g_main_depth() ||
+      order.time != gtk_get_current_event_time() || order.type != currentEventType()) {
     return FromOrderedRow::Unordered;
   }
   GtkTreePath* cursor = gtk_tree_path_new_from_string(order.cursor.c_str());
@@ -236,17 +206,18 @@ bool showsOpenBelow(::GObject* view, GtkTreeModel* model, const GtkTreeIter& row
 
 // Puts on the stack the run of the user's order to open all below the
 // cursor row of `view`, given in `emission` ("expand-collapse-cursor-row",
-// whose hooks GLib runs before the view's class handler opens all): it
-// stands on nothing, and is judged by no call.
-void startOrderRun(::GObject* view, const GSignalInvocationHint* emission) {
+// whose class function opens all): it stands on nothing, and is judged by
+// no call.
+const RunningCall* startOrderRun(::GObject* view, const GSignalInvocationHint* emission) {
   OwnRun& own = freeOwnRun();
   if (&own == ownRunStartedLast) ownRunStartedLast = nullptr;
   own.watch(view);
   own.emission = emission;
-  own.signal = emission->signal_id;
+  own.signal = emission != nullptr ? emission->signal_id : 0;
   own.toAsk = nullptr;
-  own.order = lastOpeningAll.order;
+  own.order = givenOrder->order;
   new (&own.call) RunningCall(ownOrder, "gtk_tree_view_expand_collapse_cursor_row", view, standingOn(Stands::Nothing));
+  return &own.call;
 }
 
 // Whether an own run of the stack was put there for `emission`.
@@ -263,8 +234,8 @@ bool ownRunFor(const GSignalInvocationHint* emission) {
 namespace Runs {
 
 void askOrderedOpening() {
-  auto* view = reinterpret_cast<GtkTreeView*>(lastOpeningAll.view);
-  if (view == nullptr) return;
+  auto* view = givenOrder != nullptr ? reinterpret_cast<GtkTreeView*>(givenOrder->view) : nullptr;
+  if (view == nullptr || givenOrder->depth != g_main_depth()) return;
   static const guint askingLeave = g_signal_lookup("test-expand-row", GTK_TYPE_TREE_VIEW);
   const GSignalInvocationHint* emission = g_signal_get_invocation_hint(view);
   if (emission == nullptr || emission->signal_id != askingLeave || heardNow(G_OBJECT(view), emission) ||
@@ -299,9 +270,14 @@ bool isOwnRun(const RunningCall& run) {
 bool stillEmitting(const RunningCall& run) {
   const OwnRun* own = ownRunOf(&run);
   if (own == nullptr || own->view == nullptr) return false;
-  // An order's run lasts as long as the order: it ends with the run that
-  // gave it.
-  if (own->order != 0) return lastOpeningAll.view == own->view && lastOpeningAll.order == own->order;
+  // An order's run lasts as long as the order's record, and is taken off
+  // the stack with it.
+  if (own->order != 0) {
+    for (const OpeningAll* order = givenOrder; order != nullptr; order = order->outer) {
+      if (order->order == own->order) return order->view == own->view;
+    }
+    return false;
+  }
   // Forgotten as the handler it was put there for returned: GLib need not
   // be asked.
   if (own->emission == nullptr) return false;
@@ -352,27 +328,95 @@ void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
   }
 }
 
-gboolean noteOpeningAll(GSignalInvocationHint* emission, guint count, const GValue* values, gpointer) {
-  if (count < 4) return TRUE;
-  auto* view = static_cast<::GObject*>(g_value_get_object(&values[0]));
-  if (view == nullptr || !GTK_IS_TREE_VIEW(view)) return TRUE;
-  const bool logical = g_value_get_boolean(&values[1]) != FALSE;
-  const bool mirrored = !logical && gtk_widget_get_direction(GTK_WIDGET(view)) == GTK_TEXT_DIR_RTL;
-  const bool expand = (g_value_get_boolean(&values[2]) != FALSE) != mirrored;
-  GtkTreePath* cursor = nullptr;
-  if (expand && g_value_get_boolean(&values[3])) gtk_tree_view_get_cursor(GTK_TREE_VIEW(view), &cursor, nullptr);
-  if (cursor == nullptr) {
-    if (lastOpeningAll.view == view) lastOpeningAll.record(nullptr, nullptr, 0, GDK_NOTHING);
-    return TRUE;
+namespace {
+
+using CursorRowFunction = gboolean (*)(GtkTreeView*, gboolean, gboolean, gboolean);
+
+// GTK's class function of a view's "expand-collapse-cursor-row", which the
+// library's below runs inside the order's record.
+CursorRowFunction gtksCursorRow = nullptr;
+
+// The record of an order, made as the view's class function begins and let
+// go as it returns; and the order's run on the stack, which judges nothing
+// itself but holds the stack while the order's run is under way, so that a
+// handler connected in C that calls the library inside it is judged.
+class GivenOrder {
+ public:
+  GivenOrder(GtkTreeView* tree, gboolean logical, gboolean expandGiven, gboolean openAll) {
+    auto* view = reinterpret_cast<::GObject*>(tree);
+    const bool mirrored = !logical && gtk_widget_get_direction(GTK_WIDGET(tree)) == GTK_TEXT_DIR_RTL;
+    const bool expand = (expandGiven != FALSE) != mirrored;
+    GtkTreePath* cursor = nullptr;
+    if (expand && openAll) gtk_tree_view_get_cursor(tree, &cursor, nullptr);
+    if (cursor == nullptr) {
+      // An order that opens nothing all below: the view's order further
+      // out is none while it runs.
+      if (givenOrder != nullptr && givenOrder->view == view) push();
+      return;
+    }
+    forgetOpeningBelow(view);
+    gchar* text = gtk_tree_path_to_string(cursor);
+    record_.view = view;
+    record_.cursor = text;
+    record_.time = gtk_get_current_event_time();
+    record_.type = currentEventType();
+    record_.depth = g_main_depth();
+    record_.order = ++ordersGiven;
+    g_free(text);
+    gtk_tree_path_free(cursor);
+    push();
+    run_ = startOrderRun(view, g_signal_get_invocation_hint(view));
   }
-  forgetOpeningBelow(view);
-  gchar* text = gtk_tree_path_to_string(cursor);
-  lastOpeningAll.record(view, text, gtk_get_current_event_time(), currentEventType());
-  Lumo::Base::detail::afterRunEnds(new OrderGiven{&lastOpeningAll, lastOpeningAll.order}, orderRunEnded);
-  g_free(text);
-  gtk_tree_path_free(cursor);
-  startOrderRun(view, emission);
-  return TRUE;
+
+  // The own runs of the order's emissions have ended with them: the
+  // order's run goes off the stack with those left on top of it.
+  ~GivenOrder() {
+    if (run_ != nullptr && underWay(run_)) {
+      while (runningTop != run_ && isOwnRun(*runningTop)) runningTop = const_cast<RunningCall*>(runningTop->outer());
+      if (runningTop == run_) runningTop = const_cast<RunningCall*>(run_->outer());
+    }
+    if (pushed_) givenOrder = record_.outer;
+  }
+  GivenOrder(const GivenOrder&) = delete;
+  GivenOrder& operator=(const GivenOrder&) = delete;
+
+ private:
+  void push() {
+    record_.outer = givenOrder;
+    givenOrder = &record_;
+    pushed_ = true;
+  }
+
+  OpeningAll record_;
+  bool pushed_ = false;
+  const RunningCall* run_ = nullptr;
+};
+
+gboolean orderedCursorRow(GtkTreeView* view, gboolean logical, gboolean expand, gboolean openAll) {
+  const GivenOrder given(view, logical, expand, openAll);
+  return gtksCursorRow(view, logical, expand, openAll);
+}
+
+// The class of `type` and those below it that run GTK's function, where
+// they are set up: one set up later takes its parent's.
+void wrapCursorRowsFrom(GType type) {
+  if (auto* viewClass = static_cast<GtkTreeViewClass*>(g_type_class_peek(type));
+      viewClass != nullptr && viewClass->expand_collapse_cursor_row == gtksCursorRow) {
+    viewClass->expand_collapse_cursor_row = orderedCursorRow;
+  }
+  guint count = 0;
+  GType* below = g_type_children(type, &count);
+  for (guint i = 0; i < count; ++i) wrapCursorRowsFrom(below[i]);
+  g_free(below);
+}
+
+}  // namespace
+
+void wrapCursorRowOrders(GtkTreeViewClass* viewClass) {
+  if (gtksCursorRow != nullptr || viewClass->expand_collapse_cursor_row == nullptr) return;
+  gtksCursorRow = viewClass->expand_collapse_cursor_row;
+  viewClass->expand_collapse_cursor_row = orderedCursorRow;
+  wrapCursorRowsFrom(G_TYPE_FROM_CLASS(viewClass));
 }
 
 namespace {
@@ -392,7 +436,7 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
                  GtkTreePath* path, bool again) {
   // What the emission told, noted by its first handler of the binding:
   // another one in the same emission runs in the same place.
-  static thread_local ExpansionTold toldBefore;
+  constinit static thread_local ExpansionTold toldBefore __attribute__((tls_model("initial-exec")));
   ExpansionTold& toldLast = toldBefore;
   OwnRun*& startedLast = ownRunStartedLast;
   if (moment == Moment::Collapsed && again) return;
@@ -414,7 +458,8 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   if (moment == Moment::Collapsed) return;
   const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
   // Asked once: most views are given no order.
-  const FromOrderedRow where = lastOpeningAll.view == view ? fromOrderedRow(view, path) : FromOrderedRow::Unordered;
+  const FromOrderedRow where =
+      givenOrder != nullptr && givenOrder->view == view ? fromOrderedRow(view, path) : FromOrderedRow::Unordered;
   const bool ordered = where == FromOrderedRow::At || where == FromOrderedRow::Below;
   const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(told, where);
   const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
@@ -446,7 +491,7 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   // once for the emission.
   if (moment != Moment::Expanded || !ordered) return;
   if (again) return retargetOpening(before, &own.call);
-  GtkTreePath* cursor = gtk_tree_path_new_from_string(lastOpeningAll.cursor.c_str());
+  GtkTreePath* cursor = gtk_tree_path_new_from_string(givenOrder->cursor.c_str());
   noteOpened(own.call, view, path, cursor);
   if (cursor != nullptr) gtk_tree_path_free(cursor);
 }

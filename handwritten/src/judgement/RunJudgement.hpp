@@ -227,9 +227,11 @@ void forgetStoreRowsFoundOf(const RunningCall& walk) noexcept;
 bool noteHeard(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row, GtkTreePath* path,
                Moment moment, const void* cell, bool again);
 
-// The hook on a tree view's "expand-collapse-cursor-row": the user's order
-// to open all below the cursor row.
-gboolean noteOpeningAll(GSignalInvocationHint*, guint count, const GValue* values, gpointer);
+// Runs the class function of a tree view's "expand-collapse-cursor-row",
+// the user's order to open all below the cursor row, inside the library's
+// record of the order: in `viewClass` (GtkTreeView's) and the classes set
+// up below it that run GTK's own, once.
+void wrapCursorRowOrders(GtkTreeViewClass* viewClass);
 
 // A tree view's opening of all rows below one (TreeViewSignals.cpp).
 

@@ -65,7 +65,7 @@ struct TopLevelRecord {
   Row row;
 };
 
-thread_local std::vector<TopLevelRecord> topLevelRecords;
+std::vector<TopLevelRecord>& topLevelRecords() { return perThread<std::vector<TopLevelRecord>>(); }
 
 bool stepsTopLevel(const RunningCall& walk) {
   return listed(walk.cIdentifier(), {"gtk_tree_view_collapse_all", "gtk_tree_view_expand_all"});
@@ -76,14 +76,14 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
     return rowOf(told);
   }
   const int index = gtk_tree_path_get_indices(path)[0];
-  std::erase_if(topLevelRecords, [](const TopLevelRecord& record) { return !underWay(record.run); });
-  const auto record = std::find_if(topLevelRecords.begin(), topLevelRecords.end(),
+  std::erase_if(topLevelRecords(), [](const TopLevelRecord& record) { return !underWay(record.run); });
+  const auto record = std::find_if(topLevelRecords().begin(), topLevelRecords().end(),
                                    [&walk](const TopLevelRecord& r) { return r.run == &walk; });
   // A walk told nothing yet is at the row told first: a record of the same
   // address is of an earlier walk.
-  if (record == topLevelRecords.end() || !walk.standing().hasRow) {
-    if (record != topLevelRecords.end()) topLevelRecords.erase(record);
-    topLevelRecords.push_back({&walk, index, rowOf(told)});
+  if (record == topLevelRecords().end() || !walk.standing().hasRow) {
+    if (record != topLevelRecords().end()) topLevelRecords().erase(record);
+    topLevelRecords().push_back({&walk, index, rowOf(told)});
     return rowOf(told);
   }
   GtkTreeIter first, held = iterOf(record->row);
@@ -112,7 +112,8 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
 // The view's rows below `top` are counted once, and again only after
 // something may have changed them since: a call of the library judged
 // inside a run (but for a write of cells of the store the view shows
-// itself, unsorted, which moves no row), or a row the view asks leave to
+// itself, unsorted, which moves no row, or sorted, of the row told last,
+// which moves no row above it), or a row the view asks leave to
 // expand or collapse (an expansion or a collapse the program made through
 // C, which asks as one through the library does). Counting them costs as
 // many steps as the view shows rows: counted at each call judged, an
@@ -133,11 +134,12 @@ struct OpeningBelow {
   // is as GTK handed it over, and so are the rows above it.
   bool untouched = false;
 };
-thread_local std::vector<OpeningBelow> openings;  // from the outermost
+// From the outermost.
+std::vector<OpeningBelow>& openings() { return perThread<std::vector<OpeningBelow>>(); }
 
 // The innermost opening `opener` makes on `view`, or nullptr.
 OpeningBelow* openingBy(::GObject* view, const RunningCall* opener) {
-  for (auto opening = openings.rbegin(); opening != openings.rend(); ++opening) {
+  for (auto opening = openings().rbegin(); opening != openings().rend(); ++opening) {
     if (opening->view == view && opening->opener == opener) return &*opening;
   }
   return nullptr;
@@ -145,7 +147,7 @@ OpeningBelow* openingBy(::GObject* view, const RunningCall* opener) {
 
 // The opening whose walk is `run`, at the row it told last, or nullptr.
 OpeningBelow* openingAt(const RunningCall& run) {
-  for (auto opening = openings.rbegin(); opening != openings.rend(); ++opening) {
+  for (auto opening = openings().rbegin(); opening != openings().rend(); ++opening) {
     if (opening->walk == &run && opening->view == run.receiver()) return &*opening;
   }
   return nullptr;
@@ -251,14 +253,14 @@ struct BuildingLevels {
   const RunningCall* walk = nullptr;  // the program's, or nullptr: the view's own
   std::vector<AskedLeave> asked;      // by depth, the last row asked at each
 };
-thread_local std::vector<BuildingLevels> buildings;
+std::vector<BuildingLevels>& buildings() { return perThread<std::vector<BuildingLevels>>(); }
 
 // The views' own records kept on a thread: views building levels inside
 // one another's openings are few.
 constexpr std::size_t ownBuildingsKept = 8;
 
 BuildingLevels* buildingBy(::GObject* view, const RunningCall* walk) {
-  for (BuildingLevels& building : buildings) {
+  for (BuildingLevels& building : buildings()) {
     if (building.view == view && building.walk == walk) return &building;
   }
   return nullptr;
@@ -268,14 +270,14 @@ void noteAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter&
   if (path == nullptr) return;
   BuildingLevels* building = buildingBy(view, walk);
   if (building == nullptr) {
-    std::erase_if(buildings, [](const BuildingLevels& b) { return b.walk != nullptr && !underWay(b.walk); });
-    if (walk == nullptr && std::count_if(buildings.begin(), buildings.end(), [](const BuildingLevels& b) {
+    std::erase_if(buildings(), [](const BuildingLevels& b) { return b.walk != nullptr && !underWay(b.walk); });
+    if (walk == nullptr && std::count_if(buildings().begin(), buildings().end(), [](const BuildingLevels& b) {
                              return b.walk == nullptr;
                            }) >= static_cast<std::ptrdiff_t>(ownBuildingsKept)) {
-      buildings.erase(std::find_if(buildings.begin(), buildings.end(),
+      buildings().erase(std::find_if(buildings().begin(), buildings().end(),
                                    [](const BuildingLevels& b) { return b.walk == nullptr; }));
     }
-    building = &buildings.emplace_back(BuildingLevels{view, walk, {}});
+    building = &buildings().emplace_back(BuildingLevels{view, walk, {}});
   } else if (walk != nullptr && !walk->standing().hasRow) {
     // A walk told nothing yet starts anew: a record of the same address is
     // of an earlier walk.
@@ -343,10 +345,10 @@ struct WalkRecord {
   // passed at once where only the innermost on a view is asked.
   std::ptrdiff_t outerElsewhere = -1;
 };
-thread_local std::vector<WalkRecord> walkRecords;
+std::vector<WalkRecord>& walkRecords() { return perThread<std::vector<WalkRecord>>(); }
 
 WalkRecord* recordOfWalk(const RunningCall* walk) {
-  for (auto record = walkRecords.rbegin(); record != walkRecords.rend(); ++record) {
+  for (auto record = walkRecords().rbegin(); record != walkRecords().rend(); ++record) {
     if (record->walk == walk) return &*record;
   }
   return nullptr;
@@ -359,7 +361,7 @@ class RecordedWalk {
   RecordedWalk(GtkTreeView* view, GtkTreePath* called, bool oneRow) {
     const RunningCall* walk = runningTop;
     if (walk == nullptr || walk->receiver() != G_OBJECT(view)) return;
-    std::vector<WalkRecord>& records = walkRecords;
+    std::vector<WalkRecord>& records = walkRecords();
     std::ptrdiff_t elsewhere = -1;
     if (!records.empty()) {
       const WalkRecord& nested = records.back();
@@ -374,10 +376,10 @@ class RecordedWalk {
   // goes on with its own.
   ~RecordedWalk() {
     if (!recorded_) return;
-    const RunningCall* walk = walkRecords.back().walk;
-    walkRecords.pop_back();
-    std::erase_if(openings, [walk](const OpeningBelow& o) { return o.opener == walk; });
-    std::erase_if(buildings, [walk](const BuildingLevels& b) { return b.walk == walk; });
+    const RunningCall* walk = walkRecords().back().walk;
+    walkRecords().pop_back();
+    std::erase_if(openings(), [walk](const OpeningBelow& o) { return o.opener == walk; });
+    std::erase_if(buildings(), [walk](const BuildingLevels& b) { return b.walk == walk; });
   }
   RecordedWalk(const RecordedWalk&) = delete;
   RecordedWalk& operator=(const RecordedWalk&) = delete;
@@ -402,7 +404,7 @@ bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& 
   if (at == Moment::Collapsed && walk == nullptr) return false;
   if (at == Moment::BeforeExpand && !again) noteAskedLeave(walk, view, row, path);
   if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && !again) {
-    for (OpeningBelow& opening : openings) {
+    for (OpeningBelow& opening : openings()) {
       if (opening.view == view) opening.expanded = -1;
     }
   }
@@ -436,35 +438,37 @@ bool heardRunsFirst(::GObject* view, const WalkRecord& record) {
                                                       const_cast<void*>(record.heardCell));
 }
 
-// The hook of the user's order to open all below the cursor row, once: a
-// signal whose class handler GLib always runs, so that GLib takes each
-// emission in full whether the hook is there or not.
-void hookOpeningAll(GType viewType) {
-  static std::once_flag hooked;
-  std::call_once(hooked, [viewType] {
-    g_signal_add_emission_hook(g_signal_lookup("expand-collapse-cursor-row", viewType), 0, noteOpeningAll, nullptr,
-                               nullptr);
+// The user's order to open all below the cursor row is recorded around
+// the view's class function that opens all, once: the record ends as that
+// function returns (OwnRuns.cpp). Asked of a class being set up, GLib
+// hands it over to the thread setting it up.
+void wrapOrders(GType viewType) {
+  static std::once_flag wrapped;
+  std::call_once(wrapped, [viewType] {
+    gpointer viewClass = g_type_class_ref(viewType);
+    wrapCursorRowOrders(static_cast<GtkTreeViewClass*>(viewClass));
+    g_type_class_unref(viewClass);
   });
 }
 
 // GObject calls this after each interface of each class is set up;
-// GtkTreeView's own are set up right after its class, whose signals then
-// exist (a subclass's class is set up after it).
-extern "C" void hookAtTreeViewClass(gpointer, gpointer vtable) {
+// GtkTreeView's own are set up right after its class (a subclass's class
+// is set up after it, from a copy of its parent's).
+extern "C" void wrapAtTreeViewClass(gpointer, gpointer vtable) {
   const GType instanceType = static_cast<GTypeInterface*>(vtable)->g_instance_type;
-  if (std::strcmp(g_type_name(instanceType), "GtkTreeView") == 0) hookOpeningAll(instanceType);
+  if (std::strcmp(g_type_name(instanceType), "GtkTreeView") == 0) wrapOrders(instanceType);
 }
 
-// The hook goes in when the program first uses the binding, never at load:
-// a C program that only links the library is answered as without it. It
-// goes in then if GtkTreeView's class is set up, or else as GTK sets it up,
-// whoever makes the first view (the binding, GtkBuilder, GTK itself). A run
-// of a view's own under way at the first use is not on the stack: the
-// calls inside it are taken, as C takes them.
+// The class function is wrapped when the program first uses the binding,
+// never at load: a C program that only links the library is answered as
+// without it. It is wrapped then if GtkTreeView's class is set up, or else
+// as GTK sets it up, whoever makes the first view (the binding,
+// GtkBuilder, GTK itself). An order under way at the first use is not on
+// the stack: the calls inside it are taken, as C takes them.
 void installTreeViewHooks() {
-  g_type_add_interface_check(nullptr, hookAtTreeViewClass);
+  g_type_add_interface_check(nullptr, wrapAtTreeViewClass);
   const GType viewType = g_type_from_name("GtkTreeView");
-  if (viewType != 0 && g_type_class_peek(viewType) != nullptr) hookOpeningAll(viewType);
+  if (viewType != 0 && g_type_class_peek(viewType) != nullptr) wrapOrders(viewType);
 }
 
 const bool treeViewHooksDeferred = (Lumo::Base::atFirstUse(installTreeViewHooks), true);
@@ -548,7 +552,7 @@ void catchUpWithExpansions() {
   // From the innermost walk: those it is nested in on the same view (a
   // handler's expansion inside another's) stand where their signals left
   // them, and are passed at once.
-  std::vector<WalkRecord>& records = walkRecords;
+  std::vector<WalkRecord>& records = walkRecords();
   for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(records.size()) - 1, next; at >= 0; at = next) {
     WalkRecord& record = records[static_cast<std::size_t>(at)];
     next = record.outerElsewhere;
@@ -590,19 +594,19 @@ void catchUpWithExpansions() {
 }
 
 void retargetOpening(const RunningCall* from, const RunningCall* to) {
-  for (OpeningBelow& opening : openings) {
+  for (OpeningBelow& opening : openings()) {
     if (opening.walk == from) opening.walk = to;
   }
 }
 
 void forgetOpeningBelow(::GObject* view) {
-  std::erase_if(openings, [view](const OpeningBelow& o) { return o.opener == nullptr && o.view == view; });
-  std::erase_if(buildings, [view](const BuildingLevels& b) { return b.walk == nullptr && b.view == view; });
+  std::erase_if(openings(), [view](const OpeningBelow& o) { return o.opener == nullptr && o.view == view; });
+  std::erase_if(buildings(), [view](const BuildingLevels& b) { return b.walk == nullptr && b.view == view; });
 }
 
 void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top) {
   if (path == nullptr) return;
-  for (OpeningBelow& opening : openings) {
+  for (OpeningBelow& opening : openings()) {
     if (opening.view == view) opening.seenLast = false;
   }
   if (top == nullptr) return;
@@ -610,10 +614,10 @@ void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, Gtk
   gchar* text = gtk_tree_path_to_string(top);
   if (gtk_tree_path_compare(path, top) == 0) {
     // An opening by the same opener before it has ended.
-    std::erase_if(openings, [view, opener](const OpeningBelow& o) {
+    std::erase_if(openings(), [view, opener](const OpeningBelow& o) {
       return (o.opener == opener && o.view == view) || (o.opener != nullptr && !underWay(o.opener));
     });
-    openings.push_back({view, opener, text, gtk_tree_path_get_depth(top), 0, nullptr, {}});
+    openings().push_back({view, opener, text, gtk_tree_path_get_depth(top), 0, nullptr, {}});
   } else if (OpeningBelow* opening = openingBy(view, opener);
              opening != nullptr && gtk_tree_path_is_descendant(path, top) && opening->top == text) {
     ++opening->told;
@@ -674,16 +678,30 @@ bool cellsLeaveRows(const std::vector<GtkTreeModel*>& chain, const Touch& touch)
   });
 }
 
+// Whether a write of `touch`'s cells leaves the number of rows `opening`
+// counts below the row it opens all below as it is, where the view shows
+// the store written itself and the store sorts: the row written is the one
+// the opening told last, below that row. The store may move it among its
+// siblings, which the view follows, each row keeping its expansion and the
+// rows below it; the rows at the level of the row opened and above, whose
+// paths tell it, stay where they are. A row written elsewhere may move the
+// row opened, and the path it is known by would name another.
+bool sortedCellsLeaveCount(const std::vector<GtkTreeModel*>& chain, const Touch& touch, const OpeningBelow& opening) {
+  return touch.cells != nullptr && chain.size() == 1 && G_OBJECT(chain[0]) == touch.model &&
+         GTK_IS_TREE_STORE(touch.model) && opening.row.userData != nullptr &&
+         touch.row.userData == opening.row.userData && touch.row.stamp == opening.row.stamp;
+}
+
 }  // namespace
 
 void noteJudgedCall(const Touch* touch) {
   if (touch != nullptr && touch->kind == Touch::Kind::Nothing) return;
-  for (OpeningBelow& opening : openings) {
+  for (OpeningBelow& opening : openings()) {
     opening.untouched = false;
     if (opening.expanded < 0) continue;
-    if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(opening.view) &&
-        cellsLeaveRows(modelsOf(opening.view), *touch)) {
-      continue;
+    if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(opening.view)) {
+      const std::vector<GtkTreeModel*> chain = modelsOf(opening.view);
+      if (cellsLeaveRows(chain, *touch) || sortedCellsLeaveCount(chain, *touch, opening)) continue;
     }
     opening.expanded = -1;
   }
