@@ -96,6 +96,10 @@
 # more than twice a "row-activated" handler's, and 100 instructions (the
 # extra of one call over N, the handlers it runs):
 #   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="expansion-handlers-1000 activation-handlers-1000"
+# A builder's handlers, connected by GTK itself (C) or by the binding, of a
+# view's "row-expanded" and of a store's "row-deleted" (bench/count/
+# BuilderCalls.hpp), as those above:
+#   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="builder-expansion-1000 builder-deletion-1000"
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

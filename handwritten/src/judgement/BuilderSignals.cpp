@@ -6,15 +6,19 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "Lumo/Base/KnownHandlers.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "Lumo/Gtk/RowTold.hpp"
 #include "EmissionArguments.hpp"
+#include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -80,20 +84,26 @@ SignalTold toldOf(::GObject* instance, guint id) {
 
 // The handlers' runs under way on this thread, the innermost last: GLib
 // runs a closure's guards before and after each of its runs, nested as
-// the runs are (a run of a closure inside its own run has none).
+// the runs are (a run of a closure inside its own run has none). The
+// frames are kept for the next runs, so that a run allocates nothing.
 struct HandlerFrame {
   Lumo::Base::HandlerRun run{};
   ::GObject* held = nullptr;  // the named object, held for the run
   std::optional<ExpansionHeard> expansion;
   std::optional<RowTold> row;
 };
-thread_local std::deque<HandlerFrame> frames;
+struct HandlerFrames {
+  std::vector<std::unique_ptr<HandlerFrame>> frames;
+  std::size_t depth = 0;
+};
 
 // Entered as the binding's marshaller enters a cell's run, and what the
 // signal tells made first.
 void enterRun(gpointer data, GClosure*) {
   auto* connection = static_cast<BuilderConnection*>(data);
-  HandlerFrame& frame = frames.emplace_back();
+  HandlerFrames& stack = Runs::perThread<HandlerFrames>();
+  if (stack.depth == stack.frames.size()) stack.frames.push_back(std::make_unique<HandlerFrame>());
+  HandlerFrame& frame = *stack.frames[stack.depth++];
   // The named object lives at least as long as the handler's run, as
   // GLib's closure of an object keeps it.
   if (connection->object != nullptr) frame.held = static_cast<::GObject*>(g_object_ref(connection->object));
@@ -110,13 +120,12 @@ void enterRun(gpointer data, GClosure*) {
 }
 
 void leaveRun(gpointer, GClosure*) {
-  HandlerFrame& frame = frames.back();
+  HandlerFrames& stack = Runs::perThread<HandlerFrames>();
+  HandlerFrame& frame = *stack.frames[--stack.depth];
   frame.row.reset();
   frame.expansion.reset();
   Lumo::Base::leaveHandlerRun(frame.run);
-  ::GObject* held = frame.held;
-  frames.pop_back();
-  if (held != nullptr) g_object_unref(held);
+  if (frame.held != nullptr) g_object_unref(std::exchange(frame.held, nullptr));
 }
 
 // The named object goes: the connection ends with it, as GLib ends a

@@ -4,6 +4,8 @@
 
 #include "EmissionArguments.hpp"
 
+#include "RunJudgement.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
@@ -18,7 +20,7 @@ namespace {
 // one at the place of a new emission or deeper on the stack has returned,
 // and is let go of then, so that only those under way are kept and each
 // is found by its note's place alone.
-thread_local std::vector<EmissionArguments> heard;
+using Heard = std::vector<EmissionArguments>;
 
 std::uintptr_t placeOf(const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); }
 
@@ -39,6 +41,7 @@ bool deeperOrAt(const void* emission, const void* than) {
 gboolean hearEmission(GSignalInvocationHint* emission, guint count, const GValue* values, gpointer order) {
   // GLib runs the hook once the class's first handler has run, before any
   // handler connected, with the values every handler is given.
+  Heard& heard = Runs::perThread<Heard>();
   std::erase_if(heard, [emission](const EmissionArguments& kept) { return deeperOrAt(kept.emission, emission); });
   if (count < 3) return TRUE;
   const bool rowFirst = GPOINTER_TO_INT(order) == EmissionArguments::RowFirst;
@@ -62,6 +65,7 @@ void hearEmissionArguments(guint id, EmissionArguments::Order order) {
 const EmissionArguments* emissionArgumentsOf(::GObject* instance) {
   const GSignalInvocationHint* emission = g_signal_get_invocation_hint(instance);
   if (emission == nullptr) return nullptr;
+  const Heard& heard = Runs::perThread<Heard>();
   for (auto kept = heard.rbegin(); kept != heard.rend(); ++kept) {
     if (kept->emission == emission) return kept->instance == instance ? &*kept : nullptr;
   }
