@@ -87,7 +87,8 @@ struct Probe {
                           flags),
             -1)),
         viewsSignal(views), instance(gtk_builder_get_object(c, views ? "view" : "list")),
-        signal(g_signal_lookup(views ? "row-expanded" : "row-deleted", views ? GTK_TYPE_TREE_VIEW : GTK_TYPE_TREE_MODEL)),
+        signal(g_signal_lookup(views ? "row-expanded" : "row-deleted",
+                               views ? GTK_TYPE_TREE_VIEW : GTK_TYPE_TREE_MODEL)),
         function(nullptr), data(nullptr) {
     GtkTreeStore* store = GTK_TREE_STORE(gtk_builder_get_object(c, "store"));
     GtkTreeIter top, child;

@@ -35,8 +35,8 @@ enum class Listener { Icons, Filter, TreeView };
 
 constexpr int storeRows = 8;
 
-const char* textColumn = R"(<child><object class="GtkTreeViewColumn"><child><object class="GtkCellRendererText" id="text"/>
-      <attributes><attribute name="text">0</attribute></attributes></child></object></child>)";
+const char* textColumn = R"(<child><object class="GtkTreeViewColumn">
+      <child><object class="GtkCellRendererText" id="text"/><attributes><attribute name="text">0</attribute></attributes></child></object></child>)";
 
 std::string listenerElement(Listener listener) {
   switch (listener) {
