@@ -105,6 +105,10 @@
 #   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="expansion-handlers-1000 activation-handlers-1000"
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="test-expand-handlers-1 expansion-handlers-1
 #     test-collapse-handlers-1 collapse-handlers-1 activation-handlers-1"
+# A builder's handlers, connected by GTK itself (C) or by the binding, of a
+# view's "row-expanded" and of a store's "row-deleted" (bench/count/
+# BuilderCalls.hpp), as those above:
+#   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="builder-expansion-1000 builder-deletion-1000"
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

@@ -148,6 +148,18 @@ HandlerConnection knownConnectionOf(const void* cell) noexcept {
   return found != known.byCell.end() ? found->second : HandlerConnection{};
 }
 
+void noteKnownConnection(const void* key, HandlerConnection connection) {
+  detail::KnownConnections& known = detail::knownConnections();
+  const std::lock_guard lock(known.mutex);
+  known.byCell[key] = connection;
+}
+
+void forgetKnownConnection(const void* key) noexcept {
+  detail::KnownConnections& known = detail::knownConnections();
+  const std::lock_guard lock(known.mutex);
+  known.byCell.erase(key);
+}
+
 void tellHandlerIds(HandlerIdsTold told) noexcept { detail::handlerIdsTold.store(told, std::memory_order_release); }
 
 }  // namespace Lumo::Base

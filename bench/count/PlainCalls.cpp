@@ -23,7 +23,8 @@
 //                                        shown-closure-N |
 //                                        added-accelerator-N,
 //                                        or one of ListenerCalls.hpp,
-//                                        CPartCalls.hpp or ExpansionCalls.hpp
+//                                        CPartCalls.hpp, ExpansionCalls.hpp or
+//                                        BuilderCalls.hpp
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -74,6 +75,7 @@
 #include <vector>
 
 #include "AccelCalls.hpp"
+#include "BuilderCalls.hpp"
 #include "CPartCalls.hpp"
 #include "ExpansionCalls.hpp"
 #include "GrowingCalls.hpp"
@@ -758,7 +760,7 @@ int main(int argc, char** argv) {
   } else if (row == "connect") {
     connect(c, form == "binding-capturing", calls);
   } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls) && !runExpansionRow(row, c, calls) &&
-             !runHoldRow(row, c, calls)) {
+             !runHoldRow(row, c, calls) && !runBuilderRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }

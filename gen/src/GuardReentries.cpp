@@ -324,8 +324,8 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({expandToPath, "", "-", "Guards::treeViewExpandToPath", {}, Placement::Instead});
   table.push_back({collapseAll, "", "-", "Guards::treeViewCollapseAll", {}, Placement::Instead});
   table.push_back({collapseRow, "", "-", "Guards::treeViewCollapseRow", {}, Placement::Instead});
-  // A builder's handlers of a tree view's expansion signals are the
-  // program's, heard as those connected through the binding.
+  // A builder's handlers are the program's closures, heard as those
+  // connected through the binding.
   table.push_back({"gtk_builder_connect_signals", "", "-", "Guards::builderConnectSignals", {}, Placement::Instead});
   // A tree store's clear tells its run where it is from each removal.
   table.push_back({"gtk_tree_store_clear", "", "-", "Guards::treeStoreClear", {}, Placement::Instead});

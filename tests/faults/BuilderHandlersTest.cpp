@@ -119,7 +119,8 @@ TEST(BuilderHandlers, WhatGtkReadsNextInsideTheViewsRunsIsRefused) {
        [](const Built& built) { Gtk::treeViewCollapseAll(built.view); }, removeAt("0"), {"treeStoreRemove"}, 3},
   };
   for (const Case& c : cases) {
-    for (const char* attributes : {"", "after=\"yes\"", "object=\"store\""}) {
+    for (const char* attributes :
+         {"", "after=\"yes\"", "object=\"store\"", "swapped=\"yes\"", "object=\"store\" swapped=\"yes\""}) {
       SCOPED_TRACE(std::string(c.what) + " " + attributes);
       const Built built(c.signal, attributes);
       OnceRefusing handler;

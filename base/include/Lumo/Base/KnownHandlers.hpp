@@ -19,6 +19,10 @@
 //   cellOfItsOwn<Handler>(shared) a new cell holding a copy of the handler of
 //                                 `shared`, a cell of Handler shared by every
 //                                 connection of a handler that holds nothing
+//   noteKnownConnection(key, connection), forgetKnownConnection(key)
+//                                 the same for a connection the library made
+//                                 of the program's own function (a builder's),
+//                                 whose runs it enters by `key`
 //
 // A run of a cell is the cell's (runningHandlerRun, Trampolines.hpp), so a
 // guard tells the running handler from the innermost run of a cell, at no
@@ -57,6 +61,20 @@ SignalHandlerId connectKnownSignalHandlerCell(const O& object, const char* signa
 }
 
 HandlerConnection knownConnectionOf(const void* cell) noexcept;
+
+void noteKnownConnection(const void* key, HandlerConnection connection);
+void forgetKnownConnection(const void* key) noexcept;
+
+// A run of the program's handler that GLib calls without a cell of the
+// library's (a closure of the program's function, which the library hears
+// by the closure's guards): entered and left as a cell's run is, `key`
+// naming the connection for knownConnectionOf. Runs are left in the order
+// they were entered, on the thread that entered them.
+inline void enterHandlerRun(HandlerRun& run, void* key) noexcept {
+  run = {key, detail::runningRun};
+  detail::runningRun = &run;
+}
+inline void leaveHandlerRun(const HandlerRun& run) noexcept { detail::runningRun = run.outer; }
 
 template <class Handler>
 void* cellOfItsOwn(void* shared) {

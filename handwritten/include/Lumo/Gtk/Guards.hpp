@@ -704,10 +704,10 @@ gboolean treeViewExpandRow(GtkTreeView* view, GtkTreePath* path, gboolean openAl
 void treeViewExpandToPath(GtkTreeView* view, GtkTreePath* path);
 void treeViewCollapseAll(GtkTreeView* view);
 gboolean treeViewCollapseRow(GtkTreeView* view, GtkTreePath* path);
-// GTK's gtk_builder_connect_signals, connecting the builder's handlers of a
-// tree view's four expansion signals so that each is heard as one
-// connected through the binding (ExpansionHeard): they are the program's
-// code, and one handler each in the view's lists, with the same data.
+// GTK's gtk_builder_connect_signals, connecting each of the builder's
+// handlers as GTK does, a closure of the program's function and data that
+// GLib finds, blocks, orders and disconnects by them, whose runs are heard
+// as those of a handler connected through the binding (BuilderSignals.cpp).
 void builderConnectSignals(GtkBuilder* builder, gpointer data);
 
 // The run of a handler the program connected through the binding to one of
@@ -723,8 +723,8 @@ class [[gnu::visibility("hidden")]] ExpansionHeard {
  public:
   ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment) noexcept
       : ExpansionHeard(view, row, path, moment, Lumo::Base::runningHandlerCell()) {}
-  // The same for a handler that runs from `cell` (nullptr: from no handler
-  // cell of its own, as a builder's connected through the binding).
+  // The same for a handler that runs from `cell` (a builder's: what the
+  // binding knows its connection by; nullptr: from no cell of its own).
   ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment,
                  const void* cell) noexcept;
   ~ExpansionHeard();
