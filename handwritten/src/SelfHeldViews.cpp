@@ -31,8 +31,10 @@
 // (LookAgain.cpp), each look at a held view a comparison until GLib's count
 // of it changes. A view destroyed meanwhile holds nothing of its own any
 // more: the library lets its reference go at once then, and the last
-// holder's unref finalizes it, as in C. A view in a container is its
-// parent's to let go.
+// holder's unref finalizes it, as in C. A parent is one more holder: the
+// hold stays while the view is in a container, and follows it through every
+// parent it is given and taken back from (a C part's box too), so that a
+// view taken out and dropped is let go as GTK lets go.
 
 #include <glib-object.h>
 #include <gtk/gtk.h>
@@ -232,13 +234,13 @@ void letGoByDispose(::GObject* view, ViewRecord* record, guint references) noexc
 void settle(::GObject* view) noexcept {
   ViewRecord* record = recordOf(view);
   if (record == nullptr || !record->held) return;
-  if (gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) != nullptr) {
-    forgetHold(view, *record);
-    g_object_unref(view);
-    return;
-  }
   const guint count = countOf(view);
-  if (count - 1 == ownReferences(view, count) && g_signal_get_invocation_hint(view) == nullptr) {
+  // A parent holds a reference of its own, and may give it back without
+  // destroying the view (a C part's box taking it out): the hold stays
+  // through every parent the view is given, and the view is its parent's
+  // to let go only while it has one.
+  if (gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr && count - 1 == ownReferences(view, count) &&
+      g_signal_get_invocation_hint(view) == nullptr) {
     return letGoByDispose(view, record, 0);
   }
   // Looked at again once the count changes: whatever lets the view go
@@ -306,15 +308,15 @@ void releaseByDispose(void* object) noexcept {
   auto* view = static_cast<::GObject*>(object);
   const guint count = __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED);
   if (count == 1) return letGoByDispose(view, nullptr, 1);
+  ViewRecord* record = recordOf(view);
+  const guint held = record != nullptr && record->held ? 1 : 0;
+  const guint own = ownReferences(view, count);
   // A widget by its type already: no cast asks GLib again.
-  if (gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr) {
-    ViewRecord* record = recordOf(view);
-    const guint held = record != nullptr && record->held ? 1 : 0;
-    const guint own = ownReferences(view, count);
-    if (count - 1 - held == own) return letGoByDispose(view, record, 1);
-    // A view with none of its own cannot be left holding only itself.
-    if (held == 0 && own > 0) return hold(view, record != nullptr ? *record : recordFor(view));
-  }
+  const bool parented = gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) != nullptr;
+  if (!parented && count - 1 - held == own) return letGoByDispose(view, record, 1);
+  // A view with none of its own cannot be left holding only itself; one
+  // in a container is held too, as the container may give it back.
+  if (held == 0 && own > 0) return hold(view, record != nullptr ? *record : recordFor(view));
   g_object_unref(view);
 }
 

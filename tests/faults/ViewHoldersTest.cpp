@@ -659,3 +659,135 @@ TEST(ViewHolders, AViewWhoseCSubclassKeepsABookmarkOnItStaysUntilDestroyed) {
   removeFirst(store);
   EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
 }
+
+namespace {
+
+// The ways a held view is given a parent and taken back: by a C part's
+// own box, or by the library with a C part taking it out, each after the
+// program let its last wrapper go. `move` takes the view in and out, with
+// the C part's reference `cPart` held throughout; `destroysView` where the
+// box goes with the view in it, as GTK destroys a container's children.
+struct ParentMove {
+  const char* name;
+  void (*move)(GtkWidget* view);
+  bool destroysView;
+};
+
+const ParentMove parentMoves[] = {
+    {"a C part's box, the view put in and taken out",
+     [](GtkWidget* view) {
+       GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+       gtk_container_add(GTK_CONTAINER(box), view);
+       gtk_container_remove(GTK_CONTAINER(box), view);
+       gtk_widget_destroy(box);
+       g_object_unref(box);
+     },
+     false},
+    {"a C part's box, the view put in, the main loop turned, taken out",
+     [](GtkWidget* view) {
+       GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+       gtk_container_add(GTK_CONTAINER(box), view);
+       turnMainContext();
+       (void)Gtk::labelNew("status");
+       gtk_container_remove(GTK_CONTAINER(box), view);
+       g_object_unref(box);
+     },
+     false},
+    {"two C boxes in turn, a wrapper let go in each",
+     [](GtkWidget* view) {
+       for (int i = 0; i < 2; ++i) {
+         GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+         gtk_container_add(GTK_CONTAINER(box), view);
+         (void)lb::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view));
+         turnMainContext();
+         gtk_container_remove(GTK_CONTAINER(box), view);
+         g_object_unref(box);
+       }
+     },
+     false},
+    {"the library's box, the view given through the library, taken out by a C part",
+     [](GtkWidget* view) {
+       {
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         Gtk::containerAdd(box, lb::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view)));
+         turnMainContext();
+         gtk_container_remove(GTK_CONTAINER(cOf(box)), view);
+       }
+     },
+     false},
+    {"a C part's box destroyed with the view in it",
+     [](GtkWidget* view) {
+       GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+       gtk_container_add(GTK_CONTAINER(box), view);
+       turnMainContext();
+       gtk_widget_destroy(box);
+       g_object_unref(box);
+     },
+     true},
+};
+
+}  // namespace
+
+// A C part holds a tree view the program let go of, gives it a parent and
+// takes it back, then drops its reference: the library's hold follows the
+// view through each parent, so that the view goes as GTK lets go of it as
+// the program goes on, and the store's removal of the cursor's row after
+// is clean (C destroying first is; a view left holding only itself is
+// freed by GTK inside its own "row-deleted").
+TEST(ViewHolders, AHeldViewGivenAParentAndTakenBackStillGoesAsGtkLetsGo) {
+  for (const ParentMove& parent : parentMoves) {
+    SCOPED_TRACE(parent.name);
+    const GtkMessages messages;
+    WatchedView watched(true);
+    auto& [store, storeEnd, view, raw, viewEnd] = watched;
+    gpointer cPart = g_object_ref(raw);
+    view.reset();
+    turnMainContext();
+    parent.move(raw);
+    EXPECT_EQ(viewEnd.finalised(), parent.destroysView);
+    if (!parent.destroysView) {
+      EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+    }
+    g_object_unref(cPart);
+    (void)Gtk::labelNew("status");
+    EXPECT_TRUE(viewEnd.finalised());
+    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+    removeFirst(*store);
+    removeFirst(*store);
+    Gtk::listStoreClear(*store);
+    store.reset();
+    EXPECT_TRUE(storeEnd.finalised());
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  }
+}
+
+// The program lets go of a view while it is in a C part's box: the box is
+// its holder, and a C part that takes it out and drops it leaves it to go
+// as GTK lets go.
+TEST(ViewHolders, AViewLetGoInACPartsBoxGoesAsTheBoxGivesItBack) {
+  for (const bool tree : {true, false}) {
+    SCOPED_TRACE(tree ? "tree view" : "icon view");
+    const GtkMessages messages;
+    WatchedView watched(tree);
+    auto& [store, storeEnd, view, raw, viewEnd] = watched;
+    GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+    gtk_container_add(GTK_CONTAINER(box), raw);
+    view.reset();
+    turnMainContext();
+    ASSERT_FALSE(viewEnd.finalised());
+    g_object_ref(raw);
+    gtk_container_remove(GTK_CONTAINER(box), raw);
+    g_object_unref(box);
+    EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+    g_object_unref(raw);
+    turnMainContext();
+    EXPECT_TRUE(viewEnd.finalised());
+    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+    removeFirst(*store);
+    removeFirst(*store);
+    store.reset();
+    EXPECT_TRUE(storeEnd.finalised());
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  }
+}
+
