@@ -156,25 +156,79 @@ PrivateRecord privateRecordOf(GType type) noexcept {
 // A tree view's or an icon view's, by the class it is of. Asked by name, so
 // that no type is registered here: a tree view's type is registered before
 // its first instance.
-PrivateRecord privateRecordOf(::GObject* view) noexcept {
+bool isTreeView(::GObject* view) noexcept {
   static GType treeView = 0;
   if (treeView == 0) treeView = g_type_from_name("GtkTreeView");
-  if (treeView != 0 && g_type_is_a(G_TYPE_FROM_INSTANCE(view), treeView)) {
-    static const PrivateRecord tree = privateRecordOf(treeView);
+  return treeView != 0 && g_type_is_a(G_TYPE_FROM_INSTANCE(view), treeView);
+}
+
+PrivateRecord privateRecordOf(::GObject* view) noexcept {
+  if (isTreeView(view)) {
+    static const PrivateRecord tree = privateRecordOf(g_type_from_name("GtkTreeView"));
     return tree;
   }
   static const PrivateRecord icon = privateRecordOf(g_type_from_name("GtkIconView"));
   return icon;
 }
 
+// The words of a tree view's private record that hold the data a program
+// gives with a function (a row separator's, the search's, a column drag's,
+// the deprecated destroy count's: GTK's tree view keeps no other data of a
+// caller's, and its icon view none), in bytes from the instance. A row
+// reference given there is the giver's, never the view's own. Found once,
+// on a view of the library's own that each function is given with a mark
+// of its own as data.
+struct DataWords {
+  std::array<gint, 5> offsets{};
+  std::size_t count = 0;
+  bool holds(gint offset) const noexcept {
+    return std::find(offsets.begin(), offsets.begin() + count, offset) != offsets.begin() + count;
+  }
+};
+
+DataWords dataWordsOf(const PrivateRecord& record) noexcept {
+  static char marks[5];
+  GtkTreeView* probe = GTK_TREE_VIEW(g_object_ref_sink(gtk_tree_view_new()));
+  gtk_tree_view_set_row_separator_func(probe, [](GtkTreeModel*, GtkTreeIter*, gpointer) -> gboolean { return FALSE; }, &marks[0],
+                                       nullptr);
+  gtk_tree_view_set_search_equal_func(
+      probe, [](GtkTreeModel*, gint, const gchar*, GtkTreeIter*, gpointer) -> gboolean { return TRUE; }, &marks[1], nullptr);
+  gtk_tree_view_set_search_position_func(probe, [](GtkTreeView*, GtkWidget*, gpointer) {}, &marks[2], nullptr);
+  gtk_tree_view_set_column_drag_function(
+      probe, [](GtkTreeView*, GtkTreeViewColumn*, GtkTreeViewColumn*, GtkTreeViewColumn*, gpointer) -> gboolean { return FALSE; },
+      &marks[3], nullptr);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_tree_view_set_destroy_count_func(probe, [](GtkTreeView*, GtkTreePath*, gint, gpointer) {}, &marks[4], nullptr);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  DataWords words;
+  const char* instance = reinterpret_cast<const char*>(probe);
+  constexpr gint step = sizeof(void*);
+  for (gint offset = record.from; offset + step <= record.to; offset += step) {
+    const void* word = *reinterpret_cast<const void* const*>(instance + offset);
+    for (const char& mark : marks) {
+      if (word == &mark && words.count < words.offsets.size()) words.offsets[words.count++] = offset;
+    }
+  }
+  gtk_widget_destroy(GTK_WIDGET(probe));
+  g_object_unref(probe);
+  return words;
+}
+
 // The row references the view holds on itself, of the first `bound` listed
-// on it: those its private record points to. The record is a few dozen
-// words; where more than a few references are listed (a program's many
-// bookmarks), its words are sorted once and each reference looked up.
+// on it: those its private record points to, from a member of GTK's own
+// rather than a word of the data a caller gave it. The record is a few
+// dozen words; where more than a few references are listed (a program's
+// many bookmarks), its words are sorted once and each reference looked up.
 guint ownReferences(::GObject* view, guint bound) noexcept {
   const GSList* list = rowReferencesOn(view);
   if (list == nullptr) return 0;
   const PrivateRecord record = privateRecordOf(view);
+  static const DataWords noData{};
+  const DataWords& data = [&]() -> const DataWords& {
+    if (!isTreeView(view)) return noData;
+    static const DataWords treeViewData = dataWordsOf(record);
+    return treeViewData;
+  }();
   constexpr std::size_t most = 256;
   std::array<std::uintptr_t, most> words;
   std::size_t count = 0;
@@ -182,7 +236,7 @@ guint ownReferences(::GObject* view, guint bound) noexcept {
   constexpr gint step = sizeof(void*);
   for (gint offset = record.from; offset + step <= record.to && count < most; offset += step) {
     const void* word = *reinterpret_cast<const void* const*>(instance + offset);
-    if (word != nullptr) words[count++] = reinterpret_cast<std::uintptr_t>(word);
+    if (word != nullptr && !data.holds(offset)) words[count++] = reinterpret_cast<std::uintptr_t>(word);
   }
   const auto first = words.begin();
   const auto last = first + count;

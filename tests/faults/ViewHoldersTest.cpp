@@ -791,3 +791,76 @@ TEST(ViewHolders, AViewLetGoInACPartsBoxGoesAsTheBoxGivesItBack) {
   }
 }
 
+namespace {
+
+// The functions a tree view is given with a caller's data, each given a C
+// part's bookmark as that data, and given again without it.
+struct GivenAsData {
+  const char* name;
+  void (*give)(GtkTreeView* view, gpointer data);
+};
+
+gboolean noSeparator(GtkTreeModel*, GtkTreeIter*, gpointer) { return FALSE; }
+gboolean anyMatch(GtkTreeModel*, gint, const gchar*, GtkTreeIter*, gpointer) { return TRUE; }
+
+const GivenAsData givenAsData[] = {
+    {"a row separator function's", [](GtkTreeView* view, gpointer data) {
+       gtk_tree_view_set_row_separator_func(view, noSeparator, data, nullptr);
+     }},
+    {"a search comparison's", [](GtkTreeView* view, gpointer data) {
+       gtk_tree_view_set_search_equal_func(view, anyMatch, data, nullptr);
+     }},
+    {"a search position function's", [](GtkTreeView* view, gpointer data) {
+       gtk_tree_view_set_search_position_func(view, [](GtkTreeView*, GtkWidget*, gpointer) {}, data, nullptr);
+     }},
+    {"a column drag function's", [](GtkTreeView* view, gpointer data) {
+       gtk_tree_view_set_column_drag_function(
+           view, [](GtkTreeView*, GtkTreeViewColumn*, GtkTreeViewColumn*, GtkTreeViewColumn*, gpointer) -> gboolean { return TRUE; },
+           data, nullptr);
+     }},
+    {"a destroy count function's", [](GtkTreeView* view, gpointer data) {
+       G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+       gtk_tree_view_set_destroy_count_func(view, [](GtkTreeView*, GtkTreePath*, gint, gpointer) {}, data, nullptr);
+       G_GNUC_END_IGNORE_DEPRECATIONS
+     }},
+};
+
+}  // namespace
+
+// A bookmark a C part made on the view is the C part's however GTK is
+// given it afterwards, as a function's data too: it holds the view after
+// the program's last wrapper went, as C's does, and goes on following the
+// view's rows (3 -> 2 as the first is removed); once the C part has taken
+// it back and freed it, the view goes as the program goes on.
+TEST(ViewHolders, ABookmarkGivenToTheViewAsAFunctionsDataIsTheGiversNotTheViews) {
+  for (const GivenAsData& given : givenAsData) {
+    SCOPED_TRACE(given.name);
+    const GtkMessages messages;
+    WatchedView watched(true);
+    auto& [store, storeEnd, view, raw, viewEnd] = watched;
+    GtkTreePath* third = gtk_tree_path_new_from_string("3");
+    GtkTreeRowReference* bookmark =
+        gtk_tree_row_reference_new_proxy(G_OBJECT(raw), GTK_TREE_MODEL(cOf(*store)), third);
+    gtk_tree_path_free(third);
+    given.give(GTK_TREE_VIEW(raw), bookmark);
+    view.reset();
+    turnMainContext();
+    ASSERT_FALSE(viewEnd.finalised());
+    EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+    removeFirst(*store);
+    GtkTreePath* path = gtk_tree_row_reference_get_path(bookmark);
+    gchar* text = path != nullptr ? gtk_tree_path_to_string(path) : g_strdup("none");
+    EXPECT_STREQ(text, "2");
+    g_free(text);
+    if (path != nullptr) gtk_tree_path_free(path);
+    given.give(GTK_TREE_VIEW(raw), nullptr);
+    gtk_tree_row_reference_free(bookmark);
+    (void)Gtk::labelNew("status");
+    EXPECT_TRUE(viewEnd.finalised());
+    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+    Gtk::listStoreClear(*store);
+    store.reset();
+    EXPECT_TRUE(storeEnd.finalised());
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  }
+}
