@@ -44,12 +44,14 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "LastReleases.hpp"
 #include "LookAgain.hpp"
 #include "Lumo/Base/CallStack.hpp"
+#include "ToggleReferences.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 
 namespace Lumo::Gtk {
@@ -61,6 +63,8 @@ namespace {
 struct ViewRecord {
   bool held = false;     // a reference of the library's in place of its wrappers
   bool watched = false;  // a weak reference drops the hold at the view's dispose
+  bool told = false;     // `toldHolder` was told its toggle reference is the last
+  ToggleHolder toldHolder{};
 };
 
 GQuark recordKey() {
@@ -254,9 +258,48 @@ guint ownReferences(::GObject* view, guint bound) noexcept {
   return own;
 }
 
+// A language binding's toggle reference lets go only once GLib tells its
+// holder that it is the last: GLib would tell it as the view's own
+// references and the library's hold went, which wait for it. Where the
+// only other holder of a loose view the library holds is one toggle
+// reference, the library tells its holder so itself, as GLib would, and
+// the view goes as GTK lets go once the holder has let go; a holder that
+// takes a reference again (a C part's, a wrapper, a parent) has it told
+// that it no longer is, so that a holder hears of its state in turn, as
+// from GLib. (A holder that drops a plain reference at the view's
+// "destroy", or at a weak reference's notice, is told by a function of
+// its own, which GLib cannot say releases anything: the library keeps such
+// a view as one a holder still uses.)
+// The holder told it was the last, told that it no longer is, where it
+// still holds its toggle reference.
+void untell(::GObject* view, ViewRecord& record) noexcept {
+  if (!record.told) return;
+  record.told = false;
+  const ToggleHolder told = record.toldHolder;
+  if (holdsToggleReference(view, told)) told.notify(told.data, view, FALSE);
+}
+
+// `count` references, `own` of them the view's own, one the hold.
+void tellLastHolder(::GObject* view, ViewRecord& record, guint count, guint own) noexcept {
+  const bool last = record.held && count - 1 - own == 1 && toggleReferencesOn(view) == 1 &&
+                    gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr;
+  if (!last && !record.told) return;
+  const std::optional<ToggleHolder> sole = last ? soleToggleHolder(view) : std::nullopt;
+  if (sole && record.told && *sole == record.toldHolder) return;
+  untell(view, record);
+  if (!sole) return;
+  record.told = true;
+  record.toldHolder = *sole;
+  // Last: the holder may let go inside, which changes the count a look sees.
+  sole->notify(sole->data, view, TRUE);
+}
+
 void forgetHold(::GObject* view, ViewRecord& record) noexcept {
   record.held = false;
   removeHeld(view);
+  // Told it was the last while the hold kept the count up: GLib tells it
+  // again as the count comes down to it.
+  untell(view, record);
 }
 
 // GTK's dispose has freed the view's own row references: what holds it
@@ -289,11 +332,12 @@ void settle(::GObject* view) noexcept {
   ViewRecord* record = recordOf(view);
   if (record == nullptr || !record->held) return;
   const guint count = countOf(view);
+  const guint own = ownReferences(view, count);
   // A parent holds a reference of its own, and may give it back without
   // destroying the view (a C part's box taking it out): the hold stays
   // through every parent the view is given, and the view is its parent's
   // to let go only while it has one.
-  if (gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr && count - 1 == ownReferences(view, count) &&
+  if (gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr && count - 1 == own &&
       g_signal_get_invocation_hint(view) == nullptr) {
     return letGoByDispose(view, record, 0);
   }
@@ -301,6 +345,7 @@ void settle(::GObject* view) noexcept {
   // changes it (a holder's unref, an emission's end, a parent's reference,
   // the view's own row reference freed).
   if (Held* held = heldEntry(view)) held->seen = count;
+  tellLastHolder(view, *record, count, own);
 }
 
 // A settle waiting for the end of a run: a weak pointer to the view, and
@@ -370,8 +415,14 @@ void releaseByDispose(void* object) noexcept {
   if (!parented && count - 1 - held == own) return letGoByDispose(view, record, 1);
   // A view with none of its own cannot be left holding only itself; one
   // in a container is held too, as the container may give it back.
-  if (held == 0 && own > 0) return hold(view, record != nullptr ? *record : recordFor(view));
+  if (held == 0 && own > 0) {
+    ViewRecord& kept = record != nullptr ? *record : recordFor(view);
+    hold(view, kept);
+    return tellLastHolder(view, kept, count, own);
+  }
   g_object_unref(view);
+  // The hold keeps the view: the record is whole.
+  if (held != 0) tellLastHolder(view, *record, count - 1, own);
 }
 
 void releaseHolder(void* object) noexcept {

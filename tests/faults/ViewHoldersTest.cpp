@@ -23,58 +23,21 @@
 #include "../support/GtkMessages.hpp"
 #include "../support/PoolTasks.hpp"
 #include "Lumo/Gtk.hpp"
+#include "WatchedViews.hpp"
 #include "Wrapped.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 
+using WatchedViews::fruit;
+using WatchedViews::modelOf;
+using WatchedViews::pathOf;
+using WatchedViews::removeFirst;
+using WatchedViews::turnMainContext;
+using WatchedViews::viewOf;
+using WatchedViews::WatchedView;
+
 namespace {
-
-Gtk::ListStore fruit() {
-  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
-  for (const char* name : {"apple", "apricot", "banana", "cherry", "date", "fig"}) {
-    Gtk::listStoreSet(store, Gtk::listStoreAppend(store), {0}, {lb::toGValue(std::string(name))});
-  }
-  return store;
-}
-
-Gtk::TreePath pathOf(const char* text) { return Gtk::treePathNewFromString(text); }
-
-// A loose view of the store with its cursor on the second row.
-Gtk::Widget viewOf(bool tree, const Gtk::ListStore& store) {
-  if (tree) {
-    const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
-    gtk_tree_view_insert_column_with_attributes(cOf(view), -1, "name", gtk_cell_renderer_text_new(), "text", 0,
-                                                nullptr);
-    Gtk::treeViewSetCursor(view, pathOf("1"), std::nullopt, false);
-    return view;
-  }
-  const Gtk::IconView view = Gtk::iconViewNewWithModel(store);
-  Gtk::iconViewSetTextColumn(view, 0);
-  Gtk::iconViewSetCursor(view, pathOf("1"), std::nullopt, false);
-  return view;
-}
-
-// A view of the fruit store, each watched to its finalisation: the tests
-// let the wrappers go one by one and see what GTK keeps.
-struct WatchedView {
-  explicit WatchedView(bool tree)
-      : store(fruit()), storeEnd(cOf(*store)), view(viewOf(tree, *store)), raw(cOf(*view)), viewEnd(raw) {}
-  std::optional<Gtk::ListStore> store;
-  Finalisation storeEnd;
-  std::optional<Gtk::Widget> view;
-  GtkWidget* raw;
-  Finalisation viewEnd;
-};
-
-GtkTreeModel* modelOf(GtkWidget* view) {
-  return GTK_IS_TREE_VIEW(view) ? gtk_tree_view_get_model(GTK_TREE_VIEW(view))
-                                : gtk_icon_view_get_model(GTK_ICON_VIEW(view));
-}
-
-void removeFirst(const Gtk::ListStore& store) {
-  Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelGetIterFirst(store)));
-}
 
 std::string pathText(const Gtk::TreeRowReference& reference) {
   const std::optional<Gtk::TreePath> path = Gtk::treeRowReferenceGetPath(reference);
@@ -275,10 +238,6 @@ const Pick picks[] = {
      }},
 };
 
-// The main context's turns, with whatever it has pending.
-void turnMainContext() {
-  while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-}
 
 }  // namespace
 
