@@ -270,6 +270,37 @@ guint ownReferences(::GObject* view, guint bound) noexcept {
 // "destroy", or at a weak reference's notice, is told by a function of
 // its own, which GLib cannot say releases anything: the library keeps such
 // a view as one a holder still uses.)
+// The references a holder gives back as the view is destroyed by GLib's own
+// unref: g_object_unref connected to the view's "destroy", with the view or
+// nothing as its data (either way the view is what it unreferences), one
+// each. Such a holder waits on the view's destruction, and GLib can say so
+// by the handler's function; one that gives its reference back there by a
+// function of its own cannot be told from one that still uses the view.
+guint unrefsAtDestroy(::GObject* view) noexcept {
+  static const guint destroy = g_signal_lookup("destroy", gtk_widget_get_type());
+  const auto match = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_FUNC | G_SIGNAL_MATCH_DATA);
+  const auto unref = reinterpret_cast<gpointer>(g_object_unref);
+  guint found = 0;
+  for (const gpointer data : {gpointer(nullptr), gpointer(view)}) {
+    if (g_signal_handler_find(view, match, destroy, 0, nullptr, unref, data) == 0) continue;
+    // Counted by blocking each once, and each unblocked at once.
+    found += g_signal_handlers_block_matched(view, match, destroy, 0, nullptr, unref, data);
+    g_signal_handlers_unblock_matched(view, match, destroy, 0, nullptr, unref, data);
+  }
+  return found;
+}
+
+// Whether only the view's own references, `own` of `outside` references
+// from beyond the library's, and holders that wait on the view's
+// destruction keep it: then it goes as GTK lets go of it, destroyed, then
+// unreferenced (a binding's toggle reference beside them is told by GLib
+// as the count comes down to it).
+bool onlyWaitersRemain(::GObject* view, guint outside, guint own) noexcept {
+  if (outside == own) return true;
+  const guint atDestroy = unrefsAtDestroy(view);
+  return atDestroy > 0 && outside == own + atDestroy + toggleReferencesOn(view);
+}
+
 // The holder told it was the last, told that it no longer is, where it
 // still holds its toggle reference.
 void untell(::GObject* view, ViewRecord& record) noexcept {
@@ -337,7 +368,7 @@ void settle(::GObject* view) noexcept {
   // destroying the view (a C part's box taking it out): the hold stays
   // through every parent the view is given, and the view is its parent's
   // to let go only while it has one.
-  if (gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr && count - 1 == own &&
+  if (gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr && onlyWaitersRemain(view, count - 1, own) &&
       g_signal_get_invocation_hint(view) == nullptr) {
     return letGoByDispose(view, record, 0);
   }
@@ -412,7 +443,7 @@ void releaseByDispose(void* object) noexcept {
   const guint own = ownReferences(view, count);
   // A widget by its type already: no cast asks GLib again.
   const bool parented = gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) != nullptr;
-  if (!parented && count - 1 - held == own) return letGoByDispose(view, record, 1);
+  if (!parented && onlyWaitersRemain(view, count - 1 - held, own)) return letGoByDispose(view, record, 1);
   // A view with none of its own cannot be left holding only itself; one
   // in a container is held too, as the container may give it back.
   if (held == 0 && own > 0) {

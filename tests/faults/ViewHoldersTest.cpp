@@ -823,3 +823,76 @@ TEST(ViewHolders, ABookmarkGivenToTheViewAsAFunctionsDataIsTheGiversNotTheViews)
     EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
   }
 }
+
+namespace {
+
+// C parts that hold the view and give their reference back as it is
+// destroyed, as GTK asks a holder to, and whether GLib can say so: by
+// g_object_unref itself connected to "destroy", or by a function of the
+// C part's own, which may as well keep using the view.
+struct DestroyWaiter {
+  const char* name;
+  void (*take)(GtkWidget* view);
+  bool toldByGLib;
+};
+
+void ownDrop(GtkWidget* view, gpointer) { g_object_unref(view); }
+
+const DestroyWaiter destroyWaiters[] = {
+    {"g_object_unref connected to \"destroy\"",
+     [](GtkWidget* view) { g_signal_connect(g_object_ref(view), "destroy", G_CALLBACK(g_object_unref), nullptr); },
+     true},
+    {"g_object_unref connected swapped, with the view as its data",
+     [](GtkWidget* view) {
+       g_signal_connect_swapped(g_object_ref(view), "destroy", G_CALLBACK(g_object_unref), view);
+     },
+     true},
+    {"two such holders",
+     [](GtkWidget* view) {
+       for (int i = 0; i < 2; ++i) g_signal_connect(g_object_ref(view), "destroy", G_CALLBACK(g_object_unref), nullptr);
+     },
+     true},
+    {"a function of the C part's own", [](GtkWidget* view) {
+       g_signal_connect(g_object_ref(view), "destroy", G_CALLBACK(ownDrop), nullptr);
+     },
+     false},
+};
+
+}  // namespace
+
+// A holder that waits for the view's destruction to let go has the view
+// destroyed, then unreferenced, as the program lets its last wrapper go,
+// where GLib says the holder waits so; beside a C part's plain reference,
+// as that reference goes. A holder GLib cannot tell keeps the view whole
+// until it is destroyed, as in C.
+TEST(ViewHolders, AHolderThatWaitsForTheViewsDestructionDoesNotKeepItWhereGLibSaysSo) {
+  for (const DestroyWaiter& waiter : destroyWaiters) {
+    for (const bool besidePlainReference : {false, true}) {
+      SCOPED_TRACE(std::string(waiter.name) + (besidePlainReference ? ", beside a C part's reference" : ""));
+      const GtkMessages messages;
+      WatchedView watched(true);
+      auto& [store, storeEnd, view, raw, viewEnd] = watched;
+      waiter.take(raw);
+      gpointer plain = besidePlainReference ? g_object_ref(raw) : nullptr;
+      view.reset();
+      (void)Gtk::labelNew("status");
+      const bool goesNow = waiter.toldByGLib && !besidePlainReference;
+      EXPECT_EQ(viewEnd.finalised(), goesNow);
+      if (!viewEnd.finalised()) {
+        EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+      }
+      if (plain != nullptr) {
+        g_object_unref(plain);
+        (void)Gtk::labelNew("status");
+        EXPECT_EQ(viewEnd.finalised(), waiter.toldByGLib);
+      }
+      if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+      EXPECT_TRUE(viewEnd.finalised());
+      removeFirst(*store);
+      removeFirst(*store);
+      store.reset();
+      EXPECT_TRUE(storeEnd.finalised());
+      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    }
+  }
+}
