@@ -80,10 +80,13 @@ void lookAgainUntilLetGo() noexcept {
   Lumo::Base::detail::afterRelease = Lumo::Gtk::afterRelease;
   if (source != nullptr) return;
   source = g_source_new(&funcs, sizeof(GSource));
-  // Before the program's own sources at their turn: a look is quick, and
-  // a view that may go is let go before a handler of the program's removes
-  // a row it holds itself to.
-  g_source_set_priority(source, G_PRIORITY_HIGH);
+  // After every source of the program's: a turn where one is ready
+  // dispatches it as in C, and the look waits for a turn where none is
+  // (GLib dispatches only the sources of the highest priority ready). The
+  // hold keeps a view whole meanwhile, whatever a source of the program's
+  // removes; a program that keeps a source ready at every turn has its
+  // views looked at after its releases.
+  g_source_set_priority(source, G_MAXINT);
   g_source_set_name(source, "lumo-gtk: objects held for other holders");
   g_source_attach(source, nullptr);
 }
