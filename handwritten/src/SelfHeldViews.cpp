@@ -42,6 +42,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -83,7 +84,7 @@ ViewRecord& recordFor(::GObject* view) noexcept {
 
 // The views the library holds, on GTK's thread, each one the program let
 // go while another holder kept it, with GLib's count of it when last looked
-// at (0 before): a look lets go only where the count changed since, and a
+// at: a look lets go only where the count changed since, and a
 // look after a release asks a few of them in turn, so that its cost does
 // not grow with the views held. Each is found by its address, never read
 // through it: a view let go in a look may take another with it.
@@ -93,7 +94,7 @@ struct Held {
 };
 std::vector<Held> heldViews;
 std::unordered_map<const ::GObject*, std::size_t> heldAt;  // where each is in heldViews
-std::size_t nextAsked = 0;  // where the next look after a release starts
+std::size_t nextAsked = 0;  // where the next look starts
 
 guint countOf(::GObject* view) noexcept { return __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED); }
 
@@ -102,9 +103,11 @@ Held* heldEntry(const ::GObject* view) noexcept {
   return entry != heldAt.end() ? &heldViews[entry->second] : nullptr;
 }
 
+// Looked at once its count moves from what it is as the hold begins: the
+// release that began it judged the view at that count.
 void addHeld(::GObject* view) {
   heldAt.emplace(view, heldViews.size());
-  heldViews.push_back({view, 0});
+  heldViews.push_back({view, countOf(view)});
 }
 
 // The last entry takes the place of the one let go.
@@ -183,11 +186,8 @@ PrivateRecord privateRecordOf(::GObject* view) noexcept {
 // on a view of the library's own that each function is given with a mark
 // of its own as data.
 struct DataWords {
-  std::array<gint, 5> offsets{};
-  std::size_t count = 0;
-  bool holds(gint offset) const noexcept {
-    return std::find(offsets.begin(), offsets.begin() + count, offset) != offsets.begin() + count;
-  }
+  std::bitset<256> places;  // by the word's place in the record
+  bool holds(std::size_t place) const noexcept { return place < places.size() && places[place]; }
 };
 
 DataWords dataWordsOf(const PrivateRecord& record) noexcept {
@@ -209,8 +209,9 @@ DataWords dataWordsOf(const PrivateRecord& record) noexcept {
   constexpr gint step = sizeof(void*);
   for (gint offset = record.from; offset + step <= record.to; offset += step) {
     const void* word = *reinterpret_cast<const void* const*>(instance + offset);
+    const auto place = static_cast<std::size_t>((offset - record.from) / step);
     for (const char& mark : marks) {
-      if (word == &mark && words.count < words.offsets.size()) words.offsets[words.count++] = offset;
+      if (word == &mark && place < words.places.size()) words.places.set(place);
     }
   }
   gtk_widget_destroy(GTK_WIDGET(probe));
@@ -218,43 +219,51 @@ DataWords dataWordsOf(const PrivateRecord& record) noexcept {
   return words;
 }
 
-// The row references the view holds on itself, of the first `bound` listed
-// on it: those its private record points to, from a member of GTK's own
-// rather than a word of the data a caller gave it. The record is a few
-// dozen words; where more than a few references are listed (a program's
-// many bookmarks), its words are sorted once and each reference looked up.
-guint ownReferences(::GObject* view, guint bound) noexcept {
+// The row references the view holds on itself, where `outside` references
+// from beyond the library's could be those alone: those its private record
+// points to, from a member of GTK's own rather than a word of the data a
+// caller gave it. The record is a few dozen words, and no view holds more
+// of its own than its record has words: with more from outside, another
+// holder is among them (a program's many bookmarks), and neither the list
+// nor the record is read (nullopt), so that a view's release costs the same
+// beside any number of bookmarks. Where more than a few references are
+// listed, the record's words are sorted once and each reference looked up.
+std::optional<guint> ownReferences(::GObject* view, guint outside) noexcept {
+  const PrivateRecord record = privateRecordOf(view);
+  constexpr gint step = sizeof(void*);
+  if (outside > static_cast<guint>((record.to - record.from) / step)) return std::nullopt;
   const GSList* list = rowReferencesOn(view);
   if (list == nullptr) return 0;
-  const PrivateRecord record = privateRecordOf(view);
   static const DataWords noData{};
   const DataWords& data = [&]() -> const DataWords& {
     if (!isTreeView(view)) return noData;
     static const DataWords treeViewData = dataWordsOf(record);
     return treeViewData;
   }();
-  constexpr std::size_t most = 256;
-  std::array<std::uintptr_t, most> words;
+  // The references listed, no more than the count: the references from
+  // outside and the one released or held.
+  constexpr std::size_t most = 257;
+  std::array<std::uintptr_t, most> listed;
   std::size_t count = 0;
-  const char* instance = reinterpret_cast<const char*>(view);
-  constexpr gint step = sizeof(void*);
-  for (gint offset = record.from; offset + step <= record.to && count < most; offset += step) {
-    const void* word = *reinterpret_cast<const void* const*>(instance + offset);
-    if (word != nullptr && !data.holds(offset)) words[count++] = reinterpret_cast<std::uintptr_t>(word);
+  for (const GSList* entry = list; entry != nullptr && count <= outside && count < most; entry = entry->next) {
+    listed[count++] = reinterpret_cast<std::uintptr_t>(entry->data);
   }
-  const auto first = words.begin();
+  const auto first = listed.begin();
   const auto last = first + count;
-  constexpr guint few = 4;
-  guint listed = 0;
-  for (const GSList* entry = list; entry != nullptr && listed < few; entry = entry->next) ++listed;
-  const bool many = listed == few;
+  constexpr std::size_t few = 4;
+  const bool many = count > few;
   if (many) std::sort(first, last);
-  guint own = 0;
-  listed = 0;
-  for (const GSList* entry = list; entry != nullptr && listed < bound; entry = entry->next, ++listed) {
-    const auto reference = reinterpret_cast<std::uintptr_t>(entry->data);
-    if (many ? std::binary_search(first, last, reference) : std::find(first, last, reference) != last) ++own;
+  // Each listed reference the record points to is counted once.
+  std::bitset<most> pointedTo;
+  const char* instance = reinterpret_cast<const char*>(view);
+  std::size_t place = 0;
+  for (gint offset = record.from; offset + step <= record.to; offset += step, ++place) {
+    const auto word = *reinterpret_cast<const std::uintptr_t*>(instance + offset);
+    if (word == 0 || data.holds(place)) continue;
+    const auto at = many ? std::lower_bound(first, last, word) : std::find(first, last, word);
+    if (at != last && *at == word) pointedTo.set(static_cast<std::size_t>(at - first));
   }
+  const auto own = static_cast<guint>(pointedTo.count());
   return own;
 }
 
@@ -280,6 +289,9 @@ guint unrefsAtDestroy(::GObject* view) noexcept {
   static const guint destroy = g_signal_lookup("destroy", gtk_widget_get_type());
   const auto match = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_FUNC | G_SIGNAL_MATCH_DATA);
   const auto unref = reinterpret_cast<gpointer>(g_object_unref);
+  // Most views have no such handler: one search says so.
+  const auto byFunction = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_FUNC);
+  if (g_signal_handler_find(view, byFunction, destroy, 0, nullptr, unref, nullptr) == 0) return 0;
   guint found = 0;
   for (const gpointer data : {gpointer(nullptr), gpointer(view)}) {
     if (g_signal_handler_find(view, match, destroy, 0, nullptr, unref, data) == 0) continue;
@@ -295,10 +307,11 @@ guint unrefsAtDestroy(::GObject* view) noexcept {
 // destruction keep it: then it goes as GTK lets go of it, destroyed, then
 // unreferenced (a binding's toggle reference beside them is told by GLib
 // as the count comes down to it).
-bool onlyWaitersRemain(::GObject* view, guint outside, guint own) noexcept {
-  if (outside == own) return true;
+bool onlyWaitersRemain(::GObject* view, guint outside, std::optional<guint> own) noexcept {
+  if (!own) return false;
+  if (outside == *own) return true;
   const guint atDestroy = unrefsAtDestroy(view);
-  return atDestroy > 0 && outside == own + atDestroy + toggleReferencesOn(view);
+  return atDestroy > 0 && outside == *own + atDestroy + toggleReferencesOn(view);
 }
 
 // The holder told it was the last, told that it no longer is, where it
@@ -311,8 +324,8 @@ void untell(::GObject* view, ViewRecord& record) noexcept {
 }
 
 // `count` references, `own` of them the view's own, one the hold.
-void tellLastHolder(::GObject* view, ViewRecord& record, guint count, guint own) noexcept {
-  const bool last = record.held && count - 1 - own == 1 && toggleReferencesOn(view) == 1 &&
+void tellLastHolder(::GObject* view, ViewRecord& record, guint count, std::optional<guint> own) noexcept {
+  const bool last = record.held && own && count - 1 - *own == 1 && toggleReferencesOn(view) == 1 &&
                     gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr;
   if (!last && !record.told) return;
   const std::optional<ToggleHolder> sole = last ? soleToggleHolder(view) : std::nullopt;
@@ -363,7 +376,7 @@ void settle(::GObject* view) noexcept {
   ViewRecord* record = recordOf(view);
   if (record == nullptr || !record->held) return;
   const guint count = countOf(view);
-  const guint own = ownReferences(view, count);
+  const std::optional<guint> own = ownReferences(view, count - 1);
   // A parent holds a reference of its own, and may give it back without
   // destroying the view (a C part's box taking it out): the hold stays
   // through every parent the view is given, and the view is its parent's
@@ -440,13 +453,14 @@ void releaseByDispose(void* object) noexcept {
   if (count == 1) return letGoByDispose(view, nullptr, 1);
   ViewRecord* record = recordOf(view);
   const guint held = record != nullptr && record->held ? 1 : 0;
-  const guint own = ownReferences(view, count);
+  const std::optional<guint> own = ownReferences(view, count - 1 - held);
   // A widget by its type already: no cast asks GLib again.
   const bool parented = gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) != nullptr;
   if (!parented && onlyWaitersRemain(view, count - 1 - held, own)) return letGoByDispose(view, record, 1);
   // A view with none of its own cannot be left holding only itself; one
-  // in a container is held too, as the container may give it back.
-  if (held == 0 && own > 0) {
+  // in a container is held too, as the container may give it back, and so
+  // is one more holders hold than its own could be.
+  if (held == 0 && (!own || *own > 0)) {
     ViewRecord& kept = record != nullptr ? *record : recordFor(view);
     hold(view, kept);
     return tellLastHolder(view, kept, count, own);
@@ -459,35 +473,43 @@ void releaseByDispose(void* object) noexcept {
 void releaseHolder(void* object) noexcept {
   g_object_unref(object);
   // The holder may have been the last of a view the library holds.
-  if (!heldViews.empty()) [[unlikely]] lookAtHeldViews();
+  if (!heldViews.empty()) [[unlikely]] lookAtHeldViews(askedAtRelease);
 }
 
 bool heldViewMayGo(std::size_t most) noexcept {
   const Held* const held = heldViews.data();
   const std::size_t size = heldViews.size();
-  if (most >= size) {
-    return std::any_of(held, held + size, [](const Held& entry) { return entry.seen != countOf(entry.view); });
-  }
+  if (size == 0) return false;
   // A view let go since the last look may have left `nextAsked` past the end.
   std::size_t at = nextAsked < size ? nextAsked : 0;
-  for (std::size_t asked = 0; asked < most; ++asked) {
-    if (held[at].seen != countOf(held[at].view)) return true;
+  for (std::size_t asked = 0; asked < most && asked < size; ++asked) {
+    if (held[at].seen != countOf(held[at].view)) {
+      // The look starts at this one.
+      nextAsked = at;
+      return true;
+    }
     if (++at == size) at = 0;
   }
   nextAsked = at;
   return false;
 }
 
-bool lookAtHeldViews() noexcept {
-  if (heldViews.empty()) return false;
-  // The views whose count changed, gathered first: a view let go may take
-  // others with it (a dispose releases wrappers).
-  std::vector<::GObject*> changed;
-  for (const Held& held : heldViews) {
-    if (held.seen != countOf(held.view)) changed.push_back(held.view);
+bool lookAtHeldViews(std::size_t most) noexcept {
+  // The views whose count changed among the next ones in turn, gathered
+  // first: a view let go may take others with it (a dispose releases
+  // wrappers), and takes its place in the list from the last.
+  constexpr std::size_t gathered = 8;
+  std::array<::GObject*, gathered> changed;
+  std::size_t found = 0;
+  const std::size_t size = heldViews.size();
+  std::size_t at = nextAsked < size ? nextAsked : 0;
+  for (std::size_t asked = 0; asked < most && asked < size && found < gathered; ++asked) {
+    if (heldViews[at].seen != countOf(heldViews[at].view)) changed[found++] = heldViews[at].view;
+    if (++at == size) at = 0;
   }
-  for (::GObject* view : changed) {
-    if (heldEntry(view) != nullptr) settle(view);
+  nextAsked = at;
+  for (std::size_t i = 0; i < found; ++i) {
+    if (heldEntry(changed[i]) != nullptr) settle(changed[i]);
   }
   return !heldViews.empty();
 }
