@@ -267,18 +267,6 @@ std::optional<guint> ownReferences(::GObject* view, guint outside) noexcept {
   return own;
 }
 
-// A language binding's toggle reference lets go only once GLib tells its
-// holder that it is the last: GLib would tell it as the view's own
-// references and the library's hold went, which wait for it. Where the
-// only other holder of a loose view the library holds is one toggle
-// reference, the library tells its holder so itself, as GLib would, and
-// the view goes as GTK lets go once the holder has let go; a holder that
-// takes a reference again (a C part's, a wrapper, a parent) has it told
-// that it no longer is, so that a holder hears of its state in turn, as
-// from GLib. (A holder that drops a plain reference at the view's
-// "destroy", or at a weak reference's notice, is told by a function of
-// its own, which GLib cannot say releases anything: the library keeps such
-// a view as one a holder still uses.)
 // The references a holder gives back as the view is destroyed by GLib's own
 // unref: g_object_unref connected to the view's "destroy", with the view or
 // nothing as its data (either way the view is what it unreferences), one
@@ -314,6 +302,16 @@ bool onlyWaitersRemain(::GObject* view, guint outside, std::optional<guint> own)
   return atDestroy > 0 && outside == *own + atDestroy + toggleReferencesOn(view);
 }
 
+// A language binding's toggle reference lets go only once GLib tells its
+// holder that it is the last: GLib would tell it as the view's own
+// references and the library's hold went, which wait for it. Where the
+// only other holder of a loose view the library holds is one toggle
+// reference, the library tells its holder so itself, as GLib would, and
+// the view goes as GTK lets go once the holder has let go; a holder that
+// takes a reference again (a C part's, a wrapper, a parent) has it told
+// that it no longer is, so that a holder hears of its state in turn, as
+// from GLib.
+//
 // The holder told it was the last, told that it no longer is, where it
 // still holds its toggle reference.
 void untell(::GObject* view, ViewRecord& record) noexcept {
