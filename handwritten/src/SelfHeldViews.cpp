@@ -219,19 +219,24 @@ DataWords dataWordsOf(const PrivateRecord& record) noexcept {
   return words;
 }
 
+guint unrefsAtDestroy(::GObject* view) noexcept;
+
+// Not counted: more hold the view than its own could be.
+constexpr guint ownUnknown = G_MAXUINT;
+
 // The row references the view holds on itself, where `outside` references
 // from beyond the library's could be those alone: those its private record
 // points to, from a member of GTK's own rather than a word of the data a
 // caller gave it. The record is a few dozen words, and no view holds more
 // of its own than its record has words: with more from outside, another
 // holder is among them (a program's many bookmarks), and neither the list
-// nor the record is read (nullopt), so that a view's release costs the same
+// nor the record is read (ownUnknown), so that a view's release costs the same
 // beside any number of bookmarks. Where more than a few references are
 // listed, the record's words are sorted once and each reference looked up.
-std::optional<guint> ownReferences(::GObject* view, guint outside) noexcept {
+guint ownReferences(::GObject* view, guint outside) noexcept {
   const PrivateRecord record = privateRecordOf(view);
   constexpr gint step = sizeof(void*);
-  if (outside > static_cast<guint>((record.to - record.from) / step)) return std::nullopt;
+  if (outside > static_cast<guint>((record.to - record.from) / step)) return ownUnknown;
   const GSList* list = rowReferencesOn(view);
   if (list == nullptr) return 0;
   static const DataWords noData{};
@@ -247,6 +252,14 @@ std::optional<guint> ownReferences(::GObject* view, guint outside) noexcept {
   std::size_t count = 0;
   for (const GSList* entry = list; entry != nullptr && count <= outside && count < most; entry = entry->next) {
     listed[count++] = reinterpret_cast<std::uintptr_t>(entry->data);
+  }
+  // References from outside that no row reference explains, none of them
+  // given back by a destroy, and more than one or none a binding's toggle
+  // reference: another holder keeps the view whatever its own are, and no
+  // binding's is the last, so the record is not read.
+  const std::size_t unexplained = outside > count ? outside - count : 0;
+  if (unexplained > 0 && (unexplained > 1 || toggleReferencesOn(view) == 0) && unrefsAtDestroy(view) == 0) {
+    return ownUnknown;
   }
   const auto first = listed.begin();
   const auto last = first + count;
@@ -295,11 +308,11 @@ guint unrefsAtDestroy(::GObject* view) noexcept {
 // destruction keep it: then it goes as GTK lets go of it, destroyed, then
 // unreferenced (a binding's toggle reference beside them is told by GLib
 // as the count comes down to it).
-bool onlyWaitersRemain(::GObject* view, guint outside, std::optional<guint> own) noexcept {
-  if (!own) return false;
-  if (outside == *own) return true;
+bool onlyWaitersRemain(::GObject* view, guint outside, guint own) noexcept {
+  if (own == ownUnknown) return false;
+  if (outside == own) return true;
   const guint atDestroy = unrefsAtDestroy(view);
-  return atDestroy > 0 && outside == *own + atDestroy + toggleReferencesOn(view);
+  return atDestroy > 0 && outside == own + atDestroy + toggleReferencesOn(view);
 }
 
 // A language binding's toggle reference lets go only once GLib tells its
@@ -322,8 +335,10 @@ void untell(::GObject* view, ViewRecord& record) noexcept {
 }
 
 // `count` references, `own` of them the view's own, one the hold.
-void tellLastHolder(::GObject* view, ViewRecord& record, guint count, std::optional<guint> own) noexcept {
-  const bool last = record.held && own && count - 1 - *own == 1 && toggleReferencesOn(view) == 1 &&
+void tellLastHolder(::GObject* view, ViewRecord& record, guint count, guint own) noexcept {
+  // Unknown, the view's own are fewer than its holders beyond the hold.
+  const guint ownOrAll = own == ownUnknown ? count - 1 : own;
+  const bool last = record.held && count - 1 - ownOrAll == 1 && toggleReferencesOn(view) == 1 &&
                     gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr;
   if (!last && !record.told) return;
   const std::optional<ToggleHolder> sole = last ? soleToggleHolder(view) : std::nullopt;
@@ -374,13 +389,13 @@ void settle(::GObject* view) noexcept {
   ViewRecord* record = recordOf(view);
   if (record == nullptr || !record->held) return;
   const guint count = countOf(view);
-  const std::optional<guint> own = ownReferences(view, count - 1);
   // A parent holds a reference of its own, and may give it back without
   // destroying the view (a C part's box taking it out): the hold stays
   // through every parent the view is given, and the view is its parent's
   // to let go only while it has one.
-  if (gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr && onlyWaitersRemain(view, count - 1, own) &&
-      g_signal_get_invocation_hint(view) == nullptr) {
+  const bool parented = gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) != nullptr;
+  const guint own = parented ? ownUnknown : ownReferences(view, count - 1);
+  if (!parented && onlyWaitersRemain(view, count - 1, own) && g_signal_get_invocation_hint(view) == nullptr) {
     return letGoByDispose(view, record, 0);
   }
   // Looked at again once the count changes: whatever lets the view go
@@ -451,14 +466,19 @@ void releaseByDispose(void* object) noexcept {
   if (count == 1) return letGoByDispose(view, nullptr, 1);
   ViewRecord* record = recordOf(view);
   const guint held = record != nullptr && record->held ? 1 : 0;
-  const std::optional<guint> own = ownReferences(view, count - 1 - held);
   // A widget by its type already: no cast asks GLib again.
   const bool parented = gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) != nullptr;
+  // Held in a container: its parent's to let go for now.
+  if (parented && held != 0) {
+    g_object_unref(view);
+    return tellLastHolder(view, *record, count - 1, ownUnknown);
+  }
+  const guint own = ownReferences(view, count - 1 - held);
   if (!parented && onlyWaitersRemain(view, count - 1 - held, own)) return letGoByDispose(view, record, 1);
   // A view with none of its own cannot be left holding only itself; one
   // in a container is held too, as the container may give it back, and so
   // is one more holders hold than its own could be.
-  if (held == 0 && (!own || *own > 0)) {
+  if (held == 0 && own > 0) {
     ViewRecord& kept = record != nullptr ? *record : recordFor(view);
     hold(view, kept);
     return tellLastHolder(view, kept, count, own);
