@@ -46,6 +46,15 @@
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="given-groups-1000 given-groups-4000 bookmarks-1 bookmarks-1000"
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="left-accelerators-100 left-accelerators-10000"
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-kept-views-1 c-kept-views-1000"
+# and, each at two sizes whose extras must stay within 1.15x and 200 of
+# each other, held-turn-N (a main-loop turn with nothing to do while C
+# parts keep N views the program let go of), bookmark-on-held-N (a
+# bookmark made and let go on such a view beside N others) and
+# view-release-beside-N (another wrapper of a loose view let go beside N
+# bookmarks on it):
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="held-turn-0 held-turn-10000
+#     bookmark-on-held-1 bookmark-on-held-100000 view-release-beside-1
+#     view-release-beside-100000"
 # What a C part's own widgets cost with the binding used elsewhere in the
 # program, and never (bench/count/CPartCalls.hpp), is named on request:
 # c-part-expand-N (one folder expanded and collapsed beside N expanded),

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "Lumo/Gtk/Functions.hpp"
 #include "Lumo/Gtk/Objects/AccelGroup.hpp"
+#include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
 #include "Lumo/Gtk/Objects/Menu.hpp"
 #include "Lumo/Gtk/Objects/MenuItem.hpp"
@@ -158,6 +160,145 @@ void bookmarks(bool c, long held, long calls) {
   for (GtkTreeRowReference* reference : rawHeld) gtk_tree_row_reference_free(reference);
 }
 
+// `held` tree views the program let go of while C parts keep them, each
+// over a store of its own with its cursor set (in C, the same views kept
+// by C).
+struct KeptViews {
+  std::vector<GtkWidget*> registry;
+  KeptViews(bool c, long held) {
+    for (long i = 0; i < held; ++i) registry.push_back(keptView(c));
+  }
+  static GtkWidget* keptView(bool c) {
+    GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
+    gtk_list_store_insert_with_values(store, nullptr, -1, 0, "row", -1);
+    gtk_list_store_insert_with_values(store, nullptr, -1, 0, "row", -1);
+    GtkTreePath* second = gtk_tree_path_new_from_string("1");
+    GtkWidget* kept = nullptr;
+    if (c) {
+      GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(GTK_TREE_MODEL(store))));
+      gtk_tree_view_set_cursor(GTK_TREE_VIEW(view), second, nullptr, FALSE);
+      kept = GTK_WIDGET(g_object_ref(view));
+      g_object_unref(view);
+    } else {
+      const Gtk::TreeView view = Gtk::treeViewNewWithModel(Lumo::Base::wrapObject<Gtk::ListStore>(store));
+      gtk_tree_view_set_cursor(GTK_TREE_VIEW(view.managedPtr().peek()), second, nullptr, FALSE);
+      kept = GTK_WIDGET(g_object_ref(view.managedPtr().peek()));
+      store = nullptr;  // the wrapper took the store's reference
+    }
+    if (store != nullptr) g_object_unref(store);
+    gtk_tree_path_free(second);
+    return kept;
+  }
+  // The C part lets go, destroying first in both runs, so that what the
+  // library then does is the same whatever the calls counted did.
+  static void close(bool, GtkWidget* view) {
+    gtk_widget_destroy(view);
+    g_object_unref(view);
+  }
+  void closeAll(bool c) {
+    for (GtkWidget* view : registry) close(c, view);
+    registry.clear();
+  }
+};
+
+void turnMainContext() {
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+}
+
+// A turn of the main loop with nothing to do, beside `held` views.
+void heldTurns(bool c, long held, long calls) {
+  KeptViews kept(c, held);
+  turnMainContext();
+  (void)Gtk::labelNew("status");
+  for (long i = 0; i < calls; ++i) g_main_context_iteration(nullptr, FALSE);
+  kept.closeAll(c);
+  turnMainContext();
+}
+
+// A view with `marks` row references on it as their proxy, the program's
+// (in C, C's); with `viewHeld`, the program let go of the view while a C
+// part keeps it.
+struct MarkedView {
+  std::optional<Gtk::ListStore> store = Gtk::listStoreNew({G_TYPE_STRING});
+  GtkWidget* raw = nullptr;  // with a reference of the C part's, or C's own
+  std::optional<Gtk::TreeView> view;
+  GtkTreePath* path = gtk_tree_path_new_from_string("3");
+  std::vector<GtkTreeRowReference*> rawMarks;
+  std::vector<Gtk::TreeRowReference> marks;
+  bool c;
+  MarkedView(bool c, long count, bool viewHeld) : c(c) {
+    auto* rawStore = GTK_TREE_MODEL(store->managedPtr().peek());
+    for (int i = 0; i < 10; ++i) {
+      gtk_list_store_insert_with_values(GTK_LIST_STORE(rawStore), nullptr, -1, 0, "row", -1);
+    }
+    if (c) {
+      raw = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(rawStore)));
+    } else {
+      view = Gtk::treeViewNewWithModel(*store);
+      raw = GTK_WIDGET(g_object_ref(view->managedPtr().peek()));
+    }
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(raw), path, nullptr, FALSE);
+    const Gtk::TreePath marked = Gtk::treePathNewFromString("3");
+    for (long i = 0; i < count; ++i) {
+      if (c) {
+        rawMarks.push_back(gtk_tree_row_reference_new_proxy(G_OBJECT(raw), rawStore, path));
+      } else {
+        marks.push_back(Gtk::treeRowReferenceNewProxy(*view, *store, marked));
+      }
+    }
+    if (viewHeld) view.reset();
+    // A first wrapper let go, so that the library holds the view before
+    // the calls counted as it does after the first of them.
+    if (!c) (void)Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(raw));
+    (void)Gtk::labelNew("status");
+  }
+  ~MarkedView() {
+    // The newest first: GTK's list of them starts there.
+    while (!rawMarks.empty()) {
+      gtk_tree_row_reference_free(rawMarks.back());
+      rawMarks.pop_back();
+    }
+    while (!marks.empty()) marks.pop_back();
+    view.reset();
+    KeptViews::close(c, raw);
+    gtk_tree_path_free(path);
+    (void)Gtk::labelNew("status");
+  }
+  MarkedView(const MarkedView&) = delete;
+  MarkedView& operator=(const MarkedView&) = delete;
+};
+
+// A bookmark made and let go on a view the program let go of, beside
+// `marks` others.
+void bookmarkOnHeld(bool c, long marks, long calls) {
+  const MarkedView marked(c, marks, true);
+  GtkTreeModel* rawStore = GTK_TREE_MODEL(marked.store->managedPtr().peek());
+  const Gtk::TreePath path = Gtk::treePathNewFromString("3");
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      gtk_tree_row_reference_free(gtk_tree_row_reference_new_proxy(G_OBJECT(marked.raw), rawStore, marked.path));
+    } else {
+      const Gtk::TreeRowReference bookmark =
+          Gtk::treeRowReferenceNewProxy(Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(marked.raw)), *marked.store,
+                                        path);
+    }
+  }
+}
+
+// Another wrapper of a loose view made and let go, beside `marks` bookmarks
+// on it (in C, a reference taken and given back).
+void viewReleaseBeside(bool c, long marks, long calls) {
+  const MarkedView marked(c, marks, false);
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      g_object_unref(g_object_ref(marked.raw));
+    } else {
+      (void)Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(marked.raw));
+    }
+  }
+}
+
 }  // namespace
 
 bool runHoldRow(std::string_view row, bool c, long calls) {
@@ -169,6 +310,12 @@ bool runHoldRow(std::string_view row, bool c, long calls) {
     heldViews(c, views, calls);
   } else if (const long held = sizeAfter(row, "bookmarks-"); held > 0) {
     bookmarks(c, held, calls);
+  } else if (const long turnsBeside = sizeAfter(row, "held-turn-"); row.starts_with("held-turn-")) {
+    heldTurns(c, turnsBeside, calls);
+  } else if (const long marksOnHeld = sizeAfter(row, "bookmark-on-held-"); marksOnHeld > 0) {
+    bookmarkOnHeld(c, marksOnHeld, calls);
+  } else if (const long marksBeside = sizeAfter(row, "view-release-beside-"); marksBeside > 0) {
+    viewReleaseBeside(c, marksBeside, calls);
   } else {
     return false;
   }

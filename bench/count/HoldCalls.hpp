@@ -17,5 +17,14 @@
 //   c-kept-views-N  a store made and let go while C parts keep N tree views
 //                   with a cursor the program let go of (in C too);
 //   bookmarks-N     a row reference on a store's row made with a tree view
-//                   holding N of them as its proxy, and let go.
+//                   holding N of them as its proxy, and let go;
+//   held-turn-N     a turn of the main loop with nothing to do while C
+//                   parts keep N tree views the program let go of (in C,
+//                   the same views kept by C);
+//   bookmark-on-held-N  a row reference made and let go on a tree view the
+//                   program let go of while a C part keeps it, beside N
+//                   others on it;
+//   view-release-beside-N  another wrapper of a loose tree view made and
+//                   let go (in C, a reference taken and given back), beside
+//                   N bookmarks on it.
 bool runHoldRow(std::string_view row, bool c, long calls);

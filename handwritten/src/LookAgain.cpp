@@ -5,11 +5,15 @@
 // part's unref, a toggle reference removed, a builder, a task or a closure
 // freed, a worker thread's unref. Nothing tells the library of those, so it looks again at two points
 // while it holds anything: at every turn of GTK's main context, by a
-// source whose prepare and check look (it never wakes the loop: it asks
+// source whose prepare looks (it never wakes the loop: it asks
 // for no timeout and has no descriptor, and is ready only where a look may
 // let something go), and after the release of every wrapper, which is
-// where a program that runs no main loop shows that it goes on. While
-// nothing is held, the source is gone and a release tests one null pointer.
+// where a program that runs no main loop shows that it goes on. Each look
+// asks a few held views, the next ones in turn, so that a turn and a
+// release cost the same however many are held; GLib tells nothing of a
+// plain unref, so a view whose holder let go is found within as many looks
+// as there are views held over the few a look asks. While nothing is held,
+// the source is gone and a release tests one null pointer.
 
 #include "LookAgain.hpp"
 
@@ -32,11 +36,6 @@ bool onGtkThread() noexcept {
 GSource* source = nullptr;  // attached to GTK's main context while anything is held
 bool looking = false;       // a look lets go, and a dispose it runs releases wrappers
 
-// A turn of the main context asks every held view; a release asks a few
-// in turn, as releases come far more often than turns.
-constexpr std::size_t askedAtRelease = 8;
-constexpr std::size_t all = static_cast<std::size_t>(-1);
-
 void stopLooking() noexcept {
   Lumo::Base::detail::afterRelease = nullptr;
   if (source != nullptr) {
@@ -46,33 +45,33 @@ void stopLooking() noexcept {
   }
 }
 
-void look() noexcept {
+void look(std::size_t most) noexcept {
   if (looking) return;
   looking = true;
-  const bool held = lookAtHeldViews();
+  const bool held = lookAtHeldViews(most);
   looking = false;
   if (!held) stopLooking();
 }
 
 void afterRelease() noexcept {
-  if (!looking && heldViewMayGo(askedAtRelease)) look();
+  if (!looking && heldViewMayGo(askedAtRelease)) look(askedAtRelease);
 }
 
 // Asked on the thread that iterates the context: only GTK's own looks.
 gboolean prepare(GSource*, gint* timeout) {
   *timeout = -1;
-  return onGtkThread() && !looking && heldViewMayGo(all);
+  return onGtkThread() && !looking && heldViewMayGo(askedAtTurn);
 }
-
-gboolean check(GSource*) { return onGtkThread() && !looking && heldViewMayGo(all); }
 
 gboolean dispatch(GSource*, GSourceFunc, gpointer) {
   // The source may be destroyed inside: the context holds it meanwhile.
-  look();
+  look(askedAtTurn);
   return G_SOURCE_CONTINUE;
 }
 
-GSourceFuncs funcs = {prepare, check, dispatch, nullptr, nullptr, nullptr};
+// No check: GLib tells nothing of a plain unref, so the poll a check
+// follows leaves nothing to find that the next turn's prepare does not.
+GSourceFuncs funcs = {prepare, nullptr, dispatch, nullptr, nullptr, nullptr};
 
 }  // namespace
 
@@ -80,10 +79,13 @@ void lookAgainUntilLetGo() noexcept {
   Lumo::Base::detail::afterRelease = Lumo::Gtk::afterRelease;
   if (source != nullptr) return;
   source = g_source_new(&funcs, sizeof(GSource));
-  // Before the program's own sources at their turn: a look is quick, and
-  // a view that may go is let go before a handler of the program's removes
-  // a row it holds itself to.
-  g_source_set_priority(source, G_PRIORITY_HIGH);
+  // After every source of the program's: a turn where one is ready
+  // dispatches it as in C, and the look waits for a turn where none is
+  // (GLib dispatches only the sources of the highest priority ready). The
+  // hold keeps a view whole meanwhile, whatever a source of the program's
+  // removes; a program that keeps a source ready at every turn has its
+  // views looked at after its releases.
+  g_source_set_priority(source, G_MAXINT);
   g_source_set_name(source, "lumo-gtk: objects held for other holders");
   g_source_attach(source, nullptr);
 }

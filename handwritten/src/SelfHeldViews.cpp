@@ -31,8 +31,10 @@
 // (LookAgain.cpp), each look at a held view a comparison until GLib's count
 // of it changes. A view destroyed meanwhile holds nothing of its own any
 // more: the library lets its reference go at once then, and the last
-// holder's unref finalizes it, as in C. A view in a container is its
-// parent's to let go.
+// holder's unref finalizes it, as in C. A parent is one more holder: the
+// hold stays while the view is in a container, and follows it through every
+// parent it is given and taken back from (a C part's box too), so that a
+// view taken out and dropped is let go as GTK lets go.
 
 #include <glib-object.h>
 #include <gtk/gtk.h>
@@ -40,14 +42,17 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "LastReleases.hpp"
 #include "LookAgain.hpp"
 #include "Lumo/Base/CallStack.hpp"
+#include "ToggleReferences.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 
 namespace Lumo::Gtk {
@@ -59,6 +64,8 @@ namespace {
 struct ViewRecord {
   bool held = false;     // a reference of the library's in place of its wrappers
   bool watched = false;  // a weak reference drops the hold at the view's dispose
+  bool told = false;     // `toldHolder` was told its toggle reference is the last
+  ToggleHolder toldHolder{};
 };
 
 GQuark recordKey() {
@@ -77,7 +84,7 @@ ViewRecord& recordFor(::GObject* view) noexcept {
 
 // The views the library holds, on GTK's thread, each one the program let
 // go while another holder kept it, with GLib's count of it when last looked
-// at (0 before): a look lets go only where the count changed since, and a
+// at: a look lets go only where the count changed since, and a
 // look after a release asks a few of them in turn, so that its cost does
 // not grow with the views held. Each is found by its address, never read
 // through it: a view let go in a look may take another with it.
@@ -87,7 +94,7 @@ struct Held {
 };
 std::vector<Held> heldViews;
 std::unordered_map<const ::GObject*, std::size_t> heldAt;  // where each is in heldViews
-std::size_t nextAsked = 0;  // where the next look after a release starts
+std::size_t nextAsked = 0;  // where the next look starts
 
 guint countOf(::GObject* view) noexcept { return __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED); }
 
@@ -96,9 +103,11 @@ Held* heldEntry(const ::GObject* view) noexcept {
   return entry != heldAt.end() ? &heldViews[entry->second] : nullptr;
 }
 
+// Looked at once its count moves from what it is as the hold begins: the
+// release that began it judged the view at that count.
 void addHeld(::GObject* view) {
   heldAt.emplace(view, heldViews.size());
-  heldViews.push_back({view, 0});
+  heldViews.push_back({view, countOf(view)});
 }
 
 // The last entry takes the place of the one let go.
@@ -154,53 +163,200 @@ PrivateRecord privateRecordOf(GType type) noexcept {
 // A tree view's or an icon view's, by the class it is of. Asked by name, so
 // that no type is registered here: a tree view's type is registered before
 // its first instance.
-PrivateRecord privateRecordOf(::GObject* view) noexcept {
+bool isTreeView(::GObject* view) noexcept {
   static GType treeView = 0;
   if (treeView == 0) treeView = g_type_from_name("GtkTreeView");
-  if (treeView != 0 && g_type_is_a(G_TYPE_FROM_INSTANCE(view), treeView)) {
-    static const PrivateRecord tree = privateRecordOf(treeView);
+  return treeView != 0 && g_type_is_a(G_TYPE_FROM_INSTANCE(view), treeView);
+}
+
+PrivateRecord privateRecordOf(::GObject* view) noexcept {
+  if (isTreeView(view)) {
+    static const PrivateRecord tree = privateRecordOf(g_type_from_name("GtkTreeView"));
     return tree;
   }
   static const PrivateRecord icon = privateRecordOf(g_type_from_name("GtkIconView"));
   return icon;
 }
 
-// The row references the view holds on itself, of the first `bound` listed
-// on it: those its private record points to. The record is a few dozen
-// words; where more than a few references are listed (a program's many
-// bookmarks), its words are sorted once and each reference looked up.
-guint ownReferences(::GObject* view, guint bound) noexcept {
+// The words of a tree view's private record that hold the data a program
+// gives with a function (a row separator's, the search's, a column drag's,
+// the deprecated destroy count's: GTK's tree view keeps no other data of a
+// caller's, and its icon view none), in bytes from the instance. A row
+// reference given there is the giver's, never the view's own. Found once,
+// on a view of the library's own that each function is given with a mark
+// of its own as data.
+struct DataWords {
+  std::bitset<256> places;  // by the word's place in the record
+  bool holds(std::size_t place) const noexcept { return place < places.size() && places[place]; }
+};
+
+DataWords dataWordsOf(const PrivateRecord& record) noexcept {
+  static char marks[5];
+  GtkTreeView* probe = GTK_TREE_VIEW(g_object_ref_sink(gtk_tree_view_new()));
+  gtk_tree_view_set_row_separator_func(probe, [](GtkTreeModel*, GtkTreeIter*, gpointer) -> gboolean { return FALSE; }, &marks[0],
+                                       nullptr);
+  gtk_tree_view_set_search_equal_func(
+      probe, [](GtkTreeModel*, gint, const gchar*, GtkTreeIter*, gpointer) -> gboolean { return TRUE; }, &marks[1], nullptr);
+  gtk_tree_view_set_search_position_func(probe, [](GtkTreeView*, GtkWidget*, gpointer) {}, &marks[2], nullptr);
+  gtk_tree_view_set_column_drag_function(
+      probe, [](GtkTreeView*, GtkTreeViewColumn*, GtkTreeViewColumn*, GtkTreeViewColumn*, gpointer) -> gboolean { return FALSE; },
+      &marks[3], nullptr);
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  gtk_tree_view_set_destroy_count_func(probe, [](GtkTreeView*, GtkTreePath*, gint, gpointer) {}, &marks[4], nullptr);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  DataWords words;
+  const char* instance = reinterpret_cast<const char*>(probe);
+  constexpr gint step = sizeof(void*);
+  for (gint offset = record.from; offset + step <= record.to; offset += step) {
+    const void* word = *reinterpret_cast<const void* const*>(instance + offset);
+    const auto place = static_cast<std::size_t>((offset - record.from) / step);
+    for (const char& mark : marks) {
+      if (word == &mark && place < words.places.size()) words.places.set(place);
+    }
+  }
+  gtk_widget_destroy(GTK_WIDGET(probe));
+  g_object_unref(probe);
+  return words;
+}
+
+guint unrefsAtDestroy(::GObject* view) noexcept;
+
+// Not counted: more hold the view than its own could be.
+constexpr guint ownUnknown = G_MAXUINT;
+
+// The row references the view holds on itself, where `outside` references
+// from beyond the library's could be those alone: those its private record
+// points to, from a member of GTK's own rather than a word of the data a
+// caller gave it. The record is a few dozen words, and no view holds more
+// of its own than its record has words: with more from outside, another
+// holder is among them (a program's many bookmarks), and neither the list
+// nor the record is read (ownUnknown), so that a view's release costs the same
+// beside any number of bookmarks. Where more than a few references are
+// listed, the record's words are sorted once and each reference looked up.
+guint ownReferences(::GObject* view, guint outside) noexcept {
+  const PrivateRecord record = privateRecordOf(view);
+  constexpr gint step = sizeof(void*);
+  if (outside > static_cast<guint>((record.to - record.from) / step)) return ownUnknown;
   const GSList* list = rowReferencesOn(view);
   if (list == nullptr) return 0;
-  const PrivateRecord record = privateRecordOf(view);
-  constexpr std::size_t most = 256;
-  std::array<std::uintptr_t, most> words;
+  static const DataWords noData{};
+  const DataWords& data = [&]() -> const DataWords& {
+    if (!isTreeView(view)) return noData;
+    static const DataWords treeViewData = dataWordsOf(record);
+    return treeViewData;
+  }();
+  // The references listed, no more than the count: the references from
+  // outside and the one released or held.
+  constexpr std::size_t most = 257;
+  std::array<std::uintptr_t, most> listed;
   std::size_t count = 0;
-  const char* instance = reinterpret_cast<const char*>(view);
-  constexpr gint step = sizeof(void*);
-  for (gint offset = record.from; offset + step <= record.to && count < most; offset += step) {
-    const void* word = *reinterpret_cast<const void* const*>(instance + offset);
-    if (word != nullptr) words[count++] = reinterpret_cast<std::uintptr_t>(word);
+  for (const GSList* entry = list; entry != nullptr && count <= outside && count < most; entry = entry->next) {
+    listed[count++] = reinterpret_cast<std::uintptr_t>(entry->data);
   }
-  const auto first = words.begin();
+  // References from outside that no row reference explains, none of them
+  // given back by a destroy, and more than one or none a binding's toggle
+  // reference: another holder keeps the view whatever its own are, and no
+  // binding's is the last, so the record is not read.
+  const std::size_t unexplained = outside > count ? outside - count : 0;
+  if (unexplained > 0 && (unexplained > 1 || toggleReferencesOn(view) == 0) && unrefsAtDestroy(view) == 0) {
+    return ownUnknown;
+  }
+  const auto first = listed.begin();
   const auto last = first + count;
-  constexpr guint few = 4;
-  guint listed = 0;
-  for (const GSList* entry = list; entry != nullptr && listed < few; entry = entry->next) ++listed;
-  const bool many = listed == few;
+  constexpr std::size_t few = 4;
+  const bool many = count > few;
   if (many) std::sort(first, last);
-  guint own = 0;
-  listed = 0;
-  for (const GSList* entry = list; entry != nullptr && listed < bound; entry = entry->next, ++listed) {
-    const auto reference = reinterpret_cast<std::uintptr_t>(entry->data);
-    if (many ? std::binary_search(first, last, reference) : std::find(first, last, reference) != last) ++own;
+  // Each listed reference the record points to is counted once.
+  std::bitset<most> pointedTo;
+  const char* instance = reinterpret_cast<const char*>(view);
+  std::size_t place = 0;
+  for (gint offset = record.from; offset + step <= record.to; offset += step, ++place) {
+    const auto word = *reinterpret_cast<const std::uintptr_t*>(instance + offset);
+    if (word == 0 || data.holds(place)) continue;
+    const auto at = many ? std::lower_bound(first, last, word) : std::find(first, last, word);
+    if (at != last && *at == word) pointedTo.set(static_cast<std::size_t>(at - first));
   }
+  const auto own = static_cast<guint>(pointedTo.count());
   return own;
+}
+
+// The references a holder gives back as the view is destroyed by GLib's own
+// unref: g_object_unref connected to the view's "destroy", with the view or
+// nothing as its data (either way the view is what it unreferences), one
+// each. Such a holder waits on the view's destruction, and GLib can say so
+// by the handler's function; one that gives its reference back there by a
+// function of its own cannot be told from one that still uses the view.
+guint unrefsAtDestroy(::GObject* view) noexcept {
+  static const guint destroy = g_signal_lookup("destroy", gtk_widget_get_type());
+  const auto match = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_FUNC | G_SIGNAL_MATCH_DATA);
+  const auto unref = reinterpret_cast<gpointer>(g_object_unref);
+  // Most views have no such handler: one search says so.
+  const auto byFunction = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_FUNC);
+  if (g_signal_handler_find(view, byFunction, destroy, 0, nullptr, unref, nullptr) == 0) return 0;
+  guint found = 0;
+  for (const gpointer data : {gpointer(nullptr), gpointer(view)}) {
+    if (g_signal_handler_find(view, match, destroy, 0, nullptr, unref, data) == 0) continue;
+    // Counted by blocking each once, and each unblocked at once.
+    found += g_signal_handlers_block_matched(view, match, destroy, 0, nullptr, unref, data);
+    g_signal_handlers_unblock_matched(view, match, destroy, 0, nullptr, unref, data);
+  }
+  return found;
+}
+
+// Whether only the view's own references, `own` of `outside` references
+// from beyond the library's, and holders that wait on the view's
+// destruction keep it: then it goes as GTK lets go of it, destroyed, then
+// unreferenced (a binding's toggle reference beside them is told by GLib
+// as the count comes down to it).
+bool onlyWaitersRemain(::GObject* view, guint outside, guint own) noexcept {
+  if (own == ownUnknown) return false;
+  if (outside == own) return true;
+  const guint atDestroy = unrefsAtDestroy(view);
+  return atDestroy > 0 && outside == own + atDestroy + toggleReferencesOn(view);
+}
+
+// A language binding's toggle reference lets go only once GLib tells its
+// holder that it is the last: GLib would tell it as the view's own
+// references and the library's hold went, which wait for it. Where the
+// only other holder of a loose view the library holds is one toggle
+// reference, the library tells its holder so itself, as GLib would, and
+// the view goes as GTK lets go once the holder has let go; a holder that
+// takes a reference again (a C part's, a wrapper, a parent) has it told
+// that it no longer is, so that a holder hears of its state in turn, as
+// from GLib.
+//
+// The holder told it was the last, told that it no longer is, where it
+// still holds its toggle reference.
+void untell(::GObject* view, ViewRecord& record) noexcept {
+  if (!record.told) return;
+  record.told = false;
+  const ToggleHolder told = record.toldHolder;
+  if (holdsToggleReference(view, told)) told.notify(told.data, view, FALSE);
+}
+
+// `count` references, `own` of them the view's own, one the hold.
+void tellLastHolder(::GObject* view, ViewRecord& record, guint count, guint own) noexcept {
+  // Unknown, the view's own are fewer than its holders beyond the hold.
+  const guint ownOrAll = own == ownUnknown ? count - 1 : own;
+  const bool last = record.held && count - 1 - ownOrAll == 1 && toggleReferencesOn(view) == 1 &&
+                    gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr;
+  if (!last && !record.told) return;
+  const std::optional<ToggleHolder> sole = last ? soleToggleHolder(view) : std::nullopt;
+  if (sole && record.told && *sole == record.toldHolder) return;
+  untell(view, record);
+  if (!sole) return;
+  record.told = true;
+  record.toldHolder = *sole;
+  // Last: the holder may let go inside, which changes the count a look sees.
+  sole->notify(sole->data, view, TRUE);
 }
 
 void forgetHold(::GObject* view, ViewRecord& record) noexcept {
   record.held = false;
   removeHeld(view);
+  // Told it was the last while the hold kept the count up: GLib tells it
+  // again as the count comes down to it.
+  untell(view, record);
 }
 
 // GTK's dispose has freed the view's own row references: what holds it
@@ -232,19 +388,21 @@ void letGoByDispose(::GObject* view, ViewRecord* record, guint references) noexc
 void settle(::GObject* view) noexcept {
   ViewRecord* record = recordOf(view);
   if (record == nullptr || !record->held) return;
-  if (gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) != nullptr) {
-    forgetHold(view, *record);
-    g_object_unref(view);
-    return;
-  }
   const guint count = countOf(view);
-  if (count - 1 == ownReferences(view, count) && g_signal_get_invocation_hint(view) == nullptr) {
+  // A parent holds a reference of its own, and may give it back without
+  // destroying the view (a C part's box taking it out): the hold stays
+  // through every parent the view is given, and the view is its parent's
+  // to let go only while it has one.
+  const bool parented = gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) != nullptr;
+  const guint own = parented ? ownUnknown : ownReferences(view, count - 1);
+  if (!parented && onlyWaitersRemain(view, count - 1, own) && g_signal_get_invocation_hint(view) == nullptr) {
     return letGoByDispose(view, record, 0);
   }
   // Looked at again once the count changes: whatever lets the view go
   // changes it (a holder's unref, an emission's end, a parent's reference,
   // the view's own row reference freed).
   if (Held* held = heldEntry(view)) held->seen = count;
+  tellLastHolder(view, *record, count, own);
 }
 
 // A settle waiting for the end of a run: a weak pointer to the view, and
@@ -306,50 +464,70 @@ void releaseByDispose(void* object) noexcept {
   auto* view = static_cast<::GObject*>(object);
   const guint count = __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED);
   if (count == 1) return letGoByDispose(view, nullptr, 1);
+  ViewRecord* record = recordOf(view);
+  const guint held = record != nullptr && record->held ? 1 : 0;
   // A widget by its type already: no cast asks GLib again.
-  if (gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) == nullptr) {
-    ViewRecord* record = recordOf(view);
-    const guint held = record != nullptr && record->held ? 1 : 0;
-    const guint own = ownReferences(view, count);
-    if (count - 1 - held == own) return letGoByDispose(view, record, 1);
-    // A view with none of its own cannot be left holding only itself.
-    if (held == 0 && own > 0) return hold(view, record != nullptr ? *record : recordFor(view));
+  const bool parented = gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) != nullptr;
+  // Held in a container: its parent's to let go for now.
+  if (parented && held != 0) {
+    g_object_unref(view);
+    return tellLastHolder(view, *record, count - 1, ownUnknown);
+  }
+  const guint own = ownReferences(view, count - 1 - held);
+  if (!parented && onlyWaitersRemain(view, count - 1 - held, own)) return letGoByDispose(view, record, 1);
+  // A view with none of its own cannot be left holding only itself; one
+  // in a container is held too, as the container may give it back, and so
+  // is one more holders hold than its own could be.
+  if (held == 0 && own > 0) {
+    ViewRecord& kept = record != nullptr ? *record : recordFor(view);
+    hold(view, kept);
+    return tellLastHolder(view, kept, count, own);
   }
   g_object_unref(view);
+  // The hold keeps the view: the record is whole.
+  if (held != 0) tellLastHolder(view, *record, count - 1, own);
 }
 
 void releaseHolder(void* object) noexcept {
   g_object_unref(object);
   // The holder may have been the last of a view the library holds.
-  if (!heldViews.empty()) [[unlikely]] lookAtHeldViews();
+  if (!heldViews.empty()) [[unlikely]] lookAtHeldViews(askedAtRelease);
 }
 
 bool heldViewMayGo(std::size_t most) noexcept {
   const Held* const held = heldViews.data();
   const std::size_t size = heldViews.size();
-  if (most >= size) {
-    return std::any_of(held, held + size, [](const Held& entry) { return entry.seen != countOf(entry.view); });
-  }
+  if (size == 0) return false;
   // A view let go since the last look may have left `nextAsked` past the end.
   std::size_t at = nextAsked < size ? nextAsked : 0;
-  for (std::size_t asked = 0; asked < most; ++asked) {
-    if (held[at].seen != countOf(held[at].view)) return true;
+  for (std::size_t asked = 0; asked < most && asked < size; ++asked) {
+    if (held[at].seen != countOf(held[at].view)) {
+      // The look starts at this one.
+      nextAsked = at;
+      return true;
+    }
     if (++at == size) at = 0;
   }
   nextAsked = at;
   return false;
 }
 
-bool lookAtHeldViews() noexcept {
-  if (heldViews.empty()) return false;
-  // The views whose count changed, gathered first: a view let go may take
-  // others with it (a dispose releases wrappers).
-  std::vector<::GObject*> changed;
-  for (const Held& held : heldViews) {
-    if (held.seen != countOf(held.view)) changed.push_back(held.view);
+bool lookAtHeldViews(std::size_t most) noexcept {
+  // The views whose count changed among the next ones in turn, gathered
+  // first: a view let go may take others with it (a dispose releases
+  // wrappers), and takes its place in the list from the last.
+  constexpr std::size_t gathered = 8;
+  std::array<::GObject*, gathered> changed;
+  std::size_t found = 0;
+  const std::size_t size = heldViews.size();
+  std::size_t at = nextAsked < size ? nextAsked : 0;
+  for (std::size_t asked = 0; asked < most && asked < size && found < gathered; ++asked) {
+    if (heldViews[at].seen != countOf(heldViews[at].view)) changed[found++] = heldViews[at].view;
+    if (++at == size) at = 0;
   }
-  for (::GObject* view : changed) {
-    if (heldEntry(view) != nullptr) settle(view);
+  nextAsked = at;
+  for (std::size_t i = 0; i < found; ++i) {
+    if (heldEntry(changed[i]) != nullptr) settle(changed[i]);
   }
   return !heldViews.empty();
 }

@@ -11,6 +11,8 @@
 
 #include <gtk/gtk.h>
 
+#include "ToggleReferences.hpp"
+
 namespace Lumo::Gtk::Guards {
 
 namespace {
@@ -218,7 +220,17 @@ void toggled(gpointer data, GObject*, gboolean last) {
   }
 }
 
-// Looks again at the kept groups the receiver was given.
+// A language binding's toggle reference beside the library's: GLib tells
+// neither holder of a group with two, so that the binding, which lets go
+// once told its reference is the last, would wait on the library's, and
+// the library's on the binding's. The library's goes, and the group goes
+// as in C: GLib tells the binding.
+bool heldByAnotherToggle(const Watched& watched) {
+  return toggleReferencesOn(G_OBJECT(watched.group)) > 1;
+}
+
+// Looks again at the kept groups the receiver was given, and at those a
+// binding holds too.
 void followGiven(void* receiver) {
   GPtrArray* given = givenOf(receiver);
   if (given == nullptr) return;
@@ -226,7 +238,11 @@ void followGiven(void* receiver) {
     auto* watched = static_cast<Watched*>(g_ptr_array_index(given, i));
     // Judged, the group may leave the array: ask again at the same place.
     const guint before = given->len;
-    if (watched->kept) judge(watched);
+    if (heldByAnotherToggle(*watched)) {
+      letGroupGo(watched);
+    } else if (watched->kept) {
+      judge(watched);
+    }
     if (given->len == before) ++i;
   }
 }
@@ -239,7 +255,11 @@ void releaseGiven(gpointer data) {
   while (groups->len > 0) {
     auto* watched = static_cast<Watched*>(g_ptr_array_steal_index_fast(groups, groups->len - 1));
     g_ptr_array_remove_fast(watched->receivers, given->receiver);
-    if (watched->kept) judge(watched);
+    if (heldByAnotherToggle(*watched)) {
+      letGroupGo(watched);
+    } else if (watched->kept) {
+      judge(watched);
+    }
   }
   g_ptr_array_unref(groups);
   delete given;
@@ -249,6 +269,9 @@ void watch(void* receiver, ::GObject* object) {
   auto* group = GTK_ACCEL_GROUP(object);
   Watched* watched = watchedOf(group);
   if (watched == nullptr) {
+    // A binding holds it already: a toggle reference of the library's
+    // would keep GLib from telling it.
+    if (toggleReferencesOn(object) > 0) return;
     watched = new Watched{group, g_ptr_array_new()};
     g_object_set_qdata(object, watchedKey(), watched);
     g_object_add_toggle_ref(object, toggled, watched);

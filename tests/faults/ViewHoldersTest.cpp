@@ -23,58 +23,21 @@
 #include "../support/GtkMessages.hpp"
 #include "../support/PoolTasks.hpp"
 #include "Lumo/Gtk.hpp"
+#include "WatchedViews.hpp"
 #include "Wrapped.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 
+using WatchedViews::fruit;
+using WatchedViews::modelOf;
+using WatchedViews::pathOf;
+using WatchedViews::removeFirst;
+using WatchedViews::turnMainContext;
+using WatchedViews::viewOf;
+using WatchedViews::WatchedView;
+
 namespace {
-
-Gtk::ListStore fruit() {
-  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
-  for (const char* name : {"apple", "apricot", "banana", "cherry", "date", "fig"}) {
-    Gtk::listStoreSet(store, Gtk::listStoreAppend(store), {0}, {lb::toGValue(std::string(name))});
-  }
-  return store;
-}
-
-Gtk::TreePath pathOf(const char* text) { return Gtk::treePathNewFromString(text); }
-
-// A loose view of the store with its cursor on the second row.
-Gtk::Widget viewOf(bool tree, const Gtk::ListStore& store) {
-  if (tree) {
-    const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
-    gtk_tree_view_insert_column_with_attributes(cOf(view), -1, "name", gtk_cell_renderer_text_new(), "text", 0,
-                                                nullptr);
-    Gtk::treeViewSetCursor(view, pathOf("1"), std::nullopt, false);
-    return view;
-  }
-  const Gtk::IconView view = Gtk::iconViewNewWithModel(store);
-  Gtk::iconViewSetTextColumn(view, 0);
-  Gtk::iconViewSetCursor(view, pathOf("1"), std::nullopt, false);
-  return view;
-}
-
-// A view of the fruit store, each watched to its finalisation: the tests
-// let the wrappers go one by one and see what GTK keeps.
-struct WatchedView {
-  explicit WatchedView(bool tree)
-      : store(fruit()), storeEnd(cOf(*store)), view(viewOf(tree, *store)), raw(cOf(*view)), viewEnd(raw) {}
-  std::optional<Gtk::ListStore> store;
-  Finalisation storeEnd;
-  std::optional<Gtk::Widget> view;
-  GtkWidget* raw;
-  Finalisation viewEnd;
-};
-
-GtkTreeModel* modelOf(GtkWidget* view) {
-  return GTK_IS_TREE_VIEW(view) ? gtk_tree_view_get_model(GTK_TREE_VIEW(view))
-                                : gtk_icon_view_get_model(GTK_ICON_VIEW(view));
-}
-
-void removeFirst(const Gtk::ListStore& store) {
-  Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelGetIterFirst(store)));
-}
 
 std::string pathText(const Gtk::TreeRowReference& reference) {
   const std::optional<Gtk::TreePath> path = Gtk::treeRowReferenceGetPath(reference);
@@ -275,10 +238,6 @@ const Pick picks[] = {
      }},
 };
 
-// The main context's turns, with whatever it has pending.
-void turnMainContext() {
-  while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
-}
 
 }  // namespace
 
@@ -658,4 +617,282 @@ TEST(ViewHolders, AViewWhoseCSubclassKeepsABookmarkOnItStaysUntilDestroyed) {
   EXPECT_TRUE(keepingFinalised);
   removeFirst(store);
   EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
+namespace {
+
+// The ways a held view is given a parent and taken back: by a C part's
+// own box, or by the library with a C part taking it out, each after the
+// program let its last wrapper go. `move` takes the view in and out, with
+// the C part's reference `cPart` held throughout; `destroysView` where the
+// box goes with the view in it, as GTK destroys a container's children.
+struct ParentMove {
+  const char* name;
+  void (*move)(GtkWidget* view);
+  bool destroysView;
+};
+
+const ParentMove parentMoves[] = {
+    {"a C part's box, the view put in and taken out",
+     [](GtkWidget* view) {
+       GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+       gtk_container_add(GTK_CONTAINER(box), view);
+       gtk_container_remove(GTK_CONTAINER(box), view);
+       gtk_widget_destroy(box);
+       g_object_unref(box);
+     },
+     false},
+    {"a C part's box, the view put in, the main loop turned, taken out",
+     [](GtkWidget* view) {
+       GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+       gtk_container_add(GTK_CONTAINER(box), view);
+       turnMainContext();
+       (void)Gtk::labelNew("status");
+       gtk_container_remove(GTK_CONTAINER(box), view);
+       g_object_unref(box);
+     },
+     false},
+    {"two C boxes in turn, a wrapper let go in each",
+     [](GtkWidget* view) {
+       for (int i = 0; i < 2; ++i) {
+         GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+         gtk_container_add(GTK_CONTAINER(box), view);
+         (void)lb::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view));
+         turnMainContext();
+         gtk_container_remove(GTK_CONTAINER(box), view);
+         g_object_unref(box);
+       }
+     },
+     false},
+    {"the library's box, the view given through the library, taken out by a C part",
+     [](GtkWidget* view) {
+       {
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         Gtk::containerAdd(box, lb::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view)));
+         turnMainContext();
+         gtk_container_remove(GTK_CONTAINER(cOf(box)), view);
+       }
+     },
+     false},
+    {"a C part's box destroyed with the view in it",
+     [](GtkWidget* view) {
+       GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+       gtk_container_add(GTK_CONTAINER(box), view);
+       turnMainContext();
+       gtk_widget_destroy(box);
+       g_object_unref(box);
+     },
+     true},
+};
+
+}  // namespace
+
+// A C part holds a tree view the program let go of, gives it a parent and
+// takes it back, then drops its reference: the library's hold follows the
+// view through each parent, so that the view goes as GTK lets go of it as
+// the program goes on, and the store's removal of the cursor's row after
+// is clean (C destroying first is; a view left holding only itself is
+// freed by GTK inside its own "row-deleted").
+TEST(ViewHolders, AHeldViewGivenAParentAndTakenBackStillGoesAsGtkLetsGo) {
+  for (const ParentMove& parent : parentMoves) {
+    SCOPED_TRACE(parent.name);
+    const GtkMessages messages;
+    WatchedView watched(true);
+    auto& [store, storeEnd, view, raw, viewEnd] = watched;
+    gpointer cPart = g_object_ref(raw);
+    view.reset();
+    turnMainContext();
+    parent.move(raw);
+    EXPECT_EQ(viewEnd.finalised(), parent.destroysView);
+    if (!parent.destroysView) {
+      EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+    }
+    g_object_unref(cPart);
+    (void)Gtk::labelNew("status");
+    EXPECT_TRUE(viewEnd.finalised());
+    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+    removeFirst(*store);
+    removeFirst(*store);
+    Gtk::listStoreClear(*store);
+    store.reset();
+    EXPECT_TRUE(storeEnd.finalised());
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  }
+}
+
+// The program lets go of a view while it is in a C part's box: the box is
+// its holder, and a C part that takes it out and drops it leaves it to go
+// as GTK lets go.
+TEST(ViewHolders, AViewLetGoInACPartsBoxGoesAsTheBoxGivesItBack) {
+  for (const bool tree : {true, false}) {
+    SCOPED_TRACE(tree ? "tree view" : "icon view");
+    const GtkMessages messages;
+    WatchedView watched(tree);
+    auto& [store, storeEnd, view, raw, viewEnd] = watched;
+    GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+    gtk_container_add(GTK_CONTAINER(box), raw);
+    view.reset();
+    turnMainContext();
+    ASSERT_FALSE(viewEnd.finalised());
+    g_object_ref(raw);
+    gtk_container_remove(GTK_CONTAINER(box), raw);
+    g_object_unref(box);
+    EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+    g_object_unref(raw);
+    turnMainContext();
+    EXPECT_TRUE(viewEnd.finalised());
+    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+    removeFirst(*store);
+    removeFirst(*store);
+    store.reset();
+    EXPECT_TRUE(storeEnd.finalised());
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  }
+}
+
+namespace {
+
+// The functions a tree view is given with a caller's data, each given a C
+// part's bookmark as that data, and given again without it.
+struct GivenAsData {
+  const char* name;
+  void (*give)(GtkTreeView* view, gpointer data);
+};
+
+gboolean noSeparator(GtkTreeModel*, GtkTreeIter*, gpointer) { return FALSE; }
+gboolean anyMatch(GtkTreeModel*, gint, const gchar*, GtkTreeIter*, gpointer) { return TRUE; }
+
+const GivenAsData givenAsData[] = {
+    {"a row separator function's", [](GtkTreeView* view, gpointer data) {
+       gtk_tree_view_set_row_separator_func(view, noSeparator, data, nullptr);
+     }},
+    {"a search comparison's", [](GtkTreeView* view, gpointer data) {
+       gtk_tree_view_set_search_equal_func(view, anyMatch, data, nullptr);
+     }},
+    {"a search position function's", [](GtkTreeView* view, gpointer data) {
+       gtk_tree_view_set_search_position_func(view, [](GtkTreeView*, GtkWidget*, gpointer) {}, data, nullptr);
+     }},
+    {"a column drag function's", [](GtkTreeView* view, gpointer data) {
+       gtk_tree_view_set_column_drag_function(
+           view, [](GtkTreeView*, GtkTreeViewColumn*, GtkTreeViewColumn*, GtkTreeViewColumn*, gpointer) -> gboolean { return TRUE; },
+           data, nullptr);
+     }},
+    {"a destroy count function's", [](GtkTreeView* view, gpointer data) {
+       G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+       gtk_tree_view_set_destroy_count_func(view, [](GtkTreeView*, GtkTreePath*, gint, gpointer) {}, data, nullptr);
+       G_GNUC_END_IGNORE_DEPRECATIONS
+     }},
+};
+
+}  // namespace
+
+// A bookmark a C part made on the view is the C part's however GTK is
+// given it afterwards, as a function's data too: it holds the view after
+// the program's last wrapper went, as C's does, and goes on following the
+// view's rows (3 -> 2 as the first is removed); once the C part has taken
+// it back and freed it, the view goes as the program goes on.
+TEST(ViewHolders, ABookmarkGivenToTheViewAsAFunctionsDataIsTheGiversNotTheViews) {
+  for (const GivenAsData& given : givenAsData) {
+    SCOPED_TRACE(given.name);
+    const GtkMessages messages;
+    WatchedView watched(true);
+    auto& [store, storeEnd, view, raw, viewEnd] = watched;
+    GtkTreePath* third = gtk_tree_path_new_from_string("3");
+    GtkTreeRowReference* bookmark =
+        gtk_tree_row_reference_new_proxy(G_OBJECT(raw), GTK_TREE_MODEL(cOf(*store)), third);
+    gtk_tree_path_free(third);
+    given.give(GTK_TREE_VIEW(raw), bookmark);
+    view.reset();
+    turnMainContext();
+    ASSERT_FALSE(viewEnd.finalised());
+    EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+    removeFirst(*store);
+    GtkTreePath* path = gtk_tree_row_reference_get_path(bookmark);
+    gchar* text = path != nullptr ? gtk_tree_path_to_string(path) : g_strdup("none");
+    EXPECT_STREQ(text, "2");
+    g_free(text);
+    if (path != nullptr) gtk_tree_path_free(path);
+    given.give(GTK_TREE_VIEW(raw), nullptr);
+    gtk_tree_row_reference_free(bookmark);
+    (void)Gtk::labelNew("status");
+    EXPECT_TRUE(viewEnd.finalised());
+    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+    Gtk::listStoreClear(*store);
+    store.reset();
+    EXPECT_TRUE(storeEnd.finalised());
+    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  }
+}
+
+namespace {
+
+// C parts that hold the view and give their reference back as it is
+// destroyed, as GTK asks a holder to, and whether GLib can say so: by
+// g_object_unref itself connected to "destroy", or by a function of the
+// C part's own, which may as well keep using the view.
+struct DestroyWaiter {
+  const char* name;
+  void (*take)(GtkWidget* view);
+  bool toldByGLib;
+};
+
+void ownDrop(GtkWidget* view, gpointer) { g_object_unref(view); }
+
+const DestroyWaiter destroyWaiters[] = {
+    {"g_object_unref connected to \"destroy\"",
+     [](GtkWidget* view) { g_signal_connect(g_object_ref(view), "destroy", G_CALLBACK(g_object_unref), nullptr); },
+     true},
+    {"g_object_unref connected swapped, with the view as its data",
+     [](GtkWidget* view) {
+       g_signal_connect_swapped(g_object_ref(view), "destroy", G_CALLBACK(g_object_unref), view);
+     },
+     true},
+    {"two such holders",
+     [](GtkWidget* view) {
+       for (int i = 0; i < 2; ++i) g_signal_connect(g_object_ref(view), "destroy", G_CALLBACK(g_object_unref), nullptr);
+     },
+     true},
+    {"a function of the C part's own", [](GtkWidget* view) {
+       g_signal_connect(g_object_ref(view), "destroy", G_CALLBACK(ownDrop), nullptr);
+     },
+     false},
+};
+
+}  // namespace
+
+// A holder that waits for the view's destruction to let go has the view
+// destroyed, then unreferenced, as the program lets its last wrapper go,
+// where GLib says the holder waits so; beside a C part's plain reference,
+// as that reference goes. A holder GLib cannot tell keeps the view whole
+// until it is destroyed, as in C.
+TEST(ViewHolders, AHolderThatWaitsForTheViewsDestructionDoesNotKeepItWhereGLibSaysSo) {
+  for (const DestroyWaiter& waiter : destroyWaiters) {
+    for (const bool besidePlainReference : {false, true}) {
+      SCOPED_TRACE(std::string(waiter.name) + (besidePlainReference ? ", beside a C part's reference" : ""));
+      const GtkMessages messages;
+      WatchedView watched(true);
+      auto& [store, storeEnd, view, raw, viewEnd] = watched;
+      waiter.take(raw);
+      gpointer plain = besidePlainReference ? g_object_ref(raw) : nullptr;
+      view.reset();
+      (void)Gtk::labelNew("status");
+      const bool goesNow = waiter.toldByGLib && !besidePlainReference;
+      EXPECT_EQ(viewEnd.finalised(), goesNow);
+      if (!viewEnd.finalised()) {
+        EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
+      }
+      if (plain != nullptr) {
+        g_object_unref(plain);
+        (void)Gtk::labelNew("status");
+        EXPECT_EQ(viewEnd.finalised(), waiter.toldByGLib);
+      }
+      if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+      EXPECT_TRUE(viewEnd.finalised());
+      removeFirst(*store);
+      removeFirst(*store);
+      store.reset();
+      EXPECT_TRUE(storeEnd.finalised());
+      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    }
+  }
 }
