@@ -145,17 +145,21 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
     case StoreChange::Clear: levelUnder(store, nullptr, place); break;
     case StoreChange::CellWrite:
     case StoreChange::CellsWrite:
-    case StoreChange::FilledInsertion: return false;
+    case StoreChange::FilledInsertion:
+    case StoreChange::SortFunction:  // judged as the Sorting it makes
+    case StoreChange::DefaultSortFunction: return false;
     case StoreChange::Sorting: {
       int column = 0;
       GtkSortType order = GTK_SORT_ASCENDING;
       const bool sorted = gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(store), &column, &order);
       const bool same = (sorted || column == GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID) && column == position &&
                         other != nullptr && static_cast<int>(order) == *static_cast<const std::int32_t*>(other);
-      // Unsorted, or by a default function it lacks, GTK moves no row.
-      const bool none = position == GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID ||
-                        (position == GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID &&
-                         !gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(store)));
+      // Unsorted, or by a default function it lacks, GTK moves no row; a
+      // function given for the order the store has now (no order named)
+      // sorts it.
+      const bool none = other != nullptr && (position == GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID ||
+                                             (position == GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID &&
+                                              !gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(store))));
       if (same || none) return false;
       levelUnder(store, nullptr, place);
       break;

@@ -61,6 +61,8 @@ bool isRowOf(GtkTreeModel* store, const GtkTreeIter* row);
 // What the listeners are told of a change: where it falls, or false where
 // it changes no row (a row swapped with itself, the sort the store has, a
 // row that is not the store's) or its place is not known.
+// A Sorting with no order (`other`) is a sort function given for the order
+// the store has now, which GTK sorts it by at once.
 bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, const void* other, int position,
                    Place& place);
 

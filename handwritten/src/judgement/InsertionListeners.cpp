@@ -447,15 +447,13 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   const gulong running = hearing.running;
   // One connected since the emission began hears none of it, and holds the
   // new row already.
-  const gulong joined = insertion->listenersJoinedFrom();
-  const auto yetToHear = [running, joined](gulong handler) {
-    return handler > running && (joined == 0 || handler < joined);
-  };
+  const Hearers hearers = hearersOf(*insertion, running);
+  const auto yetToHear = [&hearers](gulong handler) { return Changes::yetToHear(hearers, handler); };
   auto* model = GTK_TREE_MODEL(store);
   if (takesWrite(model, change, other, yetToHear)) return true;
   // Every listener connected before the running handler has heard.
   const Listeners::Found& listening = Listeners::of(store);
-  if (listening.latest <= running) return true;
+  if (!anyYetToHear(hearers, listening)) return true;
   // The search keeps tree and icon views, combo boxes, filters and sort
   // models alone, each of a kind judged.
   std::vector<::GObject*> unheard;

@@ -190,9 +190,10 @@ void refuseWriteTellingRemoved(std::string_view operation, ::GObject* store, Gtk
   placeOf(model, static_cast<const GtkTreeIter*>(row), at);
   if (at.level == nullptr || depthOf(at) > 0 || at.index != removedIndexOf(model, *heard.removal)) return;
   const Listeners::Found& listening = Listeners::of(store);
-  if (listening.latest <= heard.running) return;
+  const Hearers hearers = hearersOf(*heard.removal, heard.running, heard.hearing);
+  if (!anyYetToHear(hearers, listening)) return;
   for (const Listeners::Heard& listener : listening.listeners) {
-    if (listener.handler <= heard.running || listener.listener == heard.hearing) continue;
+    if (!yetToHear(hearers, listener)) continue;
     const Listener kind = kindOf(listener.listener);
     if ((kind == Listener::Filter || kind == Listener::Sort) && !underVirtualRoot(listener.listener) &&
         filteredBy(listener.listener, listening.objects)) {
@@ -235,7 +236,8 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
   }
   // Asked once the change is one that may break a listener.
   const Listeners::Found& listening = Listeners::of(store);
-  if (listening.latest <= heard.running) return;
+  const Hearers hearers = hearersOf(*heard.removal, heard.running, heard.hearing);
+  if (!anyYetToHear(hearers, listening)) return;
   Place at;
   if (!placeOfChange(model, change, row, other, position, at)) return;
   if (change == StoreChange::ReorderingTo) change = StoreChange::Reordering;
@@ -243,7 +245,7 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
   if (removed < 0) return;
   const int count = gtk_tree_model_iter_n_children(model, nullptr);
   for (const Listeners::Heard& listener : listening.listeners) {
-    if (listener.handler <= heard.running || listener.listener == heard.hearing) continue;
+    if (!yetToHear(hearers, listener)) continue;
     const Listener kind = kindOf(listener.listener);
     if (removalBreaksUnheard(kind, listener.listener, model, change, at, removed, count, listening.objects)) {
       refuseBeforeRemovalHeard(operation, kind);

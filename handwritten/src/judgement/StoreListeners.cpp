@@ -14,6 +14,10 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
+#include <vector>
+
+#include "EntryCompletions.hpp"
+#include "FilterRecords.hpp"
 #include "ListenerSearch.hpp"
 #include "RunJudgement.hpp"
 #include "StoreListeners.hpp"
@@ -22,19 +26,43 @@ namespace Lumo::Gtk::Guards {
 
 void noteListenerJoined(::GObject* store, ::GObject* listener) {
   if (runningTop == nullptr || store == nullptr || !GTK_IS_TREE_MODEL(store)) return;
-  const RunningCall* insertion = Changes::insertionOn(store);
-  if (insertion == nullptr) return;
+  const RunningCall* innermost = Runs::innermostOnModel(store);
+  if (innermost == nullptr) return;
   const gulong handler = Listeners::handlerOf(store, listener);
   if (handler == 0) return;
-  // Each insertion of the store under way: an emission further out began
-  // before this one.
-  for (const RunningCall* running = insertion; running != nullptr; running = running->outerReader()) {
-    if (running->receiver() == store && Runs::isStoreInsertion(*running)) running->noteListenerJoinedAt(handler);
+  // Each run on the store under way, whatever it emits: one further out
+  // began before this one.
+  for (const RunningCall* running = innermost; running != nullptr; running = running->outerReader()) {
+    if (running->receiver() == store) running->noteListenerJoinedAt(handler);
   }
+}
+
+bool Changes::readsToldRowFirst(::GObject* filter, const std::vector<::GObject*>& found) {
+  const Filters::Record record = Filters::recordOf(filter);
+  if (!record.read) return false;
+  if (record.visibleFunction) return !Completions::unkeyed(filter, found);
+  // Under a virtual root a row above the root is passed by before its
+  // column is read.
+  return record.visibleColumn >= 0 && !record.underRoot;
 }
 
 void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                                  const void* other, int position) {
+  // A sort function given for the column the store sorts by now, or a
+  // default one while it sorts by its default, has GTK sort the store at
+  // once, the same code as a sort column given; given for another, it moves
+  // no row.
+  if (change == StoreChange::SortFunction || change == StoreChange::DefaultSortFunction) {
+    if (!GTK_IS_TREE_SORTABLE(store)) return;
+    int column = 0;
+    GtkSortType order = GTK_SORT_ASCENDING;
+    gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(store), &column, &order);
+    const int sortedBy = change == StoreChange::SortFunction ? position : GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID;
+    if (column != sortedBy) return;
+    change = StoreChange::Sorting;
+    other = nullptr;
+    position = column;
+  }
   Runs::findToldRows();
   if (Changes::refuseBeforeInsertionHeard(operation, store, change, row, other, position)) return;
   Changes::refuseBeforeRemovalHeard(operation, store, change, row, other, position);

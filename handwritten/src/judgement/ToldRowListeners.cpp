@@ -5,8 +5,10 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#include <vector>
 
 #include "ChangePlaces.hpp"
+#include "EntryCompletions.hpp"
 #include "FilterRecords.hpp"
 #include "ListenerSearch.hpp"
 #include "Lumo/Base/Exceptions.hpp"
@@ -61,18 +63,24 @@ bool rowHeardNow(::GObject* store, RowHeard& heard) {
 // a row gaining or losing children) and a filter look the row up by its
 // path first, and read the told row only where that path still names a
 // row of theirs (`followed`: a row came after it): its iterator is then
-// freed (1 invalid read). A filter that decides by a function (an entry
-// completion's) calls it with the told row whatever the path names, and
-// a completion's reads it (a crash), which it does after a clear as well;
-// a filter of a list store's changed row finds it by its path alone. An
-// icon view, a combo box and a sort model find the row by its path.
+// freed (1 invalid read). A filter told a row changed reads the row before
+// it looks it up where it shows rows by its visible column or decides by a
+// function (readsToldRowFirst: a to-do list whose handler removes the done
+// row reads freed memory before such a filter, 2 invalid reads); a clear
+// stamps the store's rows anew, which GTK's checks of the column's read
+// turn away, while a function (an entry completion's) is called with the
+// row all the same and reads it (a crash). An entry completion with no key
+// typed shows none of the rows: it neither reads the row nor finds it by
+// its path. A filter of a list store's changed row finds it by its path
+// alone. An icon view, a combo box and a sort model find the row by its
+// path.
 bool breaksOnToldRow(Listener kind, ::GObject* listener, GtkTreeModel* store, bool toggled, bool followed,
-                     bool clear) {
+                     bool clear, const std::vector<::GObject*>& found) {
   switch (kind) {
     case Listener::TreeView: return toggled && followed && !clear;
     case Listener::Filter: {
-      const Filters::Record record = Filters::recordOf(listener);
-      if (!toggled && record.read && record.visibleFunction) return true;
+      if (Completions::unkeyed(listener, found)) return false;
+      if (!toggled && readsToldRowFirst(listener, found)) return !clear || Filters::recordOf(listener).visibleFunction;
       if (clear) return false;
       return followed && (toggled || GTK_IS_TREE_STORE(store));
     }
@@ -117,11 +125,12 @@ void refuseBeforeRowHeard(std::string_view operation, ::GObject* store, StoreCha
     followed = gtk_tree_model_iter_next(model, &next);
   }
   const Listeners::Found& listening = Listeners::of(store);
-  if (listening.latest <= heard.running) return;
+  const Hearers hearers = hearersOf(*heard.told, heard.running);
+  if (!anyYetToHear(hearers, listening)) return;
   for (const Listeners::Heard& listener : listening.listeners) {
-    if (listener.handler <= heard.running) continue;
+    if (!yetToHear(hearers, listener)) continue;
     const Listener kind = kindOf(listener.listener);
-    if (breaksOnToldRow(kind, listener.listener, model, heard.toggled, followed, clear)) {
+    if (breaksOnToldRow(kind, listener.listener, model, heard.toggled, followed, clear, listening.objects)) {
       refuseBeforeRowHeard(operation, kind, heard.toggled);
     }
   }
