@@ -96,6 +96,9 @@
 # more than twice a "row-activated" handler's, and 100 instructions (the
 # extra of one call over N, the handlers it runs):
 #   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="expansion-handlers-1000 activation-handlers-1000"
+# and, the same, a handler of a store's "row-changed" (store-handlers-N: N
+# handlers of a list store's one row, which a call writes in C):
+#   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="store-handlers-1000 activation-handlers-1000"
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

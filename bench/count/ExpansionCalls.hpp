@@ -26,6 +26,8 @@
 //                         binding, or in C): one call, N handlers' runs
 //   activation-handlers-N the same for a row activated, with N handlers of
 //                         the view's "row-activated"
+//   store-handlers-N      the same for a list store's row written through
+//                         C, with N handlers of the store's "row-changed"
 #pragma once
 
 #include <string_view>
