@@ -118,6 +118,10 @@
 # view's "row-expanded" and of a store's "row-deleted" (bench/count/
 # BuilderCalls.hpp), as those above:
 #   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="builder-expansion-1000 builder-deletion-1000"
+# A handler of a store's "row-changed", bound as those of the view
+# (store-handlers-N: N handlers of a list store's one row, which a call
+# writes in C):
+#   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="store-handlers-1000 activation-handlers-1000"
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

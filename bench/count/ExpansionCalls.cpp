@@ -289,6 +289,26 @@ void handlersCalled(bool c, Heard heard, long handlers, long calls) {
   g_object_unref(store);
 }
 
+// A list store of one row, `handlers` handlers of its "row-changed"
+// connected, each doing nothing (through the binding, or in C). A call
+// writes the row's text through C, as a C part of the program does.
+void storeHandlersCalled(bool c, long handlers, long calls) {
+  GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
+  GtkTreeIter row;
+  gtk_list_store_insert_with_values(store, &row, -1, 0, "line", -1);
+  const Gtk::ListStore wrapped = Lumo::Base::refObject<Gtk::ListStore>(store);
+  for (long i = 0; i < handlers; ++i) {
+    if (c) {
+      g_signal_connect(store, "row-changed",
+                       G_CALLBACK(+[](GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer) {}), nullptr);
+    } else {
+      Gtk::onTreeModelRowChanged(wrapped, [](const Gtk::TreePath&, const Gtk::TreeIter&) {});
+    }
+  }
+  for (long i = 0; i < calls; ++i) gtk_list_store_set(store, &row, 0, "line", -1);
+  g_object_unref(store);
+}
+
 long sizeAfter(std::string_view row, std::string_view prefix) {
   if (!row.starts_with(prefix)) return 0;
   return std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);
@@ -323,6 +343,8 @@ bool runExpansionRow(std::string_view row, bool c, long calls) {
     handlersCalled(c, Heard::Collapsed, collapsed, calls);
   } else if (const long activated = sizeAfter(row, "activation-handlers-"); activated > 0) {
     handlersCalled(c, Heard::Activated, activated, calls);
+  } else if (const long changed = sizeAfter(row, "store-handlers-"); changed > 0) {
+    storeHandlersCalled(c, changed, calls);
   } else {
     return false;
   }

@@ -34,6 +34,8 @@
 //                         "test-collapse-row" or "row-collapsed"
 //   activation-handlers-N the same for a row activated, with N handlers of
 //                         the view's "row-activated"
+//   store-handlers-N      the same for a list store's row written through
+//                         C, with N handlers of the store's "row-changed"
 #pragma once
 
 #include <string_view>

@@ -329,11 +329,12 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({"gtk_builder_connect_signals", "", "-", "Guards::builderConnectSignals", {}, Placement::Instead});
   // A tree store's clear tells its run where it is from each removal.
   table.push_back({"gtk_tree_store_clear", "", "-", "Guards::treeStoreClear", {}, Placement::Instead});
-  // A view made or given a model through the binding is searched as a
-  // listener of its model wherever it is (a window's widgets are searched
-  // as well).
+  // A view made or given a model through the binding, and a combo box
+  // made with one, is searched as a listener of its model wherever it is (a
+  // window's widgets are searched as well).
   for (const char* view : {"gtk_tree_view_new", "gtk_tree_view_new_with_model", "gtk_icon_view_new",
-                           "gtk_icon_view_new_with_model", "gtk_icon_view_new_with_area"}) {
+                           "gtk_icon_view_new_with_model", "gtk_icon_view_new_with_area",
+                           "gtk_combo_box_new_with_model", "gtk_combo_box_new_with_model_and_entry"}) {
     table.push_back({view, "", "-", "noteListeningViewMade", {result()}, Placement::After});
   }
   for (const char* view : {"gtk_tree_view_set_model", "gtk_icon_view_set_model"}) {
@@ -362,7 +363,7 @@ void addHandlerReentries(std::vector<Guard>& table) {
   }
   // An entry completion given a model or an entry through the binding is
   // found as its filter's owner, with an entry or without one.
-  table.push_back({"gtk_entry_completion_set_model", "", "-", "noteCompletion", {pointer("self", "GObject")},
+  table.push_back({"gtk_entry_completion_set_model", "", "-", "noteCompletionGivenModel", {pointer("self", "GObject")},
                    Placement::After});
   table.push_back({"gtk_entry_set_completion", "", "-", "noteCompletion", {pointer("completion", "GObject")},
                    Placement::After});

@@ -412,6 +412,10 @@ void addRefusals(std::vector<Guard>& table) {
       {Form::UnheardChange, "gtk_tree_store_move_before", "MoveBefore", "iter", "position"},
       {Form::UnheardChange, "gtk_tree_store_reorder", "ReorderingTo", "parent"},
       {Form::UnheardChange, "gtk_tree_sortable_set_sort_column_id", "Sorting", nullptr, "order", "sort_column_id"},
+      // A sort function for the column the store sorts by, or a default one
+      // while it sorts by its default, has GTK sort the store at once.
+      {Form::UnheardChange, "gtk_tree_sortable_set_sort_func", "SortFunction", nullptr, nullptr, "sort_column_id"},
+      {Form::UnheardChange, "gtk_tree_sortable_set_default_sort_func", "DefaultSortFunction"},
       {Form::UnheardChange, "gtk_list_store_set_value", "CellWrite", "iter"},
       {Form::UnheardChange, "gtk_list_store_set_valuesv", "CellsWrite", "iter"},
       {Form::UnheardChange, "gtk_tree_store_set_value", "CellWrite", "iter"},

@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include "Lumo/Gtk/Guards.hpp"
+#include "ListenerSearch.hpp"
 #include "NotedObjects.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -101,6 +102,24 @@ Owner& ownerOf(::GObject* filter) {
   return *owner;
 }
 
+// The filter `completion` made over its model, where its record is laid out
+// as GTK 3's (its fields before the filter agree with what GTK's functions
+// tell, and the filter listens to the completion's model); nullptr else.
+::GObject* ownFilterOf(GtkEntryCompletion* completion) {
+  GtkTreeModel* model = gtk_entry_completion_get_model(completion);
+  if (model == nullptr || completion->priv == nullptr) return nullptr;
+  const auto* head = reinterpret_cast<const CompletionHead*>(completion->priv);
+  if (head->entry != gtk_entry_completion_get_entry(completion) ||
+      head->cellArea != gtk_cell_layout_get_area(GTK_CELL_LAYOUT(completion)) ||
+      head->minimumKeyLength != gtk_entry_completion_get_minimum_key_length(completion) ||
+      head->textColumn != gtk_entry_completion_get_text_column(completion) ||
+      !GTK_IS_TREE_MODEL_FILTER(head->filterModel) ||
+      gtk_tree_model_filter_get_model(head->filterModel) != model) {
+    return nullptr;
+  }
+  return G_OBJECT(head->filterModel);
+}
+
 }  // namespace
 
 void noteCompletion(::GObject* completion) {
@@ -108,7 +127,18 @@ void noteCompletion(::GObject* completion) {
   noted().add(completion, notedQuark());
 }
 
-void noteCompletionMade(::GObject* completion, const char*, const ::GValue*) { noteCompletion(completion); }
+void noteCompletionGivenModel(::GObject* completion) {
+  noteCompletion(completion);
+  // GTK makes the completion a filter of its own for each model it is
+  // given: given one inside one of the model's emissions, the filter has
+  // taken in the model's rows as they stand.
+  if (runningTop == nullptr) return;
+  if (::GObject* filter = ownFilterOf(GTK_ENTRY_COMPLETION(completion))) {
+    noteListenerJoined(G_OBJECT(gtk_entry_completion_get_model(GTK_ENTRY_COMPLETION(completion))), filter);
+  }
+}
+
+void noteCompletionMade(::GObject* completion, const char*, const ::GValue*) { noteCompletionGivenModel(completion); }
 
 namespace {
 

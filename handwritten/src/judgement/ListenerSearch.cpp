@@ -763,7 +763,7 @@ bool Listeners::madeByLibrary(::GObject* model) {
 
 namespace {
 
-// A listener connected as the program runs inside a store's insertion.
+// A listener connected as the program runs inside one of a store's emissions.
 void noteJoined(::GObject* listener) {
   if (runningTop != nullptr) noteListenerJoined(G_OBJECT(heardModelOf(listener)), listener);
 }

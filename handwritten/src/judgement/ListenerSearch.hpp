@@ -70,9 +70,8 @@ bool madeByLibrary(::GObject* model);
 namespace Lumo::Gtk::Guards {
 
 // Notes that `listener` has just connected to `store`: given it, or made
-// over it. Inside an emission of the store's insertions it hears none of
-// them, having taken in the new row as it took the store's rows
-// (StoreListeners.cpp).
+// over it. Inside an emission of the store's row signals it hears none of
+// it, having taken in the store's rows as they stand (StoreListeners.cpp).
 void noteListenerJoined(::GObject* store, ::GObject* listener);
 
 }  // namespace Lumo::Gtk::Guards

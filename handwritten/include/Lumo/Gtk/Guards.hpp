@@ -339,6 +339,10 @@ enum class StoreChange : std::uint8_t {
   ToldRemoval,      // of `row`, an iterator GTK lent the running handler for its call, as Removal
   ReorderingTo,     // of the rows under `row` (none: the top level) into the order `other` (a
                     // std::vector<std::int32_t>) gives, as Reordering
+  SortFunction,     // a sort function given for column `position`: a Sorting where the store
+                    // sorts by that column now
+  DefaultSortFunction,  // a default sort function given: a Sorting where the store sorts by
+                        // its default now
 };
 
 // A removal of the row `iter` names, as the listeners' judgement tells it
@@ -365,13 +369,13 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
 // binding: it is searched as a listener of the model it shows (given
 // through the binding or by name) wherever it is, in a window or in none.
 void noteListeningView(GtkWidget* view);
-// The same for a view made with a model: inside an insertion of that
-// model it has joined the model's listeners as the insertion runs.
+// The same for a view or a combo box made with a model: inside an emission
+// of that model it has joined the model's listeners as the emission runs.
 void noteListeningViewMade(GtkWidget* view);
 
 // GTK's setters of a view's or a combo box's model: a model given in place
-// of another inside an insertion of the model joins its listeners as the
-// insertion runs.
+// of another inside an emission of the model joins its listeners as the
+// emission runs.
 void treeViewSetModel(GtkTreeView* view, GtkTreeModel* model);
 void iconViewSetModel(GtkIconView* view, GtkTreeModel* model);
 void comboBoxSetModel(GtkComboBox* box, GtkTreeModel* model);
@@ -392,6 +396,9 @@ void noteListeningModelMade(::GObject* model, const char* property, const ::GVal
 // through the binding: the listeners' judgement finds it as its filter's
 // owner whether it has an entry or not.
 void noteCompletion(::GObject* completion);
+// The same for a completion given a model, or made with one: inside one of
+// the model's emissions its new filter joins the model's listeners.
+void noteCompletionGivenModel(::GObject* completion);
 void noteCompletionMade(::GObject* completion, const char* property, const ::GValue* value);
 
 // Refuses, naming `operation`, a call on `object` inside a run of one of
@@ -520,10 +527,11 @@ class RunningCall {
   // later emission on the same store, which hides that note, reads it here.
   void noteHeardBy(unsigned long handler) const noexcept { heardBy_ = handler; }
   unsigned long heardBy() const noexcept { return heardBy_; }
-  // The first listener of the store connected inside an insertion's
-  // emissions, by its handler's id (0: none seen): GLib calls no handler
-  // connected after an emission began, and such a listener took in the
-  // store's rows as they stood then, the new one among them.
+  // The first listener of the store connected inside the run's emissions
+  // (an insertion's, a removal's, a handler's of a row told), by its
+  // handler's id (0: none seen): GLib calls no handler connected after an
+  // emission began, and such a listener took in the store's rows as they
+  // stood then.
   void noteListenerJoinedAt(unsigned long handler) const noexcept {
     if (joinedFrom_ == 0 || handler < joinedFrom_) joinedFrom_ = handler;
   }

@@ -1,0 +1,256 @@
+// The judgement of a change made inside a store's removal's "row-deleted",
+// before a listener of the store has heard of the removal.
+#include <glib-object.h>
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "ChangePlaces.hpp"
+#include "EntryCompletions.hpp"
+#include "ListenerSearch.hpp"
+#include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/KnownHandlers.hpp"
+#include "Lumo/Base/Trampolines.hpp"
+#include "RunJudgement.hpp"
+#include "StoreListeners.hpp"
+
+namespace Lumo::Gtk::Guards::Changes {
+
+namespace {
+
+guint rowDeleted() {
+  static const guint signal = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
+  return signal;
+}
+
+// A store's removal whose "row-deleted" runs a handler of the program's
+// now, and the store's handler that runs: the program's own, or the one of
+// the listener whose own signal, emitted as it hears the removal (a combo
+// box's "changed", a tree selection's "changed"), runs the program's.
+struct RemovalHeard {
+  const RunningCall* removal = nullptr;
+  gulong running = 0;
+  ::GObject* hearing = nullptr;  // the listener whose handler runs, if any
+};
+
+// The listener `object` stands for among a store's: a tree selection is its
+// view's.
+::GObject* listenerOf(::GObject* object) {
+  if (GTK_IS_TREE_SELECTION(object)) return G_OBJECT(gtk_tree_selection_get_tree_view(GTK_TREE_SELECTION(object)));
+  return object;
+}
+
+// Whether the program's code runs inside a "row-deleted" of `store` that
+// one of its removals through the binding emits, among the handlers
+// connected without "after" (GTK's listeners connect so; those connected
+// after run once every listener has heard): told by GLib's note of the
+// emission under way on the store and by the connection the binding made
+// for the handler cell that runs, the outermost since the removal began.
+// A handler connected otherwise (in C) is not told apart: taken, as C does.
+bool removalHeardNow(::GObject* store, RemovalHeard& heard) {
+  if (store == nullptr || !GTK_IS_TREE_MODEL(store)) return false;
+  // The stack is asked first: GLib finds the store's emission by a search
+  // of every emission under way on the thread.
+  heard.removal = Runs::innermostOnModel(store);
+  if (heard.removal == nullptr ||
+      !Runs::listed(heard.removal->cIdentifier(), {"gtk_list_store_remove", "gtk_tree_store_remove"})) {
+    return false;
+  }
+  const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
+  if (hint == nullptr || hint->signal_id != rowDeleted() || (hint->run_type & G_SIGNAL_RUN_LAST) != 0) return false;
+  const Lumo::Base::HandlerRun* emitted = nullptr;
+  for (const Lumo::Base::HandlerRun* run = Lumo::Base::runningHandlerRun();
+       run != nullptr && run != heard.removal->callerRun(); run = run->outer) {
+    emitted = run;
+  }
+  if (emitted == nullptr) return false;
+  const Lumo::Base::HandlerConnection connection = Lumo::Base::knownConnectionOf(emitted->cell);
+  if (connection.instance == nullptr) return false;
+  if (connection.instance == store) {
+    heard.running = connection.id;
+    return heard.running != 0;
+  }
+  // A listener's own signal: its handler of the store runs now, and those
+  // connected before it have heard.
+  ::GObject* listener = listenerOf(static_cast<::GObject*>(const_cast<void*>(connection.instance)));
+  for (const Listeners::Heard& found : Listeners::of(store).listeners) {
+    if (found.listener == listener) {
+      heard.running = found.handler;
+      heard.hearing = listener;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The index the removal's "row-deleted" told of the removed row, a row of
+// the top level (-1 where it was another's, or is not known): read at the
+// first change judged inside it from the row after it, whose index it is
+// now, or from the store's count where it was the last, and kept for those
+// after.
+int removedIndexOf(GtkTreeModel* store, const RunningCall& removal) {
+  if (removal.newRowToldAt() >= 0) return removal.newRowToldAt();
+  const Standing& standing = removal.standing();
+  const bool list = Runs::listed(removal.cIdentifier(), {"gtk_list_store_remove"});
+  if (!list && standing.kind != Stands::Nothing) return -1;
+  const bool after = list ? standing.kind == Stands::Row && standing.hasRow : standing.number == 1;
+  int index = gtk_tree_model_iter_n_children(store, nullptr);
+  if (after) {
+    if (!Runs::isStoresRow(store, standing.row)) return -1;
+    const GtkTreeIter next = Runs::iterOf(standing.row);
+    Place place;
+    placeOf(store, &next, place);
+    if (place.level == nullptr || depthOf(place) > 0) return -1;
+    index = place.index;
+  }
+  removal.tellNewRowAt(index);
+  return index;
+}
+
+// Whether a change of the store's top level breaks a listener of `kind`
+// that has yet to hear of the removal of the row at `removed` (`count` rows
+// left), as C under valgrind shows it (the census of row signals' handlers:
+// a crash, an abort, a hang or a read of freed memory; GTK's messages alone
+// are taken). Every listener holds the store's rows and the removed one
+// meanwhile. An icon view takes a reordering of rows it holds one more of
+// into a list whose items no longer match their indices (it aborts, or
+// reads past the new order), and a removal or a clear, where the removed
+// row was the last, leaves it told of an item past those it holds (a
+// clear, told as the first row's removal once a row, leaves it one item);
+// a sort of a tree store's level it takes for a branch's. A sort model and
+// a filter a view shows keep each row's iterator at its index in the store:
+// a move or a sort leaves them walking rows out of step (a filter loops,
+// its memory growing), and so does a row put in at or before the removed
+// row's index, or the removal of a row but the one now at that index (freed
+// memory read). An entry
+// completion's filter that refilters before it reads its rows takes all
+// but the moves. A tree view and a combo box take each of these.
+bool removalBreaksUnheard(Listener kind, ::GObject* listener, GtkTreeModel* store, StoreChange change,
+                          const Place& at, int removed, int count, const std::vector<::GObject*>& found) {
+  if (depthOf(at) > 0) return false;
+  const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
+                         change == StoreChange::InsertionAfter;
+  const bool move = change == StoreChange::Reordering || change == StoreChange::Swap ||
+                    change == StoreChange::MoveAfter || change == StoreChange::MoveBefore;
+  switch (kind) {
+    case Listener::IconView:
+      if (change == StoreChange::Sorting) return GTK_IS_LIST_STORE(store);
+      // A clear tells the removal of the first row as often as the store
+      // has rows: the icon view is left the one item it then holds.
+      if (change == StoreChange::Clear) return removed > 0;
+      if (change == StoreChange::Removal) return removed == count;
+      return move;
+    case Listener::Filter:
+      if (underVirtualRoot(listener)) return false;
+      if (Completions::refiltersBeforeReading(listener, found)) {
+        return (move && !at.unmoved) || change == StoreChange::Sorting;
+      }
+      [[fallthrough]];
+    case Listener::Sort:
+      if (change == StoreChange::Removal) return at.index != removed;
+      if (insertion) return at.index <= removed;
+      return (move && !at.unmoved) || change == StoreChange::Sorting;
+    case Listener::TreeView:
+    case Listener::ComboBox:
+    case Listener::Other: break;
+  }
+  return false;
+}
+
+[[noreturn]] void refuseBeforeRemovalHeard(std::string_view operation, Listener kind) {
+  throw Lumo::Base::Error(std::string(operation),
+                          std::string("called from inside the store's \"row-deleted\" before ") + nameOf(kind) +
+                              " listening to it has heard of the removal: GTK would take the change into rows that no "
+                              "longer agree with the store's; connect the handler once the views have the store, or "
+                              "make the change from an idle (g_idle_add)");
+}
+
+// Whether a filter among the models found over a store's listeners listens
+// to `model`.
+bool filteredBy(::GObject* model, const std::vector<::GObject*>& found) {
+  for (::GObject* object : found) {
+    if (GTK_IS_TREE_MODEL_FILTER(object) &&
+        G_OBJECT(gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(object))) == model) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A write of a tree store's top-level row that now has the removed row's
+// index, inside the removal's "row-deleted": a filter or a sort model yet to
+// hear still holds the removed row at that index, and tells a filter over it
+// of the written row by the removed one, which that filter reads (freed
+// memory read, or a crash, in C under valgrind). Of a list store, or with no
+// filter over the model, it is taken, as C takes it.
+void refuseWriteTellingRemoved(std::string_view operation, ::GObject* store, GtkTreeModel* model,
+                               const RemovalHeard& heard, const void* row) {
+  Place at;
+  placeOf(model, static_cast<const GtkTreeIter*>(row), at);
+  if (at.level == nullptr || depthOf(at) > 0 || at.index != removedIndexOf(model, *heard.removal)) return;
+  const Listeners::Found& listening = Listeners::of(store);
+  const Hearers hearers = hearersOf(*heard.removal, heard.running, heard.hearing);
+  if (!anyYetToHear(hearers, listening)) return;
+  for (const Listeners::Heard& listener : listening.listeners) {
+    if (!yetToHear(hearers, listener)) continue;
+    const Listener kind = kindOf(listener.listener);
+    if ((kind == Listener::Filter || kind == Listener::Sort) && !underVirtualRoot(listener.listener) &&
+        filteredBy(listener.listener, listening.objects)) {
+      refuseBeforeRemovalHeard(operation, kind);
+    }
+  }
+}
+
+}  // namespace
+
+// The judgement of a change made inside a removal's "row-deleted" (see
+// removalHeardNow) while a listener connected after the running handler has
+// yet to hear of it.
+void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
+                              const void* other, int position) {
+  RemovalHeard heard;
+  if (!removalHeardNow(store, heard)) return;
+  auto* model = GTK_TREE_MODEL(store);
+  if (!isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
+  if (change == StoreChange::ToldRemoval) change = StoreChange::Removal;
+  if (change == StoreChange::FilledInsertion) {
+    if (other == nullptr || !sortedPlaceOf(model, *static_cast<const StoreCells*>(other), position)) return;
+    change = StoreChange::Insertion;
+    other = nullptr;
+  }
+  // A write moves its row or changes no row's place. A tree store's is
+  // judged by what a model yet to hear tells of it alone: the census shows
+  // no other break of its writes (one that moves a row of a sorted tree
+  // store it did not ask of, and that is taken).
+  if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
+    if (GTK_IS_TREE_STORE(store)) {
+      refuseWriteTellingRemoved(operation, store, model, heard, row);
+      return;
+    }
+    if (other == nullptr || !writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite)) {
+      return;
+    }
+    change = StoreChange::Reordering;
+    other = nullptr;
+  }
+  // Asked once the change is one that may break a listener.
+  const Listeners::Found& listening = Listeners::of(store);
+  const Hearers hearers = hearersOf(*heard.removal, heard.running, heard.hearing);
+  if (!anyYetToHear(hearers, listening)) return;
+  Place at;
+  if (!placeOfChange(model, change, row, other, position, at)) return;
+  if (change == StoreChange::ReorderingTo) change = StoreChange::Reordering;
+  const int removed = removedIndexOf(model, *heard.removal);
+  if (removed < 0) return;
+  const int count = gtk_tree_model_iter_n_children(model, nullptr);
+  for (const Listeners::Heard& listener : listening.listeners) {
+    if (!yetToHear(hearers, listener)) continue;
+    const Listener kind = kindOf(listener.listener);
+    if (removalBreaksUnheard(kind, listener.listener, model, change, at, removed, count, listening.objects)) {
+      refuseBeforeRemovalHeard(operation, kind);
+    }
+  }
+}
+
+}  // namespace Lumo::Gtk::Guards::Changes

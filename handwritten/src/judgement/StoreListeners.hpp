@@ -1,0 +1,83 @@
+// The judgements of a change made inside each of a store's row signals,
+// beside the rule they share of who has heard (StoreListeners.cpp): a
+// store's insertion (InsertionListeners.cpp), its removal
+// (RemovalListeners.cpp), and a row it tells changed or gaining or losing
+// children (ToldRowListeners.cpp).
+#pragma once
+
+#include <glib-object.h>
+
+#include <string_view>
+#include <vector>
+
+#include "ListenerSearch.hpp"
+#include "Lumo/Gtk/Guards.hpp"
+
+#pragma GCC visibility push(hidden)
+
+namespace Lumo::Gtk::Guards::Changes {
+
+// Who has heard an emission of a store's row signal while the program's
+// code runs inside it. GLib calls a signal's handlers in the order of their
+// ids, and calls none connected after the emission began: a listener has
+// heard where its handler ran before the one under way (`running`), or
+// where it joined the store after the emission began (made over it, given
+// it, given it again: `joinedFrom`, the first such listener's handler, for
+// every id from there on was issued later), having taken in the store's
+// rows as they stood then. A listener whose own signal, emitted as it
+// hears, runs the program's code (`hearing`) has heard too.
+struct Hearers {
+  gulong running = 0;
+  gulong joinedFrom = 0;
+  ::GObject* hearing = nullptr;
+};
+
+// The hearers of the emission `emission` (the run of the store's call
+// that emits it, or of the handler it runs) where `running` runs now.
+inline Hearers hearersOf(const RunningCall& emission, gulong running, ::GObject* hearing = nullptr) {
+  return {running, emission.listenersJoinedFrom(), hearing};
+}
+
+inline bool yetToHear(const Hearers& hearers, gulong handler) {
+  return handler > hearers.running && (hearers.joinedFrom == 0 || handler < hearers.joinedFrom);
+}
+
+inline bool yetToHear(const Hearers& hearers, const Listeners::Heard& listener) {
+  return yetToHear(hearers, listener.handler) && listener.listener != hearers.hearing;
+}
+
+// Whether any listener found has yet to hear: the one question every
+// signal's judgement asks before it looks at the listeners one by one.
+inline bool anyYetToHear(const Hearers& hearers, const Listeners::Found& found) {
+  return found.latest > hearers.running && (hearers.joinedFrom == 0 || hearers.running + 1 < hearers.joinedFrom);
+}
+
+// Whether `filter`, a filter among a store's listeners (`found`: the views
+// and models over the store), reads a row it is told of before it looks the
+// row up by its path: one that shows rows by its visible column reads the
+// row's cell, one that decides by a function calls it with the row, but an
+// entry completion's with no key typed yet, which answers no without
+// reading it. The same for every row signal: what the filter reads next.
+bool readsToldRowFirst(::GObject* filter, const std::vector<::GObject*>& found);
+
+// The store's insertion under way whose "row-inserted" runs the program's
+// code now, if any.
+const RunningCall* insertionOn(::GObject* store);
+
+// The judgement of a change made inside the store's insertion's
+// "row-inserted": false where no handler of the binding runs there now
+// (nothing judged).
+bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
+                                const void* other, int position);
+
+// The judgement of a change made inside a removal's "row-deleted".
+void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
+                              const void* other, int position);
+
+// The judgement of a change made inside a store's "row-changed" or
+// "row-has-child-toggled".
+void refuseBeforeRowHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row);
+
+}  // namespace Lumo::Gtk::Guards::Changes
+
+#pragma GCC visibility pop
