@@ -37,6 +37,9 @@ server_options="-nolisten tcp -noreset -screen 0 1280x1024x24"
 start_displays() {
   i=0
   while [ "$i" -lt "$jobs" ]; do
+    # Made here, not by the server's redirection, which its own process
+    # opens: the wait below may read the file before that process has run.
+    : >"$pool/display-$i"
     Xvfb -displayfd 1 $server_options >"$pool/display-$i" 2>"$pool/xvfb-$i.log" &
     echo $! >"$pool/pid-$i"
     echo $! >>"$pool/pids"

@@ -89,6 +89,10 @@ std::string typeInSignature(std::string_view signature) {
   // The fixed-width names the IsGValue forms are written with.
   if (type == "int") return "std::int32_t";
   if (type == "unsigned int") return "std::uint32_t";
+  if (type == "long int") return "std::int64_t";
+  if (type == "long unsigned int") return "std::uint64_t";
+  if (type == "long long int") return "long long";
+  if (type == "long long unsigned int") return "unsigned long long";
   return type;
 }
 
@@ -99,6 +103,13 @@ void refuseRead(std::string_view signature, const Exception& refusal) {
 void wrongValueType(std::string_view operation, const ::GValue* value, ::GType expected) {
   const char* held = value != nullptr && g_type_check_value(value) ? g_type_name((value)->g_type) : "nothing";
   throw Error(std::string(operation), std::string("the GValue holds ") + held + ", not " + g_type_name(expected));
+}
+
+void wrongIntegerValueType(std::string_view operation, const ::GValue* value, ::GType first, ::GType second) {
+  if (second == G_TYPE_INVALID) wrongValueType(operation, value, first);
+  const char* held = value != nullptr && g_type_check_value(value) ? g_type_name((value)->g_type) : "nothing";
+  throw Error(std::string(operation),
+              std::string("the GValue holds ") + held + ", not " + g_type_name(first) + " or " + g_type_name(second));
 }
 
 void wrongInstanceType(std::string_view operation, const void* instance, ::GType expected) {

@@ -79,6 +79,21 @@ bool isObjectType(::GType type) {
 }
 bool holdsObject(const ::GValue* value) { return isObjectType(value->g_type); }
 
+// Two of GLib's integer types of the same width and sign (gint64 and glong
+// here), which C's values and the runtime's integer forms take for each
+// other; GLib converts one into the other exactly.
+bool sameIntegerKind(::GType a, ::GType b) {
+  if (a == b) return false;
+  const IntegerValueType* first = nullptr;
+  const IntegerValueType* second = nullptr;
+  for (const IntegerValueType& known : integerValueTypes) {
+    if (known.type == a) first = &known;
+    if (known.type == b) second = &known;
+  }
+  return first != nullptr && second != nullptr && first->width == second->width &&
+         first->isSigned == second->isSigned;
+}
+
 // Whether an object property declared as `declared` may hold an instance of
 // the narrower `asked`, which the instance it holds then decides: a subclass
 // of a declared class, or where an interface is one of the two (a class may
@@ -234,9 +249,10 @@ void readProperty(std::string_view operation, void* instance, const char* name, 
   auto* object = static_cast<::GObject*>(instance);
   ::GParamSpec* pspec = findProperty(operation, object, name);
   if ((pspec->flags & G_PARAM_READABLE) == 0) propertyError(operation, object, name, "it cannot be read");
-  if (pspec->value_type == type && !isObjectType(type)) {
-    // The property's own plain type: GLib fills the value as g_object_get
-    // does, without the reset g_object_get_property makes.
+  if ((pspec->value_type == type && !isObjectType(type)) || sameIntegerKind(pspec->value_type, type)) {
+    // The property's own plain type, or an integer type of the same width
+    // and sign, which the read takes as it is: GLib fills the value as
+    // g_object_get does, without the reset g_object_get_property makes.
     g_object_getv(object, 1, &name, value);
     return;
   }
@@ -276,7 +292,8 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
   if (!holdsObject(value) || !(G_TYPE_IS_OBJECT(pspec->value_type) || G_TYPE_IS_INTERFACE(pspec->value_type))) {
     // A value of the property's own type fits (g_value_init accepted it),
     // which spares GLib's check.
-    if (value->g_type != pspec->value_type && !g_value_type_compatible(value->g_type, pspec->value_type)) {
+    if (value->g_type != pspec->value_type && !g_value_type_compatible(value->g_type, pspec->value_type) &&
+        !sameIntegerKind(value->g_type, pspec->value_type)) {
       propertyError(operation, object, name, typeMismatch(pspec->value_type, value->g_type));
     }
     if (refuse != nullptr) [[unlikely]] refuseValue(refuse, operation, object, value);
@@ -313,6 +330,7 @@ void writeProperty(std::string_view operation, void* instance, const char* name,
     } else if ((pspec->flags & G_PARAM_WRITABLE) == 0) {
       why = "it cannot be written";
     } else if (!g_value_type_compatible(values[i].g_type, pspec->value_type) &&
+               !sameIntegerKind(values[i].g_type, pspec->value_type) &&
                !(g_type_check_value_holds(&values[i], G_TYPE_OBJECT) && g_type_is_a(pspec->value_type, G_TYPE_OBJECT))) {
       why = typeMismatch(pspec->value_type, values[i].g_type);
     } else if (g_type_check_value_holds(&values[i], G_TYPE_OBJECT) && g_value_get_object(&values[i]) != nullptr &&

@@ -102,6 +102,8 @@ const std::vector<std::pair<std::string, Operand>>& standings();
 // and properties (GuardRefusals.cpp); the operations refused inside runs,
 // and inside them through the program's handlers (GuardReentries.cpp).
 void addAdoptions(std::vector<Guard>& table);
+// The iterators of stores that name no row any more (GuardGoneRows.cpp).
+void addGoneRows(std::vector<Guard>& table);
 void addRefusals(std::vector<Guard>& table);
 void addReentries(std::vector<Guard>& table);
 void addHandlerReentries(std::vector<Guard>& table);

@@ -16,6 +16,7 @@ namespace {
 std::vector<Guard> makeTable() {
   std::vector<Guard> table;
   addAdoptions(table);
+  addGoneRows(table);
   addRefusals(table);
   addReentries(table);
   addHandlerReentries(table);

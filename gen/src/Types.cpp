@@ -550,4 +550,10 @@ std::vector<ObjectLink> parentTypes(const Model& model, const EntityRef& entity)
   return result;
 }
 
+std::string deletedDefaultConstructor(const std::string& className) {
+  return "  " + className +
+         "() = delete;  // made by its constructor functions or given by GTK, as in C: give a member its object "
+         "where it is declared, or keep a std::optional\n";
+}
+
 }  // namespace LumoGen::Types

@@ -167,4 +167,9 @@ std::string cppForwardDeclaration(const ObjectLink& link);
 // interface of GObjects.
 std::vector<ObjectLink> parentTypes(const Model& model, const EntityRef& entity);
 
+// The line of a wrapper class that deletes its default constructor: there is
+// no wrapper without an object. The reason is on the line itself, which the
+// compiler quotes under a program's use of it (a member left without one).
+std::string deletedDefaultConstructor(const std::string& className);
+
 }  // namespace LumoGen::Types

@@ -3,6 +3,7 @@
 // returns reads back with fromGValue, in each unit that exchanges them.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -223,4 +224,83 @@ TEST(GValues, AnInterfaceWithoutAnObjectPrerequisiteReadsByTheInstancesType) {
             static_cast<void*>(Lumo::Base::unsafeManagedPtrGetPtr(store)));
   EXPECT_EQ(refused([&] { (void)fromGValue<std::optional<Gtk::Editable>>(toGValue(std::optional<Gtk::Widget>(label))); }),
             "fromGValue<std::optional<Lumo::Gtk::Editable>>: the GValue holds an instance of GtkLabel, which is not a GtkEditable");
+}
+
+// Each C integer type goes into a store's column of either GLib type of its
+// width and sign and comes back out of it, as C's setters and getters take
+// it (gint64 and glong, guint64 and gulong are both 64 bits here); a char is
+// GLib's gchar, and a character array a text. The extremes come through
+// exactly.
+TEST(GValues, EveryCIntegerTypeFillsAndReadsAColumnOfItsWidthAndSign) {
+  enum Column { Int64, Long, UInt64, ULong, Char, UChar, Text };
+  const Gtk::ListStore store =
+      Gtk::listStoreNew({G_TYPE_INT64, G_TYPE_LONG, G_TYPE_UINT64, G_TYPE_ULONG, G_TYPE_CHAR, G_TYPE_UCHAR, G_TYPE_STRING});
+  const Gtk::TreeIter row = Gtk::listStoreAppend(store);
+  const auto cell = [&](Column column) { return Gtk::treeModelGetValue(store, row, column); };
+  char name[32];
+  g_snprintf(name, sizeof name, "size of %s", "a.txt");
+  const struct {
+    const char* what;
+    Column column;
+    Lumo::Base::GValue value;
+    ::GType made;  // the value's own type, as toGValue makes it
+    std::function<std::string()> read;
+    std::string expected;
+  } cases[] = {
+      {"std::int64_t", Int64, toGValue(std::int64_t{INT64_MIN}), G_TYPE_INT64,
+       [&] { return std::to_string(fromGValue<std::int64_t>(cell(Int64))); }, std::to_string(INT64_MIN)},
+      {"std::int64_t into glong", Long, toGValue(std::int64_t{INT64_MAX}), G_TYPE_INT64,
+       [&] { return std::to_string(fromGValue<std::int64_t>(cell(Long))); }, std::to_string(INT64_MAX)},
+      {"long long from glong", Long, toGValue(-5LL), G_TYPE_INT64,
+       [&] { return std::to_string(fromGValue<long long>(cell(Long))); }, "-5"},
+      {"long", Int64, toGValue(-6L), G_TYPE_INT64, [&] { return std::to_string(fromGValue<long>(cell(Int64))); },
+       "-6"},
+      {"std::uint64_t", UInt64, toGValue(std::uint64_t{UINT64_MAX}), G_TYPE_UINT64,
+       [&] { return std::to_string(fromGValue<std::uint64_t>(cell(UInt64))); }, std::to_string(UINT64_MAX)},
+      {"unsigned long into gulong", ULong, toGValue(ULONG_MAX), G_TYPE_UINT64,
+       [&] { return std::to_string(fromGValue<unsigned long>(cell(ULong))); }, std::to_string(ULONG_MAX)},
+      {"unsigned long long", UInt64, toGValue(7ULL), G_TYPE_UINT64,
+       [&] { return std::to_string(fromGValue<unsigned long long>(cell(UInt64))); }, "7"},
+      {"char", Char, toGValue('x'), G_TYPE_CHAR, [&] { return std::string(1, fromGValue<char>(cell(Char))); }, "x"},
+      {"signed char", Char, toGValue(static_cast<signed char>(-128)), G_TYPE_CHAR,
+       [&] { return std::to_string(fromGValue<signed char>(cell(Char))); }, "-128"},
+      {"unsigned char", UChar, toGValue(static_cast<unsigned char>(255)), G_TYPE_UCHAR,
+       [&] { return std::to_string(fromGValue<unsigned char>(cell(UChar))); }, "255"},
+      {"char array", Text, toGValue(name), G_TYPE_STRING, [&] { return fromGValue<std::string>(cell(Text)); },
+       "size of a.txt"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(G_VALUE_TYPE(c.value.cValue()), c.made);
+    Gtk::listStoreSetValue(store, row, c.column, c.value);
+    EXPECT_EQ(c.read(), c.expected);
+  }
+  // Several at once, as a row is filled.
+  Gtk::listStoreSet(store, row, {Int64, ULong, Char}, {toGValue(std::int64_t{1} << 40), toGValue(9UL), toGValue('a')});
+  EXPECT_EQ(fromGValue<std::int64_t>(cell(Int64)), std::int64_t{1} << 40);
+  EXPECT_EQ(fromGValue<std::uint64_t>(cell(ULong)), 9u);
+  EXPECT_EQ(fromGValue<char>(cell(Char)), 'a');
+}
+
+// An integer read from a value of another sign or width is refused naming
+// the read as the program wrote it and every type it takes.
+TEST(GValues, AnIntegerOfAnotherSignOrWidthIsRefusedNamingTheTypesItReads) {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_INT64, G_TYPE_CHAR, G_TYPE_INT});
+  const Gtk::TreeIter row = Gtk::listStoreAppend(store);
+  const struct {
+    std::function<void()> read;
+    std::string refusal;
+  } cases[] = {
+      {[&] { (void)fromGValue<std::uint64_t>(Gtk::treeModelGetValue(store, row, 0)); },
+       "fromGValue<std::uint64_t>: the GValue holds gint64, not guint64 or gulong"},
+      {[&] { (void)fromGValue<std::int64_t>(Gtk::treeModelGetValue(store, row, 2)); },
+       "fromGValue<std::int64_t>: the GValue holds gint, not gint64 or glong"},
+      {[&] { (void)fromGValue<unsigned char>(Gtk::treeModelGetValue(store, row, 1)); },
+       "fromGValue<unsigned char>: the GValue holds gchar, not guchar"},
+      {[&] { (void)fromGValue<std::int32_t>(Gtk::treeModelGetValue(store, row, 0)); },
+       "fromGValue<std::int32_t>: the GValue holds gint64, not gint"},
+      {[] { (void)fromGValue<long long>(Lumo::Base::GValue()); },
+       "fromGValue<long long>: the GValue holds nothing, not gint64 or glong"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(refused(c.read), c.refusal);
 }

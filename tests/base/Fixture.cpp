@@ -17,6 +17,12 @@ enum ThingProperty {
   PropData,
   PropAction,
   PropSerial,
+  PropBig,
+  PropUbig,
+  PropWide,
+  PropUwide,
+  PropLetter,
+  PropByte,
 };
 
 gint pokeDefault(TestThing* self, gint, gdouble, const gchar*) {
@@ -47,6 +53,12 @@ void thingSetProperty(::GObject* object, guint id, const ::GValue* value, ::GPar
       self->action = static_cast<::GClosure*>(g_value_dup_boxed(value));
       break;
     case PropSerial: self->serial = g_value_get_int(value); break;
+    case PropBig: self->big = g_value_get_int64(value); break;
+    case PropUbig: self->ubig = g_value_get_uint64(value); break;
+    case PropWide: self->wide = g_value_get_long(value); break;
+    case PropUwide: self->uwide = g_value_get_ulong(value); break;
+    case PropLetter: self->letter = g_value_get_schar(value); break;
+    case PropByte: self->byte = g_value_get_uchar(value); break;
   }
 }
 
@@ -67,6 +79,12 @@ void thingGetProperty(::GObject* object, guint id, ::GValue* value, ::GParamSpec
     case PropData: g_value_set_variant(value, self->data); break;
     case PropAction: g_value_set_boxed(value, self->action); break;
     case PropSerial: g_value_set_int(value, self->serial); break;
+    case PropBig: g_value_set_int64(value, self->big); break;
+    case PropUbig: g_value_set_uint64(value, self->ubig); break;
+    case PropWide: g_value_set_long(value, self->wide); break;
+    case PropUwide: g_value_set_ulong(value, self->uwide); break;
+    case PropLetter: g_value_set_schar(value, static_cast<gint8>(self->letter)); break;
+    case PropByte: g_value_set_uchar(value, self->byte); break;
   }
 }
 
@@ -118,6 +136,18 @@ void thingClassInit(gpointer klass, gpointer) {
       objectClass, PropSerial,
       g_param_spec_int("serial", nullptr, nullptr, 0, G_MAXINT, 0,
                        static_cast<::GParamFlags>(rw | G_PARAM_CONSTRUCT_ONLY)));
+  g_object_class_install_property(objectClass, PropBig,
+                                  g_param_spec_int64("big", nullptr, nullptr, G_MININT64, G_MAXINT64, 0, rw));
+  g_object_class_install_property(objectClass, PropUbig,
+                                  g_param_spec_uint64("ubig", nullptr, nullptr, 0, G_MAXUINT64, 0, rw));
+  g_object_class_install_property(objectClass, PropWide,
+                                  g_param_spec_long("wide", nullptr, nullptr, G_MINLONG, G_MAXLONG, 0, rw));
+  g_object_class_install_property(objectClass, PropUwide,
+                                  g_param_spec_ulong("uwide", nullptr, nullptr, 0, G_MAXULONG, 0, rw));
+  g_object_class_install_property(objectClass, PropLetter,
+                                  g_param_spec_char("letter", nullptr, nullptr, G_MININT8, G_MAXINT8, 0, rw));
+  g_object_class_install_property(objectClass, PropByte,
+                                  g_param_spec_uchar("byte", nullptr, nullptr, 0, G_MAXUINT8, 0, rw));
   g_signal_new("poke", G_TYPE_FROM_CLASS(klass), static_cast<::GSignalFlags>(G_SIGNAL_RUN_LAST | G_SIGNAL_DETAILED),
                0, nullptr, nullptr, nullptr, G_TYPE_INT, 3, G_TYPE_INT, G_TYPE_DOUBLE, G_TYPE_STRING);
   g_signal_override_class_handler("poke", G_TYPE_FROM_CLASS(klass), G_CALLBACK(pokeDefault));

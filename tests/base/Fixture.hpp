@@ -32,6 +32,12 @@ struct TestThing {
   ::GVariant* data;
   ::GClosure* action;
   gint serial;
+  gint64 big;
+  guint64 ubig;
+  glong wide;
+  gulong uwide;
+  gchar letter;
+  guchar byte;
   std::vector<std::string>* log;  // what ran during an emission, in order
 };
 struct TestThingClass {

@@ -2,6 +2,8 @@
 // and GValue round trips of objects and records.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <functional>
 
 #include "Fixture.hpp"
@@ -70,6 +72,48 @@ std::vector<PropertyCase> propertyCases() {
        },
        [] { return lb::constructObjectPropertyUInt32<Thing>("size", 9); },
        [](const Thing& t) { EXPECT_EQ(lb::getObjectPropertyUInt32(t, "size"), 9u); }},
+      {"Int64",
+       [](const Thing& t) {
+         lb::setObjectPropertyInt64(t, "big", INT64_MIN);
+         EXPECT_EQ(lb::getObjectPropertyInt64(t, "big"), INT64_MIN);
+       },
+       [] { return lb::constructObjectPropertyInt64<Thing>("big", std::int64_t{1} << 40); },
+       [](const Thing& t) { EXPECT_EQ(lb::getObjectPropertyInt64(t, "big"), std::int64_t{1} << 40); }},
+      {"UInt64",
+       [](const Thing& t) {
+         lb::setObjectPropertyUInt64(t, "ubig", UINT64_MAX);
+         EXPECT_EQ(lb::getObjectPropertyUInt64(t, "ubig"), UINT64_MAX);
+       },
+       [] { return lb::constructObjectPropertyUInt64<Thing>("ubig", std::uint64_t{1} << 63); },
+       [](const Thing& t) { EXPECT_EQ(lb::getObjectPropertyUInt64(t, "ubig"), std::uint64_t{1} << 63); }},
+      {"Long",
+       [](const Thing& t) {
+         lb::setObjectPropertyLong(t, "wide", LONG_MIN);
+         EXPECT_EQ(lb::getObjectPropertyLong(t, "wide"), LONG_MIN);
+       },
+       [] { return lb::constructObjectPropertyLong<Thing>("wide", -3000000000L); },
+       [](const Thing& t) { EXPECT_EQ(lb::getObjectPropertyLong(t, "wide"), -3000000000L); }},
+      {"ULong",
+       [](const Thing& t) {
+         lb::setObjectPropertyULong(t, "uwide", ULONG_MAX);
+         EXPECT_EQ(lb::getObjectPropertyULong(t, "uwide"), ULONG_MAX);
+       },
+       [] { return lb::constructObjectPropertyULong<Thing>("uwide", 5000000000UL); },
+       [](const Thing& t) { EXPECT_EQ(lb::getObjectPropertyULong(t, "uwide"), 5000000000UL); }},
+      {"Char",
+       [](const Thing& t) {
+         lb::setObjectPropertyChar(t, "letter", static_cast<signed char>(-128));
+         EXPECT_EQ(lb::getObjectPropertyChar(t, "letter"), -128);
+       },
+       [] { return lb::constructObjectPropertyChar<Thing>("letter", 'x'); },
+       [](const Thing& t) { EXPECT_EQ(lb::getObjectPropertyChar(t, "letter"), 'x'); }},
+      {"UChar",
+       [](const Thing& t) {
+         lb::setObjectPropertyUChar(t, "byte", 255);
+         EXPECT_EQ(lb::getObjectPropertyUChar(t, "byte"), 255);
+       },
+       [] { return lb::constructObjectPropertyUChar<Thing>("byte", 7); },
+       [](const Thing& t) { EXPECT_EQ(lb::getObjectPropertyUChar(t, "byte"), 7); }},
       {"Float",
        [](const Thing& t) {
          lb::setObjectPropertyFloat(t, "ratio", 0.25f);
@@ -234,6 +278,70 @@ TEST(PropertyErrors, BadRequestsRaiseNamingOperationAndProperty) {
   });
 }
 
+// A 64-bit integer is a gint64 and a glong alike on this platform, as C's
+// values take it: each form reads, writes and constructs a property of the
+// other GLib type of its width and sign, and the extremes come through
+// exactly; an integer of the other sign or width is refused.
+TEST(PropertyIntegers, EachFormTakesAPropertyOfEitherGLibTypeOfItsWidthAndSign) {
+  const struct {
+    const char* property;
+    std::function<void(const Thing&)> roundTrip;
+    std::function<lb::ConstructionValue<Thing>()> construct;
+    std::function<void(const Thing&)> checkConstructed;
+  } cases[] = {
+      {"Int64 on a glong",
+       [](const Thing& t) {
+         lb::setObjectPropertyInt64(t, "wide", INT64_MIN);
+         EXPECT_EQ(lb::getObjectPropertyInt64(t, "wide"), INT64_MIN);
+         EXPECT_EQ(lb::unsafeManagedPtrCastPtr(t)->wide, LONG_MIN);
+       },
+       [] { return lb::constructObjectPropertyInt64<Thing>("wide", -9); },
+       [](const Thing& t) { EXPECT_EQ(lb::getObjectPropertyLong(t, "wide"), -9); }},
+      {"Long on a gint64",
+       [](const Thing& t) {
+         lb::setObjectPropertyLong(t, "big", LONG_MAX);
+         EXPECT_EQ(lb::getObjectPropertyLong(t, "big"), LONG_MAX);
+         EXPECT_EQ(lb::unsafeManagedPtrCastPtr(t)->big, INT64_MAX);
+       },
+       [] { return lb::constructObjectPropertyLong<Thing>("big", 11); },
+       [](const Thing& t) { EXPECT_EQ(lb::getObjectPropertyInt64(t, "big"), 11); }},
+      {"UInt64 on a gulong",
+       [](const Thing& t) {
+         lb::setObjectPropertyUInt64(t, "uwide", UINT64_MAX);
+         EXPECT_EQ(lb::getObjectPropertyUInt64(t, "uwide"), UINT64_MAX);
+       },
+       [] { return lb::constructObjectPropertyUInt64<Thing>("uwide", 12); },
+       [](const Thing& t) { EXPECT_EQ(lb::getObjectPropertyULong(t, "uwide"), 12u); }},
+      {"ULong on a guint64",
+       [](const Thing& t) {
+         lb::setObjectPropertyULong(t, "ubig", ULONG_MAX);
+         EXPECT_EQ(lb::getObjectPropertyULong(t, "ubig"), ULONG_MAX);
+       },
+       [] { return lb::constructObjectPropertyULong<Thing>("ubig", 13); },
+       [](const Thing& t) { EXPECT_EQ(lb::getObjectPropertyUInt64(t, "ubig"), 13u); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.property);
+    c.roundTrip(lb::wrapObject<Thing>(newTestThing()));
+    c.checkConstructed(lb::constructObject<Thing>({c.construct()}));
+  }
+
+  Thing thing = lb::wrapObject<Thing>(newTestThing());
+  expectRefusals({
+      {"sign", [&] { lb::getObjectPropertyUInt64(thing, "big"); }, "getObjectPropertyUInt64",
+       "it holds gint64, not guint64"},
+      {"setSign", [&] { lb::setObjectPropertyLong(thing, "uwide", 1); }, "setObjectPropertyLong",
+       "it holds gulong, not gint64"},
+      {"width", [&] { lb::getObjectPropertyInt64(thing, "count"); }, "getObjectPropertyInt64",
+       "it holds gint, not gint64"},
+      {"character", [&] { lb::getObjectPropertyUChar(thing, "letter"); }, "getObjectPropertyUChar",
+       "it holds gchar, not guchar"},
+      {"constructSign",
+       [&] { lb::constructObject<Thing>({lb::constructObjectPropertyChar<Thing>("byte", 1)}); }, "constructObject",
+       "it holds guchar, not gchar"},
+  });
+}
+
 // A name the program gives by pointer may be NULL, and one it gives as bytes
 // may not be UTF-8: every by-name operation refuses the first naming itself,
 // and shows the second by its bytes, so that its message is UTF-8 text.
@@ -291,10 +399,16 @@ TEST(GValueBoxing, ObjectsAndRecordsRoundTrip) {
 }
 
 // Every form a text comes in makes a G_TYPE_STRING value; a NULL C string
-// stores NULL, as g_value_set_string does.
+// stores NULL, as g_value_set_string does. A character array the program
+// filled is its text up to the first NUL, and one without a NUL is read to
+// its end and no further.
 TEST(GValueBoxing, LiteralsCStringsAndViewsMakeTexts) {
   const char* cString = "pointer";
   const char* none = nullptr;
+  char buffer[32];
+  g_snprintf(buffer, sizeof buffer, "%d files", 12);
+  char unterminated[3] = {'a', 'b', 'c'};
+  char empty[8] = {};
   const struct {
     lb::GValue value;
     std::optional<std::string> text;
@@ -303,6 +417,9 @@ TEST(GValueBoxing, LiteralsCStringsAndViewsMakeTexts) {
       {lb::toGValue(cString), "pointer"},
       {lb::toGValue(std::string_view("viewed text").substr(0, 6)), "viewed"},
       {lb::toGValue(none), std::nullopt},
+      {lb::toGValue(buffer), "12 files"},
+      {lb::toGValue(unterminated), "abc"},
+      {lb::toGValue(empty), ""},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(G_VALUE_TYPE(lb::unsafeManagedPtrGetPtr(c.value)), G_TYPE_STRING);

@@ -24,10 +24,10 @@ namespace lb = Lumo::Base;
 using namespace LumoTest::RunStanding;
 
 // A row removed already (GTK turned its iterator invalid at the removal)
-// given again: GTK prints its one critical and changes nothing; the
-// judgement asks GTK nothing of a row it has not found to be the store's,
-// outside a run as inside a walk of the store or of a filter over it, so
-// the library prints no message more.
+// given again: GTK would print its one critical and change nothing; the
+// iterator names no row, which the library refuses before GTK or a
+// judgement sees it, outside a run as inside a walk of the store or of a
+// filter over it, so that no message is printed and nothing changes.
 TEST(RunStanding, AJudgementAsksNothingOfARowThatIsNotTheStores) {
   enum class Where { Outside, StoreWalk, FilterWalk };
   for (const Where where : {Where::Outside, Where::StoreWalk, Where::FilterWalk}) {
@@ -39,20 +39,20 @@ TEST(RunStanding, AJudgementAsksNothingOfARowThatIsNotTheStores) {
     const Gtk::TreeIter lastOfList = rowAt(list, "2"), lastOfTree = rowAt(tree, "2");
     Gtk::listStoreRemove(list, lastOfList);
     Gtk::treeStoreRemove(tree, lastOfTree);
-    const std::vector<std::pair<Gtk::TreeModel, std::function<void()>>> removals = {
-        {list, [&] { Gtk::listStoreRemove(list, lastOfList); }},
-        {tree, [&] { Gtk::treeStoreRemove(tree, lastOfTree); }},
+    const std::vector<std::tuple<Gtk::TreeModel, std::string, std::function<void()>>> removals = {
+        {list, "listStoreRemove", [&] { Gtk::listStoreRemove(list, lastOfList); }},
+        {tree, "treeStoreRemove", [&] { Gtk::treeStoreRemove(tree, lastOfTree); }},
     };
-    for (const auto& [model, remove] : removals) {
+    for (const auto& [model, operation, remove] : removals) {
       const GtkMessages messages;
       Names refused;
       if (where == Where::Outside) {
-        remove();
+        refused = refusedOf({remove});
       } else {
         walkedWith(where == Where::StoreWalk ? model : Gtk::treeModelFilterNew(model, std::nullopt), "0", remove, refused);
       }
-      EXPECT_EQ(messages.count, 1);
-      EXPECT_EQ(refused, Names{});
+      EXPECT_EQ(messages.count, 0);
+      EXPECT_EQ(refused, Names{operation});
     }
     EXPECT_EQ(rowsOf(list), 2);
     EXPECT_EQ(rowsOf(tree), 2);
@@ -336,8 +336,8 @@ TEST(RunStanding, AMapWalkOfExpandedRowsHoldsItsRowsOnceAnEarlierRowHasGone) {
 // A handler of its "row-inserted" that removes that row is taken (GTK reads
 // nothing of the row once it has told it), and the iterator would then name
 // freed memory, which the program's next use of it reads (a crash or a hang
-// in C): it comes back marked as GTK marks an iterator of no row, which
-// GTK's checks turn away with their critical, reading nothing. The handlers
+// in C): it comes back marked as GTK marks an iterator of no row, which the
+// library refuses, and GTK's checks would turn away, reading nothing. The handlers
 // are told GLib's copy of the iterator, made as the emission starts, so
 // that a removal by the told one moves only that copy on. An iterator whose
 // row is still there comes back as it is.
@@ -409,9 +409,12 @@ TEST(RunStanding, AnInsertionWhoseNewRowItsHandlerRemovedHandsBackAnIteratorOfNo
         // An iterator of freed memory is not handed to GTK here.
         if (Gtk::getTreeIterStamp(added) != 0) continue;
       }
+      // An iterator of no row is refused before GTK, which would print its
+      // critical; one of a row sets it.
       GtkMessages messages;
-      set(added, "later");
-      EXPECT_EQ(messages.count, held < 0 ? 1 : 0);
+      const Names refused = refusedOf({[&] { set(added, "later"); }});
+      EXPECT_EQ(refused, held < 0 ? Names{insertion.tree ? "treeStoreSetValue" : "listStoreSetValue"} : Names{});
+      EXPECT_EQ(messages.count, 0);
       Names texts;
       for (int i = 0; i < rowsOf(model); ++i) texts.push_back(textOf(model, rowAt(model, std::to_string(i).c_str())));
       EXPECT_EQ(texts, expected);

@@ -253,6 +253,7 @@ void objectWrapper(const Model& model, const ObjectType& type, const EntityRef& 
   h << "  using CType = ::" << cType << ";\n";
   h << "  static constexpr Lumo::Base::WrapperKind kind = Lumo::Base::WrapperKind::" << kindOf(holding) << ";\n";
   h << "  using ParentTypes = Lumo::Base::TypeList<" << list << ">;\n\n";
+  h << Types::deletedDefaultConstructor(name);
   h << "  explicit " << name << "(Lumo::Base::ManagedPtr ptr) noexcept : " << base << "(std::move(ptr)) {}"
     << "\n";
   if (type.isInterface) {
@@ -309,6 +310,7 @@ void recordWrapper(const Record& record, const EntityRef& entity, Types::Holding
   h << "class " << name << " : public Lumo::Base::Wrapper {\n public:\n";
   h << "  using CType = ::" << cType << ";\n";
   h << "  static constexpr Lumo::Base::WrapperKind kind = Lumo::Base::WrapperKind::" << kindOf(holding) << ";\n\n";
+  h << Types::deletedDefaultConstructor(name);
   h << "  explicit " << name << "(Lumo::Base::ManagedPtr ptr) noexcept : Lumo::Base::Wrapper(std::move(ptr)) {}\n";
   switch (holding) {
     case Types::Holding::Boxed:

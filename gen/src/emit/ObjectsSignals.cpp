@@ -221,7 +221,14 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
         << " the default handler\n";
       h << "template <class O, class H>\n";
       h << "Lumo::Base::SignalHandlerId " << connector << base << "(const O& object, " << detail << "H&& handler) {\n";
-      h << "  static_assert(" << isOwner << "<O>, " << Text::quote(connector + base + " connects to " + receivers)
+      // A class of the program's derived from a wrapper is told apart, with
+      // what to give instead: it is one in C++'s terms, and the one answer.
+      h << "  static_assert(" << isOwner << "<O> || Lumo::Base::DerivedFromWrapper<O>, "
+        << Text::quote(connector + base + " connects to " + receivers) << ");\n";
+      h << "  static_assert(!Lumo::Base::DerivedFromWrapper<O>, "
+        << Text::quote(connector + base + " connects to a wrapper, and a class derived from one is none: give "
+                       "it the wrapper, static_cast<const W&>(object) for the wrapper class W it derives from, and "
+                       "keep the class's data beside the widget")
         << ");\n";
       h << "  if constexpr (" << isOwner << "<O>) {\n";
       h << "    static_assert(Lumo::Base::HandlerFor<H, O, " << info << "::EmitterHandlerType>,\n"

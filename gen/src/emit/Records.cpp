@@ -119,6 +119,7 @@ void wrapperClass(const BoundRecord& r, UnitText& text) {
   text.classMembers << "  using CType = ::" << Types::wrappedCType(r.qualified, r.cType) << ";\n";
   text.classMembers << "  static constexpr Lumo::Base::WrapperKind kind = Lumo::Base::WrapperKind::" << kindName(r.kind)
                     << ";\n\n";
+  text.classMembers << Types::deletedDefaultConstructor(r.type);
   text.classMembers << "  explicit " << r.type << "(Lumo::Base::ManagedPtr pointer) noexcept : Wrapper(std::move(pointer)) {}\n";
   switch (r.kind) {
     case Kind::Boxed:

@@ -65,6 +65,12 @@ template <class W>
 concept ManagedPtrNewtype = std::derived_from<W, Wrapper> && requires { typename W::CType; } &&
                             std::constructible_from<W, ManagedPtr>;
 
+// A class of the program's derived from a wrapper class that is no wrapper
+// itself: the library makes wrappers of GTK's instances, which are never an
+// object of such a class, so an operation that gives one back cannot take it.
+template <class T>
+concept DerivedFromWrapper = std::derived_from<T, Wrapper> && !ManagedPtrNewtype<T>;
+
 template <class W>
 concept TypedObject = requires {
   { W::gtypeLookup() } -> std::same_as<::GType>;

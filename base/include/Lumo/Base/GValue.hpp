@@ -11,7 +11,9 @@
 //                                  from g_malloc, and frees the block
 //   newGValueFromPtr(p)            a GValue holding its own copy of *p
 //   toGValue(x) / fromGValue<T>(v) a GValue typed by x's C++ type (a text
-//                                  literal makes a text) / its value as a T
+//                                  literal or a char array makes a text) /
+//                                  its value as a T; a type with no form
+//                                  stops the compilation naming the forms
 //   unsafeManagedPtrCastPtr(v)     the C GValue of v, for a call
 //   callerBlock(values)            the values (a vector or a braced list) as
 //                                  a C array, without a copy
@@ -21,7 +23,10 @@
 //                                  freeMem alone releases it
 //   IsGValue<T>                    valueTypeLookup(), storeInValue(v, x),
 //                                  readFromValue(v) for: bool, std::int32_t,
-//                                  std::uint32_t, float, double, std::string,
+//                                  std::uint32_t, std::int64_t (long, long
+//                                  long), std::uint64_t (unsigned long,
+//                                  unsigned long long), char, signed char,
+//                                  unsigned char, float, double, std::string,
 //                                  std::optional<std::string>, std::vector<std::string>,
 //                                  enumeration types, std::vector<Flag>,
 //                                  std::optional<W> for object/interface and
@@ -37,6 +42,7 @@
 #include <glib-object.h>
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <optional>
 #include <source_location>
@@ -186,6 +192,115 @@ struct IsGValue<std::uint32_t> {
   }
 };
 
+namespace detail {
+
+// GLib's integer value types with the width and sign of the C type each
+// holds: a C++ integer goes into and comes out of a value of any of them of
+// its own width and sign, as C's setters and getters take it (a long is a
+// gint64 and a glong on this platform), and is made as the first.
+struct IntegerValueType {
+  ::GType type;
+  std::size_t width;
+  bool isSigned;
+};
+inline constexpr IntegerValueType integerValueTypes[] = {
+    {G_TYPE_CHAR, sizeof(gint8), true},    {G_TYPE_UCHAR, sizeof(guchar), false},
+    {G_TYPE_INT, sizeof(gint), true},      {G_TYPE_UINT, sizeof(guint), false},
+    {G_TYPE_INT64, sizeof(gint64), true},  {G_TYPE_UINT64, sizeof(guint64), false},
+    {G_TYPE_LONG, sizeof(glong), true},    {G_TYPE_ULONG, sizeof(gulong), false},
+};
+
+// The C++ integer types that are numbers: not bool, and of the character
+// types only char (GLib's gchar), signed char and unsigned char.
+template <class T>
+concept IntegerNumber = std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, wchar_t> &&
+                        !std::is_same_v<T, char8_t> && !std::is_same_v<T, char16_t> && !std::is_same_v<T, char32_t>;
+
+// The n-th GLib type of T's width and sign, or G_TYPE_INVALID. A char is
+// GLib's gchar, held as G_TYPE_CHAR whatever the platform's sign of char.
+template <class T>
+constexpr ::GType integerValueType(int n) {
+  if constexpr (std::is_same_v<T, char>) {
+    return n == 0 ? G_TYPE_CHAR : G_TYPE_INVALID;
+  } else {
+    for (const IntegerValueType& candidate : integerValueTypes) {
+      if (candidate.width == sizeof(T) && candidate.isSigned == std::is_signed_v<T> && n-- == 0) return candidate.type;
+    }
+    return G_TYPE_INVALID;
+  }
+}
+template <class T>
+concept GLibInteger = IntegerNumber<T> && (integerValueType<T>(0) != G_TYPE_INVALID);
+
+[[noreturn]] void wrongIntegerValueType(std::string_view operation, const ::GValue* value, ::GType first,
+                                        ::GType second);
+
+// The integer a value of any of GLib's integer types holds, as its getter
+// gives it, and an integer stored as the value's setter takes it.
+inline std::int64_t signedIntegerIn(const ::GValue* v) {
+  switch (v->g_type) {
+    case G_TYPE_CHAR: return g_value_get_schar(v);
+    case G_TYPE_INT: return g_value_get_int(v);
+    case G_TYPE_LONG: return g_value_get_long(v);
+    default: return g_value_get_int64(v);
+  }
+}
+inline std::uint64_t unsignedIntegerIn(const ::GValue* v) {
+  switch (v->g_type) {
+    case G_TYPE_UCHAR: return g_value_get_uchar(v);
+    case G_TYPE_UINT: return g_value_get_uint(v);
+    case G_TYPE_ULONG: return g_value_get_ulong(v);
+    default: return g_value_get_uint64(v);
+  }
+}
+inline void storeSignedInteger(::GValue* v, std::int64_t x) {
+  switch (v->g_type) {
+    case G_TYPE_CHAR: g_value_set_schar(v, static_cast<gint8>(x)); break;
+    case G_TYPE_INT: g_value_set_int(v, static_cast<gint>(x)); break;
+    case G_TYPE_LONG: g_value_set_long(v, static_cast<glong>(x)); break;
+    default: g_value_set_int64(v, x); break;
+  }
+}
+inline void storeUnsignedInteger(::GValue* v, std::uint64_t x) {
+  switch (v->g_type) {
+    case G_TYPE_UCHAR: g_value_set_uchar(v, static_cast<guchar>(x)); break;
+    case G_TYPE_UINT: g_value_set_uint(v, static_cast<guint>(x)); break;
+    case G_TYPE_ULONG: g_value_set_ulong(v, static_cast<gulong>(x)); break;
+    default: g_value_set_uint64(v, x); break;
+  }
+}
+
+}  // namespace detail
+
+// The other C integer types (std::int32_t and std::uint32_t have forms of
+// their own above): std::int64_t, std::uint64_t, long, unsigned long, long
+// long, unsigned long long, char, signed char and unsigned char. Stored in
+// a value of any GLib type of the integer's width and sign (a value made
+// for a long property, or a column's own), and read from one.
+template <detail::GLibInteger T>
+struct IsGValue<T> {
+  static constexpr ::GType first = detail::integerValueType<T>(0);
+  static constexpr ::GType second = detail::integerValueType<T>(1);
+  static ::GType valueTypeLookup() { return first; }
+  // Whether a value of `type` holds a T.
+  static constexpr bool holds(::GType type) { return type == first || (second != G_TYPE_INVALID && type == second); }
+  static void storeInValue(::GValue* v, T x) {
+    if constexpr (std::is_signed_v<T> || std::is_same_v<T, char>) {
+      detail::storeSignedInteger(v, static_cast<std::int64_t>(x));
+    } else {
+      detail::storeUnsignedInteger(v, static_cast<std::uint64_t>(x));
+    }
+  }
+  static T readFromValue(const ::GValue* v) {
+    if (v == nullptr || !holds(v->g_type)) [[unlikely]] detail::wrongIntegerValueType("readFromValue", v, first, second);
+    if constexpr (std::is_signed_v<T> || std::is_same_v<T, char>) {
+      return static_cast<T>(detail::signedIntegerIn(v));
+    } else {
+      return static_cast<T>(detail::unsignedIntegerIn(v));
+    }
+  }
+};
+
 template <>
 struct IsGValue<float> {
   static ::GType valueTypeLookup() { return G_TYPE_FLOAT; }
@@ -330,6 +445,18 @@ template <class T>
 concept BareWrapper = GObject<T> || GBoxed<T>;
 template <class T>
 inline constexpr bool wrapperNotOptional = false;
+// A type with an IsGValue form; a program's other types stop toGValue and
+// fromGValue at one error that lists the forms there are.
+template <class T>
+concept HasGValueForm = requires { IsGValue<T>::valueTypeLookup(); };
+template <class T>
+inline constexpr bool noGValueForm = false;
+#define LUMO_GVALUE_FORMS                                                                                        \
+  "bool, char, signed char, unsigned char, std::int32_t, std::uint32_t, std::int64_t (long, long long), "       \
+  "std::uint64_t (unsigned long, unsigned long long), float, double, std::string, std::optional<std::string>, " \
+  "std::vector<std::string>, an enumeration E, std::vector<F> of a flags type F, std::optional<W> of an "        \
+  "object, interface or record wrapper W, std::optional<Lumo::Base::GVariant>, "                                 \
+  "std::optional<Lumo::Base::GClosure>"
 
 // The C++ spelling of T as a program writes it ("std::string",
 // "std::optional<Lumo::Gtk::Button>"), for a refusal's message: read from
@@ -355,11 +482,18 @@ GValue toGValue(const W&) {
 // A GValue holding `x`, typed by T's GType.
 template <class T>
 GValue toGValue(const T& x) {
-  GValue value;
-  // Every IsGValue type names a type a GValue can hold: no check needed.
-  g_value_init(value.cValue(), IsGValue<T>::valueTypeLookup());
-  IsGValue<T>::storeInValue(value.cValue(), x);
-  return value;
+  if constexpr (!detail::HasGValueForm<T>) {
+    static_assert(detail::noGValueForm<T>,
+                  "toGValue has no GValue for this type; it takes " LUMO_GVALUE_FORMS
+                  ", and a text as const char*, char[N] or std::string_view");
+    return GValue();
+  } else {
+    GValue value;
+    // Every IsGValue type names a type a GValue can hold: no check needed.
+    g_value_init(value.cValue(), IsGValue<T>::valueTypeLookup());
+    IsGValue<T>::storeInValue(value.cValue(), x);
+    return value;
+  }
 }
 
 // A text, filled as g_value_init and g_value_set_string fill it, without
@@ -379,6 +513,12 @@ inline GValue toGValue(const char* text) {
   return toGValue(text != nullptr ? std::optional<std::string>(text) : std::nullopt);
 }
 inline GValue toGValue(std::string_view text) { return toGValue(std::string(text)); }
+// A character array (a buffer the program filled) is the text it holds up to
+// its first NUL, and never read past its end.
+template <std::size_t N>
+GValue toGValue(const char (&text)[N]) {
+  return toGValue(std::string(text, ::strnlen(text, N)));
+}
 
 // The value as a T; a value of another type is refused naming fromGValue<T>,
 // and a wrapper by itself, not in a std::optional, at compile time.
@@ -388,6 +528,9 @@ T fromGValue(const GValue& value) {
     static_assert(detail::wrapperNotOptional<T>,
                   "fromGValue reads an object or record wrapper W as std::optional<W>: fromGValue<std::optional<W>>(v)");
     return *IsGValue<std::optional<T>>::readFromValue(value.cValue());
+  } else if constexpr (!detail::HasGValueForm<T>) {
+    static_assert(detail::noGValueForm<T>, "fromGValue has no GValue for this type; it reads " LUMO_GVALUE_FORMS);
+    __builtin_unreachable();
   } else {
     try {
       return IsGValue<T>::readFromValue(value.cValue());
@@ -396,5 +539,15 @@ T fromGValue(const GValue& value) {
     }
   }
 }
+
+// A character array is no result a function gives: a text reads as a
+// std::string.
+template <class T>
+  requires std::is_array_v<T>
+void fromGValue(const GValue&) {
+  static_assert(detail::noGValueForm<T>, "fromGValue reads a text as std::string: fromGValue<std::string>(v)");
+}
+
+#undef LUMO_GVALUE_FORMS
 
 }  // namespace Lumo::Base

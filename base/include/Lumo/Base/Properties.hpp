@@ -1,20 +1,26 @@
 // GObject properties: get, set and construction values for each value kind,
 // and the construction of an object from construction values.
 //
-// For each kind K of Bool, Int32, UInt32, Float, Double, String, StringArray,
-// Object, Boxed, Enum, Flags, Variant and Closure:
+// For each kind K of Bool, Int32, UInt32, Int64, UInt64, Long, ULong, Char,
+// UChar, Float, Double, String, StringArray, Object, Boxed, Enum, Flags,
+// Variant and Closure:
 //   getObjectPropertyK(object, "gtk-name")            -> the value
 //   setObjectPropertyK(object, "gtk-name", value)
 //   constructObjectPropertyK<O>("gtk-name", value)    -> ConstructionValue<O>
 // with these C++ value types:
-//   Bool bool, Int32 std::int32_t, UInt32 std::uint32_t, Float float, Double double,
+//   Bool bool, Int32 std::int32_t, UInt32 std::uint32_t, Int64 std::int64_t,
+//   UInt64 std::uint64_t, Long long, ULong unsigned long, Char signed char,
+//   UChar unsigned char, Float float, Double double,
 //   String std::optional<std::string> (set/construct take std::optional<std::string_view>),
 //   StringArray std::optional<std::vector<std::string>>,
 //   Object std::optional<W> (get names W: getObjectPropertyObject<W>(object, name)),
 //   Boxed std::optional<W> (a copy; get names W likewise),
 //   Enum E (get names E), Flags std::vector<F> (get names F),
 //   Variant std::optional<GVariant>, Closure std::optional<GClosure>.
-// Absent (std::nullopt) stores NULL; NULL reads as absent. Reading an object
+// An integer kind reads and writes a property of any GLib integer type of its
+// width and sign, as C's values do: Int64 and Long both a gint64 and a glong
+// property on this platform. Absent (std::nullopt) stores NULL; NULL reads as
+// absent. Reading an object
 // gives a wrapper with a reference of its own, reading a record a copy.
 //
 //   constructObject<O>({constructObjectPropertyInt32<O>("serial", 3), ...})
@@ -270,6 +276,86 @@ void setObjectPropertyDouble(const O& object, const char* name, double value) {
 template <class O>
 ConstructionValue<O> constructObjectPropertyDouble(const GivenName& name, double value) {
   return detail::constructProperty<double, O>("constructObjectPropertyDouble", name, value);
+}
+
+// ---- Int64, UInt64, Long, ULong, Char, UChar
+
+template <GObject O>
+std::int64_t getObjectPropertyInt64(const O& object, const char* name) {
+  return detail::getProperty<std::int64_t>("getObjectPropertyInt64", object, name);
+}
+template <GObject O>
+void setObjectPropertyInt64(const O& object, const char* name, std::int64_t value) {
+  detail::setProperty<std::int64_t>("setObjectPropertyInt64", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyInt64(const GivenName& name, std::int64_t value) {
+  return detail::constructProperty<std::int64_t, O>("constructObjectPropertyInt64", name, value);
+}
+
+template <GObject O>
+std::uint64_t getObjectPropertyUInt64(const O& object, const char* name) {
+  return detail::getProperty<std::uint64_t>("getObjectPropertyUInt64", object, name);
+}
+template <GObject O>
+void setObjectPropertyUInt64(const O& object, const char* name, std::uint64_t value) {
+  detail::setProperty<std::uint64_t>("setObjectPropertyUInt64", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyUInt64(const GivenName& name, std::uint64_t value) {
+  return detail::constructProperty<std::uint64_t, O>("constructObjectPropertyUInt64", name, value);
+}
+
+template <GObject O>
+long getObjectPropertyLong(const O& object, const char* name) {
+  return detail::getProperty<long>("getObjectPropertyLong", object, name);
+}
+template <GObject O>
+void setObjectPropertyLong(const O& object, const char* name, long value) {
+  detail::setProperty<long>("setObjectPropertyLong", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyLong(const GivenName& name, long value) {
+  return detail::constructProperty<long, O>("constructObjectPropertyLong", name, value);
+}
+
+template <GObject O>
+unsigned long getObjectPropertyULong(const O& object, const char* name) {
+  return detail::getProperty<unsigned long>("getObjectPropertyULong", object, name);
+}
+template <GObject O>
+void setObjectPropertyULong(const O& object, const char* name, unsigned long value) {
+  detail::setProperty<unsigned long>("setObjectPropertyULong", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyULong(const GivenName& name, unsigned long value) {
+  return detail::constructProperty<unsigned long, O>("constructObjectPropertyULong", name, value);
+}
+
+template <GObject O>
+signed char getObjectPropertyChar(const O& object, const char* name) {
+  return detail::getProperty<signed char>("getObjectPropertyChar", object, name);
+}
+template <GObject O>
+void setObjectPropertyChar(const O& object, const char* name, signed char value) {
+  detail::setProperty<signed char>("setObjectPropertyChar", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyChar(const GivenName& name, signed char value) {
+  return detail::constructProperty<signed char, O>("constructObjectPropertyChar", name, value);
+}
+
+template <GObject O>
+unsigned char getObjectPropertyUChar(const O& object, const char* name) {
+  return detail::getProperty<unsigned char>("getObjectPropertyUChar", object, name);
+}
+template <GObject O>
+void setObjectPropertyUChar(const O& object, const char* name, unsigned char value) {
+  detail::setProperty<unsigned char>("setObjectPropertyUChar", object, name, value);
+}
+template <class O>
+ConstructionValue<O> constructObjectPropertyUChar(const GivenName& name, unsigned char value) {
+  return detail::constructProperty<unsigned char, O>("constructObjectPropertyUChar", name, value);
 }
 
 // ---- String, StringArray

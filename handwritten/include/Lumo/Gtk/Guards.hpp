@@ -923,6 +923,22 @@ void refuseUnstorableValue(std::string_view operation, GtkTreeModel* model, std:
                            const Lumo::Base::GValue& value);
 // The text check alone.
 void refuseTextNotUtf8(std::string_view operation, const Lumo::Base::GValue& value);
+
+// An iterator of a list or tree store that names no row any more: the store
+// clears its stamp as it moves the iterator past the last row, or past the
+// removed row that was the last, and then answers it with a critical and
+// nothing (or reads the row it last named). `stores` are those of the two
+// that check the iterator at this operation (the others answer it as any
+// row); another model, and an iterator a store stamped, pass with the one
+// compare. The records being shared handles, a row kept from a walk is the
+// moving iterator itself: the refusal names treeIterCopy.
+enum GoneRowStores : unsigned { ListStoreRows = 1, TreeStoreRows = 2 };
+void refuseGoneRowOf(std::string_view operation, GtkTreeModel* model, unsigned stores);
+[[gnu::always_inline]] inline void refuseGoneRow(std::string_view operation, GtkTreeModel* model,
+                                                 const GtkTreeIter* iter, unsigned stores) {
+  if (iter == nullptr || reinterpret_cast<const Row*>(iter)->stamp != 0) [[likely]] return;
+  refuseGoneRowOf(operation, model, stores);
+}
 // GTK's gtk_editable_get_chars, which clamps a start past the text but walks
 // back before it from a negative one: a negative start is the text's start.
 char* editableChars(GtkEditable* editable, int startPos, int endPos);

@@ -1,0 +1,216 @@
+// A store's iterator that names no row any more (moved past the last row by
+// treeModelIterNext, or its row, the last, removed through it) is refused
+// by the operations GTK would answer with a critical and an empty value,
+// naming treeIterCopy, the way to keep a row; what GTK answers cleanly for
+// it, and every iterator the store stamped, is taken as in C.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Lumo/Gtk.hpp"
+#include "../support/GtkMessages.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+using Lumo::Base::fromGValue;
+using Lumo::Base::toGValue;
+
+Gtk::ListStore names(std::initializer_list<const char*> rows) {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  for (const char* name : rows) Gtk::listStoreSet(store, Gtk::listStoreAppend(store), {0}, {toGValue(name)});
+  return store;
+}
+
+// "operation: message" of the refusal, or "taken".
+std::string refusal(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const Lumo::Base::Error& e) {
+    return e.operation() + ": " + e.message();
+  }
+  return "taken";
+}
+
+// The iterator the walk over the store's rows ends with.
+Gtk::TreeIter walkedPastTheEnd(const Gtk::TreeModel& model) {
+  const auto [any, row] = Gtk::treeModelGetIterFirst(model);
+  for (bool more = any; more; more = Gtk::treeModelIterNext(model, row)) {
+  }
+  return row;
+}
+
+// The iterator of the last row, after that row was removed through it.
+Gtk::TreeIter removedLast(const Gtk::TreeModel& model) {
+  const auto [any, row] = Gtk::treeModelIterNthChild(model, std::nullopt, Gtk::treeModelIterNChildren(model, std::nullopt) - 1);
+  EXPECT_TRUE(any);
+  if (GTK_IS_LIST_STORE(Lumo::Base::unsafeManagedPtrCastPtr(model))) {
+    EXPECT_FALSE(Gtk::listStoreRemove(Lumo::Base::unsafeCastTo<Gtk::ListStore>(model), row));
+  } else {
+    EXPECT_FALSE(Gtk::treeStoreRemove(Lumo::Base::unsafeCastTo<Gtk::TreeStore>(model), row));
+  }
+  return row;
+}
+
+Gtk::TreeStore twoTreeRows() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  for (const char* name : {"a", "b"}) Gtk::treeStoreInsertWithValues(store, std::nullopt, -1, {0}, {toGValue(name)});
+  return store;
+}
+
+bool namesTreeIterCopy(const std::string& message) {
+  return message.find("names no row") != std::string::npos && message.find("treeIterCopy(row)") != std::string::npos;
+}
+
+// The loop a program ported from C++ bindings where an iterator is a value
+// writes: each kept row is the walk's own iterator, which ends past the last
+// row. Its reads are refused, naming the copy that keeps a row, in place of
+// GTK's criticals and an empty text; the copies read their rows.
+TEST(GoneRows, RowsKeptFromAWalkAreRefusedNamingTheCopyThatKeepsThem) {
+  const Gtk::ListStore store = names({"a.txt", "b.txt", "c.txt"});
+  std::vector<Gtk::TreeIter> kept;
+  std::vector<Gtk::TreeIter> copies;
+  const auto [any, row] = Gtk::treeModelGetIterFirst(store);
+  for (bool more = any; more; more = Gtk::treeModelIterNext(store, row)) {
+    kept.push_back(row);
+    copies.push_back(Gtk::treeIterCopy(row));
+  }
+  const GtkMessages messages;
+  ASSERT_EQ(kept.size(), 3u);
+  for (const Gtk::TreeIter& keptRow : kept) {
+    const std::string refused = refusal([&] { (void)Gtk::treeModelGetValue(store, keptRow, 0); });
+    EXPECT_EQ(refused.rfind("treeModelGetValue: ", 0), 0u) << refused;
+    EXPECT_TRUE(namesTreeIterCopy(refused)) << refused;
+  }
+  std::string read;
+  for (const Gtk::TreeIter& copy : copies) read += fromGValue<std::string>(Gtk::treeModelGetValue(store, copy, 0)) + " ";
+  EXPECT_EQ(read, "a.txt b.txt c.txt ");
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
+// Each operation that reads or changes a row through an iterator, given one
+// past the last row of a list or a tree store, or one whose row (the last)
+// it removed: refused before GTK sees it, where GTK checks the iterator.
+TEST(GoneRows, EveryReadAndChangeThroughAGoneRowIsRefused) {
+  struct Case {
+    const char* what;
+    std::function<void(const Gtk::ListStore&, const Gtk::TreeIter& gone)> list;
+    std::function<void(const Gtk::TreeStore&, const Gtk::TreeIter& gone)> tree;
+  };
+  using L = const Gtk::ListStore&;
+  using T = const Gtk::TreeStore&;
+  using I = const Gtk::TreeIter&;
+  const auto first = [](const Gtk::TreeModel& model) { return std::get<1>(Gtk::treeModelGetIterFirst(model)); };
+  const std::vector<Case> cases = {
+      {"getValue", [](L s, I g) { (void)Gtk::treeModelGetValue(s, g, 0); },
+       [](T s, I g) { (void)Gtk::treeModelGetValue(s, g, 0); }},
+      {"getPath", [](L s, I g) { (void)Gtk::treeModelGetPath(s, g); }, [](T s, I g) { (void)Gtk::treeModelGetPath(s, g); }},
+      {"getStringFromIter", [](L s, I g) { (void)Gtk::treeModelGetStringFromIter(s, g); },
+       [](T s, I g) { (void)Gtk::treeModelGetStringFromIter(s, g); }},
+      {"iterNext", [](L s, I g) { (void)Gtk::treeModelIterNext(s, g); }, [](T s, I g) { (void)Gtk::treeModelIterNext(s, g); }},
+      {"iterPrevious", [](L s, I g) { (void)Gtk::treeModelIterPrevious(s, g); },
+       [](T s, I g) { (void)Gtk::treeModelIterPrevious(s, g); }},
+      {"iterNChildren", [](L s, I g) { (void)Gtk::treeModelIterNChildren(s, g); }, nullptr},
+      {"iterChildren", nullptr, [](T s, I g) { (void)Gtk::treeModelIterChildren(s, g); }},
+      {"iterHasChild", nullptr, [](T s, I g) { (void)Gtk::treeModelIterHasChild(s, g); }},
+      {"iterParent", nullptr, [](T s, I g) { (void)Gtk::treeModelIterParent(s, g); }},
+      {"setValue", [](L s, I g) { Gtk::listStoreSetValue(s, g, 0, toGValue("x")); },
+       [](T s, I g) { Gtk::treeStoreSetValue(s, g, 0, toGValue("x")); }},
+      {"set", [](L s, I g) { Gtk::listStoreSet(s, g, {0}, {toGValue("x")}); },
+       [](T s, I g) { Gtk::treeStoreSet(s, g, {0}, {toGValue("x")}); }},
+      {"remove", [](L s, I g) { (void)Gtk::listStoreRemove(s, g); }, [](T s, I g) { (void)Gtk::treeStoreRemove(s, g); }},
+      {"insertAfter sibling", [](L s, I g) { (void)Gtk::listStoreInsertAfter(s, g); },
+       [](T s, I g) { (void)Gtk::treeStoreInsertAfter(s, std::nullopt, g); }},
+      {"insertBefore sibling", [](L s, I g) { (void)Gtk::listStoreInsertBefore(s, g); },
+       [](T s, I g) { (void)Gtk::treeStoreInsertBefore(s, std::nullopt, g); }},
+      {"moveAfter row", [&](L s, I g) { Gtk::listStoreMoveAfter(s, g, first(s)); },
+       [&](T s, I g) { Gtk::treeStoreMoveAfter(s, g, first(s)); }},
+      {"moveBefore position", [&](L s, I g) { Gtk::listStoreMoveBefore(s, first(s), g); },
+       [&](T s, I g) { Gtk::treeStoreMoveBefore(s, first(s), g); }},
+      {"swap", [&](L s, I g) { Gtk::listStoreSwap(s, first(s), g); }, [&](T s, I g) { Gtk::treeStoreSwap(s, g, first(s)); }},
+      {"append under", nullptr, [](T s, I g) { (void)Gtk::treeStoreAppend(s, g); }},
+      {"insert under", nullptr, [](T s, I g) { (void)Gtk::treeStoreInsert(s, g, 0); }},
+      {"insertWithValues under", nullptr,
+       [](T s, I g) { (void)Gtk::treeStoreInsertWithValues(s, g, 0, {0}, {toGValue("x")}); }},
+      {"isAncestor", nullptr, [&](T s, I g) { (void)Gtk::treeStoreIsAncestor(s, first(s), g); }},
+      {"iterDepth", nullptr, [](T s, I g) { (void)Gtk::treeStoreIterDepth(s, g); }},
+  };
+  // The two ways a store's iterator comes to name no row; `rowsLeft` of the
+  // two rows stay.
+  const struct {
+    const char* how;
+    std::function<Gtk::TreeIter(const Gtk::TreeModel&)> gone;
+    int rowsLeft;
+  } ways[] = {
+      {"walked past the end", walkedPastTheEnd, 2},
+      {"its row, the last, removed through it", removedLast, 1},
+  };
+  const GtkMessages messages;
+  for (const auto& way : ways) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(way.how) + ": " + c.what);
+      if (c.list) {
+        const Gtk::ListStore store = names({"a", "b"});
+        const Gtk::TreeIter row = way.gone(store);
+        const std::string refused = refusal([&] { c.list(store, row); });
+        EXPECT_TRUE(namesTreeIterCopy(refused)) << "list store: " << refused;
+        EXPECT_EQ(Gtk::treeModelIterNChildren(store, std::nullopt), way.rowsLeft) << "list store";
+      }
+      if (c.tree) {
+        const Gtk::TreeStore store = twoTreeRows();
+        const Gtk::TreeIter row = way.gone(store);
+        const std::string refused = refusal([&] { c.tree(store, row); });
+        EXPECT_TRUE(namesTreeIterCopy(refused)) << "tree store: " << refused;
+        EXPECT_EQ(Gtk::treeModelIterNChildren(store, std::nullopt), way.rowsLeft) << "tree store";
+      }
+    }
+  }
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
+// What GTK answers for such an iterator without a word is taken as in C:
+// whether it is valid, what a list store answers for its children, what a
+// tree store counts under it, a reference of its node. An iterator the
+// store moved on to the next row, or stamped anew, reads its row.
+TEST(GoneRows, WhatGtkAnswersCleanlyAndLiveRowsAreTaken) {
+  const Gtk::ListStore list = names({"a", "b"});
+  const Gtk::TreeStore tree = twoTreeRows();
+  const Gtk::TreeIter listGone = walkedPastTheEnd(list);
+  const Gtk::TreeIter treeGone = walkedPastTheEnd(tree);
+  const GtkMessages messages;
+  const struct {
+    const char* what;
+    std::function<std::string()> call;
+    std::string answer;
+  } cases[] = {
+      {"listStoreIterIsValid", [&] { return std::to_string(Gtk::listStoreIterIsValid(list, listGone)); }, "0"},
+      {"treeStoreIterIsValid", [&] { return std::to_string(Gtk::treeStoreIterIsValid(tree, treeGone)); }, "0"},
+      {"a list store's children", [&] { return std::to_string(std::get<0>(Gtk::treeModelIterChildren(list, listGone))); }, "0"},
+      {"a list store's child", [&] { return std::to_string(Gtk::treeModelIterHasChild(list, listGone)); }, "0"},
+      {"a list store's parent", [&] { return std::to_string(std::get<0>(Gtk::treeModelIterParent(list, listGone))); }, "0"},
+      {"a list store's nth child", [&] { return std::to_string(std::get<0>(Gtk::treeModelIterNthChild(list, listGone, 0))); }, "0"},
+      {"a tree store's nth child", [&] { return std::to_string(std::get<0>(Gtk::treeModelIterNthChild(tree, treeGone, 0))); }, "0"},
+      {"a tree store's count", [&] { return std::to_string(Gtk::treeModelIterNChildren(tree, treeGone)); }, "0"},
+      {"a node's reference", [&] { Gtk::treeModelRefNode(list, listGone); Gtk::treeModelUnrefNode(tree, treeGone); return std::string("done"); }, "done"},
+      {"the row after a removed one",
+       [&] {
+         const Gtk::TreeIter row = std::get<1>(Gtk::treeModelGetIterFirst(list));
+         EXPECT_TRUE(Gtk::listStoreRemove(list, row));
+         return fromGValue<std::string>(Gtk::treeModelGetValue(list, row, 0));
+       },
+       "b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string answer;
+    const std::string refused = refusal([&] { answer = c.call(); });
+    EXPECT_EQ(refused, "taken");
+    EXPECT_EQ(answer, c.answer);
+  }
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
+}  // namespace
