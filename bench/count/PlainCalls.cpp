@@ -23,7 +23,8 @@
 //                                        shown-closure-N |
 //                                        added-accelerator-N,
 //                                        or one of ListenerCalls.hpp,
-//                                        CPartCalls.hpp or ExpansionCalls.hpp
+//                                        CPartCalls.hpp, ExpansionCalls.hpp,
+//                                        HoldCalls.hpp or WidgetCalls.hpp
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -78,6 +79,7 @@
 #include "ExpansionCalls.hpp"
 #include "GrowingCalls.hpp"
 #include "HoldCalls.hpp"
+#include "WidgetCalls.hpp"
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "ListenerCalls.hpp"
@@ -758,7 +760,7 @@ int main(int argc, char** argv) {
   } else if (row == "connect") {
     connect(c, form == "binding-capturing", calls);
   } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls) && !runExpansionRow(row, c, calls) &&
-             !runHoldRow(row, c, calls)) {
+             !runHoldRow(row, c, calls) && !runWidgetRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }
