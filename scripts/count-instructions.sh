@@ -146,9 +146,12 @@ done
 # pkg-config finds it (bench/count/GtkmmCalls.cpp: the same fixtures and
 # loops): C's count per call, gtkmm's and the binding's, and the binding's
 # over gtkmm's. gtkmm's objects are of its own subclasses of GTK's classes,
-# whose type checks cost GTK's own calls a little more.
+# whose type checks cost GTK's own calls a little more. A call of about a
+# hundred instructions varies by a dozen between runs of 10,000 calls (GTK's
+# own work with the X server, in either run): 200,000 count it to one.
 #   LUMO_COUNT_GTKMM_ROWS="visible ..."   the rows (default: all of them;
-#                                         empty for none)
+#                                         empty for none), e.g.
+#   LUMO_COUNT_CALLS=200000 LUMO_COUNT_ROWS=visible LUMO_COUNT_GTKMM_ROWS="visible sensitive-same guarded"
 gtkmm_rows=${LUMO_COUNT_GTKMM_ROWS-visible sensitive-same guarded made-destroyed parent label connect store-text}
 if [ -n "$gtkmm_rows" ] && pkg-config --exists gtkmm-3.0; then
   "$here/scripts/build.sh" "$dir" --target=gtkmm-calls --target=plain-calls -DLUMO_BUILD_BENCH=ON >/dev/null
