@@ -23,8 +23,9 @@
 //                                        shown-closure-N |
 //                                        added-accelerator-N,
 //                                        or one of ListenerCalls.hpp,
-//                                        CPartCalls.hpp, ExpansionCalls.hpp or
-//                                        BuilderCalls.hpp
+//                                        CPartCalls.hpp, ExpansionCalls.hpp,
+//                                        HoldCalls.hpp, BuilderCalls.hpp or
+//                                        WidgetCalls.hpp
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -80,6 +81,7 @@
 #include "ExpansionCalls.hpp"
 #include "GrowingCalls.hpp"
 #include "HoldCalls.hpp"
+#include "WidgetCalls.hpp"
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "ListenerCalls.hpp"
@@ -760,7 +762,7 @@ int main(int argc, char** argv) {
   } else if (row == "connect") {
     connect(c, form == "binding-capturing", calls);
   } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls) && !runExpansionRow(row, c, calls) &&
-             !runHoldRow(row, c, calls) && !runBuilderRow(row, c, calls)) {
+             !runHoldRow(row, c, calls) && !runBuilderRow(row, c, calls) && !runWidgetRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }

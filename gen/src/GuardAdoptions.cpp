@@ -68,9 +68,9 @@ void addAdoptions(std::vector<Guard>& table) {
       {Form::DestroyedValue, "GtkModelButton:text"},
       {Form::DestroyedValue, "GtkModelButton:use-markup"},
       // An accessible of a tree view GTK destroyed: GTK asks it for the view.
-      {Form::Destroyed, "gtk_cell_accessible_parent_activate"},
-      {Form::Destroyed, "gtk_cell_accessible_parent_get_child_index"},
-      {Form::Destroyed, "gtk_cell_accessible_parent_get_renderer_state"},
+      {Form::DestroyedOrOrphaned, "gtk_cell_accessible_parent_activate"},
+      {Form::DestroyedOrOrphaned, "gtk_cell_accessible_parent_get_child_index"},
+      {Form::DestroyedOrOrphaned, "gtk_cell_accessible_parent_get_renderer_state"},
       // Containers and the widgets they adopt.
       {Form::Adopt, "gtk_container_add", "widget"},
       {Form::Adopt, "gtk_box_pack_start", "child"},

@@ -122,6 +122,13 @@ inline Guard undefinedPropertyValue(const std::string& property) {
 inline Guard destroyed(const std::string& identifier) {
   return {identifier, "destroyed", "-", "refuseDestroyed", {pointer("self", "GObject")}};
 }
+// The same on a receiver that may be an accessible, refused where its
+// widget is gone.
+inline Guard destroyedOrOrphaned(const std::string& identifier) {
+  Guard guard = destroyed(identifier);
+  guard.function = "refuseDestroyedOrOrphanedAccessible";
+  return guard;
+}
 // The same for a property's setter.
 inline Guard destroyedValue(const std::string& property) {
   Guard guard = destroyed(property);
@@ -214,9 +221,9 @@ inline Guard unheardChange(const std::string& identifier, const std::string& cha
 // makers above with its texts, or, for a guard of operands of its own, a
 // function that makes it.
 enum class Form {
-  Made, Destroyed, DestroyedValue, Adopt, AdoptAgainFrom, EmptyPath, Clearing, UndefinedValue, AdoptValue,
-  AttachMenuValue, AttachMenu, UndefinedPropertyValue, KeptValue, SelectedMember, StoreCells, StoreCell, ChooserWidget,
-  UnheardChange, ShownGroup, ShownGroupValue, GivenGroupValue,
+  Made, Destroyed, DestroyedOrOrphaned, DestroyedValue, Adopt, AdoptAgainFrom, EmptyPath, Clearing, UndefinedValue,
+  AdoptValue, AttachMenuValue, AttachMenu, UndefinedPropertyValue, KeptValue, SelectedMember, StoreCells, StoreCell,
+  ChooserWidget, UnheardChange, ShownGroup, ShownGroupValue, GivenGroupValue,
 };
 
 struct Row {
@@ -237,6 +244,7 @@ inline Guard guardOf(const Row& row) {
   switch (row.form) {
     case Form::Made: return row.make();
     case Form::Destroyed: return destroyed(a);
+    case Form::DestroyedOrOrphaned: return destroyedOrOrphaned(a);
     case Form::DestroyedValue: return destroyedValue(a);
     case Form::Adopt: return adopt(a, b);
     case Form::AdoptAgainFrom: return adoptAgainFrom(a, b, c, d);

@@ -397,14 +397,18 @@ void refuseForeignFilterVariant(std::string_view operation, GVariant* variant) {
   refuseIf(!g_variant_is_of_type(variant, G_VARIANT_TYPE("(sa(us))")), operation, "the variant is not a file filter's");
 }
 
-void refuseDestroyed(std::string_view operation, ::GObject* receiver) {
+void detail::refuseIfMarked(std::string_view operation, ::GObject* receiver) {
+  refuseIf(receiver != nullptr && isMarked(receiver), operation, "the widget was destroyed");
+}
+
+void refuseDestroyedOrOrphanedAccessible(std::string_view operation, ::GObject* receiver) {
   if (receiver == nullptr) return;
   if (GTK_IS_ACCESSIBLE(receiver)) {
     refuseIf(gtk_accessible_get_widget(GTK_ACCESSIBLE(receiver)) == nullptr, operation,
              "the accessible's widget was destroyed");
     return;
   }
-  refuseIf(isDestroyed(receiver), operation, "the widget was destroyed");
+  refuseDestroyed(operation, receiver);
 }
 
 void nullResultOn(std::string_view operation, const ::GObject* receiver, std::string_view answer,

@@ -339,6 +339,36 @@ TEST(DestroyedReceivers, EachOfManyWidgetsMetInTurnIsRefusedOnlyOnceDestroyed) {
   }
 }
 
+// Destroyed widgets let go in turn beside others destroyed and still held,
+// more of them than a program has slots of addresses, and new widgets made
+// where GLib freed the old: each widget still held stays refused, whichever
+// went before it, and each new one is taken.
+TEST(DestroyedReceivers, AWidgetStaysRefusedAsOthersDestroyedBesideItAreLetGo) {
+  constexpr int count = 3000;
+  std::vector<std::optional<Gtk::Expander>> held;
+  for (int i = 0; i < count; ++i) held.push_back(Gtk::expanderNew("expander"));
+  for (const auto& expander : held) Gtk::widgetDestroy(*expander);
+  for (int i = 0; i < count; i += 2) held[i].reset();
+  std::vector<Gtk::Expander> made;
+  for (int i = 0; i < count / 2; ++i) made.push_back(Gtk::expanderNew("expander"));
+  int refused = 0;
+  for (int i = 1; i < count; i += 2) {
+    try {
+      Gtk::expanderSetExpanded(*held[i], true);
+    } catch (const lb::Error& e) {
+      refused += e.operation() == "expanderSetExpanded";
+    }
+  }
+  EXPECT_EQ(refused, count / 2);
+  int taken = 0;
+  for (const Gtk::Expander& expander : made) {
+    Gtk::expanderSetExpanded(expander, true);
+    taken += Gtk::expanderGetExpanded(expander);
+  }
+  EXPECT_EQ(taken, count / 2);
+  for (const Gtk::Expander& expander : made) Gtk::widgetDestroy(expander);
+}
+
 // Widgets a C part made and destroyed, handed over only afterwards, the
 // binding never having met them: each is refused where GTK took it out of
 // its container, hid it or unrealized it as it destroyed it.

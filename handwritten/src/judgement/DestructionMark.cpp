@@ -35,6 +35,14 @@
 // a program could ask about. A C program that only links the library never
 // has a wrapper made and has no hook added, so nothing is watched there.
 //
+// The mark is read from GLib's data of the widget only where a widget near
+// it in memory was destroyed: each mark is counted in the slot of its
+// widget's address while it stands, and GLib frees the mark, which counts
+// it down, only as it frees the widget, before its address may be another
+// object's. A call on a live widget, most of them, asks one word of the
+// library's own, where GLib's lock of the widget's data costs every call
+// more than GTK's own work of many of them.
+//
 // A widget the binding never met that GTK destroyed while it was in no
 // container, hidden and unrealized is not marked: one made and destroyed in
 // C and only then handed over, one taken out of its container without the
@@ -69,10 +77,12 @@ GQuark destructionMark() {
   return mark;
 }
 
-// The mark's two values: watched (a weak reference waits for the
-// widget's dispose), and destroyed.
+// The mark's values: watched (a weak reference waits for the widget's
+// dispose), and, once destroyed, the count of its address's slot, which
+// GLib's notification of the mark's end counts down as GLib frees the widget.
 gpointer const watched = GINT_TO_POINTER(1);
-gpointer const destroyed = GINT_TO_POINTER(2);
+
+void forgetDestruction(gpointer count) { __atomic_fetch_sub(static_cast<unsigned*>(count), 1, __ATOMIC_RELAXED); }
 
 // The runtime's entry of a widget met lately, which it asks before it
 // tells of a meeting. Only widgets watched are entered, and an entry goes
@@ -90,13 +100,15 @@ void* letGoByDisposeEntry(const void* object) {
   return reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(object) | 1);
 }
 
-// The mark first, then the entry: a meeting on another thread stores the
-// entry before it reads the mark, so that either it reads the mark set here
-// and takes its entry away itself, or its entry is stored before the mark
-// is set, and taken away below. GLib's lock of the object's data orders the
-// two.
+// The count first, so that no mark stands without it; then the mark, then
+// the entry: a meeting on another thread stores the entry before it reads
+// the mark, so that either it reads the mark set here and takes its entry
+// away itself, or its entry is stored before the mark is set, and taken away
+// below. GLib's lock of the object's data orders the two.
 void markDestroyed(gpointer, ::GObject* object) {
-  g_object_set_qdata(object, destructionMark(), destroyed);
+  unsigned& count = detail::destructionsAt(object);
+  __atomic_fetch_add(&count, 1, __ATOMIC_RELAXED);
+  g_object_set_qdata_full(object, destructionMark(), &count, forgetDestruction);
   for (void* entry : {static_cast<void*>(object), letGoByDisposeEntry(object)}) {
     if (entryOf(object).compare_exchange_strong(entry, nullptr, std::memory_order_relaxed)) break;
   }
@@ -170,8 +182,11 @@ const bool lettingGoDeferred = (Lumo::Base::atFirstUse(installLettingGoHooks), t
 
 }  // namespace
 
-bool isDestroyed(const ::GObject* object) noexcept {
-  return g_object_get_qdata(const_cast<::GObject*>(object), destructionMark()) == destroyed;
+unsigned detail::destructionsBySlot[detail::destructionSlots] = {};
+
+bool detail::isMarked(const ::GObject* object) noexcept {
+  const gpointer mark = g_object_get_qdata(const_cast<::GObject*>(object), destructionMark());
+  return mark != nullptr && mark != watched;
 }
 
 }  // namespace Lumo::Gtk::Guards

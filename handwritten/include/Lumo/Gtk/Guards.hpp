@@ -996,14 +996,43 @@ void refuseUnstartedApplication(std::string_view operation, GtkApplication* appl
 
 // Widgets GTK has destroyed.
 
+namespace detail {
+// The widgets GTK has destroyed and GLib not yet finalized, counted by the
+// slot of their address: a widget whose slot counts none is no destroyed
+// one, which a call on a live widget learns from one load, whatever the
+// program's size. Counted up as a widget is marked, down as GLib frees its
+// mark with it (DestructionMark.cpp); read as an atomic load reads it.
+inline constexpr std::size_t destructionSlots = 1024;
+extern unsigned destructionsBySlot[destructionSlots];
+[[gnu::always_inline]] inline unsigned& destructionsAt(const void* object) noexcept {
+  return destructionsBySlot[(reinterpret_cast<std::uintptr_t>(object) >> 4) % destructionSlots];
+}
+[[gnu::always_inline]] inline bool destructionNear(const void* object) noexcept {
+  return __atomic_load_n(&destructionsAt(object), __ATOMIC_RELAXED) != 0;
+}
+// Whether the mark GTK's destruction left is on `object`, as GLib holds it.
+bool isMarked(const ::GObject* object) noexcept;
+// The refusal of a receiver near a destruction: refused if it is the
+// destroyed one.
+void refuseIfMarked(std::string_view operation, ::GObject* receiver);
+}  // namespace detail
+
 // Whether GTK has destroyed `object`: a widget the binding has met is marked
 // as GTK destroys it, whatever its class does in its dispose and whatever
 // wrapper the program holds or makes later (DestructionMark.cpp).
-bool isDestroyed(const ::GObject* object) noexcept;
+[[gnu::always_inline]] inline bool isDestroyed(const ::GObject* object) noexcept {
+  return detail::destructionNear(object) && detail::isMarked(object);
+}
 
-// A receiver GTK has destroyed: a destroyed widget, or an accessible whose
-// widget is gone.
-void refuseDestroyed(std::string_view operation, ::GObject* receiver);
+// A receiver GTK has destroyed: a destroyed widget. Inline, as every call of
+// a method GTK crashes in on a destroyed widget asks it first.
+[[gnu::always_inline]] inline void refuseDestroyed(std::string_view operation, ::GObject* receiver) {
+  if (detail::destructionNear(receiver)) [[unlikely]] detail::refuseIfMarked(operation, receiver);
+}
+
+// The same for a receiver that may be an accessible, refused where the
+// widget it stands for is gone.
+void refuseDestroyedOrOrphanedAccessible(std::string_view operation, ::GObject* receiver);
 
 // The NULL check of a result of `operation` on `receiver`: a failure on a
 // receiver GTK has destroyed says so; on another, the message says after the

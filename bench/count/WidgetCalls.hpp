@@ -1,0 +1,12 @@
+// The plainest calls on a widget a program makes, which every program pays
+// for on each use (WidgetCalls.cpp).
+#pragma once
+
+#include <string_view>
+
+// Runs `row` where it is one of these, and tells whether it was:
+//   guarded         an expander set expanded as it is: a call refused on a
+//                   widget GTK destroyed, on a live one;
+//   sensitive-same  a label set sensitive as it is already, which GTK
+//                   returns from at once.
+bool runWidgetRow(std::string_view row, bool c, long calls);
