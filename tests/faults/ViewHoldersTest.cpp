@@ -677,9 +677,7 @@ TEST(ViewHolders, AHeldViewGivenAParentAndTakenBackStillGoesAsGtkLetsGo) {
     const GtkMessages messages;
     WatchedView watched(true);
     auto& [store, storeEnd, view, raw, viewEnd] = watched;
-    gpointer cPart = g_object_ref(raw);
-    view.reset();
-    turnMainContext();
+    gpointer cPart = watched.heldByACPartAlone();
     parent.move(raw);
     EXPECT_EQ(viewEnd.finalised(), parent.destroysView);
     if (!parent.destroysView) {

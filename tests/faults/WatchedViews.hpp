@@ -95,6 +95,15 @@ struct WatchedView {
   GtkWidget* raw;
   Finalisation viewEnd;
 
+  // The program lets its last wrapper go while a C part holds the view,
+  // and the main loop turns: the C part's reference, for it to drop.
+  gpointer heldByACPartAlone() {
+    gpointer cPart = g_object_ref(raw);
+    view.reset();
+    turnMainContext();
+    return cPart;
+  }
+
   // The test's end: the view finalized, then the store, and GTK said
   // nothing all along.
   void expectAllGone(const GtkMessages& messages, StoreEnding ending) {
