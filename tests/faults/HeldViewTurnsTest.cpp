@@ -16,6 +16,8 @@
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 
+using WatchedViews::expectNoGtkMessage;
+using WatchedViews::expectViewFinalised;
 using WatchedViews::removeFirst;
 using WatchedViews::turnMainContext;
 using WatchedViews::WatchedView;
@@ -30,10 +32,7 @@ TEST(HeldViewTurns, TheLookDelaysNoSourceOfTheProgramsOnceAHeldViewsCountMoved) 
     const GtkMessages messages;
     WatchedView watched(true);
     auto& [store, storeEnd, view, raw, viewEnd] = watched;
-    gpointer cPart = g_object_ref(raw);
-    view.reset();
-    turnMainContext();
-    g_object_unref(cPart);
+    g_object_unref(watched.heldByACPartAlone());
     bool ran = false;
     g_idle_add_full(priority, [](gpointer ran) -> gboolean {
       *static_cast<bool*>(ran) = true;
@@ -42,11 +41,10 @@ TEST(HeldViewTurns, TheLookDelaysNoSourceOfTheProgramsOnceAHeldViewsCountMoved) 
     g_main_context_iteration(nullptr, FALSE);
     EXPECT_TRUE(ran);
     turnMainContext();
-    EXPECT_TRUE(viewEnd.finalised());
-    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+    expectViewFinalised(viewEnd, raw);
     removeFirst(*store);
     removeFirst(*store);
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    expectNoGtkMessage(messages);
   }
 }
 
@@ -65,9 +63,8 @@ TEST(HeldViewTurns, AHolderThatLetsGoOnAnotherThreadWakesGtksMainContext) {
   std::thread([held = std::move(workers)]() mutable { held.reset(); }).join();
   EXPECT_TRUE(g_main_context_pending(nullptr));
   g_main_context_iteration(nullptr, FALSE);
-  EXPECT_TRUE(viewEnd.finalised());
-  if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+  expectViewFinalised(viewEnd, raw);
   removeFirst(*store);
   removeFirst(*store);
-  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  expectNoGtkMessage(messages);
 }

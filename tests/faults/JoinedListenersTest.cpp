@@ -22,7 +22,8 @@
 
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
-#include "../census/Batches.hpp"
+#include "BatchedCases.hpp"
+#include "ShownWindow.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
@@ -136,14 +137,10 @@ struct Store {
 // own, shown.
 class Listening {
  public:
-  explicit Listening(Listener listener) : listener_(listener), window_(Gtk::windowNew(Gtk::WindowTypeToplevel)) {
+  explicit Listening(Listener listener) : listener_(listener) {
     box_ = Gtk::boxNew(Gtk::OrientationVertical, 0);
-    Gtk::containerAdd(window_, *box_);
-    Gtk::widgetShowAll(window_);
+    window_.show(*box_);
   }
-  ~Listening() { Gtk::widgetDestroy(window_); }
-  Listening(const Listening&) = delete;
-  Listening& operator=(const Listening&) = delete;
 
   void join(const Gtk::TreeModel& store) {
     switch (listener_) {
@@ -197,9 +194,9 @@ class Listening {
   }
 
   Listener listener_;
-  Gtk::Window window_;
   std::optional<Gtk::Box> box_;
   std::optional<Gtk::IconView> icons_;
+  ShownWindow window_;  // last, so that it is destroyed before the wrappers above go
 };
 
 void turn() {
@@ -346,12 +343,7 @@ void expectAsC(const std::vector<Row>& rows) {
       expected.push_back(refused ? operationOf(row.change, row.tree) : "-");
     }
   }
-  const std::vector<Census::Outcome> outcomes =
-      Census::runEachBatched(cases.size(), 24, [&](std::size_t i) { return run(cases[i]); }, 4);
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(nameOf(cases[i]));
-    EXPECT_EQ(outcomes[i].finished() ? outcomes[i].report : outcomes[i].describe(), expected[i]);
-  }
+  BatchedCases::expectReports(cases, expected, run, [](const Case& c) { return nameOf(c); });
 }
 
 }  // namespace

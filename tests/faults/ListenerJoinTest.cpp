@@ -12,6 +12,7 @@
 
 #include "ListenerOrderCases.hpp"
 #include "Lumo/Gtk.hpp"
+#include "ShownWindow.hpp"
 #include "../support/GtkMessages.hpp"
 
 namespace {
@@ -49,20 +50,16 @@ struct Case {
 // The listener of a case, in a window of its own.
 class Listening {
  public:
-  explicit Listening(Joins joins) : joins_(joins), window_(Gtk::windowNew(Gtk::WindowTypeToplevel)) {
+  explicit Listening(Joins joins) : joins_(joins) {
     if (joins == Joins::IconViewGiven) {
       icons_ = Gtk::iconViewNew();
       Gtk::iconViewSetTextColumn(*icons_, 0);
-      Gtk::containerAdd(window_, *icons_);
+      window_.show(*icons_);
     } else {
       view_ = Gtk::treeViewNew();
-      Gtk::containerAdd(window_, *view_);
+      window_.show(*view_);
     }
-    Gtk::widgetShowAll(window_);
   }
-  ~Listening() { Gtk::widgetDestroy(window_); }
-  Listening(const Listening&) = delete;
-  Listening& operator=(const Listening&) = delete;
 
   void join(const Gtk::TreeModel& store) {
     switch (joins_) {
@@ -86,11 +83,11 @@ class Listening {
 
  private:
   Joins joins_;
-  Gtk::Window window_;
   std::optional<Gtk::TreeView> view_;
   std::optional<Gtk::TreeView> made_;
   std::optional<Gtk::IconView> icons_;
   std::optional<Gtk::TreeModel> model_;
+  ShownWindow window_;  // last, so that it is destroyed before the wrappers above go
 };
 
 struct Outcome {

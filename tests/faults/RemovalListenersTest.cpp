@@ -21,7 +21,7 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
-#include "../census/Batches.hpp"
+#include "BatchedCases.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
@@ -435,13 +435,7 @@ void expectAsC(const std::vector<Row>& rows, Signal signal = Signal::Deleted) {
     cases.push_back({signal, row.tree, row.listener, row.change, Place::Middle, false});
     expected.push_back(row.brokeAt[3] == 'B' ? operationOf(row.change, row.tree) : "-");
   }
-  // A case takes some tens of milliseconds: a hang shows within seconds.
-  const std::vector<Census::Outcome> outcomes =
-      Census::runEachBatched(cases.size(), 24, [&](std::size_t i) { return run(cases[i]); }, 4);
-  for (std::size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(nameOf(cases[i]));
-    EXPECT_EQ(outcomes[i].finished() ? outcomes[i].report : outcomes[i].describe(), expected[i]);
-  }
+  BatchedCases::expectReports(cases, expected, run, [](const Case& c) { return nameOf(c); });
 }
 
 }  // namespace

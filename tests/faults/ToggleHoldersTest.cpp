@@ -24,6 +24,8 @@ namespace Gtk = Lumo::Gtk;
 namespace Gdk = Lumo::Gdk;
 namespace lb = Lumo::Base;
 
+using WatchedViews::expectNoGtkMessage;
+using WatchedViews::expectViewFinalised;
 using WatchedViews::modelOf;
 using WatchedViews::removeFirst;
 using WatchedViews::turnMainContext;
@@ -123,17 +125,11 @@ TEST(ToggleHolders, AViewABindingHoldsGoesOnceTheBindingIsToldAndLetsGo) {
       if (around.after != nullptr) around.after(raw);
       turnMainContext();
       (void)Gtk::labelNew("status");
-      EXPECT_TRUE(viewEnd.finalised());
       EXPECT_EQ(destroys, 1);
       EXPECT_FALSE(binding.held);
       EXPECT_EQ(binding.told.size(), around.told);
       EXPECT_TRUE(binding.toldInTurn());
-      if (!viewEnd.finalised()) gtk_widget_destroy(raw);
-      removeFirst(*store);
-      removeFirst(*store);
-      store.reset();
-      EXPECT_TRUE(storeEnd.finalised());
-      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+      watched.expectAllGone(messages, {.removals = 2});
     }
   }
 }
@@ -153,12 +149,11 @@ TEST(ToggleHolders, ABindingThatTakesTheViewAfterTheProgramLetGoIsToldAsTheOther
   g_object_unref(cPart);
   (void)Gtk::labelNew("status");
   (void)Gtk::labelNew("status");
-  EXPECT_TRUE(viewEnd.finalised());
   EXPECT_EQ(binding.told, std::vector<bool>{true});
-  if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+  expectViewFinalised(viewEnd, raw);
   removeFirst(*store);
   removeFirst(*store);
-  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  expectNoGtkMessage(messages);
 }
 
 // A long-lived menu item is given an accelerator in each document's new
@@ -202,6 +197,6 @@ TEST(ToggleHolders, AnAccelGroupABindingHoldsGoesAsInC) {
       EXPECT_FALSE(binding->held);
       EXPECT_TRUE(binding->toldInTurn());
     }
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    expectNoGtkMessage(messages);
   }
 }

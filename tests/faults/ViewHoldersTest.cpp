@@ -29,6 +29,9 @@
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 
+using WatchedViews::expectNoGtkMessage;
+using WatchedViews::expectStoreFinalised;
+using WatchedViews::expectViewFinalised;
 using WatchedViews::fruit;
 using WatchedViews::modelOf;
 using WatchedViews::pathOf;
@@ -93,13 +96,8 @@ TEST(ViewHolders, AViewTheProgramsRowReferenceHoldsStaysUntilTheReferenceGoes) {
       EXPECT_EQ(pathText(*marked), tree ? "2" : "3");
       if (bookmark.freed) Gtk::treeRowReferenceFree(*marked);
       marked.reset();
-      EXPECT_TRUE(viewEnd.finalised());
       EXPECT_EQ(destroys, 1);
-      if (!viewEnd.finalised()) gtk_widget_destroy(raw);  // so that a failure here ends cleanly
-      Gtk::listStoreClear(*store);
-      store.reset();
-      EXPECT_TRUE(storeEnd.finalised());
-      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+      watched.expectAllGone(messages, {.cleared = true});
     }
   }
 }
@@ -176,12 +174,7 @@ TEST(ViewHolders, ABookmarkKeptAnyWayHoldsTheViewAsCsDoes) {
       EXPECT_EQ(kept.path(), tree ? "2" : "3");
       kept.letGo();
       (void)Gtk::labelNew("status");
-      EXPECT_TRUE(viewEnd.finalised());
-      if (!viewEnd.finalised()) gtk_widget_destroy(raw);
-      Gtk::listStoreClear(*store);
-      store.reset();
-      EXPECT_TRUE(storeEnd.finalised());
-      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+      watched.expectAllGone(messages, {.cleared = true});
     }
   }
 }
@@ -280,13 +273,9 @@ TEST(ViewHolders, AViewLetGoInsideItsOwnHandlerGoesAsTheEmissionEnds) {
         pick.emit(raw);
         turnMainContext();
       }
-      EXPECT_TRUE(viewEnd->finalised());
-      if (!viewEnd->finalised()) gtk_widget_destroy(raw);
-      removeFirst(*store);
-      Gtk::listStoreClear(*store);
-      store.reset();
-      EXPECT_TRUE(storeEnd.finalised());
-      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+      expectViewFinalised(*viewEnd, raw);
+      expectStoreFinalised(store, storeEnd, {.removals = 1, .cleared = true});
+      expectNoGtkMessage(messages);
     }
   }
 }
@@ -309,12 +298,9 @@ TEST(ViewHolders, AViewABuilderOutlivesItsWrapperGoesWithTheBuilder) {
     EXPECT_FALSE(viewEnd.finalised());
     EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
     builder.reset();
-    EXPECT_TRUE(viewEnd.finalised());
-    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
-    Gtk::listStoreClear(*store);
-    store.reset();
-    EXPECT_TRUE(storeEnd.finalised());
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    expectViewFinalised(viewEnd, raw);
+    expectStoreFinalised(store, storeEnd, {.cleared = true});
+    expectNoGtkMessage(messages);
   }
 }
 
@@ -346,10 +332,9 @@ TEST(ViewHolders, AViewAnotherHolderKeepsAfterTheEmissionStaysWhole) {
     g_object_unref(cPart);
     EXPECT_EQ(viewEnd.finalised(), destroying);
     bookmark.reset();
-    EXPECT_TRUE(viewEnd.finalised());
-    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+    expectViewFinalised(viewEnd, raw);
     Gtk::listStoreClear(store);
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    expectNoGtkMessage(messages);
   }
 }
 
@@ -456,13 +441,7 @@ TEST(ViewHolders, AViewAnotherHolderKeepsGoesWhereverTheProgramGoesOnAfterItLetG
           }, nullptr);
           while (Gtk::eventsPending()) Gtk::mainIterationDo(false);
         }
-        EXPECT_TRUE(viewEnd.finalised());
-        if (!viewEnd.finalised()) gtk_widget_destroy(raw);
-        removeFirst(*store);
-        Gtk::listStoreClear(*store);
-        store.reset();
-        EXPECT_TRUE(storeEnd.finalised());
-        EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+        watched.expectAllGone(messages, {.removals = 1, .cleared = true});
       }
     }
   }
@@ -488,7 +467,7 @@ TEST(ViewHolders, AProgramThatRunsNoMainLoopLeavesNoViewBehind) {
   g_object_unref(previous);
   (void)Gtk::labelNew("done");
   EXPECT_EQ(finalised, documents);
-  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  expectNoGtkMessage(messages);
 }
 
 // A tool that runs no main loop keeps every document open at once, each
@@ -520,7 +499,7 @@ TEST(ViewHolders, AProgramThatRunsNoMainLoopLetsGoOfEachOfManyHeldViewsAsItGoesO
   (void)Gtk::labelNew("done");
   EXPECT_EQ(finalised, documents);
   for (const Gtk::ListStore& store : stores) removeFirst(store);
-  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  expectNoGtkMessage(messages);
 }
 
 // While a C part holds a view the program let go of, the main loop has
@@ -547,10 +526,9 @@ TEST(ViewHolders, AHeldViewLeavesTheMainLoopAsleep) {
     ASSERT_FALSE(viewEnd.finalised());
     g_object_unref(raw);
     turnMainContext();
-    EXPECT_TRUE(viewEnd.finalised());
-    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+    expectViewFinalised(viewEnd, raw);
     EXPECT_FALSE(g_main_context_pending(nullptr));
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    expectNoGtkMessage(messages);
   }
 }
 
@@ -616,7 +594,7 @@ TEST(ViewHolders, AViewWhoseCSubclassKeepsABookmarkOnItStaysUntilDestroyed) {
   gtk_widget_destroy(GTK_WIDGET(raw));
   EXPECT_TRUE(keepingFinalised);
   removeFirst(store);
-  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  expectNoGtkMessage(messages);
 }
 
 namespace {
@@ -699,9 +677,7 @@ TEST(ViewHolders, AHeldViewGivenAParentAndTakenBackStillGoesAsGtkLetsGo) {
     const GtkMessages messages;
     WatchedView watched(true);
     auto& [store, storeEnd, view, raw, viewEnd] = watched;
-    gpointer cPart = g_object_ref(raw);
-    view.reset();
-    turnMainContext();
+    gpointer cPart = watched.heldByACPartAlone();
     parent.move(raw);
     EXPECT_EQ(viewEnd.finalised(), parent.destroysView);
     if (!parent.destroysView) {
@@ -709,14 +685,7 @@ TEST(ViewHolders, AHeldViewGivenAParentAndTakenBackStillGoesAsGtkLetsGo) {
     }
     g_object_unref(cPart);
     (void)Gtk::labelNew("status");
-    EXPECT_TRUE(viewEnd.finalised());
-    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
-    removeFirst(*store);
-    removeFirst(*store);
-    Gtk::listStoreClear(*store);
-    store.reset();
-    EXPECT_TRUE(storeEnd.finalised());
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    watched.expectAllGone(messages, {.removals = 2, .cleared = true});
   }
 }
 
@@ -740,13 +709,7 @@ TEST(ViewHolders, AViewLetGoInACPartsBoxGoesAsTheBoxGivesItBack) {
     EXPECT_EQ(modelOf(raw), GTK_TREE_MODEL(cOf(*store)));
     g_object_unref(raw);
     turnMainContext();
-    EXPECT_TRUE(viewEnd.finalised());
-    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
-    removeFirst(*store);
-    removeFirst(*store);
-    store.reset();
-    EXPECT_TRUE(storeEnd.finalised());
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    watched.expectAllGone(messages, {.removals = 2});
   }
 }
 
@@ -815,12 +778,7 @@ TEST(ViewHolders, ABookmarkGivenToTheViewAsAFunctionsDataIsTheGiversNotTheViews)
     given.give(GTK_TREE_VIEW(raw), nullptr);
     gtk_tree_row_reference_free(bookmark);
     (void)Gtk::labelNew("status");
-    EXPECT_TRUE(viewEnd.finalised());
-    if (!viewEnd.finalised()) gtk_widget_destroy(raw);
-    Gtk::listStoreClear(*store);
-    store.reset();
-    EXPECT_TRUE(storeEnd.finalised());
-    EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+    watched.expectAllGone(messages, {.cleared = true});
   }
 }
 
@@ -888,11 +846,8 @@ TEST(ViewHolders, AHolderThatWaitsForTheViewsDestructionDoesNotKeepItWhereGLibSa
       }
       if (!viewEnd.finalised()) gtk_widget_destroy(raw);
       EXPECT_TRUE(viewEnd.finalised());
-      removeFirst(*store);
-      removeFirst(*store);
-      store.reset();
-      EXPECT_TRUE(storeEnd.finalised());
-      EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+      expectStoreFinalised(store, storeEnd, {.removals = 2});
+      expectNoGtkMessage(messages);
     }
   }
 }

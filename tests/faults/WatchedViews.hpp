@@ -2,12 +2,14 @@
 // let go of, each watched to its end.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
 #include <optional>
 #include <string>
 
 #include "../support/Finalisation.hpp"
+#include "../support/GtkMessages.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
 
@@ -40,18 +42,6 @@ inline Gtk::Widget viewOf(bool tree, const Gtk::ListStore& store) {
   return view;
 }
 
-// A view of the fruit store, each watched to its finalisation: the tests
-// let the wrappers go one by one and see what GTK keeps.
-struct WatchedView {
-  explicit WatchedView(bool tree)
-      : store(fruit()), storeEnd(cOf(*store)), view(viewOf(tree, *store)), raw(cOf(*view)), viewEnd(raw) {}
-  std::optional<Gtk::ListStore> store;
-  Finalisation storeEnd;
-  std::optional<Gtk::Widget> view;
-  GtkWidget* raw;
-  Finalisation viewEnd;
-};
-
 inline GtkTreeModel* modelOf(GtkWidget* view) {
   return GTK_IS_TREE_VIEW(view) ? gtk_tree_view_get_model(GTK_TREE_VIEW(view))
                                 : gtk_icon_view_get_model(GTK_ICON_VIEW(view));
@@ -65,5 +55,62 @@ inline void removeFirst(const Gtk::ListStore& store) {
 inline void turnMainContext() {
   while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
 }
+
+// The view went as GTK lets go of it; destroyed where it did not, so that
+// a failure ends cleanly.
+inline void expectViewFinalised(const Finalisation& viewEnd, GtkWidget* raw) {
+  EXPECT_TRUE(viewEnd.finalised());
+  if (!viewEnd.finalised()) gtk_widget_destroy(raw);
+}
+
+// What the test does to the store once the view went: removals of its
+// first row (a view left holding only itself would be freed by GTK inside
+// its own "row-deleted", and GTK would say so), then a clearing.
+struct StoreEnding {
+  int removals = 0;
+  bool cleared = false;
+};
+
+// The store, ended so and let go, is finalized.
+inline void expectStoreFinalised(std::optional<Gtk::ListStore>& store, const Finalisation& storeEnd,
+                                 StoreEnding ending) {
+  for (int i = 0; i < ending.removals; ++i) removeFirst(*store);
+  if (ending.cleared) Gtk::listStoreClear(*store);
+  store.reset();
+  EXPECT_TRUE(storeEnd.finalised());
+}
+
+inline void expectNoGtkMessage(const GtkMessages& messages) {
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
+// A view of the fruit store, each watched to its finalisation: the tests
+// let the wrappers go one by one and see what GTK keeps.
+struct WatchedView {
+  explicit WatchedView(bool tree)
+      : store(fruit()), storeEnd(cOf(*store)), view(viewOf(tree, *store)), raw(cOf(*view)), viewEnd(raw) {}
+  std::optional<Gtk::ListStore> store;
+  Finalisation storeEnd;
+  std::optional<Gtk::Widget> view;
+  GtkWidget* raw;
+  Finalisation viewEnd;
+
+  // The program lets its last wrapper go while a C part holds the view,
+  // and the main loop turns: the C part's reference, for it to drop.
+  gpointer heldByACPartAlone() {
+    gpointer cPart = g_object_ref(raw);
+    view.reset();
+    turnMainContext();
+    return cPart;
+  }
+
+  // The test's end: the view finalized, then the store, and GTK said
+  // nothing all along.
+  void expectAllGone(const GtkMessages& messages, StoreEnding ending) {
+    expectViewFinalised(viewEnd, raw);
+    expectStoreFinalised(store, storeEnd, ending);
+    expectNoGtkMessage(messages);
+  }
+};
 
 }  // namespace WatchedViews
