@@ -184,8 +184,8 @@ if [ -n "$gtkmm_rows" ] && pkg-config --exists gtkmm-3.0; then
   # Run in a command substitution's subshell: the program changes there only.
   gtkmm_per_call() {
     program="$dir/bench/count/gtkmm-calls"
-    with=$(instructions "$1" gtkmm "$calls")
-    without=$(instructions "$1" gtkmm 0)
+    with=$(instructions "$1" "$calls")
+    without=$(instructions "$1" 0)
     awk -v a="$with" -v b="$without" -v n="$calls" 'BEGIN { printf "%.0f", (a - b) / n }'
   }
   printf '\n%-18s %10s %10s %10s %12s   (%s calls)\n' row C gtkmm binding over-gtkmm "$calls"
