@@ -1,0 +1,86 @@
+// The refusals of calls on widgets GTK has destroyed, and the checks of a
+// result that tell a destroyed receiver apart: part of the guards
+// (Guards.hpp), kept apart as every guarded method reads them inline.
+#pragma once
+
+#include <glib-object.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <source_location>
+#include <string_view>
+#include <utility>
+
+namespace Lumo::Gtk::Guards {
+
+// Widgets GTK has destroyed.
+
+namespace detail {
+// The widgets GTK has destroyed and GLib not yet finalized, counted by the
+// slot of their address: a widget whose slot counts none is no destroyed
+// one, which a call on a live widget learns from one load, whatever the
+// program's size. Counted up as a widget is marked, down as GLib frees its
+// mark with it (DestructionMark.cpp); read as an atomic load reads it.
+inline constexpr std::size_t destructionSlots = 1024;
+extern unsigned destructionsBySlot[destructionSlots];
+[[gnu::always_inline]] inline unsigned& destructionsAt(const void* object) noexcept {
+  return destructionsBySlot[(reinterpret_cast<std::uintptr_t>(object) >> 4) % destructionSlots];
+}
+[[gnu::always_inline]] inline bool destructionNear(const void* object) noexcept {
+  return __atomic_load_n(&destructionsAt(object), __ATOMIC_RELAXED) != 0;
+}
+// Whether the mark GTK's destruction left is on `object`, as GLib holds it.
+bool isMarked(const ::GObject* object) noexcept;
+// The refusal of a receiver near a destruction: refused if it is the
+// destroyed one.
+void refuseIfMarked(std::string_view operation, ::GObject* receiver);
+}  // namespace detail
+
+// Whether GTK has destroyed `object`: a widget the binding has met is marked
+// as GTK destroys it, whatever its class does in its dispose and whatever
+// wrapper the program holds or makes later (DestructionMark.cpp).
+[[gnu::always_inline]] inline bool isDestroyed(const ::GObject* object) noexcept {
+  return detail::destructionNear(object) && detail::isMarked(object);
+}
+
+// A receiver GTK has destroyed: a destroyed widget. Inline, as every call of
+// a method GTK crashes in on a destroyed widget asks it first.
+[[gnu::always_inline]] inline void refuseDestroyed(std::string_view operation, ::GObject* receiver) {
+  if (detail::destructionNear(receiver)) [[unlikely]] detail::refuseIfMarked(operation, receiver);
+}
+
+// The same for a receiver that may be an accessible, refused where the
+// widget it stands for is gone.
+void refuseDestroyedOrOrphanedAccessible(std::string_view operation, ::GObject* receiver);
+
+// The NULL check of a result of `operation` on `receiver`: a failure on a
+// receiver GTK has destroyed says so; on another, the message says after the
+// failure what the NULL means and how to ask first (`answer`, where given).
+[[noreturn]] void nullResultOn(std::string_view operation, const ::GObject* receiver, std::string_view answer,
+                               const std::source_location& where);
+inline void checkResultOn(std::string_view operation, const ::GObject* receiver, const void* result,
+                          const std::source_location& where = std::source_location::current()) {
+  if (result == nullptr) [[unlikely]] nullResultOn(operation, receiver, {}, where);
+}
+inline void checkResultOn(std::string_view operation, const ::GObject* receiver, const void* result,
+                          std::string_view answer,
+                          const std::source_location& where = std::source_location::current()) {
+  if (result == nullptr) [[unlikely]] nullResultOn(operation, receiver, answer, where);
+}
+
+// The read of a property of `receiver` that gives no value (`read` gives an
+// optional): on a receiver GTK has destroyed the failure says so, as its
+// getter method's does; on another it says what `answer` says, where given.
+[[noreturn]] void noValueOn(std::string_view operation, const ::GObject* receiver, std::string_view answer,
+                            const std::source_location& where);
+template <class W, class Read>
+auto checkUnexpectedNothing(std::string_view operation, const W& receiver, Read&& read, std::string_view answer = {},
+                            const std::source_location& where = std::source_location::current()) {
+  auto value = std::forward<Read>(read)();
+  if (!value.has_value()) [[unlikely]] {
+    noValueOn(operation, static_cast<const ::GObject*>(receiver.managedPtr().peek()), answer, where);
+  }
+  return std::move(*value);
+}
+
+}  // namespace Lumo::Gtk::Guards
