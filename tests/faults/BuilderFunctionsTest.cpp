@@ -265,3 +265,245 @@ TEST(BuilderFunctions, AHandlerOfANamedObjectEndsWithItAsGtkConnectsIt) {
     EXPECT_EQ(g_signal_handler_find(list, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, named), 0u);
   }
 }
+
+namespace {
+
+// The signals whose handlers are told a row, and the C form GLib calls a
+// handler of each in: the instance (or, swapped, the data) first, the two
+// pointers the signal tells, the data (or the instance) last.
+struct RowSignal {
+  const char* name;
+  bool views;    // the view's, or else the store's
+  bool answers;  // its handler answers with a gboolean
+};
+constexpr RowSignal rowSignals[] = {
+    {"test-expand-row", true, true}, {"row-expanded", true, false},        {"test-collapse-row", true, true},
+    {"row-collapsed", true, false},  {"row-changed", false, false}, {"row-has-child-toggled", false, false},
+};
+
+// What the handler's runs were: 'i' for a run given the instance first, 'd'
+// for one given the data first ('?' for neither), each nested run between
+// parentheses; and what it does at its next run, given the signal's two
+// pointers as it was.
+struct HandlerRuns {
+  std::string trace;
+  ::GObject* instance = nullptr;
+  gpointer data = nullptr;
+  std::function<void(gpointer, gpointer)> next;
+  int depth = 0;
+} runs;
+
+void toldRow(gpointer first, gpointer told, gpointer alsoTold, gpointer) {
+  if (runs.depth > 0) runs.trace += '(';
+  runs.trace += first == runs.instance ? 'i' : first == runs.data ? 'd' : '?';
+  ++runs.depth;
+  if (auto next = std::exchange(runs.next, nullptr)) next(told, alsoTold);
+  --runs.depth;
+  if (runs.depth > 0) runs.trace += ')';
+}
+
+gboolean askedRow(gpointer first, gpointer told, gpointer alsoTold, gpointer last) {
+  toldRow(first, told, alsoTold, last);
+  return FALSE;
+}
+
+// The program's other handler, before the builder's, which lets the
+// emission go on.
+void toldBeside() {}
+gboolean askedBeside() { return FALSE; }
+
+// A tree store whose first row has a child and whose second has none, a
+// view of it and a list store the description may name; the handler of
+// `signal` given with gtk_builder_add_callback_symbol, its signals connected
+// by the library or by GTK, alone or after a handler of the program's in C.
+struct RowProbe {
+  const RowSignal& signal;
+  GtkBuilder* c;
+  GtkTreeStore* store;
+  GtkTreeView* view;
+  ::GObject* instance;
+  guint id;
+  gpointer data;
+  gulong handler = 0;
+  int given = 0;
+
+  RowProbe(const RowSignal& s, Connector connector, const std::string& flags, bool alone)
+      : signal(s), c(gtk_builder_new()), store(nullptr), view(nullptr), instance(nullptr), id(0), data(nullptr) {
+    const std::string element = "<signal name=\"" + std::string(s.name) + "\" handler=\"onRow\" " + flags + "/>";
+    const std::string description =
+        "<interface><object class=\"GtkTreeStore\" id=\"store\"><columns><column type=\"gchararray\"/></columns>" +
+        (s.views ? std::string() : element) +
+        "</object><object class=\"GtkListStore\" id=\"named\"><columns><column type=\"gchararray\"/></columns>"
+        "</object><object class=\"GtkTreeView\" id=\"view\"><property name=\"model\">store</property>" +
+        (s.views ? element : std::string()) + "</object></interface>";
+    gtk_builder_add_from_string(c, description.c_str(), -1, nullptr);
+    store = GTK_TREE_STORE(gtk_builder_get_object(c, "store"));
+    view = GTK_TREE_VIEW(gtk_builder_get_object(c, "view"));
+    instance = s.views ? G_OBJECT(view) : G_OBJECT(store);
+    id = g_signal_lookup(s.name, s.views ? GTK_TYPE_TREE_VIEW : GTK_TYPE_TREE_MODEL);
+    GtkTreeIter top, child;
+    gtk_tree_store_insert_with_values(store, &top, nullptr, -1, 0, "top", -1);
+    gtk_tree_store_insert_with_values(store, &child, &top, -1, 0, "child", -1);
+    gtk_tree_store_insert_with_values(store, &top, nullptr, -1, 0, "second", -1);
+    gtk_builder_add_callback_symbol(c, "onRow", s.answers ? G_CALLBACK(askedRow) : G_CALLBACK(toldRow));
+    data = flags.find("object") != std::string::npos ? static_cast<gpointer>(gtk_builder_get_object(c, "named"))
+                                                     : static_cast<gpointer>(&given);
+    if (!alone) g_signal_connect(instance, s.name, s.answers ? G_CALLBACK(askedBeside) : G_CALLBACK(toldBeside), nullptr);
+    if (connector == Connector::Library) {
+      Gtk::builderConnectSignals(lb::refObject<Gtk::Builder>(c), &given);
+    } else {
+      gtk_builder_connect_signals(c, &given);
+    }
+    handler = g_signal_handler_find(instance, GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA), id, 0,
+                                    nullptr, nullptr, data);
+    runs = HandlerRuns{{}, instance, data, nullptr, 0};
+  }
+  ~RowProbe() {
+    runs = HandlerRuns{};
+    g_object_unref(c);
+  }
+  RowProbe(const RowProbe&) = delete;
+  RowProbe& operator=(const RowProbe&) = delete;
+
+  // The signal emitted by GTK's own calls: the handler's runs.
+  std::string emit() {
+    runs.trace.clear();
+    GtkTreePath* path = gtk_tree_path_new_first();
+    GtkTreeIter row;
+    if (signal.views) {
+      gtk_tree_view_expand_row(view, path, FALSE);
+      gtk_tree_view_collapse_row(view, path);
+    } else if (std::string(signal.name) == "row-changed") {
+      gtk_tree_model_get_iter(GTK_TREE_MODEL(store), &row, path);
+      gtk_tree_store_set(store, &row, 0, "changed", -1);
+    } else {
+      GtkTreeIter second, child;
+      gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(store), &second, nullptr, 1);
+      gtk_tree_store_append(store, &child, &second);
+      gtk_tree_store_remove(store, &child);
+    }
+    gtk_tree_path_free(path);
+    return runs.trace;
+  }
+
+  // The same signal emitted again from inside the handler's run, with the
+  // two pointers it was told.
+  void emitAgain(gpointer told, gpointer alsoTold) const {
+    gboolean answer = FALSE;
+    if (signal.answers) {
+      g_signal_emit(instance, id, 0, told, alsoTold, &answer);
+    } else {
+      g_signal_emit(instance, id, 0, told, alsoTold);
+    }
+  }
+
+  gpointer func() const { return reinterpret_cast<gpointer>(signal.answers ? G_CALLBACK(askedRow) : G_CALLBACK(toldRow)); }
+
+  std::string foundByFunction(gpointer with = nullptr) const {
+    const gulong found = g_signal_handler_find(
+        instance, GSignalMatchType(G_SIGNAL_MATCH_FUNC | (with != nullptr ? G_SIGNAL_MATCH_DATA : 0)), 0, 0, nullptr,
+        func(), with);
+    return found == 0 ? "none" : found == handler ? "found" : "another";
+  }
+};
+
+// What the handler asks of GLib from inside its run (at its first run in
+// the emission), and what GLib answers: the handler's runs, then what it
+// was told.
+struct InsideWay {
+  const char* what;
+  std::function<std::string(RowProbe&)> ask;
+};
+
+std::string askedInside(RowProbe& p, const std::function<std::string()>& ask) {
+  std::string answer = "not run";
+  runs.next = [&](gpointer, gpointer) { answer = ask(); };
+  return p.emit() + " " + answer;
+}
+
+const std::vector<InsideWay>& insideWays() {
+  static const std::vector<InsideWay> all = {
+      {"found by function", [](RowProbe& p) { return askedInside(p, [&] { return p.foundByFunction(); }); }},
+      {"found by function and data", [](RowProbe& p) { return askedInside(p, [&] { return p.foundByFunction(p.data); }); }},
+      {"blocked by function",
+       [](RowProbe& p) {
+         return askedInside(p, [&] { return std::to_string(g_signal_handlers_block_by_func(p.instance, p.func(), p.data)); });
+       }},
+      {"blocked: not run", [](RowProbe& p) { return p.emit(); }},
+      {"blocked: found by function", [](RowProbe& p) { return p.foundByFunction(); }},
+      {"unblocked by function",
+       [](RowProbe& p) { return std::to_string(g_signal_handlers_unblock_by_func(p.instance, p.func(), p.data)); }},
+      {"found by function in a run of its closure inside its run, and after it",
+       [](RowProbe& p) {
+         std::string nested = "not run";
+         std::string after;
+         runs.next = [&](gpointer told, gpointer alsoTold) {
+           runs.next = [&](gpointer, gpointer) { nested = p.foundByFunction(); };
+           p.emitAgain(told, alsoTold);
+           after = p.foundByFunction(p.data);
+         };
+         return p.emit() + " " + nested + " " + after;
+       }},
+      {"disconnected by function",
+       [](RowProbe& p) {
+         return askedInside(p, [&] {
+           const guint count = g_signal_handlers_disconnect_by_func(p.instance, p.func(), p.data);
+           return std::to_string(count) + (g_signal_handler_is_connected(p.instance, p.handler) ? " connected" : " gone") +
+                  " " + p.foundByFunction();
+         });
+       }},
+      {"disconnected: not run", [](RowProbe& p) { return p.emit(); }},
+      {"disconnected: not found", [](RowProbe& p) { return p.foundByFunction(); }},
+  };
+  return all;
+}
+
+std::vector<std::string> answersInside(const RowSignal& s, Connector connector, const std::string& flags, bool alone) {
+  RowProbe probe(s, connector, flags, alone);
+  std::vector<std::string> got;
+  for (const InsideWay& way : insideWays()) got.push_back(way.what + std::string(": ") + way.ask(probe));
+  return got;
+}
+
+}  // namespace
+
+// From inside its own run, a handler of each signal that tells a row finds,
+// blocks and disconnects itself by its function as GTK's connection has it,
+// in a run of its closure nested in its own too: GLib's one handler of an
+// emission (which GLib runs from the emission's own arguments) and one among
+// others, for each of the description's flags.
+TEST(BuilderFunctions, AHandlerOfARowSignalFindsBlocksAndDisconnectsItselfByItsFunctionInsideItsRun) {
+  for (const RowSignal& s : rowSignals) {
+    for (const bool alone : {true, false}) {
+      for (const char* flags : {"", "after=\"yes\"", "swapped=\"yes\"", "object=\"named\"",
+                                "object=\"named\" swapped=\"yes\""}) {
+        SCOPED_TRACE(std::string(s.name) + (alone ? ", alone, " : ", after a handler in C, ") + flags);
+        const std::vector<std::string> c = answersInside(s, Connector::Gtk, flags, alone);
+        // A named object swaps the handler's arguments unless the
+        // description says otherwise.
+        const bool swapped = std::string(flags).find("swapped") != std::string::npos ||
+                             std::string(flags).find("object") != std::string::npos;
+        const std::string run = swapped ? "d" : "i";
+        // C's own answers, as GLib documents them (a model's
+        // "row-has-child-toggled" runs twice: the child added, then removed).
+        const std::string runs = std::string(s.name) == "row-has-child-toggled" ? run + run : run;
+        const std::string rest = runs.substr(1);
+        const std::vector<std::string> expected = {
+            "found by function: " + runs + " found",
+            "found by function and data: " + runs + " found",
+            "blocked by function: " + run + " 1",
+            "blocked: not run: ",
+            "blocked: found by function: found",
+            "unblocked by function: 1",
+            "found by function in a run of its closure inside its run, and after it: " + run + "(" + run + ")" + rest +
+                " found found",
+            "disconnected by function: " + run + " 1 gone none",
+            "disconnected: not run: ",
+            "disconnected: not found: none",
+        };
+        ASSERT_EQ(c, expected);
+        EXPECT_EQ(answersInside(s, Connector::Library, flags, alone), c);
+      }
+    }
+  }
+}

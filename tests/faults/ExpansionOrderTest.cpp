@@ -301,3 +301,45 @@ TEST(ExpansionOrder, AHandlerAfterTheProgramsFirstHandlerThroughTheLibraryIsJudg
     EXPECT_EQ(heard, c.libraryBlocked ? 0 : told.runs);
   }
 }
+
+// The same for a builder's handler connected first by builderConnectSignals,
+// whatever the description's flags: a handler connected in C after it is
+// judged on the row the builder's handler heard in the same emission, found
+// among the view's handlers by its id (its data is the program's). Before,
+// it was not found, the row was taken for unknown, and the removal at the
+// first row told taken (C: 3 invalid reads).
+TEST(ExpansionOrder, AHandlerAfterABuildersFirstHandlerIsJudgedOnTheRowItHeard) {
+  struct OpeningCase {
+    const char* what;
+    int callAt;
+    Names refused;
+  };
+  const std::vector<OpeningCase> cases = {
+      {"at the first row told", 1, {"treeStoreRemove"}},
+      {"at the last row told", 3, {}},
+  };
+  for (const OpeningCase& c : cases) {
+    for (const char* flags : {"", "swapped=\"yes\"", "object=\"store\"", "object=\"store\" swapped=\"yes\""}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + flags);
+      const Gtk::Builder builder = Gtk::builderNewFromString(
+          std::string("<interface><object class=\"GtkTreeStore\" id=\"store\"><columns><column "
+                      "type=\"gchararray\"/></columns></object><object class=\"GtkTreeView\" id=\"view\">"
+                      "<property name=\"model\">store</property><signal name=\"row-expanded\" "
+                      "handler=\"onExpanded\" ") +
+              flags + "/></object></interface>",
+          -1);
+      const Tree tree{lb::unsafeCastTo<Gtk::TreeStore>(*Gtk::builderGetObject(builder, "store")),
+                      lb::unsafeCastTo<Gtk::TreeView>(*Gtk::builderGetObject(builder, "view"))};
+      int heard = 0;
+      Gtk::builderAddCallbackSymbol(builder, "onExpanded", [&heard] { ++heard; });
+      Gtk::builderConnectSignals(builder, nullptr);
+      Told told{removeOpened, {}, 0, c.callAt};
+      HandlerData data{&told, &tree};
+      connectInC(GTK_TREE_VIEW(cOf(tree.view)), "row-expanded", &data);
+      fill(tree.store);
+      Gtk::treeViewExpandRow(tree.view, pathOf("1"), true);
+      EXPECT_EQ(told.once.refused, c.refused);
+      EXPECT_EQ(heard, told.runs);
+    }
+  }
+}

@@ -17,7 +17,6 @@
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "Lumo/Gtk/RowTold.hpp"
-#include "EmissionArguments.hpp"
 #include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -46,6 +45,10 @@ struct BuilderConnection {
   // connection while it lives, until it goes (nullptr: none, or gone).
   ::GObject* object = nullptr;
   GClosure* closure = nullptr;
+  GCallback handler = nullptr;  // the program's function, the closure's callback
+  // What hears the row for the program's function in each run (one of the
+  // forms of hearArguments), or nullptr: the signal tells nothing more.
+  GCallback hearer = nullptr;
 };
 
 // What a signal of `instance` tells, by its id.
@@ -89,6 +92,9 @@ SignalTold toldOf(::GObject* instance, guint id) {
 struct HandlerFrame {
   Lumo::Base::HandlerRun run{};
   ::GObject* held = nullptr;  // the named object, held for the run
+  // The connection whose closure calls hearArguments next, in place of
+  // the program's function (nullptr: none).
+  BuilderConnection* hearing = nullptr;
   std::optional<ExpansionHeard> expansion;
   std::optional<RowTold> row;
 };
@@ -97,9 +103,20 @@ struct HandlerFrames {
   std::size_t depth = 0;
 };
 
-// Entered as the binding's marshaller enters a cell's run, and what the
-// signal tells made first.
-void enterRun(gpointer data, GClosure*) {
+void setCallback(GClosure* closure, GCallback callback) {
+  reinterpret_cast<GCClosure*>(closure)->callback = reinterpret_cast<gpointer>(callback);
+}
+
+// Entered as the binding's marshaller enters a cell's run. GLib tells a
+// closure's guards nothing of the emission's arguments, and the signal's
+// marshaller hands them to the closure's callback alone, read as it calls
+// it: for the one call that follows, the callback is the binding's
+// hearArguments, which puts the program's function back before anything
+// else runs, so that GLib's matching by function (and the program's, from
+// its handler's code on) finds the program's function in the closure. A
+// run of the closure inside its own run has no guards, and calls the
+// program's function at once.
+void enterRun(gpointer data, GClosure* closure) {
   auto* connection = static_cast<BuilderConnection*>(data);
   HandlerFrames& stack = Runs::perThread<HandlerFrames>();
   if (stack.depth == stack.frames.size()) stack.frames.push_back(std::make_unique<HandlerFrame>());
@@ -108,20 +125,62 @@ void enterRun(gpointer data, GClosure*) {
   // GLib's closure of an object keeps it.
   if (connection->object != nullptr) frame.held = static_cast<::GObject*>(g_object_ref(connection->object));
   Lumo::Base::enterHandlerRun(frame.run, connection);
-  if (connection->told != Told::Expansion && connection->told != Told::Row) return;
-  const EmissionArguments* told = emissionArgumentsOf(connection->instance);
-  if (told == nullptr) return;
-  if (connection->told == Told::Expansion) {
-    frame.expansion.emplace(reinterpret_cast<GtkTreeView*>(connection->instance), told->row, told->path,
-                            connection->moment, connection);
-  } else {
-    frame.row.emplace(reinterpret_cast<GtkTreeModel*>(connection->instance), told->row, connection->signal);
-  }
+  if (connection->hearer == nullptr) return;
+  frame.hearing = connection;
+  setCallback(closure, connection->hearer);
 }
 
-void leaveRun(gpointer, GClosure*) {
+// The marshaller calls the closure's callback: the program's function is
+// the callback again, and what the signal tells is made of the arguments
+// it is given, those GLib gives every handler of the emission.
+BuilderConnection* hearRow(gpointer row, gpointer path) {
+  HandlerFrames& stack = Runs::perThread<HandlerFrames>();
+  HandlerFrame& frame = *stack.frames[stack.depth - 1];
+  BuilderConnection* connection = std::exchange(frame.hearing, nullptr);
+  setCallback(connection->closure, connection->handler);
+  if (connection->told == Told::Expansion) {
+    frame.expansion.emplace(reinterpret_cast<GtkTreeView*>(connection->instance), static_cast<GtkTreeIter*>(row),
+                            static_cast<GtkTreePath*>(path), connection->moment, connection);
+    Runs::noteHeardHandler(connection->instance, connection, connection->id);
+  } else {
+    frame.row.emplace(reinterpret_cast<GtkTreeModel*>(connection->instance), static_cast<GtkTreeIter*>(row),
+                      connection->signal);
+  }
+  return connection;
+}
+
+// The closure's callback for one run, of the program's function's C form:
+// the instance and the data (swapped or not) on the outside, the signal's
+// two arguments between, which the program's function is then given as
+// they came. A tree view's expansion signals tell the row first, a model's
+// row signals the path.
+template <class Result, bool rowFirst>
+Result hearArguments(gpointer first, gpointer second, gpointer third, gpointer last) {
+  BuilderConnection* connection = rowFirst ? hearRow(second, third) : hearRow(third, second);
+  using Function = Result (*)(gpointer, gpointer, gpointer, gpointer);
+  return reinterpret_cast<Function>(connection->handler)(first, second, third, last);
+}
+
+GCallback hearerOf(const SignalTold& told, guint id) {
+  if (told.told != Told::Expansion && told.told != Told::Row) return nullptr;
+  GSignalQuery query;
+  g_signal_query(id, &query);
+  if (query.n_params != 2) return nullptr;
+  const bool answers = (query.return_type & ~G_SIGNAL_TYPE_STATIC_SCOPE) == G_TYPE_BOOLEAN;
+  if (told.told == Told::Expansion) {
+    return answers ? reinterpret_cast<GCallback>(&hearArguments<gboolean, true>)
+                   : reinterpret_cast<GCallback>(&hearArguments<void, true>);
+  }
+  return answers ? reinterpret_cast<GCallback>(&hearArguments<gboolean, false>)
+                 : reinterpret_cast<GCallback>(&hearArguments<void, false>);
+}
+
+// The marshaller called no callback: the closure holds the program's
+// function again all the same.
+void leaveRun(gpointer, GClosure* closure) {
   HandlerFrames& stack = Runs::perThread<HandlerFrames>();
   HandlerFrame& frame = *stack.frames[--stack.depth];
+  if (BuilderConnection* hearing = std::exchange(frame.hearing, nullptr)) setCallback(closure, hearing->handler);
   frame.row.reset();
   frame.expansion.reset();
   Lumo::Base::leaveHandlerRun(frame.run);
@@ -186,12 +245,9 @@ void connectOne(GtkBuilder* builder, ::GObject* object, const gchar* signal, con
   GClosure* closure = (flags & G_CONNECT_SWAPPED) != 0 ? g_cclosure_new_swap(handler, closureData, nullptr)
                                                        : g_cclosure_new(handler, closureData, nullptr);
   const SignalTold told = toldOf(object, id);
-  auto* connection = new BuilderConnection{object, 0, told.told, told.moment, told.signal, connectObject, closure};
+  auto* connection = new BuilderConnection{object,  0,       told.told,           told.moment, told.signal,
+                                           connectObject, closure, handler, hearerOf(told, id)};
   if (connectObject != nullptr) g_object_weak_ref(connectObject, namedObjectGone, connection);
-  // Heard from the emission's first run on: GLib runs no handler connected
-  // after an emission began in that emission.
-  if (told.told == Told::Expansion) hearEmissionArguments(id, EmissionArguments::RowFirst);
-  if (told.told == Told::Row) hearEmissionArguments(id, EmissionArguments::PathFirst);
   g_closure_add_marshal_guards(closure, connection, enterRun, connection, leaveRun);
   g_closure_add_finalize_notifier(closure, connection, forgetConnection);
   connection->id = g_signal_connect_closure_by_id(object, id, detail, closure, (flags & G_CONNECT_AFTER) != 0);

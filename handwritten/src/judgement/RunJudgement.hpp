@@ -226,6 +226,10 @@ void forgetStoreRowsFoundOf(const RunningCall& walk) noexcept;
 // was put on the stack (TreeViewSignals.cpp).
 bool noteHeard(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row, GtkTreePath* path,
                Moment moment, const void* cell, bool again);
+// The handler heard from `cell` last on `view` (noteHeard) is the one of id
+// `handler`, by which GLib finds it (a builder's, whose data is the
+// program's).
+void noteHeardHandler(::GObject* view, const void* cell, gulong handler);
 
 // Runs the class function of a tree view's "expand-collapse-cursor-row",
 // the user's order to open all below the cursor row, inside the library's

@@ -340,6 +340,7 @@ struct WalkRecord {
   guint signal = 0;
   bool heard = false;                         // noted by a handler of the binding, with the row GTK told
   const void* heardCell = nullptr;            // that handler's cell, where it ran among the handlers run first
+  gulong heardHandler = 0;                    // and its id, where known (a builder's handler's)
   // The place in the records of the nearest walk it is nested in that is
   // on another view (-1: none): the walks between, on the same view, are
   // passed at once where only the innermost on a view is asked.
@@ -427,12 +428,14 @@ bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& 
 // `view` last is the first of the signal's handlers GLib runs (connected
 // first, not after, and not blocked): it runs first in each emission, so
 // that the emission a call is judged in outside its run is the one it
-// heard. Asked of GLib by the handler's data (its cell), as the first not
-// blocked is found.
+// heard. Asked of GLib as the first not blocked is found: a builder's
+// handler by its id, whose data is the program's; the binding's by its data
+// (its cell).
 bool heardRunsFirst(::GObject* view, const WalkRecord& record) {
   if (record.heardCell == nullptr) return false;
   const auto unblocked = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_UNBLOCKED);
   const gulong first = g_signal_handler_find(view, unblocked, record.signal, 0, nullptr, nullptr, nullptr);
+  if (record.heardHandler != 0) return first == record.heardHandler;
   return first != 0 && first == g_signal_handler_find(view, static_cast<GSignalMatchType>(unblocked | G_SIGNAL_MATCH_DATA),
                                                       record.signal, 0, nullptr, nullptr,
                                                       const_cast<void*>(record.heardCell));
@@ -544,8 +547,15 @@ bool noteHeard(::GObject* view, const GSignalInvocationHint* emission, const Gtk
     // runs after others: none is asked of later.
     const bool firstStage = (emission->run_type & G_SIGNAL_RUN_FIRST) != 0;
     record->heardCell = firstStage ? cell : nullptr;
+    record->heardHandler = 0;
   }
   return ownRun;
+}
+
+void noteHeardHandler(::GObject* view, const void* cell, gulong handler) {
+  RunningCall* walk = walkOn(view);
+  WalkRecord* record = walk != nullptr ? recordOfWalk(walk) : nullptr;
+  if (record != nullptr && record->heard && cell != nullptr && record->heardCell == cell) record->heardHandler = handler;
 }
 
 void catchUpWithExpansions() {
