@@ -59,8 +59,11 @@
 # program, and never (bench/count/CPartCalls.hpp), is named on request:
 # c-part-expand-N (one folder expanded and collapsed beside N expanded),
 # c-part-expand-all-N (N folders; CALLS a multiple of N, one call a folder),
-# c-part-panel, c-part-show-hide and c-part-builder, e.g.
+# c-part-panel, c-part-show-hide, c-part-builder and c-part-builder-expand-N
+# (c-part-expand-N while the program's own view and store elsewhere have a
+# builder's handler of each signal that tells a row), e.g.
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-100 c-part-expand-10000"
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-1 c-part-builder-expand-1"
 # The judgement's rows as the program grows (bench/count/ListenerCalls.hpp:
 # packed-300, packed-3000 and so on) are named on request too, with a few
 # hundred calls, as each call costs up to millions. Those of the record a

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "Lumo/Base/BasicTypes.hpp"
+#include "Lumo/Gtk/Objects/Builder.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
 
 namespace {
@@ -118,6 +120,33 @@ void builder(long calls) {
   }
 }
 
+// The program's own view and store elsewhere, with a builder's handler of
+// each signal that tells a row: the view's four expansion signals and the
+// store's "row-changed" and "row-has-child-toggled", connected by GTK (C)
+// or by the binding. The C part's views and stores have none of them.
+constexpr const char builtHandlers[] =
+    "<interface><object class='GtkTreeStore' id='store'><columns><column type='gchararray'/></columns>"
+    "<signal name='row-changed' handler='told'/><signal name='row-has-child-toggled' handler='told'/></object>"
+    "<object class='GtkTreeView' id='view'><property name='model'>store</property>"
+    "<signal name='test-expand-row' handler='asked'/><signal name='row-expanded' handler='told'/>"
+    "<signal name='test-collapse-row' handler='asked'/><signal name='row-collapsed' handler='told'/>"
+    "</object></interface>";
+
+void told() {}
+gboolean asked() { return FALSE; }
+
+GtkBuilder* builderHandlersElsewhere(bool c) {
+  GtkBuilder* built = gtk_builder_new_from_string(builtHandlers, -1);
+  gtk_builder_add_callback_symbol(built, "told", G_CALLBACK(told));
+  gtk_builder_add_callback_symbol(built, "asked", G_CALLBACK(asked));
+  if (c) {
+    gtk_builder_connect_signals(built, nullptr);
+  } else {
+    Lumo::Gtk::builderConnectSignals(Lumo::Base::refObject<Lumo::Gtk::Builder>(built), nullptr);
+  }
+  return built;
+}
+
 long sizeAfter(std::string_view row, std::string_view prefix) {
   if (!row.starts_with(prefix)) return 0;
   return std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);
@@ -136,6 +165,10 @@ bool runCPartRow(std::string_view row, bool c, long calls) {
     panel(calls);
   } else if (row == "c-part-show-hide") {
     showHide(calls);
+  } else if (const long beside = sizeAfter(row, "c-part-builder-expand-"); beside > 0) {
+    GtkBuilder* elsewhere = builderHandlersElsewhere(c);
+    expandOne(beside, calls);
+    g_object_unref(elsewhere);
   } else if (row == "c-part-builder") {
     builder(calls);
   } else {

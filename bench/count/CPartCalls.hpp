@@ -15,6 +15,10 @@
 //                         with all inside it
 //   c-part-builder        a window GtkBuilder makes of a short description,
 //                         destroyed
+//   c-part-builder-expand-N  as c-part-expand-N, while the program's own
+//                         view and store elsewhere have a builder's handler
+//                         of each signal that tells a row, connected by GTK
+//                         (form c) or by the binding
 #pragma once
 
 #include <string_view>
