@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Lumo/Base/GValue.hpp"
@@ -43,11 +44,22 @@ const char* nameOf(Signal signal) {
 }
 
 // The listener, in a window shown.
-enum class Listener { TreeView, IconView, Filter, FilterByColumn, Sort, ComboBox, Completion, UnkeyedCompletion };
+enum class Listener {
+  TreeView,
+  IconView,
+  IconViewOfCPart,
+  Filter,
+  FilterByColumn,
+  Sort,
+  ComboBox,
+  Completion,
+  UnkeyedCompletion
+};
 
 const char* nameOf(Listener listener) {
   static const char* const names[] = {"a tree view",
                                       "an icon view",
+                                      "an icon view a C part makes and shows",
                                       "a filter shown in a tree view",
                                       "a filter by its visible column shown in a tree view",
                                       "a sort model shown in a tree view",
@@ -151,6 +163,13 @@ class Listening {
         show(*icons_);
         break;
       }
+      case Listener::IconViewOfCPart: {
+        GtkWidget* icons = gtk_icon_view_new_with_model(GTK_TREE_MODEL(lb::unsafeManagedPtrCastPtr(store)));
+        gtk_icon_view_set_text_column(GTK_ICON_VIEW(icons), 0);
+        gtk_container_add(GTK_CONTAINER(lb::unsafeManagedPtrCastPtr(*box_)), icons);
+        gtk_widget_show_all(icons);
+        break;
+      }
       case Listener::Filter:
       case Listener::FilterByColumn: {
         const Gtk::TreeModel filter = Gtk::treeModelFilterNew(store, std::nullopt);
@@ -201,6 +220,22 @@ class Listening {
 
 void turn() {
   while (gtk_events_pending()) gtk_main_iteration();
+}
+
+// The library sees views come to windows from its first look at a store's
+// listeners on (the windows' first walk takes those it finds as there
+// before): a first judged change inside a removal, once a child.
+void haveTheLibraryLook() {
+  static bool looked = false;
+  if (std::exchange(looked, true)) return;
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < 3; ++i) Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string("r"))});
+  const Gtk::TreeModel model(store);
+  Gtk::onTreeModelRowDeleted(model, [&](const Gtk::TreePath&) {
+    Gtk::listStoreSwap(store, std::get<1>(Gtk::treeModelIterNthChild(model, std::nullopt, 0)),
+                       std::get<1>(Gtk::treeModelIterNthChild(model, std::nullopt, 1)));
+  });
+  Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelIterNthChild(model, std::nullopt, 2)));
 }
 
 struct Case {
@@ -272,6 +307,7 @@ void sortFor(const Store& store, Change change) {
 // The case through the library: what it refused (the operation's name, or
 // "-"), the store then used on as a program goes on.
 std::string run(const Case& c) {
+  haveTheLibraryLook();
   const Store store(c.tree);
   sortFor(store, c.change);
   Listening listening(c.listener);
@@ -351,7 +387,9 @@ void expectAsC(const std::vector<Row>& rows) {
 // Inside a removal's "row-deleted": an icon view, a filter and a sort model
 // that joined take the moves, the sort and the rows put in or taken out
 // (in C: clean), and break on them given the store before the emission; a
-// tree view and a combo box take each.
+// tree view and a combo box take each. An icon view a C part makes and
+// shows is told of no join: the library meets it first as it comes to its
+// window inside the emission.
 TEST(JoinedListeners, AListenerThatJoinedInsideARemovalHasHeardIt) {
   using enum Listener;
   using enum Change;
@@ -360,6 +398,8 @@ TEST(JoinedListeners, AListenerThatJoinedInsideARemovalHasHeardIt) {
   for (const bool tree : {false, true}) {
     rows.push_back({deleted, tree, IconView, Swap, true});
     rows.push_back({deleted, tree, IconView, SortColumn, !tree});
+    rows.push_back({deleted, tree, IconViewOfCPart, Swap, true});
+    rows.push_back({deleted, tree, IconViewOfCPart, SortColumn, !tree});
     rows.push_back({deleted, tree, Filter, Swap, true});
     rows.push_back({deleted, tree, Filter, InsertFirst, true});
     rows.push_back({deleted, tree, FilterByColumn, RemoveFirst, true});

@@ -332,6 +332,17 @@ GtkTreeModel* heardModelOf(::GObject* object) {
   return nullptr;
 }
 
+// Notes `view`, a view or a combo box coming to a window, as one the search
+// walks. One the library first meets so inside a run on the model it
+// listens to (a view a C part shows on demand) may have been made inside
+// the emission under way, which GLib does not call for it: the judgement
+// cannot tell it from one made before, and takes it to have joined, as C
+// takes the change. (Those the windows' first walk meets, before the
+// library saw views come, are taken as there before.)
+void meetView(::GObject* view) {
+  if (walkedViews().add(view) && runningTop != nullptr) noteListenerJoined(G_OBJECT(heardModelOf(view)), view);
+}
+
 // The handler of `model`'s "row-inserted" that `object` connected, where it
 // listens to `model` itself (not through models over it): 0 for none.
 gulong listenerHandler(::GObject* model, ::GObject* object) {
@@ -682,7 +693,7 @@ gboolean seeMoved(GSignalInvocationHint*, guint count, const ::GValue* values, g
   if (count <= at) return TRUE;
   auto* widget = static_cast<::GObject*>(g_value_peek_pointer(&values[at]));
   if (widget != nullptr && showsModels(widget)) {
-    walkedViews().add(widget);
+    meetView(widget);
     joinUnder(widget, shownModel(widget));
   }
   return TRUE;

@@ -43,9 +43,9 @@ class WalkedViews {
  public:
   // Notes `view` unless it is noted already (it stays noted until it is
   // disposed: one used again once disposed is noted anew; no other object
-  // can have its address before it is finalized).
-  void add(::GObject* view) {
-    if (view == nullptr || noted_.contains(view)) return;
+  // can have its address before it is finalized). True where it was not.
+  bool add(::GObject* view) {
+    if (view == nullptr || noted_.contains(view)) return false;
     if (cells_.size() >= 2 * kept_) {
       sweep();
       kept_ = std::max<std::size_t>(64, cells_.size());
@@ -54,6 +54,7 @@ class WalkedViews {
     noted_.insert(view);
     g_object_weak_ref(view, gone, cell);
     cells_.push_back(cell);
+    return true;
   }
 
   // Calls `use` with each noted view whose model is `model` or a filter or
