@@ -124,9 +124,10 @@ void refuseBeforeRowHeard(std::string_view operation, ::GObject* store, StoreCha
     GtkTreeIter next = *removed;
     followed = gtk_tree_model_iter_next(model, &next);
   }
-  const Listeners::Found& listening = Listeners::of(store);
   const Hearers hearers = hearersOf(*heard.told, heard.running);
-  if (!anyYetToHear(hearers, listening)) return;
+  const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
+  if (unheardFound == nullptr) return;
+  const Listeners::Found& listening = *unheardFound;
   for (const Listeners::Heard& listener : listening.listeners) {
     if (!yetToHear(hearers, listener)) continue;
     const Listener kind = kindOf(listener.listener);
