@@ -86,6 +86,10 @@
 # has searched the views once before the calls counted:
 #   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="insertion-write-1-100 insertion-write-100-100
 #     insertion-write-1-100000"
+# A move and a removal judged inside a store's "row-inserted" that every one
+# of 1 or 100 tree views has heard (kept-views-VIEWS), whose extras must stay
+# within 1.15x and 200 of each other:
+#   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="kept-views-1 kept-views-100"
 # and that of the handler ids issued to others between two judged appends
 # (handlers-between-HANDLERS-0: HANDLERS handlers connected to an object
 # of the program's and disconnected between two appends), with fewer

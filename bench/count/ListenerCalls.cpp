@@ -612,6 +612,45 @@ void writeInsideEmission(bool c, Emission emission, int listeners, int rows, lon
   gtk_widget_destroy(window);
 }
 
+// A log of the newest lines first, shown by `views` tree views of a window
+// never shown (its drawing is no part of the row), whose handler of
+// "row-inserted", connected after them, moves the new line to the top and
+// trims the oldest past 100: a move and a removal judged inside the
+// emission, which every view has heard (C takes them cleanly), through the
+// library in its form and GTK's in C's. A call is one line appended.
+void keptViewsMoveAndTrim(bool c, int views, long calls) {
+  AppendsCounted counted;
+  Lines log(c);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  gtk_container_add(GTK_CONTAINER(window), box);
+  for (int i = 0; i < views; ++i) gtk_box_pack_start(GTK_BOX(box), textView(log.raw(), 1), FALSE, FALSE, 0);
+  settle();
+  if (c) {
+    g_signal_connect(log.raw(), "row-inserted", G_CALLBACK(+[](GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row,
+                                                               gpointer) {
+                       auto* list = GTK_LIST_STORE(model);
+                       gtk_list_store_move_after(list, row, nullptr);
+                       GtkTreeIter oldest;
+                       if (gtk_tree_model_iter_nth_child(model, &oldest, nullptr, 100)) gtk_list_store_remove(list, &oldest);
+                     }),
+                     nullptr);
+  } else {
+    Gtk::onTreeModelRowInserted(log.store, [&log](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+      Gtk::listStoreMoveAfter(log.store, row, std::nullopt);
+      if (auto [some, oldest] = Gtk::treeModelIterNthChild(log.store, std::nullopt, 100); some) {
+        Gtk::listStoreRemove(log.store, oldest);
+      }
+    });
+  }
+  // The first judgement, whose search every later one keeps, is made in
+  // every run: counted in none, as the fixture's making and destruction,
+  // whose counts vary from run to run with the views' count.
+  log.append(-1);
+  for (long i = 0; i < calls; ++i) counted.count([&] { log.append(static_cast<int>(i)); });
+  gtk_widget_destroy(window);
+}
+
 // The emission a row of judged writes names, if it is one.
 std::optional<Emission> emissionOf(std::string_view row) {
   if (row.rfind("emission-write-", 0) == 0) return Emission::Changed;
@@ -678,6 +717,8 @@ bool runListenerRow(std::string_view row, bool c, long calls) {
     tabsBetween(c, size, 1, calls);
   } else if (sized(row, "tabs-open-", size)) {
     tabsBetween(c, 0, size, calls);
+  } else if (sized(row, "kept-views-", size)) {
+    keptViewsMoveAndTrim(c, size, calls);
   } else if (row == "chat") {
     chat(c, calls);
   } else {

@@ -54,6 +54,11 @@
 //                         the same inside the store's "row-deleted" of a
 //                         first row removed and put back, or its
 //                         "row-inserted" of a row put in first and removed
+//   kept-views-VIEWS      an append to a log shown by VIEWS tree views, its
+//                         handler connected after them moving the new row to
+//                         the top and trimming the oldest: a move and a
+//                         removal judged inside the emission, all heard
+//                         (the appends alone counted)
 //   chat                  a message of a chat client of 50 conversations,
 //                         shown by an iteration of the main loop
 #pragma once

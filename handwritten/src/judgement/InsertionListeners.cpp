@@ -452,8 +452,9 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   auto* model = GTK_TREE_MODEL(store);
   if (takesWrite(model, change, other, yetToHear)) return true;
   // Every listener connected before the running handler has heard.
-  const Listeners::Found& listening = Listeners::of(store);
-  if (!anyYetToHear(hearers, listening)) return true;
+  const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
+  if (unheardFound == nullptr) return true;
+  const Listeners::Found& listening = *unheardFound;
   // The search keeps tree and icon views, combo boxes, filters and sort
   // models alone, each of a kind judged.
   std::vector<::GObject*> unheard;

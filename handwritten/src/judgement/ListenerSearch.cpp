@@ -55,15 +55,18 @@
 //   the listener as its data has none beside it.
 //
 // A change made in C alone escapes this only where it swaps handlers: a
-// listener that came unseen while the program blocked it. What still grows
-// with the program is a search among every view: a store's first, and one
-// made for a listener come unseen (a view given the store in C, a filter
-// made over it in C), read the model of every view and combo box the
-// program has put in a window, each other store's among them. A view given
-// a model in C leaves no mark on the model nor tells of it but by a
-// notification GLib may skip, and GLib tells a handler's owner only to one
-// who names it: no list kept by store could be trusted without that
-// reading.
+// listener that came unseen while the program blocked it. A store's first
+// search reads the views last seen showing it alone (WalkedViews.hpp), and
+// the handlers of the models it finds: one that neither an object found
+// nor the binding connected, and that stands among others as GTK connects a
+// listener's, may be a listener come unseen (a view given the store in C
+// once it was seen, a filter made over it in C), and the search reads
+// every view and combo box the program has put in a window then, as does
+// one made for a listener come unseen later. A view given a model in C
+// leaves no mark on the model nor tells of it but by a notification GLib
+// may skip (and no hook can see), and GLib tells a handler's owner only to
+// one who names it: no list kept by store could be trusted without that
+// check.
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
@@ -111,7 +114,8 @@ bool showsModels(::GObject* object) {
 }
 
 // The filters and sort models the binding made, each noted once (marked by
-// the quark that tells them made by the binding).
+// the quark that tells them made by the binding) and indexed by the models
+// under it, down to the store.
 NotedObjects& notedModels() {
   static auto& models = *new NotedObjects(64);
   return models;
@@ -185,6 +189,7 @@ class Readings {
       Lumo::Base::tellHandlerIds(+[](gulong id) noexcept { readings().noteOwn(id); });
     }
     const gulong id = handlerCount();
+    if (first_ == 0) first_ = id;
     passTo(id);
     return id;
   }
@@ -204,6 +209,16 @@ class Readings {
       count += span->end - span->first;
     }
     return count;
+  }
+
+  // Whether `id` may have been issued to others than the readings and the
+  // binding's connections: any before the first reading, past the last, or
+  // among those no longer kept.
+  bool mayBeOthers(gulong id) const {
+    if (id <= first_ || id > last_ || id < forgotten_) return true;
+    const auto after = std::upper_bound(spans_.begin(), spans_.end(), id,
+                                        [](gulong wanted, const Span& span) { return wanted < span.first; });
+    return after != spans_.begin() && id < std::prev(after)->end;
   }
 
   // Whether `ask` answers true of an id issued to others since `from`.
@@ -243,6 +258,7 @@ class Readings {
   }
 
   std::vector<Span> spans_;
+  gulong first_ = 0;
   gulong last_ = 0;
   gulong forgotten_ = 0;
   pthread_t thread_{};
@@ -539,24 +555,66 @@ void derive(::GObject* store, Record& record, const std::vector<::GObject*>& fou
   record.changed = false;
 }
 
-// Searches the views that have been in a window, and what the binding
-// noted, for `store`'s listeners and for the views and models over them,
-// and learns the handlers of others on each model found.
-void search(::GObject* store, Record& record) {
+// Makes `record` what `store`'s listeners are among the views `gather`
+// finds showing it and what the binding noted, and learns the handlers of
+// others on each model found.
+template <class Gather, class GatherModels>
+void learn(::GObject* store, Record& record, Gather gather, GatherModels gatherModels) {
   std::vector<::GObject*> found;
   std::size_t met = 0;
-  walkedViews().eachShowing(store, met, [&found](::GObject* view) {
+  gather(met, [&found](::GObject* view) {
     found.push_back(view);
     addModelChain(shownModel(view), found);
   });
   std::vector<::GObject*> models;
-  notedModels().each([&](::GObject* model) {
+  gatherModels([&](::GObject* model) {
     if (model != store && reaches(GTK_TREE_MODEL(model), store)) models.push_back(model);
   });
   derive(store, record, found, models);
   for (Record::Watched& watched : record.watched) {
     watched.others.clear();
     otherHandlers(watched.model, &watched.others, watched.kept);
+  }
+}
+
+// Whether `id`, a handler of `model`'s "row-inserted" none of the objects
+// found connected, may be a listener's: GTK connects a listener's handlers
+// of its model one after another, "row-inserted" between "row-changed" (or,
+// for a combo box, the three after it) and "row-has-child-toggled" or
+// "row-deleted", each followed by another (see deletedHandlerAfter). A
+// program's handler with no two handlers of the model after it is none.
+bool mayBeListeners(::GObject* model, gulong id) {
+  const auto connected = [model](gulong other) { return g_signal_handler_is_connected(model, other) != 0; };
+  return connected(id + 1) && connected(id + 2) && (connected(id - 1) || connected(id + 3));
+}
+
+// Whether a handler of a model `record` watches, that none of the objects
+// found connected, may be a listener's that came unseen: issued to others
+// than the binding's connections, and connected as GTK connects a
+// listener's.
+bool unseenListenerMayBe(const Record& record) {
+  return std::any_of(record.watched.begin(), record.watched.end(), [](const Record::Watched& watched) {
+    return std::any_of(watched.others.begin(), watched.others.end(), [&watched](gulong id) {
+      return readings().mayBeOthers(id) && mayBeListeners(watched.model, id);
+    });
+  });
+}
+
+// Searches the views last seen showing `store` (or a model over it), and
+// what the binding noted, for its listeners and for the views and models
+// over them, and learns the handlers of others on each model found. Where
+// one of those may be a listener's come unseen (a view given the store in C
+// once it was seen, a filter made over it in C), every view that has been
+// in a window is searched: a first search costs the same whatever the
+// program's views, but for such a store.
+void search(::GObject* store, Record& record) {
+  learn(
+      store, record, [store](std::size_t& met, auto use) { walkedViews().eachLastShowing(store, met, use); },
+      [store](auto use) { notedModels().eachOver(store, use); });
+  if (unseenListenerMayBe(record)) {
+    learn(
+        store, record, [store](std::size_t& met, auto use) { walkedViews().eachShowing(store, met, use); },
+        [](auto use) { notedModels().each(use); });
   }
   record.stale = false;
 }
@@ -816,7 +874,9 @@ void comboBoxSetModel(GtkComboBox* box, GtkTreeModel* model) { setModelNotingJoi
 
 void noteListeningModel(gpointer model) {
   if (!GTK_IS_TREE_MODEL_FILTER(model) && !GTK_IS_TREE_MODEL_SORT(model)) return;
-  notedModels().add(G_OBJECT(model), notedQuark());
+  std::vector<::GObject*> under;
+  addModelChain(heardBy(GTK_TREE_MODEL(model)), under);
+  notedModels().add(G_OBJECT(model), notedQuark(), std::move(under));
   joinUnder(G_OBJECT(model), heardBy(GTK_TREE_MODEL(model)));
   noteJoined(G_OBJECT(model));
 }
@@ -825,6 +885,7 @@ void noteListeningModelMade(::GObject* model, const char*, const ::GValue*) { no
 
 void noteModelGiven(::GObject* object) {
   joinUnder(object, shownModel(object));
+  walkedViews().reread(object);
   // A view given one by name is searched wherever it is, as by its setter.
   if (GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object)) noteListeningView(GTK_WIDGET(object));
 }

@@ -189,9 +189,10 @@ void refuseWriteTellingRemoved(std::string_view operation, ::GObject* store, Gtk
   Place at;
   placeOf(model, static_cast<const GtkTreeIter*>(row), at);
   if (at.level == nullptr || depthOf(at) > 0 || at.index != removedIndexOf(model, *heard.removal)) return;
-  const Listeners::Found& listening = Listeners::of(store);
   const Hearers hearers = hearersOf(*heard.removal, heard.running, heard.hearing);
-  if (!anyYetToHear(hearers, listening)) return;
+  const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
+  if (unheardFound == nullptr) return;
+  const Listeners::Found& listening = *unheardFound;
   for (const Listeners::Heard& listener : listening.listeners) {
     if (!yetToHear(hearers, listener)) continue;
     const Listener kind = kindOf(listener.listener);
@@ -235,9 +236,10 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
     other = nullptr;
   }
   // Asked once the change is one that may break a listener.
-  const Listeners::Found& listening = Listeners::of(store);
   const Hearers hearers = hearersOf(*heard.removal, heard.running, heard.hearing);
-  if (!anyYetToHear(hearers, listening)) return;
+  const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
+  if (unheardFound == nullptr) return;
+  const Listeners::Found& listening = *unheardFound;
   Place at;
   if (!placeOfChange(model, change, row, other, position, at)) return;
   if (change == StoreChange::ReorderingTo) change = StoreChange::Reordering;

@@ -52,6 +52,17 @@ inline bool anyYetToHear(const Hearers& hearers, const Listeners::Found& found) 
   return found.latest > hearers.running && (hearers.joinedFrom == 0 || hearers.running + 1 < hearers.joinedFrom);
 }
 
+// The listeners of `store` where one has yet to hear, as `hearers` tell,
+// or nullptr: asked first of what the search keeps for taking, which holds
+// every listener an exact search finds (and may hold one that left since),
+// at a cost that does not grow with the views kept; only where one of those
+// has yet to hear is every kept view looked at again.
+inline const Listeners::Found* yetToHearAmong(::GObject* store, const Hearers& hearers) {
+  if (!anyYetToHear(hearers, Listeners::ofForTaking(store))) return nullptr;
+  const Listeners::Found& found = Listeners::of(store);
+  return anyYetToHear(hearers, found) ? &found : nullptr;
+}
+
 // Whether `filter`, a filter among a store's listeners (`found`: the views
 // and models over the store), reads a row it is told of before it looks the
 // row up by its path: one that shows rows by its visible column reads the

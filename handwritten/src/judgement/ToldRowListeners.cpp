@@ -124,9 +124,10 @@ void refuseBeforeRowHeard(std::string_view operation, ::GObject* store, StoreCha
     GtkTreeIter next = *removed;
     followed = gtk_tree_model_iter_next(model, &next);
   }
-  const Listeners::Found& listening = Listeners::of(store);
   const Hearers hearers = hearersOf(*heard.told, heard.running);
-  if (!anyYetToHear(hearers, listening)) return;
+  const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
+  if (unheardFound == nullptr) return;
+  const Listeners::Found& listening = *unheardFound;
   for (const Listeners::Heard& listener : listening.listeners) {
     if (!yetToHear(hearers, listener)) continue;
     const Listener kind = kindOf(listener.listener);
@@ -140,12 +141,17 @@ void refuseBeforeRowHeard(std::string_view operation, ::GObject* store, StoreCha
 
 namespace Lumo::Gtk::Guards {
 
+// Made on every run of a handler of the binding's on a model's row signal:
+// the model is the one GLib emits on, an instance of its interface, taken
+// as the object it is with no cast checked (each checked cast cost about 70
+// instructions a run).
 RowTold::RowTold(::GtkTreeModel* model, const ::GtkTreeIter* row, const char* signal) noexcept
-    : run_(signal, signal, G_OBJECT(model), standingOn(Stands::Nothing)) {
+    : run_(signal, signal, reinterpret_cast<::GObject*>(model), standingOn(Stands::Nothing)) {
+  auto* object = reinterpret_cast<::GObject*>(model);
   // A store's row alone is held: a model of the program's, a filter's or a
   // sort model's rows are not the judgement's.
-  if (row != nullptr && row->user_data != nullptr && Runs::isStore(G_OBJECT(model))) {
-    run_.standOnStoreRow(G_OBJECT(model), Runs::rowOf(*row));
+  if (row != nullptr && row->user_data != nullptr && Runs::isStore(object)) {
+    run_.standOnStoreRow(object, Runs::rowOf(*row));
   }
 }
 

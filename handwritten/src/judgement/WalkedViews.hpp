@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -34,27 +35,45 @@ struct ModelChain {
 // entry a view holds (one more entry cost about 44 instructions a view at
 // each such row signal). A walk reads each view's model and compares it with the chain's top:
 // a view given another model, in C or through the binding, is chained
-// anew, and the other views cost that reading and comparison alone. A
-// chain whose top was finalized is not compared: another model may since
-// have been made where it was. Kept in a static never destroyed, as GLib
+// anew, and the other views cost that reading and comparison alone. Each
+// cell is indexed by every model of the chain it was last given, so that
+// the views a model was last seen under are read without the others; a
+// view given another model in C tells nothing, and stays indexed where it
+// was until it is read again (a walk, or its coming to a window, shown or
+// mapped). Kept in a static never destroyed, as GLib
 // holds each cell's address until its view is disposed; the views are the
 // GTK thread's, as the walks are.
 class WalkedViews {
  public:
   // Notes `view` unless it is noted already (it stays noted until it is
   // disposed: one used again once disposed is noted anew; no other object
-  // can have its address before it is finalized). True where it was not.
+  // can have its address before it is finalized), and reads the model it
+  // shows now: one noted already given another since is chained anew. True
+  // where it was not noted.
   bool add(::GObject* view) {
-    if (view == nullptr || noted_.contains(view)) return false;
+    if (view == nullptr) return false;
+    const auto [at, fresh] = noted_.try_emplace(view, nullptr);
+    if (!fresh) {
+      refresh(*at->second);
+      return false;
+    }
     if (cells_.size() >= 2 * kept_) {
       sweep();
       kept_ = std::max<std::size_t>(64, cells_.size());
     }
-    auto* cell = new Cell{view, modelGetter(view), nullptr, this};
-    noted_.insert(view);
+    auto* cell = new Cell{view, modelGetter(view), nullptr, this, ++serial_};
+    at->second = cell;
     g_object_weak_ref(view, gone, cell);
     cells_.push_back(cell);
+    refresh(*cell);
     return true;
+  }
+
+  // Reads the model `view` shows now, if it is noted: one given another
+  // model is chained anew.
+  void reread(::GObject* view) {
+    const auto at = noted_.find(view);
+    if (at != noted_.end()) refresh(*at->second);
   }
 
   // Calls `use` with each noted view whose model is `model` or a filter or
@@ -69,14 +88,28 @@ class WalkedViews {
         continue;
       }
       ++met;
-      // The model as GTK gives it, unchecked: the view's getter has
-      // checked it.
-      auto* shown = reinterpret_cast<::GObject*>(cell->shown(cell->view));
-      const ModelChain* chain = cell->chain;
-      if (chain == nullptr ? shown != nullptr : !chain->alive || chain->top != shown) rechain(*cell, shown);
+      refresh(*cell);
       if (cell->chain != nullptr && cell->chain->holds(model)) use(cell->view);
     }
     if (disposed) sweep();
+  }
+
+  // As `eachShowing`, among the noted views that showed `model`, or a model
+  // over it, when last looked at alone, each looked at again, in the order
+  // they were noted: a view given another model since, unseen, is not met
+  // (see ListenerSearch.cpp for how a search tells one that came so).
+  template <class Use>
+  void eachLastShowing(::GObject* model, std::size_t& met, Use use) {
+    const auto at = showing_.find(model);
+    if (at == showing_.end()) return;
+    std::vector<Cell*> cells(at->second.begin(), at->second.end());
+    std::sort(cells.begin(), cells.end(), [](const Cell* a, const Cell* b) { return a->serial < b->serial; });
+    for (Cell* cell : cells) {
+      if (cell->view == nullptr) continue;
+      ++met;
+      refresh(*cell);
+      if (cell->chain != nullptr && cell->chain->holds(model)) use(cell->view);
+    }
   }
 
  private:
@@ -87,6 +120,7 @@ class WalkedViews {
     ModelGetter shown;
     ModelChain* chain;  // none where it showed no model
     WalkedViews* owner;
+    std::size_t serial;  // the order it was noted in
   };
 
   // The getter of the view's model, its kind told once: a walk reads the
@@ -134,9 +168,33 @@ class WalkedViews {
     return chain;
   }
 
-  static void rechain(Cell& cell, ::GObject* shown) {
+  // The model as GTK gives it, unchecked: the view's getter has checked
+  // it. A chain whose top was finalized is not compared: another model may
+  // since have been made where it was.
+  void refresh(Cell& cell) {
+    auto* shown = reinterpret_cast<::GObject*>(cell.shown(cell.view));
+    const ModelChain* chain = cell.chain;
+    if (chain == nullptr ? shown != nullptr : !chain->alive || chain->top != shown) rechain(cell, shown);
+  }
+
+  void rechain(Cell& cell, ::GObject* shown) {
+    unindex(cell);
     release(cell.chain);
     cell.chain = shown != nullptr ? chainOf(GTK_TREE_MODEL(shown)) : nullptr;
+    if (cell.chain == nullptr) return;
+    for (::GObject* model : cell.chain->models) showing_[model].insert(&cell);
+  }
+
+  // Takes `cell` out of the index by the addresses its chain was indexed
+  // at, which it reads alone: the models may be gone.
+  void unindex(Cell& cell) {
+    if (cell.chain == nullptr) return;
+    for (::GObject* model : cell.chain->models) {
+      const auto at = showing_.find(model);
+      if (at == showing_.end()) continue;
+      at->second.erase(&cell);
+      if (at->second.empty()) showing_.erase(at);
+    }
   }
 
   static void drop(Cell* cell) {
@@ -147,6 +205,7 @@ class WalkedViews {
   static void gone(gpointer data, ::GObject* disposed) {
     auto* cell = static_cast<Cell*>(data);
     cell->owner->noted_.erase(disposed);
+    cell->owner->unindex(*cell);
     cell->view = nullptr;
   }
 
@@ -159,8 +218,12 @@ class WalkedViews {
   }
 
   std::vector<Cell*> cells_;
-  std::unordered_set<::GObject*> noted_;  // the views of the cells not yet emptied
+  std::unordered_map<::GObject*, Cell*> noted_;  // the cells not yet emptied, by their views
+  // The cells not yet emptied by each model of the chain they were last
+  // given: a search of one model reads those alone.
+  std::unordered_map<::GObject*, std::unordered_set<Cell*>> showing_;
   std::size_t kept_ = 64;
+  std::size_t serial_ = 0;
 };
 
 }  // namespace Lumo::Gtk::Guards
