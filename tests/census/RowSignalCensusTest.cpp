@@ -492,7 +492,9 @@ std::vector<Ordering> orderings() {
 }  // namespace
 
 TEST(Census, UnheardGuardsChangesFromHandlersBeforeGtksListeners) {
-  const std::vector<Ordering> all = orderings();
+  // A site's orderings all in one shard, so that it is judged whole.
+  const std::vector<Ordering> all =
+      thisShard(orderings(), [](const Ordering& o) { return identifierOf(o.change.kind, o.tree); });
   // A call takes some milliseconds (measured: at most 0.06 s of processor
   // time and 0.2 s on the clock on a busy machine): a hang shows within a
   // second, half of it in processor time.

@@ -7,7 +7,10 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -603,7 +606,16 @@ class MutantRun {
   // longer than the generator.
   static constexpr int compileSample = 8;
 
-  explicit MutantRun(int count) : count_(count), mutator_(20261227), environment_(environment()) {}
+  // The run's share `shard` of `shards`: every mutant is made, in the same
+  // order from the same seed, and those whose index falls in the share are
+  // run, so that the shards together run the very mutants of one run.
+  MutantRun(int count, int shard, int shards)
+      : count_(count), shard_(shard), shards_(shards), mutator_(20261227), environment_(environment()) {
+    skipOthersShares();
+  }
+
+  // The mutants this share runs.
+  int share() const noexcept { return (count_ - shard_ + shards_ - 1) / shards_; }
 
   void run() {
     while (next_ < count_ || !running_.empty() || !compiling_.empty()) {
@@ -636,6 +648,16 @@ class MutantRun {
     mutant.started = std::chrono::steady_clock::now();
     const pid_t pid = start(mutant, environment_);
     running_.emplace(pid, std::make_pair(next_++, std::move(mutant)));
+    skipOthersShares();
+  }
+
+  // Makes and drops the mutants up to the next of this share, which keeps
+  // the mutator's sequence that of a whole run.
+  void skipOthersShares() {
+    for (; next_ < count_ && next_ % shards_ != shard_; ++next_) {
+      if (next_ % 10 != 0) mutator_.gir(seedGir);
+      mutator_.overrides(seedOverrides);
+    }
   }
 
   void finish(pid_t pid, int wait) {
@@ -661,7 +683,10 @@ class MutantRun {
   }
 
   bool sampled(const Mutant& mutant) const {
-    return compiled_ < compileSample && keepsCSide(mutant.overrides) && namesIn(mutant.gir) != seedNames_ &&
+    // The sample is shared out between the shares: the first ones take one
+    // more where it does not divide.
+    const int sample = compileSample / shards_ + (shard_ < compileSample % shards_ ? 1 : 0);
+    return compiled_ < std::max(sample, 1) && keepsCSide(mutant.overrides) && namesIn(mutant.gir) != seedNames_ &&
            cFacts(mutant.gir) == seedFacts_;
   }
 
@@ -689,6 +714,8 @@ class MutantRun {
   }
 
   const int count_;
+  const int shard_;
+  const int shards_;
   Mutator mutator_;
   std::vector<std::string> environment_;
   std::map<pid_t, std::pair<int, Mutant>> running_;  // by process: the mutant's index and the mutant
@@ -730,14 +757,29 @@ TEST(Mutation, TheSeedCompiles) {
   for (const std::string& shard : shardsOf(*seed.folder)) EXPECT_EQ(syntaxErrors(shard, includes), "") << shard;
 }
 
+// The run's share as CMake gives it to each of the tests that run it side
+// by side (LUMO_MUTATION_SHARD="index/count"); without it, the whole run.
+std::pair<int, int> mutationShard() {
+  const char* text = std::getenv("LUMO_MUTATION_SHARD");
+  if (text == nullptr) return {0, 1};
+  int index = 0, count = 0;
+  char rest = 0;
+  if (std::sscanf(text, "%d/%d%c", &index, &count, &rest) != 2 || count <= 0 || index < 0 || index >= count) {
+    ADD_FAILURE() << "LUMO_MUTATION_SHARD takes index/count (0/3 to 2/3, say), not '" << text << "'";
+    return {0, 1};
+  }
+  return {index, count};
+}
+
 TEST(Mutation, EveryMutantEndsWithAStatusAndNoSanitizerReport) {
   constexpr int mutantCount = 2000;
-  MutantRun run(mutantCount);
+  const auto [shard, shards] = mutationShard();
+  MutantRun run(mutantCount, shard, shards);
   run.run();
   EXPECT_EQ(run.faults(), 0);
   // The mutants reach past the reader and the checks: some are accepted whole.
-  EXPECT_GT(run.endedWith(0), mutantCount / 20);
-  EXPECT_GT(run.endedWith(1), mutantCount / 4);
+  EXPECT_GT(run.endedWith(0), run.share() / 20);
+  EXPECT_GT(run.endedWith(1), run.share() / 4);
   // Some of the accepted ones give names of their own and are compiled.
   RecordProperty("compiled", run.compiled());
   EXPECT_GT(run.compiled(), 0);

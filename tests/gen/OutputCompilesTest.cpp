@@ -552,6 +552,8 @@ void everyInstalledFileFrom(const std::string& first, const std::string& last) {
 
 }  // namespace
 
-// Two shards by name, each well within a test's time.
-TEST(OutputCompiles, EveryInstalledFileTheGeneratorTakesAsRootFromAToG) { everyInstalledFileFrom("", "H"); }
+// Shards by name, each well within a test's time: GLib's, GDK's and GIO's
+// files, the largest, in shards of their own.
+TEST(OutputCompiles, EveryInstalledFileTheGeneratorTakesAsRootFromAToGObject) { everyInstalledFileFrom("", "Gd"); }
+TEST(OutputCompiles, EveryInstalledFileTheGeneratorTakesAsRootFromGdkToGio) { everyInstalledFileFrom("Gd", "H"); }
 TEST(OutputCompiles, EveryInstalledFileTheGeneratorTakesAsRootFromH) { everyInstalledFileFrom("H", "~"); }
