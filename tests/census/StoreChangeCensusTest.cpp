@@ -296,21 +296,26 @@ GtkWidget* listenersOf(GtkTreeModel* store, std::vector<GtkTreeModel*>& walked) 
   return window;
 }
 
-std::string attempt(const Attempt& a) {
-  // A child's first world loads what GTK loads once (its theme, the
-  // classes, the styles); from there on a read of a row or a view's item
-  // GTK has freed faults whatever the heap held, which another block's
-  // reuse would hide.
-  static bool loaded = false;
-  if (!loaded) {
-    std::vector<GtkTreeModel*> unused;
-    GtkTreeModel* store = storeOf(a.tree, a.sorting);
-    Orders::release(listenersOf(store, unused));
-    g_object_unref(store);
-    loaded = true;
-  }
+// The store's rows and what its listeners hold of them lie on pages of
+// their own, made unreadable as they are freed: a read of one GTK has freed
+// faults whatever the heap held, which another block's reuse would hide.
+// The views, and what they make as they draw, are made at glibc's cost,
+// as what GTK loads once (its theme, the classes, the styles).
+template <class Change>
+void onPagesOfTheirOwn(const Change& change) {
   armFreedPages();
-  GtkTreeModel* store = storeOf(a.tree, a.sorting);
+  change();
+  disarmFreedPages();
+}
+
+void laidOutAndDrawn(GtkWidget* window) {
+  Orders::turn();
+  draw(window);
+}
+
+std::string attempt(const Attempt& a) {
+  GtkTreeModel* store = nullptr;
+  onPagesOfTheirOwn([&] { store = storeOf(a.tree, a.sorting); });
   Handler handler{&a, store};
   if (a.inside) {
     g_signal_connect(store, nameOf(a.signal), a.signal == Signal::Deleted ? G_CALLBACK(onDeleted) : G_CALLBACK(onRow),
@@ -319,30 +324,31 @@ std::string attempt(const Attempt& a) {
   std::vector<GtkTreeModel*> walked;
   GtkWidget* window = listenersOf(store, walked);
   armCriticals();
-  tell(store, a.signal);
-  if (!a.inside) atFirstEmission(handler);
-  Orders::turn();
-  draw(window);
+  onPagesOfTheirOwn([&] {
+    tell(store, a.signal);
+    if (!a.inside) atFirstEmission(handler);
+  });
+  laidOutAndDrawn(window);
   note("told");
   // The store used on: a listener out of step with its rows reads a freed
   // row as the program walks, adds and removes rows.
-  GtkTreeIter row;
   for (GtkTreeModel* model : walked) Orders::walk(model, nullptr);
-  if (a.tree) gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), &row, nullptr, -1, 0, "g", -1);
-  else gtk_list_store_insert_with_values(GTK_LIST_STORE(store), &row, -1, 0, "g", -1);
-  for (int end = 0; end < 2; ++end) {
-    const int rows = gtk_tree_model_iter_n_children(store, nullptr);
-    if (rows == 0 || !gtk_tree_model_iter_nth_child(store, &row, nullptr, end == 0 ? 0 : rows - 1)) break;
-    if (a.tree) gtk_tree_store_remove(GTK_TREE_STORE(store), &row);
-    else gtk_list_store_remove(GTK_LIST_STORE(store), &row);
-  }
+  onPagesOfTheirOwn([&] {
+    GtkTreeIter row;
+    if (a.tree) gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), &row, nullptr, -1, 0, "g", -1);
+    else gtk_list_store_insert_with_values(GTK_LIST_STORE(store), &row, -1, 0, "g", -1);
+    for (int end = 0; end < 2; ++end) {
+      const int rows = gtk_tree_model_iter_n_children(store, nullptr);
+      if (rows == 0 || !gtk_tree_model_iter_nth_child(store, &row, nullptr, end == 0 ? 0 : rows - 1)) break;
+      if (a.tree) gtk_tree_store_remove(GTK_TREE_STORE(store), &row);
+      else gtk_list_store_remove(GTK_LIST_STORE(store), &row);
+    }
+  });
   for (GtkTreeModel* model : walked) Orders::walk(model, nullptr);
-  Orders::turn();
-  draw(window);
+  laidOutAndDrawn(window);
   Orders::release(window);
   g_signal_handlers_disconnect_by_data(store, &handler);
   g_object_unref(store);
-  disarmFreedPages();
   disarmCriticals();
   return "returned";
 }
@@ -388,11 +394,12 @@ TEST(Census, StoreChangeGuardsEveryOperationThatMovesAStoresRowsBeforeItsListene
       }
     }
   }
-  // An operation's calls share a child: most pass, and a call that breaks
-  // runs again alone. A call takes some milliseconds: a hang shows in two
+  // An operation's calls share a child, each on a store and views of its
+  // own: a call that crashes or hangs ends it, and those after it go on in
+  // another. A call takes some tens of milliseconds: a hang shows in two
   // seconds.
   const std::size_t perChild = 18;
-  const auto outcomes = runEachBatched(attempts.size(), perChild, [&](std::size_t i) { return attempt(attempts[i]); }, 2);
+  const auto outcomes = runBatched(attempts.size(), perChild, [&](std::size_t i) { attempt(attempts[i]); }, 2);
   Findings findings;
   findings.rule = "unheard";
   findings.byOperation = true;
@@ -401,28 +408,31 @@ TEST(Census, StoreChangeGuardsEveryOperationThatMovesAStoresRowsBeforeItsListene
   std::vector<Attempt> controls;
   std::vector<Suspect> suspects;
   std::map<Site, std::string> warnedOnly;
+  std::map<std::string, int> byShape;  // calls that crashed or hung, by handler and store
   for (std::size_t i = 0; i < attempts.size(); ++i) {
     const Attempt& a = attempts[i];
-    const Outcome& o = outcomes[i];
+    const BatchedOutcome& o = outcomes[i];
     const Site site{a.op->symbol, "-"};
+    if (!o.finished()) ++byShape[describe(a)];
     findings.covered.insert(site);
     if (o.misbehaved()) findings.troubled.insert(site);
     if (!o.finished() && std::none_of(suspects.begin(), suspects.end(), [&](const Suspect& s) { return s.site == site; })) {
       Attempt control = a;
       control.inside = false;
       controls.push_back(control);
-      suspects.push_back({site, describe(a) + ": " + o.describe()});
+      suspects.push_back({site, describe(a) + ": " + o.described});
     } else if (o.finished() && o.misbehaved()) {
-      warnedOnly[site] += describe(a) + ": " + o.describe() + "; ";
+      warnedOnly[site] += describe(a) + "; ";
     }
   }
   // An operation that breaks is held against its first break's shape made
   // once the emission has returned.
-  const auto controlled =
-      runEachBatched(controls.size(), perChild, [&](std::size_t i) { return attempt(controls[i]); }, 2);
-  const auto anyway = settleAgainstControls(findings, suspects, controlled);
+  const auto controlled = runBatched(controls.size(), perChild, [&](std::size_t i) { attempt(controls[i]); }, 2);
+  const auto anyway = settleAgainstControls(findings, suspects, asControls(controlled));
   std::cout << "operations: " << ops.size() << ", " << attempts.size() << " calls, " << controls.size()
             << " controls\n";
+  std::cout << "crashed or hung, by handler and store:\n";
+  for (const auto& [shape, count] : byShape) std::cout << "  " << shape << ": " << count << "\n";
   printSites("operations GTK warns on but goes on", warnedOnly);
   printSites("operations that break outside the emission as well", anyway);
   expectAgreement(findings);
