@@ -173,13 +173,14 @@ Supply supplyOf(Arguments& given) {
       if (slot.name == "new_order") return point(given.order.data());
       return point(&given.column);
     }
-    // The length of the one cell's arrays, and the store's column.
+    // The length of the one cell's arrays, the store's column, its first row.
     const GITypeTag tag = g_type_info_get_tag(slot.type);
     if (slot.described && tag >= GI_TYPE_TAG_INT8 && tag <= GI_TYPE_TAG_UINT64) {
       a.v_int32 = 1;
       return a;
     }
-    if (slot.name == "sort_column_id" || slot.name == "column") {
+    if (slot.name == "path_string") return pointerArgument(const_cast<char*>("0"));
+    if (slot.name == "sort_column_id" || slot.name == "column" || slot.name == "index_") {
       a.v_int32 = 0;
       return a;
     }
