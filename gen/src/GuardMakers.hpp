@@ -216,6 +216,17 @@ inline Guard unheardChange(const std::string& identifier, const std::string& cha
   return guard;
 }
 
+// The same for a drag's change, which names its row by a path (and the
+// row it copies in by the drag's data).
+inline Guard unheardDrag(const std::string& identifier, const std::string& change, const std::string& path,
+                         const std::string& data) {
+  Guard guard{identifier, "unheard", "-", "refuseChangeBeforeListeners",
+              {pointer("self", "GObject"), literal("Guards::StoreChange::" + change), pointer(path, "GtkTreePath"),
+               data.empty() ? literal("nullptr") : pointer(data, "GtkSelectionData"), literal("-1")}};
+  guard.insideRuns = true;
+  return guard;
+}
+
 // A row of the table as plain data, which the compiler lays out as it stands
 // rather than building every guard in one function: the form of one of the
 // makers above with its texts, or, for a guard of operands of its own, a

@@ -416,6 +416,14 @@ void addRefusals(std::vector<Guard>& table) {
       // while it sorts by its default, has GTK sort the store at once.
       {Form::UnheardChange, "gtk_tree_sortable_set_sort_func", "SortFunction", nullptr, nullptr, "sort_column_id"},
       {Form::UnheardChange, "gtk_tree_sortable_set_default_sort_func", "DefaultSortFunction"},
+      // A drag's source deleting a row, and its destination putting a copy
+      // of one in: the store's own removal and insertion.
+      {.make = []() -> Guard {
+        return unheardDrag("gtk_tree_drag_source_drag_data_delete", "DragRemoval", "path", "");
+      }},
+      {.make = []() -> Guard {
+        return unheardDrag("gtk_tree_drag_dest_drag_data_received", "DragInsertion", "dest", "selection_data");
+      }},
       {Form::UnheardChange, "gtk_list_store_set_value", "CellWrite", "iter"},
       {Form::UnheardChange, "gtk_list_store_set_valuesv", "CellsWrite", "iter"},
       {Form::UnheardChange, "gtk_tree_store_set_value", "CellWrite", "iter"},

@@ -72,11 +72,17 @@ namespace Census {
 void armFreedPages() {
   // Armed once a child: the blocks handed out stay freed on their pages.
   if (armed) return;
+  if (arena != nullptr) {
+    armed = true;
+    return;
+  }
   void* space = mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (space == MAP_FAILED) return;
   arena = static_cast<char*>(space);
   armed = true;
 }
+
+void disarmFreedPages() { armed = false; }
 
 }  // namespace Census
 

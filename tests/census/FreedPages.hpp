@@ -12,4 +12,10 @@ namespace Census {
 // From here on, in this process (a forked child of a census).
 void armFreedPages();
 
+// Blocks allocated from here on are glibc's again, until armed again; those
+// handed out while armed still end unreadable when freed. A child that runs
+// several calls arms around the part each asks about, and builds the rest
+// at glibc's cost.
+void disarmFreedPages();
+
 }  // namespace Census

@@ -14,6 +14,7 @@
 // starting GTK on a display connection of its own.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -93,7 +94,9 @@ enum class Change {
   Clear,
   SortFunction,
   SortFunctionOfAnother,
-  DefaultSortFunction
+  DefaultSortFunction,
+  DragDeleteFirst,
+  DragDropFirst
 };
 
 const char* nameOf(Change change) {
@@ -105,7 +108,9 @@ const char* nameOf(Change change) {
                                       "the store cleared",
                                       "a sort function given for the column it sorts by",
                                       "a sort function given for another column",
-                                      "a default sort function given while it sorts by its default"};
+                                      "a default sort function given while it sorts by its default",
+                                      "the first row deleted by a drag from the store",
+                                      "a copy of the second row dropped first by a drag within the store"};
   return names[static_cast<int>(change)];
 }
 
@@ -132,6 +137,8 @@ struct Store {
   }
   Gtk::TreeModel model() const { return list ? Gtk::TreeModel(*list) : Gtk::TreeModel(*tree); }
   Gtk::TreeSortable sortable() const { return list ? Gtk::TreeSortable(*list) : Gtk::TreeSortable(*tree); }
+  Gtk::TreeDragSource dragSource() const { return list ? Gtk::TreeDragSource(*list) : Gtk::TreeDragSource(*tree); }
+  Gtk::TreeDragDest dragDest() const { return list ? Gtk::TreeDragDest(*list) : Gtk::TreeDragDest(*tree); }
   int count() const { return Gtk::treeModelIterNChildren(model(), std::nullopt); }
   Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(model(), std::nullopt, n)); }
   void insert(int at, const std::string& text) const {
@@ -264,11 +271,33 @@ std::string operationOf(Change change, bool tree) {
     case Change::SortFunction:
     case Change::SortFunctionOfAnother: return "treeSortableSetSortFunc";
     case Change::DefaultSortFunction: return "treeSortableSetDefaultSortFunc";
+    case Change::DragDeleteFirst: return "treeDragSourceDragDataDelete";
+    case Change::DragDropFirst: return "treeDragDestDragDataReceived";
   }
   return "";
 }
 
-void make(const Store& store, Change change, const std::optional<Gtk::TreeIter>& told) {
+void giveSecondRow(GtkClipboard*, GtkSelectionData* data, guint, gpointer model) {
+  GtkTreePath* second = gtk_tree_path_new_from_indices(1, -1);
+  gtk_tree_set_row_drag_data(data, GTK_TREE_MODEL(model), second);
+  gtk_tree_path_free(second);
+}
+
+// The data a drag of the store's second row carries, as its destination is
+// given it: the row's model and path, received through the X server, on a
+// selection of the child's own (the children share the server).
+Gtk::SelectionData secondRowDragged(const Store& store) {
+  GtkTargetEntry row{const_cast<gchar*>("GTK_TREE_MODEL_ROW"), GTK_TARGET_SAME_APP, 0};
+  const std::string selection = "LUMO_DRAGGED_ROW_" + std::to_string(getpid());
+  GtkClipboard* clipboard = gtk_clipboard_get(gdk_atom_intern(selection.c_str(), FALSE));
+  gtk_clipboard_set_with_data(clipboard, &row, 1, giveSecondRow, nullptr, lb::unsafeManagedPtrGetPtr(store.model()));
+  GtkSelectionData* data = gtk_clipboard_wait_for_contents(clipboard, gdk_atom_intern_static_string(row.target));
+  gtk_clipboard_clear(clipboard);
+  return lb::wrapBoxed<Gtk::SelectionData>(data);
+}
+
+void make(const Store& store, Change change, const std::optional<Gtk::TreeIter>& told,
+          const std::optional<Gtk::SelectionData>& dragged) {
   const int n = store.count();
   switch (change) {
     case Change::Swap:
@@ -291,6 +320,10 @@ void make(const Store& store, Change change, const std::optional<Gtk::TreeIter>&
     case Change::SortFunction: Gtk::treeSortableSetSortFunc(store.sortable(), 0, byText(true)); return;
     case Change::SortFunctionOfAnother: Gtk::treeSortableSetSortFunc(store.sortable(), 1, byText(true)); return;
     case Change::DefaultSortFunction: Gtk::treeSortableSetDefaultSortFunc(store.sortable(), byText(true)); return;
+    case Change::DragDeleteFirst: Gtk::treeDragSourceDragDataDelete(store.dragSource(), Gtk::treePathNewFirst()); return;
+    case Change::DragDropFirst:
+      Gtk::treeDragDestDragDataReceived(store.dragDest(), Gtk::treePathNewFirst(), *dragged);
+      return;
   }
 }
 
@@ -310,6 +343,8 @@ std::string run(const Case& c) {
   haveTheLibraryLook();
   const Store store(c.tree);
   sortFor(store, c.change);
+  std::optional<Gtk::SelectionData> dragged;
+  if (c.change == Change::DragDropFirst) dragged = secondRowDragged(store);
   Listening listening(c.listener);
   std::string refused = "-";
   bool armed = false, done = false;
@@ -319,7 +354,7 @@ std::string run(const Case& c) {
     try {
       if (c.joins == Joins::Inside) listening.join(store.model());
       if (c.joins == Joins::Again) listening.joinAgain(store.model());
-      make(store, c.change, told);
+      make(store, c.change, told, dragged);
     } catch (const lb::Error& e) {
       refused = e.operation();
     }
@@ -433,6 +468,26 @@ TEST(JoinedListeners, ASortFunctionThatSortsTheStoreIsJudgedAsTheSortItMakes) {
     }
     rows.push_back({deleted, tree, IconView, SortFunctionOfAnother, false});
     rows.push_back({deleted, tree, Sort, SortFunctionOfAnother, false});
+  }
+  expectAsC(rows);
+}
+
+// A store's own drag, from it and onto it, removes and puts in its rows by
+// the store's own removal and insertion: inside "row-deleted" the row a drag
+// deletes or the copy a drag drops first breaks a filter (by its visible
+// column too) and a sort model yet to hear as those do (in C: 6 to 12
+// invalid reads, and criticals over a list store), and an icon view, a tree
+// view and a combo box take it.
+TEST(JoinedListeners, AStoresOwnDragChangesItsRowsAsItsRemovalAndInsertionDo) {
+  using enum Listener;
+  using enum Change;
+  constexpr Signal deleted = Signal::Deleted;
+  std::vector<Row> rows;
+  for (const bool tree : {false, true}) {
+    for (const Change change : {DragDeleteFirst, DragDropFirst}) {
+      for (const Listener listener : {Filter, FilterByColumn, Sort}) rows.push_back({deleted, tree, listener, change, true});
+      for (const Listener listener : {IconView, TreeView, ComboBox}) rows.push_back({deleted, tree, listener, change, false});
+    }
   }
   expectAsC(rows);
 }

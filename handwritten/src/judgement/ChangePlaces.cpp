@@ -147,7 +147,9 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
     case StoreChange::CellsWrite:
     case StoreChange::FilledInsertion:
     case StoreChange::SortFunction:  // judged as the Sorting it makes
-    case StoreChange::DefaultSortFunction: return false;
+    case StoreChange::DefaultSortFunction:
+    case StoreChange::DragRemoval:  // judged as the removal or insertion it makes
+    case StoreChange::DragInsertion: return false;
     case StoreChange::Sorting: {
       int column = 0;
       GtkSortType order = GTK_SORT_ASCENDING;

@@ -48,6 +48,13 @@ bool Changes::readsToldRowFirst(::GObject* filter, const std::vector<::GObject*>
 
 void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                                  const void* other, int position) {
+  GtkTreeIter dragged[2];
+  if (change == StoreChange::DragRemoval || change == StoreChange::DragInsertion) {
+    if (!GTK_IS_TREE_MODEL(store) || !Changes::dragChangeAsRows(GTK_TREE_MODEL(store), change, row, other, position,
+                                                                dragged)) {
+      return;
+    }
+  }
   // A sort function given for the column the store sorts by now, or a
   // default one while it sorts by its default, has GTK sort the store at
   // once, the same code as a sort column given; given for another, it moves

@@ -71,6 +71,13 @@ inline const Listeners::Found* yetToHearAmong(::GObject* store, const Hearers& h
 // reading it. The same for every row signal: what the filter reads next.
 bool readsToldRowFirst(::GObject* filter, const std::vector<::GObject*>& found);
 
+// A drag's change of `store` (a DragRemoval or a DragInsertion) as the
+// change of rows GTK's store makes of it, `row`, `other` and `position`
+// rewritten to name them (`found` holds the rows named): false where GTK
+// changes no row (no such row, the drag's row not the store's own).
+bool dragChangeAsRows(GtkTreeModel* store, StoreChange& change, const void*& row, const void*& other, int& position,
+                      GtkTreeIter (&found)[2]);
+
 // The store's insertion under way whose "row-inserted" runs the program's
 // code now, if any.
 const RunningCall* insertionOn(::GObject* store);

@@ -346,6 +346,10 @@ enum class StoreChange : std::uint8_t {
                     // sorts by that column now
   DefaultSortFunction,  // a default sort function given: a Sorting where the store sorts by
                         // its default now
+  DragRemoval,          // of the row at the path `row` (a GtkTreePath), as a drag's source deletes
+                        // it: a Removal
+  DragInsertion,        // of a copy of the row the drag's data `other` (a GtkSelectionData) names
+                        // before the path `row`, as a drag's destination takes it in: an Insertion
 };
 
 // A removal of the row `iter` names, as the listeners' judgement tells it
