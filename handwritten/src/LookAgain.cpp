@@ -99,8 +99,10 @@ void attachLook() noexcept {
 }
 
 // Asked on the thread that iterates the context, GLib's lock not held:
-// only GTK's own looks.
+// only GTK's own looks. A program's poll function that called this one
+// may go on calling it once nothing is held: GLib's polls then.
 gint pollAsking(GPollFD* fds, guint count, gint timeout) {
+  if (contextsPoll == nullptr) return g_poll(fds, count, timeout);
   if (source == nullptr && onGtkThread() && !looking && heldViewMayGo(askedAtTurn)) {
     attachLook();
     timeout = 0;
@@ -112,9 +114,9 @@ gint pollAsking(GPollFD* fds, guint count, gint timeout) {
 
 void lookAgainUntilLetGo() noexcept {
   Lumo::Base::detail::afterRelease = Lumo::Gtk::afterRelease;
-  const GPollFunc current = g_main_context_get_poll_func(nullptr);
-  if (current == pollAsking) return;
-  contextsPoll = current;
+  // Set once while anything is held: asking GLib takes the context's lock.
+  if (contextsPoll != nullptr) return;
+  contextsPoll = g_main_context_get_poll_func(nullptr);
   g_main_context_set_poll_func(nullptr, pollAsking);
 }
 

@@ -146,7 +146,8 @@ TEST(HeldViewTurns, AViewWhoseOwnReferencesChangeWhileHeldStaysUntilItsHoldersLe
   for (const OwnChange& own : ownChanges) {
     for (const bool second : {false, true}) {
       for (const bool tree : {true, false}) {
-        SCOPED_TRACE(std::string(own.name) + (second ? ", a second holder" : "") + (tree ? ", tree view" : ", icon view"));
+        SCOPED_TRACE(std::string(own.name) + (second ? ", a second holder" : "") +
+                     (tree ? ", tree view" : ", icon view"));
         const GtkMessages messages;
         WatchedView watched(tree);
         auto& [store, storeEnd, view, raw, viewEnd] = watched;
