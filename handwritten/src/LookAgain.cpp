@@ -10,7 +10,13 @@
 // goes on. Each look asks a few held views, the next ones in turn, so that
 // a turn and a release cost the same however many are held; GLib tells
 // nothing of a plain unref, so a view whose holder let go is found within
-// as many looks as there are views held over the few a look asks.
+// as many looks as there are views held over the few a look asks. GLib
+// tells a count's fall only to an object's only toggle reference, as the
+// count comes down to one, which the view's own references keep it above;
+// taking those out of its count for a toggle reference of the library's
+// would have GLib abort once a binding adds a toggle reference of its own
+// and GTK frees one of the view's (GLib takes no count to fall below the
+// toggle references on it).
 //
 // A turn asks as the context polls, through the context's poll function,
 // which GLib calls once a turn whatever it has to do: a source of the
