@@ -105,13 +105,20 @@ void setModel(GtkWidget* view, GtkTreeModel* model) {
   gtk_icon_view_set_model(GTK_ICON_VIEW(view), model);
 }
 
+// The cursor set on `row` and the view scrolled to it. GTK's icon view
+// loses its accessible's items as a cursor it had moves, in C as well: one
+// that has a cursor is only scrolled.
 void setCursor(GtkWidget* view, const char* row) {
   GtkTreePath* path = gtk_tree_path_new_from_string(row);
   if (GTK_IS_TREE_VIEW(view)) {
     gtk_tree_view_set_cursor(GTK_TREE_VIEW(view), path, nullptr, FALSE);
     gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(view), path, nullptr, FALSE, 0, 0);
   } else {
-    gtk_icon_view_set_cursor(GTK_ICON_VIEW(view), path, nullptr, FALSE);
+    GtkTreePath* cursor = nullptr;
+    if (!gtk_icon_view_get_cursor(GTK_ICON_VIEW(view), &cursor, nullptr)) {
+      gtk_icon_view_set_cursor(GTK_ICON_VIEW(view), path, nullptr, FALSE);
+    }
+    if (cursor != nullptr) gtk_tree_path_free(cursor);
     gtk_icon_view_scroll_to_path(GTK_ICON_VIEW(view), path, FALSE, 0, 0);
   }
   gtk_tree_path_free(path);
@@ -131,7 +138,7 @@ const OwnChange ownChanges[] = {
        setModel(view, model);
        setCursor(view, "2");
      }},
-    {"its cursor moved and scrolled to", [](GtkWidget* view, GtkTreeModel*) { setCursor(view, "3"); }},
+    {"its cursor moved (a tree view's) and scrolled to", [](GtkWidget* view, GtkTreeModel*) { setCursor(view, "3"); }},
     {"its cursor's row removed", [](GtkWidget*, GtkTreeModel* model) { removeCursorRow(model); }},
 };
 
