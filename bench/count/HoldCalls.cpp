@@ -216,6 +216,27 @@ void heldTurns(bool c, long held, long calls) {
   turnMainContext();
 }
 
+// A document's view kept by a C part after the program let go of it, and
+// closed by the C part's plain unref (in C, the same view made in C and
+// destroyed first), then a wrapper let go, beside `held` views C parts
+// keep: the closed view goes where the library finds it.
+void closedBeside(bool c, long held, long calls) {
+  KeptViews kept(c, held);
+  (void)Gtk::labelNew("status");
+  for (long i = 0; i < calls; ++i) {
+    GtkWidget* view = KeptViews::keptView(c);
+    if (c) {
+      gtk_widget_destroy(view);
+      g_object_unref(view);
+      g_object_unref(g_object_ref_sink(gtk_label_new("status")));
+    } else {
+      g_object_unref(view);
+      (void)Gtk::labelNew("status");
+    }
+  }
+  kept.closeAll(c);
+}
+
 // A view with `marks` row references on it as their proxy, the program's
 // (in C, C's); with `viewHeld`, the program let go of the view while a C
 // part keeps it.
@@ -312,6 +333,8 @@ bool runHoldRow(std::string_view row, bool c, long calls) {
     bookmarks(c, held, calls);
   } else if (const long turnsBeside = sizeAfter(row, "held-turn-"); row.starts_with("held-turn-")) {
     heldTurns(c, turnsBeside, calls);
+  } else if (const long closedAmong = sizeAfter(row, "closed-beside-"); closedAmong > 0) {
+    closedBeside(c, closedAmong, calls);
   } else if (const long marksOnHeld = sizeAfter(row, "bookmark-on-held-"); marksOnHeld > 0) {
     bookmarkOnHeld(c, marksOnHeld, calls);
   } else if (const long marksBeside = sizeAfter(row, "view-release-beside-"); marksBeside > 0) {

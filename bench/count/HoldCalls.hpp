@@ -26,5 +26,9 @@
 //                   others on it;
 //   view-release-beside-N  another wrapper of a loose tree view made and
 //                   let go (in C, a reference taken and given back), beside
-//                   N bookmarks on it.
+//                   N bookmarks on it;
+//   closed-beside-N  a tree view a C part keeps after the program let go of
+//                   it, closed by the C part's plain unref (in C, destroyed
+//                   first), then a wrapper let go, beside N views C parts
+//                   keep.
 bool runHoldRow(std::string_view row, bool c, long calls);
