@@ -14,7 +14,23 @@ namespace Lumo::Gtk::Guards {
 
 namespace {
 
-// The head of GTK 3's own record of a sort model, up to its child model.
+// The heads of GTK 3's own records of its models, up to their stamps.
+struct ListStoreHead {
+  gpointer sortFunction;
+  gpointer sortDestroy;
+  GList* sortList;
+  GType* columnTypes;
+  gint stamp;
+};
+struct TreeStoreHead {
+  gint stamp;
+};
+struct FilterHead {
+  GtkTreeModel* childModel;
+  gpointer root;
+  GtkTreePath* virtualRoot;
+  gint stamp;
+};
 struct SortHead {
   gpointer root;
   gint stamp;
@@ -22,7 +38,15 @@ struct SortHead {
   GtkTreeModel* childModel;
 };
 
+// The model's class among GTK's four, their subclasses included.
 unsigned checkedKind(GtkTreeModel* model) {
+  static const GType list = GTK_TYPE_LIST_STORE, tree = GTK_TYPE_TREE_STORE, filter = GTK_TYPE_TREE_MODEL_FILTER,
+                     sort = GTK_TYPE_TREE_MODEL_SORT;
+  const GType type = G_OBJECT_TYPE(model);
+  if (type == list) return ListStoreRows;
+  if (type == tree) return TreeStoreRows;
+  if (type == filter) return FilterRows;
+  if (type == sort) return SortRows;
   if (GTK_IS_LIST_STORE(model)) return ListStoreRows;
   if (GTK_IS_TREE_STORE(model)) return TreeStoreRows;
   if (GTK_IS_TREE_MODEL_FILTER(model)) return FilterRows;
@@ -30,12 +54,34 @@ unsigned checkedKind(GtkTreeModel* model) {
   return 0;
 }
 
-// The stamp of the rows `model` hands out now, where it can be read
-// without asking the model to build anything: a store stamps its rows with
-// a number of its own, read from its first row (which a store has without
-// a walk; an empty store names no row by any iterator, and tells none); a
-// filter and a sort model keep theirs in their own record, read where it is
-// laid out as GTK 3's (its child model the one GTK's getter answers).
+// The stamp GTK 3's record of the model holds, read as it is laid out: a
+// row carrying it is the model's (a record laid out otherwise would not
+// agree with a row by chance), and one that does not is asked again below
+// before anything is refused.
+int recordedStamp(GtkTreeModel* model, unsigned kind) {
+  const void* record = nullptr;
+  switch (kind) {
+    case ListStoreRows: record = reinterpret_cast<GtkListStore*>(model)->priv; break;
+    case TreeStoreRows: record = reinterpret_cast<GtkTreeStore*>(model)->priv; break;
+    case FilterRows: record = reinterpret_cast<GtkTreeModelFilter*>(model)->priv; break;
+    case SortRows: record = reinterpret_cast<GtkTreeModelSort*>(model)->priv; break;
+    default: return 0;
+  }
+  if (record == nullptr) return 0;
+  switch (kind) {
+    case ListStoreRows: return static_cast<const ListStoreHead*>(record)->stamp;
+    case TreeStoreRows: return static_cast<const TreeStoreHead*>(record)->stamp;
+    case FilterRows: return static_cast<const FilterHead*>(record)->stamp;
+    default: return static_cast<const SortHead*>(record)->stamp;
+  }
+}
+
+// The stamp of the rows `model` hands out now, told by what GTK's functions
+// agree with, without asking the model to build anything: a store's first
+// row (which a store has without a walk; an empty store names no row by
+// any iterator, and tells none); a filter's and a sort model's own record
+// where it is laid out as GTK 3's (its child model the one GTK's getter
+// answers, and, for a filter, the handlers it keeps on it).
 std::optional<int> stampOf(GtkTreeModel* model, unsigned kind) {
   if (kind == ListStoreRows || kind == TreeStoreRows) {
     GtkTreeIter first{};
@@ -81,7 +127,7 @@ void refuseRowNotInModel(std::string_view operation, GtkTreeModel* model, const 
   if (iter == nullptr || model == nullptr) return;
   if (iter->stamp == 0) return refuseGoneRowOf(operation, model, ListStoreRows | TreeStoreRows | FilterRows | SortRows);
   const unsigned kind = checkedKind(model);
-  if (kind == 0) return;
+  if (kind == 0 || recordedStamp(model, kind) == iter->stamp) [[likely]] return;
   const std::optional<int> stamp = stampOf(model, kind);
   if (!stamp || *stamp == iter->stamp) return;
   throw Lumo::Base::Error(
