@@ -375,4 +375,32 @@ TEST(GoneRows, ARowPastTheEndGivenToAReaderOfAModelIsRefusedNamingTheCopy) {
   EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
 }
 
+// The rows a reader's model has, however it came by them, are taken: a
+// tree store's row under another, a sort model's over a filter, a row of a
+// filter whose top level is a row's children; a row the store stamped
+// before it was cleared is refused, and the one it stamps after is taken.
+TEST(GoneRows, RowsOfTheModelAReaderReadsAreTakenHoweverTheModelIsMade) {
+  const GtkMessages messages;
+  for (const Reader& reader : readers()) {
+    SCOPED_TRACE(reader.what);
+    const Gtk::TreeStore tree = twoTreeRows();
+    const Gtk::TreeIter top = std::get<1>(Gtk::treeModelGetIterFirst(tree));
+    const Gtk::TreeIter under = Gtk::treeStoreInsertWithValues(tree, top, -1, {0}, {toGValue("under")});
+    EXPECT_EQ(refusal([&] { reader.call(tree, under); }), "taken");
+    const Gtk::ListStore store = names({"b", "a"});
+    const Gtk::TreeModel filter = Gtk::treeModelFilterNew(store, std::nullopt);
+    const Gtk::TreeModelSort sorted = Gtk::treeModelSortNewWithModel(filter);
+    EXPECT_EQ(refusal([&] { reader.call(sorted, std::get<1>(Gtk::treeModelGetIterFirst(sorted))); }), "taken");
+    EXPECT_TRUE(namesTheConversion(refusal([&] { reader.call(sorted, std::get<1>(Gtk::treeModelGetIterFirst(filter))); })));
+    const Gtk::TreeModel underTop = Gtk::treeModelFilterNew(tree, Gtk::treePathNewFromIndices({0}));
+    EXPECT_EQ(refusal([&] { reader.call(underTop, std::get<1>(Gtk::treeModelGetIterFirst(underTop))); }), "taken");
+    const Gtk::TreeIter before = Gtk::treeIterCopy(std::get<1>(Gtk::treeModelGetIterFirst(store)));
+    Gtk::listStoreClear(store);
+    const Gtk::TreeIter after = Gtk::listStoreAppend(store);
+    EXPECT_TRUE(namesTheConversion(refusal([&] { reader.call(store, before); })));
+    EXPECT_EQ(refusal([&] { reader.call(store, after); }), "taken");
+  }
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
 }  // namespace
