@@ -123,6 +123,39 @@ void refuseGoneRowOf(std::string_view operation, GtkTreeModel* model, unsigned s
   refuseRowNamingNone(operation);
 }
 
+namespace {
+
+struct LayeredTypes {
+  GType filter = GTK_TYPE_TREE_MODEL_FILTER;
+  GType sort = GTK_TYPE_TREE_MODEL_SORT;
+};
+
+[[gnu::noinline]] void refuseStaleRowOf(std::string_view operation, GtkTreeModel* model, const GtkTreeIter* iter,
+                                        unsigned kind) {
+  if (recordedStamp(model, kind) == iter->stamp) return;
+  const std::optional<int> stamp = stampOf(model, kind);
+  if (!stamp || *stamp == iter->stamp) return;
+  throw Lumo::Base::Error(
+      std::string(operation),
+      std::string("the iterator names no row of this ") + G_OBJECT_TYPE_NAME(model) +
+          ": it is a row the model handed out before the model below it changed (a filter and a sort model stamp "
+          "their rows anew as it does), or a row of another model; keep a row over a change as a path "
+          "(treeModelGetPath) or a treeRowReferenceNew, and give the model its own row, as "
+          "treeModelFilterConvertChildIterToIter or treeModelSortConvertChildIterToIter answers it");
+}
+
+}  // namespace
+
+void refuseStaleLayeredRow(std::string_view operation, GtkTreeModel* model, const GtkTreeIter* iter) {
+  // Every read of a store passes here: one compare of its class with each
+  // of GTK's own two (a subclass of theirs is taken as C takes it).
+  static const LayeredTypes layered;
+  if (model == nullptr) return;
+  const GType type = G_OBJECT_TYPE(model);
+  if (type == layered.filter) [[unlikely]] return refuseStaleRowOf(operation, model, iter, FilterRows);
+  if (type == layered.sort) [[unlikely]] return refuseStaleRowOf(operation, model, iter, SortRows);
+}
+
 void refuseRowNotInModel(std::string_view operation, GtkTreeModel* model, const GtkTreeIter* iter) {
   if (iter == nullptr || model == nullptr) return;
   if (iter->stamp == 0) return refuseGoneRowOf(operation, model, ListStoreRows | TreeStoreRows | FilterRows | SortRows);

@@ -307,7 +307,7 @@ TEST(Census, GoneRowGuardsEveryOperationGivenAnIteratorOfNoRowOfItsModel) {
   // A store's own row signals are refused whatever the row.
   std::set<std::string> ownSignals;
   for (const Site& site : guardsOf("own-signal").value_or(std::set<Site>{})) ownSignals.insert(site.first);
-  std::map<Site, std::string> anyway, stale;
+  std::map<Site, std::string> anyway;
   const auto fileDetail = [](std::map<Site, std::string>& sites, const Site& site, const std::string& detail) {
     std::string& held = sites[site];
     held += (held.empty() ? "" : "; ") + detail;
@@ -321,13 +321,6 @@ TEST(Census, GoneRowGuardsEveryOperationGivenAnIteratorOfNoRowOfItsModel) {
     const bool reader = readsAnotherModel(a.site->op->ownerType());
     const Site& site = a.site->site;
     const std::string detail = std::string(nameOf(a.kind)) + ", " + nameOf(a.given) + ": " + o.describe();
-    // A filter's or a sort model's row kept over a change below carries the
-    // stamp the model had: left to GTK's own checks of a model's operations.
-    const bool layeredRow = (a.kind == Kind::Filter || a.kind == Kind::Sort) && !isChildIterator(a.site->site.second);
-    if (!reader && a.given == Given::Removed && layeredRow) {
-      if (o.misbehaved()) fileDetail(stale, site, detail);
-      continue;
-    }
     Findings& findings = reader ? notInModel : gone;
     findings.covered.insert(site);
     if (!o.misbehaved()) continue;
@@ -344,7 +337,6 @@ TEST(Census, GoneRowGuardsEveryOperationGivenAnIteratorOfNoRowOfItsModel) {
   }
   std::cout << "gone row sites: " << sites.size() << ", " << tried.size() + controls.size() << " calls\n";
   printSites("sites that misbehave with a row the model has as well", anyway);
-  printSites("sites of a filter's or sort model's row kept over a removal below, left to GTK's checks", stale);
   expectAgreement(gone);
   expectAgreement(notInModel);
 }

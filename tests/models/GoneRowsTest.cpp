@@ -3,7 +3,8 @@
 // by the operations GTK would answer with a critical and an empty value,
 // naming treeIterCopy, the way to keep a row; what GTK answers cleanly for
 // it, and every iterator the store stamped, is taken as in C. A filter's
-// and a sort model's likewise; and a row given to a class that reads the
+// and a sort model's likewise, and a row of theirs kept over a change below
+// them; and a row given to a class that reads the
 // rows of a model (a combo box, a selection, a cell area, a column) that is
 // none of that model's, a row of the store below a filter say, is refused
 // naming the conversion.
@@ -263,6 +264,47 @@ TEST(GoneRows, AFiltersAndASortModelsRowPastTheEndIsRefusedAsAStoresIs) {
       if (c.refsFirst) Gtk::treeModelRefNode(model, first);
       EXPECT_EQ(refusal([&] { c.call(model, first); }), "taken");
       EXPECT_EQ(Gtk::treeModelIterNChildren(model, std::nullopt), 2);
+    }
+  }
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
+
+// A filter and a sort model stamp their rows anew as the store below them
+// loses one: a row of theirs kept over it (a copy, which GTK did not move)
+// names none of theirs any more, and so does a row of the store itself.
+// Each of their operations refuses both, naming the ways to keep a row;
+// the row the model hands out after the change is read.
+TEST(GoneRows, AFiltersAndASortModelsRowKeptOverAChangeBelowIsRefused) {
+  using M = const Gtk::TreeModel&;
+  using I = const Gtk::TreeIter&;
+  const struct {
+    const char* what;
+    std::function<void(M, I)> call;
+  } cases[] = {
+      {"getValue", [](M m, I r) { (void)Gtk::treeModelGetValue(m, r, 0); }},
+      {"getPath", [](M m, I r) { (void)Gtk::treeModelGetPath(m, r); }},
+      {"iterNext", [](M m, I r) { (void)Gtk::treeModelIterNext(m, r); }},
+      {"iterNChildren", [](M m, I r) { (void)Gtk::treeModelIterNChildren(m, r); }},
+      {"iterParent", [](M m, I r) { (void)Gtk::treeModelIterParent(m, r); }},
+      {"refNode", [](M m, I r) { Gtk::treeModelRefNode(m, r); }},
+  };
+  const auto namesTheWaysToKeepARow = [](const std::string& message) {
+    return message.find("names no row of this") != std::string::npos &&
+           message.find("treeRowReferenceNew") != std::string::npos &&
+           message.find("treeModelFilterConvertChildIterToIter") != std::string::npos;
+  };
+  const GtkMessages messages;
+  for (const bool sorted : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(sorted ? "sort model: " : "filter: ") + c.what);
+      const Gtk::ListStore store = names({"b", "a", "c"});
+      const Gtk::TreeModel model = sorted ? Gtk::TreeModel(Gtk::treeModelSortNewWithModel(store))
+                                          : Gtk::treeModelFilterNew(store, std::nullopt);
+      const Gtk::TreeIter kept = Gtk::treeIterCopy(std::get<1>(Gtk::treeModelGetIterFirst(model)));
+      (void)Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 2)));
+      EXPECT_TRUE(namesTheWaysToKeepARow(refusal([&] { c.call(model, kept); })));
+      EXPECT_TRUE(namesTheWaysToKeepARow(refusal([&] { c.call(model, std::get<1>(Gtk::treeModelGetIterFirst(store))); })));
+      EXPECT_EQ(refusal([&] { c.call(model, std::get<1>(Gtk::treeModelGetIterFirst(model))); }), "taken");
     }
   }
   EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();

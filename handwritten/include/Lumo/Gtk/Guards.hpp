@@ -938,9 +938,17 @@ void refuseTextNotUtf8(std::string_view operation, const Lumo::Base::GValue& val
 // sort model clear their stamp in their iterators as the stores do.
 enum GoneRowStores : unsigned { ListStoreRows = 1, TreeStoreRows = 2, FilterRows = 4, SortRows = 8 };
 void refuseGoneRowOf(std::string_view operation, GtkTreeModel* model, unsigned stores);
+// A filter and a sort model stamp their rows anew as the model below them
+// changes: a row of theirs kept over a change, or a row of another model,
+// names none of theirs, which they answer as above.
+void refuseStaleLayeredRow(std::string_view operation, GtkTreeModel* model, const GtkTreeIter* iter);
 [[gnu::always_inline]] inline void refuseGoneRow(std::string_view operation, GtkTreeModel* model,
                                                  const GtkTreeIter* iter, unsigned stores) {
-  if (iter == nullptr || reinterpret_cast<const Row*>(iter)->stamp != 0) [[likely]] return;
+  if (iter == nullptr) return;
+  if (reinterpret_cast<const Row*>(iter)->stamp != 0) [[likely]] {
+    if ((stores & (FilterRows | SortRows)) != 0) refuseStaleLayeredRow(operation, model, iter);
+    return;
+  }
   refuseGoneRowOf(operation, model, stores);
 }
 // An iterator given to an operation of a class that reads the rows of a
