@@ -97,6 +97,7 @@ Record recordOf(::GObject* filter) {
   record.built = head->root != nullptr;
   record.underRoot = head->virtualRoot != nullptr;
   record.visibleColumn = head->visibleColumn;
+  record.stamp = head->stamp;
   record.visibleFunction = head->visibleFunc != nullptr;
   return record;
 }

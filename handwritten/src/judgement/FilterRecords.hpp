@@ -20,6 +20,7 @@ struct Record {
   bool built = false;
   bool underRoot = false;     // its top level is a row's children (a virtual root)
   int visibleColumn = -1;     // the column it shows rows by, if any
+  int stamp = 0;              // the stamp of the rows it hands out now
   bool visibleFunction = false;
 };
 Record recordOf(::GObject* filter);
