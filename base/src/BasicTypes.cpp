@@ -11,10 +11,14 @@ namespace Lumo::Base::detail {
 
 namespace {
 ManagedPtr::Release meetNothing(void*) noexcept { return releaseObject; }
+ManagedPtr::Release meetMadeAsAny(void* object, bool& fresh) noexcept {
+  fresh = false;
+  return meetObject(object);
+}
 void unrefOnly(void* object) noexcept { g_object_unref(object); }
 }  // namespace
 
-constinit ObjectMeetings objectMeetings{{}, meetNothing};
+constinit ObjectMeetings objectMeetings{{}, meetNothing, meetMadeAsAny};
 constinit LastRelease lastRelease = unrefOnly;
 
 // Called on GTK's thread, where the control block hands every release: a
@@ -36,7 +40,8 @@ void nullPointer(std::string_view operation, const std::source_location& where) 
   throw NullResultError(std::string(operation), "a wrapper cannot be made from a NULL pointer");
 }
 
-void unusableIn(const CallSite& operation, const ManagedPtr& pointer, std::source_location where) {
+void* usedFirstIn(const CallSite& operation, const ManagedPtr& pointer, std::source_location where) {
+  if (pointer.state() == PtrState::Fresh) return pointer.usedFirst(operation.callee);
   const CallFrame frame(operation);
   pointer.get("unsafeManagedPtrCastPtr", where);  // raises: the pointer is not usable
   std::abort();

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/FirstUse.hpp"
 
 namespace Lumo::Base {
@@ -152,7 +153,7 @@ void releaseOffMainThread(void (*release)(void*), void* pointer) noexcept {
 }  // namespace detail
 
 void* ManagedPtr::handBack(std::string_view operation) {
-  void* pointer = get(operation);
+  void* pointer = get(operation);  // a fresh block is an owned one from here
   if (block_->state != PtrState::Owned) {
     // Only what the wrapper owns can be given away; GTK keeps what it lent.
     throw ManagedPtrError(std::string(operation), "the wrapper does not own its C value, so it cannot hand it back");
@@ -162,7 +163,7 @@ void* ManagedPtr::handBack(std::string_view operation) {
 }
 
 void* ManagedPtr::handBackOwned(std::string_view operation) {
-  if (state() != PtrState::Owned) {
+  if (state() != PtrState::Owned && state() != PtrState::Fresh) {
     get(operation);  // reports an expired or handed-back wrapper as such
     throw ManagedPtrError(std::string(operation), "the wrapper does not own its C value, so it cannot free it");
   }
@@ -180,8 +181,17 @@ ManagedPtr::Block* ManagedPtr::acquireOwn(const Block* borrowed) noexcept {
   return new (detail::takeBlock(sizeof(Block))) Block{lent->acquire(lent->pointer), lent->release, PtrState::Owned, 1};
 }
 
-void ManagedPtr::destroyUnowned(Block* block) noexcept {
+void ManagedPtr::destroyNotOwned(Block* block) noexcept {
   if (block->state == PtrState::Borrowed) return;
+  if (block->state == PtrState::Fresh) {
+    // Let go of, unused: an object something else holds after all (a C
+    // part the program gave it to unasked) is met before it goes on.
+    if (__atomic_load_n(&static_cast<::GObject*>(block->pointer)->ref_count, __ATOMIC_RELAXED) != 1) {
+      detail::objectMeetings.meet(block->pointer);
+    }
+    block->state = PtrState::Owned;
+    return destroy(block);
+  }
   // A wrapper whose value was handed back goes where the value went before
   // it: a release too, for what looks again after each.
   const bool handedBack = block->state == PtrState::HandedBack;
@@ -207,7 +217,15 @@ void ManagedPtr::unusable(std::string_view operation) const {
   throw ManagedPtrError(std::string(operation), why);
 }
 
-void ManagedPtr::unusableAt(std::string_view operation, const std::source_location& where) const {
+void* ManagedPtr::usedFirst(std::string_view operation) const {
+  if (state() != PtrState::Fresh) unusable(operation);
+  block_->state = PtrState::Owned;
+  detail::objectMeetings.meet(block_->pointer);
+  return block_->pointer;
+}
+
+void* ManagedPtr::usedFirstAt(std::string_view operation, const std::source_location& where) const {
+  if (state() == PtrState::Fresh) return usedFirst(operation);
   const OperationFrame frame(operation, where);
   unusable(operation);
 }

@@ -58,6 +58,9 @@ void Binder::instance() {
   } else {
     params_.push_back("const " + owner + "& self");
   }
+  // The receiver of a widget's destruction is read as the destruction mark
+  // reads it: a widget no one knows yet is marked as it is handed over.
+  if (c_.cIdentifier == "gtk_widget_destroy") selfPointer_ = "Guards::destroyedReceiver(self)";
   cArgs_.push_back(castTo(self.type.cType, selfPointer_));
 }
 

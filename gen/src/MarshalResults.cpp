@@ -137,6 +137,10 @@ std::string Binder::wrapping(const Shape& s, Transfer transfer) {
   switch (s.holding) {
     case Types::Holding::Object:
     case Types::Holding::Interface:
+      // A constructor's object, made by the call: its wrapper may be a fresh one.
+      if (op_.role == Role::Constructor) {
+        return owned ? "Lumo::Base::wrapMadeObject<" + s.cpp + ">" : "Lumo::Base::newMadeObject<" + s.cpp + ">";
+      }
       return owned ? "Lumo::Base::wrapObject<" + s.cpp + ">" : "Lumo::Base::newObject<" + s.cpp + ">";
     case Types::Holding::Boxed:
       return owned ? "Lumo::Base::wrapBoxed<" + s.cpp + ">" : "Lumo::Base::newBoxed<" + s.cpp + ">";

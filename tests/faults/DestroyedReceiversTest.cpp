@@ -6,9 +6,11 @@
 #include <gtk/gtk-a11y.h>
 #include <gtk/gtk.h>
 
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Lumo/Base/Attributes.hpp"
@@ -391,4 +393,83 @@ TEST(DestroyedReceivers, AWidgetNeverMetIsRefusedWhereGtkLetItGoAsItDestroyedIt)
       {"dialogRun", [&] { Gtk::dialogRun(lb::newObject<Gtk::Dialog>(GTK_DIALOG(realized))); }},
   });
   for (GtkWidget* widget : {inner, shown, realized}) g_object_unref(widget);
+}
+
+// A widget the program made, which nothing but its wrapper knew, and the
+// ways GTK comes to destroy it: through the binding, or by a C part handed
+// its pointer, destroying it or the box the program packed it into, or
+// holding it on as the program lets it go (its pointer read unchecked, as a
+// C part reads it) and handing it back once destroyed. Each case makes its
+// widget and destroys it, and gives the wrapper a call is refused on.
+TEST(DestroyedReceivers, AWidgetTheProgramMadeIsRefusedHoweverGtkComesToDestroyIt) {
+  std::vector<GtkWidget*> keptByCPart;
+  const auto letGoKept = [&](bool destroyedFirst) {
+    GtkWidget* kept = nullptr;
+    {
+      const Gtk::Expander made = Gtk::expanderNew("made");
+      kept = GTK_WIDGET(g_object_ref(made.managedPtr().peek()));
+      if (destroyedFirst) Gtk::widgetDestroy(made);
+    }
+    keptByCPart.push_back(kept);
+    if (!destroyedFirst) gtk_widget_destroy(kept);
+    return lb::newObject<Gtk::Expander>(GTK_EXPANDER(kept));
+  };
+  const std::vector<std::pair<const char*, std::function<Gtk::Expander()>>> cases = {
+      {"destroyed through the binding",
+       [] {
+         const Gtk::Expander made = Gtk::expanderNew("made");
+         Gtk::widgetDestroy(made);
+         return made;
+       }},
+      {"destroyed by a C part given its pointer",
+       [] {
+         const Gtk::Expander made = Gtk::expanderNew("made");
+         gtk_widget_destroy(GTK_WIDGET(cOf(made)));
+         return made;
+       }},
+      {"packed into a box a C part destroys",
+       [] {
+         const Gtk::Expander made = Gtk::expanderNew("made");
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         Gtk::containerAdd(box, made);
+         gtk_widget_destroy(GTK_WIDGET(cOf(box)));
+         return made;
+       }},
+      {"let go as a C part holds it, destroyed there", [&] { return letGoKept(false); }},
+      {"destroyed through the binding, let go as a C part holds it", [&] { return letGoKept(true); }},
+  };
+  for (const auto& [name, destroyed] : cases) {
+    SCOPED_TRACE(name);
+    const Gtk::Expander expander = destroyed();
+    expectDestroyedRefused({{"expanderSetLabel", [&] { Gtk::expanderSetLabel(expander, "label"); }}});
+  }
+  for (GtkWidget* widget : keptByCPart) g_object_unref(widget);
+}
+
+// A widget the program made goes with the last copy of its wrapper, whatever
+// the program did with it: let go unused, copied, used, destroyed.
+TEST(DestroyedReceivers, AWidgetTheProgramMadeGoesWithItsLastWrapper) {
+  const std::vector<std::pair<const char*, std::function<void(const Gtk::Expander&)>>> uses = {
+      {"unused", [](const Gtk::Expander&) {}},
+      {"copied", [](const Gtk::Expander& made) { [[maybe_unused]] const Gtk::Expander copy = made; }},
+      {"used", [](const Gtk::Expander& made) { Gtk::expanderSetLabel(made, "label"); }},
+      {"destroyed", [](const Gtk::Expander& made) { Gtk::widgetDestroy(made); }},
+      {"used, then destroyed",
+       [](const Gtk::Expander& made) {
+         Gtk::expanderSetExpanded(made, true);
+         Gtk::widgetDestroy(made);
+       }},
+  };
+  for (const auto& [name, use] : uses) {
+    SCOPED_TRACE(name);
+    gpointer widget = nullptr;
+    {
+      const Gtk::Expander made = Gtk::expanderNew("made");
+      widget = made.managedPtr().peek();
+      g_object_add_weak_pointer(G_OBJECT(widget), &widget);
+      use(made);
+    }
+    EXPECT_EQ(widget, nullptr);
+    if (widget != nullptr) g_object_remove_weak_pointer(G_OBJECT(widget), &widget);
+  }
 }

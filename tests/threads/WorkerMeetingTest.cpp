@@ -86,13 +86,14 @@ struct MeetingCase {
 };
 void PrintTo(const MeetingCase& shape, std::ostream* out) { *out << shape.name; }
 
-// A widget made in C and never wrapped, or one met and then left without
-// its entry, as one met at an address of the same slot leaves it: the
-// worker's wrapping meets it again.
+// A widget made in C and never wrapped, or one met (its pointer read
+// through its wrapper, as a program hands it on) and then left without its
+// entry, as one met at an address of the same slot leaves it: the worker's
+// wrapping meets it again.
 GtkWidget* widgetFor(const MeetingCase& shape) {
   if (!shape.metBefore) return GTK_WIDGET(g_object_ref_sink(gtk_label_new("never met")));
   const Gtk::Label label = Gtk::labelNew("met before");
-  auto* const widget = static_cast<GtkWidget*>(g_object_ref(label.managedPtr().peek()));
+  auto* const widget = GTK_WIDGET(g_object_ref(Lumo::Base::unsafeManagedPtrCastPtr(label)));
   Lumo::Base::detail::metLatelySlot(widget) = nullptr;
   return widget;
 }

@@ -14,6 +14,17 @@
 // destroyed. A "destroy" handler still reaches the widget unmarked: the
 // notification follows the whole dispose.
 //
+// A widget GTK has just made and hands over floating, in no container, is
+// known to its wrapper alone: no C part and no other widget of GTK's can
+// destroy it before the program hands its pointer on, which it reads
+// through the wrapper. So its wrapper is a fresh one (ManagedPtr::fresh),
+// met at the first read of its pointer, and nothing is asked of GLib until
+// then; destroyed through the binding before any other use, it is marked as
+// it is handed over, with no weak reference: a label made and destroyed
+// costs its mark only. Let go with another holder (a C part given the
+// pointer read unchecked, the one read that does not meet it), it is met
+// as it is let go.
+//
 // A widget the binding has not met yet is met as GTK takes it out of its
 // container, hides it or unrealizes it: GtkWidget's dispose does each of
 // these to a widget in a container (through the container's removal), shown
@@ -59,8 +70,12 @@
 
 #include <glib-object.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/FirstUse.hpp"
@@ -114,6 +129,74 @@ void markDestroyed(gpointer, ::GObject* object) {
   }
 }
 
+// Fresh widgets destroyed through the binding (destroyedReceiver below),
+// known to their wrapper alone: marked here, with no datum of GLib's (a
+// widget's first datum makes each of the many that GTK's dispose and
+// finalize ask of it dearer), and counted in their slot as any mark. An
+// entry goes as the wrapper lets go of the widget, which GLib then frees,
+// or becomes GLib's datum where the widget is met after all (another
+// holder, another wrapper). Kept by the slot of their address, as the
+// counts are, so that finding one costs the same however many stand; a
+// slot's list keeps its room, and an entry costs no allocation once a few
+// have come and gone.
+struct DestroyedFresh {
+  std::mutex mutex;
+  std::array<std::vector<::GObject*>, detail::destructionSlots> bySlot;
+  std::atomic<std::size_t> count{0};  // read without the lock by each release of a fresh wrapper
+};
+// Never destroyed: wrappers let go as the program exits ask it.
+DestroyedFresh& destroyedFresh() {
+  static DestroyedFresh& record = *new DestroyedFresh;
+  return record;
+}
+std::vector<::GObject*>& slotOf(DestroyedFresh& record, const ::GObject* widget) {
+  return record.bySlot[(reinterpret_cast<std::uintptr_t>(widget) >> 4) % detail::destructionSlots];
+}
+
+bool isDestroyedFresh(::GObject* widget) {
+  DestroyedFresh& record = destroyedFresh();
+  if (record.count.load(std::memory_order_relaxed) == 0) return false;
+  const std::lock_guard lock(record.mutex);
+  const std::vector<::GObject*>& slot = slotOf(record, widget);
+  return std::find(slot.begin(), slot.end(), widget) != slot.end();
+}
+
+void enterDestroyedFresh(::GObject* widget) {
+  DestroyedFresh& record = destroyedFresh();
+  const std::lock_guard lock(record.mutex);
+  slotOf(record, widget).push_back(widget);
+  record.count.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Takes `widget` out of the record; whether it was there.
+bool takeDestroyedFresh(::GObject* widget) {
+  DestroyedFresh& record = destroyedFresh();
+  if (record.count.load(std::memory_order_relaxed) == 0) return false;
+  const std::lock_guard lock(record.mutex);
+  std::vector<::GObject*>& slot = slotOf(record, widget);
+  const auto place = std::find(slot.begin(), slot.end(), widget);
+  if (place == slot.end()) return false;
+  *place = slot.back();
+  slot.pop_back();
+  record.count.fetch_sub(1, std::memory_order_relaxed);
+  return true;
+}
+
+// The release of a fresh wrapper: a widget destroyed through it goes out of
+// the record as GLib is about to free it, its slot counted down, or, held on
+// by another holder, keeps its mark as GLib's datum.
+void releaseFresh(void* object) noexcept {
+  auto* widget = static_cast<::GObject*>(object);
+  if (takeDestroyedFresh(widget)) [[unlikely]] {
+    if (__atomic_load_n(&widget->ref_count, __ATOMIC_RELAXED) == 1) {
+      forgetDestruction(&detail::destructionsAt(widget));
+    } else {
+      g_object_set_qdata_full(widget, destructionMark(), &detail::destructionsAt(widget), forgetDestruction);
+    }
+  }
+  g_object_unref(object);
+}
+
 // Told of each object the binding meets, but those met lately: answers
 // with the release its wrappers take, as the object's type decides. A
 // widget let go by its dispose is entered apart, so that a wrapping of it
@@ -125,6 +208,12 @@ Lumo::Base::ManagedPtr::Release meetObject(void* object) noexcept {
   if (meeting == Meeting::Holder) return releaseHolder;
   const bool plain = meeting == Meeting::Widget;
   const Lumo::Base::ManagedPtr::Release release = plain ? g_object_unref : releaseByDispose;
+  // A fresh widget destroyed through the binding, met after all: its mark
+  // becomes GLib's datum, its count kept; destroyed, it needs no watch.
+  if (plain && takeDestroyedFresh(instance)) [[unlikely]] {
+    g_object_set_qdata_full(instance, destructionMark(), &detail::destructionsAt(instance), forgetDestruction);
+    return release;
+  }
   void* const entry = plain ? object : letGoByDisposeEntry(object);
   if (!plain && entryOf(object).load(std::memory_order_relaxed) == entry) return release;
   // Watched already, or destroyed before the binding met it; met on two
@@ -147,9 +236,26 @@ Lumo::Base::ManagedPtr::Release meetObject(void* object) noexcept {
   return release;
 }
 
-// Set as the library loads: it records a function of the binding's own and
+// Told of each object GTK has just made and hands over floating. A widget
+// still floating is in no container (a container, as any parent, sinks the
+// reference of each child it takes): nothing but its wrapper knows it, so
+// its wrapper is a fresh one, whose meeting waits for the first read of its
+// pointer (ManagedPtr::fresh), which may show it to GTK or to a C part that
+// destroys it. A label made and let go unused, or destroyed through the
+// binding first (destroyedReceiver below), is never watched.
+Lumo::Base::ManagedPtr::Release meetMadeObject(void* object, bool& fresh) noexcept {
+  if (Lumo::Base::detail::metLately(object)) return g_object_unref;
+  if (meetingOf(G_TYPE_FROM_INSTANCE(static_cast<::GObject*>(object))) == Meeting::Widget) {
+    fresh = true;
+    return releaseFresh;
+  }
+  return meetObject(object);
+}
+
+// Set as the library loads: it records functions of the binding's own and
 // asks nothing of GLib, and no wrapper exists before.
-const bool meetingSet = (Lumo::Base::detail::objectMeetings.meet = meetObject, true);
+const bool meetingSet = (Lumo::Base::detail::objectMeetings.meet = meetObject,
+                         Lumo::Base::detail::objectMeetings.meetMade = meetMadeObject, true);
 
 // A widget GTK takes out of its container, hides or unrealizes: met, unless
 // met lately. The widget is read as GLib's own marshallers read an instance
@@ -184,9 +290,22 @@ const bool lettingGoDeferred = (Lumo::Base::atFirstUse(installLettingGoHooks), t
 
 unsigned detail::destructionsBySlot[detail::destructionSlots] = {};
 
+// A widget nothing but its wrapper knows is destroyed by the call it is
+// handed to: marked as it is handed over, where its dispose would otherwise
+// run unwatched. No handler of the program's can run in it (connecting one
+// uses the wrapper), nor can a C part call it.
+void* detail::destroyedFreshReceiver(const Lumo::Base::ManagedPtr& receiver) {
+  auto* const widget = static_cast<::GObject*>(receiver.peek());
+  if (!isDestroyedFresh(widget)) {
+    __atomic_fetch_add(&destructionsAt(widget), 1, __ATOMIC_RELAXED);
+    enterDestroyedFresh(widget);
+  }
+  return widget;
+}
+
 bool detail::isMarked(const ::GObject* object) noexcept {
   const gpointer mark = g_object_get_qdata(const_cast<::GObject*>(object), destructionMark());
-  return mark != nullptr && mark != watched;
+  return (mark != nullptr && mark != watched) || isDestroyedFresh(const_cast<::GObject*>(object));
 }
 
 }  // namespace Lumo::Gtk::Guards

@@ -133,11 +133,12 @@ concept CallocPtr = BoxedPtr<W> && requires {
 };
 
 // The C pointer of a wrapper, typed, for a call made by `operation`. Takes no
-// reference: the wrapper keeps the value alive for the call.
+// reference: the wrapper keeps the value alive for the call. The location is
+// taken by value, so that only a failure makes it.
 template <ManagedPtrNewtype W>
 [[gnu::always_inline]] inline typename W::CType* unsafeManagedPtrCastPtr(
     const W& wrapper, std::string_view operation = "unsafeManagedPtrCastPtr",
-    const std::source_location& where = std::source_location::current()) {
+    std::source_location where = std::source_location::current()) {
   return static_cast<typename W::CType*>(wrapper.managedPtr().get(operation, where));
 }
 template <ManagedPtrNewtype W>
@@ -147,8 +148,10 @@ typename W::CType* unsafeManagedPtrGetPtr(const W& wrapper, std::string_view ope
 }
 
 namespace detail {
-// The failure of the cast below: raised under the operation's record.
-[[noreturn]] void unusableIn(const CallSite& operation, const ManagedPtr& pointer, std::source_location where);
+// The cast below of a wrapper not usable as it is: a fresh one's pointer,
+// once the runtime is told of it, or a failure raised under the operation's
+// record.
+void* usedFirstIn(const CallSite& operation, const ManagedPtr& pointer, std::source_location where);
 }  // namespace detail
 
 // The same for an operation that runs without a call-chain frame of its own:
@@ -159,8 +162,8 @@ template <ManagedPtrNewtype W>
 typename W::CType* unsafeManagedPtrCastPtr(const W& wrapper, const CallSite& operation,
                                            std::source_location where = std::source_location::current()) {
   const ManagedPtr& pointer = wrapper.managedPtr();
-  if (pointer.isUsable()) [[likely]] return static_cast<typename W::CType*>(pointer.peek());
-  detail::unusableIn(operation, pointer, where);
+  if (pointer.isUsableAsIs()) [[likely]] return static_cast<typename W::CType*>(pointer.peek());
+  return static_cast<typename W::CType*>(detail::usedFirstIn(operation, pointer, where));
 }
 
 // Keeps `wrapper` reachable up to this point; the reference is the proof.
@@ -198,6 +201,10 @@ inline constexpr ManagedPtr::Release unrefObject = releaseObject;
 // where a plain unref breaks. One hook, set as that library loads; until
 // then one that answers with `releaseObject`.
 using ObjectMeeting = ManagedPtr::Release (*)(void* object) noexcept;
+// The same for an object GTK has just made and hands over floating: the hook
+// also says whether the wrapper is to be a fresh one (ManagedPtr::fresh),
+// whose meeting waits for its first use.
+using MadeObjectMeeting = ManagedPtr::Release (*)(void* object, bool& fresh) noexcept;
 // The hook, and the objects it was told of lately and need not hear of
 // again, by their address, so that an object wrapped again and again costs
 // a wrapping a load of its entry and a comparison. The hook keeps the
@@ -213,6 +220,7 @@ struct MetLately {
 struct ObjectMeetings {
   MetLately lately[metLatelySlots];
   ObjectMeeting meet;
+  MadeObjectMeeting meetMade;
 };
 extern ObjectMeetings objectMeetings;
 [[gnu::always_inline]] inline void*& metLatelySlot(const void* object) noexcept {
@@ -246,11 +254,24 @@ void releasePlain(void* pointer) noexcept {
 }
 }  // namespace detail
 
+namespace detail {
+// A wrapper over an object a constructor of GTK's has just made and hands
+// over floating, its reference sunk: a fresh one where the hook of meetings
+// says so.
+template <GObject W>
+[[gnu::always_inline]] inline W adoptFloating(typename W::CType* object) {
+  g_object_ref_sink(object);
+  bool fresh = false;
+  const ManagedPtr::Release release = objectMeetings.meetMade(object, fresh);
+  return W(fresh ? ManagedPtr::fresh(object, release) : ManagedPtr::owned(object, release));
+}
+}  // namespace detail
+
 // A wrapper with a reference of its own; a floating reference is sunk.
 // Inline in every caller, as wrapObject: wrapping a result is most of what a
 // getter does beyond the C call, and a call of its own would cost as much.
 template <GObject W>
-[[gnu::always_inline]] inline W newObject(typename W::CType* object, const std::source_location& where = std::source_location::current()) {
+[[gnu::always_inline]] inline W newObject(typename W::CType* object, std::source_location where = std::source_location::current()) {
   if (object == nullptr) detail::nullPointer("newObject", where);
   // g_object_ref_sink would do the same, at the cost of an atomic exchange.
   if (g_object_is_floating(object)) {
@@ -263,10 +284,25 @@ template <GObject W>
 
 // Adopts the full reference that comes with `object` (sinking it if floating).
 template <GObject W>
-[[gnu::always_inline]] inline W wrapObject(typename W::CType* object, const std::source_location& where = std::source_location::current()) {
+[[gnu::always_inline]] inline W wrapObject(typename W::CType* object, std::source_location where = std::source_location::current()) {
   if (object == nullptr) detail::nullPointer("wrapObject", where);
   if (g_object_is_floating(object)) g_object_ref_sink(object);
   return W(ManagedPtr::owned(object, detail::meetObject(object)));
+}
+
+// The same for the result of one of GTK's constructors, newObject's for a
+// result GTK keeps and wrapObject's for one it hands over: an object still
+// floating was made by the call and is known to nothing but its wrapper,
+// which is a fresh one where the hook of meetings says so.
+template <GObject W>
+[[gnu::always_inline]] inline W newMadeObject(typename W::CType* object, std::source_location where = std::source_location::current()) {
+  if (object != nullptr && g_object_is_floating(object)) return detail::adoptFloating<W>(object);
+  return newObject<W>(object, where);
+}
+template <GObject W>
+[[gnu::always_inline]] inline W wrapMadeObject(typename W::CType* object, std::source_location where = std::source_location::current()) {
+  if (object != nullptr && g_object_is_floating(object)) return detail::adoptFloating<W>(object);
+  return wrapObject<W>(object, where);
 }
 
 // A wrapper with a plain reference of its own, for an object the binding is
@@ -274,7 +310,7 @@ template <GObject W>
 // GTK lends, an object read out of a GValue): a floating reference stays
 // GTK's, so that GTK can still hand the object on after the binding lets go.
 template <GObject W>
-[[gnu::always_inline]] inline W refObject(typename W::CType* object, const std::source_location& where = std::source_location::current()) {
+[[gnu::always_inline]] inline W refObject(typename W::CType* object, std::source_location where = std::source_location::current()) {
   if (object == nullptr) detail::nullPointer("refObject", where);
   g_object_ref(object);
   return W(ManagedPtr::owned(object, detail::meetObject(object)));
@@ -284,7 +320,7 @@ template <GObject W>
 // while any copy of it lives (used for the emitter of a signal).
 template <GObject W, class Action>
 decltype(auto) withNewObject(typename W::CType* object, Action&& action,
-                             const std::source_location& where = std::source_location::current()) {
+                             std::source_location where = std::source_location::current()) {
   if (object == nullptr) detail::nullPointer("withNewObject", where);
   g_object_ref(object);
   return std::forward<Action>(action)(W(ManagedPtr::owned(object, detail::meetObject(object))));

@@ -32,13 +32,16 @@
 
 namespace Lumo::Base {
 
+// The states in which a call uses the pointer as it is come first, so that
+// a call asks one comparison of the state.
 enum class PtrState : unsigned char {
   Owned,       // released by the block when the last copy goes
   Unowned,     // a view: never released (opaque records GTK keeps)
   Lent,        // valid for a handler's run only
+  Borrowed,    // lent for a call, no reference held: a copy takes its own
+  Fresh,       // owned, over an object nothing else has seen yet (below)
   Expired,     // a lent block after its run
   HandedBack,  // given away (disowned, freed by a free method)
-  Borrowed,    // lent for a call, no reference held: a copy takes its own
 };
 
 namespace detail {
@@ -137,6 +140,12 @@ class ManagedPtr {
 
   ManagedPtr() noexcept = default;
   static ManagedPtr owned(void* pointer, Release release) { return make(pointer, release, PtrState::Owned); }
+  // An owned block over an object GTK has just made and handed over, which
+  // nothing but this block knows yet: the first use of its pointer, which
+  // may show the object to GTK, tells the runtime's hook of meetings of it
+  // first (detail::objectMeetings), and the block is a plain owned one from
+  // then on. An object used by no one before it goes is never told of.
+  static ManagedPtr fresh(void* pointer, Release release) { return make(pointer, release, PtrState::Fresh); }
   static ManagedPtr unowned(void* pointer) { return make(pointer, nullptr, PtrState::Unowned); }
   static ManagedPtr lent(void* pointer) { return make(pointer, nullptr, PtrState::Lent); }
   static ManagedPtr borrowed(Loan& loan) noexcept;
@@ -167,21 +176,25 @@ class ManagedPtr {
   // inline: every generated call reads its arguments through them, and a
   // unit that grew past the compiler's bound would call them instead.
   [[gnu::always_inline]] void* get(std::string_view operation) const {
-    if (isUsable()) [[likely]] return block_->pointer;
-    unusable(operation);
+    if (isUsableAsIs()) [[likely]] return block_->pointer;
+    return usedFirst(operation);
   }
   // The same, called at `where` in a unit: a failure names the operation there.
-  [[gnu::always_inline]] void* get(std::string_view operation, const std::source_location& where) const {
-    if (isUsable()) [[likely]] return block_->pointer;
-    unusableAt(operation, where);
+  // The location is taken by value, so that only a failure makes it.
+  [[gnu::always_inline]] void* get(std::string_view operation, std::source_location where) const {
+    if (isUsableAsIs()) [[likely]] return block_->pointer;
+    return usedFirstAt(operation, where);
   }
   // The stored pointer whatever the state (NULL for an empty block).
   void* peek() const noexcept { return block_ ? block_->pointer : nullptr; }
   [[gnu::always_inline]] PtrState state() const noexcept { return block_ ? block_->state : PtrState::HandedBack; }
-  [[gnu::always_inline]] bool isUsable() const noexcept {
-    const PtrState s = state();
-    return s == PtrState::Owned || s == PtrState::Unowned || s == PtrState::Lent || s == PtrState::Borrowed;
-  }
+  [[gnu::always_inline]] bool isUsable() const noexcept { return state() <= PtrState::Fresh; }
+  // Usable without a word to the runtime first: all usable blocks but a
+  // fresh one.
+  [[gnu::always_inline]] bool isUsableAsIs() const noexcept { return block_ != nullptr && block_->state < PtrState::Fresh; }
+  // The pointer of a block that is not usable as it is: a fresh one's,
+  // whose object the runtime is told of first; fails for any other.
+  void* usedFirst(std::string_view operation) const;
   long useCount() const noexcept { return block_ ? g_atomic_int_get(&block_->copies) : 0; }
 
   // Gives the pointer away: the block will not release it and every copy
@@ -223,17 +236,18 @@ class ManagedPtr {
     return p;
   }
   static void destroy(Block* block) noexcept {
-    if (block->state != PtrState::Owned) [[unlikely]] return destroyUnowned(block);
+    if (block->state != PtrState::Owned) [[unlikely]] return destroyNotOwned(block);
     if (block->pointer != nullptr && block->release != nullptr) detail::releaseOnGtkThread(block->release, block->pointer);
     block->~Block();
     detail::giveBlock(block);
   }
-  // A block that releases nothing; a borrowed one is its loan's, not the cache's.
-  static void destroyUnowned(Block* block) noexcept;
+  // A block that releases nothing, or a fresh one; a borrowed one is its
+  // loan's, not the cache's.
+  static void destroyNotOwned(Block* block) noexcept;
   // The owned block of a copy of a borrowed value.
   static Block* acquireOwn(const Block* borrowed) noexcept;
+  void* usedFirstAt(std::string_view operation, const std::source_location& where) const;
   [[noreturn]] void unusable(std::string_view operation) const;
-  [[noreturn]] void unusableAt(std::string_view operation, const std::source_location& where) const;
 
   Block* block_ = nullptr;
 };

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <utility>
 
+#include "Lumo/Base/BasicTypes.hpp"
+
 namespace Lumo::Gtk::Guards {
 
 // Widgets GTK has destroyed.
@@ -34,7 +36,22 @@ bool isMarked(const ::GObject* object) noexcept;
 // The refusal of a receiver near a destruction: refused if it is the
 // destroyed one.
 void refuseIfMarked(std::string_view operation, ::GObject* receiver);
+// The pointer of a fresh receiver of GTK's destruction, marked destroyed.
+void* destroyedFreshReceiver(const Lumo::Base::ManagedPtr& receiver);
 }  // namespace detail
+
+// The receiver of GTK's destruction of a widget, as the call reads it: a
+// fresh wrapper's widget (ManagedPtr::fresh), which nothing else knows and
+// which no one watches yet, is marked destroyed as it is handed over, so
+// that the mark costs no watch of its own.
+template <class W>
+[[gnu::always_inline]] inline typename W::CType* destroyedReceiver(
+    const W& receiver, const std::source_location& where = std::source_location::current()) {
+  if (receiver.managedPtr().state() == Lumo::Base::PtrState::Fresh) {
+    return static_cast<typename W::CType*>(detail::destroyedFreshReceiver(receiver.managedPtr()));
+  }
+  return Lumo::Base::unsafeManagedPtrCastPtr(receiver, "unsafeManagedPtrCastPtr", where);
+}
 
 // Whether GTK has destroyed `object`: a widget the binding has met is marked
 // as GTK destroys it, whatever its class does in its dispose and whatever
