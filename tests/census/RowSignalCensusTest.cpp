@@ -128,6 +128,7 @@ World worldOf(Model kind, View view) {
   walk(world.filter, nullptr);
   walk(world.sort, nullptr);
   turn();
+  LumoTest::ListenerOrders::drawNow(window);
   return world;
 }
 
@@ -440,6 +441,7 @@ std::string order(const Ordering& o) {
   armCriticals();
   tell(store, o);
   Orders::turn();
+  Orders::drawNow(window);
   note("told");
   if (walked != nullptr) Orders::walk(walked, nullptr);
   append(store, &row);
@@ -450,6 +452,7 @@ std::string order(const Ordering& o) {
   if (rows > 0 && gtk_tree_model_iter_nth_child(store, &row, nullptr, rows - 1)) removeRow(store, &row);
   if (walked != nullptr) Orders::walk(walked, nullptr);
   Orders::turn();
+  Orders::drawNow(window);
   Orders::release(window);
   disarmCriticals();
   return "returned";

@@ -263,21 +263,6 @@ GtkTreeModel* storeOf(bool tree, Sorting sorting) {
   return store;
 }
 
-// The window laid out and drawn now, whatever the frame clock would do: the
-// views read the rows they hold as they lay them out and draw them, and a
-// frame left to the clock comes or not as the X server answers.
-void draw(GtkWidget* window) {
-  GtkAllocation allocation;
-  gtk_widget_get_allocation(window, &allocation);
-  gtk_widget_size_allocate(window, &allocation);
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gtk_widget_get_allocated_width(window),
-                                                        gtk_widget_get_allocated_height(window));
-  cairo_t* context = cairo_create(surface);
-  gtk_widget_draw(window, context);
-  cairo_destroy(context);
-  cairo_surface_destroy(surface);
-}
-
 // The icon view, the filter and the sort model of `store`, shown in one
 // window (a window each costs the X server as much again for nothing the
 // census asks), and the models the program walks.
@@ -311,7 +296,7 @@ void onPagesOfTheirOwn(const Change& change) {
 
 void laidOutAndDrawn(GtkWidget* window) {
   Orders::turn();
-  draw(window);
+  Orders::drawNow(window);
 }
 
 std::string attempt(const Attempt& a) {

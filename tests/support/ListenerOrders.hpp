@@ -77,6 +77,21 @@ inline void turn() {
   while (gtk_events_pending()) gtk_main_iteration();
 }
 
+// The window laid out and drawn now, whatever the frame clock would do: the
+// views read the rows they hold as they lay them out and draw them, and a
+// frame left to the clock comes or not as the X server answers.
+inline void drawNow(GtkWidget* window) {
+  GtkAllocation allocation;
+  gtk_widget_get_allocation(window, &allocation);
+  gtk_widget_size_allocate(window, &allocation);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, gtk_widget_get_allocated_width(window),
+                                                        gtk_widget_get_allocated_height(window));
+  cairo_t* context = cairo_create(surface);
+  gtk_widget_draw(window, context);
+  cairo_destroy(context);
+  cairo_surface_destroy(surface);
+}
+
 inline void walk(GtkTreeModel* model, GtkTreeIter* parent) {
   GtkTreeIter child;
   for (gboolean ok = gtk_tree_model_iter_children(model, &child, parent); ok; ok = gtk_tree_model_iter_next(model, &child)) {
@@ -149,6 +164,7 @@ inline GtkWidget* listening(Listener listener, GtkTreeModel* store, GtkTreeModel
   gtk_container_add(GTK_CONTAINER(window), widget);
   gtk_widget_show_all(window);
   turn();
+  drawNow(window);
   return window;
 }
 
