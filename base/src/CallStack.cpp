@@ -21,11 +21,16 @@ bool endsWith(std::string_view text, std::string_view end) {
 }
 
 // Whether `file` is the source of the unit whose records name `path`
-// ("./Lumo/Gtk/Objects/Entry" for ".../Lumo/Gtk/Objects/Entry.cpp").
+// ("./Lumo/Gtk/Objects/Entry" for ".../Lumo/Gtk/Objects/Entry.cpp"), or the
+// header that the records of its inline reads name with its suffix
+// ("./Lumo/Gtk/Objects/Entry.hpp").
 bool isSourceOf(std::string_view file, std::string_view path) {
   if (path.substr(0, 2) == "./") path.remove_prefix(2);
-  if (path.empty() || !endsWith(file, ".cpp")) return false;
-  file.remove_suffix(4);
+  if (path.empty()) return false;
+  if (!endsWith(path, ".hpp")) {
+    if (!endsWith(file, ".cpp")) return false;
+    file.remove_suffix(4);
+  }
   return endsWith(file, path) && (file.size() == path.size() || file[file.size() - path.size() - 1] == '/');
 }
 

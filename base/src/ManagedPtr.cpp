@@ -224,7 +224,7 @@ void* ManagedPtr::usedFirst(std::string_view operation) const {
   return block_->pointer;
 }
 
-void* ManagedPtr::usedFirstAt(std::string_view operation, const std::source_location& where) const {
+void* ManagedPtr::usedFirstAt(std::string_view operation, std::source_location where) const {
   if (state() == PtrState::Fresh) return usedFirst(operation);
   const OperationFrame frame(operation, where);
   unusable(operation);

@@ -13,7 +13,10 @@
 // decides the C function: it reads (its GIR name begins with get_, is_ or
 // has_) and is not one of the reads that GTK's own code makes emit. What is
 // applied is written out as frameless.tsv, one C identifier a line, for the
-// census that calls each of them with every signal watched.
+// census that calls each of them with every signal watched. Those whose C
+// prototype names only GLib's scalar types and the receiver's own type are
+// defined in their header (Binder::definableInHeader), where a program's
+// call costs the receiver's check and GTK's call.
 #pragma once
 
 #include <string>

@@ -35,12 +35,17 @@ Bound Binder::run() {
   bound.headers = headers_;
   const std::string signature = returnType() + " " + op_.name + "(" + join(params_, ", ") + ")";
   bound.declaration = signature + ";\n";
-  bound.definition = signature + " {\n" + body() + "}\n\n";
+  bound.definition = signature + " {\n" + body(op_.sitePath) + "}\n\n";
+  if (frameless_ && definableInHeader()) {
+    // Its records name the header, where its code stands.
+    bound.inlineDefinition = "inline " + signature + " {\n" + body(op_.sitePath + ".hpp") + "}\n";
+    bound.cPrototype = cPrototype(c_);
+  }
   if (takesValueArrays()) {
     // Values are given as braced lists: taken as they are, two vectors a call fewer.
     const std::string braced = returnType() + " " + op_.name + "(" + join(bracedParameters(), ", ") + ")";
     bound.declaration += "// The same with the lists braced, which reach GTK without a copy.\n" + braced + ";\n";
-    bound.definition += braced + " {\n" + body() + "}\n\n";
+    bound.definition += braced + " {\n" + body(op_.sitePath) + "}\n\n";
   }
   return bound;
 }
@@ -104,6 +109,24 @@ bool Binder::runsNoHandler() const {
   return plainResult && receiverOnly && nothingElseChecked && !c_.throws && Frames::onlyReads(c_);
 }
 
+// A read without a frame whose C prototype names only GLib's scalar types
+// and the receiver's own C type, which the unit's header declares: the
+// header can declare GTK's function exactly as GTK's header does and define
+// the read inline, so that a program's call costs the receiver's check and
+// GTK's call, as a call through a C++ member of GTK's type would. A
+// deprecated function stays in the source, whose units hear nothing of it.
+bool Binder::definableInHeader() const {
+  static const std::set<std::string> glibScalars = {
+      "gboolean", "gchar",  "guchar", "gint",    "guint",   "gshort", "gushort", "glong",  "gulong",
+      "gint8",    "guint8", "gint16", "guint16", "gint32",  "guint32", "gint64", "guint64", "gsize",
+      "gssize",   "goffset", "gfloat", "gdouble", "GType",  "GQuark"};
+  if (c_.deprecated || !c_.instance || op_.ownerEntity == nullptr) return false;
+  if (glibScalars.count(c_.result.type.cType) == 0) return false;
+  std::string receiver = c_.instance->type.cType;
+  if (receiver.rfind("const ", 0) == 0) receiver.erase(0, 6);
+  return receiver == Types::cTypeOf(*op_.ownerEntity) + "*";
+}
+
 std::string Binder::join(const std::vector<std::string>& parts, const std::string& separator) {
   std::string out;
   for (const std::string& part : parts) {
@@ -121,10 +144,10 @@ std::string Binder::returnType() const {
   return "std::tuple<" + join(types, ", ") + ">";
 }
 
-std::string Binder::body() const {
+std::string Binder::body(const std::string& sitePath) const {
   std::ostringstream out;
   out << "  static constexpr Lumo::Base::CallSite " << Locals::site << "{" << Text::quote(op_.name) << ", "
-      << Text::quote(op_.unit) << ", " << Text::quote(op_.sitePath) << ", @LINE@, 3};\n";
+      << Text::quote(op_.unit) << ", " << Text::quote(sitePath) << ", @LINE@, 3};\n";
   std::vector<std::string> args = cArgs_;
   if (frameless_) {
     args[0] = castTo(c_.instance->type.cType,

@@ -51,6 +51,12 @@ struct Bound {
   EntitySet types;              // the entities the signature or body names
   std::string reason;           // why the callable is not bound; empty when it is
   std::set<std::string> headers;  // the runtime's headers the declaration needs ("Lumo/Base/GVariant.hpp")
+  // A read the header may define itself, in place of the declaration and
+  // the definition: the inline definition, and GTK's own prototype of its C
+  // function for the header to declare at global scope ("::gboolean
+  // gtk_widget_get_visible(::GtkWidget*);"). Empty for every other operation.
+  std::string inlineDefinition;
+  std::string cPrototype;
   bool ok() const { return reason.empty(); }
 };
 

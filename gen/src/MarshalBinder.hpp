@@ -90,9 +90,10 @@ class Binder {
   bool takesValueArrays() const;
   std::vector<std::string> bracedParameters() const;
   bool runsNoHandler() const;
+  bool definableInHeader() const;
   static std::string join(const std::vector<std::string>& parts, const std::string& separator);
   std::string returnType() const;
-  std::string body() const;
+  std::string body(const std::string& sitePath) const;
 
   // ---- the checks before the call (MarshalChecks.cpp)
 

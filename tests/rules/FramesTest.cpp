@@ -100,6 +100,57 @@ TEST(Frames, AReadWithoutAFrameFailsWithTheRecordsOfOneWithAFrame) {
   g_object_unref(rawBox);
 }
 
+// A read whose C function GLib's scalar types and the receiver's type
+// declare is defined in its header, where the program's call reaches GTK
+// without a call into the library; the others stay in the unit's source.
+// Either way a failure's records name the file and the line where the code
+// stands: the operation's record at its call-site record, the cast below it.
+TEST(Frames, AFailingReadNamesTheLinesWhereItsCodeStands) {
+  struct Read {
+    const char* operation;
+    const char* file;  // as the records name it
+    std::function<void()> call;
+  };
+  Gtk::Button button = Gtk::buttonNew();
+  GtkButton* raw = lb::disownObject(button);
+  Gtk::Box box = Gtk::boxNew(Gtk::OrientationHorizontal, 0);
+  GtkBox* rawBox = lb::disownObject(box);
+  const Read reads[] = {
+      {"widgetGetVisible", "./Lumo/Gtk/Objects/Widget.hpp", [&] { (void)Gtk::widgetGetVisible(button); }},
+      {"widgetIsFocus", "./Lumo/Gtk/Objects/Widget.hpp", [&] { (void)Gtk::widgetIsFocus(button); }},
+      {"buttonGetRelief", "./Lumo/Gtk/Objects/Button", [&] { (void)Gtk::buttonGetRelief(button); }},  // an enumeration
+      {"orientableGetOrientation", "./Lumo/Gtk/Interfaces/Orientable",
+       [&] { (void)Gtk::orientableGetOrientation(box); }},
+      {"widgetGetParent", "./Lumo/Gtk/Objects/Widget", [&] { (void)Gtk::widgetGetParent(button); }},  // a wrapper made
+  };
+  auto lineOf = [](const lb::CallSite& site) {
+    std::string path(site.path.substr(1));
+    path = std::string(LUMO_GENERATED_DIR) + (path.ends_with(".hpp") ? "/include" + path : "/src" + path + ".cpp");
+    std::ifstream file(path);
+    std::string line;
+    for (std::uint32_t n = 0; n < site.line && std::getline(file, line);) ++n;
+    return file ? line : "(no line " + std::to_string(site.line) + " in " + path + ")";
+  };
+  for (const Read& read : reads) {
+    SCOPED_TRACE(read.operation);
+    try {
+      read.call();
+      ADD_FAILURE() << "no failure";
+    } catch (const lb::ManagedPtrError& e) {
+      ASSERT_EQ(e.callChain().size(), 2u);
+      const lb::CallSite& cast = e.callChain()[0];
+      const lb::CallSite& operation = e.callChain()[1];
+      EXPECT_EQ(operation.path, read.file);
+      EXPECT_EQ(cast.path, read.file);
+      EXPECT_NE(lineOf(operation).find("CallSite lumo_site{\"" + std::string(read.operation) + "\""), std::string::npos)
+          << lineOf(operation);
+      EXPECT_NE(lineOf(cast).find("unsafeManagedPtrCastPtr(self, lumo_site)"), std::string::npos) << lineOf(cast);
+    }
+  }
+  g_object_unref(raw);
+  g_object_unref(rawBox);
+}
+
 // What fails inside a handler names the handler's operations alone, whatever
 // operation GTK runs it from: a setter that emits, an action, a callback
 // argument.

@@ -131,6 +131,11 @@ std::string UnitText::headerText() const {
   h << "\n";
   for (const std::string& declaration : cForwards_) h << declaration << "\n";
   if (!cForwards_.empty()) h << "\n";
+  if (!cFunctions_.empty()) {
+    h << "extern \"C\" {\n";
+    for (const std::string& declaration : cFunctions_) h << declaration << "\n";
+    h << "}\n\n";
+  }
   std::set<std::string> forwards;
   for (const EntityRef* type : headerTypes_) {
     if (completeTypes_.count(type) == 0) forwards.insert(Types::cppForwardDeclaration(*type));
@@ -148,7 +153,15 @@ std::string UnitText::headerText() const {
   } else {
     h << wrapper.str();
   }
-  h << header.str();
+  if (cFunctions_.empty()) {
+    h << header.str();
+  } else {
+    // GTK's header may deprecate a read its GIR does not: a program calling
+    // the binding's read hears no more of it than when the call stood in
+    // the binding's source.
+    h << "#pragma GCC diagnostic push\n#pragma GCC diagnostic ignored \"-Wdeprecated-declarations\"\n"
+      << header.str() << "#pragma GCC diagnostic pop\n";
+  }
   h << "}  // namespace " << family_ << "\n";
   h << Text::labelNamespace(labels.str());
   h << "}  // namespace " << cppNamespace_ << "\n";

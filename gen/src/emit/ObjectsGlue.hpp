@@ -66,6 +66,10 @@ class UnitText {
   void checkDeclared(const std::string& function) const;
   // A C function the unit calls whose header the source cannot include.
   void cPrototype(const std::string& declaration) { cPrototypes_.insert(declaration); }
+  // A C function the header's inline reads call, declared as its own C
+  // header declares it, so that the header still compiles alone and beside
+  // that header.
+  void declareCFunction(const std::string& declaration) { cFunctions_.insert(declaration); }
   bool needsPrototypes() const;
 
   // A call-site record for an operation of this unit, as a C++ initializer.
@@ -108,6 +112,7 @@ class UnitText {
   std::map<std::string, ObjectLink> wrapperTypes_;  // those the wrapper type names, by name
   EntitySet completeTypes_;                        // those the header takes or gives by value
   std::set<std::string> cPrototypes_;
+  std::set<std::string> cFunctions_;  // those the header declares (declareCFunction)
   std::string check_;
   bool checkNamesOthers_ = false;
 };

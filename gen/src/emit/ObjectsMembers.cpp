@@ -92,8 +92,14 @@ void bindAll(const Model& model, const std::vector<Callable>& callables, Marshal
     unit.offerCheck(bound.declaration, othersByValue);
     if (!c.cIdentifier.empty()) unit.header << Variadics::notesBefore(c, owner) << "// " << c.cIdentifier << "\n";
     unit.header << InPlace::notes(c) << ErrorNotes::notes(c);
-    unit.header << bound.declaration;
-    unit.source << bound.definition;
+    if (!bound.inlineDefinition.empty() && !unit.needsPrototypes()) {
+      unit.declareCType(unit.entity());
+      unit.declareCFunction(bound.cPrototype);
+      unit.header << bound.inlineDefinition;
+    } else {
+      unit.header << bound.declaration;
+      unit.source << bound.definition;
+    }
   }
 }
 

@@ -246,7 +246,9 @@ class ManagedPtr {
   static void destroyNotOwned(Block* block) noexcept;
   // The owned block of a copy of a borrowed value.
   static Block* acquireOwn(const Block* borrowed) noexcept;
-  void* usedFirstAt(std::string_view operation, const std::source_location& where) const;
+  // The location by value too: a reference would have every call store it
+  // for the branch that fails.
+  void* usedFirstAt(std::string_view operation, std::source_location where) const;
   [[noreturn]] void unusable(std::string_view operation) const;
 
   Block* block_ = nullptr;
