@@ -89,9 +89,24 @@
 #   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="insertion-write-1-100 insertion-write-100-100
 #     insertion-write-1-100000"
 # A move and a removal judged inside a store's "row-inserted" that every one
-# of 1 or 100 tree views has heard (kept-views-VIEWS), whose extras must stay
+# of 1 or 100 tree views has heard (kept-views-VIEWS, a log of 100 lines;
+# kept-short-views-VIEWS, of 10), whose extras must stay within 1.15x and
+# 200 of each other: each view's own work of a move of 100 lines costs C
+# thousands more or less as the heap's layout changes, which the log of 10
+# leaves out:
+#   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="kept-views-1 kept-views-100
+#     kept-short-views-1 kept-short-views-100"
+# A document opened beside 1 or 1,000 others, each a store shown on a page
+# of a stack, its first judged append counted with its store's and view's
+# making and letting go (first-judged-STORES) or alone (first-append-…):
+# making and destroying a tree view costs GTK about a million instructions,
+# which move between runs by tens of thousands with the heap's layout and
+# the X server's answers, so that only the second row's extras must stay
 # within 1.15x and 200 of each other:
-#   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="kept-views-1 kept-views-100"
+#   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="first-judged-1 first-judged-1000
+#     first-append-1 first-append-1000"
+# How far a row moves with the heap's layout alone: LUMO_COUNT_HEAP_SALT=N
+# takes N blocks of the heap before GTK starts, e.g. runs at 0, 1, 7 and 33.
 # and that of the handler ids issued to others between two judged appends
 # (handlers-between-HANDLERS-0: HANDLERS handlers connected to an object
 # of the program's and disconnected between two appends), with fewer

@@ -295,6 +295,25 @@ void appendsBetween(AppendsCounted& counted, Lines& lines, long calls, const Bet
   }
 }
 
+// A conversation's first judged append (as firstJudged) alone counted: each conversation's store,
+// its handler and its view are made and put in the window, and let go of
+// after the append, with callgrind's counting off. Making and destroying a
+// tree view costs GTK about a million instructions, which vary between runs
+// by tens of thousands with the heap's layout (GLib's tables of properties
+// and of handlers are keyed by addresses), the same in C: in the row above
+// they drown what the judgement costs.
+void firstAppend(bool c, int stores, long calls) {
+  AppendsCounted counted;
+  Pages pages(c, stores);
+  pages.add(c).append(-1);
+  pages.dropLast();
+  for (long i = 0; i < calls; ++i) {
+    Lines& opened = pages.add(c);
+    counted.count([&] { opened.append(static_cast<int>(i)); });
+    pages.dropLast();
+  }
+}
+
 // A conversation written beside `stores` others, each shown on a page of a
 // stack: between two of its lines its own page is made, shown and
 // destroyed, as a page made on switching to it.
@@ -615,10 +634,15 @@ void writeInsideEmission(bool c, Emission emission, int listeners, int rows, lon
 // A log of the newest lines first, shown by `views` tree views of a window
 // never shown (its drawing is no part of the row), whose handler of
 // "row-inserted", connected after them, moves the new line to the top and
-// trims the oldest past 100: a move and a removal judged inside the
+// trims the oldest past `lines`: a move and a removal judged inside the
 // emission, which every view has heard (C takes them cleanly), through the
-// library in its form and GTK's in C's. A call is one line appended.
-void keptViewsMoveAndTrim(bool c, int views, long calls) {
+// library in its form and GTK's in C's. A call is one line appended. Each
+// view's own work of the move grows with the lines it shows, and what that
+// work costs moves with the heap's layout (GTK's row sequence and the
+// allocator's bins): with 100 lines and 100 views C's own count moves by
+// thousands between layouts, where a log of 10 lines leaves the judgement's
+// cost as plain beside it.
+void keptViewsMoveAndTrim(bool c, int views, int lines, long calls) {
   AppendsCounted counted;
   Lines log(c);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -628,17 +652,19 @@ void keptViewsMoveAndTrim(bool c, int views, long calls) {
   settle();
   if (c) {
     g_signal_connect(log.raw(), "row-inserted", G_CALLBACK(+[](GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row,
-                                                               gpointer) {
+                                                               gpointer kept) {
                        auto* list = GTK_LIST_STORE(model);
                        gtk_list_store_move_after(list, row, nullptr);
                        GtkTreeIter oldest;
-                       if (gtk_tree_model_iter_nth_child(model, &oldest, nullptr, 100)) gtk_list_store_remove(list, &oldest);
+                       if (gtk_tree_model_iter_nth_child(model, &oldest, nullptr, GPOINTER_TO_INT(kept))) {
+                         gtk_list_store_remove(list, &oldest);
+                       }
                      }),
-                     nullptr);
+                     GINT_TO_POINTER(lines));
   } else {
-    Gtk::onTreeModelRowInserted(log.store, [&log](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+    Gtk::onTreeModelRowInserted(log.store, [&log, lines](const Gtk::TreePath&, const Gtk::TreeIter& row) {
       Gtk::listStoreMoveAfter(log.store, row, std::nullopt);
-      if (auto [some, oldest] = Gtk::treeModelIterNthChild(log.store, std::nullopt, 100); some) {
+      if (auto [some, oldest] = Gtk::treeModelIterNthChild(log.store, std::nullopt, lines); some) {
         Gtk::listStoreRemove(log.store, oldest);
       }
     });
@@ -678,6 +704,8 @@ bool runListenerRow(std::string_view row, bool c, long calls) {
     filterMadeBetween(c, size, calls);
   } else if (sized(row, "first-judged-", size)) {
     firstJudged(c, size, calls);
+  } else if (sized(row, "first-append-", size)) {
+    firstAppend(c, size, calls);
   } else if (sized(row, "in-turn-", size)) {
     inTurn(c, size, calls);
   } else if (sized(row, "unowned-filter-", size)) {
@@ -718,7 +746,9 @@ bool runListenerRow(std::string_view row, bool c, long calls) {
   } else if (sized(row, "tabs-open-", size)) {
     tabsBetween(c, 0, size, calls);
   } else if (sized(row, "kept-views-", size)) {
-    keptViewsMoveAndTrim(c, size, calls);
+    keptViewsMoveAndTrim(c, size, 100, calls);
+  } else if (sized(row, "kept-short-views-", size)) {
+    keptViewsMoveAndTrim(c, size, 10, calls);
   } else if (row == "chat") {
     chat(c, calls);
   } else {

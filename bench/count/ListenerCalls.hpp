@@ -12,6 +12,8 @@
 //   first-judged-STORES   a conversation opened beside STORES others, each
 //                         a store shown on a page of a stack: its first
 //                         judged append
+//   first-append-STORES   the same, its first judged append alone counted
+//                         (its making, showing and letting go are not)
 //   in-turn-STORES        STORES such stores appended to in turn
 //   unowned-filter-MENUS  an append whose handler trims the oldest row, with
 //                         a filter the binding made over the store, shown by
@@ -59,6 +61,8 @@
 //                         the top and trimming the oldest: a move and a
 //                         removal judged inside the emission, all heard
 //                         (the appends alone counted)
+//   kept-short-views-VIEWS
+//                         the same, the log trimmed past 10 lines
 //   chat                  a message of a chat client of 50 conversations,
 //                         shown by an iteration of the main loop
 #pragma once

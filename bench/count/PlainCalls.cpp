@@ -692,7 +692,21 @@ int main(int argc, char** argv) {
                  "c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
+  // LUMO_COUNT_HEAP_SALT=N takes N blocks of the heap before GTK starts,
+  // kept for the run: every address after them moves, and with them what
+  // GLib's tables keyed by addresses and GTK's row sequences cost, C's
+  // count as the binding's. Runs of C at a few salts show how far a row
+  // moves with the layout alone.
+  if (const char* salt = std::getenv("LUMO_COUNT_HEAP_SALT")) {
+    static std::vector<void*> salted;
+    for (long blocks = std::strtol(salt, nullptr, 10); blocks > 0; --blocks) salted.push_back(std::malloc(64));
+  }
+  // The display's opening is no row's: counted in neither run, as it may
+  // load a GL driver in one run and not in the next (a hundred and fifty
+  // million instructions, which the run without calls would not cancel).
+  CALLGRIND_TOGGLE_COLLECT;
   gtk_init(nullptr, nullptr);
+  CALLGRIND_TOGGLE_COLLECT;
   const std::string_view row = argv[1];
   const std::string_view form = argv[2];
   const bool c = form == "c";

@@ -203,3 +203,41 @@ TEST(StatusbarPushes, APopAfterAnInnerPushRemovesTheInnerMessage) {
   Gtk::statusbarPop(bar, context);
   EXPECT_EQ(topText(bar), "older");
 }
+
+// A bar a C part makes after the program has packed into many classes of
+// containers (each a class of the program's own over a box, and more of
+// them than the watch for the first bar keeps at once) is still counted
+// from its first push: the pop of the library's own message inside its
+// push is refused, the pop of an older one taken. Run in a process of its
+// own, whose first bar this is.
+TEST(StatusbarPushes, ABarMadeAfterManyClassesOfContainersIsCounted) {
+  const Gtk::Box holder = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  if (g_type_from_name("GtkStatusbar") != 0 && g_type_class_peek(g_type_from_name("GtkStatusbar")) != nullptr) {
+    GTEST_SKIP() << "a bar was made before in this process";
+  }
+  constexpr int classes = 200;
+  for (int i = 0; i < classes; ++i) {
+    const std::string name = "LumoTestPackedBox" + std::to_string(i);
+    GTypeQuery box;
+    g_type_query(GTK_TYPE_BOX, &box);
+    const GType type = g_type_register_static_simple(GTK_TYPE_BOX, g_intern_string(name.c_str()), box.class_size,
+                                                     nullptr, box.instance_size, nullptr, GTypeFlags{});
+    GtkWidget* packed = GTK_WIDGET(g_object_new(type, nullptr));
+    gtk_container_add(GTK_CONTAINER(packed), gtk_label_new("packed"));
+    gtk_box_pack_start(GTK_BOX(cOf(holder)), packed, FALSE, FALSE, 0);
+  }
+  for (const bool ownMessage : {true, false}) {
+    SCOPED_TRACE(ownMessage ? "its own message popped" : "an older message popped");
+    const Gtk::Statusbar bar = lb::wrapObject<Gtk::Statusbar>(GTK_STATUSBAR(gtk_statusbar_new()));
+    const std::uint32_t context = Gtk::statusbarGetContextId(bar, "context");
+    const std::uint32_t other = Gtk::statusbarGetContextId(bar, "other");
+    pushThroughC(bar, context, "older");
+    pushThroughC(bar, other, "other");
+    OnceRefusing handler;
+    Gtk::onStatusbarTextPushed(bar, [&](auto&&...) {
+      handler([&] { Gtk::statusbarPop(bar, ownMessage ? context : other); });
+    });
+    EXPECT_EQ(Gtk::statusbarPush(bar, context, "pushed"), 3u);
+    EXPECT_EQ(handler.refused, ownMessage ? Names{"statusbarPop"} : Names{});
+  }
+}

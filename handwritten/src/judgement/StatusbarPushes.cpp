@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -135,11 +136,47 @@ GType statusbarClassType() {
 // GtkContainer's classes are left alone: a program may take their slots and
 // put them back. The type is looked up by name until GTK registers it, and
 // then only compared; a container's class found to be none of the status
-// bar's is kept (this thread's last few), so that a class is asked about
-// once or so.
+// bar's is kept, so that a class is asked about once.
 constinit std::atomic<GType> registeredStatusbarType{0};
-constexpr std::size_t otherContainerSlots = 32;
-constinit thread_local GType otherContainers[otherContainerSlots] __attribute__((tls_model("initial-exec"))){};
+
+// The classes of containers this thread found to be none of the status
+// bar's. A type's number is the address of GLib's record of it, so the
+// classes a program packs into fall on slots by its heap's layout: each is
+// kept in the first free slot from its own on, where a slot of its own
+// alone would have two classes met in turn evict each other, at a lookup by
+// name each packing, in one layout and not in another. Past three quarters
+// full (a program of dozens of classes of containers on one thread) the
+// slots are emptied and learnt again. A type is never unregistered: its
+// number is never another's.
+class OtherContainers {
+ public:
+  bool holds(GType type) const {
+    for (std::size_t at = slotOf(type);; at = (at + 1) % slots) {
+      if (types_[at] == type) return true;
+      if (types_[at] == 0) return false;
+    }
+  }
+
+  void add(GType type) {
+    if (used_ >= slots * 3 / 4) {
+      std::fill(std::begin(types_), std::end(types_), 0);
+      used_ = 0;
+    }
+    std::size_t at = slotOf(type);
+    while (types_[at] != 0) at = (at + 1) % slots;
+    types_[at] = type;
+    ++used_;
+  }
+
+ private:
+  static constexpr std::size_t slots = 64;
+  static std::size_t slotOf(GType type) { return (type >> 4) % slots; }
+
+  GType types_[slots]{};
+  std::size_t used_ = 0;
+};
+
+constinit thread_local OtherContainers otherContainers __attribute__((tls_model("initial-exec"))){};
 
 gboolean watchForBar(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
   if (count < 1 || pushesHooked.load(std::memory_order_acquire)) return FALSE;
@@ -148,20 +185,18 @@ gboolean watchForBar(GSignalInvocationHint*, guint count, const GValue* values, 
   auto* container = static_cast<GTypeInstance*>(values[0].data[0].v_pointer);
   if (container == nullptr) return TRUE;
   const GType containerType = G_TYPE_FROM_INSTANCE(container);
-  // A type is never unregistered: its number is never another's.
-  GType& other = otherContainers[(containerType >> 4) % otherContainerSlots];
-  if (other == containerType) return TRUE;
+  if (otherContainers.holds(containerType)) return TRUE;
   GType type = registeredStatusbarType.load(std::memory_order_relaxed);
   if (type == 0) {
     type = g_type_from_name("GtkStatusbar");
     if (type == 0) {
-      other = containerType;
+      otherContainers.add(containerType);
       return TRUE;
     }
     registeredStatusbarType.store(type, std::memory_order_relaxed);
   }
   if (!g_type_check_instance_is_a(container, type)) {
-    other = containerType;
+    otherContainers.add(containerType);
     return TRUE;
   }
   hookPushes(type, true);
