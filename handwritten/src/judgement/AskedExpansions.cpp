@@ -146,8 +146,7 @@ bool markAbove(AskedRows& record, const GtkTreeIter& row, int depth) {
 }  // namespace
 
 ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment, const GtkTreeIter& row,
-                            GtkTreePath* path) {
-  const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
+                            int depth) {
   if (depth == 0 || model == nullptr) return {};
   if (moment == Moment::Expanded) {
     AskedRows* record = recordOf(view);
@@ -170,12 +169,15 @@ ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment,
     record.words = rowWordsOf(model);
     record.asked.clear();
   }
-  std::erase_if(record.asked, [depth](const AskedRow& asked) { return asked.depth >= depth; });
-  for (AskedRow& asked : record.asked) asked.above = false;
-  const bool below = !record.asked.empty() && record.words != RowWords::All && markAbove(record, row, depth);
-  // The rows it does not lie below were given up, or their expansion is
-  // over: the row's own expansion is the outermost under way.
-  std::erase_if(record.asked, [](const AskedRow& asked) { return !asked.above; });
+  while (!record.asked.empty() && record.asked.back().depth >= depth) record.asked.pop_back();
+  bool below = false;
+  if (!record.asked.empty()) {
+    for (AskedRow& asked : record.asked) asked.above = false;
+    below = record.words != RowWords::All && markAbove(record, row, depth);
+    // The rows it does not lie below were given up, or their expansion is
+    // over: the row's own expansion is the outermost under way.
+    std::erase_if(record.asked, [](const AskedRow& asked) { return !asked.above; });
+  }
   record.asked.push_back({depth, wordsOf(record.words, row)});
   return {below, false};
 }

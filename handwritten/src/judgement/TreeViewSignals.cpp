@@ -266,7 +266,8 @@ BuildingLevels* buildingBy(::GObject* view, const RunningCall* walk) {
   return nullptr;
 }
 
-void noteAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path) {
+// `depth`: of `path`.
+void noteAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path, int depth) {
   if (path == nullptr) return;
   BuildingLevels* building = buildingBy(view, walk);
   if (building == nullptr) {
@@ -283,8 +284,8 @@ void noteAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter&
     // of an earlier walk.
     building->asked.clear();
   }
-  const int depth = gtk_tree_path_get_depth(path);
-  std::erase_if(building->asked, [depth](const AskedLeave& asked) { return asked.depth >= depth; });
+  // By depth, each deeper than the one before.
+  while (!building->asked.empty() && building->asked.back().depth >= depth) building->asked.pop_back();
   building->asked.push_back({depth, row.user_data, false, 0});
 }
 
@@ -403,7 +404,8 @@ bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& 
   // handlers is refused, but inside the library's own collapses, which go
   // on to the next row or stand on the one told.
   if (at == Moment::Collapsed && walk == nullptr) return false;
-  if (at == Moment::BeforeExpand && !again) noteAskedLeave(walk, view, row, path);
+  const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
+  if (at == Moment::BeforeExpand && !again) noteAskedLeave(walk, view, row, path, depth);
   if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && !again) {
     for (OpeningBelow& opening : openings()) {
       if (opening.view == view) opening.expanded = -1;
@@ -411,15 +413,15 @@ bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& 
   }
   if (walk == nullptr) {
     if (emission == nullptr) return false;
-    startOwnRun(view, emission, at, row, path, again);
+    startOwnRun(view, emission, at, row, path, depth, again);
     return true;
   }
   if (again) return false;
   if (emission != nullptr) forgetOwnRunsAt(emission);
   GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-  noteExpansion(view, model, at, row, path);
+  noteExpansion(view, model, at, row, depth);
   walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, row));
-  walk->standAt(at, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
+  walk->standAt(at, depth);
   if (at == Moment::Expanded) noteOpened(*walk, view, path, openedByProgram(*walk));
   return false;
 }
@@ -513,12 +515,7 @@ Standing standingOnWalk() {
   return standing;
 }
 
-Standing standingOnExpansion(bool goesOn) {
-  Standing standing = standingOnWalk();
-  standing.goesOn = goesOn;
-  standing.place = nullptr;
-  return standing;
-}
+Standing standingOnExpansion(bool goesOn) { return expansionStanding(goesOn); }
 
 Standing standingOnPathExpansion() {
   Standing standing = standingOnExpansion(false);
