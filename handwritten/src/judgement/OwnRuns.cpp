@@ -101,6 +101,14 @@ OwnRun* ownRunOf(const RunningCall* run) {
   return nullptr;
 }
 
+// Taken in place by a handler's return, which calls no exported function
+// for it.
+void forgetRunsAt(const GSignalInvocationHint* emission) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
+    if (own->emission == emission) own->emission = nullptr;
+  }
+}
+
 OwnRun& freeOwnRun() {
   std::vector<std::unique_ptr<OwnRun>>& runs = ownRuns();
   for (const std::unique_ptr<OwnRun>& own : runs) {
@@ -322,11 +330,7 @@ void askOwnOpenings() {
   }
 }
 
-void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
-  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
-    if (own->emission == emission) own->emission = nullptr;
-  }
-}
+void forgetOwnRunsAt(const GSignalInvocationHint* emission) { forgetRunsAt(emission); }
 
 namespace {
 
@@ -658,7 +662,7 @@ void endOwnRunsAt(const GSignalInvocationHint* emission, bool putBack) {
   if (putBack && onTop) {
     last->emission = nullptr;
   } else {
-    forgetOwnRunsAt(emission);
+    forgetRunsAt(emission);
   }
   if (onTop) {
     // Its emission forgotten, it is no longer emitting.

@@ -318,13 +318,6 @@ const TreeViewSignal* expansionSignalOf(const GSignalInvocationHint* emission) {
   return nullptr;
 }
 
-const TreeViewSignal& signalAt(Moment moment) {
-  for (const TreeViewSignal& signal : treeViewSignals) {
-    if (signal.moment == moment) return signal;
-  }
-  return treeViewSignals[0];
-}
-
 // What a walk the program started on a view (the library's expansion or
 // collapse) knows of where it is, besides what its signals' handlers of the
 // binding hear: the row it was called for, and the emission of the view it
@@ -398,8 +391,7 @@ class RecordedWalk {
 // `again`: the emission was noted so before (another handler of the
 // binding in it heard the same): what it tells is counted once.
 bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path,
-                         const TreeViewSignal& signal, const GSignalInvocationHint* emission, bool again = false) {
-  const Moment at = signal.moment;
+                         Moment at, const GSignalInvocationHint* emission, bool again = false) {
   // A collapse told reads nothing more of its row, and no call from its
   // handlers is refused, but inside the library's own collapses, which go
   // on to the next row or stand on the one told.
@@ -535,7 +527,7 @@ namespace Runs {
 bool noteHeard(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row,
                GtkTreePath* path, Moment moment, const void* cell, bool again) {
   RunningCall* walk = walkOn(view);
-  const bool ownRun = noteExpansionSignal(walk, view, row, path, signalAt(moment), emission, again);
+  const bool ownRun = noteExpansionSignal(walk, view, row, path, moment, emission, again);
   if (WalkRecord* record = walk != nullptr ? recordOfWalk(walk) : nullptr; record != nullptr && emission != nullptr) {
     record->at = emission;
     record->signal = emission->signal_id;
@@ -592,7 +584,7 @@ void catchUpWithExpansions() {
     GtkTreeIter row;
     if (record.oneRow && record.called != nullptr && model != nullptr && GTK_IS_TREE_STORE(model) &&
         gtk_tree_model_get_iter(model, &row, record.called)) {
-      noteExpansionSignal(walk, view, row, record.called, *signal, emission);
+      noteExpansionSignal(walk, view, row, record.called, signal->moment, emission);
     } else {
       walk->standOnNoRow();
       walk->standAt(signal->moment, 0);
