@@ -101,9 +101,10 @@ OwnRun* ownRunOf(const RunningCall* run) {
   return nullptr;
 }
 
-// Taken in place by a handler's return, which calls no exported function
-// for it.
-void forgetRunsAt(const GSignalInvocationHint* emission) {
+// Called by a handler's return as no exported function is (the dynamic
+// loader may put another in its place), and kept out of it: its other way,
+// for each handler of an emission but the first, stays lean.
+[[gnu::noinline]] void forgetRunsAt(const GSignalInvocationHint* emission) {
   for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
     if (own->emission == emission) own->emission = nullptr;
   }
@@ -587,13 +588,16 @@ bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const Gt
   const bool same = last.view == view && last.emission == emission && last.signal == emission->signal_id &&
                     sameRowWords(last.row, row);
   // A cell that heard it already hears a later emission at the same place.
-  if (same && cell != nullptr && cell != last.firstCell) {
-    if (!last.manyCells) {
+  if (same && cell != nullptr) {
+    if (last.manyCells) {
+      if (!last.cells.insert(cell)) return true;
+    } else if (cell != last.firstCell) {
       last.cells.clear();
       last.cells.insert(last.firstCell);
+      last.cells.insert(cell);
       last.manyCells = true;
+      return true;
     }
-    if (!last.cells.insert(cell)) return true;
   }
   last.view = view;
   last.emission = emission;
