@@ -390,8 +390,11 @@ class RecordedWalk {
 // was put on the stack.
 // `again`: the emission was noted so before (another handler of the
 // binding in it heard the same): what it tells is counted once.
-bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path,
-                         Moment at, const GSignalInvocationHint* emission, bool again = false) {
+// Made in place in each handler's note of what it heard, which every run
+// of a handler of the binding makes.
+[[gnu::always_inline]] inline bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& row,
+                                                       GtkTreePath* path, Moment at,
+                                                       const GSignalInvocationHint* emission, bool again = false) {
   // A collapse told reads nothing more of its row, and no call from its
   // handlers is refused, but inside the library's own collapses, which go
   // on to the next row or stand on the one told.
