@@ -143,11 +143,21 @@ bool markAbove(AskedRows& record, const GtkTreeIter& row, int depth) {
   return any;
 }
 
+// Keeps of the rows `record` holds those above `row` (at `depth`): the others
+// were given up, or their expansion is over, and the row's own expansion is
+// the outermost under way. Whether any is kept. Apart from the signal's
+// note, which mostly finds no row asked for before.
+[[gnu::noinline]] bool keepRowsAbove(AskedRows& record, const GtkTreeIter& row, int depth) {
+  for (AskedRow& asked : record.asked) asked.above = false;
+  const bool below = record.words != RowWords::All && markAbove(record, row, depth);
+  std::erase_if(record.asked, [](const AskedRow& asked) { return !asked.above; });
+  return below;
+}
+
 }  // namespace
 
 ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment, const GtkTreeIter& row,
-                            GtkTreePath* path) {
-  const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
+                            int depth) {
   if (depth == 0 || model == nullptr) return {};
   if (moment == Moment::Expanded) {
     AskedRows* record = recordOf(view);
@@ -170,12 +180,8 @@ ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment,
     record.words = rowWordsOf(model);
     record.asked.clear();
   }
-  std::erase_if(record.asked, [depth](const AskedRow& asked) { return asked.depth >= depth; });
-  for (AskedRow& asked : record.asked) asked.above = false;
-  const bool below = !record.asked.empty() && record.words != RowWords::All && markAbove(record, row, depth);
-  // The rows it does not lie below were given up, or their expansion is
-  // over: the row's own expansion is the outermost under way.
-  std::erase_if(record.asked, [](const AskedRow& asked) { return !asked.above; });
+  while (!record.asked.empty() && record.asked.back().depth >= depth) record.asked.pop_back();
+  const bool below = !record.asked.empty() && keepRowsAbove(record, row, depth);
   record.asked.push_back({depth, wordsOf(record.words, row)});
   return {below, false};
 }

@@ -101,6 +101,15 @@ OwnRun* ownRunOf(const RunningCall* run) {
   return nullptr;
 }
 
+// Called by a handler's return as no exported function is (the dynamic
+// loader may put another in its place), and kept out of it: its other way,
+// for each handler of an emission but the first, stays lean.
+[[gnu::noinline]] void forgetRunsAt(const GSignalInvocationHint* emission) {
+  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
+    if (own->emission == emission) own->emission = nullptr;
+  }
+}
+
 OwnRun& freeOwnRun() {
   std::vector<std::unique_ptr<OwnRun>>& runs = ownRuns();
   for (const std::unique_ptr<OwnRun>& own : runs) {
@@ -322,11 +331,7 @@ void askOwnOpenings() {
   }
 }
 
-void forgetOwnRunsAt(const GSignalInvocationHint* emission) {
-  for (const std::unique_ptr<OwnRun>& own : std::as_const(ownRuns())) {
-    if (own->emission == emission) own->emission = nullptr;
-  }
-}
+void forgetOwnRunsAt(const GSignalInvocationHint* emission) { forgetRunsAt(emission); }
 
 namespace {
 
@@ -433,14 +438,14 @@ void putBack(OwnRun& own, const GSignalInvocationHint* emission) {
 }  // namespace
 
 void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
-                 GtkTreePath* path, bool again) {
+                 GtkTreePath* path, int depth, bool again) {
   // What the emission told, noted by its first handler of the binding:
   // another one in the same emission runs in the same place.
   constinit static thread_local ExpansionTold toldBefore __attribute__((tls_model("initial-exec")));
   ExpansionTold& toldLast = toldBefore;
   OwnRun*& startedLast = ownRunStartedLast;
   if (moment == Moment::Collapsed && again) return;
-  dropEndedBefore(view);
+  if (runningTop != nullptr) dropEndedBefore(view);
   // The signal's instance is the view.
   GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
   if (model == nullptr) return;
@@ -451,19 +456,19 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
       !underWay(&startedLast->call)) {
     return putBack(*startedLast, emission);
   }
-  const ExpansionTold told = again ? toldLast : noteExpansion(view, model, moment, row, path);
+  // Only an expansion's signals tell of one under way.
+  const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
+  const ExpansionTold told = again ? toldLast : expanding ? noteExpansion(view, model, moment, row, depth) : ExpansionTold{};
   toldLast = told;
   // A collapse reads nothing of its row once it has told it collapsed: no
   // call inside it is refused, and it stands on nothing.
   if (moment == Moment::Collapsed) return;
-  const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
   // Asked once: most views are given no order.
   const FromOrderedRow where =
       givenOrder != nullptr && givenOrder->view == view ? fromOrderedRow(view, path) : FromOrderedRow::Unordered;
   const bool ordered = where == FromOrderedRow::At || where == FromOrderedRow::Below;
   const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(told, where);
-  const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
-  Standing standing = standingOnExpansion(goesOn);
+  Standing standing = expansionStanding(goesOn);
   // GTK asks leave to expand a row for that row itself, but for the rows
   // below a row already expanded that the user's order opens all below, and
   // those below a row whose expansion opening all is under way. (A
@@ -475,7 +480,8 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
     standing.calledDepth = depth;
   }
   // The run started last is free again once its handler has returned.
-  OwnRun& own = startedLast != nullptr && !underWay(&startedLast->call) ? *startedLast : freeOwnRun();
+  OwnRun& own = startedLast != nullptr && (runningTop == nullptr || !underWay(&startedLast->call)) ? *startedLast
+                                                                                                 : freeOwnRun();
   own.watch(view);
   own.emission = emission;
   own.signal = emission->signal_id;
@@ -557,11 +563,15 @@ class HeardCells {
 // the same place telling the same row (a walk of all telling a row again
 // once a row was put before it). A handler with no cell of its own is none
 // known: it counts the emission anew.
+// The first handler's cell is held beside the set: an emission mostly has
+// one handler of the binding, and the set is filled only for a second.
 struct HeardLast {
   ::GObject* view = nullptr;
   const GSignalInvocationHint* emission = nullptr;
   guint signal = 0;
   Row row{};
+  const void* firstCell = nullptr;
+  bool manyCells = false;  // `cells` holds the cells that heard it, the first among them
   HeardCells cells;
 };
 
@@ -577,13 +587,24 @@ bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const Gt
   HeardLast& last = perThread<HeardLast>();
   const bool same = last.view == view && last.emission == emission && last.signal == emission->signal_id &&
                     sameRowWords(last.row, row);
-  if (same && cell != nullptr && !last.cells.insert(cell)) return true;
+  // A cell that heard it already hears a later emission at the same place.
+  if (same && cell != nullptr) {
+    if (last.manyCells) {
+      if (!last.cells.insert(cell)) return true;
+    } else if (cell != last.firstCell) {
+      last.cells.clear();
+      last.cells.insert(last.firstCell);
+      last.cells.insert(cell);
+      last.manyCells = true;
+      return true;
+    }
+  }
   last.view = view;
   last.emission = emission;
   last.signal = emission->signal_id;
   last.row = rowOf(row);
-  last.cells.clear();
-  last.cells.insert(cell);
+  last.firstCell = cell;
+  last.manyCells = false;
   return false;
 }
 
@@ -645,7 +666,7 @@ void endOwnRunsAt(const GSignalInvocationHint* emission, bool putBack) {
   if (putBack && onTop) {
     last->emission = nullptr;
   } else {
-    forgetOwnRunsAt(emission);
+    forgetRunsAt(emission);
   }
   if (onTop) {
     // Its emission forgotten, it is no longer emitting.

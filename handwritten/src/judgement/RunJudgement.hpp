@@ -202,19 +202,33 @@ struct ExpansionTold {
 };
 
 // Notes the signal of `moment` a tree view emits for `row` of `model` (the
-// one it shows) at `path`, whoever started its run, as GTK hands them over:
-// the expansion it asks leave for is under way until it tells the row
-// expanded.
+// one it shows) at a path of `depth` (0: none), whoever started its run, as
+// GTK hands them over: the expansion it asks leave for is under way until it
+// tells the row expanded.
 ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment, const GtkTreeIter& row,
-                            GtkTreePath* path);
+                            int depth);
+
+// A tree view's expansion or collapse of rows as it stands before its
+// signals tell a row (standingOnExpansion), made in place where it is
+// taken at each of a view's own signals.
+inline Standing expansionStanding(bool goesOn) {
+  Standing standing = standingOn(Stands::Walk);
+  standing.moment = Moment::Walking;
+  standing.goesOn = goesOn;
+  standing.number = 0;
+  standing.calledDepth = 0;
+  standing.shown = nullptr;
+  standing.place = nullptr;
+  return standing;
+}
 
 // Puts an own run of `view` on the stack for the signal of `emission`,
 // standing where the program's treeViewExpandRow or treeViewCollapseRow
-// would at `moment`.
+// would at `moment`, at `path` of `depth`.
 // `again`: another handler of the binding noted the same emission before,
 // and the run it started has ended with it.
 void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
-                 GtkTreePath* path, bool again);
+                 GtkTreePath* path, int depth, bool again);
 
 // Forgets what was found of the store's rows `walk` stood on: it stands on
 // another row, or on its own again for another handler (RunningCalls.cpp).

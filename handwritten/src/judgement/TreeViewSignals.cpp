@@ -266,7 +266,8 @@ BuildingLevels* buildingBy(::GObject* view, const RunningCall* walk) {
   return nullptr;
 }
 
-void noteAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path) {
+// `depth`: of `path`.
+void noteAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path, int depth) {
   if (path == nullptr) return;
   BuildingLevels* building = buildingBy(view, walk);
   if (building == nullptr) {
@@ -283,8 +284,8 @@ void noteAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter&
     // of an earlier walk.
     building->asked.clear();
   }
-  const int depth = gtk_tree_path_get_depth(path);
-  std::erase_if(building->asked, [depth](const AskedLeave& asked) { return asked.depth >= depth; });
+  // By depth, each deeper than the one before.
+  while (!building->asked.empty() && building->asked.back().depth >= depth) building->asked.pop_back();
   building->asked.push_back({depth, row.user_data, false, 0});
 }
 
@@ -315,13 +316,6 @@ const TreeViewSignal* expansionSignalOf(const GSignalInvocationHint* emission) {
     if (ids[i] == emission->signal_id) return &treeViewSignals[i];
   }
   return nullptr;
-}
-
-const TreeViewSignal& signalAt(Moment moment) {
-  for (const TreeViewSignal& signal : treeViewSignals) {
-    if (signal.moment == moment) return signal;
-  }
-  return treeViewSignals[0];
 }
 
 // What a walk the program started on a view (the library's expansion or
@@ -396,14 +390,17 @@ class RecordedWalk {
 // was put on the stack.
 // `again`: the emission was noted so before (another handler of the
 // binding in it heard the same): what it tells is counted once.
-bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path,
-                         const TreeViewSignal& signal, const GSignalInvocationHint* emission, bool again = false) {
-  const Moment at = signal.moment;
+// Made in place in each handler's note of what it heard, which every run
+// of a handler of the binding makes.
+[[gnu::always_inline]] inline bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& row,
+                                                       GtkTreePath* path, Moment at,
+                                                       const GSignalInvocationHint* emission, bool again = false) {
   // A collapse told reads nothing more of its row, and no call from its
   // handlers is refused, but inside the library's own collapses, which go
   // on to the next row or stand on the one told.
   if (at == Moment::Collapsed && walk == nullptr) return false;
-  if (at == Moment::BeforeExpand && !again) noteAskedLeave(walk, view, row, path);
+  const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
+  if (at == Moment::BeforeExpand && !again) noteAskedLeave(walk, view, row, path, depth);
   if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && !again) {
     for (OpeningBelow& opening : openings()) {
       if (opening.view == view) opening.expanded = -1;
@@ -411,15 +408,15 @@ bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& 
   }
   if (walk == nullptr) {
     if (emission == nullptr) return false;
-    startOwnRun(view, emission, at, row, path, again);
+    startOwnRun(view, emission, at, row, path, depth, again);
     return true;
   }
   if (again) return false;
   if (emission != nullptr) forgetOwnRunsAt(emission);
   GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-  noteExpansion(view, model, at, row, path);
+  noteExpansion(view, model, at, row, depth);
   walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, row));
-  walk->standAt(at, path != nullptr ? gtk_tree_path_get_depth(path) : 0);
+  walk->standAt(at, depth);
   if (at == Moment::Expanded) noteOpened(*walk, view, path, openedByProgram(*walk));
   return false;
 }
@@ -513,12 +510,7 @@ Standing standingOnWalk() {
   return standing;
 }
 
-Standing standingOnExpansion(bool goesOn) {
-  Standing standing = standingOnWalk();
-  standing.goesOn = goesOn;
-  standing.place = nullptr;
-  return standing;
-}
+Standing standingOnExpansion(bool goesOn) { return expansionStanding(goesOn); }
 
 Standing standingOnPathExpansion() {
   Standing standing = standingOnExpansion(false);
@@ -538,7 +530,7 @@ namespace Runs {
 bool noteHeard(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row,
                GtkTreePath* path, Moment moment, const void* cell, bool again) {
   RunningCall* walk = walkOn(view);
-  const bool ownRun = noteExpansionSignal(walk, view, row, path, signalAt(moment), emission, again);
+  const bool ownRun = noteExpansionSignal(walk, view, row, path, moment, emission, again);
   if (WalkRecord* record = walk != nullptr ? recordOfWalk(walk) : nullptr; record != nullptr && emission != nullptr) {
     record->at = emission;
     record->signal = emission->signal_id;
@@ -595,7 +587,7 @@ void catchUpWithExpansions() {
     GtkTreeIter row;
     if (record.oneRow && record.called != nullptr && model != nullptr && GTK_IS_TREE_STORE(model) &&
         gtk_tree_model_get_iter(model, &row, record.called)) {
-      noteExpansionSignal(walk, view, row, record.called, *signal, emission);
+      noteExpansionSignal(walk, view, row, record.called, signal->moment, emission);
     } else {
       walk->standOnNoRow();
       walk->standAt(signal->moment, 0);
