@@ -107,6 +107,16 @@
 #     first-append-1 first-append-1000"
 # How far a row moves with the heap's layout alone: LUMO_COUNT_HEAP_SALT=N
 # takes N blocks of the heap before GTK starts, e.g. runs at 0, 1, 7 and 33.
+# Under valgrind GLib hands its slices (the list nodes, handlers, iterators
+# and row nodes GTK makes by the thousand) to malloc, where a program run
+# outside it takes them from GLib's own magazines: with G_SLICE set and
+# empty (G_SLICE= scripts/count-instructions.sh) they are counted as a
+# program runs. A row whose C makes thousands of slices a call moves there
+# with the state of malloc's bins, which any other block made among them
+# shifts: kept-views-100 costs C 4.72 million instructions a call with
+# malloc, the binding's extra +15,100 to +26,900 over four salts (+10,900
+# to +13,400 at 1 view), and 3.37 million with the magazines, its extra
+# +7,100 to +8,800 (+10,200 to +10,600 at 1 view).
 # and that of the handler ids issued to others between two judged appends
 # (handlers-between-HANDLERS-0: HANDLERS handlers connected to an object
 # of the program's and disconnected between two appends), with fewer

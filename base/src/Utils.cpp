@@ -1,5 +1,7 @@
 #include "Lumo/Base/Utils.hpp"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "Lumo/Base/BasicConversions.hpp"
@@ -65,23 +67,39 @@ void checkTextCharacterCount(std::string_view operation, std::string_view text, 
 
 namespace detail {
 
+namespace {
+
+// The largest record whose zeros stand on the stack (GTK's iterators and
+// rectangles, its text iterators of 80 bytes, are well within).
+constexpr std::size_t zeroesOnStack = 256;
+
+}  // namespace
+
 void* callocBoxed(::GType type, std::size_t size, const std::source_location& where) {
   if (!G_TYPE_IS_BOXED(type)) {
     const OperationFrame frame("callocBoxedBytes", where);
     throw Error("callocBoxedBytes", std::string(g_type_name(type) ? g_type_name(type) : "(invalid type)") +
                                         " is not a boxed type");
   }
-  void* zeroed = g_malloc0(size);
+  // The zeros the copy reads from stand on the stack where they fit: every
+  // out-argument of a record (an iterator a store hands back) makes one, and
+  // a heap block made and freed around the copy is an allocation more a call,
+  // taken and given back among GTK's own.
+  alignas(std::max_align_t) unsigned char onStack[zeroesOnStack] = {};
+  std::unique_ptr<void, decltype(&g_free)> onHeap(nullptr, g_free);
+  void* zeroed = onStack;
+  if (size > sizeof onStack) {
+    onHeap.reset(g_malloc0(size));
+    zeroed = onHeap.get();
+  }
   void* record = g_boxed_copy(type, zeroed);
   if (record == zeroed) {
     // A reference-counting copy hands back the block it was given, which was
     // not made by the type's allocator.
-    g_free(zeroed);
     const OperationFrame frame("callocBoxedBytes", where);
     throw Error("callocBoxedBytes", std::string(g_type_name(type)) +
                                         " is reference counted: a zero-filled record cannot be made by copying");
   }
-  g_free(zeroed);
   return record;
 }
 

@@ -1,6 +1,9 @@
 // Result checks, optionals and the call chain carried by runtime failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+
 #include "Lumo/Base/CallStack.hpp"
 #include "Lumo/Base/Utils.hpp"
 
@@ -126,7 +129,22 @@ TEST(CallocBoxedBytes, RefusesTypesItCannotAllocate) {
   // A reference-counting boxed copy would hand back the zero block itself.
   static const ::GType shared = g_boxed_type_register_static(
       "LumoTestShared", [](gpointer p) { return p; }, [](gpointer) {});
-  EXPECT_THROW(Lumo::Base::detail::callocBoxed(shared, 64), Error);
+  for (const std::size_t size : {64, 4096}) EXPECT_THROW(Lumo::Base::detail::callocBoxed(shared, size), Error) << size;
+}
+
+// A record of any size comes zero-filled from its type's own copy, whether
+// the zeros it copies fit on the stack or not (the copy reads all `size`).
+TEST(CallocBoxedBytes, RecordsOfEverySizeAreZeroFilledCopies) {
+  static std::size_t copied = 0;
+  static const ::GType sized = g_boxed_type_register_static(
+      "LumoTestSized", [](gpointer p) { return g_memdup2(p, copied); }, g_free);
+  for (const std::size_t size : {1, 32, 255, 256, 257, 4096}) {
+    copied = size;
+    auto* record = static_cast<unsigned char*>(Lumo::Base::detail::callocBoxed(sized, size));
+    ASSERT_NE(record, nullptr) << size;
+    EXPECT_EQ(std::count(record, record + size, 0), static_cast<std::ptrdiff_t>(size)) << size;
+    g_boxed_free(sized, record);
+  }
 }
 
 }  // namespace
