@@ -500,15 +500,7 @@ gboolean treeViewCollapseRow(GtkTreeView* view, GtkTreePath* path) {
   return gtk_tree_view_collapse_row(view, path);
 }
 
-Standing standingOnWalk() {
-  Standing standing = standingOn(Stands::Walk);
-  standing.moment = Moment::Walking;
-  standing.goesOn = true;
-  standing.number = 0;
-  standing.calledDepth = 0;
-  standing.shown = nullptr;
-  return standing;
-}
+Standing standingOnWalk() { return expansionStanding(true); }
 
 Standing standingOnExpansion(bool goesOn) { return expansionStanding(goesOn); }
 
