@@ -485,7 +485,10 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   own.watch(view);
   own.emission = emission;
   own.signal = emission->signal_id;
-  own.toAsk = moment == Moment::Expanded && !goesOn && GTK_IS_TREE_STORE(model) ? path : nullptr;
+  // Whether the model is a tree store, which alone builds rows below a row
+  // it opens, is asked with the rest (showsOpenBelow): only a judged call
+  // reads it.
+  own.toAsk = moment == Moment::Expanded && !goesOn ? path : nullptr;
   own.order = 0;
   new (&own.call) RunningCall(expanding ? ownExpansion : ownCollapse,
                               expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view, standing);
