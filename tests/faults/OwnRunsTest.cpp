@@ -358,6 +358,29 @@ TEST(OwnRuns, TheModelGivenBackWhileTheViewAsksLeaveToExpandIsRefused) {
   }
 }
 
+// The same once the handler has given the view another model through C
+// first: its first call of the library is judged where the view's run
+// stood as the handler began, on the model GTK goes on with, whatever the
+// handler did before through C.
+TEST(OwnRuns, TheModelGivenBackAfterAnotherGivenThroughCIsRefused) {
+  for (const By by : {By::Key, By::Click}) {
+    SCOPED_TRACE(by == By::Key ? "the \"+\" key" : "a click on the expander");
+    const ShownTree tree("1", false);
+    const Gtk::ListStore other = Gtk::listStoreNew({G_TYPE_STRING});
+    OnceRefusing handler;
+    Gtk::onTreeViewTestExpandRow(tree.view, [&](auto&&...) {
+      handler([&] {
+        gtk_tree_view_set_model(GTK_TREE_VIEW(cOf(tree.view)), GTK_TREE_MODEL(cOf(other)));
+        Gtk::treeViewSetModel(tree.view, Gtk::TreeModel(tree.store));
+      });
+      return false;
+    });
+    tree.toggle(by, true);
+    EXPECT_TRUE(handler.ran);
+    EXPECT_EQ(handler.refused, Names{"treeViewSetModel"});
+  }
+}
+
 namespace {
 
 // Three top-level rows, each with three children, each of those with a

@@ -132,7 +132,7 @@ void noteCompletionGivenModel(::GObject* completion) {
   // GTK makes the completion a filter of its own for each model it is
   // given: given one inside one of the model's emissions, the filter has
   // taken in the model's rows as they stand.
-  if (runningTop == nullptr) return;
+  if (topRun() == nullptr) return;
   if (::GObject* filter = ownFilterOf(GTK_ENTRY_COMPLETION(completion))) {
     noteListenerJoined(G_OBJECT(gtk_entry_completion_get_model(GTK_ENTRY_COMPLETION(completion))), filter);
   }

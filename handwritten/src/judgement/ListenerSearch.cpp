@@ -356,7 +356,7 @@ GtkTreeModel* heardModelOf(::GObject* object) {
 // takes the change. (Those the windows' first walk meets, before the
 // library saw views come, are taken as there before.)
 void meetView(::GObject* view) {
-  if (walkedViews().add(view) && runningTop != nullptr) noteListenerJoined(G_OBJECT(heardModelOf(view)), view);
+  if (walkedViews().add(view) && topRun() != nullptr) noteListenerJoined(G_OBJECT(heardModelOf(view)), view);
 }
 
 // The handler of `model`'s "row-inserted" that `object` connected, where it
@@ -834,7 +834,7 @@ namespace {
 
 // A listener connected as the program runs inside one of a store's emissions.
 void noteJoined(::GObject* listener) {
-  if (runningTop != nullptr) noteListenerJoined(G_OBJECT(heardModelOf(listener)), listener);
+  if (topRun() != nullptr) noteListenerJoined(G_OBJECT(heardModelOf(listener)), listener);
 }
 
 }  // namespace

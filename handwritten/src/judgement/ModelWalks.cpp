@@ -22,7 +22,7 @@ namespace {
 // The run of `cIdentifier` on `receiver` the binding has just pushed, if it
 // is the innermost.
 RunningCall* justPushed(const void* receiver, const char* cIdentifier) {
-  RunningCall* run = runningTop;
+  RunningCall* run = topRun();
   if (run == nullptr || run->receiver() != receiver || std::strcmp(run->cIdentifier(), cIdentifier) != 0) return nullptr;
   return run;
 }

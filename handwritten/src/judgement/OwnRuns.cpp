@@ -34,8 +34,8 @@ namespace Lumo::Gtk::Guards {
 using namespace Runs;
 
 void RunningCall::standAgain() noexcept {
-  outer_ = runningTop;
-  reader_ = readerFrom(runningTop);
+  outer_ = topRun();
+  reader_ = readerFrom(outer_);
   callerRun_ = Lumo::Base::runningHandlerRun();
   toldIndex_ = -1;
   newRow_ = NewRowTold::AsPutIn;
@@ -231,7 +231,7 @@ const RunningCall* startOrderRun(::GObject* view, const GSignalInvocationHint* e
 
 // Whether an own run of the stack was put there for `emission`.
 bool ownRunFor(const GSignalInvocationHint* emission) {
-  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+  for (const RunningCall* running = topRun(); running != nullptr; running = running->outer()) {
     const OwnRun* own = isOwnRun(*running) ? ownRunOf(running) : nullptr;
     if (own != nullptr && own->emission == emission && own->order == 0) return true;
   }
@@ -295,6 +295,7 @@ bool stillEmitting(const RunningCall& run) {
 }
 
 void dropEndedOwnRuns() {
+  topRun();
   while (runningTop != nullptr && isOwnRun(*runningTop) && !stillEmitting(*runningTop)) {
     runningTop = const_cast<RunningCall*>(runningTop->outer());
   }
@@ -306,6 +307,7 @@ namespace {
 // one of `view` begins: the view's own, whose innermost emission is the
 // one begun now, and those of other views GLib tells have ended.
 void dropEndedBefore(::GObject* view) {
+  topRun();
   while (runningTop != nullptr && isOwnRun(*runningTop)) {
     const OwnRun* own = ownRunOf(runningTop);
     if (own != nullptr && (own->view != view || own->order != 0) && stillEmitting(*runningTop)) return;
@@ -437,37 +439,71 @@ void putBack(OwnRun& own, const GSignalInvocationHint* emission) {
 
 }  // namespace
 
-void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
-                 GtkTreePath* path, int depth, bool again) {
-  // What the emission told, noted by its first handler of the binding:
-  // another one in the same emission runs in the same place.
-  constinit static thread_local ExpansionTold toldBefore __attribute__((tls_model("initial-exec")));
-  ExpansionTold& toldLast = toldBefore;
+namespace {
+
+// The own run the last handler of the binding to return took off the stack,
+// in the emission it was put there for, and the stack it left: another
+// handler of the same emission finds the stack as that one did, and puts
+// the run back as it was left (putBackOwnRun).
+struct OwnRunLeft {
+  const OwnRun* own = nullptr;
+  const GSignalInvocationHint* emission = nullptr;
+  const RunningCall* below = nullptr;
+};
+
+// The runs of the binding's handlers hearing a tree view's expansion
+// signals on this thread, in one per-thread block that every such run
+// reads and writes: the innermost, and the own run the last of them to
+// return left.
+struct HandlersHeard {
+  const ExpansionHeard* top = nullptr;
+  OwnRunLeft left;
+};
+constinit thread_local HandlersHeard handlersHeard __attribute__((tls_model("initial-exec")));
+
+// An own run of a view as its handler's signal finds it, to be put on the
+// stack: at once, or once a call reads the stack (DeferredRun).
+struct OwnRunAt {
+  ::GObject* view;
+  const GSignalInvocationHint* emission;
+  GtkTreeModel* model;  // the view's as the signal was emitted
+  GtkTreeIter row;      // copied: the program may move GTK's on
+  GtkTreePath* path;    // GTK's, held for the emission
+  int depth;
+  Moment moment;
+  bool again;
+  FromOrderedRow where;
+  ExpansionTold told;  // what the emission told (noteExpansion)
+  const Lumo::Base::HandlerRun* handlerRun;  // the handler's, as it began
+};
+
+// The run a handler of the binding has yet to put on the stack, the
+// stack's top under the mark, and the handler's run (nullptr: none). One
+// at most, the innermost handler's: every reader of the stack, a handler
+// nested in it among them, puts it there first.
+struct DeferredRun {
+  const ExpansionHeard* heard = nullptr;
+  RunningCall* below = nullptr;
+  OwnRunAt at{};
+};
+constinit thread_local DeferredRun deferredRun __attribute__((tls_model("initial-exec")));
+
+// Puts `at`'s run on the stack, or puts back the one another handler of
+// the same emission started: the run put there, or nullptr.
+OwnRun* putOnStack(const OwnRunAt& at) {
   OwnRun*& startedLast = ownRunStartedLast;
-  if (moment == Moment::Collapsed && again) return;
-  if (runningTop != nullptr) dropEndedBefore(view);
-  // The signal's instance is the view.
-  GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
-  if (model == nullptr) return;
+  if (runningTop != nullptr) dropEndedBefore(at.view);
   // Another handler of the same emission: the run the one before it put on
   // the stack stands there again, while the view shows the same model.
-  if (again && startedLast != nullptr && startedLast->view == view && startedLast->order == 0 &&
-      startedLast->signal == emission->signal_id && startedLast->call.standing().model == reinterpret_cast<::GObject*>(model) &&
-      !underWay(&startedLast->call)) {
-    return putBack(*startedLast, emission);
+  if (at.again && startedLast != nullptr && startedLast->view == at.view && startedLast->order == 0 &&
+      startedLast->signal == at.emission->signal_id &&
+      startedLast->call.standing().model == reinterpret_cast<::GObject*>(at.model) && !underWay(&startedLast->call)) {
+    putBack(*startedLast, at.emission);
+    startedLast->call.madeFrom(at.handlerRun);
+    return nullptr;
   }
-  // Only an expansion's signals tell of one under way.
-  const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
-  const ExpansionTold told = again ? toldLast : expanding ? noteExpansion(view, model, moment, row, depth) : ExpansionTold{};
-  toldLast = told;
-  // A collapse reads nothing of its row once it has told it collapsed: no
-  // call inside it is refused, and it stands on nothing.
-  if (moment == Moment::Collapsed) return;
-  // Asked once: most views are given no order.
-  const FromOrderedRow where =
-      givenOrder != nullptr && givenOrder->view == view ? fromOrderedRow(view, path) : FromOrderedRow::Unordered;
-  const bool ordered = where == FromOrderedRow::At || where == FromOrderedRow::Below;
-  const bool goesOn = moment == Moment::Expanded && ownExpansionGoesOn(told, where);
+  const bool expanding = at.moment == Moment::BeforeExpand || at.moment == Moment::Expanded;
+  const bool goesOn = at.moment == Moment::Expanded && ownExpansionGoesOn(at.told, at.where);
   Standing standing = expansionStanding(goesOn);
   // GTK asks leave to expand a row for that row itself, but for the rows
   // below a row already expanded that the user's order opens all below, and
@@ -476,36 +512,108 @@ void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment 
   // order tells, asks first for each row below it in turn, once the one
   // before is told: it cannot be told from the user's expansion of one row
   // there, and is judged as that.)
-  if (moment == Moment::BeforeExpand && !told.belowAsked && where != FromOrderedRow::Below) {
-    standing.calledDepth = depth;
+  if (at.moment == Moment::BeforeExpand && !at.told.belowAsked && at.where != FromOrderedRow::Below) {
+    standing.calledDepth = at.depth;
   }
   // The run started last is free again once its handler has returned.
   OwnRun& own = startedLast != nullptr && (runningTop == nullptr || !underWay(&startedLast->call)) ? *startedLast
                                                                                                  : freeOwnRun();
-  own.watch(view);
-  own.emission = emission;
-  own.signal = emission->signal_id;
+  own.watch(at.view);
+  own.emission = at.emission;
+  own.signal = at.emission->signal_id;
   // Whether the model is a tree store, which alone builds rows below a row
   // it opens, is asked with the rest (showsOpenBelow): only a judged call
   // reads it.
-  own.toAsk = moment == Moment::Expanded && !goesOn ? path : nullptr;
+  own.toAsk = at.moment == Moment::Expanded && !goesOn ? at.path : nullptr;
   own.order = 0;
   new (&own.call) RunningCall(expanding ? ownExpansion : ownCollapse,
-                              expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", view, standing);
-  own.call.standOn(reinterpret_cast<::GObject*>(model), rowOf(row));
-  own.call.standAt(moment, depth);
-  const RunningCall* before = startedLast != nullptr ? &startedLast->call : nullptr;
+                              expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", at.view, standing);
+  own.call.madeFrom(at.handlerRun);
+  own.call.standOn(reinterpret_cast<::GObject*>(at.model), rowOf(at.row));
+  own.call.standAt(at.moment, at.depth);
   startedLast = &own;
+  return &own;
+}
+
+}  // namespace
+
+OwnRunStart startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
+                        GtkTreePath* path, int depth, bool again) {
+  // What the emission told, noted by its first handler of the binding:
+  // another one in the same emission runs in the same place.
+  constinit static thread_local ExpansionTold toldBefore __attribute__((tls_model("initial-exec")));
+  ExpansionTold& toldLast = toldBefore;
+  // The signal's instance is the view.
+  GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
+  if (model == nullptr) {
+    if (runningTop != nullptr) dropEndedBefore(view);
+    return OwnRunStart::Started;
+  }
+  // Only an expansion's signals tell of one under way. (A collapse told
+  // puts no run on the stack: noteExpansionSignal.)
+  const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
+  const ExpansionTold told = again ? toldLast : expanding ? noteExpansion(view, model, moment, row, depth) : ExpansionTold{};
+  toldLast = told;
+  // Asked once: most views are given no order.
+  const FromOrderedRow where =
+      givenOrder != nullptr && givenOrder->view == view ? fromOrderedRow(view, path) : FromOrderedRow::Unordered;
+  // Outside an order the run waits for a reader: it notes nothing more.
+  // A handler of the emission after this one finds no run of it to put
+  // back (putBackOwnRun), and starts its own, told the same.
+  if (where == FromOrderedRow::Unordered) {
+    DeferredRun& deferred = deferredRun;
+    deferred.heard = handlersHeard.top;
+    deferred.below = runningTop;
+    deferred.at = {view, emission, model, row, path, depth, moment, again, where, told, Lumo::Base::runningHandlerRun()};
+    // The run started before is none of this emission's.
+    if (!again) ownRunStartedLast = nullptr;
+    runningTop = reinterpret_cast<RunningCall*>(&deferredRunMark);
+    return OwnRunStart::Deferred;
+  }
+  const OwnRunAt at{view, emission, model, row, path, depth, moment, again, where, told, Lumo::Base::runningHandlerRun()};
+  const RunningCall* before = ownRunStartedLast != nullptr ? &ownRunStartedLast->call : nullptr;
+  OwnRun* own = putOnStack(at);
   // Ordered to open all, the view opens all below the cursor row, counted
   // once for the emission.
-  if (moment != Moment::Expanded || !ordered) return;
-  if (again) return retargetOpening(before, &own.call);
+  if (own == nullptr || moment != Moment::Expanded || (where != FromOrderedRow::At && where != FromOrderedRow::Below)) {
+    return OwnRunStart::Started;
+  }
+  if (again) {
+    retargetOpening(before, &own->call);
+    return OwnRunStart::Started;
+  }
   GtkTreePath* cursor = gtk_tree_path_new_from_string(givenOrder->cursor.c_str());
-  noteOpened(own.call, view, path, cursor);
+  noteOpened(own->call, view, path, cursor);
   if (cursor != nullptr) gtk_tree_path_free(cursor);
+  return OwnRunStart::Started;
 }
 
 }  // namespace Runs
+
+char deferredRunMark;
+
+RunningCall* startDeferredRun() noexcept {
+  DeferredRun& deferred = deferredRun;
+  runningTop = deferred.below;
+  const ExpansionHeard* heard = std::exchange(deferred.heard, nullptr);
+  heard->ownRun_ = ExpansionHeard::OwnRunPut::Started;
+  // Standing where it would have stood from the handler's start, whatever
+  // the handler changed through C since: the model the view showed then
+  // among it (GTK goes on with the rows it built of it).
+  putOnStack(deferred.at);
+  return runningTop;
+}
+
+namespace {
+
+// A handler that returns with its run still deferred leaves the stack as
+// it found it.
+void dropDeferredRun() {
+  runningTop = deferredRun.below;
+  deferredRun.heard = nullptr;
+}
+
+}  // namespace
 
 namespace {
 
@@ -611,26 +719,6 @@ bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const Gt
   return false;
 }
 
-// The own run the last handler of the binding to return took off the stack,
-// in the emission it was put there for, and the stack it left: another
-// handler of the same emission finds the stack as that one did, and puts
-// the run back as it was left (putBackOwnRun).
-struct OwnRunLeft {
-  const OwnRun* own = nullptr;
-  const GSignalInvocationHint* emission = nullptr;
-  const RunningCall* below = nullptr;
-};
-
-// The runs of the binding's handlers hearing a tree view's expansion
-// signals on this thread, in one per-thread block that every such run
-// reads and writes: the innermost, and the own run the last of them to
-// return left.
-struct HandlersHeard {
-  const ExpansionHeard* top = nullptr;
-  OwnRunLeft left;
-};
-constinit thread_local HandlersHeard handlersHeard __attribute__((tls_model("initial-exec")));
-
 // Another handler of the binding in `emission` of `view`, which another one
 // heard before it: puts back on the stack the own run that one put there
 // and took off as it returned, where the stack is as it left it. Whether
@@ -645,7 +733,7 @@ bool putBackOwnRun(::GObject* view, const GSignalInvocationHint* emission) {
   }
   // The stack as the handler before left it, or so once the own runs on
   // top of it that have ended since are dropped.
-  if (runningTop != left.below || (runningTop != nullptr && isOwnRun(*runningTop))) {
+  if (topRun() != left.below || (runningTop != nullptr && isOwnRun(*runningTop))) {
     dropEndedBefore(view);
     if (runningTop != left.below) return false;
   }
@@ -697,7 +785,11 @@ ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::
     ownRun_ = OwnRunPut::PutBack;
     return;
   }
-  if (Runs::noteHeard(view_, emission_, *row, path, moment, cell, again)) ownRun_ = OwnRunPut::Started;
+  switch (Runs::noteHeard(view_, emission_, *row, path, moment, cell, again)) {
+    case OwnRunStart::None: break;
+    case OwnRunStart::Started: ownRun_ = OwnRunPut::Started; break;
+    case OwnRunStart::Deferred: ownRun_ = OwnRunPut::Deferred; break;
+  }
 }
 
 // The view's own run the handler's run put on the stack ends with it: a
@@ -705,6 +797,10 @@ ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::
 // told from this one.
 ExpansionHeard::~ExpansionHeard() {
   handlersHeard.top = outer_;
+  if (ownRun_ == OwnRunPut::Deferred) {
+    dropDeferredRun();
+    return;
+  }
   if (ownRun_ != OwnRunPut::Nothing) endOwnRunsAt(emission_, ownRun_ == OwnRunPut::PutBack);
 }
 

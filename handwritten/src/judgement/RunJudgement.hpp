@@ -12,6 +12,7 @@
 #include <gtk/gtk.h>
 
 #include <bit>
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -125,7 +126,7 @@ void catchUpWithExpansions();
 // The runs passed are tree views' walks that read nothing more, none on a
 // store.
 inline const RunningCall* innermostReader() {
-  const RunningCall* top = runningTop;
+  const RunningCall* top = topRun();
   return top == nullptr || top->mayRead() ? top : top->outerReader();
 }
 
@@ -222,13 +223,19 @@ inline Standing expansionStanding(bool goesOn) {
   return standing;
 }
 
+// What a handler's signal did with an own run of its view: nothing, put
+// one on the stack, or left one for the first reader of the stack to put
+// there (topRun).
+enum class OwnRunStart : std::uint8_t { None, Started, Deferred };
+
 // Puts an own run of `view` on the stack for the signal of `emission`,
 // standing where the program's treeViewExpandRow or treeViewCollapseRow
-// would at `moment`, at `path` of `depth`.
+// would at `moment`, at `path` of `depth`: outside the user's order to
+// open all, once a call reads the stack.
 // `again`: another handler of the binding noted the same emission before,
 // and the run it started has ended with it.
-void startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
-                 GtkTreePath* path, int depth, bool again);
+OwnRunStart startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment,
+                        const GtkTreeIter& row, GtkTreePath* path, int depth, bool again);
 
 // Forgets what was found of the store's rows `walk` stood on: it stands on
 // another row, or on its own again for another handler (RunningCalls.cpp).
@@ -236,9 +243,9 @@ void forgetStoreRowsFoundOf(const RunningCall& walk) noexcept;
 
 // What a handler of the binding hearing `emission` of `view` telling `row`
 // tells, where it puts back no own run of the view's: the walk on the view
-// is told where it is, or the view's own run is started. Whether an own run
-// was put on the stack (TreeViewSignals.cpp).
-bool noteHeard(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row, GtkTreePath* path,
+// is told where it is, or the view's own run is started: what was done
+// with it (TreeViewSignals.cpp).
+OwnRunStart noteHeard(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row, GtkTreePath* path,
                Moment moment, const void* cell, bool again);
 // The handler heard from `cell` last on `view` (noteHeard) is the one of id
 // `handler`, by which GLib finds it (a builder's, whose data is the

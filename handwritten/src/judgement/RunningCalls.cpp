@@ -98,7 +98,7 @@ bool isStoresRow(GtkTreeModel* store, const Row& row) {
 }
 
 bool underWay(const RunningCall* run) {
-  for (const RunningCall* running = runningTop; running != nullptr; running = running->outer()) {
+  for (const RunningCall* running = topRun(); running != nullptr; running = running->outer()) {
     if (running == run) return true;
   }
   return false;
@@ -580,9 +580,10 @@ std::string wayRoundOf(const RunningCall& run) {
 // own signals run the program's code only when it is the innermost). Each
 // run inside it is linked to the nearest run further out that may read.
 void RunningCall::relinkReaders() noexcept {
-  if (runningTop == this || runningTop == nullptr) return;
-  RunningCall* unlinked = runningTop;
-  RunningCall* running = runningTop->outer_;
+  RunningCall* const top = topRun();
+  if (top == this || top == nullptr) return;
+  RunningCall* unlinked = top;
+  RunningCall* running = top->outer_;
   for (; running != nullptr; running = running->outer_) {
     if (running != this && !running->mayRead()) continue;
     for (; unlinked != running; unlinked = unlinked->outer_) unlinked->reader_ = running;

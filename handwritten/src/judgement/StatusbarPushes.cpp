@@ -95,8 +95,8 @@ gboolean notePush(GSignalInvocationHint*, guint count, const GValue* values, gpo
   if (pushes == nullptr) pushes = newBarPushes(statusbar, countedFromFirstPush);
   ++pushes->seen;
   // No call of the library under way on this thread: no push of its.
-  if (runningTop == nullptr) return TRUE;
-  RunningCall* push = pushOn(statusbar, runningTop);
+  if (topRun() == nullptr) return TRUE;
+  RunningCall* push = pushOn(statusbar, topRun());
   if (push == nullptr) return TRUE;
   // The library's push whose emission this is has not been told its count.
   if (push->standing().pushedAt == 0) push->standOnPush(pushes->seen);
@@ -281,7 +281,7 @@ void noteNewStatusbar(GtkWidget* statusbar) {
 void notePushedMessage(GtkStatusbar* statusbar, unsigned message) {
   // The push's own run is still the innermost push on the bar: its count
   // and its number give the bar's numbering.
-  RunningCall* push = pushOn(G_OBJECT(statusbar), runningTop);
+  RunningCall* push = pushOn(G_OBJECT(statusbar), topRun());
   BarPushes* pushes = barPushesOf(G_OBJECT(statusbar));
   if (push == nullptr || pushes == nullptr || push->standing().pushedAt == 0) return;
   if (message != 0) {

@@ -25,7 +25,7 @@
 namespace Lumo::Gtk::Guards {
 
 void noteListenerJoined(::GObject* store, ::GObject* listener) {
-  if (runningTop == nullptr || store == nullptr || !GTK_IS_TREE_MODEL(store)) return;
+  if (topRun() == nullptr || store == nullptr || !GTK_IS_TREE_MODEL(store)) return;
   const RunningCall* innermost = Runs::innermostOnModel(store);
   if (innermost == nullptr) return;
   const gulong handler = Listeners::handlerOf(store, listener);

@@ -93,7 +93,7 @@ ClearRecord clearRecordAt(GtkTreeModel* store, GtkTreePath* path, const ClearRec
 // removal the program makes inside it, a run of its own), the record of
 // where the clear is.
 gboolean noteClearedRow(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
-  if (runningTop == nullptr || count < 2) return TRUE;
+  if (topRun() == nullptr || count < 2) return TRUE;
   auto* store = static_cast<::GObject*>(g_value_peek_pointer(&values[0]));
   RunningCall* clear = innermostOnModel(store);
   auto* path = static_cast<GtkTreePath*>(g_value_get_boxed(&values[1]));

@@ -30,7 +30,7 @@ namespace {
 // The innermost walk on `receiver` the program started, under way on this
 // thread.
 RunningCall* walkOn(::GObject* receiver) {
-  for (RunningCall* running = runningTop; running != nullptr; running = const_cast<RunningCall*>(running->outer())) {
+  for (RunningCall* running = topRun(); running != nullptr; running = const_cast<RunningCall*>(running->outer())) {
     if (running->receiver() == receiver && running->standing().kind == Stands::Walk && !isOwnRun(*running)) {
       return running;
     }
@@ -354,7 +354,7 @@ WalkRecord* recordOfWalk(const RunningCall* walk) {
 class RecordedWalk {
  public:
   RecordedWalk(GtkTreeView* view, GtkTreePath* called, bool oneRow) {
-    const RunningCall* walk = runningTop;
+    const RunningCall* walk = topRun();
     if (walk == nullptr || walk->receiver() != G_OBJECT(view)) return;
     std::vector<WalkRecord>& records = walkRecords();
     std::ptrdiff_t elsewhere = -1;
@@ -386,19 +386,19 @@ class RecordedWalk {
 // Their first argument is the row: the walk that emits them is at that row,
 // at the moment the signal tells. What it records is what GTK hands over
 // (or, for a walk of one row, the row GTK found by the path it was called
-// for), and what a later judgement reads. Whether an own run of the view
-// was put on the stack.
+// for), and what a later judgement reads. What was done with an own run
+// of the view.
 // `again`: the emission was noted so before (another handler of the
 // binding in it heard the same): what it tells is counted once.
 // Made in place in each handler's note of what it heard, which every run
 // of a handler of the binding makes.
-[[gnu::always_inline]] inline bool noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& row,
+[[gnu::always_inline]] inline OwnRunStart noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& row,
                                                        GtkTreePath* path, Moment at,
                                                        const GSignalInvocationHint* emission, bool again = false) {
   // A collapse told reads nothing more of its row, and no call from its
   // handlers is refused, but inside the library's own collapses, which go
   // on to the next row or stand on the one told.
-  if (at == Moment::Collapsed && walk == nullptr) return false;
+  if (at == Moment::Collapsed && walk == nullptr) return OwnRunStart::None;
   const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
   if (at == Moment::BeforeExpand && !again) noteAskedLeave(walk, view, row, path, depth);
   if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && !again) {
@@ -407,18 +407,17 @@ class RecordedWalk {
     }
   }
   if (walk == nullptr) {
-    if (emission == nullptr) return false;
-    startOwnRun(view, emission, at, row, path, depth, again);
-    return true;
+    if (emission == nullptr) return OwnRunStart::None;
+    return startOwnRun(view, emission, at, row, path, depth, again);
   }
-  if (again) return false;
+  if (again) return OwnRunStart::None;
   if (emission != nullptr) forgetOwnRunsAt(emission);
   GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
   noteExpansion(view, model, at, row, depth);
   walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, row));
   walk->standAt(at, depth);
   if (at == Moment::Expanded) noteOpened(*walk, view, path, openedByProgram(*walk));
-  return false;
+  return OwnRunStart::None;
 }
 
 // Whether the handler of the binding that heard `record`'s emission of
@@ -519,10 +518,10 @@ Standing standingOnRowExpansion(bool openAll, GtkTreePath* path) {
 
 namespace Runs {
 
-bool noteHeard(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row,
-               GtkTreePath* path, Moment moment, const void* cell, bool again) {
+OwnRunStart noteHeard(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row,
+                      GtkTreePath* path, Moment moment, const void* cell, bool again) {
   RunningCall* walk = walkOn(view);
-  const bool ownRun = noteExpansionSignal(walk, view, row, path, moment, emission, again);
+  const OwnRunStart ownRun = noteExpansionSignal(walk, view, row, path, moment, emission, again);
   if (WalkRecord* record = walk != nullptr ? recordOfWalk(walk) : nullptr; record != nullptr && emission != nullptr) {
     record->at = emission;
     record->signal = emission->signal_id;
@@ -537,6 +536,8 @@ bool noteHeard(::GObject* view, const GSignalInvocationHint* emission, const Gtk
 }
 
 void noteHeardHandler(::GObject* view, const void* cell, gulong handler) {
+  // The handler's own run waits for a reader: it was heard in no walk.
+  if (runningTop == reinterpret_cast<RunningCall*>(&deferredRunMark)) return;
   RunningCall* walk = walkOn(view);
   WalkRecord* record = walk != nullptr ? recordOfWalk(walk) : nullptr;
   if (record != nullptr && record->heard && cell != nullptr && record->heardCell == cell) record->heardHandler = handler;

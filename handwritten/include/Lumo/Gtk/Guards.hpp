@@ -324,6 +324,22 @@ extern constinit thread_local RunningCall* runningTop __attribute__((tls_model("
 // before it makes them).
 [[gnu::always_inline]] inline bool runsUnderWay() noexcept { return runningTop != nullptr; }
 
+// A tree view's own run that a handler of the binding has yet to put on
+// the stack stands on top of it as this mark, never read: a handler that
+// calls nothing the library judges pays nothing for the run. The first
+// reader of the stack puts the run in its place (OwnRuns.cpp), and gets the
+// stack's top.
+extern char deferredRunMark;
+RunningCall* startDeferredRun() noexcept;
+
+// The innermost run of this thread, or nullptr, as every reader of the
+// stack takes it.
+[[gnu::always_inline]] inline RunningCall* topRun() noexcept {
+  RunningCall* top = runningTop;
+  if (top == reinterpret_cast<RunningCall*>(&deferredRunMark)) [[unlikely]] top = startDeferredRun();
+  return top;
+}
+
 // A change the program makes to the rows of a GTK store, and where it
 // falls: `row`, `other` and `position` as each says.
 enum class StoreChange : std::uint8_t {
@@ -423,7 +439,7 @@ class RunningCall {
  public:
   [[gnu::always_inline]] RunningCall(const char* operation, const char* cIdentifier, ::GObject* receiver,
                                      const Standing& standing) noexcept
-      : outer_(runningTop), reader_(readerFrom(runningTop)), receiver_(receiver), operation_(operation),
+      : outer_(topRun()), reader_(readerFrom(outer_)), receiver_(receiver), operation_(operation),
         cIdentifier_(cIdentifier), standing_(standing), callerRun_(Lumo::Base::runningHandlerRun()) {
     runningTop = this;
   }
@@ -483,6 +499,9 @@ class RunningCall {
   // handler run now. Cheaper than making it again, for a run GTK started
   // that each handler of one emission finds on the stack (OwnRuns.cpp).
   [[gnu::visibility("hidden")]] void standAgain() noexcept;
+  // The run of a handler cell the call was made from, where it was put on
+  // the stack later than it was made (a view's own run, OwnRuns.cpp).
+  void madeFrom(const Lumo::Base::HandlerRun* run) noexcept { callerRun_ = run; }
 
   // Whether GTK may read rows of the run's once the program's code inside
   // it returns, as far as its standing alone tells: all but a tree view's
@@ -749,15 +768,18 @@ class [[gnu::visibility("hidden")]] ExpansionHeard {
 
  private:
   // The view's own run the handler's run put on the stack: none, one it
-  // started, or the one a handler before it in the same emission started.
-  enum class OwnRunPut : std::uint8_t { Nothing, Started, PutBack };
+  // started, the one a handler before it in the same emission started, or
+  // one it has yet to put there (the stack's mark: startDeferredRun puts
+  // it there as started).
+  enum class OwnRunPut : std::uint8_t { Nothing, Started, PutBack, Deferred };
 
   ::GObject* view_;
   const ::GSignalInvocationHint* emission_;
   const ExpansionHeard* outer_;
-  OwnRunPut ownRun_ = OwnRunPut::Nothing;
+  mutable OwnRunPut ownRun_ = OwnRunPut::Nothing;
 
   friend bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept;
+  friend RunningCall* startDeferredRun() noexcept;
 };
 
 // Whether a handler of the binding runs now, on this thread, in `emission`
