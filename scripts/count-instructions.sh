@@ -179,10 +179,26 @@ instructions() {
 }
 
 # Instructions of one call of ROW in FORM.
-per_call() {
+per_call_once() {
   with=$(instructions "$1" "$2" "$calls")
   without=$(instructions "$1" "$2" 0)
   awk -v a="$with" -v b="$without" -v n="$calls" 'BEGIN { printf "%.0f", (a - b) / n }'
+}
+
+# A handler's run costs a few hundred instructions over C, while GLib's
+# lookup of a view's handlers, in its table keyed by the view's address,
+# costs about a hundred more a call for some layouts of the heap than for
+# others, in C as through the binding (and a write inside a handler's
+# expansion, several hundred): a handler's row (a row of N handlers,
+# *-handlers-N) and a nested write's take the fewest of four layouts
+# (LUMO_COUNT_HEAP_SALT 0 to 3) for either.
+per_call() {
+  case $1 in
+    *-handlers-* | nested-write-*)
+      for salt in 0 1 2 3; do LUMO_COUNT_HEAP_SALT=$salt per_call_once "$@"; echo; done | sort -n | head -n 1
+      ;;
+    *) per_call_once "$@" ;;
+  esac
 }
 
 printf '%-18s %10s %10s %10s   (%s calls)\n' row C binding extra "$calls"

@@ -1,5 +1,6 @@
 // The rows each tree view has asked leave to expand and not yet told
-// expanded: what tells an opening of all from the expansion of one row.
+// expanded: what tells an opening of all from the expansion of one row;
+// and the levels the view's own opening builds, by the rows it asked for.
 
 #include <glib-object.h>
 #include <gtk/gtk.h>
@@ -7,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "AskedRows.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
 
@@ -34,57 +36,11 @@ namespace {
 // A model other than GTK's own stores, filters and sort models is not
 // asked.
 
-// Which words of a model's iterators tell its rows apart.
-enum class RowWords : std::uint8_t {
-  Node,              // a store's: its node
-  LevelAndElement,   // a filter's or a sort model's: the level and the element in it
-  All,               // another model's: all four, and its parents are not asked
-};
-
 RowWords rowWordsOf(GtkTreeModel* model) {
   if (GTK_IS_TREE_STORE(model) || GTK_IS_LIST_STORE(model)) return RowWords::Node;
   if (GTK_IS_TREE_MODEL_FILTER(model) || GTK_IS_TREE_MODEL_SORT(model)) return RowWords::LevelAndElement;
   return RowWords::All;
 }
-
-struct AskedRow {
-  int depth;
-  Row row;  // the words that tell it, the others zero
-  bool above = false;  // above the row asked for now
-};
-
-Row wordsOf(RowWords words, const GtkTreeIter& iter) {
-  switch (words) {
-    case RowWords::Node: return {iter.stamp, iter.user_data, nullptr, nullptr};
-    case RowWords::LevelAndElement: return {0, iter.user_data, iter.user_data2, nullptr};
-    case RowWords::All: break;
-  }
-  return rowOf(iter);
-}
-
-bool sameWords(const Row& a, const Row& b) {
-  return a.stamp == b.stamp && a.userData == b.userData && a.userData2 == b.userData2 && a.userData3 == b.userData3;
-}
-
-// A view's record, holding it weakly: a view finalized leaves it free.
-struct AskedRows {
-  ::GObject* view = nullptr;
-  GtkTreeModel* model = nullptr;  // the rows' model, compared and never read
-  RowWords words = RowWords::All;
-  std::vector<AskedRow> asked;  // from the outermost, each deeper than the one before
-
-  AskedRows() = default;
-  ~AskedRows() { watch(nullptr); }
-  AskedRows(const AskedRows&) = delete;
-  AskedRows& operator=(const AskedRows&) = delete;
-
-  void watch(::GObject* watched) {
-    if (watched == view) return;
-    if (view != nullptr) g_object_remove_weak_pointer(view, reinterpret_cast<gpointer*>(&view));
-    view = watched;
-    if (view != nullptr) g_object_add_weak_pointer(view, reinterpret_cast<gpointer*>(&view));
-  }
-};
 
 // A few views' records on a thread, each kept for its view while it has
 // one (its weak pointer taken once): views expanding rows inside one
@@ -95,14 +51,25 @@ constexpr unsigned viewsRecorded = 4;
 struct ViewsRecords {
   AskedRows views[viewsRecorded];
   unsigned lastTaken = 0;
+
+  ViewsRecords() = default;
+  // The thread's records go as it ends: none is found again.
+  ~ViewsRecords() { lastRecord = {}; }
+  ViewsRecords(const ViewsRecords&) = delete;
+  ViewsRecords& operator=(const ViewsRecords&) = delete;
 };
 ViewsRecords& viewsRecords() { return perThread<ViewsRecords>(); }
 
 AskedRows* recordOf(::GObject* view) {
+  AskedRows* found = nullptr;
   for (AskedRows& record : viewsRecords().views) {
-    if (record.view == view) return &record;
+    if (record.view == view) {
+      found = &record;
+      break;
+    }
   }
-  return nullptr;
+  lastRecord = {view, found};
+  return found;
 }
 
 AskedRows& recordFor(::GObject* view) {
@@ -114,12 +81,15 @@ AskedRows& recordFor(::GObject* view) {
       free = &record;
       break;
     }
+    // A view that asks for no row now builds no level.
     if (free == nullptr && record.asked.empty()) free = &record;
   }
   if (free == nullptr) free = &records.views[records.lastTaken++ % viewsRecorded];
   free->watch(view);
   free->model = nullptr;
   free->asked.clear();
+  free->levels.clear();
+  lastRecord = {view, free};
   return *free;
 }
 
@@ -154,36 +124,64 @@ bool markAbove(AskedRows& record, const GtkTreeIter& row, int depth) {
   return below;
 }
 
+// A model other than the one `record` holds rows of: none of them is asked
+// for any more.
+[[gnu::noinline]] void startRecordOf(AskedRows& record, GtkTreeModel* model) {
+  record.model = model;
+  record.words = rowWordsOf(model);
+  record.asked.clear();
+}
+
+// A row asked for while a row above it is: whether one of those is asked
+// for still, by an opening of all under way.
+[[gnu::noinline]] bool askedBelow(AskedRows& record, const GtkTreeIter& row, int depth) {
+  const bool below = keepRowsAbove(record, row, depth);
+  record.asked.push_back({depth, wordsOf(record.words, row)});
+  return below;
+}
+
 }  // namespace
 
-ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment, const GtkTreeIter& row,
-                            int depth) {
-  if (depth == 0 || model == nullptr) return {};
-  if (moment == Moment::Expanded) {
-    AskedRows* record = recordOf(view);
-    if (record == nullptr || record->model != model || record->asked.empty()) return {};
-    const Row told = wordsOf(record->words, row);
-    const bool last = record->asked.back().depth == depth && sameWords(record->asked.back().row, told);
-    // Its expansion is over, and those of the rows below it with it.
-    for (auto asked = record->asked.begin(); asked != record->asked.end(); ++asked) {
-      if (asked->depth == depth && sameWords(asked->row, told)) {
-        record->asked.erase(asked, record->asked.end());
-        return {false, last, true};
-      }
+constinit thread_local LastRecord lastRecord __attribute__((tls_model("initial-exec")));
+
+ExpansionTold noteToldExpandedElsewhere(::GObject* view, GtkTreeModel* model, const GtkTreeIter& row, int depth) {
+  AskedRows* record = recordOf(view);
+  if (record == nullptr || record->model != model || record->asked.empty()) return {};
+  const Row told = wordsOf(record->words, row);
+  const bool last = record->asked.back().depth == depth && sameWords(record->asked.back().row, told);
+  for (auto asked = record->asked.begin(); asked != record->asked.end(); ++asked) {
+    if (asked->depth == depth && sameWords(asked->row, told)) {
+      record->asked.erase(asked, record->asked.end());
+      return {false, last, true};
     }
-    return {};
   }
-  if (moment != Moment::BeforeExpand) return {};
+  return {};
+}
+
+ExpansionTold noteAskedExpansionElsewhere(::GObject* view, GtkTreeModel* model, const GtkTreeIter& row, int depth,
+                                          bool ownRun) {
   AskedRows& record = recordFor(view);
-  if (record.model != model) {
-    record.model = model;
-    record.words = rowWordsOf(model);
-    record.asked.clear();
-  }
-  while (!record.asked.empty() && record.asked.back().depth >= depth) record.asked.pop_back();
-  const bool below = !record.asked.empty() && keepRowsAbove(record, row, depth);
-  record.asked.push_back({depth, wordsOf(record.words, row)});
-  return {below, false};
+  if (record.model != model) [[unlikely]] startRecordOf(record, model);
+  if (ownRun) noteLevelAsked(record.levels, row, depth);
+  std::vector<AskedRow>& asked = record.asked;
+  while (!asked.empty() && asked.back().depth >= depth) asked.pop_back();
+  if (!asked.empty()) return {askedBelow(record, row, depth), false};
+  asked.push_back({depth, wordsOf(record.words, row)});
+  return {};
+}
+
+void noteLevelAskedBelow(std::vector<AskedLeave>& levels, const GtkTreeIter& row, int depth) {
+  while (!levels.empty() && levels.back().depth >= depth) levels.pop_back();
+  levels.push_back({depth, row.user_data, false, 0});
+}
+
+std::vector<AskedLeave>* ownLevelsOf(::GObject* view) {
+  AskedRows* record = recordOf(view);
+  return record != nullptr ? &record->levels : nullptr;
+}
+
+void forgetOwnLevels(::GObject* view) {
+  if (AskedRows* record = recordOf(view)) record->levels.clear();
 }
 
 }  // namespace Lumo::Gtk::Guards::Runs

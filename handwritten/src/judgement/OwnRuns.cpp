@@ -15,6 +15,7 @@
 
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
+#include "AskedRows.hpp"
 #include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -466,8 +467,8 @@ constinit thread_local HandlersHeard handlersHeard __attribute__((tls_model("ini
 struct OwnRunAt {
   ::GObject* view;
   const GSignalInvocationHint* emission;
-  GtkTreeModel* model;  // the view's as the signal was emitted
   GtkTreeIter row;      // copied: the program may move GTK's on
+  GtkTreeModel* model;  // the view's as the signal was emitted
   GtkTreePath* path;    // GTK's, held for the emission
   int depth;
   Moment moment;
@@ -487,6 +488,10 @@ struct DeferredRun {
   OwnRunAt at{};
 };
 constinit thread_local DeferredRun deferredRun __attribute__((tls_model("initial-exec")));
+
+// What the emission heard last told, noted by its first handler of the
+// binding: another one in the same emission runs in the same place.
+constinit thread_local ExpansionTold toldBefore __attribute__((tls_model("initial-exec")));
 
 // Puts `at`'s run on the stack, or puts back the one another handler of
 // the same emission started: the run put there, or nullptr.
@@ -537,40 +542,48 @@ OwnRun* putOnStack(const OwnRunAt& at) {
 
 }  // namespace
 
-OwnRunStart startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
-                        GtkTreePath* path, int depth, bool again) {
-  // What the emission told, noted by its first handler of the binding:
-  // another one in the same emission runs in the same place.
-  constinit static thread_local ExpansionTold toldBefore __attribute__((tls_model("initial-exec")));
-  ExpansionTold& toldLast = toldBefore;
-  // The signal's instance is the view.
-  GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
-  if (model == nullptr) {
-    if (runningTop != nullptr) dropEndedBefore(view);
-    return OwnRunStart::Started;
-  }
-  // Only an expansion's signals tell of one under way. (A collapse told
-  // puts no run on the stack: noteExpansionSignal.)
-  const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
-  const ExpansionTold told = again ? toldLast : expanding ? noteExpansion(view, model, moment, row, depth) : ExpansionTold{};
-  toldLast = told;
+namespace {
+
+// Outside an order the run waits for a reader: it notes nothing more. A
+// handler of the emission after this one finds no run of it to put back
+// (putBackOwnRun), and starts its own, told the same.
+// Written in place, field by field.
+[[gnu::always_inline]] inline void deferOwnRun(::GObject* view, const GSignalInvocationHint* emission,
+                                               const GtkTreeIter& row, GtkTreeModel* model, GtkTreePath* path,
+                                               int depth, Moment moment, bool again, const ExpansionTold& told) {
+  DeferredRun& deferred = deferredRun;
+  deferred.heard = handlersHeard.top;
+  deferred.below = runningTop;
+  OwnRunAt& at = deferred.at;
+  at.view = view;
+  at.emission = emission;
+  at.row = row;
+  at.model = model;
+  at.path = path;
+  at.depth = depth;
+  at.moment = moment;
+  at.again = again;
+  at.where = FromOrderedRow::Unordered;
+  at.told = told;
+  at.handlerRun = Lumo::Base::runningHandlerRun();
+  // The run started before is none of this emission's.
+  if (!again) ownRunStartedLast = nullptr;
+  runningTop = reinterpret_cast<RunningCall*>(&deferredRunMark);
+}
+
+// startOwnRun once what the emission told is known, with `model`, the one
+// the view shows.
+OwnRunStart startOwnRunTold(::GObject* view, const GSignalInvocationHint* emission, GtkTreeModel* model, Moment moment,
+                            const GtkTreeIter& row, GtkTreePath* path, int depth, bool again,
+                            const ExpansionTold& told) {
   // Asked once: most views are given no order.
   const FromOrderedRow where =
       givenOrder != nullptr && givenOrder->view == view ? fromOrderedRow(view, path) : FromOrderedRow::Unordered;
-  // Outside an order the run waits for a reader: it notes nothing more.
-  // A handler of the emission after this one finds no run of it to put
-  // back (putBackOwnRun), and starts its own, told the same.
   if (where == FromOrderedRow::Unordered) {
-    DeferredRun& deferred = deferredRun;
-    deferred.heard = handlersHeard.top;
-    deferred.below = runningTop;
-    deferred.at = {view, emission, model, row, path, depth, moment, again, where, told, Lumo::Base::runningHandlerRun()};
-    // The run started before is none of this emission's.
-    if (!again) ownRunStartedLast = nullptr;
-    runningTop = reinterpret_cast<RunningCall*>(&deferredRunMark);
+    deferOwnRun(view, emission, row, model, path, depth, moment, again, told);
     return OwnRunStart::Deferred;
   }
-  const OwnRunAt at{view, emission, model, row, path, depth, moment, again, where, told, Lumo::Base::runningHandlerRun()};
+  const OwnRunAt at{view, emission, row, model, path, depth, moment, again, where, told, Lumo::Base::runningHandlerRun()};
   const RunningCall* before = ownRunStartedLast != nullptr ? &ownRunStartedLast->call : nullptr;
   OwnRun* own = putOnStack(at);
   // Ordered to open all, the view opens all below the cursor row, counted
@@ -586,6 +599,24 @@ OwnRunStart startOwnRun(::GObject* view, const GSignalInvocationHint* emission, 
   noteOpened(own->call, view, path, cursor);
   if (cursor != nullptr) gtk_tree_path_free(cursor);
   return OwnRunStart::Started;
+}
+
+}  // namespace
+
+OwnRunStart startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
+                        GtkTreePath* path, int depth, bool again) {
+  // The signal's instance is the view.
+  GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
+  if (model == nullptr) {
+    if (runningTop != nullptr) dropEndedBefore(view);
+    return OwnRunStart::Started;
+  }
+  // Only an expansion's signals tell of one under way. (A collapse told
+  // puts no run on the stack: noteExpansionSignal.)
+  const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
+  const ExpansionTold told = again ? toldBefore : expanding ? noteExpansion(view, model, moment, row, depth, true) : ExpansionTold{};
+  toldBefore = told;
+  return startOwnRunTold(view, emission, model, moment, row, path, depth, again, told);
 }
 
 }  // namespace Runs
@@ -676,15 +707,18 @@ class HeardCells {
 // known: it counts the emission anew.
 // The first handler's cell is held beside the set: an emission mostly has
 // one handler of the binding, and the set is filled only for a second.
+// Read by every handler's prologue, in the initial-exec model as the
+// stack's top is; the set, only for a second cell.
 struct HeardLast {
   ::GObject* view = nullptr;
   const GSignalInvocationHint* emission = nullptr;
-  guint signal = 0;
   Row row{};
+  guint signal = 0;
   const void* firstCell = nullptr;
-  bool manyCells = false;  // `cells` holds the cells that heard it, the first among them
-  HeardCells cells;
+  bool manyCells = false;  // heardCells() holds the cells that heard it, the first among them
 };
+constinit thread_local HeardLast heardLast __attribute__((tls_model("initial-exec")));
+HeardCells& heardCells() { return perThread<HeardCells>(); }
 
 // Read in place: GTK's iterator is the handler's argument.
 bool sameRowWords(const Row& a, const GtkTreeIter& b) {
@@ -695,17 +729,18 @@ bool sameRowWords(const Row& a, const GtkTreeIter& b) {
 // handler of the binding, and records the one hearing it now.
 bool heardAgain(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row, const void* cell) {
   if (emission == nullptr) return false;
-  HeardLast& last = perThread<HeardLast>();
-  const bool same = last.view == view && last.emission == emission && last.signal == emission->signal_id &&
-                    sameRowWords(last.row, row);
-  // A cell that heard it already hears a later emission at the same place.
-  if (same && cell != nullptr) {
+  HeardLast& last = heardLast;
+  // A cell that heard it already hears a later emission at the same place:
+  // the one handler of the binding most emissions have.
+  if ((cell != last.firstCell || last.manyCells) && cell != nullptr && last.view == view &&
+      last.emission == emission && last.signal == emission->signal_id && sameRowWords(last.row, row)) {
     if (last.manyCells) {
-      if (!last.cells.insert(cell)) return true;
-    } else if (cell != last.firstCell) {
-      last.cells.clear();
-      last.cells.insert(last.firstCell);
-      last.cells.insert(cell);
+      if (!heardCells().insert(cell)) return true;
+    } else {
+      HeardCells& cells = heardCells();
+      cells.clear();
+      cells.insert(last.firstCell);
+      cells.insert(cell);
       last.manyCells = true;
       return true;
     }
@@ -750,8 +785,9 @@ bool putBackOwnRun(::GObject* view, const GSignalInvocationHint* emission) {
 // is on top: the first handler's return forgot the others, those put there
 // between handlers were dropped as it was put back, and none is put there
 // for the emission while one of its handlers runs. (One off the stack is
-// asked nothing of its emission.)
-void endOwnRunsAt(const GSignalInvocationHint* emission, bool putBack) {
+// asked nothing of its emission.) Kept out of the handler's return, whose
+// run mostly put none there.
+[[gnu::noinline]] void endOwnRunsAt(const GSignalInvocationHint* emission, bool putBack) {
   OwnRun* last = ownRunStartedLast;
   const bool onTop = last != nullptr && runningTop == &last->call && last->emission == emission;
   if (putBack && onTop) {
@@ -770,6 +806,41 @@ void endOwnRunsAt(const GSignalInvocationHint* emission, bool putBack) {
 
 }  // namespace
 
+// Where no run is under way, and no run of the emission to put back, what
+// noteHeard does there, with no walk to find, and startOwnRun there, whose
+// run mostly waits for a reader. `again`: as noteHeard's.
+// Made twice, for each `again`: the first handler's way, every emission's,
+// stays lean.
+template <bool again>
+[[gnu::always_inline]] inline void ExpansionHeard::heardOutsideRuns(const GtkTreeIter& row, GtkTreePath* path,
+                                                                    Moment moment) noexcept {
+  // A collapse told reads nothing more of its row.
+  if (moment == Moment::Collapsed) return;
+  const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
+  // What noteLeaveAsked notes of a view's own run.
+  if (moment != Moment::Expanded && !again) ++leaveAsked;
+  GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view_));
+  if (model == nullptr) {
+    ownRun_ = OwnRunPut::Started;
+    return;
+  }
+  const ExpansionTold told = again ? toldBefore
+                             : moment == Moment::BeforeExpand || moment == Moment::Expanded
+                                 ? noteExpansion(view_, model, moment, row, depth, true)
+                                 : ExpansionTold{};
+  toldBefore = told;
+  if (givenOrder == nullptr || givenOrder->view != view_) [[likely]] {
+    deferOwnRun(view_, emission_, row, model, path, depth, moment, again, told);
+    ownRun_ = OwnRunPut::Deferred;
+    return;
+  }
+  if (startOwnRunTold(view_, emission_, model, moment, row, path, depth, again, told) == OwnRunStart::Started) {
+    ownRun_ = OwnRunPut::Started;
+  } else {
+    ownRun_ = OwnRunPut::Deferred;
+  }
+}
+
 ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment,
                                const void* cell) noexcept
     : view_(reinterpret_cast<::GObject*>(view)), emission_(nullptr), outer_(handlersHeard.top) {
@@ -783,6 +854,15 @@ ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::
   // the program's on the view, and the run to put back.
   if (again && putBackOwnRun(view_, emission_)) {
     ownRun_ = OwnRunPut::PutBack;
+    return;
+  }
+  // Outside any run: no walk of the program's to tell where it is.
+  if (runningTop == nullptr && emission_ != nullptr) {
+    if (again) {
+      heardOutsideRuns<true>(*row, path, moment);
+    } else {
+      heardOutsideRuns<false>(*row, path, moment);
+    }
     return;
   }
   switch (Runs::noteHeard(view_, emission_, *row, path, moment, cell, again)) {

@@ -202,12 +202,39 @@ struct ExpansionTold {
   bool askedHeard = false;
 };
 
-// Notes the signal of `moment` a tree view emits for `row` of `model` (the
-// one it shows) at a path of `depth` (0: none), whoever started its run, as
-// GTK hands them over: the expansion it asks leave for is under way until it
-// tells the row expanded.
-ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment, const GtkTreeIter& row,
-                            int depth);
+// A row a tree view asked leave to expand as it opens all below a row,
+// whose level it builds (TreeViewSignals.cpp).
+struct AskedLeave {
+  int depth;
+  const void* row;  // GTK's iterator's own: compared, never read
+  bool parent;      // shown a parent by an insertion under it
+  int besides;      // rows the view holds past the row it builds the level from, inserted there
+};
+
+// Notes in `levels`, by depth, each deeper than the one before, `row` at
+// `depth` asked leave for: the last row asked at each depth.
+// Its way past one row asked before at this depth or deeper (AskedExpansions.cpp).
+void noteLevelAskedBelow(std::vector<AskedLeave>& levels, const GtkTreeIter& row, int depth);
+[[gnu::always_inline]] inline void noteLevelAsked(std::vector<AskedLeave>& levels, const GtkTreeIter& row, int depth) {
+  // Mostly one row was asked before, at this depth or deeper: written over
+  // in place.
+  if (levels.size() != 1 || levels[0].depth < depth) [[unlikely]] {
+    noteLevelAskedBelow(levels, row, depth);
+    return;
+  }
+  AskedLeave& asked = levels[0];
+  asked.depth = depth;
+  asked.row = row.user_data;
+  asked.parent = false;
+  asked.besides = 0;
+}
+
+// The levels the view builds in its own run, as the rows it asked leave
+// for tell (noteExpansion), or nullptr: none recorded.
+std::vector<AskedLeave>* ownLevelsOf(::GObject* view);
+
+// Forgets the levels of the view's own run.
+void forgetOwnLevels(::GObject* view);
 
 // A tree view's expansion or collapse of rows as it stands before its
 // signals tell a row (standingOnExpansion), made in place where it is
@@ -240,6 +267,18 @@ OwnRunStart startOwnRun(::GObject* view, const GSignalInvocationHint* emission, 
 // Forgets what was found of the store's rows `walk` stood on: it stands on
 // another row, or on its own again for another handler (RunningCalls.cpp).
 void forgetStoreRowsFoundOf(const RunningCall& walk) noexcept;
+
+// The times any tree view asked leave to expand or collapse a row, on this
+// thread (noteLeaveAsked): what was counted of a view's rows before it
+// moved may have changed since.
+extern constinit thread_local unsigned long leaveAsked __attribute__((tls_model("initial-exec")));
+
+// Notes a tree view's signal of `moment` for `row` at `path` (of `depth`)
+// inside `walk` (nullptr: the view's own run), where it asks leave to
+// expand or collapse the row: the levels it builds below it, and the
+// openings under way on it whose rows may change (TreeViewSignals.cpp).
+void noteLeaveAsked(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path, int depth,
+                    Moment moment);
 
 // What a handler of the binding hearing `emission` of `view` telling `row`
 // tells, where it puts back no own run of the view's: the walk on the view

@@ -19,6 +19,7 @@
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "FilterHides.hpp"
+#include "AskedRows.hpp"
 #include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -113,9 +114,10 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
 // something may have changed them since: a call of the library judged
 // inside a run (but for a write of cells of the store the view shows
 // itself, unsorted, which moves no row, or sorted, of the row told last,
-// which moves no row above it), or a row the view asks leave to
-// expand or collapse (an expansion or a collapse the program made through
-// C, which asks as one through the library does). Counting them costs as
+// which moves no row above it), or a row a view asks leave to expand or
+// collapse (an expansion or a collapse the program made through C, which
+// asks as one through the library does; any view's, counted on the thread
+// as each handler's note costs a step). Counting them costs as
 // many steps as the view shows rows: counted at each call judged, an
 // opening's calls would cost the square of its rows. A change of the rows
 // made through C between two calls judged, but for an expansion or a
@@ -130,6 +132,9 @@ struct OpeningBelow {
   Row row{};
   bool seenLast = false;
   int expanded = -1;  // the rows below `top` the view shows expanded, as counted last (-1: to count)
+  // The leave asked of views as it was counted: a view asking leave since
+  // (for any row of any view) may have changed them.
+  unsigned long countedAt = 0;
   // No call of the library was judged since the walk told `row`: the row
   // is as GTK handed it over, and so are the rows above it.
   bool untouched = false;
@@ -242,22 +247,14 @@ int expandedBelow(GtkTreeView* view, GtkTreePath* top, const GtkTreeIter* topRow
 // expansion nested in it builds levels of its own, and returns before the
 // walk goes on): the program's is let go as its call returns, the view's
 // own once another begins.
-struct AskedLeave {
-  int depth;
-  const void* row;  // GTK's iterator's own: compared, never read
-  bool parent;      // shown a parent by an insertion under it
-  int besides;      // rows the view holds past the row it builds the level from, inserted there
-};
+// The view's own levels are kept with the rows it asked leave for
+// (AskedExpansions.cpp): the program's walks' here.
 struct BuildingLevels {
   ::GObject* view = nullptr;
-  const RunningCall* walk = nullptr;  // the program's, or nullptr: the view's own
+  const RunningCall* walk = nullptr;  // the program's
   std::vector<AskedLeave> asked;      // by depth, the last row asked at each
 };
 std::vector<BuildingLevels>& buildings() { return perThread<std::vector<BuildingLevels>>(); }
-
-// The views' own records kept on a thread: views building levels inside
-// one another's openings are few.
-constexpr std::size_t ownBuildingsKept = 8;
 
 BuildingLevels* buildingBy(::GObject* view, const RunningCall* walk) {
   for (BuildingLevels& building : buildings()) {
@@ -271,26 +268,19 @@ void noteAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter&
   if (path == nullptr) return;
   BuildingLevels* building = buildingBy(view, walk);
   if (building == nullptr) {
-    std::erase_if(buildings(), [](const BuildingLevels& b) { return b.walk != nullptr && !underWay(b.walk); });
-    if (walk == nullptr && std::count_if(buildings().begin(), buildings().end(), [](const BuildingLevels& b) {
-                             return b.walk == nullptr;
-                           }) >= static_cast<std::ptrdiff_t>(ownBuildingsKept)) {
-      buildings().erase(std::find_if(buildings().begin(), buildings().end(),
-                                   [](const BuildingLevels& b) { return b.walk == nullptr; }));
-    }
+    // Those of walks that have ended go.
+    std::erase_if(buildings(), [](const BuildingLevels& b) { return !underWay(b.walk); });
     building = &buildings().emplace_back(BuildingLevels{view, walk, {}});
-  } else if (walk != nullptr && !walk->standing().hasRow) {
+  } else if (!walk->standing().hasRow) {
     // A walk told nothing yet starts anew: a record of the same address is
     // of an earlier walk.
     building->asked.clear();
   }
-  // By depth, each deeper than the one before.
-  while (!building->asked.empty() && building->asked.back().depth >= depth) building->asked.pop_back();
-  building->asked.push_back({depth, row.user_data, false, 0});
+  noteLevelAsked(building->asked, row, depth);
 }
 
-AskedLeave* askedAt(BuildingLevels& building, int depth, const void* row) {
-  for (AskedLeave& asked : building.asked) {
+AskedLeave* askedAt(std::vector<AskedLeave>& levels, int depth, const void* row) {
+  for (AskedLeave& asked : levels) {
     if (asked.depth == depth && asked.row == row) return &asked;
   }
   return nullptr;
@@ -400,12 +390,7 @@ class RecordedWalk {
   // on to the next row or stand on the one told.
   if (at == Moment::Collapsed && walk == nullptr) return OwnRunStart::None;
   const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
-  if (at == Moment::BeforeExpand && !again) noteAskedLeave(walk, view, row, path, depth);
-  if ((at == Moment::BeforeExpand || at == Moment::BeforeCollapse) && !again) {
-    for (OpeningBelow& opening : openings()) {
-      if (opening.view == view) opening.expanded = -1;
-    }
-  }
+  if (!again) noteLeaveAsked(walk, view, row, path, depth, at);
   if (walk == nullptr) {
     if (emission == nullptr) return OwnRunStart::None;
     return startOwnRun(view, emission, at, row, path, depth, again);
@@ -413,7 +398,7 @@ class RecordedWalk {
   if (again) return OwnRunStart::None;
   if (emission != nullptr) forgetOwnRunsAt(emission);
   GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(view));
-  noteExpansion(view, model, at, row, depth);
+  noteExpansion(view, model, at, row, depth, false);
   walk->standOn(G_OBJECT(model), topLevelRowHeld(*walk, model, path, row));
   walk->standAt(at, depth);
   if (at == Moment::Expanded) noteOpened(*walk, view, path, openedByProgram(*walk));
@@ -518,6 +503,14 @@ Standing standingOnRowExpansion(bool openAll, GtkTreePath* path) {
 
 namespace Runs {
 
+constinit thread_local unsigned long leaveAsked __attribute__((tls_model("initial-exec"))) = 0;
+
+void noteLeaveAsked(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path, int depth,
+                    Moment moment) {
+  if (moment == Moment::BeforeExpand && walk != nullptr) noteAskedLeave(walk, view, row, path, depth);
+  if (moment == Moment::BeforeExpand || moment == Moment::BeforeCollapse) ++leaveAsked;
+}
+
 OwnRunStart noteHeard(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row,
                       GtkTreePath* path, Moment moment, const void* cell, bool again) {
   RunningCall* walk = walkOn(view);
@@ -596,7 +589,7 @@ void retargetOpening(const RunningCall* from, const RunningCall* to) {
 
 void forgetOpeningBelow(::GObject* view) {
   std::erase_if(openings(), [view](const OpeningBelow& o) { return o.opener == nullptr && o.view == view; });
-  std::erase_if(buildings(), [view](const BuildingLevels& b) { return b.walk == nullptr && b.view == view; });
+  forgetOwnLevels(view);
 }
 
 void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, GtkTreePath* top) {
@@ -633,7 +626,8 @@ int openedAboveLast(const RunningCall& run) {
     return 0;
   }
   if (opening->seenLast) return opening->depth;
-  if (opening->expanded < 0) {
+  if (opening->expanded < 0 || opening->countedAt != leaveAsked) {
+    opening->countedAt = leaveAsked;
     GtkTreePath* top = gtk_tree_path_new_from_string(opening->top.c_str());
     GtkTreeIter topRow;
     const bool found = opening->untouched && topRowOf(run, *opening, topRow);
@@ -693,7 +687,7 @@ void noteJudgedCall(const Touch* touch) {
   if (touch != nullptr && touch->kind == Touch::Kind::Nothing) return;
   for (OpeningBelow& opening : openings()) {
     opening.untouched = false;
-    if (opening.expanded < 0) continue;
+    if (opening.expanded < 0 || opening.countedAt != leaveAsked) continue;
     if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(opening.view)) {
       const std::vector<GtkTreeModel*> chain = modelsOf(opening.view);
       if (cellsLeaveRows(chain, *touch) || sortedCellsLeaveCount(chain, *touch, opening)) continue;
@@ -713,28 +707,31 @@ bool insertsPastBuiltRows(const RunningCall& run, const Touch& touch) {
   // it cannot be told where the row goes among them.
   const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
   if (chain.size() != 1 || G_OBJECT(chain[0]) != touch.model || !GTK_IS_TREE_STORE(touch.model)) return false;
-  BuildingLevels* building = buildingBy(run.receiver(), isOwnRun(run) ? nullptr : &run);
-  if (building == nullptr || building->asked.empty() || building->asked.back().row != standing.row.userData ||
-      building->asked.back().depth != standing.number || touch.row.userData == nullptr) {
+  BuildingLevels* building = isOwnRun(run) ? nullptr : buildingBy(run.receiver(), &run);
+  std::vector<AskedLeave>* levels = isOwnRun(run)         ? ownLevelsOf(run.receiver())
+                                    : building != nullptr ? &building->asked
+                                                          : nullptr;
+  if (levels == nullptr || levels->empty() || levels->back().row != standing.row.userData ||
+      levels->back().depth != standing.number || touch.row.userData == nullptr) {
     return false;
   }
   auto* store = GTK_TREE_MODEL(touch.model);
   // Under the row asked about: its children are not built yet.
   if (touch.row.userData == standing.row.userData) {
-    building->asked.back().parent = true;
+    levels->back().parent = true;
     return false;
   }
   GtkTreeIter below = iterOf(standing.row), parent;
   for (int depth = standing.number - 1; depth > 0; --depth, below = parent) {
     if (!gtk_tree_model_iter_parent(store, &parent, &below)) return false;
     if (parent.user_data != touch.row.userData) continue;
-    AskedLeave* level = askedAt(*building, depth, parent.user_data);
+    AskedLeave* level = askedAt(*levels, depth, parent.user_data);
     // Expanded before this opening: all its rows are built.
     if (level == nullptr) return false;
     GtkTreeIter above;
     GtkTreeIter up = parent;
     const bool shownParent = level->parent || !gtk_tree_model_iter_parent(store, &above, &up) ||
-                             askedAt(*building, depth - 1, above.user_data) == nullptr;
+                             askedAt(*levels, depth - 1, above.user_data) == nullptr;
     if (!shownParent) {
       level->parent = true;
       return false;

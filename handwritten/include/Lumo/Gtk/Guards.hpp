@@ -773,6 +773,11 @@ class [[gnu::visibility("hidden")]] ExpansionHeard {
   // it there as started).
   enum class OwnRunPut : std::uint8_t { Nothing, Started, PutBack, Deferred };
 
+  // What the run does outside any run, where there is no run of its
+  // emission to put back (`again`: another handler heard the emission).
+  template <bool again>
+  void heardOutsideRuns(const ::GtkTreeIter& row, ::GtkTreePath* path, Moment moment) noexcept;
+
   ::GObject* view_;
   const ::GSignalInvocationHint* emission_;
   const ExpansionHeard* outer_;
