@@ -189,12 +189,13 @@ per_call_once() {
 # lookup of a view's handlers, in its table keyed by the view's address,
 # costs about a hundred more a call for some layouts of the heap than for
 # others, in C as through the binding (and a write inside a handler's
-# expansion, several hundred): a handler's row (a row of N handlers,
-# *-handlers-N) and a nested write's take the fewest of four layouts
-# (LUMO_COUNT_HEAP_SALT 0 to 3) for either.
+# expansion, or a connection beside others, several hundred): the rows of
+# a view's expansion signals' handlers (a row of N handlers, *-handlers-N,
+# and nested-write-, connect-expanded- and heard-expansion-N) take the
+# fewest of four layouts (LUMO_COUNT_HEAP_SALT 0 to 3) for either.
 per_call() {
   case $1 in
-    *-handlers-* | nested-write-*)
+    *-handlers-* | nested-write-* | connect-expanded-* | heard-expansion-*)
       for salt in 0 1 2 3; do LUMO_COUNT_HEAP_SALT=$salt per_call_once "$@"; echo; done | sort -n | head -n 1
       ;;
     *) per_call_once "$@" ;;
