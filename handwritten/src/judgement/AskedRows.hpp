@@ -83,8 +83,8 @@ ExpansionTold noteToldExpandedElsewhere(::GObject* view, GtkTreeModel* model, co
 // A row asked leave to expand, where the view noted last, in the same
 // model, has asked for no row, or for one at this depth or deeper (none
 // above it to ask the model about): in its place.
-[[gnu::always_inline]] inline ExpansionTold noteAskedExpansion(::GObject* view, GtkTreeModel* model, const GtkTreeIter& row, int depth,
-                                        bool ownRun) {
+[[gnu::always_inline]] inline ExpansionTold noteAskedExpansion(::GObject* view, GtkTreeModel* model,
+                                                              const GtkTreeIter& row, int depth, bool ownRun) {
   AskedRows* record = lastRecord.view == view ? lastRecord.record : nullptr;
   if (record == nullptr || record->view != view || record->model != model || record->asked.size() > 1 ||
       (!record->asked.empty() && record->asked[0].depth < depth)) {
@@ -104,7 +104,8 @@ ExpansionTold noteToldExpandedElsewhere(::GObject* view, GtkTreeModel* model, co
 
 // A row told expanded, where the view noted last has no record, or asks
 // for no row in this model: nothing asked is over.
-[[gnu::always_inline]] inline ExpansionTold noteToldExpanded(::GObject* view, GtkTreeModel* model, const GtkTreeIter& row, int depth) {
+[[gnu::always_inline]] inline ExpansionTold noteToldExpanded(::GObject* view, GtkTreeModel* model,
+                                                            const GtkTreeIter& row, int depth) {
   if (lastRecord.view == view) {
     const AskedRows* record = lastRecord.record;
     if (record == nullptr || (record->view == view && (record->model != model || record->asked.empty()))) return {};
@@ -117,8 +118,8 @@ ExpansionTold noteToldExpandedElsewhere(::GObject* view, GtkTreeModel* model, co
 // GTK hands them over: the expansion it asks leave for is under way until it
 // tells the row expanded. `ownRun`: the view runs it itself, whose levels
 // are kept with it (ownLevelsOf).
-[[gnu::always_inline]] inline ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment, const GtkTreeIter& row,
-                                   int depth, bool ownRun) {
+[[gnu::always_inline]] inline ExpansionTold noteExpansion(::GObject* view, GtkTreeModel* model, Moment moment,
+                                                         const GtkTreeIter& row, int depth, bool ownRun) {
   if (depth == 0 || model == nullptr) return {};
   if (moment == Moment::Expanded) return noteToldExpanded(view, model, row, depth);
   if (moment == Moment::BeforeExpand) return noteAskedExpansion(view, model, row, depth, ownRun);

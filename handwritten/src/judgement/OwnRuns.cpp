@@ -583,7 +583,8 @@ OwnRunStart startOwnRunTold(::GObject* view, const GSignalInvocationHint* emissi
     deferOwnRun(view, emission, row, model, path, depth, moment, again, told);
     return OwnRunStart::Deferred;
   }
-  const OwnRunAt at{view, emission, row, model, path, depth, moment, again, where, told, Lumo::Base::runningHandlerRun()};
+  const OwnRunAt at{view,  emission, row,   model, path,
+                    depth, moment,   again, where, told, Lumo::Base::runningHandlerRun()};
   const RunningCall* before = ownRunStartedLast != nullptr ? &ownRunStartedLast->call : nullptr;
   OwnRun* own = putOnStack(at);
   // Ordered to open all, the view opens all below the cursor row, counted
@@ -601,6 +602,33 @@ OwnRunStart startOwnRunTold(::GObject* view, const GSignalInvocationHint* emissi
   return OwnRunStart::Started;
 }
 
+// What the emission tells the view's own run in `model`, the one it
+// shows, noted once for the emission: a later handler of the binding in it
+// (`again`) is told the same. Only an expansion's signals tell of one under
+// way. (A collapse told puts no run on the stack: noteExpansionSignal.)
+[[gnu::always_inline]] inline ExpansionTold noteToldOwnRun(::GObject* view, GtkTreeModel* model, Moment moment,
+                                                           const GtkTreeIter& row, int depth, bool again) {
+  const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
+  const ExpansionTold told = again       ? toldBefore
+                             : expanding ? noteExpansion(view, model, moment, row, depth, true)
+                                         : ExpansionTold{};
+  toldBefore = told;
+  return told;
+}
+
+// startOwnRunTold, where most views, given no order, defer their run at
+// once.
+[[gnu::always_inline]] inline OwnRunStart deferOrStartOwnRun(::GObject* view, const GSignalInvocationHint* emission,
+                                                             GtkTreeModel* model, Moment moment,
+                                                             const GtkTreeIter& row, GtkTreePath* path, int depth,
+                                                             bool again, const ExpansionTold& told) {
+  if (givenOrder == nullptr || givenOrder->view != view) [[likely]] {
+    deferOwnRun(view, emission, row, model, path, depth, moment, again, told);
+    return OwnRunStart::Deferred;
+  }
+  return startOwnRunTold(view, emission, model, moment, row, path, depth, again, told);
+}
+
 }  // namespace
 
 OwnRunStart startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment, const GtkTreeIter& row,
@@ -611,12 +639,8 @@ OwnRunStart startOwnRun(::GObject* view, const GSignalInvocationHint* emission, 
     if (runningTop != nullptr) dropEndedBefore(view);
     return OwnRunStart::Started;
   }
-  // Only an expansion's signals tell of one under way. (A collapse told
-  // puts no run on the stack: noteExpansionSignal.)
-  const bool expanding = moment == Moment::BeforeExpand || moment == Moment::Expanded;
-  const ExpansionTold told = again ? toldBefore : expanding ? noteExpansion(view, model, moment, row, depth, true) : ExpansionTold{};
-  toldBefore = told;
-  return startOwnRunTold(view, emission, model, moment, row, path, depth, again, told);
+  const ExpansionTold told = noteToldOwnRun(view, model, moment, row, depth, again);
+  return deferOrStartOwnRun(view, emission, model, moment, row, path, depth, again, told);
 }
 
 }  // namespace Runs
@@ -807,8 +831,9 @@ bool putBackOwnRun(::GObject* view, const GSignalInvocationHint* emission) {
 }  // namespace
 
 // Where no run is under way, and no run of the emission to put back, what
-// noteHeard does there, with no walk to find, and startOwnRun there, whose
-// run mostly waits for a reader. `again`: as noteHeard's.
+// noteHeard does there, with no walk to find, and startOwnRun there (a
+// view with no model stands on none), whose run mostly waits for a reader.
+// `again`: as noteHeard's.
 // Made twice, for each `again`: the first handler's way, every emission's,
 // stays lean.
 template <bool again>
@@ -817,27 +842,17 @@ template <bool again>
   // A collapse told reads nothing more of its row.
   if (moment == Moment::Collapsed) return;
   const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
-  // What noteLeaveAsked notes of a view's own run.
-  if (moment != Moment::Expanded && !again) ++leaveAsked;
+  if (!again) noteLeaveAsked(nullptr, view_, row, path, depth, moment);
   GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view_));
   if (model == nullptr) {
     ownRun_ = OwnRunPut::Started;
     return;
   }
-  const ExpansionTold told = again ? toldBefore
-                             : moment == Moment::BeforeExpand || moment == Moment::Expanded
-                                 ? noteExpansion(view_, model, moment, row, depth, true)
-                                 : ExpansionTold{};
-  toldBefore = told;
-  if (givenOrder == nullptr || givenOrder->view != view_) [[likely]] {
-    deferOwnRun(view_, emission_, row, model, path, depth, moment, again, told);
-    ownRun_ = OwnRunPut::Deferred;
-    return;
-  }
-  if (startOwnRunTold(view_, emission_, model, moment, row, path, depth, again, told) == OwnRunStart::Started) {
-    ownRun_ = OwnRunPut::Started;
-  } else {
-    ownRun_ = OwnRunPut::Deferred;
+  const ExpansionTold told = noteToldOwnRun(view_, model, moment, row, depth, again);
+  switch (deferOrStartOwnRun(view_, emission_, model, moment, row, path, depth, again, told)) {
+    case OwnRunStart::Deferred: ownRun_ = OwnRunPut::Deferred; break;
+    case OwnRunStart::None:
+    case OwnRunStart::Started: ownRun_ = OwnRunPut::Started; break;
   }
 }
 

@@ -215,7 +215,8 @@ struct AskedLeave {
 // `depth` asked leave for: the last row asked at each depth.
 // Its way past one row asked before at this depth or deeper (AskedExpansions.cpp).
 void noteLevelAskedBelow(std::vector<AskedLeave>& levels, const GtkTreeIter& row, int depth);
-[[gnu::always_inline]] inline void noteLevelAsked(std::vector<AskedLeave>& levels, const GtkTreeIter& row, int depth) {
+[[gnu::always_inline]] inline void noteLevelAsked(std::vector<AskedLeave>& levels, const GtkTreeIter& row,
+                                                  int depth) {
   // Mostly one row was asked before, at this depth or deeper: written over
   // in place.
   if (levels.size() != 1 || levels[0].depth < depth) [[unlikely]] {
@@ -273,12 +274,21 @@ void forgetStoreRowsFoundOf(const RunningCall& walk) noexcept;
 // moved may have changed since.
 extern constinit thread_local unsigned long leaveAsked __attribute__((tls_model("initial-exec")));
 
+// Notes the row at `path` (of `depth`) a tree view asks leave to expand in
+// the program's `walk`: the level it builds below it (TreeViewSignals.cpp;
+// the view's own run keeps its levels with the rows it asked for).
+void noteWalkAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path,
+                        int depth);
+
 // Notes a tree view's signal of `moment` for `row` at `path` (of `depth`)
 // inside `walk` (nullptr: the view's own run), where it asks leave to
-// expand or collapse the row: the levels it builds below it, and the
-// openings under way on it whose rows may change (TreeViewSignals.cpp).
-void noteLeaveAsked(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path, int depth,
-                    Moment moment);
+// expand or collapse the row: the levels it builds below it, and that what
+// openings under way counted of their rows may have changed.
+[[gnu::always_inline]] inline void noteLeaveAsked(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row,
+                                                  GtkTreePath* path, int depth, Moment moment) {
+  if (moment == Moment::BeforeExpand && walk != nullptr) noteWalkAskedLeave(walk, view, row, path, depth);
+  if (moment == Moment::BeforeExpand || moment == Moment::BeforeCollapse) ++leaveAsked;
+}
 
 // What a handler of the binding hearing `emission` of `view` telling `row`
 // tells, where it puts back no own run of the view's: the walk on the view

@@ -263,22 +263,6 @@ BuildingLevels* buildingBy(::GObject* view, const RunningCall* walk) {
   return nullptr;
 }
 
-// `depth`: of `path`.
-void noteAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path, int depth) {
-  if (path == nullptr) return;
-  BuildingLevels* building = buildingBy(view, walk);
-  if (building == nullptr) {
-    // Those of walks that have ended go.
-    std::erase_if(buildings(), [](const BuildingLevels& b) { return !underWay(b.walk); });
-    building = &buildings().emplace_back(BuildingLevels{view, walk, {}});
-  } else if (!walk->standing().hasRow) {
-    // A walk told nothing yet starts anew: a record of the same address is
-    // of an earlier walk.
-    building->asked.clear();
-  }
-  noteLevelAsked(building->asked, row, depth);
-}
-
 AskedLeave* askedAt(std::vector<AskedLeave>& levels, int depth, const void* row) {
   for (AskedLeave& asked : levels) {
     if (asked.depth == depth && asked.row == row) return &asked;
@@ -382,9 +366,10 @@ class RecordedWalk {
 // binding in it heard the same): what it tells is counted once.
 // Made in place in each handler's note of what it heard, which every run
 // of a handler of the binding makes.
-[[gnu::always_inline]] inline OwnRunStart noteExpansionSignal(RunningCall* walk, ::GObject* view, const GtkTreeIter& row,
-                                                       GtkTreePath* path, Moment at,
-                                                       const GSignalInvocationHint* emission, bool again = false) {
+[[gnu::always_inline]] inline OwnRunStart noteExpansionSignal(RunningCall* walk, ::GObject* view,
+                                                              const GtkTreeIter& row, GtkTreePath* path, Moment at,
+                                                              const GSignalInvocationHint* emission,
+                                                              bool again = false) {
   // A collapse told reads nothing more of its row, and no call from its
   // handlers is refused, but inside the library's own collapses, which go
   // on to the next row or stand on the one told.
@@ -505,10 +490,20 @@ namespace Runs {
 
 constinit thread_local unsigned long leaveAsked __attribute__((tls_model("initial-exec"))) = 0;
 
-void noteLeaveAsked(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path, int depth,
-                    Moment moment) {
-  if (moment == Moment::BeforeExpand && walk != nullptr) noteAskedLeave(walk, view, row, path, depth);
-  if (moment == Moment::BeforeExpand || moment == Moment::BeforeCollapse) ++leaveAsked;
+void noteWalkAskedLeave(const RunningCall* walk, ::GObject* view, const GtkTreeIter& row, GtkTreePath* path,
+                        int depth) {
+  if (path == nullptr) return;
+  BuildingLevels* building = buildingBy(view, walk);
+  if (building == nullptr) {
+    // Those of walks that have ended go.
+    std::erase_if(buildings(), [](const BuildingLevels& b) { return !underWay(b.walk); });
+    building = &buildings().emplace_back(BuildingLevels{view, walk, {}});
+  } else if (!walk->standing().hasRow) {
+    // A walk told nothing yet starts anew: a record of the same address is
+    // of an earlier walk.
+    building->asked.clear();
+  }
+  noteLevelAsked(building->asked, row, depth);
 }
 
 OwnRunStart noteHeard(::GObject* view, const GSignalInvocationHint* emission, const GtkTreeIter& row,
