@@ -9,6 +9,11 @@
  *
  *   lumo-plugin-host PLUGIN [after-widgets]
  *   lumo-plugin-host PLUGIN closing SECOND THIRD
+ *   lumo-plugin-host PLUGIN beside-static-tls MODULE
+ *
+ * With "beside-static-tls", a module holding words of the static TLS block
+ * of its own is loaded first: the plugin, loaded before any widget, comes
+ * beside it.
  *
  * With "closing", a second plugin built on the binding is loaded after the
  * first; a thread of each drops the last wrapper of an object that holds one
@@ -115,16 +120,20 @@ static gboolean unloadedWhenClosed(const char* path) {
 }
 
 int main(int argc, char** argv) {
-  if (argc < 2) return fail("usage", "lumo-plugin-host PLUGIN [after-widgets | closing SECOND THIRD]");
+  if (argc < 2) {
+    return fail("usage", "lumo-plugin-host PLUGIN [after-widgets | closing SECOND THIRD | beside-static-tls MODULE]");
+  }
   const char* path = argv[1];
   const gboolean afterWidgets = argc > 2 && strcmp(argv[2], "after-widgets") == 0;
   const gboolean closing = argc > 4 && strcmp(argv[2], "closing") == 0;
+  const gboolean besideStaticTls = argc > 3 && strcmp(argv[2], "beside-static-tls") == 0;
   /* glibc's defaults: no tunable widens the static TLS block. */
   if (getenv("GLIBC_TUNABLES") != NULL) return fail("GLIBC_TUNABLES", "set; the host checks the defaults");
   if (dlopen("liblumo-base.so.0", RTLD_LAZY | RTLD_NOLOAD) != NULL ||
       dlopen("liblumo-gtk.so.0", RTLD_LAZY | RTLD_NOLOAD) != NULL) {
     return fail("the binding", "loaded before the plugin: the host must not link it");
   }
+  if (besideStaticTls && dlopen(argv[3], RTLD_NOW | RTLD_LOCAL) == NULL) return fail("dlopen", dlerror());
 
   /* GTK's start makes widget classes of its own: the plugin that comes
    * before any comes before GTK's start. */

@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,17 +38,19 @@ inline GtkTreeIter iterOf(const Row& row) { return std::bit_cast<GtkTreeIter>(ro
 // the initial-exec model: a per-thread object with a destructor has a
 // guard of its first use, another per-thread word, which the C library
 // finds by a call at each use. The word lets go of the object as the
-// thread destroys it.
+// thread destroys it. The object itself is made on the heap: the words of
+// the initial-exec model of a library loaded at run time come from the few
+// hundred bytes glibc keeps for all such libraries of the process.
 template <class T>
 T& perThread() {
   constinit static thread_local T* here __attribute__((tls_model("initial-exec"))) = nullptr;
   if (here != nullptr) [[likely]] return *here;
   struct Held {
-    T object;
+    std::unique_ptr<T> object = std::make_unique<T>();
     ~Held() { here = nullptr; }
   };
   static thread_local Held held;
-  return *(here = &held.object);
+  return *(here = held.object.get());
 }
 
 // Models and their rows.

@@ -176,7 +176,9 @@ class OtherContainers {
   std::size_t used_ = 0;
 };
 
-constinit thread_local OtherContainers otherContainers __attribute__((tls_model("initial-exec"))){};
+// Kept apart from the thread's block (perThread): it would take more than
+// glibc keeps for the libraries a process loads at run time.
+OtherContainers& otherContainers() { return Runs::perThread<OtherContainers>(); }
 
 gboolean watchForBar(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
   if (count < 1 || pushesHooked.load(std::memory_order_acquire)) return FALSE;
@@ -185,18 +187,18 @@ gboolean watchForBar(GSignalInvocationHint*, guint count, const GValue* values, 
   auto* container = static_cast<GTypeInstance*>(values[0].data[0].v_pointer);
   if (container == nullptr) return TRUE;
   const GType containerType = G_TYPE_FROM_INSTANCE(container);
-  if (otherContainers.holds(containerType)) return TRUE;
+  if (otherContainers().holds(containerType)) return TRUE;
   GType type = registeredStatusbarType.load(std::memory_order_relaxed);
   if (type == 0) {
     type = g_type_from_name("GtkStatusbar");
     if (type == 0) {
-      otherContainers.add(containerType);
+      otherContainers().add(containerType);
       return TRUE;
     }
     registeredStatusbarType.store(type, std::memory_order_relaxed);
   }
   if (!g_type_check_instance_is_a(container, type)) {
-    otherContainers.add(containerType);
+    otherContainers().add(containerType);
     return TRUE;
   }
   hookPushes(type, true);
