@@ -283,11 +283,15 @@ struct ParentedViews {
   ParentedViews& operator=(const ParentedViews&) = delete;
 };
 
-// A view that left its box, beside `held` views let go in theirs.
+// A view that left its box, beside `held` views let go in theirs. The
+// library asks a few of the views it holds at each release, in turn: the
+// releases after the calls, as many in every run, ask each of them three
+// times over, so that every view that left is let go within the run.
 void leftParentBeside(bool c, long held, long calls) {
   const ParentedViews parented(c, held);
   (void)Gtk::labelNew("status");
   for (long i = 0; i < calls; ++i) ParentedViews::leave(c);
+  for (long i = 0; i < 3 * (held / 8 + 1); ++i) (void)Gtk::labelNew("status");
 }
 
 // A view with `marks` row references on it as their proxy, the program's

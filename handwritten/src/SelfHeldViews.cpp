@@ -72,6 +72,7 @@ struct ViewRecord {
   bool watched = false;  // a weak reference drops the hold at the view's dispose
   bool told = false;     // `toldHolder` was told its toggle reference is the last
   ToggleHolder toldHolder{};
+  GdkWindow* window = nullptr;  // the view's own window, watched while it is held in a container
 };
 
 GQuark recordKey() {
@@ -88,9 +89,10 @@ ViewRecord& recordFor(::GObject* view) noexcept {
   return *record;
 }
 
-// Where GTK keeps a widget's parent in its private record, in bytes from
-// the record, found once on widgets of the library's own (none where it is
-// not found: GTK's getter is asked then). A look reads it for each view it
+// Where GTK keeps a widget's parent in GtkWidget's private record, in words
+// from its start, found once on widgets of the library's own: the word that
+// points to the parent and is cleared as the child leaves (none where no
+// word does: GTK's getter is asked then). A look reads it for each view it
 // asks, where GTK's getter would check the view's type each time.
 constexpr std::ptrdiff_t parentUnknown = -1;
 
@@ -99,7 +101,7 @@ std::ptrdiff_t parentPlaceFound() noexcept {
   GtkWidget* child = GTK_WIDGET(g_object_ref_sink(gtk_label_new(nullptr)));
   gtk_container_add(GTK_CONTAINER(box), child);
   const auto* record = reinterpret_cast<const void* const*>(child->priv);
-  constexpr std::ptrdiff_t most = 64;  // words: GTK 3's record has fewer before its parent
+  constexpr std::ptrdiff_t most = 64;  // GTK 3's record has its parent well within
   std::ptrdiff_t found = parentUnknown;
   for (std::ptrdiff_t word = 0; word < most && found == parentUnknown; ++word) {
     if (record[word] == box) found = word;
@@ -166,6 +168,44 @@ void removeHeld(const ::GObject* view) noexcept {
     heldAt.find(heldViews[place].view)->second = place;
   }
   heldViews.pop_back();
+}
+
+// A view held in a container leaves it without a word from GLib, and its
+// count may come back to what it was (its parent's reference given back,
+// a row reference of its own given meanwhile): a look finds its parent
+// gone only as it comes to it in turn. GTK unrealizes a realized view as it
+// leaves its parent, which frees the view's own window: a weak reference on
+// that window, GTK's object, has GLib tell the library then, and the view
+// is asked first at the next look, and as the operation of the library's
+// it left in ends (notebookRemovePage), whatever the views held. A view laid
+// out after the hold began has its window watched at the look that finds
+// GTK gave it its top row.
+std::vector<::GObject*> askedFirst;
+
+void waitForRunEnd(::GObject* view) noexcept;
+
+void windowGone(gpointer data, ::GObject*) {
+  auto* view = static_cast<::GObject*>(data);
+  // Watched only while held: the hold keeps the view whole.
+  if (heldEntry(view) == nullptr) return;
+  recordOf(view)->window = nullptr;
+  askedFirst.push_back(view);
+  waitForRunEnd(view);
+}
+
+// A window that went told the library already, and forgot itself.
+void unwatchWindow(::GObject* view, ViewRecord& record) noexcept {
+  if (record.window == nullptr) return;
+  g_object_weak_unref(G_OBJECT(record.window), windowGone, view);
+  record.window = nullptr;
+}
+
+void watchWindow(::GObject* view, ViewRecord& record) noexcept {
+  GdkWindow* window = gtk_widget_get_window(reinterpret_cast<GtkWidget*>(view));
+  if (window == record.window) return;
+  unwatchWindow(view, record);
+  record.window = window;
+  if (window != nullptr) g_object_weak_ref(G_OBJECT(window), windowGone, view);
 }
 
 // The row references whose proxy is `view`. GTK keeps them in a list under
@@ -399,6 +439,7 @@ void tellLastHolder(::GObject* view, ViewRecord& record, guint count, guint own)
 void forgetHold(::GObject* view, ViewRecord& record) noexcept {
   record.held = false;
   removeHeld(view);
+  unwatchWindow(view, record);
   // Told it was the last while the hold kept the count up: GLib tells it
   // again as the count comes down to it.
   untell(view, record);
@@ -451,6 +492,7 @@ void settle(::GObject* view) noexcept {
     held->seen = count;
     held->parent = parentOf(view);
   }
+  if (parented) watchWindow(view, *record);
   tellLastHolder(view, *record, count, own);
 }
 
@@ -501,7 +543,11 @@ void hold(::GObject* view, ViewRecord& record, bool parented) noexcept {
     record.watched = true;
     g_object_weak_ref(view, disposed, nullptr);
   }
-  if (!parented) waitForRunEnd(view);
+  if (parented) {
+    watchWindow(view, record);
+  } else {
+    waitForRunEnd(view);
+  }
   lookAgainUntilLetGo();
 }
 
@@ -555,6 +601,7 @@ bool heldViewMayGo(std::size_t most) noexcept {
   const Held* const held = heldViews.data();
   const std::size_t size = heldViews.size();
   if (size == 0) return false;
+  if (!askedFirst.empty()) return true;
   // A view let go since the last look may have left `nextAsked` past the end.
   std::size_t at = nextAsked < size ? nextAsked : 0;
   for (std::size_t asked = 0; asked < most && asked < size; ++asked) {
@@ -573,6 +620,11 @@ bool lookAtHeldViews(std::size_t most) noexcept {
   // The views whose count changed among the next ones in turn, gathered
   // first: a view let go may take others with it (a dispose releases
   // wrappers), and takes its place in the list from the last.
+  std::vector<::GObject*> first;
+  first.swap(askedFirst);
+  for (::GObject* view : first) {
+    if (heldEntry(view) != nullptr) settle(view);
+  }
   constexpr std::size_t gathered = 8;
   std::array<::GObject*, gathered> changed;
   std::size_t found = 0;

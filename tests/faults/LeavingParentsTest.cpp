@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "../support/Finalisation.hpp"
 #include "../support/GtkMessages.hpp"
@@ -109,6 +110,7 @@ bool holdsRowsOfItsOwn(GtkWidget* view) { return g_object_get_data(G_OBJECT(view
 void givenRowsOfItsOwn(const Gtk::Window& window, GtkWidget* view) {
   if (GTK_IS_TREE_VIEW(view)) {
     Gtk::widgetShowAll(window);
+    gtk_test_widget_wait_for_draw(GTK_WIDGET(cOf(window)));
     turnMainContext();
     return;
   }
@@ -196,5 +198,54 @@ TEST(LeavingParents, AViewWithNoRowsOfItsOwnGoesAsItLeavesOrWithItsWindow) {
       expectNoGtkMessage(messages);
       if (!destroyed) Gtk::widgetDestroy(window);
     }
+  }
+}
+
+// A laid-out view that leaves its notebook beside many views the library
+// holds in their containers is found at once, not in its turn among them:
+// as the library's notebookRemovePage ends, or at the release after a C
+// part's removal.
+TEST(LeavingParents, ALaidOutViewThatLeavesIsFoundAtOnceHoweverManyAreHeld) {
+  for (const bool byLibrary : {true, false}) {
+    SCOPED_TRACE(byLibrary ? "notebookRemovePage" : "a C part's gtk_notebook_remove_page");
+    const GtkMessages messages;
+    std::optional<Gtk::ListStore> store = fruit();
+    const Finalisation storeEnd(cOf(*store));
+    std::vector<GtkWidget*> boxes;
+    for (int i = 0; i < 200; ++i) {
+      boxes.push_back(GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))));
+      Gtk::containerAdd(Lumo::Base::refObject<Gtk::Box>(GTK_BOX(boxes.back())), viewOver(true, *store));
+    }
+    const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+    const Gtk::Notebook notebook = Gtk::notebookNew();
+    Gtk::containerAdd(window, notebook);
+    Gtk::widgetShowAll(window);
+    turnMainContext();
+    GtkWidget* raw = nullptr;
+    {
+      const Gtk::Widget view = viewOver(true, *store);
+      raw = cOf(view);
+      Gtk::widgetShow(view);
+      Gtk::notebookAppendPage(notebook, view, Gtk::labelNew("fruit"));
+    }
+    const Finalisation viewEnd(raw);
+    // Laid out as the window is next drawn.
+    gtk_test_widget_wait_for_draw(GTK_WIDGET(cOf(window)));
+    turnMainContext();
+    ASSERT_TRUE(holdsRowsOfItsOwn(raw));
+    if (byLibrary) {
+      Gtk::notebookRemovePage(notebook, 0);
+    } else {
+      gtk_notebook_remove_page(GTK_NOTEBOOK(cOf(notebook)), 0);
+      (void)Gtk::labelNew("status");
+    }
+    expectViewFinalised(viewEnd, raw);
+    for (GtkWidget* box : boxes) {
+      gtk_widget_destroy(box);
+      g_object_unref(box);
+    }
+    expectStoreFinalised(store, storeEnd, {.removals = 2});
+    expectNoGtkMessage(messages);
+    Gtk::widgetDestroy(window);
   }
 }
