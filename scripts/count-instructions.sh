@@ -54,9 +54,10 @@
 # bookmarks on it), closed-beside-N (a view a C part keeps after the
 # program let go of it, closed by the C part's plain unref, then a wrapper
 # let go, beside N views C parts keep; in C destroyed first) and
-# left-parent-beside-N (a view made into a box and let go there, taken out
-# by a C part, then a wrapper let go, beside N views let go in boxes of
-# their own; in C finalized by the removal):
+# left-parent-beside-N (a view made into a box of a realized window,
+# realized and let go there, taken out by a C part, then a wrapper let go,
+# beside N views let go in boxes of their own; in C finalized by the
+# removal):
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="held-turn-0 held-turn-10000
 #     bookmark-on-held-1 bookmark-on-held-100000 view-release-beside-1
 #     view-release-beside-100000 closed-beside-1 closed-beside-10000

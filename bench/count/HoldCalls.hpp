@@ -31,8 +31,8 @@
 //                   it, closed by the C part's plain unref (in C, destroyed
 //                   first), then a wrapper let go, beside N views C parts
 //                   keep;
-//   left-parent-beside-N  a tree view made into a box and let go there,
-//                   taken out by a C part, then a wrapper let go (in C, the
-//                   view finalized by the removal), beside N views let go
-//                   in boxes of their own.
+//   left-parent-beside-N  a tree view made into a box of a realized window,
+//                   realized and let go there, taken out by a C part, then
+//                   a wrapper let go (in C, the view finalized by the
+//                   removal), beside N views let go in boxes of their own.
 bool runHoldRow(std::string_view row, bool c, long calls);
