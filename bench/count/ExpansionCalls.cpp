@@ -89,8 +89,8 @@ struct Opening {
   bool sorted = false;   // the store sorted by its name column
   bool ordered = false;  // the user's order ("*" at the folder), not the program's call
   // The store shown through a sort model sorting by the name column, or
-  // through a filter showing every row: the handler writes the store's row
-  // its row is of.
+  // through a filter showing the rows its visible column (the third, true
+  // in each) shows: the handler writes the store's row its row is of.
   enum class Through { Nothing, SortModel, Filter } through = Through::Nothing;
 };
 
@@ -119,18 +119,18 @@ GtkWidget* focusedAt(GtkWidget* view, GtkTreePath* row) {
 // told, as a folder shown open. A call opens all below the last folder and
 // collapses it again.
 void folderIcons(bool c, long expanded, long inner, long calls, Opening opening = {}) {
-  GtkTreeStore* store = gtk_tree_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
+  GtkTreeStore* store = gtk_tree_store_new(3, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_BOOLEAN);
   for (long i = 0; i <= expanded; ++i) {
     GtkTreeIter folder, message;
-    gtk_tree_store_insert_with_values(store, &folder, nullptr, -1, 0, "folder", -1);
+    gtk_tree_store_insert_with_values(store, &folder, nullptr, -1, 0, "folder", 2, TRUE, -1);
     if (i == expanded) {
       for (long j = 0; j < inner; ++j) {
         GtkTreeIter sub;
-        gtk_tree_store_insert_with_values(store, &sub, &folder, -1, 0, "folder", -1);
-        gtk_tree_store_insert_with_values(store, &message, &sub, -1, 0, "message", -1);
+        gtk_tree_store_insert_with_values(store, &sub, &folder, -1, 0, "folder", 2, TRUE, -1);
+        gtk_tree_store_insert_with_values(store, &message, &sub, -1, 0, "message", 2, TRUE, -1);
       }
     } else {
-      gtk_tree_store_insert_with_values(store, &message, &folder, -1, 0, "message", -1);
+      gtk_tree_store_insert_with_values(store, &message, &folder, -1, 0, "message", 2, TRUE, -1);
     }
   }
   if (opening.sorted) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(store), 0, GTK_SORT_ASCENDING);
@@ -142,6 +142,12 @@ void folderIcons(bool c, long expanded, long inner, long calls, Opening opening 
   } else if (opening.through == Opening::Through::Filter) {
     g_object_unref(shown);
     shown = gtk_tree_model_filter_new(GTK_TREE_MODEL(store), nullptr);
+    // Set as each form sets it.
+    if (c) {
+      gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(shown), 2);
+    } else {
+      Gtk::treeModelFilterSetVisibleColumn(Lumo::Base::refObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(shown)), 2);
+    }
   }
   GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(shown)));
   const Gtk::TreeView wrapped = Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view));

@@ -24,7 +24,8 @@
 //   sort-model-ordered-folder-of-folders-N, filter-ordered-folder-of-folders-N
 //                         the first of those with the store shown through a
 //                         sort model sorting by the folders' names, or
-//                         through a filter showing every row
+//                         through a filter showing rows by its visible
+//                         column
 //   nested-write-N        a row's cell written from a handler of its
 //                         "row-expanded" inside N expansions under way,
 //                         each made by the handler of the one it is in
