@@ -8,7 +8,9 @@
 #include <optional>
 #include <string>
 
+#include "Lumo/Base/GClosure.hpp"
 #include "Lumo/Base/GValue.hpp"
+#include "Lumo/Base/GVariant.hpp"
 #include "Lumo/Gtk/Interfaces/ColorChooser.hpp"
 #include "Lumo/Gtk/Objects/TextBuffer.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
@@ -58,6 +60,8 @@ static_assert(Lumo::Base::OwnsItsValueAlone<Lumo::Gtk::TextIter>);
 static_assert(Lumo::Base::OwnsItsValueAlone<Lumo::Gdk::EventButton>);  // plain, copied
 static_assert(Lumo::Base::OwnsItsValueAlone<Lumo::Base::GValue>);      // held in place
 static_assert(!Lumo::Base::OwnsItsValueAlone<Lumo::Gtk::TargetList>);  // reference counted
+static_assert(!Lumo::Base::OwnsItsValueAlone<Lumo::Base::GClosure>);
+static_assert(!Lumo::Base::OwnsItsValueAlone<Lumo::Base::GVariant>);
 static_assert(!Lumo::Base::OwnsItsValueAlone<Lumo::Gtk::Widget>);      // objects and interfaces
 static_assert(!Lumo::Base::OwnsItsValueAlone<Lumo::Gtk::ColorChooser>);
 static_assert(Lumo::Base::TemporaryOwningItsValue<Lumo::Gdk::RGBA>);
