@@ -25,6 +25,8 @@ class GClosure : public Wrapper {
  public:
   using CType = ::GClosure;
   static constexpr WrapperKind kind = WrapperKind::Boxed;
+  // Counted by GLib: copies share the closure, which whoever holds it keeps.
+  static constexpr bool referenceCounted = true;
   explicit GClosure(ManagedPtr ptr) noexcept : Wrapper(std::move(ptr)) {}
   static ::GType gtypeLookup() { return G_TYPE_CLOSURE; }
 };
