@@ -45,6 +45,8 @@ namespace Lumo::Base {
 // slot, argument vector (entry i points at C argument i), handle.
 using EntryPoint = void (*)(ffi_cif*, void* result, void** arguments, void* handle);
 
+struct SignalConnector;  // Signals.hpp
+
 // A run of a handler cell (the user data of the handler's connection), and
 // the run of a cell it is nested in on the same thread, or nullptr.
 struct HandlerRun {
@@ -186,6 +188,9 @@ class HandlerCellBase {
   // is never released, and its runs keep no count (they may run on several
   // threads at once).
   bool shared = false;
+  // The signal and the connector a signal's handler was connected with, for
+  // the report of an exception that leaves it; none for other cells.
+  const SignalConnector* connector = nullptr;
 };
 
 template <class Handler>
@@ -212,8 +217,9 @@ std::size_t outstandingCells() noexcept;
 
 [[noreturn]] void rejectCellCall(std::string_view site) noexcept;
 // uncaughtInCallback for the exception being handled: a cell's run keeps no
-// exception pointer of its own, nor the registers to reach it.
-[[noreturn]] void uncaughtInCell(std::string_view site) noexcept;
+// exception pointer of its own, nor the registers to reach it. The report of
+// a signal's handler leads with the signal and the connector its cell names.
+[[noreturn]] void uncaughtInCell(std::string_view site, const void* cell) noexcept;
 void retireHandlerCell(HandlerCellBase* cell) noexcept;
 // Calls `then(thing)` once the C call that runs the calling code has
 // returned: at the end of the binding's operation that made it (the newest
@@ -283,7 +289,7 @@ auto runHandlerCell(std::string_view site, void* cell, A... arguments) noexcept 
   try {
     return static_cast<detail::HandlerCell<typename detail::CellHandlerOf<T>::type>*>(cell)->handler(arguments...);
   } catch (...) {
-    detail::uncaughtInCell(site);
+    detail::uncaughtInCell(site, cell);
   }
 }
 
