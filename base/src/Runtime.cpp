@@ -35,6 +35,7 @@ struct Binding {
   bool released = false;
   bool oneShot = false;  // released as run once: its handler goes when the run ends
   bool retired = false;  // waiting for the end of the C call that ran it (Retired)
+  std::string signal;    // the signal connectSignalFunPtr connected it to, if any
 
   ~Binding() {
     if (closure != nullptr) ffi_closure_free(closure);
@@ -413,6 +414,29 @@ void uncaughtInCell(std::string_view site, const void* cell) noexcept {
   std::string lead;
   try {
     lead.append("\"").append(by->signal).append("\" handler connected by ").append(by->connector);
+  } catch (...) {
+    lead.clear();
+  }
+  reportUncaught(lead, site, std::current_exception());
+}
+
+void nameFunPtrConnection(void* fp, std::string_view signal) noexcept {
+  try {
+    std::string name(signal);
+    std::lock_guard lock(registryMutex);
+    if (auto it = registry.find(fp); it != registry.end()) it->second->signal.swap(name);
+  } catch (...) {
+    // Unnamed, its report leads with the entry point.
+  }
+}
+
+void uncaughtInEntry(std::string_view site, const void* handle) noexcept {
+  // The run holds its binding, whose name is written before it is connected.
+  const auto* binding = static_cast<const Binding*>(handle);
+  if (binding == nullptr || binding->signal.empty()) uncaughtInCallback(site, std::current_exception());
+  std::string lead;
+  try {
+    lead = "\"" + binding->signal + "\" handler connected by connectSignalFunPtr";
   } catch (...) {
     lead.clear();
   }

@@ -94,6 +94,9 @@ SignalHandlerId connectSignalCell(const ManagedPtr& object, const char* signal, 
 // Marks a new cell as shared by every connection of its handler type: never
 // released, and not counted among the live ones.
 void* shareHandlerCell(void* cell) noexcept;
+// Names the signal a C function pointer is connected to, for the report of
+// an exception that leaves its handler.
+void nameFunPtrConnection(void* fp, std::string_view signal) noexcept;
 }
 
 // Told of each handler id the runtime's connections get from GLib, on the

@@ -94,6 +94,11 @@ class TypedFunPtrRecord final : public FunPtrRecord {
 void* bindFunPtr(std::unique_ptr<FunPtrRecord> record, EntryPoint entry, std::string_view signature,
                  ffi_type* result, ffi_type* const* arguments, unsigned count);
 
+// uncaughtInCallback for the exception being handled in the run of the
+// pointer whose handle is `handle`: the report of one connected to a signal
+// (connectSignalFunPtr) leads with the signal.
+[[noreturn]] void uncaughtInEntry(std::string_view site, const void* handle) noexcept;
+
 // Holds a record for one run: the record stays alive, and a release asked
 // for meanwhile retires it when the run ends (Runtime.hpp).
 class EntryScope {
@@ -144,7 +149,7 @@ struct Entry<R (*)(A...)> {
         invoke(static_cast<TypedFunPtrRecord<Fp>&>(scope.record()).handler, arguments,
                std::index_sequence_for<A...>{});
       } catch (...) {
-        uncaughtInCallback(site, std::current_exception());
+        uncaughtInEntry(site, handle);
       }
     } else {
       R value{};
@@ -154,7 +159,7 @@ struct Entry<R (*)(A...)> {
           value = invoke(static_cast<TypedFunPtrRecord<Fp>&>(scope.record()).handler, arguments,
                          std::index_sequence_for<A...>{});
         } catch (...) {
-          uncaughtInCallback(site, std::current_exception());
+          uncaughtInEntry(site, handle);
         }
       }
       // Written only once the run has finished and its record is let go.
