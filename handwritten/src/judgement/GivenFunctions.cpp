@@ -42,6 +42,10 @@ struct Given {
   gpointer data;
   GDestroyNotify destroy;
   ::GObject* receiver;
+  // A cell layout's run, told by its kind of widget once, as it is given
+  // the function; a column's is its tree view's.
+  const Setter* setter = nullptr;
+  bool column = false;
 };
 
 template <class Function>
@@ -70,10 +74,11 @@ class FunctionRun {
              standingOn(row != nullptr ? Stands::Row : everything ? Stands::Everything : Stands::Nothing)) {
     if (row == nullptr || model == nullptr) return;
     GtkTreeIter stored = *row;
-    // A store's row needs no conversion: no cast check on every call.
+    // A store's row needs no conversion, and a model is an object: no
+    // cast check on every call.
     const GType type = G_TYPE_FROM_INSTANCE(model);
-    ::GObject* store =
-        type == GTK_TYPE_LIST_STORE || type == GTK_TYPE_TREE_STORE ? G_OBJECT(model) : storeRowOf(model, stored);
+    ::GObject* store = type == GTK_TYPE_LIST_STORE || type == GTK_TYPE_TREE_STORE ? reinterpret_cast<::GObject*>(model)
+                                                                                  : storeRowOf(model, stored);
     run_.standOnStoreRow(store, rowOf(stored));
   }
   FunctionRun(const FunctionRun&) = delete;
@@ -87,7 +92,7 @@ class FunctionRun {
 // the row: the run is the view's.
 ::GObject* viewOf(GtkTreeViewColumn* column) {
   GtkWidget* view = gtk_tree_view_column_get_tree_view(column);
-  return view != nullptr ? G_OBJECT(view) : G_OBJECT(column);
+  return view != nullptr ? reinterpret_cast<::GObject*>(view) : reinterpret_cast<::GObject*>(column);
 }
 
 constexpr Setter columnCells{"treeViewColumnSetCellDataFunc's function",
@@ -131,12 +136,9 @@ void cellDataRun(GtkTreeViewColumn* column, GtkCellRenderer* cell, GtkTreeModel*
 void layoutDataRun(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* row,
                    gpointer given) {
   const auto& record = *static_cast<const Given<LayoutDataFunc>*>(given);
-  ::GObject* receiver = G_OBJECT(layout);
-  const Setter* setter = &layoutCells;
-  if (GTK_IS_TREE_VIEW_COLUMN(layout)) receiver = viewOf(GTK_TREE_VIEW_COLUMN(layout));
-  else if (GTK_IS_ICON_VIEW(layout)) setter = &iconCells;
-  else if (GTK_IS_COMBO_BOX(layout)) setter = &comboCells;
-  const FunctionRun run(*setter, receiver, model, row);
+  ::GObject* receiver = record.column ? viewOf(reinterpret_cast<GtkTreeViewColumn*>(layout))
+                                      : reinterpret_cast<::GObject*>(layout);
+  const FunctionRun run(*record.setter, receiver, model, row);
   record.function(layout, cell, model, row, record.data);
 }
 
@@ -162,7 +164,8 @@ gboolean selectRun(GtkTreeSelection* selection, GtkTreeModel* model, GtkTreePath
   GtkTreeView* view = gtk_tree_selection_get_tree_view(selection);
   GtkTreeIter row;
   const bool found = model != nullptr && path != nullptr && gtk_tree_model_get_iter(model, &row, path);
-  const FunctionRun run(selectFunction, view != nullptr ? G_OBJECT(view) : G_OBJECT(selection), model,
+  const FunctionRun run(selectFunction,
+                        view != nullptr ? reinterpret_cast<::GObject*>(view) : reinterpret_cast<::GObject*>(selection), model,
                         found ? &row : nullptr, false);
   return record.function(selection, model, path, selected, record.data);
 }
@@ -193,7 +196,8 @@ gboolean visibleRun(GtkTreeModel* model, GtkTreeIter* row, gpointer given) {
 // A completion's match is asked of a row of the completion's model.
 gboolean matchRun(GtkEntryCompletion* completion, const gchar* key, GtkTreeIter* row, gpointer given) {
   const auto& record = *static_cast<const Given<MatchFunc>*>(given);
-  const FunctionRun run(matchFunction, G_OBJECT(completion), gtk_entry_completion_get_model(completion), row);
+  const FunctionRun run(matchFunction, reinterpret_cast<::GObject*>(completion),
+                        gtk_entry_completion_get_model(completion), row);
   return record.function(completion, key, row, record.data);
 }
 
@@ -218,8 +222,12 @@ gint treeViewInsertColumnWithDataFunc(GtkTreeView* view, gint position, const gc
 void cellLayoutSetCellDataFunc(GtkCellLayout* layout, GtkCellRenderer* cell, LayoutDataFunc func, gpointer data,
                                GDestroyNotify destroy) {
   if (func == nullptr) return gtk_cell_layout_set_cell_data_func(layout, cell, func, data, destroy);
-  gtk_cell_layout_set_cell_data_func(layout, cell, layoutDataRun, recordOf(func, data, destroy, layout),
-                                     letGo<LayoutDataFunc>);
+  // GTK calls the function with the layout it was given (a column's or a
+  // combo box's area calls it with the column or the combo box).
+  Given<LayoutDataFunc>* record = recordOf(func, data, destroy, layout);
+  record->column = GTK_IS_TREE_VIEW_COLUMN(layout);
+  record->setter = GTK_IS_ICON_VIEW(layout) ? &iconCells : GTK_IS_COMBO_BOX(layout) ? &comboCells : &layoutCells;
+  gtk_cell_layout_set_cell_data_func(layout, cell, layoutDataRun, record, letGo<LayoutDataFunc>);
 }
 
 void treeViewSetRowSeparatorFunc(GtkTreeView* view, SeparatorFunc func, gpointer data, GDestroyNotify destroy) {
