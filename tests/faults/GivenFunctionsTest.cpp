@@ -49,6 +49,7 @@ enum class Function {
   VisibleOfChangedRow,
   VisibleOfKeptFilter,
   MatchOfKeptCompletion,
+  ColumnCellsOverSortModel,
 };
 
 const char* nameOf(Function function) {
@@ -68,7 +69,8 @@ const char* nameOf(Function function) {
                                       "a sort function under an insertion into the sorted store",
                                       "a filter's visible function under a row told changed",
                                       "a visible function of a filter the program holds",
-                                      "a match function of a completion the program holds"};
+                                      "a match function of a completion the program holds",
+                                      "a column's cell data function of a view over a sort model"};
   return names[static_cast<int>(function)];
 }
 
@@ -172,8 +174,13 @@ class Program {
 
   Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(store_, std::nullopt, n)); }
 
-  // At the function's call for `row` of `model`.
+  // At the function's call for `row` of `model`: a sort model's row is
+  // changed as the store under it holds it.
   void at(const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
+    if (armed_ && !done_ && GTK_IS_TREE_MODEL_SORT(cOf(model))) {
+      const Gtk::TreeModelSort sorted = lb::unsafeCastTo<Gtk::TreeModelSort>(model);
+      return at(Gtk::treeModelSortGetModel(sorted), Gtk::treeModelSortConvertIterToChildIter(sorted, row));
+    }
     if (!armed_ || done_ || cOf(model) != static_cast<void*>(cOf(store_))) return;
     if (!sorts(c_.function)) {
       const Gtk::TreePath path = Gtk::treeModelGetPath(model, row);
@@ -249,11 +256,14 @@ class Program {
     };
     switch (c_.function) {
       case Function::ColumnCells:
-      case Function::ColumnLayoutCells: {
-        const Gtk::TreeView view = Gtk::treeViewNewWithModel(model());
+      case Function::ColumnLayoutCells:
+      case Function::ColumnCellsOverSortModel: {
+        const Gtk::TreeView view = c_.function == Function::ColumnCellsOverSortModel
+                                       ? Gtk::treeViewNewWithModel(Gtk::treeModelSortNewWithModel(model()))
+                                       : Gtk::treeViewNewWithModel(model());
         const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
         Gtk::treeViewColumnPackStart(column, text, true);
-        if (c_.function == Function::ColumnCells) Gtk::treeViewColumnSetCellDataFunc(column, text, cells);
+        if (c_.function != Function::ColumnLayoutCells) Gtk::treeViewColumnSetCellDataFunc(column, text, cells);
         else Gtk::cellLayoutSetCellDataFunc(column, text, cells);
         Gtk::treeViewAppendColumn(view, column);
         widget_ = GTK_WIDGET(g_object_ref(cOf(view)));
@@ -532,7 +542,8 @@ void expectAsC(const std::vector<Row>& rows) {
 }  // namespace
 
 // The views' cell data functions, separators, search and selection stand
-// on their row: its removal breaks GTK, another row's does not; a clear,
+// on their row (over a sort model, the store's row under it): its removal
+// breaks GTK, another row's does not; a clear,
 // another model or the widget destroyed break the views that go on from
 // their rows. An icon view holds its items in the store's order as it
 // draws them: a move of rows, a sort or a write its sorted store sorts the
@@ -543,6 +554,7 @@ TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
   using enum Function;
   expectAsC({
       {ColumnCells, ".B.B......BB"},
+      {ColumnCellsOverSortModel, ".B.B......BB"},
       {ColumnLayoutCells, ".B.B......BB"},
       {InsertedColumnCells, ".B.B......BB"},
       {IconCells, ".B.BBBBB..BB"},
