@@ -601,3 +601,64 @@ TEST(GivenFunctions, AFiltersAndACompletionsFunctionIsJudgedAsGtkBreaks) {
 
 
 
+
+// A refusal names the call, the function's setter as the run, and the way
+// round; a sort's function refuses a removal by any row, a release of the
+// working filter names what it lets go of.
+TEST(GivenFunctions, ARefusalNamesTheFunctionsSetterAndTheWayRound) {
+  // In this process, where the other tests start GTK in children of their
+  // own: the last of them in the program's order.
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  const std::vector<std::string> messages = [] {
+    std::vector<std::string> out;
+    const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+    for (const char* text : {"b", "a", "c"}) Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string(text))});
+    Gtk::treeSortableSetSortFunc(store, 0, [&](auto&&, const Gtk::TreeIter& a, auto&&) {
+      if (out.empty()) {
+        try {
+          Gtk::listStoreRemove(store, a);
+          out.push_back("taken");
+        } catch (const lb::Error& e) {
+          out.push_back(e.what());
+        }
+      }
+      return 0;
+    });
+    Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
+    GtkTreeModel* filter = nullptr;
+    GtkWidget* view = nullptr;
+    {
+      const Gtk::TreeModel made = Gtk::treeModelFilterNew(store, std::nullopt);
+      filter = GTK_TREE_MODEL(cOf(made));
+      Gtk::treeModelFilterSetVisibleFunc(lb::unsafeCastTo<Gtk::TreeModelFilter>(made), [&](auto&&, auto&&) {
+        if (out.size() == 1 && view != nullptr) {
+          try {
+            Gtk::treeViewSetModel(lb::wrapObject<Gtk::TreeView>(GTK_TREE_VIEW(g_object_ref(view))), std::nullopt);
+            out.push_back("taken");
+          } catch (const lb::Error& e) {
+            out.push_back(e.what());
+          }
+        }
+        return true;
+      });
+      view = GTK_WIDGET(g_object_ref_sink(cOf(Gtk::treeViewNewWithModel(made))));
+    }
+    gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(filter));
+    gtk_widget_destroy(view);
+    g_object_unref(view);
+    return out;
+  }();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("listStoreRemove"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("called while treeSortableSetSortFunc's function runs on the same receiver"),
+            std::string::npos)
+      << messages[0];
+  EXPECT_NE(messages[0].find("note the change and make it once GTK's work has returned, from an idle (g_idle_add)"),
+            std::string::npos)
+      << messages[0];
+  EXPECT_NE(messages[1].find("treeViewSetModel"), std::string::npos) << messages[1];
+  EXPECT_NE(messages[1].find("called while treeModelFilterSetVisibleFunc's function runs on what this lets go of"),
+            std::string::npos)
+      << messages[1];
+  EXPECT_NE(messages[1].find("from an idle (g_idle_add)"), std::string::npos) << messages[1];
+}
