@@ -81,9 +81,9 @@ void addFunctionRuns(std::vector<Guard>& table) {
   table.push_back(refusedInside("gtk_list_store_clear", clears));
   table.push_back(refusedInside("gtk_tree_store_clear", clears));
   // An icon view holds its items in the store's order while it draws
-  // them: a move of rows, a sort, or a write the store sorts the row anew
-  // by, leaves it drawing items past or beside those it holds. A tree view
-  // takes them all.
+  // them: a move of rows, a list store's sort, or a write a list store
+  // sorts the row anew by, leaves it drawing items past or beside those it
+  // holds. A tree view takes them all.
   for (const char* reordering : {"gtk_list_store_move_after", "gtk_list_store_move_before", "gtk_list_store_reorder",
                                  "gtk_tree_store_move_after", "gtk_tree_store_move_before", "gtk_tree_store_reorder",
                                  "gtk_tree_store_swap"}) {
@@ -91,14 +91,16 @@ void addFunctionRuns(std::vector<Guard>& table) {
   }
   table.push_back(refusedInside("gtk_list_store_swap", {iconCells},
                                 touching("touchingSwap", pointer("a", "GtkTreeIter"), pointer("b", "GtkTreeIter"))));
+  // A list store's sort moves the icon view's items under it; a tree
+  // store's the view takes.
   table.push_back(refusedInside("gtk_tree_sortable_set_sort_column_id", {iconCells},
-                                touching("touchingSortColumn", pointer("self", "GObject"),
+                                touching("touchingListStoreSortColumn", pointer("self", "GObject"),
                                          call("Guards::addressOf", {enumeration("order")}), value("sort_column_id"))));
   table.push_back(refusedInside("gtk_tree_sortable_set_sort_func", {iconCells},
-                                touching("touchingSortFunction", pointer("self", "GObject"), literal("nullptr"),
-                                         value("sort_column_id"))));
+                                touching("touchingListStoreSortFunction", pointer("self", "GObject"),
+                                         literal("nullptr"), value("sort_column_id"))));
   table.push_back(refusedInside("gtk_tree_sortable_set_default_sort_func", {iconCells},
-                                touching("touchingDefaultSortFunction", pointer("self", "GObject"))));
+                                touching("touchingListStoreDefaultSortFunction", pointer("self", "GObject"))));
   const Operand row = pointer("iter", "GtkTreeIter");
   table.push_back(refusedInside(
       "gtk_list_store_set_valuesv", {iconCells},
@@ -117,13 +119,12 @@ void addFunctionRuns(std::vector<Guard>& table) {
                     newModel));
   table.push_back(refusedInside("gtk_icon_view_set_model", {iconCells}, newModel));
   table.push_back(refusedInside("gtk_entry_completion_set_model", {matchFunction}, newModel));
-  // A sort reads on in the rows it compares: a row put in makes it compare
-  // for ever.
-  for (const char* store : {"gtk_list_store", "gtk_tree_store"}) {
-    for (const char* insertion : {"_append", "_prepend", "_insert", "_insert_after", "_insert_before",
-                                  "_insert_with_valuesv"}) {
-      table.push_back(refusedInside(std::string(store) + insertion, {sortFunction, defaultSortFunction}));
-    }
+  // A list store's sort reads on in the rows it compares: a row put in
+  // makes it compare for ever. A tree store's takes it (with GTK's
+  // criticals).
+  for (const char* insertion : {"_append", "_prepend", "_insert", "_insert_after", "_insert_before",
+                                "_insert_with_valuesv"}) {
+    table.push_back(refusedInside(std::string("gtk_list_store") + insertion, {sortFunction, defaultSortFunction}));
   }
   // A filter refiltering or hearing a row changed, a sortable sorting and
   // a completion matching hold no reference of their own: a view given

@@ -114,9 +114,12 @@ const char* nameOf(Change change) {
 struct Case {
   Function function;
   Change change;
+  bool tree = false;  // a tree store of top-level rows, or a list store
 };
 
-std::string nameOf(const Case& c) { return std::string(nameOf(c.function)) + ", " + nameOf(c.change); }
+std::string nameOf(const Case& c) {
+  return std::string(nameOf(c.function)) + (c.tree ? " of a tree store, " : ", ") + nameOf(c.change);
+}
 
 void turn() {
   while (gtk_events_pending()) gtk_main_iteration();
@@ -128,16 +131,18 @@ void turn() {
 // sort, at its first call).
 class Program {
  public:
-  explicit Program(const Case& c) : c_(c), store_(Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING})) {
+  explicit Program(const Case& c) : c_(c) {
+    if (c.tree) tree_ = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+    else list_ = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
     const int rows = c.function == Function::SortOfInsertion ? 60 : 6;
     for (int i = 0; i < rows; ++i) {
       const std::string text = "r" + std::to_string(sorts(c.function) ? rows - 1 - i : i);
-      Gtk::listStoreInsertWithValuesv(store_, -1, {0}, {lb::toGValue(text)});
+      insert(text);
     }
     // A store sorted by the column the writes write, where no function of
     // the program's sorts or filters it.
     if (!sorts(c.function) && !filters(c.function) && (c.change == Change::WriteRead || c.change == Change::WriteOther)) {
-      Gtk::treeSortableSetSortColumnId(store_, 0, Gtk::SortTypeAscending);
+      Gtk::treeSortableSetSortColumnId(sortable(), 0, Gtk::SortTypeAscending);
     }
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window_), 300, 400);
@@ -162,17 +167,32 @@ class Program {
       gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(filter_));
       turn();
     }
-    Gtk::listStoreInsertWithValuesv(store_, -1, {0}, {lb::toGValue(std::string("later"))});
+    insert("later");
     turn();
     redraw();
     return done_ ? refused_ : "not reached";
   }
 
  private:
-  Gtk::TreeModel model() const { return store_; }
-  GtkTreeModel* cModel() const { return GTK_TREE_MODEL(cOf(store_)); }
+  Gtk::TreeModel model() const { return list_ ? Gtk::TreeModel(*list_) : Gtk::TreeModel(*tree_); }
+  Gtk::TreeSortable sortable() const { return list_ ? Gtk::TreeSortable(*list_) : Gtk::TreeSortable(*tree_); }
+  GtkTreeModel* cModel() const { return GTK_TREE_MODEL(cOf(model())); }
 
-  Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(store_, std::nullopt, n)); }
+  Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(model(), std::nullopt, n)); }
+
+  // The store's operations, a list store's or a tree store's.
+  void insert(const std::string& text) const {
+    if (list_) Gtk::listStoreInsertWithValuesv(*list_, -1, {0}, {lb::toGValue(text)});
+    else Gtk::treeStoreInsertWithValues(*tree_, std::nullopt, -1, {0}, {lb::toGValue(text)});
+  }
+  void remove(const Gtk::TreeIter& row) const {
+    if (list_) Gtk::listStoreRemove(*list_, row);
+    else Gtk::treeStoreRemove(*tree_, row);
+  }
+  void setValue(const Gtk::TreeIter& row, int column, const std::string& text) const {
+    if (list_) Gtk::listStoreSetValue(*list_, row, column, lb::toGValue(text));
+    else Gtk::treeStoreSetValue(*tree_, row, column, lb::toGValue(text));
+  }
 
   // At the function's call for `row` of `model`: a sort model's row is
   // changed as the store under it holds it.
@@ -181,7 +201,7 @@ class Program {
       const Gtk::TreeModelSort sorted = lb::unsafeCastTo<Gtk::TreeModelSort>(model);
       return at(Gtk::treeModelSortGetModel(sorted), Gtk::treeModelSortConvertIterToChildIter(sorted, row));
     }
-    if (!armed_ || done_ || cOf(model) != static_cast<void*>(cOf(store_))) return;
+    if (!armed_ || done_ || cOf(model) != static_cast<void*>(cModel())) return;
     if (!sorts(c_.function)) {
       const Gtk::TreePath path = Gtk::treeModelGetPath(model, row);
       if (gtk_tree_path_get_indices(static_cast<GtkTreePath*>(cOf(path)))[0] != 2) return;
@@ -195,25 +215,34 @@ class Program {
   }
 
   void change(const Gtk::TreeIter& row) {
-    const int n = Gtk::treeModelIterNChildren(store_, std::nullopt);
+    const int n = Gtk::treeModelIterNChildren(model(), std::nullopt);
     switch (c_.change) {
-      case Change::Nothing: Gtk::treeModelGetValue(store_, row, 0); return;
-      case Change::RemoveRow: Gtk::listStoreRemove(store_, row); return;
+      case Change::Nothing: Gtk::treeModelGetValue(model(), row, 0); return;
+      case Change::RemoveRow: remove(row); return;
       case Change::RemoveOther: {
         const Gtk::TreeIter first = nth(0);
-        Gtk::listStoreRemove(store_, cOf(first) != nullptr && static_cast<GtkTreeIter*>(cOf(first))->user_data ==
+        remove(cOf(first) != nullptr && static_cast<GtkTreeIter*>(cOf(first))->user_data ==
                                                                    static_cast<GtkTreeIter*>(cOf(row))->user_data
                                          ? nth(n - 1)
                                          : first);
         return;
       }
-      case Change::Clear: Gtk::listStoreClear(store_); return;
-      case Change::Swap: Gtk::listStoreSwap(store_, nth(0), nth(n - 1)); return;
-      case Change::Move: Gtk::listStoreMoveAfter(store_, nth(0), nth(n - 1)); return;
-      case Change::Resort: Gtk::treeSortableSetSortColumnId(store_, 0, Gtk::SortTypeDescending); return;
-      case Change::WriteRead: Gtk::listStoreSetValue(store_, row, 0, lb::toGValue(std::string("zz"))); return;
-      case Change::WriteOther: Gtk::listStoreSetValue(store_, row, 1, lb::toGValue(std::string("cached"))); return;
-      case Change::Insert: Gtk::listStoreInsertWithValuesv(store_, -1, {0}, {lb::toGValue(std::string("new"))}); return;
+      case Change::Clear:
+        if (list_) Gtk::listStoreClear(*list_);
+        else Gtk::treeStoreClear(*tree_);
+        return;
+      case Change::Swap:
+        if (list_) Gtk::listStoreSwap(*list_, nth(0), nth(n - 1));
+        else Gtk::treeStoreSwap(*tree_, nth(0), nth(n - 1));
+        return;
+      case Change::Move:
+        if (list_) Gtk::listStoreMoveAfter(*list_, nth(0), nth(n - 1));
+        else Gtk::treeStoreMoveAfter(*tree_, nth(0), nth(n - 1));
+        return;
+      case Change::Resort: Gtk::treeSortableSetSortColumnId(sortable(), 0, Gtk::SortTypeDescending); return;
+      case Change::WriteRead: setValue(row, 0, "zz"); return;
+      case Change::WriteOther: setValue(row, 1, "cached"); return;
+      case Change::Insert: insert("new"); return;
       case Change::NewModel: {
         const Gtk::ListStore other = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
         Gtk::listStoreInsertWithValuesv(other, -1, {0}, {lb::toGValue(std::string("o"))});
@@ -332,9 +361,11 @@ class Program {
           at(m, a);
           return x < y ? -1 : y < x ? 1 : 0;
         };
-        if (c_.function == Function::SortOfInsertion) Gtk::treeSortableSetSortColumnId(store_, 0, Gtk::SortTypeAscending);
-        if (c_.function == Function::DefaultSort) Gtk::treeSortableSetDefaultSortFunc(store_, compare);
-        else Gtk::treeSortableSetSortFunc(store_, 0, compare);
+        if (c_.function == Function::SortOfInsertion) {
+          Gtk::treeSortableSetSortColumnId(sortable(), 0, Gtk::SortTypeAscending);
+        }
+        if (c_.function == Function::DefaultSort) Gtk::treeSortableSetDefaultSortFunc(sortable(), compare);
+        else Gtk::treeSortableSetSortFunc(sortable(), 0, compare);
         break;
       }
       case Function::Visible:
@@ -343,7 +374,7 @@ class Program {
         // The view holds the only reference to the filter, as in C once
         // the program has let go of its own; or the program keeps one.
         const Gtk::TreeModelFilter filter =
-            lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store_, std::nullopt));
+            lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(model(), std::nullopt));
         Gtk::treeModelFilterSetVisibleFunc(filter, [this](const Gtk::TreeModel& m, const Gtk::TreeIter& row) {
           const bool shown = lb::fromGValue<std::optional<std::string>>(Gtk::treeModelGetValue(m, row, 0)) !=
                              std::optional<std::string>("r4");
@@ -444,12 +475,12 @@ class Program {
         turn();
         return;
       }
-      case Function::Sort: Gtk::treeSortableSetSortColumnId(store_, 0, Gtk::SortTypeAscending); return;
+      case Function::Sort: Gtk::treeSortableSetSortColumnId(sortable(), 0, Gtk::SortTypeAscending); return;
       case Function::DefaultSort:
-        Gtk::treeSortableSetSortColumnId(store_, GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID, Gtk::SortTypeAscending);
+        Gtk::treeSortableSetSortColumnId(sortable(), GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID, Gtk::SortTypeAscending);
         return;
       case Function::SortOfInsertion:
-        Gtk::listStoreInsertWithValuesv(store_, -1, {0}, {lb::toGValue(std::string("r33"))});
+        insert("r33");
         return;
       case Function::Visible:
       case Function::VisibleOfKeptFilter:
@@ -459,7 +490,8 @@ class Program {
       case Function::VisibleOfChangedRow: {
         GtkTreeIter row;
         gtk_tree_model_iter_nth_child(cModel(), &row, nullptr, 2);
-        gtk_list_store_set(GTK_LIST_STORE(cModel()), &row, 1, "changed", -1);
+        if (list_) gtk_list_store_set(GTK_LIST_STORE(cModel()), &row, 1, "changed", -1);
+        else gtk_tree_store_set(GTK_TREE_STORE(cModel()), &row, 1, "changed", -1);
         turn();
         return;
       }
@@ -479,7 +511,8 @@ class Program {
   }
 
   Case c_;
-  Gtk::ListStore store_;
+  std::optional<Gtk::ListStore> list_;
+  std::optional<Gtk::TreeStore> tree_;
   GtkWidget* window_ = nullptr;
   GtkWidget* widget_ = nullptr;
   GtkWidget* searchEntry_ = nullptr;
@@ -491,17 +524,18 @@ class Program {
 };
 
 std::string operationOf(const Case& c) {
+  const std::string store = c.tree ? "treeStore" : "listStore";
   switch (c.change) {
     case Change::Nothing: return "-";
     case Change::RemoveRow:
-    case Change::RemoveOther: return "listStoreRemove";
-    case Change::Clear: return "listStoreClear";
-    case Change::Swap: return "listStoreSwap";
-    case Change::Move: return "listStoreMoveAfter";
+    case Change::RemoveOther: return store + "Remove";
+    case Change::Clear: return store + "Clear";
+    case Change::Swap: return store + "Swap";
+    case Change::Move: return store + "MoveAfter";
     case Change::Resort: return "treeSortableSetSortColumnId";
     case Change::WriteRead:
-    case Change::WriteOther: return "listStoreSetValue";
-    case Change::Insert: return "listStoreInsertWithValuesv";
+    case Change::WriteOther: return store + "SetValue";
+    case Change::Insert: return c.tree ? "treeStoreInsertWithValues" : "listStoreInsertWithValuesv";
     case Change::NewModel:
       if (matches(c.function)) return "entryCompletionSetModel";
       if (c.function == Function::IconCells) return "iconViewSetModel";
@@ -521,6 +555,7 @@ std::string operationOf(const Case& c) {
 struct Row {
   Function function;
   const char* broke;
+  bool tree = false;
 };
 
 void expectAsC(const std::vector<Row>& rows) {
@@ -529,7 +564,7 @@ void expectAsC(const std::vector<Row>& rows) {
   for (const Row& row : rows) {
     for (int change = 0; row.broke[change] != '\0'; ++change) {
       if (row.broke[change] == ' ') continue;
-      const Case c{row.function, static_cast<Change>(change)};
+      const Case c{row.function, static_cast<Change>(change), row.tree};
       cases.push_back(c);
       const char mark = row.broke[change];
       expected.push_back(mark == 'B' || mark == 'R' ? operationOf(c) : "-");
@@ -549,7 +584,8 @@ void expectAsC(const std::vector<Row>& rows) {
 // draws them: a move of rows, a sort or a write its sorted store sorts the
 // row anew by break it, where a tree view takes them. A combo box asks its
 // model again; building its menu for a new model, it takes every change but
-// its destruction.
+// its destruction. Over a tree store the same, but that an icon view takes
+// the store sorted, and a write a sorted tree store sorts the row anew by.
 TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
   using enum Function;
   expectAsC({
@@ -563,6 +599,10 @@ TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
       {ComboSeparators, ".ccc......cB"},
       {SearchEqual, ".B.B......BB"},
       {Select, ".B.B......BB"},
+      {ColumnCells, ".B.B......BB", true},
+      {IconCells, ".B.BBB....BB", true},
+      {ViewSeparators, ".B.B......BB", true},
+      {Select, ".B.B......BB", true},
   });
 }
 
@@ -572,13 +612,15 @@ TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
 // rows, and on a clear); a write
 // of a cell, read by the sort or not, is taken, as is a sort the other way
 // and the view over the store given another model or destroyed (the
-// program holds the store).
+// program holds the store). A tree store's sort takes a row put in, with
+// GTK's criticals.
 TEST(GivenFunctions, ASortFunctionIsJudgedAsGtkBreaks) {
   using enum Function;
   expectAsC({
       {Sort, ".BBBcc...B.."},
       {DefaultSort, ".BBBcc...B.."},
       {SortOfInsertion, ".RRBcccccRcc"},
+      {Sort, ".BBB.c...c..", true},
   });
 }
 
@@ -596,6 +638,7 @@ TEST(GivenFunctions, AFiltersAndACompletionsFunctionIsJudgedAsGtkBreaks) {
       {VisibleOfKeptFilter, ".B.c........"},
       {Match, ".B.c......BB"},
       {MatchOfKeptCompletion, ".B.c......B."},
+      {Visible, ".B.c......BB", true},
   });
 }
 

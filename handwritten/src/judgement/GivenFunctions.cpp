@@ -365,6 +365,21 @@ bool Runs::isGivenFunctionRun(const RunningCall& run) {
   return std::strchr(run.cIdentifier(), ':') != nullptr;
 }
 
+Touch touchingListStoreSortColumn(const void* sortable, const void* order, long column) {
+  if (!GTK_IS_LIST_STORE(sortable)) return {Touch::Kind::Nothing};
+  return touchingSortColumn(sortable, order, column);
+}
+
+Touch touchingListStoreSortFunction(const void* sortable, const void* none, long column) {
+  if (!GTK_IS_LIST_STORE(sortable)) return {Touch::Kind::Nothing};
+  return touchingSortFunction(sortable, none, column);
+}
+
+Touch touchingListStoreDefaultSortFunction(const void* sortable, const void* none, long number) {
+  if (!GTK_IS_LIST_STORE(sortable)) return {Touch::Kind::Nothing};
+  return touchingDefaultSortFunction(sortable, none, number);
+}
+
 Touch touchingSortedCells(const void* store, const void* cells, long) {
   const auto* written = static_cast<const StoreCells*>(cells);
   if (store == nullptr || written == nullptr) return {Touch::Kind::Nothing};

@@ -62,6 +62,8 @@ void entryCompletionSetMatchFunc(GtkEntryCompletion* completion,
                                  gboolean (*func)(GtkEntryCompletion*, const gchar*, GtkTreeIter*, gpointer),
                                  gpointer data, GDestroyNotify destroy);
 
+struct Touch;
+
 // Refuses, naming `operation`, a change of `holder` (a view, a combo box or
 // an entry, given `given` in place of the model or completion it holds; a
 // destruction of it or of what holds it, with none) inside the run of a
@@ -72,11 +74,18 @@ void entryCompletionSetMatchFunc(GtkEntryCompletion* completion,
 void refuseReleaseOfWorkingObject(std::string_view operation, ::GObject* holder, ::GObject* given);
 void refuseDestructionOfWorkingObject(std::string_view operation, ::GObject* widget);
 
+// A list store sorted by a column in an order, given a sort function for a
+// column or a default one, as touchingSortColumn, touchingSortFunction and
+// touchingDefaultSortFunction tell (Guards.hpp); any other sortable's sort
+// touches nothing.
+Touch touchingListStoreSortColumn(const void* sortable, const void* order, long column);
+Touch touchingListStoreSortFunction(const void* sortable, const void*, long column);
+Touch touchingListStoreDefaultSortFunction(const void* sortable, const void*, long);
+
 // A store's cells written (a StoreCells, given by address) in one of its
 // rows, where the store then sorts the row again: it sorts by one of the
 // columns written, or by a function of the program's, which may read any.
 // Everything the store holds moves; a write no sort reads touches nothing.
-struct Touch;
 Touch touchingSortedCells(const void* store, const void* cells, long);
 
 }  // namespace Lumo::Gtk::Guards
