@@ -11,9 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "Lumo/Base/Exceptions.hpp"
-
 #include "ChangePlaces.hpp"
+#include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
 
