@@ -163,6 +163,16 @@
 # (store-handlers-N: N handlers of a list store's one row, which a call
 # writes in C):
 #   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="store-handlers-1000 activation-handlers-1000"
+# The functions of rows a program gives GTK, each call a run of the
+# library's (bench/count/FunctionCalls.hpp): a column's cell data function
+# asked of each of N rows in turn (doing nothing, or writing a cell no sort
+# reads, a judged call taken), a sort function of a sorted store of N rows
+# a row is put in and taken out of, a filter's visible function under
+# refilters of N rows; a call is one call of the function, and each row's
+# extra must stay within 1.15x and 200 of its extra at 1,000 rows:
+#   LUMO_COUNT_CALLS=100000 LUMO_COUNT_ROWS="cell-data-1000 cell-data-100000
+#     cell-data-write-1000 cell-data-write-100000 sort-1000 sort-100000
+#     visible-1000 visible-100000"
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

@@ -79,6 +79,7 @@
 #include "BuilderCalls.hpp"
 #include "CPartCalls.hpp"
 #include "ExpansionCalls.hpp"
+#include "FunctionCalls.hpp"
 #include "GrowingCalls.hpp"
 #include "HoldCalls.hpp"
 #include "WidgetCalls.hpp"
@@ -776,7 +777,8 @@ int main(int argc, char** argv) {
   } else if (row == "connect") {
     connect(c, form == "binding-capturing", calls);
   } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls) && !runExpansionRow(row, c, calls) &&
-             !runHoldRow(row, c, calls) && !runBuilderRow(row, c, calls) && !runWidgetRow(row, c, calls)) {
+             !runHoldRow(row, c, calls) && !runBuilderRow(row, c, calls) && !runWidgetRow(row, c, calls) &&
+             !runFunctionRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }

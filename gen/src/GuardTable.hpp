@@ -107,5 +107,8 @@ void addGoneRows(std::vector<Guard>& table);
 void addRefusals(std::vector<Guard>& table);
 void addReentries(std::vector<Guard>& table);
 void addHandlerReentries(std::vector<Guard>& table);
+// The functions of rows GTK calls from inside its own work, each call a run
+// (GuardFunctionRuns.cpp).
+void addFunctionRuns(std::vector<Guard>& table);
 
 }  // namespace LumoGen::Guards

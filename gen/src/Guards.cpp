@@ -20,6 +20,7 @@ std::vector<Guard> makeTable() {
   addRefusals(table);
   addReentries(table);
   addHandlerReentries(table);
+  addFunctionRuns(table);
   for (const char* identifier : {
            "gtk_cell_accessible_parent_activate", "gtk_cell_accessible_parent_edit",
            "gtk_cell_accessible_parent_expand_collapse", "gtk_cell_accessible_parent_get_cell_area",

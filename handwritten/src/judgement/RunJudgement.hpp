@@ -355,6 +355,10 @@ GtkTreePath* openedByProgram(const RunningCall& walk);
 
 // What each kind of run tells the judgement.
 
+// Whether `run` is a call of a function the program gave GTK to call from
+// inside its own work (GivenFunctions.cpp).
+bool isGivenFunctionRun(const RunningCall& run);
+
 // Whether `touch` frees the message a status bar's push `run` makes
 // (StatusbarPushes.cpp).
 bool freesPushedMessage(const RunningCall& run, const Touch& touch);

@@ -30,6 +30,10 @@ GtkTreeModel* shownModel(::GObject* receiver) {
   if (GTK_IS_TREE_VIEW(receiver)) return gtk_tree_view_get_model(GTK_TREE_VIEW(receiver));
   if (GTK_IS_ICON_VIEW(receiver)) return gtk_icon_view_get_model(GTK_ICON_VIEW(receiver));
   if (::GObject* view = selectionsView(receiver)) return gtk_tree_view_get_model(GTK_TREE_VIEW(view));
+  // The widgets whose work calls a function of the program's with rows of
+  // the model they show (GivenFunctions.cpp).
+  if (GTK_IS_COMBO_BOX(receiver)) return gtk_combo_box_get_model(GTK_COMBO_BOX(receiver));
+  if (GTK_IS_ENTRY_COMPLETION(receiver)) return gtk_entry_completion_get_model(GTK_ENTRY_COMPLETION(receiver));
   return nullptr;
 }
 
@@ -567,6 +571,9 @@ std::string momentOf(const Standing& standing) {
 std::string wayRoundOf(const RunningCall& run) {
   const std::string operation = run.operation();
   const std::string later = "make the change once " + operation + " has returned, from an idle (g_idle_add)";
+  if (isGivenFunctionRun(run)) {
+    return "note the change and make it once GTK's work has returned, from an idle (g_idle_add)";
+  }
   if (run.standing().kind == Stands::Walk && run.standing().moment == Moment::BeforeCollapse) {
     return "unload a row's children from \"row-collapsed\", which every view takes, or " + later;
   }

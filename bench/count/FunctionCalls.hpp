@@ -1,0 +1,19 @@
+// The functions of rows a program gives GTK, each call of one a run of the
+// library's, at two sizes of their rows whose extras over C must stay
+// within 1.15 times and 200 instructions of each other (FunctionCalls.cpp).
+#pragma once
+
+#include <string_view>
+
+// Runs `row` where it is one of these, and tells whether it was; N is the
+// store's rows, a call one call of the function:
+//   cell-data-N        a tree view column's cell data function, doing
+//                      nothing, asked of each row in turn as the view's
+//                      drawing asks it;
+//   cell-data-write-N  the same writing a cell of its row no sort and no
+//                      filter reads (a judged call taken);
+//   sort-N             a sort function, telling every two rows equal, of a
+//                      sorted store a row is put in and taken out of again;
+//   visible-N          a filter's visible function, showing every row, under
+//                      refilters of a filter of the store.
+bool runFunctionRow(std::string_view row, bool c, long calls);

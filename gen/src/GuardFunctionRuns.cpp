@@ -1,0 +1,157 @@
+// The functions of rows a program gives GTK to call from inside its own
+// work (a view's cell data, its row separators and search, a selection's
+// leave to select, a sortable's sort, a filter's visible rows, a
+// completion's match): each setter gives GTK a function of the library's
+// that marks a run for each call, and the operations GTK breaks on inside
+// those runs are refused there, as C under valgrind found them.
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "GuardTable.hpp"
+
+namespace LumoGen::Guards {
+
+namespace {
+
+// The runs, as the library names them: the setter and its function's
+// parameter, and for a cell layout the kind of widget whose work GTK calls
+// it from, where GTK breaks apart.
+const std::string columnCells = "gtk_tree_view_column_set_cell_data_func:func";
+const std::string layoutCells = "gtk_cell_layout_set_cell_data_func:func";
+const std::string iconCells = "gtk_cell_layout_set_cell_data_func:func@GtkIconView";
+const std::string comboCells = "gtk_cell_layout_set_cell_data_func:func@GtkComboBox";
+const std::string viewSeparators = "gtk_tree_view_set_row_separator_func:func";
+const std::string comboSeparators = "gtk_combo_box_set_row_separator_func:func";
+const std::string searchEqual = "gtk_tree_view_set_search_equal_func:search_equal_func";
+const std::string selectFunction = "gtk_tree_selection_set_select_function:func";
+const std::string sortFunction = "gtk_tree_sortable_set_sort_func:sort_func";
+const std::string defaultSortFunction = "gtk_tree_sortable_set_default_sort_func:sort_func";
+const std::string visibleFunction = "gtk_tree_model_filter_set_visible_func:func";
+const std::string matchFunction = "gtk_entry_completion_set_match_func:func";
+
+Guard refusedInside(const std::string& identifier, std::vector<std::string> runs, std::vector<Operand> touch = {}) {
+  Guard guard{identifier, "function re-entry", "-", "RunningCall", {pointer("self", "GObject")}, Placement::Extent};
+  guard.inside = std::move(runs);
+  guard.touch = std::move(touch);
+  return guard;
+}
+
+std::vector<Operand> touching(const std::string& maker, Operand first, Operand second = literal("nullptr"),
+                              Operand number = literal("0")) {
+  return {literal("Guards::" + maker), std::move(first), std::move(second), std::move(number)};
+}
+
+}  // namespace
+
+void addFunctionRuns(std::vector<Guard>& table) {
+  // Each setter hands GTK the library's function in place of the program's.
+  for (const auto& [setter, function] : std::vector<std::pair<const char*, const char*>>{
+           {"gtk_tree_view_column_set_cell_data_func", "treeViewColumnSetCellDataFunc"},
+           {"gtk_tree_view_insert_column_with_data_func", "treeViewInsertColumnWithDataFunc"},
+           {"gtk_cell_layout_set_cell_data_func", "cellLayoutSetCellDataFunc"},
+           {"gtk_tree_view_set_row_separator_func", "treeViewSetRowSeparatorFunc"},
+           {"gtk_combo_box_set_row_separator_func", "comboBoxSetRowSeparatorFunc"},
+           {"gtk_tree_view_set_search_equal_func", "treeViewSetSearchEqualFunc"},
+           {"gtk_tree_selection_set_select_function", "treeSelectionSetSelectFunction"},
+           {"gtk_tree_sortable_set_sort_func", "treeSortableSetSortFunc"},
+           {"gtk_tree_sortable_set_default_sort_func", "treeSortableSetDefaultSortFunc"},
+           {"gtk_tree_model_filter_set_visible_func", "treeModelFilterSetVisibleFunc"},
+           {"gtk_entry_completion_set_match_func", "entryCompletionSetMatchFunc"}}) {
+    table.push_back({setter, "", "-", std::string("Guards::") + function, {}, Placement::Instead});
+  }
+  // The functions handed a row GTK reads on from once they return (its
+  // node in a view, the row it draws, tests or matches next to it): its
+  // removal, not another row's. A sort compares rows of everything the
+  // sortable holds, which it moves as it goes: any row's removal.
+  const std::vector<std::string> onTheirRow = {columnCells,    layoutCells,    iconCells,      comboCells,
+                                               viewSeparators, searchEqual,    selectFunction, visibleFunction,
+                                               matchFunction};
+  std::vector<std::string> removals = onTheirRow;
+  removals.push_back(sortFunction);
+  removals.push_back(defaultSortFunction);
+  for (const char* store : {"gtk_list_store", "gtk_tree_store"}) {
+    table.push_back(refusedInside(std::string(store) + "_remove", removals,
+                                  touching("touchingRow", pointer("self", "GtkTreeModel"), pointer("iter", "GtkTreeIter"))));
+  }
+  // A clear frees every row: the views that go on from their nodes and
+  // the sorts break; a combo box and a filter find their row gone.
+  const std::vector<std::string> clears = {columnCells,    layoutCells,  iconCells,    viewSeparators,
+                                           searchEqual,    selectFunction, sortFunction, defaultSortFunction};
+  table.push_back(refusedInside("gtk_list_store_clear", clears));
+  table.push_back(refusedInside("gtk_tree_store_clear", clears));
+  // An icon view holds its items in the store's order while it draws
+  // them: a move of rows, a list store's sort, or a write a list store
+  // sorts the row anew by, leaves it drawing items past or beside those it
+  // holds. A tree view takes them all.
+  for (const char* reordering : {"gtk_list_store_move_after", "gtk_list_store_move_before", "gtk_list_store_reorder",
+                                 "gtk_tree_store_move_after", "gtk_tree_store_move_before", "gtk_tree_store_reorder",
+                                 "gtk_tree_store_swap"}) {
+    table.push_back(refusedInside(reordering, {iconCells}));
+  }
+  table.push_back(refusedInside("gtk_list_store_swap", {iconCells},
+                                touching("touchingSwap", pointer("a", "GtkTreeIter"), pointer("b", "GtkTreeIter"))));
+  // A list store's sort moves the icon view's items under it; a tree
+  // store's the view takes.
+  table.push_back(refusedInside("gtk_tree_sortable_set_sort_column_id", {iconCells},
+                                touching("touchingListStoreSortColumn", pointer("self", "GObject"),
+                                         call("Guards::addressOf", {enumeration("order")}), value("sort_column_id"))));
+  table.push_back(refusedInside("gtk_tree_sortable_set_sort_func", {iconCells},
+                                touching("touchingListStoreSortFunction", pointer("self", "GObject"),
+                                         literal("nullptr"), value("sort_column_id"))));
+  table.push_back(refusedInside("gtk_tree_sortable_set_default_sort_func", {iconCells},
+                                touching("touchingListStoreDefaultSortFunction", pointer("self", "GObject"))));
+  const Operand row = pointer("iter", "GtkTreeIter");
+  table.push_back(refusedInside(
+      "gtk_list_store_set_valuesv", {iconCells},
+      touching("touchingSortedCells", pointer("self", "GObject"),
+               call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})}))));
+  table.push_back(refusedInside(
+      "gtk_list_store_set_value", {iconCells},
+      touching("touchingSortedCells", pointer("self", "GObject"),
+               call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
+  // Another model given to the view whose work runs the function: the
+  // rows it goes on from are freed. A combo box asks its new model again.
+  const std::vector<Operand> newModel =
+      touching("touchingModel", pointer("self", "GObject"), pointer("model", "GObject"));
+  table.push_back(
+      refusedInside("gtk_tree_view_set_model", {columnCells, layoutCells, viewSeparators, searchEqual, selectFunction},
+                    newModel));
+  table.push_back(refusedInside("gtk_icon_view_set_model", {iconCells}, newModel));
+  table.push_back(refusedInside("gtk_entry_completion_set_model", {matchFunction}, newModel));
+  // A list store's sort reads on in the rows it compares: a row put in
+  // makes it compare for ever. A tree store's takes it (with GTK's
+  // criticals).
+  for (const char* insertion : {"_append", "_prepend", "_insert", "_insert_after", "_insert_before",
+                                "_insert_with_valuesv"}) {
+    table.push_back(refusedInside(std::string("gtk_list_store") + insertion, {sortFunction, defaultSortFunction}));
+  }
+  // A filter refiltering or hearing a row changed, a sortable sorting and
+  // a completion matching hold no reference of their own: a view given
+  // another model, an entry another completion, or either destroyed, that
+  // lets go of the last reference frees what GTK goes on in. Refused by
+  // what GLib counts of the object's references, however many runs there
+  // are: a program that keeps a wrapper of it is taken.
+  const auto releasing = [&](const char* identifier, const std::string& function, Operand given) {
+    Guard guard{identifier, "function release", "-", function, {pointer("self", "GObject"), std::move(given)}};
+    guard.insideRuns = true;
+    table.push_back(std::move(guard));
+  };
+  for (const char* setter : {"gtk_tree_view_set_model", "gtk_icon_view_set_model", "gtk_combo_box_set_model"}) {
+    releasing(setter, "refuseReleaseOfWorkingObject", pointer("model", "GObject"));
+  }
+  releasing("gtk_entry_set_completion", "refuseReleaseOfWorkingObject", pointer("completion", "GObject"));
+  {
+    Guard guard{"gtk_widget_destroy", "function release", "-", "refuseDestructionOfWorkingObject",
+                {pointer("self", "GObject")}};
+    guard.insideRuns = true;
+    table.push_back(std::move(guard));
+  }
+  // The widget whose work runs the function destroyed, or what holds it.
+  table.push_back(refusedInside("gtk_widget_destroy",
+                                {columnCells, layoutCells, iconCells, comboCells, viewSeparators, comboSeparators,
+                                 searchEqual, selectFunction},
+                                touching("touchingWidget", pointer("self", "GObject"))));
+}
+
+}  // namespace LumoGen::Guards

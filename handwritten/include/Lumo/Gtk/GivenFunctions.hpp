@@ -1,0 +1,91 @@
+// The functions of rows a program gives GTK to call from inside its own
+// work: as it draws a view's cells, asks which rows are separators, searches
+// a view, asks leave to select, sorts a sortable, filters a filter and
+// matches a completion. Each call is a run of the library, as a walk's
+// function is (Guards.hpp): a change the program makes inside it is judged
+// by what GTK reads once the function returns. The generator calls these in
+// place of GTK's setters; each gives GTK a function of the library's, which
+// marks the run and calls the program's.
+// Part of the guards (Guards.hpp).
+#pragma once
+
+#include <glib-object.h>
+
+#include <string_view>
+
+typedef struct _GtkCellLayout GtkCellLayout;
+typedef struct _GtkCellRenderer GtkCellRenderer;
+typedef struct _GtkComboBox GtkComboBox;
+typedef struct _GtkEntryCompletion GtkEntryCompletion;
+typedef struct _GtkTreeIter GtkTreeIter;
+typedef struct _GtkTreeModel GtkTreeModel;
+typedef struct _GtkTreeModelFilter GtkTreeModelFilter;
+typedef struct _GtkTreePath GtkTreePath;
+typedef struct _GtkTreeSelection GtkTreeSelection;
+typedef struct _GtkTreeSortable GtkTreeSortable;
+typedef struct _GtkTreeView GtkTreeView;
+typedef struct _GtkTreeViewColumn GtkTreeViewColumn;
+
+namespace Lumo::Gtk::Guards {
+
+void treeViewColumnSetCellDataFunc(GtkTreeViewColumn* column, GtkCellRenderer* cell,
+                                   void (*func)(GtkTreeViewColumn*, GtkCellRenderer*, GtkTreeModel*, GtkTreeIter*,
+                                                gpointer),
+                                   gpointer data, GDestroyNotify destroy);
+gint treeViewInsertColumnWithDataFunc(GtkTreeView* view, gint position, const gchar* title, GtkCellRenderer* cell,
+                                      void (*func)(GtkTreeViewColumn*, GtkCellRenderer*, GtkTreeModel*, GtkTreeIter*,
+                                                   gpointer),
+                                      gpointer data, GDestroyNotify destroy);
+void cellLayoutSetCellDataFunc(GtkCellLayout* layout, GtkCellRenderer* cell,
+                               void (*func)(GtkCellLayout*, GtkCellRenderer*, GtkTreeModel*, GtkTreeIter*, gpointer),
+                               gpointer data, GDestroyNotify destroy);
+void treeViewSetRowSeparatorFunc(GtkTreeView* view, gboolean (*func)(GtkTreeModel*, GtkTreeIter*, gpointer),
+                                 gpointer data, GDestroyNotify destroy);
+void comboBoxSetRowSeparatorFunc(GtkComboBox* box, gboolean (*func)(GtkTreeModel*, GtkTreeIter*, gpointer),
+                                 gpointer data, GDestroyNotify destroy);
+void treeViewSetSearchEqualFunc(GtkTreeView* view,
+                                gboolean (*func)(GtkTreeModel*, gint, const gchar*, GtkTreeIter*, gpointer),
+                                gpointer data, GDestroyNotify destroy);
+void treeSelectionSetSelectFunction(GtkTreeSelection* selection,
+                                    gboolean (*func)(GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean,
+                                                     gpointer),
+                                    gpointer data, GDestroyNotify destroy);
+void treeSortableSetSortFunc(GtkTreeSortable* sortable, gint column,
+                             gint (*func)(GtkTreeModel*, GtkTreeIter*, GtkTreeIter*, gpointer), gpointer data,
+                             GDestroyNotify destroy);
+void treeSortableSetDefaultSortFunc(GtkTreeSortable* sortable,
+                                    gint (*func)(GtkTreeModel*, GtkTreeIter*, GtkTreeIter*, gpointer), gpointer data,
+                                    GDestroyNotify destroy);
+void treeModelFilterSetVisibleFunc(GtkTreeModelFilter* filter, gboolean (*func)(GtkTreeModel*, GtkTreeIter*, gpointer),
+                                   gpointer data, GDestroyNotify destroy);
+void entryCompletionSetMatchFunc(GtkEntryCompletion* completion,
+                                 gboolean (*func)(GtkEntryCompletion*, const gchar*, GtkTreeIter*, gpointer),
+                                 gpointer data, GDestroyNotify destroy);
+
+struct Touch;
+
+// Refuses, naming `operation`, a change of `holder` (a view, a combo box or
+// an entry, given `given` in place of the model or completion it holds; a
+// destruction of it or of what holds it, with none) inside the run of a
+// function the program gave a filter, a sortable or a completion, where the
+// change lets go of that object's last reference: GTK holds none of its own
+// while its work calls the function, and would go on in the freed object.
+// Where another holder keeps it, the change is taken, as in C.
+void refuseReleaseOfWorkingObject(std::string_view operation, ::GObject* holder, ::GObject* given);
+void refuseDestructionOfWorkingObject(std::string_view operation, ::GObject* widget);
+
+// A list store sorted by a column in an order, given a sort function for a
+// column or a default one, as touchingSortColumn, touchingSortFunction and
+// touchingDefaultSortFunction tell (Guards.hpp); any other sortable's sort
+// touches nothing.
+Touch touchingListStoreSortColumn(const void* sortable, const void* order, long column);
+Touch touchingListStoreSortFunction(const void* sortable, const void*, long column);
+Touch touchingListStoreDefaultSortFunction(const void* sortable, const void*, long);
+
+// A store's cells written (a StoreCells, given by address) in one of its
+// rows, where the store then sorts the row again: it sorts by one of the
+// columns written, or by a function of the program's, which may read any.
+// Everything the store holds moves; a write no sort reads touches nothing.
+Touch touchingSortedCells(const void* store, const void* cells, long);
+
+}  // namespace Lumo::Gtk::Guards

@@ -1,0 +1,390 @@
+// The functions of rows a program gives GTK to call from inside its own
+// work, each call a run of the library: GTK is handed a function of the
+// library's with a record of the program's function, its data and what the
+// run names, and the record goes with GTK's destroy notify.
+
+#include "Lumo/Gtk/GivenFunctions.hpp"
+
+#include <glib-object.h>
+#include <gtk/gtk.h>
+
+#include <cstring>
+#include <string>
+
+#include "ChangePlaces.hpp"
+#include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Gtk/Guards.hpp"
+#include "RunJudgement.hpp"
+
+namespace Lumo::Gtk::Guards {
+
+using namespace Runs;
+
+namespace {
+
+// What a function's runs are named by: the operation that gave it, as a
+// refusal names the run, and the run's identifier, as the table of guards
+// lists the runs each operation is refused inside. A setter whose function
+// GTK calls from the work of several kinds of widget, which GTK breaks in
+// apart, names a run for each.
+struct Setter {
+  const char* operation;
+  const char* identifier;
+};
+
+// The program's function, its data and its destroy notify, and the object
+// it was given to, which holds it: GTK calls the function only while that
+// object is there.
+template <class Function>
+struct Given {
+  Function function;
+  gpointer data;
+  GDestroyNotify destroy;
+  ::GObject* receiver;
+  // A cell layout's run, told by its kind of widget once, as it is given
+  // the function; a column's is its tree view's.
+  const Setter* setter = nullptr;
+  bool column = false;
+};
+
+template <class Function>
+void letGo(gpointer given) {
+  auto* record = static_cast<Given<Function>*>(given);
+  if (record->destroy != nullptr) record->destroy(record->data);
+  delete record;
+}
+
+template <class Function>
+Given<Function>* recordOf(Function function, gpointer data, GDestroyNotify destroy, void* receiver) {
+  return new Given<Function>{function, data, destroy, static_cast<::GObject*>(receiver)};
+}
+
+// The run of one call of a function: on the row GTK hands the function, as
+// the store under the models' chain holds it, or with none on everything
+// the receiver holds (a sort compares rows of all the sortable holds) or
+// on nothing.
+class FunctionRun {
+ public:
+  // `everything`: with no row, the run stands on everything the receiver
+  // holds; otherwise on nothing.
+  FunctionRun(const Setter& setter, ::GObject* receiver, GtkTreeModel* model, const GtkTreeIter* row,
+              bool everything = true) noexcept
+      : run_(setter.operation, setter.identifier, receiver,
+             standingOn(row != nullptr ? Stands::Row : everything ? Stands::Everything : Stands::Nothing)) {
+    if (row == nullptr || model == nullptr) return;
+    GtkTreeIter stored = *row;
+    // A store's row needs no conversion, and a model is an object: no
+    // cast check on every call.
+    const GType type = G_TYPE_FROM_INSTANCE(model);
+    ::GObject* store = type == GTK_TYPE_LIST_STORE || type == GTK_TYPE_TREE_STORE ? reinterpret_cast<::GObject*>(model)
+                                                                                  : storeRowOf(model, stored);
+    run_.standOnStoreRow(store, rowOf(stored));
+  }
+  FunctionRun(const FunctionRun&) = delete;
+  FunctionRun& operator=(const FunctionRun&) = delete;
+
+ private:
+  RunningCall run_;
+};
+
+// A column's cells are drawn for its tree view, which GTK reads on from
+// the row: the run is the view's.
+::GObject* viewOf(GtkTreeViewColumn* column) {
+  GtkWidget* view = gtk_tree_view_column_get_tree_view(column);
+  return view != nullptr ? reinterpret_cast<::GObject*>(view) : reinterpret_cast<::GObject*>(column);
+}
+
+constexpr Setter columnCells{"treeViewColumnSetCellDataFunc's function",
+                             "gtk_tree_view_column_set_cell_data_func:func"};
+constexpr Setter insertedColumnCells{"treeViewInsertColumnWithDataFunc's function",
+                                     "gtk_tree_view_column_set_cell_data_func:func"};
+constexpr Setter layoutCells{"cellLayoutSetCellDataFunc's function", "gtk_cell_layout_set_cell_data_func:func"};
+constexpr Setter iconCells{"cellLayoutSetCellDataFunc's function", "gtk_cell_layout_set_cell_data_func:func@GtkIconView"};
+constexpr Setter comboCells{"cellLayoutSetCellDataFunc's function",
+                            "gtk_cell_layout_set_cell_data_func:func@GtkComboBox"};
+constexpr Setter viewSeparators{"treeViewSetRowSeparatorFunc's function", "gtk_tree_view_set_row_separator_func:func"};
+constexpr Setter comboSeparators{"comboBoxSetRowSeparatorFunc's function", "gtk_combo_box_set_row_separator_func:func"};
+constexpr Setter searchEqual{"treeViewSetSearchEqualFunc's function", "gtk_tree_view_set_search_equal_func:search_equal_func"};
+constexpr Setter selectFunction{"treeSelectionSetSelectFunction's function",
+                                "gtk_tree_selection_set_select_function:func"};
+constexpr Setter sortFunction{"treeSortableSetSortFunc's function", "gtk_tree_sortable_set_sort_func:sort_func"};
+constexpr Setter defaultSortFunction{"treeSortableSetDefaultSortFunc's function",
+                                     "gtk_tree_sortable_set_default_sort_func:sort_func"};
+constexpr Setter visibleFunction{"treeModelFilterSetVisibleFunc's function",
+                                 "gtk_tree_model_filter_set_visible_func:func"};
+constexpr Setter matchFunction{"entryCompletionSetMatchFunc's function", "gtk_entry_completion_set_match_func:func"};
+
+using CellDataFunc = void (*)(GtkTreeViewColumn*, GtkCellRenderer*, GtkTreeModel*, GtkTreeIter*, gpointer);
+using LayoutDataFunc = void (*)(GtkCellLayout*, GtkCellRenderer*, GtkTreeModel*, GtkTreeIter*, gpointer);
+using SeparatorFunc = gboolean (*)(GtkTreeModel*, GtkTreeIter*, gpointer);
+using SearchEqualFunc = gboolean (*)(GtkTreeModel*, gint, const gchar*, GtkTreeIter*, gpointer);
+using SelectFunc = gboolean (*)(GtkTreeSelection*, GtkTreeModel*, GtkTreePath*, gboolean, gpointer);
+using CompareFunc = gint (*)(GtkTreeModel*, GtkTreeIter*, GtkTreeIter*, gpointer);
+using MatchFunc = gboolean (*)(GtkEntryCompletion*, const gchar*, GtkTreeIter*, gpointer);
+
+template <const Setter& setter>
+void cellDataRun(GtkTreeViewColumn* column, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* row,
+                 gpointer given) {
+  const auto& record = *static_cast<const Given<CellDataFunc>*>(given);
+  const FunctionRun run(setter, viewOf(column), model, row);
+  record.function(column, cell, model, row, record.data);
+}
+
+// A cell layout's function runs for the widget it lays out cells of; a
+// column's for its tree view.
+void layoutDataRun(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* row,
+                   gpointer given) {
+  const auto& record = *static_cast<const Given<LayoutDataFunc>*>(given);
+  ::GObject* receiver = record.column ? viewOf(reinterpret_cast<GtkTreeViewColumn*>(layout))
+                                      : reinterpret_cast<::GObject*>(layout);
+  const FunctionRun run(*record.setter, receiver, model, row);
+  record.function(layout, cell, model, row, record.data);
+}
+
+template <const Setter& setter>
+gboolean separatorRun(GtkTreeModel* model, GtkTreeIter* row, gpointer given) {
+  const auto& record = *static_cast<const Given<SeparatorFunc>*>(given);
+  const FunctionRun run(setter, record.receiver, model, row);
+  return record.function(model, row, record.data);
+}
+
+gboolean searchEqualRun(GtkTreeModel* model, gint column, const gchar* key, GtkTreeIter* row, gpointer given) {
+  const auto& record = *static_cast<const Given<SearchEqualFunc>*>(given);
+  const FunctionRun run(searchEqual, record.receiver, model, row);
+  return record.function(model, column, key, row, record.data);
+}
+
+// A selection asks leave for the row at a path of its view's model, which
+// it reads on from, with the view: the run is the view's. The row is found
+// by the path in the levels the view holds.
+gboolean selectRun(GtkTreeSelection* selection, GtkTreeModel* model, GtkTreePath* path, gboolean selected,
+                   gpointer given) {
+  const auto& record = *static_cast<const Given<SelectFunc>*>(given);
+  GtkTreeView* view = gtk_tree_selection_get_tree_view(selection);
+  GtkTreeIter row;
+  const bool found = model != nullptr && path != nullptr && gtk_tree_model_get_iter(model, &row, path);
+  const FunctionRun run(selectFunction,
+                        view != nullptr ? reinterpret_cast<::GObject*>(view) : reinterpret_cast<::GObject*>(selection), model,
+                        found ? &row : nullptr, false);
+  return record.function(selection, model, path, selected, record.data);
+}
+
+// A sort compares rows of all the sortable holds, moving them as it goes.
+template <const Setter& setter>
+gint compareRun(GtkTreeModel* model, GtkTreeIter* a, GtkTreeIter* b, gpointer given) {
+  const auto& record = *static_cast<const Given<CompareFunc>*>(given);
+  const FunctionRun run(setter, record.receiver, model, nullptr);
+  return record.function(model, a, b, record.data);
+}
+
+// A filter told a row of its child changed asks of that one row, and reads
+// nothing of it once the function returns but what it asks again: the run
+// stands on no row.
+bool toldChanged(GtkTreeModel* model) {
+  static const guint changed = g_signal_lookup("row-changed", GTK_TYPE_TREE_MODEL);
+  const GSignalInvocationHint* hint = g_signal_get_invocation_hint(model);
+  return hint != nullptr && hint->signal_id == changed;
+}
+
+gboolean visibleRun(GtkTreeModel* model, GtkTreeIter* row, gpointer given) {
+  const auto& record = *static_cast<const Given<SeparatorFunc>*>(given);
+  const FunctionRun run(visibleFunction, record.receiver, model, toldChanged(model) ? nullptr : row, false);
+  return record.function(model, row, record.data);
+}
+
+// A completion's match is asked of a row of the completion's model.
+gboolean matchRun(GtkEntryCompletion* completion, const gchar* key, GtkTreeIter* row, gpointer given) {
+  const auto& record = *static_cast<const Given<MatchFunc>*>(given);
+  const FunctionRun run(matchFunction, reinterpret_cast<::GObject*>(completion),
+                        gtk_entry_completion_get_model(completion), row);
+  return record.function(completion, key, row, record.data);
+}
+
+}  // namespace
+
+// Each setter given no function passes GTK none, as C does.
+
+void treeViewColumnSetCellDataFunc(GtkTreeViewColumn* column, GtkCellRenderer* cell, CellDataFunc func, gpointer data,
+                                   GDestroyNotify destroy) {
+  if (func == nullptr) return gtk_tree_view_column_set_cell_data_func(column, cell, func, data, destroy);
+  gtk_tree_view_column_set_cell_data_func(column, cell, cellDataRun<columnCells>,
+                                          recordOf(func, data, destroy, column), letGo<CellDataFunc>);
+}
+
+gint treeViewInsertColumnWithDataFunc(GtkTreeView* view, gint position, const gchar* title, GtkCellRenderer* cell,
+                                      CellDataFunc func, gpointer data, GDestroyNotify destroy) {
+  if (func == nullptr) return gtk_tree_view_insert_column_with_data_func(view, position, title, cell, func, data, destroy);
+  return gtk_tree_view_insert_column_with_data_func(view, position, title, cell, cellDataRun<insertedColumnCells>,
+                                                    recordOf(func, data, destroy, view), letGo<CellDataFunc>);
+}
+
+void cellLayoutSetCellDataFunc(GtkCellLayout* layout, GtkCellRenderer* cell, LayoutDataFunc func, gpointer data,
+                               GDestroyNotify destroy) {
+  if (func == nullptr) return gtk_cell_layout_set_cell_data_func(layout, cell, func, data, destroy);
+  // GTK calls the function with the layout it was given (a column's or a
+  // combo box's area calls it with the column or the combo box).
+  Given<LayoutDataFunc>* record = recordOf(func, data, destroy, layout);
+  record->column = GTK_IS_TREE_VIEW_COLUMN(layout);
+  record->setter = GTK_IS_ICON_VIEW(layout) ? &iconCells : GTK_IS_COMBO_BOX(layout) ? &comboCells : &layoutCells;
+  gtk_cell_layout_set_cell_data_func(layout, cell, layoutDataRun, record, letGo<LayoutDataFunc>);
+}
+
+void treeViewSetRowSeparatorFunc(GtkTreeView* view, SeparatorFunc func, gpointer data, GDestroyNotify destroy) {
+  if (func == nullptr) return gtk_tree_view_set_row_separator_func(view, func, data, destroy);
+  gtk_tree_view_set_row_separator_func(view, separatorRun<viewSeparators>, recordOf(func, data, destroy, view),
+                                       letGo<SeparatorFunc>);
+}
+
+void comboBoxSetRowSeparatorFunc(GtkComboBox* box, SeparatorFunc func, gpointer data, GDestroyNotify destroy) {
+  if (func == nullptr) return gtk_combo_box_set_row_separator_func(box, func, data, destroy);
+  gtk_combo_box_set_row_separator_func(box, separatorRun<comboSeparators>, recordOf(func, data, destroy, box),
+                                       letGo<SeparatorFunc>);
+}
+
+void treeViewSetSearchEqualFunc(GtkTreeView* view, SearchEqualFunc func, gpointer data, GDestroyNotify destroy) {
+  // GTK puts its own function back for none.
+  if (func == nullptr) return gtk_tree_view_set_search_equal_func(view, func, data, destroy);
+  gtk_tree_view_set_search_equal_func(view, searchEqualRun, recordOf(func, data, destroy, view),
+                                      letGo<SearchEqualFunc>);
+}
+
+void treeSelectionSetSelectFunction(GtkTreeSelection* selection, SelectFunc func, gpointer data,
+                                    GDestroyNotify destroy) {
+  if (func == nullptr) return gtk_tree_selection_set_select_function(selection, func, data, destroy);
+  gtk_tree_selection_set_select_function(selection, selectRun, recordOf(func, data, destroy, selection),
+                                         letGo<SelectFunc>);
+}
+
+void treeSortableSetSortFunc(GtkTreeSortable* sortable, gint column, CompareFunc func, gpointer data,
+                             GDestroyNotify destroy) {
+  if (func == nullptr) return gtk_tree_sortable_set_sort_func(sortable, column, func, data, destroy);
+  gtk_tree_sortable_set_sort_func(sortable, column, compareRun<sortFunction>, recordOf(func, data, destroy, sortable),
+                                  letGo<CompareFunc>);
+}
+
+void treeSortableSetDefaultSortFunc(GtkTreeSortable* sortable, CompareFunc func, gpointer data, GDestroyNotify destroy) {
+  if (func == nullptr) return gtk_tree_sortable_set_default_sort_func(sortable, func, data, destroy);
+  gtk_tree_sortable_set_default_sort_func(sortable, compareRun<defaultSortFunction>,
+                                          recordOf(func, data, destroy, sortable), letGo<CompareFunc>);
+}
+
+void treeModelFilterSetVisibleFunc(GtkTreeModelFilter* filter, SeparatorFunc func, gpointer data,
+                                   GDestroyNotify destroy) {
+  if (func == nullptr) return gtk_tree_model_filter_set_visible_func(filter, func, data, destroy);
+  gtk_tree_model_filter_set_visible_func(filter, visibleRun, recordOf(func, data, destroy, filter),
+                                         letGo<SeparatorFunc>);
+}
+
+void entryCompletionSetMatchFunc(GtkEntryCompletion* completion, MatchFunc func, gpointer data,
+                                 GDestroyNotify destroy) {
+  if (func == nullptr) return gtk_entry_completion_set_match_func(completion, func, data, destroy);
+  gtk_entry_completion_set_match_func(completion, matchRun, recordOf(func, data, destroy, completion),
+                                      letGo<MatchFunc>);
+}
+
+namespace {
+
+// What `holder` lets go of as it is given another model or completion, or
+// destroyed: the model a view or a combo box shows, an entry's completion.
+::GObject* heldBy(::GObject* holder) {
+  if (GTK_IS_ENTRY(holder)) return G_OBJECT(gtk_entry_get_completion(GTK_ENTRY(holder)));
+  GtkTreeModel* shown = shownModel(holder);
+  return shown != nullptr ? G_OBJECT(shown) : nullptr;
+}
+
+// Whether letting go of `held` frees `object`: it is `held`, or a model
+// under it, with no other holder on the way (a model holds its child).
+bool lastHolds(::GObject* held, ::GObject* object) {
+  for (; held != nullptr && held->ref_count == 1; held = G_OBJECT(childModel(GTK_TREE_MODEL(held)))) {
+    if (held == object) return true;
+    if (!GTK_IS_TREE_MODEL(held)) return false;
+  }
+  return false;
+}
+
+// The run of a given function whose object `holder`, or a widget inside
+// it, lets go of for the last time; nullptr for none.
+const RunningCall* runReleased(::GObject* holder, ::GObject* given, bool destroyed) {
+  ::GObject* held = heldBy(holder);
+  if (held != nullptr && held != given) {
+    for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+      if (isGivenFunctionRun(*running) && lastHolds(held, running->receiver())) return running;
+    }
+  }
+  if (!destroyed || !GTK_IS_CONTAINER(holder)) return nullptr;
+  struct Search {
+    ::GObject* given;
+    const RunningCall* found;
+  } search{given, nullptr};
+  gtk_container_forall(
+      GTK_CONTAINER(holder),
+      [](GtkWidget* child, gpointer data) {
+        auto* s = static_cast<Search*>(data);
+        if (s->found == nullptr) s->found = runReleased(G_OBJECT(child), s->given, true);
+      },
+      &search);
+  return search.found;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether a given function's run is under way: most runs are none, and
+// nothing more is asked then.
+bool givenFunctionsRun() {
+  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+    if (isGivenFunctionRun(*running)) return true;
+  }
+  return false;
+}
+
+[[noreturn]] void refuseRelease(std::string_view operation, const RunningCall& running) {
+  throw Lumo::Base::Error(std::string(operation),
+                          "called while " + std::string(running.operation()) +
+                              " runs on what this lets go of: GTK holds no reference of its own there, and would go "
+                              "on in what this frees; keep a reference of the program's (a wrapper) while GTK works, "
+                              "or note the change and make it once GTK's work has returned, from an idle (g_idle_add)");
+}
+
+}  // namespace
+
+void refuseReleaseOfWorkingObject(std::string_view operation, ::GObject* holder, ::GObject* given) {
+  if (holder == nullptr || !givenFunctionsRun()) return;
+  if (const RunningCall* running = runReleased(holder, given, false)) refuseRelease(operation, *running);
+}
+
+void refuseDestructionOfWorkingObject(std::string_view operation, ::GObject* widget) {
+  if (widget == nullptr || !givenFunctionsRun()) return;
+  if (const RunningCall* running = runReleased(widget, nullptr, true)) refuseRelease(operation, *running);
+}
+
+bool Runs::isGivenFunctionRun(const RunningCall& run) {
+  // Their identifiers name the setter's parameter, which no operation's does.
+  return std::strchr(run.cIdentifier(), ':') != nullptr;
+}
+
+Touch touchingListStoreSortColumn(const void* sortable, const void* order, long column) {
+  if (!GTK_IS_LIST_STORE(sortable)) return {Touch::Kind::Nothing};
+  return touchingSortColumn(sortable, order, column);
+}
+
+Touch touchingListStoreSortFunction(const void* sortable, const void* none, long column) {
+  if (!GTK_IS_LIST_STORE(sortable)) return {Touch::Kind::Nothing};
+  return touchingSortFunction(sortable, none, column);
+}
+
+Touch touchingListStoreDefaultSortFunction(const void* sortable, const void* none, long number) {
+  if (!GTK_IS_LIST_STORE(sortable)) return {Touch::Kind::Nothing};
+  return touchingDefaultSortFunction(sortable, none, number);
+}
+
+Touch touchingSortedCells(const void* store, const void* cells, long) {
+  const auto* written = static_cast<const StoreCells*>(cells);
+  if (store == nullptr || written == nullptr) return {Touch::Kind::Nothing};
+  auto* model = GTK_TREE_MODEL(const_cast<void*>(store));
+  if (!Changes::writeMovesRow(model, *written, written->columns.size() == 1)) return {Touch::Kind::Nothing};
+  return {Touch::Kind::Everything, 0, G_OBJECT(model)};
+}
+
+}  // namespace Lumo::Gtk::Guards

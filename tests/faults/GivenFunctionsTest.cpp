@@ -1,0 +1,707 @@
+// A change made through the library from inside a function of rows the
+// program gave GTK to call from its own work: a column's, a cell layout's
+// (of a column, an icon view, a combo box) and an inserted column's cell
+// data function, a tree view's and a combo box's row separator function, a
+// tree view's search-equal function, a selection's select function, a
+// sortable's sort and default sort function (under a sort of all rows and
+// under an insertion into the sorted store), a filter's visible function
+// (under a refilter and under a row told changed) and a completion's match
+// function. Each case holds what GTK does in C with the same program, run
+// under valgrind with the change made at the function's call for the third
+// row (the first call, for a sort): a change C breaks on (a crash, an
+// abort, a hang, a read of freed memory) is refused, every other is taken.
+// The cases run some tens to a child, which starts GTK on a display
+// connection of its own (the censuses' batched runs).
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "BatchedCases.hpp"
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+enum class Function {
+  ColumnCells,
+  ColumnLayoutCells,
+  IconCells,
+  ComboCells,
+  ViewSeparators,
+  ComboSeparators,
+  SearchEqual,
+  Select,
+  Sort,
+  DefaultSort,
+  Visible,
+  Match,
+  InsertedColumnCells,
+  SortOfInsertion,
+  VisibleOfChangedRow,
+  VisibleOfKeptFilter,
+  MatchOfKeptCompletion,
+  ColumnCellsOverSortModel,
+};
+
+const char* nameOf(Function function) {
+  static const char* const names[] = {"a column's cell data function",
+                                      "a column's cell layout data function",
+                                      "an icon view's cell layout data function",
+                                      "a combo box's cell layout data function",
+                                      "a tree view's row separator function",
+                                      "a combo box's row separator function",
+                                      "a tree view's search-equal function",
+                                      "a selection's select function",
+                                      "a sort function under a sort of all rows",
+                                      "a default sort function under a sort of all rows",
+                                      "a filter's visible function under a refilter",
+                                      "a completion's match function",
+                                      "an inserted column's cell data function",
+                                      "a sort function under an insertion into the sorted store",
+                                      "a filter's visible function under a row told changed",
+                                      "a visible function of a filter the program holds",
+                                      "a match function of a completion the program holds",
+                                      "a column's cell data function of a view over a sort model"};
+  return names[static_cast<int>(function)];
+}
+
+bool sorts(Function f) { return f == Function::Sort || f == Function::DefaultSort || f == Function::SortOfInsertion; }
+bool filters(Function f) {
+  return f == Function::Visible || f == Function::VisibleOfChangedRow || f == Function::VisibleOfKeptFilter;
+}
+bool matches(Function f) { return f == Function::Match || f == Function::MatchOfKeptCompletion; }
+
+enum class Change {
+  Nothing,
+  RemoveRow,
+  RemoveOther,
+  Clear,
+  Swap,
+  Move,
+  Resort,
+  WriteRead,
+  WriteOther,
+  Insert,
+  NewModel,
+  Destroy
+};
+
+const char* nameOf(Change change) {
+  static const char* const names[] = {"a read of its cell",
+                                      "its row removed",
+                                      "another row removed",
+                                      "the store cleared",
+                                      "the first and last rows swapped",
+                                      "the first row moved after the last",
+                                      "the store sorted the other way",
+                                      "its cell written that a sort or the filter reads",
+                                      "its cell written that nothing sorts or filters by",
+                                      "a row appended",
+                                      "another model given to the view or the completion",
+                                      "the view, the combo box or the entry destroyed"};
+  return names[static_cast<int>(change)];
+}
+
+struct Case {
+  Function function;
+  Change change;
+  bool tree = false;  // a tree store of top-level rows, or a list store
+};
+
+std::string nameOf(const Case& c) {
+  return std::string(nameOf(c.function)) + (c.tree ? " of a tree store, " : ", ") + nameOf(c.change);
+}
+
+void turn() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+// The program: a list store of text rows in two columns, the widget whose
+// work calls the function in a window shown, and the change made through
+// the library at the function's call for the store's third row (for a
+// sort, at its first call).
+class Program {
+ public:
+  explicit Program(const Case& c) : c_(c) {
+    if (c.tree) tree_ = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+    else list_ = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+    const int rows = c.function == Function::SortOfInsertion ? 60 : 6;
+    for (int i = 0; i < rows; ++i) {
+      const std::string text = "r" + std::to_string(sorts(c.function) ? rows - 1 - i : i);
+      insert(text);
+    }
+    // A store sorted by the column the writes write, where no function of
+    // the program's sorts or filters it.
+    if (!sorts(c.function) && !filters(c.function) && (c.change == Change::WriteRead || c.change == Change::WriteOther)) {
+      Gtk::treeSortableSetSortColumnId(sortable(), 0, Gtk::SortTypeAscending);
+    }
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window_), 300, 400);
+    build();
+    g_object_add_weak_pointer(G_OBJECT(window_), reinterpret_cast<gpointer*>(&window_));
+    g_object_add_weak_pointer(G_OBJECT(widget_), reinterpret_cast<gpointer*>(&widget_));
+  }
+  ~Program() {
+    if (window_ != nullptr) gtk_widget_destroy(window_);
+    turn();
+  }
+
+  // What the library refused ("-": nothing), the store used on as a
+  // program goes on.
+  std::string run() {
+    shown();
+    redraw();
+    armed_ = true;
+    trigger();
+    redraw();
+    if (filters(c_.function) && widget_ != nullptr) {
+      gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(filter_));
+      turn();
+    }
+    insert("later");
+    turn();
+    redraw();
+    return done_ ? refused_ : "not reached";
+  }
+
+ private:
+  Gtk::TreeModel model() const { return list_ ? Gtk::TreeModel(*list_) : Gtk::TreeModel(*tree_); }
+  Gtk::TreeSortable sortable() const { return list_ ? Gtk::TreeSortable(*list_) : Gtk::TreeSortable(*tree_); }
+  GtkTreeModel* cModel() const { return GTK_TREE_MODEL(cOf(model())); }
+
+  Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(model(), std::nullopt, n)); }
+
+  // The store's operations, a list store's or a tree store's.
+  void insert(const std::string& text) const {
+    if (list_) Gtk::listStoreInsertWithValuesv(*list_, -1, {0}, {lb::toGValue(text)});
+    else Gtk::treeStoreInsertWithValues(*tree_, std::nullopt, -1, {0}, {lb::toGValue(text)});
+  }
+  void remove(const Gtk::TreeIter& row) const {
+    if (list_) Gtk::listStoreRemove(*list_, row);
+    else Gtk::treeStoreRemove(*tree_, row);
+  }
+  void setValue(const Gtk::TreeIter& row, int column, const std::string& text) const {
+    if (list_) Gtk::listStoreSetValue(*list_, row, column, lb::toGValue(text));
+    else Gtk::treeStoreSetValue(*tree_, row, column, lb::toGValue(text));
+  }
+
+  // At the function's call for `row` of `model`: a sort model's row is
+  // changed as the store under it holds it.
+  void at(const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
+    if (armed_ && !done_ && GTK_IS_TREE_MODEL_SORT(cOf(model))) {
+      const Gtk::TreeModelSort sorted = lb::unsafeCastTo<Gtk::TreeModelSort>(model);
+      return at(Gtk::treeModelSortGetModel(sorted), Gtk::treeModelSortConvertIterToChildIter(sorted, row));
+    }
+    if (!armed_ || done_ || cOf(model) != static_cast<void*>(cModel())) return;
+    if (!sorts(c_.function)) {
+      const Gtk::TreePath path = Gtk::treeModelGetPath(model, row);
+      if (gtk_tree_path_get_indices(static_cast<GtkTreePath*>(cOf(path)))[0] != 2) return;
+    }
+    done_ = true;
+    try {
+      change(row);
+    } catch (const lb::Error& e) {
+      refused_ = e.operation();
+    }
+  }
+
+  void change(const Gtk::TreeIter& row) {
+    const int n = Gtk::treeModelIterNChildren(model(), std::nullopt);
+    switch (c_.change) {
+      case Change::Nothing: Gtk::treeModelGetValue(model(), row, 0); return;
+      case Change::RemoveRow: remove(row); return;
+      case Change::RemoveOther: {
+        const Gtk::TreeIter first = nth(0);
+        remove(cOf(first) != nullptr && static_cast<GtkTreeIter*>(cOf(first))->user_data ==
+                                                                   static_cast<GtkTreeIter*>(cOf(row))->user_data
+                                         ? nth(n - 1)
+                                         : first);
+        return;
+      }
+      case Change::Clear:
+        if (list_) Gtk::listStoreClear(*list_);
+        else Gtk::treeStoreClear(*tree_);
+        return;
+      case Change::Swap:
+        if (list_) Gtk::listStoreSwap(*list_, nth(0), nth(n - 1));
+        else Gtk::treeStoreSwap(*tree_, nth(0), nth(n - 1));
+        return;
+      case Change::Move:
+        if (list_) Gtk::listStoreMoveAfter(*list_, nth(0), nth(n - 1));
+        else Gtk::treeStoreMoveAfter(*tree_, nth(0), nth(n - 1));
+        return;
+      case Change::Resort: Gtk::treeSortableSetSortColumnId(sortable(), 0, Gtk::SortTypeDescending); return;
+      case Change::WriteRead: setValue(row, 0, "zz"); return;
+      case Change::WriteOther: setValue(row, 1, "cached"); return;
+      case Change::Insert: insert("new"); return;
+      case Change::NewModel: {
+        const Gtk::ListStore other = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+        Gtk::listStoreInsertWithValuesv(other, -1, {0}, {lb::toGValue(std::string("o"))});
+        if (matches(c_.function)) {
+          Gtk::entryCompletionSetModel(wrapped<Gtk::EntryCompletion>(completion_), Gtk::TreeModel(other));
+        } else if (GTK_IS_TREE_VIEW(widget_)) {
+          Gtk::treeViewSetModel(wrapped<Gtk::TreeView>(widget_), Gtk::TreeModel(other));
+        } else if (GTK_IS_ICON_VIEW(widget_)) {
+          Gtk::iconViewSetModel(wrapped<Gtk::IconView>(widget_), Gtk::TreeModel(other));
+        } else {
+          Gtk::comboBoxSetModel(wrapped<Gtk::ComboBox>(widget_), Gtk::TreeModel(other));
+        }
+        return;
+      }
+      case Change::Destroy: Gtk::widgetDestroy(wrapped<Gtk::Widget>(widget_)); return;
+    }
+  }
+
+  template <class W>
+  static W wrapped(void* object) {
+    return lb::wrapObject<W>(static_cast<typename W::CType*>(g_object_ref(object)));
+  }
+
+  static GtkWidget* textColumnView(const Gtk::TreeModel& model) {
+    const Gtk::TreeView view = Gtk::treeViewNewWithModel(model);
+    const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+    const Gtk::CellRenderer text = Gtk::cellRendererTextNew();
+    Gtk::treeViewColumnPackStart(column, text, true);
+    Gtk::treeViewColumnAddAttribute(column, text, "text", 0);
+    Gtk::treeViewAppendColumn(view, column);
+    return GTK_WIDGET(g_object_ref(cOf(view)));
+  }
+
+  void build() {
+    const Gtk::CellRenderer text = Gtk::cellRendererTextNew();
+    const auto cells = [this](auto&&, auto&&, const Gtk::TreeModel& m, const Gtk::TreeIter& row) { at(m, row); };
+    const auto separators = [this](const Gtk::TreeModel& m, const Gtk::TreeIter& row) {
+      at(m, row);
+      return false;
+    };
+    switch (c_.function) {
+      case Function::ColumnCells:
+      case Function::ColumnLayoutCells:
+      case Function::ColumnCellsOverSortModel: {
+        const Gtk::TreeView view = c_.function == Function::ColumnCellsOverSortModel
+                                       ? Gtk::treeViewNewWithModel(Gtk::treeModelSortNewWithModel(model()))
+                                       : Gtk::treeViewNewWithModel(model());
+        const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+        Gtk::treeViewColumnPackStart(column, text, true);
+        if (c_.function != Function::ColumnLayoutCells) Gtk::treeViewColumnSetCellDataFunc(column, text, cells);
+        else Gtk::cellLayoutSetCellDataFunc(column, text, cells);
+        Gtk::treeViewAppendColumn(view, column);
+        widget_ = GTK_WIDGET(g_object_ref(cOf(view)));
+        break;
+      }
+      case Function::InsertedColumnCells: {
+        const Gtk::TreeView view = Gtk::treeViewNewWithModel(model());
+        Gtk::treeViewInsertColumnWithDataFunc(view, -1, "", text, cells);
+        widget_ = GTK_WIDGET(g_object_ref(cOf(view)));
+        break;
+      }
+      case Function::IconCells: {
+        const Gtk::IconView view = Gtk::iconViewNewWithModel(model());
+        Gtk::cellLayoutPackStart(view, text, true);
+        Gtk::cellLayoutSetCellDataFunc(view, text, cells);
+        widget_ = GTK_WIDGET(g_object_ref(cOf(view)));
+        break;
+      }
+      case Function::ComboCells:
+      case Function::ComboSeparators: {
+        // Given its model once armed: a combo box in a menu's look asks its
+        // functions of every row as it builds its menu for a model.
+        const Gtk::ComboBox box = Gtk::comboBoxNew();
+        Gtk::cellLayoutPackStart(box, text, true);
+        Gtk::cellLayoutAddAttribute(box, text, "text", 0);
+        if (c_.function == Function::ComboCells) Gtk::cellLayoutSetCellDataFunc(box, text, cells);
+        else Gtk::comboBoxSetRowSeparatorFunc(box, separators);
+        widget_ = GTK_WIDGET(g_object_ref(cOf(box)));
+        break;
+      }
+      case Function::ViewSeparators:
+        widget_ = textColumnView(model());
+        Gtk::treeViewSetRowSeparatorFunc(wrapped<Gtk::TreeView>(widget_), separators);
+        break;
+      case Function::SearchEqual: {
+        widget_ = textColumnView(model());
+        const Gtk::TreeView view = wrapped<Gtk::TreeView>(widget_);
+        searchEntry_ = GTK_WIDGET(g_object_ref(cOf(Gtk::entryNew())));
+        Gtk::treeViewSetSearchEntry(view, wrapped<Gtk::Entry>(searchEntry_));
+        Gtk::treeViewSetSearchColumn(view, 0);
+        Gtk::treeViewSetSearchEqualFunc(view, [this](const Gtk::TreeModel& m, int, const std::string&,
+                                                     const Gtk::TreeIter& row) {
+          at(m, row);
+          return true;
+        });
+        break;
+      }
+      case Function::Select: {
+        widget_ = textColumnView(model());
+        const Gtk::TreeSelection selection = Gtk::treeViewGetSelection(wrapped<Gtk::TreeView>(widget_));
+        Gtk::treeSelectionSetMode(selection, Gtk::SelectionModeMultiple);
+        Gtk::treeSelectionSetSelectFunction(selection, [this](auto&&, const Gtk::TreeModel& m,
+                                                              const Gtk::TreePath& path, bool) {
+          if (const auto [found, row] = Gtk::treeModelGetIter(m, path); found) at(m, row);
+          return true;
+        });
+        break;
+      }
+      case Function::Sort:
+      case Function::DefaultSort:
+      case Function::SortOfInsertion: {
+        widget_ = textColumnView(model());
+        const auto compare = [this](const Gtk::TreeModel& m, const Gtk::TreeIter& a, const Gtk::TreeIter& b) {
+          const std::string x = lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, a, 0));
+          const std::string y = lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, b, 0));
+          at(m, a);
+          return x < y ? -1 : y < x ? 1 : 0;
+        };
+        if (c_.function == Function::SortOfInsertion) {
+          Gtk::treeSortableSetSortColumnId(sortable(), 0, Gtk::SortTypeAscending);
+        }
+        if (c_.function == Function::DefaultSort) Gtk::treeSortableSetDefaultSortFunc(sortable(), compare);
+        else Gtk::treeSortableSetSortFunc(sortable(), 0, compare);
+        break;
+      }
+      case Function::Visible:
+      case Function::VisibleOfChangedRow:
+      case Function::VisibleOfKeptFilter: {
+        // The view holds the only reference to the filter, as in C once
+        // the program has let go of its own; or the program keeps one.
+        const Gtk::TreeModelFilter filter =
+            lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(model(), std::nullopt));
+        Gtk::treeModelFilterSetVisibleFunc(filter, [this](const Gtk::TreeModel& m, const Gtk::TreeIter& row) {
+          const bool shown = lb::fromGValue<std::optional<std::string>>(Gtk::treeModelGetValue(m, row, 0)) !=
+                             std::optional<std::string>("r4");
+          at(m, row);
+          return shown;
+        });
+        widget_ = textColumnView(filter);
+        // Never shown: a view shown keeps references of its own to the
+        // rows it shows, and so to the filter, which it lets go with its
+        // model; GLib's count of the filter's references cannot tell
+        // those from another holder's, and the library takes the change
+        // there, as C does.
+        gtk_widget_set_no_show_all(widget_, TRUE);
+        filter_ = cOf(filter);
+        if (c_.function == Function::VisibleOfKeptFilter) kept_ = Lumo::GObject::Object(filter);
+        break;
+      }
+      case Function::Match:
+      case Function::MatchOfKeptCompletion: {
+        const Gtk::Entry entry = Gtk::entryNew();
+        const Gtk::EntryCompletion completion = Gtk::entryCompletionNew();
+        Gtk::entryCompletionSetModel(completion, model());
+        Gtk::entryCompletionSetTextColumn(completion, 0);
+        Gtk::entryCompletionSetMinimumKeyLength(completion, 0);
+        Gtk::entryCompletionSetMatchFunc(completion, [this](const Gtk::EntryCompletion& cc, const std::string&,
+                                                            const Gtk::TreeIter& row) {
+          at(*Gtk::entryCompletionGetModel(cc), row);
+          return true;
+        });
+        Gtk::entrySetCompletion(entry, completion);
+        completion_ = cOf(completion);
+        if (c_.function == Function::MatchOfKeptCompletion) kept_ = Lumo::GObject::Object(completion);
+        widget_ = GTK_WIDGET(g_object_ref(cOf(entry)));
+        break;
+      }
+    }
+    if (searchEntry_ != nullptr) {
+      GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+      gtk_container_add(GTK_CONTAINER(box), searchEntry_);
+      gtk_container_add(GTK_CONTAINER(box), widget_);
+      gtk_container_add(GTK_CONTAINER(window_), box);
+      g_object_unref(searchEntry_);
+    } else {
+      gtk_container_add(GTK_CONTAINER(window_), widget_);
+    }
+    g_object_unref(widget_);
+  }
+
+  // The widget measured and drawn at once, as its window's resize and
+  // expose would: a view measures its rows, a combo box each row it may
+  // show (its cells' functions called).
+  void redraw() {
+    if (widget_ == nullptr || window_ == nullptr) return;
+    int least = 0, natural = 0;
+    gtk_widget_get_preferred_width(widget_, &least, &natural);
+    if (widget_ != nullptr) gtk_widget_get_preferred_height(widget_, &least, &natural);
+    if (widget_ == nullptr) return;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 400);
+    cairo_t* cr = cairo_create(surface);
+    gtk_widget_draw(widget_, cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    turn();
+  }
+
+  // The window shown, its widget given its size and laid out, whatever the
+  // load: GTK does it as the frame clock ticks.
+  void shown() {
+    gtk_widget_show_all(window_);
+    while (widget_ != nullptr && gtk_widget_get_visible(widget_) && gtk_widget_get_allocated_height(widget_) <= 1) {
+      g_main_context_iteration(nullptr, TRUE);
+    }
+    turn();
+  }
+
+  // GTK's work that calls the function.
+  void trigger() {
+    switch (c_.function) {
+      case Function::ComboCells:
+      case Function::ComboSeparators: {
+        const Gtk::ComboBox box = wrapped<Gtk::ComboBox>(widget_);
+        Gtk::comboBoxSetModel(box, model());
+        if (widget_ != nullptr) Gtk::comboBoxSetActive(box, 2);
+        turn();
+        redraw();
+        return;
+      }
+      case Function::SearchEqual:
+        gtk_entry_set_text(GTK_ENTRY(searchEntry_), "r");
+        turn();
+        return;
+      case Function::Select: {
+        GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(widget_));
+        GtkTreePath* path = gtk_tree_path_new_from_indices(2, -1);
+        gtk_tree_selection_select_path(selection, path);
+        gtk_tree_path_free(path);
+        if (!done_ && widget_ != nullptr) gtk_tree_selection_select_all(selection);
+        turn();
+        return;
+      }
+      case Function::Sort: Gtk::treeSortableSetSortColumnId(sortable(), 0, Gtk::SortTypeAscending); return;
+      case Function::DefaultSort:
+        Gtk::treeSortableSetSortColumnId(sortable(), GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID, Gtk::SortTypeAscending);
+        return;
+      case Function::SortOfInsertion:
+        insert("r33");
+        return;
+      case Function::Visible:
+      case Function::VisibleOfKeptFilter:
+        gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(filter_));
+        turn();
+        return;
+      case Function::VisibleOfChangedRow: {
+        GtkTreeIter row;
+        gtk_tree_model_iter_nth_child(cModel(), &row, nullptr, 2);
+        if (list_) gtk_list_store_set(GTK_LIST_STORE(cModel()), &row, 1, "changed", -1);
+        else gtk_tree_store_set(GTK_TREE_STORE(cModel()), &row, 1, "changed", -1);
+        turn();
+        return;
+      }
+      case Function::Match:
+      case Function::MatchOfKeptCompletion:
+        gtk_entry_set_text(GTK_ENTRY(widget_), "r");
+        gtk_entry_completion_complete(GTK_ENTRY_COMPLETION(completion_));
+        turn();
+        return;
+      default:
+        // Every row measured again: a view asks its cells' and separators'
+        // functions of each.
+        if (GTK_IS_TREE_VIEW(widget_)) gtk_tree_view_columns_autosize(GTK_TREE_VIEW(widget_));
+        redraw();
+        return;
+    }
+  }
+
+  Case c_;
+  std::optional<Gtk::ListStore> list_;
+  std::optional<Gtk::TreeStore> tree_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* widget_ = nullptr;
+  GtkWidget* searchEntry_ = nullptr;
+  void* filter_ = nullptr;
+  void* completion_ = nullptr;
+  std::optional<Lumo::GObject::Object> kept_;
+  bool armed_ = false, done_ = false;
+  std::string refused_ = "-";
+};
+
+std::string operationOf(const Case& c) {
+  const std::string store = c.tree ? "treeStore" : "listStore";
+  switch (c.change) {
+    case Change::Nothing: return "-";
+    case Change::RemoveRow:
+    case Change::RemoveOther: return store + "Remove";
+    case Change::Clear: return store + "Clear";
+    case Change::Swap: return store + "Swap";
+    case Change::Move: return store + "MoveAfter";
+    case Change::Resort: return "treeSortableSetSortColumnId";
+    case Change::WriteRead:
+    case Change::WriteOther: return store + "SetValue";
+    case Change::Insert: return c.tree ? "treeStoreInsertWithValues" : "listStoreInsertWithValuesv";
+    case Change::NewModel:
+      if (matches(c.function)) return "entryCompletionSetModel";
+      if (c.function == Function::IconCells) return "iconViewSetModel";
+      if (c.function == Function::ComboCells || c.function == Function::ComboSeparators) return "comboBoxSetModel";
+      return "treeViewSetModel";
+    case Change::Destroy: return "widgetDestroy";
+  }
+  return "";
+}
+
+// A row of the table: for one function, what C did with each change, in
+// the order of Change: 'B' broke, '.' clean, 'c' clean but for GTK's own
+// criticals (a change GTK turns away); 'R' clean at this size, and refused:
+// a sort stands on every row of the sortable, as a sort of all rows reads
+// every one (and compares for ever once one is put in), and the sort of
+// one row put in, which reads some of them, is not told apart.
+struct Row {
+  Function function;
+  const char* broke;
+  bool tree = false;
+};
+
+void expectAsC(const std::vector<Row>& rows) {
+  std::vector<Case> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    for (int change = 0; row.broke[change] != '\0'; ++change) {
+      if (row.broke[change] == ' ') continue;
+      const Case c{row.function, static_cast<Change>(change), row.tree};
+      cases.push_back(c);
+      const char mark = row.broke[change];
+      expected.push_back(mark == 'B' || mark == 'R' ? operationOf(c) : "-");
+    }
+  }
+  BatchedCases::expectReports(cases, expected, [](const Case& c) { return Program(c).run(); },
+                              [](const Case& c) { return nameOf(c); });
+}
+
+}  // namespace
+
+// The views' cell data functions, separators, search and selection stand
+// on their row (over a sort model, the store's row under it): its removal
+// breaks GTK, another row's does not; a clear,
+// another model or the widget destroyed break the views that go on from
+// their rows. An icon view holds its items in the store's order as it
+// draws them: a move of rows, a sort or a write its sorted store sorts the
+// row anew by break it, where a tree view takes them. A combo box asks its
+// model again; building its menu for a new model, it takes every change but
+// its destruction. Over a tree store the same, but that an icon view takes
+// the store sorted, and a write a sorted tree store sorts the row anew by.
+TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
+  using enum Function;
+  expectAsC({
+      {ColumnCells, ".B.B......BB"},
+      {ColumnCellsOverSortModel, ".B.B......BB"},
+      {ColumnLayoutCells, ".B.B......BB"},
+      {InsertedColumnCells, ".B.B......BB"},
+      {IconCells, ".B.BBBBB..BB"},
+      {ComboCells, ".B.c......cB"},
+      {ViewSeparators, ".B.B......BB"},
+      {ComboSeparators, ".ccc......cB"},
+      {SearchEqual, ".B.B......BB"},
+      {Select, ".B.B......BB"},
+      {ColumnCells, ".B.B......BB", true},
+      {IconCells, ".B.BBB....BB", true},
+      {ViewSeparators, ".B.B......BB", true},
+      {Select, ".B.B......BB", true},
+  });
+}
+
+// A sort compares rows of everything the sortable holds: a removal of any
+// row or a clear breaks it, a row put in has it compare for ever (the sort
+// of one row put in breaks on the removal of a row it compares with, of 60
+// rows, and on a clear); a write
+// of a cell, read by the sort or not, is taken, as is a sort the other way
+// and the view over the store given another model or destroyed (the
+// program holds the store). A tree store's sort takes a row put in, with
+// GTK's criticals.
+TEST(GivenFunctions, ASortFunctionIsJudgedAsGtkBreaks) {
+  using enum Function;
+  expectAsC({
+      {Sort, ".BBBcc...B.."},
+      {DefaultSort, ".BBBcc...B.."},
+      {SortOfInsertion, ".RRBcccccRcc"},
+      {Sort, ".BBB.c...c..", true},
+  });
+}
+
+// A filter's visible function and a completion's match function stand on
+// their row; writing a cell of it, read by the filter or not, is taken.
+// GTK holds no reference to the filter or the completion while it calls
+// them: a view given another model, or an entry destroyed, that lets go of
+// the last one breaks GTK, where one the program keeps a wrapper of is
+// taken. A completion given another model breaks whoever holds it.
+TEST(GivenFunctions, AFiltersAndACompletionsFunctionIsJudgedAsGtkBreaks) {
+  using enum Function;
+  expectAsC({
+      {Visible, ".B.c......BB"},
+      {VisibleOfChangedRow, "..........BB"},
+      {VisibleOfKeptFilter, ".B.c........"},
+      {Match, ".B.c......BB"},
+      {MatchOfKeptCompletion, ".B.c......B."},
+      {Visible, ".B.c......BB", true},
+  });
+}
+
+
+
+
+// A refusal names the call, the function's setter as the run, and the way
+// round; a sort's function refuses a removal by any row, a release of the
+// working filter names what it lets go of.
+TEST(GivenFunctions, ARefusalNamesTheFunctionsSetterAndTheWayRound) {
+  // In this process, where the other tests start GTK in children of their
+  // own: the last of them in the program's order.
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+  const std::vector<std::string> messages = [] {
+    std::vector<std::string> out;
+    const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+    for (const char* text : {"b", "a", "c"}) Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string(text))});
+    Gtk::treeSortableSetSortFunc(store, 0, [&](auto&&, const Gtk::TreeIter& a, auto&&) {
+      if (out.empty()) {
+        try {
+          Gtk::listStoreRemove(store, a);
+          out.push_back("taken");
+        } catch (const lb::Error& e) {
+          out.push_back(e.what());
+        }
+      }
+      return 0;
+    });
+    Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
+    GtkTreeModel* filter = nullptr;
+    GtkWidget* view = nullptr;
+    {
+      const Gtk::TreeModel made = Gtk::treeModelFilterNew(store, std::nullopt);
+      filter = GTK_TREE_MODEL(cOf(made));
+      Gtk::treeModelFilterSetVisibleFunc(lb::unsafeCastTo<Gtk::TreeModelFilter>(made), [&](auto&&, auto&&) {
+        if (out.size() == 1 && view != nullptr) {
+          try {
+            Gtk::treeViewSetModel(lb::wrapObject<Gtk::TreeView>(GTK_TREE_VIEW(g_object_ref(view))), std::nullopt);
+            out.push_back("taken");
+          } catch (const lb::Error& e) {
+            out.push_back(e.what());
+          }
+        }
+        return true;
+      });
+      view = GTK_WIDGET(g_object_ref_sink(cOf(Gtk::treeViewNewWithModel(made))));
+    }
+    gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(filter));
+    gtk_widget_destroy(view);
+    g_object_unref(view);
+    return out;
+  }();
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("listStoreRemove"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("called while treeSortableSetSortFunc's function runs on the same receiver"),
+            std::string::npos)
+      << messages[0];
+  EXPECT_NE(messages[0].find("note the change and make it once GTK's work has returned, from an idle (g_idle_add)"),
+            std::string::npos)
+      << messages[0];
+  EXPECT_NE(messages[1].find("treeViewSetModel"), std::string::npos) << messages[1];
+  EXPECT_NE(messages[1].find("called while treeModelFilterSetVisibleFunc's function runs on what this lets go of"),
+            std::string::npos)
+      << messages[1];
+  EXPECT_NE(messages[1].find("from an idle (g_idle_add)"), std::string::npos) << messages[1];
+}
