@@ -50,6 +50,9 @@ enum class Function {
   VisibleOfKeptFilter,
   MatchOfKeptCompletion,
   ColumnCellsOverSortModel,
+  SortOfInsertionLater,
+  SortOfWrite,
+  SortOfWriteLater,
 };
 
 const char* nameOf(Function function) {
@@ -70,11 +73,22 @@ const char* nameOf(Function function) {
                                       "a filter's visible function under a row told changed",
                                       "a visible function of a filter the program holds",
                                       "a match function of a completion the program holds",
-                                      "a column's cell data function of a view over a sort model"};
+                                      "a column's cell data function of a view over a sort model",
+                                      "a sort function under an insertion into the sorted store, at its third call",
+                                      "a sort function under a write of the cell the store sorts by",
+                                      "a sort function under a write of the cell the store sorts by, at its third call"};
   return names[static_cast<int>(function)];
 }
 
-bool sorts(Function f) { return f == Function::Sort || f == Function::DefaultSort || f == Function::SortOfInsertion; }
+// The sorts of one row put in or written: of 60 rows, each compared with
+// a few.
+bool sortsOneRow(Function f) {
+  return f == Function::SortOfInsertion || f == Function::SortOfInsertionLater || f == Function::SortOfWrite ||
+         f == Function::SortOfWriteLater;
+}
+bool sorts(Function f) { return f == Function::Sort || f == Function::DefaultSort || sortsOneRow(f); }
+// The sort function's call the change is made at.
+int callOf(Function f) { return f == Function::SortOfInsertionLater || f == Function::SortOfWriteLater ? 3 : 1; }
 bool filters(Function f) {
   return f == Function::Visible || f == Function::VisibleOfChangedRow || f == Function::VisibleOfKeptFilter;
 }
@@ -92,7 +106,9 @@ enum class Change {
   WriteOther,
   Insert,
   NewModel,
-  Destroy
+  Destroy,
+  RemoveSecond,
+  WriteSecond
 };
 
 const char* nameOf(Change change) {
@@ -107,7 +123,9 @@ const char* nameOf(Change change) {
                                       "its cell written that nothing sorts or filters by",
                                       "a row appended",
                                       "another model given to the view or the completion",
-                                      "the view, the combo box or the entry destroyed"};
+                                      "the view, the combo box or the entry destroyed",
+                                      "the second row the sort compares removed",
+                                      "the cell of the second row the sort compares written that it reads"};
   return names[static_cast<int>(change)];
 }
 
@@ -134,7 +152,7 @@ class Program {
   explicit Program(const Case& c) : c_(c) {
     if (c.tree) tree_ = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
     else list_ = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
-    const int rows = c.function == Function::SortOfInsertion ? 60 : 6;
+    const int rows = sortsOneRow(c.function) ? 60 : 6;
     for (int i = 0; i < rows; ++i) {
       const std::string text = "r" + std::to_string(sorts(c.function) ? rows - 1 - i : i);
       insert(text);
@@ -205,6 +223,8 @@ class Program {
     if (!sorts(c_.function)) {
       const Gtk::TreePath path = Gtk::treeModelGetPath(model, row);
       if (gtk_tree_path_get_indices(static_cast<GtkTreePath*>(cOf(path)))[0] != 2) return;
+    } else if (++calls_ != callOf(c_.function)) {
+      return;
     }
     done_ = true;
     try {
@@ -258,6 +278,8 @@ class Program {
         return;
       }
       case Change::Destroy: Gtk::widgetDestroy(wrapped<Gtk::Widget>(widget_)); return;
+      case Change::RemoveSecond: remove(*second_); return;
+      case Change::WriteSecond: setValue(*second_, 0, "zz"); return;
     }
   }
 
@@ -353,17 +375,19 @@ class Program {
       }
       case Function::Sort:
       case Function::DefaultSort:
-      case Function::SortOfInsertion: {
+      case Function::SortOfInsertion:
+      case Function::SortOfInsertionLater:
+      case Function::SortOfWrite:
+      case Function::SortOfWriteLater: {
         widget_ = textColumnView(model());
         const auto compare = [this](const Gtk::TreeModel& m, const Gtk::TreeIter& a, const Gtk::TreeIter& b) {
           const std::string x = lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, a, 0));
           const std::string y = lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, b, 0));
+          second_ = b;
           at(m, a);
           return x < y ? -1 : y < x ? 1 : 0;
         };
-        if (c_.function == Function::SortOfInsertion) {
-          Gtk::treeSortableSetSortColumnId(sortable(), 0, Gtk::SortTypeAscending);
-        }
+        if (sortsOneRow(c_.function)) Gtk::treeSortableSetSortColumnId(sortable(), 0, Gtk::SortTypeAscending);
         if (c_.function == Function::DefaultSort) Gtk::treeSortableSetDefaultSortFunc(sortable(), compare);
         else Gtk::treeSortableSetSortFunc(sortable(), 0, compare);
         break;
@@ -480,7 +504,12 @@ class Program {
         Gtk::treeSortableSetSortColumnId(sortable(), GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID, Gtk::SortTypeAscending);
         return;
       case Function::SortOfInsertion:
+      case Function::SortOfInsertionLater:
         insert("r33");
+        return;
+      case Function::SortOfWrite:
+      case Function::SortOfWriteLater:
+        setValue(nth(0), 0, "r33");
         return;
       case Function::Visible:
       case Function::VisibleOfKeptFilter:
@@ -519,6 +548,8 @@ class Program {
   void* filter_ = nullptr;
   void* completion_ = nullptr;
   std::optional<Lumo::GObject::Object> kept_;
+  std::optional<Gtk::TreeIter> second_;
+  int calls_ = 0;
   bool armed_ = false, done_ = false;
   std::string refused_ = "-";
 };
@@ -542,6 +573,8 @@ std::string operationOf(const Case& c) {
       if (c.function == Function::ComboCells || c.function == Function::ComboSeparators) return "comboBoxSetModel";
       return "treeViewSetModel";
     case Change::Destroy: return "widgetDestroy";
+    case Change::RemoveSecond: return store + "Remove";
+    case Change::WriteSecond: return store + "SetValue";
   }
   return "";
 }

@@ -169,11 +169,27 @@ gboolean selectRun(GtkTreeSelection* selection, GtkTreeModel* model, GtkTreePath
   return record.function(selection, model, path, selected, record.data);
 }
 
-// A sort compares rows of all the sortable holds, moving them as it goes.
+// A store's sort function stands on the two rows it compares, which tell
+// the judgement whether the sort reads more (SortRuns.cpp). Any other
+// sortable's (a sort model's) compares rows of all it holds.
+Standing comparing(::GObject* sortable, GtkTreeModel* model, const GtkTreeIter* a, const GtkTreeIter* b) {
+  const GType type = G_TYPE_FROM_INSTANCE(model);
+  if ((type != GTK_TYPE_LIST_STORE && type != GTK_TYPE_TREE_STORE) || a == nullptr || b == nullptr ||
+      reinterpret_cast<::GObject*>(model) != sortable) {
+    return standingOn(Stands::Everything);
+  }
+  Standing standing = standingOn(Stands::Compared);
+  standing.hasRow = true;
+  standing.model = sortable;
+  standing.row = rowOf(*a);
+  standing.place = b->user_data;
+  return standing;
+}
+
 template <const Setter& setter>
 gint compareRun(GtkTreeModel* model, GtkTreeIter* a, GtkTreeIter* b, gpointer given) {
   const auto& record = *static_cast<const Given<CompareFunc>*>(given);
-  const FunctionRun run(setter, record.receiver, model, nullptr);
+  const RunningCall run(setter.operation, setter.identifier, record.receiver, comparing(record.receiver, model, a, b));
   return record.function(model, a, b, record.data);
 }
 

@@ -509,6 +509,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       return standing.kind == Stands::Everything || (standing.kind == Stands::Context && freesPushedMessage(run, touch));
     case Touch::Kind::Row: {
       if (standing.kind == Stands::Everything) return true;
+      if (standing.kind == Stands::Compared) return sortReadsRemoved(run, touch);
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
       // A parent's first child told inserted: the parent, whose path the
       // views and models over the store would find another row at, and
@@ -524,9 +525,12 @@ bool breaks(const RunningCall& run, const Touch& touch) {
              (collapsing(standing) && freesChildLevel(chain, touch, model, row));
     }
     case Touch::Kind::Cells:
+      if (standing.kind == Stands::Compared) return sortMovesWritten(run, touch);
+      return hides(run, touch);
     case Touch::Kind::Shown:
       return hides(run, touch);
     case Touch::Kind::Insertion:
+      if (standing.kind == Stands::Compared) return sortReadsInsertion(run);
       return insertsPastBuiltRows(run, touch);
     case Touch::Kind::RowsBelow: {
       if (standing.kind == Stands::Everything) return true;

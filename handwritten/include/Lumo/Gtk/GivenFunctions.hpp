@@ -88,4 +88,7 @@ Touch touchingListStoreDefaultSortFunction(const void* sortable, const void*, lo
 // Everything the store holds moves; a write no sort reads touches nothing.
 Touch touchingSortedCells(const void* store, const void* cells, long);
 
+// A row put into a list store, as a sort function's run judges it.
+Touch touchingListStoreInsertion(const void* store, const void*, long);
+
 }  // namespace Lumo::Gtk::Guards
