@@ -435,6 +435,13 @@ bool takesWrite(GtkTreeModel* store, StoreChange change, const void* other, cons
 
 }  // namespace
 
+bool insertionHearers(::GObject* store, Hearers& hearers) {
+  Hearing hearing;
+  if (!hearingNow(store, hearing)) return false;
+  hearers = hearersOf(*hearing.insertion, hearing.running);
+  return true;
+}
+
 bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                                 const void* other, int position) {
   Hearing hearing;
@@ -457,13 +464,19 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   const Listeners::Found& listening = *unheardFound;
   // The search keeps tree and icon views, combo boxes, filters and sort
   // models alone, each of a kind judged.
+  Hearers removed;
+  const bool removing = removalHearers(store, removed);
+  const auto judged = [&](const Listeners::Heard& listener) {
+    return yetToHear(listener.handler) &&
+           !(removing && Changes::yetToHear(removed, listener) && kindOf(listener.listener) == Listener::IconView);
+  };
   std::vector<::GObject*> unheard;
   for (const Listeners::Heard& listener : listening.listeners) {
-    if (yetToHear(listener.handler)) unheard.push_back(listener.listener);
+    if (judged(listener)) unheard.push_back(listener.listener);
   }
   std::vector<::GObject*> unshown;
   for (const Listeners::Heard& model : listening.unshown) {
-    if (yetToHear(model.handler)) unshown.push_back(model.listener);
+    if (judged(model)) unshown.push_back(model.listener);
   }
   const std::vector<::GObject*>& found = listening.objects;
   // GTK tells every handler the same path, fixed when the row went in: read
