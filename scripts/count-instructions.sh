@@ -133,12 +133,14 @@
 # expansions under way; a folder of N folders opened, whose ratio to C must
 # stay within 1.15x of that at 100, by the program's call or the user's
 # order ("*"), in a store that keeps its rows in the order they were put in
-# and in one sorted by a column:
+# and in one sorted by a column, and shown through a sort model or a filter:
 #   LUMO_COUNT_CALLS=20 LUMO_COUNT_ROWS="folder-icons-100 folder-icons-30000
 #     folder-of-folders-100 folder-of-folders-1000
 #     sorted-folder-of-folders-100 sorted-folder-of-folders-1000
 #     ordered-folder-of-folders-100 ordered-folder-of-folders-1000
-#     sorted-ordered-folder-of-folders-100 sorted-ordered-folder-of-folders-1000"
+#     sorted-ordered-folder-of-folders-100 sorted-ordered-folder-of-folders-1000
+#     sort-model-ordered-folder-of-folders-100 sort-model-ordered-folder-of-folders-3000
+#     filter-ordered-folder-of-folders-100 filter-ordered-folder-of-folders-3000"
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="nested-write-1 nested-write-100"
 # A handler of a view's expansion signal, whose run over C must cost no
 # more than twice a "row-activated" handler's, and 100 instructions (the

@@ -88,6 +88,10 @@ void heardExpansion(bool c, long expanded, long calls) {
 struct Opening {
   bool sorted = false;   // the store sorted by its name column
   bool ordered = false;  // the user's order ("*" at the folder), not the program's call
+  // The store shown through a sort model sorting by the name column, or
+  // through a filter showing the rows its visible column (the third, true
+  // in each) shows: the handler writes the store's row its row is of.
+  enum class Through { Nothing, SortModel, Filter } through = Through::Nothing;
 };
 
 // The view shown in a window that has the focus, the cursor at `row`: the
@@ -115,30 +119,67 @@ GtkWidget* focusedAt(GtkWidget* view, GtkTreePath* row) {
 // told, as a folder shown open. A call opens all below the last folder and
 // collapses it again.
 void folderIcons(bool c, long expanded, long inner, long calls, Opening opening = {}) {
-  GtkTreeStore* store = gtk_tree_store_new(2, G_TYPE_STRING, G_TYPE_STRING);
+  GtkTreeStore* store = gtk_tree_store_new(3, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_BOOLEAN);
   for (long i = 0; i <= expanded; ++i) {
     GtkTreeIter folder, message;
-    gtk_tree_store_insert_with_values(store, &folder, nullptr, -1, 0, "folder", -1);
+    gtk_tree_store_insert_with_values(store, &folder, nullptr, -1, 0, "folder", 2, TRUE, -1);
     if (i == expanded) {
       for (long j = 0; j < inner; ++j) {
         GtkTreeIter sub;
-        gtk_tree_store_insert_with_values(store, &sub, &folder, -1, 0, "folder", -1);
-        gtk_tree_store_insert_with_values(store, &message, &sub, -1, 0, "message", -1);
+        gtk_tree_store_insert_with_values(store, &sub, &folder, -1, 0, "folder", 2, TRUE, -1);
+        gtk_tree_store_insert_with_values(store, &message, &sub, -1, 0, "message", 2, TRUE, -1);
       }
     } else {
-      gtk_tree_store_insert_with_values(store, &message, &folder, -1, 0, "message", -1);
+      gtk_tree_store_insert_with_values(store, &message, &folder, -1, 0, "message", 2, TRUE, -1);
     }
   }
   if (opening.sorted) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(store), 0, GTK_SORT_ASCENDING);
-  GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(GTK_TREE_MODEL(store))));
+  GtkTreeModel* shown = GTK_TREE_MODEL(g_object_ref(store));
+  if (opening.through == Opening::Through::SortModel) {
+    g_object_unref(shown);
+    shown = gtk_tree_model_sort_new_with_model(GTK_TREE_MODEL(store));
+    gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(shown), 0, GTK_SORT_ASCENDING);
+  } else if (opening.through == Opening::Through::Filter) {
+    g_object_unref(shown);
+    shown = gtk_tree_model_filter_new(GTK_TREE_MODEL(store), nullptr);
+    // Set as each form sets it.
+    if (c) {
+      gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(shown), 2);
+    } else {
+      Gtk::treeModelFilterSetVisibleColumn(Lumo::Base::refObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(shown)), 2);
+    }
+  }
+  GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(shown)));
   const Gtk::TreeView wrapped = Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view));
   const Gtk::TreeStore wrappedStore = Lumo::Base::refObject<Gtk::TreeStore>(store);
   const Lumo::Base::GValue open = Lumo::Base::toGValue(std::string("folder-open"));
+  struct Shown {
+    GtkTreeStore* store;
+    GtkTreeModel* model;
+  } shownStore{store, shown};
   if (c) {
     g_signal_connect(view, "row-expanded", G_CALLBACK(+[](GtkTreeView*, GtkTreeIter* row, GtkTreePath*, gpointer data) {
-                       gtk_tree_store_set(static_cast<GtkTreeStore*>(data), row, 1, "folder-open", -1);
+                       const auto* shown = static_cast<const Shown*>(data);
+                       GtkTreeIter stored = *row;
+                       if (GTK_IS_TREE_MODEL_SORT(shown->model)) {
+                         gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(shown->model), &stored, row);
+                       } else if (GTK_IS_TREE_MODEL_FILTER(shown->model)) {
+                         gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(shown->model), &stored,
+                                                                          row);
+                       }
+                       gtk_tree_store_set(shown->store, &stored, 1, "folder-open", -1);
                      }),
-                     store);
+                     &shownStore);
+  } else if (opening.through == Opening::Through::SortModel) {
+    const auto sort = Lumo::Base::refObject<Gtk::TreeModelSort>(GTK_TREE_MODEL_SORT(shown));
+    Gtk::onTreeViewRowExpanded(wrapped, [&, sort](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+      Gtk::treeStoreSetValue(wrappedStore, Gtk::treeModelSortConvertIterToChildIter(sort, row), 1, open);
+    });
+  } else if (opening.through == Opening::Through::Filter) {
+    const auto filter = Lumo::Base::refObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(shown));
+    Gtk::onTreeViewRowExpanded(wrapped, [&, filter](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+      Gtk::treeStoreSetValue(wrappedStore, Gtk::treeModelFilterConvertIterToChildIter(filter, row), 1, open);
+    });
   } else {
     Gtk::onTreeViewRowExpanded(wrapped, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
       Gtk::treeStoreSetValue(wrappedStore, row, 1, open);
@@ -170,6 +211,7 @@ void folderIcons(bool c, long expanded, long inner, long calls, Opening opening 
   gtk_tree_path_free(last);
   gtk_widget_destroy(window != nullptr ? window : view);
   g_object_unref(view);
+  g_object_unref(shown);
   g_object_unref(store);
 }
 
@@ -331,6 +373,10 @@ bool runExpansionRow(std::string_view row, bool c, long calls) {
     folderIcons(c, 0, folders, calls, {.ordered = true});
   } else if (const long folders = sizeAfter(row, "sorted-ordered-folder-of-folders-"); folders > 0) {
     folderIcons(c, 0, folders, calls, {.sorted = true, .ordered = true});
+  } else if (const long folders = sizeAfter(row, "sort-model-ordered-folder-of-folders-"); folders > 0) {
+    folderIcons(c, 0, folders, calls, {.ordered = true, .through = Opening::Through::SortModel});
+  } else if (const long folders = sizeAfter(row, "filter-ordered-folder-of-folders-"); folders > 0) {
+    folderIcons(c, 0, folders, calls, {.ordered = true, .through = Opening::Through::Filter});
   } else if (const long depth = sizeAfter(row, "nested-write-"); depth > 0) {
     nestedWrite(c, depth, calls);
   } else if (const long expanded = sizeAfter(row, "expansion-handlers-"); expanded > 0) {

@@ -21,6 +21,11 @@
 //   ordered-folder-of-folders-N, sorted-ordered-folder-of-folders-N
 //                         the same two opened by the user's order ("*" at
 //                         the folder, the view shown with the focus)
+//   sort-model-ordered-folder-of-folders-N, filter-ordered-folder-of-folders-N
+//                         the first of those with the store shown through a
+//                         sort model sorting by the folders' names, or
+//                         through a filter showing rows by its visible
+//                         column
 //   nested-write-N        a row's cell written from a handler of its
 //                         "row-expanded" inside N expansions under way,
 //                         each made by the handler of the one it is in

@@ -397,6 +397,71 @@ TEST(NestedOpenings, TheIconsWrittenWhileOpeningAllInASortedStoreLeaveTheLastRow
   }
 }
 
+// The same through a sort model sorting by the names, or a filter showing
+// every row, over a store that keeps its rows in the order they were put
+// in: the user's order opens all below the view's "1", the handler writes
+// the icon of the store's row of each row told (C alike: 1:1 taken cleanly,
+// 2 and 3 invalid reads for the others).
+TEST(NestedOpenings, TheIconsWrittenThroughASortModelOrAFilterWhileOpeningAllLeaveTheLastRowToldKnown) {
+  struct Case {
+    const char* at;
+    bool opened;  // "1", or the row told
+    Names refused;
+  };
+  const Case cases[] = {
+      {"1:1", true, {}},
+      {"1:0", true, {"treeStoreRemove"}},
+      {"1:1", false, {"treeStoreRemove"}},
+  };
+  for (const bool sorting : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(sorting ? "a sort model" : "a filter") + ", at " + c.at +
+                   (c.opened ? ", \"1\" removed" : ", the row told removed"));
+      const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+      for (const char* name : {"c", "a", "b"}) {
+        const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
+        Gtk::treeStoreSetValue(store, top, 0, lb::toGValue(std::string(name)));
+        for (const char* child : {"1", "0"}) {
+          const Gtk::TreeIter folder = Gtk::treeStoreAppend(store, top);
+          Gtk::treeStoreSetValue(store, folder, 0, lb::toGValue(std::string(name) + child));
+          Gtk::treeStoreAppend(store, folder);
+        }
+      }
+      GtkTreeModel* model = sorting ? gtk_tree_model_sort_new_with_model(GTK_TREE_MODEL(cOf(store)))
+                                    : gtk_tree_model_filter_new(GTK_TREE_MODEL(cOf(store)), nullptr);
+      if (sorting) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(model), 0, GTK_SORT_ASCENDING);
+      const auto shown = lb::wrapObject<Gtk::TreeModel>(model);
+      const auto stored = [&](const Gtk::TreeIter& row) {
+        return sorting ? Gtk::treeModelSortConvertIterToChildIter(lb::refObject<Gtk::TreeModelSort>(GTK_TREE_MODEL_SORT(model)), row)
+                       : Gtk::treeModelFilterConvertIterToChildIter(
+                             lb::refObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(model)), row);
+      };
+      const Gtk::TreeView view = Gtk::treeViewNewWithModel(shown);
+      const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+      auto* tree = GTK_TREE_VIEW(cOf(view));
+      gtk_tree_view_insert_column_with_attributes(tree, -1, "text", gtk_cell_renderer_text_new(), "text", 0, nullptr);
+      Gtk::containerAdd(window, view);
+      gtk_widget_show_all(GTK_WIDGET(cOf(window)));
+      Gtk::treeViewSetCursor(view, pathOf("1"), std::nullopt, false);
+      gtk_widget_grab_focus(GTK_WIDGET(tree));
+      focusIn(GTK_WIDGET(cOf(window)));
+      OnceRefusing removal;
+      Gtk::onTreeViewRowExpanded(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+        const Gtk::TreeIter told = stored(row);
+        Gtk::treeStoreSetValue(store, told, 1, lb::toGValue(std::string("folder-open")));
+        if (Gtk::treePathToString(path) != c.at) return;
+        removal([&] { Gtk::treeStoreRemove(store, c.opened ? stored(rowAt(shown, "1")) : told); });
+      });
+      gboolean handled = FALSE;
+      g_signal_emit_by_name(tree, "expand-collapse-cursor-row", FALSE, TRUE, TRUE, &handled);
+      EXPECT_TRUE(handled);
+      EXPECT_TRUE(removal.ran);
+      EXPECT_EQ(removal.refused, c.refused);
+      gtk_widget_destroy(GTK_WIDGET(cOf(window)));
+    }
+  }
+}
+
 // While the view opens all below "1" (or all of its rows), the handler of
 // "test-expand-row" for "1:0" expands "2" and then appends a row under
 // "1", past the rows the view has built of that level: GTK aborts in C

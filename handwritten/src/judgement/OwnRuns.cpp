@@ -72,6 +72,10 @@ struct OwnRun {
   // way, so that a handler connected in C that calls the library inside it
   // is judged.
   unsigned long order = 0;
+  // Put there by a handler of the binding in its emission: the run lasts
+  // as long as that handler's run (heardNow), whatever the view emits
+  // inside it meanwhile.
+  bool heard = false;
 
   OwnRun() {}
   ~OwnRun() { watch(nullptr); }
@@ -226,6 +230,7 @@ const RunningCall* startOrderRun(::GObject* view, const GSignalInvocationHint* e
   own.signal = emission != nullptr ? emission->signal_id : 0;
   own.toAsk = nullptr;
   own.order = givenOrder->order;
+  own.heard = false;
   new (&own.call) RunningCall(ownOrder, "gtk_tree_view_expand_collapse_cursor_row", view, standingOn(Stands::Nothing));
   return &own.call;
 }
@@ -268,6 +273,7 @@ void askOrderedOpening() {
   own.signal = emission->signal_id;
   own.toAsk = nullptr;
   own.order = 0;
+  own.heard = false;
   new (&own.call) RunningCall(ownExpansion, "gtk_tree_view_expand_row", G_OBJECT(view), standingOnExpansion(false));
   own.call.standOnNoRow();
   own.call.standAt(Moment::BeforeExpand, 0);
@@ -291,6 +297,12 @@ bool stillEmitting(const RunningCall& run) {
   // Forgotten as the handler it was put there for returned: GLib need not
   // be asked.
   if (own->emission == nullptr) return false;
+  // Its handler's run is under way: the emission is, whatever the view
+  // emits inside it (another of its signals, an expansion for the user or
+  // for another call in a main loop the handler turns).
+  if (own->heard) return heardNow(own->view, own->emission);
+  // Put there for an emission no handler of the binding hears: judged
+  // while it is the view's innermost.
   const GSignalInvocationHint* innermost = g_signal_get_invocation_hint(own->view);
   return innermost != nullptr && innermost == own->emission && innermost->signal_id == own->signal;
 }
@@ -305,13 +317,12 @@ void dropEndedOwnRuns() {
 namespace {
 
 // Drops the own runs on top of the stack whose emission has ended before
-// one of `view` begins: the view's own, whose innermost emission is the
-// one begun now, and those of other views GLib tells have ended.
-void dropEndedBefore(::GObject* view) {
+// one of a view begins: one still under way (a handler of the view's own
+// expansion turning the main loop, in which the user expands another row)
+// goes on under the new one.
+void dropEndedBefore() {
   topRun();
-  while (runningTop != nullptr && isOwnRun(*runningTop)) {
-    const OwnRun* own = ownRunOf(runningTop);
-    if (own != nullptr && (own->view != view || own->order != 0) && stillEmitting(*runningTop)) return;
+  while (runningTop != nullptr && isOwnRun(*runningTop) && !stillEmitting(*runningTop)) {
     runningTop = const_cast<RunningCall*>(runningTop->outer());
   }
 }
@@ -497,7 +508,7 @@ constinit thread_local ExpansionTold toldBefore __attribute__((tls_model("initia
 // the same emission started: the run put there, or nullptr.
 OwnRun* putOnStack(const OwnRunAt& at) {
   OwnRun*& startedLast = ownRunStartedLast;
-  if (runningTop != nullptr) dropEndedBefore(at.view);
+  if (runningTop != nullptr) dropEndedBefore();
   // Another handler of the same emission: the run the one before it put on
   // the stack stands there again, while the view shows the same model.
   if (at.again && startedLast != nullptr && startedLast->view == at.view && startedLast->order == 0 &&
@@ -531,6 +542,7 @@ OwnRun* putOnStack(const OwnRunAt& at) {
   // reads it.
   own.toAsk = at.moment == Moment::Expanded && !goesOn ? at.path : nullptr;
   own.order = 0;
+  own.heard = true;
   new (&own.call) RunningCall(expanding ? ownExpansion : ownCollapse,
                               expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", at.view, standing);
   own.call.madeFrom(at.handlerRun);
@@ -636,7 +648,7 @@ OwnRunStart startOwnRun(::GObject* view, const GSignalInvocationHint* emission, 
   // The signal's instance is the view.
   GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));
   if (model == nullptr) {
-    if (runningTop != nullptr) dropEndedBefore(view);
+    if (runningTop != nullptr) dropEndedBefore();
     return OwnRunStart::Started;
   }
   const ExpansionTold told = noteToldOwnRun(view, model, moment, row, depth, again);
@@ -793,7 +805,7 @@ bool putBackOwnRun(::GObject* view, const GSignalInvocationHint* emission) {
   // The stack as the handler before left it, or so once the own runs on
   // top of it that have ended since are dropped.
   if (topRun() != left.below || (runningTop != nullptr && isOwnRun(*runningTop))) {
-    dropEndedBefore(view);
+    dropEndedBefore();
     if (runningTop != left.below) return false;
   }
   GtkTreeModel* model = gtk_tree_view_get_model(reinterpret_cast<GtkTreeView*>(view));

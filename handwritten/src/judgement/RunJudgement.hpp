@@ -268,6 +268,10 @@ enum class OwnRunStart : std::uint8_t { None, Started, Deferred };
 OwnRunStart startOwnRun(::GObject* view, const GSignalInvocationHint* emission, Moment moment,
                         const GtkTreeIter& row, GtkTreePath* path, int depth, bool again);
 
+// The store's row found of `told`, the row `walk` stands on, as a call
+// inside was judged (none is found here): whether one was.
+bool storeRowFoundAt(const RunningCall& walk, const Row& told, Row& stored);
+
 // Forgets what was found of the store's rows `walk` stood on: it stands on
 // another row, or on its own again for another handler (RunningCalls.cpp).
 void forgetStoreRowsFoundOf(const RunningCall& walk) noexcept;

@@ -51,14 +51,18 @@ bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_
 namespace {
 
 // Whether GTK's own checks of `model`'s conversion (a filter's or a sort
-// model's) take `row`, asked quietly: a filter's row carries the filter's
-// stamp, which its first row tells (a filter with no row has none); a sort
-// model's is one of the levels it holds.
+// model's) take `row`, asked quietly: the row carries the model's stamp,
+// which its first row tells (a model with no row has none), in a few steps
+// whatever the model's size. A sort model changes its stamp as a row of a
+// level it has built goes, or one comes, or it sorts again: each row it
+// handed over before is then turned away, as GTK's checks turn it away. A
+// level it has not built frees none of its rows; the rows a view shows it
+// holds for the view, which no clear of its cache frees. (Its own check of
+// a row's place among its levels walks them all: linear in its rows, at
+// each judged call.)
 bool convertsQuietly(GtkTreeModel* model, const GtkTreeIter& row) {
-  GtkTreeIter asked = row;
-  if (GTK_IS_TREE_MODEL_SORT(model)) return gtk_tree_model_sort_iter_is_valid(GTK_TREE_MODEL_SORT(model), &asked);
   GtkTreeIter first;
-  return asked.user_data != nullptr && gtk_tree_model_get_iter_first(model, &first) && first.stamp == asked.stamp;
+  return row.user_data != nullptr && gtk_tree_model_get_iter_first(model, &first) && first.stamp == row.stamp;
 }
 
 // `checked`: each row is asked of its model's checks before its conversion.
@@ -395,7 +399,7 @@ bool sortedRow(const RunningCall& run, GtkTreeModel* sort, GtkTreeIter& row) {
   const StoreRowFound* found = standing.kind == Stands::Walk && standing.hasRow ? storeRowFoundOf(run) : nullptr;
   if (found == nullptr || found->store == nullptr || found->sorted.userData == nullptr) return false;
   row = iterOf(found->sorted);
-  return GTK_IS_TREE_MODEL_SORT(sort) && gtk_tree_model_sort_iter_is_valid(GTK_TREE_MODEL_SORT(sort), &row);
+  return GTK_IS_TREE_MODEL_SORT(sort) && convertsQuietly(sort, row);
 }
 
 // Whether a filter of the chain asked again (`touch`) stops showing a row
@@ -619,6 +623,17 @@ void RunningCall::standOn(::GObject* model, const Row& row) noexcept {
 }
 
 namespace Runs {
+
+bool storeRowFoundAt(const RunningCall& walk, const Row& told, Row& stored) {
+  if (!underWay(&walk)) return false;
+  for (const StoreRowFound& found : storeRowsFound()) {
+    if (found.walk == &walk && found.store != nullptr && sameRow(found.told, told) && isOfStanding(found, walk)) {
+      stored = found.row;
+      return true;
+    }
+  }
+  return false;
+}
 
 void forgetStoreRowsFoundOf(const RunningCall& walk) noexcept {
   // Mostly none was found: the walk's handlers called nothing judged.

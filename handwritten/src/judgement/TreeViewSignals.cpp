@@ -28,17 +28,6 @@ using namespace Runs;
 
 namespace {
 
-// The innermost walk on `receiver` the program started, under way on this
-// thread.
-RunningCall* walkOn(::GObject* receiver) {
-  for (RunningCall* running = topRun(); running != nullptr; running = const_cast<RunningCall*>(running->outer())) {
-    if (running->receiver() == receiver && running->standing().kind == Stands::Walk && !isOwnRun(*running)) {
-      return running;
-    }
-  }
-  return nullptr;
-}
-
 // A tree view's signals that tell the row it expands or collapses, and the
 // moment of its walk each stands for.
 struct TreeViewSignal {
@@ -313,12 +302,29 @@ struct WalkRecord {
   // on another view (-1: none): the walks between, on the same view, are
   // passed at once where only the innermost on a view is asked.
   std::ptrdiff_t outerElsewhere = -1;
+  int mainDepth = 0;  // of the main loops' dispatches, as it began
 };
 std::vector<WalkRecord>& walkRecords() { return perThread<std::vector<WalkRecord>>(); }
 
 WalkRecord* recordOfWalk(const RunningCall* walk) {
   for (auto record = walkRecords().rbegin(); record != walkRecords().rend(); ++record) {
     if (record->walk == walk) return &*record;
+  }
+  return nullptr;
+}
+
+// The innermost walk on `receiver` the program started, under way on this
+// thread, whose signals the view emits now: a main loop turned inside it
+// (the program's handler handling the events pending, a dialog's run, an
+// idle's) runs the user's expansions and those of the program's sources,
+// each a run of its own inside the walk's, at a deeper level of the loops'
+// dispatches than the walk's own signals; GTK's walk turns no loop itself.
+RunningCall* walkOn(::GObject* receiver) {
+  for (RunningCall* running = topRun(); running != nullptr; running = const_cast<RunningCall*>(running->outer())) {
+    if (running->receiver() == receiver && running->standing().kind == Stands::Walk && !isOwnRun(*running)) {
+      const WalkRecord* record = recordOfWalk(running);
+      return record == nullptr || record->mainDepth == g_main_depth() ? running : nullptr;
+    }
   }
   return nullptr;
 }
@@ -339,6 +345,7 @@ class RecordedWalk {
     }
     WalkRecord& record = records.emplace_back(WalkRecord{walk, called, oneRow, g_signal_get_invocation_hint(view)});
     record.outerElsewhere = elsewhere;
+    record.mainDepth = g_main_depth();
     recorded_ = true;
   }
   // The walk's openings and levels end with it: the walk it is nested in
@@ -663,17 +670,27 @@ bool cellsLeaveRows(const std::vector<GtkTreeModel*>& chain, const Touch& touch)
 }
 
 // Whether a write of `touch`'s cells leaves the number of rows `opening`
-// counts below the row it opens all below as it is, where the view shows
-// the store written itself and the store sorts: the row written is the one
-// the opening told last, below that row. The store may move it among its
+// counts below the row it opens all below as it is, where the store or a
+// sort model above it sorts: the row written is the one the opening told
+// last, below that row. The store or the sort model may move it among its
 // siblings, which the view follows, each row keeping its expansion and the
 // rows below it; the rows at the level of the row opened and above, whose
-// paths tell it, stay where they are. A row written elsewhere may move the
-// row opened, and the path it is known by would name another.
+// paths tell it, stay where they are. Each filter on the way decides by a
+// visible column the write leaves true. A row written elsewhere may move
+// the row opened, and the path it is known by would name another. The
+// store's row of the row told is the one found as the write was judged.
 bool sortedCellsLeaveCount(const std::vector<GtkTreeModel*>& chain, const Touch& touch, const OpeningBelow& opening) {
-  return touch.cells != nullptr && chain.size() == 1 && G_OBJECT(chain[0]) == touch.model &&
-         GTK_IS_TREE_STORE(touch.model) && opening.row.userData != nullptr &&
-         touch.row.userData == opening.row.userData && touch.row.stamp == opening.row.stamp;
+  if (touch.cells == nullptr || chain.empty() || G_OBJECT(chain.back()) != touch.model ||
+      !GTK_IS_TREE_STORE(touch.model) || opening.row.userData == nullptr) {
+    return false;
+  }
+  if (chain.size() == 1) return touch.row.userData == opening.row.userData && touch.row.stamp == opening.row.stamp;
+  for (GtkTreeModel* model : chain) {
+    if (GTK_IS_TREE_MODEL_FILTER(model) && (!hidesByColumnOnly(model) || cellsHide(model, *touch.cells))) return false;
+  }
+  Row stored{};
+  return opening.walk != nullptr && storeRowFoundAt(*opening.walk, opening.row, stored) &&
+         touch.row.userData == stored.userData && touch.row.stamp == stored.stamp;
 }
 
 }  // namespace
