@@ -116,12 +116,25 @@ struct EmitterHandler<std::function<R(const Owner&, Args...)>> {
   template <class H>
   static constexpr bool takesArguments = std::is_invocable_r_v<R, H&, Args...>;
 
+  // Stands for an O that converts to nothing else: a handler that takes it
+  // takes an O itself (or any type), not the Owner an O converts to.
+  template <class O>
+  struct OnlyAs {
+    operator const O&() const;
+  };
+  template <class H, class O>
+  static constexpr bool takesOwnerAlone = !std::is_invocable_r_v<R, H&, OnlyAs<O>, Args...> &&
+                                          std::is_invocable_r_v<R, H&, const Owner&, Args...>;
+
   // The emitter reaches `handler` as the same instance wrapped as an O: no
   // type test and no reference of its own, since the connector's object is an O.
+  // A handler that takes the Owner (the signal's own type, as a row signal's
+  // handler takes the tree model) is given the emitter as it came, with no
+  // wrapper of an O converted to a new one of the Owner's.
   template <class O, class H>
   static Form adapt(H handler) {
     if constexpr (takesEmitter<H, O>) {
-      if constexpr (std::same_as<O, Owner>) {
+      if constexpr (std::same_as<O, Owner> || takesOwnerAlone<H, O>) {
         return handler;
       } else {
         return [handler = std::move(handler)](const Owner& self, Args... args) mutable -> R {
