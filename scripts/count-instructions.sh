@@ -51,12 +51,17 @@
 # parts keep N views the program let go of), bookmark-on-held-N (a
 # bookmark made and let go on such a view beside N others) and
 # view-release-beside-N (another wrapper of a loose view let go beside N
-# bookmarks on it), and closed-beside-N (a view a C part keeps after the
+# bookmarks on it), closed-beside-N (a view a C part keeps after the
 # program let go of it, closed by the C part's plain unref, then a wrapper
-# let go, beside N views C parts keep; in C destroyed first):
+# let go, beside N views C parts keep; in C destroyed first) and
+# left-parent-beside-N (a view made into a box of a realized window,
+# realized and let go there, taken out by a C part, then a wrapper let go,
+# beside N views let go in boxes of their own; in C finalized by the
+# removal):
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="held-turn-0 held-turn-10000
 #     bookmark-on-held-1 bookmark-on-held-100000 view-release-beside-1
-#     view-release-beside-100000 closed-beside-1 closed-beside-10000"
+#     view-release-beside-100000 closed-beside-1 closed-beside-10000
+#     left-parent-beside-1 left-parent-beside-10000"
 # What a C part's own widgets cost with the binding used elsewhere in the
 # program, and never (bench/count/CPartCalls.hpp), is named on request:
 # c-part-expand-N (one folder expanded and collapsed beside N expanded),

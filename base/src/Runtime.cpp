@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,7 @@ struct Binding {
   bool released = false;
   bool oneShot = false;  // released as run once: its handler goes when the run ends
   bool retired = false;  // waiting for the end of the C call that ran it (Retired)
+  std::string signal;    // the signal connectSignalFunPtr connected it to, if any
 
   ~Binding() {
     if (closure != nullptr) ffi_closure_free(closure);
@@ -200,16 +202,66 @@ std::string currentExceptionType() {
   return status == 0 && name ? name.get() : type->name();
 }
 
-std::string describeException(std::exception_ptr exception) {
+// What was thrown, in two parts: its message (for the library's own
+// exceptions the operation and what went wrong, then the call chain a line a
+// record) and its type.
+struct Described {
+  std::string what;   // the message's first line
+  std::string chain;  // the call chain's lines, each after a newline
+  std::string type;
+  bool standard = true;  // a std::exception, which has a message
+};
+
+Described describeException(std::exception_ptr exception) {
   try {
     std::rethrow_exception(exception);
   } catch (const Exception& e) {
-    return currentExceptionType() + ": " + e.report();
+    std::string report = e.report();
+    const std::size_t end = std::min(report.find('\n'), report.size());
+    return {report.substr(0, end), report.substr(end), currentExceptionType()};
   } catch (const std::exception& e) {
-    return currentExceptionType() + ": " + e.what();
+    return {e.what(), "", currentExceptionType()};
   } catch (...) {
-    return currentExceptionType() + " (not a std::exception: no message)";
+    return {"", "", currentExceptionType(), false};
   }
+}
+
+// One report on stderr, then the installed policy and std::abort. With a
+// lead (the signal and the connector of a handler, the maker of a closure):
+//   app: "row-changed" handler connected by onTreeModelRowChanged: listStoreRemove: ... (Lumo::Base::Error, uncaught in C callback ENTRY)
+// without:
+//   app: uncaught exception in C callback ENTRY: Lumo::Base::Error: listStoreRemove: ...
+// and the call chain on the lines after.
+[[noreturn]] void reportUncaught(std::string_view lead, std::string_view site, std::exception_ptr exception) noexcept {
+  std::string text;
+  try {
+    const Described thrown = describeException(exception);
+    const std::string entry = "C callback " + std::string(site);
+    if (!lead.empty()) {
+      text.append(lead).append(": ");
+      if (!thrown.standard) {
+        text.append(thrown.type).append(" (not a std::exception: no message), uncaught in ").append(entry);
+      } else {
+        text.append(thrown.what).append(" (").append(thrown.type).append(", uncaught in ").append(entry).append(")");
+      }
+    } else {
+      text.append("uncaught exception in ").append(entry).append(": ").append(thrown.type);
+      if (!thrown.standard) {
+        text.append(" (not a std::exception: no message)");
+      } else {
+        text.append(": ").append(thrown.what);
+      }
+    }
+    text.append(thrown.chain);
+  } catch (...) {
+    text = "uncaught exception in C callback " + std::string(site) + ": unknown exception";
+  }
+  const char* program = g_get_prgname();
+  std::fflush(stdout);
+  std::fprintf(stderr, "%s: %s\n", program ? program : "lumo-gtk", text.c_str());
+  std::fflush(stderr);
+  if (CallbackExceptionPolicy p = policy.load()) p(site, exception);
+  std::abort();
 }
 
 [[noreturn]] void rejectCall(std::string_view site, const char* why) noexcept {
@@ -219,19 +271,11 @@ std::string describeException(std::exception_ptr exception) {
 }  // namespace
 
 void uncaughtInCallback(std::string_view site, std::exception_ptr exception) noexcept {
-  std::string text;
-  try {
-    text = describeException(exception);
-  } catch (...) {
-    text = "unknown exception";
-  }
-  const char* program = g_get_prgname();
-  std::fflush(stdout);
-  std::fprintf(stderr, "%s: uncaught exception in C callback %.*s: %s\n", program ? program : "lumo-gtk",
-               static_cast<int>(site.size()), site.data(), text.c_str());
-  std::fflush(stderr);
-  if (CallbackExceptionPolicy p = policy.load()) p(site, exception);
-  std::abort();
+  reportUncaught({}, site, std::move(exception));
+}
+
+void detail::uncaughtWithLead(std::string_view lead, std::string_view site, std::exception_ptr exception) noexcept {
+  reportUncaught(lead, site, std::move(exception));
 }
 
 void setCallbackExceptionPolicy(CallbackExceptionPolicy p) noexcept { policy.store(p); }
@@ -347,6 +391,15 @@ HandlerCellBase::HandlerCellBase(bool shot) noexcept : holds(shot ? 0 : 1), oneS
 
 HandlerCellBase::~HandlerCellBase() { liveHandlerCells.fetch_sub(1, std::memory_order_relaxed); }
 
+}  // namespace detail
+
+void* nameHandlerCell(void* cell, const SignalConnector& connector) noexcept {
+  static_cast<detail::HandlerCellBase*>(cell)->connector = &connector;
+  return cell;
+}
+
+namespace detail {
+
 void* shareHandlerCell(void* cell) noexcept {
   static_cast<HandlerCellBase*>(cell)->shared = true;
   liveHandlerCells.fetch_sub(1, std::memory_order_relaxed);
@@ -355,7 +408,40 @@ void* shareHandlerCell(void* cell) noexcept {
 
 void rejectCellCall(std::string_view site) noexcept { rejectCall(site, "a C entry point was called without its handler"); }
 
-void uncaughtInCell(std::string_view site) noexcept { uncaughtInCallback(site, std::current_exception()); }
+void uncaughtInCell(std::string_view site, const void* cell) noexcept {
+  const SignalConnector* by = cell != nullptr ? static_cast<const HandlerCellBase*>(cell)->connector : nullptr;
+  if (by == nullptr) uncaughtInCallback(site, std::current_exception());
+  std::string lead;
+  try {
+    lead.append("\"").append(by->signal).append("\" handler connected by ").append(by->connector);
+  } catch (...) {
+    lead.clear();
+  }
+  reportUncaught(lead, site, std::current_exception());
+}
+
+void nameFunPtrConnection(void* fp, std::string_view signal) noexcept {
+  try {
+    std::string name(signal);
+    std::lock_guard lock(registryMutex);
+    if (auto it = registry.find(fp); it != registry.end()) it->second->signal.swap(name);
+  } catch (...) {
+    // Unnamed, its report leads with the entry point.
+  }
+}
+
+void uncaughtInEntry(std::string_view site, const void* handle) noexcept {
+  // The run holds its binding, whose name is written before it is connected.
+  const auto* binding = static_cast<const Binding*>(handle);
+  if (binding == nullptr || binding->signal.empty()) uncaughtInCallback(site, std::current_exception());
+  std::string lead;
+  try {
+    lead = "\"" + binding->signal + "\" handler connected by connectSignalFunPtr";
+  } catch (...) {
+    lead.clear();
+  }
+  reportUncaught(lead, site, std::current_exception());
+}
 
 void frameEnded(const CallFrame* frame) noexcept { retired().frameEnded(frame); }
 

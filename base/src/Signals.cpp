@@ -99,8 +99,11 @@ SignalHandlerId connectSignal(const ManagedPtr& object, const GivenName& signal,
   if (!signal.given()) {
     return connectClosure(object, nullptr, reinterpret_cast<::GCallback>(fp), fp, releaseHandler, true, mode, false);
   }
-  return connectClosure(object, fullName(signal.get("connectSignalFunPtr", "signal"), signalDetail).c_str(),
-                        reinterpret_cast<::GCallback>(fp), fp, releaseHandler, true, mode, signalDetail.has_value());
+  const std::string name = fullName(signal.get("connectSignalFunPtr", "signal"), signalDetail);
+  // Named before GLib may run it; a refused connection releases it.
+  nameFunPtrConnection(fp, name);
+  return connectClosure(object, name.c_str(), reinterpret_cast<::GCallback>(fp), fp, releaseHandler, true, mode,
+                        signalDetail.has_value());
 }
 
 SignalHandlerId connectSignalCell(const ManagedPtr& object, std::string_view signal, ::GCallback entry, void* cell,

@@ -11,6 +11,7 @@
 
 #include "Lumo/Gtk/Functions.hpp"
 #include "Lumo/Gtk/Objects/AccelGroup.hpp"
+#include "Lumo/Gtk/Objects/Box.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
 #include "Lumo/Gtk/Objects/Menu.hpp"
@@ -237,6 +238,73 @@ void closedBeside(bool c, long held, long calls) {
   kept.closeAll(c);
 }
 
+// `held` tree views let go in boxes of their own, each over a store of its
+// own, the library holding each for its box (in C, the same views in C's
+// boxes); and one more view made into a box of a realized window, realized
+// and let go there, taken out by a C part, then a wrapper let go: the view
+// that left goes where the library finds it (in C, at the removal).
+struct ParentedViews {
+  std::vector<GtkWidget*> boxes;
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* shelf = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  ParentedViews(bool c, long held) {
+    for (long i = 0; i < held; ++i) {
+      boxes.push_back(GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))));
+      addView(c, boxes.back(), false);
+    }
+    gtk_container_add(GTK_CONTAINER(window), shelf);
+    gtk_widget_realize(shelf);
+  }
+  static void addView(bool c, GtkWidget* box, bool realized) {
+    GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
+    gtk_list_store_insert_with_values(store, nullptr, -1, 0, "row", -1);
+    if (c) {
+      GtkWidget* view = gtk_tree_view_new_with_model(GTK_TREE_MODEL(store));
+      gtk_container_add(GTK_CONTAINER(box), view);
+      if (realized) gtk_widget_realize(view);
+      g_object_unref(store);
+    } else {
+      const Gtk::TreeView view = Gtk::treeViewNewWithModel(Lumo::Base::wrapObject<Gtk::ListStore>(store));
+      Gtk::containerAdd(Lumo::Base::refObject<Gtk::Box>(GTK_BOX(box)), view);
+      if (realized) gtk_widget_realize(GTK_WIDGET(view.managedPtr().peek()));
+    }
+  }
+  void leave(bool c) const {
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(shelf), box);
+    addView(c, box, true);
+    GList* children = gtk_container_get_children(GTK_CONTAINER(box));
+    gtk_container_remove(GTK_CONTAINER(box), GTK_WIDGET(children->data));
+    g_list_free(children);
+    gtk_widget_destroy(box);
+    if (c) {
+      g_object_unref(g_object_ref_sink(gtk_label_new("status")));
+    } else {
+      (void)Gtk::labelNew("status");
+    }
+  }
+  ~ParentedViews() {
+    for (GtkWidget* box : boxes) {
+      gtk_widget_destroy(box);
+      g_object_unref(box);
+    }
+    gtk_widget_destroy(window);
+  }
+  ParentedViews(const ParentedViews&) = delete;
+  ParentedViews& operator=(const ParentedViews&) = delete;
+};
+
+// A view that left its box, beside `held` views let go in theirs. The
+// releases after the calls, as many in every run, ask each view held three
+// times over, so that any view that left and was not found at once is let
+// go within the run.
+void leftParentBeside(bool c, long held, long calls) {
+  const ParentedViews parented(c, held);
+  (void)Gtk::labelNew("status");
+  for (long i = 0; i < calls; ++i) parented.leave(c);
+  for (long i = 0; i < 3 * (held / 8 + 1); ++i) (void)Gtk::labelNew("status");
+}
+
 // A view with `marks` row references on it as their proxy, the program's
 // (in C, C's); with `viewHeld`, the program let go of the view while a C
 // part keeps it.
@@ -335,6 +403,8 @@ bool runHoldRow(std::string_view row, bool c, long calls) {
     heldTurns(c, turnsBeside, calls);
   } else if (const long closedAmong = sizeAfter(row, "closed-beside-"); closedAmong > 0) {
     closedBeside(c, closedAmong, calls);
+  } else if (const long leftAmong = sizeAfter(row, "left-parent-beside-"); leftAmong > 0) {
+    leftParentBeside(c, leftAmong, calls);
   } else if (const long marksOnHeld = sizeAfter(row, "bookmark-on-held-"); marksOnHeld > 0) {
     bookmarkOnHeld(c, marksOnHeld, calls);
   } else if (const long marksBeside = sizeAfter(row, "view-release-beside-"); marksBeside > 0) {

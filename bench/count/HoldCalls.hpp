@@ -30,5 +30,9 @@
 //   closed-beside-N  a tree view a C part keeps after the program let go of
 //                   it, closed by the C part's plain unref (in C, destroyed
 //                   first), then a wrapper let go, beside N views C parts
-//                   keep.
+//                   keep;
+//   left-parent-beside-N  a tree view made into a box of a realized window,
+//                   realized and let go there, taken out by a C part, then
+//                   a wrapper let go (in C, the view finalized by the
+//                   removal), beside N views let go in boxes of their own.
 bool runHoldRow(std::string_view row, bool c, long calls);

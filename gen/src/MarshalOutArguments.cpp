@@ -145,8 +145,7 @@ void Binder::callerAllocated(const Parameter& p, const Shape& s) {
 std::string Binder::ownAllocation(const EntityRef* entity) {
   if (!entity || entity->kind != EntityRef::Kind::Record) return "";
   const Record& record = entity->record();
-  const auto isRef = [](const Callable& m) { return m.name == "ref" && m.parameters.empty(); };
-  if (std::none_of(record.methods.begin(), record.methods.end(), isRef)) return "";
+  if (!Types::isReferenceCounted(record)) return "";
   for (const Callable& constructor : record.constructors) {
     if (constructor.parameters.empty() && constructor.result.transfer == Transfer::Full) return constructor.cIdentifier;
   }

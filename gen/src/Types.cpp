@@ -550,6 +550,18 @@ std::vector<ObjectLink> parentTypes(const Model& model, const EntityRef& entity)
   return result;
 }
 
+bool isReferenceCounted(const Record& record) {
+  return std::any_of(record.methods.begin(), record.methods.end(),
+                     [](const Callable& m) { return m.name == "ref" && m.parameters.empty(); });
+}
+
+std::string referenceCountedMember(const Record& record) {
+  if (!isReferenceCounted(record)) return "";
+  return "  // Counted by GTK: copies of the wrapper share the record, which whoever\n"
+         "  // holds it keeps.\n"
+         "  static constexpr bool referenceCounted = true;\n";
+}
+
 std::string deletedDefaultConstructor(const std::string& className) {
   return "  " + className +
          "() = delete;  // made by its constructor functions or given by GTK, as in C: give a member its object "

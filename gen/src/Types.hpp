@@ -167,6 +167,12 @@ std::string cppForwardDeclaration(const ObjectLink& link);
 // interface of GObjects.
 std::vector<ObjectLink> parentTypes(const Model& model, const EntityRef& entity);
 
+// Whether GTK counts the references of a record (the GIR gives it a `ref`
+// method): a copy of its wrapper shares the record rather than copying it.
+bool isReferenceCounted(const Record& record);
+// The member of a record wrapper's class that says so, or nothing.
+std::string referenceCountedMember(const Record& record);
+
 // The line of a wrapper class that deletes its default constructor: there is
 // no wrapper without an object. The reason is on the line itself, which the
 // compiler quotes under a program's use of it (a member left without one).

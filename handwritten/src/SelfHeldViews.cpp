@@ -29,12 +29,18 @@
 // the wrapper went in ends (the emission is over then), and from then on at
 // every turn of GTK's main context and after the release of any wrapper
 // (LookAgain.cpp), each look at a held view a comparison until GLib's count
-// of it changes. A view destroyed meanwhile holds nothing of its own any
-// more: the library lets its reference go at once then, and the last
-// holder's unref finalizes it, as in C. A parent is one more holder: the
-// hold stays while the view is in a container, and follows it through every
-// parent it is given and taken back from (a C part's box too), so that a
-// view taken out and dropped is let go as GTK lets go.
+// of it or its parent changes. A view destroyed meanwhile holds nothing of
+// its own any more: the library lets its reference go at once then, and
+// the last holder's unref finalizes it, as in C. A parent is one more
+// holder: the hold stays while the view is in a container, and follows it
+// through every parent it is given and taken back from (a C part's box
+// too), so that a view taken out and dropped is let go as GTK lets go. A
+// view let go in a container is held even with no rows of its own: GTK
+// gives it some there as it is laid out (its top row) or used (a cursor, a
+// row to scroll to), and the container gives its reference back without
+// destroying it as the view leaves (a notebook's page removed, a box's, a
+// stack's or a paned's child removed, by the library or by a C part); a
+// look then finds its parent gone and judges it as any loose view.
 
 #include <glib-object.h>
 #include <gtk/gtk.h>
@@ -66,6 +72,7 @@ struct ViewRecord {
   bool watched = false;  // a weak reference drops the hold at the view's dispose
   bool told = false;     // `toldHolder` was told its toggle reference is the last
   ToggleHolder toldHolder{};
+  GdkWindow* window = nullptr;  // the view's own window, watched while it is held in a container
 };
 
 GQuark recordKey() {
@@ -82,15 +89,55 @@ ViewRecord& recordFor(::GObject* view) noexcept {
   return *record;
 }
 
+// Where GTK keeps a widget's parent in GtkWidget's private record, in words
+// from its start, found once on widgets of the library's own: the word that
+// points to the parent and is cleared as the child leaves (none where no
+// word does: GTK's getter is asked then). A look reads it for each view it
+// asks, where GTK's getter would check the view's type each time.
+constexpr std::ptrdiff_t parentUnknown = -1;
+
+std::ptrdiff_t parentPlaceFound() noexcept {
+  GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+  GtkWidget* child = GTK_WIDGET(g_object_ref_sink(gtk_label_new(nullptr)));
+  gtk_container_add(GTK_CONTAINER(box), child);
+  const auto* record = reinterpret_cast<const void* const*>(child->priv);
+  constexpr std::ptrdiff_t most = 64;  // GTK 3's record has its parent well within
+  std::ptrdiff_t found = parentUnknown;
+  for (std::ptrdiff_t word = 0; word < most && found == parentUnknown; ++word) {
+    if (record[word] == box) found = word;
+  }
+  gtk_container_remove(GTK_CONTAINER(box), child);
+  // The word GTK clears as the child leaves.
+  if (found != parentUnknown && record[found] != nullptr) found = parentUnknown;
+  gtk_widget_destroy(child);
+  g_object_unref(child);
+  gtk_widget_destroy(box);
+  g_object_unref(box);
+  return found;
+}
+
+GtkWidget* parentOf(::GObject* view) noexcept {
+  static const std::ptrdiff_t place = parentPlaceFound();
+  auto* widget = reinterpret_cast<GtkWidget*>(view);
+  if (place == parentUnknown) [[unlikely]] return gtk_widget_get_parent(widget);
+  return static_cast<GtkWidget*>(reinterpret_cast<void* const*>(widget->priv)[place]);
+}
+
 // The views the library holds, on GTK's thread, each one the program let
-// go while another holder kept it, with GLib's count of it when last looked
-// at: a look lets go only where the count changed since, and a
-// look after a release asks a few of them in turn, so that its cost does
-// not grow with the views held. Each is found by its address, never read
-// through it: a view let go in a look may take another with it.
+// go while another holder kept it, with GLib's count of it and its parent
+// when last looked at: a look lets go only where either changed since (a
+// view that leaves its parent as GTK gives it a row of its own keeps its
+// count), and a look after a release asks a few of them in turn, so that
+// its cost does not grow with the views held. The hold keeps each whole,
+// and a look reads it only while it is held: a view let go in a look may
+// take another with it.
 struct Held {
   ::GObject* view;
   guint seen;
+  GtkWidget* parent;
+  bool changed() const noexcept {
+    return seen != __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED) || parent != parentOf(view);
+  }
 };
 std::vector<Held> heldViews;
 std::unordered_map<const ::GObject*, std::size_t> heldAt;  // where each is in heldViews
@@ -107,7 +154,7 @@ Held* heldEntry(const ::GObject* view) noexcept {
 // release that began it judged the view at that count.
 void addHeld(::GObject* view) {
   heldAt.emplace(view, heldViews.size());
-  heldViews.push_back({view, countOf(view)});
+  heldViews.push_back({view, countOf(view), parentOf(view)});
 }
 
 // The last entry takes the place of the one let go.
@@ -121,6 +168,44 @@ void removeHeld(const ::GObject* view) noexcept {
     heldAt.find(heldViews[place].view)->second = place;
   }
   heldViews.pop_back();
+}
+
+// A view held in a container leaves it without a word from GLib, and its
+// count may come back to what it was (its parent's reference given back,
+// a row reference of its own given meanwhile): a look finds its parent
+// gone only as it comes to it in turn. GTK unrealizes a realized view as it
+// leaves its parent, which frees the view's own window: a weak reference on
+// that window, GTK's object, has GLib tell the library then, and the view
+// is asked first at the next look, and as the operation of the library's
+// it left in ends (notebookRemovePage), whatever the views held. A view laid
+// out after the hold began has its window watched at the look that finds
+// GTK gave it its top row.
+std::vector<::GObject*> askedFirst;
+
+void waitForRunEnd(::GObject* view) noexcept;
+
+void windowGone(gpointer data, ::GObject*) {
+  auto* view = static_cast<::GObject*>(data);
+  // Watched only while held: the hold keeps the view whole.
+  if (heldEntry(view) == nullptr) return;
+  recordOf(view)->window = nullptr;
+  askedFirst.push_back(view);
+  waitForRunEnd(view);
+}
+
+// A window that went told the library already, and forgot itself.
+void unwatchWindow(::GObject* view, ViewRecord& record) noexcept {
+  if (record.window == nullptr) return;
+  g_object_weak_unref(G_OBJECT(record.window), windowGone, view);
+  record.window = nullptr;
+}
+
+void watchWindow(::GObject* view, ViewRecord& record) noexcept {
+  GdkWindow* window = gtk_widget_get_window(reinterpret_cast<GtkWidget*>(view));
+  if (window == record.window) return;
+  unwatchWindow(view, record);
+  record.window = window;
+  if (window != nullptr) g_object_weak_ref(G_OBJECT(window), windowGone, view);
 }
 
 // The row references whose proxy is `view`. GTK keeps them in a list under
@@ -354,6 +439,7 @@ void tellLastHolder(::GObject* view, ViewRecord& record, guint count, guint own)
 void forgetHold(::GObject* view, ViewRecord& record) noexcept {
   record.held = false;
   removeHeld(view);
+  unwatchWindow(view, record);
   // Told it was the last while the hold kept the count up: GLib tells it
   // again as the count comes down to it.
   untell(view, record);
@@ -398,10 +484,15 @@ void settle(::GObject* view) noexcept {
   if (!parented && onlyWaitersRemain(view, count - 1, own) && g_signal_get_invocation_hint(view) == nullptr) {
     return letGoByDispose(view, record, 0);
   }
-  // Looked at again once the count changes: whatever lets the view go
-  // changes it (a holder's unref, an emission's end, a parent's reference,
-  // the view's own row reference freed).
-  if (Held* held = heldEntry(view)) held->seen = count;
+  // Looked at again once the count or the parent changes: whatever lets
+  // the view go changes either (a holder's unref, an emission's end, the
+  // view's own row reference freed, its parent's reference given back as
+  // it leaves).
+  if (Held* held = heldEntry(view)) {
+    held->seen = count;
+    held->parent = parentOf(view);
+  }
+  if (parented) watchWindow(view, *record);
   tellLastHolder(view, *record, count, own);
 }
 
@@ -443,14 +534,20 @@ void waitForRunEnd(::GObject* view) noexcept {
 }
 
 // The library keeps the wrapper's reference: another holder keeps the view.
-void hold(::GObject* view, ViewRecord& record) noexcept {
+// A view in a container is its parent's to let go until it leaves it: the
+// end of the run has nothing to judge.
+void hold(::GObject* view, ViewRecord& record, bool parented) noexcept {
   record.held = true;
   addHeld(view);
   if (!record.watched) {
     record.watched = true;
     g_object_weak_ref(view, disposed, nullptr);
   }
-  waitForRunEnd(view);
+  if (parented) {
+    watchWindow(view, record);
+  } else {
+    waitForRunEnd(view);
+  }
   lookAgainUntilLetGo();
 }
 
@@ -468,19 +565,25 @@ void releaseByDispose(void* object) noexcept {
   const guint held = record != nullptr && record->held ? 1 : 0;
   // A widget by its type already: no cast asks GLib again.
   const bool parented = gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) != nullptr;
-  // Held in a container: its parent's to let go for now.
-  if (parented && held != 0) {
-    g_object_unref(view);
-    return tellLastHolder(view, *record, count - 1, ownUnknown);
+  // In a container: its parent's to let go for now, held whatever rows it
+  // has of its own, as GTK gives it more there and its parent may give it
+  // back without destroying it.
+  if (parented) {
+    if (held != 0) {
+      g_object_unref(view);
+      return tellLastHolder(view, *record, count - 1, ownUnknown);
+    }
+    ViewRecord& kept = record != nullptr ? *record : recordFor(view);
+    hold(view, kept, true);
+    return tellLastHolder(view, kept, count, ownUnknown);
   }
   const guint own = ownReferences(view, count - 1 - held);
-  if (!parented && onlyWaitersRemain(view, count - 1 - held, own)) return letGoByDispose(view, record, 1);
+  if (onlyWaitersRemain(view, count - 1 - held, own)) return letGoByDispose(view, record, 1);
   // A view with none of its own cannot be left holding only itself; one
-  // in a container is held too, as the container may give it back, and so
-  // is one more holders hold than its own could be.
+  // more holders hold than its own could be is held too.
   if (held == 0 && own > 0) {
     ViewRecord& kept = record != nullptr ? *record : recordFor(view);
-    hold(view, kept);
+    hold(view, kept, false);
     return tellLastHolder(view, kept, count, own);
   }
   g_object_unref(view);
@@ -498,10 +601,11 @@ bool heldViewMayGo(std::size_t most) noexcept {
   const Held* const held = heldViews.data();
   const std::size_t size = heldViews.size();
   if (size == 0) return false;
+  if (!askedFirst.empty()) return true;
   // A view let go since the last look may have left `nextAsked` past the end.
   std::size_t at = nextAsked < size ? nextAsked : 0;
   for (std::size_t asked = 0; asked < most && asked < size; ++asked) {
-    if (held[at].seen != countOf(held[at].view)) {
+    if (held[at].changed()) {
       // The look starts at this one.
       nextAsked = at;
       return true;
@@ -516,13 +620,18 @@ bool lookAtHeldViews(std::size_t most) noexcept {
   // The views whose count changed among the next ones in turn, gathered
   // first: a view let go may take others with it (a dispose releases
   // wrappers), and takes its place in the list from the last.
+  std::vector<::GObject*> first;
+  first.swap(askedFirst);
+  for (::GObject* view : first) {
+    if (heldEntry(view) != nullptr) settle(view);
+  }
   constexpr std::size_t gathered = 8;
   std::array<::GObject*, gathered> changed;
   std::size_t found = 0;
   const std::size_t size = heldViews.size();
   std::size_t at = nextAsked < size ? nextAsked : 0;
   for (std::size_t asked = 0; asked < most && asked < size && found < gathered; ++asked) {
-    if (heldViews[at].seen != countOf(heldViews[at].view)) changed[found++] = heldViews[at].view;
+    if (heldViews[at].changed()) changed[found++] = heldViews[at].view;
     if (++at == size) at = 0;
   }
   nextAsked = at;

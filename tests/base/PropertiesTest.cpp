@@ -182,7 +182,10 @@ std::vector<PropertyCase> propertyCases() {
          EXPECT_EQ(lb::getObjectPropertyBoxed<Rectangle>(t, "area"), std::nullopt);
        },
        [] { return lb::constructObjectPropertyBoxed<Thing>("area", lb::newBoxed<Rectangle>(&sampleArea)); },
-       [](const Thing& t) { EXPECT_EQ(lb::unsafeManagedPtrGetPtr(*lb::getObjectPropertyBoxed<Rectangle>(t, "area"))->x, 1); }},
+       [](const Thing& t) {
+         const auto area = lb::getObjectPropertyBoxed<Rectangle>(t, "area");
+         EXPECT_EQ(lb::unsafeManagedPtrGetPtr(*area)->x, 1);
+       }},
       {"Enum",
        [](const Thing& t) {
          lb::setObjectPropertyEnum(t, "orientation", Vertical);

@@ -297,7 +297,8 @@ TEST(SignalsDeathTest, ExceptionInAHandlerEndsAtTheTopLevelHandler) {
           std::exit(0);
         }
       },
-      "uncaught exception in C callback testPokeEntry: Lumo::Base::Error: thingPokeCallback: the handler failed\n  "
+      "\"poke\" handler connected by connectSignalFunPtr: thingPokeCallback: the handler failed "
+      "\\(Lumo::Base::Error, uncaught in C callback testPokeEntry\\)\n  "
       "thingPokeCallback, called at Lumo/Test/Thing.cpp:40:7");
 }
 

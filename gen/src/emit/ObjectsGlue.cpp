@@ -313,7 +313,35 @@ void recordWrapper(const Record& record, const EntityRef& entity, UnitText& unit
   recordWrapper(record, entity, Types::holdingOf(entity), unit);
 }
 
-void recordWrapper(const Record& record, const EntityRef& entity, Types::Holding holding, UnitText& unit) {
+namespace {
+
+// A union's conversions from its members' wrappers: a template constructor
+// over the members' list, so that the header names them by declaration only.
+void memberConversions(const std::string& name, const std::vector<const EntityRef*>& members, UnitText& unit) {
+  if (members.empty()) return;
+  std::ostream& h = unit.wrapper;
+  h << "\n  // The wrappers of its members' records, which its functions allocate as\n"
+    << "  // the whole union: each converts to this one without a copy, sharing its\n"
+    << "  // pointer and lifetime (a lent member's conversion expires with its run).\n";
+  h << "  using MemberTypes = Lumo::Base::TypeList<";
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    unit.useType(*members[i]);
+    h << (i == 0 ? "" : ",\n                                           ") << Types::cppName(members[i]->name);
+  }
+  h << ">;\n";
+  h << "  template <class T>\n    requires Lumo::Base::listContains<T, MemberTypes>\n";
+  h << "  " << name << "(const T& member) noexcept : Lumo::Base::Wrapper(member.managedPtr()) {}\n";
+}
+
+}  // namespace
+
+void recordWrapper(const Record& record, const EntityRef& entity, UnitText& unit,
+                   const std::vector<const EntityRef*>& members) {
+  recordWrapper(record, entity, Types::holdingOf(entity), unit, members);
+}
+
+void recordWrapper(const Record& record, const EntityRef& entity, Types::Holding holding, UnitText& unit,
+                   const std::vector<const EntityRef*>& members) {
   const std::string name = Naming::typeName(record.name);
   unit.declareCType(entity);
   const std::string cType = Types::wrappedCType(entity.name, record.cType);
@@ -325,6 +353,7 @@ void recordWrapper(const Record& record, const EntityRef& entity, Types::Holding
   h << "  static constexpr Lumo::Base::WrapperKind kind = Lumo::Base::WrapperKind::" << kindOf(holding) << ";\n\n";
   h << Types::deletedDefaultConstructor(name);
   h << "  explicit " << name << "(Lumo::Base::ManagedPtr ptr) noexcept : Lumo::Base::Wrapper(std::move(ptr)) {}\n";
+  h << Types::referenceCountedMember(record);
   switch (holding) {
     case Types::Holding::Boxed:
       h << "\n  // The GType of " << record.cType << ", asked of GTK on every call.\n";
@@ -358,6 +387,7 @@ void recordWrapper(const Record& record, const EntityRef& entity, Types::Holding
       h << "  static void release(CType*) noexcept {}\n";
       break;
   }
+  if (holding == Types::Holding::Boxed) memberConversions(name, members, unit);
   h << "};\n\n";
 }
 

@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../Model.hpp"
 #include "../Output.hpp"
@@ -125,8 +126,15 @@ void objectWrapper(const Model& model, const ObjectType& type, const EntityRef& 
 // The wrapper of a record or union: the C++ type and how it is copied,
 // freed or only viewed.
 void recordWrapper(const Record& record, const EntityRef& entity, UnitText& unit);
+// The wrapper of a boxed union whose members' wrappers (`members`, records
+// the layer binds as plain records, which the union's own functions
+// allocate whole) convert to it, sharing their pointer: GdkEvent from
+// GdkEventButton and the other typed events.
+void recordWrapper(const Record& record, const EntityRef& entity, UnitText& unit,
+                   const std::vector<const EntityRef*>& members);
 // The same with the holding given instead of the one the type has.
-void recordWrapper(const Record& record, const EntityRef& entity, Types::Holding holding, UnitText& unit);
+void recordWrapper(const Record& record, const EntityRef& entity, Types::Holding holding, UnitText& unit,
+                   const std::vector<const EntityRef*>& members = {});
 
 // The classes some interface names among its prerequisites: they convert
 // from a wrapper of such an interface.

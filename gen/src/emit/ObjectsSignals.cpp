@@ -188,16 +188,27 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
       << cellPad << "Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail);\n";
     const std::string connectHead = "  static Lumo::Base::SignalHandlerId connect(";
     const std::string connectPad(connectHead.size(), ' ');
+    // The descriptor's connections are named for the descriptor's function
+    // the program called, in the report of an exception that leaves them.
+    const auto connectorConstant = [&](const std::string& function) {
+      return "Lumo::Base::SignalConnector{" + Text::quote(signal.name) + ", " + Text::quote(info + "::" + function) + "}";
+    };
+    h << "  static constexpr Lumo::Base::SignalConnector byConnect = " << connectorConstant("connect") << ";\n";
+    h << "  static constexpr Lumo::Base::SignalConnector byAttachHandler = " << connectorConstant("attachHandler")
+      << ";\n";
     h << connectHead << "const " << owner << "& object, EmitterHandlerType handler,\n"
-      << connectPad << "Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail) {\n";
-    h << "    return connectCell(object, newCell(std::move(handler)), Lumo::Base::CellOwnership::Own, mode, detail);\n";
+      << connectPad << "Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail,\n"
+      << connectPad << "const Lumo::Base::SignalConnector& connector = byConnect) {\n";
+    h << "    return connectCell(object, Lumo::Base::nameHandlerCell(newCell(std::move(handler)), connector),\n"
+      << "                       Lumo::Base::CellOwnership::Own, mode, detail);\n";
     h << "  }\n";
     const std::string attachHead = "  static Lumo::Base::SignalHandlerId attachHandler(";
     const std::string attachPad(attachHead.size(), ' ');
     h << "  template <" << isOwner << " O>\n";
     h << attachHead << "const O& object, std::type_identity_t<" << explicitForm << "> handler,\n"
       << attachPad << "Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail) {\n";
-    h << "    return connect(object, Lumo::Base::emitterAs<O, EmitterHandlerType>(std::move(handler)), mode, detail);\n";
+    h << "    return connect(object, Lumo::Base::emitterAs<O, EmitterHandlerType>(std::move(handler)), mode, detail,\n"
+      << "                   byAttachHandler);\n";
     h << "  }\n";
     h << "  static const Lumo::Base::ResolvedSymbolInfo& signalDocRecord();\n};\n";
     s << Records::docRecordDefinition(
@@ -234,9 +245,12 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
       h << "    static_assert(Lumo::Base::HandlerFor<H, O, " << info << "::EmitterHandlerType>,\n"
         << "                  " << Text::quote(connector + base + " takes a handler " + handlerForms) << ");\n";
       h << "  }\n";
+      // What the report of an exception that leaves the handler names.
+      h << "  static constexpr Lumo::Base::SignalConnector lumo_connector{" << Text::quote(signal.name) << ", "
+        << Text::quote(connector + base) << "};\n";
       h << returnHead << "object, std::forward<H>(handler),\n"
         << std::string(returnHead.size(), ' ') << "Lumo::Base::SignalConnect" << mode << ", " << detailArgument
-        << ");\n}\n";
+        << ", lumo_connector);\n}\n";
     }
     h << "\n";
 

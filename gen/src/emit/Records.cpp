@@ -121,6 +121,7 @@ void wrapperClass(const BoundRecord& r, UnitText& text) {
                     << ";\n\n";
   text.classMembers << Types::deletedDefaultConstructor(r.type);
   text.classMembers << "  explicit " << r.type << "(Lumo::Base::ManagedPtr pointer) noexcept : Wrapper(std::move(pointer)) {}\n";
+  text.classMembers << Types::referenceCountedMember(*r.record);
   switch (r.kind) {
     case Kind::Boxed:
       text.classMembers << "\n  // The GType of " << r.cType << ", asked of GTK on every call.\n";

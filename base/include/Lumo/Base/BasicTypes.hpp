@@ -24,6 +24,8 @@
 //   handOverObject / handOverBoxed   (hand-over of a handler's result: C gets a
 //                                     reference or copy, the wrapper stays valid)
 //   unsafeCastTo, unsafeManagedPtrCastPtr / GetPtr, withManagedPtr, touchManagedPtr
+//   (the pointer accessors refuse, at compile time, a temporary that owns its
+//   value alone: OwnsItsValueAlone)
 #pragma once
 
 #include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
@@ -132,9 +134,45 @@ concept CallocPtr = BoxedPtr<W> && requires {
   { W::zeroAllocation() } -> std::same_as<typename W::CType*>;
 };
 
+// A record wrapper whose copies share one value GTK counts references of
+// (the GIR gives the record a `ref` method): whoever holds the value keeps
+// it, as for an object.
+template <class W>
+concept ReferenceCountedRecord = requires {
+  requires W::referenceCounted;
+};
+
+// A value held in place by its wrapper (the runtime's GValue): the wrapper is
+// the value.
+template <class W>
+concept HeldInPlace = requires {
+  requires W::heldInPlace;
+};
+
+// A wrapper that owns its value alone: a record copied, not shared, by a copy
+// of the wrapper (a boxed value returned by copy, a plain record), and a
+// value held in place. The value goes with the last wrapper over it, so a
+// temporary's goes at the end of the statement that made it. Objects and
+// reference-counted records are not: GTK keeps them while it holds them.
+template <class W>
+concept OwnsItsValueAlone =
+    HeldInPlace<W> || (ManagedPtrNewtype<W> && (W::kind == WrapperKind::Boxed || W::kind == WrapperKind::Plain) &&
+                       !ReferenceCountedRecord<W>);
+
+// A temporary wrapper that owns its value alone: a C pointer taken from it
+// would point at freed memory from the next statement on.
+template <class W>
+concept TemporaryOwningItsValue = !std::is_lvalue_reference_v<W> && OwnsItsValueAlone<std::remove_cvref_t<W>>;
+
+namespace detail {
+template <class W>
+inline constexpr bool pointerIntoTemporary = false;
+}  // namespace detail
+
 // The C pointer of a wrapper, typed, for a call made by `operation`. Takes no
 // reference: the wrapper keeps the value alive for the call. The location is
-// taken by value, so that only a failure makes it.
+// taken by value, so that only a failure makes it. A temporary that owns its
+// value alone is refused (below): its value is freed with it.
 template <ManagedPtrNewtype W>
 [[gnu::always_inline]] inline typename W::CType* unsafeManagedPtrCastPtr(
     const W& wrapper, std::string_view operation = "unsafeManagedPtrCastPtr",
@@ -145,6 +183,28 @@ template <ManagedPtrNewtype W>
 typename W::CType* unsafeManagedPtrGetPtr(const W& wrapper, std::string_view operation = "unsafeManagedPtrGetPtr",
                                           const std::source_location& where = std::source_location::current()) {
   return unsafeManagedPtrCastPtr(wrapper, operation, where);
+}
+
+// The pointer accessors given a temporary that owns its value alone: a
+// compile-time refusal, as the pointer would outlive the value. Named, the
+// wrapper keeps the value as long as its name lives.
+template <class W, class... Rest>
+  requires TemporaryOwningItsValue<W>
+typename std::remove_cvref_t<W>::CType* unsafeManagedPtrCastPtr(W&&, Rest&&...) {
+  static_assert(detail::pointerIntoTemporary<W>,
+                "unsafeManagedPtrCastPtr takes a named wrapper here: this temporary owns its value alone, which is "
+                "freed with it at the end of the statement; name the wrapper first (const auto value = ...;) and take "
+                "the pointer of the name");
+  return nullptr;
+}
+template <class W, class... Rest>
+  requires TemporaryOwningItsValue<W>
+typename std::remove_cvref_t<W>::CType* unsafeManagedPtrGetPtr(W&&, Rest&&...) {
+  static_assert(detail::pointerIntoTemporary<W>,
+                "unsafeManagedPtrGetPtr takes a named wrapper here: this temporary owns its value alone, which is "
+                "freed with it at the end of the statement; name the wrapper first (const auto value = ...;) and take "
+                "the pointer of the name");
+  return nullptr;
 }
 
 namespace detail {

@@ -14,7 +14,8 @@
 //                                  literal or a char array makes a text) /
 //                                  its value as a T; a type with no form
 //                                  stops the compilation naming the forms
-//   unsafeManagedPtrCastPtr(v)     the C GValue of v, for a call
+//   unsafeManagedPtrCastPtr(v)     the C GValue of v, for a call (a named
+//                                  GValue: a temporary's does not compile)
 //   callerBlock(values)            the values (a vector or a braced list) as
 //                                  a C array, without a copy
 //   set_object / get_object        store (own reference) / read (borrowed)
@@ -80,9 +81,21 @@ class GValue {
     if (value_.g_type != G_TYPE_INVALID) g_value_unset(&value_);
   }
 
+  // The wrapper is the value: a temporary's C value goes with it at the end
+  // of the statement, so its pointer accessors take a named GValue only.
+  static constexpr bool heldInPlace = true;
+
   // The C value, for a call that reads it or fills it (GTK's getters fill a
-  // value the caller passes as const).
-  ::GValue* cValue() const noexcept { return &value_; }
+  // value the caller passes as const). A temporary's is refused (below).
+  ::GValue* cValue() const& noexcept { return &value_; }
+  template <class Self = GValue>
+  ::GValue* cValue() const&& noexcept {
+    static_assert(detail::pointerIntoTemporary<Self>,
+                  "cValue takes a named GValue: this temporary holds its value in place, which is unset with it at "
+                  "the end of the statement; name the GValue first (const auto value = ...;) and take the pointer of "
+                  "the name");
+    return nullptr;
+  }
   // The type the value holds (G_TYPE_INVALID for an unset value).
   ::GType valueType(std::string_view = "GValue") const noexcept { return value_.g_type; }
 
@@ -97,7 +110,8 @@ static_assert(sizeof(GValue) == sizeof(::GValue) && alignof(GValue) == alignof(:
                   std::is_standard_layout_v<GValue>,
               "a vector of GValues is passed to GTK as a C array");
 
-// The C value of `value`, as for a wrapper.
+// The C value of `value`, as for a wrapper; a temporary GValue is refused,
+// as a temporary record wrapper is (Lumo/Base/BasicTypes.hpp).
 inline ::GValue* unsafeManagedPtrCastPtr(const GValue& value, std::string_view = "unsafeManagedPtrCastPtr",
                                          const std::source_location& = std::source_location::current()) noexcept {
   return value.cValue();

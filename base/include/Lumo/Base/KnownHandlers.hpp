@@ -78,7 +78,10 @@ inline void leaveHandlerRun(const HandlerRun& run) noexcept { detail::runningRun
 
 template <class Handler>
 void* cellOfItsOwn(void* shared) {
-  return newHandlerCell(static_cast<const detail::HandlerCell<Handler>*>(shared)->handler);
+  const auto* from = static_cast<const detail::HandlerCell<Handler>*>(shared);
+  detail::HandlerCell<Handler>* own = newHandlerCell(from->handler);
+  own->connector = from->connector;
+  return own;
 }
 
 }  // namespace Lumo::Base

@@ -51,7 +51,10 @@
 // An exception that leaves a handler never unwinds into C: the entry point
 // hands it to uncaughtInCallback, which reports it on stderr (the entry
 // point's symbol, the exception, its call chain) and ends the program through
-// the installed policy (default std::abort). A policy may not return.
+// the installed policy (default std::abort). A policy may not return. The
+// report of a signal's handler leads with the signal and the connector the
+// program connected it with, then the exception, then the entry point:
+//   app: "clicked" handler connected by onButtonClicked: labelSetText: ... (Lumo::Base::Error, uncaught in C callback ...)
 #pragma once
 
 #include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
@@ -85,6 +88,14 @@ using CallbackExceptionPolicy = void (*)(std::string_view site, std::exception_p
 // Replaces the default ending (std::abort); std::abort still follows if the
 // policy returns.
 void setCallbackExceptionPolicy(CallbackExceptionPolicy policy) noexcept;
+
+namespace detail {
+// The same report led by what the program made the callback with (a
+// signal's handler and its connector, a closure and its maker), the entry
+// point's name after the exception.
+[[noreturn]] void uncaughtWithLead(std::string_view lead, std::string_view site,
+                                   std::exception_ptr exception) noexcept;
+}
 
 void safeFreeFunPtr(void* fp) noexcept;
 extern "C" void safeFreeFunPtrPtr(gpointer fp) noexcept;

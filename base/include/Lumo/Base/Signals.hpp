@@ -17,13 +17,19 @@
 // signal's name is parsed once, by GLib, which reports an unknown one as a
 // warning before Error is raised; a detail is checked first, as above.
 //
-//   connectHandler<Info, O>(object, handler, mode, detail)
+//   connectHandler<Info, O>(object, handler, mode, detail, connector)
 // what the generated connectors run: the handler in the signal's emitter
 // form, in a cell of its own (Info::newCell) that the connection releases;
 // a handler that holds nothing (a lambda without captures) shares one cell,
 // made at its first connection and kept for the program's run, with every
-// connection of its type on an O, so that its connections need no cell and
-// no destroy notification of their own.
+// connection of its type on an O through the same connector, so that its
+// connections need no cell and no destroy notification of their own.
+// `connector` names the signal and the connector the program called, for the
+// report of an exception that leaves the handler (Runtime.hpp); it is a
+// constant of the connector's, whose address the cell keeps.
+//
+//   nameHandlerCell(cell, connector)
+// the same naming for a cell a descriptor's `connect` makes.
 //
 // Handlers with or without the emitter:
 //   HandlerFor<H, O, EmitterForm>     H is invocable as h(args...) or h(self, args...),
@@ -63,6 +69,17 @@ using SignalHandlerId = ::gulong;
 // or shares one that is never released.
 enum class CellOwnership { Own, Shared };
 
+// What the program connected a handler with: the signal's name ("row-changed")
+// and the connector's ("onTreeModelRowChanged"). Constants of the generated
+// connectors; a cell keeps the address.
+struct SignalConnector {
+  const char* signal;
+  const char* connector;
+};
+
+// Names the connection a cell is made for; gives the cell.
+void* nameHandlerCell(void* cell, const SignalConnector& connector) noexcept;
+
 namespace detail {
 SignalHandlerId connectSignal(const ManagedPtr& object, const GivenName& signal, void* fp, SignalConnectMode mode,
                               std::optional<std::string_view> detail);
@@ -77,6 +94,9 @@ SignalHandlerId connectSignalCell(const ManagedPtr& object, const char* signal, 
 // Marks a new cell as shared by every connection of its handler type: never
 // released, and not counted among the live ones.
 void* shareHandlerCell(void* cell) noexcept;
+// Names the signal a C function pointer is connected to, for the report of
+// an exception that leaves its handler.
+void nameFunPtrConnection(void* fp, std::string_view signal) noexcept;
 }
 
 // Told of each handler id the runtime's connections get from GLib, on the
@@ -193,15 +213,27 @@ concept CellOfItsOwn = requires { requires Info::cellOfItsOwn; };
 
 template <class Info, class O, class H>
 SignalHandlerId connectHandler(const O& object, H&& handler, SignalConnectMode mode,
-                               std::optional<std::string_view> detail) {
+                               std::optional<std::string_view> detail, const SignalConnector& connector) {
   using Form = typename Info::EmitterHandlerType;
   if constexpr (HoldsNothing<std::decay_t<H>> && !CellOfItsOwn<Info>) {
-    static void* const cell = detail::shareHandlerCell(Info::newCell(withEmitter<O, Form>(std::forward<H>(handler))));
-    return Info::connectCell(object, cell, CellOwnership::Shared, mode, detail);
-  } else {
-    return Info::connectCell(object, Info::newCell(withEmitter<O, Form>(std::forward<H>(handler))), CellOwnership::Own,
-                             mode, detail);
+    struct Shared {
+      void* cell;
+      const SignalConnector* connector;
+    };
+    // Made by the first connector that connects a handler of this type: one
+    // of another connector (a template of the program's that calls both
+    // `on` and `after` with one handler) runs from a cell of its own, named
+    // for it.
+    static const Shared shared{
+        detail::shareHandlerCell(
+            nameHandlerCell(Info::newCell(withEmitter<O, Form>(std::forward<H>(handler))), connector)),
+        &connector};
+    if (shared.connector == &connector) [[likely]] {
+      return Info::connectCell(object, shared.cell, CellOwnership::Shared, mode, detail);
+    }
   }
+  return Info::connectCell(object, nameHandlerCell(Info::newCell(withEmitter<O, Form>(std::forward<H>(handler))), connector),
+                           CellOwnership::Own, mode, detail);
 }
 
 }  // namespace Lumo::Base

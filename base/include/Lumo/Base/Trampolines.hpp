@@ -45,6 +45,8 @@ namespace Lumo::Base {
 // slot, argument vector (entry i points at C argument i), handle.
 using EntryPoint = void (*)(ffi_cif*, void* result, void** arguments, void* handle);
 
+struct SignalConnector;  // Signals.hpp
+
 // A run of a handler cell (the user data of the handler's connection), and
 // the run of a cell it is nested in on the same thread, or nullptr.
 struct HandlerRun {
@@ -91,6 +93,11 @@ class TypedFunPtrRecord final : public FunPtrRecord {
 
 void* bindFunPtr(std::unique_ptr<FunPtrRecord> record, EntryPoint entry, std::string_view signature,
                  ffi_type* result, ffi_type* const* arguments, unsigned count);
+
+// uncaughtInCallback for the exception being handled in the run of the
+// pointer whose handle is `handle`: the report of one connected to a signal
+// (connectSignalFunPtr) leads with the signal.
+[[noreturn]] void uncaughtInEntry(std::string_view site, const void* handle) noexcept;
 
 // Holds a record for one run: the record stays alive, and a release asked
 // for meanwhile retires it when the run ends (Runtime.hpp).
@@ -142,7 +149,7 @@ struct Entry<R (*)(A...)> {
         invoke(static_cast<TypedFunPtrRecord<Fp>&>(scope.record()).handler, arguments,
                std::index_sequence_for<A...>{});
       } catch (...) {
-        uncaughtInCallback(site, std::current_exception());
+        uncaughtInEntry(site, handle);
       }
     } else {
       R value{};
@@ -152,7 +159,7 @@ struct Entry<R (*)(A...)> {
           value = invoke(static_cast<TypedFunPtrRecord<Fp>&>(scope.record()).handler, arguments,
                          std::index_sequence_for<A...>{});
         } catch (...) {
-          uncaughtInCallback(site, std::current_exception());
+          uncaughtInEntry(site, handle);
         }
       }
       // Written only once the run has finished and its record is let go.
@@ -186,6 +193,9 @@ class HandlerCellBase {
   // is never released, and its runs keep no count (they may run on several
   // threads at once).
   bool shared = false;
+  // The signal and the connector a signal's handler was connected with, for
+  // the report of an exception that leaves it; none for other cells.
+  const SignalConnector* connector = nullptr;
 };
 
 template <class Handler>
@@ -212,8 +222,9 @@ std::size_t outstandingCells() noexcept;
 
 [[noreturn]] void rejectCellCall(std::string_view site) noexcept;
 // uncaughtInCallback for the exception being handled: a cell's run keeps no
-// exception pointer of its own, nor the registers to reach it.
-[[noreturn]] void uncaughtInCell(std::string_view site) noexcept;
+// exception pointer of its own, nor the registers to reach it. The report of
+// a signal's handler leads with the signal and the connector its cell names.
+[[noreturn]] void uncaughtInCell(std::string_view site, const void* cell) noexcept;
 void retireHandlerCell(HandlerCellBase* cell) noexcept;
 // Calls `then(thing)` once the C call that runs the calling code has
 // returned: at the end of the binding's operation that made it (the newest
@@ -283,7 +294,7 @@ auto runHandlerCell(std::string_view site, void* cell, A... arguments) noexcept 
   try {
     return static_cast<detail::HandlerCell<typename detail::CellHandlerOf<T>::type>*>(cell)->handler(arguments...);
   } catch (...) {
-    detail::uncaughtInCell(site);
+    detail::uncaughtInCell(site, cell);
   }
 }
 
