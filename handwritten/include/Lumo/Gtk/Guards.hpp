@@ -270,7 +270,12 @@ struct Touch {
                  // nullptr: the top level): beside `iter` (a GtkTreeIter), after it
                  // for `number` 1 and before it for 0, or with none at place `number`
                  // of that level (past its last row for `pastLast` or beyond)
+    Reordering,  // moves rows of `model` (nullptr: the call's receiver) among their
+                 // siblings: those beside `iter` (a GtkTreeIter; none: the top level)
+                 // by a move (`number` moveOf) or a swap (swapOf), or those of every
+                 // level by a sort (sortOf)
   };
+  static constexpr unsigned moveOf = 0, swapOf = 1, sortOf = 2;
   static constexpr unsigned pastLast = ~0u;
   Kind kind = Kind::Everything;
   unsigned number = 0;
@@ -700,9 +705,13 @@ struct NamedValue {
   const ::GValue* value;
 };
 Touch touchingProperty(const void* object, const void* named, long);
-// Two rows of a list store swapped (GtkTreeIters): GTK returns at once for
-// a row and itself, and moves two rows.
+// Two rows of a store swapped (GtkTreeIters): GTK returns at once for a
+// row and itself, and moves two rows.
 Touch touchingSwap(const void* a, const void* b, long);
+// A store's row (a GtkTreeIter) moved among its siblings.
+Touch touchingMove(const void* row, const void*, long);
+// A list store's rows put in a new order.
+Touch touchingReorder(const void*, const void*, long);
 // A sortable sorted by `column` in an order (an int, given by address):
 // GTK returns at once for the column and order it sorts by now.
 Touch touchingSortColumn(const void* sortable, const void* order, long column);
