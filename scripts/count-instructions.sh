@@ -161,8 +161,10 @@
 #   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="builder-expansion-1000 builder-deletion-1000"
 # A handler of a store's "row-changed", bound as those of the view
 # (store-handlers-N: N handlers of a list store's one row, which a call
-# writes in C):
+# writes in C; store-model-handlers-N: N taking the model, the path and the
+# row, as a program's mostly do, each within 474 over C's):
 #   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="store-handlers-1000 activation-handlers-1000"
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="store-model-handlers-1 store-model-handlers-100"
 # The functions of rows a program gives GTK, each call a run of the
 # library's (bench/count/FunctionCalls.hpp): a column's cell data function
 # asked of each of N rows in turn (doing nothing, or writing a cell no sort

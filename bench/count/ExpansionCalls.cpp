@@ -332,9 +332,10 @@ void handlersCalled(bool c, Heard heard, long handlers, long calls) {
 }
 
 // A list store of one row, `handlers` handlers of its "row-changed"
-// connected, each doing nothing (through the binding, or in C). A call
-// writes the row's text through C, as a C part of the program does.
-void storeHandlersCalled(bool c, long handlers, long calls) {
+// connected, each doing nothing (through the binding, or in C; `model`:
+// taking the model too, as a program's handler mostly does). A call writes
+// the row's text through C, as a C part of the program does.
+void storeHandlersCalled(bool c, long handlers, long calls, bool model = false) {
   GtkListStore* store = gtk_list_store_new(1, G_TYPE_STRING);
   GtkTreeIter row;
   gtk_list_store_insert_with_values(store, &row, -1, 0, "line", -1);
@@ -343,6 +344,8 @@ void storeHandlersCalled(bool c, long handlers, long calls) {
     if (c) {
       g_signal_connect(store, "row-changed",
                        G_CALLBACK(+[](GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer) {}), nullptr);
+    } else if (model) {
+      Gtk::onTreeModelRowChanged(wrapped, [](const Gtk::TreeModel&, const Gtk::TreePath&, const Gtk::TreeIter&) {});
     } else {
       Gtk::onTreeModelRowChanged(wrapped, [](const Gtk::TreePath&, const Gtk::TreeIter&) {});
     }
@@ -391,6 +394,8 @@ bool runExpansionRow(std::string_view row, bool c, long calls) {
     handlersCalled(c, Heard::Activated, activated, calls);
   } else if (const long changed = sizeAfter(row, "store-handlers-"); changed > 0) {
     storeHandlersCalled(c, changed, calls);
+  } else if (const long changed = sizeAfter(row, "store-model-handlers-"); changed > 0) {
+    storeHandlersCalled(c, changed, calls, true);
   } else {
     return false;
   }

@@ -10,23 +10,6 @@ namespace LumoGen::Guards {
 
 namespace {
 
-// An operation GTK cannot run on a receiver from inside the run of one of
-// `runs` on it when it frees, moves or replaces what the run stands on:
-// `touch` (a maker of Guards::Touch and its operands) says what it does,
-// none for everything the run walks.
-Guard refusedInside(const std::string& identifier, std::vector<std::string> runs, const std::string& rule = "re-entry",
-                    std::vector<Operand> touch = {}) {
-  Guard guard{identifier, rule, "-", "RunningCall", {pointer("self", "GObject")}, Placement::Extent};
-  guard.inside = std::move(runs);
-  guard.touch = std::move(touch);
-  return guard;
-}
-
-// What operations touch of what runs stand on.
-std::vector<Operand> touching(const std::string& maker, Operand first, Operand second = literal("nullptr"),
-                              Operand number = literal("0")) {
-  return {literal("Guards::" + maker), std::move(first), std::move(second), std::move(number)};
-}
 std::vector<Operand> rowOfSelf(const std::string& argument, const std::string& cType) {
   return touching(cType == "GtkTreePath" ? "touchingPath" : "touchingRow", pointer("self", "GtkTreeModel"),
                   pointer(argument, cType));
@@ -167,14 +150,18 @@ void addHandlerReentries(std::vector<Guard>& table) {
   const std::vector<std::string> listRemovals = {selectedForeach,         unselectPath, "gtk_list_store_clear",
                                                  "gtk_list_store_remove", dataDelete,   foreach};
   refused("gtk_list_store_remove", listRemovals, rowOfSelf("iter", "GtkTreeIter"));
-  // (A list store's moves tell a reordering even of a row before or after
+  // (A store's moves tell a reordering even of a row before or after
   // itself; GTK returns at once only from a swap of a row with itself and
-  // from the sort column and order the sortable has.)
-  for (const char* reordering : {"gtk_list_store_move_after", "gtk_list_store_move_before", "gtk_list_store_reorder"}) {
-    refused(reordering, {selectedForeach});
+  // from the sort column and order the sortable has. Whether the icon view
+  // hears the reordering is the chain of models it shows: ShownOrder.cpp.)
+  for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
+    for (const char* move : {"_move_after", "_move_before"}) {
+      refused(store + move, {selectedForeach}, touching("touchingMove", pointer("iter", "GtkTreeIter")));
+    }
+    refused(store + "_swap", {selectedForeach},
+            touching("touchingSwap", pointer("a", "GtkTreeIter"), pointer("b", "GtkTreeIter")));
   }
-  refused("gtk_list_store_swap", {selectedForeach},
-          touching("touchingSwap", pointer("a", "GtkTreeIter"), pointer("b", "GtkTreeIter")));
+  refused("gtk_list_store_reorder", {selectedForeach}, touching("touchingReorder", literal("nullptr")));
   refused("gtk_tree_sortable_set_sort_column_id", {selectedForeach},
           touching("touchingSortColumn", pointer("self", "GObject"), call("Guards::addressOf", {enumeration("order")}),
                    value("sort_column_id")));

@@ -79,6 +79,18 @@ bool sortedPlaceOf(GtkTreeModel* store, const StoreCells& cells, int& index);
 // (SortedPlaces.cpp).
 bool writeMovesRow(GtkTreeModel* store, const StoreCells& cells, bool alone);
 
+// Whether writing `cells` of a top-level row of a list or a tree store
+// sorted by a column moves the row, written to the column it sorts by
+// (SortedPlaces.cpp).
+bool writeMovesStoreRow(GtkTreeModel* store, const StoreCells& cells);
+
+// Whether writing `cells` of a top-level row of the store under `sort`, a
+// sort model sorted by a column and over the store itself, moves the row
+// among the sort model's rows, as it sorts a row its child tells changed
+// anew (SortedPlaces.cpp). Its top level is read as it holds it: a view
+// shows it, and it has built it.
+bool writeMovesSortedRow(GtkTreeModel* sort, const StoreCells& cells);
+
 }  // namespace Lumo::Gtk::Guards::Changes
 
 #pragma GCC visibility pop

@@ -420,9 +420,8 @@ bool removesNewRow(GtkTreeModel* store, StoreChange change, const GtkTreeIter* r
 // search looking at each kept view would. The new row's told index is read
 // by a later change as by this one: the write leaves it where it is.
 template <class YetToHear>
-bool takesWrite(GtkTreeModel* store, StoreChange change, const void* other, const YetToHear& yetToHear) {
-  if ((change != StoreChange::CellWrite && change != StoreChange::CellsWrite) || other == nullptr ||
-      writeMovesRow(store, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite)) {
+bool takesWrite(GtkTreeModel* store, StoreChange change, const void* other, bool moves, const YetToHear& yetToHear) {
+  if ((change != StoreChange::CellWrite && change != StoreChange::CellsWrite) || other == nullptr || moves) {
     return false;
   }
   const Listeners::Found& listening = Listeners::ofForTaking(G_OBJECT(store));
@@ -434,6 +433,13 @@ bool takesWrite(GtkTreeModel* store, StoreChange change, const void* other, cons
 }
 
 }  // namespace
+
+bool insertionHearers(::GObject* store, Hearers& hearers) {
+  Hearing hearing;
+  if (!hearingNow(store, hearing)) return false;
+  hearers = hearersOf(*hearing.insertion, hearing.running);
+  return true;
+}
 
 bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                                 const void* other, int position) {
@@ -450,20 +456,30 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   const Hearers hearers = hearersOf(*insertion, running);
   const auto yetToHear = [&hearers](gulong handler) { return Changes::yetToHear(hearers, handler); };
   auto* model = GTK_TREE_MODEL(store);
-  if (takesWrite(model, change, other, yetToHear)) return true;
+  // Whether a write moves its row, asked once.
+  const bool write = (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) && other != nullptr;
+  const bool moves =
+      write && writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite);
+  if (takesWrite(model, change, other, moves, yetToHear)) return true;
   // Every listener connected before the running handler has heard.
   const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
   if (unheardFound == nullptr) return true;
   const Listeners::Found& listening = *unheardFound;
   // The search keeps tree and icon views, combo boxes, filters and sort
   // models alone, each of a kind judged.
+  Hearers removed;
+  const bool removing = removalHearers(store, removed);
+  const auto judged = [&](const Listeners::Heard& listener) {
+    return yetToHear(listener.handler) &&
+           !(removing && Changes::yetToHear(removed, listener) && kindOf(listener.listener) == Listener::IconView);
+  };
   std::vector<::GObject*> unheard;
   for (const Listeners::Heard& listener : listening.listeners) {
-    if (yetToHear(listener.handler)) unheard.push_back(listener.listener);
+    if (judged(listener)) unheard.push_back(listener.listener);
   }
   std::vector<::GObject*> unshown;
   for (const Listeners::Heard& model : listening.unshown) {
-    if (yetToHear(model.handler)) unshown.push_back(model.listener);
+    if (judged(model)) unshown.push_back(model.listener);
   }
   const std::vector<::GObject*>& found = listening.objects;
   // GTK tells every handler the same path, fixed when the row went in: read
@@ -483,7 +499,10 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   const bool under = gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(added));
   heard.held = levelUnder(model, under ? &parent : nullptr, heard.place) - 1;
   heard.place.index = insertion->newRowToldAt();
-  if (heard.place.level == nullptr || !isRowOf(model, static_cast<const GtkTreeIter*>(row))) return true;
+  // The new row, by its node and stamp, was found the store's above.
+  const auto* changed = static_cast<const GtkTreeIter*>(row);
+  const bool newRow = sameRow(added, row) && changed->stamp == added->stamp;
+  if (heard.place.level == nullptr || (!newRow && !isRowOf(model, changed))) return true;
   if (change == StoreChange::ToldRemoval) {
     GtkTreeIter next;
     if (movesToldOn(model, hearing, row, next)) {
@@ -514,7 +533,7 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
         refuse(operation, Listener::Filter);
       }
     }
-    if (!writeMovesRow(model, cells, change == StoreChange::CellWrite)) return true;
+    if (!moves) return true;
     change = StoreChange::Reordering;
     other = nullptr;
   }

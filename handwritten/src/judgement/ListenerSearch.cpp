@@ -430,6 +430,11 @@ struct Record {
   gulong count = 0;      // GLib's count of handlers at the last check
   bool stale = true;     // to be searched among every view walked
   bool changed = false;  // to be searched again among the objects kept
+  // The judgement of a change that last checked the record (0: none), and
+  // whether it asked of every kept view: nothing of the program's runs
+  // between its checks, which then find what its first found.
+  unsigned long checkedIn = 0;
+  bool viewsAskedIn = false;
 
   bool keeps(::GObject* object) const { return keptAt.contains(object); }
 };
@@ -782,6 +787,18 @@ bool movesSeen() {
 // store's last check (see ofForTaking).
 const Listeners::Found& checked(::GObject* store, bool viewsAsked) {
   Record& record = recordOf(store);
+  const unsigned long judging = Listeners::judgementUnderWay;
+  if (judging != 0 && record.checkedIn == judging) {
+    // Checked in this judgement: no id was issued since, and only the kept
+    // views are left to look at, where this check asks them first.
+    if (viewsAsked && !std::exchange(record.viewsAskedIn, true) && keptViewsMoved(record)) {
+      record.changed = true;
+      searchKept(store, record);
+    }
+    return record.found;
+  }
+  record.checkedIn = judging;
+  record.viewsAskedIn = viewsAsked;
   const gulong last = std::exchange(record.count, readings().read());
   const bool counted = movesSeen();
   if (!counted || record.stale) {
@@ -799,6 +816,9 @@ const Listeners::Found& checked(::GObject* store, bool viewsAsked) {
 }
 
 }  // namespace
+
+constinit thread_local unsigned long Listeners::judgementUnderWay __attribute__((tls_model("initial-exec"))) = 0;
+constinit std::atomic<unsigned long> Listeners::judgementsMade{0};
 
 const Listeners::Found& Listeners::of(::GObject* store) { return checked(store, true); }
 

@@ -3,6 +3,7 @@
 
 #include <glib-object.h>
 
+#include <atomic>
 #include <vector>
 
 namespace Lumo::Gtk::Guards::Listeners {
@@ -36,6 +37,31 @@ struct Found {
   std::vector<::GObject*> objects;
   // The highest id among the listeners' handlers (0: no listener).
   gulong latest = 0;
+};
+
+// The judgement of a store's change under way on this thread, numbered
+// (0: none): the checks of `of` and `ofForTaking` it makes find what its
+// first check of the store found, reading GLib's count of handlers once (a
+// reading connects a handler and disconnects it). Nothing of the program
+// runs inside one judgement.
+extern constinit thread_local unsigned long judgementUnderWay
+    __attribute__((tls_model("initial-exec"), visibility("hidden")));
+
+// Numbered from one count of every thread's, which leaves the per-thread
+// words their one word.
+extern std::atomic<unsigned long> judgementsMade __attribute__((visibility("hidden")));
+
+class Judging {
+ public:
+  Judging() noexcept : outer_(judgementUnderWay) {
+    judgementUnderWay = judgementsMade.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  ~Judging() { judgementUnderWay = outer_; }
+  Judging(const Judging&) = delete;
+  Judging& operator=(const Judging&) = delete;
+
+ private:
+  unsigned long outer_;
 };
 
 // What a search of `store`'s listeners finds now: searched once, and kept

@@ -24,6 +24,13 @@ guint rowDeleted() {
   return signal;
 }
 
+// Whether `listener` is an icon view yet to hear of a store's insertion made
+// inside the removal, whose "row-inserted" runs the program's code now
+// (see bothUnheardIconView).
+bool yetToHearInsertion(bool inserting, const Hearers& inserted, const Listeners::Heard& listener) {
+  return inserting && yetToHear(inserted, listener) && kindOf(listener.listener) == Listener::IconView;
+}
+
 // A store's removal whose "row-deleted" runs a handler of the program's
 // now, and the store's handler that runs: the program's own, or the one of
 // the listener whose own signal, emitted as it hears the removal (a combo
@@ -47,18 +54,28 @@ struct RemovalHeard {
 // after run once every listener has heard): told by GLib's note of the
 // emission under way on the store and by the connection the binding made
 // for the handler cell that runs, the outermost since the removal began.
-// A handler connected otherwise (in C) is not told apart: taken, as C does.
+// GLib notes only the innermost emission on the store: one begun inside
+// the handler (a write's "row-changed", whose handler keeps the list in
+// order; an insertion's "row-inserted") hides the removal's, which is then
+// read from what the handler's first change judged found, the handler it
+// noted (RunningCall::noteHeardBy). A handler connected otherwise (in C),
+// or one whose first change of the store was made in C, is not told apart:
+// taken, as C does.
 bool removalHeardNow(::GObject* store, RemovalHeard& heard) {
   if (store == nullptr || !GTK_IS_TREE_MODEL(store)) return false;
   // The stack is asked first: GLib finds the store's emission by a search
   // of every emission under way on the thread.
-  heard.removal = Runs::innermostOnModel(store);
-  if (heard.removal == nullptr ||
-      !Runs::listed(heard.removal->cIdentifier(), {"gtk_list_store_remove", "gtk_tree_store_remove"})) {
-    return false;
+  const RunningCall* innermost = Runs::innermostOnModel(store);
+  heard.removal = innermost;
+  for (; heard.removal != nullptr; heard.removal = heard.removal->outerReader()) {
+    if (heard.removal->receiver() != store) continue;
+    if (Runs::listed(heard.removal->cIdentifier(), {"gtk_list_store_remove", "gtk_tree_store_remove"})) break;
   }
+  if (heard.removal == nullptr) return false;
   const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
-  if (hint == nullptr || hint->signal_id != rowDeleted() || (hint->run_type & G_SIGNAL_RUN_LAST) != 0) return false;
+  const bool told = heard.removal == innermost && hint != nullptr && hint->signal_id == rowDeleted();
+  if (told && (hint->run_type & G_SIGNAL_RUN_LAST) != 0) return false;
+  if (!told && heard.removal->heardBy() == 0) return false;
   const Lumo::Base::HandlerRun* emitted = nullptr;
   for (const Lumo::Base::HandlerRun* run = Lumo::Base::runningHandlerRun();
        run != nullptr && run != heard.removal->callerRun(); run = run->outer) {
@@ -69,8 +86,10 @@ bool removalHeardNow(::GObject* store, RemovalHeard& heard) {
   if (connection.instance == nullptr) return false;
   if (connection.instance == store) {
     heard.running = connection.id;
-    return heard.running != 0;
+    if (told) heard.removal->noteHeardBy(heard.running);
+    return heard.running != 0 && heard.removal->heardBy() == heard.running;
   }
+  if (!told) return false;
   // A listener's own signal: its handler of the store runs now, and those
   // connected before it have heard.
   ::GObject* listener = listenerOf(static_cast<::GObject*>(const_cast<void*>(connection.instance)));
@@ -193,8 +212,10 @@ void refuseWriteTellingRemoved(std::string_view operation, ::GObject* store, Gtk
   const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
   if (unheardFound == nullptr) return;
   const Listeners::Found& listening = *unheardFound;
+  Hearers inserted;
+  const bool inserting = insertionHearers(store, inserted);
   for (const Listeners::Heard& listener : listening.listeners) {
-    if (!yetToHear(hearers, listener)) continue;
+    if (!yetToHear(hearers, listener) || yetToHearInsertion(inserting, inserted, listener)) continue;
     const Listener kind = kindOf(listener.listener);
     if ((kind == Listener::Filter || kind == Listener::Sort) && !underVirtualRoot(listener.listener) &&
         filteredBy(listener.listener, listening.objects)) {
@@ -204,6 +225,13 @@ void refuseWriteTellingRemoved(std::string_view operation, ::GObject* store, Gtk
 }
 
 }  // namespace
+
+bool removalHearers(::GObject* store, Hearers& hearers) {
+  RemovalHeard heard;
+  if (!removalHeardNow(store, heard)) return false;
+  hearers = hearersOf(*heard.removal, heard.running, heard.hearing);
+  return true;
+}
 
 // The judgement of a change made inside a removal's "row-deleted" (see
 // removalHeardNow) while a listener connected after the running handler has
@@ -246,8 +274,10 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
   const int removed = removedIndexOf(model, *heard.removal);
   if (removed < 0) return;
   const int count = gtk_tree_model_iter_n_children(model, nullptr);
+  Hearers inserted;
+  const bool inserting = insertionHearers(store, inserted);
   for (const Listeners::Heard& listener : listening.listeners) {
-    if (!yetToHear(hearers, listener)) continue;
+    if (!yetToHear(hearers, listener) || yetToHearInsertion(inserting, inserted, listener)) continue;
     const Listener kind = kindOf(listener.listener);
     if (removalBreaksUnheard(kind, listener.listener, model, change, at, removed, count, listening.objects)) {
       refuseBeforeRemovalHeard(operation, kind);

@@ -353,6 +353,18 @@ bool insertsPastBuiltRows(const RunningCall& run, const Touch& touch);
 // nullptr.
 GtkTreePath* openedByProgram(const RunningCall& walk);
 
+// What a change does to the order of an icon view's items (ShownOrder.cpp).
+
+// Whether `touch`, a Reordering of a model of `chain` (the models an icon
+// view shows, from the top: its model, then each one under it), has the
+// view told of a reordering of its top level.
+bool reordersShownItems(const std::vector<GtkTreeModel*>& chain, const Touch& touch);
+
+// Whether `touch`, a write of the cells of a row of the store at the foot of
+// `chain`, moves the row where a sorted model of the chain sorts it, and
+// the view is told of a reordering of its top level.
+bool writeReordersShownItems(const std::vector<GtkTreeModel*>& chain, const Touch& touch);
+
 // What each kind of run tells the judgement.
 
 // Whether `run` is a call of a function the program gave GTK to call from

@@ -524,8 +524,20 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       return frees(chain, touch, model, row, rowsAboveRead(run)) ||
              (collapsing(standing) && freesChildLevel(chain, touch, model, row));
     }
+    case Touch::Kind::Reordering:
+      // An icon view's walk steps along its list of items, which a
+      // reordering it hears rebuilds; other runs are judged as by a change
+      // of every row.
+      if (GTK_IS_ICON_VIEW(run.receiver())) {
+        return standing.kind != Stands::Nothing && reordersShownItems(modelsOf(run.receiver()), touch);
+      }
+      return breaks(run, Touch{Touch::Kind::Everything});
     case Touch::Kind::Cells:
       if (standing.kind == Stands::Compared) return sortMovesWritten(run, touch);
+      if (GTK_IS_ICON_VIEW(run.receiver()) && standing.kind != Stands::Nothing &&
+          writeReordersShownItems(modelsOf(run.receiver()), touch)) {
+        return true;
+      }
       return hides(run, touch);
     case Touch::Kind::Shown:
       return hides(run, touch);
@@ -703,7 +715,10 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
     if (!listed(running->cIdentifier(), runs)) continue;
     if (isOwnRun(*running) && !stillEmitting(*running)) continue;
     // What the call touches is worked out only inside a run it may break.
-    if (!made && touchOf.make != nullptr) touch = touchOf.make(touchOf.first, touchOf.second, touchOf.number);
+    if (!made && touchOf.make != nullptr) {
+      touch = touchOf.make(touchOf.first, touchOf.second, touchOf.number);
+      if (touch.kind == Touch::Kind::Reordering && touch.model == nullptr) touch.model = object;
+    }
     made = true;
     if (!concerns(*running, object, touch)) continue;
     // A walk that lent the program its own iterator refuses nothing here:

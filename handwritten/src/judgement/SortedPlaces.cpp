@@ -149,6 +149,50 @@ bool sortedPlaceOf(GtkTreeModel* store, const StoreCells& cells, int& index) {
   return search.known && !search.equal;
 }
 
+namespace {
+
+// Whether writing `cells` to `row` of `model`, sorted by `column` in
+// `sorting` with GTK's order of the column's values, moves the row, as GTK
+// sorts a changed row anew: it leaves it where it keeps its order with its
+// neighbours or equals one of them, and moves it otherwise. `alone`: the
+// row is sorted anew whichever of its cells is written.
+bool movesBeside(GtkTreeModel* model, GtkTreeIter row, int column, GtkSortType sorting, const StoreCells& cells,
+                 bool alone) {
+  const Lumo::Base::GValue* written = writtenTo(cells, column);
+  if (written == nullptr && !alone) return false;
+  ::GValue sortedBy = G_VALUE_INIT;
+  bool storable = true;
+  if (written == nullptr) gtk_tree_model_get_value(model, &row, column, &sortedBy);
+  else storable = storedAs(model, column, *written, sortedBy);
+  const auto orderBeside = [&](GtkTreeIter neighbour, bool before, int& order) {
+    const bool there = before ? gtk_tree_model_iter_previous(model, &neighbour) : gtk_tree_model_iter_next(model, &neighbour);
+    if (!there) return false;
+    ::GValue value = G_VALUE_INIT;
+    gtk_tree_model_get_value(model, &neighbour, column, &value);
+    const bool ordered = before ? compareAsGtk(&value, &sortedBy, order) : compareAsGtk(&sortedBy, &value, order);
+    g_value_unset(&value);
+    if (sorting == GTK_SORT_DESCENDING) order = -order;
+    return ordered;
+  };
+  int before = -1, after = -1;
+  const bool hasBefore = storable && orderBeside(row, true, before);
+  const bool hasAfter = storable && orderBeside(row, false, after);
+  g_value_unset(&sortedBy);
+  if (!storable) return false;
+  if ((hasBefore && before == 0) || (hasAfter && after == 0)) return false;
+  return (hasBefore && before > 0) || (hasAfter && after > 0);
+}
+
+// The column a list or a tree store, or a sort model, sorts its rows by,
+// as sortColumnOf tells it of a list store.
+bool sortedColumnOf(GtkTreeModel* model, int& column, GtkSortType& sorting) {
+  return GTK_IS_TREE_SORTABLE(model) &&
+         gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(model), &column, &sorting) && column >= 0 &&
+         column < gtk_tree_model_get_n_columns(model);
+}
+
+}  // namespace
+
 // Whether writing `cells` of a sorted list store moves their row, which GTK
 // tells as a reordering of its rows: the store sorts the row anew after a
 // write of one cell, or of several among them its sort column, and moves it
@@ -163,30 +207,38 @@ bool writeMovesRow(GtkTreeModel* store, const StoreCells& cells, bool alone) {
       !isRowOf(store, static_cast<const GtkTreeIter*>(cells.row))) {
     return false;
   }
-  const Lumo::Base::GValue* written = writtenTo(cells, column);
-  if (written == nullptr && !alone) return false;
-  GtkTreeIter row = *static_cast<const GtkTreeIter*>(cells.row);
-  ::GValue sortedBy = G_VALUE_INIT;
-  bool storable = true;
-  if (written == nullptr) gtk_tree_model_get_value(store, &row, column, &sortedBy);
-  else storable = storedAs(store, column, *written, sortedBy);
-  const auto orderBeside = [&](GtkTreeIter neighbour, bool before, int& order) {
-    const bool there = before ? gtk_tree_model_iter_previous(store, &neighbour) : gtk_tree_model_iter_next(store, &neighbour);
-    if (!there) return false;
-    ::GValue value = G_VALUE_INIT;
-    gtk_tree_model_get_value(store, &neighbour, column, &value);
-    const bool ordered = before ? compareAsGtk(&value, &sortedBy, order) : compareAsGtk(&sortedBy, &value, order);
-    g_value_unset(&value);
-    if (sorting == GTK_SORT_DESCENDING) order = -order;
-    return ordered;
-  };
-  int before = -1, after = -1;
-  const bool hasBefore = storable && orderBeside(row, true, before);
-  const bool hasAfter = storable && orderBeside(row, false, after);
-  g_value_unset(&sortedBy);
-  if (!storable) return false;
-  if ((hasBefore && before == 0) || (hasAfter && after == 0)) return false;
-  return (hasBefore && before > 0) || (hasAfter && after > 0);
+  return movesBeside(store, *static_cast<const GtkTreeIter*>(cells.row), column, sorting, cells, alone);
+}
+
+bool writeMovesStoreRow(GtkTreeModel* store, const StoreCells& cells) {
+  int column = 0;
+  GtkSortType sorting = GTK_SORT_ASCENDING;
+  if (cells.row == nullptr || !sortedColumnOf(store, column, sorting) ||
+      !isRowOf(store, static_cast<const GtkTreeIter*>(cells.row))) {
+    return false;
+  }
+  return movesBeside(store, *static_cast<const GtkTreeIter*>(cells.row), column, sorting, cells, false);
+}
+
+bool writeMovesSortedRow(GtkTreeModel* sort, const StoreCells& cells) {
+  int column = 0;
+  GtkSortType sorting = GTK_SORT_ASCENDING;
+  auto* store = GTK_IS_TREE_MODEL_SORT(sort) ? gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(sort)) : nullptr;
+  if (store == nullptr || cells.row == nullptr || !sortedColumnOf(sort, column, sorting) ||
+      !isRowOf(store, static_cast<const GtkTreeIter*>(cells.row))) {
+    return false;
+  }
+  // The sort model's row of the store's, among the top level it has built
+  // (a view shows it): each of its rows read back as the store's.
+  const void* written = static_cast<const GtkTreeIter*>(cells.row)->user_data;
+  GtkTreeIter row;
+  for (gboolean more = gtk_tree_model_iter_children(sort, &row, nullptr); more;
+       more = gtk_tree_model_iter_next(sort, &row)) {
+    GtkTreeIter child{};
+    gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(sort), &child, &row);
+    if (child.user_data == written) return movesBeside(sort, row, column, sorting, cells, false);
+  }
+  return false;
 }
 
 }  // namespace Lumo::Gtk::Guards::Changes

@@ -71,7 +71,13 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
     position = column;
   }
   Runs::findToldRows();
-  if (Changes::refuseBeforeInsertionHeard(operation, store, change, row, other, position)) return;
+  const Listeners::Judging judging;
+  // Each emission on the stack whose listeners have yet to hear: a removal's
+  // is asked inside an insertion's or a row's it holds.
+  if (Changes::refuseBeforeInsertionHeard(operation, store, change, row, other, position)) {
+    Changes::refuseBeforeRemovalHeard(operation, store, change, row, other, position);
+    return;
+  }
   Changes::refuseBeforeRemovalHeard(operation, store, change, row, other, position);
   Changes::refuseBeforeRowHeard(operation, store, change, row);
 }

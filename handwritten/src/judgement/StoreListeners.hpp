@@ -88,6 +88,19 @@ const RunningCall* insertionOn(::GObject* store);
 bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                                 const void* other, int position);
 
+// The hearers of the store's removal under way whose "row-deleted" runs a
+// handler of the binding's, further out or now (RemovalListeners.cpp), and
+// of its insertion under way whose "row-inserted" does
+// (InsertionListeners.cpp): false where none does. An icon view yet to
+// hear of both (a row put in from the removal's handler, and changed from
+// the insertion's) holds the store's rows with the removed one and without
+// the new one, as many items as the store has rows, which neither
+// judgement alone tells of: a move, a sort or a row put in there is clean
+// in C, and the two leave it out. A filter or a sort model breaks on each
+// of those there, as each judgement alone tells.
+bool removalHearers(::GObject* store, Hearers& hearers);
+bool insertionHearers(::GObject* store, Hearers& hearers);
+
 // The judgement of a change made inside a removal's "row-deleted".
 void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                               const void* other, int position);

@@ -29,7 +29,7 @@ namespace {
 // under way names none of those signals, or its handlers connected to run
 // after GTK's listeners run now (they have all heard).
 struct RowHeard {
-  const RunningCall* told = nullptr;
+  RunningCall* told = nullptr;
   gulong running = 0;
   bool toggled = false;
 };
@@ -123,6 +123,17 @@ void refuseBeforeRowHeard(std::string_view operation, ::GObject* store, StoreCha
     if (removed == nullptr || !isRowOf(model, removed) || removed->user_data != told.userData) return;
     GtkTreeIter next = *removed;
     followed = gtk_tree_model_iter_next(model, &next);
+    // Through the iterator GLib hands every handler of the emission, GTK's
+    // listeners' too: the store's removal moves it on to the row after (a
+    // tree store's, to the next sibling), which the told path names once
+    // the row has gone. Every listener told after is told of that live row
+    // at that path (C: clean, the right rows), and it is the told row for
+    // the handler's later changes. Where no row follows, the iterator names
+    // none, and the listeners are told of it as of a copy's freed row.
+    if (followed && change == StoreChange::ToldRemoval && removed == heard.told->standing().place) {
+      heard.told->standOnStoreRow(store, Runs::rowOf(next));
+      return;
+    }
   }
   const Hearers hearers = hearersOf(*heard.told, heard.running);
   const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
@@ -145,8 +156,20 @@ namespace Lumo::Gtk::Guards {
 // the model is the one GLib emits on, an instance of its interface, taken
 // as the object it is with no cast checked (each checked cast cost about 70
 // instructions a run).
+namespace {
+
+// A run standing on no row yet, holding GTK's iterator of the emission (its
+// place: compared, never read) that a removal may move on.
+Standing toldStanding(const ::GtkTreeIter* row) noexcept {
+  Standing standing = standingOn(Stands::Nothing);
+  standing.place = row;
+  return standing;
+}
+
+}  // namespace
+
 RowTold::RowTold(::GtkTreeModel* model, const ::GtkTreeIter* row, const char* signal) noexcept
-    : run_(signal, signal, reinterpret_cast<::GObject*>(model), standingOn(Stands::Nothing)) {
+    : run_(signal, signal, reinterpret_cast<::GObject*>(model), toldStanding(row)) {
   auto* object = reinterpret_cast<::GObject*>(model);
   // A store's row alone is held: a model of the program's, a filter's or a
   // sort model's rows are not the judgement's.

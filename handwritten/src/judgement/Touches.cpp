@@ -113,13 +113,29 @@ Touch touchingProperty(const void* object, const void* named, long) {
   return touchingModel(object, holdsObject ? g_value_get_object(write->value) : nullptr, 0);
 }
 
+namespace {
+
+Touch reordering(unsigned how, ::GObject* model, const void* beside) {
+  Touch touch{Touch::Kind::Reordering, how, model};
+  touch.iter = beside;
+  return touch;
+}
+
+}  // namespace
+
 Touch touchingSwap(const void* a, const void* b, long) {
   // Compared as GTK compares them, asking it nothing: rows it turns away
   // it changes nothing for either.
   if (a == nullptr || b == nullptr) return {Touch::Kind::Nothing};
   const bool same = static_cast<const GtkTreeIter*>(a)->user_data == static_cast<const GtkTreeIter*>(b)->user_data;
-  return {same ? Touch::Kind::Nothing : Touch::Kind::Everything};
+  return same ? Touch{Touch::Kind::Nothing} : reordering(Touch::swapOf, nullptr, a);
 }
+
+Touch touchingMove(const void* row, const void*, long) {
+  return row == nullptr ? Touch{Touch::Kind::Nothing} : reordering(Touch::moveOf, nullptr, row);
+}
+
+Touch touchingReorder(const void*, const void*, long) { return reordering(Touch::moveOf, nullptr, nullptr); }
 
 Touch touchingSortColumn(const void* sortable, const void* order, long column) {
   int sorted = 0;
@@ -127,7 +143,7 @@ Touch touchingSortColumn(const void* sortable, const void* order, long column) {
   if (!GTK_IS_TREE_SORTABLE(sortable) || order == nullptr) return {Touch::Kind::Everything};
   gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(sortable), &sorted, &current);
   const bool same = sorted == column && static_cast<std::int32_t>(current) == *static_cast<const std::int32_t*>(order);
-  return {same ? Touch::Kind::Nothing : Touch::Kind::Everything};
+  return same ? Touch{Touch::Kind::Nothing} : reordering(Touch::sortOf, G_OBJECT(sortable), nullptr);
 }
 
 Touch touchingSortFunction(const void* sortable, const void*, long column) {
@@ -135,7 +151,7 @@ Touch touchingSortFunction(const void* sortable, const void*, long column) {
   GtkSortType order;
   if (!GTK_IS_TREE_SORTABLE(sortable)) return {Touch::Kind::Nothing};
   gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(sortable), &sorted, &order);
-  return {sorted == column ? Touch::Kind::Everything : Touch::Kind::Nothing};
+  return sorted == column ? reordering(Touch::sortOf, G_OBJECT(sortable), nullptr) : Touch{Touch::Kind::Nothing};
 }
 
 Touch touchingDefaultSortFunction(const void* sortable, const void*, long) {

@@ -136,12 +136,36 @@ struct EmitterHandler<std::function<R(const Owner&, Args...)>> {
   template <class H>
   static constexpr bool takesArguments = std::is_invocable_r_v<R, H&, Args...>;
 
+  // Whether `H`'s one call operator (not a template: a generic handler is
+  // given an O) takes the Owner first.
+  template <class Call>
+  struct TakesOwnerFirst : std::false_type {};
+  template <class C, class Ret, class First, class... Rest>
+  struct TakesOwnerFirst<Ret (C::*)(First, Rest...) const> : std::is_same<std::remove_cvref_t<First>, Owner> {};
+  template <class C, class Ret, class First, class... Rest>
+  struct TakesOwnerFirst<Ret (C::*)(First, Rest...)> : std::is_same<std::remove_cvref_t<First>, Owner> {};
+  template <class C, class Ret, class First, class... Rest>
+  struct TakesOwnerFirst<Ret (C::*)(First, Rest...) const noexcept> : std::is_same<std::remove_cvref_t<First>, Owner> {};
+  template <class C, class Ret, class First, class... Rest>
+  struct TakesOwnerFirst<Ret (C::*)(First, Rest...) noexcept> : std::is_same<std::remove_cvref_t<First>, Owner> {};
+  template <class H>
+  static constexpr bool takesOwnerAlone() {
+    if constexpr (requires { &H::operator(); }) {
+      return TakesOwnerFirst<decltype(&H::operator())>::value;
+    } else {
+      return false;
+    }
+  }
+
   // The emitter reaches `handler` as the same instance wrapped as an O: no
   // type test and no reference of its own, since the connector's object is an O.
+  // A handler that takes the Owner (the signal's own type, as a row signal's
+  // handler takes the tree model) is given the emitter as it came, with no
+  // wrapper of an O converted to a new one of the Owner's.
   template <class O, class H>
   static Form adapt(H handler) {
     if constexpr (takesEmitter<H, O>) {
-      if constexpr (std::same_as<O, Owner>) {
+      if constexpr (std::same_as<O, Owner> || takesOwnerAlone<H>()) {
         return handler;
       } else {
         return [handler = std::move(handler)](const Owner& self, Args... args) mutable -> R {
