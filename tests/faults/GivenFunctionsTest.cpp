@@ -3,12 +3,13 @@
 // (of a column, an icon view, a combo box) and an inserted column's cell
 // data function, a tree view's and a combo box's row separator function, a
 // tree view's search-equal function, a selection's select function, a
-// sortable's sort and default sort function (under a sort of all rows and
-// under an insertion into the sorted store), a filter's visible function
+// sortable's sort and default sort function (under a sort of all rows, and
+// under an insertion into the sorted store or a write of the cell it sorts
+// by, at the function's first and third calls), a filter's visible function
 // (under a refilter and under a row told changed) and a completion's match
 // function. Each case holds what GTK does in C with the same program, run
 // under valgrind with the change made at the function's call for the third
-// row (the first call, for a sort): a change C breaks on (a crash, an
+// row (for a sort, its first or third call): a change C breaks on (a crash, an
 // abort, a hang, a read of freed memory) is refused, every other is taken.
 // The cases run some tens to a child, which starts GTK on a display
 // connection of its own (the censuses' batched runs).
@@ -383,7 +384,9 @@ class Program {
         const auto compare = [this](const Gtk::TreeModel& m, const Gtk::TreeIter& a, const Gtk::TreeIter& b) {
           const std::string x = lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, a, 0));
           const std::string y = lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, b, 0));
-          second_ = b;
+          // Kept as the function was first called with it: the change may
+          // sort again, calling it inside.
+          if (!done_) second_ = b;
           at(m, a);
           return x < y ? -1 : y < x ? 1 : 0;
         };
@@ -581,10 +584,10 @@ std::string operationOf(const Case& c) {
 
 // A row of the table: for one function, what C did with each change, in
 // the order of Change: 'B' broke, '.' clean, 'c' clean but for GTK's own
-// criticals (a change GTK turns away); 'R' clean at this size, and refused:
-// a sort stands on every row of the sortable, as a sort of all rows reads
-// every one (and compares for ever once one is put in), and the sort of
-// one row put in, which reads some of them, is not told apart.
+// criticals (a change GTK turns away), ' ' not tried; 'R' clean in this
+// shape, and refused: a sort the library does not tell from one that
+// breaks there (a sort of one row written from a sort of all rows), or a
+// row C reads on only as the sort function returns one way.
 struct Row {
   Function function;
   const char* broke;
@@ -639,21 +642,40 @@ TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
   });
 }
 
-// A sort compares rows of everything the sortable holds: a removal of any
-// row or a clear breaks it, a row put in has it compare for ever (the sort
-// of one row put in breaks on the removal of a row it compares with, of 60
-// rows, and on a clear); a write
-// of a cell, read by the sort or not, is taken, as is a sort the other way
-// and the view over the store given another model or destroyed (the
-// program holds the store). A tree store's sort takes a row put in, with
-// GTK's criticals.
+// A sort of all rows reads every row once its function returns: a removal
+// of any row or a clear breaks it, a row put into a list store has it
+// compare for ever, and a write of the row a list store is placing aborts
+// it; a write of a cell of a row placed, read by the sort or not, is
+// taken, as is a sort the other way and the view over the store given
+// another model or destroyed (the program holds the store). A tree store's
+// sort takes a row put in, with GTK's criticals. Of 60 rows, the sort of one
+// row the library's insertion puts in reads the new row and those it
+// compares it with next: a list store's first compares the row before the
+// new one (whose removal it takes) and then reads the one after, and then
+// each row down its sequence's tree (whose removal breaks it); a tree
+// store's, the rows beside the new one and then each row of the level with
+// the one before it, which it links the new row after should it stop there
+// (taken by C as it goes on, refused: 'R'). A tree store's new row taken
+// out of its level, or a row beside it as it is compared with them, breaks
+// the sort when written. The sort of one row written is judged as a sort of
+// all rows: a list store's, which tells the views the order it finds,
+// breaks on the removal of any row once it moves the row, but takes one as
+// it compares the written row with its neighbours first; a tree store's
+// takes the removal of a row it does not compare ('R').
 TEST(GivenFunctions, ASortFunctionIsJudgedAsGtkBreaks) {
   using enum Function;
   expectAsC({
-      {Sort, ".BBBcc...B.."},
+      {Sort, ".BBBcc...B..BB"},
       {DefaultSort, ".BBBcc...B.."},
-      {SortOfInsertion, ".RRBcccccRcc"},
-      {Sort, ".BBB.c...c..", true},
+      {SortOfInsertion, ".ccBccccccccBc"},
+      {SortOfInsertionLater, ".BcB   c.c  Bc"},
+      {SortOfWrite, ".BRB   ..R  RR"},
+      {SortOfWriteLater, ".BBB   c.B  BR"},
+      {Sort, ".BBB.c...c..B.", true},
+      {SortOfInsertion, ".B.B   BB.  B.", true},
+      {SortOfInsertionLater, ".BRB   BB.  B.", true},
+      {SortOfWrite, ".BRB     c  Bc", true},
+      {SortOfWriteLater, ".BRB   BBc  B.", true},
   });
 }
 

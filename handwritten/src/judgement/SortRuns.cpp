@@ -104,7 +104,8 @@ bool Runs::sortReadsRemoved(const RunningCall& run, const Touch& touch) {
   if (!isStoresRow(store, touch.row)) return false;
   const GtkTreeIter* putIn = rowPutIn(run);
   if (putIn == nullptr) return true;
-  return GTK_IS_LIST_STORE(store) ? listSortReads(store, standing, *putIn, touch) : treeSortReads(store, standing, *putIn, touch);
+  return GTK_IS_LIST_STORE(store) ? listSortReads(store, standing, *putIn, touch)
+                                  : treeSortReads(store, standing, *putIn, touch);
 }
 
 bool Runs::sortReadsInsertion(const RunningCall& run) { return rowPutIn(run) == nullptr; }
@@ -115,7 +116,7 @@ bool Runs::sortMovesWritten(const RunningCall& run, const Touch& touch) {
   // Only the rows compared and those beside the new row are read: the
   // program's code may have removed any other.
   if (GTK_IS_LIST_STORE(standing.model)) return touch.row.userData == standing.place && rowPutIn(run) == nullptr;
-  for (const void* compared : {standing.row.userData, standing.place}) {
+  for (const void* compared : {static_cast<const void*>(standing.row.userData), standing.place}) {
     if (touch.row.userData == compared && !inItsLevel(static_cast<const GNode*>(compared))) return true;
   }
   const GtkTreeIter* putIn = rowPutIn(run);
