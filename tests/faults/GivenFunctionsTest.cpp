@@ -54,6 +54,7 @@ enum class Function {
   SortOfInsertionLater,
   SortOfWrite,
   SortOfWriteLater,
+  SortOfHeaderClick,
 };
 
 const char* nameOf(Function function) {
@@ -77,7 +78,9 @@ const char* nameOf(Function function) {
                                       "a column's cell data function of a view over a sort model",
                                       "a sort function under an insertion into the sorted store, at its third call",
                                       "a sort function under a write of the cell the store sorts by",
-                                      "a sort function under a write of the cell the store sorts by, at its third call"};
+                                      "a sort function under a write of the cell the store sorts by, at its third call",
+                                      "a sort function under a sort of all rows a view's header click sets off, at its "
+                                      "third call"};
   return names[static_cast<int>(function)];
 }
 
@@ -87,9 +90,14 @@ bool sortsOneRow(Function f) {
   return f == Function::SortOfInsertion || f == Function::SortOfInsertionLater || f == Function::SortOfWrite ||
          f == Function::SortOfWriteLater;
 }
-bool sorts(Function f) { return f == Function::Sort || f == Function::DefaultSort || sortsOneRow(f); }
+bool sorts(Function f) {
+  return f == Function::Sort || f == Function::DefaultSort || f == Function::SortOfHeaderClick || sortsOneRow(f);
+}
 // The sort function's call the change is made at.
-int callOf(Function f) { return f == Function::SortOfInsertionLater || f == Function::SortOfWriteLater ? 3 : 1; }
+int callOf(Function f) {
+  return f == Function::SortOfInsertionLater || f == Function::SortOfWriteLater || f == Function::SortOfHeaderClick ? 3
+                                                                                                                      : 1;
+}
 bool filters(Function f) {
   return f == Function::Visible || f == Function::VisibleOfChangedRow || f == Function::VisibleOfKeptFilter;
 }
@@ -153,7 +161,7 @@ class Program {
   explicit Program(const Case& c) : c_(c) {
     if (c.tree) tree_ = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
     else list_ = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
-    const int rows = sortsOneRow(c.function) ? 60 : 6;
+    const int rows = sortsOneRow(c.function) || c.function == Function::SortOfHeaderClick ? 60 : 6;
     for (int i = 0; i < rows; ++i) {
       const std::string text = "r" + std::to_string(sorts(c.function) ? rows - 1 - i : i);
       insert(text);
@@ -379,8 +387,12 @@ class Program {
       case Function::SortOfInsertion:
       case Function::SortOfInsertionLater:
       case Function::SortOfWrite:
-      case Function::SortOfWriteLater: {
+      case Function::SortOfWriteLater:
+      case Function::SortOfHeaderClick: {
         widget_ = textColumnView(model());
+        // Its header sorts the store by the first column, through GTK's own
+        // call.
+        gtk_tree_view_column_set_sort_column_id(gtk_tree_view_get_column(GTK_TREE_VIEW(widget_), 0), 0);
         const auto compare = [this](const Gtk::TreeModel& m, const Gtk::TreeIter& a, const Gtk::TreeIter& b) {
           const std::string x = lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, a, 0));
           const std::string y = lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, b, 0));
@@ -513,6 +525,9 @@ class Program {
       case Function::SortOfWrite:
       case Function::SortOfWriteLater:
         setValue(nth(0), 0, "r33");
+        return;
+      case Function::SortOfHeaderClick:
+        gtk_tree_view_column_clicked(gtk_tree_view_get_column(GTK_TREE_VIEW(widget_), 0));
         return;
       case Function::Visible:
       case Function::VisibleOfKeptFilter:
@@ -661,7 +676,8 @@ TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
 // all rows: a list store's, which tells the views the order it finds,
 // breaks on the removal of any row once it moves the row, but takes one as
 // it compares the written row with its neighbours first; a tree store's
-// takes the removal of a row it does not compare ('R').
+// takes the removal of a row it does not compare ('R'). A view's header
+// clicked sorts all rows through GTK's own call, judged as the library's.
 TEST(GivenFunctions, ASortFunctionIsJudgedAsGtkBreaks) {
   using enum Function;
   expectAsC({
@@ -671,11 +687,13 @@ TEST(GivenFunctions, ASortFunctionIsJudgedAsGtkBreaks) {
       {SortOfInsertionLater, ".BcB   c.c  Bc"},
       {SortOfWrite, ".BRB   ..R  RR"},
       {SortOfWriteLater, ".BBB   c.B  BR"},
+      {SortOfHeaderClick, ".B B   c B  B "},
       {Sort, ".BBB.c...c..B.", true},
       {SortOfInsertion, ".B.B   BB.  B.", true},
       {SortOfInsertionLater, ".BRB   BB.  B.", true},
       {SortOfWrite, ".BRB     c  Bc", true},
       {SortOfWriteLater, ".BRB   BBc  B.", true},
+      {SortOfHeaderClick, ".B B   ..c  B ", true},
   });
 }
 

@@ -45,6 +45,8 @@ struct Given {
   // the function; a column's is its tree view's.
   const Setter* setter = nullptr;
   bool column = false;
+  // A sortable's: it is a store, told once, as it is given the function.
+  bool store = false;
 };
 
 template <class Function>
@@ -169,28 +171,36 @@ gboolean selectRun(GtkTreeSelection* selection, GtkTreeModel* model, GtkTreePath
   return record.function(selection, model, path, selected, record.data);
 }
 
-// A store's sort function stands on the two rows it compares, which tell
-// the judgement whether the sort reads more (SortRuns.cpp). Any other
-// sortable's (a sort model's) compares rows of all it holds.
-Standing comparing(::GObject* sortable, GtkTreeModel* model, const GtkTreeIter* a, const GtkTreeIter* b) {
-  const GType type = G_TYPE_FROM_INSTANCE(model);
-  if ((type != GTK_TYPE_LIST_STORE && type != GTK_TYPE_TREE_STORE) || a == nullptr || b == nullptr ||
-      reinterpret_cast<::GObject*>(model) != sortable) {
-    return standingOn(Stands::Everything);
+// A store's sort function stands on the two rows it compares (a store
+// hands the function itself and two iterators of its own), which tell the
+// judgement whether the sort reads more (SortRuns.cpp): their stamp and
+// node alone, all a store's iterator holds. Any other sortable's (a sort
+// model's, which hands the function its child model) compares rows of all
+// it holds.
+Standing comparing(const Given<CompareFunc>& record, const GtkTreeIter* a, const GtkTreeIter* b) {
+  Standing standing = standingOn(Stands::Everything);
+  if (record.store) {
+    standing.kind = Stands::Compared;
+    standing.model = record.receiver;
+    standing.row.stamp = a->stamp;
+    standing.row.userData = a->user_data;
+    standing.place = b->user_data;
   }
-  Standing standing = standingOn(Stands::Compared);
-  standing.hasRow = true;
-  standing.model = sortable;
-  standing.row = rowOf(*a);
-  standing.place = b->user_data;
   return standing;
 }
 
 template <const Setter& setter>
 gint compareRun(GtkTreeModel* model, GtkTreeIter* a, GtkTreeIter* b, gpointer given) {
   const auto& record = *static_cast<const Given<CompareFunc>*>(given);
-  const RunningCall run(setter.operation, setter.identifier, record.receiver, comparing(record.receiver, model, a, b));
+  const RunningCall run(setter.operation, setter.identifier, record.receiver, comparing(record, a, b));
   return record.function(model, a, b, record.data);
+}
+
+Given<CompareFunc>* compareRecordOf(CompareFunc func, gpointer data, GDestroyNotify destroy,
+                                    GtkTreeSortable* sortable) {
+  Given<CompareFunc>* record = recordOf(func, data, destroy, sortable);
+  record->store = GTK_IS_LIST_STORE(sortable) || GTK_IS_TREE_STORE(sortable);
+  return record;
 }
 
 // A filter told a row of its child changed asks of that one row, and reads
@@ -274,14 +284,14 @@ void treeSelectionSetSelectFunction(GtkTreeSelection* selection, SelectFunc func
 void treeSortableSetSortFunc(GtkTreeSortable* sortable, gint column, CompareFunc func, gpointer data,
                              GDestroyNotify destroy) {
   if (func == nullptr) return gtk_tree_sortable_set_sort_func(sortable, column, func, data, destroy);
-  gtk_tree_sortable_set_sort_func(sortable, column, compareRun<sortFunction>, recordOf(func, data, destroy, sortable),
-                                  letGo<CompareFunc>);
+  gtk_tree_sortable_set_sort_func(sortable, column, compareRun<sortFunction>,
+                                  compareRecordOf(func, data, destroy, sortable), letGo<CompareFunc>);
 }
 
 void treeSortableSetDefaultSortFunc(GtkTreeSortable* sortable, CompareFunc func, gpointer data, GDestroyNotify destroy) {
   if (func == nullptr) return gtk_tree_sortable_set_default_sort_func(sortable, func, data, destroy);
   gtk_tree_sortable_set_default_sort_func(sortable, compareRun<defaultSortFunction>,
-                                          recordOf(func, data, destroy, sortable), letGo<CompareFunc>);
+                                          compareRecordOf(func, data, destroy, sortable), letGo<CompareFunc>);
 }
 
 void treeModelFilterSetVisibleFunc(GtkTreeModelFilter* filter, SeparatorFunc func, gpointer data,

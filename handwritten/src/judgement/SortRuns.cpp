@@ -50,11 +50,9 @@ bool inItsLevel(const GNode* node) {
   return node->prev != nullptr || node->next != nullptr || node->parent->children == node;
 }
 
-Row rowOfNode(const Row& like, void* node) {
-  Row row = like;
-  row.userData = node;
-  return row;
-}
+// A store's row by its node, stamped as `like`: all a store's iterator
+// holds.
+Row rowOfNode(const Row& like, void* node) { return Row{like.stamp, node}; }
 
 // A list store sorts a row put in as GLib's sequence sorts a changed one,
 // comparing each row it meets with the new one, the second row: first
@@ -73,7 +71,7 @@ bool listSortReads(GtkTreeModel* store, const Standing& standing, const GtkTreeI
     return !g_sequence_iter_is_end(next) && freesStoreRow(store, touch.row, rowOfNode(standing.row, next));
   }
   if (standing.row.userData == g_sequence_iter_next(placed)) return false;
-  return freesStoreRow(store, touch.row, standing.row);
+  return freesStoreRow(store, touch.row, rowOfNode(standing.row, standing.row.userData));
 }
 
 // A tree store sorts a row put in by comparing it first with the rows
