@@ -69,8 +69,9 @@ const char* nameOf(Kind run) {
 // the view's cursor ("cursor-changed" writing a cell), an idle's write whose
 // "row-changed" handler writes another cell, the user's key collapsing the
 // cursor row (GTK's own run of the view, its "row-collapsed" writing a
-// cell).
-enum class Turned { Nothing, Idle, Timer, SameKind, ViewSignal, StoreSignal, OwnCollapse };
+// cell); or, in place of the events pending handled, a nested main loop
+// (gtkMain's, a dialog's run) in which an idle writes a cell and ends it.
+enum class Turned { Nothing, Idle, Timer, SameKind, ViewSignal, StoreSignal, OwnCollapse, NestedMain, DialogRun };
 
 const char* nameOf(Turned turned) {
   static const char* const names[] = {"no turn",
@@ -79,7 +80,9 @@ const char* nameOf(Turned turned) {
                                       "another run of the same kind on the same receiver",
                                       "the cursor moved, \"cursor-changed\" writing a cell",
                                       "an idle's write, \"row-changed\" writing another cell",
-                                      "the user's \"-\" on \"1\", \"row-collapsed\" writing a cell"};
+                                      "the user's \"-\" on \"1\", \"row-collapsed\" writing a cell",
+                                      "a nested Gtk::main(), an idle writing a cell and quitting it",
+                                      "a dialog's run, an idle writing a cell and answering it"};
   return names[static_cast<int>(turned)];
 }
 
@@ -114,6 +117,8 @@ std::vector<Turned> turnsOf(Kind run) {
   if (!showsIcons(run)) turns.push_back(Turned::ViewSignal);
   turns.push_back(Turned::StoreSignal);
   if (walksATree(run)) turns.push_back(Turned::OwnCollapse);
+  turns.push_back(Turned::NestedMain);
+  turns.push_back(Turned::DialogRun);
   return turns;
 }
 
@@ -458,6 +463,35 @@ class Program {
         break;
       case Turned::ViewSignal: queueUserKey(window_, GDK_KEY_Up, GdkModifierType(0)); break;
       case Turned::OwnCollapse: queueUserKey(window_, GDK_KEY_KP_Subtract, GdkModifierType(0)); break;
+      case Turned::NestedMain:
+        g_idle_add(
+            [](gpointer data) -> gboolean {
+              auto* program = static_cast<Program*>(data);
+              program->write(rowAt(program->store_, "0"), "later");
+              Gtk::mainQuit();
+              return G_SOURCE_REMOVE;
+            },
+            this);
+        Gtk::main();
+        inTurn_ = false;
+        return;
+      case Turned::DialogRun: {
+        const Gtk::Dialog dialog = Gtk::dialogNew();
+        gtk_window_set_transient_for(GTK_WINDOW(cOf(dialog)), GTK_WINDOW(window_));
+        dialog_ = cOf(dialog);
+        g_idle_add(
+            [](gpointer data) -> gboolean {
+              auto* program = static_cast<Program*>(data);
+              program->write(rowAt(program->store_, "0"), "later");
+              gtk_dialog_response(GTK_DIALOG(program->dialog_), GTK_RESPONSE_OK);
+              return G_SOURCE_REMOVE;
+            },
+            this);
+        Gtk::dialogRun(dialog);
+        Gtk::widgetDestroy(dialog);
+        inTurn_ = false;
+        return;
+      }
     }
     turnLoop();
     inTurn_ = false;
@@ -558,6 +592,7 @@ class Program {
   GtkWidget* window_ = nullptr;
   GtkWidget* widget_ = nullptr;
   GtkWidget* entry_ = nullptr;
+  void* dialog_ = nullptr;
   bool armed_ = false, done_ = false, inTurn_ = false, written_ = false, echoed_ = false, nested_ = false;
   std::string refused_ = "-", nestedRefused_;
 };
