@@ -1,8 +1,9 @@
 // A handler or a function of the program that lets the interface breathe
-// (it handles the events pending) from inside one of GTK's runs the library
-// judges runs whatever the main context and the user do meanwhile inside
-// that run: an idle or a timer writing a cell, the user's key that has GTK
-// run another of the same kind on the same widget, another signal of the
+// (it handles the events pending, or runs a nested main loop, a dialog's)
+// from inside one of GTK's runs the library judges runs whatever the main
+// context and the user do meanwhile inside that run: an idle or a timer
+// writing a cell, another run of the same kind on the same receiver, the
+// view's own collapse of a row for the user's key, another signal of the
 // same store or view whose handler writes a cell. None of it ends the run
 // it is nested in, nor moves it onto other rows: GTK goes on with its run
 // once the handler returns, as it would without the turn. The census holds
@@ -11,8 +12,9 @@
 // that call a function of the program, and the functions given to GTK. The
 // change each run refuses without a turn is refused after one, the change
 // it takes taken: C does the same under valgrind with each turn as with
-// none. The cases run some tens to a child, which starts GTK on a display
-// connection of its own (the censuses' batched runs).
+// none, but for one turn that changes what the view holds. The cases run
+// some tens to a child, which starts GTK on a display connection of its
+// own (the censuses' batched runs).
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -105,13 +107,15 @@ bool showsIcons(Kind run) { return run == Kind::RowDeleted || run == Kind::IconS
 // The turns each run meets: another run of the same kind on the same
 // receiver, by the user's key where GTK has one (a select of all rows,
 // Ctrl+A), else by an idle of the program's (the same walk, the view drawn
-// again, the store sorted the other way); none for a store's signals,
-// whose nested emission of the same signal is a change of its own (the
-// idle's write nests a "row-changed" in "row-changed"). The cursor is a
+// again, the store sorted the other way, the filter refiltered, a row put
+// in first). The idle's write nests a "row-changed" in "row-changed"; a
+// removal nested in "row-deleted" before the icon view breaks GTK as the
+// turn draws the view, in C alike, whatever the handler does next (as the
+// guide's table of "row-deleted" says of a sort model). The cursor is a
 // tree view's.
 std::vector<Turned> turnsOf(Kind run) {
   std::vector<Turned> turns{Turned::Nothing, Turned::Idle, Turned::Timer};
-  if (run != Kind::RowDeleted && run != Kind::RowInserted && run != Kind::RowChanged && run != Kind::Visible) {
+  if (run != Kind::RowDeleted && run != Kind::RowChanged) {
     turns.push_back(Turned::SameKind);
   }
   if (!showsIcons(run)) turns.push_back(Turned::ViewSignal);
@@ -522,6 +526,10 @@ class Program {
         case Kind::MapExpandedRows: Gtk::treeViewMapExpandedRows(view(), [&](auto&&...) { writeOnce(); }); return;
         case Kind::CellData: redraw(); return;
         case Kind::Sort: Gtk::treeSortableSetSortColumnId(store_, 0, Gtk::SortTypeDescending); return;
+        case Kind::Visible: Gtk::treeModelFilterRefilter(*filter_); return;
+        case Kind::RowInserted:
+          Gtk::treeStoreInsertWithValues(store_, std::nullopt, 0, {0}, {lb::toGValue(std::string("first"))});
+          return;
         default: return;
       }
     } catch (const lb::Error& e) {
@@ -610,7 +618,12 @@ std::string refusalOf(Kind run) {
 }  // namespace
 
 // The census: each kind of run, with each turn it meets, then the change
-// it refuses or the one it takes. Each outcome is the run's without a turn.
+// it refuses or the one it takes. Each outcome is the run's without a turn,
+// as in C, but where the turn changes what GTK holds as C shows (a row put
+// in first inside "row-inserted"). Before, the user's collapse inside
+// treeViewMapExpandedRows's function was taken for a signal of the walk,
+// which it moved onto the collapsed row: the removal of the row the walk
+// goes on to read was taken.
 TEST(NestedTurnsInRuns, ARunIsJudgedAfterTheMainLoopItsHandlerTurnedAsWithoutIt) {
   std::vector<Case> cases;
   std::vector<std::string> expected;
@@ -620,7 +633,11 @@ TEST(NestedTurnsInRuns, ARunIsJudgedAfterTheMainLoopItsHandlerTurnedAsWithoutIt)
     for (const Turned turned : turnsOf(run)) {
       for (const bool breaking : {true, false}) {
         cases.push_back({run, turned, breaking});
-        expected.push_back(breaking ? refusalOf(run) : "-");
+        // A row put in first inside "row-inserted", which the view hears at
+        // once, has it hold the rows the removal leaves it, the new row
+        // then told at their end: C takes the removal after that turn.
+        const bool heardFirst = run == Kind::RowInserted && turned == Turned::SameKind;
+        expected.push_back(breaking && !heardFirst ? refusalOf(run) : "-");
       }
     }
   }
