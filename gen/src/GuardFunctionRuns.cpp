@@ -30,16 +30,10 @@ const std::string defaultSortFunction = "gtk_tree_sortable_set_default_sort_func
 const std::string visibleFunction = "gtk_tree_model_filter_set_visible_func:func";
 const std::string matchFunction = "gtk_entry_completion_set_match_func:func";
 
-Guard refusedInside(const std::string& identifier, std::vector<std::string> runs, std::vector<Operand> touch = {}) {
-  Guard guard{identifier, "function re-entry", "-", "RunningCall", {pointer("self", "GObject")}, Placement::Extent};
-  guard.inside = std::move(runs);
-  guard.touch = std::move(touch);
-  return guard;
-}
-
-std::vector<Operand> touching(const std::string& maker, Operand first, Operand second = literal("nullptr"),
-                              Operand number = literal("0")) {
-  return {literal("Guards::" + maker), std::move(first), std::move(second), std::move(number)};
+// An operation refused inside those runs, under the rule of re-entries
+// into a function GTK calls.
+Guard refusedWithin(const std::string& identifier, std::vector<std::string> runs, std::vector<Operand> touch = {}) {
+  return refusedInside(identifier, std::move(runs), "function re-entry", std::move(touch));
 }
 
 }  // namespace
@@ -71,15 +65,15 @@ void addFunctionRuns(std::vector<Guard>& table) {
   removals.push_back(sortFunction);
   removals.push_back(defaultSortFunction);
   for (const char* store : {"gtk_list_store", "gtk_tree_store"}) {
-    table.push_back(refusedInside(std::string(store) + "_remove", removals,
+    table.push_back(refusedWithin(std::string(store) + "_remove", removals,
                                   touching("touchingRow", pointer("self", "GtkTreeModel"), pointer("iter", "GtkTreeIter"))));
   }
   // A clear frees every row: the views that go on from their nodes and
   // the sorts break; a combo box and a filter find their row gone.
   const std::vector<std::string> clears = {columnCells,    layoutCells,  iconCells,    viewSeparators,
                                            searchEqual,    selectFunction, sortFunction, defaultSortFunction};
-  table.push_back(refusedInside("gtk_list_store_clear", clears));
-  table.push_back(refusedInside("gtk_tree_store_clear", clears));
+  table.push_back(refusedWithin("gtk_list_store_clear", clears));
+  table.push_back(refusedWithin("gtk_tree_store_clear", clears));
   // An icon view holds its items in the store's order while it draws
   // them: a move of rows, a list store's sort, or a write a list store
   // sorts the row anew by, leaves it drawing items past or beside those it
@@ -87,26 +81,26 @@ void addFunctionRuns(std::vector<Guard>& table) {
   for (const char* reordering : {"gtk_list_store_move_after", "gtk_list_store_move_before", "gtk_list_store_reorder",
                                  "gtk_tree_store_move_after", "gtk_tree_store_move_before", "gtk_tree_store_reorder",
                                  "gtk_tree_store_swap"}) {
-    table.push_back(refusedInside(reordering, {iconCells}));
+    table.push_back(refusedWithin(reordering, {iconCells}));
   }
-  table.push_back(refusedInside("gtk_list_store_swap", {iconCells},
+  table.push_back(refusedWithin("gtk_list_store_swap", {iconCells},
                                 touching("touchingSwap", pointer("a", "GtkTreeIter"), pointer("b", "GtkTreeIter"))));
   // A list store's sort moves the icon view's items under it; a tree
   // store's the view takes.
-  table.push_back(refusedInside("gtk_tree_sortable_set_sort_column_id", {iconCells},
+  table.push_back(refusedWithin("gtk_tree_sortable_set_sort_column_id", {iconCells},
                                 touching("touchingListStoreSortColumn", pointer("self", "GObject"),
                                          call("Guards::addressOf", {enumeration("order")}), value("sort_column_id"))));
-  table.push_back(refusedInside("gtk_tree_sortable_set_sort_func", {iconCells},
+  table.push_back(refusedWithin("gtk_tree_sortable_set_sort_func", {iconCells},
                                 touching("touchingListStoreSortFunction", pointer("self", "GObject"),
                                          literal("nullptr"), value("sort_column_id"))));
-  table.push_back(refusedInside("gtk_tree_sortable_set_default_sort_func", {iconCells},
+  table.push_back(refusedWithin("gtk_tree_sortable_set_default_sort_func", {iconCells},
                                 touching("touchingListStoreDefaultSortFunction", pointer("self", "GObject"))));
   const Operand row = pointer("iter", "GtkTreeIter");
-  table.push_back(refusedInside(
+  table.push_back(refusedWithin(
       "gtk_list_store_set_valuesv", {iconCells},
       touching("touchingSortedCells", pointer("self", "GObject"),
                call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})}))));
-  table.push_back(refusedInside(
+  table.push_back(refusedWithin(
       "gtk_list_store_set_value", {iconCells},
       touching("touchingSortedCells", pointer("self", "GObject"),
                call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
@@ -115,16 +109,16 @@ void addFunctionRuns(std::vector<Guard>& table) {
   const std::vector<Operand> newModel =
       touching("touchingModel", pointer("self", "GObject"), pointer("model", "GObject"));
   table.push_back(
-      refusedInside("gtk_tree_view_set_model", {columnCells, layoutCells, viewSeparators, searchEqual, selectFunction},
+      refusedWithin("gtk_tree_view_set_model", {columnCells, layoutCells, viewSeparators, searchEqual, selectFunction},
                     newModel));
-  table.push_back(refusedInside("gtk_icon_view_set_model", {iconCells}, newModel));
-  table.push_back(refusedInside("gtk_entry_completion_set_model", {matchFunction}, newModel));
+  table.push_back(refusedWithin("gtk_icon_view_set_model", {iconCells}, newModel));
+  table.push_back(refusedWithin("gtk_entry_completion_set_model", {matchFunction}, newModel));
   // A list store's sort reads on in the rows it compares: a row put in
   // makes it compare for ever. A tree store's takes it (with GTK's
   // criticals).
   for (const char* insertion : {"_append", "_prepend", "_insert", "_insert_after", "_insert_before",
                                 "_insert_with_valuesv"}) {
-    table.push_back(refusedInside(std::string("gtk_list_store") + insertion, {sortFunction, defaultSortFunction}));
+    table.push_back(refusedWithin(std::string("gtk_list_store") + insertion, {sortFunction, defaultSortFunction}));
   }
   // A filter refiltering or hearing a row changed, a sortable sorting and
   // a completion matching hold no reference of their own: a view given
@@ -148,7 +142,7 @@ void addFunctionRuns(std::vector<Guard>& table) {
     table.push_back(std::move(guard));
   }
   // The widget whose work runs the function destroyed, or what holds it.
-  table.push_back(refusedInside("gtk_widget_destroy",
+  table.push_back(refusedWithin("gtk_widget_destroy",
                                 {columnCells, layoutCells, iconCells, comboCells, viewSeparators, comboSeparators,
                                  searchEqual, selectFunction},
                                 touching("touchingWidget", pointer("self", "GObject"))));

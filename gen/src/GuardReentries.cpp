@@ -10,23 +10,6 @@ namespace LumoGen::Guards {
 
 namespace {
 
-// An operation GTK cannot run on a receiver from inside the run of one of
-// `runs` on it when it frees, moves or replaces what the run stands on:
-// `touch` (a maker of Guards::Touch and its operands) says what it does,
-// none for everything the run walks.
-Guard refusedInside(const std::string& identifier, std::vector<std::string> runs, const std::string& rule = "re-entry",
-                    std::vector<Operand> touch = {}) {
-  Guard guard{identifier, rule, "-", "RunningCall", {pointer("self", "GObject")}, Placement::Extent};
-  guard.inside = std::move(runs);
-  guard.touch = std::move(touch);
-  return guard;
-}
-
-// What operations touch of what runs stand on.
-std::vector<Operand> touching(const std::string& maker, Operand first, Operand second = literal("nullptr"),
-                              Operand number = literal("0")) {
-  return {literal("Guards::" + maker), std::move(first), std::move(second), std::move(number)};
-}
 std::vector<Operand> rowOfSelf(const std::string& argument, const std::string& cType) {
   return touching(cType == "GtkTreePath" ? "touchingPath" : "touchingRow", pointer("self", "GtkTreeModel"),
                   pointer(argument, cType));

@@ -90,6 +90,24 @@ struct Guard {
   bool insideRuns = false;
 };
 
+// An operation GTK cannot run on a receiver from inside the run of one of
+// `runs` on it when it frees, moves or replaces what the run stands on:
+// `touch` (a maker of Guards::Touch and its operands) says what it does,
+// none for everything the run walks.
+inline Guard refusedInside(const std::string& identifier, std::vector<std::string> runs,
+                           const std::string& rule = "re-entry", std::vector<Operand> touch = {}) {
+  Guard guard{identifier, rule, "-", "RunningCall", {pointer("self", "GObject")}, Placement::Extent};
+  guard.inside = std::move(runs);
+  guard.touch = std::move(touch);
+  return guard;
+}
+
+// What operations touch of what runs stand on.
+inline std::vector<Operand> touching(const std::string& maker, Operand first, Operand second = literal("nullptr"),
+                                     Operand number = literal("0")) {
+  return {literal("Guards::" + maker), std::move(first), std::move(second), std::move(number)};
+}
+
 // The whole table, made once, in the order its guards are written.
 const std::vector<Guard>& table();
 

@@ -41,27 +41,6 @@ Gtk::TreeStore threeFolders() {
   return store;
 }
 
-// A key pressed and released in `window`, put in GDK's queue: handled by
-// the next turn of the main loop.
-void queueKey(GtkWidget* window, guint keyval) {
-  GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
-  key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
-  key->key.keyval = keyval;
-  GdkKeymapKey* keys = nullptr;
-  gint count = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
-                                        &count)) {
-    key->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-    key->key.group = static_cast<guint8>(keys[0].group);
-    g_free(keys);
-  }
-  gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-  gdk_event_put(key);
-  key->type = GDK_KEY_RELEASE;
-  gdk_event_put(key);
-  gdk_event_free(key);
-}
-
 // The store shown in a window that has the focus, the cursor on row "1".
 struct Shown {
   Gtk::TreeStore store = threeFolders();
@@ -139,9 +118,10 @@ Names removalAfterTurn(Outer outer, const std::string& signal, Turned turned) {
       case Turned::PlusOnAnother:
       case Turned::StarOnAnother:
         gtk_tree_view_set_cursor(shown.tree, cOf(pathOf("2")), nullptr, FALSE);
-        queueKey(GTK_WIDGET(cOf(shown.window)), turned == Turned::PlusOnAnother ? GDK_KEY_KP_Add : GDK_KEY_KP_Multiply);
+        queueUserKey(GTK_WIDGET(cOf(shown.window)),
+                     turned == Turned::PlusOnAnother ? GDK_KEY_KP_Add : GDK_KEY_KP_Multiply);
         break;
-      case Turned::CursorMoved: queueKey(GTK_WIDGET(cOf(shown.window)), GDK_KEY_Up); break;
+      case Turned::CursorMoved: queueUserKey(GTK_WIDGET(cOf(shown.window)), GDK_KEY_Up); break;
       case Turned::Idle:
       case Turned::Timer: {
         const auto write = [](gpointer data) -> gboolean {

@@ -50,8 +50,9 @@ inline void focusIn(GtkWidget* window) {
   gdk_event_free(focus);
 }
 
-// A key pressed and released in `window`, from the seat's keyboard.
-inline void userKey(GtkWidget* window, guint keyval, GdkModifierType state) {
+// A key press in `window` from the seat's keyboard, its keycode and group
+// those the keymap gives the key.
+inline GdkEvent* keyPress(GtkWidget* window, guint keyval, GdkModifierType state) {
   GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
   key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
   key->key.keyval = keyval;
@@ -65,8 +66,23 @@ inline void userKey(GtkWidget* window, guint keyval, GdkModifierType state) {
     g_free(keys);
   }
   gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+  return key;
+}
+
+// A key pressed and released in `window`, from the seat's keyboard.
+inline void userKey(GtkWidget* window, guint keyval, GdkModifierType state) {
+  GdkEvent* key = keyPress(window, keyval, state);
   gtk_main_do_event(key);
   key->type = GDK_KEY_RELEASE;
   gtk_main_do_event(key);
+  gdk_event_free(key);
+}
+
+// The same put in GDK's queue: handled by the next turn of the main loop.
+inline void queueUserKey(GtkWidget* window, guint keyval) {
+  GdkEvent* key = keyPress(window, keyval, GdkModifierType(0));
+  gdk_event_put(key);
+  key->type = GDK_KEY_RELEASE;
+  gdk_event_put(key);
   gdk_event_free(key);
 }

@@ -37,6 +37,7 @@
 #include "Lumo/Gtk/GoneRowRefusals.hpp"
 #include "Lumo/Gtk/KeptArguments.hpp"
 #include "Lumo/Gtk/ShownAccelGroups.hpp"
+#include "Lumo/Gtk/StateRefusals.hpp"
 
 // The C types the guards look at, declared as GTK declares them, so that the
 // generated headers need not include GTK's.
@@ -855,74 +856,6 @@ void refuseForeignCell(std::string_view operation, AtkObject* parent, AtkObject*
 
 // A path with no index where GTK reads the first one unchecked.
 void refuseEmptyPath(std::string_view operation, GtkTreePath* path);
-
-// States GTK cannot work in.
-
-// A print operation that is not in a run (not started, finished, or its run
-// has returned): GTK has no print context outside one.
-void refuseIdlePrintOperation(std::string_view operation, GtkPrintOperation* printOperation);
-// The same for a print preview; a preview of another class than GTK's print
-// operation is left to itself.
-void refuseIdlePreview(std::string_view operation, GtkPrintOperationPreview* preview);
-// Remembers on `printOperation` whether its run has returned with an answer
-// (an export leaves GTK's status at "generating data" for ever).
-void noteRunStarting(GtkPrintOperation* printOperation);
-void noteRunReturned(GtkPrintOperation* printOperation, int result);
-
-// An anchor with no place in a text: never in a buffer, or its text deleted.
-void refuseUnplacedAnchor(std::string_view operation, GtkTextChildAnchor* anchor);
-// A mark in no buffer (never added, or deleted), which GTK resolves into an
-// iterator it leaves unfilled and goes on with.
-void refuseMarkInNoBuffer(std::string_view operation, GtkTextMark* mark);
-// An iterator of another buffer than `buffer`: GTK goes on with the place it
-// could not look up.
-void refuseIteratorOfAnotherBuffer(std::string_view operation, GtkTextBuffer* buffer, GtkTextIter* iter);
-
-// A filter that already has its visible function or column: GTK keeps the
-// first and never releases a handler it turns away.
-void refuseSecondVisibleMethod(std::string_view operation, GtkTreeModelFilter* filter);
-void noteVisibleMethod(GtkTreeModelFilter* filter);
-// Remembers the column a filter shows its rows by, which a store's setter
-// hides a row through.
-void noteVisibleColumn(GtkTreeModelFilter* filter, std::int32_t column);
-
-// A file filter without a name, which GTK would serialize with a name it
-// never had.
-void refuseUnnamedFilter(std::string_view operation, GtkFileFilter* filter);
-
-// GTK's gtk_gesture_get_bounding_box_center, answering false for a gesture
-// that has seen no event (GTK reads that event through NULL).
-gboolean boundingBoxCenter(GtkGesture* gesture, double* x, double* y);
-
-// GTK's gtk_assistant_set_current_page, which takes a negative number for
-// the last page but reads the list's last cell as that page: the last page
-// is given by its index.
-void assistantSetCurrentPage(GtkAssistant* assistant, int pageNumber);
-
-// GTK's builder constructors, which end the process when the description
-// cannot be read: the failure is raised as the GError GTK reports.
-GtkBuilder* builderFromFile(const char* filename);
-GtkBuilder* builderFromResource(const char* resourcePath);
-GtkBuilder* builderFromString(const char* string, gssize length);
-
-// GTK's CSS loaders, which drop every rule of the sheet when they are asked
-// for the GError and the sheet has an error, where a C program that passes
-// NULL keeps the rules that parse: loaded that way, and the first error the
-// provider reports while loading ("parsing-error") is the GError, led by its
-// place. A deprecation is warned of where GTK would, when no other handler
-// of "parsing-error" is connected. A load into a provider that is loading
-// already (from its "parsing-error" handler, where GTK crashes) is refused
-// with a GError. (Defined in StyleSheets.cpp.)
-gboolean cssProviderLoadFromData(GtkCssProvider* provider, const gchar* data, gssize length, GError** error);
-gboolean cssProviderLoadFromFile(GtkCssProvider* provider, GFile* file, GError** error);
-gboolean cssProviderLoadFromPath(GtkCssProvider* provider, const gchar* path, GError** error);
-
-// GTK's gtk_recent_manager_add_full, which takes the lowest byte of the
-// pointer to the first group's text for the text's first character and adds
-// no group at all when that byte is zero, answering TRUE: there GTK is given
-// a copy of that one text at an address whose lowest byte is not zero, with
-// the other texts and their order as they are.
-gboolean recentManagerAddFull(GtkRecentManager* manager, const gchar* uri, const GtkRecentData* data);
 
 // Numbers GTK indexes by.
 
