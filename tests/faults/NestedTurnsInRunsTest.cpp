@@ -126,28 +126,6 @@ std::vector<Turned> turnsOf(Kind run) {
   return turns;
 }
 
-// A key pressed and released in `window`, put in GDK's queue: handled by
-// the next turn of the main loop.
-void queueUserKey(GtkWidget* window, guint keyval, GdkModifierType state) {
-  GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
-  key->key.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
-  key->key.keyval = keyval;
-  key->key.state = state;
-  GdkKeymapKey* keys = nullptr;
-  gint count = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
-                                        &count)) {
-    key->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-    key->key.group = static_cast<guint8>(keys[0].group);
-    g_free(keys);
-  }
-  gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-  gdk_event_put(key);
-  key->type = GDK_KEY_RELEASE;
-  gdk_event_put(key);
-  gdk_event_free(key);
-}
-
 void turnLoop() {
   while (Gtk::eventsPending()) Gtk::mainIteration();
 }
@@ -465,8 +443,8 @@ class Program {
               this);
         }
         break;
-      case Turned::ViewSignal: queueUserKey(window_, GDK_KEY_Up, GdkModifierType(0)); break;
-      case Turned::OwnCollapse: queueUserKey(window_, GDK_KEY_KP_Subtract, GdkModifierType(0)); break;
+      case Turned::ViewSignal: queueUserKey(window_, GDK_KEY_Up); break;
+      case Turned::OwnCollapse: queueUserKey(window_, GDK_KEY_KP_Subtract); break;
       case Turned::NestedMain:
         g_idle_add(
             [](gpointer data) -> gboolean {
