@@ -78,9 +78,10 @@ inline void userKey(GtkWidget* window, guint keyval, GdkModifierType state) {
   gdk_event_free(key);
 }
 
-// The same put in GDK's queue: handled by the next turn of the main loop.
-inline void queueUserKey(GtkWidget* window, guint keyval) {
-  GdkEvent* key = keyPress(window, keyval, GdkModifierType(0));
+// The same put in GDK's queue (with the modifiers held, if any): handled by
+// the next turn of the main loop.
+inline void queueUserKey(GtkWidget* window, guint keyval, GdkModifierType state = GdkModifierType(0)) {
+  GdkEvent* key = keyPress(window, keyval, state);
   gdk_event_put(key);
   key->type = GDK_KEY_RELEASE;
   gdk_event_put(key);

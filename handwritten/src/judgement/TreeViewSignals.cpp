@@ -319,11 +319,15 @@ WalkRecord* recordOfWalk(const RunningCall* walk) {
 // idle's) runs the user's expansions and those of the program's sources,
 // each a run of its own inside the walk's, at a deeper level of the loops'
 // dispatches than the walk's own signals; GTK's walk turns no loop itself.
+// GTK emits the signals for the walks that expand or collapse rows alone,
+// each recorded as it calls GTK (RecordedWalk): a walk of the view with no
+// record (of its expanded rows) emits none, and what it hears comes from a
+// run nested in it, which moves it onto no row.
 RunningCall* walkOn(::GObject* receiver) {
   for (RunningCall* running = topRun(); running != nullptr; running = const_cast<RunningCall*>(running->outer())) {
     if (running->receiver() == receiver && running->standing().kind == Stands::Walk && !isOwnRun(*running)) {
       const WalkRecord* record = recordOfWalk(running);
-      return record == nullptr || record->mainDepth == g_main_depth() ? running : nullptr;
+      return record != nullptr && record->mainDepth == g_main_depth() ? running : nullptr;
     }
   }
   return nullptr;
