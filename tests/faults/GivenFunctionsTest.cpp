@@ -667,7 +667,11 @@ TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
 // row the library's insertion puts in reads the new row and those it
 // compares it with next: a list store's first compares the row before the
 // new one (whose removal it takes) and then reads the one after, and then
-// each row down its sequence's tree (whose removal breaks it); a tree
+// each row down its sequence's tree (whose removal breaks it), and takes a
+// row put in there, where beside its neighbours the new row, in the store
+// and untold, has a row put in after it told past the rows the views hold
+// (an append breaks them; one sorted before it, taken by C, is refused:
+// 'R'); a tree
 // store's, the rows beside the new one and then each row of the level with
 // the one before it, which it links the new row after should it stop there
 // (taken by C as it goes on, refused: 'R'). A tree store's new row taken
@@ -683,7 +687,7 @@ TEST(GivenFunctions, ASortFunctionIsJudgedAsGtkBreaks) {
   expectAsC({
       {Sort, ".BBBcc...B..BB"},
       {DefaultSort, ".BBBcc...B.."},
-      {SortOfInsertion, ".ccBccccccccBc"},
+      {SortOfInsertion, ".ccBcccccRccBc"},
       {SortOfInsertionLater, ".BcB   c.c  Bc"},
       {SortOfWrite, ".BRB   ..R  RR"},
       {SortOfWriteLater, ".BBB   c.B  BR"},

@@ -380,7 +380,8 @@ bool sortReadsRemoved(const RunningCall& run, const Touch& touch);
 
 // Whether a row put into a list store from the sort function of `run`
 // breaks the sort: any but the sort of one row the library's insertion
-// puts in, which takes it (SortRuns.cpp).
+// puts in once it has compared the new row with its neighbours, which
+// takes it (SortRuns.cpp).
 bool sortReadsInsertion(const RunningCall& run);
 
 // Whether `touch`, a write of cells of the store a sort function of `run`

@@ -106,7 +106,17 @@ bool Runs::sortReadsRemoved(const RunningCall& run, const Touch& touch) {
                                   : treeSortReads(store, standing, *putIn, touch);
 }
 
-bool Runs::sortReadsInsertion(const RunningCall& run) { return rowPutIn(run) == nullptr; }
+bool Runs::sortReadsInsertion(const RunningCall& run) {
+  const GtkTreeIter* putIn = rowPutIn(run);
+  if (putIn == nullptr) return true;
+  // Beside its neighbours the new row is in the sequence, untold: a row put
+  // in after it is told at a place past those the views hold. Down the
+  // sequence's tree it is out of it, which holds the rows the views do.
+  const Standing& standing = run.standing();
+  if (!GTK_IS_LIST_STORE(standing.model) || putIn->user_data != standing.place) return false;
+  auto* placed = static_cast<GSequenceIter*>(putIn->user_data);
+  return standing.row.userData == g_sequence_iter_prev(placed) || standing.row.userData == g_sequence_iter_next(placed);
+}
 
 bool Runs::sortMovesWritten(const RunningCall& run, const Touch& touch) {
   const Standing& standing = run.standing();
