@@ -108,8 +108,8 @@ void addFunctionRuns(std::vector<Guard>& table) {
   // A write sorts its row again: a list store's row being placed by a sort
   // of all rows or of a row written, which is in no sequence GTK's checks
   // take, aborts the sort; a tree store's row its sort of one row has taken
-  // out of its level meets GTK's assertion that it is there, and a row
-  // beside the one put in, while the sort compares them, hangs it.
+  // out of its level meets GTK's assertion that it is there, and the row
+  // put in or one beside it, while the sort compares them, hangs it.
   for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
     table.push_back(refusedWithin(
         store + "_set_valuesv", {sortFunction, defaultSortFunction},

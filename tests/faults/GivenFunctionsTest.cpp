@@ -675,8 +675,9 @@ TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
 // store's, the rows beside the new one and then each row of the level with
 // the one before it, which it links the new row after should it stop there
 // (taken by C as it goes on, refused: 'R'). A tree store's new row taken
-// out of its level, or a row beside it as it is compared with them, breaks
-// the sort when written. The sort of one row written is judged as a sort of
+// out of its level, or the new row or one beside it as they are compared,
+// breaks the sort when written where the write moves it (one that leaves
+// it in its place, taken by C, is refused: 'R'). The sort of one row written is judged as a sort of
 // all rows: a list store's, which tells the views the order it finds,
 // breaks on the removal of any row once it moves the row, but takes one as
 // it compares the written row with its neighbours first; a tree store's
@@ -693,7 +694,7 @@ TEST(GivenFunctions, ASortFunctionIsJudgedAsGtkBreaks) {
       {SortOfWriteLater, ".BBB   c.B  BR"},
       {SortOfHeaderClick, ".B B   c B  B "},
       {Sort, ".BBB.c...c..B.", true},
-      {SortOfInsertion, ".B.B   BB.  B.", true},
+      {SortOfInsertion, ".B.B   BB.  BR", true},
       {SortOfInsertionLater, ".BRB   BB.  B.", true},
       {SortOfWrite, ".BRB     c  Bc", true},
       {SortOfWriteLater, ".BRB   BBc  B.", true},

@@ -389,8 +389,9 @@ bool sortReadsInsertion(const RunningCall& run);
 // sorted: a list store's row being placed by any sort but that of one row
 // put in (GTK's check of the rows it compares aborts); a tree store's row
 // the sort of one row has taken out of its level (GTK asserts it is in
-// it), or a row beside the one put in while it is compared with them
-// (GTK hangs) (SortRuns.cpp).
+// it), or the row put in or one beside it while they are compared (a move
+// of either leaves GTK relinking the old neighbours: it hangs)
+// (SortRuns.cpp).
 bool sortMovesWritten(const RunningCall& run, const Touch& touch);
 
 // Whether `touch` frees the message a status bar's push `run` makes

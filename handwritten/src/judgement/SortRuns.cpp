@@ -130,8 +130,8 @@ bool Runs::sortMovesWritten(const RunningCall& run, const Touch& touch) {
   const GtkTreeIter* putIn = rowPutIn(run);
   if (putIn == nullptr) return false;
   const auto* moving = static_cast<const GNode*>(putIn->user_data);
-  return inItsLevel(moving) && touch.row.userData != nullptr &&
-         (touch.row.userData == moving->prev || touch.row.userData == moving->next);
+  return inItsLevel(moving) && (touch.row.userData == moving || touch.row.userData == moving->prev ||
+                                touch.row.userData == moving->next);
 }
 
 Touch touchingListStoreInsertion(const void* store, const void*, long) {
