@@ -58,7 +58,8 @@ void addFunctionRuns(std::vector<Guard>& table) {
   // node in a view, the row it draws, tests or matches next to it): its
   // removal, not another row's. A sort of all rows reads every row once
   // its function returns: any row's removal; the sort of one row put in,
-  // the new row and those it compares it with next.
+  // the new row and those it compares it with next; the sort of one row
+  // written, that row and the rows whose places it has noted or counts.
   const std::vector<std::string> onTheirRow = {columnCells,    layoutCells,    iconCells,      comboCells,
                                                viewSeparators, searchEqual,    selectFunction, visibleFunction,
                                                matchFunction};
@@ -106,10 +107,10 @@ void addFunctionRuns(std::vector<Guard>& table) {
       touching("touchingSortedCells", pointer("self", "GObject"),
                call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
   // A write sorts its row again: a list store's row being placed by a sort
-  // of all rows or of a row written, which is in no sequence GTK's checks
-  // take, aborts the sort; a tree store's row its sort of one row has taken
-  // out of its level meets GTK's assertion that it is there, and the row
-  // put in or one beside it, while the sort compares them, hangs it.
+  // of all rows, which is in no sequence GTK's checks take, aborts the
+  // sort; a tree store's row its sort of one row has taken out of its level
+  // meets GTK's assertion that it is there, and the row put in or one
+  // beside it, while the sort compares them, or the row written, hangs it.
   for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
     table.push_back(refusedWithin(
         store + "_set_valuesv", {sortFunction, defaultSortFunction},
@@ -129,10 +130,11 @@ void addFunctionRuns(std::vector<Guard>& table) {
                     newModel));
   table.push_back(refusedWithin("gtk_icon_view_set_model", {iconCells}, newModel));
   table.push_back(refusedWithin("gtk_entry_completion_set_model", {matchFunction}, newModel));
-  // A list store's sort of all rows, or of a row written, reads on in the
-  // rows it compares: a row put in makes it compare for ever. The sort of
-  // one row put in takes it, and a tree store's sort (with GTK's
-  // criticals).
+  // A list store's sort of all rows, or of a row written once it has noted
+  // every row's place, reads on in the rows it compares: a row put in makes
+  // it compare for ever. The sort of one row put in takes it, as does the
+  // sort of a row written as it first checks it, and a tree store's sort
+  // (with GTK's criticals).
   for (const char* insertion : {"_append", "_prepend", "_insert", "_insert_after", "_insert_before",
                                 "_insert_with_valuesv"}) {
     table.push_back(refusedWithin(std::string("gtk_list_store") + insertion, {sortFunction, defaultSortFunction},

@@ -197,7 +197,18 @@ std::vector<std::string> runningCalls(const std::string& identifier, const std::
 
 }  // namespace
 
+bool notesRowWritten(const std::string& identifier) {
+  for (const char* write : {"gtk_list_store_set_value", "gtk_list_store_set_valuesv", "gtk_tree_store_set_value",
+                            "gtk_tree_store_set_valuesv"}) {
+    if (identifier == write) return true;
+  }
+  return false;
+}
+
 std::string runMark(const std::string& identifier, const std::string& operation, const ArgumentName& argument) {
+  if (notesRowWritten(identifier)) {
+    return "const Guards::RowWrite lumoWriting(" + argument("iter") + ".managedPtr());";
+  }
   // A run is what some refusal is made inside of, or what the table says
   // stands on something.
   const bool refusedInside = std::any_of(table().begin(), table().end(), [&](const Guard& guard) {

@@ -22,9 +22,17 @@ using ArgumentName = std::function<std::string(const std::string& girName)>;
 std::vector<std::string> callsBefore(const std::string& cIdentifier, const std::string& operation,
                                      const ArgumentName& argument);
 
-// The mark of the run `cIdentifier` is, if it is one (empty otherwise):
-// written last before the GTK call, once every refusal has passed and every
-// argument is made, since what the run stands on may be what GTK fills.
+// Whether `cIdentifier` is a store's write of a row's cells, which is no
+// run: its mark notes the row it writes, which a sorted store sorts again
+// as GTK writes it, for the judgement inside the sort function.
+bool notesRowWritten(const std::string& cIdentifier);
+// The header that declares that note.
+inline constexpr const char* rowWriteHeader = "Lumo/Gtk/RowWrites.hpp";
+
+// The mark of the run `cIdentifier` is, if it is one (empty otherwise), or
+// of its write (notesRowWritten): written last before the GTK call, once
+// every refusal has passed and every argument is made, since what the run
+// stands on may be what GTK fills.
 std::string runMark(const std::string& cIdentifier, const std::string& operation, const ArgumentName& argument);
 
 // The calls written after it, that remember what a later call is refused

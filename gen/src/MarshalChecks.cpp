@@ -32,6 +32,7 @@ void Binder::preconditions() {
   // what GTK fills in place.
   const std::string running = Guards::runMark(c_.cIdentifier, op_.name, guardArgument());
   if (!running.empty()) statements_.push_back(running);
+  if (Guards::notesRowWritten(c_.cIdentifier)) headers_.insert(Guards::rowWriteHeader);
   replacement_ = Guards::replacement(c_.cIdentifier);
   guardNotes_ = Guards::callsAfter(c_.cIdentifier, Locals::result, guardArgument());
   if (lengthsChecked || !guards.empty() || !running.empty() || !replacement_.empty() || !guardNotes_.empty()) {

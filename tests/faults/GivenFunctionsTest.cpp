@@ -600,9 +600,9 @@ std::string operationOf(const Case& c) {
 // A row of the table: for one function, what C did with each change, in
 // the order of Change: 'B' broke, '.' clean, 'c' clean but for GTK's own
 // criticals (a change GTK turns away), ' ' not tried; 'R' clean in this
-// shape, and refused: a sort the library does not tell from one that
-// breaks there (a sort of one row written from a sort of all rows), or a
-// row C reads on only as the sort function returns one way.
+// shape, and refused: a change the library does not tell from one that
+// breaks there, or a row C reads on only as the sort function returns one
+// way.
 struct Row {
   Function function;
   const char* broke;
@@ -677,12 +677,17 @@ TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
 // (taken by C as it goes on, refused: 'R'). A tree store's new row taken
 // out of its level, or the new row or one beside it as they are compared,
 // breaks the sort when written where the write moves it (one that leaves
-// it in its place, taken by C, is refused: 'R'). The sort of one row written is judged as a sort of
-// all rows: a list store's, which tells the views the order it finds,
-// breaks on the removal of any row once it moves the row, but takes one as
-// it compares the written row with its neighbours first; a tree store's
-// takes the removal of a row it does not compare ('R'). A view's header
-// clicked sorts all rows through GTK's own call, judged as the library's.
+// it in its place, taken by C, is refused: 'R'). The sort of one row the
+// library's write sorts again reads the row throughout. A list store's
+// first checks it against its neighbours, taking the removal of any other
+// row, a row put in and any write; placing it, it breaks on any removal
+// and a row put in, and takes a write of the row. A tree store's breaks on
+// the row written, in its place or taken out of its level, and on the
+// removal of its neighbours; placing it, on the removal of the row it
+// compares and of the row before that one, which it links the row after
+// should it stop there (taken by C as it goes on, refused: 'R'). A view's
+// header clicked sorts all rows through GTK's own call, judged as the
+// library's.
 TEST(GivenFunctions, ASortFunctionIsJudgedAsGtkBreaks) {
   using enum Function;
   expectAsC({
@@ -690,13 +695,13 @@ TEST(GivenFunctions, ASortFunctionIsJudgedAsGtkBreaks) {
       {DefaultSort, ".BBBcc...B.."},
       {SortOfInsertion, ".ccBcccccRccBc"},
       {SortOfInsertionLater, ".BcB   c.c  Bc"},
-      {SortOfWrite, ".BRB   ..R  RR"},
-      {SortOfWriteLater, ".BBB   c.B  BR"},
+      {SortOfWrite, ".B.B   ...  .."},
+      {SortOfWriteLater, ".BBB   c.B  B."},
       {SortOfHeaderClick, ".B B   c B  B "},
       {Sort, ".BBB.c...c..B.", true},
       {SortOfInsertion, ".B.B   BB.  BR", true},
       {SortOfInsertionLater, ".BRB   BB.  B.", true},
-      {SortOfWrite, ".BRB     c  Bc", true},
+      {SortOfWrite, ".B.B   BBc  Bc", true},
       {SortOfWriteLater, ".BRB   BBc  B.", true},
       {SortOfHeaderClick, ".B B   ..c  B ", true},
   });
