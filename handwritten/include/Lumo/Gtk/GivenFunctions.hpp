@@ -74,6 +74,13 @@ struct Touch;
 void refuseReleaseOfWorkingObject(std::string_view operation, ::GObject* holder, ::GObject* given);
 void refuseDestructionOfWorkingObject(std::string_view operation, ::GObject* widget);
 
+// Refuses, naming `operation`, the removal of `row` (a GtkTreeIter) of
+// `store` inside a wrapped combo box's row separator function asked of a
+// later top-level row: GTK has made the removed row's item, and builds its
+// menu anew for its removal while it goes on with the items it frees. The
+// row asked of, or one after it, is taken.
+void refuseRemovalOfMadeItem(std::string_view operation, ::GObject* store, const GtkTreeIter* row);
+
 // A list store sorted by a column in an order, given a sort function for a
 // column or a default one, as touchingSortColumn, touchingSortFunction and
 // touchingDefaultSortFunction tell (Guards.hpp); any other sortable's sort
@@ -87,5 +94,8 @@ Touch touchingListStoreDefaultSortFunction(const void* sortable, const void*, lo
 // columns written, or by a function of the program's, which may read any.
 // Everything the store holds moves; a write no sort reads touches nothing.
 Touch touchingSortedCells(const void* store, const void* cells, long);
+// The same for a list store or a tree store, sorted by a column it sorts
+// the row anew by: a wrapped combo box's menu is built anew.
+Touch touchingMovedCells(const void* store, const void* cells, long);
 
 }  // namespace Lumo::Gtk::Guards
