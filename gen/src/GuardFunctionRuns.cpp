@@ -65,8 +65,9 @@ void addFunctionRuns(std::vector<Guard>& table) {
   }
   // The functions handed a row GTK reads on from once they return (its
   // node in a view, the row it draws, tests or matches next to it): its
-  // removal, not another row's. A sort compares rows of everything the
-  // sortable holds, which it moves as it goes: any row's removal.
+  // removal, not another row's. A sort of all rows reads every row once
+  // its function returns: any row's removal; the sort of one row put in,
+  // the new row and those it compares it with next.
   const std::vector<std::string> onTheirRow = {columnCells,    layoutCells,    iconCells,      comboCells,
                                                viewSeparators, searchEqual,    selectFunction, visibleFunction,
                                                matchFunction,  listComboCells};
@@ -143,15 +144,30 @@ void addFunctionRuns(std::vector<Guard>& table) {
       "gtk_list_store_set_value", {iconCells},
       touching("touchingSortedCells", pointer("self", "GObject"),
                call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
+  // A write sorts its row again: a list store's row being placed by a sort
+  // of all rows or of a row written, which is in no sequence GTK's checks
+  // take, aborts the sort; a tree store's row its sort of one row has taken
+  // out of its level meets GTK's assertion that it is there, and the row
+  // put in or one beside it, while the sort compares them, hangs it.
+  for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
+    table.push_back(refusedWithin(
+        store + "_set_valuesv", {sortFunction, defaultSortFunction},
+        touching("touchingCells", pointer("self", "GObject"),
+                 call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})}))));
+    table.push_back(refusedWithin(
+        store + "_set_value", {sortFunction, defaultSortFunction},
+        touching("touchingCells", pointer("self", "GObject"),
+                 call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
+  }
   // A write a sorted store, list or tree, sorts the row anew by moves a
   // wrapped combo box's items.
-  for (const char* store : {"gtk_list_store", "gtk_tree_store"}) {
+  for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
     table.push_back(refusedWithin(
-        std::string(store) + "_set_valuesv", {wrappedComboSeparators},
+        store + "_set_valuesv", {wrappedComboSeparators},
         touching("touchingMovedCells", pointer("self", "GObject"),
                  call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})}))));
     table.push_back(refusedWithin(
-        std::string(store) + "_set_value", {wrappedComboSeparators},
+        store + "_set_value", {wrappedComboSeparators},
         touching("touchingMovedCells", pointer("self", "GObject"),
                  call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
   }
@@ -165,20 +181,18 @@ void addFunctionRuns(std::vector<Guard>& table) {
   table.push_back(refusedWithin("gtk_icon_view_set_model", {iconCells}, newModel));
   table.push_back(refusedWithin("gtk_combo_box_set_model", {listComboCells, wrappedComboSeparators}, newModel));
   table.push_back(refusedWithin("gtk_entry_completion_set_model", {matchFunction}, newModel));
-  // A list store's sort reads on in the rows it compares: a row put in
-  // makes it compare for ever. A tree store's takes it (with GTK's
-  // criticals).
-  // A sort model sorting all its rows breaks on a row put into the store
-  // below, list or tree; placing one, it takes another. A wrapped combo box
-  // builds its menu anew for a row put in.
+  // A list store's sort of all rows, or of a row written, reads on in the
+  // rows it compares: a row put in makes it compare for ever. The sort of
+  // one row put in takes it, and a tree store's sort (with GTK's
+  // criticals). A sort model sorting all its rows breaks on a row put into
+  // the store below, list or tree; placing one, it takes another. A
+  // wrapped combo box builds its menu anew for a row put in.
   for (const char* insertion : {"_append", "_prepend", "_insert", "_insert_after", "_insert_before",
                                 "_insert_with_valuesv"}) {
+    table.push_back(refusedWithin(std::string("gtk_list_store") + insertion, {sortFunction, defaultSortFunction},
+                                  touching("touchingListStoreInsertion", pointer("self", "GObject"))));
     table.push_back(refusedWithin(std::string("gtk_list_store") + insertion,
-                                  {sortFunction, defaultSortFunction, sortModelSort, sortModelDefaultSort,
-                                   wrappedComboSeparators}));
-  }
-  for (const char* insertion : {"_append", "_prepend", "_insert", "_insert_after", "_insert_before",
-                                "_insert_with_valuesv"}) {
+                                  {sortModelSort, sortModelDefaultSort, wrappedComboSeparators}));
     table.push_back(refusedWithin(std::string("gtk_tree_store") + insertion,
                                   {sortModelSort, sortModelDefaultSort, wrappedComboSeparators}));
   }

@@ -3,12 +3,13 @@
 // (of a column, an icon view, a combo box) and an inserted column's cell
 // data function, a tree view's and a combo box's row separator function, a
 // tree view's search-equal function, a selection's select function, a
-// sortable's sort and default sort function (under a sort of all rows and
-// under an insertion into the sorted store), a filter's visible function
+// sortable's sort and default sort function (under a sort of all rows, and
+// under an insertion into the sorted store or a write of the cell it sorts
+// by, at the function's first and third calls), a filter's visible function
 // (under a refilter and under a row told changed) and a completion's match
 // function. Each case holds what GTK does in C with the same program, run
 // under valgrind with the change made at the function's call for the third
-// row (the first call, for a sort): a change C breaks on (a crash, an
+// row (for a sort, its first or third call): a change C breaks on (a crash, an
 // abort, a hang, a read of freed memory) is refused, every other is taken.
 // The cases run some tens to a child, which starts GTK on a display
 // connection of its own (the censuses' batched runs).
@@ -50,6 +51,10 @@ enum class Function {
   VisibleOfKeptFilter,
   MatchOfKeptCompletion,
   ColumnCellsOverSortModel,
+  SortOfInsertionLater,
+  SortOfWrite,
+  SortOfWriteLater,
+  SortOfHeaderClick,
   ListComboCells,
   ListComboSeparators,
   WrappedComboCells,
@@ -79,6 +84,11 @@ const char* nameOf(Function function) {
                                       "a visible function of a filter the program holds",
                                       "a match function of a completion the program holds",
                                       "a column's cell data function of a view over a sort model",
+                                      "a sort function under an insertion into the sorted store, at its third call",
+                                      "a sort function under a write of the cell the store sorts by",
+                                      "a sort function under a write of the cell the store sorts by, at its third call",
+                                      "a sort function under a sort of all rows a view's header click sets off, at its "
+                                      "third call",
                                       "a list-looking combo box's cell layout data function",
                                       "a list-looking combo box's row separator function",
                                       "a wrapped combo box's cell layout data function",
@@ -90,20 +100,32 @@ const char* nameOf(Function function) {
   return names[static_cast<int>(function)];
 }
 
+// The sorts of one row put in or written: of 60 rows, each compared with
+// a few.
+bool sortsOneRow(Function f) {
+  return f == Function::SortOfInsertion || f == Function::SortOfInsertionLater || f == Function::SortOfWrite ||
+         f == Function::SortOfWriteLater;
+}
 bool sortsModel(Function f) {
   return f == Function::SortModelSort || f == Function::SortModelDefaultSort ||
          f == Function::SortModelSortOfInsertion || f == Function::SortModelDefaultSortOfInsertion;
 }
 bool sorts(Function f) {
-  return f == Function::Sort || f == Function::DefaultSort || f == Function::SortOfInsertion || sortsModel(f);
+  return f == Function::Sort || f == Function::DefaultSort || f == Function::SortOfHeaderClick || sortsOneRow(f) ||
+         sortsModel(f);
 }
 bool combos(Function f) {
   return f == Function::ComboCells || f == Function::ComboSeparators || f == Function::ListComboCells ||
          f == Function::ListComboSeparators || f == Function::WrappedComboCells || f == Function::WrappedComboSeparators;
 }
-bool insertsIntoSorted(Function f) {
-  return f == Function::SortOfInsertion || f == Function::SortModelSortOfInsertion ||
-         f == Function::SortModelDefaultSortOfInsertion;
+// A sort model placing a row put into the store below: of 60 rows.
+bool placesInSortModel(Function f) {
+  return f == Function::SortModelSortOfInsertion || f == Function::SortModelDefaultSortOfInsertion;
+}
+// The sort function's call the change is made at.
+int callOf(Function f) {
+  return f == Function::SortOfInsertionLater || f == Function::SortOfWriteLater || f == Function::SortOfHeaderClick ? 3
+                                                                                                                      : 1;
 }
 bool filters(Function f) {
   return f == Function::Visible || f == Function::VisibleOfChangedRow || f == Function::VisibleOfKeptFilter;
@@ -122,7 +144,9 @@ enum class Change {
   WriteOther,
   Insert,
   NewModel,
-  Destroy
+  Destroy,
+  RemoveSecond,
+  WriteSecond
 };
 
 const char* nameOf(Change change) {
@@ -137,7 +161,9 @@ const char* nameOf(Change change) {
                                       "its cell written that nothing sorts or filters by",
                                       "a row appended",
                                       "another model given to the view or the completion",
-                                      "the view, the combo box or the entry destroyed"};
+                                      "the view, the combo box or the entry destroyed",
+                                      "the second row the sort compares removed",
+                                      "the cell of the second row the sort compares written that it reads"};
   return names[static_cast<int>(change)];
 }
 
@@ -164,7 +190,8 @@ class Program {
   explicit Program(const Case& c) : c_(c) {
     if (c.tree) tree_ = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
     else list_ = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
-    const int rows = insertsIntoSorted(c.function) ? 60 : 6;
+    const int rows =
+        sortsOneRow(c.function) || c.function == Function::SortOfHeaderClick || placesInSortModel(c.function) ? 60 : 6;
     for (int i = 0; i < rows; ++i) {
       const std::string text = "r" + std::to_string(sorts(c.function) ? rows - 1 - i : i);
       insert(text);
@@ -235,6 +262,8 @@ class Program {
     if (!sorts(c_.function)) {
       const Gtk::TreePath path = Gtk::treeModelGetPath(model, row);
       if (gtk_tree_path_get_indices(static_cast<GtkTreePath*>(cOf(path)))[0] != 2) return;
+    } else if (++calls_ != callOf(c_.function)) {
+      return;
     }
     done_ = true;
     try {
@@ -288,6 +317,8 @@ class Program {
         return;
       }
       case Change::Destroy: Gtk::widgetDestroy(wrapped<Gtk::Widget>(widget_)); return;
+      case Change::RemoveSecond: remove(*second_); return;
+      case Change::WriteSecond: setValue(*second_, 0, "zz"); return;
     }
   }
 
@@ -401,17 +432,25 @@ class Program {
       }
       case Function::Sort:
       case Function::DefaultSort:
-      case Function::SortOfInsertion: {
+      case Function::SortOfInsertion:
+      case Function::SortOfInsertionLater:
+      case Function::SortOfWrite:
+      case Function::SortOfWriteLater:
+      case Function::SortOfHeaderClick: {
         widget_ = textColumnView(model());
+        // Its header sorts the store by the first column, through GTK's own
+        // call.
+        gtk_tree_view_column_set_sort_column_id(gtk_tree_view_get_column(GTK_TREE_VIEW(widget_), 0), 0);
         const auto compare = [this](const Gtk::TreeModel& m, const Gtk::TreeIter& a, const Gtk::TreeIter& b) {
           const std::string x = lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, a, 0));
           const std::string y = lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, b, 0));
+          // Kept as the function was first called with it: the change may
+          // sort again, calling it inside.
+          if (!done_) second_ = b;
           at(m, a);
           return x < y ? -1 : y < x ? 1 : 0;
         };
-        if (c_.function == Function::SortOfInsertion) {
-          Gtk::treeSortableSetSortColumnId(sortable(), 0, Gtk::SortTypeAscending);
-        }
+        if (sortsOneRow(c_.function)) Gtk::treeSortableSetSortColumnId(sortable(), 0, Gtk::SortTypeAscending);
         if (c_.function == Function::DefaultSort) Gtk::treeSortableSetDefaultSortFunc(sortable(), compare);
         else Gtk::treeSortableSetSortFunc(sortable(), 0, compare);
         break;
@@ -562,9 +601,17 @@ class Program {
         Gtk::treeSortableSetSortColumnId(sortable(), GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID, Gtk::SortTypeAscending);
         return;
       case Function::SortOfInsertion:
+      case Function::SortOfInsertionLater:
       case Function::SortModelSortOfInsertion:
       case Function::SortModelDefaultSortOfInsertion:
         insert("r33");
+        return;
+      case Function::SortOfWrite:
+      case Function::SortOfWriteLater:
+        setValue(nth(0), 0, "r33");
+        return;
+      case Function::SortOfHeaderClick:
+        gtk_tree_view_column_clicked(gtk_tree_view_get_column(GTK_TREE_VIEW(widget_), 0));
         return;
       case Function::SortModelSort:
       case Function::SortModelDefaultSort: {
@@ -614,6 +661,8 @@ class Program {
   void* completion_ = nullptr;
   void* sortModel_ = nullptr;
   std::optional<Lumo::GObject::Object> kept_;
+  std::optional<Gtk::TreeIter> second_;
+  int calls_ = 0;
   bool armed_ = false, done_ = false;
   std::string refused_ = "-";
 };
@@ -637,16 +686,18 @@ std::string operationOf(const Case& c) {
       if (combos(c.function)) return "comboBoxSetModel";
       return "treeViewSetModel";
     case Change::Destroy: return "widgetDestroy";
+    case Change::RemoveSecond: return store + "Remove";
+    case Change::WriteSecond: return store + "SetValue";
   }
   return "";
 }
 
 // A row of the table: for one function, what C did with each change, in
 // the order of Change: 'B' broke, '.' clean, 'c' clean but for GTK's own
-// criticals (a change GTK turns away); 'R' clean at this size, and refused:
-// a sort stands on every row of the sortable, as a sort of all rows reads
-// every one (and compares for ever once one is put in), and the sort of
-// one row put in, which reads some of them, is not told apart.
+// criticals (a change GTK turns away), ' ' not tried; 'R' clean in this
+// shape, and refused: a sort the library does not tell from one that
+// breaks there (a sort of one row written from a sort of all rows), or a
+// row C reads on only as the sort function returns one way.
 struct Row {
   Function function;
   const char* broke;
@@ -701,21 +752,48 @@ TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
   });
 }
 
-// A sort compares rows of everything the sortable holds: a removal of any
-// row or a clear breaks it, a row put in has it compare for ever (the sort
-// of one row put in breaks on the removal of a row it compares with, of 60
-// rows, and on a clear); a write
-// of a cell, read by the sort or not, is taken, as is a sort the other way
-// and the view over the store given another model or destroyed (the
-// program holds the store). A tree store's sort takes a row put in, with
-// GTK's criticals.
+// A sort of all rows reads every row once its function returns: a removal
+// of any row or a clear breaks it, a row put into a list store has it
+// compare for ever, and a write of the row a list store is placing aborts
+// it; a write of a cell of a row placed, read by the sort or not, is
+// taken, as is a sort the other way and the view over the store given
+// another model or destroyed (the program holds the store). A tree store's
+// sort takes a row put in, with GTK's criticals. Of 60 rows, the sort of one
+// row the library's insertion puts in reads the new row and those it
+// compares it with next: a list store's first compares the row before the
+// new one (whose removal it takes) and then reads the one after, and then
+// each row down its sequence's tree (whose removal breaks it), and takes a
+// row put in there, where beside its neighbours the new row, in the store
+// and untold, has a row put in after it told past the rows the views hold
+// (an append breaks them; one sorted before it, taken by C, is refused:
+// 'R'); a tree
+// store's, the rows beside the new one and then each row of the level with
+// the one before it, which it links the new row after should it stop there
+// (taken by C as it goes on, refused: 'R'). A tree store's new row taken
+// out of its level, or the new row or one beside it as they are compared,
+// breaks the sort when written where the write moves it (one that leaves
+// it in its place, taken by C, is refused: 'R'). The sort of one row written is judged as a sort of
+// all rows: a list store's, which tells the views the order it finds,
+// breaks on the removal of any row once it moves the row, but takes one as
+// it compares the written row with its neighbours first; a tree store's
+// takes the removal of a row it does not compare ('R'). A view's header
+// clicked sorts all rows through GTK's own call, judged as the library's.
 TEST(GivenFunctions, ASortFunctionIsJudgedAsGtkBreaks) {
   using enum Function;
   expectAsC({
-      {Sort, ".BBBcc...B.."},
+      {Sort, ".BBBcc...B..BB"},
       {DefaultSort, ".BBBcc...B.."},
-      {SortOfInsertion, ".RRBcccccRcc"},
-      {Sort, ".BBB.c...c..", true},
+      {SortOfInsertion, ".ccBcccccRccBc"},
+      {SortOfInsertionLater, ".BcB   c.c  Bc"},
+      {SortOfWrite, ".BRB   ..R  RR"},
+      {SortOfWriteLater, ".BBB   c.B  BR"},
+      {SortOfHeaderClick, ".B B   c B  B "},
+      {Sort, ".BBB.c...c..B.", true},
+      {SortOfInsertion, ".B.B   BB.  BR", true},
+      {SortOfInsertionLater, ".BRB   BB.  B.", true},
+      {SortOfWrite, ".BRB     c  Bc", true},
+      {SortOfWriteLater, ".BRB   BBc  B.", true},
+      {SortOfHeaderClick, ".B B   ..c  B ", true},
   });
 }
 

@@ -45,6 +45,8 @@ struct Given {
   // the function; a column's is its tree view's.
   const Setter* setter = nullptr;
   bool column = false;
+  // A sortable's: it is a store, told once, as it is given the function.
+  bool store = false;
 };
 
 template <class Function>
@@ -227,11 +229,28 @@ gboolean selectRun(GtkTreeSelection* selection, GtkTreeModel* model, GtkTreePath
   return record.function(selection, model, path, selected, record.data);
 }
 
-// A sort compares rows of all the sortable holds, moving them as it goes.
+// A store's sort function stands on the two rows it compares (a store
+// hands the function itself and two iterators of its own), which tell the
+// judgement whether the sort reads more (SortRuns.cpp): their stamp and
+// node alone, all a store's iterator holds. Any other sortable's (a sort
+// model's, which hands the function its child model) compares rows of all
+// it holds.
+Standing comparing(const Given<CompareFunc>& record, const GtkTreeIter* a, const GtkTreeIter* b) {
+  Standing standing = standingOn(Stands::Everything);
+  if (record.store) {
+    standing.kind = Stands::Compared;
+    standing.model = record.receiver;
+    standing.row.stamp = a->stamp;
+    standing.row.userData = a->user_data;
+    standing.place = b->user_data;
+  }
+  return standing;
+}
+
 template <const Setter& setter>
 gint compareRun(GtkTreeModel* model, GtkTreeIter* a, GtkTreeIter* b, gpointer given) {
   const auto& record = *static_cast<const Given<CompareFunc>*>(given);
-  const FunctionRun run(setter, record.receiver, model, nullptr);
+  const RunningCall run(setter.operation, setter.identifier, record.receiver, comparing(record, a, b));
   return record.function(model, a, b, record.data);
 }
 
@@ -249,6 +268,13 @@ gint sortModelCompareRun(GtkTreeModel* model, GtkTreeIter* a, GtkTreeIter* b, gp
   const auto& record = *static_cast<const Given<CompareFunc>*>(given);
   const FunctionRun run(placingInsertedRow(model) ? placing : sorting, record.receiver, model, nullptr);
   return record.function(model, a, b, record.data);
+}
+
+Given<CompareFunc>* compareRecordOf(CompareFunc func, gpointer data, GDestroyNotify destroy,
+                                    GtkTreeSortable* sortable) {
+  Given<CompareFunc>* record = recordOf(func, data, destroy, sortable);
+  record->store = GTK_IS_LIST_STORE(sortable) || GTK_IS_TREE_STORE(sortable);
+  return record;
 }
 
 // A filter told a row of its child changed asks of that one row, and reads
@@ -335,7 +361,7 @@ void treeSortableSetSortFunc(GtkTreeSortable* sortable, gint column, CompareFunc
   gtk_tree_sortable_set_sort_func(sortable, column,
                                   GTK_IS_TREE_MODEL_SORT(sortable) ? sortModelCompareRun<sortModelSort, sortModelPlacing>
                                                                    : compareRun<sortFunction>,
-                                  recordOf(func, data, destroy, sortable), letGo<CompareFunc>);
+                                  compareRecordOf(func, data, destroy, sortable), letGo<CompareFunc>);
 }
 
 void treeSortableSetDefaultSortFunc(GtkTreeSortable* sortable, CompareFunc func, gpointer data, GDestroyNotify destroy) {
@@ -344,7 +370,7 @@ void treeSortableSetDefaultSortFunc(GtkTreeSortable* sortable, CompareFunc func,
       sortable,
       GTK_IS_TREE_MODEL_SORT(sortable) ? sortModelCompareRun<sortModelDefaultSort, sortModelDefaultPlacing>
                                        : compareRun<defaultSortFunction>,
-      recordOf(func, data, destroy, sortable), letGo<CompareFunc>);
+      compareRecordOf(func, data, destroy, sortable), letGo<CompareFunc>);
 }
 
 void treeModelFilterSetVisibleFunc(GtkTreeModelFilter* filter, SeparatorFunc func, gpointer data,

@@ -371,6 +371,29 @@ bool writeReordersShownItems(const std::vector<GtkTreeModel*>& chain, const Touc
 // inside its own work (GivenFunctions.cpp).
 bool isGivenFunctionRun(const RunningCall& run);
 
+// Whether `touch`, a removal from the store a sort function of `run`
+// compares rows of (Stands::Compared), frees what the sort reads on once
+// the function returns: for the sort of one row the library's insertion
+// puts in, that row and those it compares it with next; for any other
+// sort, every row (SortRuns.cpp).
+bool sortReadsRemoved(const RunningCall& run, const Touch& touch);
+
+// Whether a row put into a list store from the sort function of `run`
+// breaks the sort: any but the sort of one row the library's insertion
+// puts in once it has compared the new row with its neighbours, which
+// takes it (SortRuns.cpp).
+bool sortReadsInsertion(const RunningCall& run);
+
+// Whether `touch`, a write of cells of the store a sort function of `run`
+// compares rows of, sorts again a row GTK's sort holds where it cannot be
+// sorted: a list store's row being placed by any sort but that of one row
+// put in (GTK's check of the rows it compares aborts); a tree store's row
+// the sort of one row has taken out of its level (GTK asserts it is in
+// it), or the row put in or one beside it while they are compared (a move
+// of either leaves GTK relinking the old neighbours: it hangs)
+// (SortRuns.cpp).
+bool sortMovesWritten(const RunningCall& run, const Touch& touch);
+
 // Whether `touch` frees the message a status bar's push `run` makes
 // (StatusbarPushes.cpp).
 bool freesPushedMessage(const RunningCall& run, const Touch& touch);

@@ -509,6 +509,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       return standing.kind == Stands::Everything || (standing.kind == Stands::Context && freesPushedMessage(run, touch));
     case Touch::Kind::Row: {
       if (standing.kind == Stands::Everything) return true;
+      if (standing.kind == Stands::Compared) return sortReadsRemoved(run, touch);
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
       // A parent's first child told inserted: the parent, whose path the
       // views and models over the store would find another row at, and
@@ -532,6 +533,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       }
       return breaks(run, Touch{Touch::Kind::Everything});
     case Touch::Kind::Cells:
+      if (standing.kind == Stands::Compared) return sortMovesWritten(run, touch);
       if (GTK_IS_ICON_VIEW(run.receiver()) && standing.kind != Stands::Nothing &&
           writeReordersShownItems(modelsOf(run.receiver()), touch)) {
         return true;
@@ -540,6 +542,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     case Touch::Kind::Shown:
       return hides(run, touch);
     case Touch::Kind::Insertion:
+      if (standing.kind == Stands::Compared) return sortReadsInsertion(run);
       return insertsPastBuiltRows(run, touch);
     case Touch::Kind::RowsBelow: {
       if (standing.kind == Stands::Everything) return true;

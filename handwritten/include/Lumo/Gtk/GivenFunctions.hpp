@@ -98,4 +98,7 @@ Touch touchingSortedCells(const void* store, const void* cells, long);
 // the row anew by: a wrapped combo box's menu is built anew.
 Touch touchingMovedCells(const void* store, const void* cells, long);
 
+// A row put into a list store, as a sort function's run judges it.
+Touch touchingListStoreInsertion(const void* store, const void*, long);
+
 }  // namespace Lumo::Gtk::Guards

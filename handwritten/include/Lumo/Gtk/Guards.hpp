@@ -215,6 +215,9 @@ enum class Stands : std::uint8_t {
   Clearing,    // the rows a tree store's clear is at on each level and the row after each (`number`: its record)
   Page,        // the page `widget` being added
   Context,     // the message being pushed in status bar context `number`
+  Compared,    // the rows of `model` (a store) a sort function compares, `row` and the one whose
+               // userData is `place`: the sort of one row put in reads those and the new row alone
+               // once the function returns, any other sort every row
 };
 
 // Where a tree view's walk is when the program's code runs, as the signal
