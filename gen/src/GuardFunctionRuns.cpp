@@ -21,7 +21,6 @@ const std::string columnCells = "gtk_tree_view_column_set_cell_data_func:func";
 const std::string layoutCells = "gtk_cell_layout_set_cell_data_func:func";
 const std::string iconCells = "gtk_cell_layout_set_cell_data_func:func@GtkIconView";
 const std::string comboCells = "gtk_cell_layout_set_cell_data_func:func@GtkComboBox";
-const std::string listComboCells = "gtk_cell_layout_set_cell_data_func:func@GtkComboBox-list";
 const std::string viewSeparators = "gtk_tree_view_set_row_separator_func:func";
 const std::string comboSeparators = "gtk_combo_box_set_row_separator_func:func";
 const std::string wrappedComboSeparators = "gtk_combo_box_set_row_separator_func:func@GtkComboBox-wrapped";
@@ -70,7 +69,7 @@ void addFunctionRuns(std::vector<Guard>& table) {
   // the new row and those it compares it with next.
   const std::vector<std::string> onTheirRow = {columnCells,    layoutCells,    iconCells,      comboCells,
                                                viewSeparators, searchEqual,    selectFunction, visibleFunction,
-                                               matchFunction,  listComboCells};
+                                               matchFunction};
   std::vector<std::string> removals = onTheirRow;
   removals.push_back(sortFunction);
   removals.push_back(defaultSortFunction);
@@ -88,7 +87,6 @@ void addFunctionRuns(std::vector<Guard>& table) {
   std::vector<std::string> clears = {columnCells,    layoutCells,  iconCells,    viewSeparators,
                                      searchEqual,    selectFunction, sortFunction, defaultSortFunction};
   clears.insert(clears.end(), sortModelRuns.begin(), sortModelRuns.end());
-  clears.push_back(listComboCells);
   clears.push_back(wrappedComboSeparators);
   // A wrapped combo box's menu is built anew as a row it has made an item
   // of is removed: judged by where the row lies (GivenFunctions.hpp).
@@ -179,7 +177,20 @@ void addFunctionRuns(std::vector<Guard>& table) {
       refusedWithin("gtk_tree_view_set_model", {columnCells, layoutCells, viewSeparators, searchEqual, selectFunction},
                     newModel));
   table.push_back(refusedWithin("gtk_icon_view_set_model", {iconCells}, newModel));
-  table.push_back(refusedWithin("gtk_combo_box_set_model", {listComboCells, wrappedComboSeparators}, newModel));
+  table.push_back(refusedWithin("gtk_combo_box_set_model", {wrappedComboSeparators}, newModel));
+  // A list-looking combo box's tree view goes on from the row its cells
+  // are asked of: a clear, or another model, breaks it; drawn as a menu it
+  // takes them. Its look is asked only as such a change is judged.
+  for (const char* clear : {"gtk_list_store_clear", "gtk_tree_store_clear"}) {
+    Guard guard{clear, "function re-entry", "-", "refuseChangeUnderListLook",
+                {pointer("self", "GObject"), literal("nullptr")}};
+    guard.insideRuns = true;
+    table.push_back(std::move(guard));
+  }
+  Guard newComboModel{"gtk_combo_box_set_model", "function re-entry", "-", "refuseChangeUnderListLook",
+                      {pointer("self", "GObject"), pointer("model", "GObject")}};
+  newComboModel.insideRuns = true;
+  table.push_back(std::move(newComboModel));
   table.push_back(refusedWithin("gtk_entry_completion_set_model", {matchFunction}, newModel));
   // A list store's sort of all rows, or of a row written, reads on in the
   // rows it compares: a row put in makes it compare for ever. The sort of
@@ -220,7 +231,7 @@ void addFunctionRuns(std::vector<Guard>& table) {
   // The widget whose work runs the function destroyed, or what holds it.
   table.push_back(refusedWithin("gtk_widget_destroy",
                                 {columnCells, layoutCells, iconCells, comboCells, viewSeparators, comboSeparators,
-                                 searchEqual, selectFunction, listComboCells, wrappedComboSeparators},
+                                 searchEqual, selectFunction, wrappedComboSeparators},
                                 touching("touchingWidget", pointer("self", "GObject"))));
 }
 

@@ -112,10 +112,6 @@ constexpr Setter layoutCells{"cellLayoutSetCellDataFunc's function", "gtk_cell_l
 constexpr Setter iconCells{"cellLayoutSetCellDataFunc's function", "gtk_cell_layout_set_cell_data_func:func@GtkIconView"};
 constexpr Setter comboCells{"cellLayoutSetCellDataFunc's function",
                             "gtk_cell_layout_set_cell_data_func:func@GtkComboBox"};
-// A combo box in a list's look shows its rows in a tree view, which goes on
-// from the row its cells are asked of, as a column's view does.
-constexpr Setter listComboCells{"cellLayoutSetCellDataFunc's function",
-                                "gtk_cell_layout_set_cell_data_func:func@GtkComboBox-list"};
 constexpr Setter viewSeparators{"treeViewSetRowSeparatorFunc's function", "gtk_tree_view_set_row_separator_func:func"};
 constexpr Setter comboSeparators{"comboBoxSetRowSeparatorFunc's function", "gtk_combo_box_set_row_separator_func:func"};
 // A combo box of a wrap width builds its menu as a grid, asking of each row
@@ -160,7 +156,8 @@ void cellDataRun(GtkTreeViewColumn* column, GtkCellRenderer* cell, GtkTreeModel*
 }
 
 // Whether a combo box has a list's look: its style, which a theme or the
-// program's CSS sets, says so at each call.
+// program's CSS sets, says so. Asked only as a change is judged: a style
+// lookup costs a combo box's cells several hundred instructions a call.
 bool looksAsList(void* box) {
   gboolean list = FALSE;
   gtk_widget_style_get(static_cast<GtkWidget*>(box), "appears-as-list", &list, nullptr);
@@ -174,8 +171,7 @@ void layoutDataRun(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* m
   const auto& record = *static_cast<const Given<LayoutDataFunc>*>(given);
   ::GObject* receiver = record.column ? viewOf(reinterpret_cast<GtkTreeViewColumn*>(layout))
                                       : reinterpret_cast<::GObject*>(layout);
-  const Setter& setter = record.setter == &comboCells && looksAsList(layout) ? listComboCells : *record.setter;
-  const FunctionRun run(setter, receiver, model, row);
+  const FunctionRun run(*record.setter, receiver, model, row);
   record.function(layout, cell, model, row, record.data);
 }
 
@@ -480,6 +476,27 @@ void refuseRemovalOfMadeItem(std::string_view operation, ::GObject* store, const
                                   "made an item of is removed, and goes on with the items this frees; note the "
                                   "change and make it once GTK's work has returned, from an idle (g_idle_add)");
     }
+  }
+}
+
+void refuseChangeUnderListLook(std::string_view operation, ::GObject* object, ::GObject* model) {
+  if (object == nullptr || !givenFunctionsRun()) return;
+  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+    if (std::strcmp(running->cIdentifier(), comboCells.identifier) != 0) continue;
+    const bool same = running->receiver() == object;
+    if (!same && running->standing().model != object) continue;
+    // The model it shows given again changes nothing.
+    if (same && reinterpret_cast<GtkTreeModel*>(model) ==
+                    gtk_combo_box_get_model(reinterpret_cast<GtkComboBox*>(running->receiver()))) {
+      continue;
+    }
+    if (!looksAsList(running->receiver())) continue;
+    throw Lumo::Base::Error(std::string(operation),
+                            "called while " + std::string(running->operation()) +
+                                (same ? " runs on the same receiver" : " runs on what it touches") +
+                                ": a combo box in a list's look shows its rows in a tree view, which goes on from "
+                                "the row its cells are asked of; note the change and make it once GTK's work has "
+                                "returned, from an idle (g_idle_add)");
   }
 }
 

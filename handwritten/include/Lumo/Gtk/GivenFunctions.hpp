@@ -81,6 +81,14 @@ void refuseDestructionOfWorkingObject(std::string_view operation, ::GObject* wid
 // row asked of, or one after it, is taken.
 void refuseRemovalOfMadeItem(std::string_view operation, ::GObject* store, const GtkTreeIter* row);
 
+// Refuses, naming `operation`, a clear of a store (`object`, `model`
+// nullptr) or another model for a combo box (`object`, given `model`)
+// inside the combo box's cell data function while it has a list's look: the
+// tree view it shows its rows in goes on from the row its cells are asked
+// of, as a column's view does. Drawn as a menu, the combo box asks its
+// model again and takes them.
+void refuseChangeUnderListLook(std::string_view operation, ::GObject* object, ::GObject* model);
+
 // A list store sorted by a column in an order, given a sort function for a
 // column or a default one, as touchingSortColumn, touchingSortFunction and
 // touchingDefaultSortFunction tell (Guards.hpp); any other sortable's sort
