@@ -23,10 +23,18 @@ const std::string iconCells = "gtk_cell_layout_set_cell_data_func:func@GtkIconVi
 const std::string comboCells = "gtk_cell_layout_set_cell_data_func:func@GtkComboBox";
 const std::string viewSeparators = "gtk_tree_view_set_row_separator_func:func";
 const std::string comboSeparators = "gtk_combo_box_set_row_separator_func:func";
+const std::string wrappedComboSeparators = "gtk_combo_box_set_row_separator_func:func@GtkComboBox-wrapped";
 const std::string searchEqual = "gtk_tree_view_set_search_equal_func:search_equal_func";
 const std::string selectFunction = "gtk_tree_selection_set_select_function:func";
 const std::string sortFunction = "gtk_tree_sortable_set_sort_func:sort_func";
 const std::string defaultSortFunction = "gtk_tree_sortable_set_default_sort_func:sort_func";
+// A sort model's: sorting all its rows, or placing a row the store below
+// it put in.
+const std::string sortModelSort = "gtk_tree_sortable_set_sort_func:sort_func@GtkTreeModelSort";
+const std::string sortModelDefaultSort = "gtk_tree_sortable_set_default_sort_func:sort_func@GtkTreeModelSort";
+const std::string sortModelPlacing = "gtk_tree_sortable_set_sort_func:sort_func@GtkTreeModelSort-insertion";
+const std::string sortModelDefaultPlacing =
+    "gtk_tree_sortable_set_default_sort_func:sort_func@GtkTreeModelSort-insertion";
 const std::string visibleFunction = "gtk_tree_model_filter_set_visible_func:func";
 const std::string matchFunction = "gtk_entry_completion_set_match_func:func";
 
@@ -66,27 +74,56 @@ void addFunctionRuns(std::vector<Guard>& table) {
   std::vector<std::string> removals = onTheirRow;
   removals.push_back(sortFunction);
   removals.push_back(defaultSortFunction);
+  const std::vector<std::string> sortModelRuns = {sortModelSort, sortModelDefaultSort, sortModelPlacing,
+                                                  sortModelDefaultPlacing};
+  removals.insert(removals.end(), sortModelRuns.begin(), sortModelRuns.end());
   for (const char* store : {"gtk_list_store", "gtk_tree_store"}) {
     table.push_back(refusedWithin(std::string(store) + "_remove", removals,
                                   touching("touchingRow", pointer("self", "GtkTreeModel"), pointer("iter", "GtkTreeIter"))));
   }
   // A clear frees every row: the views that go on from their nodes and
   // the sorts break; a combo box and a filter find their row gone.
-  const std::vector<std::string> clears = {columnCells,    layoutCells,  iconCells,    viewSeparators,
-                                           searchEqual,    selectFunction, sortFunction, defaultSortFunction};
+  // A sort model's sort, a list-looking combo box's tree view and a wrapped
+  // combo box's menu, built anew, too.
+  std::vector<std::string> clears = {columnCells,    layoutCells,  iconCells,    viewSeparators,
+                                     searchEqual,    selectFunction, sortFunction, defaultSortFunction};
+  clears.insert(clears.end(), sortModelRuns.begin(), sortModelRuns.end());
+  clears.push_back(wrappedComboSeparators);
+  // A wrapped combo box's menu is built anew as a row it has made an item
+  // of is removed: judged by where the row lies (GivenFunctions.hpp).
+  for (const char* store : {"gtk_list_store", "gtk_tree_store"}) {
+    Guard guard{std::string(store) + "_remove", "function re-entry", "-", "refuseRemovalOfMadeItem",
+                {pointer("self", "GObject"), pointer("iter", "GtkTreeIter")}};
+    guard.insideRuns = true;
+    table.push_back(std::move(guard));
+  }
   table.push_back(refusedWithin("gtk_list_store_clear", clears));
   table.push_back(refusedWithin("gtk_tree_store_clear", clears));
   // An icon view holds its items in the store's order while it draws
   // them: a move of rows, a list store's sort, or a write a list store
   // sorts the row anew by, leaves it drawing items past or beside those it
   // holds. A tree view takes them all.
+  // A wrapped combo box builds its menu anew for any reordering, and a sort
+  // model placing a row hears the store's reordered as it goes: they break
+  // on the same moves, and on a sort of any store.
+  const std::vector<std::string> reorderings = {iconCells, wrappedComboSeparators, sortModelPlacing,
+                                                sortModelDefaultPlacing};
   for (const char* reordering : {"gtk_list_store_move_after", "gtk_list_store_move_before", "gtk_list_store_reorder",
                                  "gtk_tree_store_move_after", "gtk_tree_store_move_before", "gtk_tree_store_reorder",
                                  "gtk_tree_store_swap"}) {
-    table.push_back(refusedWithin(reordering, {iconCells}));
+    table.push_back(refusedWithin(reordering, reorderings));
   }
-  table.push_back(refusedWithin("gtk_list_store_swap", {iconCells},
+  table.push_back(refusedWithin("gtk_list_store_swap", reorderings,
                                 touching("touchingSwap", pointer("a", "GtkTreeIter"), pointer("b", "GtkTreeIter"))));
+  const std::vector<std::string> sortsMoved = {wrappedComboSeparators, sortModelPlacing, sortModelDefaultPlacing};
+  table.push_back(refusedWithin("gtk_tree_sortable_set_sort_column_id", sortsMoved,
+                                touching("touchingSortColumn", pointer("self", "GObject"),
+                                         call("Guards::addressOf", {enumeration("order")}), value("sort_column_id"))));
+  table.push_back(refusedWithin("gtk_tree_sortable_set_sort_func", sortsMoved,
+                                touching("touchingSortFunction", pointer("self", "GObject"), literal("nullptr"),
+                                         value("sort_column_id"))));
+  table.push_back(refusedWithin("gtk_tree_sortable_set_default_sort_func", sortsMoved,
+                                touching("touchingDefaultSortFunction", pointer("self", "GObject"))));
   // A list store's sort moves the icon view's items under it; a tree
   // store's the view takes.
   table.push_back(refusedWithin("gtk_tree_sortable_set_sort_column_id", {iconCells},
@@ -121,6 +158,18 @@ void addFunctionRuns(std::vector<Guard>& table) {
         touching("touchingCells", pointer("self", "GObject"),
                  call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
   }
+  // A write a sorted store, list or tree, sorts the row anew by moves a
+  // wrapped combo box's items.
+  for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
+    table.push_back(refusedWithin(
+        store + "_set_valuesv", {wrappedComboSeparators},
+        touching("touchingMovedCells", pointer("self", "GObject"),
+                 call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})}))));
+    table.push_back(refusedWithin(
+        store + "_set_value", {wrappedComboSeparators},
+        touching("touchingMovedCells", pointer("self", "GObject"),
+                 call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
+  }
   // Another model given to the view whose work runs the function: the
   // rows it goes on from are freed. A combo box asks its new model again.
   const std::vector<Operand> newModel =
@@ -129,16 +178,36 @@ void addFunctionRuns(std::vector<Guard>& table) {
       refusedWithin("gtk_tree_view_set_model", {columnCells, layoutCells, viewSeparators, searchEqual, selectFunction},
                     newModel));
   table.push_back(refusedWithin("gtk_icon_view_set_model", {iconCells}, newModel));
+  table.push_back(refusedWithin("gtk_combo_box_set_model", {wrappedComboSeparators}, newModel));
+  // A list-looking combo box's tree view goes on from the row its cells
+  // are asked of: a clear, or another model, breaks it; drawn as a menu it
+  // takes them. Its look is asked only as such a change is judged.
+  for (const char* clear : {"gtk_list_store_clear", "gtk_tree_store_clear"}) {
+    Guard guard{clear, "function re-entry", "-", "refuseChangeUnderListLook",
+                {pointer("self", "GObject"), literal("nullptr")}};
+    guard.insideRuns = true;
+    table.push_back(std::move(guard));
+  }
+  Guard newComboModel{"gtk_combo_box_set_model", "function re-entry", "-", "refuseChangeUnderListLook",
+                      {pointer("self", "GObject"), pointer("model", "GObject")}};
+  newComboModel.insideRuns = true;
+  table.push_back(std::move(newComboModel));
   table.push_back(refusedWithin("gtk_entry_completion_set_model", {matchFunction}, newModel));
   // A list store's sort of all rows, or of a row written once it has noted
   // every row's place, reads on in the rows it compares: a row put in makes
   // it compare for ever. The sort of one row put in takes it, as does the
   // sort of a row written as it first checks it, and a tree store's sort
-  // (with GTK's criticals).
+  // (with GTK's criticals). A sort model sorting all its rows breaks on a
+  // row put into the store below, list or tree; placing one, it takes
+  // another. A wrapped combo box builds its menu anew for a row put in.
   for (const char* insertion : {"_append", "_prepend", "_insert", "_insert_after", "_insert_before",
                                 "_insert_with_valuesv"}) {
     table.push_back(refusedWithin(std::string("gtk_list_store") + insertion, {sortFunction, defaultSortFunction},
                                   touching("touchingListStoreInsertion", pointer("self", "GObject"))));
+    table.push_back(refusedWithin(std::string("gtk_list_store") + insertion,
+                                  {sortModelSort, sortModelDefaultSort, wrappedComboSeparators}));
+    table.push_back(refusedWithin(std::string("gtk_tree_store") + insertion,
+                                  {sortModelSort, sortModelDefaultSort, wrappedComboSeparators}));
   }
   // A filter refiltering or hearing a row changed, a sortable sorting and
   // a completion matching hold no reference of their own: a view given
@@ -164,7 +233,7 @@ void addFunctionRuns(std::vector<Guard>& table) {
   // The widget whose work runs the function destroyed, or what holds it.
   table.push_back(refusedWithin("gtk_widget_destroy",
                                 {columnCells, layoutCells, iconCells, comboCells, viewSeparators, comboSeparators,
-                                 searchEqual, selectFunction},
+                                 searchEqual, selectFunction, wrappedComboSeparators},
                                 touching("touchingWidget", pointer("self", "GObject"))));
 }
 

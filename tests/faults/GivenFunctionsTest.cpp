@@ -55,6 +55,14 @@ enum class Function {
   SortOfWrite,
   SortOfWriteLater,
   SortOfHeaderClick,
+  ListComboCells,
+  ListComboSeparators,
+  WrappedComboCells,
+  WrappedComboSeparators,
+  SortModelSort,
+  SortModelDefaultSort,
+  SortModelSortOfInsertion,
+  SortModelDefaultSortOfInsertion,
 };
 
 const char* nameOf(Function function) {
@@ -80,7 +88,15 @@ const char* nameOf(Function function) {
                                       "a sort function under a write of the cell the store sorts by",
                                       "a sort function under a write of the cell the store sorts by, at its third call",
                                       "a sort function under a sort of all rows a view's header click sets off, at its "
-                                      "third call"};
+                                      "third call",
+                                      "a list-looking combo box's cell layout data function",
+                                      "a list-looking combo box's row separator function",
+                                      "a wrapped combo box's cell layout data function",
+                                      "a wrapped combo box's row separator function",
+                                      "a sort model's sort function under a sort of all rows",
+                                      "a sort model's default sort function under a sort of all rows",
+                                      "a sort model's sort function under an insertion into the store below",
+                                      "a sort model's default sort function under an insertion into the store below"};
   return names[static_cast<int>(function)];
 }
 
@@ -90,8 +106,21 @@ bool sortsOneRow(Function f) {
   return f == Function::SortOfInsertion || f == Function::SortOfInsertionLater || f == Function::SortOfWrite ||
          f == Function::SortOfWriteLater;
 }
+bool sortsModel(Function f) {
+  return f == Function::SortModelSort || f == Function::SortModelDefaultSort ||
+         f == Function::SortModelSortOfInsertion || f == Function::SortModelDefaultSortOfInsertion;
+}
 bool sorts(Function f) {
-  return f == Function::Sort || f == Function::DefaultSort || f == Function::SortOfHeaderClick || sortsOneRow(f);
+  return f == Function::Sort || f == Function::DefaultSort || f == Function::SortOfHeaderClick || sortsOneRow(f) ||
+         sortsModel(f);
+}
+bool combos(Function f) {
+  return f == Function::ComboCells || f == Function::ComboSeparators || f == Function::ListComboCells ||
+         f == Function::ListComboSeparators || f == Function::WrappedComboCells || f == Function::WrappedComboSeparators;
+}
+// A sort model placing a row put into the store below: of 60 rows.
+bool placesInSortModel(Function f) {
+  return f == Function::SortModelSortOfInsertion || f == Function::SortModelDefaultSortOfInsertion;
 }
 // The sort function's call the change is made at.
 int callOf(Function f) {
@@ -161,7 +190,8 @@ class Program {
   explicit Program(const Case& c) : c_(c) {
     if (c.tree) tree_ = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
     else list_ = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
-    const int rows = sortsOneRow(c.function) || c.function == Function::SortOfHeaderClick ? 60 : 6;
+    const int rows =
+        sortsOneRow(c.function) || c.function == Function::SortOfHeaderClick || placesInSortModel(c.function) ? 60 : 6;
     for (int i = 0; i < rows; ++i) {
       const std::string text = "r" + std::to_string(sorts(c.function) ? rows - 1 - i : i);
       insert(text);
@@ -343,13 +373,31 @@ class Program {
         break;
       }
       case Function::ComboCells:
-      case Function::ComboSeparators: {
+      case Function::ComboSeparators:
+      case Function::ListComboCells:
+      case Function::ListComboSeparators:
+      case Function::WrappedComboCells:
+      case Function::WrappedComboSeparators: {
         // Given its model once armed: a combo box in a menu's look asks its
-        // functions of every row as it builds its menu for a model.
+        // functions of every row as it builds its menu for a model; one in
+        // a list's look shows its rows in a tree view.
         const Gtk::ComboBox box = Gtk::comboBoxNew();
+        if (c_.function == Function::ListComboCells || c_.function == Function::ListComboSeparators) {
+          GtkCssProvider* look = gtk_css_provider_new();
+          gtk_css_provider_load_from_data(look, "combobox { -GtkComboBox-appears-as-list: 1; }", -1, nullptr);
+          gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(cOf(box))), GTK_STYLE_PROVIDER(look),
+                                         GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+          g_object_unref(look);
+        }
+        if (c_.function == Function::WrappedComboCells || c_.function == Function::WrappedComboSeparators) {
+          Gtk::comboBoxSetWrapWidth(box, 2);
+        }
         Gtk::cellLayoutPackStart(box, text, true);
         Gtk::cellLayoutAddAttribute(box, text, "text", 0);
-        if (c_.function == Function::ComboCells) Gtk::cellLayoutSetCellDataFunc(box, text, cells);
+        if (c_.function == Function::ComboCells || c_.function == Function::ListComboCells ||
+            c_.function == Function::WrappedComboCells) {
+          Gtk::cellLayoutSetCellDataFunc(box, text, cells);
+        }
         else Gtk::comboBoxSetRowSeparatorFunc(box, separators);
         widget_ = GTK_WIDGET(g_object_ref(cOf(box)));
         break;
@@ -405,6 +453,36 @@ class Program {
         if (sortsOneRow(c_.function)) Gtk::treeSortableSetSortColumnId(sortable(), 0, Gtk::SortTypeAscending);
         if (c_.function == Function::DefaultSort) Gtk::treeSortableSetDefaultSortFunc(sortable(), compare);
         else Gtk::treeSortableSetSortFunc(sortable(), 0, compare);
+        break;
+      }
+      case Function::SortModelSort:
+      case Function::SortModelDefaultSort:
+      case Function::SortModelSortOfInsertion:
+      case Function::SortModelDefaultSortOfInsertion: {
+        // The view holds the only reference to the sort model, as in C
+        // once the program has let go of its own.
+        const Gtk::TreeSortable sorted(lb::unsafeCastTo<Gtk::TreeModelSort>(Gtk::treeModelSortNewWithModel(model())));
+        widget_ = textColumnView(Gtk::TreeModel(lb::unsafeCastTo<Gtk::TreeModelSort>(sorted)));
+        // Never shown, as a filter's view: a view shown keeps references of
+        // its own to the rows it shows, and so to the sort model.
+        gtk_widget_set_no_show_all(widget_, TRUE);
+        sortModel_ = cOf(sorted);
+        const auto compare = [this](const Gtk::TreeModel& m, const Gtk::TreeIter& a, const Gtk::TreeIter& b) {
+          const std::string x = lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, a, 0));
+          const std::string y = lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, b, 0));
+          at(m, a);
+          return x < y ? -1 : y < x ? 1 : 0;
+        };
+        if (c_.function == Function::SortModelSortOfInsertion) {
+          Gtk::treeSortableSetSortColumnId(sorted, 0, Gtk::SortTypeAscending);
+        }
+        // A sort model sorts by its default function from the start: it
+        // sorts as the function is given, before the run is armed.
+        if (c_.function == Function::SortModelDefaultSort || c_.function == Function::SortModelDefaultSortOfInsertion) {
+          Gtk::treeSortableSetDefaultSortFunc(sorted, compare);
+        } else {
+          Gtk::treeSortableSetSortFunc(sorted, 0, compare);
+        }
         break;
       }
       case Function::Visible:
@@ -493,7 +571,11 @@ class Program {
   void trigger() {
     switch (c_.function) {
       case Function::ComboCells:
-      case Function::ComboSeparators: {
+      case Function::ComboSeparators:
+      case Function::ListComboCells:
+      case Function::ListComboSeparators:
+      case Function::WrappedComboCells:
+      case Function::WrappedComboSeparators: {
         const Gtk::ComboBox box = wrapped<Gtk::ComboBox>(widget_);
         Gtk::comboBoxSetModel(box, model());
         if (widget_ != nullptr) Gtk::comboBoxSetActive(box, 2);
@@ -520,6 +602,8 @@ class Program {
         return;
       case Function::SortOfInsertion:
       case Function::SortOfInsertionLater:
+      case Function::SortModelSortOfInsertion:
+      case Function::SortModelDefaultSortOfInsertion:
         insert("r33");
         return;
       case Function::SortOfWrite:
@@ -529,6 +613,16 @@ class Program {
       case Function::SortOfHeaderClick:
         gtk_tree_view_column_clicked(gtk_tree_view_get_column(GTK_TREE_VIEW(widget_), 0));
         return;
+      case Function::SortModelSort:
+      case Function::SortModelDefaultSort: {
+        // In C, as a program that holds no wrapper of the sort model; the
+        // default order given again the other way: the sort model sorts by
+        // its default function already.
+        auto* sorted = GTK_TREE_SORTABLE(sortModel_);
+        if (c_.function == Function::SortModelSort) gtk_tree_sortable_set_sort_column_id(sorted, 0, GTK_SORT_ASCENDING);
+        else gtk_tree_sortable_set_sort_column_id(sorted, GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID, GTK_SORT_DESCENDING);
+        return;
+      }
       case Function::Visible:
       case Function::VisibleOfKeptFilter:
         gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(filter_));
@@ -565,6 +659,7 @@ class Program {
   GtkWidget* searchEntry_ = nullptr;
   void* filter_ = nullptr;
   void* completion_ = nullptr;
+  void* sortModel_ = nullptr;
   std::optional<Lumo::GObject::Object> kept_;
   std::optional<Gtk::TreeIter> second_;
   int calls_ = 0;
@@ -588,7 +683,7 @@ std::string operationOf(const Case& c) {
     case Change::NewModel:
       if (matches(c.function)) return "entryCompletionSetModel";
       if (c.function == Function::IconCells) return "iconViewSetModel";
-      if (c.function == Function::ComboCells || c.function == Function::ComboSeparators) return "comboBoxSetModel";
+      if (combos(c.function)) return "comboBoxSetModel";
       return "treeViewSetModel";
     case Change::Destroy: return "widgetDestroy";
     case Change::RemoveSecond: return store + "Remove";
@@ -722,6 +817,69 @@ TEST(GivenFunctions, AFiltersAndACompletionsFunctionIsJudgedAsGtkBreaks) {
       {Match, ".B.c......BB"},
       {MatchOfKeptCompletion, ".B.c......B."},
       {Visible, ".B.c......BB", true},
+  });
+}
+
+// Over a tree store a combo box's functions, a tree view's search and a
+// completion's match are judged as over a list store.
+TEST(GivenFunctions, AFunctionOverATreeStoreIsJudgedAsOverAListStore) {
+  using enum Function;
+  expectAsC({
+      {ComboCells, ".B.c......cB", true},
+      {ComboSeparators, ".ccc......cB", true},
+      {SearchEqual, ".B.B......BB", true},
+      {Match, ".B.c......BB", true},
+  });
+}
+
+// A combo box in a list's look shows its rows in a tree view, which asks
+// the cell data function of the row it sets its cursor on and goes on from
+// its node: that row's removal, a clear, another model and the combo box
+// destroyed break it, as a column's. Its separator function takes all but
+// the destruction. A wrapped combo box builds its menu as a grid, and
+// builds it anew at each row put in, removed or moved: a change that moves
+// rows (a clear, a swap, a move, a sort, a write its sorted store sorts the
+// row anew by, a row put in) or another model, inside the separator
+// function asked as an item is made, frees the items GTK goes on with; its
+// cell data function is judged as a menu's.
+TEST(GivenFunctions, AListLookingOrAWrappedComboBoxsFunctionIsJudgedAsGtkBreaks) {
+  using enum Function;
+  expectAsC({
+      {ListComboCells, ".B.B......BB"},
+      {ListComboSeparators, "...........B"},
+      {WrappedComboCells, ".B.c......cB"},
+      {WrappedComboSeparators, ".cBBBBBB.BBB"},
+      {ListComboCells, ".B.B......BB", true},
+      {ListComboSeparators, "...........B", true},
+      {WrappedComboCells, ".B.c......cB", true},
+      {WrappedComboSeparators, ".cBBBBBB.BBB", true},
+  });
+}
+
+// A sort model's sort compares rows of the store below, which it holds in
+// a sequence of its own: a removal of any row or a clear of the store
+// breaks it, as do a row put in and the view given another model or
+// destroyed where that lets go of the sort model's last reference. A sort
+// of all rows takes the store's moves, its sort and writes. Placing a row
+// put into the store, it breaks on the store's rows moved or sorted (it
+// hears them reordered as it places the row), and takes another row put
+// in and writes, with GLib's warnings. 'R': a removal of another row,
+// which the sort of one row takes for the rows it does not compare (as a
+// store's own sort); a row put into the store below inside the sort of all
+// rows by a column's function, which a view never shown takes with GTK's
+// criticals of a tree of rows gone out of step, where the default
+// function's breaks (shown, both break).
+TEST(GivenFunctions, ASortModelsSortFunctionIsJudgedAsGtkBreaks) {
+  using enum Function;
+  expectAsC({
+      {SortModelSort, ".BBB.....RBB"},
+      {SortModelDefaultSort, ".BBB.....BBB"},
+      {SortModelSortOfInsertion, ".BRBBBBcccBB"},
+      {SortModelSort, ".BBB.....RBB", true},
+      {SortModelDefaultSort, ".BBB.....BBB", true},
+      {SortModelSortOfInsertion, ".BRBBBBcccBB", true},
+      {SortModelDefaultSortOfInsertion, ".BRBBBBcccBB"},
+      {SortModelDefaultSortOfInsertion, ".BRBBBBcccBB", true},
   });
 }
 

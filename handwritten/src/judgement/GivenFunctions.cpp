@@ -69,10 +69,12 @@ class FunctionRun {
  public:
   // `everything`: with no row, the run stands on everything the receiver
   // holds; otherwise on nothing.
+  // `place`: where the row lies in the menu GTK builds, kept with the run
+  // for a wrapped combo box's (its number).
   FunctionRun(const Setter& setter, ::GObject* receiver, GtkTreeModel* model, const GtkTreeIter* row,
-              bool everything = true) noexcept
+              bool everything = true, int place = 0) noexcept
       : run_(setter.operation, setter.identifier, receiver,
-             standingOn(row != nullptr ? Stands::Row : everything ? Stands::Everything : Stands::Nothing)) {
+             standingAt(row != nullptr ? Stands::Row : everything ? Stands::Everything : Stands::Nothing, place)) {
     if (row == nullptr || model == nullptr) return;
     GtkTreeIter stored = *row;
     // A store's row needs no conversion, and a model is an object: no
@@ -86,6 +88,12 @@ class FunctionRun {
   FunctionRun& operator=(const FunctionRun&) = delete;
 
  private:
+  static Standing standingAt(Stands kind, int place) noexcept {
+    Standing standing = standingOn(kind);
+    standing.number = place;
+    return standing;
+  }
+
   RunningCall run_;
 };
 
@@ -106,12 +114,27 @@ constexpr Setter comboCells{"cellLayoutSetCellDataFunc's function",
                             "gtk_cell_layout_set_cell_data_func:func@GtkComboBox"};
 constexpr Setter viewSeparators{"treeViewSetRowSeparatorFunc's function", "gtk_tree_view_set_row_separator_func:func"};
 constexpr Setter comboSeparators{"comboBoxSetRowSeparatorFunc's function", "gtk_combo_box_set_row_separator_func:func"};
+// A combo box of a wrap width builds its menu as a grid, asking of each row
+// whether it is a separator as it makes its item, and builds it anew as
+// rows are put in, moved, or removed where they have an item.
+constexpr Setter wrappedComboSeparators{"comboBoxSetRowSeparatorFunc's function",
+                                        "gtk_combo_box_set_row_separator_func:func@GtkComboBox-wrapped"};
 constexpr Setter searchEqual{"treeViewSetSearchEqualFunc's function", "gtk_tree_view_set_search_equal_func:search_equal_func"};
 constexpr Setter selectFunction{"treeSelectionSetSelectFunction's function",
                                 "gtk_tree_selection_set_select_function:func"};
 constexpr Setter sortFunction{"treeSortableSetSortFunc's function", "gtk_tree_sortable_set_sort_func:sort_func"};
 constexpr Setter defaultSortFunction{"treeSortableSetDefaultSortFunc's function",
                                      "gtk_tree_sortable_set_default_sort_func:sort_func"};
+// A sort model's sort compares rows of the store below it, which it holds
+// in a sequence of its own; placing a row the store put in, it breaks on
+// the store's rows moved as well.
+constexpr Setter sortModelSort{"treeSortableSetSortFunc's function", "gtk_tree_sortable_set_sort_func:sort_func@GtkTreeModelSort"};
+constexpr Setter sortModelDefaultSort{"treeSortableSetDefaultSortFunc's function",
+                                      "gtk_tree_sortable_set_default_sort_func:sort_func@GtkTreeModelSort"};
+constexpr Setter sortModelPlacing{"treeSortableSetSortFunc's function",
+                                  "gtk_tree_sortable_set_sort_func:sort_func@GtkTreeModelSort-insertion"};
+constexpr Setter sortModelDefaultPlacing{"treeSortableSetDefaultSortFunc's function",
+                                         "gtk_tree_sortable_set_default_sort_func:sort_func@GtkTreeModelSort-insertion"};
 constexpr Setter visibleFunction{"treeModelFilterSetVisibleFunc's function",
                                  "gtk_tree_model_filter_set_visible_func:func"};
 constexpr Setter matchFunction{"entryCompletionSetMatchFunc's function", "gtk_entry_completion_set_match_func:func"};
@@ -132,6 +155,15 @@ void cellDataRun(GtkTreeViewColumn* column, GtkCellRenderer* cell, GtkTreeModel*
   record.function(column, cell, model, row, record.data);
 }
 
+// Whether a combo box has a list's look: its style, which a theme or the
+// program's CSS sets, says so. Asked only as a change is judged: a style
+// lookup costs a combo box's cells several hundred instructions a call.
+bool looksAsList(void* box) {
+  gboolean list = FALSE;
+  gtk_widget_style_get(static_cast<GtkWidget*>(box), "appears-as-list", &list, nullptr);
+  return list != FALSE;
+}
+
 // A cell layout's function runs for the widget it lays out cells of; a
 // column's for its tree view.
 void layoutDataRun(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* row,
@@ -147,6 +179,28 @@ template <const Setter& setter>
 gboolean separatorRun(GtkTreeModel* model, GtkTreeIter* row, gpointer given) {
   const auto& record = *static_cast<const Given<SeparatorFunc>*>(given);
   const FunctionRun run(setter, record.receiver, model, row);
+  return record.function(model, row, record.data);
+}
+
+// A combo box's separators: a wrapped menu's run keeps where the row lies
+// among the top-level rows, before which the menu has made its items.
+gboolean comboSeparatorRun(GtkTreeModel* model, GtkTreeIter* row, gpointer given) {
+  const auto& record = *static_cast<const Given<SeparatorFunc>*>(given);
+  auto* box = reinterpret_cast<GtkComboBox*>(record.receiver);
+  if (gtk_combo_box_get_wrap_width(box) <= 0 || row == nullptr || looksAsList(box)) {
+    const FunctionRun run(comboSeparators, record.receiver, model, row);
+    return record.function(model, row, record.data);
+  }
+  // Over a store: where GTK's model is another, the place is of no row
+  // the removals name.
+  int place = 0;
+  const GType type = G_TYPE_FROM_INSTANCE(model);
+  if (type == GTK_TYPE_LIST_STORE || type == GTK_TYPE_TREE_STORE) {
+    GtkTreePath* path = gtk_tree_model_get_path(model, row);
+    if (path != nullptr && gtk_tree_path_get_depth(path) > 0) place = gtk_tree_path_get_indices(path)[0];
+    gtk_tree_path_free(path);
+  }
+  const FunctionRun run(wrappedComboSeparators, record.receiver, model, row, true, place);
   return record.function(model, row, record.data);
 }
 
@@ -193,6 +247,22 @@ template <const Setter& setter>
 gint compareRun(GtkTreeModel* model, GtkTreeIter* a, GtkTreeIter* b, gpointer given) {
   const auto& record = *static_cast<const Given<CompareFunc>*>(given);
   const RunningCall run(setter.operation, setter.identifier, record.receiver, comparing(record, a, b));
+  return record.function(model, a, b, record.data);
+}
+
+// A sort model placing a row the store below it put in: it compares rows
+// of that model (which it hands the function) as its "row-inserted" is
+// under way.
+bool placingInsertedRow(GtkTreeModel* below) {
+  static const guint inserted = g_signal_lookup("row-inserted", GTK_TYPE_TREE_MODEL);
+  const GSignalInvocationHint* hint = g_signal_get_invocation_hint(below);
+  return hint != nullptr && hint->signal_id == inserted;
+}
+
+template <const Setter& sorting, const Setter& placing>
+gint sortModelCompareRun(GtkTreeModel* model, GtkTreeIter* a, GtkTreeIter* b, gpointer given) {
+  const auto& record = *static_cast<const Given<CompareFunc>*>(given);
+  const FunctionRun run(placingInsertedRow(model) ? placing : sorting, record.receiver, model, nullptr);
   return record.function(model, a, b, record.data);
 }
 
@@ -263,7 +333,7 @@ void treeViewSetRowSeparatorFunc(GtkTreeView* view, SeparatorFunc func, gpointer
 
 void comboBoxSetRowSeparatorFunc(GtkComboBox* box, SeparatorFunc func, gpointer data, GDestroyNotify destroy) {
   if (func == nullptr) return gtk_combo_box_set_row_separator_func(box, func, data, destroy);
-  gtk_combo_box_set_row_separator_func(box, separatorRun<comboSeparators>, recordOf(func, data, destroy, box),
+  gtk_combo_box_set_row_separator_func(box, comboSeparatorRun, recordOf(func, data, destroy, box),
                                        letGo<SeparatorFunc>);
 }
 
@@ -284,14 +354,19 @@ void treeSelectionSetSelectFunction(GtkTreeSelection* selection, SelectFunc func
 void treeSortableSetSortFunc(GtkTreeSortable* sortable, gint column, CompareFunc func, gpointer data,
                              GDestroyNotify destroy) {
   if (func == nullptr) return gtk_tree_sortable_set_sort_func(sortable, column, func, data, destroy);
-  gtk_tree_sortable_set_sort_func(sortable, column, compareRun<sortFunction>,
+  gtk_tree_sortable_set_sort_func(sortable, column,
+                                  GTK_IS_TREE_MODEL_SORT(sortable) ? sortModelCompareRun<sortModelSort, sortModelPlacing>
+                                                                   : compareRun<sortFunction>,
                                   compareRecordOf(func, data, destroy, sortable), letGo<CompareFunc>);
 }
 
 void treeSortableSetDefaultSortFunc(GtkTreeSortable* sortable, CompareFunc func, gpointer data, GDestroyNotify destroy) {
   if (func == nullptr) return gtk_tree_sortable_set_default_sort_func(sortable, func, data, destroy);
-  gtk_tree_sortable_set_default_sort_func(sortable, compareRun<defaultSortFunction>,
-                                          compareRecordOf(func, data, destroy, sortable), letGo<CompareFunc>);
+  gtk_tree_sortable_set_default_sort_func(
+      sortable,
+      GTK_IS_TREE_MODEL_SORT(sortable) ? sortModelCompareRun<sortModelDefaultSort, sortModelDefaultPlacing>
+                                       : compareRun<defaultSortFunction>,
+      compareRecordOf(func, data, destroy, sortable), letGo<CompareFunc>);
 }
 
 void treeModelFilterSetVisibleFunc(GtkTreeModelFilter* filter, SeparatorFunc func, gpointer data,
@@ -385,6 +460,46 @@ void refuseDestructionOfWorkingObject(std::string_view operation, ::GObject* wid
   if (const RunningCall* running = runReleased(widget, nullptr, true)) refuseRelease(operation, *running);
 }
 
+void refuseRemovalOfMadeItem(std::string_view operation, ::GObject* store, const GtkTreeIter* row) {
+  if (store == nullptr || row == nullptr || !givenFunctionsRun()) return;
+  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+    const Standing& standing = running->standing();
+    if (std::strcmp(running->cIdentifier(), wrappedComboSeparators.identifier) != 0 || standing.model != store) continue;
+    // The removed row's top-level place, its iterator the program's own.
+    GtkTreePath* path = gtk_tree_model_get_path(GTK_TREE_MODEL(store), const_cast<GtkTreeIter*>(row));
+    const int place = path != nullptr && gtk_tree_path_get_depth(path) > 0 ? gtk_tree_path_get_indices(path)[0] : -1;
+    gtk_tree_path_free(path);
+    if (place >= 0 && place < standing.number) {
+      throw Lumo::Base::Error(std::string(operation),
+                              "called while " + std::string(running->operation()) +
+                                  " runs on a row after it: a wrapped combo box builds its menu anew as a row it has "
+                                  "made an item of is removed, and goes on with the items this frees; note the "
+                                  "change and make it once GTK's work has returned, from an idle (g_idle_add)");
+    }
+  }
+}
+
+void refuseChangeUnderListLook(std::string_view operation, ::GObject* object, ::GObject* model) {
+  if (object == nullptr || !givenFunctionsRun()) return;
+  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+    if (std::strcmp(running->cIdentifier(), comboCells.identifier) != 0) continue;
+    const bool same = running->receiver() == object;
+    if (!same && running->standing().model != object) continue;
+    // The model it shows given again changes nothing.
+    if (same && reinterpret_cast<GtkTreeModel*>(model) ==
+                    gtk_combo_box_get_model(reinterpret_cast<GtkComboBox*>(running->receiver()))) {
+      continue;
+    }
+    if (!looksAsList(running->receiver())) continue;
+    throw Lumo::Base::Error(std::string(operation),
+                            "called while " + std::string(running->operation()) +
+                                (same ? " runs on the same receiver" : " runs on what it touches") +
+                                ": a combo box in a list's look shows its rows in a tree view, which goes on from "
+                                "the row its cells are asked of; note the change and make it once GTK's work has "
+                                "returned, from an idle (g_idle_add)");
+  }
+}
+
 bool Runs::isGivenFunctionRun(const RunningCall& run) {
   // Their identifiers name the setter's parameter, which no operation's does.
   return std::strchr(run.cIdentifier(), ':') != nullptr;
@@ -410,6 +525,14 @@ Touch touchingSortedCells(const void* store, const void* cells, long) {
   if (store == nullptr || written == nullptr) return {Touch::Kind::Nothing};
   auto* model = GTK_TREE_MODEL(const_cast<void*>(store));
   if (!Changes::writeMovesRow(model, *written, written->columns.size() == 1)) return {Touch::Kind::Nothing};
+  return {Touch::Kind::Everything, 0, G_OBJECT(model)};
+}
+
+Touch touchingMovedCells(const void* store, const void* cells, long) {
+  const auto* written = static_cast<const StoreCells*>(cells);
+  if (store == nullptr || written == nullptr) return {Touch::Kind::Nothing};
+  auto* model = GTK_TREE_MODEL(const_cast<void*>(store));
+  if (!Changes::writeMovesStoreRow(model, *written)) return {Touch::Kind::Nothing};
   return {Touch::Kind::Everything, 0, G_OBJECT(model)};
 }
 

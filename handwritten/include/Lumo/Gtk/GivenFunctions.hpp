@@ -74,6 +74,21 @@ struct Touch;
 void refuseReleaseOfWorkingObject(std::string_view operation, ::GObject* holder, ::GObject* given);
 void refuseDestructionOfWorkingObject(std::string_view operation, ::GObject* widget);
 
+// Refuses, naming `operation`, the removal of `row` (a GtkTreeIter) of
+// `store` inside a wrapped combo box's row separator function asked of a
+// later top-level row: GTK has made the removed row's item, and builds its
+// menu anew for its removal while it goes on with the items it frees. The
+// row asked of, or one after it, is taken.
+void refuseRemovalOfMadeItem(std::string_view operation, ::GObject* store, const GtkTreeIter* row);
+
+// Refuses, naming `operation`, a clear of a store (`object`, `model`
+// nullptr) or another model for a combo box (`object`, given `model`)
+// inside the combo box's cell data function while it has a list's look: the
+// tree view it shows its rows in goes on from the row its cells are asked
+// of, as a column's view does. Drawn as a menu, the combo box asks its
+// model again and takes them.
+void refuseChangeUnderListLook(std::string_view operation, ::GObject* object, ::GObject* model);
+
 // A list store sorted by a column in an order, given a sort function for a
 // column or a default one, as touchingSortColumn, touchingSortFunction and
 // touchingDefaultSortFunction tell (Guards.hpp); any other sortable's sort
@@ -87,6 +102,9 @@ Touch touchingListStoreDefaultSortFunction(const void* sortable, const void*, lo
 // columns written, or by a function of the program's, which may read any.
 // Everything the store holds moves; a write no sort reads touches nothing.
 Touch touchingSortedCells(const void* store, const void* cells, long);
+// The same for a list store or a tree store, sorted by a column it sorts
+// the row anew by: a wrapped combo box's menu is built anew.
+Touch touchingMovedCells(const void* store, const void* cells, long);
 
 // A row put into a list store, as a sort function's run judges it.
 Touch touchingListStoreInsertion(const void* store, const void*, long);
