@@ -694,11 +694,36 @@ void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed
   }
 }
 
+namespace {
+
+// Whether `runs` are all runs of functions given to GTK, none of them under
+// way. Such a run goes on the stack as GTK calls the function, never later
+// as a view's own run may: a call refused only inside them has nothing to
+// judge then, and leaves the records the library keeps of the other runs
+// (an opening's count of its rows) to the call's other guards, which judge
+// it among those runs. A store write, judged inside a cell data function,
+// then pays one pass along the stack for each of its guards of the given
+// functions, not a catching up and a judgement each.
+bool noGivenRunOf(std::initializer_list<const char*> runs) {
+  for (const char* run : runs) {
+    if (std::strchr(run, ':') == nullptr) return false;
+  }
+  const RunningCall* running = runningTop;
+  // A view's own run yet to be put in place: the full judgement reads it.
+  if (running == reinterpret_cast<const RunningCall*>(&deferredRunMark)) return false;
+  for (; running != nullptr; running = running->outer()) {
+    if (listed(running->cIdentifier(), runs)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 }  // namespace Runs
 
 void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
                               const TouchOf& touchOf) {
-  if (object == nullptr) return;
+  if (object == nullptr || noGivenRunOf(runs)) return;
   dropEndedOwnRuns();
   catchUpWithRuns();
   bool made = false, lent = false;
