@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "BatchedCases.hpp"
+#include "DrawnAtOnce.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
@@ -540,21 +541,10 @@ class Program {
     g_object_unref(widget_);
   }
 
-  // The widget measured and drawn at once, as its window's resize and
-  // expose would: a view measures its rows, a combo box each row it may
-  // show (its cells' functions called).
+  // The widget measured and drawn at once (DrawnAtOnce.hpp), then the
+  // main loop turned.
   void redraw() {
-    if (widget_ == nullptr || window_ == nullptr) return;
-    int least = 0, natural = 0;
-    gtk_widget_get_preferred_width(widget_, &least, &natural);
-    if (widget_ != nullptr) gtk_widget_get_preferred_height(widget_, &least, &natural);
-    if (widget_ == nullptr) return;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 400);
-    cairo_t* cr = cairo_create(surface);
-    gtk_widget_draw(widget_, cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    turn();
+    if (window_ != nullptr && measureAndDraw(widget_)) turn();
   }
 
   // The window shown, its widget given its size and laid out, whatever the

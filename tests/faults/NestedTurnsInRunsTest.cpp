@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BatchedCases.hpp"
+#include "DrawnAtOnce.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 #include "TreeRows.hpp"
@@ -382,20 +383,7 @@ class Program {
     }
   }
 
-  // The view measured and drawn at once, as its window's resize and expose
-  // would.
-  void redraw() {
-    if (widget_ == nullptr) return;
-    int least = 0, natural = 0;
-    gtk_widget_get_preferred_width(widget_, &least, &natural);
-    if (widget_ != nullptr) gtk_widget_get_preferred_height(widget_, &least, &natural);
-    if (widget_ == nullptr) return;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 300, 400);
-    cairo_t* cr = cairo_create(surface);
-    gtk_widget_draw(widget_, cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-  }
+  void redraw() { measureAndDraw(widget_); }
 
   void atIfThird(const Gtk::TreeIter& row) {
     if (!armed_ || done_) return;
