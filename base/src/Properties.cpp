@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Lumo/Base/NeverDestroyed.hpp"
 #include "Lumo/Base/ThreadTables.hpp"
 
 namespace Lumo::Base::detail {
@@ -161,8 +162,8 @@ struct KeptProperty : NamedProperty {
 };
 
 NamedProperties<KeptProperty>& keptProperties() {
-  static NamedProperties<KeptProperty> kept;
-  return kept;
+  static NeverDestroyed<NamedProperties<KeptProperty>> kept;
+  return *kept;
 }
 
 // What keeps the object a value gives `pspec`, or nullptr. A class's
@@ -181,8 +182,8 @@ struct RefusedProperty : NamedProperty {
 };
 
 NamedProperties<RefusedProperty>& refusedProperties() {
-  static NamedProperties<RefusedProperty> refused;
-  return refused;
+  static NeverDestroyed<NamedProperties<RefusedProperty>> refused;
+  return *refused;
 }
 
 // What refuses values for `pspec`, or nullptr; found as its keeper is.

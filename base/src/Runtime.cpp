@@ -17,6 +17,7 @@
 
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Base/FirstUse.hpp"
+#include "Lumo/Base/NeverDestroyed.hpp"
 #include "Lumo/Base/Signals.hpp"
 
 namespace Lumo::Base {
@@ -56,8 +57,10 @@ class SpinLock {
 };
 
 SpinLock registryMutex;
-std::unordered_map<void*, Binding*> registry;  // code address -> binding
-std::size_t releasedUnfreed = 0;               // bindings released during a run, not yet freed
+// Code address -> binding: read by every call through a pointer, to the
+// process's last.
+NeverDestroyed<std::unordered_map<void*, Binding*>> registry;
+std::size_t releasedUnfreed = 0;  // bindings released during a run, not yet freed
 
 // Handler cells and C function pointers released during their own run. GTK
 // may go on calling one with the same data until the C call that ran it
@@ -299,7 +302,7 @@ void* bindFunPtr(std::unique_ptr<FunPtrRecord> record, EntryPoint entry, std::st
   }
   void* code = binding->code;
   std::lock_guard lock(registryMutex);
-  registry.emplace(code, binding.release());
+  registry->emplace(code, binding.release());
   return code;
 }
 
@@ -424,7 +427,7 @@ void nameFunPtrConnection(void* fp, std::string_view signal) noexcept {
   try {
     std::string name(signal);
     std::lock_guard lock(registryMutex);
-    if (auto it = registry.find(fp); it != registry.end()) it->second->signal.swap(name);
+    if (auto it = registry->find(fp); it != registry->end()) it->second->signal.swap(name);
   } catch (...) {
     // Unnamed, its report leads with the entry point.
   }
@@ -495,10 +498,10 @@ void releaseFunPtr(void* fp, bool oneShot) noexcept {
   bool idle = false;
   {
     std::lock_guard lock(registryMutex);
-    auto it = registry.find(fp);
-    if (it != registry.end()) {
+    auto it = registry->find(fp);
+    if (it != registry->end()) {
       binding = it->second;
-      registry.erase(it);
+      registry->erase(it);
       binding->released = true;
       binding->oneShot = oneShot;
       idle = binding->running == 0;
@@ -524,7 +527,7 @@ extern "C" void safeFreeFunPtrPtr(gpointer fp) noexcept { safeFreeFunPtr(fp); }
 
 bool isMadeFunPtr(void* fp) noexcept {
   std::lock_guard lock(registryMutex);
-  return registry.contains(fp);
+  return registry->contains(fp);
 }
 
 void releaseHandlerCell(void* handle) noexcept {
@@ -545,7 +548,7 @@ extern "C" void releaseHandlerCellNotify(gpointer cell) noexcept { releaseHandle
 
 std::size_t liveFunPtrCount() noexcept {
   std::lock_guard lock(registryMutex);
-  return registry.size() + releasedUnfreed + liveHandlerCells.load(std::memory_order_relaxed);
+  return registry->size() + releasedUnfreed + liveHandlerCells.load(std::memory_order_relaxed);
 }
 
 }  // namespace Lumo::Base

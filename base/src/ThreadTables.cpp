@@ -1,52 +1,98 @@
 #include "Lumo/Base/ThreadTables.hpp"
 
+#include <pthread.h>
+
 #include <cstdlib>
-#include <memory>
 #include <new>
-#include <vector>
+
+#include "Lumo/Base/Runtime.hpp"
 
 namespace Lumo::Base::detail {
 
 namespace {
 
-struct ThreadTable {
+struct ThreadObject {
   void** slot;
   const void* none;
-  void* table;
+  void* object;
+  ThreadObjectEnd end;
 };
 
-// The tables of the calling thread, freed as it ends.
-struct ThreadTables {
-  std::vector<ThreadTable> tables;
-  ~ThreadTables();
+// What one thread kept, newest last. Grown by hand from the C heap: it is
+// freed by the thread's end, after the C++ runtime's own end of the thread.
+struct ThreadObjects {
+  ThreadObject* objects;
+  std::size_t count;
+  std::size_t capacity;
 };
 
-// Set once the thread's tables are gone: a table asked for later in the
-// thread's exit (by another per-thread destructor) is made but not noted, and
-// stays until the process ends.
-constinit thread_local bool tablesFreed = false;
-
-ThreadTables::~ThreadTables() {
-  for (const ThreadTable& table : tables) {
-    *table.slot = const_cast<void*>(table.none);
-    std::free(table.table);
+void endThreadObjects(void* kept) noexcept {
+  // The C library has cleared the key: an object made from here on (by an
+  // end below that runs the library's code) is noted anew, and the C
+  // library comes back for it.
+  auto* objects = static_cast<ThreadObjects*>(kept);
+  for (std::size_t i = objects->count; i-- > 0;) {
+    const ThreadObject& object = objects->objects[i];
+    *object.slot = const_cast<void*>(object.none);
+    object.end(object.object);
   }
-  tablesFreed = true;
+  std::free(objects->objects);
+  std::free(objects);
+}
+
+// The key is made once and never deleted, and the library that holds its
+// destructor stays loaded: a thread ending after a plugin built on the
+// library is unloaded still runs it.
+pthread_key_t threadObjectsKey() {
+  static const pthread_key_t key = [] {
+    pthread_key_t made;
+    if (pthread_key_create(&made, endThreadObjects) != 0) throw std::bad_alloc();
+    keepModuleLoaded(reinterpret_cast<const void*>(&endThreadObjects));
+    return made;
+  }();
+  return key;
+}
+
+void note(const ThreadObject& object) {
+  const pthread_key_t key = threadObjectsKey();
+  auto* objects = static_cast<ThreadObjects*>(pthread_getspecific(key));
+  if (objects == nullptr) {
+    objects = static_cast<ThreadObjects*>(std::calloc(1, sizeof(ThreadObjects)));
+    if (objects == nullptr || pthread_setspecific(key, objects) != 0) {
+      std::free(objects);
+      throw std::bad_alloc();
+    }
+  }
+  if (objects->count == objects->capacity) {
+    const std::size_t capacity = objects->capacity == 0 ? 8 : objects->capacity * 2;
+    void* grown = std::realloc(objects->objects, capacity * sizeof(ThreadObject));
+    if (grown == nullptr) throw std::bad_alloc();
+    objects->objects = static_cast<ThreadObject*>(grown);
+    objects->capacity = capacity;
+  }
+  objects->objects[objects->count++] = object;
 }
 
 }  // namespace
 
-void* newThreadTable(void** slot, const void* none, std::size_t bytes) {
-  std::unique_ptr<void, void (*)(void*)> table(std::calloc(1, bytes), std::free);
-  if (table == nullptr) throw std::bad_alloc();
-  if (!tablesFreed) {
-    // Reaching a thread-local with a destructor registers that destructor
-    // for this thread; this is the only place that reaches it.
-    static thread_local ThreadTables owned;
-    owned.tables.push_back({slot, none, table.get()});
+void* keepForThread(void** slot, const void* none, void* object, ThreadObjectEnd end) {
+  // The end's code and the slot's library, which may be another than this
+  // one, stay loaded as well.
+  keepModuleLoaded(reinterpret_cast<const void*>(end));
+  try {
+    note({slot, none, object, end});
+  } catch (...) {
+    end(object);
+    throw;
   }
-  *slot = table.get();
-  return table.release();
+  *slot = object;
+  return object;
+}
+
+void* newThreadTable(void** slot, const void* none, std::size_t bytes) {
+  void* table = std::calloc(1, bytes);
+  if (table == nullptr) throw std::bad_alloc();
+  return keepForThread(slot, none, table, [](void* made) noexcept { std::free(made); });
 }
 
 }  // namespace Lumo::Base::detail

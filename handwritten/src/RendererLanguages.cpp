@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Base/NeverDestroyed.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -116,9 +117,9 @@ void keepRendererWithLanguage(::GObject* instance, const char*, const ::GValue*)
   // Where the renderer's language cannot be found, the renderer is kept for
   // the rest of the program, held here so that it stays reachable to a leak
   // checker.
-  static std::vector<::GObject*> kept;
+  static Lumo::Base::NeverDestroyed<std::vector<::GObject*>> kept;
   g_object_set_qdata(instance, lettingGoQuark(), GINT_TO_POINTER(1));
-  kept.push_back(G_OBJECT(g_object_ref(instance)));
+  kept->push_back(G_OBJECT(g_object_ref(instance)));
 }
 
 void refuseLanguageReplacement(std::string_view operation, GtkCellRendererText* renderer) {

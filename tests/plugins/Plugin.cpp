@@ -65,22 +65,26 @@ void widgetsAndAHandler() {
   Gtk::widgetDestroy(box);
 }
 
-// The per-thread look-ups of properties and store columns, on a thread of
-// the plugin's own that ends.
+// The per-thread look-ups of properties and store columns, on the calling
+// thread: true if both read back what was written.
+bool valuesOnThisThread() {
+  const Gtk::Adjustment adjustment = Gtk::adjustmentNew(1, 0, 10, 1, 1, 0);
+  Gtk::setAdjustmentValue(adjustment, 4);
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_INT});
+  const Gtk::TreeIter row = Gtk::listStoreAppend(store);
+  Gtk::listStoreSet(store, row, {0}, {lb::toGValue(std::int32_t{7})});
+  GValue value = G_VALUE_INIT;
+  gtk_tree_model_get_value(GTK_TREE_MODEL(lb::unsafeManagedPtrCastPtr(store)),
+                           static_cast<GtkTreeIter*>(lb::unsafeManagedPtrGetPtr(row)), 0, &value);
+  const bool passed = Gtk::getAdjustmentValue(adjustment) == 4 && g_value_get_int(&value) == 7;
+  g_value_unset(&value);
+  return passed;
+}
+
+// The same on a thread of the plugin's own that ends.
 void valuesOnAThread() {
   bool passed = false;
-  std::thread worker([&passed] {
-    const Gtk::Adjustment adjustment = Gtk::adjustmentNew(1, 0, 10, 1, 1, 0);
-    Gtk::setAdjustmentValue(adjustment, 4);
-    const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_INT});
-    const Gtk::TreeIter row = Gtk::listStoreAppend(store);
-    Gtk::listStoreSet(store, row, {0}, {lb::toGValue(std::int32_t{7})});
-    GValue value = G_VALUE_INIT;
-    gtk_tree_model_get_value(GTK_TREE_MODEL(lb::unsafeManagedPtrCastPtr(store)),
-                             static_cast<GtkTreeIter*>(lb::unsafeManagedPtrGetPtr(row)), 0, &value);
-    passed = Gtk::getAdjustmentValue(adjustment) == 4 && g_value_get_int(&value) == 7;
-    g_value_unset(&value);
-  });
+  std::thread worker([&passed] { passed = valuesOnThisThread(); });
   worker.join();
   check(passed, "a property and a store row written on the plugin's thread");
 }
@@ -235,6 +239,17 @@ extern "C" void lumo_test_plugin_drop_on_a_thread(int* destroyed) {
   Gtk::onAdjustmentValueChanged(*adjustment, [counted](const Gtk::Adjustment&) {});
   counted.reset();
   std::thread([dropped = std::move(adjustment)]() mutable { dropped.reset(); }).join();
+}
+
+// Run on a thread of the host's, which goes on after the host has closed
+// the plugin: 0 if the values read back.
+extern "C" int lumo_test_plugin_values_on_this_thread() {
+  try {
+    return valuesOnThisThread() ? 0 : 1;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumo-test-plugin: %s\n", e.what());
+    return 1;
+  }
 }
 
 // The children of a box, counted by a handler GTK runs only during the call.

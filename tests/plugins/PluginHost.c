@@ -10,6 +10,7 @@
  *   lumo-plugin-host PLUGIN [after-widgets]
  *   lumo-plugin-host PLUGIN closing SECOND THIRD
  *   lumo-plugin-host PLUGIN beside-static-tls MODULE
+ *   lumo-plugin-host PLUGIN unloaded
  *
  * With "beside-static-tls", a module holding words of the static TLS block
  * of its own is loaded first: the plugin, loaded before any widget, comes
@@ -22,8 +23,15 @@
  * which gives the binding a handler only for one call, is unloaded when the
  * host closes it.
  *
+ * With "unloaded", the plugin (which gives the binding no handler to keep)
+ * is the binding's only user: it uses the binding on GTK's thread and on a
+ * thread of the host's, the host closes it, and then packs widgets, ends
+ * that thread and returns from main, the binding's libraries loaded only
+ * by it (run under valgrind: ../ends/CMakeLists.txt).
+ *
  * Exit 0 when the plugin loaded and its checks passed. */
 #include <dlfcn.h>
+#include <pthread.h>
 #include <gmodule.h>
 #include <gtk/gtk.h>
 #include <stdio.h>
@@ -119,14 +127,68 @@ static gboolean unloadedWhenClosed(const char* path) {
   return TRUE;
 }
 
+/* A thread of the host's that uses the binding through the plugin, then
+ * waits for the host to let it end. */
+typedef struct {
+  int (*values)(void);
+  int failures;
+  int ready;
+  int go;
+  pthread_mutex_t mutex;
+  pthread_cond_t changed;
+} Waiter;
+
+static void* waitAfterValues(void* data) {
+  Waiter* waiter = data;
+  const int failures = waiter->values();
+  pthread_mutex_lock(&waiter->mutex);
+  waiter->failures = failures;
+  waiter->ready = 1;
+  pthread_cond_broadcast(&waiter->changed);
+  while (!waiter->go) pthread_cond_wait(&waiter->changed, &waiter->mutex);
+  pthread_mutex_unlock(&waiter->mutex);
+  return NULL;
+}
+
+/* Whether the host goes on cleanly once it has closed the plugin, the
+ * binding's only user, with a thread that used it still running. */
+static gboolean goesOnOnceUnloaded(const char* path) {
+  gboolean widgetClassFirst = FALSE;
+  GModule* plugin = openPlugin(path, &widgetClassFirst);
+  if (plugin == NULL) return FALSE;
+  int (*count)(void) = (int (*)(void))pluginFunction(plugin, "lumo_test_plugin_count_children");
+  Waiter waiter = {(int (*)(void))pluginFunction(plugin, "lumo_test_plugin_values_on_this_thread"), 0, 0, 0,
+                   PTHREAD_MUTEX_INITIALIZER, PTHREAD_COND_INITIALIZER};
+  if (count == NULL || waiter.values == NULL) return FALSE;
+  if (count() != 2) return failed("the plugin", "did not count the box's two children");
+  pthread_t thread;
+  if (pthread_create(&thread, NULL, waitAfterValues, &waiter) != 0) return failed("pthread_create", "failed");
+  pthread_mutex_lock(&waiter.mutex);
+  while (!waiter.ready) pthread_cond_wait(&waiter.changed, &waiter.mutex);
+  pthread_mutex_unlock(&waiter.mutex);
+  if (!g_module_close(plugin)) return failed("g_module_close", g_module_error());
+  GtkWidget* box = g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0));
+  gtk_container_add(GTK_CONTAINER(box), gtk_label_new("packed once the plugin is closed"));
+  gtk_widget_destroy(box);
+  g_object_unref(box);
+  pthread_mutex_lock(&waiter.mutex);
+  waiter.go = 1;
+  pthread_cond_broadcast(&waiter.changed);
+  pthread_mutex_unlock(&waiter.mutex);
+  pthread_join(thread, NULL);
+  if (waiter.failures != 0) return failed("the plugin", "did not read back its values on the host's thread");
+  return TRUE;
+}
+
 int main(int argc, char** argv) {
   if (argc < 2) {
-    return fail("usage", "lumo-plugin-host PLUGIN [after-widgets | closing SECOND THIRD | beside-static-tls MODULE]");
+    return fail("usage", "lumo-plugin-host PLUGIN [after-widgets | closing SECOND THIRD | beside-static-tls MODULE | unloaded]");
   }
   const char* path = argv[1];
   const gboolean afterWidgets = argc > 2 && strcmp(argv[2], "after-widgets") == 0;
   const gboolean closing = argc > 4 && strcmp(argv[2], "closing") == 0;
   const gboolean besideStaticTls = argc > 3 && strcmp(argv[2], "beside-static-tls") == 0;
+  const gboolean unloaded = argc > 2 && strcmp(argv[2], "unloaded") == 0;
   /* glibc's defaults: no tunable widens the static TLS block. */
   if (getenv("GLIBC_TUNABLES") != NULL) return fail("GLIBC_TUNABLES", "set; the host checks the defaults");
   if (dlopen("liblumo-base.so.0", RTLD_LAZY | RTLD_NOLOAD) != NULL ||
@@ -134,6 +196,12 @@ int main(int argc, char** argv) {
     return fail("the binding", "loaded before the plugin: the host must not link it");
   }
   if (besideStaticTls && dlopen(argv[3], RTLD_NOW | RTLD_LOCAL) == NULL) return fail("dlopen", dlerror());
+  if (unloaded) {
+    if (!gtk_init_check(&argc, &argv)) return fail("gtk_init_check", "no display");
+    if (!goesOnOnceUnloaded(path)) return 1;
+    printf("lumo-plugin-host: the plugin closed, the host went on\n");
+    return 0;
+  }
 
   /* GTK's start makes widget classes of its own: the plugin that comes
    * before any comes before GTK's start. */

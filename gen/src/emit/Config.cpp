@@ -40,13 +40,15 @@ void emitConfig(const Settings& settings, const Namespace& ns, Output& out) {
   }
 
   std::ostringstream source;
-  source << Text::banner(unit) << "#include \"" << headerPath << "\"\n\n#include <string_view>\n\n";
+  source << Text::banner(unit) << "#include \"" << headerPath << "\"\n\n#include <string_view>\n\n"
+         << "#include \"Lumo/Base/NeverDestroyed.hpp\"\n\n";
   source << "namespace " << cppNs << "::Config {\n\nnamespace {\n\n";
   source << "constexpr std::string_view overridesLines[] = {\n";
   for (const std::string& l : lines) source << "    " << Text::quote(l) << ",\n";
   source << "};\n\n}  // namespace\n\n";
   source << "const std::string& overrides() {\n";
-  source << "  static const std::string text = [] {\n";
+  source << "  // Never destroyed: a program's static may read it at exit.\n";
+  source << "  static const Lumo::Base::NeverDestroyed<std::string> text([] {\n";
   source << "    std::string joined;\n";
   source << "    joined.reserve(" << length << ");\n";
   source << "    for (std::string_view line : overridesLines) {\n";
@@ -54,8 +56,8 @@ void emitConfig(const Settings& settings, const Namespace& ns, Output& out) {
   source << "      joined.push_back('\\n');\n";
   source << "    }\n";
   source << "    return joined;\n";
-  source << "  }();\n";
-  source << "  return text;\n}\n\n";
+  source << "  }());\n";
+  source << "  return *text;\n}\n\n";
   source << "}  // namespace " << cppNs << "::Config\n";
 
   out.add({unit, headerPath, header.str(), source.str()});

@@ -81,6 +81,7 @@
 #include "ListenerSearch.hpp"
 #include "NotedObjects.hpp"
 #include "WalkedViews.hpp"
+#include "Lumo/Base/NeverDestroyed.hpp"
 #include "Lumo/Base/Signals.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
@@ -825,9 +826,9 @@ const Listeners::Found& Listeners::of(::GObject* store) { return checked(store, 
 const Listeners::Found& Listeners::ofForTaking(::GObject* store) { return checked(store, false); }
 
 const Listeners::Found& Listeners::lastFound(::GObject* store) {
-  static const Found none;
+  static const Lumo::Base::NeverDestroyed<Found> none;
   const auto* record = static_cast<const Record*>(g_object_get_qdata(store, recordQuark()));
-  return record != nullptr ? record->found : none;
+  return record != nullptr ? record->found : *none;
 }
 
 gulong Listeners::handlerOf(::GObject* model, ::GObject* listener) {

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Lumo/Base/ThreadTables.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
 // None of it is the library's interface: its calls are bound within the
@@ -34,24 +35,9 @@ inline Row rowOf(const GtkTreeIter& iter) { return std::bit_cast<Row>(iter); }
 
 inline GtkTreeIter iterOf(const Row& row) { return std::bit_cast<GtkTreeIter>(row); }
 
-// This thread's T, an object with a destructor, reached through a word of
-// the initial-exec model: a per-thread object with a destructor has a
-// guard of its first use, another per-thread word, which the C library
-// finds by a call at each use. The word lets go of the object as the
-// thread destroys it. The object itself is made on the heap: the words of
-// the initial-exec model of a library loaded at run time come from the few
-// hundred bytes glibc keeps for all such libraries of the process.
-template <class T>
-T& perThread() {
-  constinit static thread_local T* here __attribute__((tls_model("initial-exec"))) = nullptr;
-  if (here != nullptr) [[likely]] return *here;
-  struct Held {
-    std::unique_ptr<T> object = std::make_unique<T>();
-    ~Held() { here = nullptr; }
-  };
-  static thread_local Held held;
-  return *(here = held.object.get());
-}
+// This thread's T, alive as long as anything runs on the thread
+// (ThreadTables.hpp).
+using Lumo::Base::detail::perThread;
 
 // Models and their rows.
 

@@ -29,11 +29,15 @@ struct ClearRecord {
   std::vector<void*> after;  // the row after it when the clear reached it (nullptr: none)
 };
 
-thread_local std::vector<ClearRecord> clearRecords;
-thread_local int lastClearRecord = 0;
+// The thread's records, and the number of its newest (ThreadTables.hpp).
+struct ClearRecords {
+  std::vector<ClearRecord> records;
+  int last = 0;
+};
+ClearRecords& clearRecords() { return perThread<ClearRecords>(); }
 
 const ClearRecord* recordOf(const RunningCall& run) {
-  for (const ClearRecord& record : clearRecords) {
+  for (const ClearRecord& record : clearRecords().records) {
     if (record.run == &run && record.number == run.standing().number) return &record;
   }
   return nullptr;
@@ -98,16 +102,18 @@ gboolean noteClearedRow(GSignalInvocationHint*, guint count, const GValue* value
   RunningCall* clear = innermostOnModel(store);
   auto* path = static_cast<GtkTreePath*>(g_value_get_boxed(&values[1]));
   if (clear == nullptr || clear->standing().kind != Stands::Clearing || path == nullptr) return TRUE;
-  std::erase_if(clearRecords, [](const ClearRecord& record) { return !underWay(record.run); });
-  const auto previous = std::find_if(clearRecords.begin(), clearRecords.end(), [clear](const ClearRecord& record) {
+  ClearRecords& kept = clearRecords();
+  std::vector<ClearRecord>& records = kept.records;
+  std::erase_if(records, [](const ClearRecord& record) { return !underWay(record.run); });
+  const auto previous = std::find_if(records.begin(), records.end(), [clear](const ClearRecord& record) {
     return record.run == clear && record.number == clear->standing().number;
   });
-  ClearRecord record = clearRecordAt(GTK_TREE_MODEL(store), path, previous == clearRecords.end() ? nullptr : &*previous);
+  ClearRecord record = clearRecordAt(GTK_TREE_MODEL(store), path, previous == records.end() ? nullptr : &*previous);
   record.run = clear;
-  record.number = ++lastClearRecord;
-  if (previous != clearRecords.end()) clearRecords.erase(previous);
-  clearRecords.push_back(std::move(record));
-  clear->standOnRecord(lastClearRecord);
+  record.number = ++kept.last;
+  if (previous != records.end()) records.erase(previous);
+  records.push_back(std::move(record));
+  clear->standOnRecord(kept.last);
   return TRUE;
 }
 
