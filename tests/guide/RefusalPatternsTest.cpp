@@ -125,7 +125,9 @@ const char* const functions = "### The functions GTK calls from its own work";
 const char* const expansions = "### A tree view's expansions and collapses";
 
 // The patterns, in the order the guide's table gives them. A refusal added
-// to the library that programs meet adds its row here, beside its run's.
+// to the library that programs meet (an edit started from a cell's
+// "edited", a write from a filter's visible function) adds its row here,
+// beside the rows of its run, with the detailed table's row it summarises.
 const std::vector<Pattern>& patterns() {
   static const std::vector<Pattern> rows = {
       {"a walk of a view's rows: `treeViewMapExpandedRows`'s function",
@@ -289,8 +291,10 @@ const std::vector<Pattern>& patterns() {
            attempt([&] { Gtk::listStoreRemove(store, row); });
          });
        }},
-      {"the same, the view over the store or a filter", "writing a cell (a \"seen\" flag, a thumbnail)",
-       Verdict::Taken, "GTK draws the row again, as in C", "", "",
+      {"the same, the view over the store or a filter", "writing a cell of its row once (a \"seen\" flag, a thumbnail)",
+       Verdict::Taken,
+       "GTK measures the row again; a write at its every call has it measure the row inside the write, with no end, "
+       "till the stack overflows, in C alike", "", "",
        {functions, "the same", "writing any cell over the store or a filter"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
