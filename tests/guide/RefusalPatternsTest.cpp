@@ -183,7 +183,7 @@ const std::vector<Pattern>& patterns() {
       {"a walk of a store: `treeModelForeach`'s function",
        "removing the row by the iterator the function was given", Verdict::Taken,
        "GTK moves that iterator on to the next row, which the walk then skips, as in C", "", "",
-       {storeWalk, "the same", "removing the row by the very iterator the function was given"},
+       {storeWalk, "`treeModelForeach` over a store", "removing the row by the very iterator the function was given"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          Census::armCriticals();
@@ -392,7 +392,7 @@ const std::string begin = "<!-- patterns refused: written from tests/guide/Refus
 const std::string end = "<!-- end of the patterns refused -->";
 
 // The verdicts of the detailed tables' rows of `detail` ("refused; ...",
-// "taken: ..."): one, where the texts name one row.
+// "taken: ...").
 std::vector<std::string> detailedVerdicts(const std::string& guide, const Detail& detail) {
   std::vector<std::string> verdicts;
   bool inSection = false;
@@ -438,16 +438,16 @@ TEST(RefusalPatterns, TheGuidesTableIsTheRows) {
       << "the guide's table differs from the rows: run this test with LUMO_GUIDE_REWRITE=1 to write the rows'";
 }
 
-// A row at a glance and the detailed table's row of the same change agree:
+// A row at a glance and the detailed tables' rows of the same change agree:
 // a reader who looks up either predicts the same program.
 TEST(RefusalPatterns, TheDetailedTablesSayTheSame) {
   const std::string guide = readFile(LUMO_GUIDE);
   for (const Pattern& row : patterns()) {
     SCOPED_TRACE(std::string(row.inside) + ": " + row.change);
     const std::vector<std::string> verdicts = detailedVerdicts(guide, row.detail);
-    ASSERT_EQ(verdicts.size(), 1u) << "the rows of " << row.detail.section << " that the texts '" << row.detail.run
+    EXPECT_FALSE(verdicts.empty()) << "no row of " << row.detail.section << " that the texts '" << row.detail.run
                                    << "' and '" << row.detail.change << "' name";
-    EXPECT_EQ(verdicts[0].rfind(verdictWord(row.verdict), 0), 0u) << verdicts[0];
+    for (const std::string& verdict : verdicts) EXPECT_EQ(verdict.rfind(verdictWord(row.verdict), 0), 0u) << verdict;
   }
 }
 
