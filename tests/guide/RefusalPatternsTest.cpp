@@ -50,12 +50,12 @@ struct Detail {
 };
 
 struct Pattern {
-  const char* inside;    // the run the program's code is called from
-  const char* change;    // what that code does there
+  const char* inside;  // the run the program's code is called from
+  const char* change;  // what that code does there
   Verdict verdict;
-  const char* then;      // for a refusal the way round, for a change taken what follows
-  const char* named;     // for a refusal: the way round as its message says it
-  const char* gtkSays;   // for a change taken: a warning GTK prints, as it does in C; empty for none
+  const char* then;     // for a refusal the way round, for a change taken what follows
+  const char* named;    // for a refusal: the way round as its message says it
+  const char* gtkSays;  // for a change taken: a warning GTK prints, as it does in C; empty for none
   Detail detail;
   std::function<void(Attempt&)> program;
 };
@@ -131,9 +131,11 @@ const char* const expansions = "### A tree view's expansions and collapses";
 const std::vector<Pattern>& patterns() {
   static const std::vector<Pattern> rows = {
       {"a walk of a view's rows: `treeViewMapExpandedRows`'s function",
-       "removing the row the walk is at, or a row above it", Verdict::Refused,
+       "removing the row the walk is at, or a row above it",
+       Verdict::Refused,
        "note the rows inside the walk, change them once it has returned",
-       "change them once treeViewMapExpandedRows has returned", "",
+       "change them once treeViewMapExpandedRows has returned",
+       "",
        {walks, "a view's walk", "freeing, moving or replacing the row the walk is at"},
        [](Attempt& attempt) {
          const Gtk::TreeStore store = treeOfThree();
@@ -145,8 +147,10 @@ const std::vector<Pattern>& patterns() {
          });
        }},
       {"a walk of a tree selection: `treeSelectionSelectedForeach`'s function",
-       "removing a selected row, moving or putting in rows, another model", Verdict::Taken,
-       "GTK stops its walk, warning that the model was modified inside it, as in C", "",
+       "removing a selected row, moving or putting in rows, another model",
+       Verdict::Taken,
+       "GTK stops its walk, warning that the model was modified inside it, as in C",
+       "",
        "The model has been modified from within gtk_tree_selection_selected_foreach",
        {walks, "`treeSelectionSelectedForeach`", "removing a row, moving"},
        [](Attempt& attempt) {
@@ -156,14 +160,18 @@ const std::vector<Pattern>& patterns() {
          Gtk::treeSelectionSetMode(selection, Gtk::SelectionModeMultiple);
          Gtk::treeSelectionSelectAll(selection);
          Census::armCriticals();
-         Gtk::treeSelectionSelectedForeach(
-             selection, [&](const Gtk::TreeModel&, const Gtk::TreePath& path, const Gtk::TreeIter&) {
-               if (Gtk::treePathToString(path) == "0") attempt([&] { Gtk::listStoreRemove(store, rowAt(store, "0")); });
-             });
+         Gtk::treeSelectionSelectedForeach(selection,
+                                           [&](const Gtk::TreeModel&, const Gtk::TreePath& path, const Gtk::TreeIter&) {
+                                             if (Gtk::treePathToString(path) == "0")
+                                               attempt([&] { Gtk::listStoreRemove(store, rowAt(store, "0")); });
+                                           });
        }},
-      {"the same", "collapsing a row above the row it is at", Verdict::Refused,
+      {"the same",
+       "collapsing a row above the row it is at",
+       Verdict::Refused,
        "note the rows inside the walk, collapse once it has returned",
-       "once treeSelectionSelectedForeach has returned", "",
+       "once treeSelectionSelectedForeach has returned",
+       "",
        {expansions, "`treeSelectionSelectedForeach`", "a collapse of a row above the row it is at"},
        [](Attempt& attempt) {
          const Gtk::TreeStore store = treeOfThree();
@@ -181,8 +189,11 @@ const std::vector<Pattern>& patterns() {
              });
        }},
       {"a walk of a store: `treeModelForeach`'s function",
-       "removing the row by the iterator the function was given", Verdict::Taken,
-       "GTK moves that iterator on to the next row, which the walk then skips, as in C", "", "",
+       "removing the row by the iterator the function was given",
+       Verdict::Taken,
+       "GTK moves that iterator on to the next row, which the walk then skips, as in C",
+       "",
+       "",
        {storeWalk, "`treeModelForeach` over a store", "removing the row by the very iterator the function was given"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
@@ -192,20 +203,27 @@ const std::vector<Pattern>& patterns() {
            return false;
          });
        }},
-      {"a store's removal: its \"row-deleted\" handler", "removing the row after the one removed",
-       Verdict::Refused, "make the change from an idle", "from an idle (g_idle_add)", "",
+      {"a store's removal: its \"row-deleted\" handler",
+       "removing the row after the one removed",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
        {walks, "`listStoreRemove`", "removing the row after the one removed"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
-         Gtk::onTreeModelRowDeleted(store, [&](const Gtk::TreePath&) {
-           attempt([&] { Gtk::listStoreRemove(store, rowAt(store, "0")); });
-         });
+         Gtk::onTreeModelRowDeleted(
+             store, [&](const Gtk::TreePath&) { attempt([&] { Gtk::listStoreRemove(store, rowAt(store, "0")); }); });
          Census::armCriticals();
          Gtk::listStoreRemove(store, rowAt(store, "0"));
        }},
       {"a tree store's insertion under a parent (`treeStoreInsert`): its \"row-inserted\" handler",
-       "removing the new row or its parent", Verdict::Refused, "make the change from an idle", "from an idle (g_idle_add)", "",
+       "removing the new row or its parent",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
        {walks, "a tree store's insertion under a parent", "removing the new row or its parent"},
        [](Attempt& attempt) {
          const Gtk::TreeStore store = treeOfThree();
@@ -215,8 +233,12 @@ const std::vector<Pattern>& patterns() {
          Census::armCriticals();
          Gtk::treeStoreInsert(store, rowAt(store, "1"), 0);
        }},
-      {"a notebook's new page: the handlers its addition runs (\"page-added\")", "removing the page it adds",
-       Verdict::Refused, "make the change from an idle", "from an idle (g_idle_add)", "",
+      {"a notebook's new page: the handlers its addition runs (\"page-added\")",
+       "removing the page it adds",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
        {walks, "a notebook's addition of a page", "removing or detaching the page it adds"},
        [](Attempt& attempt) {
          const Gtk::Notebook notebook = Gtk::notebookNew();
@@ -227,8 +249,12 @@ const std::vector<Pattern>& patterns() {
          Gtk::notebookAppendPage(notebook, Gtk::labelNew("page"), std::nullopt);
          Gtk::widgetDestroy(notebook);
        }},
-      {"a status bar's push: its \"text-pushed\" handler", "removing the message pushed", Verdict::Refused,
-       "make the change from an idle", "from an idle (g_idle_add)", "",
+      {"a status bar's push: its \"text-pushed\" handler",
+       "removing the message pushed",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
        {walks, "`statusbarPush`", "removing the pushed message by its number"},
        [](Attempt& attempt) {
          const Gtk::Statusbar bar = Gtk::statusbarNew();
@@ -241,8 +267,12 @@ const std::vector<Pattern>& patterns() {
          pushed = Gtk::statusbarPush(bar, context, "saved");
          Gtk::widgetDestroy(bar);
        }},
-      {"a tree view's expansion: its \"test-expand-row\" handler", "removing the row, or a row above it",
-       Verdict::Refused, "make the change from an idle", "from an idle (g_idle_add)", "",
+      {"a tree view's expansion: its \"test-expand-row\" handler",
+       "removing the row, or a row above it",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
        {expansions, "an expansion", "freeing the row or a row above it"},
        [](Attempt& attempt) {
          const Gtk::TreeStore store = treeOfThree();
@@ -254,8 +284,12 @@ const std::vector<Pattern>& patterns() {
          Census::armCriticals();
          Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
        }},
-      {"a tree view's collapse: its \"test-collapse-row\" handler", "unloading the row's children",
-       Verdict::Refused, "unload them from \"row-collapsed\"", "from \"row-collapsed\"", "",
+      {"a tree view's collapse: its \"test-collapse-row\" handler",
+       "unloading the row's children",
+       Verdict::Refused,
+       "unload them from \"row-collapsed\"",
+       "from \"row-collapsed\"",
+       "",
        {expansions, "a collapse", "removing the row, a row above it, or the level of the row's children"},
        [](Attempt& attempt) {
          const Gtk::TreeStore store = treeOfThree();
@@ -268,8 +302,12 @@ const std::vector<Pattern>& patterns() {
          Census::armCriticals();
          Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("1"));
        }},
-      {"the same: its \"row-collapsed\" handler", "unloading the row's children, removing the row", Verdict::Taken,
-       "GTK reads nothing more of the row", "", "",
+      {"the same: its \"row-collapsed\" handler",
+       "unloading the row's children, removing the row",
+       Verdict::Taken,
+       "GTK reads nothing more of the row",
+       "",
+       "",
        {expansions, "an expansion or a collapse of one row", "anything: GTK reads nothing more"},
        [](Attempt& attempt) {
          const Gtk::TreeStore store = treeOfThree();
@@ -282,8 +320,11 @@ const std::vector<Pattern>& patterns() {
          Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("1"));
        }},
       {"a column's cell data function (`treeViewColumnSetCellDataFunc`), as the view draws",
-       "removing the row it is given, clearing the store, another model for the view", Verdict::Refused,
-       "make the change from an idle", "from an idle (g_idle_add)", "",
+       "removing the row it is given, clearing the store, another model for the view",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
        {functions, "a column's cell data function", "removing the row it is given, clearing the store"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
@@ -291,10 +332,13 @@ const std::vector<Pattern>& patterns() {
            attempt([&] { Gtk::listStoreRemove(store, row); });
          });
        }},
-      {"the same, the view over the store or a filter", "writing a cell of its row once (a \"seen\" flag, a thumbnail)",
+      {"the same, the view over the store or a filter",
+       "writing a cell of its row once (a \"seen\" flag, a thumbnail)",
        Verdict::Taken,
        "GTK measures the row again; a write at its every call has it measure the row inside the write, with no end, "
-       "till the stack overflows, in C alike", "", "",
+       "till the stack overflows, in C alike",
+       "",
+       "",
        {functions, "the same", "writing any cell over the store or a filter"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
@@ -305,8 +349,12 @@ const std::vector<Pattern>& patterns() {
            return Gtk::treeModelFilterConvertIterToChildIter(filter, row);
          });
        }},
-      {"the same, the view over a sort model", "writing a cell of the store", Verdict::Refused,
-       "make the change from an idle", "from an idle (g_idle_add)", "",
+      {"the same, the view over a sort model",
+       "writing a cell of the store",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
        {functions, "the same, the view showing a sort model", "writing a cell of the store"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
@@ -316,8 +364,12 @@ const std::vector<Pattern>& patterns() {
            return Gtk::treeModelSortConvertIterToChildIter(sorted, row);
          });
        }},
-      {"a filter's visible function, as the filter refilters", "removing the row it is given", Verdict::Refused,
-       "make the change from an idle", "from an idle (g_idle_add)", "",
+      {"a filter's visible function, as the filter refilters",
+       "removing the row it is given",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
        {functions, "a filter's visible function", "removing the row it is given"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
@@ -332,17 +384,20 @@ const std::vector<Pattern>& patterns() {
          Census::armCriticals();
          Gtk::treeModelFilterRefilter(filter);
        }},
-      {"a store's sort function, as the store sorts all its rows", "removing a row, putting one into a list store",
-       Verdict::Refused, "note the change, make it from an idle once the sort has returned", "from an idle (g_idle_add)", "",
+      {"a store's sort function, as the store sorts all its rows",
+       "removing a row, putting one into a list store",
+       Verdict::Refused,
+       "note the change, make it from an idle once the sort has returned",
+       "from an idle (g_idle_add)",
+       "",
        {functions, "a sort function", "removing any row of the sortable"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          const Gtk::TreeIter last = Gtk::treeIterCopy(rowAt(store, "2"));
-         Gtk::treeSortableSetSortFunc(store, 0,
-                                      [&](const Gtk::TreeModel&, const Gtk::TreeIter&, const Gtk::TreeIter&) {
-                                        attempt([&] { Gtk::listStoreRemove(store, last); });
-                                        return 0;
-                                      });
+         Gtk::treeSortableSetSortFunc(store, 0, [&](const Gtk::TreeModel&, const Gtk::TreeIter&, const Gtk::TreeIter&) {
+           attempt([&] { Gtk::listStoreRemove(store, last); });
+           return 0;
+         });
          Census::armCriticals();
          Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
        }},
@@ -380,10 +435,11 @@ const char* verdictWord(Verdict verdict) { return verdict == Verdict::Refused ? 
 
 // The guide's table, as the rows write it.
 std::string tableOf(const std::vector<Pattern>& rows) {
-  std::string table = "| Inside | The change | Refused or taken | The way round, or what follows |\n|---|---|---|---|\n";
+  std::string table =
+      "| Inside | The change | Refused or taken | The way round, or what follows |\n|---|---|---|---|\n";
   for (const Pattern& row : rows) {
-    table += std::string("| ") + row.inside + " | " + row.change + " | " + verdictWord(row.verdict) + " | " +
-             row.then + " |\n";
+    table += std::string("| ") + row.inside + " | " + row.change + " | " + verdictWord(row.verdict) + " | " + row.then +
+             " |\n";
   }
   return table;
 }
