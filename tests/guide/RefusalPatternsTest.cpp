@@ -15,6 +15,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../census/ForkedRuns.hpp"
@@ -42,10 +43,12 @@ enum class Verdict { Refused, Taken };
 
 // Where the guide's reference says the same: the detailed table's section,
 // a text of the row's first cell (a row whose first cell is "the same" is of
-// the run above it), and a text of its change's cell.
+// the run above it), of its second (who listens, or the work that calls the
+// function; empty for any) and of its change's cell.
 struct Detail {
   const char* section;
   const char* run;
+  const char* who;
   const char* change;
 };
 
@@ -123,6 +126,7 @@ const char* const walks = "### Walks and the runs of stores, notebooks and statu
 const char* const storeWalk = "### A walk of a store: treeModelForeach";
 const char* const functions = "### The functions GTK calls from its own work";
 const char* const expansions = "### A tree view's expansions and collapses";
+const char* const insertedFirst = "### A store's \"row-inserted\" handler that runs before the store's listeners";
 
 // The patterns, in the order the guide's table gives them. A refusal added
 // to the library that programs meet (an edit started from a cell's
@@ -136,7 +140,7 @@ const std::vector<Pattern>& patterns() {
        "note the rows inside the walk, change them once it has returned",
        "change them once treeViewMapExpandedRows has returned",
        "",
-       {walks, "a view's walk", "freeing, moving or replacing the row the walk is at"},
+       {walks, "a view's walk", "", "freeing, moving or replacing the row the walk is at"},
        [](Attempt& attempt) {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
@@ -152,7 +156,7 @@ const std::vector<Pattern>& patterns() {
        "GTK stops its walk, warning that the model was modified inside it, as in C",
        "",
        "The model has been modified from within gtk_tree_selection_selected_foreach",
-       {walks, "`treeSelectionSelectedForeach`", "removing a row, moving"},
+       {walks, "`treeSelectionSelectedForeach`", "", "removing a row, moving"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
@@ -172,7 +176,7 @@ const std::vector<Pattern>& patterns() {
        "note the rows inside the walk, collapse once it has returned",
        "once treeSelectionSelectedForeach has returned",
        "",
-       {expansions, "`treeSelectionSelectedForeach`", "a collapse of a row above the row it is at"},
+       {expansions, "`treeSelectionSelectedForeach`", "", "a collapse of a row above the row it is at"},
        [](Attempt& attempt) {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
@@ -194,7 +198,8 @@ const std::vector<Pattern>& patterns() {
        "GTK moves that iterator on to the next row, which the walk then skips, as in C",
        "",
        "",
-       {storeWalk, "`treeModelForeach` over a store", "removing the row by the very iterator the function was given"},
+       {storeWalk, "`treeModelForeach` over a store", "",
+        "removing the row by the very iterator the function was given"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          Census::armCriticals();
@@ -209,7 +214,7 @@ const std::vector<Pattern>& patterns() {
        "make the change from an idle",
        "from an idle (g_idle_add)",
        "",
-       {walks, "`listStoreRemove`", "removing the row after the one removed"},
+       {walks, "`listStoreRemove`", "", "removing the row after the one removed"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
@@ -224,7 +229,7 @@ const std::vector<Pattern>& patterns() {
        "make the change from an idle",
        "from an idle (g_idle_add)",
        "",
-       {walks, "a tree store's insertion under a parent", "removing the new row or its parent"},
+       {walks, "a tree store's insertion under a parent", "", "removing the new row or its parent"},
        [](Attempt& attempt) {
          const Gtk::TreeStore store = treeOfThree();
          Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
@@ -233,13 +238,47 @@ const std::vector<Pattern>& patterns() {
          Census::armCriticals();
          Gtk::treeStoreInsert(store, rowAt(store, "1"), 0);
        }},
+      {"a store's insertion: its \"row-inserted\" handler connected before the view was given the store",
+       "putting a row in past the rows the view holds (an append from inside an append)",
+       Verdict::Refused,
+       "connect the handler once the view has the store, or with `afterTreeModelRowInserted`; an idle",
+       "connect",
+       "",
+       {insertedFirst, "a store's insertion", "a tree view", "a row put in past the rows it holds"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         bool appending = true;
+         Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+           if (std::exchange(appending, false)) attempt([&] { Gtk::listStoreAppend(store); });
+         });
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Census::armCriticals();
+         Gtk::listStoreAppend(store);
+       }},
+      {"the same, the handler connected once the view has the store, or with `afterTreeModelRowInserted`",
+       "any change",
+       Verdict::Taken,
+       "every listener has taken the new row in",
+       "",
+       "",
+       {insertedFirst, "a store's insertion", "a handler connected once the listeners have the store", "any"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         bool appending = true;
+         Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+           if (std::exchange(appending, false)) attempt([&] { Gtk::listStoreAppend(store); });
+         });
+         Census::armCriticals();
+         Gtk::listStoreAppend(store);
+       }},
       {"a notebook's new page: the handlers its addition runs (\"page-added\")",
        "removing the page it adds",
        Verdict::Refused,
        "make the change from an idle",
        "from an idle (g_idle_add)",
        "",
-       {walks, "a notebook's addition of a page", "removing or detaching the page it adds"},
+       {walks, "a notebook's addition of a page", "", "removing or detaching the page it adds"},
        [](Attempt& attempt) {
          const Gtk::Notebook notebook = Gtk::notebookNew();
          Gtk::onNotebookPageAdded(notebook, [&](const Gtk::Widget&, std::uint32_t number) {
@@ -255,7 +294,7 @@ const std::vector<Pattern>& patterns() {
        "make the change from an idle",
        "from an idle (g_idle_add)",
        "",
-       {walks, "`statusbarPush`", "removing the pushed message by its number"},
+       {walks, "`statusbarPush`", "", "removing the pushed message by its number"},
        [](Attempt& attempt) {
          const Gtk::Statusbar bar = Gtk::statusbarNew();
          const std::uint32_t context = Gtk::statusbarGetContextId(bar, "edits");
@@ -273,7 +312,7 @@ const std::vector<Pattern>& patterns() {
        "make the change from an idle",
        "from an idle (g_idle_add)",
        "",
-       {expansions, "an expansion", "freeing the row or a row above it"},
+       {expansions, "an expansion", "", "freeing the row or a row above it"},
        [](Attempt& attempt) {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
@@ -290,7 +329,7 @@ const std::vector<Pattern>& patterns() {
        "unload them from \"row-collapsed\"",
        "from \"row-collapsed\"",
        "",
-       {expansions, "a collapse", "removing the row, a row above it, or the level of the row's children"},
+       {expansions, "a collapse", "", "removing the row, a row above it, or the level of the row's children"},
        [](Attempt& attempt) {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
@@ -308,7 +347,7 @@ const std::vector<Pattern>& patterns() {
        "GTK reads nothing more of the row",
        "",
        "",
-       {expansions, "an expansion or a collapse of one row", "anything: GTK reads nothing more"},
+       {expansions, "an expansion or a collapse of one row", "", "anything: GTK reads nothing more"},
        [](Attempt& attempt) {
          const Gtk::TreeStore store = treeOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
@@ -325,7 +364,7 @@ const std::vector<Pattern>& patterns() {
        "make the change from an idle",
        "from an idle (g_idle_add)",
        "",
-       {functions, "a column's cell data function", "removing the row it is given, clearing the store"},
+       {functions, "a column's cell data function", "", "removing the row it is given, clearing the store"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          drawnWithCellData(store, [&](const Gtk::TreeModel&, const Gtk::TreeIter& row) {
@@ -339,7 +378,7 @@ const std::vector<Pattern>& patterns() {
        "till the stack overflows, in C alike",
        "",
        "",
-       {functions, "the same", "writing any cell over the store or a filter"},
+       {functions, "a column's cell data function", "", "writing any cell over the store or a filter"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          seenWrittenFromCellData(store, store, attempt, [](const Gtk::TreeIter& row) { return row; });
@@ -355,7 +394,7 @@ const std::vector<Pattern>& patterns() {
        "make the change from an idle",
        "from an idle (g_idle_add)",
        "",
-       {functions, "the same, the view showing a sort model", "writing a cell of the store"},
+       {functions, "the same, the view showing a sort model", "", "writing a cell of the store"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          const Gtk::TreeModelSort sorted = Gtk::treeModelSortNewWithModel(store);
@@ -370,7 +409,7 @@ const std::vector<Pattern>& patterns() {
        "make the change from an idle",
        "from an idle (g_idle_add)",
        "",
-       {functions, "a filter's visible function", "removing the row it is given"},
+       {functions, "a filter's visible function", "", "removing the row it is given"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          const Gtk::TreeModelFilter filter =
@@ -390,7 +429,7 @@ const std::vector<Pattern>& patterns() {
        "note the change, make it from an idle once the sort has returned",
        "from an idle (g_idle_add)",
        "",
-       {functions, "a sort function", "removing any row of the sortable"},
+       {functions, "a sort function", "", "removing any row of the sortable"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          const Gtk::TreeIter last = Gtk::treeIterCopy(rowAt(store, "2"));
@@ -468,7 +507,8 @@ std::vector<std::string> detailedVerdicts(const std::string& guide, const Detail
     if (cells.size() <= verdictColumn || verdictColumn == 0) continue;
     if (cells[0].rfind("the same", 0) != 0) run = cells[0];
     const bool runMatches = cells[0].find(detail.run) != std::string::npos || run.find(detail.run) != std::string::npos;
-    if (runMatches && cells[changeColumn].find(detail.change) != std::string::npos) {
+    if (runMatches && cells[1].find(detail.who) != std::string::npos &&
+        cells[changeColumn].find(detail.change) != std::string::npos) {
       verdicts.push_back(cells[verdictColumn]);
     }
   }
