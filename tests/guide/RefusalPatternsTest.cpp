@@ -378,7 +378,7 @@ const std::vector<Pattern>& patterns() {
        "till the stack overflows, in C alike",
        "",
        "",
-       {functions, "a column's cell data function", "", "writing any cell over the store or a filter"},
+       {functions, "a column's cell data function", "", "over the store or a filter"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          seenWrittenFromCellData(store, store, attempt, [](const Gtk::TreeIter& row) { return row; });
@@ -388,13 +388,14 @@ const std::vector<Pattern>& patterns() {
            return Gtk::treeModelFilterConvertIterToChildIter(filter, row);
          });
        }},
-      {"the same, the view over a sort model",
+      {"the same, the view over a sort model that sorts",
        "writing a cell of the store",
        Verdict::Refused,
        "make the change from an idle",
        "from an idle (g_idle_add)",
        "",
-       {functions, "the same, the view showing a sort model", "", "writing a cell of the store"},
+       {functions, "the same, the view showing a sort model that sorts", "",
+        "writing a cell of a row the sort model holds"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          const Gtk::TreeModelSort sorted = Gtk::treeModelSortNewWithModel(store);
