@@ -1,7 +1,8 @@
 // The guide's text, where it must agree with something else: its contents
 // with its sections, its lists of results GTK may give as NULL with the
 // generator's table of departures, which decides them, and its list of the
-// calls refused on a destroyed widget with the generator's table of guards.
+// calls refused on a destroyed widget with the generator's table of guards;
+// and the README's list of limits, one short bullet each.
 // The lists are written from the tables: run this program with
 // LUMO_GUIDE_REWRITE=1 to write them into the guide after a table changes.
 #include <gtest/gtest.h>
@@ -417,4 +418,47 @@ TEST(GuideText, TheLibrarysNamesTheTextsWriteAreDeclared) {
   ASSERT_EQ(headerNames().count("treeStoreInsertWithValuesv"), 0u);
   EXPECT_EQ(undeclaredNamesOf(LUMO_GUIDE), std::vector<std::string>{});
   EXPECT_EQ(undeclaredNamesOf(LUMO_README), std::vector<std::string>{});
+}
+
+namespace {
+
+// The bullets of the README's section `title`, each as one line: its lines
+// joined by a space.
+std::vector<std::string> bulletsOf(const std::string& markdown, const std::string& title) {
+  std::vector<std::string> bullets;
+  bool inSection = false;
+  for (const std::string& line : linesOf(markdown)) {
+    if (line.rfind("## ", 0) == 0) {
+      inSection = line == "## " + title;
+      continue;
+    }
+    if (!inSection) continue;
+    if (line.rfind("- ", 0) == 0) {
+      bullets.push_back(line.substr(2));
+    } else if (!bullets.empty() && line.rfind("  ", 0) == 0 && line.find_first_not_of(' ') != std::string::npos) {
+      bullets.back() += " " + line.substr(line.find_first_not_of(' '));
+    }
+  }
+  return bullets;
+}
+
+// Characters, not bytes: a UTF-8 text's code points.
+std::size_t charactersOf(const std::string& text) {
+  return static_cast<std::size_t>(
+      std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+}  // namespace
+
+// The README's limits are a list a reader takes in at a glance: each says in
+// a line or two what the library does not do, and links to the guide, where
+// the rules of what it refuses and takes are kept.
+TEST(GuideText, TheReadmesLimitsAreShort) {
+  EXPECT_EQ(bulletsOf("## A\n- one\n  two\n- three\n\n## B\n- four\n", "A"),
+            (std::vector<std::string>{"one two", "three"}));
+  const std::vector<std::string> limits = bulletsOf(readFile(LUMO_README), "What the library does not do");
+  ASSERT_GT(limits.size(), 10u);
+  for (const std::string& limit : limits) {
+    EXPECT_LE(charactersOf(limit), 300u) << "a limit of " << charactersOf(limit) << " characters: " << limit;
+  }
 }

@@ -1,0 +1,578 @@
+// The guide's table of the patterns refused, at a glance, is written from
+// the rows below, and each row is held three ways: the guide's table is the
+// rows' (run this program with LUMO_GUIDE_REWRITE=1 to write it after a row
+// changes), the guide's detailed table of the same run says the same of the
+// same change, and a program of the pattern, run through the library in a
+// child of its own (which starts GTK on a display connection of its own),
+// is refused, or taken, as the row says.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../census/ForkedRuns.hpp"
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+// What a pattern's program met: the first refusal's message, if any.
+struct Attempt {
+  std::optional<std::string> refusal;
+  void operator()(const std::function<void()>& call) {
+    try {
+      call();
+    } catch (const lb::Error& e) {
+      if (!refusal) refusal = e.what();
+    }
+  }
+};
+
+enum class Verdict { Refused, Taken };
+
+// Where the guide's reference says the same: the detailed table's section,
+// a text of the row's first cell (a row whose first cell is "the same" is of
+// the run above it), of its second (who listens, or the work that calls the
+// function; empty for any) and of its change's cell.
+struct Detail {
+  const char* section;
+  const char* run;
+  const char* who;
+  const char* change;
+};
+
+struct Pattern {
+  const char* inside;  // the run the program's code is called from
+  const char* change;  // what that code does there
+  Verdict verdict;
+  const char* then;     // for a refusal the way round, for a change taken what follows
+  const char* named;    // for a refusal: the way round as its message says it
+  const char* gtkSays;  // for a change taken: a warning GTK prints, as it does in C; empty for none
+  Detail detail;
+  std::function<void(Attempt&)> program;
+};
+
+Gtk::TreeIter rowAt(const Gtk::TreeModel& model, const char* path) {
+  return std::get<1>(Gtk::treeModelGetIterFromString(model, path));
+}
+
+// Three top-level rows, each with a child that has a child.
+Gtk::TreeStore treeOfThree() {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
+  for (int i = 0; i < 3; ++i) {
+    Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, std::nullopt)));
+  }
+  return store;
+}
+
+// Three rows of a text and a flag.
+Gtk::ListStore listOfThree() {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
+  for (const char* name : {"b", "c", "a"}) {
+    Gtk::listStoreSet(store, Gtk::listStoreAppend(store), {0, 1},
+                      {lb::toGValue(std::string(name)), lb::toGValue(false)});
+  }
+  return store;
+}
+
+// A view of `model` whose one column's cell data function runs `data`, as
+// the view measures and draws its rows.
+void drawnWithCellData(const Gtk::TreeModel& model,
+                       const std::function<void(const Gtk::TreeModel&, const Gtk::TreeIter&)>& data) {
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(model);
+  const Gtk::CellRendererText cell = Gtk::cellRendererTextNew();
+  const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+  Gtk::treeViewColumnPackStart(column, cell, true);
+  Gtk::treeViewColumnSetCellDataFunc(
+      column, cell,
+      [data](const Gtk::TreeViewColumn&, const Gtk::CellRenderer&, const Gtk::TreeModel& shown,
+             const Gtk::TreeIter& row) { data(shown, row); });
+  Gtk::treeViewAppendColumn(view, column);
+  const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+  Gtk::containerAdd(window, view);
+  Census::armCriticals();
+  // Shown and laid out, whatever the load: GTK does it as the frame clock
+  // ticks. Then drawn at once, as an expose would.
+  Gtk::widgetShowAll(window);
+  while (Gtk::widgetGetAllocatedHeight(view) <= 1) g_main_context_iteration(nullptr, TRUE);
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  Gtk::widgetDestroy(window);
+}
+
+// A "seen" flag no sort reads, written from the cell data function of a
+// view over `shown`, a model over the store, the first time the row is
+// drawn; `toStore` finds the store's row.
+void seenWrittenFromCellData(const Gtk::TreeModel& shown, const Gtk::ListStore& store, Attempt& attempt,
+                             const std::function<Gtk::TreeIter(const Gtk::TreeIter&)>& toStore) {
+  drawnWithCellData(shown, [&](const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
+    if (lb::fromGValue<bool>(Gtk::treeModelGetValue(model, row, 1))) return;
+    attempt([&] { Gtk::listStoreSet(store, toStore(row), {1}, {lb::toGValue(true)}); });
+  });
+}
+
+const char* const walks = "### Walks and the runs of stores, notebooks and status bars";
+const char* const storeWalk = "### A walk of a store: treeModelForeach";
+const char* const functions = "### The functions GTK calls from its own work";
+const char* const expansions = "### A tree view's expansions and collapses";
+const char* const insertedFirst = "### A store's \"row-inserted\" handler that runs before the store's listeners";
+
+// The patterns, in the order the guide's table gives them. A refusal added
+// to the library that programs meet (an edit started from a cell's
+// "edited", a write from a filter's visible function) adds its row here,
+// beside the rows of its run, with the detailed table's row it summarises.
+const std::vector<Pattern>& patterns() {
+  static const std::vector<Pattern> rows = {
+      {"a walk of a view's rows: `treeViewMapExpandedRows`'s function",
+       "removing the row the walk is at, or a row above it",
+       Verdict::Refused,
+       "note the rows inside the walk, change them once it has returned",
+       "change them once treeViewMapExpandedRows has returned",
+       "",
+       {walks, "a view's walk", "", "freeing, moving or replacing the row the walk is at"},
+       [](Attempt& attempt) {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::treeViewExpandAll(view);
+         Census::armCriticals();
+         Gtk::treeViewMapExpandedRows(view, [&](const Gtk::TreeView&, const Gtk::TreePath& path) {
+           if (Gtk::treePathToString(path) == "1") attempt([&] { Gtk::treeStoreRemove(store, rowAt(store, "1")); });
+         });
+       }},
+      {"a walk of a tree selection: `treeSelectionSelectedForeach`'s function",
+       "removing a selected row, moving or putting in rows, another model",
+       Verdict::Taken,
+       "GTK stops its walk, warning that the model was modified inside it, as in C",
+       "",
+       "The model has been modified from within gtk_tree_selection_selected_foreach",
+       {walks, "`treeSelectionSelectedForeach`", "", "removing a row, moving"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         const Gtk::TreeSelection selection = Gtk::treeViewGetSelection(view);
+         Gtk::treeSelectionSetMode(selection, Gtk::SelectionModeMultiple);
+         Gtk::treeSelectionSelectAll(selection);
+         Census::armCriticals();
+         Gtk::treeSelectionSelectedForeach(selection,
+                                           [&](const Gtk::TreeModel&, const Gtk::TreePath& path, const Gtk::TreeIter&) {
+                                             if (Gtk::treePathToString(path) == "0")
+                                               attempt([&] { Gtk::listStoreRemove(store, rowAt(store, "0")); });
+                                           });
+       }},
+      {"the same",
+       "collapsing a row above the row it is at",
+       Verdict::Refused,
+       "note the rows inside the walk, collapse once it has returned",
+       "once treeSelectionSelectedForeach has returned",
+       "",
+       {expansions, "`treeSelectionSelectedForeach`", "", "a collapse of a row above the row it is at"},
+       [](Attempt& attempt) {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::treeViewExpandAll(view);
+         const Gtk::TreeSelection selection = Gtk::treeViewGetSelection(view);
+         Gtk::treeSelectionSetMode(selection, Gtk::SelectionModeMultiple);
+         Gtk::treeSelectionSelectAll(selection);
+         Census::armCriticals();
+         Gtk::treeSelectionSelectedForeach(
+             selection, [&](const Gtk::TreeModel&, const Gtk::TreePath& path, const Gtk::TreeIter&) {
+               if (Gtk::treePathToString(path) == "0:0:0") {
+                 attempt([&] { Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("0:0")); });
+               }
+             });
+       }},
+      {"a walk of a store: `treeModelForeach`'s function",
+       "removing the row by the iterator the function was given",
+       Verdict::Taken,
+       "GTK moves that iterator on to the next row, which the walk then skips, as in C",
+       "",
+       "",
+       {storeWalk, "`treeModelForeach` over a store", "",
+        "removing the row by the very iterator the function was given"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         Census::armCriticals();
+         Gtk::treeModelForeach(store, [&](const Gtk::TreeModel&, const Gtk::TreePath& path, const Gtk::TreeIter& row) {
+           if (Gtk::treePathToString(path) == "0") attempt([&] { Gtk::listStoreRemove(store, row); });
+           return false;
+         });
+       }},
+      {"a store's removal: its \"row-deleted\" handler",
+       "removing the row after the one removed",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
+       {walks, "`listStoreRemove`", "", "removing the row after the one removed"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::onTreeModelRowDeleted(
+             store, [&](const Gtk::TreePath&) { attempt([&] { Gtk::listStoreRemove(store, rowAt(store, "0")); }); });
+         Census::armCriticals();
+         Gtk::listStoreRemove(store, rowAt(store, "0"));
+       }},
+      {"a tree store's insertion under a parent (`treeStoreInsert`): its \"row-inserted\" handler",
+       "removing the new row or its parent",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
+       {walks, "a tree store's insertion under a parent", "", "removing the new row or its parent"},
+       [](Attempt& attempt) {
+         const Gtk::TreeStore store = treeOfThree();
+         Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+           attempt([&] { Gtk::treeStoreRemove(store, row); });
+         });
+         Census::armCriticals();
+         Gtk::treeStoreInsert(store, rowAt(store, "1"), 0);
+       }},
+      {"a store's insertion: its \"row-inserted\" handler connected before the view was given the store",
+       "putting a row in past the rows the view holds (an append from inside an append)",
+       Verdict::Refused,
+       "connect the handler once the view has the store, or with `afterTreeModelRowInserted`; an idle",
+       "connect",
+       "",
+       {insertedFirst, "a store's insertion", "a tree view", "a row put in past the rows it holds"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         bool appending = true;
+         Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+           if (std::exchange(appending, false)) attempt([&] { Gtk::listStoreAppend(store); });
+         });
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Census::armCriticals();
+         Gtk::listStoreAppend(store);
+       }},
+      {"the same, the handler connected once the view has the store, or with `afterTreeModelRowInserted`",
+       "any change",
+       Verdict::Taken,
+       "every listener has taken the new row in",
+       "",
+       "",
+       {insertedFirst, "a store's insertion", "a handler connected once the listeners have the store", "any"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         bool appending = true;
+         Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+           if (std::exchange(appending, false)) attempt([&] { Gtk::listStoreAppend(store); });
+         });
+         Census::armCriticals();
+         Gtk::listStoreAppend(store);
+       }},
+      {"a notebook's new page: the handlers its addition runs (\"page-added\")",
+       "removing the page it adds",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
+       {walks, "a notebook's addition of a page", "", "removing or detaching the page it adds"},
+       [](Attempt& attempt) {
+         const Gtk::Notebook notebook = Gtk::notebookNew();
+         Gtk::onNotebookPageAdded(notebook, [&](const Gtk::Widget&, std::uint32_t number) {
+           attempt([&] { Gtk::notebookRemovePage(notebook, static_cast<std::int32_t>(number)); });
+         });
+         Census::armCriticals();
+         Gtk::notebookAppendPage(notebook, Gtk::labelNew("page"), std::nullopt);
+         Gtk::widgetDestroy(notebook);
+       }},
+      {"a status bar's push: its \"text-pushed\" handler",
+       "removing the message pushed",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
+       {walks, "`statusbarPush`", "", "removing the pushed message by its number"},
+       [](Attempt& attempt) {
+         const Gtk::Statusbar bar = Gtk::statusbarNew();
+         const std::uint32_t context = Gtk::statusbarGetContextId(bar, "edits");
+         std::uint32_t pushed = 0;
+         Gtk::onStatusbarTextPushed(bar, [&](std::uint32_t, const std::optional<std::string>&) {
+           attempt([&] { Gtk::statusbarRemove(bar, context, pushed + 1); });
+         });
+         Census::armCriticals();
+         pushed = Gtk::statusbarPush(bar, context, "saved");
+         Gtk::widgetDestroy(bar);
+       }},
+      {"a tree view's expansion: its \"test-expand-row\" handler",
+       "removing the row, or a row above it",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
+       {expansions, "an expansion", "", "freeing the row or a row above it"},
+       [](Attempt& attempt) {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+           attempt([&] { Gtk::treeStoreRemove(store, row); });
+           return false;
+         });
+         Census::armCriticals();
+         Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
+       }},
+      {"a tree view's collapse: its \"test-collapse-row\" handler",
+       "unloading the row's children",
+       Verdict::Refused,
+       "unload them from \"row-collapsed\"",
+       "from \"row-collapsed\"",
+       "",
+       {expansions, "a collapse", "", "removing the row, a row above it, or the level of the row's children"},
+       [](Attempt& attempt) {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
+         Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+           attempt([&] { Gtk::treeStoreRemove(store, std::get<1>(Gtk::treeModelIterChildren(store, row))); });
+           return false;
+         });
+         Census::armCriticals();
+         Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("1"));
+       }},
+      {"the same: its \"row-collapsed\" handler",
+       "unloading the row's children, removing the row",
+       Verdict::Taken,
+       "GTK reads nothing more of the row",
+       "",
+       "",
+       {expansions, "an expansion or a collapse of one row", "", "anything: GTK reads nothing more"},
+       [](Attempt& attempt) {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
+         Gtk::onTreeViewRowCollapsed(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+           attempt([&] { Gtk::treeStoreRemove(store, row); });
+         });
+         Census::armCriticals();
+         Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("1"));
+       }},
+      {"a column's cell data function (`treeViewColumnSetCellDataFunc`), as the view draws",
+       "removing the row it is given, clearing the store, another model for the view",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
+       {functions, "a column's cell data function", "", "removing the row it is given, clearing the store"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         drawnWithCellData(store, [&](const Gtk::TreeModel&, const Gtk::TreeIter& row) {
+           attempt([&] { Gtk::listStoreRemove(store, row); });
+         });
+       }},
+      {"the same, the view over the store or a filter",
+       "writing a cell of its row once (a \"seen\" flag, a thumbnail)",
+       Verdict::Taken,
+       "GTK measures the row again; a write at its every call has it measure the row inside the write, with no end, "
+       "till the stack overflows, in C alike",
+       "",
+       "",
+       {functions, "a column's cell data function", "", "over the store or a filter"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         seenWrittenFromCellData(store, store, attempt, [](const Gtk::TreeIter& row) { return row; });
+         const Gtk::TreeModelFilter filter =
+             lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store, std::nullopt));
+         seenWrittenFromCellData(filter, store, attempt, [&](const Gtk::TreeIter& row) {
+           return Gtk::treeModelFilterConvertIterToChildIter(filter, row);
+         });
+       }},
+      {"the same, the view over a sort model that sorts",
+       "writing a cell of the store",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
+       {functions, "the same, the view showing a sort model that sorts", "",
+        "writing a cell of a row the sort model holds"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         const Gtk::TreeModelSort sorted = Gtk::treeModelSortNewWithModel(store);
+         Gtk::treeSortableSetSortColumnId(sorted, 0, Gtk::SortTypeAscending);
+         seenWrittenFromCellData(sorted, store, attempt, [&](const Gtk::TreeIter& row) {
+           return Gtk::treeModelSortConvertIterToChildIter(sorted, row);
+         });
+       }},
+      {"a filter's visible function, as the filter refilters",
+       "removing the row it is given",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
+       {functions, "a filter's visible function", "", "removing the row it is given"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         const Gtk::TreeModelFilter filter =
+             lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store, std::nullopt));
+         bool removing = false;
+         Gtk::treeModelFilterSetVisibleFunc(filter, [&](const Gtk::TreeModel&, const Gtk::TreeIter& row) {
+           if (removing) attempt([&] { Gtk::listStoreRemove(store, row); });
+           return true;
+         });
+         removing = true;
+         Census::armCriticals();
+         Gtk::treeModelFilterRefilter(filter);
+       }},
+      {"a store's sort function, as the store sorts all its rows",
+       "removing a row, putting one into a list store",
+       Verdict::Refused,
+       "note the change, make it from an idle once the sort has returned",
+       "from an idle (g_idle_add)",
+       "",
+       {functions, "a sort function", "", "removing any row of the sortable"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         const Gtk::TreeIter last = Gtk::treeIterCopy(rowAt(store, "2"));
+         Gtk::treeSortableSetSortFunc(store, 0, [&](const Gtk::TreeModel&, const Gtk::TreeIter&, const Gtk::TreeIter&) {
+           attempt([&] { Gtk::listStoreRemove(store, last); });
+           return 0;
+         });
+         Census::armCriticals();
+         Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
+       }},
+  };
+  return rows;
+}
+
+std::string readFile(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// A table row's cells, without their bars and outer spaces.
+std::vector<std::string> cellsOf(const std::string& line) {
+  std::vector<std::string> cells;
+  std::size_t start = 1;
+  for (std::size_t bar; (bar = line.find(" |", start)) != std::string::npos; start = bar + 2) {
+    std::string cell = line.substr(start, bar - start);
+    cell.erase(0, cell.find_first_not_of(' '));
+    cells.push_back(cell);
+  }
+  return cells;
+}
+
+const char* verdictWord(Verdict verdict) { return verdict == Verdict::Refused ? "refused" : "taken"; }
+
+// The guide's table, as the rows write it.
+std::string tableOf(const std::vector<Pattern>& rows) {
+  std::string table =
+      "| Inside | The change | Refused or taken | The way round, or what follows |\n|---|---|---|---|\n";
+  for (const Pattern& row : rows) {
+    table += std::string("| ") + row.inside + " | " + row.change + " | " + verdictWord(row.verdict) + " | " + row.then +
+             " |\n";
+  }
+  return table;
+}
+
+const std::string begin = "<!-- patterns refused: written from tests/guide/RefusalPatternsTest.cpp -->";
+const std::string end = "<!-- end of the patterns refused -->";
+
+// The verdicts of the detailed tables' rows of `detail` ("refused; ...",
+// "taken: ...").
+std::vector<std::string> detailedVerdicts(const std::string& guide, const Detail& detail) {
+  std::vector<std::string> verdicts;
+  bool inSection = false;
+  std::size_t changeColumn = 0, verdictColumn = 0;
+  std::string run;
+  for (const std::string& line : linesOf(guide)) {
+    if (line.rfind("#", 0) == 0) inSection = line == detail.section;
+    if (!inSection || line.rfind("| ", 0) != 0) continue;
+    const std::vector<std::string> cells = cellsOf(line);
+    if (cells.size() > 3 && cells[2] == "The change") {
+      changeColumn = 2;
+      for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (cells[i] == "Taken or refused") verdictColumn = i;
+      }
+      continue;
+    }
+    if (cells.size() <= verdictColumn || verdictColumn == 0) continue;
+    if (cells[0].rfind("the same", 0) != 0) run = cells[0];
+    const bool runMatches = cells[0].find(detail.run) != std::string::npos || run.find(detail.run) != std::string::npos;
+    if (runMatches && cells[1].find(detail.who) != std::string::npos &&
+        cells[changeColumn].find(detail.change) != std::string::npos) {
+      verdicts.push_back(cells[verdictColumn]);
+    }
+  }
+  return verdicts;
+}
+
+}  // namespace
+
+TEST(RefusalPatterns, TheGuidesTableIsTheRows) {
+  std::string guide = readFile(LUMO_GUIDE);
+  const std::size_t opening = guide.find(begin + "\n");
+  ASSERT_NE(opening, std::string::npos) << "the guide has no line " << begin;
+  const std::size_t start = opening + begin.size() + 1;
+  const std::size_t closing = guide.find(end + "\n", start);
+  ASSERT_NE(closing, std::string::npos) << "the guide has no line " << end;
+  const std::string table = tableOf(patterns());
+  if (std::getenv("LUMO_GUIDE_REWRITE") != nullptr) {
+    guide.replace(start, closing - start, table);
+    std::ofstream(LUMO_GUIDE, std::ios::binary) << guide;
+    return;
+  }
+  EXPECT_EQ(guide.substr(start, closing - start), table)
+      << "the guide's table differs from the rows: run this test with LUMO_GUIDE_REWRITE=1 to write the rows'";
+}
+
+// A row at a glance and the detailed tables' rows of the same change agree:
+// a reader who looks up either predicts the same program.
+TEST(RefusalPatterns, TheDetailedTablesSayTheSame) {
+  const std::string guide = readFile(LUMO_GUIDE);
+  for (const Pattern& row : patterns()) {
+    SCOPED_TRACE(std::string(row.inside) + ": " + row.change);
+    const std::vector<std::string> verdicts = detailedVerdicts(guide, row.detail);
+    EXPECT_FALSE(verdicts.empty()) << "no row of " << row.detail.section << " that the texts '" << row.detail.run
+                                   << "' and '" << row.detail.change << "' name";
+    for (const std::string& verdict : verdicts) EXPECT_EQ(verdict.rfind(verdictWord(row.verdict), 0), 0u) << verdict;
+  }
+}
+
+// Each pattern as a program writes it: a refused one meets an Error naming
+// the way round before GTK is called, and GTK prints nothing; a taken one
+// meets none, and GTK ends it printing only what it prints in C.
+TEST(RefusalPatterns, EachPatternIsRefusedOrTakenAsItsRowSays) {
+  const std::vector<Pattern>& rows = patterns();
+  const std::vector<Census::Outcome> outcomes = Census::runEach(rows.size(), [&rows](std::size_t i) {
+    Attempt attempt;
+    rows[i].program(attempt);
+    return attempt.refusal ? "refused: " + *attempt.refusal : std::string("taken");
+  });
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const Pattern& row = rows[i];
+    const Census::Outcome& outcome = outcomes[i];
+    SCOPED_TRACE(std::string(row.inside) + ": " + row.change);
+    ASSERT_TRUE(outcome.finished()) << outcome.describe();
+    EXPECT_EQ(outcome.report.substr(0, outcome.report.find(':')), verdictWord(row.verdict)) << outcome.report;
+    if (row.verdict == Verdict::Refused) {
+      EXPECT_NE(outcome.report.find(row.named), std::string::npos) << outcome.report;
+    }
+    std::string said;
+    for (const std::string& critical : outcome.criticals) said += critical + "\n";
+    if (*row.gtkSays == '\0') {
+      EXPECT_EQ(said, "");
+    } else {
+      EXPECT_NE(said.find(row.gtkSays), std::string::npos) << said;
+    }
+  }
+}
