@@ -9,6 +9,16 @@
 #   LUMO_COUNT_PROGRAMS="folders chat"    the programs (default: all)
 #   LUMO_COUNT_SIZE=N                     their size (default 10000: folders,
 #                                         messages)
+# A program's ratio moves by a few thousandths between runs with the heap's
+# layout. At 10,000 the tree of folders costs the binding 1.0045 of C's
+# instructions (4.01 billion), some 260 instructions of its own for each of
+# its 70,000 store operations (rows put in with their values, rows' cells
+# rewritten), the walk's steps between them included, and the chat 1.031
+# (7.91 billion), most of it the sort function's, some 950 instructions a
+# call over C's: each of the two rows' texts read through its label
+# (binGetChild's wrapper, a reference taken and let go, the label's text
+# copied into a std::string, a heap block made and freed) where C borrows
+# the text.
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then
