@@ -175,6 +175,12 @@
 #   LUMO_COUNT_CALLS=100000 LUMO_COUNT_ROWS="cell-data-1000 cell-data-100000
 #     cell-data-write-1000 cell-data-write-100000 sort-1000 sort-100000
 #     visible-1000 visible-100000"
+# and a selection's select function, which finds the row of the path it is
+# asked of (treeModelGetIter; C's gtk_tree_model_get_iter) as a tree view's
+# rows of a list store of N are selected one after the other:
+#   LUMO_COUNT_CALLS=20000 LUMO_COUNT_ROWS="select-1000"
+# Whole programs, C's and the binding's in one run, are counted by
+# scripts/count-programs.sh.
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

@@ -17,6 +17,9 @@ namespace detail {
 constinit AfterRelease afterRelease = nullptr;
 
 constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec"))){nullptr, keptBlocks, false};
+constinit thread_local BlockCache heldBlockCache __attribute__((tls_model("initial-exec"))){nullptr, keptBlocks, false};
+
+void heldRecordRelease(void*) noexcept {}
 
 namespace {
 
@@ -26,15 +29,21 @@ std::atomic<std::size_t> blocksFromHeap{0};
 // Empties this thread's cache when the thread ends. A wrapper let go later in
 // the thread's exit (another thread-local's destructor) finds the cache armed
 // and full, so its block goes straight back to the heap.
+// The held blocks' cache is emptied and closed the same way, by the same
+// hook, armed by whichever cache first keeps a block.
+void emptyAndClose(BlockCache& cache) noexcept {
+  for (void* block = cache.head; block != nullptr;) {
+    void* next = *static_cast<void**>(block);
+    deleteBlock(block);
+    block = next;
+  }
+  cache = BlockCache{nullptr, keptBlocks, true};
+}
+
 struct CacheReturn {
   ~CacheReturn() {
-    BlockCache& cache = blockCache;
-    for (void* block = cache.head; block != nullptr;) {
-      void* next = *static_cast<void**>(block);
-      deleteBlock(block);
-      block = next;
-    }
-    cache = BlockCache{nullptr, keptBlocks, true};
+    emptyAndClose(blockCache);
+    emptyAndClose(heldBlockCache);
   }
 };
 
@@ -43,7 +52,9 @@ void armCacheReturn() noexcept {
   // this thread; this is the only place that reaches it.
   static thread_local CacheReturn cacheReturn;
   (void)cacheReturn;
-  blockCache = BlockCache{nullptr, 0, true};
+  // Both caches open, empty, at once: a cache already open keeps its blocks.
+  if (!blockCache.armed) blockCache = BlockCache{nullptr, 0, true};
+  if (!heldBlockCache.armed) heldBlockCache = BlockCache{nullptr, 0, true};
 }
 
 }  // namespace
@@ -62,6 +73,15 @@ void deleteBlock(void* block) noexcept {
 
 void giveBlockSlowly(void* block) noexcept {
   BlockCache& cache = blockCache;
+  if (cache.armed || keptBlocks == 0) return deleteBlock(block);
+  armCacheReturn();  // an unarmed cache is empty
+  *static_cast<void**>(block) = cache.head;
+  cache.head = block;
+  ++cache.count;
+}
+
+void giveHeldBlockSlowly(void* block) noexcept {
+  BlockCache& cache = heldBlockCache;
   if (cache.armed || keptBlocks == 0) return deleteBlock(block);
   armCacheReturn();  // an unarmed cache is empty
   *static_cast<void**>(block) = cache.head;
@@ -154,6 +174,13 @@ void releaseOffMainThread(void (*release)(void*), void* pointer) noexcept {
 
 void* ManagedPtr::handBack(std::string_view operation) {
   void* pointer = get(operation);  // a fresh block is an owned one from here
+  if (block_->state == PtrState::Held) {
+    // The record stays in the block: what is given away is a copy that the
+    // type's own free takes, and every copy of the wrapper sees it given.
+    void* copy = g_boxed_copy(static_cast<HeldBlock*>(block_)->typeOf(), pointer);
+    block_->state = PtrState::HandedBack;
+    return copy;
+  }
   if (block_->state != PtrState::Owned) {
     // Only what the wrapper owns can be given away; GTK keeps what it lent.
     throw ManagedPtrError(std::string(operation), "the wrapper does not own its C value, so it cannot hand it back");
@@ -163,7 +190,7 @@ void* ManagedPtr::handBack(std::string_view operation) {
 }
 
 void* ManagedPtr::handBackOwned(std::string_view operation) {
-  if (state() != PtrState::Owned && state() != PtrState::Fresh) {
+  if (state() != PtrState::Owned && state() != PtrState::Fresh && state() != PtrState::Held) {
     get(operation);  // reports an expired or handed-back wrapper as such
     throw ManagedPtrError(std::string(operation), "the wrapper does not own its C value, so it cannot free it");
   }
@@ -183,6 +210,11 @@ ManagedPtr::Block* ManagedPtr::acquireOwn(const Block* borrowed) noexcept {
 
 void ManagedPtr::destroyNotOwned(Block* block) noexcept {
   if (block->state == PtrState::Borrowed) return;
+  // A held record handed back: its block goes back to the held blocks.
+  if (block->release == detail::heldRecordRelease) {
+    block->~Block();
+    return detail::giveHeldBlock(block);
+  }
   if (block->state == PtrState::Fresh) {
     // Let go of, unused: an object something else holds after all (a C
     // part the program gave it to unasked) is met before it goes on.

@@ -15,9 +15,11 @@
 #include "Lumo/Gtk/Objects/CellRendererText.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
 #include "Lumo/Gtk/Objects/TreeModelFilter.hpp"
+#include "Lumo/Gtk/Objects/TreeSelection.hpp"
 #include "Lumo/Gtk/Objects/TreeView.hpp"
 #include "Lumo/Gtk/Objects/TreeViewColumn.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
+#include "Lumo/Gtk/Structs/TreePath.hpp"
 
 namespace {
 
@@ -129,6 +131,38 @@ void visible(bool c, long rows, long calls) {
   while (asked < calls) gtk_tree_model_filter_refilter(raw);
 }
 
+long allowed = 0;
+extern "C" gboolean allowRow(GtkTreeSelection*, GtkTreeModel* model, GtkTreePath* path, gboolean, gpointer) {
+  ++allowed;
+  GtkTreeIter row;
+  return gtk_tree_model_get_iter(model, &row, path);
+}
+
+// Selects the rows of a view one after the other until the function has
+// been called `calls` times: a selection of one row asks leave for the row
+// it selects and for the one it unselects.
+void selectRows(bool c, long rows, long calls) {
+  const Gtk::ListStore store = storeOf(rows);
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  const Gtk::TreeSelection selection = Gtk::treeViewGetSelection(view);
+  auto* raw = GTK_TREE_SELECTION(selection.managedPtr().peek());
+  if (c) {
+    gtk_tree_selection_set_select_function(raw, allowRow, nullptr, nullptr);
+  } else {
+    Gtk::treeSelectionSetSelectFunction(selection, [](auto&&, const Gtk::TreeModel& model, const Gtk::TreePath& path,
+                                                      bool) {
+      ++allowed;
+      return std::get<0>(Gtk::treeModelGetIter(model, path));
+    });
+  }
+  allowed = 0;
+  for (long i = 0; allowed < calls; i = (i + 1) % rows) {
+    GtkTreePath* path = gtk_tree_path_new_from_indices(static_cast<gint>(i), -1);
+    gtk_tree_selection_select_path(raw, path);
+    gtk_tree_path_free(path);
+  }
+}
+
 }  // namespace
 
 bool runFunctionRow(std::string_view row, bool c, long calls) {
@@ -140,6 +174,8 @@ bool runFunctionRow(std::string_view row, bool c, long calls) {
     sort(c, sorted, calls);
   } else if (const long filtered = sizeAfter(row, "visible-"); filtered > 0) {
     visible(c, filtered, calls);
+  } else if (const long selected = sizeAfter(row, "select-"); selected > 0) {
+    selectRows(c, selected, calls);
   } else {
     return false;
   }

@@ -15,5 +15,9 @@
 //   sort-N             a sort function, telling every two rows equal, of a
 //                      sorted store a row is put in and taken out of again;
 //   visible-N          a filter's visible function, showing every row, under
-//                      refilters of a filter of the store.
+//                      refilters of a filter of the store;
+//   select-N           a selection's select function, finding the row of
+//                      the path it is asked of (as one reading a cell of it
+//                      does) and allowing it, as a tree view's rows are
+//                      selected one after the other.
 bool runFunctionRow(std::string_view row, bool c, long calls);

@@ -125,8 +125,7 @@ void Binder::callerAllocated(const Parameter& p, const Shape& s) {
     statements_.push_back("const " + s.cpp + " " + wrapper + " = Lumo::Base::wrapBoxed<" + s.cpp + ">(::" + make +
                           "());");
   } else if (s.holding == Types::Holding::Boxed) {
-    statements_.push_back("const " + s.cpp + " " + wrapper + " = Lumo::Base::wrapBoxed<" + s.cpp +
-                          ">(Lumo::Base::callocBoxedBytes<" + s.cpp + ">());");
+    statements_.push_back("const " + s.cpp + " " + wrapper + " = Lumo::Base::callerRecord<" + s.cpp + ">();");
   } else if (s.holding == Types::Holding::Plain) {
     statements_.push_back("const " + s.cpp + " " + wrapper + " = Lumo::Base::wrapPtr<" + s.cpp + ">(" + s.cpp +
                           "::zeroAllocation());");

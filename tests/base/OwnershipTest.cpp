@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <vector>
 
 #include "Fixture.hpp"
 #include "Lumo/Base/BasicTypes.hpp"
@@ -23,6 +24,8 @@ using Lumo::Base::handOverBoxed;
 using Lumo::Base::unsafeCastTo;
 using Lumo::Base::unsafeManagedPtrGetPtr;
 using Lumo::Base::callocBoxedBytes;
+using Lumo::Base::callerRecord;
+using Lumo::Base::handBackToFree;
 using Lumo::Base::PtrState;
 using Lumo::Base::CastError;
 using Lumo::Base::NullResultError;
@@ -261,6 +264,43 @@ TEST(Boxed, ZeroRecordsAreReleasedByTheirOwnFree) {
     Rgba c = wrapBoxed<Rgba>(callocBoxedBytes<Rgba>());
     EXPECT_EQ(unsafeManagedPtrGetPtr(c)->alpha, 0.0);
   }
+}
+
+TEST(Boxed, ACallerRecordLivesInItsWrappersBlockAndIsHandedBackAsACopy) {
+  // A record GTK fills for the caller (an iterator, a rectangle) is held in
+  // the wrapper's own block: zero-filled, shared by copies, gone with the
+  // last; handed back, it gives a copy that the type's own free takes, and
+  // every copy of the wrapper sees it given.
+  Rectangle held = callerRecord<Rectangle>();
+  ::GdkRectangle* inside = unsafeManagedPtrGetPtr(held);
+  EXPECT_EQ(inside->x + inside->y + inside->width + inside->height, 0);
+  inside->width = 7;
+  const Rectangle shared = held;
+  EXPECT_EQ(unsafeManagedPtrGetPtr(shared), inside);
+  ::GdkRectangle* back = disownBoxed(held);
+  EXPECT_NE(back, inside);
+  EXPECT_EQ(back->width, 7);
+  EXPECT_THROW(unsafeManagedPtrGetPtr(shared), ManagedPtrError);
+  g_boxed_free(GDK_TYPE_RECTANGLE, back);
+  // A free method takes the copy too.
+  Rectangle freed = callerRecord<Rectangle>();
+  g_boxed_free(GDK_TYPE_RECTANGLE, handBackToFree(freed, "gdk_rectangle_free"));
+  EXPECT_THROW(unsafeManagedPtrGetPtr(freed), ManagedPtrError);
+}
+
+TEST(Boxed, CallerRecordsGoBackToTheHeapWithTheThreadThatLetThemGo) {
+  // Held blocks are kept and given back by a cache of their own, beside
+  // the plain blocks', past the number a thread keeps and at its end.
+  const std::size_t before = Lumo::Base::detail::outstandingBlocks();
+  for (int round = 0; round < 4; ++round) {
+    std::thread([] {
+      std::vector<Rectangle> made;
+      for (std::size_t i = 0; i < Lumo::Base::detail::keptBlocks + 44; ++i) made.push_back(callerRecord<Rectangle>());
+      made.clear();
+      for (int i = 0; i < 100; ++i) Rectangle again = callerRecord<Rectangle>();
+    }).join();
+  }
+  EXPECT_EQ(Lumo::Base::detail::outstandingBlocks(), before);
 }
 
 TEST(Plain, CopyAndReleaseGoThroughTheRecord) {

@@ -108,7 +108,9 @@ class WrappingOnAWorker : public ::testing::TestWithParam<MeetingCase> {};
 }  // namespace
 
 // The worker's wrapping is held after one of GLib's calls it makes while
-// the main thread destroys the widget, then goes on. Whatever the call, no
+// the main thread destroys the widget, then goes on. A meeting reads the
+// widget's mark first: one watched before asks nothing more, one never met
+// is marked watched, then given its weak reference. Whatever the call, no
 // entry names the widget by the time GLib frees it; a widget watched
 // before its destruction is marked destroyed. One first met after its
 // dispose has notified its weak references cannot be marked: it is one of
@@ -147,8 +149,8 @@ TEST_P(WrappingOnAWorker, NoEntryNamesTheWidgetOnceItIsGone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Meetings, WrappingOnAWorker,
-    ::testing::Values(MeetingCase{"MetBeforeDestroyedAfterItsMarkIsAsked", true, GlibCall::ReplaceData, true},
-                      MeetingCase{"MetBeforeDestroyedAfterItsMarkIsRead", true, GlibCall::ReadData, true},
+    ::testing::Values(MeetingCase{"MetBeforeDestroyedAfterItsMarkIsRead", true, GlibCall::ReadData, true},
+                      MeetingCase{"NeverMetDestroyedAfterItsMarkIsRead", false, GlibCall::ReadData, false},
                       MeetingCase{"NeverMetDestroyedAfterItIsMarkedWatched", false, GlibCall::ReplaceData, false},
                       MeetingCase{"NeverMetDestroyedAfterItsWeakReferenceIsGiven", false, GlibCall::WeakReference,
                                   true}),

@@ -216,22 +216,27 @@ Lumo::Base::ManagedPtr::Release meetObject(void* object) noexcept {
   }
   void* const entry = plain ? object : letGoByDisposeEntry(object);
   if (!plain && entryOf(object).load(std::memory_order_relaxed) == entry) return release;
-  // Watched already, or destroyed before the binding met it; met on two
-  // threads at once, the widget is watched by one of them. Entered, then
-  // asked: a widget the main thread destroys as another thread meets it
-  // has its weak reference notified once, and an entry stored after that
-  // notification would outlive the widget.
-  if (!g_object_replace_qdata(instance, destructionMark(), nullptr, watched, nullptr, nullptr)) {
-    entryOf(object).store(entry, std::memory_order_relaxed);
+  // Entered, then asked: a widget the main thread destroys as another
+  // thread meets it has its weak reference notified once, and an entry
+  // stored after that notification would outlive the widget. Kept before
+  // the weak reference is given too: its notification, which may come at
+  // once on another thread, finds the entry to take away.
+  entryOf(object).store(entry, std::memory_order_relaxed);
+  // Most meetings that come here are of a widget watched already, whose
+  // entry another widget took since (a sort function reading the rows of a
+  // list of thousands): one look at its mark answers them.
+  const gpointer mark = g_object_get_qdata(instance, destructionMark());
+  // Destroyed before the binding met it, or watched by another thread that
+  // met it at the same time; met on two threads at once, the widget is
+  // watched by one of them.
+  if (mark == watched) return release;
+  if (mark != nullptr || !g_object_replace_qdata(instance, destructionMark(), nullptr, watched, nullptr, nullptr)) {
     if (g_object_get_qdata(instance, destructionMark()) != watched) {
       void* stored = entry;
       entryOf(object).compare_exchange_strong(stored, nullptr, std::memory_order_relaxed);
     }
     return release;
   }
-  // Kept before the weak reference is given: its notification, which may
-  // come at once on another thread, finds the entry to take away.
-  entryOf(object).store(entry, std::memory_order_relaxed);
   g_object_weak_ref(instance, markDestroyed, nullptr);
   return release;
 }

@@ -267,12 +267,12 @@ using ObjectMeeting = ManagedPtr::Release (*)(void* object) noexcept;
 using MadeObjectMeeting = ManagedPtr::Release (*)(void* object, bool& fresh) noexcept;
 // The hook, and the objects it was told of lately and need not hear of
 // again, by their address, so that an object wrapped again and again costs
-// a wrapping a load of its entry and a comparison. The hook keeps the
-// entries, and takes an entry away before its object's address may be
-// another's. The table is never without a hook and is one object with it,
-// reached by one load of its place; an entry is 16 bytes, the step of
-// objects' addresses, so that its offset is the address under a mask.
-inline constexpr std::size_t metLatelySlots = 512;
+// a load of its entry and a comparison. The hook keeps the entries, taking one away before its
+// object's address may be another's. One object with the hook, reached by one load of its place;
+// an entry is 16 bytes, the step of objects' addresses, so its offset is the address under a mask.
+// Room for the widgets a sort function reads of a list of thousands of rows (each met again
+// costs GLib's look at its data otherwise): 128 KiB, untouched until used.
+inline constexpr std::size_t metLatelySlots = 8192;
 struct MetLately {
   void* object;
   void* unused;

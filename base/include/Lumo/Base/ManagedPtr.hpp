@@ -39,6 +39,7 @@ enum class PtrState : unsigned char {
   Unowned,     // a view: never released (opaque records GTK keeps)
   Lent,        // valid for a handler's run only
   Borrowed,    // lent for a call, no reference held: a copy takes its own
+  Held,        // owned, a record kept in the block itself (ManagedPtr::held)
   Fresh,       // owned, over an object nothing else has seen yet (below)
   Expired,     // a lent block after its run
   HandedBack,  // given away (disowned, freed by a free method)
@@ -90,6 +91,32 @@ inline void* takeBlock(std::size_t size) {
 inline void giveBlock(void* block) noexcept {
   BlockCache& cache = blockCache;
   if (cache.count >= keptBlocks) return giveBlockSlowly(block);
+  *static_cast<void**>(block) = cache.head;
+  cache.head = block;
+  ++cache.count;
+}
+
+// The blocks that hold a record of their own (ManagedPtr::held), one size
+// larger than a plain block, kept by a cache of their own the same way.
+inline constexpr std::size_t heldRecordBytes = 32;
+extern constinit thread_local BlockCache heldBlockCache __attribute__((tls_model("initial-exec")));
+void giveHeldBlockSlowly(void* block) noexcept;
+// The release a held block names, which it never calls: it tells the block
+// from a plain one in every state (a held record handed back included).
+void heldRecordRelease(void*) noexcept;
+
+inline void* takeHeldBlock(std::size_t size) {
+  BlockCache& cache = heldBlockCache;
+  void* block = cache.head;
+  if (block == nullptr) return newBlock(size);
+  cache.head = *static_cast<void**>(block);
+  --cache.count;
+  return block;
+}
+
+inline void giveHeldBlock(void* block) noexcept {
+  BlockCache& cache = heldBlockCache;
+  if (cache.count >= keptBlocks) return giveHeldBlockSlowly(block);
   *static_cast<void**>(block) = cache.head;
   cache.head = block;
   ++cache.count;
@@ -149,6 +176,23 @@ class ManagedPtr {
   static ManagedPtr unowned(void* pointer) { return make(pointer, nullptr, PtrState::Unowned); }
   static ManagedPtr lent(void* pointer) { return make(pointer, nullptr, PtrState::Lent); }
   static ManagedPtr borrowed(Loan& loan) noexcept;
+  // An owned block holding a zero-filled record of the boxed type
+  // `typeOf()` names (of at most detail::heldRecordBytes) in itself, as C
+  // fills a record on its own stack: a record GTK fills in for the caller
+  // costs no allocation of its own, and goes with the block. Handed back,
+  // it gives a copy made by the type's own copy, which its free takes.
+  using TypeLookup = ::GType (*)();
+  [[gnu::always_inline]] static ManagedPtr held(TypeLookup typeOf) noexcept {
+    ManagedPtr p;
+    auto* block = new (detail::takeHeldBlock(sizeof(HeldBlock))) HeldBlock{};
+    block->pointer = block->record;
+    block->release = detail::heldRecordRelease;
+    block->state = PtrState::Held;
+    block->copies = 1;
+    block->typeOf = typeOf;
+    p.block_ = block;
+    return p;
+  }
 
   // A copy shares an owned block; a copy of a borrowed one owns a reference
   // or copy of its own, valid after the call that lent the value.
@@ -235,6 +279,11 @@ class ManagedPtr {
     p.block_ = new (detail::takeBlock(sizeof(Block))) Block{pointer, release, state, 1};
     return p;
   }
+  // A block holding its own record (held): its record is gone with it.
+  struct HeldBlock : Block {
+    TypeLookup typeOf;
+    alignas(std::max_align_t) unsigned char record[detail::heldRecordBytes];
+  };
   static void destroy(Block* block) noexcept {
     if (block->state != PtrState::Owned) [[unlikely]] return destroyNotOwned(block);
     if (block->pointer != nullptr && block->release != nullptr) detail::releaseOnGtkThread(block->release, block->pointer);
@@ -242,7 +291,7 @@ class ManagedPtr {
     detail::giveBlock(block);
   }
   // A block that releases nothing, or a fresh one; a borrowed one is its
-  // loan's, not the cache's.
+  // loan's, not the cache's, a held one the held blocks' cache's.
   static void destroyNotOwned(Block* block) noexcept;
   // The owned block of a copy of a borrowed value.
   static Block* acquireOwn(const Block* borrowed) noexcept;

@@ -70,6 +70,21 @@ typename W::CType* callocBoxedBytes(std::size_t size = sizeof(typename W::CType)
   return static_cast<typename W::CType*>(detail::callocBoxed(W::gtypeLookup(), size, where));
 }
 
+// A zero-filled record of W's boxed type for GTK to fill in (a
+// caller-allocated out-argument), owned by its wrapper: held in the
+// wrapper's own block where it fits (an iterator, a rectangle, a colour),
+// as C holds it on its stack, so that a call handing one back allocates
+// nothing for it; a larger one made by the type's own copy.
+template <GBoxed W>
+[[gnu::always_inline]] inline W callerRecord(const std::source_location& where = std::source_location::current()) {
+  using C = typename W::CType;
+  if constexpr (sizeof(C) <= detail::heldRecordBytes && alignof(C) <= alignof(std::max_align_t)) {
+    return W(ManagedPtr::held(&W::gtypeLookup));
+  } else {
+    return wrapBoxed<W>(callocBoxedBytes<W>(sizeof(C), where), where);
+  }
+}
+
 namespace detail {
 // `answer` follows the failure in the message, where it is not empty.
 [[noreturn]] void unexpectedNull(std::string_view operation, std::string_view answer,
