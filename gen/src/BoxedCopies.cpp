@@ -90,6 +90,8 @@ unsigned char answerOf(pid_t child) {
     dup2(nowhere, STDOUT_FILENO);
     dup2(nowhere, STDERR_FILENO);
   }
+  // A library that never finishes loading leaves the rest unanswered, not the build waiting.
+  alarm(60);
   const std::vector<void*> loaded = librariesOf(libraries);
   for (const std::string* symbol : getTypes) {
     unsigned char answer = NoAnswer;
