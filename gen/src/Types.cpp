@@ -562,8 +562,8 @@ bool sharedByCopies(const Record& record) { return record.copiedByReference.valu
 
 std::string referenceCountedMember(const Record& record) {
   if (!sharedByCopies(record)) return "";
-  return "  // Counted by GTK: copies of the wrapper share the record, which whoever\n"
-         "  // holds it keeps.\n"
+  return "  // Copied by a reference: copies of the wrapper share the record, which\n"
+         "  // whoever holds it keeps.\n"
          "  static constexpr bool referenceCounted = true;\n";
 }
 
