@@ -37,6 +37,7 @@ struct Binding {
   bool oneShot = false;  // released as run once: its handler goes when the run ends
   bool retired = false;  // waiting for the end of the C call that ran it (Retired)
   std::string signal;    // the signal connectSignalFunPtr connected it to, if any
+  const HandlerOrigin* origin = nullptr;  // the operation it was given to, if any
 
   ~Binding() {
     if (closure != nullptr) ffi_closure_free(closure);
@@ -267,6 +268,23 @@ Described describeException(std::exception_ptr exception) {
   std::abort();
 }
 
+// The lead of a handler's report: "\"row-changed\" handler connected by
+// onTreeModelRowChanged", "treeViewColumnSetCellDataFunc's function"; empty
+// where no memory is left.
+std::string leadOf(const HandlerOrigin& origin) noexcept {
+  try {
+    std::string lead;
+    if (origin.signal != nullptr) {
+      lead.append("\"").append(origin.signal).append("\" handler connected by ").append(origin.operation);
+    } else {
+      lead.append(origin.operation).append("'s function");
+    }
+    return lead;
+  } catch (...) {
+    return {};
+  }
+}
+
 [[noreturn]] void rejectCall(std::string_view site, const char* why) noexcept {
   uncaughtInCallback(site, std::make_exception_ptr(Error(std::string(site), why)));
 }
@@ -396,8 +414,8 @@ HandlerCellBase::~HandlerCellBase() { liveHandlerCells.fetch_sub(1, std::memory_
 
 }  // namespace detail
 
-void* nameHandlerCell(void* cell, const SignalConnector& connector) noexcept {
-  static_cast<detail::HandlerCellBase*>(cell)->connector = &connector;
+void* nameHandlerCell(void* cell, const HandlerOrigin& origin) noexcept {
+  static_cast<detail::HandlerCellBase*>(cell)->origin = &origin;
   return cell;
 }
 
@@ -412,15 +430,9 @@ void* shareHandlerCell(void* cell) noexcept {
 void rejectCellCall(std::string_view site) noexcept { rejectCall(site, "a C entry point was called without its handler"); }
 
 void uncaughtInCell(std::string_view site, const void* cell) noexcept {
-  const SignalConnector* by = cell != nullptr ? static_cast<const HandlerCellBase*>(cell)->connector : nullptr;
-  if (by == nullptr) uncaughtInCallback(site, std::current_exception());
-  std::string lead;
-  try {
-    lead.append("\"").append(by->signal).append("\" handler connected by ").append(by->connector);
-  } catch (...) {
-    lead.clear();
-  }
-  reportUncaught(lead, site, std::current_exception());
+  const HandlerOrigin* origin = cell != nullptr ? static_cast<const HandlerCellBase*>(cell)->origin : nullptr;
+  if (origin == nullptr) uncaughtInCallback(site, std::current_exception());
+  reportUncaught(leadOf(*origin), site, std::current_exception());
 }
 
 void nameFunPtrConnection(void* fp, std::string_view signal) noexcept {
@@ -433,9 +445,17 @@ void nameFunPtrConnection(void* fp, std::string_view signal) noexcept {
   }
 }
 
+void nameFunPtrOrigin(void* fp, const HandlerOrigin& origin) noexcept {
+  std::lock_guard lock(registryMutex);
+  if (auto it = registry.find(fp); it != registry.end()) it->second->origin = &origin;
+}
+
 void uncaughtInEntry(std::string_view site, const void* handle) noexcept {
-  // The run holds its binding, whose name is written before it is connected.
+  // The run holds its binding, whose name is written before GTK has it.
   const auto* binding = static_cast<const Binding*>(handle);
+  if (binding != nullptr && binding->origin != nullptr) {
+    reportUncaught(leadOf(*binding->origin), site, std::current_exception());
+  }
   if (binding == nullptr || binding->signal.empty()) uncaughtInCallback(site, std::current_exception());
   std::string lead;
   try {

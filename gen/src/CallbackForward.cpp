@@ -9,6 +9,7 @@
 #include "Irregular.hpp"
 #include "Locals.hpp"
 #include "Naming.hpp"
+#include "Text.hpp"
 #include "Types.hpp"
 
 namespace LumoGen::CallbackMarshal {
@@ -50,14 +51,15 @@ bool releasedAfterCall(const Parameter& parameter, bool keptOnInstance, bool kep
 
 // The handler in a cell that GTK hands to `entry` as the user data.
 void cellCallback(ForwardCallback& f, const Parameter& parameter, const std::string& name, const std::string& cParameter,
-                  const std::string& maker, const std::string& handler, const std::string& entry, bool keptOnInstance,
-                  bool keptForever, const std::string& keptOnlyWith) {
+                  const std::string& maker, const std::string& handler, const std::string& entry,
+                  const std::string& origin, bool keptOnInstance, bool keptForever, const std::string& keptOnlyWith) {
   const std::string cell = Locals::of("cell", name);
   const std::string guardName = Locals::of("release", name);
   const bool oneShot = parameter.scope == Scope::Async && !keptOnInstance && !keptForever;
   const std::string lifetime = oneShot ? ", Lumo::Base::CellLifetime::OneShot" : "";
   // The operation's own copy of the handler moves into the cell.
-  const std::string made = maker + "(std::move(" + handler + ")" + lifetime + ")";
+  const std::string made =
+      "Lumo::Base::nameHandlerCell(" + maker + "(std::move(" + handler + ")" + lifetime + "), " + origin + ")";
   f.setup = "void* " + cell + " = " + (parameter.nullable ? name + " ? " + made + " : nullptr" : made) + ";\n";
   f.setup += std::string(guardType) + " " + guardName + "(" + cell + ", Lumo::Base::releaseHandlerCell);\n";
   const std::string function = "reinterpret_cast<" + cParameter + ">(&" + entry + ")";
@@ -77,21 +79,24 @@ void cellCallback(ForwardCallback& f, const Parameter& parameter, const std::str
 // The handler behind a C pointer of its own (a type without user data).
 void pointerCallback(ForwardCallback& f, const Parameter& parameter, const std::string& name,
                      const std::string& cPointer, const std::string& cParameter, const std::string& prefix,
-                     const std::string& typeName, const std::string& adapted, bool keptOnInstance, bool keptForever) {
+                     const std::string& typeName, const std::string& adapted, const std::string& origin,
+                     bool keptOnInstance, bool keptForever) {
   const std::string pointer = Locals::of("pointer", name);
   const std::string guard = parameter.nullable ? "if (" + name + ") " : "";
   const std::string guardName = Locals::of("release", name);
+  const auto made = [&](const std::string& oneShot) {
+    return "Lumo::Base::nameGivenFunPtr(" + prefix + "mk_" + typeName + "(" + prefix + "wrap_" + typeName + "(" +
+           oneShot + ", " + adapted + ")), " + origin + ")";
+  };
   if (parameter.scope == Scope::Async && !keptOnInstance && !keptForever) {
     // A one-shot cell: the marshaller releases the pointer and the cell after its run.
     f.setup = cPointer + "* " + pointer + " = nullptr;\n" + guard + "{\n  " + pointer + " = static_cast<" + cPointer +
-              "*>(g_malloc0(sizeof(" + cPointer + ")));\n  *" + pointer + " = " + prefix + "mk_" + typeName + "(" +
-              prefix + "wrap_" + typeName + "(" + pointer + ", " + adapted + "));\n}\n";
+              "*>(g_malloc0(sizeof(" + cPointer + ")));\n  *" + pointer + " = " + made(pointer) + ";\n}\n";
     f.setup += std::string(guardType) + " " + guardName + "(" + pointer +
                ", [](void* cell) noexcept {\n  Lumo::Base::maybeReleaseFunPtr(static_cast<" + cPointer + "*>(cell));\n});\n";
     f.function = "reinterpret_cast<" + cParameter + ">(" + pointer + " ? *" + pointer + " : nullptr)";
   } else {
-    f.setup = cPointer + " " + pointer + " = nullptr;\n" + guard + pointer + " = " + prefix + "mk_" + typeName + "(" +
-              prefix + "wrap_" + typeName + "(nullptr, " + adapted + "));\n";
+    f.setup = cPointer + " " + pointer + " = nullptr;\n" + guard + pointer + " = " + made("nullptr") + ";\n";
     f.setup += std::string(guardType) + " " + guardName + "(reinterpret_cast<void*>(" + pointer +
                "), Lumo::Base::safeFreeFunPtr);\n";
     f.function = "reinterpret_cast<" + cParameter + ">(" + pointer + ")";
@@ -117,8 +122,19 @@ std::string cellEntrySymbol(const std::string& namespaceName, const std::string&
   return "lumo_gtk_" + unit + "_run_" + typeName;
 }
 
-std::variant<ForwardCallback, std::string> forwardCallback(const Callable& operation, const Parameter& parameter,
-                                                           const std::string& name, const std::string& instance) {
+namespace {
+
+// The constant naming the operation a function is given to, which the
+// report of an exception that leaves the function leads with.
+std::string originConstant(const std::string& bindingName, const std::string& origin) {
+  return "static constexpr Lumo::Base::HandlerOrigin " + origin + "{nullptr, " + Text::quote(bindingName) + "};\n";
+}
+
+}  // namespace
+
+std::variant<ForwardCallback, std::string> forwardCallback(const Callable& operation, const std::string& bindingName,
+                                                           const Parameter& parameter, const std::string& name,
+                                                           const std::string& instance) {
   const EntityRef* entity = parameter.type.entity();
   if (!entity || entity->kind != EntityRef::Kind::Callback) return parameter.name + " is not of a callback type";
   const Callable& type = entity->callback();
@@ -145,13 +161,16 @@ std::variant<ForwardCallback, std::string> forwardCallback(const Callable& opera
   // A type with user data needs no C pointer of its own: GTK calls the type's
   // fixed entry point with a handler cell (cell_X) as the user data.
   const bool inCell = hasUserData && parameter.closure >= 0;
+  const std::string origin = Locals::of("origin", name);
   if (inCell) {
     cellCallback(f, parameter, name, cParameter, prefix + "cell_" + typeName, handler,
-                 prefix + cellEntrySymbol(Types::namespaceOf(parameter.type.name), typeName), keptOnInstance,
+                 prefix + cellEntrySymbol(Types::namespaceOf(parameter.type.name), typeName), origin, keptOnInstance,
                  keptForever, departures.handlerKeptOnlyWith);
   } else {
-    pointerCallback(f, parameter, name, cPointer, cParameter, prefix, typeName, adapted, keptOnInstance, keptForever);
+    pointerCallback(f, parameter, name, cPointer, cParameter, prefix, typeName, adapted, origin, keptOnInstance,
+                    keptForever);
   }
+  f.setup = originConstant(bindingName, origin) + f.setup;
   if (!releasedAfterCall(parameter, keptOnInstance, keptForever)) {
     // GTK may run or release the handler after its module is closed.
     const std::string keep = "Lumo::Base::keepCodeLoaded(" + handler + ");\n";

@@ -184,10 +184,12 @@ struct ForwardCallback {
 // cellEntrySymbol(...) as the function: no C pointer is made for it.
 std::string cellEntrySymbol(const std::string& namespaceName, const std::string& typeName);
 // `name` is the C++ parameter's name; `instance` the C expression of the
-// operation's instance (used where the pointer is kept on it). An error says
-// why the parameter cannot be passed.
-std::variant<ForwardCallback, std::string> forwardCallback(const Callable& operation, const Parameter& parameter,
-                                                           const std::string& name, const std::string& instance);
+// operation's instance (used where the pointer is kept on it); `bindingName`
+// the operation's, which the report of an exception that leaves the handler
+// leads with. An error says why the parameter cannot be passed.
+std::variant<ForwardCallback, std::string> forwardCallback(const Callable& operation, const std::string& bindingName,
+                                                           const Parameter& parameter, const std::string& name,
+                                                           const std::string& instance);
 
 // The C++ value type of one GIR type as a handler sees it, or an error.
 std::variant<ValueKind, std::string> valueKind(const Model& model, const TypeRef& type, bool nullable,

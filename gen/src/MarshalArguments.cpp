@@ -201,7 +201,7 @@ void Binder::inParameter(const Parameter& p) {
 // A handler for GTK: its pointer, user data and destroy notify as the
 // parameter's scope says.
 void Binder::inCallback(const Parameter& p) {
-  auto forward = CallbackMarshal::forwardCallback(c_, p, argument(p), selfPointer_);
+  auto forward = CallbackMarshal::forwardCallback(c_, op_.name, p, argument(p), selfPointer_);
   if (auto* why = std::get_if<std::string>(&forward)) {
     fail(*why);
     return;

@@ -168,6 +168,9 @@ struct Record {
   bool introspectable = true;
   bool forceVisible = false;
   bool deprecated = false;
+  // Whether GLib's boxed copy of it is a reference (BoxedCopies); unset
+  // where GLib did not tell.
+  std::optional<bool> copiedByReference;
   std::vector<Field> fields;
   std::vector<Callable> constructors;
   std::vector<Callable> methods;

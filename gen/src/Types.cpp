@@ -555,10 +555,15 @@ bool isReferenceCounted(const Record& record) {
                      [](const Callable& m) { return m.name == "ref" && m.parameters.empty(); });
 }
 
+// GLib's answer where it gave one (BoxedCopies: cairo's records have no
+// ref method in their GIR file, and a record's ref method says nothing of
+// the copy its boxed type makes), else the GIR's ref method.
+bool sharedByCopies(const Record& record) { return record.copiedByReference.value_or(isReferenceCounted(record)); }
+
 std::string referenceCountedMember(const Record& record) {
-  if (!isReferenceCounted(record)) return "";
-  return "  // Counted by GTK: copies of the wrapper share the record, which whoever\n"
-         "  // holds it keeps.\n"
+  if (!sharedByCopies(record)) return "";
+  return "  // Copied by a reference: copies of the wrapper share the record, which\n"
+         "  // whoever holds it keeps.\n"
          "  static constexpr bool referenceCounted = true;\n";
 }
 

@@ -168,9 +168,11 @@ std::string cppForwardDeclaration(const ObjectLink& link);
 std::vector<ObjectLink> parentTypes(const Model& model, const EntityRef& entity);
 
 // Whether GTK counts the references of a record (the GIR gives it a `ref`
-// method): a copy of its wrapper shares the record rather than copying it.
+// method).
 bool isReferenceCounted(const Record& record);
-// The member of a record wrapper's class that says so, or nothing.
+// The member of a record wrapper's class that says a copy of its wrapper
+// shares the record rather than copying it (GLib's boxed copy of it is a
+// reference), or nothing.
 std::string referenceCountedMember(const Record& record);
 
 // The line of a wrapper class that deletes its default constructor: there is

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "BoxedCopies.hpp"
 #include "Coverage.hpp"
 #include "Diagnostics.hpp"
 #include "Emitters.hpp"
@@ -123,6 +124,7 @@ int run(const Options& options) {
   HeaderDeclarations::leaveOutUndeclared(model);
   model.index();
   model.link();
+  BoxedCopies::ask(model);
 
   Output output;
   const Namespace& gtk = model.main();

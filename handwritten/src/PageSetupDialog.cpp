@@ -16,12 +16,14 @@ void printRunPageSetupDialogAsync(const std::optional<Window>& parent, const std
   static constexpr auto site = Lumo::Base::CallSite::here("printRunPageSetupDialogAsync", "Lumo.Gtk.PageSetupDialog");
   const Lumo::Base::CallFrame frame(site);
   // The function releases itself after its one run, however the handler ends.
+  static constexpr Lumo::Base::HandlerOrigin origin{nullptr, "printRunPageSetupDialogAsync"};
   auto* cell = Lumo::Base::callocMem<C_PageSetupDoneFunc>();
-  *cell = mk_PageSetupDoneFunc(wrap_PageSetupDoneFunc(
-      nullptr, [cell, done = std::move(doneCb)](const PageSetup& setup, gpointer) {
-        const FunctionsDetail::OneShotRelease release(cell);
-        done(setup);
-      }));
+  *cell = Lumo::Base::nameGivenFunPtr(mk_PageSetupDoneFunc(wrap_PageSetupDoneFunc(
+                                          nullptr, [cell, done = std::move(doneCb)](const PageSetup& setup, gpointer) {
+                                            const FunctionsDetail::OneShotRelease release(cell);
+                                            done(setup);
+                                          })),
+                                      origin);
   ::gtk_print_run_page_setup_dialog_async(parent ? Lumo::Base::unsafeManagedPtrCastPtr(*parent) : nullptr,
                                           pageSetup ? Lumo::Base::unsafeManagedPtrCastPtr(*pageSetup) : nullptr,
                                           Lumo::Base::unsafeManagedPtrCastPtr(settings), *cell, nullptr);

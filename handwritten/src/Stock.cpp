@@ -59,8 +59,9 @@ void stockSetTranslateFunc(std::string_view domain, TranslateFunc func) {
   const Lumo::Base::CallFrame frame(site);
   const std::string domainC(domain);
   // GTK releases the function through the destroy notify when it is replaced.
-  const C_TranslateFunc function =
-      mk_TranslateFunc(wrap_TranslateFunc(nullptr, drop_closures_TranslateFunc(std::move(func))));
+  static constexpr Lumo::Base::HandlerOrigin origin{nullptr, "stockSetTranslateFunc"};
+  const C_TranslateFunc function = Lumo::Base::nameGivenFunPtr(
+      mk_TranslateFunc(wrap_TranslateFunc(nullptr, drop_closures_TranslateFunc(std::move(func)))), origin);
   ::gtk_stock_set_translate_func(domainC.c_str(), function, reinterpret_cast<gpointer>(function),
                                  Lumo::Base::safeFreeFunPtrPtr);
 }

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,9 +19,14 @@
 #include "Lumo/Gdk/Structs/Atom.hpp"
 #include "Lumo/Gtk/Callbacks.hpp"
 #include "Lumo/Gtk/Objects/AccelMap.hpp"
+#include "Lumo/Gtk/Interfaces/TreeModel.hpp"
 #include "Lumo/Gtk/Objects/Builder.hpp"
+#include "Lumo/Gtk/Objects/CellRendererText.hpp"
+#include "Lumo/Gtk/Objects/Label.hpp"
+#include "Lumo/Gtk/Objects/ListStore.hpp"
 #include "Lumo/Gtk/Objects/Settings.hpp"
 #include "Lumo/Gtk/Objects/TextBuffer.hpp"
+#include "Lumo/Gtk/Objects/TreeViewColumn.hpp"
 #include "Lumo/Gtk/Structs/TextIter.hpp"
 #include "Lumo/Gtk/Structs/WidgetClass.hpp"
 
@@ -321,6 +327,60 @@ TEST_F(CallbackOperations, TemplateSignalsReachTheClassesHandlers) {
   EXPECT_EQ(connected, (std::vector<std::string>(3, "GtkButton::clicked -> onClicked")));
   EXPECT_EQ(clicks, 3);
   EXPECT_EQ(madeAndKept(), 2u);
+}
+
+// A function given to GTK that lets an exception out ends the program with a
+// report led by the operation it was given to, as a signal's handler's is by
+// its connector, the exception and its call chain after: a handler cell run
+// within the call (a walk) and one GTK keeps (a column's cell data
+// function), and a function with a C pointer of its own (the accel map's).
+using CallbackOperationsDeathTest = CallbackOperations;
+
+TEST_F(CallbackOperationsDeathTest, AFunctionsReportLeadsWithTheOperationItWasGivenTo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto refuse = [] { Gtk::labelSetText(Gtk::labelNew(""), "caf\xe9"); };
+  struct Case {
+    const char* operation;
+    std::function<void()> run;
+    const char* entry;
+  };
+  const Case cases[] = {
+      {"treeModelForeach",
+       [&] {
+         const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+         Gtk::listStoreAppend(store);
+         Gtk::treeModelForeach(store, [&](const auto&, const auto&, const auto&) {
+           refuse();
+           return true;
+         });
+       },
+       "lumo_gtk_Lumo_Gtk_Callbacks_run_TreeModelForeachFunc"},
+      {"treeViewColumnSetCellDataFunc",
+       [&] {
+         const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+         const Gtk::TreeIter row = Gtk::listStoreAppend(store);
+         const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+         const Gtk::CellRendererText renderer = Gtk::cellRendererTextNew();
+         Gtk::treeViewColumnPackStart(column, renderer, true);
+         Gtk::treeViewColumnSetCellDataFunc(column, renderer,
+                                            [&](const auto&, const auto&, const auto&, const auto&) { refuse(); });
+         Gtk::treeViewColumnCellSetCellData(column, store, row, false, false);
+       },
+       "lumo_gtk_Lumo_Gtk_Callbacks_run_TreeCellDataFunc"},
+      {"accelMapForeach",
+       [&] {
+         Gtk::accelMapAddEntry("<LumoReport>/File/Save", GDK_KEY_s, {});
+         Gtk::accelMapForeach(nullptr, [&](gpointer, const std::string&, std::uint32_t,
+                                           const std::vector<Lumo::Gdk::ModifierType>&, bool) { refuse(); });
+       },
+       "lumo_gtk_Lumo_Gtk_Callbacks_mk_AccelMapForeach"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    EXPECT_DEATH(c.run(), "(^|\n)[^:\n]+: " + std::string(c.operation) +
+                              "'s function: labelSetText: the text is not UTF-8[^\n]* \\(Lumo::Base::Error, uncaught "
+                              "in C callback " + c.entry + "\\)\n(  [^\n]*\n)*  labelSetText, called at ");
+  }
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(ForwardCallback, TheHandlerLivesAsLongAsGtkUsesIt) {
       if (candidate.name == c.parameter) p = &candidate;
     }
     ASSERT_NE(p, nullptr);
-    auto forward = CallbackMarshal::forwardCallback(m, *p, "handler", "cInstance");
+    auto forward = CallbackMarshal::forwardCallback(m, "theOperation", *p, "handler", "cInstance");
     ASSERT_TRUE(std::holds_alternative<CallbackMarshal::ForwardCallback>(forward));
     const auto& f = std::get<CallbackMarshal::ForwardCallback>(forward);
     EXPECT_EQ(f.setup.find("::cell_") != std::string::npos, c.inCell);
@@ -70,6 +70,11 @@ TEST(ForwardCallback, TheHandlerLivesAsLongAsGtkUsesIt) {
     EXPECT_EQ(f.userData == "cell_handler", c.inCell);
     EXPECT_EQ(f.function.find("_run_") != std::string::npos, c.inCell);
     EXPECT_EQ(f.setup.find("CellLifetime::OneShot") != std::string::npos, c.oneShot);
+    // The cell or pointer is named for the operation, which an exception's report leads with.
+    EXPECT_NE(f.setup.find("HandlerOrigin origin_handler{nullptr, \"theOperation\"};"), std::string::npos);
+    EXPECT_NE(f.setup.find(c.inCell ? "Lumo::Base::nameHandlerCell(" : "Lumo::Base::nameGivenFunPtr("),
+              std::string::npos);
+    EXPECT_NE(f.setup.find(", origin_handler)"), std::string::npos);
     // A guard releases the handler unless the cleanup lets it go to GTK.
     EXPECT_NE(f.setup.find(" release_handler("), std::string::npos);
     EXPECT_EQ(f.cleanup.find("release_handler.release()") == std::string::npos, c.releasedAfter);
@@ -82,7 +87,7 @@ TEST(ForwardCallback, TheHandlerLivesAsLongAsGtkUsesIt) {
 TEST(ForwardCallback, AnOptionalHandlerIsOptionalInCpp) {
   const Callable& m = method("gtk_tree_view_set_search_equal_func");
   const Parameter& p = m.parameters.at(0);
-  auto forward = CallbackMarshal::forwardCallback(m, p, "handler", "cInstance");
+  auto forward = CallbackMarshal::forwardCallback(m, "treeViewSetSearchEqualFunc", p, "handler", "cInstance");
   ASSERT_TRUE(std::holds_alternative<CallbackMarshal::ForwardCallback>(forward));
   const auto& f = std::get<CallbackMarshal::ForwardCallback>(forward);
   EXPECT_EQ(f.parameterType.find("std::optional<") == 0, p.nullable);

@@ -144,7 +144,12 @@ TEST(PrintContext, AnExportLendsItsContextToTheDrawingHandlers) {
     EXPECT_EQ(refCount(cOf(fonts)), held);
     // A PDF has no hard margins: GTK answers false.
     EXPECT_FALSE(std::get<0>(Gtk::printContextGetHardMargins(context)));
-    cairo_rectangle(cOf(Gtk::printContextGetCairoContext(context)), 10, 10, 20, 20);
+    // The draw-page shape GTK's printing is written in: GLib copies cairo's
+    // context by a reference, so the print context's own outlives the
+    // temporary wrapper and draws in the statements after.
+    cairo_t* cr = Lumo::Base::unsafeManagedPtrGetPtr(Gtk::printContextGetCairoContext(context));
+    cairo_rectangle(cr, 10, 10, 20, 20);
+    EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
     kept = context;
   });
   EXPECT_EQ(Gtk::printOperationRun(operation, Gtk::PrintOperationActionExport, std::nullopt),

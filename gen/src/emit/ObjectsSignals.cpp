@@ -191,14 +191,14 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     // The descriptor's connections are named for the descriptor's function
     // the program called, in the report of an exception that leaves them.
     const auto connectorConstant = [&](const std::string& function) {
-      return "Lumo::Base::SignalConnector{" + Text::quote(signal.name) + ", " + Text::quote(info + "::" + function) + "}";
+      return "Lumo::Base::HandlerOrigin{" + Text::quote(signal.name) + ", " + Text::quote(info + "::" + function) + "}";
     };
-    h << "  static constexpr Lumo::Base::SignalConnector byConnect = " << connectorConstant("connect") << ";\n";
-    h << "  static constexpr Lumo::Base::SignalConnector byAttachHandler = " << connectorConstant("attachHandler")
+    h << "  static constexpr Lumo::Base::HandlerOrigin byConnect = " << connectorConstant("connect") << ";\n";
+    h << "  static constexpr Lumo::Base::HandlerOrigin byAttachHandler = " << connectorConstant("attachHandler")
       << ";\n";
     h << connectHead << "const " << owner << "& object, EmitterHandlerType handler,\n"
       << connectPad << "Lumo::Base::SignalConnectMode mode, std::optional<std::string_view> detail,\n"
-      << connectPad << "const Lumo::Base::SignalConnector& connector = byConnect) {\n";
+      << connectPad << "const Lumo::Base::HandlerOrigin& connector = byConnect) {\n";
     h << "    return connectCell(object, Lumo::Base::nameHandlerCell(newCell(std::move(handler)), connector),\n"
       << "                       Lumo::Base::CellOwnership::Own, mode, detail);\n";
     h << "  }\n";
@@ -246,7 +246,7 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
         << "                  " << Text::quote(connector + base + " takes a handler " + handlerForms) << ");\n";
       h << "  }\n";
       // What the report of an exception that leaves the handler names.
-      h << "  static constexpr Lumo::Base::SignalConnector lumo_connector{" << Text::quote(signal.name) << ", "
+      h << "  static constexpr Lumo::Base::HandlerOrigin lumo_connector{" << Text::quote(signal.name) << ", "
         << Text::quote(connector + base) << "};\n";
       h << returnHead << "object, std::forward<H>(handler),\n"
         << std::string(returnHead.size(), ' ') << "Lumo::Base::SignalConnect" << mode << ", " << detailArgument

@@ -1,17 +1,25 @@
 // Compiles: the pointer accessors take a named wrapper of any kind, a
 // temporary object wrapper (GTK keeps the object while it holds it), a
-// temporary reference-counted record and a temporary record lent or viewed
-// through a name; a temporary record's pointer is reached within one call
-// through withManagedPtr.
+// temporary record GLib copies by a reference (a print program's cairo
+// context) and a temporary record lent or viewed through a name; a temporary
+// record's pointer is reached within one call through withManagedPtr.
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "Lumo/Base/GClosure.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/GVariant.hpp"
+#include "Lumo/Cairo/Structs/Context.hpp"
+#include "Lumo/Cairo/Structs/FontOptions.hpp"
+#include "Lumo/Cairo/Structs/Pattern.hpp"
+#include "Lumo/Cairo/Structs/Region.hpp"
+#include "Lumo/Cairo/Structs/Surface.hpp"
 #include "Lumo/Gtk/Interfaces/ColorChooser.hpp"
+#include "Lumo/Gtk/Objects/PrintContext.hpp"
+#include "Lumo/Gtk/Objects/PrintOperation.hpp"
 #include "Lumo/Gtk/Objects/TextBuffer.hpp"
 #include "Lumo/Gtk/Objects/Widget.hpp"
 #include "Lumo/Gtk/Structs/TargetList.hpp"
@@ -41,6 +49,16 @@ int scale(const Lumo::Gtk::Widget& widget) {
 // A temporary reference-counted record: copies share it.
 GtkTargetList* targets() { return gtk_target_list_ref(Lumo::Base::unsafeManagedPtrGetPtr(Lumo::Gtk::targetListNew({}))); }
 
+// A print program's page, as GTK's printing is written: GLib copies cairo's
+// context by a reference, so the print context's own outlives the temporary.
+void drawPages(const Lumo::Gtk::PrintOperation& operation) {
+  Lumo::Gtk::onPrintOperationDrawPage(operation, [](const Lumo::Gtk::PrintContext& context, std::int32_t page) {
+    cairo_t* cr = Lumo::Base::unsafeManagedPtrGetPtr(Lumo::Gtk::printContextGetCairoContext(context));
+    cairo_move_to(cr, 72, 72);
+    cairo_show_text(cr, std::to_string(page + 1).c_str());
+  });
+}
+
 // A named GValue, and GTK's own value lent as one.
 GType heldType() {
   const auto value = Lumo::Base::toGValue(3);
@@ -60,6 +78,11 @@ static_assert(Lumo::Base::OwnsItsValueAlone<Lumo::Gtk::TextIter>);
 static_assert(Lumo::Base::OwnsItsValueAlone<Lumo::Gdk::EventButton>);  // plain, copied
 static_assert(Lumo::Base::OwnsItsValueAlone<Lumo::Base::GValue>);      // held in place
 static_assert(!Lumo::Base::OwnsItsValueAlone<Lumo::Gtk::TargetList>);  // reference counted
+static_assert(!Lumo::Base::OwnsItsValueAlone<Lumo::Cairo::Context>);   // GLib copies by a reference
+static_assert(!Lumo::Base::OwnsItsValueAlone<Lumo::Cairo::Surface>);
+static_assert(!Lumo::Base::OwnsItsValueAlone<Lumo::Cairo::Pattern>);
+static_assert(!Lumo::Base::OwnsItsValueAlone<Lumo::Cairo::Region>);
+static_assert(Lumo::Base::OwnsItsValueAlone<Lumo::Cairo::FontOptions>);  // GLib copies by value
 static_assert(!Lumo::Base::OwnsItsValueAlone<Lumo::Base::GClosure>);
 static_assert(!Lumo::Base::OwnsItsValueAlone<Lumo::Base::GVariant>);
 static_assert(!Lumo::Base::OwnsItsValueAlone<Lumo::Gtk::Widget>);      // objects and interfaces

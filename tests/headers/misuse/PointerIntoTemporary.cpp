@@ -9,6 +9,7 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk/Interfaces/ColorChooser.hpp"
 #include "Lumo/Gtk/Objects/TextBuffer.hpp"
+#include "Lumo/Gtk/Objects/Widget.hpp"
 
 #if CASE == 1  // a boxed value returned by copy
 char* colourName(const Lumo::Gtk::ColorChooser& chooser) {
@@ -28,4 +29,8 @@ GtkTextIter* start(const Lumo::Gtk::TextBuffer& buffer) {
 GValue* number() { return Lumo::Base::unsafeManagedPtrGetPtr(Lumo::Base::toGValue(3)); }
 #elif CASE == 5  // the same through the GValue's own accessor
 GValue* number() { return Lumo::Base::toGValue(3).cValue(); }
+#elif CASE == 6  // cairo's font options, which GLib copies by value, unlike cairo's context
+cairo_font_options_t* options(const Lumo::Gtk::Widget& widget) {
+  return Lumo::Base::unsafeManagedPtrGetPtr(Lumo::Gtk::widgetGetFontOptions(widget).value());
+}
 #endif

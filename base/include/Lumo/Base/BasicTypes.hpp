@@ -134,9 +134,10 @@ concept CallocPtr = BoxedPtr<W> && requires {
   { W::zeroAllocation() } -> std::same_as<typename W::CType*>;
 };
 
-// A record wrapper whose copies share one value GTK counts references of
-// (the GIR gives the record a `ref` method): whoever holds the value keeps
-// it, as for an object.
+// A record wrapper whose copies share one value: GLib copies the record by a
+// reference (the generator asks GLib; a `ref` method says so where GLib
+// gives no answer), as cairo's context and GTK's target list. Whoever holds
+// the value keeps it, as for an object.
 template <class W>
 concept ReferenceCountedRecord = requires {
   requires W::referenceCounted;
@@ -153,7 +154,7 @@ concept HeldInPlace = requires {
 // of the wrapper (a boxed value returned by copy, a plain record), and a
 // value held in place. The value goes with the last wrapper over it, so a
 // temporary's goes at the end of the statement that made it. Objects and
-// reference-counted records are not: GTK keeps them while it holds them.
+// records copied by a reference are not: GTK keeps them while it holds them.
 template <class W>
 concept OwnsItsValueAlone =
     HeldInPlace<W> || (ManagedPtrNewtype<W> && (W::kind == WrapperKind::Boxed || W::kind == WrapperKind::Plain) &&

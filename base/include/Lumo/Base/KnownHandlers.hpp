@@ -80,7 +80,7 @@ template <class Handler>
 void* cellOfItsOwn(void* shared) {
   const auto* from = static_cast<const detail::HandlerCell<Handler>*>(shared);
   detail::HandlerCell<Handler>* own = newHandlerCell(from->handler);
-  own->connector = from->connector;
+  own->origin = from->origin;
   return own;
 }
 

@@ -55,6 +55,8 @@
 // report of a signal's handler leads with the signal and the connector the
 // program connected it with, then the exception, then the entry point:
 //   app: "clicked" handler connected by onButtonClicked: labelSetText: ... (Lumo::Base::Error, uncaught in C callback ...)
+// and the report of a function given to GTK with the operation it was given to:
+//   app: treeViewColumnSetCellDataFunc's function: listStoreRemove: ... (Lumo::Base::Error, uncaught in C callback ...)
 #pragma once
 
 #include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
@@ -95,6 +97,32 @@ namespace detail {
 // point's name after the exception.
 [[noreturn]] void uncaughtWithLead(std::string_view lead, std::string_view site,
                                    std::exception_ptr exception) noexcept;
+}
+
+// What the program handed a handler to, for the lead of the report of an
+// exception that leaves it: a signal and the connector it called
+// ({"row-changed", "onTreeModelRowChanged"}: "\"row-changed\" handler
+// connected by onTreeModelRowChanged"), or, with no signal, the operation a
+// function was given to ({nullptr, "treeViewColumnSetCellDataFunc"}:
+// "treeViewColumnSetCellDataFunc's function"). Constants of the generated
+// code; a handler cell or a C function pointer keeps the address.
+struct HandlerOrigin {
+  const char* signal;
+  const char* operation;
+};
+
+// Names what a handler cell (Trampolines.hpp) is made for; gives the cell.
+void* nameHandlerCell(void* cell, const HandlerOrigin& origin) noexcept;
+
+namespace detail {
+void nameFunPtrOrigin(void* fp, const HandlerOrigin& origin) noexcept;
+}
+
+// Names what a C function pointer of makeFunPtr's is given to; gives the pointer.
+template <class Fp>
+Fp nameGivenFunPtr(Fp fp, const HandlerOrigin& origin) noexcept {
+  detail::nameFunPtrOrigin(reinterpret_cast<void*>(fp), origin);
+  return fp;
 }
 
 void safeFreeFunPtr(void* fp) noexcept;

@@ -53,6 +53,7 @@
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/Function.hpp"
 #include "Lumo/Base/Names.hpp"
+#include "Lumo/Base/Runtime.hpp"
 
 namespace Lumo::Base {
 
@@ -68,17 +69,6 @@ using SignalHandlerId = ::gulong;
 // Whether a connection owns its handler cell (and releases it when it ends)
 // or shares one that is never released.
 enum class CellOwnership { Own, Shared };
-
-// What the program connected a handler with: the signal's name ("row-changed")
-// and the connector's ("onTreeModelRowChanged"). Constants of the generated
-// connectors; a cell keeps the address.
-struct SignalConnector {
-  const char* signal;
-  const char* connector;
-};
-
-// Names the connection a cell is made for; gives the cell.
-void* nameHandlerCell(void* cell, const SignalConnector& connector) noexcept;
 
 namespace detail {
 SignalHandlerId connectSignal(const ManagedPtr& object, const GivenName& signal, void* fp, SignalConnectMode mode,
@@ -213,12 +203,12 @@ concept CellOfItsOwn = requires { requires Info::cellOfItsOwn; };
 
 template <class Info, class O, class H>
 SignalHandlerId connectHandler(const O& object, H&& handler, SignalConnectMode mode,
-                               std::optional<std::string_view> detail, const SignalConnector& connector) {
+                               std::optional<std::string_view> detail, const HandlerOrigin& connector) {
   using Form = typename Info::EmitterHandlerType;
   if constexpr (HoldsNothing<std::decay_t<H>> && !CellOfItsOwn<Info>) {
     struct Shared {
       void* cell;
-      const SignalConnector* connector;
+      const HandlerOrigin* connector;
     };
     // Made by the first connector that connects a handler of this type: one
     // of another connector (a template of the program's that calls both

@@ -45,8 +45,6 @@ namespace Lumo::Base {
 // slot, argument vector (entry i points at C argument i), handle.
 using EntryPoint = void (*)(ffi_cif*, void* result, void** arguments, void* handle);
 
-struct SignalConnector;  // Signals.hpp
-
 // A run of a handler cell (the user data of the handler's connection), and
 // the run of a cell it is nested in on the same thread, or nullptr.
 struct HandlerRun {
@@ -96,7 +94,8 @@ void* bindFunPtr(std::unique_ptr<FunPtrRecord> record, EntryPoint entry, std::st
 
 // uncaughtInCallback for the exception being handled in the run of the
 // pointer whose handle is `handle`: the report of one connected to a signal
-// (connectSignalFunPtr) leads with the signal.
+// (connectSignalFunPtr) leads with the signal, of one given to an operation
+// (nameGivenFunPtr) with the operation.
 [[noreturn]] void uncaughtInEntry(std::string_view site, const void* handle) noexcept;
 
 // Holds a record for one run: the record stays alive, and a release asked
@@ -193,9 +192,10 @@ class HandlerCellBase {
   // is never released, and its runs keep no count (they may run on several
   // threads at once).
   bool shared = false;
-  // The signal and the connector a signal's handler was connected with, for
-  // the report of an exception that leaves it; none for other cells.
-  const SignalConnector* connector = nullptr;
+  // What the program handed the handler to (a signal's connector, the
+  // operation a function was given to), for the report of an exception that
+  // leaves it; none for other cells.
+  const HandlerOrigin* origin = nullptr;
 };
 
 template <class Handler>
@@ -222,8 +222,8 @@ std::size_t outstandingCells() noexcept;
 
 [[noreturn]] void rejectCellCall(std::string_view site) noexcept;
 // uncaughtInCallback for the exception being handled: a cell's run keeps no
-// exception pointer of its own, nor the registers to reach it. The report of
-// a signal's handler leads with the signal and the connector its cell names.
+// exception pointer of its own, nor the registers to reach it. The report
+// leads with what its cell names (a signal's connector, a setter).
 [[noreturn]] void uncaughtInCell(std::string_view site, const void* cell) noexcept;
 void retireHandlerCell(HandlerCellBase* cell) noexcept;
 // Calls `then(thing)` once the C call that runs the calling code has
