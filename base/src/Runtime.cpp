@@ -447,7 +447,7 @@ void nameFunPtrConnection(void* fp, std::string_view signal) noexcept {
 
 void nameFunPtrOrigin(void* fp, const HandlerOrigin& origin) noexcept {
   std::lock_guard lock(registryMutex);
-  if (auto it = registry.find(fp); it != registry.end()) it->second->origin = &origin;
+  if (auto it = registry->find(fp); it != registry->end()) it->second->origin = &origin;
 }
 
 void uncaughtInEntry(std::string_view site, const void* handle) noexcept {
