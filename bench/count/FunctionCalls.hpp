@@ -16,4 +16,15 @@
 //                      sorted store a row is put in and taken out of again;
 //   visible-N          a filter's visible function, showing every row, under
 //                      refilters of a filter of the store.
+// and, their extras at 10 and 100 within 1.15 times and 200 of that at 0,
+// a judged write inside a function called inside N walks of other stores
+// (gtk_tree_model_foreach of a one-row store, each from the function of the
+// walk before), which it concerns in nothing:
+//   cell-data-write-over-N  cell-data-write of a store of 100 rows;
+//   sort-write-over-N       a sort function of a sorted store of 100 rows
+//                           writing a cell of another store's row, as a
+//                           row is put in and taken out;
+//   visible-write-over-N    a visible function of a filter of a store of
+//                           100 rows writing a cell of another store's row,
+//                           under refilters.
 bool runFunctionRow(std::string_view row, bool c, long calls);
