@@ -69,6 +69,10 @@ GtkTreeModel* childModel(GtkTreeModel* model);
 // when it is one, or the model a view shows, and each model under it.
 std::vector<GtkTreeModel*> modelsOf(::GObject* receiver);
 
+// Whether `model` is one of those, asked without making the list: a call
+// judged inside runs on other models pays no block for each.
+bool walksModel(::GObject* receiver, const ::GObject* model);
+
 // The store at the foot of a models' chain: a list store or a tree store of
 // GTK, whose rows keep their iterators as long as they are in it.
 bool isStore(::GObject* model);

@@ -49,6 +49,14 @@ std::vector<GtkTreeModel*> modelsOf(::GObject* receiver) {
   return chain;
 }
 
+bool walksModel(::GObject* receiver, const ::GObject* model) {
+  GtkTreeModel* walked = GTK_IS_TREE_MODEL(receiver) ? GTK_TREE_MODEL(receiver) : shownModel(receiver);
+  for (; walked != nullptr; walked = childModel(walked)) {
+    if (G_OBJECT(walked) == model) return true;
+  }
+  return false;
+}
+
 bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_STORE(model); }
 
 namespace {
@@ -549,7 +557,7 @@ bool concerns(const RunningCall& run, ::GObject* object, const Touch& touch) {
   if (object == run.receiver()) return true;
   if (touch.kind == Touch::Kind::RowsBelow && object == selectionsView(run.receiver())) return true;
   if (touch.kind == Touch::Kind::Page || touch.kind == Touch::Kind::Context) return false;
-  return placeIn(modelsOf(run.receiver()), touch.kind == Touch::Kind::Row ? touch.model : object) >= 0;
+  return walksModel(run.receiver(), touch.kind == Touch::Kind::Row ? touch.model : object);
 }
 
 // The signal a tree view's walk runs the program's code from, as a
@@ -705,8 +713,13 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
   // Past the innermost run with none of these beneath it, nothing is
   // judged nor found.
   const RunKinds visited = runs | caughtUpRuns;
-  dropEndedOwnRuns();
-  catchUpWithRuns();
+  // The records brought up to now are all of the runs of caughtUpRuns:
+  // without one under way, there are none to keep.
+  const bool catchingUp = topRun()->kindsUnderWay().meets(caughtUpRuns);
+  if (catchingUp) {
+    dropEndedOwnRuns();
+    catchUpWithRuns();
+  }
   bool made = false, lent = false;
   Touch touch;
   // One step along the stack finds the rows of the runs (as findToldRows
@@ -741,7 +754,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
                                                         ": GTK would read what this frees, moves or replaces; " +
                                                         wayRoundOf(*running));
   }
-  noteJudgedCall(made ? &touch : nullptr);
+  if (catchingUp) noteJudgedCall(made ? &touch : nullptr);
   // A status bar's removal taken leaves its pushes' runs fewer messages of
   // the context that a later pop may free first.
   if (made && touch.kind == Touch::Kind::Context) noteRemovedMessages(object, touch);
