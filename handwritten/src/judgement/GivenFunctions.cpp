@@ -433,10 +433,8 @@ namespace {
 // Whether a given function's run is under way: most runs are none, and
 // nothing more is asked then.
 bool givenFunctionsRun() {
-  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
-    if (isGivenFunctionRun(*running)) return true;
-  }
-  return false;
+  const RunningCall* top = topRun();
+  return top != nullptr && top->kindsUnderWay().meets(RunKinds::givenFunctions());
 }
 
 [[noreturn]] void refuseRelease(std::string_view operation, const RunningCall& running) {

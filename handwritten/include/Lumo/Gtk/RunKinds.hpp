@@ -156,6 +156,13 @@ class RunKinds {
     kinds.words_[kind.number() / 64] |= bitOf(kind);
     return kinds;
   }
+  // Every run of a function given to GTK.
+  static constexpr RunKinds givenFunctions() noexcept {
+    RunKinds kinds;
+    kinds.words_[0] = givenFunctionBits[0];
+    kinds.words_[1] = givenFunctionBits[1];
+    return kinds;
+  }
   // Whether all are runs of functions given to GTK.
   constexpr bool givenFunctionsAlone() const noexcept {
     return ((words_[0] & ~givenFunctionBits[0]) | (words_[1] & ~givenFunctionBits[1])) == 0;
