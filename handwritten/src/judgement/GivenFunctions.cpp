@@ -70,8 +70,9 @@ class FunctionRun {
   // holds; otherwise on nothing.
   // `place`: where the row lies in the menu GTK builds, kept with the run
   // for a wrapped combo box's (its number).
-  FunctionRun(const Setter& setter, ::GObject* receiver, GtkTreeModel* model, const GtkTreeIter* row,
-              bool everything = true, int place = 0) noexcept
+  // Made in place in each function's call, as the run it holds is.
+  [[gnu::always_inline]] FunctionRun(const Setter& setter, ::GObject* receiver, GtkTreeModel* model,
+                                     const GtkTreeIter* row, bool everything = true, int place = 0) noexcept
       : run_(setter.operation, setter.identifier, receiver,
              standingAt(row != nullptr ? Stands::Row : everything ? Stands::Everything : Stands::Nothing, place)) {
     if (row == nullptr || model == nullptr) return;
