@@ -13,7 +13,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -149,11 +148,18 @@ inline bool listed(RunKind kind, const RunKinds& runs) { return runs.has(kind); 
 
 // A store's insertions, each standing on its new row as GTK fills the
 // call's own iterator (`place`) with it.
-inline constexpr RunKinds storeInsertions{
-    "gtk_list_store_append",       "gtk_list_store_prepend",        "gtk_list_store_insert",
-    "gtk_list_store_insert_with_valuesv", "gtk_list_store_insert_after", "gtk_list_store_insert_before",
-    "gtk_tree_store_append",       "gtk_tree_store_prepend",        "gtk_tree_store_insert",
-    "gtk_tree_store_insert_with_valuesv", "gtk_tree_store_insert_after", "gtk_tree_store_insert_before"};
+inline constexpr RunKinds storeInsertions{"gtk_list_store_append",
+                                          "gtk_list_store_prepend",
+                                          "gtk_list_store_insert",
+                                          "gtk_list_store_insert_with_valuesv",
+                                          "gtk_list_store_insert_after",
+                                          "gtk_list_store_insert_before",
+                                          "gtk_tree_store_append",
+                                          "gtk_tree_store_prepend",
+                                          "gtk_tree_store_insert",
+                                          "gtk_tree_store_insert_with_valuesv",
+                                          "gtk_tree_store_insert_after",
+                                          "gtk_tree_store_insert_before"};
 
 // Whether `run` is one of a store's insertions.
 inline bool isStoreInsertion(const RunningCall& run) { return storeInsertions.has(run.kind()); }
@@ -165,9 +171,12 @@ inline bool isStoreInsertion(const RunningCall& run) { return storeInsertions.ha
 // filter or a sort model, the openings of all they count), and the user's
 // order to open all. While none of them is under way, nor any run a call
 // is refused inside, the call has nothing to judge.
-inline constexpr RunKinds caughtUpRuns{"gtk_tree_view_collapse_all",  "gtk_tree_view_collapse_row",
-                                       "gtk_tree_view_expand_all",    "gtk_tree_view_expand_row",
-                                       "gtk_tree_view_expand_to_path", "gtk_tree_view_map_expanded_rows",
+inline constexpr RunKinds caughtUpRuns{"gtk_tree_view_collapse_all",
+                                       "gtk_tree_view_collapse_row",
+                                       "gtk_tree_view_expand_all",
+                                       "gtk_tree_view_expand_row",
+                                       "gtk_tree_view_expand_to_path",
+                                       "gtk_tree_view_map_expanded_rows",
                                        "gtk_tree_view_expand_collapse_cursor_row"};
 
 // Whether no run of `kinds` is under way, nor a view's own run yet to be

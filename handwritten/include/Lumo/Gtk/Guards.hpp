@@ -28,7 +28,6 @@
 #include <utility>
 #include <vector>
 
-#include "Lumo/Gtk/RunKinds.hpp"
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/Trampolines.hpp"
@@ -37,6 +36,7 @@
 #include "Lumo/Gtk/GivenFunctions.hpp"
 #include "Lumo/Gtk/GoneRowRefusals.hpp"
 #include "Lumo/Gtk/KeptArguments.hpp"
+#include "Lumo/Gtk/RunKinds.hpp"
 #include "Lumo/Gtk/ShownAccelGroups.hpp"
 #include "Lumo/Gtk/StateRefusals.hpp"
 
