@@ -181,6 +181,13 @@
 #   LUMO_COUNT_CALLS=20000 LUMO_COUNT_ROWS="select-1000"
 # Whole programs, C's and the binding's in one run, are counted by
 # scripts/count-programs.sh.
+# A judged store write inside such a function called inside N walks of
+# other stores beneath it, which the write concerns in nothing
+# (cell-data-write-over-N, sort-write-over-N, visible-write-over-N), whose
+# extras at 10 and 100 must stay within 1.15x and 200 of that at 0:
+#   LUMO_COUNT_CALLS=10000 LUMO_COUNT_ROWS="cell-data-write-over-0 cell-data-write-over-10
+#     cell-data-write-over-100 sort-write-over-0 sort-write-over-10 sort-write-over-100
+#     visible-write-over-0 visible-write-over-10 visible-write-over-100"
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then
@@ -217,10 +224,13 @@ per_call_once() {
 # expansion, or a connection beside others, several hundred): the rows of
 # a view's expansion signals' handlers (a row of N handlers, *-handlers-N,
 # and nested-write-, connect-expanded- and heard-expansion-N) take the
-# fewest of four layouts (LUMO_COUNT_HEAP_SALT 0 to 3) for either.
+# fewest of four layouts (LUMO_COUNT_HEAP_SALT 0 to 3) for either. So do
+# the writes inside a function over walks of other stores (*-write-over-N),
+# whose sort's insertions cost GTK a few hundred more or less a call as the
+# walks' blocks move the heap's layout, in C as through the binding.
 per_call() {
   case $1 in
-    *-handlers-* | nested-write-* | connect-expanded-* | heard-expansion-*)
+    *-handlers-* | nested-write-* | connect-expanded-* | heard-expansion-* | *-write-over-*)
       for salt in 0 1 2 3; do LUMO_COUNT_HEAP_SALT=$salt per_call_once "$@"; echo; done | sort -n | head -n 1
       ;;
     *) per_call_once "$@" ;;

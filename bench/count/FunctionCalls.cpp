@@ -5,8 +5,12 @@
 
 #include <gtk/gtk.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk/Interfaces/CellLayout.hpp"
@@ -163,9 +167,142 @@ void selectRows(bool c, long rows, long calls) {
   }
 }
 
+// The walks of other stores a row's calls are made inside (ROW-over-N):
+// each of `stores` one-row stores walked by gtk_tree_model_foreach, the
+// next walked from inside the function of the one before, in C or through
+// the library (each walk a run of its own, beneath the function's), and
+// `inside` run from the innermost.
+template <class Inside>
+void overWalks(bool c, const std::vector<Gtk::ListStore>& stores, std::size_t from, const Inside& inside) {
+  if (from == stores.size()) {
+    inside();
+    return;
+  }
+  if (c) {
+    struct Nesting {
+      bool c;
+      const std::vector<Gtk::ListStore>* stores;
+      std::size_t next;
+      const Inside* inside;
+    } nesting{c, &stores, from + 1, &inside};
+    gtk_tree_model_foreach(GTK_TREE_MODEL(stores[from].managedPtr().peek()),
+                           +[](GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer data) -> gboolean {
+                             const auto* given = static_cast<const Nesting*>(data);
+                             overWalks(given->c, *given->stores, given->next, *given->inside);
+                             return TRUE;
+                           },
+                           &nesting);
+  } else {
+    Gtk::treeModelForeach(stores[from], [&](auto&&, auto&&, auto&&) {
+      overWalks(c, stores, from + 1, inside);
+      return true;
+    });
+  }
+}
+
+void overWalks(bool c, long stores, const std::function<void()>& inside) {
+  std::vector<Gtk::ListStore> walked;
+  for (long i = 0; i < stores; ++i) walked.push_back(storeOf(1));
+  overWalks(c, walked, 0, inside);
+}
+
+// A store another store's function writes a cell of (a filter's visible
+// function cannot write the store it filters: the filter, told of the
+// change, asks the function again).
+struct Cache {
+  Gtk::ListStore store = storeOf(1);
+  GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  GtkTreeIter row{};
+  lb::GValue value = lb::toGValue(std::string("cached"));
+  Cache() { gtk_tree_model_get_iter_first(GTK_TREE_MODEL(raw), &row); }
+};
+
+// A cell data function writing its row's cell no sort and no filter reads,
+// asked of the rows in turn inside `over` walks of other stores.
+void cellDataWriteOver(bool c, long over, long calls) {
+  overWalks(c, over, [&] { cellData(c, true, 100, calls); });
+}
+
+Cache* cached = nullptr;
+long written = 0;
+extern "C" gint writingSort(GtkTreeModel*, GtkTreeIter*, GtkTreeIter*, gpointer) {
+  ++written;
+  gtk_list_store_set_value(cached->raw, &cached->row, 1, cached->value.cValue());
+  return 0;
+}
+
+// A sort function of a sorted store of 100 rows writing a cell of another
+// store's row, as a row is put in and taken out, inside `over` walks of
+// other stores; a call is one call of the function.
+void sortWriteOver(bool c, long over, long calls) {
+  overWalks(c, over, [&] {
+    const Gtk::ListStore store = storeOf(100);
+    auto* raw = GTK_LIST_STORE(store.managedPtr().peek());
+    Cache cache;
+    cached = &cache;
+    const Gtk::TreeIter row = lb::newBoxed<Gtk::TreeIter>(&cache.row);
+    if (c) {
+      gtk_tree_sortable_set_sort_func(GTK_TREE_SORTABLE(raw), 0, writingSort, nullptr, nullptr);
+    } else {
+      Gtk::treeSortableSetSortFunc(store, 0, [&](auto&&, auto&&, auto&&) {
+        ++written;
+        Gtk::listStoreSetValue(cache.store, row, 1, cache.value);
+        return 0;
+      });
+    }
+    gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(raw), 0, GTK_SORT_ASCENDING);
+    written = 0;
+    while (written < calls) {
+      GtkTreeIter put;
+      gtk_list_store_insert_with_values(raw, &put, -1, 0, "new", -1);
+      gtk_list_store_remove(raw, &put);
+    }
+  });
+}
+
+extern "C" gboolean showWriting(GtkTreeModel*, GtkTreeIter*, gpointer) {
+  ++asked;
+  gtk_list_store_set_value(cached->raw, &cached->row, 1, cached->value.cValue());
+  return TRUE;
+}
+
+// A filter's visible function of a store of 100 rows writing a cell of
+// another store's row, under refilters, inside `over` walks of other
+// stores.
+void visibleWriteOver(bool c, long over, long calls) {
+  overWalks(c, over, [&] {
+    const Gtk::ListStore store = storeOf(100);
+    const Gtk::TreeModel filter = Gtk::treeModelFilterNew(store, std::nullopt);
+    auto* raw = GTK_TREE_MODEL_FILTER(filter.managedPtr().peek());
+    Cache cache;
+    cached = &cache;
+    const Gtk::TreeIter row = lb::newBoxed<Gtk::TreeIter>(&cache.row);
+    if (c) {
+      gtk_tree_model_filter_set_visible_func(raw, showWriting, nullptr, nullptr);
+    } else {
+      Gtk::treeModelFilterSetVisibleFunc(lb::unsafeCastTo<Gtk::TreeModelFilter>(filter), [&](auto&&, auto&&) {
+        ++asked;
+        Gtk::listStoreSetValue(cache.store, row, 1, cache.value);
+        return true;
+      });
+    }
+    asked = 0;
+    while (asked < calls) gtk_tree_model_filter_refilter(raw);
+  });
+}
+
 }  // namespace
 
 bool runFunctionRow(std::string_view row, bool c, long calls) {
+  using Row = void (*)(bool, long, long);
+  for (const auto& [prefix, run] : {std::pair<std::string_view, Row>{"cell-data-write-over-", cellDataWriteOver},
+                                    {"sort-write-over-", sortWriteOver},
+                                    {"visible-write-over-", visibleWriteOver}}) {
+    if (row.starts_with(prefix)) {
+      run(c, sizeAfter(row, prefix), calls);
+      return true;
+    }
+  }
   if (const long rows = sizeAfter(row, "cell-data-write-"); rows > 0) {
     cellData(c, true, rows, calls);
   } else if (const long shown = sizeAfter(row, "cell-data-"); shown > 0) {

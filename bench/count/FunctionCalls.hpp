@@ -20,4 +20,15 @@
 //                      the path it is asked of (as one reading a cell of it
 //                      does) and allowing it, as a tree view's rows are
 //                      selected one after the other.
+// and, their extras at 10 and 100 within 1.15 times and 200 of that at 0,
+// a judged write inside a function called inside N walks of other stores
+// (gtk_tree_model_foreach of a one-row store, each from the function of the
+// walk before), which it concerns in nothing:
+//   cell-data-write-over-N  cell-data-write of a store of 100 rows;
+//   sort-write-over-N       a sort function of a sorted store of 100 rows
+//                           writing a cell of another store's row, as a
+//                           row is put in and taken out;
+//   visible-write-over-N    a visible function of a filter of a store of
+//                           100 rows writing a cell of another store's row,
+//                           under refilters.
 bool runFunctionRow(std::string_view row, bool c, long calls);

@@ -75,7 +75,9 @@ struct Guard {
   // The guard lets through the widget the receiver holds in that place
   // given again, or its own member moved within it, as GTK takes them.
   bool twin = false;
-  std::vector<std::string> inside = {};  // rule "re-entry": the runs (C identifiers) the operation is refused in
+  // rule "re-entry": the runs the operation is refused in, by their names in
+  // the library's Guards::runIdentifiers (a C identifier, mostly)
+  std::vector<std::string> inside = {};
   // ... and what the operation frees, moves or replaces there: a maker of
   // Guards::Touch and its two pointers and number; none for everything.
   std::vector<Operand> touch = {};

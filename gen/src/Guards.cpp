@@ -172,9 +172,11 @@ std::string quotedList(const std::vector<std::string>& names) {
   return list;
 }
 
-// A refusal inside runs, whose arguments (the runs' names, what the call
-// touches) are worked out only while a run is under way: a call outside
-// any run pays the test alone.
+// A refusal inside runs, whose arguments (what the call touches) are worked
+// out only while a run is under way: a call outside any run pays the test
+// alone. The runs are named as GTK names them, and the compiler makes of
+// the names a set of kinds (Guards::RunKinds), so that the judgement
+// compares no name.
 std::string refusalInsideRuns(const std::string& operation, const std::string& receiver, const Guard& guard,
                               const ArgumentName& argument) {
   return "if (Guards::runsUnderWay()) [[unlikely]] Guards::refuseInsideRunsUnderWay(" + operation + ", " + receiver +

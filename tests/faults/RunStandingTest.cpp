@@ -367,6 +367,58 @@ TEST(RunStanding, CallsThatFreeWhatTheRunStandsOnAreRefusedInsideItAndTakenAfter
   }
 }
 
+// A call is judged inside each run it may break however many runs of
+// other kinds, on other stores, lie between them: those are passed at
+// once, the run further out is not.
+TEST(RunStanding, RunsOnOtherStoresInBetweenLeaveTheRunFurtherOutJudged) {
+  // Runs `inside` from the function of the innermost of `count` walks of
+  // one-row stores, each made from the function of the one before.
+  std::function<void(int, const std::function<void()>&)> overWalks = [&](int count,
+                                                                           const std::function<void()>& inside) {
+    if (count == 0) return inside();
+    const Gtk::ListStore other = listOf({"other"});
+    Gtk::treeModelForeach(other, [&](auto&&, auto&&, auto&&) {
+      overWalks(count - 1, inside);
+      return true;
+    });
+  };
+  {
+    SCOPED_TRACE("the store under a filter a view shows cleared inside expandAll, from inside walks of ten others");
+    const Gtk::TreeStore store = treeOfThree();
+    const Gtk::TreeView view = Gtk::treeViewNewWithModel(Gtk::treeModelFilterNew(store, std::nullopt));
+    OnceRefusing once;
+    Gtk::afterTreeViewRowExpanded(view, [&](auto&&...) { overWalks(10, [&] { once([&] { Gtk::treeStoreClear(store); }); }); });
+    Gtk::treeViewExpandAll(view);
+    EXPECT_EQ(once.refused, Names{"treeStoreClear"});
+    Gtk::treeViewSetModel(view, std::nullopt);
+  }
+  {
+    SCOPED_TRACE("the row being expanded removed inside expandAll, from inside walks of ten other stores");
+    const Gtk::TreeStore store = treeOfThree();
+    const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+    OnceRefusing once;
+    Gtk::afterTreeViewRowExpanded(view, [&](auto&&, const Gtk::TreeIter& row, auto&&) {
+      const Gtk::TreeIter current = row;
+      overWalks(10, [&] { once([&] { Gtk::treeStoreRemove(store, current); }); });
+    });
+    Gtk::treeViewExpandAll(view);
+    Gtk::treeViewCollapseAll(view);
+    EXPECT_EQ(once.refused, Names{"treeStoreRemove"});
+  }
+  {
+    SCOPED_TRACE("a row of a store no run is on removed from inside walks of ten other stores, inside another's walk");
+    const Gtk::ListStore walked = listOf({"a", "b"});
+    const Gtk::ListStore store = listOf({"a", "b"});
+    OnceRefusing once;
+    Gtk::treeModelForeach(walked, [&](auto&&, auto&&, auto&&) {
+      overWalks(10, [&] { once([&] { Gtk::listStoreRemove(store, rowAt(store, "0")); }); });
+      return true;
+    });
+    EXPECT_EQ(once.refused, Names{});
+    EXPECT_EQ(rowsOf(store), 1);
+  }
+}
+
 // An icon view's walk of its selection rebuilds nothing while it runs: a
 // removal of the row it is at, a clear, a reordering, a new sort of the
 // column it sorts by and a new model free the list it walks. Another row's

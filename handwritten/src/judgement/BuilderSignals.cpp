@@ -40,7 +40,7 @@ struct BuilderConnection {
   gulong id = 0;
   Told told = Told::Run;
   Moment moment{};              // Expansion
-  const char* signal = nullptr;  // Row: the signal's name, as RowTold takes it
+  RunKind signal = "row-changed";  // Row: the run of the signal, as RowTold takes it
   // The object the description names for the handler, which holds the
   // connection while it lives, until it goes (nullptr: none, or gone).
   ::GObject* object = nullptr;
@@ -55,7 +55,7 @@ struct BuilderConnection {
 struct SignalTold {
   Told told = Told::Run;
   Moment moment{};
-  const char* signal = nullptr;
+  RunKind signal = "row-changed";
 };
 
 SignalTold toldOf(::GObject* instance, guint id) {
@@ -64,13 +64,14 @@ SignalTold toldOf(::GObject* instance, guint id) {
     const char* name;
     Told told;
     Moment moment;
+    RunKind run = "row-changed";  // Row: the run of a handler of the signal
   } signals[] = {
       {GTK_TYPE_TREE_VIEW, "test-expand-row", Told::Expansion, Moment::BeforeExpand},
       {GTK_TYPE_TREE_VIEW, "row-expanded", Told::Expansion, Moment::Expanded},
       {GTK_TYPE_TREE_VIEW, "test-collapse-row", Told::Expansion, Moment::BeforeCollapse},
       {GTK_TYPE_TREE_VIEW, "row-collapsed", Told::Expansion, Moment::Collapsed},
       {GTK_TYPE_TREE_MODEL, "row-changed", Told::Row, {}},
-      {GTK_TYPE_TREE_MODEL, "row-has-child-toggled", Told::Row, {}},
+      {GTK_TYPE_TREE_MODEL, "row-has-child-toggled", Told::Row, {}, "row-has-child-toggled"},
       {GTK_TYPE_TREE_MODEL, "row-inserted", Told::Known, {}},
       {GTK_TYPE_TREE_MODEL, "row-deleted", Told::Known, {}},
       {GTK_TYPE_TREE_MODEL, "rows-reordered", Told::Known, {}},
@@ -80,7 +81,7 @@ SignalTold toldOf(::GObject* instance, guint id) {
   };
   for (const auto& s : signals) {
     if (!g_type_is_a(G_OBJECT_TYPE(instance), s.type)) continue;
-    if (g_signal_lookup(s.name, s.type) == id) return {s.told, s.moment, s.name};
+    if (g_signal_lookup(s.name, s.type) == id) return {s.told, s.moment, s.run};
   }
   return {};
 }

@@ -8,7 +8,6 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
-#include <cstring>
 #include <string>
 
 #include "ChangePlaces.hpp"
@@ -29,7 +28,7 @@ namespace {
 // apart, names a run for each.
 struct Setter {
   const char* operation;
-  const char* identifier;
+  RunKind identifier;
 };
 
 // The program's function, its data and its destroy notify, and the object
@@ -71,8 +70,9 @@ class FunctionRun {
   // holds; otherwise on nothing.
   // `place`: where the row lies in the menu GTK builds, kept with the run
   // for a wrapped combo box's (its number).
-  FunctionRun(const Setter& setter, ::GObject* receiver, GtkTreeModel* model, const GtkTreeIter* row,
-              bool everything = true, int place = 0) noexcept
+  // Made in place in each function's call, as the run it holds is.
+  [[gnu::always_inline]] FunctionRun(const Setter& setter, ::GObject* receiver, GtkTreeModel* model,
+                                     const GtkTreeIter* row, bool everything = true, int place = 0) noexcept
       : run_(setter.operation, setter.identifier, receiver,
              standingAt(row != nullptr ? Stands::Row : everything ? Stands::Everything : Stands::Nothing, place)) {
     if (row == nullptr || model == nullptr) return;
@@ -434,10 +434,8 @@ namespace {
 // Whether a given function's run is under way: most runs are none, and
 // nothing more is asked then.
 bool givenFunctionsRun() {
-  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
-    if (isGivenFunctionRun(*running)) return true;
-  }
-  return false;
+  const RunningCall* top = topRun();
+  return top != nullptr && top->kindsUnderWay().meets(RunKinds::givenFunctions());
 }
 
 [[noreturn]] void refuseRelease(std::string_view operation, const RunningCall& running) {
@@ -464,7 +462,7 @@ void refuseRemovalOfMadeItem(std::string_view operation, ::GObject* store, const
   if (store == nullptr || row == nullptr || !givenFunctionsRun()) return;
   for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
     const Standing& standing = running->standing();
-    if (std::strcmp(running->cIdentifier(), wrappedComboSeparators.identifier) != 0 || standing.model != store) continue;
+    if (running->kind() != wrappedComboSeparators.identifier || standing.model != store) continue;
     // The removed row's top-level place, its iterator the program's own.
     GtkTreePath* path = gtk_tree_model_get_path(GTK_TREE_MODEL(store), const_cast<GtkTreeIter*>(row));
     const int place = path != nullptr && gtk_tree_path_get_depth(path) > 0 ? gtk_tree_path_get_indices(path)[0] : -1;
@@ -482,7 +480,7 @@ void refuseRemovalOfMadeItem(std::string_view operation, ::GObject* store, const
 void refuseChangeUnderListLook(std::string_view operation, ::GObject* object, ::GObject* model) {
   if (object == nullptr || !givenFunctionsRun()) return;
   for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
-    if (std::strcmp(running->cIdentifier(), comboCells.identifier) != 0) continue;
+    if (running->kind() != comboCells.identifier) continue;
     const bool same = running->receiver() == object;
     if (!same && running->standing().model != object) continue;
     // The model it shows given again changes nothing.
@@ -502,7 +500,7 @@ void refuseChangeUnderListLook(std::string_view operation, ::GObject* object, ::
 
 bool Runs::isGivenFunctionRun(const RunningCall& run) {
   // Their identifiers name the setter's parameter, which no operation's does.
-  return std::strchr(run.cIdentifier(), ':') != nullptr;
+  return run.kind().isGivenFunction();
 }
 
 Touch touchingListStoreSortColumn(const void* sortable, const void* order, long column) {

@@ -300,7 +300,7 @@ const RunningCall* insertionOn(::GObject* store) {
     if (Runs::isStoreInsertion(*running)) return running;
     // (Nor does a handler's run of a row told, a run of the store's own
     // emission inside the insertion's handler.)
-    if (!Runs::listed(running->cIdentifier(), {"gtk_tree_model_foreach", "row-changed", "row-has-child-toggled"})) {
+    if (!Runs::listed(running->kind(), {"gtk_tree_model_foreach", "row-changed", "row-has-child-toggled"})) {
       return nullptr;
     }
   }

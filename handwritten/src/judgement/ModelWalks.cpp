@@ -4,7 +4,6 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,11 +18,11 @@ using namespace Runs;
 
 namespace {
 
-// The run of `cIdentifier` on `receiver` the binding has just pushed, if it
-// is the innermost.
-RunningCall* justPushed(const void* receiver, const char* cIdentifier) {
+// The run of `kind` on `receiver` the binding has just pushed, if it is the
+// innermost.
+RunningCall* justPushed(const void* receiver, RunKind kind) {
   RunningCall* run = topRun();
-  if (run == nullptr || run->receiver() != receiver || std::strcmp(run->cIdentifier(), cIdentifier) != 0) return nullptr;
+  if (run == nullptr || run->receiver() != receiver || run->kind() != kind) return nullptr;
   return run;
 }
 
@@ -179,9 +178,9 @@ namespace {
 // same for the whole walk), told at each path where it stands.
 template <class View, GtkTreeModel* (*modelOf)(View*),
           void (*walkPaths)(View*, void (*)(View*, GtkTreePath*, gpointer), gpointer)>
-void walkViewPaths(View* view, const char* cIdentifier, void (*func)(View*, GtkTreePath*, gpointer), gpointer data) {
+void walkViewPaths(View* view, RunKind kind, void (*func)(View*, GtkTreePath*, gpointer), gpointer data) {
   using Function = decltype(func);
-  RunningCall* run = justPushed(view, cIdentifier);
+  RunningCall* run = justPushed(view, kind);
   GtkTreeModel* model = run != nullptr ? modelOf(view) : nullptr;
   if (model == nullptr) {
     walkPaths(view, func, data);

@@ -37,6 +37,7 @@ using namespace Runs;
 void RunningCall::standAgain() noexcept {
   outer_ = topRun();
   reader_ = readerFrom(outer_);
+  kinds_ = kindsFrom(outer_).with(kind_);
   callerRun_ = Lumo::Base::runningHandlerRun();
   toldIndex_ = -1;
   newRow_ = NewRowTold::AsPutIn;
@@ -544,7 +545,8 @@ OwnRun* putOnStack(const OwnRunAt& at) {
   own.order = 0;
   own.heard = true;
   new (&own.call) RunningCall(expanding ? ownExpansion : ownCollapse,
-                              expanding ? "gtk_tree_view_expand_row" : "gtk_tree_view_collapse_row", at.view, standing);
+                              expanding ? RunKind("gtk_tree_view_expand_row") : RunKind("gtk_tree_view_collapse_row"),
+                              at.view, standing);
   own.call.madeFrom(at.handlerRun);
   own.call.standOn(reinterpret_cast<::GObject*>(at.model), rowOf(at.row));
   own.call.standAt(at.moment, at.depth);

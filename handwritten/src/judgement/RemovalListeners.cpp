@@ -69,7 +69,7 @@ bool removalHeardNow(::GObject* store, RemovalHeard& heard) {
   heard.removal = innermost;
   for (; heard.removal != nullptr; heard.removal = heard.removal->outerReader()) {
     if (heard.removal->receiver() != store) continue;
-    if (Runs::listed(heard.removal->cIdentifier(), {"gtk_list_store_remove", "gtk_tree_store_remove"})) break;
+    if (Runs::listed(heard.removal->kind(), {"gtk_list_store_remove", "gtk_tree_store_remove"})) break;
   }
   if (heard.removal == nullptr) return false;
   const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
@@ -111,7 +111,7 @@ bool removalHeardNow(::GObject* store, RemovalHeard& heard) {
 int removedIndexOf(GtkTreeModel* store, const RunningCall& removal) {
   if (removal.newRowToldAt() >= 0) return removal.newRowToldAt();
   const Standing& standing = removal.standing();
-  const bool list = Runs::listed(removal.cIdentifier(), {"gtk_list_store_remove"});
+  const bool list = removal.kind() == RunKind("gtk_list_store_remove");
   if (!list && standing.kind != Stands::Nothing) return -1;
   const bool after = list ? standing.kind == Stands::Row && standing.hasRow : standing.number == 1;
   int index = gtk_tree_model_iter_n_children(store, nullptr);

@@ -13,7 +13,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -54,6 +53,10 @@ GtkTreeModel* childModel(GtkTreeModel* model);
 // The models a run on `receiver` walks, from the top: the receiver itself
 // when it is one, or the model a view shows, and each model under it.
 std::vector<GtkTreeModel*> modelsOf(::GObject* receiver);
+
+// Whether `model` is one of those, asked without making the list: a call
+// judged inside runs on other models pays no block for each.
+bool walksModel(::GObject* receiver, const ::GObject* model);
 
 // The store at the foot of a models' chain: a list store or a tree store of
 // GTK, whose rows keep their iterators as long as they are in it.
@@ -126,12 +129,50 @@ bool underWay(const RunningCall* run);
 // walk is on a model, and those further in are passed at no cost.
 RunningCall* innermostOnModel(const ::GObject* model);
 
-// Whether `identifier` is one of `runs` (C identifiers).
-bool listed(const char* identifier, std::initializer_list<const char*> runs);
+// Whether `kind` is one of `runs`.
+inline bool listed(RunKind kind, const RunKinds& runs) { return runs.has(kind); }
 
-// Whether `run` is one of a store's insertions, standing on its new row as
-// GTK fills the call's own iterator (`place`) with it.
-bool isStoreInsertion(const RunningCall& run);
+// A store's insertions, each standing on its new row as GTK fills the
+// call's own iterator (`place`) with it.
+inline constexpr RunKinds storeInsertions{"gtk_list_store_append",
+                                          "gtk_list_store_prepend",
+                                          "gtk_list_store_insert",
+                                          "gtk_list_store_insert_with_valuesv",
+                                          "gtk_list_store_insert_after",
+                                          "gtk_list_store_insert_before",
+                                          "gtk_tree_store_append",
+                                          "gtk_tree_store_prepend",
+                                          "gtk_tree_store_insert",
+                                          "gtk_tree_store_insert_with_valuesv",
+                                          "gtk_tree_store_insert_after",
+                                          "gtk_tree_store_insert_before"};
+
+// Whether `run` is one of a store's insertions.
+inline bool isStoreInsertion(const RunningCall& run) { return storeInsertions.has(run.kind()); }
+
+// The runs whose records the judgement brings up to now before it judges a
+// call inside any run (catchUpWithRuns, findToldRows, noteJudgedCall): a
+// tree view's expansions and collapses, the program's and the view's own,
+// whose signals tell where they stand (the rows they were told of a
+// filter or a sort model, the openings of all they count), and the user's
+// order to open all. While none of them is under way, nor any run a call
+// is refused inside, the call has nothing to judge.
+inline constexpr RunKinds caughtUpRuns{"gtk_tree_view_collapse_all",
+                                       "gtk_tree_view_collapse_row",
+                                       "gtk_tree_view_expand_all",
+                                       "gtk_tree_view_expand_row",
+                                       "gtk_tree_view_expand_to_path",
+                                       "gtk_tree_view_map_expanded_rows",
+                                       "gtk_tree_view_expand_collapse_cursor_row"};
+
+// Whether no run of `kinds` is under way, nor a view's own run yet to be
+// put in place (which the full judgement reads): at the cost of a test of
+// the stack's top, however many runs it holds.
+inline bool noneUnderWay(const RunKinds& kinds) {
+  const RunningCall* top = runningTop;
+  if (top == reinterpret_cast<const RunningCall*>(&deferredRunMark)) return false;
+  return top == nullptr || !top->kindsUnderWay().meets(kinds);
+}
 
 // A store's insertion hands back the iterator GTK filled with its new row.
 // A handler of its "row-inserted" may remove that row, which C takes (GTK

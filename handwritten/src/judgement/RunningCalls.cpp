@@ -5,7 +5,6 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +47,14 @@ std::vector<GtkTreeModel*> modelsOf(::GObject* receiver) {
   GtkTreeModel* model = GTK_IS_TREE_MODEL(receiver) ? GTK_TREE_MODEL(receiver) : shownModel(receiver);
   for (; model != nullptr; model = childModel(model)) chain.push_back(model);
   return chain;
+}
+
+bool walksModel(::GObject* receiver, const ::GObject* model) {
+  GtkTreeModel* walked = GTK_IS_TREE_MODEL(receiver) ? GTK_TREE_MODEL(receiver) : shownModel(receiver);
+  for (; walked != nullptr; walked = childModel(walked)) {
+    if (G_OBJECT(walked) == model) return true;
+  }
+  return false;
 }
 
 bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_STORE(model); }
@@ -117,21 +124,6 @@ RunningCall* innermostOnModel(const ::GObject* model) {
     if (running->receiver() == model) return const_cast<RunningCall*>(running);
   }
   return nullptr;
-}
-
-bool listed(const char* identifier, std::initializer_list<const char*> runs) {
-  for (const char* run : runs) {
-    if (std::strcmp(run, identifier) == 0) return true;
-  }
-  return false;
-}
-
-bool isStoreInsertion(const RunningCall& run) {
-  return listed(run.cIdentifier(),
-                {"gtk_list_store_append", "gtk_list_store_prepend", "gtk_list_store_insert",
-                 "gtk_list_store_insert_with_valuesv", "gtk_list_store_insert_after", "gtk_list_store_insert_before",
-                 "gtk_tree_store_append", "gtk_tree_store_prepend", "gtk_tree_store_insert",
-                 "gtk_tree_store_insert_with_valuesv", "gtk_tree_store_insert_after", "gtk_tree_store_insert_before"});
 }
 
 // Both rows were taken of the store itself. Either may be of rows a clear
@@ -294,7 +286,7 @@ bool needsRow(const RunningCall& run) {
   // A tree store's insertion or removal tells a parent's gaining its first
   // child or losing its last one after all else: inside that emission it
   // reads nothing more, of the parent nor of the new row.
-  return !((standing.kind == Stands::NewRow || listed(run.cIdentifier(), {"gtk_tree_store_remove"})) &&
+  return !((standing.kind == Stands::NewRow || run.kind() == RunKind("gtk_tree_store_remove")) &&
            tellsChildToggled(run.receiver()));
 }
 
@@ -565,7 +557,7 @@ bool concerns(const RunningCall& run, ::GObject* object, const Touch& touch) {
   if (object == run.receiver()) return true;
   if (touch.kind == Touch::Kind::RowsBelow && object == selectionsView(run.receiver())) return true;
   if (touch.kind == Touch::Kind::Page || touch.kind == Touch::Kind::Context) return false;
-  return placeIn(modelsOf(run.receiver()), touch.kind == Touch::Kind::Row ? touch.model : object) >= 0;
+  return walksModel(run.receiver(), touch.kind == Touch::Kind::Row ? touch.model : object);
 }
 
 // The signal a tree view's walk runs the program's code from, as a
@@ -593,7 +585,7 @@ std::string wayRoundOf(const RunningCall& run) {
   if (run.standing().kind == Stands::Walk && run.standing().moment == Moment::BeforeCollapse) {
     return "unload a row's children from \"row-collapsed\", which every view takes, or " + later;
   }
-  if (listed(run.cIdentifier(), {"gtk_tree_selection_selected_foreach", "gtk_icon_view_selected_foreach",
+  if (listed(run.kind(), {"gtk_tree_selection_selected_foreach", "gtk_icon_view_selected_foreach",
                                   "gtk_tree_view_map_expanded_rows"})) {
     return "note the rows inside the walk and change them once " + operation + " has returned";
   }
@@ -676,8 +668,10 @@ void findToldRowOf(const RunningCall& running) {
 }  // namespace
 
 void findToldRows() {
+  if (noneUnderWay(caughtUpRuns)) return;
   catchUpWithRuns();
   for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+    if (!running->kindsUnderWay().meets(caughtUpRuns)) break;
     findToldRowOf(*running);
   }
 }
@@ -685,6 +679,7 @@ void findToldRows() {
 void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed) {
   if (removed == nullptr) return;
   for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+    if (!running->kindsUnderWay().meets(storeInsertions)) break;
     if (running->receiver() != G_OBJECT(store) || !isStoreInsertion(*running)) continue;
     // Unfilled (no row yet) until GTK has made the row; the iterator
     // removed itself GTK's removal marks.
@@ -696,36 +691,35 @@ void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed
 
 namespace {
 
-// Whether `runs` are all runs of functions given to GTK, none of them under
-// way. Such a run goes on the stack as GTK calls the function, never later
-// as a view's own run may: a call refused only inside them has nothing to
-// judge then, and leaves the records the library keeps of the other runs
-// (an opening's count of its rows) to the call's other guards, which judge
-// it among those runs. A store write, judged inside a cell data function,
-// then pays one pass along the stack for each of its guards of the given
-// functions, not a catching up and a judgement each.
-bool noGivenRunOf(std::initializer_list<const char*> runs) {
-  for (const char* run : runs) {
-    if (std::strchr(run, ':') == nullptr) return false;
-  }
-  const RunningCall* running = runningTop;
-  // A view's own run yet to be put in place: the full judgement reads it.
-  if (running == reinterpret_cast<const RunningCall*>(&deferredRunMark)) return false;
-  for (; running != nullptr; running = running->outer()) {
-    if (listed(running->cIdentifier(), runs)) return false;
-  }
-  return true;
+// Whether a call refused inside `runs` has nothing to judge: none of them is
+// under way, nor any run whose records the judgement brings up to now
+// (caughtUpRuns), which the call may change. A call refused only inside
+// the runs of functions given to GTK, none of them under way, has nothing
+// to judge either: such a run goes on the stack as GTK calls the function,
+// never later as a view's own run may, and the call's other guards, which
+// judge it among the other runs, keep their records. Both are told by the
+// kinds under way from the stack's top, whatever runs of other kinds and
+// on other models lie beneath.
+bool nothingToJudge(const RunKinds& runs) {
+  return noneUnderWay(runs.givenFunctionsAlone() ? runs : runs | caughtUpRuns);
 }
 
 }  // namespace
 
 }  // namespace Runs
 
-void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
-                              const TouchOf& touchOf) {
-  if (object == nullptr || noGivenRunOf(runs)) return;
-  dropEndedOwnRuns();
-  catchUpWithRuns();
+void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, RunKinds runs, const TouchOf& touchOf) {
+  if (object == nullptr || nothingToJudge(runs)) return;
+  // Past the innermost run with none of these beneath it, nothing is
+  // judged nor found.
+  const RunKinds visited = runs | caughtUpRuns;
+  // The records brought up to now are all of the runs of caughtUpRuns:
+  // without one under way, there are none to keep.
+  const bool catchingUp = topRun()->kindsUnderWay().meets(caughtUpRuns);
+  if (catchingUp) {
+    dropEndedOwnRuns();
+    catchUpWithRuns();
+  }
   bool made = false, lent = false;
   Touch touch;
   // One step along the stack finds the rows of the runs (as findToldRows
@@ -735,9 +729,10 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
   // visited: the expansions nested inside one another's handlers cost a
   // judged call nothing each.
   for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+    if (!running->kindsUnderWay().meets(visited)) break;
     if (!needsRow(*running)) continue;
     findToldRowOf(*running);
-    if (!listed(running->cIdentifier(), runs)) continue;
+    if (!listed(running->kind(), runs)) continue;
     if (isOwnRun(*running) && !stillEmitting(*running)) continue;
     // What the call touches is worked out only inside a run it may break.
     if (!made && touchOf.make != nullptr) {
@@ -759,13 +754,14 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std
                                                         ": GTK would read what this frees, moves or replaces; " +
                                                         wayRoundOf(*running));
   }
-  noteJudgedCall(made ? &touch : nullptr);
+  if (catchingUp) noteJudgedCall(made ? &touch : nullptr);
   // A status bar's removal taken leaves its pushes' runs fewer messages of
   // the context that a later pop may free first.
   if (made && touch.kind == Touch::Kind::Context) noteRemovedMessages(object, touch);
   if (!lent) return;
   for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
-    if (running->standing().kind == Stands::Lent && listed(running->cIdentifier(), runs) &&
+    if (!running->kindsUnderWay().meets(runs)) break;
+    if (running->standing().kind == Stands::Lent && listed(running->kind(), runs) &&
         concerns(*running, object, touch)) {
       tellLentWalk(*running, touch, operation);
     }

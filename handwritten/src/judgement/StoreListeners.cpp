@@ -48,6 +48,14 @@ bool Changes::readsToldRowFirst(::GObject* filter, const std::vector<::GObject*>
 
 void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                                  const void* other, int position) {
+  // A change is judged inside a store's emissions alone, each held by its
+  // run: an insertion's, a removal's, a handler's of a row told. Without
+  // one under way, nor a run whose told rows are found before a change,
+  // it has nothing to judge, whatever other runs are.
+  static constexpr RunKinds emitting =
+      Runs::storeInsertions | Runs::caughtUpRuns |
+      RunKinds{"gtk_list_store_remove", "gtk_tree_store_remove", "row-changed", "row-has-child-toggled"};
+  if (Runs::noneUnderWay(emitting)) return;
   GtkTreeIter dragged[2];
   if (change == StoreChange::DragRemoval || change == StoreChange::DragInsertion) {
     if (!GTK_IS_TREE_MODEL(store) || !Changes::dragChangeAsRows(GTK_TREE_MODEL(store), change, row, other, position,

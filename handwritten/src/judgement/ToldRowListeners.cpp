@@ -39,8 +39,8 @@ guint signalNamed(const char* name) { return g_signal_lookup(name, GTK_TYPE_TREE
 bool rowHeardNow(::GObject* store, RowHeard& heard) {
   heard.told = Runs::innermostOnModel(store);
   if (heard.told == nullptr || !heard.told->standing().hasRow) return false;
-  heard.toggled = Runs::listed(heard.told->cIdentifier(), {"row-has-child-toggled"});
-  if (!heard.toggled && !Runs::listed(heard.told->cIdentifier(), {"row-changed"})) return false;
+  heard.toggled = heard.told->kind() == RunKind("row-has-child-toggled");
+  if (!heard.toggled && heard.told->kind() != RunKind("row-changed")) return false;
   static const guint changed = signalNamed("row-changed"), toggled = signalNamed("row-has-child-toggled");
   const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
   if (hint == nullptr || hint->signal_id != (heard.toggled ? toggled : changed) ||
@@ -168,8 +168,8 @@ Standing toldStanding(const ::GtkTreeIter* row) noexcept {
 
 }  // namespace
 
-RowTold::RowTold(::GtkTreeModel* model, const ::GtkTreeIter* row, const char* signal) noexcept
-    : run_(signal, signal, reinterpret_cast<::GObject*>(model), toldStanding(row)) {
+RowTold::RowTold(::GtkTreeModel* model, const ::GtkTreeIter* row, RunKind signal) noexcept
+    : run_(signal.identifier(), signal, reinterpret_cast<::GObject*>(model), toldStanding(row)) {
   auto* object = reinterpret_cast<::GObject*>(model);
   // A store's row alone is held: a model of the program's, a filter's or a
   // sort model's rows are not the judgement's.

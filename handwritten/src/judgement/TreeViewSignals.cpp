@@ -58,7 +58,7 @@ struct TopLevelRecord {
 std::vector<TopLevelRecord>& topLevelRecords() { return perThread<std::vector<TopLevelRecord>>(); }
 
 bool stepsTopLevel(const RunningCall& walk) {
-  return listed(walk.cIdentifier(), {"gtk_tree_view_collapse_all", "gtk_tree_view_expand_all"});
+  return listed(walk.kind(), {"gtk_tree_view_collapse_all", "gtk_tree_view_expand_all"});
 }
 
 Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* path, const GtkTreeIter& told) {
@@ -716,7 +716,7 @@ bool insertsPastBuiltRows(const RunningCall& run, const Touch& touch) {
   const Standing& standing = run.standing();
   if (standing.kind != Stands::Walk || standing.moment != Moment::BeforeExpand || !standing.hasRow ||
       standing.number <= standing.calledDepth ||
-      !listed(run.cIdentifier(), {"gtk_tree_view_expand_all", "gtk_tree_view_expand_row"})) {
+      !listed(run.kind(), {"gtk_tree_view_expand_all", "gtk_tree_view_expand_row"})) {
     return false;
   }
   // Over a filter or a sort model the view's levels are not the store's:
@@ -767,7 +767,7 @@ bool insertsPastBuiltRows(const RunningCall& run, const Touch& touch) {
 
 GtkTreePath* openedByProgram(const RunningCall& walk) {
   // Only the expansion of a row holds its row.
-  if (std::strcmp(walk.cIdentifier(), "gtk_tree_view_expand_row") != 0 || !walk.standing().goesOn) return nullptr;
+  if (walk.kind() != RunKind("gtk_tree_view_expand_row") || !walk.standing().goesOn) return nullptr;
   return static_cast<GtkTreePath*>(const_cast<void*>(walk.standing().place));
 }
 

@@ -36,6 +36,7 @@
 #include "Lumo/Gtk/GivenFunctions.hpp"
 #include "Lumo/Gtk/GoneRowRefusals.hpp"
 #include "Lumo/Gtk/KeptArguments.hpp"
+#include "Lumo/Gtk/RunKinds.hpp"
 #include "Lumo/Gtk/ShownAccelGroups.hpp"
 #include "Lumo/Gtk/StateRefusals.hpp"
 
@@ -436,21 +437,21 @@ void noteCompletionGivenModel(::GObject* completion);
 void noteCompletionMade(::GObject* completion, const char* property, const ::GValue* value);
 
 // Refuses, naming `operation`, a call on `object` inside a run of one of
-// `runs` (C identifiers) on it, or on a view that shows it (and the models
-// under that one), when what the call does (`touch`) frees, moves or
-// replaces what the run stands on.
-void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, std::initializer_list<const char*> runs,
-                              const TouchOf& touch);
+// `runs` on it, or on a view that shows it (and the models under that one),
+// when what the call does (`touch`) frees, moves or replaces what the run
+// stands on.
+void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, RunKinds runs, const TouchOf& touch);
 
-// The run of `cIdentifier` (GTK's name of `operation`) on `receiver`. The
+// The run of `kind` (GTK's name of `operation`) on `receiver`. The
 // binding's call holds the receiver for the whole run, so the run takes no
 // reference of its own.
 class RunningCall {
  public:
-  [[gnu::always_inline]] RunningCall(const char* operation, const char* cIdentifier, ::GObject* receiver,
+  [[gnu::always_inline]] RunningCall(const char* operation, RunKind kind, ::GObject* receiver,
                                      const Standing& standing) noexcept
       : outer_(topRun()), reader_(readerFrom(outer_)), receiver_(receiver), operation_(operation),
-        cIdentifier_(cIdentifier), standing_(standing), callerRun_(Lumo::Base::runningHandlerRun()) {
+        kinds_(kindsFrom(outer_).with(kind)), standing_(standing), callerRun_(Lumo::Base::runningHandlerRun()),
+        kind_(kind) {
     runningTop = this;
   }
   [[gnu::always_inline]] ~RunningCall() { runningTop = outer_; }
@@ -529,7 +530,10 @@ class RunningCall {
   const RunningCall* outerReader() const { return reader_; }
   ::GObject* receiver() const { return receiver_; }
   const char* operation() const { return operation_; }
-  const char* cIdentifier() const { return cIdentifier_; }
+  RunKind kind() const { return kind_; }
+  // The kinds of this run and of every run further out: a judgement passes
+  // at once the runs outside one whose kinds it is not asked of.
+  const RunKinds& kindsUnderWay() const { return kinds_; }
   const Standing& standing() const { return standing_; }
   // A tree store's clear that has just removed a row: `record` names what
   // it holds now.
@@ -578,6 +582,7 @@ class RunningCall {
   static RunningCall* readerFrom(RunningCall* run) noexcept {
     return run == nullptr || run->mayRead() ? run : run->reader_;
   }
+  static RunKinds kindsFrom(const RunningCall* run) noexcept { return run == nullptr ? RunKinds{} : run->kinds_; }
   // A run that may read rows again, where it read none: the runs inside
   // it, whose links were made past it, are linked again (RunningCalls.cpp).
   void relinkReaders() noexcept;
@@ -586,7 +591,7 @@ class RunningCall {
   RunningCall* reader_;
   ::GObject* receiver_;
   const char* operation_;
-  const char* cIdentifier_;
+  RunKinds kinds_;
   Standing standing_;
   mutable int toldIndex_ = -1;
   enum class NewRowTold : std::uint8_t { AsPutIn, Gone, Moved };
@@ -599,6 +604,7 @@ class RunningCall {
   const Lumo::Base::HandlerRun* callerRun_;
   mutable unsigned long heardBy_ = 0;
   mutable unsigned long joinedFrom_ = 0;
+  RunKind kind_;
   bool toldRow_ = false;
 };
 

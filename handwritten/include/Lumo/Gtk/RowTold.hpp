@@ -17,7 +17,7 @@ namespace Lumo::Gtk::Guards {
 // told. The library connects nothing: GLib answers the program as in C.
 class RowTold {
  public:
-  RowTold(::GtkTreeModel* model, const ::GtkTreeIter* row, const char* signal) noexcept;
+  RowTold(::GtkTreeModel* model, const ::GtkTreeIter* row, RunKind signal) noexcept;
   RowTold(const RowTold&) = delete;
   RowTold& operator=(const RowTold&) = delete;
 
