@@ -68,7 +68,7 @@ void stopLooking() noexcept {
   contextsPoll = nullptr;
 }
 
-void look(std::size_t most) noexcept {
+void look(Asked most) noexcept {
   if (looking) return;
   looking = true;
   const bool held = lookAtHeldViews(most);
