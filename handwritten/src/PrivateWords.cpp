@@ -27,6 +27,7 @@ namespace Lumo::Gtk {
 
 namespace detail {
 constinit std::ptrdiff_t parentWord = parentWordUnlearned;
+GtkWidget* parentAsked(GtkWidget* widget) noexcept { return gtk_widget_get_parent(widget); }
 }  // namespace detail
 
 namespace {

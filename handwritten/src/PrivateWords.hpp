@@ -15,7 +15,8 @@ namespace detail {
 // showed it wrong.
 inline constexpr std::ptrdiff_t parentWordUnlearned = -2;
 inline constexpr std::ptrdiff_t parentWordUnknown = -1;
-extern constinit std::ptrdiff_t parentWord;
+extern constinit std::ptrdiff_t parentWord __attribute__((visibility("hidden")));
+[[gnu::noinline, gnu::cold]] GtkWidget* parentAsked(GtkWidget* widget) noexcept;
 }  // namespace detail
 
 // The widget's parent, read from its private record where the word is
@@ -25,7 +26,7 @@ inline GtkWidget* parentOf(::GObject* object) noexcept {
   auto* widget = reinterpret_cast<GtkWidget*>(object);
   const std::ptrdiff_t word = detail::parentWord;
   if (word >= 0) [[likely]] return static_cast<GtkWidget*>(reinterpret_cast<void* const*>(widget->priv)[word]);
-  return gtk_widget_get_parent(widget);
+  return detail::parentAsked(widget);
 }
 
 // Told the parent GTK's getter gave for `widget`: learns the word from a

@@ -556,14 +556,16 @@ void releaseHolder(void* object) noexcept {
 namespace {
 
 // Whether one of the next `most` views of the ring in turn changed: the
-// look then starts at it.
-bool ringMayGo(Ring& ring, std::size_t most) noexcept {
-  const Held* const held = ring.held.data();
+// look then starts at it. Run after every release: inline, one comparison
+// of the count and one of the parent a view.
+[[gnu::always_inline]] inline bool ringMayGo(Ring& ring, std::size_t most) noexcept {
   const std::size_t size = ring.held.size();
   if (size == 0) return false;
+  const Held* const held = ring.held.data();
   // A view let go since the last look may have left `next` past the end.
   std::size_t at = ring.next < size ? ring.next : 0;
-  for (std::size_t asked = 0; asked < most && asked < size; ++asked) {
+  const std::size_t asked = most < size ? most : size;
+  for (std::size_t i = 0; i < asked; ++i) {
     if (held[at].changed()) {
       ring.next = at;
       return true;
@@ -590,7 +592,7 @@ std::size_t gatherChanged(Ring& ring, std::size_t most, std::size_t found) noexc
 }  // namespace
 
 bool heldViewMayGo(Asked most) noexcept {
-  if (!askedFirst.empty()) return true;
+  if (!askedFirst.empty()) [[unlikely]] return true;
   return ringMayGo(looseViews, most.loose) || ringMayGo(parentedViews, most.parented);
 }
 
