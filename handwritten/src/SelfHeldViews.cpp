@@ -29,7 +29,10 @@
 // the wrapper went in ends (the emission is over then), and from then on at
 // every turn of GTK's main context and after the release of any wrapper
 // (LookAgain.cpp), each look at a held view a comparison until GLib's count
-// of it or its parent changes. A view destroyed meanwhile holds nothing of
+// of it or its parent changes, a few views a look whatever the number held.
+// What it learns of GTK it asks GTK, or reads in what the program's own
+// widgets hold (PrivateWords.hpp): it makes no widget and emits nothing
+// inside the program's call. A view destroyed meanwhile holds nothing of
 // its own any more: the library lets its reference go at once then, and
 // the last holder's unref finalizes it, as in C. A parent is one more
 // holder: the hold stays while the view is in a container, and follows it
@@ -557,8 +560,10 @@ namespace {
 
 // Whether one of the next `most` views of the ring in turn changed: the
 // look then starts at it. Run after every release: inline, one comparison
-// of the count and one of the parent a view.
-[[gnu::always_inline]] inline bool ringMayGo(Ring& ring, std::size_t most) noexcept {
+// of the count and one of the parent a view, the parent read by
+// `readParent` (its word in the view's record where known).
+template <class ReadParent>
+[[gnu::always_inline]] inline bool ringMayGo(Ring& ring, std::size_t most, ReadParent readParent) noexcept {
   const std::size_t size = ring.held.size();
   if (size == 0) return false;
   const Held* const held = ring.held.data();
@@ -566,7 +571,8 @@ namespace {
   std::size_t at = ring.next < size ? ring.next : 0;
   const std::size_t asked = most < size ? most : size;
   for (std::size_t i = 0; i < asked; ++i) {
-    if (held[at].changed()) {
+    const Held& one = held[at];
+    if (one.seen != countOf(one.view) || one.parent != readParent(one.view)) {
       ring.next = at;
       return true;
     }
@@ -574,6 +580,12 @@ namespace {
   }
   ring.next = at;
   return false;
+}
+
+// The same where GTK's getter is asked for the parent, its word not known.
+[[gnu::noinline]] bool mayGoAskingParents(Asked most) noexcept {
+  const auto asking = [](::GObject* view) { return parentOf(view); };
+  return ringMayGo(looseViews, most.loose, asking) || ringMayGo(parentedViews, most.parented, asking);
 }
 
 // The views that changed among the next `most` of the ring in turn, added
@@ -593,7 +605,13 @@ std::size_t gatherChanged(Ring& ring, std::size_t most, std::size_t found) noexc
 
 bool heldViewMayGo(Asked most) noexcept {
   if (!askedFirst.empty()) [[unlikely]] return true;
-  return ringMayGo(looseViews, most.loose) || ringMayGo(parentedViews, most.parented);
+  const std::ptrdiff_t word = detail::parentWord;
+  if (word < 0) [[unlikely]] return mayGoAskingParents(most);
+  // Reads only: no call, so that the asking needs no registers saved.
+  const auto reading = [word](::GObject* view) {
+    return static_cast<GtkWidget*>(reinterpret_cast<void* const*>(reinterpret_cast<GtkWidget*>(view)->priv)[word]);
+  };
+  return ringMayGo(looseViews, most.loose, reading) || ringMayGo(parentedViews, most.parented, reading);
 }
 
 bool lookAtHeldViews(Asked most) noexcept {
