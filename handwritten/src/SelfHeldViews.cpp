@@ -103,18 +103,22 @@ guint countOf(::GObject* view) noexcept { return __atomic_load_n(&view->ref_coun
 // when last looked at: a look lets go only where either changed since (a
 // view that leaves its parent as GTK gives it a row of its own keeps its
 // count). They are kept in two rings, the loose views and those in a
-// container, and a look after a release asks the next one of each in
+// container, and a look after a release asks the next ones of each in
 // turn, so that its cost does not grow with the views held, and a loose
 // view, which a C part's plain unref lets go, is found as soon beside any
-// number of views in windows. The hold keeps each whole, and a look reads
-// it only while it is held: a view let go in a look may take another with
-// it.
+// number of views in windows. A loose view is asked its count alone: a
+// parent it is given holds a reference more, and one given as its last
+// other holder lets go keeps it, held as any view in a container, until a
+// look sees its count move. The hold keeps each whole, and a look reads it
+// only while it is held: a view let go in a look may take another with it.
 struct Held {
   ::GObject* view;
   ViewRecord* record;
   guint seen;
   GtkWidget* parent;
-  bool changed() const noexcept { return seen != countOf(view) || parent != parentOf(view); }
+  bool changed(bool parented) const noexcept {
+    return seen != countOf(view) || (parented && parent != parentOf(view));
+  }
 };
 
 struct Ring {
@@ -313,9 +317,11 @@ guint ownReferences(::GObject* view, guint outside) noexcept {
   const auto size = static_cast<std::size_t>((record.to - record.from) / step);
   for (std::size_t place = 0; place < size; ++place) {
     const auto word = reinterpret_cast<std::uintptr_t>(words[place]);
-    if (word == 0 || (tree && holdsCallersData(view, words, size, place))) continue;
+    if (word == 0) continue;
     const auto at = many ? std::lower_bound(first, last, word) : std::find(first, last, word);
-    if (at != last && *at == word) pointedTo.set(static_cast<std::size_t>(at - first));
+    if (at == last || *at != word) continue;
+    // A listed reference in a word of a caller's data is the caller's.
+    if (!tree || !holdsCallersData(view, words, size, place)) pointedTo.set(static_cast<std::size_t>(at - first));
   }
   const auto own = static_cast<guint>(pointedTo.count());
   return own;
@@ -562,6 +568,7 @@ namespace {
 // look then starts at it. Run after every release: inline, one comparison
 // of the count and one of the parent a view, the parent read by
 // `readParent` (its word in the view's record where known).
+// A loose view's is not read (`readParent` null).
 template <class ReadParent>
 [[gnu::always_inline]] inline bool ringMayGo(Ring& ring, std::size_t most, ReadParent readParent) noexcept {
   const std::size_t size = ring.held.size();
@@ -572,7 +579,7 @@ template <class ReadParent>
   const std::size_t asked = most < size ? most : size;
   for (std::size_t i = 0; i < asked; ++i) {
     const Held& one = held[at];
-    if (one.seen != countOf(one.view) || one.parent != readParent(one.view)) {
+    if (one.seen != countOf(one.view) || one.parent != readParent(one.view)) [[unlikely]] {
       ring.next = at;
       return true;
     }
@@ -584,8 +591,9 @@ template <class ReadParent>
 
 // The same where GTK's getter is asked for the parent, its word not known.
 [[gnu::noinline]] bool mayGoAskingParents(Asked most) noexcept {
+  const auto none = [](::GObject*) -> GtkWidget* { return nullptr; };
   const auto asking = [](::GObject* view) { return parentOf(view); };
-  return ringMayGo(looseViews, most.loose, asking) || ringMayGo(parentedViews, most.parented, asking);
+  return ringMayGo(looseViews, most.loose, none) || ringMayGo(parentedViews, most.parented, asking);
 }
 
 // The views that changed among the next `most` of the ring in turn, added
@@ -594,7 +602,7 @@ std::size_t gatherChanged(Ring& ring, std::size_t most, std::size_t found) noexc
   const std::size_t size = ring.held.size();
   std::size_t at = ring.next < size ? ring.next : 0;
   for (std::size_t asked = 0; asked < most && asked < size && found < gathered.size(); ++asked) {
-    if (ring.held[at].changed()) gathered[found++] = ring.held[at].view;
+    if (ring.held[at].changed(&ring == &parentedViews)) gathered[found++] = ring.held[at].view;
     if (++at == size) at = 0;
   }
   ring.next = at;
@@ -608,10 +616,11 @@ bool heldViewMayGo(Asked most) noexcept {
   const std::ptrdiff_t word = detail::parentWord;
   if (word < 0) [[unlikely]] return mayGoAskingParents(most);
   // Reads only: no call, so that the asking needs no registers saved.
+  const auto none = [](::GObject*) -> GtkWidget* { return nullptr; };
   const auto reading = [word](::GObject* view) {
     return static_cast<GtkWidget*>(reinterpret_cast<void* const*>(reinterpret_cast<GtkWidget*>(view)->priv)[word]);
   };
-  return ringMayGo(looseViews, most.loose, reading) || ringMayGo(parentedViews, most.parented, reading);
+  return ringMayGo(looseViews, most.loose, none) || ringMayGo(parentedViews, most.parented, reading);
 }
 
 bool lookAtHeldViews(Asked most) noexcept {
