@@ -534,8 +534,10 @@ void releaseByDispose(void* object) noexcept {
   if (parented) {
     if (held != 0) {
       g_object_unref(view);
-      // Judged at its count now: the next look has nothing new to see.
+      // Judged at its count now, as a look would: the next has nothing new
+      // to see.
       seenNow(view, *record, count - 1);
+      watchWindow(view, *record);
       return tellLastHolder(view, *record, count - 1, ownUnknown);
     }
     ViewRecord& kept = record != nullptr ? *record : recordFor(view);
