@@ -150,8 +150,7 @@ std::vector<::GObject*> askedFirst;
 
 // Looked at once its count moves from what it is as the hold begins: the
 // release that began it judged the view at that count.
-void addHeld(::GObject* view, ViewRecord& record) {
-  GtkWidget* const parent = parentOf(view);
+void addHeld(::GObject* view, ViewRecord& record, GtkWidget* parent) {
   Ring& ring = ringFor(parent);
   record.ring = &ring;
   record.at = ring.held.size();
@@ -175,12 +174,12 @@ void removeHeld(::GObject* view, ViewRecord& record) noexcept {
 
 Held& heldEntry(const ViewRecord& record) noexcept { return record.ring->held[record.at]; }
 
-// As last looked at: in the ring of its parent's presence.
-void seenNow(::GObject* view, ViewRecord& record, guint count) {
-  GtkWidget* const parent = parentOf(view);
+// As last looked at, with the parent GTK's getter gave: in the ring of its
+// parent's presence.
+void seenNow(::GObject* view, ViewRecord& record, guint count, GtkWidget* parent) {
   if (&ringFor(parent) != record.ring) {
     removeHeld(view, record);
-    addHeld(view, record);
+    addHeld(view, record, parent);
   }
   Held& held = heldEntry(record);
   held.seen = count;
@@ -452,7 +451,7 @@ void settle(::GObject* view) noexcept {
   // the view go changes either (a holder's unref, an emission's end, the
   // view's own row reference freed, its parent's reference given back as
   // it leaves).
-  seenNow(view, *record, count);
+  seenNow(view, *record, count, parent);
   if (parented) watchWindow(view, *record);
   tellLastHolder(view, *record, count, own);
 }
@@ -495,16 +494,16 @@ void waitForRunEnd(::GObject* view) noexcept {
 }
 
 // The library keeps the wrapper's reference: another holder keeps the view.
-// A view in a container is its parent's to let go until it leaves it: the
-// end of the run has nothing to judge.
-void hold(::GObject* view, ViewRecord& record, bool parented) noexcept {
+// A view in a container (`parent`) is its parent's to let go until it
+// leaves it: the end of the run has nothing to judge.
+void hold(::GObject* view, ViewRecord& record, GtkWidget* parent) noexcept {
   record.held = true;
-  addHeld(view, record);
+  addHeld(view, record, parent);
   if (!record.watched) {
     record.watched = true;
     g_object_weak_ref(view, disposed, nullptr);
   }
-  if (parented) {
+  if (parent != nullptr) {
     watchWindow(view, record);
   } else {
     waitForRunEnd(view);
@@ -536,12 +535,12 @@ void releaseByDispose(void* object) noexcept {
       g_object_unref(view);
       // Judged at its count now, as a look would: the next has nothing new
       // to see.
-      seenNow(view, *record, count - 1);
+      seenNow(view, *record, count - 1, parent);
       watchWindow(view, *record);
       return tellLastHolder(view, *record, count - 1, ownUnknown);
     }
     ViewRecord& kept = record != nullptr ? *record : recordFor(view);
-    hold(view, kept, true);
+    hold(view, kept, parent);
     return tellLastHolder(view, kept, count, ownUnknown);
   }
   const guint own = ownReferences(view, count - 1 - held);
@@ -550,7 +549,7 @@ void releaseByDispose(void* object) noexcept {
   // more holders hold than its own could be is held too.
   if (held == 0 && own > 0) {
     ViewRecord& kept = record != nullptr ? *record : recordFor(view);
-    hold(view, kept, false);
+    hold(view, kept, nullptr);
     return tellLastHolder(view, kept, count, own);
   }
   g_object_unref(view);
@@ -569,8 +568,8 @@ namespace {
 // Whether one of the next `most` views of the ring in turn changed: the
 // look then starts at it. Run after every release: inline, one comparison
 // of the count and one of the parent a view, the parent read by
-// `readParent` (its word in the view's record where known).
-// A loose view's is not read (`readParent` null).
+// `readParent` (its word in the view's record where known; none for the
+// loose views, asked their count alone).
 template <class ReadParent>
 [[gnu::always_inline]] inline bool ringMayGo(Ring& ring, std::size_t most, ReadParent readParent) noexcept {
   const std::size_t size = ring.held.size();
