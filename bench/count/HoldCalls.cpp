@@ -447,10 +447,10 @@ bool runHoldRow(std::string_view row, bool c, long calls) {
     leftParentBeside(c, leftAmong, calls);
   } else if (const long marksOnHeld = sizeAfter(row, "bookmark-on-held-"); marksOnHeld > 0) {
     bookmarkOnHeld(c, marksOnHeld, calls);
-  } else if (const long releasedBeside = sizeAfter(row, "release-beside-held-"); row.starts_with("release-beside-held-")) {
-    releaseBesideHeld(c, releasedBeside, calls);
-  } else if (const long askedBeside = sizeAfter(row, "model-beside-held-"); row.starts_with("model-beside-held-")) {
-    modelBesideHeld(c, askedBeside, calls);
+  } else if (row.starts_with("release-beside-held-")) {
+    releaseBesideHeld(c, sizeAfter(row, "release-beside-held-"), calls);
+  } else if (row.starts_with("model-beside-held-")) {
+    modelBesideHeld(c, sizeAfter(row, "model-beside-held-"), calls);
   } else if (const long marksBeside = sizeAfter(row, "view-release-beside-"); marksBeside > 0) {
     viewReleaseBeside(c, marksBeside, calls);
   } else {

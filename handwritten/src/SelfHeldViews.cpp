@@ -532,11 +532,9 @@ void releaseByDispose(void* object) noexcept {
   // back without destroying it.
   if (parented) {
     if (held != 0) {
+      // Its count back to what it was before this wrapper took it, unless
+      // something else changed, which the next look sees.
       g_object_unref(view);
-      // Judged at its count now, as a look would: the next has nothing new
-      // to see.
-      seenNow(view, *record, count - 1, parent);
-      watchWindow(view, *record);
       return tellLastHolder(view, *record, count - 1, ownUnknown);
     }
     ViewRecord& kept = record != nullptr ? *record : recordFor(view);
