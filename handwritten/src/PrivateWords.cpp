@@ -161,13 +161,12 @@ bool holdsCallersData(::GObject* view, const void* const* record, std::size_t wo
   constexpr std::size_t remembered = 256;
   static constinit std::array<const void*, remembered> notCode{};
   const void* before = record[place - 1];
-  if (place < remembered && before != nullptr && notCode[place] == before) {
-    // Not a function's: the search position's data is found apart.
-  } else if (pointsIntoCode(before)) {
-    return true;
-  } else if (place < remembered) {
-    notCode[place] = before;
+  const bool knownNotCode = place < remembered && before != nullptr && notCode[place] == before;
+  if (!knownNotCode) {
+    if (pointsIntoCode(before)) return true;
+    if (place < remembered) notCode[place] = before;
   }
+  // The search position's data follows no function of its own.
   static constinit std::size_t positionData = 0;  // its place plus one, once found
   if (positionData == 0) {
     const std::size_t found = searchPositionData(view, record, words);
