@@ -62,6 +62,25 @@
 #     bookmark-on-held-1 bookmark-on-held-100000 view-release-beside-1
 #     view-release-beside-100000 closed-beside-1 closed-beside-10000
 #     left-parent-beside-1 left-parent-beside-10000"
+# A wrapper's release beside N tree views let go in boxes of their own,
+# which the library holds for their boxes (release-beside-held-N, a
+# label's wrapper made and let go; in C a reference taken and given back)
+# and a call returning a wrapper there (model-beside-held-N,
+# treeViewGetModel's wrapper let go; in C the model asked for, a
+# reference taken and given back), each within +220 of C and flat: a
+# release asks the next held view in a container and a few loose ones, by
+# their counts and the parent's word read inline, where it asked eight
+# views through a call each (extras over C at 0, 1, 400 and 10,000 views
+# held, 2,000 calls; C 105 to 113 instructions a release, 119 to 122 a
+# call):
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="release-beside-held-0 release-beside-held-1
+#     release-beside-held-400 release-beside-held-10000 model-beside-held-0
+#     model-beside-held-1 model-beside-held-400 model-beside-held-10000"
+#                       0      1    400  10000
+#   release, before   +77   +135   +427   +518
+#   release           +81   +115   +120   +115
+#   model, before    +160   +253   +544   +540
+#   model            +164   +234   +234   +234
 # What a C part's own widgets cost with the binding used elsewhere in the
 # program, and never (bench/count/CPartCalls.hpp), is named on request:
 # c-part-expand-N (one folder expanded and collapsed beside N expanded),

@@ -2,6 +2,7 @@
 // grow (HoldCalls.hpp).
 #include "HoldCalls.hpp"
 
+#include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 
 #include <cstdlib>
@@ -305,6 +306,45 @@ void leftParentBeside(bool c, long held, long calls) {
   for (long i = 0; i < 3 * (held / 8 + 1); ++i) (void)Gtk::labelNew("status");
 }
 
+// A label's wrapper made and let go (in C, a reference taken and given
+// back), beside `held` tree views let go in boxes of their own, which the
+// library holds for their boxes (in C, the same views in C's boxes).
+void releaseBesideHeld(bool c, long held, long calls) {
+  const ParentedViews parented(c, held);
+  GtkWidget* label = GTK_WIDGET(g_object_ref_sink(gtk_label_new("status")));
+  auto* const typed = GTK_LABEL(label);  // cast once, as C casts none in the calls
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      g_object_unref(g_object_ref(label));
+    } else {
+      (void)Lumo::Base::refObject<Gtk::Label>(typed);
+    }
+  }
+  gtk_widget_destroy(label);
+  g_object_unref(label);
+}
+
+// A tree view's model asked for and its wrapper let go (in C, the model
+// asked for, a reference taken and given back), beside `held` tree views
+// let go in boxes of their own; the view asked is the program's, kept by
+// its wrapper.
+void modelBesideHeld(bool c, long held, long calls) {
+  const ParentedViews parented(c, held);
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  GtkTreeView* rawView = GTK_TREE_VIEW(view.managedPtr().peek());
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      GtkTreeModel* model = gtk_tree_view_get_model(rawView);
+      g_object_ref(model);
+      benchmark::DoNotOptimize(model);
+      g_object_unref(model);
+    } else {
+      benchmark::DoNotOptimize(Gtk::treeViewGetModel(view));
+    }
+  }
+}
+
 // A view with `marks` row references on it as their proxy, the program's
 // (in C, C's); with `viewHeld`, the program let go of the view while a C
 // part keeps it.
@@ -407,6 +447,10 @@ bool runHoldRow(std::string_view row, bool c, long calls) {
     leftParentBeside(c, leftAmong, calls);
   } else if (const long marksOnHeld = sizeAfter(row, "bookmark-on-held-"); marksOnHeld > 0) {
     bookmarkOnHeld(c, marksOnHeld, calls);
+  } else if (row.starts_with("release-beside-held-")) {
+    releaseBesideHeld(c, sizeAfter(row, "release-beside-held-"), calls);
+  } else if (row.starts_with("model-beside-held-")) {
+    modelBesideHeld(c, sizeAfter(row, "model-beside-held-"), calls);
   } else if (const long marksBeside = sizeAfter(row, "view-release-beside-"); marksBeside > 0) {
     viewReleaseBeside(c, marksBeside, calls);
   } else {

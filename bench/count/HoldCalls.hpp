@@ -34,5 +34,11 @@
 //   left-parent-beside-N  a tree view made into a box of a realized window,
 //                   realized and let go there, taken out by a C part, then
 //                   a wrapper let go (in C, the view finalized by the
-//                   removal), beside N views let go in boxes of their own.
+//                   removal), beside N views let go in boxes of their own;
+//   release-beside-held-N  a label's wrapper made and let go (in C, a
+//                   reference taken and given back) beside N tree views let
+//                   go in boxes of their own, which the library holds;
+//   model-beside-held-N  treeViewGetModel's wrapper let go (in C, the model
+//                   asked for, a reference taken and given back) beside
+//                   the same.
 bool runHoldRow(std::string_view row, bool c, long calls);

@@ -7,10 +7,14 @@
 // looks again at two points while it holds anything: at every turn of
 // GTK's main context, as the context polls, and after the release of every
 // wrapper, which is where a program that runs no main loop shows that it
-// goes on. Each look asks a few held views, the next ones in turn, so that
-// a turn and a release cost the same however many are held; GLib tells
-// nothing of a plain unref, so a view whose holder let go is found within
-// as many looks as there are views held over the few a look asks. GLib
+// goes on. Each look asks a few held views of each kind, the next ones in
+// turn, so that a turn and a release cost the same however many are held:
+// of the loose views, which a C part's plain unref lets go and of which a
+// program holds few, a few at each release; of those in containers, which
+// a program's windows hold by the thousand and whose leaving a realized
+// window tells the library of at once, one. GLib tells nothing of a plain
+// unref, so a view whose holder let go is found within as many looks as
+// there are views of its kind held over the few a look asks. GLib
 // tells a count's fall only to an object's only toggle reference, as the
 // count comes down to one, which the view's own references keep it above;
 // taking those out of its count for a toggle reference of the library's
@@ -68,7 +72,7 @@ void stopLooking() noexcept {
   contextsPoll = nullptr;
 }
 
-void look(std::size_t most) noexcept {
+void look(Asked most) noexcept {
   if (looking) return;
   looking = true;
   const bool held = lookAtHeldViews(most);

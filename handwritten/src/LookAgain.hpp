@@ -13,16 +13,25 @@ namespace Lumo::Gtk {
 void lookAgainUntilLetGo() noexcept;
 
 // The held views a look asks, the next ones in turn from where the last
-// asking ended: a few at each release and at each turn of the main
-// context, so that neither costs more however many are held.
-inline constexpr std::size_t askedAtRelease = 8;
-inline constexpr std::size_t askedAtTurn = 2;
+// asking ended, of the loose views and of those in a container: a few at
+// each release and at each turn of the main context, so that neither costs
+// more however many are held. A loose view, which a C part's plain unref
+// lets go, is asked more often than one in a container, which leaves it
+// unrealized by a C part's removal alone: a program holds few of the
+// first and its windows many of the second, whose leaving a realized
+// window tells at once.
+struct Asked {
+  std::size_t loose;
+  std::size_t parented;
+};
+inline constexpr Asked askedAtRelease{8, 1};
+inline constexpr Asked askedAtTurn{2, 2};
 
 // Whether a look may let a held view go, told by a comparison a view, of at
-// most `most` views, the next ones in turn; and the look at as many, which
-// lets go what it can and tells whether any is still held
+// most `most` views of each kind, the next ones in turn; and the look at as
+// many, which lets go what it can and tells whether any is still held
 // (SelfHeldViews.cpp).
-bool heldViewMayGo(std::size_t most) noexcept;
-bool lookAtHeldViews(std::size_t most) noexcept;
+bool heldViewMayGo(Asked most) noexcept;
+bool lookAtHeldViews(Asked most) noexcept;
 
 }  // namespace Lumo::Gtk

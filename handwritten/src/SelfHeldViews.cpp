@@ -29,7 +29,10 @@
 // the wrapper went in ends (the emission is over then), and from then on at
 // every turn of GTK's main context and after the release of any wrapper
 // (LookAgain.cpp), each look at a held view a comparison until GLib's count
-// of it or its parent changes. A view destroyed meanwhile holds nothing of
+// of it or its parent changes, a few views a look whatever the number held.
+// What it learns of GTK it asks GTK, or reads in what the program's own
+// widgets hold (PrivateWords.hpp): it makes no widget and emits nothing
+// inside the program's call. A view destroyed meanwhile holds nothing of
 // its own any more: the library lets its reference go at once then, and
 // the last holder's unref finalizes it, as in C. A parent is one more
 // holder: the hold stays while the view is in a container, and follows it
@@ -52,14 +55,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "LastReleases.hpp"
 #include "LookAgain.hpp"
 #include "Lumo/Base/CallStack.hpp"
-#include "ToggleReferences.hpp"
 #include "Lumo/Base/Trampolines.hpp"
+#include "PrivateWords.hpp"
+#include "ToggleReferences.hpp"
 
 namespace Lumo::Gtk {
 
@@ -67,12 +71,15 @@ namespace {
 
 // What the library knows of a view beyond GLib's count, made as it first
 // needs it and freed with the view.
+struct Ring;
 struct ViewRecord {
   bool held = false;     // a reference of the library's in place of its wrappers
   bool watched = false;  // a weak reference drops the hold at the view's dispose
   bool told = false;     // `toldHolder` was told its toggle reference is the last
   ToggleHolder toldHolder{};
   GdkWindow* window = nullptr;  // the view's own window, watched while it is held in a container
+  Ring* ring = nullptr;         // the views held beside it, while held
+  std::size_t at = 0;           // its place among them
 };
 
 GQuark recordKey() {
@@ -89,86 +96,45 @@ ViewRecord& recordFor(::GObject* view) noexcept {
   return *record;
 }
 
-// Where GTK keeps a widget's parent in GtkWidget's private record, in words
-// from its start, found once on widgets of the library's own: the word that
-// points to the parent and is cleared as the child leaves (none where no
-// word does: GTK's getter is asked then). A look reads it for each view it
-// asks, where GTK's getter would check the view's type each time.
-constexpr std::ptrdiff_t parentUnknown = -1;
-
-std::ptrdiff_t parentPlaceFound() noexcept {
-  GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
-  GtkWidget* child = GTK_WIDGET(g_object_ref_sink(gtk_label_new(nullptr)));
-  gtk_container_add(GTK_CONTAINER(box), child);
-  const auto* record = reinterpret_cast<const void* const*>(child->priv);
-  constexpr std::ptrdiff_t most = 64;  // GTK 3's record has its parent well within
-  std::ptrdiff_t found = parentUnknown;
-  for (std::ptrdiff_t word = 0; word < most && found == parentUnknown; ++word) {
-    if (record[word] == box) found = word;
-  }
-  gtk_container_remove(GTK_CONTAINER(box), child);
-  // The word GTK clears as the child leaves.
-  if (found != parentUnknown && record[found] != nullptr) found = parentUnknown;
-  gtk_widget_destroy(child);
-  g_object_unref(child);
-  gtk_widget_destroy(box);
-  g_object_unref(box);
-  return found;
-}
-
-GtkWidget* parentOf(::GObject* view) noexcept {
-  static const std::ptrdiff_t place = parentPlaceFound();
-  auto* widget = reinterpret_cast<GtkWidget*>(view);
-  if (place == parentUnknown) [[unlikely]] return gtk_widget_get_parent(widget);
-  return static_cast<GtkWidget*>(reinterpret_cast<void* const*>(widget->priv)[place]);
-}
+guint countOf(::GObject* view) noexcept { return __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED); }
 
 // The views the library holds, on GTK's thread, each one the program let
 // go while another holder kept it, with GLib's count of it and its parent
 // when last looked at: a look lets go only where either changed since (a
 // view that leaves its parent as GTK gives it a row of its own keeps its
-// count), and a look after a release asks a few of them in turn, so that
-// its cost does not grow with the views held. The hold keeps each whole,
-// and a look reads it only while it is held: a view let go in a look may
-// take another with it.
+// count). They are kept in two rings, the loose views and those in a
+// container, and a look after a release asks the next ones of each in
+// turn, so that its cost does not grow with the views held, and a loose
+// view, which a C part's plain unref lets go, is found as soon beside any
+// number of views in windows. A loose view is asked its count alone: a
+// parent it is given holds a reference more, and one given as its last
+// other holder lets go keeps it, held as any view in a container, until a
+// look sees its count move. The hold keeps each whole, and a look reads it
+// only while it is held: a view let go in a look may take another with it.
 struct Held {
   ::GObject* view;
+  ViewRecord* record;
   guint seen;
   GtkWidget* parent;
-  bool changed() const noexcept {
-    return seen != __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED) || parent != parentOf(view);
+  bool changed(bool parented) const noexcept {
+    return seen != countOf(view) || (parented && parent != parentOf(view));
   }
 };
-std::vector<Held> heldViews;
-std::unordered_map<const ::GObject*, std::size_t> heldAt;  // where each is in heldViews
-std::size_t nextAsked = 0;  // where the next look starts
 
-guint countOf(::GObject* view) noexcept { return __atomic_load_n(&view->ref_count, __ATOMIC_RELAXED); }
+struct Ring {
+  std::vector<Held> held;
+  std::size_t next = 0;  // where the next look starts
+};
+Ring looseViews;
+Ring parentedViews;
 
-Held* heldEntry(const ::GObject* view) noexcept {
-  const auto entry = heldAt.find(view);
-  return entry != heldAt.end() ? &heldViews[entry->second] : nullptr;
-}
+Ring& ringFor(const GtkWidget* parent) noexcept { return parent != nullptr ? parentedViews : looseViews; }
 
-// Looked at once its count moves from what it is as the hold begins: the
-// release that began it judged the view at that count.
-void addHeld(::GObject* view) {
-  heldAt.emplace(view, heldViews.size());
-  heldViews.push_back({view, countOf(view), parentOf(view)});
-}
-
-// The last entry takes the place of the one let go.
-void removeHeld(const ::GObject* view) noexcept {
-  const auto entry = heldAt.find(view);
-  if (entry == heldAt.end()) return;
-  const std::size_t place = entry->second;
-  heldAt.erase(entry);
-  if (place + 1 != heldViews.size()) {
-    heldViews[place] = heldViews.back();
-    heldAt.find(heldViews[place].view)->second = place;
-  }
-  heldViews.pop_back();
-}
+// The views a look gathered and settles in turn, and those asked first:
+// each forgotten as its hold goes, as a view let go may take others with
+// it.
+constexpr std::size_t mostGathered = askedAtRelease.loose + askedAtRelease.parented;
+std::array<::GObject*, mostGathered> gathered{};
 
 // A view held in a container leaves it without a word from GLib, and its
 // count may come back to what it was (its parent's reference given back,
@@ -182,13 +148,52 @@ void removeHeld(const ::GObject* view) noexcept {
 // GTK gave it its top row.
 std::vector<::GObject*> askedFirst;
 
+// Looked at once its count moves from what it is as the hold begins: the
+// release that began it judged the view at that count.
+void addHeld(::GObject* view, ViewRecord& record, GtkWidget* parent) {
+  Ring& ring = ringFor(parent);
+  record.ring = &ring;
+  record.at = ring.held.size();
+  ring.held.push_back({view, &record, countOf(view), parent});
+}
+
+// The last entry takes the place of the one let go.
+void removeHeld(::GObject* view, ViewRecord& record) noexcept {
+  Ring* const ring = record.ring;
+  if (ring == nullptr) return;
+  const std::size_t place = record.at;
+  if (place + 1 != ring->held.size()) {
+    ring->held[place] = ring->held.back();
+    ring->held[place].record->at = place;
+  }
+  ring->held.pop_back();
+  record.ring = nullptr;
+  std::replace(gathered.begin(), gathered.end(), view, static_cast<::GObject*>(nullptr));
+  if (!askedFirst.empty()) std::erase(askedFirst, view);
+}
+
+Held& heldEntry(const ViewRecord& record) noexcept { return record.ring->held[record.at]; }
+
+// As last looked at, with the parent GTK's getter gave: in the ring of its
+// parent's presence.
+void seenNow(::GObject* view, ViewRecord& record, guint count, GtkWidget* parent) {
+  if (&ringFor(parent) != record.ring) {
+    removeHeld(view, record);
+    addHeld(view, record, parent);
+  }
+  Held& held = heldEntry(record);
+  held.seen = count;
+  held.parent = parent;
+}
+
 void waitForRunEnd(::GObject* view) noexcept;
 
 void windowGone(gpointer data, ::GObject*) {
   auto* view = static_cast<::GObject*>(data);
   // Watched only while held: the hold keeps the view whole.
-  if (heldEntry(view) == nullptr) return;
-  recordOf(view)->window = nullptr;
+  ViewRecord* record = recordOf(view);
+  if (record == nullptr || !record->held) return;
+  record->window = nullptr;
   askedFirst.push_back(view);
   waitForRunEnd(view);
 }
@@ -263,47 +268,6 @@ PrivateRecord privateRecordOf(::GObject* view) noexcept {
   return icon;
 }
 
-// The words of a tree view's private record that hold the data a program
-// gives with a function (a row separator's, the search's, a column drag's,
-// the deprecated destroy count's: GTK's tree view keeps no other data of a
-// caller's, and its icon view none), in bytes from the instance. A row
-// reference given there is the giver's, never the view's own. Found once,
-// on a view of the library's own that each function is given with a mark
-// of its own as data.
-struct DataWords {
-  std::bitset<256> places;  // by the word's place in the record
-  bool holds(std::size_t place) const noexcept { return place < places.size() && places[place]; }
-};
-
-DataWords dataWordsOf(const PrivateRecord& record) noexcept {
-  static char marks[5];
-  GtkTreeView* probe = GTK_TREE_VIEW(g_object_ref_sink(gtk_tree_view_new()));
-  gtk_tree_view_set_row_separator_func(probe, [](GtkTreeModel*, GtkTreeIter*, gpointer) -> gboolean { return FALSE; }, &marks[0],
-                                       nullptr);
-  gtk_tree_view_set_search_equal_func(
-      probe, [](GtkTreeModel*, gint, const gchar*, GtkTreeIter*, gpointer) -> gboolean { return TRUE; }, &marks[1], nullptr);
-  gtk_tree_view_set_search_position_func(probe, [](GtkTreeView*, GtkWidget*, gpointer) {}, &marks[2], nullptr);
-  gtk_tree_view_set_column_drag_function(
-      probe, [](GtkTreeView*, GtkTreeViewColumn*, GtkTreeViewColumn*, GtkTreeViewColumn*, gpointer) -> gboolean { return FALSE; },
-      &marks[3], nullptr);
-  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_tree_view_set_destroy_count_func(probe, [](GtkTreeView*, GtkTreePath*, gint, gpointer) {}, &marks[4], nullptr);
-  G_GNUC_END_IGNORE_DEPRECATIONS
-  DataWords words;
-  const char* instance = reinterpret_cast<const char*>(probe);
-  constexpr gint step = sizeof(void*);
-  for (gint offset = record.from; offset + step <= record.to; offset += step) {
-    const void* word = *reinterpret_cast<const void* const*>(instance + offset);
-    const auto place = static_cast<std::size_t>((offset - record.from) / step);
-    for (const char& mark : marks) {
-      if (word == &mark && place < words.places.size()) words.places.set(place);
-    }
-  }
-  gtk_widget_destroy(GTK_WIDGET(probe));
-  g_object_unref(probe);
-  return words;
-}
-
 guint unrefsAtDestroy(::GObject* view) noexcept;
 
 // Not counted: more hold the view than its own could be.
@@ -324,12 +288,7 @@ guint ownReferences(::GObject* view, guint outside) noexcept {
   if (outside > static_cast<guint>((record.to - record.from) / step)) return ownUnknown;
   const GSList* list = rowReferencesOn(view);
   if (list == nullptr) return 0;
-  static const DataWords noData{};
-  const DataWords& data = [&]() -> const DataWords& {
-    if (!isTreeView(view)) return noData;
-    static const DataWords treeViewData = dataWordsOf(record);
-    return treeViewData;
-  }();
+  const bool tree = isTreeView(view);
   // The references listed, no more than the count: the references from
   // outside and the one released or held.
   constexpr std::size_t most = 257;
@@ -353,13 +312,15 @@ guint ownReferences(::GObject* view, guint outside) noexcept {
   if (many) std::sort(first, last);
   // Each listed reference the record points to is counted once.
   std::bitset<most> pointedTo;
-  const char* instance = reinterpret_cast<const char*>(view);
-  std::size_t place = 0;
-  for (gint offset = record.from; offset + step <= record.to; offset += step, ++place) {
-    const auto word = *reinterpret_cast<const std::uintptr_t*>(instance + offset);
-    if (word == 0 || data.holds(place)) continue;
+  const auto* words = reinterpret_cast<const void* const*>(reinterpret_cast<const char*>(view) + record.from);
+  const auto size = static_cast<std::size_t>((record.to - record.from) / step);
+  for (std::size_t place = 0; place < size; ++place) {
+    const auto word = reinterpret_cast<std::uintptr_t>(words[place]);
+    if (word == 0) continue;
     const auto at = many ? std::lower_bound(first, last, word) : std::find(first, last, word);
-    if (at != last && *at == word) pointedTo.set(static_cast<std::size_t>(at - first));
+    if (at == last || *at != word) continue;
+    // A listed reference in a word of a caller's data is the caller's.
+    if (!tree || !holdsCallersData(view, words, size, place)) pointedTo.set(static_cast<std::size_t>(at - first));
   }
   const auto own = static_cast<guint>(pointedTo.count());
   return own;
@@ -438,7 +399,7 @@ void tellLastHolder(::GObject* view, ViewRecord& record, guint count, guint own)
 
 void forgetHold(::GObject* view, ViewRecord& record) noexcept {
   record.held = false;
-  removeHeld(view);
+  removeHeld(view, record);
   unwatchWindow(view, record);
   // Told it was the last while the hold kept the count up: GLib tells it
   // again as the count comes down to it.
@@ -479,7 +440,9 @@ void settle(::GObject* view) noexcept {
   // destroying the view (a C part's box taking it out): the hold stays
   // through every parent the view is given, and the view is its parent's
   // to let go only while it has one.
-  const bool parented = gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) != nullptr;
+  GtkWidget* const parent = gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view));
+  noteParent(view, parent);
+  const bool parented = parent != nullptr;
   const guint own = parented ? ownUnknown : ownReferences(view, count - 1);
   if (!parented && onlyWaitersRemain(view, count - 1, own) && g_signal_get_invocation_hint(view) == nullptr) {
     return letGoByDispose(view, record, 0);
@@ -488,10 +451,7 @@ void settle(::GObject* view) noexcept {
   // the view go changes either (a holder's unref, an emission's end, the
   // view's own row reference freed, its parent's reference given back as
   // it leaves).
-  if (Held* held = heldEntry(view)) {
-    held->seen = count;
-    held->parent = parentOf(view);
-  }
+  seenNow(view, *record, count, parent);
   if (parented) watchWindow(view, *record);
   tellLastHolder(view, *record, count, own);
 }
@@ -534,16 +494,16 @@ void waitForRunEnd(::GObject* view) noexcept {
 }
 
 // The library keeps the wrapper's reference: another holder keeps the view.
-// A view in a container is its parent's to let go until it leaves it: the
-// end of the run has nothing to judge.
-void hold(::GObject* view, ViewRecord& record, bool parented) noexcept {
+// A view in a container (`parent`) is its parent's to let go until it
+// leaves it: the end of the run has nothing to judge.
+void hold(::GObject* view, ViewRecord& record, GtkWidget* parent) noexcept {
   record.held = true;
-  addHeld(view);
+  addHeld(view, record, parent);
   if (!record.watched) {
     record.watched = true;
     g_object_weak_ref(view, disposed, nullptr);
   }
-  if (parented) {
+  if (parent != nullptr) {
     watchWindow(view, record);
   } else {
     waitForRunEnd(view);
@@ -564,17 +524,21 @@ void releaseByDispose(void* object) noexcept {
   ViewRecord* record = recordOf(view);
   const guint held = record != nullptr && record->held ? 1 : 0;
   // A widget by its type already: no cast asks GLib again.
-  const bool parented = gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view)) != nullptr;
+  GtkWidget* const parent = gtk_widget_get_parent(reinterpret_cast<GtkWidget*>(view));
+  noteParent(view, parent);
+  const bool parented = parent != nullptr;
   // In a container: its parent's to let go for now, held whatever rows it
   // has of its own, as GTK gives it more there and its parent may give it
   // back without destroying it.
   if (parented) {
     if (held != 0) {
+      // Its count back to what it was before this wrapper took it, unless
+      // something else changed, which the next look sees.
       g_object_unref(view);
       return tellLastHolder(view, *record, count - 1, ownUnknown);
     }
     ViewRecord& kept = record != nullptr ? *record : recordFor(view);
-    hold(view, kept, true);
+    hold(view, kept, parent);
     return tellLastHolder(view, kept, count, ownUnknown);
   }
   const guint own = ownReferences(view, count - 1 - held);
@@ -583,7 +547,7 @@ void releaseByDispose(void* object) noexcept {
   // more holders hold than its own could be is held too.
   if (held == 0 && own > 0) {
     ViewRecord& kept = record != nullptr ? *record : recordFor(view);
-    hold(view, kept, false);
+    hold(view, kept, nullptr);
     return tellLastHolder(view, kept, count, own);
   }
   g_object_unref(view);
@@ -594,51 +558,93 @@ void releaseByDispose(void* object) noexcept {
 void releaseHolder(void* object) noexcept {
   g_object_unref(object);
   // The holder may have been the last of a view the library holds.
-  if (!heldViews.empty()) [[unlikely]] lookAtHeldViews(askedAtRelease);
+  if (!looseViews.held.empty() || !parentedViews.held.empty()) [[unlikely]] lookAtHeldViews(askedAtRelease);
 }
 
-bool heldViewMayGo(std::size_t most) noexcept {
-  const Held* const held = heldViews.data();
-  const std::size_t size = heldViews.size();
+namespace {
+
+// Whether one of the next `most` views of the ring in turn changed: the
+// look then starts at it. Run after every release: inline, one comparison
+// of the count and one of the parent a view, the parent read by
+// `readParent` (its word in the view's record where known; none for the
+// loose views, asked their count alone).
+template <class ReadParent>
+[[gnu::always_inline]] inline bool ringMayGo(Ring& ring, std::size_t most, ReadParent readParent) noexcept {
+  const std::size_t size = ring.held.size();
   if (size == 0) return false;
-  if (!askedFirst.empty()) return true;
-  // A view let go since the last look may have left `nextAsked` past the end.
-  std::size_t at = nextAsked < size ? nextAsked : 0;
-  for (std::size_t asked = 0; asked < most && asked < size; ++asked) {
-    if (held[at].changed()) {
-      // The look starts at this one.
-      nextAsked = at;
+  const Held* const held = ring.held.data();
+  // A view let go since the last look may have left `next` past the end.
+  std::size_t at = ring.next < size ? ring.next : 0;
+  const std::size_t asked = most < size ? most : size;
+  for (std::size_t i = 0; i < asked; ++i) {
+    const Held& one = held[at];
+    if (one.seen != countOf(one.view) || one.parent != readParent(one.view)) [[unlikely]] {
+      ring.next = at;
       return true;
     }
     if (++at == size) at = 0;
   }
-  nextAsked = at;
+  ring.next = at;
   return false;
 }
 
-bool lookAtHeldViews(std::size_t most) noexcept {
-  // The views whose count changed among the next ones in turn, gathered
-  // first: a view let go may take others with it (a dispose releases
-  // wrappers), and takes its place in the list from the last.
-  std::vector<::GObject*> first;
-  first.swap(askedFirst);
-  for (::GObject* view : first) {
-    if (heldEntry(view) != nullptr) settle(view);
-  }
-  constexpr std::size_t gathered = 8;
-  std::array<::GObject*, gathered> changed;
-  std::size_t found = 0;
-  const std::size_t size = heldViews.size();
-  std::size_t at = nextAsked < size ? nextAsked : 0;
-  for (std::size_t asked = 0; asked < most && asked < size && found < gathered; ++asked) {
-    if (heldViews[at].changed()) changed[found++] = heldViews[at].view;
+// The same where GTK's getter is asked for the parent, its word not known.
+[[gnu::noinline]] bool mayGoAskingParents(Asked most) noexcept {
+  const auto none = [](::GObject*) -> GtkWidget* { return nullptr; };
+  const auto asking = [](::GObject* view) { return parentOf(view); };
+  return ringMayGo(looseViews, most.loose, none) || ringMayGo(parentedViews, most.parented, asking);
+}
+
+// The views that changed among the next `most` of the ring in turn, added
+// to those gathered.
+std::size_t gatherChanged(Ring& ring, std::size_t most, std::size_t found) noexcept {
+  const std::size_t size = ring.held.size();
+  std::size_t at = ring.next < size ? ring.next : 0;
+  for (std::size_t asked = 0; asked < most && asked < size && found < gathered.size(); ++asked) {
+    if (ring.held[at].changed(&ring == &parentedViews)) gathered[found++] = ring.held[at].view;
     if (++at == size) at = 0;
   }
-  nextAsked = at;
-  for (std::size_t i = 0; i < found; ++i) {
-    if (heldEntry(changed[i]) != nullptr) settle(changed[i]);
+  ring.next = at;
+  return found;
+}
+
+}  // namespace
+
+bool heldViewMayGo(Asked most) noexcept {
+  if (!askedFirst.empty()) [[unlikely]] return true;
+  const std::ptrdiff_t word = detail::parentWord;
+  if (word < 0) [[unlikely]] return mayGoAskingParents(most);
+  // Reads only: no call, so that the asking needs no registers saved.
+  const auto none = [](::GObject*) -> GtkWidget* { return nullptr; };
+  const auto reading = [word](::GObject* view) {
+    return static_cast<GtkWidget*>(reinterpret_cast<void* const*>(reinterpret_cast<GtkWidget*>(view)->priv)[word]);
+  };
+  return ringMayGo(looseViews, most.loose, none) || ringMayGo(parentedViews, most.parented, reading);
+}
+
+bool lookAtHeldViews(Asked most) noexcept {
+  // A look inside a look (a builder let go by a dispose it runs) leaves
+  // the views to the outer one and the next.
+  static constinit bool looking = false;
+  if (looking) return true;
+  looking = true;
+  // Those asked first, then those whose count or parent changed among the
+  // next ones of each ring, gathered first: a view let go may take others
+  // with it (a dispose releases wrappers), each forgotten there as its
+  // hold goes, and takes its place in its ring from the last.
+  while (!askedFirst.empty()) {
+    ::GObject* const view = askedFirst.back();
+    askedFirst.pop_back();
+    settle(view);
   }
-  return !heldViews.empty();
+  std::size_t found = gatherChanged(looseViews, most.loose, 0);
+  found = gatherChanged(parentedViews, most.parented, found);
+  for (std::size_t i = 0; i < found; ++i) {
+    ::GObject* const view = std::exchange(gathered[i], nullptr);
+    if (view != nullptr) settle(view);
+  }
+  looking = false;
+  return !looseViews.held.empty() || !parentedViews.held.empty();
 }
 
 }  // namespace Lumo::Gtk

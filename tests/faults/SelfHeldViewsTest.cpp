@@ -311,3 +311,125 @@ TEST(SelfHeldViews, AViewLetGoOnAnotherThreadGoesWithItsWrapper) {
   Gtk::listStoreClear(store);
   EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
 }
+
+namespace {
+
+// The widgets of the kinds the library once made inside a release to learn
+// how GTK lays out its records (a box and a label packed and destroyed, a
+// tree view), counted as GLib constructs them, and the emissions a packing
+// makes, heard by emission hooks of the test's own: what a C part's
+// handlers and a program's hooks would hear inside the program's call.
+struct MadeAndHeard {
+  struct Counted {
+    GType type;
+    void (*constructed)(GObject*);
+  };
+  static inline std::vector<Counted> counted;
+  static inline int made = 0;
+  std::vector<std::string> heard;
+  std::vector<std::pair<guint, gulong>> hooks;
+
+  static void countedConstruction(GObject* object) {
+    ++made;
+    for (const Counted& kind : counted) {
+      if (G_OBJECT_TYPE(object) == kind.type) return kind.constructed(object);
+    }
+  }
+  static gboolean hear(GSignalInvocationHint* hint, guint, const GValue* values, gpointer data) {
+    static_cast<MadeAndHeard*>(data)->heard.push_back(std::string(g_signal_name(hint->signal_id)) + " of " +
+                                                      G_OBJECT_TYPE_NAME(g_value_get_object(&values[0])));
+    return TRUE;
+  }
+
+  MadeAndHeard() {
+    for (const GType type : {GTK_TYPE_BOX, GTK_TYPE_LABEL, GTK_TYPE_TREE_VIEW, GTK_TYPE_ICON_VIEW}) {
+      auto* klass = G_OBJECT_CLASS(g_type_class_ref(type));
+      counted.push_back({type, klass->constructed});
+      klass->constructed = countedConstruction;
+    }
+    for (const auto& [type, name] : {std::pair{GTK_TYPE_CONTAINER, "add"}, {GTK_TYPE_CONTAINER, "remove"},
+                                     {GTK_TYPE_WIDGET, "parent-set"}, {GTK_TYPE_WIDGET, "hierarchy-changed"}}) {
+      const guint signal = g_signal_lookup(name, type);
+      hooks.emplace_back(signal, g_signal_add_emission_hook(signal, 0, hear, this, nullptr));
+    }
+  }
+  ~MadeAndHeard() {
+    for (const auto& [signal, hook] : hooks) g_signal_remove_emission_hook(signal, hook);
+    for (const Counted& kind : counted) {
+      auto* klass = G_OBJECT_CLASS(g_type_class_peek(kind.type));
+      klass->constructed = kind.constructed;
+      g_type_class_unref(klass);
+    }
+    counted.clear();
+  }
+  MadeAndHeard(const MadeAndHeard&) = delete;
+  MadeAndHeard& operator=(const MadeAndHeard&) = delete;
+
+  // What `run` made and, with `emissions`, had emitted.
+  std::string during(const std::function<void()>& run, bool emissions = true) {
+    made = 0;
+    heard.clear();
+    run();
+    std::string said = std::to_string(made) + " made";
+    if (emissions) {
+      for (const std::string& one : heard) said += ", " + one;
+    }
+    return said;
+  }
+};
+
+}  // namespace
+
+// The first releases of a view's wrappers the library holds, in a box or
+// kept by a C part with rows of its own, and a release beside it, are
+// where the library first reads a widget's parent and a view's own
+// references (each test runs in a process of its own): they make no
+// widget and emit nothing, as the same C calls; the view then goes as GTK
+// lets go of it, making no widget either.
+TEST(SelfHeldViews, AReleaseMakesNoWidgetAndEmitsNothing) {
+  const GtkMessages messages;
+  MadeAndHeard watch;
+  const Gtk::ListStore store = fruit();
+  GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+  GtkWidget* label = GTK_WIDGET(g_object_ref_sink(gtk_label_new("status")));
+  const auto releaseBeside = [&] { (void)lb::refObject<Gtk::Label>(GTK_LABEL(label)); };
+  for (const bool tree : {true, false}) {
+    for (const bool inBox : {true, false}) {
+      SCOPED_TRACE(std::string(tree ? "a tree view" : "an icon view") + (inBox ? " in a box" : " a C part keeps"));
+      std::optional<Gtk::Widget> view;
+      if (tree) {
+        view = withCursor(treeView(store));
+      } else {
+        const Gtk::IconView icons = iconView(store);
+        Gtk::iconViewSetCursor(icons, second(), std::nullopt, false);
+        view = icons;
+      }
+      GtkWidget* raw = cOf(*view);
+      const Finalized end(raw);
+      if (inBox) {
+        gtk_container_add(GTK_CONTAINER(box), raw);
+      } else {
+        g_object_ref(raw);
+      }
+      EXPECT_EQ(watch.during([&] {
+        view.reset();
+        releaseBeside();
+      }), "0 made");
+      if (inBox) {
+        gtk_container_remove(GTK_CONTAINER(box), raw);
+      } else {
+        g_object_unref(raw);
+      }
+      // The view's dispose as GTK lets go of it, which takes its own
+      // column headers out as in C.
+      EXPECT_EQ(watch.during(releaseBeside, false), "0 made");
+      EXPECT_TRUE(end.done);
+      if (!end.done) gtk_widget_destroy(raw);
+    }
+  }
+  gtk_widget_destroy(label);
+  g_object_unref(label);
+  gtk_widget_destroy(box);
+  g_object_unref(box);
+  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+}
