@@ -158,6 +158,29 @@ void addFunctionRuns(std::vector<Guard>& table) {
         touching("touchingCells", pointer("self", "GObject"),
                  call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
   }
+  // A write that hides, through a filter's visible column, the row a view
+  // draws from its cells' or separators' function takes the row out of the
+  // view as it draws it: a removal of the row. A tree view's column drawn
+  // through a sort model that sorts is stamped anew by any write of a row it
+  // holds, and GTK draws on with the stale row: judged by the view's chain
+  // (GivenFunctions.hpp).
+  for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
+    const std::vector<std::string> drawing = {columnCells, layoutCells, iconCells, comboCells, viewSeparators};
+    table.push_back(refusedWithin(
+        store + "_set_valuesv", drawing,
+        touching("touchingCells", pointer("self", "GObject"),
+                 call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})}))));
+    table.push_back(refusedWithin(
+        store + "_set_value", drawing,
+        touching("touchingCells", pointer("self", "GObject"),
+                 call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
+    for (const char* write : {"_set_valuesv", "_set_value"}) {
+      Guard guard{store + write, "function re-entry", "-", "refuseWriteUnderSortingView",
+                  {pointer("self", "GObject"), pointer("iter", "GtkTreeIter")}};
+      guard.insideRuns = true;
+      table.push_back(std::move(guard));
+    }
+  }
   // A write a sorted store, list or tree, sorts the row anew by moves a
   // wrapped combo box's items.
   for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {

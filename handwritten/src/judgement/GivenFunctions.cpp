@@ -78,11 +78,16 @@ class FunctionRun {
     if (row == nullptr || model == nullptr) return;
     GtkTreeIter stored = *row;
     // A store's row needs no conversion, and a model is an object: no
-    // cast check on every call.
+    // cast check on every call. A filter's or a sort model's row is asked
+    // of the model's checks before it is converted: GTK hands the function
+    // its own iterator, which a change of the store made from the cells of
+    // the row before may have left stale (a sort model stamps its rows
+    // anew), and GTK's conversion would answer it with a critical. Such a
+    // row the run cannot tell.
     const GType type = G_TYPE_FROM_INSTANCE(model);
     ::GObject* store = type == GTK_TYPE_LIST_STORE || type == GTK_TYPE_TREE_STORE ? reinterpret_cast<::GObject*>(model)
-                                                                                  : storeRowOf(model, stored);
-    run_.standOnStoreRow(store, rowOf(stored));
+                                                                                  : toldStoreRowOf(model, stored);
+    if (store != nullptr) run_.standOnStoreRow(store, rowOf(stored));
   }
   FunctionRun(const FunctionRun&) = delete;
   FunctionRun& operator=(const FunctionRun&) = delete;
@@ -497,6 +502,57 @@ void refuseChangeUnderListLook(std::string_view operation, ::GObject* object, ::
                                 ": a combo box in a list's look shows its rows in a tree view, which goes on from "
                                 "the row its cells are asked of; note the change and make it once GTK's work has "
                                 "returned, from an idle (g_idle_add)");
+  }
+}
+
+namespace {
+
+// Whether `model` is a sort model that sorts its rows: by a column, or by
+// a default function it has. One sorting by none keeps its stamp as a row
+// is written.
+bool sortsRows(GtkTreeModel* model) {
+  if (!GTK_IS_TREE_MODEL_SORT(model)) return false;
+  auto* sortable = GTK_TREE_SORTABLE(model);
+  gint column = GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID;
+  GtkSortType order;
+  gtk_tree_sortable_get_sort_column_id(sortable, &column, &order);
+  return column >= 0 ||
+         (column == GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID && gtk_tree_sortable_has_default_sort_func(sortable));
+}
+
+// Whether the sort model over `store` holds `row` in a level of two rows or
+// more it has built: a list store's rows all lie in its one level, which a
+// view drawing holds; a tree store's top level the same, and the level of
+// the row the run draws, `drawn`.
+bool heldInSortedLevel(GtkTreeModel* store, const GtkTreeIter* row, const Standing& drawn) {
+  GtkTreeIter parent;
+  const bool top = GTK_IS_LIST_STORE(store) ||
+                   !gtk_tree_model_iter_parent(store, &parent, const_cast<GtkTreeIter*>(row));
+  if (!top && !(drawn.hasRow && G_OBJECT(store) == drawn.model && drawn.row.userData == row->user_data)) return false;
+  return gtk_tree_model_iter_n_children(store, top ? nullptr : &parent) >= 2;
+}
+
+}  // namespace
+
+void refuseWriteUnderSortingView(std::string_view operation, ::GObject* store, const GtkTreeIter* row) {
+  if (store == nullptr || row == nullptr || !givenFunctionsRun() || !isStore(store)) return;
+  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+    const char* identifier = running->cIdentifier();
+    if (std::strcmp(identifier, columnCells.identifier) != 0 && std::strcmp(identifier, layoutCells.identifier) != 0) {
+      continue;
+    }
+    if (!GTK_IS_TREE_VIEW(running->receiver())) continue;
+    GtkTreeModel* shown = gtk_tree_view_get_model(GTK_TREE_VIEW(running->receiver()));
+    if (!sortsRows(shown)) continue;
+    const std::vector<GtkTreeModel*> chain = modelsOf(running->receiver());
+    if (chain.empty() || G_OBJECT(chain.back()) != store) continue;
+    if (!heldInSortedLevel(GTK_TREE_MODEL(store), row, running->standing())) continue;
+    throw Lumo::Base::Error(std::string(operation),
+                            "called while " + std::string(running->operation()) +
+                                " runs on what it touches: the view shows a sort model over the store, which stamps "
+                                "its rows anew as one it holds is written, and GTK draws on with the row it handed "
+                                "the function, stale; note the change and make it once GTK's work has returned, "
+                                "from an idle (g_idle_add)");
   }
 }
 
