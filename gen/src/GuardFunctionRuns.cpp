@@ -162,7 +162,8 @@ void addFunctionRuns(std::vector<Guard>& table) {
   // draws from its cells' or separators' function takes the row out of the
   // view as it draws it: a removal of the row. A tree view's column drawn
   // through a sort model that sorts is stamped anew by any write of a row it
-  // holds, and GTK draws on with the stale row: judged by the view's chain
+  // holds, and GTK draws on with the stale row: judged by the view's chain;
+  // a filter building its top level is told of the row before it holds one
   // (GivenFunctions.hpp).
   for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
     const std::vector<std::string> drawing = {columnCells, layoutCells, iconCells, comboCells, viewSeparators};
@@ -175,7 +176,7 @@ void addFunctionRuns(std::vector<Guard>& table) {
         touching("touchingCells", pointer("self", "GObject"),
                  call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
     for (const char* write : {"_set_valuesv", "_set_value"}) {
-      Guard guard{store + write, "function re-entry", "-", "refuseWriteUnderSortingView",
+      Guard guard{store + write, "function re-entry", "-", "refuseWriteInsideGivenFunction",
                   {pointer("self", "GObject"), pointer("iter", "GtkTreeIter")}};
       guard.insideRuns = true;
       table.push_back(std::move(guard));

@@ -29,10 +29,13 @@ namespace lb = Lumo::Base;
 
 namespace {
 
-enum class Function { ColumnCells, IconCells, ComboCells, ViewSeparators };
+enum class Function { ColumnCells, IconCells, ComboCells, ViewSeparators, Visible };
 enum class Chain { Store, Filter, Sort, UnsortedSort, SortOverFilter, FilterOverSort };
 enum class Write { Other, SortedSame, SortedMoving, Hiding };
-enum class Moment { FirstDraw, LaterDraw };
+// A view's first draw or a later one; for a filter's visible function, the
+// filter building its top level as the view is given it, or refiltering
+// once the view is shown.
+enum class Moment { FirstDraw, LaterDraw, Build = FirstDraw, Refilter = LaterDraw };
 
 struct Case {
   Function function;
@@ -45,13 +48,15 @@ struct Case {
 
 std::string nameOf(const Case& c) {
   static const char* const functions[] = {"a column's cell data function", "an icon view's cell data function",
-                                          "a combo box's cell data function", "a tree view's row separator function"};
+                                          "a combo box's cell data function", "a tree view's row separator function",
+                                          "a filter's visible function"};
   static const char* const chains[] = {"the store", "a filter", "a sort model that sorts", "a sort model that does not",
                                        "a sort model over a filter", "a filter over a sort model"};
   static const char* const writes[] = {"a cell nothing reads", "the sorted cell given its own value",
                                        "the sorted cell given a value that moves the row", "the visible cell written false"};
   return std::string(functions[static_cast<int>(c.function)]) + " over " + chains[static_cast<int>(c.chain)] + ", " +
-         writes[static_cast<int>(c.write)] + (c.moment == Moment::LaterDraw ? ", at a later draw" : "") +
+         writes[static_cast<int>(c.write)] +
+         (c.moment == Moment::LaterDraw ? c.function == Function::Visible ? ", at a refilter" : ", at a later draw" : "") +
          (c.tree ? ", of a tree store" : "") + (c.setValue ? ", by the one-cell setter" : "");
 }
 
@@ -74,6 +79,8 @@ class Program {
       if (list_) Gtk::listStoreInsertWithValuesv(*list_, -1, columns, values);
       else Gtk::treeStoreInsertWithValues(*tree_, std::nullopt, -1, columns, values);
     }
+    // The filter builds its top level as the view is given it.
+    armed_ = c.function == Function::Visible && c.moment == Moment::Build;
     const Gtk::TreeModel shown = chained(c.chain);
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_window_set_default_size(GTK_WINDOW(window_), 300, 400);
@@ -90,13 +97,15 @@ class Program {
 
   // What the library refused of the writes ("-": nothing).
   std::string run() {
-    armed_ = c_.moment == Moment::FirstDraw;
+    if (c_.function != Function::Visible) armed_ = c_.moment == Moment::FirstDraw;
     gtk_widget_show_all(window_);
     turn();
     redraw();
-    if (!armed_) {
+    if (c_.moment == Moment::LaterDraw) {
       armed_ = true;
-      if (GTK_IS_TREE_VIEW(widget_)) gtk_tree_view_columns_autosize(GTK_TREE_VIEW(widget_));
+      if (c_.function == Function::Visible) gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(filter_));
+      else if (GTK_IS_TREE_VIEW(widget_)) gtk_tree_view_columns_autosize(GTK_TREE_VIEW(widget_));
+      turn();
       redraw();
     }
     return refused_;
@@ -105,10 +114,21 @@ class Program {
  private:
   Gtk::TreeModel store() const { return list_ ? Gtk::TreeModel(*list_) : Gtk::TreeModel(*tree_); }
 
-  Gtk::TreeModel filterOver(const Gtk::TreeModel& child) const {
+  // Showing rows by the visible cell, read by the column or by the
+  // program's visible function, which writes the row it is asked of.
+  Gtk::TreeModel filterOver(const Gtk::TreeModel& child) {
     const Gtk::TreeModelFilter filter =
         lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(child, std::nullopt));
-    Gtk::treeModelFilterSetVisibleColumn(filter, 2);
+    if (c_.function != Function::Visible) {
+      Gtk::treeModelFilterSetVisibleColumn(filter, 2);
+    } else {
+      Gtk::treeModelFilterSetVisibleFunc(filter, [this](const Gtk::TreeModel& m, const Gtk::TreeIter& row) {
+        const bool shown = lb::fromGValue<bool>(Gtk::treeModelGetValue(m, row, 2));
+        at(m, row);
+        return shown;
+      });
+    }
+    filter_ = cOf(filter);
     return filter;
   }
   static Gtk::TreeModel sortOver(const Gtk::TreeModel& child, bool sorting) {
@@ -116,7 +136,7 @@ class Program {
     if (sorting) Gtk::treeSortableSetSortColumnId(sorted, 0, Gtk::SortTypeAscending);
     return sorted;
   }
-  Gtk::TreeModel chained(Chain chain) const {
+  Gtk::TreeModel chained(Chain chain) {
     switch (chain) {
       case Chain::Store: return store();
       case Chain::Filter: return filterOver(store());
@@ -186,13 +206,14 @@ class Program {
     };
     switch (c_.function) {
       case Function::ColumnCells:
-      case Function::ViewSeparators: {
+      case Function::ViewSeparators:
+      case Function::Visible: {
         const Gtk::TreeView view = Gtk::treeViewNewWithModel(shown);
         const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
         Gtk::treeViewColumnPackStart(column, text, true);
         Gtk::treeViewColumnAddAttribute(column, text, "text", 0);
         if (c_.function == Function::ColumnCells) Gtk::treeViewColumnSetCellDataFunc(column, text, cells);
-        else Gtk::treeViewSetRowSeparatorFunc(view, [this](const Gtk::TreeModel& m, const Gtk::TreeIter& row) {
+        else if (c_.function == Function::ViewSeparators) Gtk::treeViewSetRowSeparatorFunc(view, [this](const Gtk::TreeModel& m, const Gtk::TreeIter& row) {
           at(m, row);
           return false;
         });
@@ -229,6 +250,7 @@ class Program {
   std::optional<Gtk::TreeStore> tree_;
   GtkWidget* window_ = nullptr;
   GtkWidget* widget_ = nullptr;
+  void* filter_ = nullptr;
   std::set<void*> written_;
   bool armed_ = false;
   std::string refused_ = "-";
@@ -332,5 +354,27 @@ TEST(DrawnWrites, AnIconViewsAComboBoxsAndASeparatorsWriteIsJudgedByEveryModelOf
       {ViewSeparators, UnsortedSort, ". .."},
       {ViewSeparators, SortOverFilter, "c cB"},
       {ViewSeparators, FilterOverSort, ". cB"},
+  });
+}
+
+// A filter builds its top level asking its visible function of each row
+// in turn, the level in its record before it holds a row: a write of the
+// store there, before the filter holds the first row shown, has the filter
+// told of the row read a row of the level it does not have (its own row's
+// write that hides it, which the filter is told leaves it out, taken by C,
+// is refused: 'R'; so is one of a later row, which C takes with a row
+// held). A refilter of a level built takes every write.
+TEST(DrawnWrites, AVisibleFunctionsWriteIsJudgedByWhetherTheFilterHoldsItsLevel) {
+  using enum Function;
+  using enum Chain;
+  expectAsC({
+      {Visible, Filter, "B BR", Moment::Build},
+      {Visible, SortOverFilter, "B BR", Moment::Build},
+      {Visible, FilterOverSort, "B BR", Moment::Build},
+      {Visible, Filter, ". cc", Moment::Refilter},
+      {Visible, SortOverFilter, ". .c", Moment::Refilter},
+      {Visible, FilterOverSort, "c cc", Moment::Refilter},
+      {Visible, Filter, "B", Moment::Build, true},
+      {Visible, Filter, "B", Moment::Build, false, true},
   });
 }

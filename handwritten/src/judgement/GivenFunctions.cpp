@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ChangePlaces.hpp"
+#include "FilterRecords.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
@@ -534,25 +535,53 @@ bool heldInSortedLevel(GtkTreeModel* store, const GtkTreeIter* row, const Standi
 
 }  // namespace
 
-void refuseWriteUnderSortingView(std::string_view operation, ::GObject* store, const GtkTreeIter* row) {
+namespace {
+
+// Whether `run`, a column's cells drawn, breaks on the write of `row` of
+// `store`: its view shows a sort model over the store that sorts and holds
+// the row in a level of two or more.
+bool drawsThroughSortingModel(const RunningCall& run, GtkTreeModel* store, const GtkTreeIter* row) {
+  const char* identifier = run.cIdentifier();
+  if (std::strcmp(identifier, columnCells.identifier) != 0 && std::strcmp(identifier, layoutCells.identifier) != 0) {
+    return false;
+  }
+  if (!GTK_IS_TREE_VIEW(run.receiver()) || !sortsRows(gtk_tree_view_get_model(GTK_TREE_VIEW(run.receiver())))) {
+    return false;
+  }
+  const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
+  return !chain.empty() && chain.back() == store && heldInSortedLevel(store, row, run.standing());
+}
+
+// Whether `run`, a filter's visible function, breaks on a write of
+// `store`: the filter over it is building its top level, and holds none
+// of its rows yet.
+bool buildsFilterOver(const RunningCall& run, GtkTreeModel* store) {
+  if (std::strcmp(run.cIdentifier(), visibleFunction.identifier) != 0) return false;
+  const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
+  return !chain.empty() && chain.back() == store && Filters::buildsEmptyTopLevel(run.receiver());
+}
+
+}  // namespace
+
+void refuseWriteInsideGivenFunction(std::string_view operation, ::GObject* store, const GtkTreeIter* row) {
   if (store == nullptr || row == nullptr || !givenFunctionsRun() || !isStore(store)) return;
+  auto* model = GTK_TREE_MODEL(store);
   for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
-    const char* identifier = running->cIdentifier();
-    if (std::strcmp(identifier, columnCells.identifier) != 0 && std::strcmp(identifier, layoutCells.identifier) != 0) {
-      continue;
+    if (drawsThroughSortingModel(*running, model, row)) {
+      throw Lumo::Base::Error(std::string(operation),
+                              "called while " + std::string(running->operation()) +
+                                  " runs on what it touches: the view shows a sort model over the store, which "
+                                  "stamps its rows anew as one it holds is written, and GTK draws on with the row "
+                                  "it handed the function, stale; note the change and make it once GTK's work has "
+                                  "returned, from an idle (g_idle_add)");
     }
-    if (!GTK_IS_TREE_VIEW(running->receiver())) continue;
-    GtkTreeModel* shown = gtk_tree_view_get_model(GTK_TREE_VIEW(running->receiver()));
-    if (!sortsRows(shown)) continue;
-    const std::vector<GtkTreeModel*> chain = modelsOf(running->receiver());
-    if (chain.empty() || G_OBJECT(chain.back()) != store) continue;
-    if (!heldInSortedLevel(GTK_TREE_MODEL(store), row, running->standing())) continue;
-    throw Lumo::Base::Error(std::string(operation),
-                            "called while " + std::string(running->operation()) +
-                                " runs on what it touches: the view shows a sort model over the store, which stamps "
-                                "its rows anew as one it holds is written, and GTK draws on with the row it handed "
-                                "the function, stale; note the change and make it once GTK's work has returned, "
-                                "from an idle (g_idle_add)");
+    if (buildsFilterOver(*running, model)) {
+      throw Lumo::Base::Error(std::string(operation),
+                              "called while " + std::string(running->operation()) +
+                                  " runs on what it touches: the filter is building its level of rows and holds "
+                                  "none yet, and told of the row written it reads a row it does not have; note the "
+                                  "change and make it once GTK's work has returned, from an idle (g_idle_add)");
+    }
   }
 }
 
