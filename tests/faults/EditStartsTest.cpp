@@ -250,18 +250,19 @@ TEST(EditStarts, AnEditStartedFromTheEndOfAnotherIsJudgedAsGtkBreaks) {
   });
 }
 
+namespace {
+
 // The refusal names the call, the signal it is inside and the way round.
-TEST(EditStarts, ARefusalNamesTheSignalAndTheWayRound) {
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
-  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING});
-  Gtk::listStoreInsertWithValuesv(store, -1, {0, 1}, {lb::toGValue(std::string("a")), lb::toGValue(std::string("b"))});
+std::string refusalMessage() {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string("a"))});
   const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
   g_object_ref_sink(cOf(view));
   const Gtk::CellRenderer cell = Gtk::cellRendererTextNew();
   const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
   Gtk::treeViewColumnPackStart(column, cell, true);
   Gtk::treeViewAppendColumn(view, column);
-  std::string message;
+  std::string message = "not refused";
   Gtk::onCellRendererEditingCanceled(cell, [&] {
     try {
       Gtk::treeViewSetCursor(view, Gtk::treePathNewFirst(), column, true);
@@ -270,9 +271,17 @@ TEST(EditStarts, ARefusalNamesTheSignalAndTheWayRound) {
     }
   });
   g_signal_emit_by_name(cOf(cell), "editing-canceled");
-  EXPECT_NE(message.find("treeViewSetCursor"), std::string::npos) << message;
-  EXPECT_NE(message.find("\"editing-canceled\""), std::string::npos) << message;
-  EXPECT_NE(message.find("from an idle (g_idle_add)"), std::string::npos) << message;
   gtk_widget_destroy(GTK_WIDGET(cOf(view)));
   g_object_unref(cOf(view));
+  for (const char* said : {"treeViewSetCursor", "\"editing-canceled\"", "from an idle (g_idle_add)"}) {
+    if (message.find(said) == std::string::npos) return message;
+  }
+  return "named";
+}
+
+}  // namespace
+
+TEST(EditStarts, ARefusalNamesTheSignalAndTheWayRound) {
+  BatchedCases::expectReports(std::vector<int>{0}, {"named"}, [](int) { return refusalMessage(); },
+                              [](int) { return std::string("the refusal's message"); });
 }

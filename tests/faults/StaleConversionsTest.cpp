@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../support/GtkMessages.hpp"
+#include "BatchedCases.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
@@ -39,10 +40,9 @@ std::string refusalOf(Call call) {
   return "-";
 }
 
-}  // namespace
-
-TEST(StaleConversions, AStaleRowIsRefusedAtItsConversionAsAtItsRead) {
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+// What the library refused of a read and a conversion of each stale row,
+// and GTK's messages meanwhile.
+std::string staleRowsRefused() {
   const Gtk::ListStore store = lettersStore();
   const auto sorted = lb::unsafeCastTo<Gtk::TreeModelSort>(Gtk::treeModelSortNewWithModel(store));
   Gtk::treeSortableSetSortColumnId(sorted, 0, Gtk::SortTypeAscending);
@@ -51,29 +51,29 @@ TEST(StaleConversions, AStaleRowIsRefusedAtItsConversionAsAtItsRead) {
   const Gtk::TreeIter sortedRow = std::get<1>(Gtk::treeModelIterNthChild(sorted, std::nullopt, 0));
   const Gtk::TreeIter filteredRow = std::get<1>(Gtk::treeModelIterNthChild(filter, std::nullopt, 0));
   // Taken while the rows are fresh.
-  EXPECT_EQ(refusalOf([&] { Gtk::treeModelSortConvertIterToChildIter(sorted, sortedRow); }), "-");
-  EXPECT_EQ(refusalOf([&] { Gtk::treeModelFilterConvertIterToChildIter(filter, filteredRow); }), "-");
+  std::string refused = refusalOf([&] { Gtk::treeModelSortConvertIterToChildIter(sorted, sortedRow); }) + " " +
+                        refusalOf([&] { Gtk::treeModelFilterConvertIterToChildIter(filter, filteredRow); });
   // A row sorted anew, a row hidden: both models stamp their rows anew.
   Gtk::listStoreSet(store, std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 1)), {0},
                     {lb::toGValue(std::string("z"))});
   Gtk::listStoreSet(store, std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 2)), {1},
                     {lb::toGValue(false)});
   const GtkMessages messages;
-  EXPECT_EQ(refusalOf([&] { Gtk::treeModelGetValue(sorted, sortedRow, 0); }), "treeModelGetValue");
-  EXPECT_EQ(refusalOf([&] { Gtk::treeModelSortConvertIterToChildIter(sorted, sortedRow); }),
-            "treeModelSortConvertIterToChildIter");
-  EXPECT_EQ(refusalOf([&] { Gtk::treeModelGetValue(filter, filteredRow, 0); }), "treeModelGetValue");
-  EXPECT_EQ(refusalOf([&] { Gtk::treeModelFilterConvertIterToChildIter(filter, filteredRow); }),
-            "treeModelFilterConvertIterToChildIter");
-  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  refused += " " + refusalOf([&] { Gtk::treeModelGetValue(sorted, sortedRow, 0); }) + " " +
+             refusalOf([&] { Gtk::treeModelSortConvertIterToChildIter(sorted, sortedRow); }) + " " +
+             refusalOf([&] { Gtk::treeModelGetValue(filter, filteredRow, 0); }) + " " +
+             refusalOf([&] { Gtk::treeModelFilterConvertIterToChildIter(filter, filteredRow); });
+  for (const std::string& text : messages.texts) refused += "; " + text;
+  return refused;
 }
 
 // GTK's write in C inside the first column's function (which the library
 // does not judge) leaves the row GTK hands the second column's function
 // stale: GTK's view answers it with its own criticals, and the library's
 // run of that function, and the conversion the function asks for, none.
-TEST(StaleConversions, ARowGtkHandsOverStaleReachesNoConversionOfGtk) {
-  ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+// What the library refused of the conversion, and GTK's messages of
+// conversions.
+std::string staleRowHandedOver() {
   const Gtk::ListStore store = lettersStore();
   const auto sorted = lb::unsafeCastTo<Gtk::TreeModelSort>(Gtk::treeModelSortNewWithModel(store));
   Gtk::treeSortableSetSortColumnId(sorted, 0, Gtk::SortTypeAscending);
@@ -104,8 +104,26 @@ TEST(StaleConversions, ARowGtkHandsOverStaleReachesNoConversionOfGtk) {
   gtk_widget_show_all(window);
   while (gtk_events_pending()) gtk_main_iteration();
   gtk_widget_destroy(window);
-  ASSERT_EQ(refused, std::vector<std::string>{"treeModelSortConvertIterToChildIter"});
+  std::string report;
+  for (const std::string& operation : refused) report += operation;
   for (const std::string& text : messages.texts) {
-    EXPECT_EQ(text.find("convert_iter_to_child_iter"), std::string::npos) << text;
+    if (text.find("convert_iter_to_child_iter") != std::string::npos) report += "; " + text;
   }
+  return report;
+}
+
+}  // namespace
+
+TEST(StaleConversions, AStaleRowIsRefusedAtItsConversionAsAtItsRead) {
+  BatchedCases::expectReports(
+      std::vector<int>{0},
+      {"- - treeModelGetValue treeModelSortConvertIterToChildIter treeModelGetValue "
+       "treeModelFilterConvertIterToChildIter"},
+      [](int) { return staleRowsRefused(); }, [](int) { return std::string("stale rows of a sort model and a filter"); });
+}
+
+TEST(StaleConversions, ARowGtkHandsOverStaleReachesNoConversionOfGtk) {
+  BatchedCases::expectReports(
+      std::vector<int>{0}, {"treeModelSortConvertIterToChildIter"}, [](int) { return staleRowHandedOver(); },
+      [](int) { return std::string("a row GTK hands a column's function stale"); });
 }

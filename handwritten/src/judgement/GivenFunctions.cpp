@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ChangePlaces.hpp"
+#include "FilterHides.hpp"
 #include "FilterRecords.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
@@ -533,54 +534,116 @@ bool heldInSortedLevel(GtkTreeModel* store, const GtkTreeIter* row, const Standi
   return gtk_tree_model_iter_n_children(store, top ? nullptr : &parent) >= 2;
 }
 
-}  // namespace
-
-namespace {
-
-// Whether `run`, a column's cells drawn, breaks on the write of `row` of
-// `store`: its view shows a sort model over the store that sorts and holds
-// the row in a level of two or more.
-bool drawsThroughSortingModel(const RunningCall& run, GtkTreeModel* store, const GtkTreeIter* row) {
+// The setter a run of a given function was made for, by its identifier:
+// each run of this unit carries its setter's own (the pointer is compared,
+// not the text), nullptr for any other run.
+const Setter* setterOf(const RunningCall& run) {
   const char* identifier = run.cIdentifier();
-  if (std::strcmp(identifier, columnCells.identifier) != 0 && std::strcmp(identifier, layoutCells.identifier) != 0) {
-    return false;
+  for (const Setter* setter : {&columnCells, &insertedColumnCells, &layoutCells, &iconCells, &comboCells,
+                               &viewSeparators, &visibleFunction}) {
+    if (identifier == setter->identifier) return setter;
   }
-  if (!GTK_IS_TREE_VIEW(run.receiver()) || !sortsRows(gtk_tree_view_get_model(GTK_TREE_VIEW(run.receiver())))) {
-    return false;
-  }
-  const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
-  return !chain.empty() && chain.back() == store && heldInSortedLevel(store, row, run.standing());
+  return nullptr;
 }
 
-// Whether `run`, a filter's visible function, breaks on a write of
-// `store`: the filter over it is building its top level, and holds none
-// of its rows yet.
+// Whether a column drawn through `shown`, the model its view shows, breaks
+// on the write of `row` of `store`: a sort model over the store that sorts,
+// holding the row in a level of two or more.
+bool drawsThroughSortingModel(const RunningCall& run, GtkTreeModel* shown, GtkTreeModel* store,
+                              const GtkTreeIter* row) {
+  if (!sortsRows(shown)) return false;
+  GtkTreeModel* below = shown;
+  while (GtkTreeModel* child = childModel(below)) below = child;
+  return below == store && heldInSortedLevel(store, row, run.standing());
+}
+
+// Whether `cells` written in `store` have a filter of the chain from
+// `shown` stop showing the row `run` draws, or a row above it: the written
+// row is that row, or one of its parents.
+bool hidesDrawnRow(const RunningCall& run, GtkTreeModel* shown, GtkTreeModel* store, const StoreCells& cells) {
+  const Standing& drawn = run.standing();
+  if (!drawn.hasRow || drawn.model != G_OBJECT(store)) return false;
+  const auto* row = static_cast<const GtkTreeIter*>(cells.row);
+  GtkTreeIter stood = iterOf(drawn.row);
+  if (row->user_data != stood.user_data &&
+      !(GTK_IS_TREE_STORE(store) &&
+        gtk_tree_store_is_ancestor(GTK_TREE_STORE(store), const_cast<GtkTreeIter*>(row), &stood))) {
+    return false;
+  }
+  for (GtkTreeModel* model = shown; model != nullptr; model = childModel(model)) {
+    if (GTK_IS_TREE_MODEL_FILTER(model) && cellsHide(model, cells)) return true;
+  }
+  return false;
+}
+
+// Whether a filter's visible function's run breaks on a write of `store`:
+// the filter over it is building its top level, and holds none of its
+// rows yet.
 bool buildsFilterOver(const RunningCall& run, GtkTreeModel* store) {
-  if (std::strcmp(run.cIdentifier(), visibleFunction.identifier) != 0) return false;
-  const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
-  return !chain.empty() && chain.back() == store && Filters::buildsEmptyTopLevel(run.receiver());
+  GtkTreeModel* below = GTK_TREE_MODEL(run.receiver());
+  while (GtkTreeModel* child = childModel(below)) below = child;
+  return below == store && Filters::buildsEmptyTopLevel(run.receiver());
+}
+
+// The model the view drawing in `run` shows: a column's run is its tree
+// view's, or the column's own before it is in a view.
+GtkTreeModel* drawnModel(const RunningCall& run) {
+  if (GtkTreeModel* shown = shownModel(run.receiver())) return shown;
+  if (!GTK_IS_TREE_VIEW_COLUMN(run.receiver())) return nullptr;
+  GtkWidget* view = gtk_tree_view_column_get_tree_view(GTK_TREE_VIEW_COLUMN(run.receiver()));
+  return view != nullptr ? gtk_tree_view_get_model(GTK_TREE_VIEW(view)) : nullptr;
+}
+
+[[noreturn]] void refuseWrite(std::string_view operation, const RunningCall& running, const char* why) {
+  throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running.operation()) + why +
+                                                      "; note the change and make it once GTK's work has returned, "
+                                                      "from an idle (g_idle_add)");
 }
 
 }  // namespace
 
-void refuseWriteInsideGivenFunction(std::string_view operation, ::GObject* store, const GtkTreeIter* row) {
-  if (store == nullptr || row == nullptr || !givenFunctionsRun() || !isStore(store)) return;
-  auto* model = GTK_TREE_MODEL(store);
+void refuseWriteInsideGivenFunction(std::string_view operation, ::GObject* store, const void* cells) {
+  const auto* written = static_cast<const StoreCells*>(cells);
+  if (store == nullptr || written == nullptr || written->row == nullptr) return;
+  auto* model = reinterpret_cast<GtkTreeModel*>(store);
+  const auto* row = static_cast<const GtkTreeIter*>(written->row);
   for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
-    if (drawsThroughSortingModel(*running, model, row)) {
-      throw Lumo::Base::Error(std::string(operation),
-                              "called while " + std::string(running->operation()) +
-                                  " runs on what it touches: the view shows a sort model over the store, which "
-                                  "stamps its rows anew as one it holds is written, and GTK draws on with the row "
-                                  "it handed the function, stale; note the change and make it once GTK's work has "
-                                  "returned, from an idle (g_idle_add)");
+    const Setter* setter = setterOf(*running);
+    if (setter == nullptr) continue;
+    if (setter == &visibleFunction) {
+      if (buildsFilterOver(*running, model)) {
+        refuseWrite(operation, *running,
+                    " runs on what it touches: the filter is building its level of rows and holds none yet, and "
+                    "told of the row written it reads a row it does not have");
+      }
+      continue;
     }
-    if (buildsFilterOver(*running, model)) {
-      throw Lumo::Base::Error(std::string(operation),
-                              "called while " + std::string(running->operation()) +
-                                  " runs on what it touches: the filter is building its level of rows and holds "
-                                  "none yet, and told of the row written it reads a row it does not have; note the "
-                                  "change and make it once GTK's work has returned, from an idle (g_idle_add)");
+    // A view showing the store itself draws through no filter nor sort
+    // model: most runs are passed here.
+    GtkTreeModel* shown = drawnModel(*running);
+    if (shown == nullptr || shown == model) continue;
+    const bool column = setter == &columnCells || setter == &insertedColumnCells || setter == &layoutCells;
+    if (column && GTK_IS_TREE_VIEW(running->receiver()) && drawsThroughSortingModel(*running, shown, model, row)) {
+      refuseWrite(operation, *running,
+                  " runs on what it touches: the view shows a sort model over the store, which stamps its rows "
+                  "anew as one it holds is written, and GTK draws on with the row it handed the function, stale");
+    }
+    // An icon view steps along its items, which a reordering of its top
+    // level it is told of rebuilds: a write a sort model of its chain sorts
+    // the row anew by.
+    if (setter == &iconCells) {
+      Touch touch{Touch::Kind::Cells, 0, store, rowOf(*row)};
+      touch.cells = written;
+      if (writeReordersShownItems(modelsOf(running->receiver()), touch)) {
+        refuseWrite(operation, *running,
+                    " runs on what it touches: a sort model of the view's chain sorts the row anew, and the view "
+                    "rebuilds the items it steps along as it draws them");
+      }
+    }
+    if (hidesDrawnRow(*running, shown, model, *written)) {
+      refuseWrite(operation, *running,
+                  " runs on the row this hides: the view's filter stops showing it, and the row leaves the view "
+                  "as GTK draws it");
     }
   }
 }
