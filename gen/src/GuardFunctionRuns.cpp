@@ -158,6 +158,25 @@ void addFunctionRuns(std::vector<Guard>& table) {
         touching("touchingCells", pointer("self", "GObject"),
                  call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
   }
+  // A write that hides, through a filter's visible column, the row a view
+  // draws from its cells' or separators' function takes the row out of the
+  // view as it draws it: a removal of the row; one a sort model of an icon
+  // view's chain sorts the row anew by rebuilds its items. A tree view's
+  // column drawn through a sort model that sorts is stamped anew by any
+  // write of a row it holds, and GTK draws on with the stale row; a filter
+  // building its top level is told of the row before it holds one. Each
+  // judged by the chain of the run's view or filter, in one pass along the
+  // stack (GivenFunctions.hpp).
+  for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
+    const auto written = [&](const char* write, Operand cells) {
+      Guard guard{store + write, "function re-entry", "-", "refuseWriteInsideGivenFunction",
+                  {pointer("self", "GObject"), call("Guards::addressOf", {std::move(cells)})}};
+      guard.insideRuns = true;
+      table.push_back(std::move(guard));
+    };
+    written("_set_valuesv", call("Guards::cellsOf", {row, value("columns"), value("values")}));
+    written("_set_value", call("Guards::cellOf", {row, value("column"), value("value")}));
+  }
   // A write a sorted store, list or tree, sorts the row anew by moves a
   // wrapped combo box's items.
   for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {

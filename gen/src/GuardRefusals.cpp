@@ -53,6 +53,16 @@ void addRefusals(std::vector<Guard>& table) {
       {Form::EmptyPath, "gtk_tree_drag_source_drag_data_delete"},
       {Form::EmptyPath, "gtk_tree_row_reference_deleted"},
       {Form::EmptyPath, "gtk_tree_row_reference_inserted"},
+      // An edit started inside the cancel of another, which GTK goes on
+      // with (EditStarts.hpp).
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_view_set_cursor_on_cell", "edit re-entry", "start_editing",
+                       "refuseEditStartedInsideCancel", {pointer("self", "GtkTreeView"), value("start_editing")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_view_set_cursor", "edit re-entry", "start_editing", "refuseEditStartedInsideCancel",
+                       {pointer("self", "GtkTreeView"), value("start_editing")});
+      }},
       // States GTK cannot work in.
       {.make = []() -> Guard {
         return refusal("gtk_print_operation_draw_page_finish", "state", "-", "refuseIdlePrintOperation",

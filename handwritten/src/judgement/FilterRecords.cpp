@@ -102,6 +102,14 @@ Record recordOf(::GObject* filter) {
   return record;
 }
 
+bool buildsEmptyTopLevel(::GObject* filter) {
+  const Record record = recordOf(filter);
+  if (!record.built || record.underRoot) return false;
+  const auto* head = reinterpret_cast<const FilterHead*>(GTK_TREE_MODEL_FILTER(filter)->priv);
+  const auto* level = static_cast<const FilterLevelHead*>(head->root);
+  return level->rows != nullptr && g_sequence_get_length(level->rows) == 0;
+}
+
 namespace {
 
 // The top level `filter` has built, where its record is read and the count

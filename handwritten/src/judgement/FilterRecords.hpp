@@ -29,6 +29,12 @@ Record recordOf(::GObject* filter);
 // is a row's children. Asked of its property once a filter.
 bool hasVirtualRoot(::GObject* filter);
 
+// Whether `filter` is building its top level and holds none of its rows
+// yet: GTK puts the level in its record before it asks its visible
+// function of the first row, and a filter that shows none of a built
+// level's rows keeps its first (a level emptied by removals is dropped).
+bool buildsEmptyTopLevel(::GObject* filter);
+
 // Whether `filter` shows every row of its child model: GTK's own class, no
 // visible column nor function, no virtual root, its top level built.
 bool showsEveryRow(::GObject* filter, const Record& record);

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "ChangePlaces.hpp"
+#include "FilterHides.hpp"
+#include "FilterRecords.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
@@ -78,11 +80,16 @@ class FunctionRun {
     if (row == nullptr || model == nullptr) return;
     GtkTreeIter stored = *row;
     // A store's row needs no conversion, and a model is an object: no
-    // cast check on every call.
+    // cast check on every call. A filter's or a sort model's row is asked
+    // of the model's checks before it is converted: GTK hands the function
+    // its own iterator, which a change of the store made from the cells of
+    // the row before may have left stale (a sort model stamps its rows
+    // anew), and GTK's conversion would answer it with a critical. Such a
+    // row the run cannot tell.
     const GType type = G_TYPE_FROM_INSTANCE(model);
     ::GObject* store = type == GTK_TYPE_LIST_STORE || type == GTK_TYPE_TREE_STORE ? reinterpret_cast<::GObject*>(model)
-                                                                                  : storeRowOf(model, stored);
-    run_.standOnStoreRow(store, rowOf(stored));
+                                                                                  : toldStoreRowOf(model, stored);
+    if (store != nullptr) run_.standOnStoreRow(store, rowOf(stored));
   }
   FunctionRun(const FunctionRun&) = delete;
   FunctionRun& operator=(const FunctionRun&) = delete;
@@ -495,6 +502,147 @@ void refuseChangeUnderListLook(std::string_view operation, ::GObject* object, ::
                                 ": a combo box in a list's look shows its rows in a tree view, which goes on from "
                                 "the row its cells are asked of; note the change and make it once GTK's work has "
                                 "returned, from an idle (g_idle_add)");
+  }
+}
+
+namespace {
+
+// Whether `model` is a sort model that sorts its rows: by a column, or by
+// a default function it has. One sorting by none keeps its stamp as a row
+// is written.
+bool sortsRows(GtkTreeModel* model) {
+  if (!GTK_IS_TREE_MODEL_SORT(model)) return false;
+  auto* sortable = GTK_TREE_SORTABLE(model);
+  gint column = GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID;
+  GtkSortType order;
+  gtk_tree_sortable_get_sort_column_id(sortable, &column, &order);
+  return column >= 0 ||
+         (column == GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID && gtk_tree_sortable_has_default_sort_func(sortable));
+}
+
+// Whether the sort model over `store` holds `row` in a level of two rows or
+// more it has built: a list store's rows all lie in its one level, which a
+// view drawing holds; a tree store's top level the same, and the level of
+// the row the run draws, `drawn`.
+bool heldInSortedLevel(GtkTreeModel* store, const GtkTreeIter* row, const Standing& drawn) {
+  GtkTreeIter parent;
+  const bool top = GTK_IS_LIST_STORE(store) ||
+                   !gtk_tree_model_iter_parent(store, &parent, const_cast<GtkTreeIter*>(row));
+  if (!top && !(drawn.hasRow && G_OBJECT(store) == drawn.model && drawn.row.userData == row->user_data)) return false;
+  return gtk_tree_model_iter_n_children(store, top ? nullptr : &parent) >= 2;
+}
+
+// The setter a run of a given function was made for, by its identifier:
+// each run of this unit carries its setter's own (the pointer is compared,
+// not the text), nullptr for any other run.
+const Setter* setterOf(const RunningCall& run) {
+  const char* identifier = run.cIdentifier();
+  for (const Setter* setter : {&columnCells, &insertedColumnCells, &layoutCells, &iconCells, &comboCells,
+                               &viewSeparators, &visibleFunction}) {
+    if (identifier == setter->identifier) return setter;
+  }
+  return nullptr;
+}
+
+// Whether a column drawn through `shown`, the model its view shows, breaks
+// on the write of `row` of `store`: a sort model over the store that sorts,
+// holding the row in a level of two or more.
+bool drawsThroughSortingModel(const RunningCall& run, GtkTreeModel* shown, GtkTreeModel* store,
+                              const GtkTreeIter* row) {
+  if (!sortsRows(shown)) return false;
+  GtkTreeModel* below = shown;
+  while (GtkTreeModel* child = childModel(below)) below = child;
+  return below == store && heldInSortedLevel(store, row, run.standing());
+}
+
+// Whether `cells` written in `store` have a filter of the chain from
+// `shown` stop showing the row `run` draws, or a row above it: the written
+// row is that row, or one of its parents.
+bool hidesDrawnRow(const RunningCall& run, GtkTreeModel* shown, GtkTreeModel* store, const StoreCells& cells) {
+  const Standing& drawn = run.standing();
+  if (!drawn.hasRow || drawn.model != G_OBJECT(store)) return false;
+  const auto* row = static_cast<const GtkTreeIter*>(cells.row);
+  GtkTreeIter stood = iterOf(drawn.row);
+  if (row->user_data != stood.user_data &&
+      !(GTK_IS_TREE_STORE(store) &&
+        gtk_tree_store_is_ancestor(GTK_TREE_STORE(store), const_cast<GtkTreeIter*>(row), &stood))) {
+    return false;
+  }
+  for (GtkTreeModel* model = shown; model != nullptr; model = childModel(model)) {
+    if (GTK_IS_TREE_MODEL_FILTER(model) && cellsHide(model, cells)) return true;
+  }
+  return false;
+}
+
+// Whether a filter's visible function's run breaks on a write of `store`:
+// the filter over it is building its top level, and holds none of its
+// rows yet.
+bool buildsFilterOver(const RunningCall& run, GtkTreeModel* store) {
+  GtkTreeModel* below = GTK_TREE_MODEL(run.receiver());
+  while (GtkTreeModel* child = childModel(below)) below = child;
+  return below == store && Filters::buildsEmptyTopLevel(run.receiver());
+}
+
+// The model the view drawing in `run` shows: a column's run is its tree
+// view's, or the column's own before it is in a view.
+GtkTreeModel* drawnModel(const RunningCall& run) {
+  if (GtkTreeModel* shown = shownModel(run.receiver())) return shown;
+  if (!GTK_IS_TREE_VIEW_COLUMN(run.receiver())) return nullptr;
+  GtkWidget* view = gtk_tree_view_column_get_tree_view(GTK_TREE_VIEW_COLUMN(run.receiver()));
+  return view != nullptr ? gtk_tree_view_get_model(GTK_TREE_VIEW(view)) : nullptr;
+}
+
+[[noreturn]] void refuseWrite(std::string_view operation, const RunningCall& running, const char* why) {
+  throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running.operation()) + why +
+                                                      "; note the change and make it once GTK's work has returned, "
+                                                      "from an idle (g_idle_add)");
+}
+
+}  // namespace
+
+void refuseWriteInsideGivenFunction(std::string_view operation, ::GObject* store, const void* cells) {
+  const auto* written = static_cast<const StoreCells*>(cells);
+  if (store == nullptr || written == nullptr || written->row == nullptr) return;
+  auto* model = reinterpret_cast<GtkTreeModel*>(store);
+  const auto* row = static_cast<const GtkTreeIter*>(written->row);
+  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+    const Setter* setter = setterOf(*running);
+    if (setter == nullptr) continue;
+    if (setter == &visibleFunction) {
+      if (buildsFilterOver(*running, model)) {
+        refuseWrite(operation, *running,
+                    " runs on what it touches: the filter is building its level of rows and holds none yet, and "
+                    "told of the row written it reads a row it does not have");
+      }
+      continue;
+    }
+    // A view showing the store itself draws through no filter nor sort
+    // model: most runs are passed here.
+    GtkTreeModel* shown = drawnModel(*running);
+    if (shown == nullptr || shown == model) continue;
+    const bool column = setter == &columnCells || setter == &insertedColumnCells || setter == &layoutCells;
+    if (column && GTK_IS_TREE_VIEW(running->receiver()) && drawsThroughSortingModel(*running, shown, model, row)) {
+      refuseWrite(operation, *running,
+                  " runs on what it touches: the view shows a sort model over the store, which stamps its rows "
+                  "anew as one it holds is written, and GTK draws on with the row it handed the function, stale");
+    }
+    // An icon view steps along its items, which a reordering of its top
+    // level it is told of rebuilds: a write a sort model of its chain sorts
+    // the row anew by.
+    if (setter == &iconCells) {
+      Touch touch{Touch::Kind::Cells, 0, store, rowOf(*row)};
+      touch.cells = written;
+      if (writeReordersShownItems(modelsOf(running->receiver()), touch)) {
+        refuseWrite(operation, *running,
+                    " runs on what it touches: a sort model of the view's chain sorts the row anew, and the view "
+                    "rebuilds the items it steps along as it draws them");
+      }
+    }
+    if (hidesDrawnRow(*running, shown, model, *written)) {
+      refuseWrite(operation, *running,
+                  " runs on the row this hides: the view's filter stops showing it, and the row leaves the view "
+                  "as GTK draws it");
+    }
   }
 }
 

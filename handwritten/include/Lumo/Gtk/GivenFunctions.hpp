@@ -89,6 +89,24 @@ void refuseRemovalOfMadeItem(std::string_view operation, ::GObject* store, const
 // model again and takes them.
 void refuseChangeUnderListLook(std::string_view operation, ::GObject* object, ::GObject* model);
 
+// Refuses, naming `operation`, a write of `cells` (a StoreCells, given by
+// address) of `store` inside a function GTK calls where the write's
+// row-changed breaks GTK's work: a view's cells' or separators' function
+// (a column's, an icon view's, a combo box's; a tree view's separators)
+// where the view shows a filter that the write has stop showing the row
+// drawn, or a row above it (the row leaves the view as GTK draws it); an
+// icon view's, where a sort model of its chain sorts the row anew (the view
+// rebuilds the items it steps along); a tree view column's cell data function where the view shows a sort model
+// over the store that sorts (the sort model stamps its rows anew as a row
+// of a level of two or more it holds is written, and GTK draws on with the
+// row it handed the function, stale: its criticals, then reads of freed
+// memory; a row of a tree store's level other than the top one, and not the
+// row drawn, is taken: the sort model may not have built its level); a
+// filter's visible function as the filter builds its top level and holds
+// none of its rows yet (the filter, told of the row, reads a row of the
+// level it does not have).
+void refuseWriteInsideGivenFunction(std::string_view operation, ::GObject* store, const void* cells);
+
 // A list store sorted by a column in an order, given a sort function for a
 // column or a default one, as touchingSortColumn, touchingSortFunction and
 // touchingDefaultSortFunction tell (Guards.hpp); any other sortable's sort

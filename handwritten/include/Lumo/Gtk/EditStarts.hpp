@@ -1,0 +1,22 @@
+// The refusal of an edit started from inside the end of another, where GTK
+// goes on with the editor it ends. Part of the guards (Guards.hpp).
+#pragma once
+
+#include <string_view>
+
+typedef struct _GtkTreeView GtkTreeView;
+
+namespace Lumo::Gtk::Guards {
+
+// Refuses, naming `operation`, a tree view's cursor set with editing
+// started (`startEditing`) while a cell renderer of one of the view's
+// columns emits "editing-canceled": a text renderer's or a combo renderer's
+// edit GTK cancels (the editor lost the focus, or the user pressed Escape
+// or clicked another cell) goes on once its handlers return, and frees the
+// editor the new edit puts in while the window keeps the focus on it
+// (reads of freed memory as the window goes). A spin renderer's cancel, an
+// accel renderer's, and every renderer's "edited" take the new edit, as C
+// does.
+void refuseEditStartedInsideCancel(std::string_view operation, GtkTreeView* view, bool startEditing);
+
+}  // namespace Lumo::Gtk::Guards

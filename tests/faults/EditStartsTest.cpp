@@ -1,0 +1,287 @@
+// An edit of the next cell started from a handler of the end of the edit
+// before, as a sheet of editable cells does: a tree view of twenty columns
+// of text, spin or combo renderers, whose "edited" or "editing-canceled"
+// handler writes the cell and starts editing the next column's
+// (treeViewSetCursorOnCell or treeViewSetCursor with editing), the first
+// edit ended by Enter, by the focus going to another widget, by a click on
+// another cell, or by Escape. Each case holds what GTK did in C with the
+// same program under valgrind: a start C breaks on is refused, every other
+// taken.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <string>
+#include <vector>
+
+#include "BatchedCases.hpp"
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk.hpp"
+#include "UserInput.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+enum class Renderer { Text, Spin, Combo };
+enum class Signal { Edited, Canceled };
+enum class Start { OnCell, Cursor };
+enum class End { Enter, FocusLost, OtherCellClicked, Escape };
+
+struct Case {
+  Renderer renderer;
+  Signal signal;
+  Start start;
+  End end;
+};
+
+std::string nameOf(const Case& c) {
+  static const char* const renderers[] = {"a text renderer", "a spin renderer", "a combo renderer"};
+  static const char* const signals[] = {"\"edited\"", "\"editing-canceled\""};
+  static const char* const starts[] = {"treeViewSetCursorOnCell", "treeViewSetCursor"};
+  static const char* const ends[] = {"Enter", "the focus lost", "another cell clicked", "Escape"};
+  return std::string(renderers[static_cast<int>(c.renderer)]) + "'s " + signals[static_cast<int>(c.signal)] +
+         " starting the next edit by " + starts[static_cast<int>(c.start)] + ", the edit ended by " +
+         ends[static_cast<int>(c.end)];
+}
+
+constexpr int columns = 20;
+
+void turn() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+class Program {
+ public:
+  explicit Program(const Case& c)
+      : c_(c), store_(Gtk::listStoreNew(std::vector<GType>(columns, G_TYPE_STRING))),
+        choices_(Gtk::listStoreNew({G_TYPE_STRING})) {
+    for (int row = 0; row < 5; ++row) {
+      std::vector<int> all;
+      std::vector<lb::GValue> values;
+      for (int column = 0; column < columns; ++column) {
+        all.push_back(column);
+        values.push_back(lb::toGValue(std::string("1")));
+      }
+      Gtk::listStoreInsertWithValuesv(store_, -1, all, values);
+    }
+    for (const char* choice : {"1", "2", "7"}) {
+      Gtk::listStoreInsertWithValuesv(choices_, -1, {0}, {lb::toGValue(std::string(choice))});
+    }
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window_), 300, 300);
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(window_), box);
+    other_ = gtk_entry_new();
+    gtk_box_pack_start(GTK_BOX(box), other_, FALSE, FALSE, 0);
+    view_.emplace(Gtk::treeViewNewWithModel(store_));
+    gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(cOf(*view_)), TRUE, TRUE, 0);
+    for (int column = 0; column < columns; ++column) addColumn(column);
+  }
+  ~Program() {
+    gtk_widget_destroy(window_);
+    turn();
+  }
+
+  // What the library refused ("-": nothing).
+  std::string run() {
+    gtk_widget_show_all(window_);
+    focusIn(window_);
+    turn();
+    GtkTreeView* view = GTK_TREE_VIEW(cOf(*view_));
+    gtk_widget_grab_focus(GTK_WIDGET(view));
+    GtkTreePath* first = gtk_tree_path_new_first();
+    gtk_tree_view_set_cursor_on_cell(view, first, gtk_tree_view_get_column(view, 0), nullptr, TRUE);
+    gtk_tree_path_free(first);
+    turn();
+    awaitComboPopup(view);
+    switch (c_.end) {
+      case End::Enter: userKey(window_, GDK_KEY_Return, GdkModifierType(0)); break;
+      case End::Escape: userKey(window_, GDK_KEY_Escape, GdkModifierType(0)); break;
+      case End::FocusLost: gtk_widget_grab_focus(other_); break;
+      case End::OtherCellClicked: {
+        GdkRectangle cell;
+        GtkTreePath* path = gtk_tree_path_new_from_indices(3, -1);
+        gtk_tree_view_get_cell_area(view, path, gtk_tree_view_get_column(view, 1), &cell);
+        gtk_tree_path_free(path);
+        const double x = cell.x + cell.width / 2.0, y = cell.y + cell.height / 2.0;
+        for (const GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+          userPointer(view, type, x, y);
+        }
+        break;
+      }
+    }
+    turn();
+    // The user goes on: the edit now open ends.
+    userKey(window_, GDK_KEY_Escape, GdkModifierType(0));
+    turn();
+    return refused_;
+  }
+
+ private:
+  // A combo renderer's editor pops its menu up from an idle, and the menu
+  // takes the keyboard and the pointer once the display has granted its
+  // grab: the edit is ended once it has.
+  static void awaitComboPopup(GtkTreeView* view) {
+    GtkWidget* editor = nullptr;
+    GList* children = gtk_container_get_children(GTK_CONTAINER(view));
+    for (GList* child = children; child != nullptr; child = child->next) {
+      if (GTK_IS_COMBO_BOX(child->data)) editor = GTK_WIDGET(child->data);
+    }
+    g_list_free(children);
+    for (gboolean shown = FALSE; editor != nullptr && !shown;) {
+      g_main_context_iteration(nullptr, TRUE);
+      g_object_get(editor, "popup-shown", &shown, nullptr);
+    }
+    turn();
+  }
+
+  void addColumn(int column) {
+    Gtk::CellRenderer cell = [this] {
+      switch (c_.renderer) {
+        case Renderer::Spin: {
+          const Gtk::CellRenderer spin = Gtk::cellRendererSpinNew();
+          g_object_set(cOf(spin), "adjustment", gtk_adjustment_new(0, 0, 100, 1, 10, 0), nullptr);
+          return spin;
+        }
+        case Renderer::Combo: {
+          const Gtk::CellRenderer combo = Gtk::cellRendererComboNew();
+          g_object_set(cOf(combo), "model", cOf(choices_), "text-column", 0, "has-entry", FALSE, nullptr);
+          return combo;
+        }
+        case Renderer::Text: break;
+      }
+      return Gtk::CellRenderer(Gtk::cellRendererTextNew());
+    }();
+    g_object_set(cOf(cell), "editable", TRUE, nullptr);
+    const auto text = lb::unsafeCastTo<Gtk::CellRendererText>(cell);
+    if (c_.signal == Signal::Edited) {
+      Gtk::onCellRendererTextEdited(text, [this, column](const std::string& path, const std::string&) {
+        next(path, column);
+      });
+    } else {
+      Gtk::onCellRendererEditingCanceled(cell, [this, column] {
+        GtkTreePath* path = nullptr;
+        gtk_tree_view_get_cursor(GTK_TREE_VIEW(cOf(*view_)), &path, nullptr);
+        gchar* text = path != nullptr ? gtk_tree_path_to_string(path) : g_strdup("0");
+        gtk_tree_path_free(path);
+        next(text, column);
+        g_free(text);
+      });
+    }
+    const Gtk::TreeViewColumn shown = Gtk::treeViewColumnNew();
+    Gtk::treeViewColumnPackStart(shown, cell, true);
+    Gtk::treeViewColumnAddAttribute(shown, cell, "text", column);
+    Gtk::treeViewAppendColumn(*view_, shown);
+  }
+
+  // The cell written, and the next column's edit started.
+  void next(const std::string& path, int column) {
+    const auto [found, row] = Gtk::treeModelGetIterFromString(store_, path);
+    if (!found || column + 1 >= columns || refused_ != "-") return;
+    Gtk::listStoreSet(store_, row, {column}, {lb::toGValue(std::string("7"))});
+    const Gtk::TreePath at = Gtk::treePathNewFromString(path);
+    const Gtk::TreeViewColumn nextColumn = *Gtk::treeViewGetColumn(*view_, column + 1);
+    try {
+      if (c_.start == Start::OnCell) Gtk::treeViewSetCursorOnCell(*view_, at, nextColumn, std::nullopt, true);
+      else Gtk::treeViewSetCursor(*view_, at, nextColumn, true);
+    } catch (const lb::Error& e) {
+      refused_ = e.operation();
+    }
+  }
+
+  Case c_;
+  Gtk::ListStore store_;
+  Gtk::ListStore choices_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* other_ = nullptr;
+  std::optional<Gtk::TreeView> view_;
+  std::string refused_ = "-";
+};
+
+// A row of the table: for one renderer and signal, what C did with each
+// end of the edit, in the order of End, for either way of starting the
+// next: 'B' broke (reads of freed memory), '.' clean.
+struct Row {
+  Renderer renderer;
+  Signal signal;
+  const char* broke;
+};
+
+void expectAsC(const std::vector<Row>& rows) {
+  std::vector<Case> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    for (const Start start : {Start::OnCell, Start::Cursor}) {
+      for (int end = 0; row.broke[end] != '\0'; ++end) {
+        const Case c{row.renderer, row.signal, start, static_cast<End>(end)};
+        cases.push_back(c);
+        expected.push_back(row.broke[end] == 'B' ? (start == Start::OnCell ? "treeViewSetCursorOnCell"
+                                                                          : "treeViewSetCursor")
+                                                 : "-");
+      }
+    }
+  }
+  BatchedCases::expectReports(cases, expected, [](const Case& c) { return Program(c).run(); },
+                              [](const Case& c) { return nameOf(c); });
+}
+
+}  // namespace
+
+// "edited" is emitted once GTK has done with the editor: every renderer
+// takes the next edit started from it, however the edit ended. A text
+// renderer's and a combo renderer's "editing-canceled" (Escape, the focus
+// lost, for a combo renderer a click on another cell too) comes before GTK
+// has done with the editor it cancels: the next edit started there breaks
+// it, as GTK frees the new editor the window keeps the focus on. A spin
+// renderer's cancel takes it. Where the end emits no cancel (Enter), the
+// handler starts nothing.
+TEST(EditStarts, AnEditStartedFromTheEndOfAnotherIsJudgedAsGtkBreaks) {
+  using enum Renderer;
+  using enum Signal;
+  expectAsC({
+      {Text, Edited, "...."},
+      {Spin, Edited, "...."},
+      {Combo, Edited, "...."},
+      {Text, Canceled, ".B.B"},
+      {Spin, Canceled, "...."},
+      {Combo, Canceled, ".BBB"},
+  });
+}
+
+namespace {
+
+// The refusal names the call, the signal it is inside and the way round.
+std::string refusalMessage() {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string("a"))});
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  g_object_ref_sink(cOf(view));
+  const Gtk::CellRenderer cell = Gtk::cellRendererTextNew();
+  const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+  Gtk::treeViewColumnPackStart(column, cell, true);
+  Gtk::treeViewAppendColumn(view, column);
+  std::string message = "not refused";
+  Gtk::onCellRendererEditingCanceled(cell, [&] {
+    try {
+      Gtk::treeViewSetCursor(view, Gtk::treePathNewFirst(), column, true);
+    } catch (const lb::Error& e) {
+      message = e.what();
+    }
+  });
+  g_signal_emit_by_name(cOf(cell), "editing-canceled");
+  gtk_widget_destroy(GTK_WIDGET(cOf(view)));
+  g_object_unref(cOf(view));
+  for (const char* said : {"treeViewSetCursor", "\"editing-canceled\"", "from an idle (g_idle_add)"}) {
+    if (message.find(said) == std::string::npos) return message;
+  }
+  return "named";
+}
+
+}  // namespace
+
+TEST(EditStarts, ARefusalNamesTheSignalAndTheWayRound) {
+  BatchedCases::expectReports(std::vector<int>{0}, {"named"}, [](int) { return refusalMessage(); },
+                              [](int) { return std::string("the refusal's message"); });
+}
