@@ -61,6 +61,7 @@
 #include "LastReleases.hpp"
 #include "LookAgain.hpp"
 #include "Lumo/Base/CallStack.hpp"
+#include "Lumo/Base/NeverDestroyed.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "PrivateWords.hpp"
 #include "ToggleReferences.hpp"
@@ -125,8 +126,12 @@ struct Ring {
   std::vector<Held> held;
   std::size_t next = 0;  // where the next look starts
 };
-Ring looseViews;
-Ring parentedViews;
+// Never destroyed: a wrapper in a program's global, let go after the
+// library's own statics are gone, still finds them.
+Lumo::Base::NeverDestroyed<Ring> looseRing;
+Lumo::Base::NeverDestroyed<Ring> parentedRing;
+Ring& looseViews = *looseRing;
+Ring& parentedViews = *parentedRing;
 
 Ring& ringFor(const GtkWidget* parent) noexcept { return parent != nullptr ? parentedViews : looseViews; }
 
@@ -146,7 +151,8 @@ std::array<::GObject*, mostGathered> gathered{};
 // it left in ends (notebookRemovePage), whatever the views held. A view laid
 // out after the hold began has its window watched at the look that finds
 // GTK gave it its top row.
-std::vector<::GObject*> askedFirst;
+Lumo::Base::NeverDestroyed<std::vector<::GObject*>> askedFirstList;
+std::vector<::GObject*>& askedFirst = *askedFirstList;
 
 // Looked at once its count moves from what it is as the hold begins: the
 // release that began it judged the view at that count.
