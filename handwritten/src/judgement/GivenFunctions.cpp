@@ -532,14 +532,13 @@ bool heldInSortedLevel(GtkTreeModel* store, const GtkTreeIter* row, const Standi
   return gtk_tree_model_iter_n_children(store, top ? nullptr : &parent) >= 2;
 }
 
-// The setter a run of a given function was made for, by its identifier:
-// each run of this unit carries its setter's own (the pointer is compared,
-// not the text), nullptr for any other run.
+// The setter a run of a given function was made for, by its kind: each run
+// of this unit carries its setter's own, nullptr for any other run.
 const Setter* setterOf(const RunningCall& run) {
-  const char* identifier = run.cIdentifier();
+  const RunKind kind = run.kind();
   for (const Setter* setter : {&columnCells, &insertedColumnCells, &layoutCells, &iconCells, &comboCells,
                                &viewSeparators, &visibleFunction}) {
-    if (identifier == setter->identifier) return setter;
+    if (kind == setter->identifier) return setter;
   }
   return nullptr;
 }
