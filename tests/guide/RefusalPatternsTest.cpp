@@ -378,7 +378,7 @@ const std::vector<Pattern>& patterns() {
        "till the stack overflows, in C alike",
        "",
        "",
-       {functions, "a column's cell data function", "", "over the store or a filter"},
+       {functions, "a column's cell data function", "", "writing a cell over the store, over a filter"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          seenWrittenFromCellData(store, store, attempt, [](const Gtk::TreeIter& row) { return row; });
@@ -395,7 +395,7 @@ const std::vector<Pattern>& patterns() {
        "from an idle (g_idle_add)",
        "",
        {functions, "the same, the view showing a sort model that sorts", "",
-        "writing a cell of a row the sort model holds"},
+        "writing a cell of any row the sort model holds"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          const Gtk::TreeModelSort sorted = Gtk::treeModelSortNewWithModel(store);
