@@ -129,9 +129,8 @@ const char* const expansions = "### A tree view's expansions and collapses";
 const char* const insertedFirst = "### A store's \"row-inserted\" handler that runs before the store's listeners";
 
 // The patterns, in the order the guide's table gives them. A refusal added
-// to the library that programs meet (an edit started from a cell's
-// "edited", a write from a filter's visible function) adds its row here,
-// beside the rows of its run, with the detailed table's row it summarises.
+// to the library that programs meet adds its row here, beside the rows of
+// its run, with the detailed table's row it summarises.
 const std::vector<Pattern>& patterns() {
   static const std::vector<Pattern> rows = {
       {"a walk of a view's rows: `treeViewMapExpandedRows`'s function",
@@ -424,6 +423,24 @@ const std::vector<Pattern>& patterns() {
          Census::armCriticals();
          Gtk::treeModelFilterRefilter(filter);
        }},
+      {"the same, as the filter builds its level of rows (given to a view) and holds none yet",
+       "writing a cell of the store (a \"seen\" flag of the first row it is asked of)",
+       Verdict::Refused,
+       "make the change from an idle; once the filter holds a row, a write is taken and GTK breaks, as in C",
+       "from an idle (g_idle_add)",
+       "",
+       {functions, "a filter's visible function", "holding none of them yet", "writing any cell of the store below"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         const Gtk::TreeModelFilter filter =
+             lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store, std::nullopt));
+         bool first = true;
+         Gtk::treeModelFilterSetVisibleFunc(filter, [&](const Gtk::TreeModel&, const Gtk::TreeIter& row) {
+           if (std::exchange(first, false)) attempt([&] { Gtk::listStoreSet(store, row, {1}, {lb::toGValue(true)}); });
+           return true;
+         });
+         drawnWithCellData(filter, [](const Gtk::TreeModel&, const Gtk::TreeIter&) {});
+       }},
       {"a store's sort function, as the store sorts all its rows",
        "removing a row, putting one into a list store",
        Verdict::Refused,
@@ -440,6 +457,27 @@ const std::vector<Pattern>& patterns() {
          });
          Census::armCriticals();
          Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
+       }},
+      {"a text or a combo cell's \"editing-canceled\" handler (Escape, the focus lost)",
+       "starting the next edit (`treeViewSetCursorOnCell`, `treeViewSetCursor` with editing)",
+       Verdict::Refused,
+       "start the edit from an idle once the signal has returned",
+       "from an idle (g_idle_add)",
+       "",
+       {"## Editable cells", "text (`cellRendererTextNew`)", "`\"editing-canceled\"`", "starting the next edit"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         const Gtk::CellRendererText cell = Gtk::cellRendererTextNew();
+         const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+         Gtk::treeViewColumnPackStart(column, cell, true);
+         Gtk::treeViewAppendColumn(view, column);
+         Gtk::onCellRendererEditingCanceled(cell, [&] {
+           attempt([&] { Gtk::treeViewSetCursor(view, Gtk::treePathNewFirst(), column, true); });
+         });
+         Census::armCriticals();
+         g_signal_emit_by_name(cell.managedPtr().peek(), "editing-canceled");
+         Gtk::widgetDestroy(view);
        }},
   };
   return rows;
@@ -493,9 +531,11 @@ std::vector<std::string> detailedVerdicts(const std::string& guide, const Detail
   std::vector<std::string> verdicts;
   bool inSection = false;
   std::size_t changeColumn = 0, verdictColumn = 0;
+  bool inCode = false;  // a code block's lines (its #include) are no headings
   std::string run;
   for (const std::string& line : linesOf(guide)) {
-    if (line.rfind("#", 0) == 0) inSection = line == detail.section;
+    if (line.rfind("```", 0) == 0) inCode = !inCode;
+    if (!inCode && line.rfind("#", 0) == 0) inSection = line == detail.section;
     if (!inSection || line.rfind("| ", 0) != 0) continue;
     const std::vector<std::string> cells = cellsOf(line);
     if (cells.size() > 3 && cells[2] == "The change") {
