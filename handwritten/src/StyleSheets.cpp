@@ -103,7 +103,10 @@ gboolean loadKeepingParsedRules(GtkCssProvider* provider, GError** error, Load&&
     collected.handler =
         g_signal_connect_after(provider, "parsing-error", G_CALLBACK(keepFirstParsingError), &collected);
     load();
-    g_signal_handler_disconnect(provider, collected.handler);
+    // A provider disposed by a handler of the load keeps none of its own.
+    if (g_signal_handler_is_connected(provider, collected.handler)) {
+      g_signal_handler_disconnect(provider, collected.handler);
+    }
   }
   if (collected.first == nullptr) return TRUE;
   g_propagate_error(error, collected.first);

@@ -250,6 +250,11 @@ bool stopsOnView(const GSignalInvocationHint* hint) {
   return hint->signal_id == notify && hint->detail != 0 && hint->detail == g_quark_try_string("model");
 }
 
+// GLib never gives a handler's id to another, so asking first is safe.
+void disconnectIfThere(gpointer instance, gulong handler) {
+  if (g_signal_handler_is_connected(instance, handler)) g_signal_handler_disconnect(instance, handler);
+}
+
 // Connected for the walk's length to what GTK's walk listens to, before
 // GTK's own handlers (an emission reaching them reaches these first).
 class ListeningAsSelectionWalk {
@@ -269,14 +274,17 @@ class ListeningAsSelectionWalk {
     g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&stops_.view));
     selectionWalksStops = &stops_;
   }
+  // An object disposed inside the walk (a view destroyed, a C part's
+  // g_object_run_dispose) lives on without its handlers: each is asked
+  // first, as GLib warns of a handler it no longer has.
   ~ListeningAsSelectionWalk() {
     selectionWalksStops = stops_.outer;
     if (stops_.model != nullptr) {
-      for (int i = 0; i < 3; ++i) g_signal_handler_disconnect(stops_.model, stops_.handlers[i]);
+      for (int i = 0; i < 3; ++i) disconnectIfThere(stops_.model, stops_.handlers[i]);
       g_object_remove_weak_pointer(G_OBJECT(stops_.model), reinterpret_cast<gpointer*>(&stops_.model));
     }
     if (stops_.view != nullptr) {
-      g_signal_handler_disconnect(stops_.view, stops_.handlers[3]);
+      disconnectIfThere(stops_.view, stops_.handlers[3]);
       g_object_remove_weak_pointer(G_OBJECT(stops_.view), reinterpret_cast<gpointer*>(&stops_.view));
     }
   }
