@@ -152,7 +152,9 @@ enum class Change {
   WriteSecond,
   PrependThenRemoveRow,
   PrependThenRemoveAtPath,
-  MovedPathThenRemoveRow
+  MovedPathThenRemoveRow,
+  MoveThenRemoveRow,
+  MoveThenRemoveAtPath
 };
 
 const char* nameOf(Change change) {
@@ -172,7 +174,9 @@ const char* nameOf(Change change) {
                                       "the cell of the second row the sort compares written that it reads",
                                       "a row put in first, then its row removed",
                                       "a row put in first, then the row at its path removed",
-                                      "the path GTK handed it moved on, then its row removed"};
+                                      "the path GTK handed it moved on, then its row removed",
+                                      "the first row moved after the last, then its row removed",
+                                      "the first row moved after the last, then the row at its path removed"};
   return names[static_cast<int>(change)];
 }
 
@@ -345,6 +349,12 @@ class Program {
       case Change::MovedPathThenRemoveRow:
         Gtk::treePathNext(*path_);
         remove(row);
+        return;
+      case Change::MoveThenRemoveRow:
+      case Change::MoveThenRemoveAtPath:
+        if (list_) Gtk::listStoreMoveAfter(*list_, nth(0), nth(n - 1));
+        else Gtk::treeStoreMoveAfter(*tree_, nth(0), nth(n - 1));
+        remove(c_.change == Change::MoveThenRemoveRow ? row : nth(2));
         return;
     }
   }
@@ -711,7 +721,9 @@ std::string operationOf(const Case& c) {
     case Change::WriteSecond: return store + "SetValue";
     case Change::PrependThenRemoveRow:
     case Change::PrependThenRemoveAtPath:
-    case Change::MovedPathThenRemoveRow: return store + "Remove";
+    case Change::MovedPathThenRemoveRow:
+    case Change::MoveThenRemoveRow:
+    case Change::MoveThenRemoveAtPath: return store + "Remove";
   }
   return "";
 }
@@ -757,9 +769,9 @@ void expectAsC(const std::vector<Row>& rows) {
 // its destruction. Over a tree store the same, but that an icon view takes
 // the store sorted, and a write a sorted tree store sorts the row anew by.
 // A selection asks of its row by the path: its removal breaks GTK once a
-// row put in first has moved it from that path, or once the program has
-// moved GTK's path on; the row at its path then is another, whose removal
-// it takes.
+// row put in first or a move of rows has moved it from that path, or once
+// the program has moved GTK's path on; the row at its path then is
+// another, whose removal it takes.
 TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
   using enum Function;
   expectAsC({
@@ -772,12 +784,12 @@ TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
       {ViewSeparators, ".B.B......BB"},
       {ComboSeparators, ".ccc......cB"},
       {SearchEqual, ".B.B......BB"},
-      {Select, ".B.B......BB  B.B"},
-      {SelectOverSortModel, ".B.B......BB  B.B"},
+      {Select, ".B.B......BB  B.BB."},
+      {SelectOverSortModel, ".B.B......BB  B.BB."},
       {ColumnCells, ".B.B......BB", true},
       {IconCells, ".B.BBB....BB", true},
       {ViewSeparators, ".B.B......BB", true},
-      {Select, ".B.B......BB  B.B", true},
+      {Select, ".B.B......BB  B.BB.", true},
   });
 }
 
