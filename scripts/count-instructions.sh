@@ -196,7 +196,11 @@
 #     visible-1000 visible-100000"
 # and a selection's select function, which finds the row of the path it is
 # asked of (treeModelGetIter; C's gtk_tree_model_get_iter) as a tree view's
-# rows of a list store of N are selected one after the other:
+# rows of a list store of N are selected one after the other. Over a store
+# the run keeps the path, and finds its row only when a change inside
+# needs it, where it found it at every call (C 4,797 instructions a call;
+# extra +1,095 before, +471 now, most of it the handler's trampoline and
+# the wrappers lent it):
 #   LUMO_COUNT_CALLS=20000 LUMO_COUNT_ROWS="select-1000"
 # Whole programs, C's and the binding's in one run, are counted by
 # scripts/count-programs.sh.

@@ -64,6 +64,7 @@ enum class Function {
   SortModelDefaultSort,
   SortModelSortOfInsertion,
   SortModelDefaultSortOfInsertion,
+  SelectOverSortModel,
 };
 
 const char* nameOf(Function function) {
@@ -97,7 +98,8 @@ const char* nameOf(Function function) {
                                       "a sort model's sort function under a sort of all rows",
                                       "a sort model's default sort function under a sort of all rows",
                                       "a sort model's sort function under an insertion into the store below",
-                                      "a sort model's default sort function under an insertion into the store below"};
+                                      "a sort model's default sort function under an insertion into the store below",
+                                      "a selection's select function of a view over a sort model"};
   return names[static_cast<int>(function)];
 }
 
@@ -147,7 +149,12 @@ enum class Change {
   NewModel,
   Destroy,
   RemoveSecond,
-  WriteSecond
+  WriteSecond,
+  PrependThenRemoveRow,
+  PrependThenRemoveAtPath,
+  MovedPathThenRemoveRow,
+  MoveThenRemoveRow,
+  MoveThenRemoveAtPath
 };
 
 const char* nameOf(Change change) {
@@ -164,7 +171,12 @@ const char* nameOf(Change change) {
                                       "another model given to the view or the completion",
                                       "the view, the combo box or the entry destroyed",
                                       "the second row the sort compares removed",
-                                      "the cell of the second row the sort compares written that it reads"};
+                                      "the cell of the second row the sort compares written that it reads",
+                                      "a row put in first, then its row removed",
+                                      "a row put in first, then the row at its path removed",
+                                      "the path GTK handed it moved on, then its row removed",
+                                      "the first row moved after the last, then its row removed",
+                                      "the first row moved after the last, then the row at its path removed"};
   return names[static_cast<int>(change)];
 }
 
@@ -243,6 +255,10 @@ class Program {
     if (list_) Gtk::listStoreInsertWithValuesv(*list_, -1, {0}, {lb::toGValue(text)});
     else Gtk::treeStoreInsertWithValues(*tree_, std::nullopt, -1, {0}, {lb::toGValue(text)});
   }
+  void prepend(const std::string& text) const {
+    if (list_) Gtk::listStoreInsertWithValuesv(*list_, 0, {0}, {lb::toGValue(text)});
+    else Gtk::treeStoreInsertWithValues(*tree_, std::nullopt, 0, {0}, {lb::toGValue(text)});
+  }
   void remove(const Gtk::TreeIter& row) const {
     if (list_) Gtk::listStoreRemove(*list_, row);
     else Gtk::treeStoreRemove(*tree_, row);
@@ -320,6 +336,26 @@ class Program {
       case Change::Destroy: Gtk::widgetDestroy(wrapped<Gtk::Widget>(widget_)); return;
       case Change::RemoveSecond: remove(*second_); return;
       case Change::WriteSecond: setValue(*second_, 0, "zz"); return;
+      // A select function's row, asked by its path: the row's place moved
+      // before it is removed, or the path.
+      case Change::PrependThenRemoveRow:
+        prepend("first");
+        remove(row);
+        return;
+      case Change::PrependThenRemoveAtPath:
+        prepend("first");
+        remove(nth(2));
+        return;
+      case Change::MovedPathThenRemoveRow:
+        Gtk::treePathNext(*path_);
+        remove(row);
+        return;
+      case Change::MoveThenRemoveRow:
+      case Change::MoveThenRemoveAtPath:
+        if (list_) Gtk::listStoreMoveAfter(*list_, nth(0), nth(n - 1));
+        else Gtk::treeStoreMoveAfter(*tree_, nth(0), nth(n - 1));
+        remove(c_.change == Change::MoveThenRemoveRow ? row : nth(2));
+        return;
     }
   }
 
@@ -420,12 +456,15 @@ class Program {
         });
         break;
       }
-      case Function::Select: {
-        widget_ = textColumnView(model());
+      case Function::Select:
+      case Function::SelectOverSortModel: {
+        widget_ = c_.function == Function::SelectOverSortModel ? textColumnView(Gtk::treeModelSortNewWithModel(model()))
+                                                               : textColumnView(model());
         const Gtk::TreeSelection selection = Gtk::treeViewGetSelection(wrapped<Gtk::TreeView>(widget_));
         Gtk::treeSelectionSetMode(selection, Gtk::SelectionModeMultiple);
         Gtk::treeSelectionSetSelectFunction(selection, [this](auto&&, const Gtk::TreeModel& m,
                                                               const Gtk::TreePath& path, bool) {
+          path_ = &path;
           if (const auto [found, row] = Gtk::treeModelGetIter(m, path); found) at(m, row);
           return true;
         });
@@ -577,7 +616,8 @@ class Program {
         gtk_entry_set_text(GTK_ENTRY(searchEntry_), "r");
         turn();
         return;
-      case Function::Select: {
+      case Function::Select:
+      case Function::SelectOverSortModel: {
         GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(widget_));
         GtkTreePath* path = gtk_tree_path_new_from_indices(2, -1);
         gtk_tree_selection_select_path(selection, path);
@@ -652,6 +692,7 @@ class Program {
   void* sortModel_ = nullptr;
   std::optional<Lumo::GObject::Object> kept_;
   std::optional<Gtk::TreeIter> second_;
+  const Gtk::TreePath* path_ = nullptr;  // a select function's, as GTK handed it
   int calls_ = 0;
   bool armed_ = false, done_ = false;
   std::string refused_ = "-";
@@ -678,6 +719,11 @@ std::string operationOf(const Case& c) {
     case Change::Destroy: return "widgetDestroy";
     case Change::RemoveSecond: return store + "Remove";
     case Change::WriteSecond: return store + "SetValue";
+    case Change::PrependThenRemoveRow:
+    case Change::PrependThenRemoveAtPath:
+    case Change::MovedPathThenRemoveRow:
+    case Change::MoveThenRemoveRow:
+    case Change::MoveThenRemoveAtPath: return store + "Remove";
   }
   return "";
 }
@@ -722,6 +768,10 @@ void expectAsC(const std::vector<Row>& rows) {
 // model again; building its menu for a new model, it takes every change but
 // its destruction. Over a tree store the same, but that an icon view takes
 // the store sorted, and a write a sorted tree store sorts the row anew by.
+// A selection asks of its row by the path: its removal breaks GTK once a
+// row put in first or a move of rows has moved it from that path, or once
+// the program has moved GTK's path on; the row at its path then is
+// another, whose removal it takes.
 TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
   using enum Function;
   expectAsC({
@@ -734,11 +784,12 @@ TEST(GivenFunctions, AViewsFunctionOfItsRowIsJudgedAsGtkBreaks) {
       {ViewSeparators, ".B.B......BB"},
       {ComboSeparators, ".ccc......cB"},
       {SearchEqual, ".B.B......BB"},
-      {Select, ".B.B......BB"},
+      {Select, ".B.B......BB  B.BB."},
+      {SelectOverSortModel, ".B.B......BB  B.BB."},
       {ColumnCells, ".B.B......BB", true},
       {IconCells, ".B.BBB....BB", true},
       {ViewSeparators, ".B.B......BB", true},
-      {Select, ".B.B......BB", true},
+      {Select, ".B.B......BB  B.BB.", true},
   });
 }
 

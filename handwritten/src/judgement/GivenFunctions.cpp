@@ -218,17 +218,29 @@ gboolean searchEqualRun(GtkTreeModel* model, gint column, const gchar* key, GtkT
 }
 
 // A selection asks leave for the row at a path of its view's model, which
-// it reads on from, with the view: the run is the view's. The row is found
-// by the path in the levels the view holds.
+// it reads on from, with the view: the run is the view's. Over a store, the
+// run keeps the path, and its row is found the first time a call inside
+// needs it (most select functions change nothing): a store's row at a path
+// is read, never built, whenever it is found. Over a filter or a sort
+// model, whose finding of a row at a path may build levels once the
+// program has changed the models through C, the row is found now, in the
+// levels GTK has just found it in.
 gboolean selectRun(GtkTreeSelection* selection, GtkTreeModel* model, GtkTreePath* path, gboolean selected,
                    gpointer given) {
   const auto& record = *static_cast<const Given<SelectFunc>*>(given);
   GtkTreeView* view = gtk_tree_selection_get_tree_view(selection);
+  ::GObject* receiver = view != nullptr ? reinterpret_cast<::GObject*>(view) : reinterpret_cast<::GObject*>(selection);
+  const GType type = model != nullptr ? G_TYPE_FROM_INSTANCE(model) : G_TYPE_INVALID;
+  int depth = 0;
+  const int* indices = path != nullptr ? gtk_tree_path_get_indices_with_depth(path, &depth) : nullptr;
+  if ((type == GTK_TYPE_LIST_STORE || type == GTK_TYPE_TREE_STORE) && RunningCall::keepsPath(indices, depth)) {
+    RunningCall run(selectFunction.operation, selectFunction.identifier, receiver, standingOn(Stands::Row));
+    run.standOnPath(reinterpret_cast<::GObject*>(model), indices, depth);
+    return record.function(selection, model, path, selected, record.data);
+  }
   GtkTreeIter row;
   const bool found = model != nullptr && path != nullptr && gtk_tree_model_get_iter(model, &row, path);
-  const FunctionRun run(selectFunction,
-                        view != nullptr ? reinterpret_cast<::GObject*>(view) : reinterpret_cast<::GObject*>(selection), model,
-                        found ? &row : nullptr, false);
+  const FunctionRun run(selectFunction, receiver, model, found ? &row : nullptr, false);
   return record.function(selection, model, path, selected, record.data);
 }
 

@@ -100,7 +100,10 @@ bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood, int 
 // take it still, should a later call be judged. Nothing is asked of the
 // models before such a call (the program may call nothing of the
 // library); a change the program made through C before it may have left
-// the row stale, and it is then none the judgement can tell.
+// the row stale, and it is then none the judgement can tell. So does each
+// run that kept the path of its row (pathRuns), before the change moves
+// the row from it; after a change made through C it finds the row at the
+// path then, which the judgement cannot tell from the row GTK asked of.
 void findToldRows();
 
 // Each walk of the library on a tree view (its expansions and collapses)
@@ -164,6 +167,16 @@ inline constexpr RunKinds caughtUpRuns{"gtk_tree_view_collapse_all",
                                        "gtk_tree_view_expand_to_path",
                                        "gtk_tree_view_map_expanded_rows",
                                        "gtk_tree_view_expand_collapse_cursor_row"};
+
+// The runs that keep the path of the row they stand on, found the first
+// time a call inside needs it (RunningCall::standOnPath): a selection's
+// leave asked of its select function, over a store.
+inline constexpr RunKinds pathRuns{"gtk_tree_selection_set_select_function:func"};
+
+// The runs whose rows findToldRows finds before a change of a store's rows
+// the library makes: the rows told of a filter or a sort model, and the
+// rows at the paths kept.
+inline constexpr RunKinds rowsFoundBeforeChanges = caughtUpRuns | pathRuns;
 
 // Whether no run of `kinds` is under way, nor a view's own run yet to be
 // put in place (which the full judgement reads): at the cost of a test of

@@ -657,10 +657,32 @@ void catchUpWithRuns() {
                 [](const StoreRowFound& found) { return !underWay(found.walk) || !isOfStanding(found, *found.walk); });
 }
 
+// The row at the path `run` kept (RunningCall::standOnPath), found now in
+// the store it kept it of: every change of the store's rows the library
+// makes inside the run finds it first, so that the store holds it there
+// still. A view that shows another model now (given through C) holds no
+// row of the store's: the run stands on none. A store's row at a path is
+// read, never built: level by level, by the store's own steps.
+void findRowAtPath(const RunningCall& run) {
+  auto* store = reinterpret_cast<GtkTreeModel*>(run.standing().model);
+  if (shownModel(run.receiver()) != store) return run.foundAtPath(nullptr);
+  GtkTreeIter row, parent;
+  const int* indices = run.keptIndices();
+  for (int level = 0; level < run.keptDepthOf(); ++level, parent = row) {
+    if (!gtk_tree_model_iter_nth_child(store, &row, level == 0 ? nullptr : &parent, indices[level])) {
+      return run.foundAtPath(nullptr);
+    }
+  }
+  const Row found = rowOf(row);
+  run.foundAtPath(&found);
+}
+
 // The store's row `running` stands on, found now if it stands on a row
-// told of a model above a store and GTK reads it again. An own run whose
-// emission has ended is judged no more (its view may be gone).
+// told of a model above a store, or kept a path of it, and GTK reads it
+// again. An own run whose emission has ended is judged no more (its view
+// may be gone).
 void findToldRowOf(const RunningCall& running) {
+  if (running.standsOnPath()) return findRowAtPath(running);
   if (!needsRow(running) || !needsFinding(running) || (isOwnRun(running) && !stillEmitting(running))) return;
   storeRowFoundOf(running);
 }
@@ -668,10 +690,10 @@ void findToldRowOf(const RunningCall& running) {
 }  // namespace
 
 void findToldRows() {
-  if (noneUnderWay(caughtUpRuns)) return;
-  catchUpWithRuns();
+  if (noneUnderWay(rowsFoundBeforeChanges)) return;
+  if (topRun()->kindsUnderWay().meets(caughtUpRuns)) catchUpWithRuns();
   for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
-    if (!running->kindsUnderWay().meets(caughtUpRuns)) break;
+    if (!running->kindsUnderWay().meets(rowsFoundBeforeChanges)) break;
     findToldRowOf(*running);
   }
 }

@@ -50,12 +50,12 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
                                  const void* other, int position) {
   // A change is judged inside a store's emissions alone, each held by its
   // run: an insertion's, a removal's, a handler's of a row told. Without
-  // one under way, nor a run whose told rows are found before a change,
-  // it has nothing to judge, whatever other runs are.
+  // one under way, nor a run whose rows are found before a change, it has
+  // nothing to judge, whatever other runs are.
   static constexpr RunKinds emitting =
       Runs::storeInsertions | Runs::caughtUpRuns |
       RunKinds{"gtk_list_store_remove", "gtk_tree_store_remove", "row-changed", "row-has-child-toggled"};
-  if (Runs::noneUnderWay(emitting)) return;
+  if (Runs::noneUnderWay(emitting | Runs::pathRuns)) return;
   GtkTreeIter dragged[2];
   if (change == StoreChange::DragRemoval || change == StoreChange::DragInsertion) {
     if (!GTK_IS_TREE_MODEL(store) || !Changes::dragChangeAsRows(GTK_TREE_MODEL(store), change, row, other, position,
@@ -79,6 +79,9 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
     position = column;
   }
   Runs::findToldRows();
+  // A run that kept the path of its row judges nothing here: its row,
+  // found, is judged by the refusals inside runs.
+  if (Runs::noneUnderWay(emitting)) return;
   const Listeners::Judging judging;
   // Each emission on the stack whose listeners have yet to hear: a removal's
   // is asked inside an insertion's or a row's it holds.

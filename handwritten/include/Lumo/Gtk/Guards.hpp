@@ -480,6 +480,41 @@ class RunningCall {
   // Whether the row the run stands on is one a signal told (standOn), of
   // the model shown then, rather than the store's own.
   bool standsOnToldRow() const noexcept { return toldRow_; }
+  // A run on the row at a path of `store` that GTK hands the program (a
+  // selection asks leave to select it): the path's indices are kept as
+  // they are now, as the program may move GTK's path on, and the row at
+  // them is found the first time a call inside needs it (a change of the
+  // store the library makes finds it before GTK moves the rows: the
+  // judgement of a call inside, findToldRows). Made on a run standing on
+  // a row (standingOn(Stands::Row)), which stands on none until then, for
+  // a path it keeps (keepsPath).
+  static constexpr int keptDepth = 7;
+  static bool keepsPath(const int* indices, int depth) noexcept {
+    return indices != nullptr && depth > 0 && depth <= keptDepth;
+  }
+  void standOnPath(::GObject* store, const int* indices, int depth) noexcept {
+    standing_.model = store;
+    kept_.depth = depth;
+    for (int i = 0; i < depth; ++i) kept_.indices[i] = indices[i];
+    atPath_ = true;
+  }
+  // Whether the run's row is still to be found at the path it kept.
+  bool standsOnPath() const noexcept { return atPath_; }
+  // The kept path's indices and their count.
+  const int* keptIndices() const noexcept { return kept_.indices; }
+  int keptDepthOf() const noexcept { return kept_.depth; }
+  // The row found at the kept path: the run stands on it, or on nothing
+  // where the store has no row there. Found by the judgement, on the run
+  // the binding's call holds as a constant.
+  void foundAtPath(const Row* row) const noexcept {
+    atPath_ = false;
+    if (row == nullptr) {
+      standing_.kind = Stands::Nothing;
+      return;
+    }
+    standing_.row = *row;
+    standing_.hasRow = true;
+  }
   // A walk of the rows of `store` that lends the program's code its own
   // iterator: each removal inside it is told to `record` (ModelWalks.cpp).
   void lendRows(::GObject* store, const void* record) noexcept {
@@ -593,20 +628,30 @@ class RunningCall {
   ::GObject* receiver_;
   const char* operation_;
   RunKinds kinds_;
-  Standing standing_;
+  // Written through a constant run only where its row is found at the path
+  // it kept (foundAtPath).
+  mutable Standing standing_;
   mutable int toldIndex_ = -1;
   enum class NewRowTold : std::uint8_t { AsPutIn, Gone, Moved };
   mutable NewRowTold newRow_ = NewRowTold::AsPutIn;
-  // Set with Moved and read only then: left unmade by the constructor, so
-  // that a run costs no more for it.
+  // A path kept (standOnPath): its indices from the top.
+  struct KeptPath {
+    int depth;
+    int indices[keptDepth];
+  };
+  // Set with Moved and read only then, or with a path kept (a store's
+  // insertion's run keeps none): left unmade by the constructor, so that a
+  // run costs no more for them.
   union {
     mutable Row movedTo_;
+    KeptPath kept_;
   };
   const Lumo::Base::HandlerRun* callerRun_;
   mutable unsigned long heardBy_ = 0;
   mutable unsigned long joinedFrom_ = 0;
   RunKind kind_;
   bool toldRow_ = false;
+  mutable bool atPath_ = false;
 };
 
 // What runs stand on, from their arguments.
