@@ -23,24 +23,11 @@
 #include "GuardTable.hpp"
 #include "Irregular.hpp"
 #include "Naming.hpp"
+#include "GuideFile.hpp"
 
 namespace Irregular = LumoGen::Irregular;
 
 namespace {
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
 
 // The guide's section titles ("## ..."), outside its code blocks.
 std::vector<std::string> sectionTitles(const std::string& guide) {

@@ -21,6 +21,7 @@
 #include "../census/ForkedRuns.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
+#include "GuideFile.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
@@ -481,20 +482,6 @@ const std::vector<Pattern>& patterns() {
        }},
   };
   return rows;
-}
-
-std::string readFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
 }
 
 // A table row's cells, without their bars and outer spaces.
