@@ -378,3 +378,52 @@ TEST(DrawnWrites, AVisibleFunctionsWriteIsJudgedByWhetherTheFilterHoldsItsLevel)
       {Visible, Filter, "B", Moment::Build, false, true},
   });
 }
+
+// Once the filter building its top level holds a row, C takes a write of
+// the store cleanly where the filter holds the row written, or shows it no
+// more once written, and where another store is written: the filter, first
+// walked, asked of the second of three rows (hiding the last), ends with
+// the two rows it shows. The library takes these too.
+TEST(DrawnWrites, AVisibleFunctionsWriteIsTakenAsTheBuildingFilterHoldsARow) {
+  enum class Written { HeldRow, LaterHiddenRow, OtherStore };
+  for (const Written written : {Written::HeldRow, Written::LaterHiddenRow, Written::OtherStore}) {
+    const std::vector<GType> types = {G_TYPE_STRING, G_TYPE_BOOLEAN};
+    const Gtk::ListStore store = Gtk::listStoreNew(types);
+    const Gtk::ListStore other = Gtk::listStoreNew(types);
+    for (const char* name : {"b", "c", "a"}) {
+      for (const Gtk::ListStore& each : {store, other}) {
+        Gtk::listStoreInsertWithValuesv(each, -1, {0, 1}, {lb::toGValue(std::string(name)), lb::toGValue(false)});
+      }
+    }
+    const Gtk::TreeModelFilter filter =
+        lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store, std::nullopt));
+    bool armed = true;
+    std::string refused = "-";
+    Gtk::treeModelFilterSetVisibleFunc(filter, [&](const Gtk::TreeModel& m, const Gtk::TreeIter& row) {
+      const auto name = lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, row, 0));
+      if (armed && name == "c") {
+        armed = false;
+        try {
+          switch (written) {
+            case Written::HeldRow:
+              Gtk::listStoreSet(store, std::get<1>(Gtk::treeModelGetIterFirst(m)), {1}, {lb::toGValue(true)});
+              break;
+            case Written::LaterHiddenRow:
+              Gtk::listStoreSet(store, std::get<1>(Gtk::treeModelIterNthChild(m, std::nullopt, 2)), {1},
+                                {lb::toGValue(true)});
+              break;
+            case Written::OtherStore:
+              Gtk::listStoreSet(other, std::get<1>(Gtk::treeModelGetIterFirst(other)), {1}, {lb::toGValue(true)});
+              break;
+          }
+        } catch (const lb::Error& e) {
+          refused = e.operation();
+        }
+      }
+      return name != "a";
+    });
+    Gtk::treeModelGetIterFirst(filter);
+    EXPECT_EQ(refused, "-") << static_cast<int>(written);
+    EXPECT_EQ(Gtk::treeModelIterNChildren(filter, std::nullopt), 2) << static_cast<int>(written);
+  }
+}

@@ -427,7 +427,8 @@ const std::vector<Pattern>& patterns() {
       {"the same, as the filter builds its level of rows (given to a view) and holds none yet",
        "writing a cell of the store (a \"seen\" flag of the first row it is asked of)",
        Verdict::Refused,
-       "make the change from an idle; once the filter holds a row, a write is taken and GTK breaks, as in C",
+       "make the change from an idle; once the filter holds a row, a write is taken as in C, where the row asked, "
+       "written, may be held twice",
        "from an idle (g_idle_add)",
        "",
        {functions, "a filter's visible function", "holding none of them yet", "writing any cell of the store below"},
