@@ -942,7 +942,8 @@ enum class Leaves {
   ParentCollapsed,
   AllCollapsed,
   OtherCollapsed,   // the first row collapsed
-  TopLevelCollapsed // every row collapsed, of a top-level row's function
+  TopLevelCollapsed, // every row collapsed, of a top-level row's function
+  OwnCollapsed       // a top-level row's own children collapsed
 };
 
 struct SelectedRow {
@@ -962,7 +963,8 @@ std::string nameOf(const SelectedRow& c) {
                                        "its parent collapsed",
                                        "all collapsed",
                                        "another row collapsed",
-                                       "all collapsed, of a top-level row"};
+                                       "all collapsed, of a top-level row",
+                                       "its own children collapsed, of a top-level row"};
   return std::string("a select function of a view over ") + shown[static_cast<int>(c.shown)] +
          (c.tree ? " of a tree store" : " of a list store") + (c.byIter ? ", selected by iterator, " : ", ") +
          leaves[static_cast<int>(c.leaves)];
@@ -1052,7 +1054,9 @@ class SelectingProgram {
   GtkTreeModel* model() const { return GTK_TREE_MODEL(cOf(storeModel())); }
   Gtk::TreeModel storeModel() const { return list_ ? Gtk::TreeModel(*list_) : Gtk::TreeModel(*tree_); }
   GtkTreeModelFilter* filterOf() const { return GTK_TREE_MODEL_FILTER(cOf(*filter_)); }
-  std::string target() const { return !tree_ || c_.leaves == Leaves::TopLevelCollapsed ? "2" : "2:1"; }
+  std::string target() const {
+    return !tree_ || c_.leaves == Leaves::TopLevelCollapsed || c_.leaves == Leaves::OwnCollapsed ? "2" : "2:1";
+  }
   static void swap(GtkTreePath*& path, GtkTreePath* converted) {
     gtk_tree_path_free(path);
     path = converted;
@@ -1115,9 +1119,14 @@ class SelectingProgram {
         case Leaves::AllCollapsed:
         case Leaves::TopLevelCollapsed: Gtk::treeViewCollapseAll(view); break;
         case Leaves::OtherCollapsed: Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("0")); break;
+        case Leaves::OwnCollapsed: Gtk::treeViewCollapseRow(view, path); break;
       }
     } catch (const lb::Error& e) {
-      refused_ = e.operation();
+      // Naming the function's setter and the way round.
+      const std::string said = e.what();
+      const bool named = said.find("treeSelectionSetSelectFunction's function") != std::string::npos &&
+                         said.find("from an idle (g_idle_add)") != std::string::npos;
+      refused_ = e.operation() + (named ? "" : ", saying: " + said);
     }
   }
 
@@ -1136,8 +1145,9 @@ class SelectingProgram {
 
 // C under valgrind frees the node in every shape that takes the row out
 // of the view (9 to 14 invalid reads), whether the row was selected by its
-// path or its iterator, and takes another row hidden or collapsed, and a
-// collapse of all of a top-level row's function.
+// path or its iterator, and takes another row hidden or collapsed, a
+// collapse of the row's own children, and a collapse of all of a top-level
+// row's function.
 TEST(GivenFunctions, ASelectFunctionsRowTakenOutOfTheViewIsRefused) {
   using enum Shown;
   using enum Leaves;
@@ -1157,6 +1167,7 @@ TEST(GivenFunctions, ASelectFunctionsRowTakenOutOfTheViewIsRefused) {
     cases.push_back({shown, AllCollapsed, true, false, "treeViewCollapseAll"});
     cases.push_back({shown, OtherCollapsed, true, false, "-"});
     cases.push_back({shown, TopLevelCollapsed, true, false, "-"});
+    cases.push_back({shown, OwnCollapsed, true, false, "-"});
   }
   std::vector<std::string> expected;
   for (const SelectedRow& c : cases) expected.emplace_back(c.refused);
