@@ -189,6 +189,29 @@ void addFunctionRuns(std::vector<Guard>& table) {
         touching("touchingMovedCells", pointer("self", "GObject"),
                  call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
   }
+  // A selection asking leave to select a row holds the view's node of it,
+  // which it marks selected once the function returns: a collapse of a row
+  // above it frees the node, as does a filter of the view's chain that
+  // stops showing it (its visible column written false, a refilter, or a
+  // row told changed).
+  table.push_back(refusedWithin("gtk_tree_view_collapse_all", {selectFunction},
+                                touching("touchingCollapse", pointer("self", "GObject"))));
+  table.push_back(refusedWithin("gtk_tree_view_collapse_row", {selectFunction},
+                                touching("touchingCollapse", pointer("self", "GObject"), pointer("path", "GtkTreePath"))));
+  for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
+    table.push_back(refusedWithin(
+        store + "_set_valuesv", {selectFunction},
+        touching("touchingCells", pointer("self", "GObject"),
+                 call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})}))));
+    table.push_back(refusedWithin(
+        store + "_set_value", {selectFunction},
+        touching("touchingCells", pointer("self", "GObject"),
+                 call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
+  }
+  table.push_back(refusedWithin("gtk_tree_model_filter_refilter", {selectFunction},
+                                touching("touchingRefilter", pointer("self", "GObject"))));
+  table.push_back(refusedWithin("gtk_tree_model_row_changed", {selectFunction},
+                                touching("touchingRowChange", pointer("self", "GObject"), row)));
   // Another model given to the view whose work runs the function: the
   // rows it goes on from are freed. A combo box asks its new model again.
   const std::vector<Operand> newModel =

@@ -349,6 +349,27 @@ bool freesChildLevel(const std::vector<GtkTreeModel*>& chain, const Touch& touch
   return gtk_tree_model_iter_n_children(GTK_TREE_MODEL(store), &row) == 1;
 }
 
+// Whether the store's row `run` stands on lies below a row its view shows
+// at the top level: below another row of a tree store, where no filter of
+// the chain shows the rows below one of its child's (a virtual root; the
+// judgement cannot tell their depth without finding the root's row, and
+// takes the call).
+bool liesBelowTopLevel(const RunningCall& run) {
+  ::GObject* model = nullptr;
+  GtkTreeIter row, parent;
+  if (!stoodRow(run, model, row) || !GTK_IS_TREE_STORE(model)) return false;
+  if (!gtk_tree_model_iter_parent(GTK_TREE_MODEL(model), &parent, &row)) return false;
+  for (GtkTreeModel* shown : modelsOf(run.receiver())) {
+    if (!GTK_IS_TREE_MODEL_FILTER(shown)) continue;
+    GtkTreePath* root = nullptr;
+    g_object_get(shown, "virtual-root", &root, nullptr);
+    if (root == nullptr) continue;
+    gtk_tree_path_free(root);
+    return false;
+  }
+  return true;
+}
+
 // Whether a collapse of a row (`touch`, RowsBelow) frees what a run standing
 // on `stood` of `store` needs: the row (a collapse of a row above it), or
 // about to be collapsed, the level of its children (the same row too).
@@ -538,8 +559,12 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       return insertsPastBuiltRows(run, touch);
     case Touch::Kind::RowsBelow: {
       if (standing.kind == Stands::Everything) return true;
-      // A collapse of all frees by depth: the view told the row's.
-      if (touch.number == 1) return standing.kind == Stands::Walk && (collapsing(standing) || standing.number > 1);
+      // A collapse of all frees by depth: the view told the row's; a
+      // function's row, a row of the store below another.
+      if (touch.number == 1) {
+        if (standing.kind == Stands::Walk) return collapsing(standing) || standing.number > 1;
+        return standing.kind == Stands::Row && isGivenFunctionRun(run) && liesBelowTopLevel(run);
+      }
       ::GObject* model = nullptr;
       GtkTreeIter row;
       if (!stoodRow(run, model, row)) return false;
