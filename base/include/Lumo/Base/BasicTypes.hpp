@@ -271,9 +271,11 @@ using MadeObjectMeeting = ManagedPtr::Release (*)(void* object, bool& fresh) noe
 // a load of its entry and a comparison. The hook keeps the entries, taking one away before its
 // object's address may be another's. One object with the hook, reached by one load of its place;
 // an entry is 16 bytes, the step of objects' addresses, so its offset is the address under a mask.
-// Room for the widgets a sort function reads of a list of thousands of rows (each met again
-// costs GLib's look at its data otherwise): 128 KiB, untouched until used.
-inline constexpr std::size_t metLatelySlots = 8192;
+// Room for the widgets a sort function reads of a list of ten thousand rows, each row and its
+// child met at every call (each met again costs GLib's look at its data otherwise; at 8,192
+// entries one meeting in seven of such a list's sort missed its entry): 512 KiB, untouched
+// until used.
+inline constexpr std::size_t metLatelySlots = 32768;
 struct MetLately {
   void* object;
   void* unused;
@@ -586,8 +588,11 @@ template <GObject To, GObject From>
 
 // The same instance as a `To`, sharing the managed pointer; fails when the
 // instance is not of To's GType.
+// Inline, as wrapping is: a sort function casting each row's child pays a
+// call's saved registers otherwise.
 template <GObject To, GObject From>
-To unsafeCastTo(const From& from, const std::source_location& where = std::source_location::current()) {
+[[gnu::always_inline]] inline To unsafeCastTo(const From& from,
+                                              const std::source_location& where = std::source_location::current()) {
   detail::checkCast<To>(from, where);
   return To(from.managedPtr());
 }
@@ -596,7 +601,8 @@ To unsafeCastTo(const From& from, const std::source_location& where = std::sourc
 // failed cast leaves it as it was.
 template <GObject To, GObject From>
   requires(!std::is_reference_v<From>)
-To unsafeCastTo(From&& from, const std::source_location& where = std::source_location::current()) {
+[[gnu::always_inline]] inline To unsafeCastTo(From&& from,
+                                              const std::source_location& where = std::source_location::current()) {
   detail::checkCast<To>(from, where);
   return To(std::move(const_cast<ManagedPtr&>(from.managedPtr())));
 }
