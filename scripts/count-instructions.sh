@@ -6,7 +6,9 @@
 # Instruction counts do not depend on the machine's load, as times do.
 # A row-text row counts a list box row's text read through its label (a
 # chat's sort function reads two a call): C borrows the text, the binding
-# makes the child's wrapper, casts it to a label and copies the text.
+# makes the child's wrapper, casts it to a label and copies the text (+276
+# over C's 293; +285 before a cast read its type once and moved a result's
+# pointer, in a build whose parent row stood 9 higher too).
 # A made-destroyed row counts one label's life: made, destroyed and let
 # go (through the binding, its wrapper the label's first meeting with it);
 # a packed-destroyed row, one label a C part makes, packs into a box and
