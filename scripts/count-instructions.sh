@@ -4,6 +4,11 @@
 # with no calls, and the difference over CALLS is one call's count. Prints
 # C's count per call, the binding's, and the binding's extra over C.
 # Instruction counts do not depend on the machine's load, as times do.
+# A row-text row counts a list box row's text read through its label (a
+# chat's sort function reads two a call): C borrows the text, the binding
+# makes the child's wrapper, casts it to a label and copies the text (+276
+# over C's 293; +285 before a cast read its type once and moved a result's
+# pointer, in a build whose parent row stood 9 higher too).
 # A made-destroyed row counts one label's life: made, destroyed and let
 # go (through the binding, its wrapper the label's first meeting with it);
 # a packed-destroyed row, one label a C part makes, packs into a box and
@@ -219,7 +224,7 @@ fi
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$here/build-bench}
 calls=${LUMO_COUNT_CALLS:-20000}
-rows=${LUMO_COUNT_ROWS:-visible parent label made-destroyed packed-destroyed store-text connect tree-insert tree-insert-values tree-prepend tree-append-below-100 tree-append-below-10000 list-remove list-remove-cleared mark-insert mark-remove walk walk-selected-icons walk-selected-rows walk-expanded push shown-append shown-append-first shown-append-last trim-history-20 trim-history-10000 pin-unread-100 pin-unread-10000}
+rows=${LUMO_COUNT_ROWS:-visible parent label row-text made-destroyed packed-destroyed store-text connect tree-insert tree-insert-values tree-prepend tree-append-below-100 tree-append-below-10000 list-remove list-remove-cleared mark-insert mark-remove walk walk-selected-icons walk-selected-rows walk-expanded push shown-append shown-append-first shown-append-last trim-history-20 trim-history-10000 pin-unread-100 pin-unread-10000}
 
 "$here/scripts/build.sh" "$dir" --target=plain-calls -DLUMO_BUILD_BENCH=ON
 program="$dir/bench/count/plain-calls"

@@ -10,15 +10,21 @@
 #   LUMO_COUNT_SIZE=N                     their size (default 10000: folders,
 #                                         messages)
 # A program's ratio moves by a few thousandths between runs with the heap's
-# layout. At 10,000 the tree of folders costs the binding 1.0045 of C's
-# instructions (4.01 billion), some 260 instructions of its own for each of
-# its 70,000 store operations (rows put in with their values, rows' cells
-# rewritten), the walk's steps between them included, and the chat 1.031
-# (7.91 billion), most of it the sort function's, some 950 instructions a
-# call over C's: each of the two rows' texts read through its label
-# (binGetChild's wrapper, a reference taken and let go, the label's text
-# copied into a std::string, a heap block made and freed) where C borrows
-# the text.
+# layout (the chat's by up to five: 1.0244 to 1.0287 over four runs of one
+# build, 1.0293 to 1.0349 before a cast read its type once and the objects
+# met lately had 32,768 entries). At 10,000 the tree of folders costs the
+# binding 1.0045-1.0053 of C's instructions (4.01 billion), some 260
+# instructions of its own for each of its 70,000 store operations (rows put
+# in with their values, rows' cells rewritten), the walk's steps between
+# them included, and the chat 1.026
+# (7.91 billion; 1.017-1.021 at 1,000), most of it the sort function's, some
+# 700 instructions a call over C's (263,000 calls): each of the two rows'
+# texts read through its label, where C borrows the text, costs the
+# label's text copied into a std::string (a heap block made and freed, about
+# 150), binGetChild's reference taken and let go (GLib's, about 95), and the
+# child's wrapper, its cast and the text's call (row-text in
+# scripts/count-instructions.sh: +276 over C's 293 a read); and the
+# trampoline lends the two rows.
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

@@ -1,7 +1,7 @@
 // The plainest calls of the benchmarks, through GTK's C API and through the
 // binding, run a given number of times:
 //
-//   plain-calls ROW FORM CALLS      ROW: visible | parent | label |
+//   plain-calls ROW FORM CALLS      ROW: visible | parent | label | row-text |
 //                                        made-destroyed | packed-destroyed |
 //                                        store-text |
 //                                        connect | tree-insert | tree-prepend |
@@ -69,6 +69,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -88,9 +89,11 @@
 #include "ListenerCalls.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk/Guards.hpp"
+#include "Lumo/Gtk/Objects/Bin.hpp"
 #include "Lumo/Gtk/Objects/Button.hpp"
 #include "Lumo/Gtk/Objects/IconView.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
+#include "Lumo/Gtk/Objects/ListBoxRow.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
 #include "Lumo/Gtk/Objects/Statusbar.hpp"
 #include "Lumo/Gtk/Objects/TreeModelFilter.hpp"
@@ -156,6 +159,35 @@ void label(bool c, long calls) {
     } else {
       Gtk::setLabelLabel(label, texts[i & 1]);
     }
+  }
+}
+
+// A list box row's text read through its label, as a chat's sort function
+// reads each row it is given: C borrows the text, the binding copies it
+// (its child's wrapper made and let go, cast to a label on the way). The
+// rows change from call to call, as a sort's do.
+void rowText(bool c, long calls) {
+  constexpr int rows = 64;
+  std::vector<GtkWidget*> made;
+  for (int i = 0; i < rows; ++i) {
+    GtkWidget* row = GTK_WIDGET(g_object_ref_sink(gtk_list_box_row_new()));
+    gtk_container_add(GTK_CONTAINER(row), gtk_label_new(texts[i & 1]));
+    made.push_back(row);
+  }
+  std::vector<Gtk::ListBoxRow> wrapped;
+  for (GtkWidget* row : made) wrapped.push_back(Lumo::Base::newObject<Gtk::ListBoxRow>(GTK_LIST_BOX_ROW(row)));
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      GtkWidget* row = made[static_cast<std::size_t>(i % rows)];
+      benchmark::DoNotOptimize(std::strlen(gtk_label_get_text(GTK_LABEL(gtk_bin_get_child(GTK_BIN(row))))));
+    } else {
+      const Gtk::ListBoxRow& row = wrapped[static_cast<std::size_t>(i % rows)];
+      benchmark::DoNotOptimize(Gtk::labelGetText(Lumo::Base::unsafeCastTo<Gtk::Label>(*Gtk::binGetChild(row))).size());
+    }
+  }
+  for (GtkWidget* row : made) {
+    gtk_widget_destroy(row);
+    g_object_unref(row);
   }
 }
 
@@ -685,7 +717,7 @@ long sizeOf(std::string_view row, std::string_view prefix) {
 
 int main(int argc, char** argv) {
   if (argc != 4) {
-    std::cerr << "usage: plain-calls visible|parent|label|made-destroyed|packed-destroyed|store-text|connect|tree-insert|tree-prepend|"
+    std::cerr << "usage: plain-calls visible|parent|label|row-text|made-destroyed|packed-destroyed|store-text|connect|tree-insert|tree-prepend|"
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
                  "walk-expanded|push|shown-append|shown-append-first|shown-append-last|sorted-separator-N|"
                  "open-all-below-N|open-all-filtered-N|own-expansion-N|held-view-N|trim-history-N|pin-unread-N|"
@@ -718,6 +750,8 @@ int main(int argc, char** argv) {
     parent(c, calls);
   } else if (row == "label") {
     label(c, calls);
+  } else if (row == "row-text") {
+    rowText(c, calls);
   } else if (row == "made-destroyed") {
     madeDestroyed(c, calls);
   } else if (row == "packed-destroyed") {

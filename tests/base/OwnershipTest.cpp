@@ -65,6 +65,25 @@ int viaCast(TestThing* thing, ::GObject*) {
   EXPECT_EQ(cast.managedPtr(), base.managedPtr());
   return refCount(thing);
 }
+// A getter's result cast at once: the cast takes the temporary's block over,
+// the one reference with it.
+int viaCastOfTemporary(TestThing* thing, ::GObject*) {
+  Thing cast = unsafeCastTo<Thing>(newObject<Object>(G_OBJECT(thing)));
+  EXPECT_EQ(cast.managedPtr().useCount(), 1);
+  return refCount(thing);
+}
+// A moved wrapper gives its pointer to the cast and holds none after it;
+// one whose cast fails keeps its own.
+int viaCastOfMoved(TestThing* thing, ::GObject* object) {
+  Object plain = wrapObject<Object>(static_cast<::GObject*>(g_object_new(G_TYPE_OBJECT, nullptr)));
+  EXPECT_THROW((void)unsafeCastTo<Thing>(std::move(plain)), CastError);
+  EXPECT_TRUE(plain.managedPtr().isUsable());
+  Object base = newObject<Object>(object);
+  Thing cast = unsafeCastTo<Thing>(std::move(base));
+  EXPECT_FALSE(base.managedPtr().isUsable());
+  EXPECT_EQ(cast.managedPtr().peek(), static_cast<void*>(thing));
+  return refCount(thing);
+}
 int viaDisown(TestThing*, ::GObject* object) {
   Object wrapper = newObject<Object>(object);
   Object copy = wrapper;
@@ -109,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ObjectCase{"copiesShareOneReference", viaCopies, 2, 1},
                       ObjectCase{"withNewObject", viaWithNewObject, 2, 1},
                       ObjectCase{"castSharesTheReference", viaCast, 2, 1},
+                      ObjectCase{"castOfATemporaryTakesItsReference", viaCastOfTemporary, 2, 1},
+                      ObjectCase{"castOfAMovedWrapperTakesItsReference", viaCastOfMoved, 2, 1},
                       ObjectCase{"disownHandsTheReferenceBack", viaDisown, 2, 1},
                       ObjectCase{"handOverAddsAReference", viaHandOver, 3, 1}),
     [](const auto& info) { return std::string(info.param.name); });

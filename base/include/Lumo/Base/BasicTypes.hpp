@@ -271,9 +271,11 @@ using MadeObjectMeeting = ManagedPtr::Release (*)(void* object, bool& fresh) noe
 // a load of its entry and a comparison. The hook keeps the entries, taking one away before its
 // object's address may be another's. One object with the hook, reached by one load of its place;
 // an entry is 16 bytes, the step of objects' addresses, so its offset is the address under a mask.
-// Room for the widgets a sort function reads of a list of thousands of rows (each met again
-// costs GLib's look at its data otherwise): 128 KiB, untouched until used.
-inline constexpr std::size_t metLatelySlots = 8192;
+// Room for the widgets a sort function reads of a list of ten thousand rows, each row and its
+// child met at every call (each met again costs GLib's look at its data otherwise; at 8,192
+// entries one meeting in seven of such a list's sort missed its entry): 512 KiB, untouched
+// until used.
+inline constexpr std::size_t metLatelySlots = 32768;
 struct MetLately {
   void* object;
   void* unused;
@@ -565,14 +567,44 @@ namespace detail {
 [[noreturn]] void castFailed(::GTypeInstance* instance, ::GType target, const std::source_location& where);
 }
 
+namespace detail {
+// The GType a cast to `To` checks against, asked once: a wrapper's lookup is
+// a call into the library and another into GTK at every cast otherwise (a
+// sort function casting each row's child pays both twice a call).
+template <GObject To>
+[[gnu::always_inline]] inline ::GType castTarget() {
+  static const ::GType target = To::gtypeLookup();
+  return target;
+}
+// The instance of `from` for a cast to `To`, checked as GLib's cast macros
+// check it: an exact class first, then GLib's walk of the ancestors.
+template <GObject To, GObject From>
+[[gnu::always_inline]] inline void checkCast(const From& from, const std::source_location& where) {
+  auto* instance = static_cast<::GTypeInstance*>(from.managedPtr().get("unsafeCastTo", where));
+  const ::GType target = castTarget<To>();
+  if (!G_TYPE_CHECK_INSTANCE_TYPE(instance, target)) detail::castFailed(instance, target, where);
+}
+}  // namespace detail
+
 // The same instance as a `To`, sharing the managed pointer; fails when the
 // instance is not of To's GType.
+// Inline, as wrapping is: a sort function casting each row's child pays a
+// call's saved registers otherwise.
 template <GObject To, GObject From>
-To unsafeCastTo(const From& from, const std::source_location& where = std::source_location::current()) {
-  auto* instance = static_cast<::GTypeInstance*>(from.managedPtr().get("unsafeCastTo", where));
-  const ::GType target = To::gtypeLookup();
-  if (!G_TYPE_CHECK_INSTANCE_TYPE(instance, target)) detail::castFailed(instance, target, where);
+[[gnu::always_inline]] inline To unsafeCastTo(const From& from,
+                                              const std::source_location& where = std::source_location::current()) {
+  detail::checkCast<To>(from, where);
   return To(from.managedPtr());
+}
+// The same for a wrapper about to go (a getter's result cast at once): its
+// managed pointer moves to the `To`, with no copy counted and dropped. A
+// failed cast leaves it as it was.
+template <GObject To, GObject From>
+  requires(!std::is_reference_v<From>)
+[[gnu::always_inline]] inline To unsafeCastTo(From&& from,
+                                              const std::source_location& where = std::source_location::current()) {
+  detail::checkCast<To>(from, where);
+  return To(std::move(const_cast<ManagedPtr&>(from.managedPtr())));
 }
 
 }  // namespace Lumo::Base
