@@ -71,8 +71,10 @@ void deleteBlock(void* block) noexcept {
   blocksFromHeap.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void giveBlockSlowly(void* block) noexcept {
-  BlockCache& cache = blockCache;
+namespace {
+
+// A block kept by `cache` once the thread's return of its blocks is armed.
+void keepInCache(BlockCache& cache, void* block) noexcept {
   if (cache.armed || keptBlocks == 0) return deleteBlock(block);
   armCacheReturn();  // an unarmed cache is empty
   *static_cast<void**>(block) = cache.head;
@@ -80,14 +82,11 @@ void giveBlockSlowly(void* block) noexcept {
   ++cache.count;
 }
 
-void giveHeldBlockSlowly(void* block) noexcept {
-  BlockCache& cache = heldBlockCache;
-  if (cache.armed || keptBlocks == 0) return deleteBlock(block);
-  armCacheReturn();  // an unarmed cache is empty
-  *static_cast<void**>(block) = cache.head;
-  cache.head = block;
-  ++cache.count;
-}
+}  // namespace
+
+void giveBlockSlowly(void* block) noexcept { keepInCache(blockCache, block); }
+
+void giveHeldBlockSlowly(void* block) noexcept { keepInCache(heldBlockCache, block); }
 
 std::size_t outstandingBlocks() noexcept { return blocksFromHeap.load(std::memory_order_relaxed); }
 
