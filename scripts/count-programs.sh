@@ -6,25 +6,26 @@
 # ratio.
 #
 #   scripts/count-programs.sh [DIR]       (default DIR: build-bench)
-#   LUMO_COUNT_PROGRAMS="folders chat"    the programs (default: all)
+#   LUMO_COUNT_PROGRAMS="folders chat"    the programs (default: all three)
 #   LUMO_COUNT_SIZE=N                     their size (default 10000: folders,
 #                                         messages)
 # A program's ratio moves by a few thousandths between runs with the heap's
-# layout (the chat's by up to five: 1.0244 to 1.0287 over four runs of one
-# build, 1.0293 to 1.0349 before a cast read its type once and the objects
-# met lately had 32,768 entries). At 10,000 the tree of folders costs the
-# binding 1.0045-1.0053 of C's instructions (4.01 billion), some 260
-# instructions of its own for each of its 70,000 store operations (rows put
-# in with their values, rows' cells rewritten), the walk's steps between
-# them included, and the chat 1.026
-# (7.91 billion; 1.017-1.021 at 1,000), most of it the sort function's, some
-# 700 instructions a call over C's (263,000 calls): each of the two rows'
-# texts read through its label, where C borrows the text, costs the
-# label's text copied into a std::string (a heap block made and freed, about
-# 150), binGetChild's reference taken and let go (GLib's, about 95), and the
-# child's wrapper, its cast and the text's call (row-text in
-# scripts/count-instructions.sh: +276 over C's 293 a read); and the
-# trampoline lends the two rows.
+# layout: a list box keeps its rows in a GSequence, whose tree takes its
+# shape from the nodes' addresses, so the two forms make different numbers
+# of the sort function's calls (the chat's ratio 1.0244 to 1.0287 between
+# runs of one build). At 10,000 the tree of folders costs the binding
+# 1.0045-1.0053 of C's instructions (4.01 billion), some 260 instructions of
+# its own for each of its 70,000 store operations (rows put in with their
+# values, rows' cells rewritten), the walk's steps between them included,
+# and the chat 1.026 (7.9 billion; 1.017-1.021 at 1,000), nearly all of it
+# the sort function's reading of its two rows' texts: where C borrows the
+# text, the binding's result is the caller's own copy (a std::string, a
+# heap block made and freed: about 150 instructions), and the label's
+# wrapper holds a reference of its own while it lives (GLib's g_object_ref
+# and g_object_unref: about 95). chat-owned counts the chat against a C
+# form that reads each text so (a copy the caller owns, read while it
+# holds the label): 0.9999-1.0027 of its instructions, the wrappers, the
+# casts, the calls' frames and the trampoline included.
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then
@@ -32,7 +33,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$here/build-bench}
-programs=${LUMO_COUNT_PROGRAMS:-folders chat}
+programs=${LUMO_COUNT_PROGRAMS:-folders chat chat-owned}
 size=${LUMO_COUNT_SIZE:-10000}
 
 "$here/scripts/build.sh" "$dir" --target=whole-programs -DLUMO_BUILD_BENCH=ON >/dev/null

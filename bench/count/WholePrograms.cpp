@@ -18,7 +18,11 @@
 //              messages, each a label, kept in order by a sort function
 //              reading the two rows' labels and filtered by a function
 //              reading the row's; messages arrive out of order, then the
-//              filter is asked again and the window drawn and closed.
+//              filter is asked again and the window drawn and closed;
+//   chat-owned the chat, its C form reading each text as the binding's
+//              results hold it: a copy the caller owns (a std::string) of
+//              the label's text, read while the label is held by a
+//              reference of the caller's. The binding's form is the chat's.
 //
 // Each form runs once small first (uncounted), so that what GTK sets up
 // once is in neither count; then C's form, then the binding's, each counted
@@ -198,9 +202,25 @@ const char* rowText(GtkListBoxRow* row) { return gtk_label_get_text(GTK_LABEL(gt
 extern "C" gint byTime(GtkListBoxRow* a, GtkListBoxRow* b, gpointer) { return std::strcmp(rowText(a), rowText(b)); }
 extern "C" gboolean notMuted(GtkListBoxRow* row, gpointer) { return std::strstr(rowText(row), "#muted") == nullptr; }
 
+// A row's text as the binding's reading of it results: the caller's own
+// copy, read while the caller holds the label.
+std::string ownedRowText(GtkListBoxRow* row) {
+  GtkWidget* label = GTK_WIDGET(g_object_ref(gtk_bin_get_child(GTK_BIN(row))));
+  std::string text = gtk_label_get_text(GTK_LABEL(label));
+  g_object_unref(label);
+  return text;
+}
+
+extern "C" gint byTimeOwned(GtkListBoxRow* a, GtkListBoxRow* b, gpointer) {
+  return ownedRowText(a).compare(ownedRowText(b));
+}
+extern "C" gboolean notMutedOwned(GtkListBoxRow* row, gpointer) {
+  return ownedRowText(row).find("#muted") == std::string::npos;
+}
+
 constexpr long conversations = 50;
 
-void chatInC(long messages) {
+void chatInC(long messages, GtkListBoxSortFunc order, GtkListBoxFilterFunc shown) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
   GtkWidget* paned = gtk_paned_new(GTK_ORIENTATION_HORIZONTAL);
@@ -215,8 +235,8 @@ void chatInC(long messages) {
   gtk_paned_pack1(GTK_PANED(paned), sidebar, FALSE, FALSE);
   GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
   GtkWidget* box = gtk_list_box_new();
-  gtk_list_box_set_sort_func(GTK_LIST_BOX(box), byTime, nullptr, nullptr);
-  gtk_list_box_set_filter_func(GTK_LIST_BOX(box), notMuted, nullptr, nullptr);
+  gtk_list_box_set_sort_func(GTK_LIST_BOX(box), order, nullptr, nullptr);
+  gtk_list_box_set_filter_func(GTK_LIST_BOX(box), shown, nullptr, nullptr);
   gtk_container_add(GTK_CONTAINER(scrolled), box);
   gtk_paned_pack2(GTK_PANED(paned), scrolled, TRUE, FALSE);
   gtk_container_add(GTK_CONTAINER(window), paned);
@@ -231,6 +251,9 @@ void chatInC(long messages) {
   gtk_widget_destroy(window);
   drawNow();
 }
+
+void chatInC(long messages) { chatInC(messages, byTime, notMuted); }
+void chatOwnedInC(long messages) { chatInC(messages, byTimeOwned, notMutedOwned); }
 
 std::string rowText(const Gtk::ListBoxRow& row) {
   return Gtk::labelGetText(Lumo::Base::unsafeCastTo<Gtk::Label>(*Gtk::binGetChild(row)));
@@ -279,6 +302,7 @@ struct Program {
 constexpr Program programs[] = {
     {"folders", foldersInC, foldersInBinding},
     {"chat", chatInC, chatInBinding},
+    {"chat-owned", chatOwnedInC, chatInBinding},
 };
 
 }  // namespace
@@ -289,7 +313,7 @@ int main(int argc, char** argv) {
     if (argc >= 2 && p.name == argv[1]) program = &p;
   }
   if (program == nullptr) {
-    std::fprintf(stderr, "usage: whole-programs folders|chat [SIZE]\n");
+    std::fprintf(stderr, "usage: whole-programs folders|chat|chat-owned [SIZE]\n");
     return 2;
   }
   const long size = argc >= 3 ? std::strtol(argv[2], nullptr, 10) : 10000;
