@@ -3,7 +3,8 @@
 // listener of the store has yet to hear of it: the program's handler of the
 // store connected before the listener was given the store, or a listener's
 // own signal ("changed" of a combo box or of a tree selection, emitted as it
-// hears a removal) heard before another listener of the same store. Each
+// hears a removal, of the store or of models over it) heard before another
+// listener of the same store. Each
 // case holds what GTK does in C with the same program, run under valgrind: a
 // change C breaks on (a crash, an abort, a hang, a read of freed memory) is
 // refused, every other is taken, as is every change from a handler connected
@@ -42,6 +43,8 @@ enum class Listener {
   Completion,
   ComboThenIcons,
   SelectionThenIcons,
+  ComboOverSortThenIcons,
+  SelectionOverChainThenIcons,
   FilterOverSort,
   SortOverFilter,
   FilterOverFilter,
@@ -58,6 +61,8 @@ const char* nameOf(Listener listener) {
                                       "an entry's completion",
                                       "a combo box's \"changed\" before an icon view",
                                       "a tree selection's \"changed\" before an icon view",
+                                      "the \"changed\" of a combo box over a sort model before an icon view",
+                                      "the \"changed\" of a tree selection over a sort model over a filter before an icon view",
                                       "a filter over a sort model shown in a tree view",
                                       "a sort model over a filter shown in a tree view",
                                       "a filter over a filter shown in a tree view",
@@ -67,7 +72,24 @@ const char* nameOf(Listener listener) {
 }
 
 bool ownSignal(Listener listener) {
-  return listener == Listener::ComboThenIcons || listener == Listener::SelectionThenIcons;
+  return listener == Listener::ComboThenIcons || listener == Listener::SelectionThenIcons ||
+         listener == Listener::ComboOverSortThenIcons || listener == Listener::SelectionOverChainThenIcons;
+}
+
+// The model a listener of its own signal hears: the store, or models over
+// it that keep its order (made as the listener is, after or before the
+// icon view's).
+GtkTreeModel* heardModel(Listener listener, GtkTreeModel* store) {
+  switch (listener) {
+    case Listener::ComboOverSortThenIcons: return gtk_tree_model_sort_new_with_model(store);
+    case Listener::SelectionOverChainThenIcons: {
+      GtkTreeModel* filter = gtk_tree_model_filter_new(store, nullptr);
+      GtkTreeModel* sorted = gtk_tree_model_sort_new_with_model(filter);
+      g_object_unref(filter);
+      return sorted;
+    }
+    default: return GTK_TREE_MODEL(g_object_ref(store));
+  }
 }
 
 // The change the handler makes: rows moved (the first and last swapped, the
@@ -304,7 +326,9 @@ GtkWidget* listening(Listener listener, GtkTreeModel* store, int removed, GtkTre
       return entry;
     }
     case Listener::ComboThenIcons:
-    case Listener::SelectionThenIcons: break;
+    case Listener::SelectionThenIcons:
+    case Listener::ComboOverSortThenIcons:
+    case Listener::SelectionOverChainThenIcons: break;
   }
   return nullptr;
 }
@@ -364,12 +388,13 @@ std::string run(const Case& c) {
     // the store after it (before it: the icon view has heard).
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     if (!c.before) gtk_container_add(GTK_CONTAINER(box), iconViewOf(model));
-    if (c.listener == Listener::ComboThenIcons) {
-      GtkWidget* combo = comboBoxOf(model, removed);
+    GtkTreeModel* heard = heardModel(c.listener, model);
+    if (c.listener == Listener::ComboThenIcons || c.listener == Listener::ComboOverSortThenIcons) {
+      GtkWidget* combo = comboBoxOf(heard, removed);
       gtk_container_add(GTK_CONTAINER(box), combo);
       Gtk::onComboBoxChanged(lb::wrapObject<Gtk::ComboBox>(GTK_COMBO_BOX(g_object_ref(combo))), change);
     } else {
-      GtkWidget* view = textTreeView(model);
+      GtkWidget* view = textTreeView(heard);
       GtkTreeSelection* selection = gtk_tree_view_get_selection(GTK_TREE_VIEW(view));
       GtkTreePath* path = gtk_tree_path_new_from_indices(removed, -1);
       gtk_tree_selection_select_path(selection, path);
@@ -378,6 +403,7 @@ std::string run(const Case& c) {
       Gtk::onTreeSelectionChanged(lb::wrapObject<Gtk::TreeSelection>(GTK_TREE_SELECTION(g_object_ref(selection))),
                                   change);
     }
+    g_object_unref(heard);
     if (c.before) gtk_container_add(GTK_CONTAINER(box), iconViewOf(model));
     gtk_container_add(GTK_CONTAINER(window), box);
   } else {
@@ -767,6 +793,32 @@ TEST(RemovalListeners, AListenersSignalBeforeAnotherListenerHasHeardIsJudgedAsGt
       {true, SelectionThenIcons, Clear, ".BB."},
       {true, SelectionThenIcons, SortColumn, "...."},
   });
+}
+
+// A sort model or a filter tells a store's removal on before it lets go of
+// its own record of the row: a listener over them hears inside the handler
+// of the model nearest the store, and the listeners of the store connected
+// after that model have yet to hear, as C breaks them.
+TEST(RemovalListeners, AListenersSignalThroughModelsOverTheStoreIsJudgedAsGtkBreaks) {
+  using enum Change;
+  std::vector<Row> rows;
+  for (const Listener listener : {Listener::ComboOverSortThenIcons, Listener::SelectionOverChainThenIcons}) {
+    const std::vector<Row> asC = {
+        {false, listener, Swap, "BBB."},       {false, listener, MoveBefore, "BBB."},
+        {false, listener, MoveAfter, "BBB."},  {false, listener, Reorder, "BBB."},
+        {false, listener, InsertFirst, "...."}, {false, listener, Append, "...."},
+        {false, listener, Set, "...."},        {false, listener, RemoveFirst, "B.B."},
+        {false, listener, RemoveLast, "..B."}, {false, listener, Clear, "BBBB"},
+        {false, listener, SortColumn, "BBB."}, {true, listener, Swap, "BBB."},
+        {true, listener, MoveBefore, "BBB."},  {true, listener, MoveAfter, "BBB."},
+        {true, listener, InsertFirst, "...."}, {true, listener, Append, "...."},
+        {true, listener, Set, "...."},         {true, listener, RemoveFirst, "..B."},
+        {true, listener, RemoveLast, "..B."},  {true, listener, Clear, ".BB."},
+        {true, listener, SortColumn, "...."},
+    };
+    rows.insert(rows.end(), asC.begin(), asC.end());
+  }
+  expectAsC(rows);
 }
 
 namespace {

@@ -32,9 +32,11 @@ bool yetToHearInsertion(bool inserting, const Hearers& inserted, const Listeners
 }
 
 // A store's removal whose "row-deleted" runs a handler of the program's
-// now, and the store's handler that runs: the program's own, or the one of
+// now, and the store's handler that runs: the program's own, the one of
 // the listener whose own signal, emitted as it hears the removal (a combo
-// box's "changed", a tree selection's "changed"), runs the program's.
+// box's "changed", a tree selection's "changed"), runs the program's, or
+// the one of the filter or sort model that tells the removal on to such a
+// listener, or to a handler of the program's, over it.
 struct RemovalHeard {
   const RunningCall* removal = nullptr;
   gulong running = 0;
@@ -46,6 +48,43 @@ struct RemovalHeard {
 ::GObject* listenerOf(::GObject* object) {
   if (GTK_IS_TREE_SELECTION(object)) return G_OBJECT(gtk_tree_selection_get_tree_view(GTK_TREE_SELECTION(object)));
   return object;
+}
+
+// The model `listener` hears: its own where it is a filter or a sort model
+// (a handler of the program's on it), a view's or a combo box's model.
+::GObject* modelHeardBy(::GObject* listener) {
+  if (GTK_IS_TREE_MODEL_FILTER(listener) || GTK_IS_TREE_MODEL_SORT(listener)) return listener;
+  GtkTreeModel* model = nullptr;
+  if (GTK_IS_TREE_VIEW(listener)) model = gtk_tree_view_get_model(GTK_TREE_VIEW(listener));
+  if (GTK_IS_ICON_VIEW(listener)) model = gtk_icon_view_get_model(GTK_ICON_VIEW(listener));
+  if (GTK_IS_COMBO_BOX(listener)) model = gtk_combo_box_get_model(GTK_COMBO_BOX(listener));
+  return G_OBJECT(model);
+}
+
+// The store's listener, among `listeners`, that tells the removal on to
+// `listener` through the filters and sort models between them, each of
+// which tells its "row-deleted" now: a filter or a sort model re-tells a
+// row's removal before it lets go of its own record of the row, so a
+// listener of a chain over the store hears inside the handler of the
+// chain's model nearest the store. Null where the chain is not telling it.
+const Listeners::Heard* chainTelling(::GObject* store, ::GObject* listener,
+                                     const std::vector<Listeners::Heard>& listeners) {
+  for (::GObject* model = modelHeardBy(listener); model != nullptr && model != store;) {
+    ::GObject* child = nullptr;
+    if (GTK_IS_TREE_MODEL_FILTER(model)) child = G_OBJECT(gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model)));
+    else if (GTK_IS_TREE_MODEL_SORT(model)) child = G_OBJECT(gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(model)));
+    else return nullptr;
+    const GSignalInvocationHint* telling = g_signal_get_invocation_hint(model);
+    if (telling == nullptr || telling->signal_id != rowDeleted()) return nullptr;
+    if (child == store) {
+      for (const Listeners::Heard& found : listeners) {
+        if (found.listener == model) return &found;
+      }
+      return nullptr;
+    }
+    model = child;
+  }
+  return nullptr;
 }
 
 // Whether the program's code runs inside a "row-deleted" of `store` that
@@ -91,16 +130,22 @@ bool removalHeardNow(::GObject* store, RemovalHeard& heard) {
   }
   if (!told) return false;
   // A listener's own signal: its handler of the store runs now, and those
-  // connected before it have heard.
+  // connected before it have heard; or the handler of the model over the
+  // store that tells the listener.
   ::GObject* listener = listenerOf(static_cast<::GObject*>(const_cast<void*>(connection.instance)));
-  for (const Listeners::Heard& found : Listeners::of(store).listeners) {
+  const std::vector<Listeners::Heard>& listeners = Listeners::of(store).listeners;
+  for (const Listeners::Heard& found : listeners) {
     if (found.listener == listener) {
       heard.running = found.handler;
       heard.hearing = listener;
       return true;
     }
   }
-  return false;
+  const Listeners::Heard* telling = chainTelling(store, listener, listeners);
+  if (telling == nullptr) return false;
+  heard.running = telling->handler;
+  heard.hearing = telling->listener;
+  return true;
 }
 
 // The index the removal's "row-deleted" told of the removed row, a row of
