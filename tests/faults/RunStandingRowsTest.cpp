@@ -219,8 +219,10 @@ TEST(RunStanding, ATreeStoreInsertionBesideASiblingStandsOnTheNewRowUnderItsPare
 // after a removed parent at that path, and reads the parent's iterator as
 // its own: 1 invalid read in C under valgrind). So a clear or the new row's
 // removal from a handler of its "row-inserted" is taken, with no message, as
-// in C; the parent's removal, or a row's above it, is refused. Under a parent
-// with children GTK reads the new row (2 invalid reads in C): refused alike.
+// in C; the parent's removal, or a row's above it, is refused where the
+// parent's path then names a row the view holds (t1 gone, c0's path 1:0
+// names none: taken, clean in C). Under a parent with children GTK reads
+// the new row (2 invalid reads in C): refused alike.
 TEST(RunStanding, AParentsFirstChildAppendedStandsOnTheParentAlone) {
   enum class Change { Clear, NewRow, Parent, AboveParent, BesideParent };
   struct Case {
@@ -238,7 +240,7 @@ TEST(RunStanding, AParentsFirstChildAppendedStandsOnTheParentAlone) {
       {"c0 with none below, the store cleared", "1:0", Change::Clear, nullptr, 0},
       {"c0 with none below, the new row removed", "1:0", Change::NewRow, nullptr, 3},
       {"c0 with none below, c0 removed", "1:0", Change::Parent, "treeStoreRemove", 3},
-      {"c0 with none below, t1 above it removed", "1:0", Change::AboveParent, "treeStoreRemove", 3},
+      {"c0 with none below, t1 above it removed", "1:0", Change::AboveParent, nullptr, 2},
       {"c0 with none below, c1 beside it removed", "1:0", Change::BesideParent, nullptr, 3},
       {"t1 with children, the store cleared", "1", Change::Clear, "treeStoreClear", 3},
       {"t1 with children, the new row removed", "1", Change::NewRow, "treeStoreRemove", 3},
@@ -285,6 +287,88 @@ TEST(RunStanding, AParentsFirstChildAppendedStandsOnTheParentAlone) {
       EXPECT_EQ(refused, c.refused != nullptr ? Names{c.refused} : Names{});
       EXPECT_EQ(messages.count, 0);
       EXPECT_EQ(rowsOf(store), c.rowsAfter);
+    }
+  }
+}
+
+// Which listeners read the parent's iterator GTK hands "row-has-child-toggled"
+// once a handler of its first child's "row-inserted" removed the parent or a
+// row above it, as C under valgrind shows: each finds a row by the path
+// first, so the removal breaks only where the parent's path names a row
+// then, and a listener reads it there: a tree view holding a node at it (a
+// top-level row; below, under a row expanded), a filter deciding by its
+// visible column. A filter deciding by nothing, a sort model, a combo box
+// and no listener at all read nothing of it.
+TEST(RunStanding, AParentsFirstChildsRemovedParentIsJudgedByWhoReadsItsPath) {
+  enum class Listener { None, View, ExpandedView, Filter, FilterByColumn, SortModel, ComboBox };
+  constexpr int listeners = 7;
+  struct Case {
+    const char* what;
+    const char* parent;       // of four top-level rows (each with c0, which has a child, and c1), then two leaves
+    bool removesAbove;        // the parent's parent removed, not the parent
+    const char* refusedWhere;  // per listener, in the order above: 'R' refused (C broke), '.' taken (clean in C)
+  };
+  const std::vector<Case> cases = {
+      {"the last top-level row, its path then naming none", "5", false, "......."},
+      {"a top-level row with one after it", "4", false, ".RR.R.."},
+      {"a row's last child, its path then naming none", "0:1", false, "......."},
+      {"the row above a last child, a row with children after it", "0:1", true, "..R.R.."},
+      {"the row above a last child, a leaf after it", "3:1", true, "......."},
+  };
+  for (const bool append : {true, false}) {
+    for (const Case& c : cases) {
+      for (int l = 0; l < listeners; ++l) {
+        const auto listener = static_cast<Listener>(l);
+        SCOPED_TRACE(std::string(append ? "append: " : "prepend: ") + c.what + ", listener " + std::to_string(l));
+        const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
+        const auto put = [&](const std::optional<Gtk::TreeIter>& under) {
+          return Gtk::treeStoreInsertWithValues(store, under, -1, {0, 1},
+                                                {lb::toGValue(std::string("row")), lb::toGValue(true)});
+        };
+        for (int i = 0; i < 4; ++i) {
+          const Gtk::TreeIter top = put(std::nullopt);
+          put(put(top));
+          put(top);
+        }
+        put(std::nullopt);
+        put(std::nullopt);
+        std::optional<Gtk::TreeModel> shown;
+        std::optional<Gtk::Widget> widget;
+        switch (listener) {
+          case Listener::None: break;
+          case Listener::View:
+          case Listener::ExpandedView: shown = store; break;
+          case Listener::Filter:
+          case Listener::FilterByColumn: {
+            const auto filter = lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store, std::nullopt));
+            if (listener == Listener::FilterByColumn) Gtk::treeModelFilterSetVisibleColumn(filter, 1);
+            shown = filter;
+            break;
+          }
+          case Listener::SortModel: shown = Gtk::treeModelSortNewWithModel(store); break;
+          case Listener::ComboBox: widget = Gtk::comboBoxNewWithModel(store); break;
+        }
+        if (shown) {
+          const Gtk::TreeView view = Gtk::treeViewNewWithModel(*shown);
+          if (listener != Listener::View) Gtk::treeViewExpandAll(view);
+          widget = view;
+        }
+        const Gtk::TreeIter parent = rowAt(store, c.parent);
+        const Gtk::TreeIter removed = c.removesAbove ? std::get<1>(Gtk::treeModelIterParent(store, parent)) : parent;
+        Names refused;
+        bool changed = false;
+        const lb::SignalHandlerId id =
+            Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+              if (std::exchange(changed, true)) return;
+              refused = refusedOf({[&] { Gtk::treeStoreRemove(store, removed); }});
+            });
+        const GtkMessages messages;
+        if (append) Gtk::treeStoreAppend(store, parent);
+        else Gtk::treeStorePrepend(store, parent);
+        g_signal_handler_disconnect(cOf(store), id);
+        EXPECT_EQ(refused, c.refusedWhere[l] == 'R' ? Names{"treeStoreRemove"} : Names{});
+        EXPECT_EQ(messages.count, 0);
+      }
     }
   }
 }

@@ -461,6 +461,12 @@ void tellLentWalk(const RunningCall& walk, const Touch& touch, std::string_view 
 // returns, reading none of its rows again (ModelWalks.cpp).
 bool stopsBeforeReadingAgain(const RunningCall& run);
 
+// Whether a listener of `store` reads the freed parent GTK tells
+// "row-has-child-toggled" with, once the program's handler of its first
+// child's "row-inserted" has removed `removed`, the parent or a row above
+// it (FirstChildTellings.cpp).
+bool parentToldAfterRemovalIsRead(GtkTreeModel* store, const GtkTreeIter& parent, const Row& removed);
+
 }  // namespace Lumo::Gtk::Guards::Runs
 
 #pragma GCC visibility pop

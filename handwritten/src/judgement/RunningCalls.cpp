@@ -528,7 +528,10 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       // views and models over the store would find another row at, and
       // the rows above it; the new row is read no more.
       if (standing.kind == Stands::NewRow && standing.hasRow) {
-        return frees(modelsOf(run.receiver()), touch, standing.model, iterOf(standing.row), -1);
+        const GtkTreeIter parent = iterOf(standing.row);
+        if (!frees(modelsOf(run.receiver()), touch, standing.model, parent, -1)) return false;
+        return touch.model != standing.model || !isStore(standing.model) ||
+               parentToldAfterRemovalIsRead(GTK_TREE_MODEL(standing.model), parent, touch.row);
       }
       ::GObject* model = nullptr;
       GtkTreeIter row;
