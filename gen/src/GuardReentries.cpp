@@ -223,6 +223,42 @@ void addHandlerReentries(std::vector<Guard>& table) {
                                       {call("Guards::besideOf", {parent, pointer("sibling", "GtkTreeIter")})}),
                                  literal(after)));
   }
+  // A first child's insertion whose handler has removed the parent tells
+  // the freed parent by its path once its handlers have returned: a row put
+  // in, moved, sorted or written into that path has a listener read the
+  // freed parent. Taken until the parent is freed (FirstChildTellings.cpp).
+  // Their rule is their own: the census of handlers makes one change inside
+  // a run, never the parent's removal first, and finds them by tests alone.
+  const std::vector<std::string> firstChildren = {"gtk_tree_store_append", "gtk_tree_store_prepend"};
+  const auto intoFreedPath = [&](const std::string& identifier, std::vector<Operand> touch) {
+    table.push_back(refusedInside(identifier, firstChildren, "freed-parent re-entry", std::move(touch)));
+  };
+  intoFreedPath("gtk_tree_store_append", touching("touchingInsertion", treeStore, parent, literal("-1")));
+  intoFreedPath("gtk_tree_store_prepend", touching("touchingInsertion", treeStore, parent, literal("0")));
+  for (const char* insertion : {"gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv"}) {
+    intoFreedPath(insertion, touching("touchingInsertion", treeStore, parent, value("position")));
+  }
+  for (const auto& [insertion, after] :
+       {std::pair{"gtk_tree_store_insert_after", "1"}, {"gtk_tree_store_insert_before", "0"}}) {
+    intoFreedPath(insertion, touching("touchingInsertionBeside", treeStore,
+                                      call("Guards::addressOf",
+                                           {call("Guards::besideOf", {parent, pointer("sibling", "GtkTreeIter")})}),
+                                      literal(after)));
+  }
+  for (const char* move : {"gtk_tree_store_move_after", "gtk_tree_store_move_before"}) {
+    intoFreedPath(move, touching("touchingMove", pointer("iter", "GtkTreeIter")));
+  }
+  intoFreedPath("gtk_tree_store_swap", touching("touchingSwap", pointer("a", "GtkTreeIter"), pointer("b", "GtkTreeIter")));
+  intoFreedPath("gtk_tree_sortable_set_sort_column_id",
+                touching("touchingSortColumn", pointer("self", "GObject"),
+                         call("Guards::addressOf", {enumeration("order")}), value("sort_column_id")));
+  intoFreedPath("gtk_tree_store_set_value",
+                touching("touchingCells", pointer("self", "GObject"),
+                         call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})})));
+  intoFreedPath("gtk_tree_store_set_valuesv",
+                touching("touchingCells", pointer("self", "GObject"),
+                         call("Guards::addressOf",
+                              {call("Guards::cellsOf", {row, value("columns"), value("values")})})));
   // A drag source's deletion of a row removes it from its store: refused
   // wherever the store's removal is.
   std::vector<std::string> removals = listRemovals;

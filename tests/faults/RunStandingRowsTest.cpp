@@ -373,6 +373,54 @@ TEST(RunStanding, AParentsFirstChildsRemovedParentIsJudgedByWhoReadsItsPath) {
   }
 }
 
+// Once the handler has removed the parent (taken: its path named no row),
+// GTK still tells the freed parent by that path after the handler returns:
+// a row put in there has the view read the freed parent (1 invalid read in
+// C under valgrind), a clear or a write of an unsorted store leaves the path
+// naming none (clean). A later removal may bring a row there: refused too.
+TEST(RunStanding, AFirstChildsParentRemovedLeavesItsPathJudged) {
+  enum class Then { Append, Clear, Write, RemoveFirst };
+  struct Case {
+    const char* what;
+    Then then;
+    Names refused;
+  };
+  const std::vector<Case> cases = {
+      {"a top-level row appended, at the parent's path", Then::Append, {"treeStoreAppend"}},
+      {"the store cleared", Then::Clear, {}},
+      {"the first row's cell written", Then::Write, {}},
+      {"the first row removed", Then::RemoveFirst, {"treeStoreRemove"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+    for (int i = 0; i < 3; ++i) Gtk::treeStoreAppend(store, std::nullopt);
+    const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+    const Gtk::TreeIter parent = rowAt(store, "2");
+    Names refused;
+    bool changed = false;
+    const lb::SignalHandlerId id = Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+      if (std::exchange(changed, true)) return;
+      refused = refusedOf({[&] { Gtk::treeStoreRemove(store, parent); },
+                           [&] {
+                             switch (c.then) {
+                               case Then::Append: Gtk::treeStoreAppend(store, std::nullopt); break;
+                               case Then::Clear: Gtk::treeStoreClear(store); break;
+                               case Then::Write:
+                                 Gtk::treeStoreSetValue(store, rowAt(store, "0"), 0, lb::toGValue(std::string("w")));
+                                 break;
+                               case Then::RemoveFirst: Gtk::treeStoreRemove(store, rowAt(store, "0")); break;
+                             }
+                           }});
+    });
+    const GtkMessages messages;
+    Gtk::treeStoreAppend(store, parent);
+    g_signal_handler_disconnect(cOf(store), id);
+    EXPECT_EQ(refused, c.refused);
+    EXPECT_EQ(messages.count, 0);
+  }
+}
+
 // A tree view's walk of its expanded rows goes on by its own steps from the
 // rows it holds on each level, and tells each by the path it counts: once
 // an earlier row has gone, that path names the row after the one the walk

@@ -131,6 +131,7 @@ Standing standingOnNewRowAtEnd(GtkTreeModel* store, const void* parent, const vo
   standing.model = reinterpret_cast<::GObject*>(store);
   standing.row = rowOf(above);
   standing.hasRow = true;
+  standing.number = 0;  // the parent not freed yet (RunningCall::noteParentFreedBy)
   return standing;
 }
 

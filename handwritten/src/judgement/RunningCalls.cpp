@@ -477,9 +477,38 @@ bool isWithin(GtkWidget* widget, GtkWidget* container) {
   return widget == container || (GTK_IS_WIDGET(widget) && gtk_widget_is_ancestor(widget, container));
 }
 
+// Whether `model` keeps its rows in the order of a column or its default
+// sort function, which a write may move a row by.
+bool isSorted(::GObject* model) {
+  if (!GTK_IS_TREE_SORTABLE(model)) return false;
+  int column = GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID;
+  GtkSortType order = GTK_SORT_ASCENDING;
+  gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(model), &column, &order);
+  return column != GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID;
+}
+
 // Whether `touch` frees, moves or replaces what `run` stands on.
 bool breaks(const RunningCall& run, const Touch& touch) {
   const Standing& standing = run.standing();
+  // A first child's insertion whose parent a removal taken inside it freed
+  // tells the freed parent by its path, which named no row a listener reads
+  // then: a clear leaves it naming none, as does a change of no row; a row
+  // put in, removed or moved (by a move, a swap, a sort, a write of a sorted
+  // store) may put one there. The new row, freed with its parent, is never
+  // read again.
+  if (standing.kind == Stands::NewRow && standing.hasRow && standing.number != 0) {
+    if (touch.kind == Touch::Kind::Row && touch.model == standing.model &&
+        touch.row.userData == run.parentFreedBy()) {
+      return false;
+    }
+    switch (touch.kind) {
+      case Touch::Kind::Row:
+      case Touch::Kind::Insertion:
+      case Touch::Kind::Reordering: return true;
+      case Touch::Kind::Cells: return isSorted(standing.model);
+      default: return false;
+    }
+  }
   // A tree view's walk that has told the program its row is expanded or
   // collapsed and goes on from nothing reads nothing more: not its rows, its
   // model or the view.
@@ -750,6 +779,21 @@ namespace {
 // judge it among the other runs, keep their records. Both are told by the
 // kinds under way from the stack's top, whatever runs of other kinds and
 // on other models lie beneath.
+// Each first child's insertion under way whose parent `touch`, a removal
+// taken, frees (asked before the removal is made).
+void noteParentsFreed(const Touch& touch) {
+  static constexpr RunKinds firstChildInsertions{"gtk_tree_store_append", "gtk_tree_store_prepend"};
+  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+    if (!running->kindsUnderWay().meets(firstChildInsertions)) break;
+    const Standing& standing = running->standing();
+    if (standing.kind != Stands::NewRow || !standing.hasRow || standing.number != 0 || touch.model != standing.model ||
+        !isStore(standing.model)) {
+      continue;
+    }
+    if (freesStoreRow(GTK_TREE_MODEL(standing.model), touch.row, standing.row)) running->noteParentFreedBy(touch.row);
+  }
+}
+
 bool nothingToJudge(const RunKinds& runs) {
   return noneUnderWay(runs.givenFunctionsAlone() ? runs : runs | caughtUpRuns);
 }
@@ -808,6 +852,9 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
   // A status bar's removal taken leaves its pushes' runs fewer messages of
   // the context that a later pop may free first.
   if (made && touch.kind == Touch::Kind::Context) noteRemovedMessages(object, touch);
+  // A removal taken that frees a first child's parent leaves its insertion's
+  // run standing on the freed parent's path.
+  if (made && touch.kind == Touch::Kind::Row) noteParentsFreed(touch);
   if (!lent) return;
   for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
     if (!running->kindsUnderWay().meets(runs)) break;

@@ -240,7 +240,8 @@ struct Standing {
   Moment moment;            // Walk: where the walk is
   bool goesOn;              // Walk: GTK reads the row after telling it expanded or collapsed
   int number;               // Context: the context; Walk: the row's depth in a view (0: untold);
-                            // Clearing: the record of the rows it is at (0: none yet)
+                            // Clearing: the record of the rows it is at (0: none yet); NewRow with
+                            // `row`: 1 once a removal taken inside it freed that parent
   int calledDepth;          // Walk: the depth of the one row an expansion was called for, or GTK's own
                             // expansion asks leave to expand for itself (0: none, or rows below it;
                             // everyRowCalled: each row it asks for, one at a time)
@@ -585,6 +586,16 @@ class RunningCall {
   void tellNewRowAt(int index) const noexcept { toldIndex_ = index; }
   int newRowToldAt() const noexcept { return toldIndex_; }
   void noteNewRowGone() const noexcept { newRow_ = NewRowTold::Gone; }
+  // A first child's insertion whose parent the removal of `removed`, taken
+  // inside it, frees: the run stands on the freed parent's path from then
+  // on (the same removal, judged again by its call's other guards, is
+  // taken again).
+  void noteParentFreedBy(const Row& removed) const noexcept {
+    parentFreedBy_ = removed.userData;
+    standing_.number = 1;
+  }
+  // The removed row's node, set with the standing's mark alone.
+  const void* parentFreedBy() const noexcept { return parentFreedBy_; }
   bool newRowGone() const noexcept { return newRow_ == NewRowTold::Gone; }
   // The row GTK tells the handlers after and the listeners at the new row's
   // index once a handler has removed the new row through the iterator it
@@ -647,6 +658,9 @@ class RunningCall {
     KeptPath kept_;
   };
   const Lumo::Base::HandlerRun* callerRun_;
+  // Read only once the standing is marked (noteParentFreedBy): left unmade
+  // by the constructor, as the union above.
+  mutable const void* parentFreedBy_;
   mutable unsigned long heardBy_ = 0;
   mutable unsigned long joinedFrom_ = 0;
   RunKind kind_;
