@@ -79,8 +79,8 @@ void giveBlockSlowly(void* block) noexcept;
 // threads' caches keep.
 std::size_t outstandingBlocks() noexcept;
 
-inline void* takeBlock(std::size_t size) {
-  BlockCache& cache = blockCache;
+// A block from `cache`, or from the heap when it keeps none.
+inline void* takeFrom(BlockCache& cache, std::size_t size) {
   void* block = cache.head;
   if (block == nullptr) return newBlock(size);
   cache.head = *static_cast<void**>(block);
@@ -88,13 +88,16 @@ inline void* takeBlock(std::size_t size) {
   return block;
 }
 
-inline void giveBlock(void* block) noexcept {
-  BlockCache& cache = blockCache;
-  if (cache.count >= keptBlocks) return giveBlockSlowly(block);
+// A block kept by `cache`, or given to `slowly` when it is full.
+inline void giveTo(BlockCache& cache, void* block, void (*slowly)(void*) noexcept) noexcept {
+  if (cache.count >= keptBlocks) return slowly(block);
   *static_cast<void**>(block) = cache.head;
   cache.head = block;
   ++cache.count;
 }
+
+inline void* takeBlock(std::size_t size) { return takeFrom(blockCache, size); }
+inline void giveBlock(void* block) noexcept { giveTo(blockCache, block, giveBlockSlowly); }
 
 // The blocks that hold a record of their own (ManagedPtr::held), one size
 // larger than a plain block, kept by a cache of their own the same way.
@@ -105,22 +108,8 @@ void giveHeldBlockSlowly(void* block) noexcept;
 // from a plain one in every state (a held record handed back included).
 void heldRecordRelease(void*) noexcept;
 
-inline void* takeHeldBlock(std::size_t size) {
-  BlockCache& cache = heldBlockCache;
-  void* block = cache.head;
-  if (block == nullptr) return newBlock(size);
-  cache.head = *static_cast<void**>(block);
-  --cache.count;
-  return block;
-}
-
-inline void giveHeldBlock(void* block) noexcept {
-  BlockCache& cache = heldBlockCache;
-  if (cache.count >= keptBlocks) return giveHeldBlockSlowly(block);
-  *static_cast<void**>(block) = cache.head;
-  cache.head = block;
-  ++cache.count;
-}
+inline void* takeHeldBlock(std::size_t size) { return takeFrom(heldBlockCache, size); }
+inline void giveHeldBlock(void* block) noexcept { giveTo(heldBlockCache, block, giveHeldBlockSlowly); }
 
 // Whether this thread is the process's main thread, where GTK runs; known
 // after the thread's first release.
