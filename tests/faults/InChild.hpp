@@ -10,11 +10,43 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "Lumo/Base/Exceptions.hpp"
+
+// Whether every other thread of the process sleeps (waits on a poll, a
+// condition or a lock) and none is still ending. A child is a copy of the
+// calling thread alone: a lock another thread held as the process forked
+// stays held in the child for good. Pango's font set-up thread frees its
+// blocks as it ends, just as the first text is measured, and a child forked
+// then hangs in its first allocation.
+inline bool otherThreadsAsleep() {
+  const std::string self = std::to_string(::gettid());
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    if (task.path().filename() == self) continue;
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;  // the thread has ended
+    // The state follows the name, which is in parentheses and may hold any.
+    const auto end = line.rfind(')');
+    if (end == std::string::npos || end + 2 >= line.size()) continue;
+    if (line[end + 2] != 'S' && line[end + 2] != 'I') return false;
+  }
+  return !error;
+}
+
+// Waits (ten seconds at most) for the other threads to sleep, so that the
+// child copies no lock one of them holds.
+inline void awaitOtherThreadsAsleep() {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!otherThreadsAsleep() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
 
 // What a call did in a child of its own: the message it was refused with,
 // or how it ended otherwise.
@@ -22,6 +54,7 @@ inline std::string refusalInChild(const std::function<void()>& call) {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return "(no pipe)";
   std::fflush(stdout);
+  awaitOtherThreadsAsleep();
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeEnds[0]);
