@@ -221,7 +221,8 @@ Names refusedAfterChangeInSelection(const ChangeInsideSelection& c) {
 // function returns, before it reads its tree of rows again (with its
 // warning that the model was modified). A collapse made once the model has
 // told the walk, or from a handler of the emission that will tell it
-// (connected before the walk or inside it), frees nothing GTK reads: C
+// (connected before the walk or inside it), or once the view has been
+// given another model (even its own again), frees nothing GTK reads: C
 // runs each under valgrind with no invalid read. A row's cells written
 // ("row-changed") do not stop it, nor a row the filter the view shows
 // hides, nor an emission under way before the walk began: 5 invalid reads
@@ -249,6 +250,12 @@ TEST(RunStanding, ATreeSelectionsWalkStoppedByTheModelStandsOnNothing) {
     Gtk::treeViewCollapseAll(view);
     Gtk::treeStoreAppend(store, std::nullopt);
   };
+  const auto anotherModelAndBack = [](const Gtk::TreeStore& store, const Gtk::TreeView& view) {
+    Gtk::treeViewSetModel(view, Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_INT})));
+    Gtk::treeViewSetModel(view, Gtk::TreeModel(store));
+    Gtk::treeViewExpandAll(view);
+    Gtk::treeViewCollapseAll(view);
+  };
   const Names collapseAllRefused{"treeViewCollapseAll"};
   const std::vector<ChangeInsideSelection> cases = {
       {"all collapsed once a row is appended", Shown::Store, nullptr, false, appendShown, collapseAll, {}},
@@ -270,6 +277,8 @@ TEST(RunStanding, ATreeSelectionsWalkStoppedByTheModelStandsOnNothing) {
        collapseAllRefused},
       {"a filter hides the row: all collapsed from the store's \"row-inserted\"", Shown::Filter, "row-inserted",
        false, appendHidden, collapseAll, collapseAllRefused},
+      {"the view given another model and its own again, expanded and collapsed", Shown::Store, nullptr, false,
+       nothing, anotherModelAndBack, {}},
       {"all collapsed, then a row appended", Shown::Store, nullptr, false, nothing, collapseThenAppend,
        collapseAllRefused},
       {"the walk run from \"row-inserted\": all collapsed", Shown::Store, nullptr, false, nothing, collapseAll,
@@ -279,6 +288,49 @@ TEST(RunStanding, ATreeSelectionsWalkStoppedByTheModelStandsOnNothing) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(refusedAfterChangeInSelection(c), c.refused);
   }
+}
+
+namespace {
+
+void nothingHeard(GObject*) {}
+
+}  // namespace
+
+// What the walk tells the library of the model is learnt without a handler
+// of its own: the handlers connected inside it are as many after one
+// connected just before it (GLib numbers them in the order they are
+// connected) as in C, where GTK's walk connects its own.
+TEST(RunStanding, ATreeSelectionsWalkAddsNoHandlerToTheModelOrTheView) {
+  const Gtk::TreeStore tree = treeOfThree();
+  const Gtk::TreeView view = expandedView(tree);
+  const Gtk::TreeSelection selection = Gtk::treeViewGetSelection(view);
+  Gtk::treeSelectionSetMode(selection, Gtk::SelectionModeMultiple);
+  Gtk::treeSelectionSelectAll(selection);
+  auto* model = G_OBJECT(cOf(tree));
+  // The handlers connected between one connected before the walk and one
+  // inside it.
+  const auto connectedBetween = [&](const std::function<void(const std::function<void()>&)>& walk) {
+    const gulong before = g_signal_connect(model, "row-changed", G_CALLBACK(nothingHeard), nullptr);
+    gulong inside = 0;
+    walk([&] {
+      if (inside == 0) inside = g_signal_connect(model, "row-changed", G_CALLBACK(nothingHeard), nullptr);
+    });
+    g_signal_handler_disconnect(model, before);
+    g_signal_handler_disconnect(model, inside);
+    return inside - before - 1;
+  };
+  const gulong inC = connectedBetween([&](const std::function<void()>& step) {
+    gtk_tree_selection_selected_foreach(
+        cOf(selection),
+        [](GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer call) { (*static_cast<const std::function<void()>*>(call))(); },
+        const_cast<std::function<void()>*>(&step));
+  });
+  const gulong inLibrary = connectedBetween([&](const std::function<void()>& step) {
+    Gtk::treeSelectionSelectedForeach(selection,
+                                      [&](const Gtk::TreeModel&, const Gtk::TreePath&, const Gtk::TreeIter&) { step(); });
+  });
+  EXPECT_EQ(inC, 4u);  // GTK's walk's own: three on the model, one on the view
+  EXPECT_EQ(inLibrary, inC);
 }
 
 // The view's model unset inside the walk, where the view held the only

@@ -80,6 +80,7 @@
 
 #include "ListenerSearch.hpp"
 #include "NotedObjects.hpp"
+#include "RunJudgement.hpp"
 #include "WalkedViews.hpp"
 #include "Lumo/Base/NeverDestroyed.hpp"
 #include "Lumo/Base/Signals.hpp"
@@ -885,6 +886,7 @@ void setModelNotingJoined(Receiver* object, GtkTreeModel* model, void (*set)(Rec
 
 void treeViewSetModel(GtkTreeView* view, GtkTreeModel* model) {
   setModelNotingJoined(view, model, gtk_tree_view_set_model);
+  Runs::noteViewModelSet(view);
 }
 
 void iconViewSetModel(GtkIconView* view, GtkTreeModel* model) {

@@ -4,8 +4,10 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Lumo/Base/Exceptions.hpp"
@@ -216,8 +218,10 @@ namespace {
 // as the function returns, before it reads its tree of rows again (with
 // its own message that the model was modified). What the program frees
 // once GTK has been told, or inside an emission that tells it once the
-// program's handler returns, GTK never reads. The walk's record of those
-// signals, listened to as GTK listens to them.
+// program's handler returns, GTK never reads. The walk's record of what
+// has told it: the model's signals are seen as GLib begins each emission
+// of them (an interface's signals GLib emits whoever listens), the view's
+// model asked of the view.
 struct SelectionWalkStops {
   const RunningCall* run;
   GtkTreeModel* model;  // the view's model as the walk began, which GTK listens to
@@ -227,22 +231,30 @@ struct SelectionWalkStops {
   // reached by it before the walk reads again.
   const GSignalInvocationHint* outerOnModel;
   const GSignalInvocationHint* outerOnView;
-  bool told = false;  // one of the signals has reached the walk's handlers
+  bool told = false;  // one of the signals has been emitted since the walk began
   SelectionWalkStops* outer;
-  gulong handlers[4] = {};
 };
 
 constinit thread_local SelectionWalkStops* selectionWalksStops = nullptr;
 
-void noteWalkStopped(gpointer stops) { static_cast<SelectionWalkStops*>(stops)->told = true; }
+// The model signals GTK's walk listens to.
+struct StoppingSignals {
+  guint inserted = g_signal_lookup("row-inserted", GTK_TYPE_TREE_MODEL);
+  guint deleted = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
+  guint reordered = g_signal_lookup("rows-reordered", GTK_TYPE_TREE_MODEL);
+};
+
+const StoppingSignals& stoppingSignals() {
+  static const StoppingSignals signals;
+  return signals;
+}
 
 // Whether `hint`, an emission on the walk's model begun inside the walk, is
 // one GTK's walk listens to.
 bool stopsOnModel(const GSignalInvocationHint* hint) {
-  static const guint inserted = g_signal_lookup("row-inserted", GTK_TYPE_TREE_MODEL);
-  static const guint deleted = g_signal_lookup("row-deleted", GTK_TYPE_TREE_MODEL);
-  static const guint reordered = g_signal_lookup("rows-reordered", GTK_TYPE_TREE_MODEL);
-  return hint->signal_id == inserted || hint->signal_id == deleted || hint->signal_id == reordered;
+  const StoppingSignals& signals = stoppingSignals();
+  return hint->signal_id == signals.inserted || hint->signal_id == signals.deleted ||
+         hint->signal_id == signals.reordered;
 }
 
 bool stopsOnView(const GSignalInvocationHint* hint) {
@@ -250,41 +262,59 @@ bool stopsOnView(const GSignalInvocationHint* hint) {
   return hint->signal_id == notify && hint->detail != 0 && hint->detail == g_quark_try_string("model");
 }
 
-// GLib never gives a handler's id to another, so asking first is safe.
-void disconnectIfThere(gpointer instance, gulong handler) {
-  if (g_signal_handler_is_connected(instance, handler)) g_signal_handler_disconnect(instance, handler);
+// GLib's emission of one of the model signals, on any model and in any
+// thread: it tells the walks of this thread on that model.
+gboolean noteModelSignal(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  const gpointer model = count > 0 ? g_value_peek_pointer(&values[0]) : nullptr;
+  for (SelectionWalkStops* stops = selectionWalksStops; stops != nullptr; stops = stops->outer) {
+    if (stops->model == model) stops->told = true;
+  }
+  return TRUE;
 }
 
-// Connected for the walk's length to what GTK's walk listens to, before
-// GTK's own handlers (an emission reaching them reaches these first).
+// The hooks on the model signals, there while a walk of this thread runs:
+// added by the outermost walk, removed as it ends. Each thread has hooks
+// of its own, which read its walks alone.
+class ModelSignalHooks {
+ public:
+  ModelSignalHooks() {
+    const StoppingSignals& signals = stoppingSignals();
+    hooks_[0] = {signals.inserted, g_signal_add_emission_hook(signals.inserted, 0, noteModelSignal, nullptr, nullptr)};
+    hooks_[1] = {signals.deleted, g_signal_add_emission_hook(signals.deleted, 0, noteModelSignal, nullptr, nullptr)};
+    hooks_[2] = {signals.reordered,
+                 g_signal_add_emission_hook(signals.reordered, 0, noteModelSignal, nullptr, nullptr)};
+  }
+  ~ModelSignalHooks() {
+    for (const auto& [signal, hook] : hooks_) g_signal_remove_emission_hook(signal, hook);
+  }
+  ModelSignalHooks(const ModelSignalHooks&) = delete;
+  ModelSignalHooks& operator=(const ModelSignalHooks&) = delete;
+
+ private:
+  std::pair<guint, gulong> hooks_[3];
+};
+
+// The record of one selection walk for its length, the hooks with the
+// outermost.
 class ListeningAsSelectionWalk {
  public:
   ListeningAsSelectionWalk(const RunningCall& run, GtkTreeModel* model, GtkTreeView* view)
       : stops_{&run, model, view, g_signal_get_invocation_hint(model), g_signal_get_invocation_hint(view), false,
                selectionWalksStops} {
-    const char* const modelSignals[] = {"row-inserted", "row-deleted", "rows-reordered"};
-    for (int i = 0; i < 3; ++i) {
-      stops_.handlers[i] = g_signal_connect_swapped(model, modelSignals[i], G_CALLBACK(noteWalkStopped), &stops_);
-    }
-    stops_.handlers[3] = g_signal_connect_swapped(view, "notify::model", G_CALLBACK(noteWalkStopped), &stops_);
+    if (stops_.outer == nullptr) hooks_.emplace();
     // Held by nothing of the library: the model GTK's walk lets go of as
     // it ends, or the view the program destroys inside it, may go first,
-    // taking the handlers with it, as it would in C.
+    // as it would in C.
     g_object_add_weak_pointer(G_OBJECT(model), reinterpret_cast<gpointer*>(&stops_.model));
     g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&stops_.view));
     selectionWalksStops = &stops_;
   }
-  // An object disposed inside the walk (a view destroyed, a C part's
-  // g_object_run_dispose) lives on without its handlers: each is asked
-  // first, as GLib warns of a handler it no longer has.
   ~ListeningAsSelectionWalk() {
     selectionWalksStops = stops_.outer;
     if (stops_.model != nullptr) {
-      for (int i = 0; i < 3; ++i) disconnectIfThere(stops_.model, stops_.handlers[i]);
       g_object_remove_weak_pointer(G_OBJECT(stops_.model), reinterpret_cast<gpointer*>(&stops_.model));
     }
     if (stops_.view != nullptr) {
-      disconnectIfThere(stops_.view, stops_.handlers[3]);
       g_object_remove_weak_pointer(G_OBJECT(stops_.view), reinterpret_cast<gpointer*>(&stops_.view));
     }
   }
@@ -293,6 +323,7 @@ class ListeningAsSelectionWalk {
 
  private:
   SelectionWalkStops stops_;
+  std::optional<ModelSignalHooks> hooks_;
 };
 
 }  // namespace
@@ -307,10 +338,18 @@ bool stopsBeforeReadingAgain(const RunningCall& run) {
     const GSignalInvocationHint* onModel = g_signal_get_invocation_hint(stops->model);
     if (onModel != nullptr && onModel != stops->outerOnModel && stopsOnModel(onModel)) return true;
     if (stops->view == nullptr) return false;
+    // A view given another model has told the walk as it took it.
+    if (gtk_tree_view_get_model(stops->view) != stops->model) return true;
     const GSignalInvocationHint* onView = g_signal_get_invocation_hint(stops->view);
     return onView != nullptr && onView != stops->outerOnView && stopsOnView(onView);
   }
   return false;
+}
+
+void noteViewModelSet(GtkTreeView* view) {
+  for (SelectionWalkStops* stops = selectionWalksStops; stops != nullptr; stops = stops->outer) {
+    if (stops->view == view && gtk_tree_view_get_model(view) != stops->model) stops->told = true;
+  }
 }
 
 }  // namespace Runs

@@ -461,6 +461,12 @@ void tellLentWalk(const RunningCall& walk, const Touch& touch, std::string_view 
 // returns, reading none of its rows again (ModelWalks.cpp).
 bool stopsBeforeReadingAgain(const RunningCall& run);
 
+// Tells the selection walks of `view`, whose model the program has just set
+// through the library, that it is another, if it is: a model set and set
+// back inside the walk leaves the view the model it began with, and GTK's
+// walk stopped all the same.
+void noteViewModelSet(GtkTreeView* view);
+
 // Whether a listener of `store` reads the freed parent GTK tells
 // "row-has-child-toggled" with, once the program's handler of its first
 // child's "row-inserted" has removed `removed`, the parent or a row above
