@@ -1,12 +1,13 @@
 // The accel groups kept for the accel labels connected to them
-// (ShownAccelGroups.hpp). GTK's label remembers the group it connected to
-// when its closure changed, and disconnects from that group at its next
-// change. A label the library meets holds a record of the closure it shows
-// and of that closure's group then, which follows GTK's: it changes only
-// where the closure does. A group given to a widget, a menu or an image
-// menu item is watched instead: the labels GTK makes for a menu item are
-// its children, which the library may never meet, and the group goes as in
-// C unless one of them is connected to it as its last other holder lets go.
+// (ShownAccelGroups.hpp). GTK's label connects to the group of the closure
+// it shows without a reference, listening to the group with itself as the
+// handler's data, and disconnects from it as it shows another or none. The
+// library asks GLib which labels listen to a group, never following the
+// labels itself: a group given to a widget, a menu or an image menu item,
+// or shown by a label the library meets, is watched by a toggle reference,
+// and where its last other reference goes while a label is connected to it
+// (one inside a receiver, which the library may never meet, or one it has
+// met) the group is kept; otherwise it goes as in C.
 #include "Lumo/Gtk/ShownAccelGroups.hpp"
 
 #include <gtk/gtk.h>
@@ -17,107 +18,20 @@ namespace Lumo::Gtk::Guards {
 
 namespace {
 
-// What a label showed when last seen, each held: the closure, so that a
-// later one at the same address is not taken for it, and its group then;
-// both nullptr while it shows none.
-struct Shown {
-  GClosure* closure = nullptr;
-  GtkAccelGroup* group = nullptr;
-};
-
-void letGo(Shown& shown) {
-  if (shown.closure != nullptr) g_closure_unref(shown.closure);
-  if (shown.group != nullptr) g_object_unref(shown.group);
-  shown = Shown{};
-}
-
-void releaseShown(gpointer data) {
-  auto* shown = static_cast<Shown*>(data);
-  letGo(*shown);
-  delete shown;
-}
-
-GQuark shownKey() {
-  static const GQuark key = g_quark_from_static_string("lumo-gtk-shown-accel-group");
-  return key;
-}
-
-// The closure `label` shows, with a reference, or nullptr: read through the
-// property's own class, as GObject reads it, without looking its name up
-// and copying it twice.
-GClosure* closureOf(GtkAccelLabel* label) {
-  static GParamSpec* const pspec =
-      g_object_class_find_property(G_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_ACCEL_LABEL)), "accel-closure");
-  static GObjectClass* const owner = G_OBJECT_CLASS(g_type_class_peek(pspec->owner_type));
-  GValue value = G_VALUE_INIT;
-  g_value_init(&value, G_TYPE_CLOSURE);
-  owner->get_property(G_OBJECT(label), pspec->param_id, &value, pspec);
-  auto* closure = static_cast<GClosure*>(g_value_dup_boxed(&value));
-  g_value_unset(&value);
-  return closure;
-}
-
-// Brings the label's record to the closure it shows now.
-void follow(GtkAccelLabel* label, Shown& shown) {
-  GClosure* closure = closureOf(label);
-  if (closure == nullptr) {
-    // Shown none: GTK has disconnected from the group it had.
-    letGo(shown);
-    return;
-  }
-  GtkAccelGroup* group = gtk_accel_group_from_accel_closure(closure);
-  // The same closure: GTK connected to no other group. A closure out of
-  // every group: GTK took it only while it had one, and stays connected.
-  if (closure == shown.closure || group == nullptr) {
-    g_closure_unref(closure);
-    return;
-  }
-  letGo(shown);
-  shown = Shown{closure, GTK_ACCEL_GROUP(g_object_ref(group))};
-}
-
-// GTK tells every change of the closure a label shows, its own ones too (a
-// refetch as its accel widget's accelerators change): after it has
-// disconnected from the group it had and connected to the new one.
-void closureChanged(GObject* label, GParamSpec*, gpointer) {
-  if (auto* shown = static_cast<Shown*>(g_object_get_qdata(label, shownKey()))) follow(GTK_ACCEL_LABEL(label), *shown);
-}
-
-}  // namespace
-
-void keepShownAccelGroup(GtkAccelLabel* label) {
-  if (label == nullptr) return;
-  auto* shown = static_cast<Shown*>(g_object_get_qdata(G_OBJECT(label), shownKey()));
-  if (shown == nullptr) {
-    // Met once: the label's record and the handler that follows it live
-    // as long as the label.
-    shown = new Shown;
-    g_object_set_qdata_full(G_OBJECT(label), shownKey(), shown, releaseShown);
-    g_signal_connect(label, "notify::accel-closure", G_CALLBACK(closureChanged), nullptr);
-  }
-  // Followed here as well: a program may hold the label's notifications
-  // back, while the group it is connected to goes.
-  follow(label, *shown);
-}
-
-void keepShownAccelGroupOf(::GObject* instance, const char*, const ::GValue*) {
-  if (GTK_IS_ACCEL_LABEL(instance)) keepShownAccelGroup(GTK_ACCEL_LABEL(instance));
-}
-
-namespace {
-
 // A group given to receivers through the library, watched by a toggle
 // reference of the library's: GLib tells as its last other reference goes
 // (a window destroyed, the program's wrapper let go, a menu given another
 // group), and the group goes there as in C, unless an accel label GTK made
-// for one of its receivers is connected to it. A label connects to the
+// for one of its receivers, or one the library has met, is connected to
+// it (a label met is a receiver of the group it showed). A label connects to the
 // group of the closure it shows as it comes to show it, and stays
 // connected while it shows that closure, even where the closure has left
 // the group; gone first, the group is read freed as the label shows
 // another or is destroyed. A group so kept is looked at again at each of
-// its receivers' later changes through the library and as a receiver is
-// finalized, and goes once no label is connected to it. An accelerator in
-// the group keeps nothing by itself.
+// its receivers' later changes through the library, at each label's change
+// through it, and as a receiver or a label met is finalized, and goes once
+// no label is connected to it. An accelerator in the group keeps nothing
+// by itself.
 struct Watched {
   GtkAccelGroup* group;
   GPtrArray* receivers;  // none held: each takes itself away as it is finalized
@@ -142,11 +56,27 @@ GQuark givenKey() {
 struct Given {
   void* receiver;
   GPtrArray* groups;  // of Watched
+  bool met = false;   // an accel label the library has met, in metLabels
 };
 
 GPtrArray* givenOf(void* receiver) {
   const auto* given = static_cast<Given*>(g_object_get_qdata(G_OBJECT(receiver), givenKey()));
   return given != nullptr ? given->groups : nullptr;
+}
+
+// The accel labels the library has met, none held: each takes itself away
+// as it is finalized. Never freed: a label may be finalized as the program
+// ends, after the library's statics.
+GPtrArray* metLabels() {
+  static GPtrArray* const labels = g_ptr_array_new();
+  return labels;
+}
+
+// The watched groups only the library's toggle reference holds, for a
+// label: few at any time.
+GPtrArray* keptGroups() {
+  static GPtrArray* const groups = g_ptr_array_new();
+  return groups;
 }
 
 guint accelChanged() {
@@ -188,7 +118,23 @@ bool labelConnected(const Watched& watched) {
   for (guint i = 0; i < watched.receivers->len; ++i) {
     if (labelWithin(static_cast<GtkWidget*>(g_ptr_array_index(watched.receivers, i)), watched.group, 2)) return true;
   }
+  // A label met may have come to show the group through GTK's own fetch,
+  // as its accel widget was given an accelerator in it.
+  GPtrArray* met = metLabels();
+  for (guint i = 0; i < met->len; ++i) {
+    if (labelWithin(static_cast<GtkWidget*>(g_ptr_array_index(met, i)), watched.group, 0)) return true;
+  }
   return false;
+}
+
+void setKept(Watched* watched, bool kept) {
+  if (kept == watched->kept) return;
+  watched->kept = kept;
+  if (kept) {
+    g_ptr_array_add(keptGroups(), watched);
+  } else {
+    g_ptr_array_remove_fast(keptGroups(), watched);
+  }
 }
 
 void toggled(gpointer data, GObject* group, gboolean last);
@@ -199,6 +145,7 @@ void letGroupGo(Watched* watched) {
     if (GPtrArray* given = givenOf(g_ptr_array_index(watched->receivers, i))) g_ptr_array_remove_fast(given, watched);
   }
   g_ptr_array_unref(watched->receivers);
+  setKept(watched, false);
   g_object_set_qdata(G_OBJECT(watched->group), watchedKey(), nullptr);
   g_object_remove_toggle_ref(G_OBJECT(watched->group), toggled, watched);
   delete watched;
@@ -207,8 +154,25 @@ void letGroupGo(Watched* watched) {
 // Where only the toggle reference holds the group: kept while a label is
 // connected to it, else let go.
 void judge(Watched* watched) {
-  watched->kept = labelConnected(*watched);
-  if (!watched->kept) letGroupGo(watched);
+  const bool kept = labelConnected(*watched);
+  if (!kept) {
+    letGroupGo(watched);
+    return;
+  }
+  setKept(watched, true);
+}
+
+// Looks again at every kept group: a label met has changed or gone, and the
+// groups it was connected to may be some other receiver's.
+void judgeKeptAgain() {
+  GPtrArray* kept = keptGroups();
+  if (kept->len == 0) return;
+  GPtrArray* now = g_ptr_array_copy(kept, nullptr, nullptr);
+  for (guint i = 0; i < now->len; ++i) {
+    auto* watched = static_cast<Watched*>(g_ptr_array_index(now, i));
+    if (g_ptr_array_find(kept, watched, nullptr)) judge(watched);
+  }
+  g_ptr_array_unref(now);
 }
 
 void toggled(gpointer data, GObject*, gboolean last) {
@@ -216,7 +180,7 @@ void toggled(gpointer data, GObject*, gboolean last) {
   if (last) {
     judge(watched);
   } else {
-    watched->kept = false;
+    setKept(watched, false);
   }
 }
 
@@ -251,6 +215,7 @@ void followGiven(void* receiver) {
 // for them alone go.
 void releaseGiven(gpointer data) {
   auto* given = static_cast<Given*>(data);
+  if (given->met) g_ptr_array_remove_fast(metLabels(), given->receiver);
   GPtrArray* groups = given->groups;
   while (groups->len > 0) {
     auto* watched = static_cast<Watched*>(g_ptr_array_steal_index_fast(groups, groups->len - 1));
@@ -262,7 +227,20 @@ void releaseGiven(gpointer data) {
     }
   }
   g_ptr_array_unref(groups);
+  // A label met was disconnected from its group as it was destroyed: the
+  // groups kept for it as some other receiver's may go.
+  if (given->met) judgeKeptAgain();
   delete given;
+}
+
+// The receiver's record, made at its first group.
+Given* givenRecordOf(void* receiver) {
+  auto* given = static_cast<Given*>(g_object_get_qdata(G_OBJECT(receiver), givenKey()));
+  if (given == nullptr) {
+    given = new Given{receiver, g_ptr_array_new()};
+    g_object_set_qdata_full(G_OBJECT(receiver), givenKey(), given, releaseGiven);
+  }
+  return given;
 }
 
 void watch(void* receiver, ::GObject* object) {
@@ -276,11 +254,7 @@ void watch(void* receiver, ::GObject* object) {
     g_object_set_qdata(object, watchedKey(), watched);
     g_object_add_toggle_ref(object, toggled, watched);
   }
-  GPtrArray* given = givenOf(receiver);
-  if (given == nullptr) {
-    given = g_ptr_array_new();
-    g_object_set_qdata_full(G_OBJECT(receiver), givenKey(), new Given{receiver, given}, releaseGiven);
-  }
+  GPtrArray* given = givenRecordOf(receiver)->groups;
   // A receiver is given few groups at once: those still watched.
   for (guint i = 0; i < given->len; ++i) {
     if (g_ptr_array_index(given, i) == watched) return;
@@ -289,7 +263,42 @@ void watch(void* receiver, ::GObject* object) {
   g_ptr_array_add(watched->receivers, receiver);
 }
 
+void meet(GtkAccelLabel* label) {
+  Given* given = givenRecordOf(label);
+  if (given->met) return;
+  given->met = true;
+  g_ptr_array_add(metLabels(), label);
+}
+
+// The group of the closure `label` shows, or nullptr: the property read
+// through its own class, as GObject reads it, without looking its name up
+// and copying it twice.
+GtkAccelGroup* groupShownBy(GtkAccelLabel* label) {
+  static GParamSpec* const pspec =
+      g_object_class_find_property(G_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_ACCEL_LABEL)), "accel-closure");
+  static GObjectClass* const owner = G_OBJECT_CLASS(g_type_class_peek(pspec->owner_type));
+  GValue value = G_VALUE_INIT;
+  g_value_init(&value, G_TYPE_CLOSURE);
+  owner->get_property(G_OBJECT(label), pspec->param_id, &value, pspec);
+  auto* closure = static_cast<GClosure*>(g_value_get_boxed(&value));
+  GtkAccelGroup* group = closure != nullptr ? gtk_accel_group_from_accel_closure(closure) : nullptr;
+  g_value_unset(&value);
+  return group;
+}
+
 }  // namespace
+
+void keepShownAccelGroup(GtkAccelLabel* label) {
+  if (label == nullptr) return;
+  meet(label);
+  if (GtkAccelGroup* group = groupShownBy(label)) watch(label, G_OBJECT(group));
+  followGiven(label);
+  judgeKeptAgain();
+}
+
+void keepShownAccelGroupOf(::GObject* instance, const char*, const ::GValue*) {
+  if (GTK_IS_ACCEL_LABEL(instance)) keepShownAccelGroup(GTK_ACCEL_LABEL(instance));
+}
 
 void keepAcceleratorGroup(void* receiver, ::GObject* group) {
   if (receiver == nullptr) return;

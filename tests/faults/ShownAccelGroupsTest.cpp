@@ -331,3 +331,37 @@ TEST(ShownAccelGroups, ALabelLetsGoOfTheGroupItNoLongerShows) {
     EXPECT_EQ(messages.printed(), std::vector<std::string>{});
   }
 }
+
+namespace {
+
+void nothingHeard(GObject*) {}
+
+// The handlers connected by `show`, counted between one connected just
+// before it and one just after (GLib numbers them in the order they are
+// connected).
+gulong handlersConnectedBy(const std::function<void()>& show) {
+  GObject* marker = G_OBJECT(gtk_label_new(nullptr));
+  g_object_ref_sink(marker);
+  const gulong before = g_signal_connect(marker, "notify", G_CALLBACK(nothingHeard), nullptr);
+  show();
+  const gulong after = g_signal_connect(marker, "notify", G_CALLBACK(nothingHeard), nullptr);
+  g_object_unref(marker);
+  return after - before - 1;
+}
+
+}  // namespace
+
+// The library learns which labels a group is kept for from the handlers
+// GTK's labels have on their groups: a label the program gives a closure
+// has the handlers GTK gives it in C, and no more.
+TEST(ShownAccelGroups, ALabelShowingAClosureHasNoHandlerOfTheLibrarys) {
+  const Gtk::AccelGroup group = Gtk::accelGroupNew();
+  const lb::GClosure closure = connectedIn(group);
+  const Gtk::AccelLabel label = Gtk::accelLabelNew("Quit");
+  GtkAccelLabel* inC = GTK_ACCEL_LABEL(gtk_accel_label_new("Quit"));
+  g_object_ref_sink(inC);
+  const gulong byGtk = handlersConnectedBy([&] { gtk_accel_label_set_accel_closure(inC, static_cast<::GClosure*>(lb::unsafeManagedPtrGetPtr(closure))); });
+  EXPECT_EQ(handlersConnectedBy([&] { Gtk::accelLabelSetAccelClosure(label, closure); }), byGtk);
+  gtk_accel_label_set_accel_closure(inC, nullptr);
+  g_object_unref(inC);
+}

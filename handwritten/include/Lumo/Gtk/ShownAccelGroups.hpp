@@ -13,13 +13,15 @@ typedef struct _GtkAccelLabel GtkAccelLabel;
 
 namespace Lumo::Gtk::Guards {
 
-// An accel label just given a closure or an accel widget: it holds the group
-// of the closure it shows now, and from then on follows every change of that
-// closure GTK tells (its own ones too, as the accel widget's accelerators
-// change), each time letting go of the group it held, until it shows none
-// or is finalized. A closure out of every group (one the program took out of
-// its group after the label was given it) leaves the group the label was
-// connected to held, as GTK stays connected to it.
+// An accel label just given a closure or an accel widget: the group of the
+// closure it shows now is watched, and where the group's last other
+// reference goes while the label (or another label met) is connected to it,
+// as GLib tells by GTK's own handler of the label on the group, it is kept
+// until no label is connected to it. The groups kept are looked at again
+// at each such call and as a label met is finalized. A closure out of every
+// group (one the program took out of its group after the label was given
+// it) leaves the group the label was connected to kept, as GTK stays
+// connected to it.
 void keepShownAccelGroup(GtkAccelLabel* label);
 // The same after the label's "accel-closure" or "accel-widget" is written or
 // given at construction, however the program gives it.
