@@ -150,10 +150,10 @@ inline Guard keptValue(const std::string& property) {
   return {property, "keep-alive", "-", "keepPropertyObject", {}, Placement::Kept};
 }
 
-// An accel label given a closure or an accel widget: it holds the group of
-// the closure it shows then, which GTK disconnects from later without
-// having held it (ShownAccelGroups.hpp); the same for its property's
-// object, however it is given.
+// An accel label given a closure or an accel widget: the group of the
+// closure it shows then, which GTK connects to without a reference, is
+// watched and kept while a label is connected to it (ShownAccelGroups.hpp);
+// the same for its property's object, however it is given.
 inline Guard shownGroup(const std::string& identifier) {
   return {identifier, "shown-group", "-", "keepShownAccelGroup", {pointer("self", "GtkAccelLabel")}, Placement::Kept};
 }

@@ -495,9 +495,9 @@ void addRefusals(std::vector<Guard>& table) {
       {Form::KeptValue, "GtkRecentChooser:recent-manager"},
       {Form::KeptValue, "GtkAction:action-group"},
       // Accel groups GTK's accel labels connect to without a reference: the
-      // label keeps the group of the closure it shows, and a group given to
-      // a widget, menu or image menu item through which a label may come to
-      // show one is kept while such a label is connected to it.
+      // group of the closure a label shows, and a group given to a widget,
+      // menu or image menu item through which a label may come to show one,
+      // is kept while such a label is connected to it.
       {Form::ShownGroup, "gtk_accel_label_set_accel_closure"},
       {Form::ShownGroup, "gtk_accel_label_set_accel_widget"},
       {Form::ShownGroupValue, "GtkAccelLabel:accel-closure"},

@@ -256,6 +256,12 @@ TEST(RunStanding, ATreeSelectionsWalkStoppedByTheModelStandsOnNothing) {
     Gtk::treeViewExpandAll(view);
     Gtk::treeViewCollapseAll(view);
   };
+  const auto anotherModelAndBackByName = [](const Gtk::TreeStore& store, const Gtk::TreeView& view) {
+    lb::setObjectPropertyObject(view, "model", Gtk::TreeModel(Gtk::listStoreNew({G_TYPE_INT})));
+    Gtk::setTreeViewModel(view, store);
+    Gtk::treeViewExpandAll(view);
+    Gtk::treeViewCollapseAll(view);
+  };
   const Names collapseAllRefused{"treeViewCollapseAll"};
   const std::vector<ChangeInsideSelection> cases = {
       {"all collapsed once a row is appended", Shown::Store, nullptr, false, appendShown, collapseAll, {}},
@@ -279,6 +285,8 @@ TEST(RunStanding, ATreeSelectionsWalkStoppedByTheModelStandsOnNothing) {
        false, appendHidden, collapseAll, collapseAllRefused},
       {"the view given another model and its own again, expanded and collapsed", Shown::Store, nullptr, false,
        nothing, anotherModelAndBack, {}},
+      {"the same, the models given by name and by the typed property", Shown::Store, nullptr, false, nothing,
+       anotherModelAndBackByName, {}},
       {"all collapsed, then a row appended", Shown::Store, nullptr, false, nothing, collapseThenAppend,
        collapseAllRefused},
       {"the walk run from \"row-inserted\": all collapsed", Shown::Store, nullptr, false, nothing, collapseAll,

@@ -911,6 +911,7 @@ void noteModelGiven(::GObject* object) {
   walkedViews().reread(object);
   // A view given one by name is searched wherever it is, as by its setter.
   if (GTK_IS_TREE_VIEW(object) || GTK_IS_ICON_VIEW(object)) noteListeningView(GTK_WIDGET(object));
+  if (GTK_IS_TREE_VIEW(object)) Runs::noteViewModelSet(GTK_TREE_VIEW(object));
 }
 
 void noteModelGiven(::GObject* object, const char*, const ::GValue* value) {

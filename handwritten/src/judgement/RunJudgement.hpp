@@ -462,9 +462,9 @@ void tellLentWalk(const RunningCall& walk, const Touch& touch, std::string_view 
 bool stopsBeforeReadingAgain(const RunningCall& run);
 
 // Tells the selection walks of `view`, whose model the program has just set
-// through the library, that it is another, if it is: a model set and set
-// back inside the walk leaves the view the model it began with, and GTK's
-// walk stopped all the same.
+// through the library (by its setter, its property typed or by name), that
+// it is another, if it is: a model set and set back inside the walk leaves
+// the view the model it began with, and GTK's walk stopped all the same.
 void noteViewModelSet(GtkTreeView* view);
 
 // Whether a listener of `store` reads the freed parent GTK tells
