@@ -135,29 +135,26 @@ void addFunctionRuns(std::vector<Guard>& table) {
   table.push_back(refusedWithin("gtk_tree_sortable_set_default_sort_func", {iconCells},
                                 touching("touchingListStoreDefaultSortFunction", pointer("self", "GObject"))));
   const Operand row = pointer("iter", "GtkTreeIter");
-  table.push_back(refusedWithin(
-      "gtk_list_store_set_valuesv", {iconCells},
-      touching("touchingSortedCells", pointer("self", "GObject"),
-               call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})}))));
-  table.push_back(refusedWithin(
-      "gtk_list_store_set_value", {iconCells},
-      touching("touchingSortedCells", pointer("self", "GObject"),
-               call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
+  table.push_back(refusedWithin("gtk_list_store_set_valuesv", {iconCells},
+                                touching("touchingSortedCells", pointer("self", "GObject"), cellsWritten())));
+  table.push_back(refusedWithin("gtk_list_store_set_value", {iconCells},
+                                touching("touchingSortedCells", pointer("self", "GObject"), cellWritten())));
+  // The writes of both stores, of several cells and of one, refused within
+  // `runs` where the maker `touch` judges they break them.
+  const auto storeWritesWithin = [&](const std::vector<std::string>& runs, const std::string& touch) {
+    for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
+      table.push_back(
+          refusedWithin(store + "_set_valuesv", runs, touching(touch, pointer("self", "GObject"), cellsWritten())));
+      table.push_back(
+          refusedWithin(store + "_set_value", runs, touching(touch, pointer("self", "GObject"), cellWritten())));
+    }
+  };
   // A write sorts its row again: a list store's row being placed by a sort
   // of all rows, which is in no sequence GTK's checks take, aborts the
   // sort; a tree store's row its sort of one row has taken out of its level
   // meets GTK's assertion that it is there, and the row put in or one
   // beside it, while the sort compares them, or the row written, hangs it.
-  for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
-    table.push_back(refusedWithin(
-        store + "_set_valuesv", {sortFunction, defaultSortFunction},
-        touching("touchingCells", pointer("self", "GObject"),
-                 call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})}))));
-    table.push_back(refusedWithin(
-        store + "_set_value", {sortFunction, defaultSortFunction},
-        touching("touchingCells", pointer("self", "GObject"),
-                 call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
-  }
+  storeWritesWithin({sortFunction, defaultSortFunction}, "touchingCells");
   // A write that hides, through a filter's visible column, the row a view
   // draws from its cells' or separators' function takes the row out of the
   // view as it draws it: a removal of the row; one a sort model of an icon
@@ -170,25 +167,16 @@ void addFunctionRuns(std::vector<Guard>& table) {
   for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
     const auto written = [&](const char* write, Operand cells) {
       Guard guard{store + write, "function re-entry", "-", "refuseWriteInsideGivenFunction",
-                  {pointer("self", "GObject"), call("Guards::addressOf", {std::move(cells)})}};
+                  {pointer("self", "GObject"), std::move(cells)}};
       guard.insideRuns = true;
       table.push_back(std::move(guard));
     };
-    written("_set_valuesv", call("Guards::cellsOf", {row, value("columns"), value("values")}));
-    written("_set_value", call("Guards::cellOf", {row, value("column"), value("value")}));
+    written("_set_valuesv", cellsWritten());
+    written("_set_value", cellWritten());
   }
   // A write a sorted store, list or tree, sorts the row anew by moves a
   // wrapped combo box's items.
-  for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
-    table.push_back(refusedWithin(
-        store + "_set_valuesv", {wrappedComboSeparators},
-        touching("touchingMovedCells", pointer("self", "GObject"),
-                 call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})}))));
-    table.push_back(refusedWithin(
-        store + "_set_value", {wrappedComboSeparators},
-        touching("touchingMovedCells", pointer("self", "GObject"),
-                 call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
-  }
+  storeWritesWithin({wrappedComboSeparators}, "touchingMovedCells");
   // A selection asking leave to select a row holds the view's node of it,
   // which it marks selected once the function returns: a collapse of a row
   // above it frees the node, as does a filter of the view's chain that
@@ -198,16 +186,7 @@ void addFunctionRuns(std::vector<Guard>& table) {
                                 touching("touchingCollapse", pointer("self", "GObject"))));
   table.push_back(refusedWithin("gtk_tree_view_collapse_row", {selectFunction},
                                 touching("touchingCollapse", pointer("self", "GObject"), pointer("path", "GtkTreePath"))));
-  for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
-    table.push_back(refusedWithin(
-        store + "_set_valuesv", {selectFunction},
-        touching("touchingCells", pointer("self", "GObject"),
-                 call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})}))));
-    table.push_back(refusedWithin(
-        store + "_set_value", {selectFunction},
-        touching("touchingCells", pointer("self", "GObject"),
-                 call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})}))));
-  }
+  storeWritesWithin({selectFunction}, "touchingCells");
   table.push_back(refusedWithin("gtk_tree_model_filter_refilter", {selectFunction},
                                 touching("touchingRefilter", pointer("self", "GObject"))));
   table.push_back(refusedWithin("gtk_tree_model_row_changed", {selectFunction},

@@ -194,12 +194,8 @@ void addHandlerReentries(std::vector<Guard>& table) {
   };
   const Operand row = pointer("iter", "GtkTreeIter");
   for (const std::string store : {"gtk_list_store", "gtk_tree_store"}) {
-    hiding(store + "_set_valuesv",
-           touching("touchingCells", pointer("self", "GObject"),
-                    call("Guards::addressOf", {call("Guards::cellsOf", {row, value("columns"), value("values")})})));
-    hiding(store + "_set_value",
-           touching("touchingCells", pointer("self", "GObject"),
-                    call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})})));
+    hiding(store + "_set_valuesv", touching("touchingCells", pointer("self", "GObject"), cellsWritten()));
+    hiding(store + "_set_value", touching("touchingCells", pointer("self", "GObject"), cellWritten()));
   }
   hiding("gtk_tree_model_filter_refilter", touching("touchingRefilter", pointer("self", "GObject")));
   hiding("gtk_tree_model_row_changed", touching("touchingRowChange", pointer("self", "GObject"), row));
@@ -211,18 +207,23 @@ void addHandlerReentries(std::vector<Guard>& table) {
   const auto building = [&](const std::string& identifier, std::vector<Operand> touch) {
     table.push_back(refusedInside(identifier, {expandAll, expandRow}, "expansion re-entry", std::move(touch)));
   };
+  // A tree store's insertions, each with what it touches.
   const Operand treeStore = pointer("self", "GObject"), parent = pointer("parent", "GtkTreeIter");
-  building("gtk_tree_store_append", touching("touchingInsertion", treeStore, parent, literal("-1")));
-  building("gtk_tree_store_prepend", touching("touchingInsertion", treeStore, parent, literal("0")));
-  building("gtk_tree_store_insert", touching("touchingInsertion", treeStore, parent, value("position")));
-  building("gtk_tree_store_insert_with_valuesv", touching("touchingInsertion", treeStore, parent, value("position")));
+  std::vector<std::pair<std::string, std::vector<Operand>>> treeStoreInsertions = {
+      {"gtk_tree_store_append", touching("touchingInsertion", treeStore, parent, literal("-1"))},
+      {"gtk_tree_store_prepend", touching("touchingInsertion", treeStore, parent, literal("0"))},
+      {"gtk_tree_store_insert", touching("touchingInsertion", treeStore, parent, value("position"))},
+      {"gtk_tree_store_insert_with_valuesv", touching("touchingInsertion", treeStore, parent, value("position"))},
+  };
   for (const auto& [insertion, after] :
        {std::pair{"gtk_tree_store_insert_after", "1"}, {"gtk_tree_store_insert_before", "0"}}) {
-    building(insertion, touching("touchingInsertionBeside", treeStore,
-                                 call("Guards::addressOf",
-                                      {call("Guards::besideOf", {parent, pointer("sibling", "GtkTreeIter")})}),
-                                 literal(after)));
+    treeStoreInsertions.emplace_back(
+        insertion, touching("touchingInsertionBeside", treeStore,
+                            call("Guards::addressOf",
+                                 {call("Guards::besideOf", {parent, pointer("sibling", "GtkTreeIter")})}),
+                            literal(after)));
   }
+  for (const auto& [insertion, touch] : treeStoreInsertions) building(insertion, touch);
   // A first child's insertion whose handler has removed the parent tells
   // the freed parent by its path once its handlers have returned: a row put
   // in, moved, sorted or written into that path has a listener read the
@@ -233,18 +234,7 @@ void addHandlerReentries(std::vector<Guard>& table) {
   const auto intoFreedPath = [&](const std::string& identifier, std::vector<Operand> touch) {
     table.push_back(refusedInside(identifier, firstChildren, "freed-parent re-entry", std::move(touch)));
   };
-  intoFreedPath("gtk_tree_store_append", touching("touchingInsertion", treeStore, parent, literal("-1")));
-  intoFreedPath("gtk_tree_store_prepend", touching("touchingInsertion", treeStore, parent, literal("0")));
-  for (const char* insertion : {"gtk_tree_store_insert", "gtk_tree_store_insert_with_valuesv"}) {
-    intoFreedPath(insertion, touching("touchingInsertion", treeStore, parent, value("position")));
-  }
-  for (const auto& [insertion, after] :
-       {std::pair{"gtk_tree_store_insert_after", "1"}, {"gtk_tree_store_insert_before", "0"}}) {
-    intoFreedPath(insertion, touching("touchingInsertionBeside", treeStore,
-                                      call("Guards::addressOf",
-                                           {call("Guards::besideOf", {parent, pointer("sibling", "GtkTreeIter")})}),
-                                      literal(after)));
-  }
+  for (const auto& [insertion, touch] : treeStoreInsertions) intoFreedPath(insertion, touch);
   for (const char* move : {"gtk_tree_store_move_after", "gtk_tree_store_move_before"}) {
     intoFreedPath(move, touching("touchingMove", pointer("iter", "GtkTreeIter")));
   }
@@ -252,13 +242,8 @@ void addHandlerReentries(std::vector<Guard>& table) {
   intoFreedPath("gtk_tree_sortable_set_sort_column_id",
                 touching("touchingSortColumn", pointer("self", "GObject"),
                          call("Guards::addressOf", {enumeration("order")}), value("sort_column_id")));
-  intoFreedPath("gtk_tree_store_set_value",
-                touching("touchingCells", pointer("self", "GObject"),
-                         call("Guards::addressOf", {call("Guards::cellOf", {row, value("column"), value("value")})})));
-  intoFreedPath("gtk_tree_store_set_valuesv",
-                touching("touchingCells", pointer("self", "GObject"),
-                         call("Guards::addressOf",
-                              {call("Guards::cellsOf", {row, value("columns"), value("values")})})));
+  intoFreedPath("gtk_tree_store_set_value", touching("touchingCells", pointer("self", "GObject"), cellWritten()));
+  intoFreedPath("gtk_tree_store_set_valuesv", touching("touchingCells", pointer("self", "GObject"), cellsWritten()));
   // A drag source's deletion of a row removes it from its store: refused
   // wherever the store's removal is.
   std::vector<std::string> removals = listRemovals;

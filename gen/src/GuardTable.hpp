@@ -110,6 +110,17 @@ inline std::vector<Operand> touching(const std::string& maker, Operand first, Op
   return {literal("Guards::" + maker), std::move(first), std::move(second), std::move(number)};
 }
 
+// The cells a store's write gives, at the address the makers of touches
+// take: several (`set_valuesv`) or one (`set_value`) of the row `iter`.
+inline Operand cellsWritten() {
+  return call("Guards::addressOf",
+              {call("Guards::cellsOf", {pointer("iter", "GtkTreeIter"), value("columns"), value("values")})});
+}
+inline Operand cellWritten() {
+  return call("Guards::addressOf",
+              {call("Guards::cellOf", {pointer("iter", "GtkTreeIter"), value("column"), value("value")})});
+}
+
 // The whole table, made once, in the order its guards are written.
 const std::vector<Guard>& table();
 
