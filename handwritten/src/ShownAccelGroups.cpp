@@ -23,8 +23,8 @@ namespace {
 // (a window destroyed, the program's wrapper let go, a menu given another
 // group), and the group goes there as in C, unless an accel label GTK made
 // for one of its receivers, or one the library has met, is connected to
-// it (a label met is a receiver of the group it showed). A label connects to the
-// group of the closure it shows as it comes to show it, and stays
+// it (a label met is a receiver of the group it showed). A label connects
+// to the group of the closure it shows as it comes to show it, and stays
 // connected while it shows that closure, even where the closure has left
 // the group; gone first, the group is read freed as the label shows
 // another or is destroyed. A group so kept is looked at again at each of
@@ -57,6 +57,7 @@ struct Given {
   void* receiver;
   GPtrArray* groups;  // of Watched
   bool met = false;   // an accel label the library has met, in metLabels
+  guint metAt = 0;    // its place there
 };
 
 GPtrArray* givenOf(void* receiver) {
@@ -64,8 +65,8 @@ GPtrArray* givenOf(void* receiver) {
   return given != nullptr ? given->groups : nullptr;
 }
 
-// The accel labels the library has met, none held: each takes itself away
-// as it is finalized. Never freed: a label may be finalized as the program
+// The records of the accel labels the library has met, none held: each
+// takes itself away as its label is finalized. Never freed: a label may be finalized as the program
 // ends, after the library's statics.
 GPtrArray* metLabels() {
   static GPtrArray* const labels = g_ptr_array_new();
@@ -122,7 +123,8 @@ bool labelConnected(const Watched& watched) {
   // as its accel widget was given an accelerator in it.
   GPtrArray* met = metLabels();
   for (guint i = 0; i < met->len; ++i) {
-    if (labelWithin(static_cast<GtkWidget*>(g_ptr_array_index(met, i)), watched.group, 0)) return true;
+    auto* label = static_cast<GtkWidget*>(static_cast<Given*>(g_ptr_array_index(met, i))->receiver);
+    if (labelWithin(label, watched.group, 0)) return true;
   }
   return false;
 }
@@ -211,11 +213,19 @@ void followGiven(void* receiver) {
   }
 }
 
+// Takes a label met out of the list by its place, the last label taking
+// that place: a window's thousand labels go at no cost per label.
+void forgetMet(const Given& given) {
+  GPtrArray* met = metLabels();
+  g_ptr_array_remove_index_fast(met, given.metAt);
+  if (given.metAt < met->len) static_cast<Given*>(g_ptr_array_index(met, given.metAt))->metAt = given.metAt;
+}
+
 // The receiver is finalized, its labels gone before it: the groups kept
 // for them alone go.
 void releaseGiven(gpointer data) {
   auto* given = static_cast<Given*>(data);
-  if (given->met) g_ptr_array_remove_fast(metLabels(), given->receiver);
+  if (given->met) forgetMet(*given);
   GPtrArray* groups = given->groups;
   while (groups->len > 0) {
     auto* watched = static_cast<Watched*>(g_ptr_array_steal_index_fast(groups, groups->len - 1));
@@ -267,7 +277,8 @@ void meet(GtkAccelLabel* label) {
   Given* given = givenRecordOf(label);
   if (given->met) return;
   given->met = true;
-  g_ptr_array_add(metLabels(), label);
+  given->metAt = metLabels()->len;
+  g_ptr_array_add(metLabels(), given);
 }
 
 // The group of the closure `label` shows, or nullptr: the property read

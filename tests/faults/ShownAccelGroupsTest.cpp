@@ -365,3 +365,27 @@ TEST(ShownAccelGroups, ALabelShowingAClosureHasNoHandlerOfTheLibrarys) {
   gtk_accel_label_set_accel_closure(inC, nullptr);
   g_object_unref(inC);
 }
+
+// Labels met go in any order, and the others stay found: a group the
+// labels left come to show through their widget's accelerator is kept
+// until the last of them goes.
+TEST(ShownAccelGroups, LabelsMetGoInAnyOrderAndTheOthersStayFound) {
+  const Messages messages;
+  std::optional<Gtk::AccelGroup> group = Gtk::accelGroupNew();
+  const Finalisation groupEnd(cOf(*group));
+  const Gtk::Button button = Gtk::buttonNew();
+  std::vector<std::optional<Gtk::AccelLabel>> labels;
+  for (int i = 0; i < 4; ++i) {
+    labels.emplace_back(shownWith([&](const Gtk::AccelLabel& label) { Gtk::accelLabelSetAccelWidget(label, button); }));
+  }
+  labels[0].reset();
+  labels[2].reset();
+  acceleratorIn(button, "clicked", *group);
+  group.reset();
+  EXPECT_FALSE(groupEnd.finalised()) << "the group went while two labels were connected to it";
+  labels[3].reset();
+  EXPECT_FALSE(groupEnd.finalised()) << "the group went while a label was connected to it";
+  labels[1].reset();
+  EXPECT_TRUE(groupEnd.finalised()) << "the group outlived every label";
+  EXPECT_EQ(messages.printed(), std::vector<std::string>{});
+}
