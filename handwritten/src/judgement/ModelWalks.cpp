@@ -278,11 +278,11 @@ gboolean noteModelSignal(GSignalInvocationHint*, guint count, const GValue* valu
 class ModelSignalHooks {
  public:
   ModelSignalHooks() {
-    const StoppingSignals& signals = stoppingSignals();
-    hooks_[0] = {signals.inserted, g_signal_add_emission_hook(signals.inserted, 0, noteModelSignal, nullptr, nullptr)};
-    hooks_[1] = {signals.deleted, g_signal_add_emission_hook(signals.deleted, 0, noteModelSignal, nullptr, nullptr)};
-    hooks_[2] = {signals.reordered,
-                 g_signal_add_emission_hook(signals.reordered, 0, noteModelSignal, nullptr, nullptr)};
+    const StoppingSignals& stopping = stoppingSignals();
+    const guint signals[] = {stopping.inserted, stopping.deleted, stopping.reordered};
+    for (int i = 0; i < 3; ++i) {
+      hooks_[i] = {signals[i], g_signal_add_emission_hook(signals[i], 0, noteModelSignal, nullptr, nullptr)};
+    }
   }
   ~ModelSignalHooks() {
     for (const auto& [signal, hook] : hooks_) g_signal_remove_emission_hook(signal, hook);
