@@ -24,8 +24,9 @@
 //   handOverObject / handOverBoxed   (hand-over of a handler's result: C gets a
 //                                     reference or copy, the wrapper stays valid)
 //   unsafeCastTo, unsafeManagedPtrCastPtr / GetPtr, withManagedPtr, touchManagedPtr
-//   (the pointer accessors refuse, at compile time, a temporary that owns its
-//   value alone: OwnsItsValueAlone)
+//   (of a temporary that owns its value alone, OwnsItsValueAlone, the
+//   pointer accessors give the value for a read in the same statement, and
+//   refuse at compile time a pointer kept past it: PointerOfTemporary)
 #pragma once
 
 #include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
@@ -42,6 +43,7 @@
 
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Base/ManagedPtr.hpp"
+#include "Lumo/Base/PointerOfTemporary.hpp"
 
 namespace Lumo::Base {
 
@@ -165,11 +167,6 @@ concept OwnsItsValueAlone =
 template <class W>
 concept TemporaryOwningItsValue = !std::is_lvalue_reference_v<W> && OwnsItsValueAlone<std::remove_cvref_t<W>>;
 
-namespace detail {
-template <class W>
-inline constexpr bool pointerIntoTemporary = false;
-}  // namespace detail
-
 // The C pointer of a wrapper, typed, for a call made by `operation`. Takes no
 // reference: the wrapper keeps the value alive for the call. The location is
 // taken by value, so that only a failure makes it. A temporary that owns its
@@ -186,26 +183,28 @@ typename W::CType* unsafeManagedPtrGetPtr(const W& wrapper, std::string_view ope
   return unsafeManagedPtrCastPtr(wrapper, operation, where);
 }
 
-// The pointer accessors given a temporary that owns its value alone: a
-// compile-time refusal, as the pointer would outlive the value. Named, the
-// wrapper keeps the value as long as its name lives.
-template <class W, class... Rest>
+// The pointer accessors given a temporary that owns its value alone: its
+// value is freed with it at the end of the statement, so they give the
+// pointer for that statement's read only (Lumo/Base/PointerOfTemporary.hpp):
+// `*unsafeManagedPtrGetPtr(temporary)` copies the value at once, and a
+// pointer kept past the statement does not compile. Named, the wrapper keeps
+// the value as long as its name lives. The last argument is the place the
+// pointer is held in, which lives as long as the statement.
+template <class W>
   requires TemporaryOwningItsValue<W>
-typename std::remove_cvref_t<W>::CType* unsafeManagedPtrCastPtr(W&&, Rest&&...) {
-  static_assert(detail::pointerIntoTemporary<W>,
-                "unsafeManagedPtrCastPtr takes a named wrapper here: this temporary owns its value alone, which is "
-                "freed with it at the end of the statement; name the wrapper first (const auto value = ...;) and take "
-                "the pointer of the name");
-  return nullptr;
+PointerOfTemporary<typename std::remove_cvref_t<W>::CType, PointerAccessor::Cast>&& unsafeManagedPtrCastPtr(
+    W&& wrapper, std::string_view operation = "unsafeManagedPtrCastPtr",
+    std::source_location where = std::source_location::current(),
+    PointerOfTemporary<typename std::remove_cvref_t<W>::CType, PointerAccessor::Cast>&& pointer = {}) {
+  return std::move(pointer).holding(unsafeManagedPtrCastPtr(std::as_const(wrapper), operation, where));
 }
-template <class W, class... Rest>
+template <class W>
   requires TemporaryOwningItsValue<W>
-typename std::remove_cvref_t<W>::CType* unsafeManagedPtrGetPtr(W&&, Rest&&...) {
-  static_assert(detail::pointerIntoTemporary<W>,
-                "unsafeManagedPtrGetPtr takes a named wrapper here: this temporary owns its value alone, which is "
-                "freed with it at the end of the statement; name the wrapper first (const auto value = ...;) and take "
-                "the pointer of the name");
-  return nullptr;
+PointerOfTemporary<typename std::remove_cvref_t<W>::CType, PointerAccessor::Get>&& unsafeManagedPtrGetPtr(
+    W&& wrapper, std::string_view operation = "unsafeManagedPtrGetPtr",
+    const std::source_location& where = std::source_location::current(),
+    PointerOfTemporary<typename std::remove_cvref_t<W>::CType, PointerAccessor::Get>&& pointer = {}) {
+  return std::move(pointer).holding(unsafeManagedPtrGetPtr(std::as_const(wrapper), operation, where));
 }
 
 namespace detail {

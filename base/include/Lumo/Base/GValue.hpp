@@ -15,7 +15,8 @@
 //                                  its value as a T; a type with no form
 //                                  stops the compilation naming the forms
 //   unsafeManagedPtrCastPtr(v)     the C GValue of v, for a call (a named
-//                                  GValue: a temporary's does not compile)
+//                                  GValue: of a temporary, a field read in
+//                                  the same statement, and no pointer kept)
 //   callerBlock(values)            the values (a vector or a braced list) as
 //                                  a C array, without a copy
 //   set_object / get_object        store (own reference) / read (borrowed)
@@ -110,8 +111,9 @@ static_assert(sizeof(GValue) == sizeof(::GValue) && alignof(GValue) == alignof(:
                   std::is_standard_layout_v<GValue>,
               "a vector of GValues is passed to GTK as a C array");
 
-// The C value of `value`, as for a wrapper; a temporary GValue is refused,
-// as a temporary record wrapper is (Lumo/Base/BasicTypes.hpp).
+// The C value of `value`, as for a wrapper; of a temporary GValue, the
+// pointer serves a read in the same statement only, as a temporary record
+// wrapper's does (Lumo/Base/BasicTypes.hpp).
 inline ::GValue* unsafeManagedPtrCastPtr(const GValue& value, std::string_view = "unsafeManagedPtrCastPtr",
                                          const std::source_location& = std::source_location::current()) noexcept {
   return value.cValue();
