@@ -32,6 +32,11 @@ void paint(cairo_t* cr) {
 bool opaque(const Lumo::Gtk::ColorChooser& chooser) {
   return unsafeManagedPtrCastPtr(Lumo::Gtk::colorChooserGetRgba(chooser))->alpha >= 1.0;
 }
+// The same through the form hand-written operations call with their site.
+double red(const Lumo::Gtk::ColorChooser& chooser) {
+  static constexpr Lumo::Base::CallSite site = Lumo::Base::CallSite::here("red", "Program");
+  return unsafeManagedPtrCastPtr(Lumo::Gtk::colorChooserGetRgba(chooser), site)->red;
+}
 
 // The offscreen windows: a bin's allocation and its child's request, copied
 // into C's records, and the child's place read field by field.

@@ -44,6 +44,12 @@ GType heldType() {
   auto value = unsafeManagedPtrGetPtr(Lumo::Base::toGValue(std::int32_t{3}));
   return value->g_type;
 }
+#elif CASE == 8  // through the form hand-written operations call with their site
+double red(const Lumo::Gtk::ColorChooser& chooser) {
+  static constexpr Lumo::Base::CallSite site = Lumo::Base::CallSite::here("red", "Program");
+  const GdkRGBA* rgba = unsafeManagedPtrCastPtr(Lumo::Gtk::colorChooserGetRgba(chooser), site);
+  return rgba->red;
+}
 #endif
 #if CASE == 7  // a GValue's C bits, which are no copy of the text it holds
 GValue text() { return *unsafeManagedPtrGetPtr(Lumo::Base::toGValue(std::string("unset at the semicolon"))); }

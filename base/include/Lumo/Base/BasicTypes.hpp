@@ -225,6 +225,15 @@ typename W::CType* unsafeManagedPtrCastPtr(const W& wrapper, const CallSite& ope
   if (pointer.isUsableAsIs()) [[likely]] return static_cast<typename W::CType*>(pointer.peek());
   return static_cast<typename W::CType*>(detail::usedFirstIn(operation, pointer, where));
 }
+// The same of a temporary that owns its value alone: the pointer for the
+// statement's read only, as above.
+template <class W>
+  requires TemporaryOwningItsValue<W> && ManagedPtrNewtype<std::remove_cvref_t<W>>
+PointerOfTemporary<typename std::remove_cvref_t<W>::CType, PointerAccessor::Cast>&& unsafeManagedPtrCastPtr(
+    W&& wrapper, const CallSite& operation, std::source_location where = std::source_location::current(),
+    PointerOfTemporary<typename std::remove_cvref_t<W>::CType, PointerAccessor::Cast>&& pointer = {}) {
+  return std::move(pointer).holding(unsafeManagedPtrCastPtr(std::as_const(wrapper), operation, where));
+}
 
 // Keeps `wrapper` reachable up to this point; the reference is the proof.
 template <ManagedPtrNewtype W>
