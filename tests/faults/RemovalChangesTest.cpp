@@ -9,17 +9,22 @@
 // index, the one now at it, the one after, the last.
 //
 // Each case was run once in C, the same program step for step (the window
-// shown and drawn, the models walked, the row put in removed as a
-// placeholder goes, a row appended, the first removed, the store cleared), each in a process of its own under valgrind: the
-// table holds what C did, 'B' where it broke (a read of freed memory, a
-// crash, a hang), '.' where it was clean, GTK's messages aside. The library
-// refuses where C broke and takes every other case. A filter or a sort model
-// keeps each row's iterator at its index in the store: any row put in before
-// it has heard, at whatever index, leaves it out of step (the row put in
-// at or before the removed row's index leaves it holding the removed row in
-// place of a live one, which it reads as the view draws). The cases run some
-// tens to a child, each child starting GTK on a display connection of its
-// own.
+// shown and drawn, the models walked, the row put in taken out as a
+// placeholder goes, a row appended, the first removed, the store cleared),
+// each in a process of its own built with ASan (which sees the crashes and
+// GTK's aborts, not the reads of freed memory inside GTK and GLib), and
+// those it found clean again under valgrind, some tens to a process, each
+// case's errors told by valgrind's own count: the table holds what C did,
+// 'B' where it broke (a read of freed memory, a crash, an abort, a hang),
+// '.' where it was clean, GTK's messages aside. The library refuses where C
+// broke and takes every other case. A filter or a sort model keeps each
+// row's iterator at its index in the store: any row put in before it has
+// heard, at whatever index, leaves it out of step (a row put in at or
+// before the removed row's index leaves it holding the removed row in place
+// of a live one, which it reads as the view draws; one put in after it,
+// holding the new row before the one it follows, until either goes). The
+// cases run some tens to a child, each child starting GTK on a display
+// connection of its own.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
