@@ -543,11 +543,16 @@ TEST(RemovalListeners, AViewThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
 }
 
 // A sort model and a filter a tree view shows keep each row's iterator at
-// its index in the store: a move or a sort, a row put in at or before the
-// removed row's index, or the removal of a row but the one now at that
-// index leaves them out of step (a filter loops, its memory growing). An
-// entry completion's filter, which refilters before it reads its rows,
-// breaks on the moves alone.
+// its index in the store: a move or a sort, a row put in, or the removal of
+// a row but the one now at that index leaves them out of step (a filter
+// loops, its memory growing), and so does a clear but where the first row
+// was removed. An entry completion's filter, which refilters before it
+// reads its rows, breaks on the moves alone. A row appended with the first
+// or the middle row removed, and a clear with the last (a tree store's
+// middle row too), C ran clean through this program alone: it breaks once
+// the program reads the model's rows or takes the appended row out again
+// (the census of every change, RemovalChanges), and they are held refused
+// here as there.
 TEST(RemovalListeners, AModelThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
   using enum Listener;
   using enum Change;
@@ -578,42 +583,42 @@ TEST(RemovalListeners, AModelThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
       {false, Filter, MoveAfter, "BBB."},
       {false, Filter, Reorder, "BBB."},
       {false, Filter, InsertFirst, "BBB."},
-      {false, Filter, Append, "..B."},
+      {false, Filter, Append, "BBB."},
       {false, Filter, Set, "...."},
       {false, Filter, RemoveFirst, "BBB."},
       {false, Filter, RemoveLast, "BBB."},
-      {false, Filter, Clear, "BB.B"},
+      {false, Filter, Clear, "BBBB"},
       {false, Filter, SortColumn, "BBB."},
       {true, Filter, Swap, "BBB."},
       {true, Filter, MoveBefore, "BBB."},
       {true, Filter, MoveAfter, "BBB."},
       {true, Filter, InsertFirst, "BBB."},
-      {true, Filter, Append, "..B."},
+      {true, Filter, Append, "BBB."},
       {true, Filter, Set, "...."},
       {true, Filter, RemoveFirst, ".BB."},
       {true, Filter, RemoveLast, "BBB."},
-      {true, Filter, Clear, "...."},
+      {true, Filter, Clear, ".BB."},
       {true, Filter, SortColumn, "BBB."},
       {false, SortModel, Swap, "BBB."},
       {false, SortModel, MoveBefore, "BBB."},
       {false, SortModel, MoveAfter, "BBB."},
       {false, SortModel, Reorder, "BBB."},
       {false, SortModel, InsertFirst, "BBB."},
-      {false, SortModel, Append, "..B."},
+      {false, SortModel, Append, "BBB."},
       {false, SortModel, Set, "...."},
       {false, SortModel, RemoveFirst, "BBB."},
       {false, SortModel, RemoveLast, "BBB."},
-      {false, SortModel, Clear, "BB.B"},
+      {false, SortModel, Clear, "BBBB"},
       {false, SortModel, SortColumn, "BBB."},
       {true, SortModel, Swap, "BBB."},
       {true, SortModel, MoveBefore, "BBB."},
       {true, SortModel, MoveAfter, "BBB."},
       {true, SortModel, InsertFirst, "BBB."},
-      {true, SortModel, Append, "..B."},
+      {true, SortModel, Append, "BBB."},
       {true, SortModel, Set, "...."},
       {true, SortModel, RemoveFirst, ".BB."},
       {true, SortModel, RemoveLast, "BBB."},
-      {true, SortModel, Clear, "...."},
+      {true, SortModel, Clear, ".BB."},
       {true, SortModel, SortColumn, "BBB."},
   });
 }
@@ -622,7 +627,8 @@ TEST(RemovalListeners, AModelThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
 // what the inner one holds: judged by the inner model, as C breaks on the
 // same changes. A tree store's inner model still holds the removed row at
 // its index and tells a filter over it of a write of the row now there by
-// the removed one, which that filter reads.
+// the removed one, which that filter reads. A row appended and a clear are
+// held refused as for a model shown alone.
 TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
   using enum Listener;
   using enum Change;
@@ -632,22 +638,22 @@ TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
       {false, FilterOverSort, MoveAfter, "BBB."},
       {false, FilterOverSort, Reorder, "BBB."},
       {false, FilterOverSort, InsertFirst, "BBB."},
-      {false, FilterOverSort, Append, "..B."},
+      {false, FilterOverSort, Append, "BBB."},
       {false, FilterOverSort, Set, "...."},
       {false, FilterOverSort, RemoveFirst, "BBB."},
       {false, FilterOverSort, RemoveLast, "BBB."},
-      {false, FilterOverSort, Clear, "BB.B"},
+      {false, FilterOverSort, Clear, "BBBB"},
       {false, FilterOverSort, SortColumn, "BBB."},
       {false, FilterOverSort, SetAtTold, "...."},
       {true, FilterOverSort, Swap, "BBB."},
       {true, FilterOverSort, MoveBefore, "BBB."},
       {true, FilterOverSort, MoveAfter, "BBB."},
       {true, FilterOverSort, InsertFirst, "BBB."},
-      {true, FilterOverSort, Append, "..B."},
+      {true, FilterOverSort, Append, "BBB."},
       {true, FilterOverSort, Set, "B..."},
       {true, FilterOverSort, RemoveFirst, ".BB."},
       {true, FilterOverSort, RemoveLast, "BBB."},
-      {true, FilterOverSort, Clear, "...."},
+      {true, FilterOverSort, Clear, ".BB."},
       {true, FilterOverSort, SortColumn, "BBB."},
       {true, FilterOverSort, SetAtTold, "BB.."},
       {false, SortOverFilter, Swap, "BBB."},
@@ -655,22 +661,22 @@ TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
       {false, SortOverFilter, MoveAfter, "BBB."},
       {false, SortOverFilter, Reorder, "BBB."},
       {false, SortOverFilter, InsertFirst, "BBB."},
-      {false, SortOverFilter, Append, "..B."},
+      {false, SortOverFilter, Append, "BBB."},
       {false, SortOverFilter, Set, "...."},
       {false, SortOverFilter, RemoveFirst, "BBB."},
       {false, SortOverFilter, RemoveLast, "BBB."},
-      {false, SortOverFilter, Clear, "BB.B"},
+      {false, SortOverFilter, Clear, "BBBB"},
       {false, SortOverFilter, SortColumn, "BBB."},
       {false, SortOverFilter, SetAtTold, "...."},
       {true, SortOverFilter, Swap, "BBB."},
       {true, SortOverFilter, MoveBefore, "BBB."},
       {true, SortOverFilter, MoveAfter, "BBB."},
       {true, SortOverFilter, InsertFirst, "BBB."},
-      {true, SortOverFilter, Append, "..B."},
+      {true, SortOverFilter, Append, "BBB."},
       {true, SortOverFilter, Set, "...."},
       {true, SortOverFilter, RemoveFirst, ".BB."},
       {true, SortOverFilter, RemoveLast, "BBB."},
-      {true, SortOverFilter, Clear, "...."},
+      {true, SortOverFilter, Clear, ".BB."},
       {true, SortOverFilter, SortColumn, "BBB."},
       {true, SortOverFilter, SetAtTold, "...."},
       {false, FilterOverFilter, Swap, "BBB."},
@@ -678,22 +684,22 @@ TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
       {false, FilterOverFilter, MoveAfter, "BBB."},
       {false, FilterOverFilter, Reorder, "BBB."},
       {false, FilterOverFilter, InsertFirst, "BBB."},
-      {false, FilterOverFilter, Append, "..B."},
+      {false, FilterOverFilter, Append, "BBB."},
       {false, FilterOverFilter, Set, "...."},
       {false, FilterOverFilter, RemoveFirst, "BBB."},
       {false, FilterOverFilter, RemoveLast, "BBB."},
-      {false, FilterOverFilter, Clear, "BB.B"},
+      {false, FilterOverFilter, Clear, "BBBB"},
       {false, FilterOverFilter, SortColumn, "BBB."},
       {false, FilterOverFilter, SetAtTold, "...."},
       {true, FilterOverFilter, Swap, "BBB."},
       {true, FilterOverFilter, MoveBefore, "BBB."},
       {true, FilterOverFilter, MoveAfter, "BBB."},
       {true, FilterOverFilter, InsertFirst, "BBB."},
-      {true, FilterOverFilter, Append, "..B."},
+      {true, FilterOverFilter, Append, "BBB."},
       {true, FilterOverFilter, Set, "B..."},
       {true, FilterOverFilter, RemoveFirst, ".BB."},
       {true, FilterOverFilter, RemoveLast, "BBB."},
-      {true, FilterOverFilter, Clear, "...."},
+      {true, FilterOverFilter, Clear, ".BB."},
       {true, FilterOverFilter, SortColumn, "BBB."},
       {true, FilterOverFilter, SetAtTold, "BB.."},
       {false, SortOverSort, Swap, "BBB."},
@@ -701,22 +707,22 @@ TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
       {false, SortOverSort, MoveAfter, "BBB."},
       {false, SortOverSort, Reorder, "BBB."},
       {false, SortOverSort, InsertFirst, "BBB."},
-      {false, SortOverSort, Append, "..B."},
+      {false, SortOverSort, Append, "BBB."},
       {false, SortOverSort, Set, "...."},
       {false, SortOverSort, RemoveFirst, "BBB."},
       {false, SortOverSort, RemoveLast, "BBB."},
-      {false, SortOverSort, Clear, "BB.B"},
+      {false, SortOverSort, Clear, "BBBB"},
       {false, SortOverSort, SortColumn, "BBB."},
       {false, SortOverSort, SetAtTold, "...."},
       {true, SortOverSort, Swap, "BBB."},
       {true, SortOverSort, MoveBefore, "BBB."},
       {true, SortOverSort, MoveAfter, "BBB."},
       {true, SortOverSort, InsertFirst, "BBB."},
-      {true, SortOverSort, Append, "..B."},
+      {true, SortOverSort, Append, "BBB."},
       {true, SortOverSort, Set, "...."},
       {true, SortOverSort, RemoveFirst, ".BB."},
       {true, SortOverSort, RemoveLast, "BBB."},
-      {true, SortOverSort, Clear, "...."},
+      {true, SortOverSort, Clear, ".BB."},
       {true, SortOverSort, SortColumn, "BBB."},
       {true, SortOverSort, SetAtTold, "...."},
   });

@@ -172,31 +172,54 @@ int removedIndexOf(GtkTreeModel* store, const RunningCall& removal) {
   return index;
 }
 
+// Whether a change under a row of the store breaks a listener of `kind`
+// that has yet to hear of the removal of the row at `removed`: a sort model
+// and a filter a view shows find the row the change falls under by its
+// index, which names the removed row, freed, where the change falls under
+// the row now at that index (read as the view draws it, in C under
+// valgrind); under any other row, and for every other listener, C is clean.
+bool underRemovedIndex(Listener kind, ::GObject* listener, const Place& at, int removed,
+                       const std::vector<::GObject*>& found) {
+  if (kind != Listener::Filter && kind != Listener::Sort) return false;
+  if (underVirtualRoot(listener) || Completions::refiltersBeforeReading(listener, found)) return false;
+  return gtk_tree_path_get_indices(at.level)[0] == removed;
+}
+
 // Whether a change of the store's top level breaks a listener of `kind`
 // that has yet to hear of the removal of the row at `removed` (`count` rows
 // left), as C under valgrind shows it (the census of row signals' handlers:
 // a crash, an abort, a hang or a read of freed memory; GTK's messages alone
 // are taken). Every listener holds the store's rows and the removed one
-// meanwhile. An icon view takes a reordering of rows it holds one more of
-// into a list whose items no longer match their indices (it aborts, or
-// reads past the new order), and a removal or a clear, where the removed
-// row was the last, leaves it told of an item past those it holds (a
-// clear, told as the first row's removal once a row, leaves it one item);
-// a sort of a tree store's level it takes for a branch's. A sort model and
-// a filter a view shows keep each row's iterator at its index in the store:
-// a move or a sort leaves them walking rows out of step (a filter loops,
-// its memory growing), and so does a row put in at or before the removed
-// row's index, or the removal of a row but the one now at that index (freed
-// memory read). An entry
-// completion's filter that refilters before it reads its rows takes all
-// but the moves. A tree view and a combo box take each of these.
+// meanwhile. A move is told as a reordering of the rows the store has, a
+// list store's even where it leaves every row in its place; a tree store
+// tells none of a row moved before the row after it (or after the row
+// before it), and that move breaks none. An icon view takes a reordering of
+// rows it holds one more of into a list whose items no longer match their
+// indices (it aborts, or reads past the new order), and a removal or a
+// clear, where the removed row was the last, leaves it told of an item past
+// those it holds (a clear, told as the first row's removal once a row,
+// leaves it one item); a sort of a tree store's level it takes for a
+// branch's. A sort model and a filter a view shows keep each row's iterator
+// at its index in the store: a move or a sort leaves them walking rows out
+// of step (a filter loops, its memory growing), and so does any row put in,
+// at whatever index (at or before the removed row's they keep the removed
+// row in place of a live one; after it, the new row before the one it
+// follows, whose removal, or the new row's, leaves them holding a freed
+// row), the removal of a row but the one now at that index, and a clear
+// but where the first row was removed (they keep the last row, freed, that
+// the removal's index no longer names): each read of freed memory, or a
+// crash, as the view draws. An entry completion's filter that refilters
+// before it reads its rows takes all but the moves. A tree view and a combo
+// box take each of these.
 bool removalBreaksUnheard(Listener kind, ::GObject* listener, GtkTreeModel* store, StoreChange change,
-                          const Place& at, int removed, int count, const std::vector<::GObject*>& found) {
-  if (depthOf(at) > 0) return false;
+                          const Place& at, int removed, int count, bool quietMove,
+                          const std::vector<::GObject*>& found) {
+  if (depthOf(at) > 0) return underRemovedIndex(kind, listener, at, removed, found);
   const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
                          change == StoreChange::InsertionAfter;
-  const bool move = change == StoreChange::Reordering || change == StoreChange::Swap ||
-                    change == StoreChange::MoveAfter || change == StoreChange::MoveBefore;
+  const bool move = (change == StoreChange::Reordering || change == StoreChange::Swap ||
+                     change == StoreChange::MoveAfter || change == StoreChange::MoveBefore) &&
+                    !quietMove;
   switch (kind) {
     case Listener::IconView:
       if (change == StoreChange::Sorting) return GTK_IS_LIST_STORE(store);
@@ -213,8 +236,9 @@ bool removalBreaksUnheard(Listener kind, ::GObject* listener, GtkTreeModel* stor
       [[fallthrough]];
     case Listener::Sort:
       if (change == StoreChange::Removal) return at.index != removed;
-      if (insertion) return at.index <= removed;
-      return (move && !at.unmoved) || change == StoreChange::Sorting;
+      if (change == StoreChange::Clear) return removed > 0;
+      if (insertion) return true;
+      return move || change == StoreChange::Sorting;
     case Listener::TreeView:
     case Listener::ComboBox:
     case Listener::Other: break;
@@ -319,12 +343,17 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
   const int removed = removedIndexOf(model, *heard.removal);
   if (removed < 0) return;
   const int count = gtk_tree_model_iter_n_children(model, nullptr);
+  // A tree store tells nothing of a row moved next to the row it is beside
+  // (a list store tells it as a reordering).
+  const bool quietMove = at.unmoved && other != nullptr && GTK_IS_TREE_STORE(store) &&
+                         (change == StoreChange::MoveAfter || change == StoreChange::MoveBefore);
   Hearers inserted;
   const bool inserting = insertionHearers(store, inserted);
   for (const Listeners::Heard& listener : listening.listeners) {
     if (!yetToHear(hearers, listener) || yetToHearInsertion(inserting, inserted, listener)) continue;
     const Listener kind = kindOf(listener.listener);
-    if (removalBreaksUnheard(kind, listener.listener, model, change, at, removed, count, listening.objects)) {
+    if (removalBreaksUnheard(kind, listener.listener, model, change, at, removed, count, quietMove,
+                             listening.objects)) {
       refuseBeforeRemovalHeard(operation, kind);
     }
   }
