@@ -50,9 +50,14 @@ struct Given {
   bool store = false;
 };
 
+// GTK's release of a record. A widget destroyed drops the data of some of
+// its functions but keeps their release, which a function given again then
+// calls with NULL (a tree view's row separator and search functions): C's
+// release takes NULL, and so does this one.
 template <class Function>
 void letGo(gpointer given) {
   auto* record = static_cast<Given<Function>*>(given);
+  if (record == nullptr) return;
   if (record->destroy != nullptr) record->destroy(record->data);
   delete record;
 }
