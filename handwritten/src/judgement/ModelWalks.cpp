@@ -346,6 +346,14 @@ bool stopsBeforeReadingAgain(const RunningCall& run) {
   return false;
 }
 
+void forgetSelectionWalksLeft() noexcept {
+  // Their hooks stay, the outermost walk's, which never ends: they read no
+  // walk from now on. So do the weak pointers on their models and views,
+  // which write into the walks' frames, kept whole by a program leaving
+  // them without a return.
+  selectionWalksStops = nullptr;
+}
+
 void noteViewModelSet(GtkTreeView* view) {
   for (SelectionWalkStops* stops = selectionWalksStops; stops != nullptr; stops = stops->outer) {
     if (stops->view == view && gtk_tree_view_get_model(view) != stops->model) stops->told = true;

@@ -913,6 +913,18 @@ ExpansionHeard::~ExpansionHeard() {
   if (ownRun_ != OwnRunPut::Nothing) endOwnRunsAt(emission_, ownRun_ == OwnRunPut::PutBack);
 }
 
+void Runs::forgetOwnRunsLeft() noexcept {
+  // The records of the handlers left lie in frames that never return; the
+  // own runs' records stay in the thread's table for later runs to take.
+  handlersHeard = HandlersHeard{};
+  deferredRun = DeferredRun{};
+  ownRunStartedLast = nullptr;
+  givenOrder = nullptr;
+  // With no second cell noted, the set of cells is not read.
+  heardLast = HeardLast{};
+  toldBefore = ExpansionTold{};
+}
+
 bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept {
   for (const ExpansionHeard* heard = handlersHeard.top; heard != nullptr; heard = heard->outer_) {
     if (heard->view_ == view && heard->emission_ == emission) return true;

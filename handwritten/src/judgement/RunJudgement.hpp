@@ -201,6 +201,28 @@ inline bool noneUnderWay(const RunKinds& kinds) {
 // the told iterator moves on instead.
 void noteRemovalInsideInsertions(GtkTreeModel* store, const GtkTreeIter* removed);
 
+// The runs the program leaves without returning into them (RunsLeft.cpp).
+
+// The program has left every run of this thread for good (exit() or
+// quick_exit() called inside them): the thread's records of its runs are
+// emptied, as if none were under way. Their frames stay whole, never
+// returned into, and nothing reads them again.
+void forgetRunsLeft() noexcept;
+
+// The same, found as a refusal is about to be made inside runs: where the
+// program's exit() or quick_exit() is under way on this thread, called
+// inside them, the runs outside it are dropped from the stack (the runs
+// made since, inside the exit's handlers, stay), before the exit's own
+// watch of them has run (a handler registered after it). Whether any was
+// dropped: the call is then judged again by the runs that stay.
+bool dropRunsLeftByExit() noexcept;
+
+// What each unit keeps of the runs left (forgetRunsLeft): the own runs'
+// handlers and deferred run (OwnRuns.cpp), the selection walks' records
+// (ModelWalks.cpp).
+void forgetOwnRunsLeft() noexcept;
+void forgetSelectionWalksLeft() noexcept;
+
 // The runs GTK starts itself (OwnRuns.cpp).
 
 // Whether `run` is one GTK started itself, which no call of the program

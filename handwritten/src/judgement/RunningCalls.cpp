@@ -842,6 +842,9 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
       continue;
     }
     if (!breaks(*running, touch)) continue;
+    // Inside runs the program has left by an exit under way, the call is
+    // judged by the runs made since alone.
+    if (dropRunsLeftByExit()) return refuseInsideRunsUnderWay(operation, object, runs, touchOf);
     const char* where = running->receiver() == object ? " runs on the same receiver" : " runs on what it touches";
     throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running->operation()) + where +
                                                         momentOf(running->standing()) +

@@ -189,6 +189,14 @@ class RunningCall;
 // The innermost run of this thread, or nullptr.
 extern constinit thread_local RunningCall* runningTop __attribute__((tls_model("initial-exec")));
 
+// Whether the thread's runs are watched for the program's leaving them
+// without a return (RunsLeft.cpp): set by the thread's first run.
+extern constinit thread_local bool leavingWatched __attribute__((tls_model("initial-exec")));
+// Watches the calling thread's runs from now on: exit() and quick_exit()
+// called inside them leave them, and what runs afterwards is judged outside
+// them.
+void watchLeaving() noexcept;
+
 // Whether a run is under way on this thread: only then are refusals inside
 // runs judged, and their arguments worked out (the generated code tests it
 // before it makes them).
@@ -311,6 +319,7 @@ class RunningCall {
       : outer_(topRun()), reader_(readerFrom(outer_)), receiver_(receiver), operation_(operation),
         kinds_(kindsFrom(outer_).with(kind)), standing_(standing), callerRun_(Lumo::Base::runningHandlerRun()),
         kind_(kind) {
+    if (!leavingWatched) [[unlikely]] watchLeaving();
     runningTop = this;
   }
   [[gnu::always_inline]] ~RunningCall() { runningTop = outer_; }
@@ -397,6 +406,14 @@ class RunningCall {
     const bool read = mayRead();
     standing_.goesOn = true;
     if (!read) relinkReaders();
+  }
+  // The run's place on the stack now `outer` is the run outside it, as
+  // one that was there has been left for good (RunsLeft.cpp): what it
+  // takes from the runs outside it is taken again.
+  void rejoin(RunningCall* outer) const noexcept {
+    outer_ = outer;
+    reader_ = readerFrom(outer_);
+    kinds_ = kindsFrom(outer_).with(kind_);
   }
   // A run taken off the stack put on top of it again, standing where it
   // stood on the row it was told (standOn), as if made anew there: nothing
@@ -491,11 +508,13 @@ class RunningCall {
   // it, whose links were made past it, are linked again (RunningCalls.cpp).
   void relinkReaders() noexcept;
 
-  RunningCall* outer_;
-  RunningCall* reader_;
+  // Written through a constant run only where runs outside it have been
+  // left for good (rejoin).
+  mutable RunningCall* outer_;
+  mutable RunningCall* reader_;
   ::GObject* receiver_;
   const char* operation_;
-  RunKinds kinds_;
+  mutable RunKinds kinds_;
   // Written through a constant run only where its row is found at the path
   // it kept (foundAtPath).
   mutable Standing standing_;
