@@ -1,5 +1,7 @@
 #include "Lumo/Base/GClosure.hpp"
 
+#include <cxxabi.h>
+
 #include <exception>
 #include <string>
 
@@ -26,11 +28,15 @@ std::string signalOf(const ::GValue* arguments, unsigned count, gpointer hint) {
 
 }  // namespace Lumo::Base::detail
 
+// Not noexcept: a thread's end inside the function unwinds through it, as
+// through every entry point (runHandlerCell, Trampolines.hpp).
 extern "C" void lumo_base_run_FunctionClosure(::GClosure* closure, ::GValue* result, guint count,
-                                              const ::GValue* arguments, gpointer hint, gpointer) noexcept {
+                                              const ::GValue* arguments, gpointer hint, gpointer) {
   using namespace Lumo::Base::detail;
   try {
     static_cast<ClosureFunction*>(closure->data)->run(result, count, arguments);
+  } catch (abi::__forced_unwind&) {
+    throw;
   } catch (...) {
     std::string lead;
     try {

@@ -30,8 +30,10 @@ std::string Shape::cParameterList() const {
   return out + ")";
 }
 
+// Not noexcept: the program's handler may end its thread, whose unwinding
+// passes the entry point (Lumo::Base::runHandlerCell).
 std::string Shape::cellEntryPrototype(const std::string& symbol) const {
-  return "extern \"C\" " + cResultType() + " " + symbol + cParameterList() + " noexcept";
+  return "extern \"C\" " + cResultType() + " " + symbol + cParameterList();
 }
 
 std::string Shape::cellEntryDefinition(const std::string& symbol, const std::string& handler) const {

@@ -235,7 +235,9 @@ class CallbacksUnit {
     out << "\n";
     for (const CallbackType* t : part) {
       const std::string symbol = entrySymbol(t->name);
-      out << "extern \"C\" void " << symbol << "(ffi_cif*, void* result, void** arguments, void* handle) noexcept {\n";
+      // Not noexcept: a thread ended inside the handler unwinds through it
+      // (Lumo::Base::runHandlerCell).
+      out << "extern \"C\" void " << symbol << "(ffi_cif*, void* result, void** arguments, void* handle) {\n";
       out << "  Lumo::Base::runEntryPoint<" << Naming::cppNamespace(ns_.name) << "::C_" << t->name << ">("
           << Text::quote(symbol) << ", result, arguments, handle);\n}\n\n";
     }

@@ -255,7 +255,9 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
     h << "\n";
 
     s << "using " << cPointer << " = " << shape.cPointerType() << ";\n\n";
-    s << "extern \"C\" void " << entry << "(ffi_cif*, void* result, void** arguments, void* handle) noexcept {\n";
+    // Not noexcept: a thread ended inside the handler unwinds through it
+    // (Lumo::Base::runHandlerCell).
+    s << "extern \"C\" void " << entry << "(ffi_cif*, void* result, void** arguments, void* handle) {\n";
     s << "  Lumo::Base::runEntryPoint<" << cPointer << ">(" << Text::quote(entry) << ", result, arguments, handle);\n}\n\n";
     s << cPointer << " mk_" << handlerType << "(Lumo::Base::CHandler<" << cPointer << "> handler) {\n";
     s << "  return Lumo::Base::makeFunPtr<" << cPointer << ">(" << entry << ", " << Text::quote(shape.letters())

@@ -29,6 +29,7 @@
 
 #include "Lumo/Base/Requirements.hpp"  // first: the standard the rest needs
 
+#include <cxxabi.h>
 #include <ffi.h>
 
 #include <cstddef>
@@ -141,12 +142,16 @@ struct Entry<R (*)(A...)> {
     return handler(*static_cast<A*>(arguments[I])...);
   }
 
-  static void run(std::string_view site, void* result, void** arguments, void* handle) noexcept {
+  // Not noexcept, as no C entry point is: a thread's end inside the handler
+  // (pthread_exit) unwinds through it (runHandlerCell).
+  static void run(std::string_view site, void* result, void** arguments, void* handle) {
     if constexpr (std::is_void_v<R>) {
       EntryScope scope(site, handle);
       try {
         invoke(static_cast<TypedFunPtrRecord<Fp>&>(scope.record()).handler, arguments,
                std::index_sequence_for<A...>{});
+      } catch (abi::__forced_unwind&) {
+        throw;
       } catch (...) {
         uncaughtInEntry(site, handle);
       }
@@ -157,6 +162,8 @@ struct Entry<R (*)(A...)> {
         try {
           value = invoke(static_cast<TypedFunPtrRecord<Fp>&>(scope.record()).handler, arguments,
                          std::index_sequence_for<A...>{});
+        } catch (abi::__forced_unwind&) {
+          throw;
         } catch (...) {
           uncaughtInEntry(site, handle);
         }
@@ -287,12 +294,21 @@ inline void* runningHandlerCell() noexcept {
 // which of its signal's handlers an emission further out is running.
 inline const HandlerRun* runningHandlerRun() noexcept { return detail::runningRun; }
 
+// The program's code may end its thread where GTK runs it (pthread_exit,
+// or the thread's cancellation), as C's may: the C library unwinds the
+// thread's stack by an exception of its own, which must pass every frame
+// to the thread's start (any other is caught at the entry point). So no
+// entry point that runs a handler is noexcept, and each lets it pass: the
+// thread ends as C's does, and every record of the library's on its stack
+// goes with its frame.
 // T: the C pointer type or the handler type the cell was made with.
 template <class T, class... A>
-auto runHandlerCell(std::string_view site, void* cell, A... arguments) noexcept {
+auto runHandlerCell(std::string_view site, void* cell, A... arguments) {
   detail::CellRun run(site, cell);
   try {
     return static_cast<detail::HandlerCell<typename detail::CellHandlerOf<T>::type>*>(cell)->handler(arguments...);
+  } catch (abi::__forced_unwind&) {
+    throw;
   } catch (...) {
     detail::uncaughtInCell(site, cell);
   }
@@ -310,7 +326,7 @@ Fp makeFunPtr(EntryPoint entry, std::string_view signature, CHandler<Fp> handler
 }
 
 template <class Fp>
-void runEntryPoint(std::string_view site, void* result, void** arguments, void* handle) noexcept {
+void runEntryPoint(std::string_view site, void* result, void** arguments, void* handle) {
   detail::Entry<Fp>::run(site, result, arguments, handle);
 }
 
