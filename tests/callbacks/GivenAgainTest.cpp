@@ -70,6 +70,10 @@ struct Setter {
   std::string_view name;
   std::function<Gtk::Widget()> make;
   std::function<void(const Gtk::Widget&, Parts&)> give;
+  // GTK turns the function away once the widget is destroyed, with a
+  // critical, and never releases it: as a C program's data, the function
+  // is lost. Given before the destruction alone.
+  bool turnedAwayOnceDestroyed = false;
 };
 
 template <class W>
@@ -169,7 +173,8 @@ const std::vector<Setter>& setters() {
       {"fontChooserSetFilterFunc", [] { return Gtk::Widget(Gtk::fontChooserWidgetNew()); },
        [](const Gtk::Widget& w, Parts&) { Gtk::fontChooserSetFilterFunc(as<Gtk::FontChooserWidget>(w), answerNo); }},
       {"recentChooserSetSortFunc", [] { return Gtk::Widget(Gtk::recentChooserWidgetNew()); },
-       [](const Gtk::Widget& w, Parts&) { Gtk::recentChooserSetSortFunc(as<Gtk::RecentChooserWidget>(w), answerSame); }},
+       [](const Gtk::Widget& w, Parts&) { Gtk::recentChooserSetSortFunc(as<Gtk::RecentChooserWidget>(w), answerSame); },
+       true},
       {"widgetAddTickCallback", [] { return Gtk::Widget(Gtk::listBoxNew()); },
        [](const Gtk::Widget& w, Parts&) { Gtk::widgetAddTickCallback(w, answerNo); }},
   };
@@ -191,8 +196,10 @@ TEST_P(GivenAgain, ToADestroyedWidgetAndReplaced) {
   setter.give(*widget, parts);
   setter.give(*widget, parts);
   Gtk::widgetDestroy(*widget);
-  setter.give(*widget, parts);
-  setter.give(*widget, parts);
+  if (!setter.turnedAwayOnceDestroyed) {
+    setter.give(*widget, parts);
+    setter.give(*widget, parts);
+  }
   widget.reset();
   parts = {};
   turnMainContext();

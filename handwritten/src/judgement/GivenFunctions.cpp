@@ -472,17 +472,35 @@ bool givenFunctionsRun() {
 
 }  // namespace
 
-void refuseReleaseOfWorkingObject(std::string_view operation, ::GObject* holder, ::GObject* given) {
+namespace {
+
+void judgeReleaseOfWorkingObject(std::string_view operation, ::GObject* holder, ::GObject* given) {
   if (holder == nullptr || !givenFunctionsRun()) return;
   if (const RunningCall* running = runReleased(holder, given, false)) refuseRelease(operation, *running);
 }
 
-void refuseDestructionOfWorkingObject(std::string_view operation, ::GObject* widget) {
+}  // namespace
+
+void refuseReleaseOfWorkingObject(std::string_view operation, ::GObject* holder, ::GObject* given) {
+  judgeOutsideRunsLeft([&] { judgeReleaseOfWorkingObject(operation, holder, given); });
+}
+
+namespace {
+
+void judgeDestructionOfWorkingObject(std::string_view operation, ::GObject* widget) {
   if (widget == nullptr || !givenFunctionsRun()) return;
   if (const RunningCall* running = runReleased(widget, nullptr, true)) refuseRelease(operation, *running);
 }
 
-void refuseRemovalOfMadeItem(std::string_view operation, ::GObject* store, const GtkTreeIter* row) {
+}  // namespace
+
+void refuseDestructionOfWorkingObject(std::string_view operation, ::GObject* widget) {
+  judgeOutsideRunsLeft([&] { judgeDestructionOfWorkingObject(operation, widget); });
+}
+
+namespace {
+
+void judgeRemovalOfMadeItem(std::string_view operation, ::GObject* store, const GtkTreeIter* row) {
   if (store == nullptr || row == nullptr || !givenFunctionsRun()) return;
   for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
     const Standing& standing = running->standing();
@@ -501,7 +519,15 @@ void refuseRemovalOfMadeItem(std::string_view operation, ::GObject* store, const
   }
 }
 
-void refuseChangeUnderListLook(std::string_view operation, ::GObject* object, ::GObject* model) {
+}  // namespace
+
+void refuseRemovalOfMadeItem(std::string_view operation, ::GObject* store, const GtkTreeIter* row) {
+  judgeOutsideRunsLeft([&] { judgeRemovalOfMadeItem(operation, store, row); });
+}
+
+namespace {
+
+void judgeChangeUnderListLook(std::string_view operation, ::GObject* object, ::GObject* model) {
   if (object == nullptr || !givenFunctionsRun()) return;
   for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
     if (running->kind() != comboCells.identifier) continue;
@@ -520,6 +546,12 @@ void refuseChangeUnderListLook(std::string_view operation, ::GObject* object, ::
                                 "the row its cells are asked of; note the change and make it once GTK's work has "
                                 "returned, from an idle (g_idle_add)");
   }
+}
+
+}  // namespace
+
+void refuseChangeUnderListLook(std::string_view operation, ::GObject* object, ::GObject* model) {
+  judgeOutsideRunsLeft([&] { judgeChangeUnderListLook(operation, object, model); });
 }
 
 namespace {
@@ -616,7 +648,9 @@ GtkTreeModel* drawnModel(const RunningCall& run) {
 
 }  // namespace
 
-void refuseWriteInsideGivenFunction(std::string_view operation, ::GObject* store, const void* cells) {
+namespace {
+
+void judgeWriteInsideGivenFunction(std::string_view operation, ::GObject* store, const void* cells) {
   const auto* written = static_cast<const StoreCells*>(cells);
   if (store == nullptr || written == nullptr || written->row == nullptr) return;
   auto* model = reinterpret_cast<GtkTreeModel*>(store);
@@ -660,6 +694,12 @@ void refuseWriteInsideGivenFunction(std::string_view operation, ::GObject* store
                   "as GTK draws it");
     }
   }
+}
+
+}  // namespace
+
+void refuseWriteInsideGivenFunction(std::string_view operation, ::GObject* store, const void* cells) {
+  judgeOutsideRunsLeft([&] { judgeWriteInsideGivenFunction(operation, store, cells); });
 }
 
 bool Runs::isGivenFunctionRun(const RunningCall& run) {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Base/ThreadTables.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
@@ -216,6 +217,19 @@ void forgetRunsLeft() noexcept;
 // watch of them has run (a handler registered after it). Whether any was
 // dropped: the call is then judged again by the runs that stay.
 bool dropRunsLeftByExit() noexcept;
+
+// Runs `judge`, the judgement of a call inside runs: where it refuses the
+// call, and runs the program has left by an exit under way are dropped
+// (dropRunsLeftByExit), the call is judged again by the runs that stay.
+template <class Judge>
+void judgeOutsideRunsLeft(const Judge& judge) {
+  try {
+    judge();
+  } catch (const Lumo::Base::Error&) {
+    if (!dropRunsLeftByExit()) throw;
+    judge();
+  }
+}
 
 // What each unit keeps of the runs left (forgetRunsLeft): the own runs'
 // handlers and deferred run (OwnRuns.cpp), the selection walks' records

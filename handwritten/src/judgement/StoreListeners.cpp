@@ -46,8 +46,10 @@ bool Changes::readsToldRowFirst(::GObject* filter, const std::vector<::GObject*>
   return record.visibleColumn >= 0 && !record.underRoot;
 }
 
-void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
-                                 const void* other, int position) {
+namespace {
+
+void judgeChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
+                                const void* other, int position) {
   // A change is judged inside a store's emissions alone, each held by its
   // run: an insertion's, a removal's, a handler's of a row told. Without
   // one under way, nor a run whose rows are found before a change, it has
@@ -91,6 +93,13 @@ void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, S
   }
   Changes::refuseBeforeRemovalHeard(operation, store, change, row, other, position);
   Changes::refuseBeforeRowHeard(operation, store, change, row);
+}
+
+}  // namespace
+
+void refuseChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
+                                 const void* other, int position) {
+  Runs::judgeOutsideRunsLeft([&] { judgeChangeBeforeListeners(operation, store, change, row, other, position); });
 }
 
 }  // namespace Lumo::Gtk::Guards
