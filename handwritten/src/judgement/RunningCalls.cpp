@@ -42,26 +42,50 @@ GtkTreeModel* childModel(GtkTreeModel* model) {
   return nullptr;
 }
 
+namespace {
+
+// A store's own class, asked without GLib's search of a type's ancestry:
+// the one a program makes nearly always.
+bool isPlainStore(::GObject* model) {
+  const GType type = G_OBJECT_TYPE(model);
+  return type == GTK_TYPE_TREE_STORE || type == GTK_TYPE_LIST_STORE;
+}
+
+// The model a run on `receiver` walks first: a tree view, the usual
+// receiver, asked before GLib's longer search of a model's interface.
+GtkTreeModel* firstModelOf(::GObject* receiver) {
+  if (receiver != nullptr && G_OBJECT_TYPE(receiver) == GTK_TYPE_TREE_VIEW) {
+    return gtk_tree_view_get_model(GTK_TREE_VIEW(receiver));
+  }
+  return GTK_IS_TREE_MODEL(receiver) ? GTK_TREE_MODEL(receiver) : shownModel(receiver);
+}
+
+}  // namespace
+
 std::vector<GtkTreeModel*> modelsOf(::GObject* receiver) {
   std::vector<GtkTreeModel*> chain;
-  GtkTreeModel* model = GTK_IS_TREE_MODEL(receiver) ? GTK_TREE_MODEL(receiver) : shownModel(receiver);
-  for (; model != nullptr; model = childModel(model)) chain.push_back(model);
+  for (GtkTreeModel* model = firstModelOf(receiver); model != nullptr; model = childModel(model)) {
+    chain.push_back(model);
+    if (isPlainStore(G_OBJECT(model))) break;
+  }
   return chain;
 }
 
 bool walksModel(::GObject* receiver, const ::GObject* model) {
-  GtkTreeModel* walked = GTK_IS_TREE_MODEL(receiver) ? GTK_TREE_MODEL(receiver) : shownModel(receiver);
-  for (; walked != nullptr; walked = childModel(walked)) {
+  for (GtkTreeModel* walked = firstModelOf(receiver); walked != nullptr; walked = childModel(walked)) {
     if (G_OBJECT(walked) == model) return true;
+    if (isPlainStore(G_OBJECT(walked))) return false;
   }
   return false;
 }
 
-bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_STORE(model); }
+bool isStore(::GObject* model) {
+  return model != nullptr && (isPlainStore(model) || GTK_IS_LIST_STORE(model) || GTK_IS_TREE_STORE(model));
+}
 
 bool showsFilter(::GObject* receiver) {
-  GtkTreeModel* model = GTK_IS_TREE_MODEL(receiver) ? GTK_TREE_MODEL(receiver) : shownModel(receiver);
-  for (; model != nullptr; model = childModel(model)) {
+  for (GtkTreeModel* model = firstModelOf(receiver); model != nullptr; model = childModel(model)) {
+    if (isPlainStore(G_OBJECT(model))) return false;
     if (GTK_IS_TREE_MODEL_FILTER(model)) return true;
   }
   return false;
