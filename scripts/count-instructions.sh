@@ -290,8 +290,10 @@ done
 # through a sort model or through a filter; each shape counted at two sizes
 # beside C, its ratio to C at both, and "GROWS" where the larger's ratio
 # passes 1.15 times the smaller's. The write-in- rows count one write of a
-# row told inside such an opening (the middle row's, made again), whose
-# extra over C must stay within 1.15x and 200 of that at the smaller size:
+# row told inside such an opening (the middle row's icon, written again),
+# whose extra over C must stay within 1.15x and 200 of that at the smaller
+# size, and within a few hundred of nested-write-1's, a write inside the
+# expansion of one row:
 #   LUMO_COUNT_ROWS= LUMO_COUNT_OPENINGS=all scripts/count-instructions.sh
 #   LUMO_COUNT_ROWS= LUMO_COUNT_OPENINGS="named-sorted-ordered- named-" LUMO_COUNT_OPENING_SIZES="100 3000"
 # (an empty LUMO_COUNT_ROWS counts none of the other rows)
@@ -327,8 +329,11 @@ if [ -n "$openings" ]; then
       r1 = b1 / c1; r2 = b2 / c2
       printf "%-38s %11d %11d %7.3f %11d %11d %7.3f%s\n", row, c1, b1, r1, c2, b2, r2, (r2 > 1.15 * r1 ? "   GROWS" : "")
     }'
-    set -- $(calls=$((opening_calls * 100)); counted "write-in-${shape}folder-of-folders-$small") \
-      $(calls=$((opening_calls * 100)); counted "write-in-${shape}folder-of-folders-$large")
+    # The write counted is of the row's icon: a name written again in a
+    # sorted shape moves the row, and the rows GTK goes on to tell with it.
+    icon=${shape#named-}
+    set -- $(calls=$((opening_calls * 100)); counted "write-in-${icon}folder-of-folders-$small") \
+      $(calls=$((opening_calls * 100)); counted "write-in-${icon}folder-of-folders-$large")
     awk -v row="  write-in" -v c1="$1" -v b1="$2" -v c2="$3" -v b2="$4" 'BEGIN {
       e1 = b1 - c1; e2 = b2 - c2
       printf "%-38s %11d %11d %+7d %11d %11d %+7d%s\n", row, c1, b1, e1, c2, b2, e2,
