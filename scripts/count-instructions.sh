@@ -296,7 +296,20 @@ done
 # expansion of one row:
 #   LUMO_COUNT_ROWS= LUMO_COUNT_OPENINGS=all scripts/count-instructions.sh
 #   LUMO_COUNT_ROWS= LUMO_COUNT_OPENINGS="named-sorted-ordered- named-" LUMO_COUNT_OPENING_SIZES="100 3000"
-# (an empty LUMO_COUNT_ROWS counts none of the other rows)
+# (an empty LUMO_COUNT_ROWS counts none of the other rows). A store write's
+# refusal inside a first child's insertion, judging no run, forgot the
+# opening's count of its rows, which each write counted again: the unsorted
+# shapes cost 8.7 and 64.8 times C at 100 and 1,000 folders (the program's
+# call; the user's order 7.9 and 53.6), the filter's 1.9 and 5.5; now the
+# ratio at 3,000 is at most that at 100 in every shape (1.55, 1.29, 1.17
+# for the program's call over the unsorted store at 100, 1,000 and 3,000;
+# 1.39, 1.24, 1.18 through the filter; 0.95-1.10 through the sort model),
+# and a write inside the opening costs +3,300 to +3,500 over C directly
+# (+3,000 inside one row's expansion, nested-write-1), +5,400 to +7,200
+# through a filter, flat with the size. Through a sort model C's own write
+# costs 41,000 instructions at 1,000 folders and 104,000 at 3,000, moving by
+# tens of thousands between runs with the heap's layout: the write-in rows
+# there say nothing of a few hundred.
 #   LUMO_COUNT_OPENINGS=SHAPES            the shapes' words before
 #                                         "folder-of-folders-N", or all
 #   LUMO_COUNT_OPENING_SIZES="100 1000"   the two sizes
