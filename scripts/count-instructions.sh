@@ -224,7 +224,7 @@ fi
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$here/build-bench}
 calls=${LUMO_COUNT_CALLS:-20000}
-rows=${LUMO_COUNT_ROWS:-visible parent label row-text made-destroyed packed-destroyed store-text connect tree-insert tree-insert-values tree-prepend tree-append-below-100 tree-append-below-10000 list-remove list-remove-cleared mark-insert mark-remove walk walk-selected-icons walk-selected-rows walk-expanded push shown-append shown-append-first shown-append-last trim-history-20 trim-history-10000 pin-unread-100 pin-unread-10000}
+rows=${LUMO_COUNT_ROWS-visible parent label row-text made-destroyed packed-destroyed store-text connect tree-insert tree-insert-values tree-prepend tree-append-below-100 tree-append-below-10000 list-remove list-remove-cleared mark-insert mark-remove walk walk-selected-icons walk-selected-rows walk-expanded push shown-append shown-append-first shown-append-last trim-history-20 trim-history-10000 pin-unread-100 pin-unread-10000}
 
 "$here/scripts/build.sh" "$dir" --target=plain-calls -DLUMO_BUILD_BENCH=ON
 program="$dir/bench/count/plain-calls"
@@ -281,6 +281,79 @@ for row in $rows; do
       "$capturing" $((capturing - owning))
   fi
 done
+
+# The openings of all whose cost must not grow with the rows opened
+# (bench/count/ExpansionCalls.hpp): a folder of N folders opened by the
+# program's call or the user's order ("*"), a handler of "row-expanded"
+# writing the name of each row told (the column the store and the sort
+# model sort by), in an unsorted and a sorted store, shown directly,
+# through a sort model or through a filter; each shape counted at two sizes
+# beside C, its ratio to C at both, and "GROWS" where the larger's ratio
+# passes 1.15 times the smaller's. The write-in- rows count one write of a
+# row told inside such an opening (the middle row's icon, written again),
+# whose extra over C must stay within 1.15x and 200 of that at the smaller
+# size, and within a few hundred of nested-write-1's, a write inside the
+# expansion of one row:
+#   LUMO_COUNT_ROWS= LUMO_COUNT_OPENINGS=all scripts/count-instructions.sh
+#   LUMO_COUNT_ROWS= LUMO_COUNT_OPENINGS="named-sorted-ordered- named-" LUMO_COUNT_OPENING_SIZES="100 3000"
+# (an empty LUMO_COUNT_ROWS counts none of the other rows). A store write's
+# refusal inside a first child's insertion, judging no run, forgot the
+# opening's count of its rows, which each write counted again: the unsorted
+# shapes cost 8.7 and 64.8 times C at 100 and 1,000 folders (the program's
+# call; the user's order 7.9 and 53.6), the filter's 1.9 and 5.5; now the
+# ratio at 3,000 is at most that at 100 in every shape (1.55, 1.29, 1.17
+# for the program's call over the unsorted store at 100, 1,000 and 3,000;
+# 1.39, 1.24, 1.18 through the filter; 0.95-1.10 through the sort model),
+# and a write inside the opening costs +3,300 to +3,500 over C directly
+# (+3,000 inside one row's expansion, nested-write-1), +5,400 to +7,200
+# through a filter, flat with the size. Through a sort model C's own write
+# costs 41,000 instructions at 1,000 folders and 104,000 at 3,000, moving by
+# tens of thousands between runs with the heap's layout: the write-in rows
+# there say nothing of a few hundred.
+#   LUMO_COUNT_OPENINGS=SHAPES            the shapes' words before
+#                                         "folder-of-folders-N", or all
+#   LUMO_COUNT_OPENING_SIZES="100 1000"   the two sizes
+#   LUMO_COUNT_OPENING_CALLS=2            openings a run (writes: 100 times as many)
+openings=${LUMO_COUNT_OPENINGS:-}
+if [ "$openings" = all ]; then
+  openings=""
+  for store in "" sorted-; do
+    for order in "" ordered-; do
+      for through in "" sort-model- filter-; do openings="$openings named-$store$order$through"; done
+    done
+  done
+fi
+if [ -n "$openings" ]; then
+  set -- ${LUMO_COUNT_OPENING_SIZES:-100 1000}
+  small=$1 large=$2
+  opening_calls=${LUMO_COUNT_OPENING_CALLS:-2}
+  # Rows of a size, each form's count a call at it.
+  counted() {
+    c=$(per_call_once "$1" c)
+    binding=$(per_call_once "$1" binding)
+    echo "$c $binding"
+  }
+  printf '\n%-38s %11s %11s %7s %11s %11s %7s   (sizes %s, %s)\n' opening "C-$small" "binding" ratio "C-$large" \
+    binding ratio "$small" "$large"
+  for shape in $openings; do
+    set -- $(calls=$opening_calls; counted "${shape}folder-of-folders-$small") \
+      $(calls=$opening_calls; counted "${shape}folder-of-folders-$large")
+    awk -v row="${shape}folder-of-folders" -v c1="$1" -v b1="$2" -v c2="$3" -v b2="$4" 'BEGIN {
+      r1 = b1 / c1; r2 = b2 / c2
+      printf "%-38s %11d %11d %7.3f %11d %11d %7.3f%s\n", row, c1, b1, r1, c2, b2, r2, (r2 > 1.15 * r1 ? "   GROWS" : "")
+    }'
+    # The write counted is of the row's icon: a name written again in a
+    # sorted shape moves the row, and the rows GTK goes on to tell with it.
+    icon=${shape#named-}
+    set -- $(calls=$((opening_calls * 100)); counted "write-in-${icon}folder-of-folders-$small") \
+      $(calls=$((opening_calls * 100)); counted "write-in-${icon}folder-of-folders-$large")
+    awk -v row="  write-in" -v c1="$1" -v b1="$2" -v c2="$3" -v b2="$4" 'BEGIN {
+      e1 = b1 - c1; e2 = b2 - c2
+      printf "%-38s %11d %11d %+7d %11d %11d %+7d%s\n", row, c1, b1, e1, c2, b2, e2,
+        (e2 > 1.15 * e1 + 200 ? "   GROWS" : "")
+    }'
+  done
+fi
 
 # Beside gtkmm 3, another C++ binding of GTK, as a yardstick, where
 # pkg-config finds it (bench/count/GtkmmCalls.cpp: the same fixtures and

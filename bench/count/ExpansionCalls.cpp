@@ -5,9 +5,12 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "Lumo/Gtk.hpp"
 
@@ -92,6 +95,13 @@ struct Opening {
   // through a filter showing the rows its visible column (the third, true
   // in each) shows: the handler writes the store's row its row is of.
   enum class Through { Nothing, SortModel, Filter } through = Through::Nothing;
+  // The handler writes the row's name (the column the store and the sort
+  // model sort by), not its icon: a sorted row told moves among its
+  // siblings at each write.
+  bool named = false;
+  // The middle row told (the folder's own told first) written as many times
+  // again in the opening's handler.
+  long rewrites = 0;
 };
 
 // The view shown in a window that has the focus, the cursor at `row`: the
@@ -152,14 +162,23 @@ void folderIcons(bool c, long expanded, long inner, long calls, Opening opening 
   GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(shown)));
   const Gtk::TreeView wrapped = Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view));
   const Gtk::TreeStore wrappedStore = Lumo::Base::refObject<Gtk::TreeStore>(store);
-  const Lumo::Base::GValue open = Lumo::Base::toGValue(std::string("folder-open"));
+  const int written = opening.named ? 0 : 1;
+  const Lumo::Base::GValue open = Lumo::Base::toGValue(std::string(opening.named ? "open" : "folder-open"));
+  // The writes of the row told: once, but for the middle one of the
+  // folder's rows, written again `rewrites` times.
   struct Shown {
     GtkTreeStore* store;
     GtkTreeModel* model;
-  } shownStore{store, shown};
+    int written;
+    const char* value;
+    long middle;
+    long rewrites;
+    long told = 0;
+    long writes() { return ++told == middle ? 1 + rewrites : 1; }
+  } shownStore{store, shown, written, opening.named ? "open" : "folder-open", inner / 2 + 1, opening.rewrites};
   if (c) {
     g_signal_connect(view, "row-expanded", G_CALLBACK(+[](GtkTreeView*, GtkTreeIter* row, GtkTreePath*, gpointer data) {
-                       const auto* shown = static_cast<const Shown*>(data);
+                       auto* shown = static_cast<Shown*>(data);
                        GtkTreeIter stored = *row;
                        if (GTK_IS_TREE_MODEL_SORT(shown->model)) {
                          gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(shown->model), &stored, row);
@@ -167,22 +186,26 @@ void folderIcons(bool c, long expanded, long inner, long calls, Opening opening 
                          gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(shown->model), &stored,
                                                                           row);
                        }
-                       gtk_tree_store_set(shown->store, &stored, 1, "folder-open", -1);
+                       for (long i = shown->writes(); i > 0; --i) {
+                         gtk_tree_store_set(shown->store, &stored, shown->written, shown->value, -1);
+                       }
                      }),
                      &shownStore);
   } else if (opening.through == Opening::Through::SortModel) {
     const auto sort = Lumo::Base::refObject<Gtk::TreeModelSort>(GTK_TREE_MODEL_SORT(shown));
     Gtk::onTreeViewRowExpanded(wrapped, [&, sort](const Gtk::TreeIter& row, const Gtk::TreePath&) {
-      Gtk::treeStoreSetValue(wrappedStore, Gtk::treeModelSortConvertIterToChildIter(sort, row), 1, open);
+      const Gtk::TreeIter stored = Gtk::treeModelSortConvertIterToChildIter(sort, row);
+      for (long i = shownStore.writes(); i > 0; --i) Gtk::treeStoreSetValue(wrappedStore, stored, written, open);
     });
   } else if (opening.through == Opening::Through::Filter) {
     const auto filter = Lumo::Base::refObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(shown));
     Gtk::onTreeViewRowExpanded(wrapped, [&, filter](const Gtk::TreeIter& row, const Gtk::TreePath&) {
-      Gtk::treeStoreSetValue(wrappedStore, Gtk::treeModelFilterConvertIterToChildIter(filter, row), 1, open);
+      const Gtk::TreeIter stored = Gtk::treeModelFilterConvertIterToChildIter(filter, row);
+      for (long i = shownStore.writes(); i > 0; --i) Gtk::treeStoreSetValue(wrappedStore, stored, written, open);
     });
   } else {
     Gtk::onTreeViewRowExpanded(wrapped, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
-      Gtk::treeStoreSetValue(wrappedStore, row, 1, open);
+      for (long i = shownStore.writes(); i > 0; --i) Gtk::treeStoreSetValue(wrappedStore, row, written, open);
     });
   }
   for (long i = 0; i < expanded; ++i) {
@@ -359,6 +382,28 @@ long sizeAfter(std::string_view row, std::string_view prefix) {
   return std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);
 }
 
+// A row of a folder of N folders: the words of its opening before
+// "folder-of-folders-N", in any order, and N.
+std::optional<std::pair<long, Opening>> folderOfFolders(std::string_view row) {
+  using Word = std::pair<std::string_view, void (*)(Opening&)>;
+  static constexpr Word words[] = {
+      {"named-", [](Opening& o) { o.named = true; }},
+      {"sorted-", [](Opening& o) { o.sorted = true; }},
+      {"ordered-", [](Opening& o) { o.ordered = true; }},
+      {"sort-model-", [](Opening& o) { o.through = Opening::Through::SortModel; }},
+      {"filter-", [](Opening& o) { o.through = Opening::Through::Filter; }},
+  };
+  Opening opening;
+  for (;;) {
+    if (const long folders = sizeAfter(row, "folder-of-folders-"); folders > 0) return {{folders, opening}};
+    const auto word = std::find_if(std::begin(words), std::end(words),
+                                   [row](const Word& w) { return row.starts_with(w.first); });
+    if (word == std::end(words)) return std::nullopt;
+    word->second(opening);
+    row.remove_prefix(word->first.size());
+  }
+}
+
 }  // namespace
 
 bool runExpansionRow(std::string_view row, bool c, long calls) {
@@ -368,18 +413,14 @@ bool runExpansionRow(std::string_view row, bool c, long calls) {
     heardExpansion(c, expanded, calls);
   } else if (const long beside = sizeAfter(row, "folder-icons-"); beside > 0) {
     folderIcons(c, beside, 10, calls);
-  } else if (const long folders = sizeAfter(row, "folder-of-folders-"); folders > 0) {
-    folderIcons(c, 0, folders, calls);
-  } else if (const long folders = sizeAfter(row, "sorted-folder-of-folders-"); folders > 0) {
-    folderIcons(c, 0, folders, calls, {.sorted = true});
-  } else if (const long folders = sizeAfter(row, "ordered-folder-of-folders-"); folders > 0) {
-    folderIcons(c, 0, folders, calls, {.ordered = true});
-  } else if (const long folders = sizeAfter(row, "sorted-ordered-folder-of-folders-"); folders > 0) {
-    folderIcons(c, 0, folders, calls, {.sorted = true, .ordered = true});
-  } else if (const long folders = sizeAfter(row, "sort-model-ordered-folder-of-folders-"); folders > 0) {
-    folderIcons(c, 0, folders, calls, {.ordered = true, .through = Opening::Through::SortModel});
-  } else if (const long folders = sizeAfter(row, "filter-ordered-folder-of-folders-"); folders > 0) {
-    folderIcons(c, 0, folders, calls, {.ordered = true, .through = Opening::Through::Filter});
+  } else if (row.starts_with("write-in-")) {
+    // One opening, its middle row's write made `calls` times again.
+    auto folders = folderOfFolders(row.substr(std::string_view("write-in-").size()));
+    if (!folders) return false;
+    folders->second.rewrites = calls;
+    folderIcons(c, 0, folders->first, 1, folders->second);
+  } else if (const auto folders = folderOfFolders(row)) {
+    folderIcons(c, 0, folders->first, calls, folders->second);
   } else if (const long depth = sizeAfter(row, "nested-write-"); depth > 0) {
     nestedWrite(c, depth, calls);
   } else if (const long expanded = sizeAfter(row, "expansion-handlers-"); expanded > 0) {

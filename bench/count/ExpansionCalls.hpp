@@ -26,6 +26,14 @@
 //                         sort model sorting by the folders' names, or
 //                         through a filter showing rows by its visible
 //                         column
+//   WORDS-folder-of-folders-N
+//                         any of those words in any order (sorted-,
+//                         ordered-, sort-model- or filter-), and named-: the
+//                         handler writes the row's name, which the store
+//                         and the sort model sort by, not its icon
+//   write-in-WORDS-folder-of-folders-N
+//                         one such opening, the middle row told written
+//                         again once a call: a write inside the opening
 //   nested-write-N        a row's cell written from a handler of its
 //                         "row-expanded" inside N expansions under way,
 //                         each made by the handler of the one it is in

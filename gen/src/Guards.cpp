@@ -177,24 +177,50 @@ std::string quotedList(const std::vector<std::string>& names) {
 // alone. The runs are named as GTK names them, and the compiler makes of
 // the names a set of kinds (Guards::RunKinds), so that the judgement
 // compares no name.
+// `notes`: this refusal tells the judgement's records of the runs what
+// the call touches (Guards::CallNoted), once a call.
 std::string refusalInsideRuns(const std::string& operation, const std::string& receiver, const Guard& guard,
-                              const ArgumentName& argument) {
+                              const ArgumentName& argument, bool notes) {
   return "if (Guards::runsUnderWay()) [[unlikely]] Guards::refuseInsideRunsUnderWay(" + operation + ", " + receiver +
-         ", {" + quotedList(guard.inside) + "}, " + touchOf(guard, argument) + ");";
+         ", {" + quotedList(guard.inside) + "}, " + touchOf(guard, argument) +
+         (notes ? "" : ", Guards::CallNoted::Elsewhere") + ");";
+}
+
+// Whether a refusal inside runs is one inside GTK's own runs, not only
+// inside functions the program gave GTK (named "function:argument").
+bool insideGtkRuns(const Guard& guard) {
+  return std::any_of(guard.inside.begin(), guard.inside.end(),
+                     [](const std::string& run) { return run.find(':') == std::string::npos; });
 }
 
 // The refusals of an operation inside the runs it breaks: `if
 // (Guards::runsUnderWay()) ...;`, each where it applies.
-std::vector<std::string> runningCalls(const std::string& identifier, const std::string& operation,
-                                      const ArgumentName& argument) {
+std::vector<std::string> refusalsInsideRuns(const std::string& identifier, const std::string& operation,
+                                            const std::string& receiver, const ArgumentName& argument) {
   std::vector<std::string> out;
-  const std::string receiver = expression(pointer("self", "GObject"), "", argument);
+  std::vector<const Guard*> guards;
   for (const Guard& guard : table()) {
     if (guard.placement != Placement::Extent || guard.identifier != identifier) continue;
     noteApplied(guard);
-    out.push_back(refusalInsideRuns(Text::quote(operation), receiver, guard, argument));
+    guards.push_back(&guard);
+  }
+  // The first refusal inside GTK's own runs judges the call whenever a run
+  // whose records are kept is under way, and tells those records of it;
+  // the others leave it to that one. One inside given functions alone
+  // judges only while such a function runs: without one inside GTK's runs,
+  // each tells the records.
+  const auto noting = std::find_if(guards.begin(), guards.end(), [](const Guard* guard) { return insideGtkRuns(*guard); });
+  for (auto guard = guards.begin(); guard != guards.end(); ++guard) {
+    const bool notes = noting == guards.end() || guard == noting;
+    out.push_back(refusalInsideRuns(operation, receiver, **guard, argument, notes));
   }
   return out;
+}
+
+std::vector<std::string> runningCalls(const std::string& identifier, const std::string& operation,
+                                      const ArgumentName& argument) {
+  return refusalsInsideRuns(identifier, Text::quote(operation), expression(pointer("self", "GObject"), "", argument),
+                            argument);
 }
 
 }  // namespace
@@ -233,10 +259,9 @@ std::string runningRefusal(const std::string& setter, const std::string& operati
   // property's value.
   const ArgumentName argument = [&](const std::string& name) { return name == "self" ? "object" : value; };
   std::string out;
-  for (const Guard& guard : table()) {
-    if (guard.placement != Placement::Extent || guard.identifier != setter) continue;
-    out += std::string(out.empty() ? "" : "\n  ") +
-           refusalInsideRuns(operation, "Guards::pointerOf<::GObject>(object)", guard, argument);
+  for (const std::string& refusal :
+       refusalsInsideRuns(setter, operation, "Guards::pointerOf<::GObject>(object)", argument)) {
+    out += std::string(out.empty() ? "" : "\n  ") + refusal;
   }
   return out;
 }

@@ -59,6 +59,9 @@ std::vector<GtkTreeModel*> modelsOf(::GObject* receiver);
 // judged inside runs on other models pays no block for each.
 bool walksModel(::GObject* receiver, const ::GObject* model);
 
+// Whether one of those is a filter, asked without making the list.
+bool showsFilter(::GObject* receiver);
+
 // The store at the foot of a models' chain: a list store or a tree store of
 // GTK, whose rows keep their iterators as long as they are in it.
 bool isStore(::GObject* model);
@@ -414,6 +417,10 @@ int openedAboveLast(const RunningCall& run);
 // `touch` (nullptr: not worked out): a change of the rows an opening of all
 // counts, unless it leaves them as they are.
 void noteJudgedCall(const Touch* touch);
+
+// Whether an opening of all under way on this thread holds a count of its
+// rows that a judged call may leave as it is (noteJudgedCall).
+bool openingsHoldCounts();
 
 // The place among its siblings where `touch`, a tree store's insertion,
 // puts the new row (Touches.cpp).

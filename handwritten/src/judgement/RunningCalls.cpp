@@ -42,22 +42,54 @@ GtkTreeModel* childModel(GtkTreeModel* model) {
   return nullptr;
 }
 
+namespace {
+
+// A store's own class, asked without GLib's search of a type's ancestry:
+// the one a program makes nearly always.
+bool isPlainStore(::GObject* model) {
+  const GType type = G_OBJECT_TYPE(model);
+  return type == GTK_TYPE_TREE_STORE || type == GTK_TYPE_LIST_STORE;
+}
+
+// The model a run on `receiver` walks first: a tree view, the usual
+// receiver, asked before GLib's longer search of a model's interface.
+GtkTreeModel* firstModelOf(::GObject* receiver) {
+  if (receiver != nullptr && G_OBJECT_TYPE(receiver) == GTK_TYPE_TREE_VIEW) {
+    return gtk_tree_view_get_model(GTK_TREE_VIEW(receiver));
+  }
+  return GTK_IS_TREE_MODEL(receiver) ? GTK_TREE_MODEL(receiver) : shownModel(receiver);
+}
+
+}  // namespace
+
 std::vector<GtkTreeModel*> modelsOf(::GObject* receiver) {
   std::vector<GtkTreeModel*> chain;
-  GtkTreeModel* model = GTK_IS_TREE_MODEL(receiver) ? GTK_TREE_MODEL(receiver) : shownModel(receiver);
-  for (; model != nullptr; model = childModel(model)) chain.push_back(model);
+  for (GtkTreeModel* model = firstModelOf(receiver); model != nullptr; model = childModel(model)) {
+    chain.push_back(model);
+    if (isPlainStore(G_OBJECT(model))) break;
+  }
   return chain;
 }
 
 bool walksModel(::GObject* receiver, const ::GObject* model) {
-  GtkTreeModel* walked = GTK_IS_TREE_MODEL(receiver) ? GTK_TREE_MODEL(receiver) : shownModel(receiver);
-  for (; walked != nullptr; walked = childModel(walked)) {
+  for (GtkTreeModel* walked = firstModelOf(receiver); walked != nullptr; walked = childModel(walked)) {
     if (G_OBJECT(walked) == model) return true;
+    if (isPlainStore(G_OBJECT(walked))) return false;
   }
   return false;
 }
 
-bool isStore(::GObject* model) { return GTK_IS_LIST_STORE(model) || GTK_IS_TREE_STORE(model); }
+bool isStore(::GObject* model) {
+  return model != nullptr && (isPlainStore(model) || GTK_IS_LIST_STORE(model) || GTK_IS_TREE_STORE(model));
+}
+
+bool showsFilter(::GObject* receiver) {
+  for (GtkTreeModel* model = firstModelOf(receiver); model != nullptr; model = childModel(model)) {
+    if (isPlainStore(G_OBJECT(model))) return false;
+    if (GTK_IS_TREE_MODEL_FILTER(model)) return true;
+  }
+  return false;
+}
 
 namespace {
 
@@ -458,11 +490,14 @@ bool breaks(const RunningCall& run, const Touch& touch);
 // Whether a touch that may take rows out of a filter frees what `run`
 // stands on.
 bool hides(const RunningCall& run, const Touch& touch) {
-  const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
   if (touch.kind == Touch::Kind::Cells) {
-    if (touch.cells == nullptr || !cellsHideRow(chain, touch)) return false;
+    // Only a filter hides a row written: a chain without one is not made.
+    if (touch.cells == nullptr || !showsFilter(run.receiver()) || !cellsHideRow(modelsOf(run.receiver()), touch)) {
+      return false;
+    }
     return breaks(run, Touch{Touch::Kind::Row, 0, touch.model, touch.row});
   }
+  const std::vector<GtkTreeModel*> chain = modelsOf(run.receiver());
   const Standing& standing = run.standing();
   if (standing.kind == Stands::Everything) return true;
   ::GObject* model = nullptr;
@@ -802,7 +837,8 @@ bool nothingToJudge(const RunKinds& runs) {
 
 }  // namespace Runs
 
-void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, RunKinds runs, const TouchOf& touchOf) {
+void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, RunKinds runs, const TouchOf& touchOf,
+                              CallNoted noted) {
   if (object == nullptr || nothingToJudge(runs)) return;
   // Past the innermost run with none of these beneath it, nothing is
   // judged nor found.
@@ -816,6 +852,10 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
   }
   bool made = false, lent = false;
   Touch touch;
+  const auto workOut = [&touch, &touchOf, object] {
+    touch = touchOf.make(touchOf.first, touchOf.second, touchOf.number);
+    if (touch.kind == Touch::Kind::Reordering && touch.model == nullptr) touch.model = object;
+  };
   // One step along the stack finds the rows of the runs (as findToldRows
   // does) and judges the call: a refused call changes nothing, and the rows
   // of the runs past the one refusing it need not be found.
@@ -829,10 +869,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
     if (!listed(running->kind(), runs)) continue;
     if (isOwnRun(*running) && !stillEmitting(*running)) continue;
     // What the call touches is worked out only inside a run it may break.
-    if (!made && touchOf.make != nullptr) {
-      touch = touchOf.make(touchOf.first, touchOf.second, touchOf.number);
-      if (touch.kind == Touch::Kind::Reordering && touch.model == nullptr) touch.model = object;
-    }
+    if (!made && touchOf.make != nullptr) workOut();
     made = true;
     if (!concerns(*running, object, touch)) continue;
     // A walk that lent the program its own iterator refuses nothing here:
@@ -851,7 +888,18 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
                                                         ": GTK would read what this frees, moves or replaces; " +
                                                         wayRoundOf(*running));
   }
-  if (catchingUp) noteJudgedCall(made ? &touch : nullptr);
+  if (catchingUp && noted == CallNoted::Here) {
+    // Judged among none of this refusal's runs, the call is worked out all
+    // the same where an opening holds a count of its rows: a count
+    // forgotten for a call not worked out made the write of each row an
+    // opening tells walk all the rows it opened.
+    bool worked = made;
+    if (!made && touchOf.make != nullptr && openingsHoldCounts()) {
+      workOut();
+      worked = true;
+    }
+    noteJudgedCall(worked ? &touch : nullptr);
+  }
   // A status bar's removal taken leaves its pushes' runs fewer messages of
   // the context that a later pop may free first.
   if (made && touch.kind == Touch::Kind::Context) noteRemovedMessages(object, touch);

@@ -127,6 +127,13 @@ struct OpeningBelow {
   // No call of the library was judged since the walk told `row`: the row
   // is as GTK handed it over, and so are the rows above it.
   bool untouched = false;
+  // The models the view shows, from its own, as they were counted: a model
+  // given the view, a sort order set, or a filter's rule are judged calls
+  // that leave the count to do again. `unsortedChain`: a write of the
+  // store's cells moves none of their rows (no sortable of the chain sorts,
+  // and each filter decides by its visible column).
+  std::vector<GtkTreeModel*> chain{};
+  bool unsortedChain = false;
 };
 // From the outermost.
 std::vector<OpeningBelow>& openings() { return perThread<std::vector<OpeningBelow>>(); }
@@ -622,6 +629,32 @@ void noteOpened(const RunningCall& walk, ::GObject* view, GtkTreePath* path, Gtk
   g_free(text);
 }
 
+namespace {
+
+// Whether a sortable model keeps its rows in the order they were put in: by
+// no column, and by no default function.
+bool unsorted(GtkTreeModel* model) {
+  int column = 0;
+  GtkSortType order = GTK_SORT_ASCENDING;
+  if (gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(model), &column, &order)) return false;
+  return column == GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID ||
+         !gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(model));
+}
+
+// Keeps what a write of the store's cells asks of the models `opening`'s
+// view shows as its rows are counted, not at each write.
+void keepChainOf(OpeningBelow& opening) {
+  opening.chain = GTK_IS_TREE_VIEW(opening.view) ? modelsOf(opening.view) : std::vector<GtkTreeModel*>{};
+  opening.unsortedChain =
+      !opening.chain.empty() && isStore(G_OBJECT(opening.chain.back())) &&
+      std::all_of(opening.chain.begin(), opening.chain.end(), [](GtkTreeModel* model) {
+        if (GTK_IS_TREE_MODEL_FILTER(model)) return hidesByColumnOnly(model);
+        return GTK_IS_TREE_SORTABLE(model) && unsorted(model);
+      });
+}
+
+}  // namespace
+
 int openedAboveLast(const RunningCall& run) {
   const Standing& standing = run.standing();
   ::GObject* view = run.receiver();
@@ -634,6 +667,7 @@ int openedAboveLast(const RunningCall& run) {
   if (opening->seenLast) return opening->depth;
   if (opening->expanded < 0 || opening->countedAt != leaveAsked) {
     opening->countedAt = leaveAsked;
+    keepChainOf(*opening);
     GtkTreePath* top = gtk_tree_path_new_from_string(opening->top.c_str());
     GtkTreeIter topRow;
     const bool found = opening->untouched && topRowOf(run, *opening, topRow);
@@ -647,29 +681,17 @@ int openedAboveLast(const RunningCall& run) {
 
 namespace {
 
-// Whether a sortable model keeps its rows in the order they were put in: by
-// no column, and by no default function.
-bool unsorted(GtkTreeModel* model) {
-  int column = 0;
-  GtkSortType order = GTK_SORT_ASCENDING;
-  if (gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(model), &column, &order)) return false;
-  return column == GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID ||
-         !gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(model));
-}
-
-// Whether a write of `touch`'s cells leaves the rows a view showing `chain`
+// Whether a write of `touch`'s cells leaves the rows the view of `opening`
 // holds, and their expansions, as they are: the chain's store is the one
 // written, and neither it nor a sort model above it sorts (which would move
 // rows, and the paths below them), and each filter decides by a visible
 // column the write does not set false (a row it shows anew the view holds
 // collapsed). A filter deciding by a function may hide the row: not known.
-bool cellsLeaveRows(const std::vector<GtkTreeModel*>& chain, const Touch& touch) {
-  if (touch.cells == nullptr || chain.empty() || G_OBJECT(chain.back()) != touch.model || !isStore(touch.model)) {
-    return false;
-  }
-  return std::all_of(chain.begin(), chain.end(), [&touch](GtkTreeModel* model) {
-    if (GTK_IS_TREE_MODEL_FILTER(model)) return hidesByColumnOnly(model) && !cellsHide(model, *touch.cells);
-    return GTK_IS_TREE_SORTABLE(model) && unsorted(model);
+bool cellsLeaveRows(const OpeningBelow& opening, const Touch& touch) {
+  const std::vector<GtkTreeModel*>& chain = opening.chain;
+  if (touch.cells == nullptr || !opening.unsortedChain || G_OBJECT(chain.back()) != touch.model) return false;
+  return std::none_of(chain.begin(), chain.end(), [&touch](GtkTreeModel* model) {
+    return GTK_IS_TREE_MODEL_FILTER(model) && cellsHide(model, *touch.cells);
   });
 }
 
@@ -699,14 +721,20 @@ bool sortedCellsLeaveCount(const std::vector<GtkTreeModel*>& chain, const Touch&
 
 }  // namespace
 
+bool openingsHoldCounts() {
+  return std::any_of(openings().begin(), openings().end(), [](const OpeningBelow& opening) {
+    return opening.expanded >= 0 && opening.countedAt == leaveAsked;
+  });
+}
+
 void noteJudgedCall(const Touch* touch) {
   if (touch != nullptr && touch->kind == Touch::Kind::Nothing) return;
   for (OpeningBelow& opening : openings()) {
     opening.untouched = false;
     if (opening.expanded < 0 || opening.countedAt != leaveAsked) continue;
-    if (touch != nullptr && touch->kind == Touch::Kind::Cells && GTK_IS_TREE_VIEW(opening.view)) {
-      const std::vector<GtkTreeModel*> chain = modelsOf(opening.view);
-      if (cellsLeaveRows(chain, *touch) || sortedCellsLeaveCount(chain, *touch, opening)) continue;
+    if (touch != nullptr && touch->kind == Touch::Kind::Cells &&
+        (cellsLeaveRows(opening, *touch) || sortedCellsLeaveCount(opening.chain, *touch, opening))) {
+      continue;
     }
     opening.expanded = -1;
   }

@@ -307,7 +307,13 @@ void noteCompletionMade(::GObject* completion, const char* property, const ::GVa
 // `runs` on it, or on a view that shows it (and the models under that one),
 // when what the call does (`touch`) frees, moves or replaces what the run
 // stands on.
-void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, RunKinds runs, const TouchOf& touch);
+// A call's refusals inside runs tell the records the judgement keeps of
+// the runs under way (an opening's count of its rows) what the call
+// touches: one of them (Here, its first inside GTK's own runs) once for
+// the call, the others leaving it to that one (Elsewhere).
+enum class CallNoted : std::uint8_t { Here, Elsewhere };
+void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, RunKinds runs, const TouchOf& touch,
+                              CallNoted noted = CallNoted::Here);
 
 // The run of `kind` (GTK's name of `operation`) on `receiver`. The
 // binding's call holds the receiver for the whole run, so the run takes no
