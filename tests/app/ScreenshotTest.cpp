@@ -78,7 +78,7 @@ class Paints {
   // so far, then until nothing is pending.
   void waitForNext() {
     const int seen = count_;
-    LumoTest::runMainLoopUntil([&] { return count_ > seen; });
+    LumoTest::runMainLoopUntil([&] { return count_ > seen; }, "a paint of the window");
     while (eventsPending()) mainIteration();
   }
 

@@ -92,7 +92,14 @@ TEST(SignalRoad, MainReturnsWhenAHandlerQuits) {
     return false;
   });
   widgetShowAll(w.window);
+  // A window never drawn ends the loop too, after a time no busy machine
+  // needs, rather than leave the test hanging.
+  bool late = false;
+  const guint deadline = g_timeout_add_seconds(
+      120, [](gpointer flag) { *static_cast<bool*>(flag) = true; gtk_main_quit(); return G_SOURCE_REMOVE; }, &late);
   Lumo::Gtk::main();
+  if (!late) g_source_remove(deadline);
+  EXPECT_FALSE(late) << "the shown window was never drawn";
   EXPECT_EQ(level, 1u);
   EXPECT_EQ(mainLevel(), 0u);
 }

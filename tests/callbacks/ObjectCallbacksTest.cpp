@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/RunUntil.hpp"
 #include "../support/StartGtk.hpp"
 #include "Lumo/Atk/Objects/Object.hpp"
 #include "Lumo/Base/Exceptions.hpp"
@@ -203,7 +204,7 @@ TEST_F(ObjectCallbacks, AsyncClipboardRequestReleasesItsPointerAfterTheRun) {
                 })));
   EXPECT_EQ(madeAndKept(), 1u);
   gtk_clipboard_request_text(clipboard, *cell, nullptr);
-  for (int i = 0; i < 1000 && !done; ++i) g_main_context_iteration(nullptr, TRUE);
+  LumoTest::runMainLoopUntil([&] { return done; }, "the clipboard's text");
   ASSERT_TRUE(done);
   EXPECT_EQ(received, std::optional<std::string>("lumo text"));
   EXPECT_EQ(madeAndKept(), 0u);

@@ -29,7 +29,8 @@ TEST(FileChooser, FolderNameAndSelectionComeBack) {
   EXPECT_TRUE(Gtk::fileChooserSelectFilename(chooser, scratch.file("a.txt")));
   // The chooser loads the folder in the background and selects the file
   // once it is listed.
-  LumoTest::runMainLoopUntil([&] { return !Gtk::fileChooserGetFilenames(chooser).empty(); });
+  LumoTest::runMainLoopUntil([&] { return !Gtk::fileChooserGetFilenames(chooser).empty(); },
+                             "the chooser's selection of the file");
   EXPECT_EQ(Gtk::fileChooserGetCurrentFolder(chooser), scratch.path());
   EXPECT_EQ(Gtk::fileChooserGetFilenames(chooser), std::vector<std::string>{scratch.file("a.txt")});
   EXPECT_EQ(Gtk::fileChooserGetFilename(chooser), scratch.file("a.txt"));
@@ -139,7 +140,8 @@ TEST(FileChooser, ObjectResultsHoldOneReferenceEach) {
 
   // The folder comes as a new object of GTK's: the wrapper adopts it.
   ASSERT_TRUE(Gtk::fileChooserSetCurrentFolder(chooser, scratch.path()));
-  LumoTest::runMainLoopUntil([&] { return Gtk::fileChooserGetCurrentFolderFile(chooser).has_value(); });
+  LumoTest::runMainLoopUntil([&] { return Gtk::fileChooserGetCurrentFolderFile(chooser).has_value(); },
+                             "the chooser's folder");
   GFile* raw = nullptr;
   unsigned heldWithWrapper = 0;
   {

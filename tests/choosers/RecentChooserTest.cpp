@@ -69,7 +69,7 @@ TEST(RecentManager, AChangeIsAnnouncedToTheManagersHandler) {
   EXPECT_EQ(Gtk::recentManagerPurgeItems(manager), 0);
   // GTK learns the file's type in the background, then writes and announces.
   ASSERT_TRUE(Gtk::recentManagerAddItem(manager, "file://" + scratch.file("notes.txt")));
-  LumoTest::runMainLoopUntil([&] { return changes > 0; });
+  LumoTest::runMainLoopUntil([&] { return changes > 0; }, "the recent manager's \"changed\"");
   EXPECT_GE(changes, 1);
   EXPECT_EQ(Gtk::getRecentManagerFilename(manager), registry);
 }

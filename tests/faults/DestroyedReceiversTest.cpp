@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/RunUntil.hpp"
 #include "Lumo/Base/Attributes.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
@@ -193,11 +194,8 @@ Gtk::Widget populatedPopup(const Gtk::Entry& entry) {
   const auto handler = Gtk::onEntryPopulatePopup(entry, [&](const Gtk::Widget& menu) { popup = menu; });
   gboolean shown = FALSE;
   g_signal_emit_by_name(cOf(entry), "popup-menu", &shown);
-  bool late = false;
-  const guint deadline = g_timeout_add_seconds(
-      10, [](gpointer flag) { *static_cast<bool*>(flag) = true; return G_SOURCE_REMOVE; }, &late);
-  while (!popup && !late) g_main_context_iteration(nullptr, TRUE);
-  if (!late) g_source_remove(deadline);
+  // The clipboard's answer comes through the X server (RunUntil.hpp).
+  LumoTest::runMainLoopUntil([&] { return popup.has_value(); }, "the entry's \"populate-popup\"");
   g_signal_handler_disconnect(cOf(entry), handler);
   if (!popup) throw std::logic_error("the entry populated no popup");
   gtk_menu_popdown(GTK_MENU(cOf(*popup)));

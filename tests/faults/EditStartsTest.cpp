@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "../support/GrabTurns.hpp"
 #include "BatchedCases.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
@@ -52,6 +54,15 @@ void turn() {
   while (gtk_events_pending()) gtk_main_iteration();
 }
 
+// The main loop turned once the X server has done with every request made
+// so far, the events they caused read: what a popup's grab or a window's map
+// brings has come, in a known number of turns.
+void settle() {
+  turn();
+  gdk_display_sync(gdk_display_get_default());
+  turn();
+}
+
 class Program {
  public:
   explicit Program(const Case& c)
@@ -81,11 +92,12 @@ class Program {
   }
   ~Program() {
     gtk_widget_destroy(window_);
-    turn();
+    settle();
   }
 
   // What the library refused ("-": nothing).
   std::string run() {
+    if (c_.renderer == Renderer::Combo) grabTurn_.emplace();
     gtk_widget_show_all(window_);
     focusIn(window_);
     turn();
@@ -94,8 +106,9 @@ class Program {
     GtkTreePath* first = gtk_tree_path_new_first();
     gtk_tree_view_set_cursor_on_cell(view, first, gtk_tree_view_get_column(view, 0), nullptr, TRUE);
     gtk_tree_path_free(first);
-    turn();
-    awaitComboPopup(view);
+    if (c_.renderer == Renderer::Combo && comboPopupRefused(view)) {
+      return "the X server refused the combo box's popup its grab";
+    }
     switch (c_.end) {
       case End::Enter: userKey(window_, GDK_KEY_Return, GdkModifierType(0)); break;
       case End::Escape: userKey(window_, GDK_KEY_Escape, GdkModifierType(0)); break;
@@ -120,21 +133,24 @@ class Program {
   }
 
  private:
-  // A combo renderer's editor pops its menu up from an idle, and the menu
-  // takes the keyboard and the pointer once the display has granted its
-  // grab: the edit is ended once it has.
-  static void awaitComboPopup(GtkTreeView* view) {
+  // A combo renderer's editor pops its menu up from an idle, which asks the
+  // X server for the menu's grab at once (the child's turn at it secured),
+  // and the menu takes the keyboard and the pointer from then on: the
+  // case's end is the user's with the menu shown. Where the server refused
+  // the grab all the same, GTK leaves its own grab on a menu it never
+  // showed, and the end never reaches the editor: the case says so rather
+  // than judge an edit the user could not have ended that way.
+  static bool comboPopupRefused(GtkTreeView* view) {
+    settle();
     GtkWidget* editor = nullptr;
     GList* children = gtk_container_get_children(GTK_CONTAINER(view));
     for (GList* child = children; child != nullptr; child = child->next) {
       if (GTK_IS_COMBO_BOX(child->data)) editor = GTK_WIDGET(child->data);
     }
     g_list_free(children);
-    for (gboolean shown = FALSE; editor != nullptr && !shown;) {
-      g_main_context_iteration(nullptr, TRUE);
-      g_object_get(editor, "popup-shown", &shown, nullptr);
-    }
-    turn();
+    gboolean shown = FALSE;
+    if (editor != nullptr) g_object_get(editor, "popup-shown", &shown, nullptr);
+    return editor != nullptr && !shown;
   }
 
   void addColumn(int column) {
@@ -192,6 +208,8 @@ class Program {
   }
 
   Case c_;
+  // Given back last, once the window and its menus have gone.
+  std::optional<LumoTest::GrabTurn> grabTurn_;
   Gtk::ListStore store_;
   Gtk::ListStore choices_;
   GtkWidget* window_ = nullptr;
@@ -223,6 +241,7 @@ void expectAsC(const std::vector<Row>& rows) {
       }
     }
   }
+  const LumoTest::GrabTurns grabTurns;
   BatchedCases::expectReports(cases, expected, [](const Case& c) { return Program(c).run(); },
                               [](const Case& c) { return nameOf(c); });
 }

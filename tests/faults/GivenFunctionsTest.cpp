@@ -22,6 +22,7 @@
 #include <tuple>
 #include <vector>
 
+#include "../support/ShownSized.hpp"
 #include "BatchedCases.hpp"
 #include "DrawnAtOnce.hpp"
 #include "Lumo/Base/GValue.hpp"
@@ -587,12 +588,9 @@ class Program {
   }
 
   // The window shown, its widget given its size and laid out, whatever the
-  // load: GTK does it as the frame clock ticks.
+  // load (ShownSized.hpp).
   void shown() {
-    gtk_widget_show_all(window_);
-    while (widget_ != nullptr && gtk_widget_get_visible(widget_) && gtk_widget_get_allocated_height(widget_) <= 1) {
-      g_main_context_iteration(nullptr, TRUE);
-    }
+    LumoTest::shownSized(window_, widget_);
     turn();
   }
 

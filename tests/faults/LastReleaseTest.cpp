@@ -193,7 +193,7 @@ TEST(LastRelease, AnIconViewLetGoOnAnotherThreadLeavesNothingOnTheStore) {
       G_OBJECT(cOf(view)), [](gpointer ended, ::GObject*) { static_cast<std::atomic<bool>*>(ended)->store(true); },
       &ended);
   std::thread([dropped = std::move(view)] {}).join();
-  LumoTest::runMainLoopUntil([&] { return ended.load(); });
+  LumoTest::runMainLoopUntil([&] { return ended.load(); }, "the end of the view let go on another thread");
   EXPECT_EQ(weakPointersOn(cOf(store)), before);
 }
 

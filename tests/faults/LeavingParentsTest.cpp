@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../support/Finalisation.hpp"
+#include "../support/ShownSized.hpp"
 #include "../support/GtkMessages.hpp"
 #include "Lumo/Gtk.hpp"
 #include "WatchedViews.hpp"
@@ -110,7 +111,7 @@ bool holdsRowsOfItsOwn(GtkWidget* view) { return g_object_get_data(G_OBJECT(view
 void givenRowsOfItsOwn(const Gtk::Window& window, GtkWidget* view) {
   if (GTK_IS_TREE_VIEW(view)) {
     Gtk::widgetShowAll(window);
-    gtk_test_widget_wait_for_draw(GTK_WIDGET(cOf(window)));
+    LumoTest::drawnByItsWindow(GTK_WIDGET(cOf(window)));
     turnMainContext();
     return;
   }
@@ -230,7 +231,7 @@ TEST(LeavingParents, ALaidOutViewThatLeavesIsFoundAtOnceHoweverManyAreHeld) {
     }
     const Finalisation viewEnd(raw);
     // Laid out as the window is next drawn.
-    gtk_test_widget_wait_for_draw(GTK_WIDGET(cOf(window)));
+    LumoTest::drawnByItsWindow(GTK_WIDGET(cOf(window)));
     turnMainContext();
     ASSERT_TRUE(holdsRowsOfItsOwn(raw));
     if (byLibrary) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/RunUntil.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Refusing.hpp"
 #include "TreeRows.hpp"
@@ -86,9 +87,10 @@ struct Shown {
   }
 };
 
-// Runs the default main context until `done`.
+// Runs the default main context until `done`, set by the test's own idle
+// or timeout.
 void runUntil(const bool& done) {
-  while (!done) g_main_context_iteration(nullptr, TRUE);
+  LumoTest::runMainLoopUntil([&] { return done; }, "the test's idle or timeout");
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "../support/ShownSized.hpp"
 #include "BatchedCases.hpp"
 #include "DrawnAtOnce.hpp"
 #include "Lumo/Base/GValue.hpp"
@@ -164,8 +165,7 @@ class Program {
       gtk_container_add(GTK_CONTAINER(window_), widget_);
     }
     g_object_unref(widget_);
-    gtk_widget_show_all(window_);
-    while (gtk_widget_get_allocated_height(widget_) <= 1) g_main_context_iteration(nullptr, TRUE);
+    LumoTest::shownSized(window_, widget_);
     if (GTK_IS_TREE_VIEW(widget_)) {
       Gtk::treeViewSetCursor(view(), pathOf("1"), std::nullopt, false);
       Gtk::onTreeViewCursorChanged(view(), [this] {

@@ -305,7 +305,8 @@ TEST(SelfHeldViews, AViewLetGoOnAnotherThreadGoesWithItsWrapper) {
   std::thread([dropped = std::move(view)] {}).join();
   // Until the main context has run the release: the view gone, or its
   // count lower.
-  LumoTest::runMainLoopUntil([&] { return viewFinalized.done.load() || refCount(raw) < held; });
+  LumoTest::runMainLoopUntil([&] { return viewFinalized.done.load() || refCount(raw) < held; },
+                             "the release of the view let go on another thread");
   EXPECT_TRUE(viewFinalized.done);
   if (!viewFinalized.done) gtk_widget_destroy(raw);
   Gtk::listStoreClear(store);

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "../census/ForkedRuns.hpp"
+#include "../support/ShownSized.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 #include "GuideFile.hpp"
@@ -103,10 +104,10 @@ void drawnWithCellData(const Gtk::TreeModel& model,
   const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
   Gtk::containerAdd(window, view);
   Census::armCriticals();
-  // Shown and laid out, whatever the load: GTK does it as the frame clock
-  // ticks. Then drawn at once, as an expose would.
-  Gtk::widgetShowAll(window);
-  while (Gtk::widgetGetAllocatedHeight(view) <= 1) g_main_context_iteration(nullptr, TRUE);
+  // Shown and laid out, whatever the load (ShownSized.hpp). Then drawn at
+  // once, as an expose would.
+  GtkWidget* const shownView = GTK_WIDGET(Lumo::Base::unsafeManagedPtrCastPtr(view));
+  LumoTest::shownSized(GTK_WIDGET(Lumo::Base::unsafeManagedPtrCastPtr(window)), shownView);
   while (g_main_context_iteration(nullptr, FALSE)) {
   }
   Gtk::widgetDestroy(window);

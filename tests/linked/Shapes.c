@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 /* The levels GLib's messages come in, and how many came of each. */
@@ -124,10 +125,29 @@ static gboolean give_up_painting(gpointer waited_out) {
   return G_SOURCE_REMOVE;
 }
 
+/* The main loop turned until the X server has done with every request made
+ * so far and the events they caused are dispatched: a window's map and size,
+ * which GTK paints only after, have come in a known number of turns. */
+static void settle_display(void) {
+  GdkDisplay* display = gdk_display_get_default();
+  for (int round = 0; round < 20; ++round) {
+    gdk_display_sync(display);
+    gboolean dispatched = FALSE;
+    for (int turn = 0; turn < 200 && gtk_events_pending(); ++turn) {
+      gtk_main_iteration_do(FALSE);
+      dispatched = TRUE;
+    }
+    if (!dispatched) return;
+  }
+}
+
 /* Each window shown draws once: otherwise a step would draw as many times
  * as the frame clock's timer fires while it runs, none at all on a slow
- * machine. */
+ * machine. The paint is the clock's next, due at once; a window it never
+ * paints ends the program, which would print other steps than without the
+ * paint. */
 static void paint_shown_windows(void) {
+  settle_display();
   GList* windows = gtk_window_list_toplevels();
   for (GList* window = windows; window != NULL; window = window->next) {
     GtkWidget* widget = window->data;
@@ -136,10 +156,14 @@ static void paint_shown_windows(void) {
     gboolean painted = FALSE;
     gboolean waited_out = FALSE;
     const gulong handler = g_signal_connect(clock, "after-paint", G_CALLBACK(note_painted), &painted);
-    const guint timeout = g_timeout_add_seconds(10, give_up_painting, &waited_out);
+    const guint timeout = g_timeout_add_seconds(120, give_up_painting, &waited_out);
     gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
     while (!painted && !waited_out) gtk_main_iteration();
-    if (!waited_out) g_source_remove(timeout);
+    if (waited_out) {
+      fprintf(stderr, "a shown %s was never painted\n", G_OBJECT_TYPE_NAME(widget));
+      exit(1);
+    }
+    g_source_remove(timeout);
     g_signal_handler_disconnect(clock, handler);
   }
   g_list_free(windows);

@@ -276,6 +276,8 @@ void selectUnderGrab(const Gtk::MenuShell& bar, const Gtk::MenuItem& item, const
     g_usleep(10 * 1000);
     Gtk::menuShellSelectItem(bar, item);
   }
+  EXPECT_NE(gtk_menu_shell_get_parent_shell(GTK_MENU_SHELL(cOf(submenu))), nullptr)
+      << "the X server never granted the submenu its grab";
 }
 
 TEST(MenuShell, SelectionAndDeactivation) {

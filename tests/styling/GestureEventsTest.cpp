@@ -2,6 +2,7 @@
 // realized window: each handler receives the coordinates, press counts and
 // offsets that GTK computes, and a pointer's sequence reaches the handlers as
 // absent.
+#include "../support/RunUntil.hpp"
 #include "StylingFixture.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -138,8 +139,7 @@ TEST_F(PointerEvents, LongPressIsCancelledByAnEarlyReleaseAndFiresAfterItsDelay)
   // The delay is read when the press begins; a short one keeps the wait short.
   g_object_set(settings, "gtk-long-press-time", 1, nullptr);
   press(70, 80);
-  while (pressed.empty() && g_main_context_iteration(nullptr, TRUE)) {
-  }
+  LumoTest::runMainLoopUntil([&] { return !pressed.empty(); }, "the long press's \"pressed\"");
   release(70, 80);
   g_object_set(settings, "gtk-long-press-time", longPressTime, nullptr);
   EXPECT_EQ(pressed, (std::vector<Point>{{70, 80}}));

@@ -37,7 +37,7 @@ void iterateUntilEnded(const std::array<Ending, N>& endings) {
       if (e.thread.load() == nullptr) return false;
     }
     return true;
-  });
+  }, "the end of every widget let go on a worker");
 }
 
 }  // namespace

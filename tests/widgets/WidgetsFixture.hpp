@@ -7,6 +7,7 @@
 #include <gtk/gtk.h>
 
 #include "../faults/Wrapped.hpp"
+#include "../support/RunUntil.hpp"
 #include "../text/TextFixture.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk.hpp"
@@ -29,10 +30,10 @@ class Shown {
   explicit Shown(const Lumo::Gtk::Widget& child) : window_(Lumo::Gtk::windowNew(Lumo::Gtk::WindowTypeToplevel)) {
     Lumo::Gtk::containerAdd(window_, child);
     Lumo::Gtk::widgetShowAll(window_);
-    for (int round = 0; round < 200 && !gtk_widget_get_mapped(GTK_WIDGET(cOf(child))); ++round) {
-      settle();
-      g_usleep(1000);
-    }
+    // Mapped as GTK shows the window; the X server's answers to the map
+    // taken in at once (RunUntil.hpp), with no wait on the clock.
+    LumoTest::settleDisplay();
+    EXPECT_TRUE(gtk_widget_get_mapped(GTK_WIDGET(cOf(child)))) << "the shown window's widget was never mapped";
     settle();
   }
   ~Shown() { Lumo::Gtk::widgetDestroy(window_); }
