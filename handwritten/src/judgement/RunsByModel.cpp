@@ -220,6 +220,8 @@ const RunningCall* RunsOn::next() {
 RunKinds kindsOn(const void* object, const void* other) {
   const RunningCall* top = topRun();
   if (top == nullptr) return {};
+  // A lone run: its own kind, with nothing asked.
+  if (top->outer() == nullptr) return top->kindsUnderWay();
   RunLists& lists = runLists();
   if (other == object) other = nullptr;
   if (lists.answered && lists.top == top && lists.topSerial == top->serial() && lists.askedAt == lists.version &&
