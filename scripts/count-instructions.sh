@@ -37,8 +37,13 @@
 # and let go), connect-inserted-N (a store's "row-inserted" handler
 # connected and disconnected beside N stores holding one each),
 # shown-closure-N (N accel labels showing a group's closure; a call gives
-# one the group's other closure) and added-accelerator-N (N buttons with an
-# accelerator in a group; a call gives one a second), e.g.
+# one the group's other closure), added-accelerator-N (N buttons with an
+# accelerator in a group; a call gives one a second) and
+# group-let-go-beside-N (a group with a handler of the program's on its
+# "accel-changed" given to a button by an accelerator, taken back and let
+# go, beside N accel labels met, each given a button of its own as its
+# accel widget; +8,072 over C at 1 and +7,041,360 at 10,000 while a
+# group's release asked every label met, +8,811 and +9,899 now), e.g.
 #   LUMO_COUNT_CALLS=6000 LUMO_COUNT_ROWS="open-all-below-100 open-all-below-3000"
 # The rows of what the binding holds for a widget (bench/count/HoldCalls.hpp):
 # given-groups-N (a document of a window whose menu item was given N accel
@@ -90,9 +95,14 @@
 # program, and never (bench/count/CPartCalls.hpp), is named on request:
 # c-part-expand-N (one folder expanded and collapsed beside N expanded),
 # c-part-expand-all-N (N folders; CALLS a multiple of N, one call a folder),
-# c-part-panel, c-part-show-hide, c-part-builder and c-part-builder-expand-N
-# (c-part-expand-N while the program's own view and store elsewhere have a
-# builder's handler of each signal that tells a row), e.g.
+# c-part-panel, c-part-show-hide, c-part-labels (a label made into a box of
+# a shown window, shown, hidden and taken out: +4,373 over C's 174,472, 2.5%,
+# while each such label was watched as GTK let go of it, +2,758, 1.6%, now
+# that one only GTK's steps hold is left alone; the rest is GLib's emission
+# of the hooked signals, off its fast path), c-part-builder and
+# c-part-builder-expand-N (c-part-expand-N while the program's own view and
+# store elsewhere have a builder's handler of each signal that tells a row),
+# e.g.
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-100 c-part-expand-10000"
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-1 c-part-builder-expand-1"
 # The judgement's rows as the program grows (bench/count/ListenerCalls.hpp:
