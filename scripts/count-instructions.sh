@@ -226,6 +226,34 @@
 #   LUMO_COUNT_CALLS=10000 LUMO_COUNT_ROWS="cell-data-write-over-0 cell-data-write-over-10
 #     cell-data-write-over-100 sort-write-over-0 sort-write-over-10 sort-write-over-100
 #     visible-write-over-0 visible-write-over-10 visible-write-over-100"
+# and the same at 1,000, and cell-data-write over N runs of other kinds on
+# other views (cell-data-write-over-KIND-N: expanded, each view's walk of
+# its expanded rows; selected, its selection's walk of its selected rows;
+# functions, its column's cell data function), each from inside the one
+# before, whose extras at 10, 100 and 1,000 must stay within 1.15x and 200
+# of that at 0 (the same row as cell-data-write-over-0). A judged call
+# visited every run beneath it, and asked each view's run of its models; it
+# visits the runs on its own models now, listed once as a judged call first
+# finds them (extras over C, 10,000 calls, the fewest of four layouts):
+#                       0        10       100      1,000
+#   stores, before   +1,099   +1,773   +7,795   +67,004
+#   stores           +1,187   +1,301   +1,278
+#   expanded, before +1,101   +9,463  +75,625  +737,995
+#   expanded         +1,271   +1,639   +1,600
+#   selected, before +1,099   +1,755   +7,691   +66,829
+#   selected         +1,187   +1,252   +1,364
+#   functions, before +1,099  +4,387  +34,398  +334,034
+#   functions        +1,187   +1,287   +1,347
+#   sort, before     +1,884   +2,512   +8,216   +68,094
+#   sort             +2,243   +2,919   +2,433   +2,496
+#   LUMO_COUNT_CALLS=10000 LUMO_COUNT_ROWS="cell-data-write-over-1000 sort-write-over-1000
+#     cell-data-write-over-expanded-10 cell-data-write-over-expanded-100
+#     cell-data-write-over-expanded-1000 cell-data-write-over-selected-10
+#     cell-data-write-over-selected-100 cell-data-write-over-selected-1000
+#     cell-data-write-over-functions-10 cell-data-write-over-functions-100
+#     cell-data-write-over-functions-1000"
+# A sort's insertions cost GTK some hundreds more or less a call as the
+# heap's layout moves (the sort rows' C column itself moves by 400).
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

@@ -96,6 +96,9 @@ void add(ListedRun& listed, const void* object) {
 // ask of it.
 ListedRun listingOf(const RunningCall& run) {
   ListedRun listed{&run, run.serial(), {}, 0, false};
+  // A view's own run whose emission has ended is judged no more, and its
+  // view may be gone: listed under nothing.
+  if (isOwnRun(run) && !stillEmitting(run)) return listed;
   ::GObject* receiver = run.receiver();
   add(listed, receiver);
   add(listed, selectionsView(receiver));
