@@ -237,13 +237,13 @@
 # finds them (extras over C, 10,000 calls, the fewest of four layouts):
 #                       0        10       100      1,000
 #   stores, before   +1,099   +1,773   +7,795   +67,004
-#   stores           +1,187   +1,301   +1,278
+#   stores           +1,187   +1,301   +1,278   +1,387
 #   expanded, before +1,101   +9,463  +75,625  +737,995
-#   expanded         +1,271   +1,639   +1,600
+#   expanded         +1,271   +1,639   +1,600   +1,683
 #   selected, before +1,099   +1,755   +7,691   +66,829
-#   selected         +1,187   +1,252   +1,364
+#   selected         +1,187   +1,252   +1,364   +1,472
 #   functions, before +1,099  +4,387  +34,398  +334,034
-#   functions        +1,187   +1,287   +1,347
+#   functions        +1,187   +1,287   +1,347   +1,605
 #   sort, before     +1,884   +2,512   +8,216   +68,094
 #   sort             +2,243   +2,919   +2,433   +2,496
 #   LUMO_COUNT_CALLS=10000 LUMO_COUNT_ROWS="cell-data-write-over-1000 sort-write-over-1000
@@ -253,7 +253,11 @@
 #     cell-data-write-over-functions-10 cell-data-write-over-functions-100
 #     cell-data-write-over-functions-1000"
 # A sort's insertions cost GTK some hundreds more or less a call as the
-# heap's layout moves (the sort rows' C column itself moves by 400).
+# heap's layout moves (the sort rows' C column itself moves by 400). The
+# walks of other views' expanded rows leave some 400 a write beside none,
+# whatever their number: the listeners' judgement, the told rows' finding
+# and each guard ask the lists of the write's store, where with no walk
+# under way they pass at once.
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then
