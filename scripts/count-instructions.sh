@@ -37,8 +37,13 @@
 # and let go), connect-inserted-N (a store's "row-inserted" handler
 # connected and disconnected beside N stores holding one each),
 # shown-closure-N (N accel labels showing a group's closure; a call gives
-# one the group's other closure) and added-accelerator-N (N buttons with an
-# accelerator in a group; a call gives one a second), e.g.
+# one the group's other closure), added-accelerator-N (N buttons with an
+# accelerator in a group; a call gives one a second) and
+# group-let-go-beside-N (a group with a handler of the program's on its
+# "accel-changed" given to a button by an accelerator, taken back and let
+# go, beside N accel labels met, each given a button of its own as its
+# accel widget; +8,072 over C at 1 and +7,041,360 at 10,000 while a
+# group's release asked every label met, +8,811 and +9,899 now), e.g.
 #   LUMO_COUNT_CALLS=6000 LUMO_COUNT_ROWS="open-all-below-100 open-all-below-3000"
 # The rows of what the binding holds for a widget (bench/count/HoldCalls.hpp):
 # given-groups-N (a document of a window whose menu item was given N accel
@@ -90,9 +95,14 @@
 # program, and never (bench/count/CPartCalls.hpp), is named on request:
 # c-part-expand-N (one folder expanded and collapsed beside N expanded),
 # c-part-expand-all-N (N folders; CALLS a multiple of N, one call a folder),
-# c-part-panel, c-part-show-hide, c-part-builder and c-part-builder-expand-N
-# (c-part-expand-N while the program's own view and store elsewhere have a
-# builder's handler of each signal that tells a row), e.g.
+# c-part-panel, c-part-show-hide, c-part-labels (a label made into a box of
+# a shown window, shown, hidden and taken out: +4,373 over C's 174,472, 2.5%,
+# while each such label was watched as GTK let go of it, +2,758, 1.6%, now
+# that one only GTK's steps hold is left alone; the rest is GLib's emission
+# of the hooked signals, off its fast path), c-part-builder and
+# c-part-builder-expand-N (c-part-expand-N while the program's own view and
+# store elsewhere have a builder's handler of each signal that tells a row),
+# e.g.
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-100 c-part-expand-10000"
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-1 c-part-builder-expand-1"
 # The judgement's rows as the program grows (bench/count/ListenerCalls.hpp:
@@ -216,6 +226,38 @@
 #   LUMO_COUNT_CALLS=10000 LUMO_COUNT_ROWS="cell-data-write-over-0 cell-data-write-over-10
 #     cell-data-write-over-100 sort-write-over-0 sort-write-over-10 sort-write-over-100
 #     visible-write-over-0 visible-write-over-10 visible-write-over-100"
+# and the same at 1,000, and cell-data-write over N runs of other kinds on
+# other views (cell-data-write-over-KIND-N: expanded, each view's walk of
+# its expanded rows; selected, its selection's walk of its selected rows;
+# functions, its column's cell data function), each from inside the one
+# before, whose extras at 10, 100 and 1,000 must stay within 1.15x and 200
+# of that at 0 (the same row as cell-data-write-over-0). A judged call
+# visited every run beneath it, and asked each view's run of its models; it
+# visits the runs on its own models now, listed once as a judged call first
+# finds them (extras over C, 10,000 calls, the fewest of four layouts):
+#                       0        10       100      1,000
+#   stores, before   +1,099   +1,773   +7,795   +67,004
+#   stores           +1,187   +1,301   +1,278   +1,387
+#   expanded, before +1,101   +9,463  +75,625  +737,995
+#   expanded         +1,271   +1,639   +1,600   +1,683
+#   selected, before +1,099   +1,755   +7,691   +66,829
+#   selected         +1,187   +1,252   +1,364   +1,472
+#   functions, before +1,099  +4,387  +34,398  +334,034
+#   functions        +1,187   +1,287   +1,347   +1,605
+#   sort, before     +1,884   +2,512   +8,216   +68,094
+#   sort             +2,243   +2,919   +2,433   +2,496
+#   LUMO_COUNT_CALLS=10000 LUMO_COUNT_ROWS="cell-data-write-over-1000 sort-write-over-1000
+#     cell-data-write-over-expanded-10 cell-data-write-over-expanded-100
+#     cell-data-write-over-expanded-1000 cell-data-write-over-selected-10
+#     cell-data-write-over-selected-100 cell-data-write-over-selected-1000
+#     cell-data-write-over-functions-10 cell-data-write-over-functions-100
+#     cell-data-write-over-functions-1000"
+# A sort's insertions cost GTK some hundreds more or less a call as the
+# heap's layout moves (the sort rows' C column itself moves by 400). The
+# walks of other views' expanded rows leave some 400 a write beside none,
+# whatever their number: the listeners' judgement, the told rows' finding
+# and each guard ask the lists of the write's store, where with no walk
+# under way they pass at once.
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then

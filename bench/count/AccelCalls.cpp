@@ -9,6 +9,8 @@
 #define CALLGRIND_TOGGLE_COLLECT
 #endif
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Lumo/Base/GClosure.hpp"
@@ -94,6 +96,46 @@ void addedAccelerator(bool c, long widgets, long calls) {
     CALLGRIND_TOGGLE_COLLECT;
     gtk_widget_remove_accelerator(rawButton, raw, GDK_KEY_b, GDK_CONTROL_MASK);
     CALLGRIND_TOGGLE_COLLECT;
+  }
+}
+
+void groupLetGoBeside(bool c, long labels, long calls) {
+  const std::vector<Gdk::ModifierType> control{Gdk::ModifierTypeControlMask};
+  std::vector<GtkWidget*> rawLabels;
+  std::vector<Gtk::AccelLabel> met;
+  std::vector<Gtk::Button> widgets;
+  for (long i = 0; i < labels; ++i) {
+    widgets.push_back(Gtk::buttonNew());
+    if (c) {
+      GtkWidget* label = GTK_WIDGET(g_object_ref_sink(gtk_accel_label_new("bench")));
+      gtk_accel_label_set_accel_widget(GTK_ACCEL_LABEL(label), GTK_WIDGET(widgets.back().managedPtr().peek()));
+      rawLabels.push_back(label);
+    } else {
+      met.push_back(Gtk::accelLabelNew("bench"));
+      Gtk::accelLabelSetAccelWidget(met.back(), widgets.back());
+    }
+  }
+  const Gtk::Button given = Gtk::buttonNew();
+  GtkWidget* rawGiven = GTK_WIDGET(given.managedPtr().peek());
+  for (long i = 0; i < calls; ++i) {
+    if (c) {
+      GtkAccelGroup* group = gtk_accel_group_new();
+      g_signal_connect(group, "accel-changed", G_CALLBACK(+[](GtkAccelGroup*, guint, GdkModifierType, GClosure*) {}),
+                       nullptr);
+      gtk_widget_add_accelerator(rawGiven, "clicked", group, GDK_KEY_q, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE);
+      gtk_widget_remove_accelerator(rawGiven, group, GDK_KEY_q, GDK_CONTROL_MASK);
+      g_object_unref(group);
+    } else {
+      const Gtk::AccelGroup group = Gtk::accelGroupNew();
+      Gtk::onAccelGroupAccelChanged(group, std::nullopt,
+                                    [](std::uint32_t, const std::vector<Gdk::ModifierType>&, const Lumo::Base::GClosure&) {});
+      Gtk::widgetAddAccelerator(given, "clicked", group, GDK_KEY_q, control, {Gtk::AccelFlagsVisible});
+      Gtk::widgetRemoveAccelerator(given, group, GDK_KEY_q, control);
+    }
+  }
+  for (GtkWidget* label : rawLabels) {
+    gtk_widget_destroy(label);
+    g_object_unref(label);
   }
 }
 

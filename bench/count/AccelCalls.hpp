@@ -14,4 +14,10 @@ void shownClosure(bool c, long labels, long calls);
 // again uncounted.
 void addedAccelerator(bool c, long widgets, long calls);
 
+// `labels` accel labels met, each given a button of its own as its accel
+// widget, alive; each call makes a group with a handler of the program's on
+// its "accel-changed", gives a button an accelerator in it, takes the
+// accelerator back and lets the group go.
+void groupLetGoBeside(bool c, long labels, long calls);
+
 }  // namespace AccelCalls

@@ -104,6 +104,19 @@ void showHide(long calls) {
   }
 }
 
+// A label of the C part's own made into the shown window's box, shown
+// there (which maps it), hidden and taken out again, which finalizes it.
+void labels(long calls) {
+  const Panels shown;
+  for (long i = -1; i < calls; ++i) {
+    GtkWidget* label = gtk_label_new("label");
+    gtk_container_add(GTK_CONTAINER(shown.panel), label);
+    gtk_widget_show(label);
+    gtk_widget_hide(label);
+    gtk_container_remove(GTK_CONTAINER(shown.panel), label);
+  }
+}
+
 constexpr const char builtWindow[] =
     "<interface><object class='GtkWindow' id='window'><child><object class='GtkBox'>"
     "<property name='orientation'>vertical</property>"
@@ -163,6 +176,8 @@ bool runCPartRow(std::string_view row, bool c, long calls) {
     expandOne(expanded, calls);
   } else if (row == "c-part-panel") {
     panel(calls);
+  } else if (row == "c-part-labels") {
+    labels(calls);
   } else if (row == "c-part-show-hide") {
     showHide(calls);
   } else if (const long beside = sizeAfter(row, "c-part-builder-expand-"); beside > 0) {

@@ -13,6 +13,8 @@
 //   c-part-panel          a panel of a shown window hidden and shown again
 //   c-part-show-hide      a realized window of labels hidden, then shown
 //                         with all inside it
+//   c-part-labels         a label made into a box of a shown window, shown
+//                         (and so mapped), hidden and taken out again
 //   c-part-builder        a window GtkBuilder makes of a short description,
 //                         destroyed
 //   c-part-builder-expand-N  as c-part-expand-N, while the program's own

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "Lumo/Gtk/Objects/CellRendererText.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
 #include "Lumo/Gtk/Objects/TreeModelFilter.hpp"
+#include "Lumo/Gtk/Objects/TreeStore.hpp"
 #include "Lumo/Gtk/Objects/TreeSelection.hpp"
 #include "Lumo/Gtk/Objects/TreeView.hpp"
 #include "Lumo/Gtk/Objects/TreeViewColumn.hpp"
@@ -206,6 +208,99 @@ void overWalks(bool c, long stores, const std::function<void()>& inside) {
   overWalks(c, walked, 0, inside);
 }
 
+// The runs on other views a row's calls are made inside
+// (ROW-over-KIND-N), each from inside the one before, in C or through the
+// library, and `inside` run from the innermost: each view's walk of its
+// expanded rows (one folder expanded), its selection's walk of its selected
+// rows (one row selected), or its column's cell data function, asked of
+// the view's one row.
+enum class Beneath { Expanded, Selected, Functions };
+
+struct OtherView {
+  Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+  Gtk::CellRenderer text = Gtk::cellRendererTextNew();
+  GtkTreeIter row{};
+  OtherView() {
+    auto* raw = GTK_TREE_STORE(store.managedPtr().peek());
+    gtk_tree_store_insert_with_values(raw, &row, nullptr, -1, 0, "folder", -1);
+    gtk_tree_store_insert_with_values(raw, nullptr, &row, -1, 0, "file", -1);
+    Gtk::treeViewColumnPackStart(column, text, true);
+    Gtk::treeViewAppendColumn(view, column);
+    GtkTreePath* first = gtk_tree_path_new_first();
+    gtk_tree_view_expand_row(rawView(), first, FALSE);
+    gtk_tree_selection_select_path(gtk_tree_view_get_selection(rawView()), first);
+    gtk_tree_path_free(first);
+  }
+  GtkTreeView* rawView() const { return GTK_TREE_VIEW(view.managedPtr().peek()); }
+};
+
+struct Nesting {
+  bool c;
+  Beneath kind;
+  std::vector<std::unique_ptr<OtherView>>* views;
+  std::size_t next;
+  const std::function<void()>* inside;
+};
+
+void overViews(const Nesting& at);
+
+extern "C" void expandedNext(GtkTreeView*, GtkTreePath*, gpointer data) { overViews(*static_cast<Nesting*>(data)); }
+extern "C" void selectedNext(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, gpointer data) {
+  overViews(*static_cast<Nesting*>(data));
+}
+extern "C" void cellsNext(GtkTreeViewColumn*, GtkCellRenderer*, GtkTreeModel*, GtkTreeIter*, gpointer data) {
+  overViews(*static_cast<Nesting*>(data));
+}
+
+void overViews(const Nesting& at) {
+  if (at.next == at.views->size()) {
+    (*at.inside)();
+    return;
+  }
+  OtherView& other = *(*at.views)[at.next];
+  Nesting next = at;
+  ++next.next;
+  switch (at.kind) {
+    case Beneath::Expanded:
+      if (at.c) {
+        gtk_tree_view_map_expanded_rows(other.rawView(), expandedNext, &next);
+      } else {
+        Gtk::treeViewMapExpandedRows(other.view, [&](auto&&, auto&&) { overViews(next); });
+      }
+      break;
+    case Beneath::Selected:
+      if (at.c) {
+        gtk_tree_selection_selected_foreach(gtk_tree_view_get_selection(other.rawView()), selectedNext, &next);
+      } else {
+        Gtk::treeSelectionSelectedForeach(Gtk::treeViewGetSelection(other.view),
+                                          [&](auto&&, auto&&, auto&&) { overViews(next); });
+      }
+      break;
+    case Beneath::Functions:
+      // Given once, and asked of the view's row as its drawing asks it.
+      if (at.c) {
+        gtk_tree_view_column_set_cell_data_func(GTK_TREE_VIEW_COLUMN(other.column.managedPtr().peek()),
+                                                GTK_CELL_RENDERER(other.text.managedPtr().peek()), cellsNext, &next,
+                                                nullptr);
+      } else {
+        Gtk::treeViewColumnSetCellDataFunc(other.column, other.text,
+                                           [&](auto&&, auto&&, auto&&, auto&&) { overViews(next); });
+      }
+      gtk_tree_view_column_cell_set_cell_data(GTK_TREE_VIEW_COLUMN(other.column.managedPtr().peek()),
+                                              GTK_TREE_MODEL(other.store.managedPtr().peek()), &other.row, FALSE,
+                                              FALSE);
+      break;
+  }
+}
+
+void overViews(bool c, Beneath kind, long count, const std::function<void()>& inside) {
+  std::vector<std::unique_ptr<OtherView>> views;
+  for (long i = 0; i < count; ++i) views.push_back(std::make_unique<OtherView>());
+  overViews(Nesting{c, kind, &views, 0, &inside});
+}
+
 // A store another store's function writes a cell of (a filter's visible
 // function cannot write the store it filters: the filter, told of the
 // change, asks the function again).
@@ -294,6 +389,14 @@ void visibleWriteOver(bool c, long over, long calls) {
 }  // namespace
 
 bool runFunctionRow(std::string_view row, bool c, long calls) {
+  for (const auto& [prefix, kind] : {std::pair<std::string_view, Beneath>{"cell-data-write-over-expanded-", Beneath::Expanded},
+                                     {"cell-data-write-over-selected-", Beneath::Selected},
+                                     {"cell-data-write-over-functions-", Beneath::Functions}}) {
+    if (row.starts_with(prefix)) {
+      overViews(c, kind, sizeAfter(row, prefix), [&] { cellData(c, true, 100, calls); });
+      return true;
+    }
+  }
   using Row = void (*)(bool, long, long);
   for (const auto& [prefix, run] : {std::pair<std::string_view, Row>{"cell-data-write-over-", cellDataWriteOver},
                                     {"sort-write-over-", sortWriteOver},

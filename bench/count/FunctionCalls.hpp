@@ -31,4 +31,14 @@
 //   visible-write-over-N    a visible function of a filter of a store of
 //                           100 rows writing a cell of another store's row,
 //                           under refilters.
+// and cell-data-write over N runs of other kinds on other views, each
+// from inside the one before (a view of one folder, expanded and
+// selected), whose extras at 10, 100 and 1,000 must stay within 1.15 times
+// and 200 of that at 0:
+//   cell-data-write-over-expanded-N   each view's walk of its expanded rows
+//                                     (gtk_tree_view_map_expanded_rows);
+//   cell-data-write-over-selected-N   each view's selection's walk of its
+//                                     selected rows;
+//   cell-data-write-over-functions-N  each view's column's cell data
+//                                     function, asked of its row.
 bool runFunctionRow(std::string_view row, bool c, long calls);

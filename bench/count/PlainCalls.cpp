@@ -21,7 +21,8 @@
 //                                        trim-history-N | pin-unread-N |
 //                                        connect-inserted-N |
 //                                        shown-closure-N |
-//                                        added-accelerator-N,
+//                                        added-accelerator-N |
+//                                        group-let-go-beside-N,
 //                                        or one of ListenerCalls.hpp,
 //                                        CPartCalls.hpp, ExpansionCalls.hpp,
 //                                        HoldCalls.hpp, BuilderCalls.hpp or
@@ -721,7 +722,7 @@ int main(int argc, char** argv) {
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
                  "walk-expanded|push|shown-append|shown-append-first|shown-append-last|sorted-separator-N|"
                  "open-all-below-N|open-all-filtered-N|own-expansion-N|held-view-N|trim-history-N|pin-unread-N|"
-                 "connect-inserted-N|shown-closure-N|added-accelerator-N "
+                 "connect-inserted-N|shown-closure-N|added-accelerator-N|group-let-go-beside-N "
                  "c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
   }
@@ -806,6 +807,8 @@ int main(int argc, char** argv) {
     AccelCalls::shownClosure(c, labels, calls);
   } else if (const long widgets = sizeOf(row, "added-accelerator-"); widgets > 0) {
     AccelCalls::addedAccelerator(c, widgets, calls);
+  } else if (const long met = sizeOf(row, "group-let-go-beside-"); met > 0) {
+    AccelCalls::groupLetGoBeside(c, met, calls);
   } else if (row == "connect" && form == "c-owning") {
     connectOwning(calls);
   } else if (row == "connect") {

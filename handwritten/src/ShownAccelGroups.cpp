@@ -12,6 +12,9 @@
 
 #include <gtk/gtk.h>
 
+#include <unordered_map>
+#include <vector>
+
 #include "ToggleReferences.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -56,8 +59,12 @@ GQuark givenKey() {
 struct Given {
   void* receiver;
   GPtrArray* groups;  // of Watched
-  bool met = false;   // an accel label the library has met, in metLabels
-  guint metAt = 0;    // its place there
+  bool met = false;   // an accel label the library has met
+  // A label met: the accel widget it had as the library last saw it
+  // (nullptr: none), under which it is listed (labelsOfWidget), and its
+  // place in that list.
+  const void* accelWidget = nullptr;
+  std::size_t accelAt = 0;
 };
 
 GPtrArray* givenOf(void* receiver) {
@@ -65,12 +72,42 @@ GPtrArray* givenOf(void* receiver) {
   return given != nullptr ? given->groups : nullptr;
 }
 
-// The records of the accel labels the library has met, none held: each
-// takes itself away as its label is finalized. Never freed: a label may be finalized as the program
-// ends, after the library's statics.
-GPtrArray* metLabels() {
-  static GPtrArray* const labels = g_ptr_array_new();
+// The records of the accel labels the library has met, by the accel widget
+// each had as the library last saw it, none held: each takes itself away
+// as its label is finalized or shows another widget. A group's release
+// asks only those of the widgets within its receivers, whatever the number
+// of labels met elsewhere; the widgets are compared, never read. Never
+// freed: a label may be finalized as the program ends, after the library's
+// statics.
+using LabelsOfWidget = std::unordered_map<const void*, std::vector<Given*>>;
+LabelsOfWidget& labelsOfWidget() {
+  static LabelsOfWidget& labels = *new LabelsOfWidget;
   return labels;
+}
+
+// Takes a label met out of its widget's list by its place, the last label
+// taking that place: a window's thousand labels go at no cost per label.
+void unlistLabel(Given& given) {
+  if (given.accelWidget == nullptr) return;
+  const auto found = labelsOfWidget().find(given.accelWidget);
+  given.accelWidget = nullptr;
+  if (found == labelsOfWidget().end()) return;
+  std::vector<Given*>& labels = found->second;
+  labels[given.accelAt] = labels.back();
+  labels[given.accelAt]->accelAt = given.accelAt;
+  labels.pop_back();
+  if (labels.empty()) labelsOfWidget().erase(found);
+}
+
+// Lists a label met under the accel widget it shows now.
+void listLabel(Given& given, const void* widget) {
+  if (widget == given.accelWidget) return;
+  unlistLabel(given);
+  if (widget == nullptr) return;
+  std::vector<Given*>& labels = labelsOfWidget()[widget];
+  given.accelWidget = widget;
+  given.accelAt = labels.size();
+  labels.push_back(&given);
 }
 
 // The watched groups only the library's toggle reference holds, for a
@@ -97,11 +134,55 @@ struct LabelSearch {
 
 void searchLabels(GtkWidget* widget, gpointer data);
 
-bool labelWithin(GtkWidget* widget, GtkAccelGroup* group, int depth) {
-  if (GTK_IS_ACCEL_LABEL(widget)) {
-    const auto match = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA);
-    return g_signal_handler_find(group, match, accelChanged(), 0, nullptr, nullptr, widget) != 0;
+bool listensTo(GtkWidget* label, GtkAccelGroup* group) {
+  const auto match = GSignalMatchType(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA);
+  return g_signal_handler_find(group, match, accelChanged(), 0, nullptr, nullptr, label) != 0;
+}
+
+void watch(void* receiver, ::GObject* object);
+
+// A label met may have come to show the group through GTK's own fetch, as
+// its accel widget, `widget`, was given an accelerator in it: the labels met
+// listed under the widget. One found listening is watched as a receiver of
+// the group from then on, as a label given its closure is: the accel widget
+// may go before it.
+bool metLabelOf(GtkWidget* widget, GtkAccelGroup* group) {
+  const auto found = labelsOfWidget().find(widget);
+  if (found == labelsOfWidget().end()) return false;
+  bool listening = false;
+  for (const Given* label : found->second) {
+    if (listensTo(static_cast<GtkWidget*>(label->receiver), group)) {
+      watch(label->receiver, G_OBJECT(group));
+      listening = true;
+    }
   }
+  return listening;
+}
+
+// Watches as receivers of `group` the labels met that listen to it through
+// `widget` or a widget within it (as labelWithin finds them), all of them:
+// a widget just given an accelerator or an accel path in the group has
+// those of its labels fetch it, and the widget may go before the labels.
+void watchMetLabelsWithin(GtkWidget* widget, GtkAccelGroup* group, int depth) {
+  if (labelsOfWidget().empty()) return;
+  metLabelOf(widget, group);
+  if (depth == 0 || !GTK_IS_CONTAINER(widget)) return;
+  struct Search {
+    GtkAccelGroup* group;
+    int depth;
+  } search{group, depth - 1};
+  gtk_container_forall(
+      GTK_CONTAINER(widget),
+      [](GtkWidget* child, gpointer data) {
+        const auto* s = static_cast<const Search*>(data);
+        watchMetLabelsWithin(child, s->group, s->depth);
+      },
+      &search);
+}
+
+bool labelWithin(GtkWidget* widget, GtkAccelGroup* group, int depth) {
+  if (GTK_IS_ACCEL_LABEL(widget)) return listensTo(widget, group);
+  if (metLabelOf(widget, group)) return true;
   if (depth == 0 || !GTK_IS_CONTAINER(widget)) return false;
   LabelSearch search{group, depth - 1, false};
   gtk_container_forall(GTK_CONTAINER(widget), searchLabels, &search);
@@ -116,15 +197,10 @@ void searchLabels(GtkWidget* widget, gpointer data) {
 bool labelConnected(const Watched& watched) {
   // Most groups no label listens to: GLib answers that at once.
   if (!g_signal_has_handler_pending(watched.group, accelChanged(), 0, TRUE)) return false;
+  // Each receiver, the widgets within it, and the labels met that show one
+  // of them as their accel widget.
   for (guint i = 0; i < watched.receivers->len; ++i) {
     if (labelWithin(static_cast<GtkWidget*>(g_ptr_array_index(watched.receivers, i)), watched.group, 2)) return true;
-  }
-  // A label met may have come to show the group through GTK's own fetch,
-  // as its accel widget was given an accelerator in it.
-  GPtrArray* met = metLabels();
-  for (guint i = 0; i < met->len; ++i) {
-    auto* label = static_cast<GtkWidget*>(static_cast<Given*>(g_ptr_array_index(met, i))->receiver);
-    if (labelWithin(label, watched.group, 0)) return true;
   }
   return false;
 }
@@ -213,19 +289,11 @@ void followGiven(void* receiver) {
   }
 }
 
-// Takes a label met out of the list by its place, the last label taking
-// that place: a window's thousand labels go at no cost per label.
-void forgetMet(const Given& given) {
-  GPtrArray* met = metLabels();
-  g_ptr_array_remove_index_fast(met, given.metAt);
-  if (given.metAt < met->len) static_cast<Given*>(g_ptr_array_index(met, given.metAt))->metAt = given.metAt;
-}
-
 // The receiver is finalized, its labels gone before it: the groups kept
 // for them alone go.
 void releaseGiven(gpointer data) {
   auto* given = static_cast<Given*>(data);
-  if (given->met) forgetMet(*given);
+  if (given->met) unlistLabel(*given);
   GPtrArray* groups = given->groups;
   while (groups->len > 0) {
     auto* watched = static_cast<Watched*>(g_ptr_array_steal_index_fast(groups, groups->len - 1));
@@ -273,12 +341,12 @@ void watch(void* receiver, ::GObject* object) {
   g_ptr_array_add(watched->receivers, receiver);
 }
 
+// A label met is listed under the accel widget it shows as the library
+// sees it change.
 void meet(GtkAccelLabel* label) {
   Given* given = givenRecordOf(label);
-  if (given->met) return;
   given->met = true;
-  given->metAt = metLabels()->len;
-  g_ptr_array_add(metLabels(), given);
+  listLabel(*given, gtk_accel_label_get_accel_widget(label));
 }
 
 // The group of the closure `label` shows, or nullptr: the property read
@@ -313,7 +381,12 @@ void keepShownAccelGroupOf(::GObject* instance, const char*, const ::GValue*) {
 
 void keepAcceleratorGroup(void* receiver, ::GObject* group) {
   if (receiver == nullptr) return;
-  if (group != nullptr) watch(receiver, group);
+  if (group != nullptr) {
+    watch(receiver, group);
+    if (watchedOf(GTK_ACCEL_GROUP(group)) != nullptr && GTK_IS_WIDGET(receiver)) {
+      watchMetLabelsWithin(static_cast<GtkWidget*>(receiver), GTK_ACCEL_GROUP(group), 2);
+    }
+  }
   followGiven(receiver);
 }
 

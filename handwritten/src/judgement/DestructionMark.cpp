@@ -39,7 +39,10 @@
 // GLib collect arguments it never takes in C: the old parent, which a
 // container unparenting its internal child in its finalize is in the middle
 // of freeing. The hooks go in at the program's first use, once GTK has made
-// the widget's and the container's classes.
+// the widget's and the container's classes. A widget nothing holds but
+// GTK's steps there (a C part's label in its box, removed or destroyed with
+// it) goes with them and can never be handed over: it is left unmet, and
+// the hook costs it a few reads of its own fields.
 //
 // GLib and GTK see nothing of this: no class is touched, and a weak
 // reference or an emission hook is no handler, no reference and no signal
@@ -64,11 +67,13 @@
 // one a worker thread meets first while the main thread disposes it, whose
 // weak reference comes after that list was taken: GObject notifies it at
 // the last unref, which takes its entry away then. Nor is one destroyed
-// before the program's first use. GTK leaves no sign of the
+// before the program's first use, nor one only GTK's steps held as it
+// destroyed it that a C part's "destroy" handler took a reference of. GTK leaves no sign of the
 // destruction on such a widget that a live one could not show as well, so
 // the call is taken, as C takes it.
 
 #include <glib-object.h>
+#include <gtk/gtk.h>
 
 #include <algorithm>
 #include <array>
@@ -262,15 +267,47 @@ Lumo::Base::ManagedPtr::Release meetMadeObject(void* object, bool& fresh) noexce
 const bool meetingSet = (Lumo::Base::detail::objectMeetings.meet = meetObject,
                          Lumo::Base::detail::objectMeetings.meetMade = meetMadeObject, true);
 
+// Whether a widget GTK lets go of in `emission` may outlive GTK's work: a
+// holder beside the references GTK's own steps hold there keeps it, and a
+// widget destroyed there may be handed over afterwards. Most widgets GTK
+// hides, unrealizes or takes out are a C part's that only their container
+// or GTK's list of windows holds: destroyed there, or finalized as the
+// removal lets go of them, none can be handed over after, and they are
+// left as C leaves them, with no mark and no weak reference. The steps'
+// references are counted as GTK holds them: the emission's of its
+// argument, a hide's or an unrealize's of the widget, a destruction's
+// (g_object_run_dispose's), and a window's in GTK's list of windows.
+// GTK's dispose takes a widget out of its container before anything else,
+// so that a widget still in one is hidden or unrealized by no destruction
+// of its own (its container's destruction takes it out afterwards). A
+// widget some other reference of GTK's holds (a template's child) is met,
+// as before. Asked before the widget is read any further: a count, a
+// parent and a class, read as GTK's own inline checks read them.
+bool mayOutliveLettingGo(::GObject* widget, const ::GObject* container) {
+  const guint references = __atomic_load_n(&widget->ref_count, __ATOMIC_RELAXED);
+  if (container != nullptr) {
+    // Told once the container has let go of it: the emission's reference
+    // and the removal's, and a destruction's, of the widget itself or of
+    // its container (which destroys each child it holds).
+    return references > 3 ||
+           (references == 3 && !gtk_widget_in_destruction(GTK_WIDGET(const_cast<::GObject*>(container))));
+  }
+  if (gtk_widget_get_parent(GTK_WIDGET(widget)) != nullptr) return false;
+  return references > (GTK_IS_WINDOW(widget) ? 4u : 3u);
+}
+
 // A widget GTK takes out of its container, hides or unrealizes: met, unless
-// met lately. The widget is read as GLib's own marshallers read an instance
-// or an object argument, at the place `at` of the emission's values: the
-// container's "remove" tells it second, after the container.
+// met lately, or unless nothing but GTK's steps holds it. The widget is
+// read as GLib's own marshallers read an instance or an object argument,
+// at the place `at` of the emission's values: the container's "remove"
+// tells it second, after the container.
 gboolean meetAsGtkLetsGo(GSignalInvocationHint*, guint count, const ::GValue* values, gpointer at) {
   const guint place = GPOINTER_TO_UINT(at);
   if (count <= place) return TRUE;
   auto* widget = static_cast<::GObject*>(values[place].data[0].v_pointer);
-  if (widget != nullptr && !Lumo::Base::detail::metLately(widget)) meetObject(widget);
+  if (widget == nullptr || Lumo::Base::detail::metLately(widget)) return TRUE;
+  const auto* container = place == 0 ? nullptr : static_cast<const ::GObject*>(values[0].data[0].v_pointer);
+  if (mayOutliveLettingGo(widget, container)) meetObject(widget);
   return TRUE;
 }
 

@@ -9,6 +9,7 @@
 #include "Lumo/Gtk/Guards.hpp"
 #include "ListenerSearch.hpp"
 #include "NotedObjects.hpp"
+#include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -128,6 +129,7 @@ void noteCompletion(::GObject* completion) {
 }
 
 void noteCompletionGivenModel(::GObject* completion) {
+  Runs::forgetRunsOn();
   noteCompletion(completion);
   // GTK makes the completion a filter of its own for each model it is
   // given: given one inside one of the model's emissions, the filter has

@@ -655,7 +655,10 @@ void judgeWriteInsideGivenFunction(std::string_view operation, ::GObject* store,
   if (store == nullptr || written == nullptr || written->row == nullptr) return;
   auto* model = reinterpret_cast<GtkTreeModel*>(store);
   const auto* row = static_cast<const GtkTreeIter*>(written->row);
-  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+  // Each run judged is on the store: its view's chain of models ends there,
+  // or it is the filter over it.
+  RunsOn runs(store, nullptr);
+  for (const RunningCall* running = runs.next(); running != nullptr; running = runs.next()) {
     const Setter* setter = setterOf(*running);
     if (setter == nullptr) continue;
     if (setter == &visibleFunction) {

@@ -887,13 +887,18 @@ void setModelNotingJoined(Receiver* object, GtkTreeModel* model, void (*set)(Rec
 void treeViewSetModel(GtkTreeView* view, GtkTreeModel* model) {
   setModelNotingJoined(view, model, gtk_tree_view_set_model);
   Runs::noteViewModelSet(view);
+  Runs::forgetRunsOn();
 }
 
 void iconViewSetModel(GtkIconView* view, GtkTreeModel* model) {
   setModelNotingJoined(view, model, gtk_icon_view_set_model);
+  Runs::forgetRunsOn();
 }
 
-void comboBoxSetModel(GtkComboBox* box, GtkTreeModel* model) { setModelNotingJoined(box, model, gtk_combo_box_set_model); }
+void comboBoxSetModel(GtkComboBox* box, GtkTreeModel* model) {
+  setModelNotingJoined(box, model, gtk_combo_box_set_model);
+  Runs::forgetRunsOn();
+}
 
 void noteListeningModel(gpointer model) {
   if (!GTK_IS_TREE_MODEL_FILTER(model) && !GTK_IS_TREE_MODEL_SORT(model)) return;
@@ -907,6 +912,7 @@ void noteListeningModel(gpointer model) {
 void noteListeningModelMade(::GObject* model, const char*, const ::GValue*) { noteListeningModel(model); }
 
 void noteModelGiven(::GObject* object) {
+  Runs::forgetRunsOn();
   joinUnder(object, shownModel(object));
   walkedViews().reread(object);
   // A view given one by name is searched wherever it is, as by its setter.

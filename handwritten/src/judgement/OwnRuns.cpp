@@ -47,6 +47,7 @@ void RunningCall::standAgain() noexcept {
   standing_.hasRow = true;
   toldRow_ = true;
   forgetStoreRowsFoundOf(*this);
+  serial_ = ++runsStarted;
   runningTop = this;
 }
 

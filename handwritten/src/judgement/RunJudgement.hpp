@@ -108,7 +108,8 @@ bool freesStoreRow(GtkTreeModel* store, const Row& freed, const Row& stood, int 
 // run that kept the path of its row (pathRuns), before the change moves
 // the row from it; after a change made through C it finds the row at the
 // path then, which the judgement cannot tell from the row GTK asked of.
-void findToldRows();
+// Only the runs on `store`, the model changed, are asked (RunsOn).
+void findToldRows(const ::GObject* store);
 
 // Each walk of the library on a tree view (its expansions and collapses)
 // whose view is in an emission of its expansion signals that no handler of
@@ -135,6 +136,38 @@ bool underWay(const RunningCall* run);
 // The innermost run on `model` under way on this thread: no tree view's
 // walk is on a model, and those further in are passed at no cost.
 RunningCall* innermostOnModel(const ::GObject* model);
+
+// The runs under way a call on `object` (and on `other`, where it names
+// another: a row's model, say) may concern, from the innermost: the
+// innermost run, whatever it stands on, and each further out whose
+// receiver, selection's view or models include either, as they were when
+// the judgement first found the run beneath the innermost (RunsByModel.cpp).
+// The runs on other models are never visited: a call judged inside a
+// thousand walks of other stores costs what it costs inside none.
+class RunsOn {
+ public:
+  RunsOn(const void* object, const void* other);
+  // The next run, or nullptr.
+  const RunningCall* next();
+
+ private:
+  const RunningCall* top_;
+  const std::vector<std::uint32_t>* lists_[3] = {nullptr, nullptr, nullptr};
+  std::size_t left_[3] = {0, 0, 0};
+};
+
+// The kinds of the runs on `object` or `other` (RunsOn), the innermost
+// run's among them: asked again by the next guard of the same call, it
+// answers at once.
+RunKinds kindsOn(const void* object, const void* other);
+
+// The times this thread's runs were linked anew past runs left for good
+// (RunsLeft.cpp): the lists of RunsOn are started anew at the next look.
+extern constinit thread_local unsigned long runsRelinked __attribute__((tls_model("initial-exec")));
+
+// A view or a combo box was given another model through the library: the
+// runs are listed anew by what they stand on, as a judged call finds them.
+void forgetRunsOn() noexcept;
 
 // Whether `kind` is one of `runs`.
 inline bool listed(RunKind kind, const RunKinds& runs) { return runs.has(kind); }

@@ -17,6 +17,7 @@
 namespace Lumo::Gtk::Guards {
 
 constinit thread_local RunningCall* runningTop __attribute__((tls_model("initial-exec"))) = nullptr;
+constinit thread_local std::uint64_t runsStarted __attribute__((tls_model("initial-exec"))) = 0;
 
 namespace Runs {
 
@@ -781,10 +782,15 @@ void findToldRowOf(const RunningCall& running) {
 
 }  // namespace
 
-void findToldRows() {
+void findToldRows(const ::GObject* store) {
   if (noneUnderWay(rowsFoundBeforeChanges)) return;
-  if (topRun()->kindsUnderWay().meets(caughtUpRuns)) catchUpWithRuns();
-  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+  // The records of the runs on other models, which the change concerns in
+  // nothing, are left as they are until a change of their models is made.
+  const RunKinds on = kindsOn(store, nullptr);
+  if (!on.meets(rowsFoundBeforeChanges)) return;
+  if (on.meets(caughtUpRuns)) catchUpWithRuns();
+  RunsOn runs(store, nullptr);
+  for (const RunningCall* running = runs.next(); running != nullptr; running = runs.next()) {
     if (!running->kindsUnderWay().meets(rowsFoundBeforeChanges)) break;
     findToldRowOf(*running);
   }
@@ -844,13 +850,22 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
   // judged nor found.
   const RunKinds visited = runs | caughtUpRuns;
   // The records brought up to now are all of the runs of caughtUpRuns:
-  // without one under way, there are none to keep.
-  const bool catchingUp = topRun()->kindsUnderWay().meets(caughtUpRuns);
+  // without one under way among those the call may concern, there are none
+  // to keep.
+  const bool anyRun = touchOf.make == touchingChild || touchOf.make == touchingWidget;
+  // Nor is there anything to judge where no run of `runs`, nor one whose
+  // records are brought up to now or whose row is found before a change,
+  // is on what the call touches: the records of the runs on other models,
+  // which the call concerns in nothing, are left as they are until a call
+  // on their models is judged.
+  const RunKinds on = anyRun ? topRun()->kindsUnderWay() : kindsOn(object, touchOf.first);
+  if (!on.meets(visited | pathRuns)) return;
+  const bool catchingUp = on.meets(caughtUpRuns);
   if (catchingUp) {
     dropEndedOwnRuns();
     catchUpWithRuns();
   }
-  bool made = false, lent = false;
+  bool made = false, lent = false, again = false;
   Touch touch;
   const auto workOut = [&touch, &touchOf, object] {
     touch = touchOf.make(touchOf.first, touchOf.second, touchOf.number);
@@ -862,32 +877,50 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
   // The walks that read nothing more by their standing alone are not
   // visited: the expansions nested inside one another's handlers cost a
   // judged call nothing each.
-  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
-    if (!running->kindsUnderWay().meets(visited)) break;
-    if (!needsRow(*running)) continue;
-    findToldRowOf(*running);
-    if (!listed(running->kind(), runs)) continue;
-    if (isOwnRun(*running) && !stillEmitting(*running)) continue;
+  // Whether to go on past `running`.
+  const auto judge = [&](const RunningCall& running) {
+    if (!running.kindsUnderWay().meets(visited)) return false;
+    if (!needsRow(running)) return true;
+    findToldRowOf(running);
+    if (!listed(running.kind(), runs)) return true;
+    if (isOwnRun(running) && !stillEmitting(running)) return true;
     // What the call touches is worked out only inside a run it may break.
     if (!made && touchOf.make != nullptr) workOut();
     made = true;
-    if (!concerns(*running, object, touch)) continue;
+    if (!concerns(running, object, touch)) return true;
     // A walk that lent the program its own iterator refuses nothing here:
     // it learns of the call below, once no other run has refused it.
-    if (running->standing().kind == Stands::Lent) {
+    if (running.standing().kind == Stands::Lent) {
       lent = true;
-      continue;
+      return true;
     }
-    if (!breaks(*running, touch)) continue;
+    if (!breaks(running, touch)) return true;
     // Inside runs the program has left by an exit under way, the call is
     // judged by the runs made since alone.
-    if (dropRunsLeftByExit()) return refuseInsideRunsUnderWay(operation, object, runs, touchOf);
-    const char* where = running->receiver() == object ? " runs on the same receiver" : " runs on what it touches";
-    throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running->operation()) + where +
-                                                        momentOf(running->standing()) +
+    if (dropRunsLeftByExit()) {
+      again = true;
+      return false;
+    }
+    const char* where = running.receiver() == object ? " runs on the same receiver" : " runs on what it touches";
+    throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running.operation()) + where +
+                                                        momentOf(running.standing()) +
                                                         ": GTK would read what this frees, moves or replaces; " +
-                                                        wayRoundOf(*running));
+                                                        wayRoundOf(running));
+  };
+  // A widget destroyed or taken out concerns every run, wherever it lies;
+  // any other call, the runs on its receiver and on the model its row is
+  // of (the first argument of what it touches), as concerns asks.
+  if (anyRun) {
+    for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+      if (!judge(*running)) break;
+    }
+  } else {
+    RunsOn concerned(object, touchOf.first);
+    for (const RunningCall* running = concerned.next(); running != nullptr; running = concerned.next()) {
+      if (!judge(*running)) break;
+    }
   }
+  if (again) return refuseInsideRunsUnderWay(operation, object, runs, touchOf, noted);
   if (catchingUp && noted == CallNoted::Here) {
     // Judged among none of this refusal's runs, the call is worked out all
     // the same where an opening holds a count of its rows: a count

@@ -152,6 +152,7 @@ void watchLeaving() noexcept {
 namespace Runs {
 
 void forgetRunsLeft() noexcept {
+  ++runsRelinked;
   runningTop = nullptr;
   rowWritten = nullptr;
   forgetOwnRunsLeft();
@@ -175,6 +176,7 @@ bool dropRunsLeftByExit() noexcept {
   }
   rejoinKept(top, &here, frame);
   runningTop = const_cast<RunningCall*>(top);
+  ++runsRelinked;
   return true;
 }
 

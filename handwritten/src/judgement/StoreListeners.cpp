@@ -55,9 +55,9 @@ void judgeChangeBeforeListeners(std::string_view operation, ::GObject* store, St
   // one under way, nor a run whose rows are found before a change, it has
   // nothing to judge, whatever other runs are.
   static constexpr RunKinds emitting =
-      Runs::storeInsertions | Runs::caughtUpRuns |
+      Runs::storeInsertions |
       RunKinds{"gtk_list_store_remove", "gtk_tree_store_remove", "row-changed", "row-has-child-toggled"};
-  if (Runs::noneUnderWay(emitting | Runs::pathRuns)) return;
+  if (Runs::noneUnderWay(emitting | Runs::rowsFoundBeforeChanges)) return;
   GtkTreeIter dragged[2];
   if (change == StoreChange::DragRemoval || change == StoreChange::DragInsertion) {
     if (!GTK_IS_TREE_MODEL(store) || !Changes::dragChangeAsRows(GTK_TREE_MODEL(store), change, row, other, position,
@@ -80,9 +80,9 @@ void judgeChangeBeforeListeners(std::string_view operation, ::GObject* store, St
     other = nullptr;
     position = column;
   }
-  Runs::findToldRows();
-  // A run that kept the path of its row judges nothing here: its row,
-  // found, is judged by the refusals inside runs.
+  Runs::findToldRows(store);
+  // A run that kept the path of its row, or a tree view's walk, judges
+  // nothing here: its row, found, is judged by the refusals inside runs.
   if (Runs::noneUnderWay(emitting)) return;
   const Listeners::Judging judging;
   // Each emission on the stack whose listeners have yet to hear: a removal's

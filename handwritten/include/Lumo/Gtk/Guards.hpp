@@ -197,6 +197,11 @@ extern constinit thread_local bool leavingWatched __attribute__((tls_model("init
 // them.
 void watchLeaving() noexcept;
 
+// The runs this thread has put on its stack: each takes the next number as
+// it goes on top, so that those on the stack have greater numbers the
+// further in they are, and a number names one run (RunningCall::serial).
+extern constinit thread_local std::uint64_t runsStarted __attribute__((tls_model("initial-exec")));
+
 // Whether a run is under way on this thread: only then are refusals inside
 // runs judged, and their arguments worked out (the generated code tests it
 // before it makes them).
@@ -326,6 +331,7 @@ class RunningCall {
         kinds_(kindsFrom(outer_).with(kind)), standing_(standing), callerRun_(Lumo::Base::runningHandlerRun()),
         kind_(kind) {
     if (!leavingWatched) [[unlikely]] watchLeaving();
+    serial_ = ++runsStarted;
     runningTop = this;
   }
   [[gnu::always_inline]] ~RunningCall() { runningTop = outer_; }
@@ -441,6 +447,8 @@ class RunningCall {
   }
 
   const RunningCall* outer() const { return outer_; }
+  // The run's number among those put on the thread's stack (runsStarted).
+  std::uint64_t serial() const { return serial_; }
   // The nearest run outside this one that may read rows (mayRead), or
   // nullptr: a judged call steps past the walks nested inside one
   // another's handlers, which read nothing more, at no cost for each.
@@ -518,6 +526,7 @@ class RunningCall {
   // left for good (rejoin).
   mutable RunningCall* outer_;
   mutable RunningCall* reader_;
+  std::uint64_t serial_;
   ::GObject* receiver_;
   const char* operation_;
   mutable RunKinds kinds_;
