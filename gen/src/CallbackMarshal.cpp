@@ -280,6 +280,7 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
          << ";\n";
   }
   if (!options.oneShotCell.empty()) body << "Lumo::Base::maybeReleaseFunPtr(" << options.oneShotCell << ");\n";
+  if (!options.answered.empty()) body << options.answered << "\n";
 
   const ValueKind& r = result;
   switch (r.kind) {

@@ -157,6 +157,25 @@ TEST(RunMoments, WhatGtkNoLongerReadsAtTheMomentIsTaken) {
          return refused;
        },
        {}},
+      // Answering false, GTK would go on to collapse the row collapsed
+      // already: refused at the answer (ExpansionAsksTest.cpp).
+      {"the row collapsed again from \"test-collapse-row\" inside collapseAll, answering that it has",
+       [] {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::treeViewExpandAll(view);
+         OnceRefusing handler;
+         Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+           const Gtk::TreePath collapsing = path;
+           handler([&] { Gtk::treeViewCollapseRow(view, collapsing); });
+           return true;
+         });
+         Gtk::treeViewCollapseAll(view);
+         Gtk::treeViewExpandAll(view);
+         Gtk::treeViewCollapseRow(view, pathOf("0"));
+         return handler.refused;
+       },
+       {}},
   });
 }
 
@@ -239,23 +258,6 @@ TEST(RunMoments, WhatGtkReadsNextAtTheMomentIsRefusedInsideTheRunAndTakenAfter) 
          return handler.refused;
        },
        {"treeViewCollapseAll"}},
-      {"the row collapsed again from \"test-collapse-row\" inside collapseAll",
-       [] {
-         const Gtk::TreeStore store = treeOfThree();
-         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
-         Gtk::treeViewExpandAll(view);
-         OnceRefusing handler;
-         Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
-           const Gtk::TreePath collapsing = path;
-           handler([&] { Gtk::treeViewCollapseRow(view, collapsing); });
-           return false;
-         });
-         Gtk::treeViewCollapseAll(view);
-         Gtk::treeViewExpandAll(view);
-         Gtk::treeViewCollapseRow(view, pathOf("0"));
-         return handler.refused;
-       },
-       {"treeViewCollapseRow"}},
   });
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "AskedRows.hpp"
@@ -924,6 +925,29 @@ void Runs::forgetOwnRunsLeft() noexcept {
   // With no second cell noted, the set of cells is not read.
   heardLast = HeardLast{};
   toldBefore = ExpansionTold{};
+}
+
+bool deferCollapseToAnswer(::GObject* view, std::string_view operation) noexcept {
+  static const guint askingCollapse = g_signal_lookup("test-collapse-row", GTK_TYPE_TREE_VIEW);
+  const GSignalInvocationHint* emission = g_signal_get_invocation_hint(view);
+  if (emission == nullptr || emission->signal_id != askingCollapse) return false;
+  for (const ExpansionHeard* heard = handlersHeard.top; heard != nullptr; heard = heard->outer_) {
+    if (heard->view_ != view || heard->emission_ != emission) continue;
+    if (!heard->answerTold_) return false;
+    if (heard->collapsedBy_.empty()) heard->collapsedBy_ = operation;
+    return true;
+  }
+  return false;
+}
+
+void ExpansionHeard::refuseCollapseGoneOn() const {
+  const std::string operation(collapsedBy_);
+  collapsedBy_ = {};
+  throw Lumo::Base::Error(operation,
+                          "called from a handler of the tree view's \"test-collapse-row\" that collapsed the row GTK "
+                          "asks leave to collapse and answered false: GTK goes on to collapse the row and reads the "
+                          "rows this collapse freed; answer true once the handler has collapsed the row itself, or "
+                          "make the change from \"row-collapsed\" or an idle (g_idle_add)");
 }
 
 bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept {

@@ -843,6 +843,30 @@ bool nothingToJudge(const RunKinds& runs) {
 
 }  // namespace Runs
 
+namespace {
+
+[[noreturn]] void refuseBroken(std::string_view operation, const RunningCall& running, ::GObject* object) {
+  const char* where = running.receiver() == object ? " runs on the same receiver" : " runs on what it touches";
+  throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running.operation()) + where +
+                                                      momentOf(running.standing()) +
+                                                      ": GTK would read what this frees, moves or replaces; " +
+                                                      wayRoundOf(running));
+}
+
+// Whether what `touch` breaks of `run` is read only if the handlers asked
+// leave answer so: a collapse from "test-collapse-row" of the row asked
+// about or of one above it, after which GTK's collapse of the row (of one
+// row or of all, whose next row is a top-level one) goes on from an answer
+// of false alone. The view's own collapses are judged at the call.
+bool answerDecides(const RunningCall& run, const Touch& touch) {
+  const Standing& standing = run.standing();
+  return touch.kind == Touch::Kind::RowsBelow && standing.kind == Stands::Walk &&
+         standing.moment == Moment::BeforeCollapse && !isOwnRun(run) &&
+         listed(run.kind(), {"gtk_tree_view_collapse_all", "gtk_tree_view_collapse_row"});
+}
+
+}  // namespace
+
 void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, RunKinds runs, const TouchOf& touchOf,
                               CallNoted noted) {
   if (object == nullptr || nothingToJudge(runs)) return;
@@ -867,6 +891,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
   }
   bool made = false, lent = false, again = false;
   Touch touch;
+  const RunningCall* answering = nullptr;
   const auto workOut = [&touch, &touchOf, object] {
     touch = touchOf.make(touchOf.first, touchOf.second, touchOf.number);
     if (touch.kind == Touch::Kind::Reordering && touch.model == nullptr) touch.model = object;
@@ -901,11 +926,13 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
       again = true;
       return false;
     }
-    const char* where = running.receiver() == object ? " runs on the same receiver" : " runs on what it touches";
-    throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running.operation()) + where +
-                                                        momentOf(running.standing()) +
-                                                        ": GTK would read what this frees, moves or replaces; " +
-                                                        wayRoundOf(running));
+    // A collapse asking leave reads on only from the handlers' answer of
+    // false: judged at the answer, once no run further out refuses it.
+    if (answerDecides(running, touch)) {
+      if (answering == nullptr) answering = &running;
+      return true;
+    }
+    refuseBroken(operation, running, object);
   };
   // A widget destroyed or taken out concerns every run, wherever it lies;
   // any other call, the runs on its receiver and on the model its row is
@@ -921,6 +948,9 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
     }
   }
   if (again) return refuseInsideRunsUnderWay(operation, object, runs, touchOf, noted);
+  if (answering != nullptr && !deferCollapseToAnswer(answering->receiver(), operation)) {
+    refuseBroken(operation, *answering, object);
+  }
   if (catchingUp && noted == CallNoted::Here) {
     // Judged among none of this refusal's runs, the call is worked out all
     // the same where an opening holds a count of its rows: a count

@@ -727,15 +727,28 @@ void builderConnectSignals(GtkBuilder* builder, gpointer data);
 // nothing to the view: GLib answers the program as in C.
 class [[gnu::visibility("hidden")]] ExpansionHeard {
  public:
+  // The binding's marshaller tells it the handler's answer (answered).
   ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment) noexcept
-      : ExpansionHeard(view, row, path, moment, Lumo::Base::runningHandlerCell()) {}
+      : ExpansionHeard(view, row, path, moment, Lumo::Base::runningHandlerCell()) {
+    answerTold_ = true;
+  }
   // The same for a handler that runs from `cell` (a builder's: what the
-  // binding knows its connection by; nullptr: from no cell of its own).
+  // binding knows its connection by; nullptr: from no cell of its own),
+  // whose answer it is not told.
   ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment,
                  const void* cell) noexcept;
   ~ExpansionHeard();
   ExpansionHeard(const ExpansionHeard&) = delete;
   ExpansionHeard& operator=(const ExpansionHeard&) = delete;
+
+  // The handler's answer to "test-collapse-row" (true: GTK collapses
+  // nothing): GTK reads the row's children on from an answer of false,
+  // which a collapse of that row taken inside the handler has freed. Such
+  // a collapse is refused here, named as it was called.
+  void answered(bool stopped) const {
+    if (collapsedBy_.empty() || stopped) [[likely]] return;
+    refuseCollapseGoneOn();
+  }
 
  private:
   // The view's own run the handler's run put on the stack: none, one it
@@ -749,14 +762,27 @@ class [[gnu::visibility("hidden")]] ExpansionHeard {
   template <bool again>
   void heardOutsideRuns(const ::GtkTreeIter& row, ::GtkTreePath* path, Moment moment) noexcept;
 
+  [[noreturn]] void refuseCollapseGoneOn() const;
+
   ::GObject* view_;
   const ::GSignalInvocationHint* emission_;
   const ExpansionHeard* outer_;
   mutable OwnRunPut ownRun_ = OwnRunPut::Nothing;
+  // The operation whose collapse of the row GTK asks leave to collapse (or
+  // of a row above it) the handler made, taken until it answers.
+  mutable std::string_view collapsedBy_;
+  bool answerTold_ = false;
 
   friend bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept;
+  friend bool deferCollapseToAnswer(::GObject* view, std::string_view operation) noexcept;
   friend RunningCall* startDeferredRun() noexcept;
 };
+
+// Notes on the handler of the binding hearing `view`'s "test-collapse-row"
+// now that the handler's call of `operation` collapsed the row GTK asks
+// leave to collapse, to be refused at the handler's answer of false;
+// false where no such handler hears it (a handler connected in C).
+bool deferCollapseToAnswer(::GObject* view, std::string_view operation) noexcept;
 
 // Whether a handler of the binding runs now, on this thread, in `emission`
 // of `view`.
