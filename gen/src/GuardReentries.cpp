@@ -332,6 +332,10 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({expandToPath, "", "-", "Guards::treeViewExpandToPath", {}, Placement::Instead});
   table.push_back({collapseAll, "", "-", "Guards::treeViewCollapseAll", {}, Placement::Instead});
   table.push_back({collapseRow, "", "-", "Guards::treeViewCollapseRow", {}, Placement::Instead});
+  // A tree view's cursor set, inside which the functions GTK calls take a
+  // new model (EditStarts.hpp).
+  table.push_back({"gtk_tree_view_set_cursor_on_cell", "", "-", "Guards::treeViewSetCursorOnCell", {}, Placement::Instead});
+  table.push_back({"gtk_tree_view_set_cursor", "", "-", "Guards::treeViewSetCursor", {}, Placement::Instead});
   // A builder's handlers are the program's closures, heard as those
   // connected through the binding.
   table.push_back({"gtk_builder_connect_signals", "", "-", "Guards::builderConnectSignals", {}, Placement::Instead});

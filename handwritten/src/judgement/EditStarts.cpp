@@ -9,8 +9,11 @@
 #include <string>
 
 #include "Lumo/Base/Exceptions.hpp"
+#include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
+
+using namespace Runs;
 
 namespace {
 
@@ -50,6 +53,70 @@ void refuseEditStartedInsideCancel(std::string_view operation, GtkTreeView* view
                           "goes on ending the edit it cancels once the handlers return, and frees the editor this "
                           "starts while the window keeps the focus on it; note the cell and start its edit from an "
                           "idle (g_idle_add) once the signal has returned");
+}
+
+namespace {
+
+// One of the library's settings of a view's cursor under way on this
+// thread, on the stack of its call: the run on top as it began.
+struct CursorSetting {
+  ::GObject* view;
+  const RunningCall* top;
+  int mainDepth;
+  const CursorSetting* outer;
+};
+constinit thread_local const CursorSetting* settingTop __attribute__((tls_model("initial-exec"))) = nullptr;
+
+class SettingCursor {
+ public:
+  explicit SettingCursor(GtkTreeView* view) : setting_{G_OBJECT(view), topRun(), g_main_depth(), settingTop} {
+    settingTop = &setting_;
+  }
+  ~SettingCursor() { settingTop = setting_.outer; }
+  SettingCursor(const SettingCursor&) = delete;
+  SettingCursor& operator=(const SettingCursor&) = delete;
+
+ private:
+  CursorSetting setting_;
+};
+
+// Whether `run` began inside `setting`: after it, on its view, in the same
+// main loop's dispatch.
+bool beganInside(const RunningCall& run, const CursorSetting& setting) {
+  if (setting.view != run.receiver() || setting.mainDepth != g_main_depth()) return false;
+  if (setting.top == nullptr) return true;
+  for (const RunningCall* outer = run.outer(); outer != nullptr; outer = outer->outer()) {
+    if (outer == setting.top) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void treeViewSetCursorOnCell(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* focusColumn,
+                             GtkCellRenderer* focusCell, int startEditing) {
+  const SettingCursor setting(view);
+  gtk_tree_view_set_cursor_on_cell(view, path, focusColumn, focusCell, startEditing);
+}
+
+void treeViewSetCursor(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* focusColumn, int startEditing) {
+  const SettingCursor setting(view);
+  gtk_tree_view_set_cursor(view, path, focusColumn, startEditing);
+}
+
+// GTK sets the cursor, selecting its row (asking the selection's leave),
+// and starts the edit, sizing the row where it must (asking the
+// separators): from neither does it read on in the view's rows. The cells'
+// data it sets for the edit, or for the sizing, it reads on from: the
+// editor it starts, focused in a window with the focus, and the view's
+// node of the row it sizes (C reads freed memory after another model given
+// there but in a window without the focus, on a row sized already).
+bool Runs::takesModelInsideCursorSetting(const RunningCall& run) {
+  for (const CursorSetting* setting = settingTop; setting != nullptr; setting = setting->outer) {
+    if (!beganInside(run, *setting)) continue;
+    return listed(run.kind(), {"gtk_tree_view_set_row_separator_func:func", "gtk_tree_selection_set_select_function:func"});
+  }
+  return false;
 }
 
 }  // namespace Lumo::Gtk::Guards

@@ -487,6 +487,12 @@ bool writeReordersShownItems(const std::vector<GtkTreeModel*>& chain, const Touc
 // inside its own work (GivenFunctions.cpp).
 bool isGivenFunctionRun(const RunningCall& run);
 
+// Whether another model given to the view of `run`, a function's run GTK
+// entered from the library's setting of that view's cursor, leaves GTK
+// reading nothing the change frees: the separators' and the selection's
+// (EditStarts.cpp).
+bool takesModelInsideCursorSetting(const RunningCall& run);
+
 // Whether `touch`, a removal from the store a sort function of `run`
 // compares rows of (Stands::Compared), frees what the sort reads on once
 // the function returns: for the sort of one row the library's insertion

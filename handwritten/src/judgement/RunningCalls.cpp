@@ -566,6 +566,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     }
     case Touch::Kind::Model:
       if (asksLeaveForCalledRow(standing)) return givesBackTold(standing, touch);
+      if (isGivenFunctionRun(run) && takesModelInsideCursorSetting(run)) return false;
       [[fallthrough]];
     case Touch::Kind::Everything: {
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);

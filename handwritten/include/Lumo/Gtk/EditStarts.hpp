@@ -20,3 +20,19 @@ namespace Lumo::Gtk::Guards {
 void refuseEditStartedInsideCancel(std::string_view operation, GtkTreeView* view, bool startEditing);
 
 }  // namespace Lumo::Gtk::Guards
+
+typedef struct _GtkTreePath GtkTreePath;
+typedef struct _GtkTreeViewColumn GtkTreeViewColumn;
+typedef struct _GtkCellRenderer GtkCellRenderer;
+
+namespace Lumo::Gtk::Guards {
+
+// GTK's settings of a tree view's cursor, recorded while GTK runs them:
+// GTK reads nothing of the view's rows once the row separators or the
+// selection's leave to select, asked from inside them, return, and takes
+// another model given to the view there, as C does (EditStarts.cpp).
+void treeViewSetCursorOnCell(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* focusColumn,
+                             GtkCellRenderer* focusCell, int startEditing);
+void treeViewSetCursor(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* focusColumn, int startEditing);
+
+}  // namespace Lumo::Gtk::Guards
