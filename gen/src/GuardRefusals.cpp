@@ -63,6 +63,25 @@ void addRefusals(std::vector<Guard>& table) {
         return refusal("gtk_tree_view_set_cursor", "edit re-entry", "start_editing", "refuseEditStartedInsideCancel",
                        {pointer("self", "GtkTreeView"), value("start_editing")});
       }},
+      // A collapse that hides the row a cell of the view is being edited
+      // in (EditStarts.hpp).
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_view_collapse_all", "state", "-", "refuseCollapseAboveEdit",
+                       {pointer("self", "GtkTreeView"), literal("nullptr")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_view_collapse_row", "state", "-", "refuseCollapseAboveEdit",
+                       {pointer("self", "GtkTreeView"), pointer("path", "GtkTreePath")});
+      }},
+      // A tree view GTK destroyed, given a model since (EditStarts.hpp).
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_view_set_cursor_on_cell", "state", "-", "refuseCursorOfDestroyedView",
+                       {pointer("self", "GtkTreeView")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_view_set_cursor", "state", "-", "refuseCursorOfDestroyedView",
+                       {pointer("self", "GtkTreeView")});
+      }},
       // States GTK cannot work in.
       {.make = []() -> Guard {
         return refusal("gtk_print_operation_draw_page_finish", "state", "-", "refuseIdlePrintOperation",

@@ -16,6 +16,7 @@
 #include "../support/RunUntil.hpp"
 #include "Lumo/Base/Attributes.hpp"
 #include "Lumo/Gtk.hpp"
+#include "InChild.hpp"
 #include "Wrapped.hpp"
 #include "../support/NamedCalls.hpp"
 
@@ -469,5 +470,49 @@ TEST(DestroyedReceivers, AWidgetTheProgramMadeGoesWithItsLastWrapper) {
     }
     EXPECT_EQ(widget, nullptr);
     if (widget != nullptr) g_object_remove_weak_pointer(G_OBJECT(widget), &widget);
+  }
+}
+
+// A tree view destroyed (held by the program), then given a model or not,
+// and its cursor set: GTK's destruction let go of what it sets the cursor
+// through, and a model given after it has GTK read through NULL (C: a
+// crash under valgrind, each of the four calls); one destroyed with its
+// model (GTK lets go of it) or with none takes each call.
+TEST(DestroyedReceivers, TheCursorOfADestroyedViewGivenAModelIsRefused) {
+  enum class Model { None, BeforeDestruction, AfterDestruction };
+  const std::vector<std::pair<const char*, std::function<void(const Gtk::TreeView&, const Gtk::TreePath&)>>> calls = {
+      {"treeViewSetCursorOnCell",
+       [](const Gtk::TreeView& view, const Gtk::TreePath& path) {
+         Gtk::treeViewSetCursorOnCell(view, path, std::nullopt, std::nullopt, true);
+       }},
+      {"treeViewSetCursorOnCell",
+       [](const Gtk::TreeView& view, const Gtk::TreePath& path) {
+         Gtk::treeViewSetCursorOnCell(view, path, std::nullopt, std::nullopt, false);
+       }},
+      {"treeViewSetCursor",
+       [](const Gtk::TreeView& view, const Gtk::TreePath& path) { Gtk::treeViewSetCursor(view, path, std::nullopt, true); }},
+      {"treeViewSetCursor",
+       [](const Gtk::TreeView& view, const Gtk::TreePath& path) { Gtk::treeViewSetCursor(view, path, std::nullopt, false); }},
+  };
+  for (const Model model : {Model::None, Model::BeforeDestruction, Model::AfterDestruction}) {
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(model)) + ", call " + std::to_string(i));
+      const std::string answer = refusalInChild([&] {
+        const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+        for (int row = 0; row < 3; ++row) Gtk::listStoreAppend(store);
+        const Gtk::TreeView view = Gtk::treeViewNew();
+        const Gtk::CellRenderer text = Gtk::cellRendererTextNew();
+        g_object_set(cOf(text), "editable", TRUE, nullptr);
+        const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+        Gtk::treeViewColumnPackStart(column, text, true);
+        Gtk::treeViewAppendColumn(view, column);
+        if (model == Model::BeforeDestruction) Gtk::treeViewSetModel(view, Gtk::TreeModel(store));
+        Gtk::widgetDestroy(view);
+        if (model == Model::AfterDestruction) Gtk::treeViewSetModel(view, Gtk::TreeModel(store));
+        calls[i].second(view, Gtk::treePathNewFromString("1"));
+      });
+      EXPECT_EQ(answer.substr(0, 7) == "called " ? std::string(calls[i].first) : answer,
+                model == Model::AfterDestruction ? calls[i].first : "(taken)");
+    }
   }
 }

@@ -304,3 +304,81 @@ TEST(EditStarts, ARefusalNamesTheSignalAndTheWayRound) {
   BatchedCases::expectReports(std::vector<int>{0}, {"named"}, [](int) { return refusalMessage(); },
                               [](int) { return std::string("the refusal's message"); });
 }
+
+namespace {
+
+// A tree of three rows, each with a child that has a child, all expanded in
+// a shown view, a cell of the row at `edited` being edited (started by
+// treeViewSetCursorOnCell), and a collapse (of all, or of the row at
+// `collapsed`): what the library refused ("-": nothing).
+struct CollapseCase {
+  const char* edited;
+  const char* collapsed;  // nullptr: treeViewCollapseAll
+};
+
+std::string collapseWhileEditing(const CollapseCase& c) {
+  const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < 3; ++i) {
+    Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, Gtk::treeStoreAppend(store, std::nullopt)));
+  }
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 300, 300);
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  const Gtk::CellRenderer text = Gtk::cellRendererTextNew();
+  g_object_set(cOf(text), "editable", TRUE, nullptr);
+  const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+  Gtk::treeViewColumnPackStart(column, text, true);
+  Gtk::treeViewColumnAddAttribute(column, text, "text", 0);
+  Gtk::treeViewAppendColumn(view, column);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(cOf(view)));
+  gtk_widget_show_all(window);
+  turn();
+  Gtk::treeViewExpandAll(view);
+  turn();
+  Gtk::treeViewSetCursorOnCell(view, Gtk::treePathNewFromString(c.edited), column, std::nullopt, true);
+  turn();
+  std::string refused = "-";
+  try {
+    if (c.collapsed == nullptr) {
+      Gtk::treeViewCollapseAll(view);
+    } else {
+      Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString(c.collapsed));
+    }
+  } catch (const lb::Error& e) {
+    refused = e.operation();
+  }
+  turn();
+  gtk_widget_destroy(window);
+  turn();
+  return refused;
+}
+
+}  // namespace
+
+// A collapse that hides the row being edited leaves GTK's editor on the
+// row it frees, which the next layout reads (C: 4 invalid reads under
+// valgrind, each); collapsing the edited row itself, or rows elsewhere, is
+// clean. Refused where it hides the edited row: a collapse of all where
+// that row lies below the top level, of a row above it otherwise.
+TEST(EditStarts, ACollapseHidingTheEditedRowIsRefused) {
+  struct Row {
+    CollapseCase c;
+    bool broke;
+  };
+  const std::vector<Row> rows = {
+      {{"1", nullptr}, false},   {{"1", "1"}, false},       {{"1", "1:0"}, false},     {{"1", "2"}, false},
+      {{"1:0", nullptr}, true},  {{"1:0", "1"}, true},      {{"1:0", "1:0"}, false},   {{"1:0", "2"}, false},
+      {{"1:0:0", nullptr}, true}, {{"1:0:0", "1"}, true},   {{"1:0:0", "1:0"}, true},  {{"1:0:0", "2"}, false},
+      {{"2:0:0", nullptr}, true}, {{"2:0:0", "1"}, false},  {{"2:0:0", "1:0"}, false}, {{"2:0:0", "2"}, true},
+  };
+  std::vector<CollapseCase> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    cases.push_back(row.c);
+    expected.push_back(!row.broke ? "-" : row.c.collapsed == nullptr ? "treeViewCollapseAll" : "treeViewCollapseRow");
+  }
+  BatchedCases::expectReports(cases, expected, collapseWhileEditing, [](const CollapseCase& c) {
+    return std::string("the row at ") + c.edited + " edited, " +
+           (c.collapsed == nullptr ? std::string("all collapsed") : std::string("the row at ") + c.collapsed + " collapsed");
+  });
+}

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Gtk/DestroyedWidgets.hpp"
 #include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -53,6 +54,43 @@ void refuseEditStartedInsideCancel(std::string_view operation, GtkTreeView* view
                           "goes on ending the edit it cancels once the handlers return, and frees the editor this "
                           "starts while the window keeps the focus on it; note the cell and start its edit from an "
                           "idle (g_idle_add) once the signal has returned");
+}
+
+namespace {
+
+// Whether a cell of `view` is being edited: the editor is the view's only
+// kind of child (its column headers are internal).
+bool editing(GtkTreeView* view) {
+  bool any = false;
+  gtk_container_foreach(
+      GTK_CONTAINER(view), [](GtkWidget*, gpointer found) { *static_cast<bool*>(found) = true; }, &any);
+  return any;
+}
+
+}  // namespace
+
+void refuseCollapseAboveEdit(std::string_view operation, GtkTreeView* view, GtkTreePath* path) {
+  if (view == nullptr || !editing(view)) return;
+  GtkTreePath* edited = nullptr;
+  gtk_tree_view_get_cursor(view, &edited, nullptr);
+  if (edited == nullptr) return;
+  const bool hidden = path == nullptr ? gtk_tree_path_get_depth(edited) > 1
+                                      : gtk_tree_path_is_descendant(edited, path) &&
+                                            gtk_tree_view_row_expanded(view, path);
+  gtk_tree_path_free(edited);
+  if (!hidden) return;
+  throw Lumo::Base::Error(std::string(operation),
+                          "called while a cell of a row it hides is being edited: GTK keeps the editor on the row "
+                          "it frees and reads it at the next layout; end the edit first "
+                          "(gtk_cell_editable_editing_done and gtk_cell_editable_remove_widget on the editor), or "
+                          "collapse from an idle once the edit has ended");
+}
+
+void refuseCursorOfDestroyedView(std::string_view operation, GtkTreeView* view) {
+  if (view == nullptr || !isDestroyed(G_OBJECT(view)) || gtk_tree_view_get_model(view) == nullptr) return;
+  throw Lumo::Base::Error(std::string(operation),
+                          "called on a tree view GTK has destroyed and given a model since: the destruction let go "
+                          "of what GTK sets the cursor through; show the rows in a new view");
 }
 
 namespace {

@@ -19,6 +19,18 @@ namespace Lumo::Gtk::Guards {
 // does.
 void refuseEditStartedInsideCancel(std::string_view operation, GtkTreeView* view, bool startEditing);
 
+// Refuses, naming `operation`, a collapse of the row at `path` (nullptr:
+// of all rows) that hides the row a cell of `view` is being edited in, the
+// view's cursor row: GTK keeps the editor placed on the row it hides, and
+// reads freed memory at the next layout (C: 4 to 8 invalid reads).
+void refuseCollapseAboveEdit(std::string_view operation, GtkTreeView* view, GtkTreePath* path);
+
+// Refuses, naming `operation`, a cursor set on a tree view GTK has
+// destroyed that has been given a model since: GTK's destruction let go of
+// what it sets the cursor through (C: a NULL read), which a view destroyed
+// with its model still had. A destroyed view with no model takes it.
+void refuseCursorOfDestroyedView(std::string_view operation, GtkTreeView* view);
+
 }  // namespace Lumo::Gtk::Guards
 
 typedef struct _GtkTreePath GtkTreePath;
