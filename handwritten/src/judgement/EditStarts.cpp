@@ -142,6 +142,11 @@ void treeViewSetCursor(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* 
   gtk_tree_view_set_cursor(view, path, focusColumn, startEditing);
 }
 
+void Runs::forgetCursorSettingsLeft() noexcept {
+  // Their records lie in frames that never return.
+  settingTop = nullptr;
+}
+
 // GTK sets the cursor, selecting its row (asking the selection's leave),
 // and starts the edit, sizing the row where it must (asking the
 // separators): from neither does it read on in the view's rows. The cells'

@@ -269,9 +269,10 @@ void judgeOutsideRunsLeft(const Judge& judge) {
 
 // What each unit keeps of the runs left (forgetRunsLeft): the own runs'
 // handlers and deferred run (OwnRuns.cpp), the selection walks' records
-// (ModelWalks.cpp).
+// (ModelWalks.cpp), the cursor settings (EditStarts.cpp).
 void forgetOwnRunsLeft() noexcept;
 void forgetSelectionWalksLeft() noexcept;
+void forgetCursorSettingsLeft() noexcept;
 
 // The runs GTK starts itself (OwnRuns.cpp).
 

@@ -157,6 +157,7 @@ void forgetRunsLeft() noexcept {
   rowWritten = nullptr;
   forgetOwnRunsLeft();
   forgetSelectionWalksLeft();
+  forgetCursorSettingsLeft();
 }
 
 bool dropRunsLeftByExit() noexcept {
