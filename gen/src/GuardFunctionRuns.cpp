@@ -72,6 +72,10 @@ void addFunctionRuns(std::vector<Guard>& table) {
                                                viewSeparators, searchEqual,    selectFunction, visibleFunction,
                                                matchFunction};
   std::vector<std::string> removals = onTheirRow;
+  // A combo box building its menu steps on from its iterator of the row it
+  // asks the separators' function of: the row removed through a copy of it
+  // (through GTK's own, the store moves it on to the next row).
+  removals.push_back(comboSeparators);
   removals.push_back(sortFunction);
   removals.push_back(defaultSortFunction);
   const std::vector<std::string> sortModelRuns = {sortModelSort, sortModelDefaultSort, sortModelPlacing,

@@ -78,10 +78,14 @@ class FunctionRun {
   // `place`: where the row lies in the menu GTK builds, kept with the run
   // for a wrapped combo box's (its number).
   // Made in place in each function's call, as the run it holds is.
+  // `handed`: GTK's own iterator of the row, kept for a run whose walk
+  // steps on from it (a combo box's menu).
   [[gnu::always_inline]] FunctionRun(const Setter& setter, ::GObject* receiver, GtkTreeModel* model,
-                                     const GtkTreeIter* row, bool everything = true, int place = 0) noexcept
+                                     const GtkTreeIter* row, bool everything = true, int place = 0,
+                                     const GtkTreeIter* handed = nullptr) noexcept
       : run_(setter.operation, setter.identifier, receiver,
-             standingAt(row != nullptr ? Stands::Row : everything ? Stands::Everything : Stands::Nothing, place)) {
+             standingAt(row != nullptr ? Stands::Row : everything ? Stands::Everything : Stands::Nothing, place,
+                        handed)) {
     if (row == nullptr || model == nullptr) return;
     GtkTreeIter stored = *row;
     // A store's row needs no conversion, and a model is an object: no
@@ -100,9 +104,10 @@ class FunctionRun {
   FunctionRun& operator=(const FunctionRun&) = delete;
 
  private:
-  static Standing standingAt(Stands kind, int place) noexcept {
+  static Standing standingAt(Stands kind, int place, const GtkTreeIter* handed) noexcept {
     Standing standing = standingOn(kind);
     standing.number = place;
+    standing.place = handed;
     return standing;
   }
 
@@ -200,7 +205,8 @@ gboolean comboSeparatorRun(GtkTreeModel* model, GtkTreeIter* row, gpointer given
   const auto& record = *static_cast<const Given<SeparatorFunc>*>(given);
   auto* box = reinterpret_cast<GtkComboBox*>(record.receiver);
   if (gtk_combo_box_get_wrap_width(box) <= 0 || row == nullptr || looksAsList(box)) {
-    const FunctionRun run(comboSeparators, record.receiver, model, row);
+    // The menu steps on from GTK's own iterator of the row.
+    const FunctionRun run(comboSeparators, record.receiver, model, row, true, 0, row);
     return record.function(model, row, record.data);
   }
   // Over a store: where GTK's model is another, the place is of no row

@@ -599,6 +599,14 @@ bool breaks(const RunningCall& run, const Touch& touch) {
         return touch.model != standing.model || !isStore(standing.model) ||
                parentToldAfterRemovalIsRead(GTK_TREE_MODEL(standing.model), parent, touch.row);
       }
+      // A combo box building its menu steps on from the iterator it
+      // handed the separators' function, which a removal through it moves
+      // on to the next row (a removal through a copy leaves it on the row
+      // freed).
+      if (standing.kind == Stands::Row && standing.place != nullptr && touch.iter == standing.place &&
+          listed(run.kind(), {"gtk_combo_box_set_row_separator_func:func"})) {
+        return false;
+      }
       ::GObject* model = nullptr;
       GtkTreeIter row;
       if (!stoodRow(run, model, row)) return false;
