@@ -1,10 +1,15 @@
-// The refusal of an edit started from inside the end of another, where GTK
-// goes on with the editor it ends. Part of the guards (Guards.hpp).
+// The refusals around a tree view's edits (an edit started from inside the
+// end of another, where GTK goes on with the editor it ends; a collapse
+// hiding the row edited; a destroyed view's cursor), and the library's
+// settings of the cursor. Part of the guards (Guards.hpp).
 #pragma once
 
 #include <string_view>
 
 typedef struct _GtkTreeView GtkTreeView;
+typedef struct _GtkTreePath GtkTreePath;
+typedef struct _GtkTreeViewColumn GtkTreeViewColumn;
+typedef struct _GtkCellRenderer GtkCellRenderer;
 
 namespace Lumo::Gtk::Guards {
 
@@ -32,10 +37,6 @@ void refuseCollapseAboveEdit(std::string_view operation, GtkTreeView* view, GtkT
 void refuseCursorOfDestroyedView(std::string_view operation, GtkTreeView* view);
 
 }  // namespace Lumo::Gtk::Guards
-
-typedef struct _GtkTreePath GtkTreePath;
-typedef struct _GtkTreeViewColumn GtkTreeViewColumn;
-typedef struct _GtkCellRenderer GtkCellRenderer;
 
 namespace Lumo::Gtk::Guards {
 
