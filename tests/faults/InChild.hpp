@@ -1,10 +1,11 @@
-// A call GTK may hang or crash in, made in a child process with a time
-// limit. The child shares the parent's connections to the display and the
+// A call GTK may hang or crash in, made in a child process with a limit on
+// the processor time it may use. The child shares the parent's connections to the display and the
 // session bus: only calls that are to be refused before they reach GTK, or
 // that do not write to those, belong there.
 #pragma once
 
 #include <signal.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,6 +49,14 @@ inline void awaitOtherThreadsAsleep() {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
+// A call that loops uses up its processor time, which a busy machine does
+// not shorten: the limit is counted on the child's own clock (an ordinary
+// call uses a small part of it), and the parent waits on the clock only for
+// a child that waits on something that never comes, far longer than any
+// load makes a call take.
+inline constexpr std::chrono::seconds childProcessorTime{10};
+inline constexpr std::chrono::seconds childWaiting{300};
+
 // What a call did in a child of its own: the message it was refused with,
 // or how it ended otherwise.
 inline std::string refusalInChild(const std::function<void()>& call) {
@@ -58,6 +67,9 @@ inline std::string refusalInChild(const std::function<void()>& call) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipeEnds[0]);
+    itimerval limit{};
+    limit.it_value.tv_sec = childProcessorTime.count();
+    ::setitimer(ITIMER_PROF, &limit, nullptr);
     std::string answer = "(taken)";
     try {
       call();
@@ -69,13 +81,13 @@ inline std::string refusalInChild(const std::function<void()>& call) {
   }
   ::close(pipeEnds[1]);
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + childWaiting;
   while (::waitpid(child, &status, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
       ::close(pipeEnds[0]);
-      return "(hung)";
+      return "(hung, waiting)";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
@@ -83,6 +95,7 @@ inline std::string refusalInChild(const std::function<void()>& call) {
   char buffer[256];
   for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
   ::close(pipeEnds[0]);
+  if (WIFSIGNALED(status) && WTERMSIG(status) == SIGPROF) return "(hung, looping)";
   if (WIFSIGNALED(status)) return "(crashed, signal " + std::to_string(WTERMSIG(status)) + ")";
   return answer;
 }
