@@ -482,6 +482,56 @@ const std::vector<Pattern>& patterns() {
          g_signal_emit_by_name(cell.managedPtr().peek(), "editing-canceled");
          Gtk::widgetDestroy(view);
        }},
+      {"a text cell's \"edited\" handler (Enter), in a store sorted by a sort function on another column",
+       "writing the cell, then starting the next column's edit (`treeViewSetCursorOnCell` with editing)",
+       Verdict::Taken,
+       "the write cancels the edit GTK has ended, and the next one starts, as in C",
+       "",
+       "",
+       {"## Editable cells", "text, in a list or a tree store", "`\"edited\"`", "writing the cell"},
+       [](Attempt& attempt) {
+         // A sheet: a name to sort by, and two columns of cells edited in turn.
+         const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING});
+         for (const char* name : {"b", "c", "a"}) {
+           const lb::GValue one = lb::toGValue(std::string("1"));
+           Gtk::listStoreSet(store, Gtk::listStoreAppend(store), {0, 1, 2}, {lb::toGValue(std::string(name)), one, one});
+         }
+         Gtk::treeSortableSetSortFunc(store, 0, [](const Gtk::TreeModel& model, const Gtk::TreeIter& a,
+                                                   const Gtk::TreeIter& b) {
+           return lb::fromGValue<std::string>(Gtk::treeModelGetValue(model, a, 0))
+               .compare(lb::fromGValue<std::string>(Gtk::treeModelGetValue(model, b, 0)));
+         });
+         Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         std::vector<Gtk::TreeViewColumn> columns;
+         for (int shown = 0; shown < 3; ++shown) {
+           const Gtk::CellRendererText cell = Gtk::cellRendererTextNew();
+           g_object_set(cell.managedPtr().peek(), "editable", TRUE, nullptr);
+           columns.push_back(Gtk::treeViewColumnNew());
+           Gtk::treeViewColumnPackStart(columns.back(), cell, true);
+           Gtk::treeViewColumnAddAttribute(columns.back(), cell, "text", shown);
+           Gtk::treeViewAppendColumn(view, columns.back());
+           if (shown != 1) continue;
+           Gtk::onCellRendererTextEdited(cell, [&](const std::string& path, const std::string& text) {
+             Gtk::listStoreSet(store, rowAt(store, path.c_str()), {1}, {lb::toGValue(text)});
+             attempt([&] {
+               Gtk::treeViewSetCursorOnCell(view, Gtk::treePathNewFromString(path), columns[2], std::nullopt, true);
+             });
+           });
+         }
+         const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+         Gtk::containerAdd(window, view);
+         Census::armCriticals();
+         GtkWidget* const shownView = GTK_WIDGET(lb::unsafeManagedPtrCastPtr(view));
+         LumoTest::shownSized(GTK_WIDGET(lb::unsafeManagedPtrCastPtr(window)), shownView);
+         Gtk::treeViewSetCursorOnCell(view, Gtk::treePathNewFirst(), columns[1], std::nullopt, true);
+         GList* editors = gtk_container_get_children(GTK_CONTAINER(shownView));
+         if (editors != nullptr) gtk_widget_activate(GTK_WIDGET(editors->data));
+         g_list_free(editors);
+         while (g_main_context_iteration(nullptr, FALSE)) {
+         }
+         Gtk::widgetDestroy(window);
+       }},
   };
   return rows;
 }
