@@ -196,6 +196,11 @@
 # view's "row-expanded" and of a store's "row-deleted" (bench/count/
 # BuilderCalls.hpp), as those above:
 #   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="builder-expansion-1000 builder-deletion-1000"
+# A window of five widgets read by a new builder and destroyed
+# (builder-window): the binding's reading meets each widget the builder
+# holds, so that one looked up once destroyed is refused, +23,345 over C's
+# 2,727,271 (+7,860 with no meeting, the wrapper and the reading's call):
+#   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="builder-window"
 # A handler of a store's "row-changed", bound as those of the view
 # (store-handlers-N: N handlers of a list store's one row, which a call
 # writes in C; store-model-handlers-N: N taking the model, the path and the
