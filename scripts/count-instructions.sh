@@ -97,12 +97,15 @@
 # c-part-expand-all-N (N folders; CALLS a multiple of N, one call a folder),
 # c-part-panel, c-part-show-hide, c-part-labels (a label made into a box of
 # a shown window, shown, hidden and taken out: +4,373 over C's 174,472, 2.5%,
-# while each such label was watched as GTK let go of it, +2,758, 1.6%, now
-# that one only GTK's steps hold is left alone; the rest is GLib's emission
-# of the hooked signals, off its fast path), c-part-builder and
-# c-part-builder-expand-N (c-part-expand-N while the program's own view and
-# store elsewhere have a builder's handler of each signal that tells a row),
-# e.g.
+# while each such label was watched as GTK let go of it, +2,758, 1.6%, once
+# one only GTK's steps hold was left alone, +820 over 174,386, 0.47%, now
+# that nothing meets a widget as GTK hides, unrealizes or removes it: the
+# rest is GLib's emission of the signals still hooked, "add", "show" and
+# "map", off its fast path), c-part-builder (a builder read in C and its
+# window destroyed: +14,015 over C's 2,733,129 while those hooks stood,
+# +1,548 over 2,734,553 now) and c-part-builder-expand-N (c-part-expand-N
+# while the program's own view and store elsewhere have a builder's handler
+# of each signal that tells a row), e.g.
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-100 c-part-expand-10000"
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-1 c-part-builder-expand-1"
 # The judgement's rows as the program grows (bench/count/ListenerCalls.hpp:
@@ -193,6 +196,11 @@
 # view's "row-expanded" and of a store's "row-deleted" (bench/count/
 # BuilderCalls.hpp), as those above:
 #   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="builder-expansion-1000 builder-deletion-1000"
+# A window of five widgets read by a new builder and destroyed
+# (builder-window): the binding's reading meets each widget the builder
+# holds, so that one looked up once destroyed is refused, +23,345 over C's
+# 2,727,271 (+7,860 with no meeting, the wrapper and the reading's call):
+#   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="builder-window"
 # A handler of a store's "row-changed", bound as those of the view
 # (store-handlers-N: N handlers of a list store's one row, which a call
 # writes in C; store-model-handlers-N: N taking the model, the path and the

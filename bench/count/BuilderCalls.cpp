@@ -62,6 +62,30 @@ void builderHandlers(bool c, bool expansion, long handlers, long calls) {
   g_object_unref(builder);
 }
 
+// A window of a box of a label, an entry and a button, as a form's.
+constexpr const char builtWindow[] =
+    "<interface><object class='GtkWindow' id='window'><child><object class='GtkBox'>"
+    "<property name='orientation'>vertical</property>"
+    "<child><object class='GtkLabel'><property name='label'>Name</property></object></child>"
+    "<child><object class='GtkEntry'/></child>"
+    "<child><object class='GtkButton'><property name='label'>Save</property></object></child>"
+    "</object></child></object></interface>";
+
+// The window read by a builder of C's or the binding's, destroyed, and the
+// builder let go: the binding's meets each widget the builder holds.
+void builtWindows(bool c, long calls) {
+  for (long i = -1; i < calls; ++i) {
+    if (c) {
+      GtkBuilder* builder = gtk_builder_new_from_string(builtWindow, -1);
+      gtk_widget_destroy(GTK_WIDGET(gtk_builder_get_object(builder, "window")));
+      g_object_unref(builder);
+    } else {
+      const Gtk::Builder builder = Gtk::builderNewFromString(builtWindow, -1);
+      gtk_widget_destroy(GTK_WIDGET(gtk_builder_get_object(Lumo::Base::unsafeManagedPtrCastPtr(builder), "window")));
+    }
+  }
+}
+
 long sizeAfter(std::string_view row, std::string_view prefix) {
   if (!row.starts_with(prefix)) return 0;
   return std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);
@@ -74,6 +98,8 @@ bool runBuilderRow(std::string_view row, bool c, long calls) {
     builderHandlers(c, true, handlers, calls);
   } else if (const long handlers = sizeAfter(row, "builder-deletion-"); handlers > 0) {
     builderHandlers(c, false, handlers, calls);
+  } else if (row == "builder-window") {
+    builtWindows(c, calls);
   } else {
     return false;
   }

@@ -10,6 +10,10 @@
 //   builder-deletion-N    a row put into a list store and removed through
 //                         C, with N handlers of the store's "row-deleted"
 //                         the builder connected: one call, N handlers' runs
+//   builder-window        a window of a box of three widgets read from a
+//                         description by a new builder (gtk_builder_new_from_string,
+//                         or builderNewFromString, which meets each widget
+//                         the builder holds), destroyed, the builder let go
 #pragma once
 
 #include <string_view>

@@ -1,6 +1,8 @@
 // The other rows of the guards' table: the refusals and notes of operations
 // and properties besides the adoptions and the runs (members, tree paths,
 // states, numbers, stores and their columns, clears, the objects kept).
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "GuardMakers.hpp"
@@ -565,6 +567,18 @@ void addRefusals(std::vector<Guard>& table) {
       }},
   };
   for (const Row& row : otherRows) table.push_back(guardOf(row));
+  // A builder's readings meet the widgets the builder holds, which the
+  // program may look up once GTK has destroyed them (BuiltWidgets.hpp).
+  for (const auto& [reading, function] : std::vector<std::pair<const char*, const char*>>{
+           {"gtk_builder_add_from_file", "builderAddFromFile"},
+           {"gtk_builder_add_from_resource", "builderAddFromResource"},
+           {"gtk_builder_add_from_string", "builderAddFromString"},
+           {"gtk_builder_add_objects_from_file", "builderAddObjectsFromFile"},
+           {"gtk_builder_add_objects_from_resource", "builderAddObjectsFromResource"},
+           {"gtk_builder_add_objects_from_string", "builderAddObjectsFromString"},
+           {"gtk_builder_extend_with_template", "builderExtendWithTemplate"}}) {
+    table.push_back({reading, "", "-", std::string("Guards::") + function, {}, Placement::Instead});
+  }
 }
 
 }  // namespace LumoGen::Guards

@@ -278,17 +278,17 @@ GtkBuilder* builderReading(Add&& add) {
 }  // namespace
 
 GtkBuilder* builderFromFile(const char* filename) {
-  return builderReading([&](GtkBuilder* b, GError** error) { return gtk_builder_add_from_file(b, filename, error); });
+  return builderReading([&](GtkBuilder* b, GError** error) { return builderAddFromFile(b, filename, error); });
 }
 
 GtkBuilder* builderFromResource(const char* resourcePath) {
   return builderReading(
-      [&](GtkBuilder* b, GError** error) { return gtk_builder_add_from_resource(b, resourcePath, error); });
+      [&](GtkBuilder* b, GError** error) { return builderAddFromResource(b, resourcePath, error); });
 }
 
 GtkBuilder* builderFromString(const char* string, gssize length) {
   return builderReading(
-      [&](GtkBuilder* b, GError** error) { return gtk_builder_add_from_string(b, string, length, error); });
+      [&](GtkBuilder* b, GError** error) { return builderAddFromString(b, string, length, error); });
 }
 
 namespace {

@@ -370,28 +370,46 @@ TEST(DestroyedReceivers, AWidgetStaysRefusedAsOthersDestroyedBesideItAreLetGo) {
   for (const Gtk::Expander& expander : made) Gtk::widgetDestroy(expander);
 }
 
-// Widgets a C part made and destroyed, handed over only afterwards, the
-// binding never having met them: each is refused where GTK took it out of
-// its container, hid it or unrealized it as it destroyed it.
-TEST(DestroyedReceivers, AWidgetNeverMetIsRefusedWhereGtkLetItGoAsItDestroyedIt) {
+// Widgets a C part made and destroyed, handed over only afterwards: an
+// inner widget of a window, destroyed with it, a shown dialog and a
+// realized one. Met by the binding before GTK destroyed them (a wrapper
+// made and let go), each is refused; never met before, each is taken as C
+// takes it (GTK leaves no sign of the destruction a live widget could not
+// show, and GLib tells of it only through emissions of every widget of the
+// process): the library does not know it destroyed.
+TEST(DestroyedReceivers, AWidgetIsKnownDestroyedOnlyWhereTheBindingMetItBefore) {
   const Gtk::Label used = Gtk::labelNew(std::nullopt);  // the program's first use, before the C part's widgets
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-  GtkWidget* inner = GTK_WIDGET(g_object_ref(gtk_expander_new("inner")));
-  gtk_container_add(GTK_CONTAINER(box), inner);
-  gtk_container_add(GTK_CONTAINER(window), box);
-  GtkWidget* shown = GTK_WIDGET(g_object_ref(gtk_dialog_new()));
-  gtk_widget_show(shown);
-  GtkWidget* realized = GTK_WIDGET(g_object_ref(gtk_dialog_new()));
-  gtk_widget_realize(realized);
-  for (GtkWidget* widget : {window, shown, realized}) gtk_widget_destroy(widget);
+  for (const bool metBefore : {true, false}) {
+    SCOPED_TRACE(metBefore ? "met before" : "never met before");
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    GtkWidget* inner = GTK_WIDGET(g_object_ref(gtk_expander_new("inner")));
+    gtk_container_add(GTK_CONTAINER(box), inner);
+    gtk_container_add(GTK_CONTAINER(window), box);
+    GtkWidget* shown = GTK_WIDGET(g_object_ref(gtk_dialog_new()));
+    gtk_widget_show(shown);
+    GtkWidget* realized = GTK_WIDGET(g_object_ref(gtk_dialog_new()));
+    gtk_widget_realize(realized);
+    if (metBefore) {
+      for (GtkWidget* widget : {inner, shown, realized}) {
+        [[maybe_unused]] const Gtk::Widget met = lb::newObject<Gtk::Widget>(widget);
+      }
+    }
+    for (GtkWidget* widget : {window, shown, realized}) gtk_widget_destroy(widget);
 
-  expectDestroyedRefused({
-      {"expanderSetLabel", [&] { Gtk::expanderSetLabel(lb::newObject<Gtk::Expander>(GTK_EXPANDER(inner)), "x"); }},
-      {"dialogRun", [&] { Gtk::dialogRun(lb::newObject<Gtk::Dialog>(GTK_DIALOG(shown))); }},
-      {"dialogRun", [&] { Gtk::dialogRun(lb::newObject<Gtk::Dialog>(GTK_DIALOG(realized))); }},
-  });
-  for (GtkWidget* widget : {inner, shown, realized}) g_object_unref(widget);
+    if (metBefore) {
+      expectDestroyedRefused({
+          {"expanderSetLabel", [&] { Gtk::expanderSetLabel(lb::newObject<Gtk::Expander>(GTK_EXPANDER(inner)), "x"); }},
+          {"dialogRun", [&] { Gtk::dialogRun(lb::newObject<Gtk::Dialog>(GTK_DIALOG(shown))); }},
+          {"dialogRun", [&] { Gtk::dialogRun(lb::newObject<Gtk::Dialog>(GTK_DIALOG(realized))); }},
+      });
+    }
+    for (GtkWidget* widget : {inner, shown, realized}) {
+      const Gtk::Widget handed = lb::newObject<Gtk::Widget>(widget);
+      EXPECT_EQ(Gtk::Guards::isDestroyed(G_OBJECT(handed.managedPtr().peek())), metBefore);
+    }
+    for (GtkWidget* widget : {inner, shown, realized}) g_object_unref(widget);
+  }
 }
 
 // A widget the program made, which nothing but its wrapper knew, and the

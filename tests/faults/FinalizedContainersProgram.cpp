@@ -12,11 +12,12 @@
 // (the disposed view's gestures are gone): that run is not under fatal
 // criticals, and must end as C does.
 //
-// A hook of the program's own on the signals the library's hooks sit on
+// A hook of the program's own on signals GTK emits as it lets a widget go
 // ("hide", "unrealize", GtkContainer's "remove") sees each emission's
-// arguments as GLib collects them: each object among them is held by a
-// reference besides GLib's (GTK's own as it emits, or its owner's), so none
-// is an object being finalized, whose reference GLib could not take.
+// arguments as GLib collects them for any hook: each object among them is
+// held by a reference besides GLib's (GTK's own as it emits, or its
+// owner's), so none is an object being finalized, whose reference GLib
+// could not take, with the binding used or not.
 //
 // A program of its own: the first use of the binding happens once in a
 // process.

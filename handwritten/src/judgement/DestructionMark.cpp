@@ -25,29 +25,22 @@
 // pointer read unchecked, the one read that does not meet it), it is met
 // as it is let go.
 //
-// A widget the binding has not met yet is met as GTK takes it out of its
-// container, hides it or unrealizes it: GtkWidget's dispose does each of
-// these to a widget in a container (through the container's removal), shown
-// or realized before it emits "destroy", so a widget destroyed in its window
-// (the inner widgets of a window a C part or a builder made, looked up only
-// afterwards) is met inside its dispose, and its weak reference is notified
-// at the end of it. Hooks of GtkContainer's "remove" and GtkWidget's "hide"
-// and "unrealize" meet it there: signals whose class closure is always set,
-// so that GLib runs their whole emission in C too, with the same references
-// on the same arguments, each held by GTK's own reference as it emits. A
-// hook of a signal GLib would skip (the widget's "parent-set") would make
-// GLib collect arguments it never takes in C: the old parent, which a
-// container unparenting its internal child in its finalize is in the middle
-// of freeing. The hooks go in at the program's first use, once GTK has made
-// the widget's and the container's classes. A widget nothing holds but
-// GTK's steps there (a C part's label in its box, removed or destroyed with
-// it) goes with them and can never be handed over: it is left unmet, and
-// the hook costs it a few reads of its own fields.
+// A widget GTK destroyed before the binding met it is not known destroyed:
+// GTK leaves no sign of the destruction on it that a live one could not
+// show as well, and GLib tells of it, beside the widget's own handlers, only
+// through what GTK's dispose emits for every widget of the process (its
+// container's "remove", its "hide" and "unrealize"), where an emission hook
+// would take each emission, a C part's above all, off GLib's fast path. The
+// one holder the library knows the program reaches such widgets through is
+// a builder it made through the binding, which holds each object it builds:
+// the widgets such a builder holds are met as it reads (BuiltWidgets.cpp),
+// at the cost of the program that made it.
 //
 // GLib and GTK see nothing of this: no class is touched, and a weak
-// reference or an emission hook is no handler, no reference and no signal
-// a program could ask about. A C program that only links the library never
-// has a wrapper made and has no hook added, so nothing is watched there.
+// reference is no handler, no reference and no signal a program could ask
+// about. A C program that only links the library never has a wrapper made,
+// so nothing is watched there, and a widget of a C part's that the program
+// never wraps costs what it costs in C.
 //
 // The mark is read from GLib's data of the widget only where a widget near
 // it in memory was destroyed: each mark is counted in the slot of its
@@ -57,20 +50,15 @@
 // library's own, where GLib's lock of the widget's data costs every call
 // more than GTK's own work of many of them.
 //
-// A widget the binding never met that GTK destroyed while it was in no
-// container, hidden and unrealized is not marked: one made and destroyed in
-// C and only then handed over, one taken out of its container without the
-// container's removal before it was destroyed so (a window's popover, which
-// leaves its window in its own dispose; a toolbar's overflow button; a
-// notebook's tab label), or one handed over from inside its dispose, where
-// GObject has already taken the list of weak references it notifies, or
-// one a worker thread meets first while the main thread disposes it, whose
-// weak reference comes after that list was taken: GObject notifies it at
-// the last unref, which takes its entry away then. Nor is one destroyed
-// before the program's first use, nor one only GTK's steps held as it
-// destroyed it that a C part's "destroy" handler took a reference of. GTK leaves no sign of the
-// destruction on such a widget that a live one could not show as well, so
-// the call is taken, as C takes it.
+// So a widget the binding never met before GTK destroyed it is not marked:
+// one a C part made and destroyed, or held on as GTK destroyed the window
+// holding it, and handed over only afterwards; a template's child; one a
+// builder read in C holds. Nor is one handed over from inside its dispose,
+// where GObject has already taken the list of weak references it notifies,
+// or one a worker thread meets first while the main thread disposes it,
+// whose weak reference comes after that list was taken: GObject notifies it
+// at the last unref, which takes its entry away then. The call on such a
+// widget is taken, as C takes it.
 
 #include <glib-object.h>
 #include <gtk/gtk.h>
@@ -83,10 +71,8 @@
 #include <vector>
 
 #include "Lumo/Base/BasicTypes.hpp"
-#include "Lumo/Base/FirstUse.hpp"
 #include "../LastReleases.hpp"
 #include "Lumo/Gtk/Guards.hpp"
-#include "WidgetClasses.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -266,67 +252,6 @@ Lumo::Base::ManagedPtr::Release meetMadeObject(void* object, bool& fresh) noexce
 // asks nothing of GLib, and no wrapper exists before.
 const bool meetingSet = (Lumo::Base::detail::objectMeetings.meet = meetObject,
                          Lumo::Base::detail::objectMeetings.meetMade = meetMadeObject, true);
-
-// Whether a widget GTK lets go of in `emission` may outlive GTK's work: a
-// holder beside the references GTK's own steps hold there keeps it, and a
-// widget destroyed there may be handed over afterwards. Most widgets GTK
-// hides, unrealizes or takes out are a C part's that only their container
-// or GTK's list of windows holds: destroyed there, or finalized as the
-// removal lets go of them, none can be handed over after, and they are
-// left as C leaves them, with no mark and no weak reference. The steps'
-// references are counted as GTK holds them: the emission's of its
-// argument, a hide's or an unrealize's of the widget, a destruction's
-// (g_object_run_dispose's), and a window's in GTK's list of windows.
-// GTK's dispose takes a widget out of its container before anything else,
-// so that a widget still in one is hidden or unrealized by no destruction
-// of its own (its container's destruction takes it out afterwards). A
-// widget some other reference of GTK's holds (a template's child) is met,
-// as before. Asked before the widget is read any further: a count, a
-// parent and a class, read as GTK's own inline checks read them.
-bool mayOutliveLettingGo(::GObject* widget, const ::GObject* container) {
-  const guint references = __atomic_load_n(&widget->ref_count, __ATOMIC_RELAXED);
-  if (container != nullptr) {
-    // Told once the container has let go of it: the emission's reference
-    // and the removal's, and a destruction's, of the widget itself or of
-    // its container (which destroys each child it holds).
-    return references > 3 ||
-           (references == 3 && !gtk_widget_in_destruction(GTK_WIDGET(const_cast<::GObject*>(container))));
-  }
-  if (gtk_widget_get_parent(GTK_WIDGET(widget)) != nullptr) return false;
-  return references > (GTK_IS_WINDOW(widget) ? 4u : 3u);
-}
-
-// A widget GTK takes out of its container, hides or unrealizes: met, unless
-// met lately, or unless nothing but GTK's steps holds it. The widget is
-// read as GLib's own marshallers read an instance or an object argument,
-// at the place `at` of the emission's values: the container's "remove"
-// tells it second, after the container.
-gboolean meetAsGtkLetsGo(GSignalInvocationHint*, guint count, const ::GValue* values, gpointer at) {
-  const guint place = GPOINTER_TO_UINT(at);
-  if (count <= place) return TRUE;
-  auto* widget = static_cast<::GObject*>(values[place].data[0].v_pointer);
-  if (widget == nullptr || Lumo::Base::detail::metLately(widget)) return TRUE;
-  const auto* container = place == 0 ? nullptr : static_cast<const ::GObject*>(values[0].data[0].v_pointer);
-  if (mayOutliveLettingGo(widget, container)) meetObject(widget);
-  return TRUE;
-}
-
-void hookHidingAndUnrealizing(GType widget, GObjectClass*) {
-  for (const char* signal : {"hide", "unrealize"}) {
-    g_signal_add_emission_hook(g_signal_lookup(signal, widget), 0, meetAsGtkLetsGo, GUINT_TO_POINTER(0), nullptr);
-  }
-}
-
-void hookRemoval(GType container, GObjectClass*) {
-  g_signal_add_emission_hook(g_signal_lookup("remove", container), 0, meetAsGtkLetsGo, GUINT_TO_POINTER(1), nullptr);
-}
-
-void installLettingGoHooks() {
-  WidgetClasses::whenWidgetClassExists(hookHidingAndUnrealizing);
-  WidgetClasses::whenContainerClassExists(hookRemoval);
-}
-
-const bool lettingGoDeferred = (Lumo::Base::atFirstUse(installLettingGoHooks), true);
 
 }  // namespace
 

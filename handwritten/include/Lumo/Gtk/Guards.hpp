@@ -32,6 +32,7 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/ArgumentRefusals.hpp"
+#include "Lumo/Gtk/BuiltWidgets.hpp"
 #include "Lumo/Gtk/DestroyedWidgets.hpp"
 #include "Lumo/Gtk/EditStarts.hpp"
 #include "Lumo/Gtk/GivenFunctions.hpp"
