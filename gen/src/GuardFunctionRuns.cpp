@@ -178,6 +178,19 @@ void addFunctionRuns(std::vector<Guard>& table) {
     written("_set_valuesv", cellsWritten());
     written("_set_value", cellWritten());
   }
+  // A collapse of the rows a tree view's cursor is on asks the separators'
+  // function of the collapsed row before it puts the cursor there, the
+  // cursor still on a freed row: the view reads it as it hears a row
+  // changed, or removes a row whose children it shows (CursorMoves.cpp).
+  for (const auto& [identifier, removed] : std::vector<std::pair<const char*, Operand>>{
+           {"gtk_tree_store_set_valuesv", literal("nullptr")},
+           {"gtk_tree_store_set_value", literal("nullptr")},
+           {"gtk_tree_model_row_changed", literal("nullptr")},
+           {"gtk_tree_store_remove", pointer("iter", "GtkTreeIter")}}) {
+    Guard guard{identifier, "function re-entry", "-", "refuseChangeAsCursorMoves", {pointer("self", "GObject"), removed}};
+    guard.insideRuns = true;
+    table.push_back(std::move(guard));
+  }
   // A write a sorted store, list or tree, sorts the row anew by moves a
   // wrapped combo box's items.
   storeWritesWithin({wrappedComboSeparators}, "touchingMovedCells");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ChangePlaces.hpp"
+#include "CursorMoves.hpp"
 #include "FilterHides.hpp"
 #include "FilterRecords.hpp"
 #include "Lumo/Base/Exceptions.hpp"
@@ -192,9 +193,12 @@ void layoutDataRun(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* m
   record.function(layout, cell, model, row, record.data);
 }
 
+// A tree view's separators: one call of a collapse moving the cursor is
+// marked for the changes it breaks on (CursorMoves.cpp).
 template <const Setter& setter>
 gboolean separatorRun(GtkTreeModel* model, GtkTreeIter* row, gpointer given) {
   const auto& record = *static_cast<const Given<SeparatorFunc>*>(given);
+  const CursorMoveAsk asked(record.receiver, model, row);
   const FunctionRun run(setter, record.receiver, model, row);
   return record.function(model, row, record.data);
 }

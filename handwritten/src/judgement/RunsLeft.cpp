@@ -48,6 +48,7 @@
 
 #include "Lumo/Gtk/Guards.hpp"
 #include "Lumo/Gtk/RowWrites.hpp"
+#include "CursorMoves.hpp"
 #include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -158,6 +159,7 @@ void forgetRunsLeft() noexcept {
   forgetOwnRunsLeft();
   forgetSelectionWalksLeft();
   forgetCursorSettingsLeft();
+  forgetCursorMovesLeft();
 }
 
 bool dropRunsLeftByExit() noexcept {

@@ -20,6 +20,7 @@
 #include "Lumo/Gtk/Guards.hpp"
 #include "FilterHides.hpp"
 #include "AskedRows.hpp"
+#include "CursorMoves.hpp"
 #include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -479,11 +480,13 @@ void treeViewExpandToPath(GtkTreeView* view, GtkTreePath* path) {
 
 void treeViewCollapseAll(GtkTreeView* view) {
   const RecordedWalk recorded(view, nullptr, false);
+  const CursorMove moving(view, nullptr);
   gtk_tree_view_collapse_all(view);
 }
 
 gboolean treeViewCollapseRow(GtkTreeView* view, GtkTreePath* path) {
   const RecordedWalk recorded(view, path, true);
+  const CursorMove moving(view, path);
   return gtk_tree_view_collapse_row(view, path);
 }
 

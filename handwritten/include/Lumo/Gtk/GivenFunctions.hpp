@@ -107,6 +107,17 @@ void refuseChangeUnderListLook(std::string_view operation, ::GObject* object, ::
 // level it does not have).
 void refuseWriteInsideGivenFunction(std::string_view operation, ::GObject* store, const void* cells);
 
+// Refuses, naming `operation`, a change of `model` (a row's cells written or
+// told changed; with `removed`, a GtkTreeIter, that row's removal) inside a
+// tree view's row separators' function as the library's collapse of the rows
+// the view's cursor is on asks it of the collapsed row, before GTK has put
+// the cursor there: the view, showing `model` itself, reads the freed row
+// of its cursor as it hears any row changed, or removes a row whose
+// children it shows. A removal of another row, an insertion, a move or a
+// sort is taken, and so is any change as GTK asks of the row again, once
+// the cursor is on it.
+void refuseChangeAsCursorMoves(std::string_view operation, ::GObject* model, const GtkTreeIter* removed);
+
 // A list store sorted by a column in an order, given a sort function for a
 // column or a default one, as touchingSortColumn, touchingSortFunction and
 // touchingDefaultSortFunction tell (Guards.hpp); any other sortable's sort
