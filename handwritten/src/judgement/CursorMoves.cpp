@@ -27,9 +27,9 @@ namespace Lumo::Gtk::Guards {
 
 namespace Runs {
 
-namespace {
+constinit thread_local CursorMoveRecord* cursorMovesTop __attribute__((tls_model("initial-exec"))) = nullptr;
 
-constinit thread_local CursorMoveRecord* moveTop __attribute__((tls_model("initial-exec"))) = nullptr;
+namespace {
 
 // Whether `row` of `model`, the row the separators' function is asked of,
 // is the one `move` puts the cursor onto: GTK asks by the path it collapsed,
@@ -46,8 +46,9 @@ bool movesOnto(const CursorMoveRecord& move, GtkTreeModel* model, const GtkTreeI
 
 }  // namespace
 
-CursorMove::CursorMove(GtkTreeView* view, const GtkTreePath* collapsed) {
-  // Without a separators' function GTK asks nothing as it moves the cursor.
+void CursorMove::note(GtkTreeView* view, const GtkTreePath* collapsed) {
+  // Without a separators' function GTK asks nothing as it moves the cursor;
+  // one set in C is not judged.
   if (gtk_tree_view_get_row_separator_func(view) == nullptr) return;
   GtkTreePath* cursor = nullptr;
   gtk_tree_view_get_cursor(view, &cursor, nullptr);
@@ -58,21 +59,19 @@ CursorMove::CursorMove(GtkTreeView* view, const GtkTreePath* collapsed) {
   const int topLevel = depth > 0 ? gtk_tree_path_get_indices(cursor)[0] : 0;
   gtk_tree_path_free(cursor);
   if (!below) return;
-  record_ = {G_OBJECT(view), topRun(), collapsed, topLevel, g_main_depth(), true, false, moveTop};
-  moveTop = &record_;
+  record_ = {G_OBJECT(view), topRun(), collapsed, topLevel, g_main_depth(), true, false, cursorMovesTop};
+  cursorMovesTop = &record_;
   recorded_ = true;
 }
 
-CursorMove::~CursorMove() {
-  if (recorded_) moveTop = record_.outer;
-}
+void CursorMove::forget() noexcept { cursorMovesTop = record_.outer; }
 
-CursorMoveAsk::CursorMoveAsk(::GObject* view, GtkTreeModel* model, const GtkTreeIter* row) {
-  if (moveTop == nullptr || row == nullptr || model == nullptr) return;
+void CursorMoveAsk::mark(::GObject* view, GtkTreeModel* model, const GtkTreeIter* row) {
+  if (row == nullptr || model == nullptr) return;
   // The innermost collapse of the view alone: one made inside it (from a
   // handler) moves the cursor first. Asked from GTK's own work in the
   // collapse, not from a run inside it, nor from a main loop a handler turns.
-  for (CursorMoveRecord* move = moveTop; move != nullptr; move = move->outer) {
+  for (CursorMoveRecord* move = cursorMovesTop; move != nullptr; move = move->outer) {
     if (move->view != view) continue;
     if (!move->pending || move->mainDepth != g_main_depth() || topRun() != move->walk) return;
     if (!movesOnto(*move, model, row)) return;
@@ -83,20 +82,16 @@ CursorMoveAsk::CursorMoveAsk(::GObject* view, GtkTreeModel* model, const GtkTree
   }
 }
 
-CursorMoveAsk::~CursorMoveAsk() {
-  if (asked_ != nullptr) asked_->asking = false;
-}
+void forgetCursorMovesLeft() noexcept { cursorMovesTop = nullptr; }
 
-void forgetCursorMovesLeft() noexcept { moveTop = nullptr; }
-
-bool cursorMovesUnderWay() noexcept { return moveTop != nullptr; }
+bool cursorMovesUnderWay() noexcept { return cursorMovesTop != nullptr; }
 
 namespace {
 
 // The view of a question under way that moves its cursor and shows
 // `model` itself, or nullptr.
 GtkTreeView* viewMovingCursorOver(::GObject* model) {
-  for (const CursorMoveRecord* move = moveTop; move != nullptr; move = move->outer) {
+  for (const CursorMoveRecord* move = cursorMovesTop; move != nullptr; move = move->outer) {
     if (!move->asking) continue;
     auto* view = GTK_TREE_VIEW(move->view);
     if (G_OBJECT(gtk_tree_view_get_model(view)) == model) return view;

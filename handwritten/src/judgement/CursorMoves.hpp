@@ -7,11 +7,19 @@
 
 #include <gtk/gtk.h>
 
+#include <atomic>
+
 namespace Lumo::Gtk::Guards {
 class RunningCall;
 }
 
 namespace Lumo::Gtk::Guards::Runs {
+
+// The tree views' separators' functions the library has given GTK and GTK
+// has not let go (GivenFunctions.cpp): a collapse where there are none asks
+// nothing of its view. GTK may let go of one on another thread than the
+// one that gave it.
+extern std::atomic<long> viewSeparatorsGiven;
 
 // One of the library's collapses of a view under way on this thread, on the
 // stack of its call: the row it moves the cursor onto, if the cursor lies
@@ -27,18 +35,29 @@ struct CursorMoveRecord {
   CursorMoveRecord* outer;
 };
 
+// The innermost of those records on this thread, or nullptr: a call of a
+// separators' function asks nothing more where there is none.
+extern constinit thread_local CursorMoveRecord* cursorMovesTop __attribute__((tls_model("initial-exec")));
+
 // Made around GTK's collapse of `collapsed` (nullptr: of all) of `view`:
 // notes where the cursor goes where the view has a row separators'
-// function and its cursor lies below a collapsed row. Costs a view without
-// such a function one call of GTK's.
+// function and its cursor lies below a collapsed row. Costs nothing while no
+// view holds one the library gave.
 class CursorMove {
  public:
-  CursorMove(GtkTreeView* view, const GtkTreePath* collapsed);
-  ~CursorMove();
+  CursorMove(GtkTreeView* view, const GtkTreePath* collapsed) {
+    if (viewSeparatorsGiven.load(std::memory_order_relaxed) > 0) [[unlikely]] note(view, collapsed);
+  }
+  ~CursorMove() {
+    if (recorded_) [[unlikely]] forget();
+  }
   CursorMove(const CursorMove&) = delete;
   CursorMove& operator=(const CursorMove&) = delete;
 
  private:
+  void note(GtkTreeView* view, const GtkTreePath* collapsed);
+  void forget() noexcept;
+
   CursorMoveRecord record_;
   bool recorded_ = false;
 };
@@ -48,12 +67,18 @@ class CursorMove {
 // question of a collapse watched, for as long as the function runs.
 class CursorMoveAsk {
  public:
-  CursorMoveAsk(::GObject* view, GtkTreeModel* model, const GtkTreeIter* row);
-  ~CursorMoveAsk();
+  CursorMoveAsk(::GObject* view, GtkTreeModel* model, const GtkTreeIter* row) {
+    if (cursorMovesTop != nullptr) [[unlikely]] mark(view, model, row);
+  }
+  ~CursorMoveAsk() {
+    if (asked_ != nullptr) [[unlikely]] asked_->asking = false;
+  }
   CursorMoveAsk(const CursorMoveAsk&) = delete;
   CursorMoveAsk& operator=(const CursorMoveAsk&) = delete;
 
  private:
+  void mark(::GObject* view, GtkTreeModel* model, const GtkTreeIter* row);
+
   CursorMoveRecord* asked_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
+#include <atomic>
 #include <string>
 
 #include "ChangePlaces.hpp"
@@ -359,10 +360,23 @@ void cellLayoutSetCellDataFunc(GtkCellLayout* layout, GtkCellRenderer* cell, Lay
   gtk_cell_layout_set_cell_data_func(layout, cell, layoutDataRun, record, letGo<LayoutDataFunc>);
 }
 
+namespace {
+
+// A tree view's separators' function is counted while GTK holds it
+// (CursorMoves.hpp); a destroyed view given another function calls the
+// release of none with NULL.
+void letGoViewSeparators(gpointer given) {
+  if (given != nullptr) viewSeparatorsGiven.fetch_sub(1, std::memory_order_relaxed);
+  letGo<SeparatorFunc>(given);
+}
+
+}  // namespace
+
 void treeViewSetRowSeparatorFunc(GtkTreeView* view, SeparatorFunc func, gpointer data, GDestroyNotify destroy) {
   if (func == nullptr) return gtk_tree_view_set_row_separator_func(view, func, data, destroy);
+  viewSeparatorsGiven.fetch_add(1, std::memory_order_relaxed);
   gtk_tree_view_set_row_separator_func(view, separatorRun<viewSeparators>, recordOf(func, data, destroy, view),
-                                       letGo<SeparatorFunc>);
+                                       letGoViewSeparators);
 }
 
 void comboBoxSetRowSeparatorFunc(GtkComboBox* box, SeparatorFunc func, gpointer data, GDestroyNotify destroy) {
@@ -714,6 +728,8 @@ void judgeWriteInsideGivenFunction(std::string_view operation, ::GObject* store,
 void refuseWriteInsideGivenFunction(std::string_view operation, ::GObject* store, const void* cells) {
   judgeOutsideRunsLeft([&] { judgeWriteInsideGivenFunction(operation, store, cells); });
 }
+
+constinit std::atomic<long> Runs::viewSeparatorsGiven{0};
 
 bool Runs::isGivenFunctionRun(const RunningCall& run) {
   // Their identifiers name the setter's parameter, which no operation's does.
