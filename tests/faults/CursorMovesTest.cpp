@@ -29,7 +29,15 @@ void turn() {
   while (gtk_events_pending()) gtk_main_iteration();
 }
 
-enum class Collapse { All, Row, ChildRow, AfterAll };
+// How the rows are collapsed, or opened, as the function is counted.
+enum class Collapse {
+  All,
+  Row,
+  ChildRow,
+  AfterAll,      // all collapsed, then opened again and drawn
+  FromExpanded,  // the row collapsed from "row-expanded" of treeViewExpandRow of the first, collapsed before
+  ExpandAll,     // all collapsed before, then opened by treeViewExpandAll
+};
 enum class Change {
   Write,          // treeStoreSetValue of the row's second column
   WriteSeveral,   // treeStoreSet of both columns
@@ -56,7 +64,9 @@ struct Case {
 
 std::string nameOf(const Case& c) {
   static const char* const collapses[] = {"treeViewCollapseAll", "treeViewCollapseRow of 1",
-                                          "treeViewCollapseRow of 1:0", "the draw of the rows opened again after treeViewCollapseAll"};
+                                          "treeViewCollapseRow of 1:0", "the draw of the rows opened again after treeViewCollapseAll",
+                                          "treeViewCollapseRow of 1 from \"row-expanded\" of treeViewExpandRow of 0",
+                                          "treeViewExpandAll"};
   static const char* const changes[] = {"a write", "a write of two cells", "a write of the column sorted by",
                                         "a row told changed", "a removal", "an insertion before",
                                         "an insertion its handler writes", "a child appended", "a move to the front",
@@ -103,6 +113,13 @@ class CollapsingProgram {
       if (counting_ && ++calls_ == c_.call) change(row);
       return false;
     });
+    if (c_.collapse == Collapse::FromExpanded) {
+      Gtk::treeViewCollapseRow(view_, Gtk::treePathNewFromString("0"));
+      Gtk::onTreeViewRowExpanded(view_, [this](const Gtk::TreeIter&, const Gtk::TreePath&) {
+        Gtk::treeViewCollapseRow(view_, Gtk::treePathNewFromString("1"));
+      });
+    }
+    if (c_.collapse == Collapse::ExpandAll) Gtk::treeViewCollapseAll(view_);
     counting_ = true;
     switch (c_.collapse) {
       case Collapse::All: Gtk::treeViewCollapseAll(view_); break;
@@ -114,6 +131,8 @@ class CollapsingProgram {
         Gtk::treeViewExpandAll(view_);
         turn();
         break;
+      case Collapse::FromExpanded: Gtk::treeViewExpandRow(view_, Gtk::treePathNewFromString("0"), false); break;
+      case Collapse::ExpandAll: Gtk::treeViewExpandAll(view_); break;
     }
     counting_ = false;
     turn();
@@ -183,8 +202,9 @@ class CollapsingProgram {
 // collapse freed, insertions, moves and sorts. The second question, with
 // the cursor on the collapsed row, takes every change but the removal of
 // the row asked, refused as in any question of the function. A collapse
-// that frees no row of the cursor's asks nothing, nor does the view's draw
-// after the collapse break on any change.
+// that frees no row of the cursor's asks nothing, nor does an expansion, nor
+// does the view's draw after the collapse break on any change. A collapse
+// made from a handler of another expansion asks as one made alone.
 TEST(GivenFunctions, AChangeAsACollapseMovesTheCursorIsJudgedAsCBreaksOnIt) {
   using enum Collapse;
   using enum Change;
@@ -229,6 +249,9 @@ TEST(GivenFunctions, AChangeAsACollapseMovesTheCursorIsJudgedAsCBreaksOnIt) {
       {All, "1", 1, Write, "2", false, false, "not asked"},
       {Row, "1", 1, Write, "2", false, false, "not asked"},
       {Row, "2:0", 1, Write, "2", false, false, "not asked"},
+      {FromExpanded, "1:0:0", 1, Write, "2", false, false, "treeStoreSetValue"},
+      {FromExpanded, "1:0:0", 2, Write, "2", false, false, "-"},
+      {ExpandAll, "1:0:0", 1, Write, "2", true, false, "not asked"},
       {AfterAll, "1:0:0", 3, Write, "2", true, false, "-"},
       {AfterAll, "1:0:0", 3, Remove, "2", true, false, "-"},
   };
