@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FilterHides.hpp"
+#include "FilterRecords.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
@@ -605,6 +606,13 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       // freed).
       if (standing.kind == Stands::Row && standing.place != nullptr && touch.iter == standing.place &&
           listed(run.kind(), {"gtk_combo_box_set_row_separator_func:func"})) {
+        return false;
+      }
+      // So does a filter building a level, which asks its visible
+      // function of each row by one iterator it steps on with.
+      if (standing.kind == Stands::Row && standing.place != nullptr && touch.iter == standing.place &&
+          listed(run.kind(), {"gtk_tree_model_filter_set_visible_func:func"}) && touch.model == standing.model &&
+          Filters::levelBuildAt(run.receiver(), GTK_TREE_MODEL(touch.model), iterOf(touch.row)).building) {
         return false;
       }
       ::GObject* model = nullptr;
