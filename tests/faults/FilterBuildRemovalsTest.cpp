@@ -7,7 +7,8 @@
 // built), the store a list store or a tree store, the row the function is
 // asked of, the rows it hides, and the row removed: the one asked (through
 // the iterator GTK handed over or a copy), one before it (held or hidden),
-// one after it, another level's, the last child of a row of the level.
+// one after it, another level's, the last child of a row of the level;
+// the one asked through GTK's iterator and then another.
 // Each case holds what GTK did in C with the same program under valgrind,
 // the filter used on once the walk has returned (shown, expanded, walked,
 // refiltered, rows put in and removed): a removal C breaks on is refused,
@@ -204,6 +205,12 @@ class Program {
     const std::string removed = c_.shape.removed;
     try {
       if (removed == "own") return removeRow(asked);
+      // The row asked removed through GTK's iterator, then another.
+      if (removed.starts_with("own+")) {
+        removeRow(asked);
+        if (const std::optional<Gtk::TreeIter> then = named(removed.substr(4))) removeRow(*then);
+        return;
+      }
       const std::optional<Gtk::TreeIter> row = removed == "copy" ? Gtk::treeIterCopy(asked) : named(removed);
       if (row) removeRow(*row);
     } catch (const lb::Error& e) {
@@ -286,6 +293,9 @@ const std::vector<Shape> childLevel = {
     {"c2", "r1", {}},  {"c2", "r5", {}},   {"c2", "d0", {}},       {"c0", "d0", {}},
 };
 
+// The row asked, r2, removed through GTK's iterator, then another row.
+const std::vector<Shape> movedOn = {{"r2", "own+r0", {}}, {"r2", "own+r1", {}}, {"r2", "own+r4", {}}};
+
 // A level built, asked of a row put in or refiltered.
 const std::vector<Shape> builtLevel = {
     {"r6", "r1", {}},
@@ -331,6 +341,22 @@ TEST(GivenFunctions, AVisibleFunctionsRemovalIsJudgedByWhereItLiesInTheLevelBuil
       {View, true, &topLevel, ".BBBBB...B...BB.B."},
       {Convert, true, &topLevel, ".BBBBB...B...BB.B."},
       {Refilter, true, &topLevel, ".BBBBB...B..... .."},
+  });
+}
+
+// The row asked removed through the iterator GTK handed over, the store
+// moves it on to the next row, which the filter's build then steps on
+// from: a second removal in the same call is judged from there, an
+// earlier row's breaking GTK as before, a later row's clean.
+TEST(GivenFunctions, AVisibleFunctionsSecondRemovalIsJudgedFromTheRowGtkMovedOnTo) {
+  using enum Walk;
+  expectAsC({
+      {Foreach, false, &movedOn, "BB."},
+      {Children, false, &movedOn, "BB."},
+      {View, false, &movedOn, "BB."},
+      {Foreach, true, &movedOn, "BB."},
+      {Children, true, &movedOn, "BB."},
+      {View, true, &movedOn, "BB."},
   });
 }
 
