@@ -101,6 +101,15 @@ void addFunctionRuns(std::vector<Guard>& table) {
     guard.insideRuns = true;
     table.push_back(std::move(guard));
   }
+  // A filter building a level of rows asks its visible function of each in
+  // turn, with the places of those it holds noted: judged by where the
+  // removed row lies (GivenFunctions.hpp).
+  for (const char* store : {"gtk_list_store", "gtk_tree_store"}) {
+    Guard guard{std::string(store) + "_remove", "function re-entry", "-", "refuseRemovalUnderFilterBuild",
+                {pointer("self", "GObject"), pointer("iter", "GtkTreeIter")}};
+    guard.insideRuns = true;
+    table.push_back(std::move(guard));
+  }
   table.push_back(refusedWithin("gtk_list_store_clear", clears));
   table.push_back(refusedWithin("gtk_tree_store_clear", clears));
   // An icon view holds its items in the store's order while it draws

@@ -416,9 +416,11 @@ const std::vector<Pattern>& patterns() {
          const Gtk::ListStore store = listOfThree();
          const Gtk::TreeModelFilter filter =
              lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store, std::nullopt));
+         // Once, at the refilter's first row: the filter it refilters builds
+         // its level from there, whose removals are judged apart.
          bool removing = false;
          Gtk::treeModelFilterSetVisibleFunc(filter, [&](const Gtk::TreeModel&, const Gtk::TreeIter& row) {
-           if (removing) attempt([&] { Gtk::listStoreRemove(store, row); });
+           if (std::exchange(removing, false)) attempt([&] { Gtk::listStoreRemove(store, row); });
            return true;
          });
          removing = true;
@@ -443,6 +445,31 @@ const std::vector<Pattern>& patterns() {
            return true;
          });
          drawnWithCellData(filter, [](const Gtk::TreeModel&, const Gtk::TreeIter&) {});
+       }},
+      {"the same, as the filter builds a level of rows (walked, given to a view, refiltered before anything built "
+       "it)",
+       "removing a row of that level before the row it is given, a row above the level, or its row through a copy of "
+       "the iterator",
+       Verdict::Refused,
+       "make the change from an idle; its row removed through the iterator GTK handed over, a later row or another "
+       "level's row is taken, as in C",
+       "from an idle (g_idle_add)",
+       "",
+       {functions, "a filter's visible function", "the filter building a level of rows, its top level",
+        "removing a row of that level before the row asked"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         const Gtk::TreeModelFilter filter =
+             lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store, std::nullopt));
+         // Asked of the last row ("a") as the filter first walked builds its
+         // level: the first row removed.
+         Gtk::treeModelFilterSetVisibleFunc(filter, [&](const Gtk::TreeModel& m, const Gtk::TreeIter& row) {
+           if (lb::fromGValue<std::string>(Gtk::treeModelGetValue(m, row, 0)) == "a") {
+             attempt([&] { Gtk::listStoreRemove(store, rowAt(store, "0")); });
+           }
+           return true;
+         });
+         Gtk::treeModelGetIterFirst(filter);
        }},
       {"a store's sort function, as the store sorts all its rows",
        "removing a row, putting one into a list store",

@@ -42,9 +42,12 @@ struct FilterLevelHead {
 };
 
 // The head of a row a filter's level holds: the child's iterator of it,
-// which a filter over a model whose iterators persist keeps.
+// which a filter over a model whose iterators persist keeps, the level of
+// its children once built, and its place among its siblings.
 struct FilterRowHead {
   GtkTreeIter childRow;
+  const FilterLevelHead* children;
+  gint offset;
 };
 
 gulong handlerOn(GtkTreeModel* child, const char* signal, ::GObject* filter) {
@@ -147,6 +150,95 @@ bool holdsBeside(::GObject* filter, const GtkTreeIter* row) {
 bool holdsFirst(::GObject* filter, const GtkTreeIter* row) {
   const FilterLevelHead* level = builtTopLevel(filter);
   return level != nullptr && g_sequence_get_length(level->rows) > 0 && isChildRow(firstHeld(level), row);
+}
+
+namespace {
+
+// The place of `row` among its siblings in `store`, counted by the store's
+// own steps; `parent` set to its parent, `under` whether it has one.
+int placeOf(GtkTreeModel* store, const GtkTreeIter& row, GtkTreeIter& parent, bool& under) {
+  GtkTreeIter child = row;
+  under = gtk_tree_model_iter_parent(store, &parent, &child);
+  GtkTreePath* path = gtk_tree_model_get_path(store, &child);
+  const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
+  const int place = depth > 0 ? gtk_tree_path_get_indices(path)[depth - 1] : -1;
+  gtk_tree_path_free(path);
+  return place;
+}
+
+// Whether `held` is the row of `store` at `place` under `parent`: the
+// record read as GTK 3 lays it out, its place not yet moved by a change.
+bool holdsRowAt(const FilterRowHead* held, GtkTreeModel* store, const GtkTreeIter* parent, int place) {
+  GtkTreeIter row;
+  return held->offset == place && gtk_tree_model_iter_nth_child(store, &row, const_cast<GtkTreeIter*>(parent), place) &&
+         isChildRow(held, &row);
+}
+
+// The row `level` holds at `place` of the rows under `parent`, or nullptr.
+const FilterRowHead* heldAt(const FilterLevelHead* level, GtkTreeModel* store, const GtkTreeIter* parent, int place) {
+  for (GSequenceIter* at = g_sequence_get_begin_iter(level->rows); !g_sequence_iter_is_end(at);
+       at = g_sequence_iter_next(at)) {
+    const auto* held = static_cast<const FilterRowHead*>(g_sequence_get(at));
+    if (held->offset == place) return holdsRowAt(held, store, parent, place) ? held : nullptr;
+  }
+  return nullptr;
+}
+
+// The level of `filter` holding the rows under `parent` of `store` (the
+// top level for none), where it has built it.
+const FilterLevelHead* levelUnder(::GObject* filter, GtkTreeModel* store, const GtkTreeIter* parent) {
+  const Record record = recordOf(filter);
+  if (!record.built || record.underRoot) return nullptr;
+  const auto* head = reinterpret_cast<const FilterHead*>(GTK_TREE_MODEL_FILTER(filter)->priv);
+  const auto* level = static_cast<const FilterLevelHead*>(head->root);
+  if (parent == nullptr) return level;
+  GtkTreePath* path = gtk_tree_model_get_path(store, const_cast<GtkTreeIter*>(parent));
+  int depth = 0;
+  const int* indices = path != nullptr ? gtk_tree_path_get_indices_with_depth(path, &depth) : nullptr;
+  GtkTreeIter above, row;
+  for (int d = 0; d < depth && level != nullptr; ++d) {
+    const FilterRowHead* held = heldAt(level, store, d == 0 ? nullptr : &above, indices[d]);
+    level = held != nullptr ? held->children : nullptr;
+    if (held != nullptr) row = held->childRow;
+    above = row;
+  }
+  gtk_tree_path_free(path);
+  return level;
+}
+
+// Whether the store tells now of a row put in or of a row's children
+// gained or lost, which a filter asks its function of in a level built.
+bool tellsRowOfBuiltLevel(GtkTreeModel* store) {
+  static const guint inserted = g_signal_lookup("row-inserted", GTK_TYPE_TREE_MODEL);
+  static const guint toggled = g_signal_lookup("row-has-child-toggled", GTK_TYPE_TREE_MODEL);
+  const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
+  return hint != nullptr && (hint->signal_id == inserted || hint->signal_id == toggled);
+}
+
+}  // namespace
+
+LevelBuild levelBuildAt(::GObject* filter, GtkTreeModel* store, const GtkTreeIter& asked) {
+  LevelBuild build;
+  if (!GTK_IS_TREE_MODEL_FILTER(filter) || gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(filter)) != store) {
+    return build;
+  }
+  GtkTreeIter parent;
+  bool under = false;
+  const int place = placeOf(store, asked, parent, under);
+  const FilterLevelHead* level = place >= 0 ? levelUnder(filter, store, under ? &parent : nullptr) : nullptr;
+  if (level == nullptr || level->rows == nullptr || level->shownRows == nullptr) return build;
+  const int held = g_sequence_get_length(level->rows);
+  if (held != g_sequence_get_length(level->shownRows)) return build;
+  if (held > 0) {
+    const auto* last =
+        static_cast<const FilterRowHead*>(g_sequence_get(g_sequence_iter_prev(g_sequence_get_end_iter(level->rows))));
+    if (last->offset >= place || !holdsRowAt(last, store, under ? &parent : nullptr, last->offset)) return build;
+    if (tellsRowOfBuiltLevel(store)) return build;
+  }
+  build.building = true;
+  build.holdsNone = held == 0;
+  build.place = place;
+  return build;
 }
 
 bool showsEveryRow(::GObject* filter, const Record& record) {

@@ -35,6 +35,23 @@ bool hasVirtualRoot(::GObject* filter);
 // level's rows keeps its first (a level emptied by removals is dropped).
 bool buildsEmptyTopLevel(::GObject* filter);
 
+// Where `filter`, one of GTK's filters over `store` itself, is building
+// the level of the rows beside `asked` as it asks its visible function of
+// that row: `building` where its record holds that level, every row it
+// holds there lies before `asked` and is shown (a level built keeps the
+// rows it hides only once built), and the store tells of no row put in nor
+// of a row's children gained or lost, whose rows the filter asks of in a
+// level it has built; `holdsNone` where it holds none of the level's rows
+// yet; `place` the place of `asked` among its siblings. A refilter of a
+// level built that holds none of the rows from `asked` on is not told
+// apart. Read from the record alone: nothing of the filter is built.
+struct LevelBuild {
+  bool building = false;
+  bool holdsNone = false;
+  int place = 0;
+};
+LevelBuild levelBuildAt(::GObject* filter, GtkTreeModel* store, const GtkTreeIter& asked);
+
 // Whether `filter` shows every row of its child model: GTK's own class, no
 // visible column nor function, no virtual root, its top level built.
 bool showsEveryRow(::GObject* filter, const Record& record);

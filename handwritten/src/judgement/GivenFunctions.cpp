@@ -317,9 +317,13 @@ bool toldChanged(GtkTreeModel* model) {
   return hint != nullptr && hint->signal_id == changed;
 }
 
+// A filter building a level steps on from the iterator it hands the
+// function: the run keeps it.
 gboolean visibleRun(GtkTreeModel* model, GtkTreeIter* row, gpointer given) {
   const auto& record = *static_cast<const Given<SeparatorFunc>*>(given);
-  const FunctionRun run(visibleFunction, record.receiver, model, toldChanged(model) ? nullptr : row, false);
+  const bool changed = toldChanged(model);
+  const FunctionRun run(visibleFunction, record.receiver, model, changed ? nullptr : row, false, 0,
+                        changed ? nullptr : row);
   return record.function(model, row, record.data);
 }
 
@@ -727,6 +731,74 @@ void judgeWriteInsideGivenFunction(std::string_view operation, ::GObject* store,
 
 void refuseWriteInsideGivenFunction(std::string_view operation, ::GObject* store, const void* cells) {
   judgeOutsideRunsLeft([&] { judgeWriteInsideGivenFunction(operation, store, cells); });
+}
+
+namespace {
+
+// The row `stood` names of `store` as GTK's build of a filter's level
+// steps on: the row a run stands on, or, once a removal through the
+// iterator GTK handed over has moved it on, the row after it; false where
+// that was the last.
+bool askedRowOf(const Standing& stood, GtkTreeIter& asked) {
+  asked = iterOf(stood.row);
+  const auto* handed = static_cast<const GtkTreeIter*>(stood.place);
+  if (handed == nullptr || handed->user_data == asked.user_data) return true;
+  asked = *handed;
+  return handed->stamp != 0 && handed->user_data != nullptr;
+}
+
+// Whether `row` of `store` and `other` have one parent (none: the top level).
+bool siblings(GtkTreeModel* store, const GtkTreeIter& row, const GtkTreeIter& other) {
+  GtkTreeIter a, b;
+  const bool underA = gtk_tree_model_iter_parent(store, &a, const_cast<GtkTreeIter*>(&row));
+  const bool underB = gtk_tree_model_iter_parent(store, &b, const_cast<GtkTreeIter*>(&other));
+  return underA == underB && (!underA || a.user_data == b.user_data);
+}
+
+int placeAmong(GtkTreeModel* store, const GtkTreeIter& row) {
+  GtkTreePath* path = gtk_tree_model_get_path(store, const_cast<GtkTreeIter*>(&row));
+  const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
+  const int place = depth > 0 ? gtk_tree_path_get_indices(path)[depth - 1] : -1;
+  gtk_tree_path_free(path);
+  return place;
+}
+
+void judgeRemovalUnderFilterBuild(std::string_view operation, ::GObject* store, const GtkTreeIter* row) {
+  if (store == nullptr || row == nullptr || !givenFunctionsRun() || !isStore(store)) return;
+  auto* model = GTK_TREE_MODEL(store);
+  for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
+    const Standing& stood = running->standing();
+    if (running->kind() != visibleFunction.identifier || !stood.hasRow || stood.model != store) continue;
+    GtkTreeIter asked;
+    if (!askedRowOf(stood, asked)) continue;
+    const Filters::LevelBuild build = Filters::levelBuildAt(running->receiver(), model, asked);
+    if (!build.building || row->user_data == asked.user_data) continue;
+    // A row before the one asked, held or hidden: the filter has noted the
+    // places of the rows it holds, and goes on with them one out.
+    if (siblings(model, *row, asked) && placeAmong(model, *row) < build.place) {
+      refuseWrite(operation, *running,
+                  " runs on what it touches: the filter is building its level of rows, and a row before the one "
+                  "it is asked of removed leaves the places it has noted of the rows it holds one out, or frees "
+                  "the level it fills");
+    }
+    // The last child of the row asked or of one after it, as the filter
+    // holds none of the level yet: told the row has no more children, it
+    // reads a row of the level it does not have.
+    GtkTreeIter parent;
+    if (build.holdsNone && gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(row)) &&
+        gtk_tree_model_iter_n_children(model, &parent) == 1 && siblings(model, parent, asked) &&
+        placeAmong(model, parent) >= build.place) {
+      refuseWrite(operation, *running,
+                  " runs on what it touches: the filter is building its level of rows and holds none yet, and "
+                  "told of a row's children gone it reads a row it does not have");
+    }
+  }
+}
+
+}  // namespace
+
+void refuseRemovalUnderFilterBuild(std::string_view operation, ::GObject* store, const GtkTreeIter* row) {
+  judgeOutsideRunsLeft([&] { judgeRemovalUnderFilterBuild(operation, store, row); });
 }
 
 constinit std::atomic<long> Runs::viewSeparatorsGiven{0};

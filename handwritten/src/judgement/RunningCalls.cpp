@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FilterHides.hpp"
+#include "FilterRecords.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
@@ -271,11 +272,40 @@ const StoreRowFound* storeRowFoundOf(const RunningCall& walk) {
   return found != storeRowsFound().end() ? &*found : &findStoreRow(walk);
 }
 
+// Whether a filter's visible function's run stands on a row of the store
+// under the filter that the program removed through the iterator GTK
+// handed the function: a filter building a level steps on from that
+// iterator, which the store has moved on to the next row (`row`), or left
+// on none (false). Any other run, or a row not removed so, is passed
+// (`moved` false).
+bool visibleRowMovedOn(const RunningCall& run, GtkTreeIter& row, bool& moved) {
+  const Standing& standing = run.standing();
+  moved = false;
+  if (standing.place == nullptr || !standing.hasRow ||
+      !listed(run.kind(), {"gtk_tree_model_filter_set_visible_func:func"}) ||
+      G_OBJECT(gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(run.receiver()))) != standing.model) {
+    return true;
+  }
+  const auto* handed = static_cast<const GtkTreeIter*>(standing.place);
+  if (handed->user_data == standing.row.userData) return true;
+  moved = true;
+  row = *handed;
+  return handed->stamp != 0 && handed->user_data != nullptr;
+}
+
 // The row a run stands on now, if any, and the store it is of.
 bool stoodRow(const RunningCall& run, ::GObject*& model, GtkTreeIter& row) {
   const Standing& standing = run.standing();
   switch (standing.kind) {
-    case Stands::Row:
+    case Stands::Row: {
+      bool moved = false;
+      const bool on = visibleRowMovedOn(run, row, moved);
+      if (moved) {
+        model = standing.model;
+        return on;
+      }
+      [[fallthrough]];
+    }
     case Stands::Walk:
       if (const StoreRowFound* found = standing.hasRow ? storeRowFoundOf(run) : nullptr) {
         model = found->store;
@@ -605,6 +635,13 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       // freed).
       if (standing.kind == Stands::Row && standing.place != nullptr && touch.iter == standing.place &&
           listed(run.kind(), {"gtk_combo_box_set_row_separator_func:func"})) {
+        return false;
+      }
+      // So does a filter building a level, which asks its visible
+      // function of each row by one iterator it steps on with.
+      if (standing.kind == Stands::Row && standing.place != nullptr && touch.iter == standing.place &&
+          listed(run.kind(), {"gtk_tree_model_filter_set_visible_func:func"}) && touch.model == standing.model &&
+          Filters::levelBuildAt(run.receiver(), GTK_TREE_MODEL(touch.model), iterOf(touch.row)).building) {
         return false;
       }
       ::GObject* model = nullptr;

@@ -74,7 +74,7 @@ struct Touch;
 void refuseReleaseOfWorkingObject(std::string_view operation, ::GObject* holder, ::GObject* given);
 void refuseDestructionOfWorkingObject(std::string_view operation, ::GObject* widget);
 
-// Refuses, naming `operation`, the removal of `row` (a GtkTreeIter) of
+// Refuses, naming `operation`, the removal of `row` of
 // `store` inside a wrapped combo box's row separator function asked of a
 // later top-level row: GTK has made the removed row's item, and builds its
 // menu anew for its removal while it goes on with the items it frees. The
@@ -117,6 +117,16 @@ void refuseWriteInsideGivenFunction(std::string_view operation, ::GObject* store
 // sort is taken, and so is any change as GTK asks of the row again, once
 // the cursor is on it.
 void refuseChangeAsCursorMoves(std::string_view operation, ::GObject* model, const GtkTreeIter* removed);
+
+// Refuses, naming `operation`, the removal of `row` of
+// `store` inside a filter's visible function as the filter over the store
+// builds the level of the row asked: a row before it in its level (the
+// filter goes on with the places it noted of the rows it holds, one out,
+// or with the level freed), or, as the filter holds none of the level yet,
+// the last child of the row asked or of one after it (the filter, told of
+// the row, reads a row of the level it does not have). The row asked,
+// removed through the iterator GTK handed over, moves it on, and is taken.
+void refuseRemovalUnderFilterBuild(std::string_view operation, ::GObject* store, const GtkTreeIter* row);
 
 // A list store sorted by a column in an order, given a sort function for a
 // column or a default one, as touchingSortColumn, touchingSortFunction and
