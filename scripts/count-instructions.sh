@@ -43,7 +43,10 @@
 # "accel-changed" given to a button by an accelerator, taken back and let
 # go, beside N accel labels met, each given a button of its own as its
 # accel widget; +8,072 over C at 1 and +7,041,360 at 10,000 while a
-# group's release asked every label met, +8,811 and +9,899 now), e.g.
+# group's release asked every label met, +8,811 and +9,899 once it asked
+# the labels of its receivers' widgets alone, +8,694 and +8,940 now that
+# their table is kept at a load of a quarter and the labels' making is
+# not counted; 2,000 calls, the layout of the median extra of eight), e.g.
 #   LUMO_COUNT_CALLS=6000 LUMO_COUNT_ROWS="open-all-below-100 open-all-below-3000"
 # The rows of what the binding holds for a widget (bench/count/HoldCalls.hpp):
 # given-groups-N (a document of a window whose menu item was given N accel
@@ -242,30 +245,48 @@
 # of that at 0 (the same row as cell-data-write-over-0). A judged call
 # visited every run beneath it, and asked each view's run of its models; it
 # visits the runs on its own models now, listed once as a judged call first
-# finds them (extras over C, 10,000 calls, the fewest of four layouts):
+# finds them ("lists": main's figures then, the fewest of four layouts),
+# and the next call inside the same runs finds what is listed on its
+# models at once (extras over C, 10,000 calls, the layout of the median
+# extra of eight; "lists, again": the runs listed, each look asking the
+# lists anew, counted so):
 #                       0        10       100      1,000
 #   stores, before   +1,099   +1,773   +7,795   +67,004
-#   stores           +1,187   +1,301   +1,278   +1,387
+#   stores, lists    +1,187   +1,301   +1,278   +1,387
+#   stores           +1,250   +1,177   +1,294   +1,385
 #   expanded, before +1,101   +9,463  +75,625  +737,995
-#   expanded         +1,271   +1,639   +1,600   +1,683
+#   expanded, lists  +1,271   +1,639   +1,600   +1,683
+#   expanded, lists, again
+#                    +1,253   +1,736   +1,665   +1,853
+#   expanded         +1,250   +1,570   +1,461   +1,746
 #   selected, before +1,099   +1,755   +7,691   +66,829
-#   selected         +1,187   +1,252   +1,364   +1,472
+#   selected, lists  +1,187   +1,252   +1,364   +1,472
+#   selected         +1,250   +1,259   +1,292   +1,417
 #   functions, before +1,099  +4,387  +34,398  +334,034
-#   functions        +1,187   +1,287   +1,347   +1,605
+#   functions, lists +1,187   +1,287   +1,347   +1,605
+#   functions        +1,250   +1,315   +1,240   +1,326
 #   sort, before     +1,884   +2,512   +8,216   +68,094
-#   sort             +2,243   +2,919   +2,433   +2,496
+#   sort, lists      +2,243   +2,919   +2,433   +2,496
+#   sort, lists, again
+#                    +2,146   +2,381   +2,189   +2,444
+#   sort             +2,145   +2,128   +1,936   +2,191
 #   LUMO_COUNT_CALLS=10000 LUMO_COUNT_ROWS="cell-data-write-over-1000 sort-write-over-1000
 #     cell-data-write-over-expanded-10 cell-data-write-over-expanded-100
 #     cell-data-write-over-expanded-1000 cell-data-write-over-selected-10
 #     cell-data-write-over-selected-100 cell-data-write-over-selected-1000
 #     cell-data-write-over-functions-10 cell-data-write-over-functions-100
 #     cell-data-write-over-functions-1000"
-# A sort's insertions cost GTK some hundreds more or less a call as the
-# heap's layout moves (the sort rows' C column itself moves by 400). The
-# walks of other views' expanded rows leave some 400 a write beside none,
-# whatever their number: the listeners' judgement, the told rows' finding
-# and each guard ask the lists of the write's store, where with no walk
-# under way they pass at once.
+# The walks of other views' expanded rows, runs whose records a judged call
+# brings up to now, have the write's listeners' judgement and its told
+# rows' finding ask the kinds of the runs on its store, some 70
+# instructions each, where with no walk under way they pass at once; the
+# first write inside them lists the runs, some 1,800 instructions a run
+# once (181 a call at 1,000 over 10,000 calls). The rest moves with the
+# layout: GLib's lookups in its tables keyed by addresses, in the write's
+# emission and GTK's reading of the cells, cost some hundreds more or less
+# in C as through the binding, each on its own: the expanded row at 1,000,
+# +1,746, is 109 over the bound of this 0 (+1,637), those at 10 and 100
+# within it.
 set -eu
 # GTK needs a display: a virtual one when there is none.
 if [ -z "${DISPLAY:-}" ]; then
@@ -302,23 +323,49 @@ per_call_once() {
 # expansion, or a connection beside others, several hundred): the rows of
 # a view's expansion signals' handlers (a row of N handlers, *-handlers-N,
 # and nested-write-, connect-expanded- and heard-expansion-N) take the
-# fewest of four layouts (LUMO_COUNT_HEAP_SALT 0 to 3) for either. So do
-# the writes inside a function over walks of other stores (*-write-over-N),
-# whose sort's insertions cost GTK a few hundred more or less a call as the
-# walks' blocks move the heap's layout, in C as through the binding.
+# fewest of four layouts (LUMO_COUNT_HEAP_SALT 0 to 3) for either.
 per_call() {
   case $1 in
-    *-handlers-* | nested-write-* | connect-expanded-* | heard-expansion-* | *-write-over-*)
+    *-handlers-* | nested-write-* | connect-expanded-* | heard-expansion-*)
       for salt in 0 1 2 3; do LUMO_COUNT_HEAP_SALT=$salt per_call_once "$@"; echo; done | sort -n | head -n 1
       ;;
     *) per_call_once "$@" ;;
   esac
 }
 
+# Some rows' C itself moves with the layout by more than the bound on their
+# extras: the writes inside a function over runs on other models
+# (*-write-over-*), whose sort's insertions walk a sequence GLib balances by
+# its nodes' addresses, and whose views' cells GTK reads through GLib's
+# tables keyed by addresses (C moves by 1,000 over eight layouts), and a
+# group's release beside 10,000 labels, whose handlers GLib finds in its
+# table of 10,000 buttons, by the group's address (C moves by 5,000, the
+# binding's by as much again, each on its own). The fewest of a few layouts
+# for either then takes C's luckiest layout against the binding's: each of
+# these rows is counted at eight layouts (0 to 7), C and the binding in
+# each, and given as the layout whose extra is the median (the fourth
+# fewest), which moves by a hundred where the fewest moved by several.
+per_layout_median() {
+  for salt in 0 1 2 3 4 5 6 7; do
+    c=$(LUMO_COUNT_HEAP_SALT=$salt per_call_once "$1" c)
+    binding=$(LUMO_COUNT_HEAP_SALT=$salt per_call_once "$1" binding)
+    echo "$((binding - c)) $c $binding"
+  done | sort -n | sed -n 4p
+}
+
 printf '%-18s %10s %10s %10s   (%s calls)\n' row C binding extra "$calls"
 for row in $rows; do
-  c=$(per_call "$row" c)
-  binding=$(per_call "$row" binding)
+  case $row in
+    *-write-over-* | group-let-go-beside-*)
+      layout=$(per_layout_median "$row")
+      layout=${layout#* }
+      c=${layout% *} binding=${layout#* }
+      ;;
+    *)
+      c=$(per_call "$row" c)
+      binding=$(per_call "$row" binding)
+      ;;
+  esac
   printf '%-18s %10s %10s %+10d\n' "$row" "$c" "$binding" $((binding - c))
   # C's connection owns nothing, nor does the binding's handler that
   # captures nothing; one that owns its handler's data, as the binding's

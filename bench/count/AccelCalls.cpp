@@ -100,6 +100,10 @@ void addedAccelerator(bool c, long widgets, long calls) {
 }
 
 void groupLetGoBeside(bool c, long labels, long calls) {
+  // The labels' making and destroying, some hundred thousand instructions
+  // each, is not counted: what the calls cost is a few thousandths of it,
+  // which its runs' differences would swamp.
+  CALLGRIND_TOGGLE_COLLECT;
   const std::vector<Gdk::ModifierType> control{Gdk::ModifierTypeControlMask};
   std::vector<GtkWidget*> rawLabels;
   std::vector<Gtk::AccelLabel> met;
@@ -117,6 +121,7 @@ void groupLetGoBeside(bool c, long labels, long calls) {
   }
   const Gtk::Button given = Gtk::buttonNew();
   GtkWidget* rawGiven = GTK_WIDGET(given.managedPtr().peek());
+  CALLGRIND_TOGGLE_COLLECT;
   for (long i = 0; i < calls; ++i) {
     if (c) {
       GtkAccelGroup* group = gtk_accel_group_new();
@@ -133,10 +138,14 @@ void groupLetGoBeside(bool c, long labels, long calls) {
       Gtk::widgetRemoveAccelerator(given, group, GDK_KEY_q, control);
     }
   }
+  CALLGRIND_TOGGLE_COLLECT;
   for (GtkWidget* label : rawLabels) {
     gtk_widget_destroy(label);
     g_object_unref(label);
   }
+  met.clear();
+  widgets.clear();
+  CALLGRIND_TOGGLE_COLLECT;
 }
 
 }  // namespace AccelCalls

@@ -97,11 +97,16 @@ Meeting meetingAsked(GType type) noexcept {
 
 namespace detail {
 
-constinit std::array<std::atomic<std::uintptr_t>, decisionSlots> decisions{};
+constinit std::array<std::atomic<std::uintptr_t>, decisionSets * decisionWays> decisions{};
 
+// The type decided now goes first in its set, the one there second; the
+// second is forgotten. An entry is read whole on any thread: one moved or
+// forgotten meanwhile is found or asked again, never read wrong.
 Meeting meetingRecorded(GType type) noexcept {
   const Meeting meeting = meetingAsked(type);
-  decisionOf(type).store(type | static_cast<std::uintptr_t>(meeting), std::memory_order_relaxed);
+  std::atomic<std::uintptr_t>* set = decisionSetOf(type);
+  set[1].store(set[0].load(std::memory_order_relaxed), std::memory_order_relaxed);
+  set[0].store(type | static_cast<std::uintptr_t>(meeting), std::memory_order_relaxed);
   return meeting;
 }
 

@@ -22,19 +22,29 @@ namespace detail {
 // the meeting in its two lowest bits. A type is the address of GLib's node
 // of it, or a fundamental's number shifted by two: its two lowest bits are
 // always clear. One word an entry, so that a meeting or a release on
-// another thread reads a whole entry or none.
-inline constexpr std::size_t decisionSlots = 256;
+// another thread reads a whole entry or none. Two entries a set, the type
+// decided last first: two types of one set, met in turn (a store and a
+// column in one loop), are each found there, where one entry a set had each
+// ask GLib again at every meeting, as the heap's layout happened to place
+// their nodes.
+inline constexpr std::size_t decisionSets = 256;
+inline constexpr std::size_t decisionWays = 2;
 inline constexpr std::uintptr_t meetingBits = 3;
-extern std::array<std::atomic<std::uintptr_t>, decisionSlots> decisions;
-inline std::atomic<std::uintptr_t>& decisionOf(GType type) noexcept { return decisions[(type >> 4) % decisionSlots]; }
+extern std::array<std::atomic<std::uintptr_t>, decisionSets * decisionWays> decisions;
+inline std::atomic<std::uintptr_t>* decisionSetOf(GType type) noexcept {
+  return &decisions[(type >> 4) % decisionSets * decisionWays];
+}
 // Asks GLib of a type not decided lately, and records the answer.
 Meeting meetingRecorded(GType type) noexcept;
 }  // namespace detail
 
 // Inline, as every meeting of an object not met lately asks it.
 inline Meeting meetingOf(GType type) noexcept {
-  const std::uintptr_t known = detail::decisionOf(type).load(std::memory_order_relaxed);
+  std::atomic<std::uintptr_t>* set = detail::decisionSetOf(type);
+  std::uintptr_t known = set[0].load(std::memory_order_relaxed);
   if ((known & ~detail::meetingBits) == type) [[likely]] return static_cast<Meeting>(known & detail::meetingBits);
+  known = set[1].load(std::memory_order_relaxed);
+  if ((known & ~detail::meetingBits) == type) return static_cast<Meeting>(known & detail::meetingBits);
   return detail::meetingRecorded(type);
 }
 

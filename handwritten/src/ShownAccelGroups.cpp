@@ -79,9 +79,17 @@ GPtrArray* givenOf(void* receiver) {
 // of labels met elsewhere; the widgets are compared, never read. Never
 // freed: a label may be finalized as the program ends, after the library's
 // statics.
+// Kept at a load of a quarter: a widget asked of mostly shows no label met,
+// and its bucket is then mostly empty, so that a release costs the same
+// beside one label met or thousands (at the usual load of one, more of the
+// buckets asked held other widgets' labels as the labels grew).
 using LabelsOfWidget = std::unordered_map<const void*, std::vector<Given*>>;
 LabelsOfWidget& labelsOfWidget() {
-  static LabelsOfWidget& labels = *new LabelsOfWidget;
+  static LabelsOfWidget& labels = []() -> LabelsOfWidget& {
+    auto* made = new LabelsOfWidget;
+    made->max_load_factor(0.25F);
+    return *made;
+  }();
   return labels;
 }
 

@@ -46,21 +46,22 @@ struct RunLists {
   std::unordered_map<const void*, std::vector<std::uint32_t>> on;  // places in `runs`, from the outermost
   std::vector<std::uint32_t> everywhere;
   std::vector<const RunningCall*> fresh;                            // the runs put on the stack since, at a look
-  // Changed with every run listed or taken off: the lists found last, for
-  // `asked`, stand while it is the same (a call's guards ask in turn of the
-  // same models).
+  // Changed with every run listed or taken off: what was found last for
+  // `asked` stands while it is the same (a call's guards ask in turn of the
+  // same models, and so does the next call inside the same runs).
   std::uint64_t version = 0;
   unsigned long relinkedAt = 0;  // runsRelinked as the lists were last brought up
   std::uint64_t askedAt = ~std::uint64_t{0};
   const void* asked[2] = {nullptr, nullptr};
   const std::vector<std::uint32_t>* found[2] = {nullptr, nullptr};
-  // The answer of kindsOn last given, for `asked` at `version` with
-  // the stack's innermost run `top`, numbered `topSerial`: a call's guards
-  // ask in turn.
-  const RunningCall* top = nullptr;
-  std::uint64_t topSerial = 0;
-  bool answered = false;
-  RunKinds answer;
+  // No run listed is on either of `asked`, nor on every model: mostly so,
+  // the runs beneath being on other models.
+  bool noneFound = true;
+  // The kinds of the runs listed on `asked`, once kindsOn has asked them:
+  // the innermost run's kind is added at each call, as the lists never
+  // hold it.
+  bool kindsFound = false;
+  RunKinds foundKinds;
 };
 
 void clear(RunLists& lists) noexcept {
@@ -70,13 +71,16 @@ void clear(RunLists& lists) noexcept {
   lists.everywhere.clear();
 }
 
-// The thread's lists, started anew where runs were relinked since.
-RunLists& runLists() {
+// The thread's lists, started anew where runs were relinked since. Asked
+// several times by each call judged inside runs: the usual path is inline.
+[[gnu::noinline]] void startAnew(RunLists& lists) noexcept {
+  clear(lists);
+  lists.relinkedAt = runsRelinked;
+}
+
+[[gnu::always_inline]] inline RunLists& runLists() {
   RunLists& lists = perThread<RunLists>();
-  if (lists.relinkedAt != runsRelinked) [[unlikely]] {
-    clear(lists);
-    lists.relinkedAt = runsRelinked;
-  }
+  if (lists.relinkedAt != runsRelinked) [[unlikely]] startAnew(lists);
   return lists;
 }
 
@@ -144,12 +148,9 @@ std::ptrdiff_t placeOf(const RunLists& lists, std::uint64_t serial) {
   return found != lists.runs.end() && found->serial == serial ? found - lists.runs.begin() : -1;
 }
 
-// Brings the lists up to the stack below `top`, the innermost run, which
-// is not listed: it is visited first whatever it stands on.
-void bringUpToNow(RunLists& lists, const RunningCall* top) {
-  // Mostly the stack below the innermost is as it was at the last look.
-  const RunningCall* below = top->outer();
-  if (!lists.runs.empty() && lists.runs.back().run == below && lists.runs.back().serial == below->serial()) return;
+// The lists brought up to a stack below `top` that has changed since the
+// last look.
+[[gnu::noinline]] void catchUp(RunLists& lists, const RunningCall* top) {
   const std::uint64_t last = lists.runs.empty() ? 0 : lists.runs.back().serial;
   // Mostly one run or none was put on the stack since the last look.
   std::vector<const RunningCall*>& fresh = lists.fresh;
@@ -171,10 +172,43 @@ void bringUpToNow(RunLists& lists, const RunningCall* top) {
   for (auto run = fresh.rbegin(); run != fresh.rend(); ++run) list(lists, **run);
 }
 
+// Brings the lists up to the stack below `top`, the innermost run, which
+// is not listed: it is visited first whatever it stands on.
+[[gnu::always_inline]] inline void bringUpToNow(RunLists& lists, const RunningCall* top) {
+  // Mostly the stack below the innermost is as it was at the last look.
+  const RunningCall* below = top->outer();
+  if (!lists.runs.empty() && lists.runs.back().run == below && lists.runs.back().serial == below->serial()) [[likely]] {
+    return;
+  }
+  catchUp(lists, top);
+}
+
 const std::vector<std::uint32_t>* listOn(const RunLists& lists, const void* object) {
   if (object == nullptr) return nullptr;
   const auto found = lists.on.find(object);
   return found != lists.on.end() ? &found->second : nullptr;
+}
+
+// Finds what is listed on `object` and `other`.
+[[gnu::noinline]] void ask(RunLists& lists, const void* object, const void* other) {
+  lists.askedAt = lists.version;
+  lists.asked[0] = object;
+  lists.asked[1] = other;
+  lists.found[0] = listOn(lists, object);
+  lists.found[1] = listOn(lists, other);
+  lists.noneFound = lists.found[0] == nullptr && lists.found[1] == nullptr && lists.everywhere.empty();
+  lists.kindsFound = false;
+}
+
+// The lists below `top`, brought up to now, with what is listed on `object`
+// and `other` found.
+[[gnu::always_inline]] inline RunLists& listsAsked(const RunningCall* top, const void* object, const void* other) {
+  RunLists& lists = runLists();
+  bringUpToNow(lists, top);
+  if (lists.askedAt != lists.version || lists.asked[0] != object || lists.asked[1] != other) [[unlikely]] {
+    ask(lists, object, other);
+  }
+  return lists;
 }
 
 }  // namespace
@@ -184,15 +218,9 @@ RunsOn::RunsOn(const void* object, const void* other) : top_(topRun()) {
   // Mostly the innermost run is the only one: nothing is listed, and the
   // lists left of an earlier stack are brought up to it at a later look.
   if (top_ == nullptr || top_->outer() == nullptr) return;
-  RunLists& lists = runLists();
-  bringUpToNow(lists, top_);
-  if (lists.askedAt != lists.version || lists.asked[0] != object || lists.asked[1] != other) {
-    lists.askedAt = lists.version;
-    lists.asked[0] = object;
-    lists.asked[1] = other;
-    lists.found[0] = listOn(lists, object);
-    lists.found[1] = listOn(lists, other);
-  }
+  const RunLists& lists = listsAsked(top_, object, other);
+  // Mostly the runs beneath are all on other models: the innermost alone.
+  if (lists.noneFound) return;
   lists_[0] = lists.found[0];
   lists_[1] = lists.found[1];
   lists_[2] = lists.everywhere.empty() ? nullptr : &lists.everywhere;
@@ -225,25 +253,23 @@ RunKinds kindsOn(const void* object, const void* other) {
   if (top == nullptr) return {};
   // A lone run: its own kind, with nothing asked.
   if (top->outer() == nullptr) return top->kindsUnderWay();
-  RunLists& lists = runLists();
   if (other == object) other = nullptr;
-  if (lists.answered && lists.top == top && lists.topSerial == top->serial() && lists.askedAt == lists.version &&
-      lists.asked[0] == object && lists.asked[1] == other) {
-    return lists.answer;
+  RunLists& lists = listsAsked(top, object, other);
+  const RunKinds kinds = RunKinds{}.with(top->kind());
+  if (lists.noneFound) return kinds;
+  // The runs listed stand until the lists change: their kinds are asked
+  // once, whatever the innermost run is now.
+  if (!lists.kindsFound) {
+    RunsOn runs(object, other);
+    runs.next();  // the innermost, whose kind is added at each call
+    RunKinds found;
+    for (const RunningCall* running = runs.next(); running != nullptr; running = runs.next()) {
+      found = found.with(running->kind());
+    }
+    lists.foundKinds = found;
+    lists.kindsFound = true;
   }
-  RunsOn runs(object, other);
-  RunKinds kinds;
-  for (const RunningCall* running = runs.next(); running != nullptr; running = runs.next()) {
-    kinds = kinds | RunKinds{}.with(running->kind());
-  }
-  // Asked with a lone run (nothing listed), the lists' record of what was
-  // asked is not this call's: the answer is kept for the next call alone
-  // where it is.
-  lists.answered = lists.askedAt == lists.version && lists.asked[0] == object && lists.asked[1] == other;
-  lists.top = top;
-  lists.topSerial = top->serial();
-  lists.answer = kinds;
-  return kinds;
+  return kinds | lists.foundKinds;
 }
 
 void forgetRunsOn() noexcept {
