@@ -84,6 +84,30 @@ void addRefusals(std::vector<Guard>& table) {
         return refusal("gtk_tree_view_set_cursor", "state", "-", "refuseCursorOfDestroyedView",
                        {pointer("self", "GtkTreeView")});
       }},
+      // A focus given to a widget of a window GTK is destroying, which the
+      // window keeps after GTK frees the widget (FocusRefusals.hpp).
+      {.make = []() -> Guard {
+        return refusal("gtk_widget_grab_focus", "state", "-", "refuseFocusInWindowGoing", {widget("self")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_entry_grab_focus_without_selecting", "state", "-", "refuseFocusInWindowGoing",
+                       {widget("self")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_window_set_focus", "state", "focus", "refuseWindowFocusWhileGoing",
+                       {pointer("self", "GtkWindow"), widget("focus")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_view_set_cursor_on_cell", "state", "start_editing", "refuseEditFocusWhileGoing",
+                       {pointer("self", "GtkTreeView"), value("start_editing")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_tree_view_set_cursor", "state", "start_editing", "refuseEditFocusWhileGoing",
+                       {pointer("self", "GtkTreeView"), value("start_editing")});
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_widget_destroy", "", "-", "Guards::widgetDestroy", {}, Placement::Instead};
+      }},
       // States GTK cannot work in.
       {.make = []() -> Guard {
         return refusal("gtk_print_operation_draw_page_finish", "state", "-", "refuseIdlePrintOperation",

@@ -269,10 +269,12 @@ void judgeOutsideRunsLeft(const Judge& judge) {
 
 // What each unit keeps of the runs left (forgetRunsLeft): the own runs'
 // handlers and deferred run (OwnRuns.cpp), the selection walks' records
-// (ModelWalks.cpp), the cursor settings (EditStarts.cpp).
+// (ModelWalks.cpp), the cursor settings (EditStarts.cpp), the destructions
+// (FocusWhileGoing.cpp).
 void forgetOwnRunsLeft() noexcept;
 void forgetSelectionWalksLeft() noexcept;
 void forgetCursorSettingsLeft() noexcept;
+void forgetDestructionsLeft() noexcept;
 
 // The runs GTK starts itself (OwnRuns.cpp).
 

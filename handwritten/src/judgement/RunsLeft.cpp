@@ -160,6 +160,7 @@ void forgetRunsLeft() noexcept {
   forgetSelectionWalksLeft();
   forgetCursorSettingsLeft();
   forgetCursorMovesLeft();
+  forgetDestructionsLeft();
 }
 
 bool dropRunsLeftByExit() noexcept {

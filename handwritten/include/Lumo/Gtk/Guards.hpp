@@ -35,6 +35,7 @@
 #include "Lumo/Gtk/BuiltWidgets.hpp"
 #include "Lumo/Gtk/DestroyedWidgets.hpp"
 #include "Lumo/Gtk/EditStarts.hpp"
+#include "Lumo/Gtk/FocusRefusals.hpp"
 #include "Lumo/Gtk/GivenFunctions.hpp"
 #include "Lumo/Gtk/GoneRowRefusals.hpp"
 #include "Lumo/Gtk/KeptArguments.hpp"
