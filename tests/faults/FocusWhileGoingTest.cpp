@@ -222,3 +222,77 @@ TEST(FocusWhileGoing, TakenOnceTheDestructionHasRun) {
     return std::string("taken");
   }, [](int) { return std::string("a new child of a destroyed window"); });
 }
+
+namespace {
+
+// A sheet of spin cells with an edit under way as its window is destroyed:
+// the spin editor's focus-out, as GTK clears the window's focus, ends the
+// edit with "edited", whose handler starts the next column's edit, whose
+// editor GTK gives the focus (C: 20 invalid reads, with criticals).
+class SpinSheet {
+ public:
+  SpinSheet()
+      : window_(Gtk::windowNew(Gtk::WindowTypeToplevel)),
+        store_(Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING})), view_(Gtk::treeViewNewWithModel(store_)) {
+    Gtk::listStoreInsertWithValuesv(store_, -1, {0, 1, 2},
+                                    {lb::toGValue(std::string("1")), lb::toGValue(std::string("2")),
+                                     lb::toGValue(std::string("3"))});
+    for (int column = 0; column < columns; ++column) {
+      const Gtk::CellRendererSpin cell = Gtk::cellRendererSpinNew();
+      g_object_set(cOf(cell), "editable", TRUE, "adjustment", gtk_adjustment_new(0, 0, 100, 1, 10, 0), nullptr);
+      Gtk::onCellRendererTextEdited(cell, [this, column](const std::string& path, const std::string&) {
+        if (column + 1 < columns) startEdit(path, column + 1);
+      });
+      const Gtk::TreeViewColumn shown = Gtk::treeViewColumnNew();
+      Gtk::treeViewColumnPackStart(shown, cell, true);
+      Gtk::treeViewColumnAddAttribute(shown, cell, "text", column);
+      Gtk::treeViewAppendColumn(view_, shown);
+      cells_.push_back(cell);
+    }
+    Gtk::containerAdd(window_, view_);
+  }
+
+  std::string destroyEditing(Destroyer destroyer) {
+    Gtk::widgetShowAll(window_);
+    focusIn(GTK_WIDGET(cOf(window_)));
+    while (gtk_events_pending()) gtk_main_iteration();
+    Gtk::treeViewSetCursor(view_, Gtk::treePathNewFirst(), Gtk::treeViewGetColumn(view_, 0), true);
+    while (gtk_events_pending()) gtk_main_iteration();
+    if (destroyer == Destroyer::Library) Gtk::widgetDestroy(window_);
+    else gtk_widget_destroy(GTK_WIDGET(cOf(window_)));
+    while (gtk_events_pending()) gtk_main_iteration();
+    return report_;
+  }
+
+ private:
+  static constexpr int columns = 3;
+
+  void startEdit(const std::string& path, int column) {
+    try {
+      Gtk::treeViewSetCursorOnCell(view_, Gtk::treePathNewFromString(path), Gtk::treeViewGetColumn(view_, column),
+                                   cells_[column], true);
+      report_ += "started " + std::to_string(column) + ";";
+    } catch (const lb::Error& e) {
+      report_ += e.message().find("a window GTK is destroying") != std::string::npos
+                     ? "refused " + std::to_string(column) + ";"
+                     : e.message();
+    }
+  }
+
+  Gtk::Window window_;
+  Gtk::ListStore store_;
+  Gtk::TreeView view_;
+  std::vector<Gtk::CellRenderer> cells_;
+  std::string report_;
+};
+
+}  // namespace
+
+// Through the library's destruction the next edit is refused; through C's
+// the judgement cannot tell before "destroy", and takes it as C does.
+TEST(FocusWhileGoing, NextEditFromASpinCellsEditedAsTheWindowGoes) {
+  const std::vector<Destroyer> destroyers = {Destroyer::Library, Destroyer::C};
+  BatchedCases::expectReports(
+      destroyers, {"refused 1;", "started 1;"}, [](Destroyer d) { return SpinSheet().destroyEditing(d); },
+      [](Destroyer d) { return std::string(d == Destroyer::C ? "by C" : "by the library"); });
+}
