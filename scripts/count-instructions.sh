@@ -101,10 +101,10 @@
 # c-part-panel, c-part-show-hide, c-part-labels (a label made into a box of
 # a shown window, shown, hidden and taken out: +4,373 over C's 174,472, 2.5%,
 # while each such label was watched as GTK let go of it, +2,758, 1.6%, once
-# one only GTK's steps hold was left alone, +820 over 174,386, 0.47%, now
-# that nothing meets a widget as GTK hides, unrealizes or removes it: the
-# rest is GLib's emission of the signals still hooked, "add", "show" and
-# "map", off its fast path), c-part-builder (a builder read in C and its
+# one only GTK's steps hold was left alone, +820 to +1,236 over 174,386 to
+# 174,678 (0.47% to 0.71%, from run to run), now that nothing meets a widget
+# as GTK hides, unrealizes or removes it: the rest is GLib's emission of the
+# signals still hooked, "add", "show" and "map", off its fast path), c-part-builder (a builder read in C and its
 # window destroyed: +14,015 over C's 2,733,129 while those hooks stood,
 # +1,548 over 2,734,553 now) and c-part-builder-expand-N (c-part-expand-N
 # while the program's own view and store elsewhere have a builder's handler
