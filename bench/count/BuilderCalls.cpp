@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FormWindow.hpp"
 #include "Lumo/Gtk.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -62,25 +63,16 @@ void builderHandlers(bool c, bool expansion, long handlers, long calls) {
   g_object_unref(builder);
 }
 
-// A window of a box of a label, an entry and a button, as a form's.
-constexpr const char builtWindow[] =
-    "<interface><object class='GtkWindow' id='window'><child><object class='GtkBox'>"
-    "<property name='orientation'>vertical</property>"
-    "<child><object class='GtkLabel'><property name='label'>Name</property></object></child>"
-    "<child><object class='GtkEntry'/></child>"
-    "<child><object class='GtkButton'><property name='label'>Save</property></object></child>"
-    "</object></child></object></interface>";
-
 // The window read by a builder of C's or the binding's, destroyed, and the
 // builder let go: the binding's meets each widget the builder holds.
 void builtWindows(bool c, long calls) {
   for (long i = -1; i < calls; ++i) {
     if (c) {
-      GtkBuilder* builder = gtk_builder_new_from_string(builtWindow, -1);
+      GtkBuilder* builder = gtk_builder_new_from_string(formWindow, -1);
       gtk_widget_destroy(GTK_WIDGET(gtk_builder_get_object(builder, "window")));
       g_object_unref(builder);
     } else {
-      const Gtk::Builder builder = Gtk::builderNewFromString(builtWindow, -1);
+      const Gtk::Builder builder = Gtk::builderNewFromString(formWindow, -1);
       gtk_widget_destroy(GTK_WIDGET(gtk_builder_get_object(Lumo::Base::unsafeManagedPtrCastPtr(builder), "window")));
     }
   }

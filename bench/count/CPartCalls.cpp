@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "FormWindow.hpp"
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Gtk/Objects/Builder.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
@@ -117,17 +118,9 @@ void labels(long calls) {
   }
 }
 
-constexpr const char builtWindow[] =
-    "<interface><object class='GtkWindow' id='window'><child><object class='GtkBox'>"
-    "<property name='orientation'>vertical</property>"
-    "<child><object class='GtkLabel'><property name='label'>Name</property></object></child>"
-    "<child><object class='GtkEntry'/></child>"
-    "<child><object class='GtkButton'><property name='label'>Save</property></object></child>"
-    "</object></child></object></interface>";
-
 void builder(long calls) {
   for (long i = -1; i < calls; ++i) {
-    GtkBuilder* built = gtk_builder_new_from_string(builtWindow, -1);
+    GtkBuilder* built = gtk_builder_new_from_string(formWindow, -1);
     gtk_widget_destroy(GTK_WIDGET(gtk_builder_get_object(built, "window")));
     g_object_unref(built);
   }
