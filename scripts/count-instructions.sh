@@ -95,20 +95,27 @@
 #   model, before    +160   +253   +544   +540
 #   model            +164   +234   +234   +234
 # What a C part's own widgets cost with the binding used elsewhere in the
-# program, and never (bench/count/CPartCalls.hpp), is named on request:
-# c-part-expand-N (one folder expanded and collapsed beside N expanded),
-# c-part-expand-all-N (N folders; CALLS a multiple of N, one call a folder),
-# c-part-panel, c-part-show-hide, c-part-labels (a label made into a box of
-# a shown window, shown, hidden and taken out: +4,373 over C's 174,472, 2.5%,
-# while each such label was watched as GTK let go of it, +2,758, 1.6%, once
-# one only GTK's steps hold was left alone, +820 to +1,236 over 174,386 to
-# 174,678 (0.47% to 0.71%, from run to run), now that nothing meets a widget
-# as GTK hides, unrealizes or removes it: the rest is GLib's emission of the
-# signals still hooked, "add", "show" and "map", off its fast path), c-part-builder (a builder read in C and its
-# window destroyed: +14,015 over C's 2,733,129 while those hooks stood,
-# +1,548 over 2,734,553 now) and c-part-builder-expand-N (c-part-expand-N
-# while the program's own view and store elsewhere have a builder's handler
-# of each signal that tells a row), e.g.
+# program (a label, and a store whose write from its "row-inserted" the
+# judgement searched the listeners for), and never
+# (bench/count/CPartCalls.hpp), is named on request: c-part-expand-N (one
+# folder expanded and collapsed beside N expanded), c-part-expand-all-N (N
+# folders; CALLS a multiple of N, one call a folder), c-part-panel,
+# c-part-show-hide, c-part-labels (a label made into a box of a shown
+# window, shown, hidden and taken out: +4,373 over C's 174,472, 2.5%, while
+# each such label was watched as GTK let go of it, +820 to +1,236 once
+# nothing met a widget as GTK hid, unrealized or removed it, with the
+# binding's label alone, and +3,000 to +3,200 beside the judged store, for
+# the emission hooks of "add", "show" and "map" that took GLib off its fast
+# path; with none, the tree views', icon views' and combo boxes' own
+# functions of those signals and GtkBox's constructed watched instead,
+# +179 to +666 over about 174,600, 0.1% to 0.4%, from run to run, the rest
+# GLib's tables of a heap that also holds the binding's store),
+# c-part-builder (a builder read in C and its window destroyed: +14,015
+# over C's 2,733,129 while the hooks of GTK's steps stood, +14,378 beside
+# the judged store while those three stood, +1,932 to +3,023 now) and
+# c-part-builder-expand-N (c-part-expand-N while the program's own view and
+# store elsewhere have a builder's handler of each signal that tells a
+# row), e.g.
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-100 c-part-expand-10000"
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-1 c-part-builder-expand-1"
 # The judgement's rows as the program grows (bench/count/ListenerCalls.hpp:

@@ -12,13 +12,30 @@
 
 #include "FormWindow.hpp"
 #include "Lumo/Base/BasicTypes.hpp"
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk/Interfaces/TreeModel.hpp"
 #include "Lumo/Gtk/Objects/Builder.hpp"
 #include "Lumo/Gtk/Objects/Label.hpp"
+#include "Lumo/Gtk/Objects/ListStore.hpp"
+#include "Lumo/Gtk/Objects/TreeView.hpp"
 
 namespace {
 
-// The program's use of the binding, elsewhere than in the C part.
-void useTheBinding() { [[maybe_unused]] const Lumo::Gtk::Label used = Lumo::Gtk::labelNew("bench"); }
+// The program's use of the binding, elsewhere than in the C part: a label,
+// and a store shown by a view, whose handler of "row-inserted" writes the
+// row it is told of before the view hears of it, so that the judgement
+// searches the store's listeners (and watches views come to windows from
+// then on). Kept for the process, as a program's own model is.
+void useTheBinding() {
+  [[maybe_unused]] const Lumo::Gtk::Label used = Lumo::Gtk::labelNew("bench");
+  static const Lumo::Gtk::ListStore store = Lumo::Gtk::listStoreNew({G_TYPE_STRING});
+  static const Lumo::Base::GValue written = Lumo::Base::toGValue(std::string("written"));
+  Lumo::Gtk::onTreeModelRowInserted(store, [](const Lumo::Gtk::TreePath&, const Lumo::Gtk::TreeIter& row) {
+    Lumo::Gtk::listStoreSetValue(store, row, 0, written);
+  });
+  static const Lumo::Gtk::TreeView view = Lumo::Gtk::treeViewNewWithModel(store);
+  Lumo::Gtk::listStoreAppend(store);
+}
 
 // `folders` folders, each holding a file, in a tree view of the C part's,
 // not shown: a shown view validates rows for as long as a timer lets it,

@@ -19,6 +19,7 @@
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
 #include "../support/GtkMessages.hpp"
+#include "../support/InsertionLog.hpp"
 #include "../support/ListenerOrders.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -29,47 +30,9 @@ namespace {
 using Row = Gtk::TreeIter;
 using LumoTest::ListenerOrders::turn;
 
-// A list store of three rows whose "row-inserted" handler, connected before
-// any listener, makes the change it is given once; a window shown beside.
-class Log {
+// The shared log, with the changes these tests make from its handler.
+class Log : public LumoTest::InsertionLog {
  public:
-  Log() {
-    for (int i = 0; i < 3; ++i) Gtk::listStoreAppend(store);
-    Gtk::onTreeModelRowInserted(store, [this](const Gtk::TreePath&, const Row& row) {
-      if (!change_) return;
-      const auto made = std::exchange(change_, nullptr);
-      try {
-        made(row);
-      } catch (const lb::Error& e) {
-        refused_.push_back(e.operation());
-      }
-    });
-    gtk_container_add(GTK_CONTAINER(window_), box_);
-    gtk_widget_show_all(window_);
-    turn();
-  }
-  ~Log() {
-    gtk_widget_destroy(window_);
-    turn();
-  }
-  Log(const Log&) = delete;
-  Log& operator=(const Log&) = delete;
-
-  GtkTreeModel* c() const { return GTK_TREE_MODEL(cOf(store)); }
-  void pack(GtkWidget* widget) const {
-    gtk_box_pack_start(GTK_BOX(box_), widget, FALSE, FALSE, 0);
-    gtk_widget_show_all(window_);
-    turn();
-  }
-  // A row appended, `change` made from the handler: what was refused.
-  std::vector<std::string> append(std::function<void(const Row&)> change) {
-    refused_.clear();
-    change_ = std::move(change);
-    Gtk::listStoreAppend(store);
-    change_ = nullptr;
-    turn();
-    return refused_;
-  }
   // The new row written: judged, and taken whoever listens.
   std::vector<std::string> writeNewRow() {
     return append([this](const Row& row) { Gtk::listStoreSetValue(store, row, 0, lb::toGValue(std::string("new"))); });
@@ -83,14 +46,6 @@ class Log {
   std::vector<std::string> removeNewRow() {
     return append([this](const Row& row) { Gtk::listStoreRemove(store, row); });
   }
-
-  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
-
- private:
-  std::function<void(const Row&)> change_;
-  std::vector<std::string> refused_;
-  GtkWidget* window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWidget* box_ = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
 };
 
 GtkWidget* textView(GtkTreeModel* model) {

@@ -6,18 +6,18 @@
 // whose handler of the store's "row-inserted" it finds. Only views and
 // combo boxes connect to a model among the widgets: a window's other
 // widgets, its labels and menus, are never walked, and the windows are
-// walked once, by the first search, for the views in them then; hooks of
-// GtkContainer's "add" and GtkWidget's "show" and "map" see each that comes
-// later. The search reads of each view walked only its model, compared with
-// the one it showed when last met (WalkedViews.hpp).
+// walked once, by the first search, for the views in them then; the view
+// classes' functions of "parent-set", "show" and "map" see each that comes
+// later (ViewClasses.hpp). The search reads of each view walked only its
+// model, compared with the one it showed when last met (WalkedViews.hpp).
 //
 // What it finds of a store is kept with the store, and kept up to date by
 // the changes it is told of: a kept listener that leaves (disposed, or a
-// view given another model) and one that is seen coming (by the hooks, or
-// noted by the binding as it is made or given a model) make the record be
-// searched again among what it keeps, the comer among it, not among every
-// view. Nothing done elsewhere in the program, to other stores or to other
-// widgets, makes it search. What the record stands on, and what the check
+// view given another model) and one that is seen coming (by the view
+// classes' functions, or noted by the binding as it is made or given a
+// model) make the record be searched again among what it keeps, the comer
+// among it, not among every view. Nothing done elsewhere in the program, to
+// other stores or to other widgets, makes it search. What the record stands on, and what the check
 // made before each use reads:
 //
 // - The objects kept being what they were. A view or a combo box lets go of
@@ -81,6 +81,7 @@
 #include "ListenerSearch.hpp"
 #include "NotedObjects.hpp"
 #include "RunJudgement.hpp"
+#include "ViewClasses.hpp"
 #include "WalkedViews.hpp"
 #include "Lumo/Base/NeverDestroyed.hpp"
 #include "Lumo/Base/Signals.hpp"
@@ -746,42 +747,31 @@ void joinUnder(::GObject* listener, const ::GValue* value) {
   }
 }
 
-// A view or a combo box put in a container, shown or mapped is noted as
-// one the search walks, and may listen to a store whose kept search has
-// not met it: that search keeps it. Every other widget is passed by, at
-// the cost of three type checks. The signals are GtkContainer's "add" and
-// GtkWidget's "show" and "map", whose class handlers GTK always sets, so
-// that GLib takes their full emission in C as well: the hooks change
-// nothing a program's emission does.
-gboolean seeMoved(GSignalInvocationHint*, guint count, const ::GValue* values, gpointer childAt) {
-  const auto at = GPOINTER_TO_UINT(childAt);
-  if (count <= at) return TRUE;
-  auto* widget = static_cast<::GObject*>(g_value_peek_pointer(&values[at]));
-  if (widget != nullptr && showsModels(widget)) {
-    meetView(widget);
-    joinUnder(widget, shownModel(widget));
-  }
-  return TRUE;
+// A view or a combo box given a parent, shown or mapped is noted as one
+// the search walks, and may listen to a store whose kept search has not
+// met it: that search keeps it. The classes' own functions tell of it
+// (ViewClasses.hpp), so that no other widget pays for the watch.
+void seeMoved(GtkWidget* widget) {
+  if (!showsModels(G_OBJECT(widget))) return;
+  meetView(G_OBJECT(widget));
+  joinUnder(G_OBJECT(widget), shownModel(G_OBJECT(widget)));
 }
 
 // Whether views and combo boxes coming to windows are seen: from the first
-// search on, once GTK has made the widget and the container classes (the
-// library makes none), those in a window then seen by one walk of the
-// windows. Until then no widget is in any container, and none is seen:
-// every check searches again.
+// search on, once GTK has made the widget class (the library makes none),
+// those in a window then seen by one walk of the windows. Until then no
+// widget is in any container, and none is seen: every check searches
+// again.
 bool movesSeen() {
-  static bool hooked = false;
-  if (!hooked && g_type_class_peek(GTK_TYPE_WIDGET) != nullptr) {
-    g_signal_add_emission_hook(g_signal_lookup("add", GTK_TYPE_CONTAINER), 0, seeMoved, GUINT_TO_POINTER(1), nullptr);
-    for (const char* signal : {"show", "map"}) {
-      g_signal_add_emission_hook(g_signal_lookup(signal, GTK_TYPE_WIDGET), 0, seeMoved, GUINT_TO_POINTER(0), nullptr);
-    }
+  static bool watched = false;
+  if (!watched && g_type_class_peek(GTK_TYPE_WIDGET) != nullptr) {
+    ViewClasses::watch(seeMoved);
     GList* windows = gtk_window_list_toplevels();
     for (GList* window = windows; window != nullptr; window = window->next) seeViewsUnder(GTK_WIDGET(window->data), nullptr);
     g_list_free(windows);
-    hooked = true;
+    watched = true;
   }
-  return hooked;
+  return watched;
 }
 
 // What a search of `store`'s listeners finds now; each kept view looked

@@ -13,15 +13,14 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstddef>
-#include <iterator>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
 #include "Lumo/Base/FirstUse.hpp"
 #include "Lumo/Gtk/Guards.hpp"
+#include "GtkClasses.hpp"
 #include "RunJudgement.hpp"
-#include "WidgetClasses.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -55,6 +54,10 @@ struct BarPushes {
 // Made as the count begins; none before.
 constinit GQuark barPushesQuark = 0;
 
+// Whether every bar's pushes are counted from its first: the count began
+// before GTK constructed any bar.
+bool countedFromFirstPush = false;
+
 // The bar's count, or nullptr. The hook asks this of every push: the bar's
 // data is read without GObject's check of the instance (the signal's own).
 BarPushes* barPushesOf(::GObject* statusbar) {
@@ -69,10 +72,6 @@ BarPushes* newBarPushes(::GObject* statusbar, bool known) {
                           [](gpointer counted) { delete static_cast<BarPushes*>(counted); });
   return pushes;
 }
-
-// Whether every bar's pushes are counted from its first: the count began
-// before GTK constructed any bar.
-bool countedFromFirstPush = false;
 
 // A push of the library's on `statusbar` under way, innermost first from
 // `from` down the stack, or nullptr.
@@ -126,93 +125,64 @@ GType statusbarClassType() {
   return type != 0 && g_type_class_peek(type) != nullptr ? type : 0;
 }
 
-// GObject tells no class made of the status bar's (it implements no
-// interface itself), but every bar, of its class or one below it, packs the
-// frame of its template into itself as GTK builds it, before any push:
-// GTK's "add" of the container, the bar. Until the count begins, a hook of
-// that signal (whose class closure is always set, so that GLib runs its
-// whole emission in C too) looks for it; the hook goes once the count has
-// begun, so no packing pays for the watch any longer. GtkWidget's and
-// GtkContainer's classes are left alone: a program may take their slots and
-// put them back. The type is looked up by name until GTK registers it, and
-// then only compared; a container's class found to be none of the status
-// bar's is kept, so that a class is asked about once.
-constinit std::atomic<GType> registeredStatusbarType{0};
-
-// The classes of containers this thread found to be none of the status
-// bar's. A type's number is the address of GLib's record of it, so the
-// classes a program packs into fall on slots by its heap's layout: each is
-// kept in the first free slot from its own on, where a slot of its own
-// alone would have two classes met in turn evict each other, at a lookup by
-// name each packing, in one layout and not in another. Past three quarters
-// full (a program of dozens of classes of containers on one thread) the
-// slots are emptied and learnt again. A type is never unregistered: its
-// number is never another's.
-class OtherContainers {
- public:
-  bool holds(GType type) const {
-    for (std::size_t at = slotOf(type);; at = (at + 1) % slots) {
-      if (types_[at] == type) return true;
-      if (types_[at] == 0) return false;
-    }
+// The status bar's type, where `object` is a bar: its class or one above it
+// is GtkStatusbar. Asked by the names of its classes up to GtkBox's, so
+// that a box's construction reads a name or two, where a lookup by name
+// would take GLib's lock of its types.
+GType statusbarTypeOf(::GObject* object) {
+  static const GType box = GTK_TYPE_BOX;
+  for (GType type = G_OBJECT_TYPE(object); type != 0 && type != box; type = g_type_parent(type)) {
+    if (std::strcmp(g_type_name(type), "GtkStatusbar") == 0) return type;
   }
+  return 0;
+}
 
-  void add(GType type) {
-    if (used_ >= slots * 3 / 4) {
-      std::fill(std::begin(types_), std::end(types_), 0);
-      used_ = 0;
-    }
-    std::size_t at = slotOf(type);
-    while (types_[at] != 0) at = (at + 1) % slots;
-    types_[at] = type;
-    ++used_;
-  }
+// Begins the count from the construction of `object`, if it is the first
+// bar: GTK constructs a bar before any push on it.
+void seeConstructed(::GObject* object) {
+  if (pushesHooked.load(std::memory_order_acquire)) return;
+  if (const GType type = statusbarTypeOf(object)) hookPushes(type, true);
+}
 
- private:
-  static constexpr std::size_t slots = 64;
-  static std::size_t slotOf(GType type) { return (type >> 4) % slots; }
+// GObject tells of no class made of the status bar's (it implements no
+// interface itself), but GtkBox's class is the one above it, and each bar's
+// construction calls the constructed function the bar's class copied from
+// GtkBox's as GObject made it: until a bar is made, GtkBox's class holds the
+// library's function, which looks for it and calls GTK's. Other boxes pay a
+// word read once the count has begun; a C part's other widgets, nothing.
+using ConstructedFunction = void (*)(::GObject*);
+constinit ConstructedFunction boxConstructed = nullptr;
 
-  GType types_[slots]{};
-  std::size_t used_ = 0;
-};
+void constructedBox(::GObject* object) {
+  seeConstructed(object);
+  if (boxConstructed != nullptr) boxConstructed(object);
+}
 
-// Kept apart from the thread's block (perThread): it would take more than
-// glibc keeps for the libraries a process loads at run time.
-OtherContainers& otherContainers() { return Runs::perThread<OtherContainers>(); }
-
+// Where GtkBox's function is not GTK's (a module's wrapper, GtkClasses.hpp),
+// a hook of a container's "add" looks for the first bar instead: every bar
+// packs the frame of its template into itself as GTK builds it, before any
+// push. The hook goes once the count has begun.
 gboolean watchForBar(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
   if (count < 1 || pushesHooked.load(std::memory_order_acquire)) return FALSE;
   // The container packed into, read as GLib's own marshallers read an
   // instance.
-  auto* container = static_cast<GTypeInstance*>(values[0].data[0].v_pointer);
-  if (container == nullptr) return TRUE;
-  const GType containerType = G_TYPE_FROM_INSTANCE(container);
-  if (otherContainers().holds(containerType)) return TRUE;
-  GType type = registeredStatusbarType.load(std::memory_order_relaxed);
-  if (type == 0) {
-    type = g_type_from_name("GtkStatusbar");
-    if (type == 0) {
-      otherContainers().add(containerType);
-      return TRUE;
-    }
-    registeredStatusbarType.store(type, std::memory_order_relaxed);
-  }
-  if (!g_type_check_instance_is_a(container, type)) {
-    otherContainers().add(containerType);
-    return TRUE;
-  }
-  hookPushes(type, true);
+  if (auto* container = static_cast<::GObject*>(values[0].data[0].v_pointer)) seeConstructed(container);
   // Returning FALSE takes this hook out: the count has begun.
-  return FALSE;
+  return !pushesHooked.load(std::memory_order_acquire);
 }
 
-void watchForFirstBar(GType container, GObjectClass*) {
+void watchForFirstBar(GType, gpointer boxClass) {
   // Made on another thread meanwhile: a bar may exist.
   if (const GType statusbarType = statusbarClassType()) return hookPushes(statusbarType, false);
-  g_signal_add_emission_hook(g_signal_lookup("add", container), 0, watchForBar, nullptr, nullptr);
-  // Made on another thread between the check and the hook: the count begins
-  // here, and the watch goes at the next packing, as it finds the count
-  // begun.
+  auto* objectClass = static_cast<GObjectClass*>(boxClass);
+  if (GtkClasses::isGtks(reinterpret_cast<const void*>(objectClass->constructed))) {
+    boxConstructed = objectClass->constructed;
+    objectClass->constructed = constructedBox;
+  } else {
+    g_signal_add_emission_hook(g_signal_lookup("add", GTK_TYPE_CONTAINER), 0, watchForBar, nullptr, nullptr);
+  }
+  // Made on another thread between the check and the watch: the count
+  // begins here.
   if (const GType statusbarType = statusbarClassType()) hookPushes(statusbarType, false);
 }
 
@@ -223,7 +193,7 @@ void watchForFirstBar(GType container, GObjectClass*) {
 // constructs the first bar.
 void installPushHook() {
   if (const GType statusbarType = statusbarClassType()) return hookPushes(statusbarType, false);
-  WidgetClasses::whenContainerClassExists(watchForFirstBar);
+  GtkClasses::whenMade("GtkBox", watchForFirstBar);
 }
 
 const bool pushHookDeferred = (Lumo::Base::atFirstUse(installPushHook), true);
