@@ -96,7 +96,8 @@
 #   model            +164   +234   +234   +234
 # What a C part's own widgets cost with the binding used elsewhere in the
 # program (a label, and a store whose write from its "row-inserted" the
-# judgement searched the listeners for), and never
+# judgement searched the listeners for), and never (the same label and
+# store made in C, so that GLib's tables of instances are as full)
 # (bench/count/CPartCalls.hpp), is named on request: c-part-expand-N (one
 # folder expanded and collapsed beside N expanded), c-part-expand-all-N (N
 # folders; CALLS a multiple of N, one call a folder), c-part-panel,
@@ -108,11 +109,11 @@
 # the emission hooks of "add", "show" and "map" that took GLib off its fast
 # path; with none, the tree views', icon views' and combo boxes' own
 # functions of those signals and GtkBox's constructed watched instead,
-# +179 to +666 over about 174,600, 0.1% to 0.4%, from run to run, the rest
-# GLib's tables of a heap that also holds the binding's store),
+# -538 to +548 over about 175,300, within 0.31% either way from run to run,
+# as GLib finds a label's handlers among others by its address),
 # c-part-builder (a builder read in C and its window destroyed: +14,015
 # over C's 2,733,129 while the hooks of GTK's steps stood, +14,378 beside
-# the judged store while those three stood, +1,932 to +3,023 now) and
+# the judged store while those three stood, -4,093 to -6,978 now) and
 # c-part-builder-expand-N (c-part-expand-N while the program's own view and
 # store elsewhere have a builder's handler of each signal that tells a
 # row), e.g.

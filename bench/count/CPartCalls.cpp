@@ -21,11 +21,13 @@
 
 namespace {
 
-// The program's use of the binding, elsewhere than in the C part: a label,
-// and a store shown by a view, whose handler of "row-inserted" writes the
-// row it is told of before the view hears of it, so that the judgement
-// searches the store's listeners (and watches views come to windows from
-// then on). Kept for the process, as a program's own model is.
+// The program's own label, and a store shown by a view, whose handler of
+// "row-inserted" writes the row it is told of before the view hears of it:
+// made through the binding, whose judgement then searches the store's
+// listeners (and watches views come to windows from then on), or in C.
+// Each form holds the same objects and handlers, so that GLib's tables of
+// them (the handlers of each instance, found by its address) are as full in
+// both. Kept for the process, as a program's own model is.
 void useTheBinding() {
   [[maybe_unused]] const Lumo::Gtk::Label used = Lumo::Gtk::labelNew("bench");
   static const Lumo::Gtk::ListStore store = Lumo::Gtk::listStoreNew({G_TYPE_STRING});
@@ -35,6 +37,18 @@ void useTheBinding() {
   });
   static const Lumo::Gtk::TreeView view = Lumo::Gtk::treeViewNewWithModel(store);
   Lumo::Gtk::listStoreAppend(store);
+}
+
+void writeTold(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row, gpointer) {
+  gtk_list_store_set(GTK_LIST_STORE(model), row, 0, "written", -1);
+}
+
+void useC() {
+  g_object_unref(g_object_ref_sink(gtk_label_new("bench")));
+  static GtkListStore* const store = gtk_list_store_new(1, G_TYPE_STRING);
+  g_signal_connect(store, "row-inserted", G_CALLBACK(writeTold), nullptr);
+  [[maybe_unused]] static GtkWidget* const view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(GTK_TREE_MODEL(store))));
+  gtk_list_store_append(store, nullptr);
 }
 
 // `folders` folders, each holding a file, in a tree view of the C part's,
@@ -179,7 +193,11 @@ long sizeAfter(std::string_view row, std::string_view prefix) {
 
 bool runCPartRow(std::string_view row, bool c, long calls) {
   if (!row.starts_with("c-part-")) return false;
-  if (!c) useTheBinding();
+  if (c) {
+    useC();
+  } else {
+    useTheBinding();
+  }
   if (const long folders = sizeAfter(row, "c-part-expand-all-"); folders > 0) {
     expandAll(folders, calls);
   } else if (const long expanded = sizeAfter(row, "c-part-expand-"); expanded > 0) {
