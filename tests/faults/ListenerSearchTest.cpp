@@ -250,6 +250,37 @@ TEST(ListenerSearch, AViewGivenTheStoreInsideTheHandlersOwnRunIsFoundThere) {
   EXPECT_EQ(nested, refusedAs("listStoreAppend"));
 }
 
+// A view a C part gave the store in no window, put in the window and shown
+// inside a later handler's run (a page shown on demand): its handler is
+// older than the run, so it has yet to hear the run's row, however freshly
+// shown, and an append past the rows it holds (the tree view's tree aborts
+// in C) is refused there; inside a box, or alone. One the handler makes
+// and shows there joined inside the emission, hears none of it, and the
+// append is taken, as C takes it.
+TEST(ListenerSearch, AViewOfTheStoreShownInsideALaterRunHasYetToHearIt) {
+  for (const bool inBox : {false, true}) {
+    SCOPED_TRACE(inBox ? "inside a box" : "alone");
+    Log log;
+    GtkWidget* view = textView(log.c());
+    GtkWidget* sunk = GTK_WIDGET(g_object_ref_sink(inBox ? gtk_box_new(GTK_ORIENTATION_VERTICAL, 0) : view));
+    if (inBox) gtk_container_add(GTK_CONTAINER(sunk), view);
+    ASSERT_EQ(log.writeNewRow(), none);
+    EXPECT_EQ(log.append([&](const Row&) {
+      log.show(sunk);
+      Gtk::listStoreAppend(log.store);
+    }),
+              refusedAs("listStoreAppend"));
+    g_object_unref(sunk);
+  }
+  Log log;
+  ASSERT_EQ(log.writeNewRow(), none);
+  EXPECT_EQ(log.append([&](const Row&) {
+    log.show(textView(log.c()));
+    Gtk::listStoreAppend(log.store);
+  }),
+            none);
+}
+
 // A listener found by a judgement that has gone by the next (destroyed,
 // given another model or none, a filter let go of by its view) hears
 // nothing more: the change that broke it is taken.

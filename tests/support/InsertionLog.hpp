@@ -44,9 +44,14 @@ class InsertionLog {
 
   GtkTreeModel* c() const { return GTK_TREE_MODEL(store.managedPtr().peek()); }
   void pack(GtkWidget* widget) const {
+    show(widget);
+    ListenerOrders::turn();
+  }
+  // Packed and shown, with no turn of the main loop: as a handler shows a
+  // page on demand.
+  void show(GtkWidget* widget) const {
     gtk_box_pack_start(GTK_BOX(box_), widget, FALSE, FALSE, 0);
     gtk_widget_show_all(window_);
-    ListenerOrders::turn();
   }
   // A row appended, `change` made from the handler: what was refused.
   std::vector<std::string> append(std::function<void(const Row&)> change) {

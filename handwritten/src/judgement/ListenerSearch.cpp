@@ -351,15 +351,18 @@ GtkTreeModel* heardModelOf(::GObject* object) {
   return nullptr;
 }
 
+void noteViewJoined(::GObject* view);
+
 // Notes `view`, a view or a combo box coming to a window, as one the search
 // walks. One the library first meets so inside a run on the model it
 // listens to (a view a C part shows on demand) may have been made inside
-// the emission under way, which GLib does not call for it: the judgement
-// cannot tell it from one made before, and takes it to have joined, as C
-// takes the change. (Those the windows' first walk meets, before the
-// library saw views come, are taken as there before.)
+// the emission under way, which GLib does not call for it: where its
+// handler is not known to be older than the run, the judgement cannot tell
+// it from one made before, and takes it to have joined, as C takes the
+// change. (Those the windows' first walk meets, before the library saw
+// views come, are taken as there before.)
 void meetView(::GObject* view) {
-  if (walkedViews().add(view) && topRun() != nullptr) noteListenerJoined(G_OBJECT(heardModelOf(view)), view);
+  if (walkedViews().add(view) && topRun() != nullptr) noteViewJoined(view);
 }
 
 // The handler of `model`'s "row-inserted" that `object` connected, where it
@@ -431,6 +434,7 @@ struct Record {
   };
   std::vector<Watched> watched;
   gulong count = 0;      // GLib's count of handlers at the last check
+  std::uint64_t countRuns = 0;  // the runs begun on the thread by then (runsStarted)
   bool stale = true;     // to be searched among every view walked
   bool changed = false;  // to be searched again among the objects kept
   // The judgement of a change that last checked the record (0: none), and
@@ -727,6 +731,17 @@ Record& recordOf(::GObject* store) {
 
 Record* keptRecordOf(::GObject* model) { return static_cast<Record*>(g_object_get_qdata(model, recordQuark())); }
 
+// A view met inside a run on its model: a handler it connected before the
+// model's last check (whose reading of GLib's count came before the runs
+// begun since) is older than those runs, and hears them (a view a C part
+// gave the store in no window, shown from a later handler).
+void noteViewJoined(::GObject* view) {
+  ::GObject* model = G_OBJECT(heardModelOf(view));
+  const Record* record = model != nullptr ? keptRecordOf(model) : nullptr;
+  if (record == nullptr) return noteListenerJoined(model, view);
+  noteListenerJoined(model, view, record->count, record->countRuns);
+}
+
 // Notes `listener` (a view, a combo box, a filter or a sort model) as one
 // that may have joined the listeners of `model` and of each model under
 // it, down to the store: each kept search of theirs keeps it from now on,
@@ -792,6 +807,7 @@ const Listeners::Found& checked(::GObject* store, bool viewsAsked) {
   record.checkedIn = judging;
   record.viewsAskedIn = viewsAsked;
   const gulong last = std::exchange(record.count, readings().read());
+  record.countRuns = runsStarted;
   const bool counted = movesSeen();
   if (!counted || record.stale) {
     search(store, record);

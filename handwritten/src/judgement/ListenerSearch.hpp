@@ -4,6 +4,7 @@
 #include <glib-object.h>
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace Lumo::Gtk::Guards::Listeners {
@@ -98,6 +99,10 @@ namespace Lumo::Gtk::Guards {
 // Notes that `listener` has just connected to `store`: given it, or made
 // over it. Inside an emission of the store's row signals it hears none of
 // it, having taken in the store's rows as they stand (StoreListeners.cpp).
-void noteListenerJoined(::GObject* store, ::GObject* listener);
+// Where its handler is known to be older than GLib's count `countBefore`,
+// read before the runs numbered past `runsBefore` began, it joined before
+// those runs, and hears them.
+void noteListenerJoined(::GObject* store, ::GObject* listener, gulong countBefore = 0,
+                        std::uint64_t runsBefore = 0);
 
 }  // namespace Lumo::Gtk::Guards

@@ -14,6 +14,7 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "EntryCompletions.hpp"
@@ -24,16 +25,18 @@
 
 namespace Lumo::Gtk::Guards {
 
-void noteListenerJoined(::GObject* store, ::GObject* listener) {
+void noteListenerJoined(::GObject* store, ::GObject* listener, gulong countBefore, std::uint64_t runsBefore) {
   if (topRun() == nullptr || store == nullptr || !GTK_IS_TREE_MODEL(store)) return;
   const RunningCall* innermost = Runs::innermostOnModel(store);
   if (innermost == nullptr) return;
   const gulong handler = Listeners::handlerOf(store, listener);
   if (handler == 0) return;
+  const bool olderThanCount = handler < countBefore;
   // Each run on the store under way, whatever it emits: one further out
   // began before this one.
   for (const RunningCall* running = innermost; running != nullptr; running = running->outerReader()) {
-    if (running->receiver() == store) running->noteListenerJoinedAt(handler);
+    if (running->receiver() != store || (olderThanCount && running->serial() > runsBefore)) continue;
+    running->noteListenerJoinedAt(handler);
   }
 }
 
