@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Lumo/Base/FirstUse.hpp"
+#include "Lumo/Base/Runtime.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "GtkClasses.hpp"
 #include "RunJudgement.hpp"
@@ -175,6 +176,9 @@ void watchForFirstBar(GType, gpointer boxClass) {
   // Made on another thread meanwhile: a bar may exist.
   if (const GType statusbarType = statusbarClassType()) return hookPushes(statusbarType, false);
   auto* objectClass = static_cast<GObjectClass*>(boxClass);
+  // GtkBox's class, or GLib's hooks, hold the library's function for the
+  // process's life: the library stays loaded past a plugin's closing.
+  Lumo::Base::detail::keepModuleLoaded(reinterpret_cast<const void*>(&constructedBox));
   if (GtkClasses::isGtks(reinterpret_cast<const void*>(objectClass->constructed))) {
     boxConstructed = objectClass->constructed;
     objectClass->constructed = constructedBox;

@@ -19,6 +19,7 @@
 #include <utility>
 
 #include "GtkClasses.hpp"
+#include "Lumo/Base/Runtime.hpp"
 
 namespace Lumo::Gtk::Guards::ViewClasses {
 
@@ -126,6 +127,9 @@ void watch(Seen seen) {
   static std::once_flag watched;
   std::call_once(watched, [seen] {
     seenBy = seen;
+    // The classes hold the library's functions for the process's life: the
+    // library stays loaded past a plugin's closing that brought it.
+    Lumo::Base::detail::keepModuleLoaded(reinterpret_cast<const void*>(&heard));
     waitForClasses(std::make_index_sequence<classCount>());
   });
 }
