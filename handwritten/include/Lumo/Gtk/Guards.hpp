@@ -566,6 +566,9 @@ inline Standing standingOn(Stands kind) {
   Standing standing;
   standing.kind = kind;
   standing.hasRow = false;
+  // Asked of every run on a row, as GTK's own iterator handed to the
+  // function it runs, where one is.
+  standing.place = nullptr;
   return standing;
 }
 inline Standing standingOnEverything() { return standingOn(Stands::Everything); }
