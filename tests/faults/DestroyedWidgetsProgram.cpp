@@ -19,19 +19,15 @@
 #include "DisposeShapes.h"
 #include "Lumo/Base/FirstUse.hpp"
 #include "Lumo/Gtk.hpp"
+#include "../support/ProgramChecks.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 
 namespace {
 
-int failures = 0;
-
-void check(bool passed, const std::string& what) {
-  if (passed) return;
-  ++failures;
-  std::printf("failed: %s\n", what.c_str());
-}
+using LumoTest::check;
+using LumoTest::failures;
 
 // What a call did: "taken", or the operation that refused it and why.
 std::string outcome(const std::function<void()>& call) {

@@ -21,19 +21,15 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 #include "../support/InsertionLog.hpp"
+#include "../support/ProgramChecks.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
 
 namespace {
 
-int failures = 0;
-
-void check(bool passed, const std::string& what) {
-  if (passed) return;
-  ++failures;
-  std::printf("failed: %s\n", what.c_str());
-}
+using LumoTest::check;
+using LumoTest::failures;
 
 // A module that wraps a class's functions and takes its wrappers out again
 // where they still stand.
