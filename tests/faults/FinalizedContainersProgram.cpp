@@ -25,11 +25,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "ExpandingViewShapes.h"
 #include "InternalChildShapes.h"
 #include "Lumo/Base/FirstUse.hpp"
+#include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -37,8 +39,20 @@ namespace lb = Lumo::Base;
 
 namespace {
 
-// The program's first use: a wrapper made.
-void useTheBinding() { [[maybe_unused]] const Gtk::Adjustment used = Gtk::adjustmentNew(1, 0, 10, 1, 1, 0); }
+// The program's first use: a wrapper made; once GTK has started, a store's
+// row written from its "row-inserted" too, which the judgement searches the
+// store's listeners for, and from then on watches views come.
+void useTheBinding() {
+  [[maybe_unused]] const Gtk::Adjustment used = Gtk::adjustmentNew(1, 0, 10, 1, 1, 0);
+  if (gdk_display_get_default() == nullptr) return;
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  const lb::GValue written = lb::toGValue(std::string("written"));
+  Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& row) {
+    Gtk::listStoreSetValue(store, row, 0, written);
+  });
+  const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+  Gtk::listStoreAppend(store);
+}
 
 GtkWidget* newBox() { return GTK_WIDGET(g_object_new(shapes_internal_child_box_get_type(), nullptr)); }
 
@@ -62,6 +76,7 @@ unsigned expansions = SHAPES_EXPAND_COLLAPSE;  // the views' shapes let go of
 
 void letGoShapes() {
   letGo(newBox);
+  letGo(shapes_internal_view_box_new);
   for (unsigned expansion = 0; expansion < expansions; ++expansion) {
     letGo([expansion] { return shapes_expanding_view_new(static_cast<ShapesExpansion>(expansion)); });
   }
@@ -114,7 +129,7 @@ int main(int argc, char** argv) {
               "object held by nothing but the emission\n",
               shapes_internal_child_boxes_finalized(), views, used ? "used" : "never used", emissions.seen,
               emissions.unheld);
-  return used == (moment != "never") && shapes_internal_child_boxes_finalized() == 6 && views == 6 * expansions &&
+  return used == (moment != "never") && shapes_internal_child_boxes_finalized() == 12 && views == 6 * expansions &&
                  emissions.unheld == 0
              ? 0
              : 1;

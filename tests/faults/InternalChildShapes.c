@@ -10,6 +10,7 @@ typedef struct {
 G_DEFINE_TYPE(ShapesInternalChildBox, shapes_internal_child_box, GTK_TYPE_CONTAINER)
 
 static guint finalized;
+static gboolean next_holds_view;  /* the internal child the next container makes */
 
 static void shapes_internal_child_box_forall(GtkContainer *container, gboolean include_internals,
                                              GtkCallback callback, gpointer data) {
@@ -44,9 +45,16 @@ static void shapes_internal_child_box_class_init(ShapesInternalChildBoxClass *kl
 
 static void shapes_internal_child_box_init(ShapesInternalChildBox *self) {
   gtk_widget_set_has_window(GTK_WIDGET(self), FALSE);
-  self->internal = gtk_label_new("internal");
+  self->internal = next_holds_view ? gtk_tree_view_new() : gtk_label_new("internal");
   gtk_widget_set_parent(self->internal, GTK_WIDGET(self));
   gtk_widget_show(self->internal);
+}
+
+GtkWidget *shapes_internal_view_box_new(void) {
+  next_holds_view = TRUE;
+  GtkWidget *box = g_object_new(shapes_internal_child_box_get_type(), NULL);
+  next_holds_view = FALSE;
+  return box;
 }
 
 guint shapes_internal_child_boxes_finalized(void) { return finalized; }

@@ -12,6 +12,10 @@ G_BEGIN_DECLS
 /* The container; it is made with its internal child, a label, shown. */
 GType shapes_internal_child_box_get_type(void);
 
+/* The same container whose internal child is a tree view, shown: a widget
+ * whose class GTK gives no function for "parent-set". */
+GtkWidget *shapes_internal_view_box_new(void);
+
 /* How many of the containers have been finalized. */
 guint shapes_internal_child_boxes_finalized(void);
 

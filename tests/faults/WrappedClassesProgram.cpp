@@ -1,5 +1,6 @@
 // The classes whose functions the library takes to see a C part's widgets
-// come (a tree view given a parent, shown or mapped; a status bar's first
+// come (a tree view shown, mapped or given a parent, which GObject tells its
+// class as it dispatches the "parent" property; a status bar's first
 // construction, below GtkBox), with a module of the program's wrapping the
 // same functions before the library's first use of them or after it (the
 // argument: views-before | views-after | box-before | box-after | none).
@@ -45,7 +46,7 @@ struct Module {
 Module viewModule;
 void (*foundMap)(GtkWidget*) = nullptr;
 void (*foundShow)(GtkWidget*) = nullptr;
-void (*foundParentSet)(GtkWidget*, GtkWidget*) = nullptr;
+void (*foundDispatch)(GObject*, guint, GParamSpec**) = nullptr;
 
 void moduleMap(GtkWidget* widget) {
   viewModule.called();
@@ -55,9 +56,9 @@ void moduleShow(GtkWidget* widget) {
   viewModule.called();
   foundShow(widget);
 }
-void moduleParentSet(GtkWidget* widget, GtkWidget* previous) {
+void moduleDispatch(GObject* object, guint count, GParamSpec** properties) {
   viewModule.called();
-  if (foundParentSet != nullptr) foundParentSet(widget, previous);
+  foundDispatch(object, count, properties);
 }
 
 GtkWidgetClass* treeViewClass() { return GTK_WIDGET_CLASS(g_type_class_ref(GTK_TYPE_TREE_VIEW)); }
@@ -66,15 +67,17 @@ void wrapTreeViews() {
   GtkWidgetClass* klass = treeViewClass();
   foundMap = std::exchange(klass->map, moduleMap);
   foundShow = std::exchange(klass->show, moduleShow);
-  foundParentSet = std::exchange(klass->parent_set, moduleParentSet);
+  foundDispatch = std::exchange(G_OBJECT_CLASS(klass)->dispatch_properties_changed, moduleDispatch);
 }
 
 bool unwrapTreeViews() {
   GtkWidgetClass* klass = treeViewClass();
-  const bool removed = klass->map == moduleMap && klass->show == moduleShow && klass->parent_set == moduleParentSet;
+  GObjectClass* objectClass = G_OBJECT_CLASS(klass);
+  const bool removed = klass->map == moduleMap && klass->show == moduleShow &&
+                       objectClass->dispatch_properties_changed == moduleDispatch;
   if (klass->map == moduleMap) klass->map = foundMap;
   if (klass->show == moduleShow) klass->show = foundShow;
-  if (klass->parent_set == moduleParentSet) klass->parent_set = foundParentSet;
+  if (objectClass->dispatch_properties_changed == moduleDispatch) objectClass->dispatch_properties_changed = foundDispatch;
   viewModule.gone = true;
   return removed;
 }

@@ -7,11 +7,11 @@
 
 namespace Lumo::Gtk::Guards::GtkClasses {
 
-// Whether `function` is GTK's own: none, or one in libgtk's code. A class
-// function that is not (a module's or a program's wrapper) is left where it
-// stands: a module that takes its wrapper out again does so only where its
-// own still stands, and would leave the library calling a function that is
-// gone.
+// Whether `function` is GTK's own: none, or one in libgtk's code or
+// libgobject's (GObject's defaults a class inherits). A class function that
+// is not (a module's or a program's wrapper) is left where it stands: a
+// module that takes its wrapper out again does so only where its own still
+// stands, and would leave the library calling a function that is gone.
 bool isGtks(const void* function);
 
 // Runs `then` with the type and the class of GTK's class `name` once GTK

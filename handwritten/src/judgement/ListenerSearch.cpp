@@ -7,8 +7,8 @@
 // combo boxes connect to a model among the widgets: a window's other
 // widgets, its labels and menus, are never walked, and the windows are
 // walked once, by the first search, for the views in them then; the view
-// classes' functions of "parent-set", "show" and "map" see each that comes
-// later (ViewClasses.hpp). The search reads of each view walked only its
+// classes' functions of "show" and "map" see each that comes later
+// (ViewClasses.hpp). The search reads of each view walked only its
 // model, compared with the one it showed when last met (WalkedViews.hpp).
 //
 // What it finds of a store is kept with the store, and kept up to date by
@@ -762,10 +762,10 @@ void joinUnder(::GObject* listener, const ::GValue* value) {
   }
 }
 
-// A view or a combo box given a parent, shown or mapped is noted as one
-// the search walks, and may listen to a store whose kept search has not
-// met it: that search keeps it. The classes' own functions tell of it
-// (ViewClasses.hpp), so that no other widget pays for the watch.
+// A view or a combo box shown or mapped is noted as one the search walks,
+// and may listen to a store whose kept search has not met it: that search
+// keeps it. The classes' own functions tell of it (ViewClasses.hpp), so
+// that no other widget pays for the watch.
 void seeMoved(GtkWidget* widget) {
   if (!showsModels(G_OBJECT(widget))) return;
   meetView(G_OBJECT(widget));

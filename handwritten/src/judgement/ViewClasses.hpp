@@ -1,5 +1,5 @@
 // The classes of the widgets that listen to a model (tree views, icon views
-// and combo boxes), whose parent-set, show and map class functions tell the
+// and combo boxes), whose show and map class functions tell the
 // search of a store's listeners of each such widget coming to a window
 // (ViewClasses.cpp). A C part's other widgets pay nothing: GLib keeps those
 // signals on its fast path, where a hook would take every widget's
@@ -11,8 +11,8 @@
 namespace Lumo::Gtk::Guards::ViewClasses {
 
 // Called with a widget of one of those classes (or of another, where a
-// class function was found wrapped and a hook stands in) as it is given a
-// parent, shown or mapped, before GTK's own function runs.
+// class function was found wrapped and a hook stands in) as it is shown or
+// mapped, before GTK's own function runs.
 using Seen = void (*)(GtkWidget* widget);
 
 // From now on, each class's functions call `seen` first: the classes GTK
