@@ -8,6 +8,7 @@
 #include <mutex>
 #include <type_traits>
 
+#include "Lumo/Base/LoadedObjects.hpp"
 #include "Lumo/Base/Runtime.hpp"
 
 namespace Lumo::Base::detail {
@@ -93,6 +94,12 @@ bool keepHolderLoaded(const Holder& holder) noexcept {
 }
 
 }  // namespace
+
+LoadedSpan loadedSpanOf(const void* address) noexcept {
+  Holder holder{reinterpret_cast<std::uintptr_t>(address)};
+  if (address == nullptr || dl_iterate_phdr(findHolder, &holder) == 0) return {};
+  return {holder.span.begin, holder.span.end};
+}
 
 void keepModuleLoaded(const void* code) noexcept {
   const auto address = reinterpret_cast<std::uintptr_t>(code);

@@ -1,54 +1,19 @@
 #include "GtkClasses.hpp"
 
 #include <gtk/gtk.h>
-#include <link.h>
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <mutex>
 #include <utility>
 
+#include "Lumo/Base/LoadedObjects.hpp"
+
 namespace Lumo::Gtk::Guards::GtkClasses {
 
 namespace {
-
-// The address range of a library's code, as its loaded segments lie: the
-// segment holding `function`.
-struct CodeRange {
-  std::uintptr_t begin = 0;
-  std::uintptr_t end = 0;
-
-  bool holds(const void* function) const {
-    const auto address = reinterpret_cast<std::uintptr_t>(function);
-    return address >= begin && address < end;
-  }
-};
-
-CodeRange codeHolding(const void* function) {
-  struct Search {
-    std::uintptr_t wanted;
-    CodeRange found;
-  } search{reinterpret_cast<std::uintptr_t>(function), {}};
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, std::size_t, void* data) {
-        auto& searching = *static_cast<Search*>(data);
-        for (int i = 0; i < info->dlpi_phnum; ++i) {
-          const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-          if (segment.p_type != PT_LOAD || (segment.p_flags & PF_X) == 0) continue;
-          const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
-          if (searching.wanted >= begin && searching.wanted < begin + segment.p_memsz) {
-            searching.found = {begin, begin + segment.p_memsz};
-            return 1;
-          }
-        }
-        return 0;
-      },
-      &search);
-  return search.found;
-}
 
 struct Waiting {
   const char* name;
@@ -109,8 +74,9 @@ void atClass(gpointer, gpointer vtable) {
 }  // namespace
 
 bool isGtks(const void* function) {
-  static const CodeRange gtk = codeHolding(reinterpret_cast<const void*>(&gtk_widget_show));
-  static const CodeRange gobject = codeHolding(reinterpret_cast<const void*>(&g_object_new));
+  using Lumo::Base::detail::loadedSpanOf;
+  static const Lumo::Base::detail::LoadedSpan gtk = loadedSpanOf(reinterpret_cast<const void*>(&gtk_widget_show));
+  static const Lumo::Base::detail::LoadedSpan gobject = loadedSpanOf(reinterpret_cast<const void*>(&g_object_new));
   return function == nullptr || gtk.holds(function) || gobject.holds(function);
 }
 
