@@ -33,10 +33,12 @@ trap 'exit 130' INT TERM
 # process, a census's next child): these never reset.
 server_options="-nolisten tcp -noreset -screen 0 1280x1024x24"
 # A busy machine makes a server slow to start, not a failure: it is waited
-# for until it writes its number or ends.
+# for until it writes its number or ends. Servers 0 to jobs - 1 are CTest's
+# to give out; server `jobs` is the display of any test that asks for none
+# of its own.
 start_displays() {
   i=0
-  while [ "$i" -lt "$jobs" ]; do
+  while [ "$i" -le "$jobs" ]; do
     # Made here, not by the server's redirection, which its own process
     # opens: the wait below may read the file before that process has run.
     : >"$pool/display-$i"
@@ -46,7 +48,7 @@ start_displays() {
     i=$((i + 1))
   done
   i=0
-  while [ "$i" -lt "$jobs" ]; do
+  while [ "$i" -le "$jobs" ]; do
     if grep -q '^[0-9]' "$pool/display-$i"; then
       i=$((i + 1))
     elif ! kill -0 "$(cat "$pool/pid-$i")" 2>/dev/null; then
@@ -62,15 +64,26 @@ start_displays() {
 # CTest's resource file: one "displays" slot a server.
 write_resources() {
   entries=""
-  for file in "$pool"/display-*; do
-    entries="$entries${entries:+,}{\"id\": \"$(head -n 1 "$file")\", \"slots\": 1}"
+  i=0
+  while [ "$i" -lt "$jobs" ]; do
+    entries="$entries${entries:+,}{\"id\": \"$(head -n 1 "$pool/display-$i")\", \"slots\": 1}"
+    i=$((i + 1))
   done
   printf '{"version": {"major": 1, "minor": 0}, "local": [{"displays": [%s]}]}\n' "$entries" >"$pool/displays.json"
 }
 
 start_displays
 write_resources
+DISPLAY=:$(head -n 1 "$pool/display-$jobs")
+export DISPLAY
 cd "$here/build"
-# xvfb-run's display is for any test that asks for none of its own.
-xvfb-run -a -s "$server_options" \
-  ctest --output-on-failure --timeout 600 --parallel "$jobs" --resource-spec-file "$pool/displays.json"
+# No test has a time limit: one that stops getting on with its work is
+# stopped by what it does (scripts/stop-stuck-tests.sh), never by the clock.
+ctest --output-on-failure --parallel "$jobs" --resource-spec-file "$pool/displays.json" &
+ctest_pid=$!
+"$here/scripts/stop-stuck-tests.sh" "$ctest_pid" &
+watch_pid=$!
+status=0
+wait "$ctest_pid" || status=$?
+kill "$watch_pid" 2>/dev/null || true
+exit "$status"

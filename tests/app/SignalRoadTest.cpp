@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "../support/RunUntil.hpp"
 #include "GoWindow.hpp"
 #include "Lumo/Gtk.hpp"
 
@@ -92,12 +93,26 @@ TEST(SignalRoad, MainReturnsWhenAHandlerQuits) {
     return false;
   });
   widgetShowAll(w.window);
-  // A window never drawn ends the loop too, after a time no busy machine
-  // needs, rather than leave the test hanging.
-  bool late = false;
-  const guint deadline = g_timeout_add_seconds(
-      120, [](gpointer flag) { *static_cast<bool*>(flag) = true; gtk_main_quit(); return G_SOURCE_REMOVE; }, &late);
+  // A window never drawn ends the loop too, once the loop has waited two
+  // minutes on its timers alone (the X server done, nothing else to do),
+  // rather than leave the test hanging: a busy machine lengthens no such
+  // wait as counted.
+  struct Late {
+    LumoTest::TimerWaits waits;
+    bool late = false;
+  } watch;
+  const guint deadline = g_timeout_add(
+      100,
+      [](gpointer data) -> gboolean {
+        auto* watch = static_cast<Late*>(data);
+        if (watch->waits.waited() < std::chrono::minutes(2)) return G_SOURCE_CONTINUE;
+        watch->late = true;
+        gtk_main_quit();
+        return G_SOURCE_REMOVE;
+      },
+      &watch);
   Lumo::Gtk::main();
+  const bool late = watch.late;
   if (!late) g_source_remove(deadline);
   EXPECT_FALSE(late) << "the shown window was never drawn";
   EXPECT_EQ(level, 1u);

@@ -1,6 +1,8 @@
 #include "Batches.hpp"
 
+#include <set>
 #include <string>
+#include <utility>
 
 namespace Census {
 
@@ -26,11 +28,16 @@ std::vector<std::vector<std::size_t>> inBatches(const std::vector<std::size_t>& 
 
 }  // namespace
 
-std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
-                                       const std::function<void(std::size_t)>& call, unsigned seconds) {
-  std::vector<BatchedOutcome> outcomes(count);
-  std::vector<std::size_t> pending(count);
-  for (std::size_t i = 0; i < count; ++i) pending[i] = i;
+namespace {
+
+// Runs the calls `pending`, `perChild` to a child, each once: the outcomes
+// of those that finished, crashed or hung are filed in `outcomes`; the calls
+// after one that ended its child run in a later batch. Answers the calls
+// that crashed or hung.
+std::vector<std::size_t> runOnce(std::vector<std::size_t> pending, std::size_t perChild,
+                                 const std::function<void(std::size_t)>& call, unsigned seconds,
+                                 std::vector<BatchedOutcome>& outcomes) {
+  std::vector<std::size_t> failedCalls;
   while (!pending.empty()) {
     const std::vector<std::vector<std::size_t>> batches = inBatches(pending, perChild);
     const auto ends = runEach(batches.size(), [&](std::size_t b) {
@@ -42,7 +49,7 @@ std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
         note((criticalsSoFar() > before ? criticalMark : endMark) + std::to_string(index));
       }
       return std::string("returned");
-    }, seconds);
+    }, seconds, Confirm::ByTheCaller);
     std::vector<std::size_t> again;
     for (std::size_t b = 0; b < batches.size(); ++b) {
       const Outcome& o = ends[b];
@@ -70,10 +77,27 @@ std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
       failed.ending = o.ending;
       failed.described = o.describe();
       failed.notes = own;
+      failedCalls.push_back(batches[b][done]);
       again.insert(again.end(), batches[b].begin() + static_cast<std::ptrdiff_t>(done) + 1, batches[b].end());
     }
     pending = again;
   }
+  return failedCalls;
+}
+
+}  // namespace
+
+std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
+                                       const std::function<void(std::size_t)>& call, unsigned seconds) {
+  std::vector<BatchedOutcome> outcomes(count);
+  std::vector<std::size_t> all(count);
+  for (std::size_t i = 0; i < count; ++i) all[i] = i;
+  // A call that crashed or hung in its batch runs again in a child of its
+  // own, as runEach confirms its own: what an earlier call of its child left
+  // behind counts against no other, and the verdict stands on two runs. The
+  // run alone gives the outcome.
+  const std::vector<std::size_t> failed = runOnce(all, perChild, call, seconds, outcomes);
+  runOnce(failed, 1, call, seconds, outcomes);
   return outcomes;
 }
 
@@ -91,6 +115,7 @@ std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, con
                                     std::chrono::milliseconds looping) {
   std::vector<Outcome> outcomes(count);
   std::vector<bool> judged(count, false);
+  std::set<std::size_t> confirming;  // crashed or hung in a batch
   std::vector<std::size_t> pending(count);
   for (std::size_t i = 0; i < count; ++i) pending[i] = i;
   while (!pending.empty()) {
@@ -106,7 +131,7 @@ std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, con
         note(callEnds + report);
       }
       return std::string("returned");
-    }, seconds, MissedWaiting::Report, looping);
+    }, seconds, Confirm::ByTheCaller, looping);
     // The calls after one that ended its child run in another batch.
     std::vector<std::size_t> rest;
     for (std::size_t b = 0; b < batches.size(); ++b) {
@@ -128,44 +153,31 @@ std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, con
           current.notes.push_back(line);
         }
       }
-      // So does a crash of a child's first call; one that hung on the clock
-      // is given the longer time alone below, as is the call that ended its
-      // child later, and all of a child that found no display.
-      if (ends[b].ending == Outcome::Ending::Crashed && done == 0) {
-        const std::size_t index = batches[b][0];
-        outcomes[index] = current;
-        outcomes[index].ending = ends[b].ending;
-        outcomes[index].signal = ends[b].signal;
-        outcomes[index].report.clear();
-        judged[index] = true;
-      }
-      // And a first call that used its processor time, or waited for
-      // nothing that could come: it hangs as it would alone, where it is not
-      // run again either (runEach). Its criticals are those of its child,
-      // which counted no other call's.
-      if (ends[b].ending == Outcome::Ending::Hung && (ends[b].looped || ends[b].stalled) && done == 0) {
-        const std::size_t index = batches[b][0];
-        outcomes[index] = current;
-        outcomes[index].ending = ends[b].ending;
-        outcomes[index].looped = ends[b].looped;
-        outcomes[index].stalled = ends[b].stalled;
-        outcomes[index].criticals = ends[b].criticals;
-        outcomes[index].report.clear();
-        judged[index] = true;
+      // A call that crashed or hung, first of its child or not, runs again
+      // below in a child of its own, whose run confirms it; the calls after
+      // it run in another batch, and those of a child that found no display
+      // alone.
+      if (!ends[b].finished() && ends[b].ending != Outcome::Ending::NoDisplay && done < batches[b].size()) {
+        confirming.insert(batches[b][done]);
       }
       if (ends[b].finished() || ends[b].ending == Outcome::Ending::NoDisplay || done + 1 >= batches[b].size()) continue;
       rest.insert(rest.end(), batches[b].begin() + static_cast<std::ptrdiff_t>(done) + 1, batches[b].end());
     }
     pending = rest;
   }
-  // What did not finish cleanly in a batch is judged alone.
-  std::vector<std::size_t> alone;
+  // What did not finish cleanly in a batch is judged alone: a call that
+  // crashed or hung there has that run confirm it, and one that met a
+  // critical after another call of its child is confirmed by runEach if it
+  // crashes or hangs alone.
+  std::vector<std::size_t> confirmed, alone;
   for (std::size_t i = 0; i < count; ++i) {
-    if (!judged[i]) alone.push_back(i);
+    if (!judged[i]) (confirming.count(i) != 0 ? confirmed : alone).push_back(i);
   }
-  const auto single =
-      runEach(alone.size(), [&](std::size_t i) { return call(alone[i]); }, seconds, MissedWaiting::RunAgain, looping);
-  for (std::size_t i = 0; i < alone.size(); ++i) outcomes[alone[i]] = single[i];
+  for (auto [calls, confirm] : {std::pair{&confirmed, Confirm::ByTheCaller}, std::pair{&alone, Confirm::Alone}}) {
+    const auto single = runEach(
+        calls->size(), [&](std::size_t i) { return call((*calls)[i]); }, seconds, confirm, looping);
+    for (std::size_t i = 0; i < calls->size(); ++i) outcomes[(*calls)[i]] = single[i];
+  }
   return outcomes;
 }
 

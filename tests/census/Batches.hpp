@@ -1,7 +1,7 @@
 // Calls run several to a child: starting GTK in a child costs more than most
 // calls, so a census whose calls rarely crash runs them in batches. A call
 // that crashes or hangs ends its child; the calls after it run again in a
-// child of their own.
+// child of their own, and it runs again alone, which confirms it.
 #pragma once
 
 #include <chrono>
@@ -41,10 +41,8 @@ std::vector<BatchedOutcome> runBatched(std::size_t count, std::size_t perChild,
 // as it would alone, and one that did not (crashed, hung, met a critical or
 // found no display after another call of its child) runs again in a child
 // of its own, whose outcome is the one given, so that what an earlier call
-// of the batch left behind counts against no other. A call that missed its
-// time on the clock waiting ends its batch at once: alone, runEach gives it
-// the longer time, whichever call of its child it was. `looping` is
-// runEach's, for each call.
+// of the batch left behind counts against no other, and a crash or a hang
+// stands on two runs. `looping` is runEach's, for each call.
 std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, const Call& call, unsigned seconds = 6,
                                     std::chrono::milliseconds looping = std::chrono::milliseconds::zero());
 

@@ -400,7 +400,7 @@ constexpr std::chrono::milliseconds loopingTime(750);
 
 std::vector<Outcome> run(const std::vector<Attempt>& attempts) {
   return runEach(attempts.size(), [&](std::size_t i) { return attempt(attempts[i]); }, secondsPerCall,
-                 MissedWaiting::RunAgain, loopingTime);
+                 Confirm::Alone, loopingTime);
 }
 
 TEST(Census, CyclePartsOfAWidgetAreProbedOnceForEveryShard) {

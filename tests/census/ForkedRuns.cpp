@@ -19,7 +19,9 @@
 #include <fstream>
 #include <utility>
 #include <sstream>
+#include <string_view>
 
+#include "../support/ProcessProgress.hpp"
 #include "../support/StartGtk.hpp"
 
 namespace Census {
@@ -99,30 +101,67 @@ bool watchesOnly(const GPollFD* fds, guint count, int connection) {
 
 GPollFunc glibPoll = nullptr;
 
-// The main loop's poll while a call runs. A wait with no time limit (no
-// timeout or idle is due) ends only when a descriptor is ready: with one
-// thread, descriptors that only the X server or this thread can make ready,
-// and the server done with every request (so that every event they cause
-// is read), nothing can end it. The parent is told, and judges the call
-// hung without waiting on the clock.
+// The time the call has spent waiting on the main loop's timers alone, and
+// how much it may: a call still in the loop after waiting that long on
+// timers (a nested loop that nothing ends, a timeout that re-arms itself)
+// hangs, whatever the machine's load, for the waits are the ones the loop
+// itself asked for.
+std::chrono::milliseconds waitedOnTimers{};
+std::chrono::milliseconds timersAllowed{};
+bool waitedOut = false;
+
+// Whether the X server has answered every request and sent every event they
+// cause: a wait then is for nothing the server owes.
+bool serverDone() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return true;
+  gdk_display_sync(display);
+  return !gdk_display_has_pending(display);
+}
+
+// The main loop's poll while a call runs. Nothing ready, the X server done
+// with every request (so that every event they cause is read) and every
+// other thread asleep, the loop waits for what only its own sources or
+// another process could bring: a wait with no time limit (no timeout or
+// idle due), on descriptors that only the X server or this thread can make
+// ready, ends never, and the parent is told at once; a timed wait that ends
+// with nothing ready is time spent on the loop's timers, which the call may
+// spend only so much of.
 gint pollNotingStalls(GPollFD* fds, guint count, gint timeout) {
-  if (timeout >= 0) return glibPoll(fds, count, timeout);
+  if (timeout == 0) return glibPoll(fds, count, 0);
   const gint ready = glibPoll(fds, count, 0);
   if (ready != 0) return ready;
   GdkDisplay* display = gdk_display_get_default();
-  if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) return glibPoll(fds, count, timeout);
-  const int connection = ConnectionNumber(GDK_DISPLAY_XDISPLAY(display));
-  if (!onlyThread() || !watchesOnly(fds, count, connection)) return glibPoll(fds, count, timeout);
-  gdk_display_sync(display);
-  // Events the requests caused came in: the loop takes them on its next turn.
-  if (gdk_display_has_pending(display)) return 0;
-  writeLine('W', "waits for nothing");
-  return glibPoll(fds, count, timeout);
+  const bool x11 = display != nullptr && GDK_IS_X11_DISPLAY(display);
+  if (!serverDone()) return 0;  // events the requests caused came in: the loop takes them on its next turn
+  if (timeout < 0) {
+    if (x11 && onlyThread() && watchesOnly(fds, count, ConnectionNumber(GDK_DISPLAY_XDISPLAY(display)))) {
+      writeLine('W', "waits for nothing");
+    }
+    return glibPoll(fds, count, timeout);
+  }
+  const bool counts = LumoTest::otherThreadsAsleep();
+  const gint woken = glibPoll(fds, count, timeout);
+  if (woken == 0 && counts && !waitedOut) {
+    waitedOnTimers += std::chrono::milliseconds(timeout);
+    if (waitedOnTimers > timersAllowed) {
+      waitedOut = true;
+      writeLine('T', "waited its time on the main loop's timers");
+    }
+  }
+  return woken;
 }
 
-[[noreturn]] void runChild(int fd, std::size_t index, const Call& call, std::chrono::milliseconds looping) {
+void restartTimers() {
+  waitedOnTimers = std::chrono::milliseconds::zero();
+  waitedOut = false;
+}
+
+[[noreturn]] void runChild(int fd, std::size_t index, const Call& call, unsigned seconds,
+                           std::chrono::milliseconds looping) {
   reportFd = fd;
   callLooping = looping;
+  timersAllowed = std::chrono::seconds(seconds);
   g_log_set_writer_func(recordCriticals, nullptr, nullptr);
   if (!LumoTest::startGtk()) {
     writeLine('N', "no display");
@@ -134,35 +173,34 @@ gint pollNotingStalls(GPollFD* fds, guint count, gint timeout) {
   glibPoll = g_main_context_get_poll_func(nullptr);
   g_main_context_set_poll_func(nullptr, pollNotingStalls);
   limitProcessorTime(looping);
+  restartTimers();
   const std::string report = call(index);
   writeLine('R', report);
   _exit(0);
 }
 
-using Clock = std::chrono::steady_clock;
+// The looks at a child between which it may make no progress at all (use
+// no processor time, wait for none, write nothing) before it counts as
+// waiting for good: a minute of looks, one each tenth of a second. A child
+// waiting on the X server progresses again once the server answers, however
+// loaded the machine.
+constexpr unsigned stillLooksAllowed = 600;
+constexpr auto lookEvery = std::chrono::milliseconds(100);
 
 struct Child {
   pid_t pid = -1;
   int fd = -1;
   std::string output;
-  std::size_t scanned = 0;  // the output's complete lines read for the start of a call
-  Clock::time_point deadline;
-  bool started = false;  // GTK runs in the child, and the call's limits count
-  Clock::time_point calling;
-  bool extended = false;  // was running at its time on the clock, and given longer
-  bool stalled = false;   // said its call waits for nothing that could come
+  std::size_t scanned = 0;  // the output's complete lines read
+  bool started = false;     // GTK runs in the child, and the call's limits count
+  bool stalled = false;     // said its call waits for nothing that could come
+  bool waitedOut = false;   // said its call waited its time on the loop's timers
+  bool locked = false;      // one thread asleep on a lock with no time limit
+  bool still = false;       // made no progress for stillLooksAllowed looks
   bool killed = false;
+  LumoTest::ProgressWatch watch{0};
+  std::chrono::steady_clock::time_point nextLook{};
 };
-
-// Whether the process is running or waiting for the processor, rather than
-// waiting for something else (the state field of /proc/PID/stat).
-bool runnable(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  std::getline(stat, text);
-  const std::size_t end = text.rfind(')');
-  return end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'R';
-}
 
 unsigned parallelChildren() {
   const char* text = std::getenv("LUMO_CENSUS_JOBS");
@@ -189,7 +227,9 @@ Outcome outcomeOf(const Child& child, int status) {
     outcome.looped = true;
   } else if (child.killed) {
     outcome.ending = Outcome::Ending::Hung;
-    outcome.stalled = child.stalled;
+    outcome.stalled = child.stalled || child.locked;
+    outcome.waitedOut = child.waitedOut;
+    outcome.still = child.still;
   } else if (WIFSIGNALED(status)) {
     outcome.ending = Outcome::Ending::Crashed;
     outcome.signal = WTERMSIG(status);
@@ -199,23 +239,15 @@ Outcome outcomeOf(const Child& child, int status) {
   return outcome;
 }
 
-// One call to run: its index, and whether it runs again after it missed
-// its first time on the clock waiting.
+// One call to run: its index, and whether this run confirms what an earlier
+// one of the same call did.
 struct Pending {
   std::size_t index = 0;
-  bool again = false;
+  bool confirming = false;
+  bool alone = false;  // nothing else of the census runs beside it
 };
 
-// A call killed when its first time on the clock ran out while it was
-// waiting for something other than the processor.
-bool missedWaiting(const Child& child, const Outcome& outcome) {
-  return child.killed && child.started && !child.extended && !child.stalled && outcome.ending == Outcome::Ending::Hung;
-}
-
-// Time for GTK to start in a child: StartGtk's retries, on a busy machine.
-constexpr auto startingTime = std::chrono::seconds(60);
-
-Child start(std::size_t index, const Call& call, std::chrono::milliseconds looping) {
+Child start(std::size_t index, const Call& call, unsigned seconds, std::chrono::milliseconds looping) {
   int fds[2];
   if (pipe(fds) != 0) std::abort();
   fcntl(fds[0], F_SETFD, FD_CLOEXEC);
@@ -223,14 +255,44 @@ Child start(std::size_t index, const Call& call, std::chrono::milliseconds loopi
   if (pid == 0) {
     close(fds[0]);
     fcntl(fds[1], F_SETFD, FD_CLOEXEC);
-    runChild(fds[1], index, call, looping);
+    runChild(fds[1], index, call, seconds, looping);
   }
   close(fds[1]);
   Child child;
   child.pid = pid;
   child.fd = fds[0];
-  child.deadline = Clock::now() + startingTime;
+  child.watch = LumoTest::ProgressWatch(pid);
   return child;
+}
+
+// Reads what the child wrote; answers whether its end of the pipe closed.
+bool readOutput(Child& child) {
+  char buffer[4096];
+  const ssize_t n = read(child.fd, buffer, sizeof buffer);
+  if (n <= 0) return true;
+  child.output.append(buffer, static_cast<std::size_t>(n));
+  child.watch.heard();
+  for (std::size_t end; (end = child.output.find('\n', child.scanned)) != std::string::npos;
+       child.scanned = end + 1) {
+    const std::string_view kind(child.output.data() + child.scanned, 2);
+    if (kind == "W ") child.stalled = true;
+    if (kind == "T ") child.waitedOut = true;
+    if (kind == "G ") child.started = true;
+  }
+  return false;
+}
+
+// Whether what the child did shows it will not return: it said so, or it
+// sleeps on a lock nothing can release, or it has long made no progress.
+bool hangs(Child& child) {
+  if (child.stalled || child.waitedOut) return true;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < child.nextLook) return false;
+  child.nextLook = now + lookEvery;
+  child.watch.look();
+  child.locked = child.watch.lockedForGood();
+  child.still = child.watch.stillLooks() >= stillLooksAllowed;
+  return child.stalled || child.waitedOut || child.locked || child.still;
 }
 
 }  // namespace
@@ -242,6 +304,7 @@ void disarmCriticals() { armed = false; }
 void restartLimits() {
   writeLine('G', "next call");
   limitProcessorTime(callLooping);
+  restartTimers();
 }
 
 void note(const std::string& line) { writeLine('P', line); }
@@ -256,14 +319,15 @@ std::vector<std::string> criticalsSince(std::size_t count) {
 std::string Outcome::describe() const {
   switch (ending) {
     case Ending::Crashed: return signal != 0 ? "crashed (signal " + std::to_string(signal) + ")" : "exited abnormally";
-    case Ending::Hung: return "hung";
+    case Ending::Hung:
+      return looped ? "hung (looping)" : waitedOut ? "hung (on the loop's timers)" : still ? "hung (no progress)" : "hung";
     case Ending::NoDisplay: return "no display";
     case Ending::Finished: break;
   }
   return criticals.empty() ? "ok: " + report : "critical: " + criticals.front();
 }
 
-std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds, MissedWaiting missed,
+std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds, Confirm confirm,
                              std::chrono::milliseconds looping) {
   if (looping == std::chrono::milliseconds::zero()) looping = std::chrono::milliseconds(seconds * 500);
   // Accessibility and fatal criticals would change what the children see.
@@ -275,46 +339,24 @@ std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned secon
   setenv("GSETTINGS_BACKEND", "memory", 1);
   std::vector<Outcome> outcomes(count);
   std::deque<Pending> queue;
-  for (std::size_t i = 0; i < count; ++i) queue.push_back(Pending{i, false});
+  for (std::size_t i = 0; i < count; ++i) queue.push_back(Pending{i});
   std::vector<std::pair<Child, Pending>> running;
   const unsigned width = parallelChildren();
+  const auto runsAlone = [&] {
+    return std::any_of(running.begin(), running.end(), [](const auto& run) { return run.second.alone; });
+  };
   while (!queue.empty() || !running.empty()) {
-    while (!queue.empty() && running.size() < width) {
-      running.emplace_back(start(queue.front().index, call, looping), queue.front());
+    while (!queue.empty() && running.size() < width && !runsAlone() && (!queue.front().alone || running.empty())) {
+      running.emplace_back(start(queue.front().index, call, seconds, looping), queue.front());
       queue.pop_front();
     }
     std::vector<pollfd> polls;
     for (const auto& [child, pending] : running) polls.push_back(pollfd{child.fd, POLLIN, 0});
     poll(polls.data(), polls.size(), 100);
-    const auto now = Clock::now();
     for (std::size_t i = running.size(); i-- > 0;) {
       auto& [child, pending] = running[i];
-      const unsigned clockSeconds = pending.again ? 3 * seconds : seconds;
-      bool ended = false;
-      if (polls[i].revents != 0) {
-        char buffer[4096];
-        const ssize_t n = read(child.fd, buffer, sizeof buffer);
-        if (n > 0) child.output.append(buffer, static_cast<std::size_t>(n));
-        ended = n <= 0;
-        // GTK's start, and each later call's (restartLimits), start the
-        // call's time on the clock.
-        for (std::size_t end; (end = child.output.find('\n', child.scanned)) != std::string::npos;
-             child.scanned = end + 1) {
-          if (child.output.compare(child.scanned, 2, "W ") == 0) child.stalled = true;
-          if (child.output.compare(child.scanned, 2, "G ") != 0) continue;
-          child.started = true;
-          child.calling = now;
-          child.deadline = now + std::chrono::seconds(clockSeconds);
-          child.extended = false;
-        }
-      }
-      // A call still running at its time loops, or waits for the processor
-      // on a busy machine: its processor time decides, within a longer time.
-      if (!ended && now > child.deadline && child.started && !child.extended && runnable(child.pid)) {
-        child.extended = true;
-        child.deadline = std::max(child.deadline, child.calling + std::chrono::seconds(3 * seconds));
-      }
-      if (!ended && (child.stalled || now > child.deadline)) {
+      bool ended = polls[i].revents != 0 && readOutput(child);
+      if (!ended && hangs(child)) {
         kill(child.pid, SIGKILL);
         child.killed = true;
         ended = true;
@@ -323,13 +365,22 @@ std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned secon
       int status = 0;
       waitpid(child.pid, &status, 0);
       close(child.fd);
-      outcomes[pending.index] = outcomeOf(child, status);
-      // A call that used its processor time loops, on any machine. One that
-      // was waiting for something else when its time on the clock ran out
-      // (a busy X server, say) hangs only if it misses a longer time too: it
-      // alone runs again, beside the others.
-      if (!pending.again && missed == MissedWaiting::RunAgain && missedWaiting(child, outcomes[pending.index])) {
-        queue.push_back(Pending{pending.index, true});
+      const Outcome outcome = outcomeOf(child, status);
+      // A crash or a hang counts once the call, run again in a child of its
+      // own, ends the same way: the run that confirms it gives the outcome.
+      // One judged hung for making no progress runs again with nothing
+      // beside it.
+      const bool failed = outcome.ending == Outcome::Ending::Crashed || outcome.ending == Outcome::Ending::Hung;
+      if (failed && !pending.confirming && confirm == Confirm::Alone) {
+        // Started next, so that a loop's second run overlaps the calls still
+        // to run rather than coming after them all.
+        if (outcome.still) {
+          queue.push_back(Pending{pending.index, true, true});
+        } else {
+          queue.push_front(Pending{pending.index, true, false});
+        }
+      } else {
+        outcomes[pending.index] = outcome;
       }
       running.erase(running.begin() + static_cast<std::ptrdiff_t>(i));
     }

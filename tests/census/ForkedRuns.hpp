@@ -17,6 +17,8 @@ struct Outcome {
   int signal = 0;
   bool looped = false;                 // hung using all of its processor time
   bool stalled = false;                // hung waiting with nothing left that could wake it
+  bool waitedOut = false;              // hung waiting on the main loop's timers past its time
+  bool still = false;                  // hung making no progress at all for a minute of looks
   std::string report;                  // the line the call wrote, if it finished
   std::vector<std::string> criticals;  // GTK's criticals and warnings during the call
   std::vector<std::string> notes;      // what the call noted as it went, kept however it ended
@@ -37,8 +39,8 @@ void armCriticals();
 void disarmCriticals();
 
 // In a child that runs several calls of its own one after the other: each
-// call has the limits of runEach's `seconds` and `looping` from its start here, as it
-// would alone in a child of its own.
+// call has the limits of runEach's `seconds` and `looping` from its start
+// here, as it would alone in a child of its own.
 void restartLimits();
 
 // A line for the parent, which keeps it if the call crashes or hangs later:
@@ -52,22 +54,30 @@ std::size_t criticalsSoFar();
 // The messages of the criticals and warnings counted after the first `count`.
 std::vector<std::string> criticalsSince(std::size_t count);
 
-// Runs call(i) for i in [0, count), each in its own child. A call hangs
-// that uses `looping` in processor time (half of `seconds` if not given: a
-// census whose calls each use a small part of that, measured, gives less,
-// since a call that loops uses it all), or does not return in `seconds` on
-// the clock while it waits for something other than the processor; one
-// that does not return in three times that hangs whatever it waits for. The
-// clock counts from GTK's start in the child; a call that missed its time
-// waiting is run once more with the longer time, beside the others.
-// A caller that runs such a call again itself has it reported hung at once.
-// A call that waits on the main loop for nothing that could ever come (it
-// alone runs in its child, the loop watches only the X connection and GLib's
-// wake-ups, and the X server has answered every request and sent every
-// event) hangs at once, without the clock: it is not run again.
-enum class MissedWaiting { RunAgain, Report };
+// Runs call(i) for i in [0, count), each in its own child. Whether a call
+// hangs is judged by what its child does, never by the clock, so that a
+// loaded machine, which makes a child slow, makes none hang:
+// - it loops once it has used `looping` in processor time (half of
+//   `seconds` if not given: a census whose calls each use a small part of
+//   that, measured, gives less, since a call that loops uses it all);
+// - it waits for nothing that could come once the main loop waits with no
+//   time limit, it alone runs in its child, the loop watches only the X
+//   connection and GLib's wake-ups, and the X server has answered every
+//   request and sent every event;
+// - it waits on the loop's timers once the loop has waited, with nothing
+//   ready, the server done and every other thread asleep, `seconds` in all
+//   on the timers it set itself (a nested loop that nothing ends);
+// - it waits for good once it is one thread asleep on a lock with no time
+//   limit, or has made no progress at all (used no processor time, waited
+//   for none, written nothing) for a minute of looks.
+// The clock counts from GTK's start in the child, and from each
+// restartLimits(). A call that crashed or hung runs again in a child of its
+// own, and that run's outcome is the one given, so that a verdict stands on
+// two runs; one that made no progress runs again with nothing beside it. A
+// caller that runs failed calls again itself asks for no confirmation.
+enum class Confirm { Alone, ByTheCaller };
 std::vector<Outcome> runEach(std::size_t count, const Call& call, unsigned seconds = 6,
-                             MissedWaiting missed = MissedWaiting::RunAgain,
+                             Confirm confirm = Confirm::Alone,
                              std::chrono::milliseconds looping = std::chrono::milliseconds::zero());
 
 // A census that runs as several tests side by side (CMake gives each the

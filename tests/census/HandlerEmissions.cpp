@@ -208,7 +208,7 @@ std::map<Method, Emitted> emissionsOf(const std::set<GType>& types) {
           }
           return std::string("returned");
         },
-        2 * secondsPerCall, MissedWaiting::RunAgain, methodLooping);
+        2 * secondsPerCall, Confirm::Alone, methodLooping);
     std::vector<std::vector<Method>> rest;
     for (std::size_t g = 0; g < groups.size(); ++g) {
       for (const std::string& line : outcomes[g].notes) {

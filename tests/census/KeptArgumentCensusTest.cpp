@@ -189,7 +189,7 @@ constexpr unsigned secondsPerCall = 6;
 constexpr std::chrono::milliseconds loopingTime(750);
 
 std::vector<Outcome> run(std::size_t count, const Call& call) {
-  return runEach(count, call, secondsPerCall, MissedWaiting::RunAgain, loopingTime);
+  return runEach(count, call, secondsPerCall, Confirm::Alone, loopingTime);
 }
 
 void census(const std::vector<KeptSite>& all) {

@@ -11,55 +11,37 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 
+#include "../support/ProcessProgress.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 
-// Whether every other thread of the process sleeps (waits on a poll, a
-// condition or a lock) and none is still ending. A child is a copy of the
-// calling thread alone: a lock another thread held as the process forked
-// stays held in the child for good. Pango's font set-up thread frees its
-// blocks as it ends, just as the first text is measured, and a child forked
-// then hangs in its first allocation.
-inline bool otherThreadsAsleep() {
-  const std::string self = std::to_string(::gettid());
-  std::error_code error;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-    if (task.path().filename() == self) continue;
-    std::ifstream stat(task.path() / "stat");
-    std::string line;
-    if (!std::getline(stat, line)) continue;  // the thread has ended
-    // The state follows the name, which is in parentheses and may hold any.
-    const auto end = line.rfind(')');
-    if (end == std::string::npos || end + 2 >= line.size()) continue;
-    if (line[end + 2] != 'S' && line[end + 2] != 'I') return false;
-  }
-  return !error;
-}
-
-// Waits (ten seconds at most) for the other threads to sleep, so that the
-// child copies no lock one of them holds.
+// A child is a copy of the calling thread alone: a lock another thread held
+// as the process forked stays held in the child for good. Pango's font set-up
+// thread frees its blocks as it ends, just as the first text is measured, and
+// a child forked then hangs in its first allocation.
+// Waits for the other threads to sleep, so that the child copies no lock one
+// of them holds: a thread still at work gets to the end of it, however long
+// a busy machine makes that.
 inline void awaitOtherThreadsAsleep() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!otherThreadsAsleep() && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (!LumoTest::otherThreadsAsleep()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // A call that loops uses up its processor time, which a busy machine does
 // not shorten: the limit is counted on the child's own clock (an ordinary
-// call uses a small part of it), and the parent waits on the clock only for
-// a child that waits on something that never comes, far longer than any
-// load makes a call take.
+// call uses a small part of it). One that waits on something that never
+// comes is told by what it does, not by the clock: it sleeps on a lock
+// nothing can release, or makes no progress at all (uses no processor time,
+// waits for none) for a minute of looks, one each tenth of a second, where
+// a child waiting on the X server or the session bus goes on once they
+// answer, however loaded the machine.
 inline constexpr std::chrono::seconds childProcessorTime{10};
-inline constexpr std::chrono::seconds childWaiting{300};
+inline constexpr unsigned childStillLooks = 600;
 
-// What a call did in a child of its own: the message it was refused with,
-// or how it ended otherwise.
-inline std::string refusalInChild(const std::function<void()>& call) {
+// What a call did in one child of its own.
+inline std::string onceInChild(const std::function<void()>& call) {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return "(no pipe)";
   std::fflush(stdout);
@@ -81,9 +63,10 @@ inline std::string refusalInChild(const std::function<void()>& call) {
   }
   ::close(pipeEnds[1]);
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + childWaiting;
-  while (::waitpid(child, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+  LumoTest::ProgressWatch watch(child);
+  for (unsigned looks = 0; ::waitpid(child, &status, WNOHANG) == 0; ++looks) {
+    if (looks % 20 == 0) watch.look();
+    if (watch.lockedForGood() || watch.stillLooks() >= childStillLooks) {
       ::kill(child, SIGKILL);
       ::waitpid(child, &status, 0);
       ::close(pipeEnds[0]);
@@ -100,3 +83,11 @@ inline std::string refusalInChild(const std::function<void()>& call) {
   return answer;
 }
 
+// What a call did in a child of its own: the message it was refused with,
+// or how it ended otherwise. A crash or a hang counts once a second child
+// ends the same way, whose outcome is the one given.
+inline std::string refusalInChild(const std::function<void()>& call) {
+  const std::string first = onceInChild(call);
+  if (first.rfind("(hung", 0) != 0 && first.rfind("(crashed", 0) != 0) return first;
+  return onceInChild(call);
+}

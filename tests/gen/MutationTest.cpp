@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +24,7 @@
 
 #include "Compile.hpp"
 #include "Fixture.hpp"
+#include "../support/ProcessProgress.hpp"
 
 namespace {
 
@@ -456,7 +458,7 @@ struct Mutant {
   std::string gir;
   std::string overrides;
   pid_t pid = 0;
-  std::chrono::steady_clock::time_point started;
+  LumoTest::ProgressWatch watch{0};
 };
 
 // The sanitizers stop at the first report with a status of their own, and
@@ -472,6 +474,8 @@ std::vector<std::string> environment() {
   words.emplace_back("UBSAN_OPTIONS=exitcode=87:print_stacktrace=1:halt_on_error=1");
   return words;
 }
+
+constexpr rlim_t runProcessorSeconds = 60;
 
 pid_t start(const Mutant& mutant, std::vector<std::string>& env) {
   const ScratchFolder& folder = *mutant.folder;
@@ -499,6 +503,10 @@ pid_t start(const Mutant& mutant, std::vector<std::string>& env) {
   const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + words[0]);
+  // A run that loops uses up its processor time, which a busy machine does
+  // not shorten; an ordinary run uses a few seconds of it.
+  const rlimit processorTime{runProcessorSeconds, runProcessorSeconds};
+  prlimit(pid, RLIMIT_CPU, &processorTime, nullptr);
   return pid;
 }
 
@@ -600,7 +608,10 @@ std::vector<std::string> shardsOf(const ScratchFolder& folder) {
 class MutantRun {
  public:
   static constexpr std::size_t atOnce = 6;
-  static constexpr auto patience = std::chrono::seconds(30);
+  // A run hangs that has made no progress at all (used no processor time,
+  // waited for none) for this many looks, one each tenth of a second; one
+  // that loops ends on its processor time (start()).
+  static constexpr unsigned stillLooksAllowed = 600;
   // The accepted mutants compiled: the first this many that change names
   // of the seed's GIR file but not its C side. The compiler takes far
   // longer than the generator.
@@ -645,8 +656,8 @@ class MutantRun {
     // Every tenth mutant keeps the GIR file and mutates the overrides only.
     mutant.gir = next_ % 10 == 0 ? std::string(seedGir) : mutator_.gir(seedGir);
     mutant.overrides = mutator_.overrides(seedOverrides);
-    mutant.started = std::chrono::steady_clock::now();
     const pid_t pid = start(mutant, environment_);
+    mutant.watch = LumoTest::ProgressWatch(pid);
     running_.emplace(pid, std::make_pair(next_++, std::move(mutant)));
     skipOthersShares();
   }
@@ -705,11 +716,13 @@ class MutantRun {
                               contentsOf((mutant.folder->path() / "compile.log").string()));
   }
 
-  // A run that takes this long hangs: it is stopped, and counts as a fault.
-  void stopOverdue() const {
-    const auto now = std::chrono::steady_clock::now();
-    for (const auto& [pid, entry] : running_) {
-      if (now - entry.second.started > patience) kill(pid, SIGKILL);
+  // A run that hangs is stopped, and counts as a fault.
+  void stopOverdue() {
+    if (++rounds_ % 50 != 0) return;
+    for (auto& [pid, entry] : running_) {
+      LumoTest::ProgressWatch& watch = entry.second.watch;
+      watch.look();
+      if (watch.lockedForGood() || watch.stillLooks() >= stillLooksAllowed) kill(pid, SIGKILL);
     }
   }
 
@@ -718,6 +731,7 @@ class MutantRun {
   const int shards_;
   Mutator mutator_;
   std::vector<std::string> environment_;
+  unsigned rounds_ = 0;                                // the run's rounds of 2 ms waits, for stopOverdue
   std::map<pid_t, std::pair<int, Mutant>> running_;  // by process: the mutant's index and the mutant
   std::map<pid_t, std::pair<int, Mutant>> compiling_;  // by compiler process
   std::map<int, int> statuses_;                        // exit status -> mutants

@@ -120,7 +120,30 @@ static void note_painted(GdkFrameClock* clock, gpointer painted) {
   *(gboolean*)painted = TRUE;
 }
 
+/* The time the main loop has waited on its timers alone, as it asked: a wait
+ * that ended with nothing ready while the X server had done with every
+ * request. A busy machine lengthens no such wait as counted, and a wait for
+ * the server is none of them. */
+static GPollFunc glib_poll = NULL;
+static gint64 waited_on_timers = 0;
+
+static gint poll_counting_timer_waits(GPollFD* fds, guint count, gint timeout) {
+  if (timeout <= 0) return glib_poll(fds, count, timeout);
+  const gint ready = glib_poll(fds, count, 0);
+  if (ready != 0) return ready;
+  GdkDisplay* display = gdk_display_get_default();
+  if (display != NULL) {
+    gdk_display_sync(display);
+    if (gdk_display_has_pending(display)) return 0;
+  }
+  const gint woken = glib_poll(fds, count, timeout);
+  if (woken == 0) waited_on_timers += timeout;
+  return woken;
+}
+
+/* Two minutes of the loop's waits on its timers with no paint. */
 static gboolean give_up_painting(gpointer waited_out) {
+  if (waited_on_timers < 120 * 1000) return G_SOURCE_CONTINUE;
   *(gboolean*)waited_out = TRUE;
   return G_SOURCE_REMOVE;
 }
@@ -156,9 +179,13 @@ static void paint_shown_windows(void) {
     gboolean painted = FALSE;
     gboolean waited_out = FALSE;
     const gulong handler = g_signal_connect(clock, "after-paint", G_CALLBACK(note_painted), &painted);
-    const guint timeout = g_timeout_add_seconds(120, give_up_painting, &waited_out);
+    glib_poll = g_main_context_get_poll_func(NULL);
+    g_main_context_set_poll_func(NULL, poll_counting_timer_waits);
+    waited_on_timers = 0;
+    const guint timeout = g_timeout_add(100, give_up_painting, &waited_out);
     gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_PAINT);
     while (!painted && !waited_out) gtk_main_iteration();
+    g_main_context_set_poll_func(NULL, glib_poll);
     if (waited_out) {
       fprintf(stderr, "a shown %s was never painted\n", G_OBJECT_TYPE_NAME(widget));
       exit(1);

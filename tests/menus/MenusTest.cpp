@@ -264,14 +264,15 @@ TEST(Menu, PositionFunctionServesEveryRepositioning) {
 
 // Selecting a menu bar item pops its submenu up under a pointer and keyboard
 // grab. While another client of the X server holds a grab, GTK's fails and it
-// takes the submenu down again at once: select again until the grab is ours
-// (for ten seconds at most).
+// takes the submenu down again at once: select again until the grab is ours,
+// the server having answered each try before the next (a thousand refusals
+// at most, a count that a busy machine does not shorten as it would a time).
 void selectUnderGrab(const Gtk::MenuShell& bar, const Gtk::MenuItem& item, const Gtk::Menu& submenu) {
-  const gint64 deadline = g_get_monotonic_time() + 10 * G_USEC_PER_SEC;
   Gtk::menuShellSelectItem(bar, item);
-  while (gtk_menu_shell_get_parent_shell(GTK_MENU_SHELL(cOf(submenu))) == nullptr &&
-         g_get_monotonic_time() < deadline) {
+  for (int refusals = 0;
+       gtk_menu_shell_get_parent_shell(GTK_MENU_SHELL(cOf(submenu))) == nullptr && refusals < 1000; ++refusals) {
     Gtk::menuShellDeselect(bar);
+    gdk_display_sync(gdk_display_get_default());
     while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
     g_usleep(10 * 1000);
     Gtk::menuShellSelectItem(bar, item);
