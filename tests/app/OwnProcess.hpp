@@ -13,12 +13,15 @@
 #include <exception>
 #include <iostream>
 
+#include "../support/StartGtk.hpp"
+
 namespace LumoAppTest {
 
 // Exit status of a child that could not reach the X server it was given:
-// under load Xvfb refuses some connections of a burst, so the case runs again.
+// under load Xvfb refuses some connections of a burst, so the case runs
+// again, for as long as the server is there (StartGtk.hpp).
 inline constexpr int noDisplayStatus = 77;
-inline constexpr int attempts = 50;
+inline constexpr int attempts = 3000;
 
 // Whether the child was given an X server but holds no connection to it.
 inline bool displayRefused() {
@@ -65,6 +68,7 @@ template <class Case>
 void inOwnProcess(Case&& body) {
   int status = noDisplayStatus;
   for (int attempt = 0; attempt < attempts && status == noDisplayStatus; ++attempt) {
+    if (attempt > 0 && !LumoTest::displayServerThere()) break;
     if (attempt > 0) g_usleep(100 * 1000);  // time for a busy server to catch up
     status = runChild(body);
   }
