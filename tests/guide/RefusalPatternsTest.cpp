@@ -491,11 +491,11 @@ const std::vector<Pattern>& patterns() {
        }},
       {"the same, as the filter builds a level of rows (walked, given to a view, refiltered before anything built "
        "it)",
-       "removing a row of that level before the row it is given, a row above the level, or its row through a copy of "
-       "the iterator",
+       "removing a row of that level before the row it is given, a row above the level, its row through a copy of "
+       "the iterator, or building a level below the second a row of another level it has built",
        Verdict::Refused,
-       "make the change from an idle; its row removed through the iterator GTK handed over, a later row or another "
-       "level's row is taken, as in C",
+       "make the change from an idle; its row removed through the iterator GTK handed over, a later row, a row of a "
+       "level it has not built, or another level's row as it builds a top-level row's children is taken, as in C",
        "from an idle (g_idle_add)",
        "",
        {functions, "a filter's visible function", "the filter building a level of rows, its top level",
