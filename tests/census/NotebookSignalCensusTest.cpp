@@ -38,7 +38,9 @@ namespace {
 using namespace Census;
 
 // A signal, with what emits it.
-enum class Emission { SetCurrent, NextPage, CurrentRemoved, FirstAdded, SwitchedAfter, Added, Removed, Reordered };
+enum class Emission {
+  SetCurrent, NextPage, UserKey, CurrentRemoved, FirstAdded, SwitchedAfter, Added, Removed, Reordered
+};
 
 struct EmissionShape {
   const char* signal;
@@ -50,6 +52,7 @@ EmissionShape shapeOf(Emission emission) {
   switch (emission) {
     case Emission::SetCurrent: return {"switch-page", "gtk_notebook_set_current_page of the second page", false};
     case Emission::NextPage: return {"switch-page", "gtk_notebook_next_page", false};
+    case Emission::UserKey: return {"switch-page", "the user's Control+Page Down", false};
     case Emission::CurrentRemoved: return {"switch-page", "the current page removed", false};
     case Emission::FirstAdded: return {"switch-page", "a first page added to an empty notebook", false};
     case Emission::SwitchedAfter: return {"switch-page", "gtk_notebook_set_current_page, connected after", true};
@@ -227,6 +230,7 @@ void emit(Emission emission) {
     case Emission::SetCurrent:
     case Emission::SwitchedAfter: gtk_notebook_set_current_page(notebook, 1); break;
     case Emission::NextPage: gtk_notebook_next_page(notebook); break;
+    case Emission::UserKey: gtk_bindings_activate(G_OBJECT(notebook), GDK_KEY_Page_Down, GDK_CONTROL_MASK); break;
     case Emission::CurrentRemoved: gtk_notebook_remove_page(notebook, 0); break;
     case Emission::FirstAdded:
     case Emission::Added:
@@ -282,7 +286,7 @@ std::vector<Attempt> attempts() {
       {Change::SetCurrent, Target::Told},
   };
   std::vector<Attempt> all;
-  for (const Emission emission : {Emission::SetCurrent, Emission::NextPage, Emission::CurrentRemoved,
+  for (const Emission emission : {Emission::SetCurrent, Emission::NextPage, Emission::UserKey, Emission::CurrentRemoved,
                                   Emission::FirstAdded, Emission::SwitchedAfter, Emission::Added, Emission::Removed,
                                   Emission::Reordered}) {
     for (const auto& [change, target] : changes) {

@@ -28,6 +28,7 @@ namespace {
 enum class Emission {
   SetCurrent,      // notebookSetCurrentPage of the second page
   NextPage,        // notebookNextPage
+  UserKey,         // the user's Control+Page Down, through the notebook's key bindings
   CurrentRemoved,  // notebookRemovePage of the current page, which switches to the next first
   FirstAdded,      // containerAdd of a first page to an empty notebook
   SwitchedAfter,   // notebookSetCurrentPage, the handler connected after GTK's switch
@@ -40,6 +41,7 @@ enum class Emission {
 const char* nameOf(Emission emission) {
   static const char* const names[] = {
       "\"switch-page\" of notebookSetCurrentPage",  "\"switch-page\" of notebookNextPage",
+      "\"switch-page\" of the user's Control+Page Down",
       "\"switch-page\" of the current page removed", "\"switch-page\" of a first page added",
       "\"switch-page\" connected after",           "\"page-added\" of containerAdd",
       "\"page-added\" of notebookAppendPage",       "\"page-removed\"",
@@ -176,6 +178,7 @@ class Program {
       case Emission::SetCurrent:
       case Emission::SwitchedAfter: Gtk::notebookSetCurrentPage(notebook, 1); break;
       case Emission::NextPage: Gtk::notebookNextPage(notebook); break;
+      case Emission::UserKey: gtk_bindings_activate(G_OBJECT(notebook_), GDK_KEY_Page_Down, GDK_CONTROL_MASK); break;
       case Emission::CurrentRemoved: Gtk::notebookRemovePage(notebook, 0); break;
       case Emission::FirstAdded:
       case Emission::Added: Gtk::containerAdd(notebook, borrowed(newPage())); break;
@@ -326,6 +329,7 @@ TEST(NotebookSignals, ASwitchPageHandlersChangeIsJudgedByWhatGtksSwitchReadsNext
   expectAsC({
       {SetCurrent, "B..B.B.B..BB....."},
       {NextPage, "B..B.B.B..BB....."},
+      {UserKey, "B..B.B.B..BB....."},
       {CurrentRemoved, "B-.B.B.B-.BB. ..."},
       {FirstAdded, "B--B-B-B--BB...-."},
   });
