@@ -351,3 +351,61 @@ TEST(NotebookSignals, AfterTheSwitchAndFromTheOtherSignalsOnlyTheNotebookStands)
       {Reordered, "................."},
   });
 }
+
+// A builder's handler of "switch-page" is the program's code too,
+// connected through the library's builderConnectSignals, however the
+// description connects it: the page switched to removed there is refused,
+// another tab closed taken, as from a handler connected through the
+// library. Each in a child of its own (which starts GTK on a display
+// connection of its own): what the library refused, the pages left and the
+// current one.
+TEST(NotebookSignals, ABuildersSwitchPageHandlerIsJudgedAsTheLibrarys) {
+  struct Shape {
+    const char* attributes;
+    int removed;  // the page the handler removes as page 1 is switched to
+    const char* expected;
+  };
+  const std::vector<Shape> shapes = {
+      {"", 1, "notebookRemovePage 3 1"},
+      {"swapped=\"yes\"", 1, "notebookRemovePage 3 1"},
+      {"object=\"first\"", 1, "notebookRemovePage 3 1"},
+      {"", 2, "- 2 1"},
+      {"object=\"first\" swapped=\"yes\"", 2, "- 2 1"},
+  };
+  const std::vector<Census::Outcome> outcomes = Census::runEach(shapes.size(), [&](std::size_t i) {
+    const Shape& shape = shapes[i];
+    const std::string description =
+        std::string(R"(<interface><object class="GtkNotebook" id="notebook"><signal name="switch-page" )"
+                    R"(handler="onSignal" )") +
+        shape.attributes +
+        R"(/><child><object class="GtkLabel" id="first"><property name="visible">True</property></object></child>)"
+        R"(<child><object class="GtkLabel" id="second"><property name="visible">True</property></object></child>)"
+        R"(<child><object class="GtkLabel" id="third"><property name="visible">True</property></object></child>)"
+        R"(</object></interface>)";
+    const Gtk::Builder builder = Gtk::builderNewFromString(description, -1);
+    const Gtk::Notebook notebook = lb::unsafeCastTo<Gtk::Notebook>(*Gtk::builderGetObject(builder, "notebook"));
+    bool ran = false;
+    std::string refused = "-";
+    Gtk::builderAddCallbackSymbol(builder, "onSignal", [&] {
+      if (std::exchange(ran, true)) return;
+      try {
+        Gtk::notebookRemovePage(notebook, shape.removed);
+      } catch (const lb::Error& e) {
+        refused = e.operation();
+      }
+    });
+    int data = 0;
+    Gtk::builderConnectSignals(builder, &data);
+    Gtk::notebookSetCurrentPage(notebook, 1);
+    auto* shown = GTK_NOTEBOOK(cOf(notebook));
+    const std::string report = (ran ? refused : std::string("not run")) + " " +
+                               std::to_string(gtk_notebook_get_n_pages(shown)) + " " +
+                               std::to_string(gtk_notebook_get_current_page(shown));
+    Gtk::widgetDestroy(notebook);
+    return report;
+  });
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    SCOPED_TRACE(std::string("removing page ") + std::to_string(shapes[i].removed) + " " + shapes[i].attributes);
+    EXPECT_EQ(outcomes[i].finished() ? outcomes[i].report : outcomes[i].describe(), shapes[i].expected);
+  }
+}
