@@ -218,6 +218,11 @@
 # row, as a program's mostly do, each within 474 over C's):
 #   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="store-handlers-1000 activation-handlers-1000"
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="store-model-handlers-1 store-model-handlers-100"
+# A handler of a notebook's "switch-page" (switch-page-handlers-N: N
+# handlers of a notebook of two pages switched to the other through C), each
+# run of the binding's putting the notebook's run on the stack: +300 over
+# C's 8,554 with one (a "row-activated" handler's +188 over 1,837):
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="switch-page-handlers-1 activation-handlers-1"
 # The functions of rows a program gives GTK, each call a run of the
 # library's (bench/count/FunctionCalls.hpp): a column's cell data function
 # asked of each of N rows in turn (doing nothing, or writing a cell no sort

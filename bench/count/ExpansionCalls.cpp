@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <iterator>
 #include <optional>
@@ -377,6 +378,31 @@ void storeHandlersCalled(bool c, long handlers, long calls, bool model = false) 
   g_object_unref(store);
 }
 
+// A notebook of two shown pages, `handlers` handlers of its "switch-page"
+// connected, each doing nothing (through the binding, or in C). A call
+// switches to the other page through C, as a click on its tab does: each
+// handler of the binding puts the notebook's run on the stack for its run.
+void switchHandlersCalled(bool c, long handlers, long calls) {
+  GtkWidget* notebook = GTK_WIDGET(g_object_ref_sink(gtk_notebook_new()));
+  for (int i = 0; i < 2; ++i) {
+    GtkWidget* page = gtk_label_new("page");
+    gtk_widget_show(page);
+    gtk_notebook_append_page(GTK_NOTEBOOK(notebook), page, nullptr);
+  }
+  const Gtk::Notebook wrapped = Lumo::Base::refObject<Gtk::Notebook>(GTK_NOTEBOOK(notebook));
+  for (long i = 0; i < handlers; ++i) {
+    if (c) {
+      g_signal_connect(notebook, "switch-page", G_CALLBACK(+[](GtkNotebook*, GtkWidget*, guint, gpointer) {}),
+                       nullptr);
+    } else {
+      Gtk::onNotebookSwitchPage(wrapped, [](const Gtk::Widget&, std::uint32_t) {});
+    }
+  }
+  for (long i = 0; i < calls; ++i) gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook), static_cast<int>(1 - i % 2));
+  gtk_widget_destroy(notebook);
+  g_object_unref(notebook);
+}
+
 long sizeAfter(std::string_view row, std::string_view prefix) {
   if (!row.starts_with(prefix)) return 0;
   return std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);
@@ -435,6 +461,8 @@ bool runExpansionRow(std::string_view row, bool c, long calls) {
     handlersCalled(c, Heard::Activated, activated, calls);
   } else if (const long changed = sizeAfter(row, "store-handlers-"); changed > 0) {
     storeHandlersCalled(c, changed, calls);
+  } else if (const long switched = sizeAfter(row, "switch-page-handlers-"); switched > 0) {
+    switchHandlersCalled(c, switched, calls);
   } else if (const long changed = sizeAfter(row, "store-model-handlers-"); changed > 0) {
     storeHandlersCalled(c, changed, calls, true);
   } else {

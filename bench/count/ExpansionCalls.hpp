@@ -47,6 +47,8 @@
 //                         "test-collapse-row" or "row-collapsed"
 //   activation-handlers-N the same for a row activated, with N handlers of
 //                         the view's "row-activated"
+//   switch-page-handlers-N the same for a notebook switched to its other
+//                         page through C, with N handlers of its "switch-page"
 //   store-handlers-N      the same for a list store's row written through
 //                         C, with N handlers of the store's "row-changed"
 #pragma once

@@ -286,6 +286,23 @@ void addHandlerReentries(std::vector<Guard>& table) {
     pageRuns.push_back(insertion);
     pageRuns.push_back(std::string(insertion) + "_menu");
   }
+  // The same through the program's handlers of a notebook's "switch-page"
+  // and "page-added", whoever emitted them: GTK goes on with the notebook,
+  // and from "switch-page" (before its own switch) with the page it
+  // switches to. Their rule is their own: the census of handlers gives a
+  // call the page a signal tells only inside the program's runs that stand
+  // on one, and the census of the notebook's signals finds them.
+  const auto toldPage = [&](const std::string& identifier, std::vector<std::string> signals,
+                            std::vector<Operand> touch) {
+    table.push_back(refusedInside(identifier, std::move(signals), "page-signal re-entry", std::move(touch)));
+  };
+  toldPage("gtk_notebook_remove_page", {"switch-page"},
+           touching("touchingPage", pointer("self", "GObject"), literal("nullptr"), value("page_num")));
+  toldPage("gtk_notebook_detach_tab", {"switch-page"},
+           touching("touchingChild", pointer("self", "GObject"), widget("child")));
+  toldPage("gtk_container_remove", {"switch-page"},
+           touching("touchingChild", pointer("self", "GObject"), widget("widget")));
+  toldPage("gtk_widget_destroy", {"switch-page", "page-added"}, touching("touchingWidget", pointer("self", "GObject")));
   refused("gtk_notebook_remove_page", pageRuns,
           touching("touchingPage", pointer("self", "GObject"), literal("nullptr"), value("page_num")));
   refused("gtk_notebook_detach_tab", pageRuns, touching("touchingChild", pointer("self", "GObject"), widget("child")));

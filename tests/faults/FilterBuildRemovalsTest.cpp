@@ -388,3 +388,161 @@ TEST(GivenFunctions, AVisibleFunctionsRemovalIsTakenAsCInALevelBuilt) {
       {Rebuilt, true, &builtLevel, "   ..RR"},
   });
 }
+
+namespace {
+
+// A tree store four levels deep: four top-level rows, each with three
+// children, each of those with two, each of those with one; rows named by
+// their paths. The filter's function, asked of `asked` as a walk builds
+// its level, removes `removed` through the library, once.
+enum class DeepWalk { ChildrenOf, Foreach };
+
+struct DeepCase {
+  DeepWalk walk;
+  const char* walked;  // ChildrenOf: the row whose children are asked of the filter
+  const char* built;   // a row whose children the filter was asked of first ("": none)
+  const char* asked;
+  const char* removed;
+};
+
+std::string nameOf(const DeepCase& c) {
+  const std::string walk = c.walk == DeepWalk::Foreach ? std::string("treeModelForeach on the filter")
+                                                       : std::string("treeModelIterChildren of ") + c.walked;
+  const std::string built = *c.built != '\0' ? std::string(", the children of ") + c.built + " built first" : "";
+  return walk + built + ", asked of " + c.asked + ", removing " + c.removed;
+}
+
+class DeepProgram {
+ public:
+  explicit DeepProgram(const DeepCase& c) : c_(c) {
+    addBelow(std::nullopt, "", 0);
+    filter_ = lb::unsafeCastTo<Gtk::TreeModelFilter>(Gtk::treeModelFilterNew(store_, std::nullopt));
+    Gtk::treeModelFilterSetVisibleFunc(*filter_, [this](const Gtk::TreeModel& m, const Gtk::TreeIter& row) {
+      if (armed_ && !done_ && Gtk::treeModelGetStringFromIter(m, row) == c_.asked) {
+        done_ = true;
+        try {
+          Gtk::treeStoreRemove(store_, rowAt(c_.removed));
+        } catch (const lb::Error& e) {
+          const std::string why = e.what();
+          const bool named = why.find("called while treeModelFilterSetVisibleFunc's function runs") !=
+                                 std::string::npos &&
+                             why.find("from an idle (g_idle_add)") != std::string::npos;
+          refused_ = named ? e.operation() : why;
+        }
+      }
+      return true;
+    });
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    view_ = gtk_tree_view_new();
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view_), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                                nullptr);
+    gtk_container_add(GTK_CONTAINER(window_), view_);
+  }
+  ~DeepProgram() {
+    gtk_widget_destroy(window_);
+    turn();
+  }
+
+  std::string run() {
+    auto* filter = GTK_TREE_MODEL(cOf(*filter_));
+    if (*c_.built != '\0') childrenOf(c_.built);
+    armed_ = true;
+    if (c_.walk == DeepWalk::Foreach) {
+      Gtk::treeModelForeach(*filter_, [](auto&&, auto&&, auto&&) { return false; });
+    } else {
+      childrenOf(c_.walked);
+    }
+    armed_ = false;
+    if (!done_) return "not reached";
+    // Used on, as a program goes on with what the walk built.
+    gtk_widget_show_all(window_);
+    gtk_tree_view_set_model(GTK_TREE_VIEW(view_), filter);
+    turn();
+    gtk_tree_view_expand_all(GTK_TREE_VIEW(view_));
+    turn();
+    gtk_tree_model_foreach(filter, readEach, nullptr);
+    gtk_tree_model_filter_refilter(GTK_TREE_MODEL_FILTER(filter));
+    turn();
+    for (const char* path : {"3:2", "1:0:1", "0"}) {
+      GtkTreeIter row;
+      if (gtk_tree_model_get_iter_from_string(GTK_TREE_MODEL(cOf(store_)), &row, path)) {
+        gtk_tree_store_remove(GTK_TREE_STORE(cOf(store_)), &row);
+      }
+      turn();
+    }
+    gtk_tree_model_foreach(filter, readEach, nullptr);
+    return refused_;
+  }
+
+ private:
+  void addBelow(const std::optional<Gtk::TreeIter>& parent, const std::string& path, int depth) {
+    static const int widths[] = {4, 3, 2, 1};
+    if (depth == 4) return;
+    for (int i = 0; i < widths[depth]; ++i) {
+      const std::string name = path.empty() ? std::to_string(i) : path + ":" + std::to_string(i);
+      const Gtk::TreeIter row = Gtk::treeStoreInsertWithValues(store_, parent, -1, {0}, {lb::toGValue(name)});
+      addBelow(row, name, depth + 1);
+    }
+  }
+  Gtk::TreeIter rowAt(const char* path) const {
+    return std::get<1>(Gtk::treeModelGetIterFromString(store_, path));
+  }
+  // The filter asked of the children of its row at `path`.
+  void childrenOf(const char* path) const {
+    const auto [found, parent] = Gtk::treeModelGetIterFromString(*filter_, path);
+    if (found) Gtk::treeModelIterChildren(*filter_, parent);
+  }
+  static gboolean readEach(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row, gpointer) {
+    gchar* text = nullptr;
+    gtk_tree_model_get(model, row, 0, &text, -1);
+    g_free(text);
+    return FALSE;
+  }
+
+  DeepCase c_;
+  Gtk::TreeStore store_ = Gtk::treeStoreNew({G_TYPE_STRING});
+  std::optional<Gtk::TreeModelFilter> filter_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* view_ = nullptr;
+  bool armed_ = false, done_ = false;
+  std::string refused_ = "-";
+};
+
+}  // namespace
+
+// Building a level below a row of the second level or deeper (1:0's
+// children, 1:0:0's), the filter's "row-deleted" of a row of another level
+// it has built converts a row of the level it fills, freed under it (C
+// reads freed memory in gtk_tree_model_filter_convert_iter_to_child_iter,
+// a crash): the top level's rows, the rows beside the row above the level,
+// those of a level the program had it build before (2's children). A row
+// of a level it has not built, and a later row of the level it builds,
+// are clean; building the level of a top-level row's children (1's), a
+// row of every other level is clean. 'B' C broke, '.' clean, as above.
+TEST(GivenFunctions, AVisibleFunctionsRemovalOfAnotherLevelsRowIsJudgedByTheLevelsTheFilterHolds) {
+  using enum DeepWalk;
+  const std::vector<std::pair<DeepCase, char>> table = {
+      {{ChildrenOf, "1:0", "", "1:0:0", "2:1"}, '.'},   {{ChildrenOf, "1:0", "", "1:0:0", "0:1"}, '.'},
+      {{ChildrenOf, "1:0", "", "1:0:0", "0"}, 'B'},     {{ChildrenOf, "1:0", "", "1:0:0", "2"}, 'B'},
+      {{ChildrenOf, "1:0", "", "1:0:0", "1:1"}, 'B'},   {{ChildrenOf, "1:0", "", "1:0:0", "1:0:1"}, '.'},
+      {{ChildrenOf, "1:0", "2", "1:0:0", "2:1"}, 'B'},  {{ChildrenOf, "1:0", "2", "1:0:0", "2:2"}, 'B'},
+      {{ChildrenOf, "1:0", "2:1", "1:0:0", "2:1:0"}, 'B'},
+      {{ChildrenOf, "1", "2", "1:0", "2:1"}, '.'},      {{ChildrenOf, "1", "2", "1:0", "0"}, '.'},
+      {{ChildrenOf, "1", "2", "1:0", "2"}, '.'},        {{ChildrenOf, "1", "2", "1:0", "3"}, '.'},
+      {{ChildrenOf, "1", "2", "1:0", "1:1"}, '.'},
+      {{ChildrenOf, "1:0:0", "", "1:0:0:0", "0"}, 'B'}, {{ChildrenOf, "1:0:0", "", "1:0:0:0", "2"}, 'B'},
+      {{ChildrenOf, "1:0:0", "", "1:0:0:0", "1:1"}, 'B'}, {{ChildrenOf, "1:0:0", "", "1:0:0:0", "1:0:1"}, 'B'},
+      {{ChildrenOf, "1:0:0", "", "1:0:0:0", "2:1"}, '.'},
+      {{Foreach, "", "", "1:0:0", "0:1"}, 'B'},         {{Foreach, "", "", "1:0:0", "1:1"}, 'B'},
+      {{Foreach, "", "", "1:0:0", "0"}, 'B'},           {{Foreach, "", "", "1:0:0", "2:1"}, '.'},
+      {{Foreach, "", "", "1:0:0", "3:1"}, '.'},
+  };
+  std::vector<DeepCase> cases;
+  std::vector<std::string> expected;
+  for (const auto& [c, mark] : table) {
+    cases.push_back(c);
+    expected.push_back(mark == 'B' ? "treeStoreRemove" : "-");
+  }
+  BatchedCases::expectReports(cases, expected, [](const DeepCase& c) { return DeepProgram(c).run(); },
+                              [](const DeepCase& c) { return nameOf(c); });
+}

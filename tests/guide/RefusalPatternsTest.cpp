@@ -289,6 +289,49 @@ const std::vector<Pattern>& patterns() {
          Gtk::notebookAppendPage(notebook, Gtk::labelNew("page"), std::nullopt);
          Gtk::widgetDestroy(notebook);
        }},
+      {"a notebook's switch of pages: its \"switch-page\" handler, whoever switched",
+       "removing or destroying the page switched to, destroying the notebook or its window",
+       Verdict::Refused,
+       "make the change from an idle; inside a dialog's run or a main loop the handler turns, from an idle added "
+       "once that run has returned",
+       "from an idle (g_idle_add)",
+       "",
+       {walks, "a notebook's switch of pages", "", "taking out or destroying the page switched to"},
+       [](Attempt& attempt) {
+         const Gtk::Notebook notebook = Gtk::notebookNew();
+         for (int i = 0; i < 2; ++i) {
+           const Gtk::Label page = Gtk::labelNew("page");
+           Gtk::widgetShow(page);
+           Gtk::notebookAppendPage(notebook, page, std::nullopt);
+         }
+         Gtk::onNotebookSwitchPage(notebook, [&](const Gtk::Widget&, std::uint32_t number) {
+           if (number == 1) attempt([&] { Gtk::notebookRemovePage(notebook, 1); });
+         });
+         Census::armCriticals();
+         Gtk::notebookSetCurrentPage(notebook, 1);
+         Gtk::widgetDestroy(notebook);
+       }},
+      {"the same",
+       "closing another tab (the one being left among them)",
+       Verdict::Taken,
+       "GTK switches to the page, as in C",
+       "",
+       "",
+       {walks, "the same", "", "closing another tab"},
+       [](Attempt& attempt) {
+         const Gtk::Notebook notebook = Gtk::notebookNew();
+         for (int i = 0; i < 3; ++i) {
+           const Gtk::Label page = Gtk::labelNew("page");
+           Gtk::widgetShow(page);
+           Gtk::notebookAppendPage(notebook, page, std::nullopt);
+         }
+         Gtk::onNotebookSwitchPage(notebook, [&](const Gtk::Widget&, std::uint32_t number) {
+           if (number == 1) attempt([&] { Gtk::notebookRemovePage(notebook, 2); });
+         });
+         Census::armCriticals();
+         Gtk::notebookSetCurrentPage(notebook, 1);
+         Gtk::widgetDestroy(notebook);
+       }},
       {"a status bar's push: its \"text-pushed\" handler",
        "removing the message pushed",
        Verdict::Refused,
@@ -448,11 +491,11 @@ const std::vector<Pattern>& patterns() {
        }},
       {"the same, as the filter builds a level of rows (walked, given to a view, refiltered before anything built "
        "it)",
-       "removing a row of that level before the row it is given, a row above the level, or its row through a copy of "
-       "the iterator",
+       "removing a row of that level before the row it is given, a row above the level, its row through a copy of "
+       "the iterator, or building a level below the second a row of another level it has built",
        Verdict::Refused,
-       "make the change from an idle; its row removed through the iterator GTK handed over, a later row or another "
-       "level's row is taken, as in C",
+       "make the change from an idle; its row removed through the iterator GTK handed over, a later row, a row of a "
+       "level it has not built, or another level's row as it builds a top-level row's children is taken, as in C",
        "from an idle (g_idle_add)",
        "",
        {functions, "a filter's visible function", "the filter building a level of rows, its top level",

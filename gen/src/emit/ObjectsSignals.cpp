@@ -75,6 +75,19 @@ const char* rowToldSignal(const std::string& qualifiedName, const std::string& s
   return nullptr;
 }
 
+// A notebook's signals that tell the page GTK goes on with, or the
+// notebook, once its handlers return: each run of a handler the program
+// connected through the binding puts a run of the notebook on the stack
+// (Guards::PageTold), so that a change from its code that destroys or
+// takes out what GTK reads next is refused. The signal's name, or nullptr
+// for any other signal.
+const char* pageToldSignal(const std::string& qualifiedName, const std::string& signal) {
+  if (qualifiedName != "Gtk.Notebook") return nullptr;
+  if (signal == "switch-page") return "switch-page";
+  if (signal == "page-added") return "page-added";
+  return nullptr;
+}
+
 // The emitter and the user data are the binding's own arguments: their names
 // are apart from the signal's ("self", "user_data" among them).
 CallbackMarshal::Shape namedApart(CallbackMarshal::Shape shape) {
@@ -288,6 +301,11 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
       unit.includeInSource("Lumo/Gtk/RowTold.hpp");
       options.prologue = std::string("const Lumo::Gtk::Guards::RowTold lumo_told(") + shape.arguments[0].cName + ", " +
                          shape.arguments[2].cName + ", " + Text::quote(told) + ");";
+    }
+    if (const char* told = pageToldSignal(qualifiedName, signal.name); told != nullptr && shape.arguments.size() >= 3) {
+      unit.includeInSource("Lumo/Gtk/PageTold.hpp");
+      options.prologue = std::string("const Lumo::Gtk::Guards::PageTold lumo_page(") + shape.arguments[0].cName + ", " +
+                         shape.arguments[1].cName + ", " + Text::quote(told) + ");";
     }
     std::string lambda = shape.marshallerLambda(options);
     for (std::size_t at = lambda.find('\n'); at != std::string::npos; at = lambda.find('\n', at + 3)) {

@@ -16,6 +16,7 @@
 #include "Lumo/Base/KnownHandlers.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
+#include "Lumo/Gtk/PageTold.hpp"
 #include "Lumo/Gtk/RowTold.hpp"
 #include "RunJudgement.hpp"
 
@@ -31,6 +32,7 @@ enum class Told : std::uint8_t {
   Known,      // and its connection, by which the store's judgement asks who has heard
   Expansion,  // and the view's row at the moment of its walk (ExpansionHeard)
   Row,        // and its connection and the store's row told (RowTold)
+  Page,       // and the notebook's page told (PageTold)
 };
 
 // One connection of a builder's handler, kept with its closure: the run of
@@ -40,7 +42,7 @@ struct BuilderConnection {
   gulong id = 0;
   Told told = Told::Run;
   Moment moment{};              // Expansion
-  RunKind signal = "row-changed";  // Row: the run of the signal, as RowTold takes it
+  RunKind signal = "row-changed";  // Row, Page: the run of the signal, as RowTold and PageTold take it
   // The object the description names for the handler, which holds the
   // connection while it lives, until it goes (nullptr: none, or gone).
   ::GObject* object = nullptr;
@@ -64,7 +66,7 @@ SignalTold toldOf(::GObject* instance, guint id) {
     const char* name;
     Told told;
     Moment moment;
-    RunKind run = "row-changed";  // Row: the run of a handler of the signal
+    RunKind run = "row-changed";  // Row, Page: the run of a handler of the signal
   } signals[] = {
       {GTK_TYPE_TREE_VIEW, "test-expand-row", Told::Expansion, Moment::BeforeExpand},
       {GTK_TYPE_TREE_VIEW, "row-expanded", Told::Expansion, Moment::Expanded},
@@ -78,6 +80,8 @@ SignalTold toldOf(::GObject* instance, guint id) {
       {GTK_TYPE_COMBO_BOX, "changed", Told::Known, {}},
       {GTK_TYPE_TREE_SELECTION, "changed", Told::Known, {}},
       {GTK_TYPE_ICON_VIEW, "selection-changed", Told::Known, {}},
+      {GTK_TYPE_NOTEBOOK, "switch-page", Told::Page, {}, "switch-page"},
+      {GTK_TYPE_NOTEBOOK, "page-added", Told::Page, {}, "page-added"},
   };
   for (const auto& s : signals) {
     if (!g_type_is_a(G_OBJECT_TYPE(instance), s.type)) continue;
@@ -98,6 +102,7 @@ struct HandlerFrame {
   BuilderConnection* hearing = nullptr;
   std::optional<ExpansionHeard> expansion;
   std::optional<RowTold> row;
+  std::optional<PageTold> page;
 };
 struct HandlerFrames {
   std::vector<std::unique_ptr<HandlerFrame>> frames;
@@ -143,6 +148,9 @@ BuilderConnection* hearRow(gpointer row, gpointer path) {
     frame.expansion.emplace(reinterpret_cast<GtkTreeView*>(connection->instance), static_cast<GtkTreeIter*>(row),
                             static_cast<GtkTreePath*>(path), connection->moment, connection);
     Runs::noteHeardHandler(connection->instance, connection, connection->id);
+  } else if (connection->told == Told::Page) {
+    frame.page.emplace(reinterpret_cast<GtkNotebook*>(connection->instance), static_cast<GtkWidget*>(row),
+                       connection->signal);
   } else {
     frame.row.emplace(reinterpret_cast<GtkTreeModel*>(connection->instance), static_cast<GtkTreeIter*>(row),
                       connection->signal);
@@ -154,7 +162,8 @@ BuilderConnection* hearRow(gpointer row, gpointer path) {
 // the instance and the data (swapped or not) on the outside, the signal's
 // two arguments between, which the program's function is then given as
 // they came. A tree view's expansion signals tell the row first, a model's
-// row signals the path.
+// row signals the path, a notebook's the page first (and its number, a
+// word passed on as it came).
 template <class Result, bool rowFirst>
 Result hearArguments(gpointer first, gpointer second, gpointer third, gpointer last) {
   BuilderConnection* connection = rowFirst ? hearRow(second, third) : hearRow(third, second);
@@ -163,11 +172,12 @@ Result hearArguments(gpointer first, gpointer second, gpointer third, gpointer l
 }
 
 GCallback hearerOf(const SignalTold& told, guint id) {
-  if (told.told != Told::Expansion && told.told != Told::Row) return nullptr;
+  if (told.told != Told::Expansion && told.told != Told::Row && told.told != Told::Page) return nullptr;
   GSignalQuery query;
   g_signal_query(id, &query);
   if (query.n_params != 2) return nullptr;
   const bool answers = (query.return_type & ~G_SIGNAL_TYPE_STATIC_SCOPE) == G_TYPE_BOOLEAN;
+  if (told.told == Told::Page) return reinterpret_cast<GCallback>(&hearArguments<void, true>);
   if (told.told == Told::Expansion) {
     return answers ? reinterpret_cast<GCallback>(&hearArguments<gboolean, true>)
                    : reinterpret_cast<GCallback>(&hearArguments<void, true>);
@@ -182,6 +192,7 @@ void leaveRun(gpointer, GClosure* closure) {
   HandlerFrames& stack = Runs::perThread<HandlerFrames>();
   HandlerFrame& frame = *stack.frames[--stack.depth];
   if (BuilderConnection* hearing = std::exchange(frame.hearing, nullptr)) setCallback(closure, hearing->handler);
+  frame.page.reset();
   frame.row.reset();
   frame.expansion.reset();
   Lumo::Base::leaveHandlerRun(frame.run);

@@ -241,6 +241,15 @@ LevelBuild levelBuildAt(::GObject* filter, GtkTreeModel* store, const GtkTreeIte
   return build;
 }
 
+bool holdsLevelOf(::GObject* filter, GtkTreeModel* store, const GtkTreeIter& row) {
+  if (!GTK_IS_TREE_MODEL_FILTER(filter) || gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(filter)) != store) {
+    return false;
+  }
+  GtkTreeIter parent, child = row;
+  const bool under = gtk_tree_model_iter_parent(store, &parent, &child);
+  return levelUnder(filter, store, under ? &parent : nullptr) != nullptr;
+}
+
 bool showsEveryRow(::GObject* filter, const Record& record) {
   return record.read && record.built && !record.underRoot && record.visibleColumn < 0 && !record.visibleFunction &&
          decidesAsGtk(GTK_TREE_MODEL(filter));

@@ -52,6 +52,11 @@ struct LevelBuild {
 };
 LevelBuild levelBuildAt(::GObject* filter, GtkTreeModel* store, const GtkTreeIter& asked);
 
+// Whether `filter`, one of GTK's filters over `store` itself, has built
+// the level of the rows beside `row` (the top level for a top-level row),
+// as its record tells; false under a virtual root. Nothing is built.
+bool holdsLevelOf(::GObject* filter, GtkTreeModel* store, const GtkTreeIter& row);
+
 // Whether `filter` shows every row of its child model: GTK's own class, no
 // visible column nor function, no virtual root, its top level built.
 bool showsEveryRow(::GObject* filter, const Record& record);

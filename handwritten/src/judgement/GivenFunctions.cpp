@@ -755,6 +755,13 @@ bool siblings(GtkTreeModel* store, const GtkTreeIter& row, const GtkTreeIter& ot
   return underA == underB && (!underA || a.user_data == b.user_data);
 }
 
+int depthOf(GtkTreeModel* store, const GtkTreeIter& row) {
+  GtkTreePath* path = gtk_tree_model_get_path(store, const_cast<GtkTreeIter*>(&row));
+  const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
+  gtk_tree_path_free(path);
+  return depth;
+}
+
 int placeAmong(GtkTreeModel* store, const GtkTreeIter& row) {
   GtkTreePath* path = gtk_tree_model_get_path(store, const_cast<GtkTreeIter*>(&row));
   const int depth = path != nullptr ? gtk_tree_path_get_depth(path) : 0;
@@ -791,6 +798,17 @@ void judgeRemovalUnderFilterBuild(std::string_view operation, ::GObject* store, 
       refuseWrite(operation, *running,
                   " runs on what it touches: the filter is building its level of rows and holds none yet, and "
                   "told of a row's children gone it reads a row it does not have");
+    }
+    // A level below a row of the second level or deeper: a row of another
+    // level the filter has built removed (any level but the one it
+    // builds: the top level, a level above it, beside it or elsewhere),
+    // its "row-deleted" converts a row of the level it fills, freed under
+    // it. Below a top-level row, and in a level it has not built, taken.
+    if (depthOf(model, asked) >= 3 && !siblings(model, *row, asked) &&
+        Filters::holdsLevelOf(running->receiver(), model, *row)) {
+      refuseWrite(operation, *running,
+                  " runs on what it touches: the filter is building a level of rows below the second level, and "
+                  "a row of another level it holds removed has it read the level it fills, freed");
     }
   }
 }

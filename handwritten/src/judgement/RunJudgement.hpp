@@ -276,6 +276,13 @@ void forgetSelectionWalksLeft() noexcept;
 void forgetCursorSettingsLeft() noexcept;
 void forgetDestructionsLeft() noexcept;
 
+// The runs of a notebook's handlers (PageTellings.cpp).
+
+// What the program can do instead of a change refused inside `run`, the
+// run of a handler of a notebook's "switch-page" or "page-added": from a
+// main loop the handler turns, the handler has not returned.
+std::string pageSignalWayRound(const RunningCall& run);
+
 // The runs GTK starts itself (OwnRuns.cpp).
 
 // Whether `run` is one GTK started itself, which no call of the program

@@ -647,6 +647,7 @@ std::string momentOf(const Standing& standing) {
 std::string wayRoundOf(const RunningCall& run) {
   const std::string operation = run.operation();
   const std::string later = "make the change once " + operation + " has returned, from an idle (g_idle_add)";
+  if (listed(run.kind(), {"switch-page", "page-added"})) return pageSignalWayRound(run);
   if (isGivenFunctionRun(run)) {
     return "note the change and make it once GTK's work has returned, from an idle (g_idle_add)";
   }

@@ -15,12 +15,13 @@
 namespace Lumo::Gtk::Guards {
 
 // Every kind of run, by GTK's name of what runs: the C identifier of the
-// operation, a store's signal for a handler's run of the row it tells, or
+// operation, a store's signal for a handler's run of the row it tells (a
+// notebook's for a handler's run of the page it tells), or
 // for a function a program gives GTK to call from its own work, the setter
 // and the function's parameter (and the kind of widget whose work calls
 // it, where GTK breaks apart), which come last. A name missing here stops
 // the compilation of the code that names it.
-inline constexpr std::array<std::string_view, 70> runIdentifiers{
+inline constexpr std::array<std::string_view, 72> runIdentifiers{
     "gtk_builder_connect_signals_full",
     "gtk_flow_box_bind_model",
     "gtk_flow_box_selected_foreach",
@@ -74,6 +75,8 @@ inline constexpr std::array<std::string_view, 70> runIdentifiers{
     "gtk_tree_view_expand_collapse_cursor_row",
     "row-changed",
     "row-has-child-toggled",
+    "switch-page",
+    "page-added",
     "gtk_cell_layout_set_cell_data_func:func",
     "gtk_cell_layout_set_cell_data_func:func@GtkComboBox",
     "gtk_cell_layout_set_cell_data_func:func@GtkIconView",
