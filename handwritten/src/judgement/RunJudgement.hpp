@@ -504,6 +504,25 @@ bool takesModelInsideCursorSetting(const RunningCall& run);
 // GTK has noted or counts; for any other sort, every row (SortRuns.cpp).
 bool sortReadsRemoved(const RunningCall& run, const Touch& touch);
 
+// Whether a sort model's sort function, handed `compared` second of the
+// rows of `below` it compares, is sorting anew the row the library's write
+// under way changed: `below` is a store telling that row changed
+// (SortModelWrites.cpp).
+bool placesWrittenRow(GtkTreeModel* below, const GtkTreeIter* compared);
+
+// The run of such a function: on everything the sort model holds, with the
+// store's rows it compares, `compared` (`row`) and `written` (`place`),
+// kept for the judgement of a removal.
+Standing standingOnWrittenPlacing(GtkTreeModel* store, const GtkTreeIter& compared, const GtkTreeIter& written);
+
+// Whether `touch`, a removal of a store's row inside such a run, frees what
+// the sort model reads on once the function returns: the row written and
+// the rows above it, the row after it as GLib compares it with the one
+// before, any row of its level once GLib has taken it out to search its
+// place or where it was the last, and any row of another level
+// (SortModelWrites.cpp).
+bool sortModelReadsRemoved(const RunningCall& run, const Touch& touch);
+
 // Whether a row put into a list store from the sort function of `run`
 // breaks the sort: any but the sort of one row the library's insertion
 // puts in once it has compared the new row with its neighbours, and the
