@@ -504,6 +504,15 @@ bool takesModelInsideCursorSetting(const RunningCall& run);
 // GTK has noted or counts; for any other sort, every row (SortRuns.cpp).
 bool sortReadsRemoved(const RunningCall& run, const Touch& touch);
 
+// Whether an edit of the row at `path` in `column` (either may be nullptr),
+// started while `canceling`, a cell of `view`, emits "editing-canceled" for
+// the view's cancel of its edit as it is told a row it shows is deleted,
+// leaves GTK reading nothing freed: an edit of the same column on a row the
+// library's removal under way does not take out, or no edit GTK starts
+// (EditsInsideRemovals.cpp).
+bool takesEditInsideRemoval(GtkTreeView* view, GtkCellRenderer* canceling, GtkTreePath* path,
+                            GtkTreeViewColumn* column);
+
 // Whether a sort model's sort function, handed `compared` second of the
 // rows of `below` it compares, is sorting anew the row the library's write
 // under way changed: `below` is a store telling that row changed
