@@ -5,7 +5,8 @@
 // anywhere), the row at a place written with a new number, and at a given
 // call of the function during the write one row removed through the
 // library: the row written, the row it is compared with, the row before or
-// after it, or the first row that is none of those. Each case holds what
+// after it, or the first row that is none of those; and the same as the
+// sort model places a row put into the store. Each case holds what
 // its C twin did under valgrind: a removal C breaks on is refused, every
 // other taken.
 #include <gtest/gtest.h>
@@ -32,13 +33,16 @@ struct Case {
   int value;    // the number written
   int call;     // the call of the sort function that removes, counted from the write
   Removed removed;
-  bool shown = true;  // the sort model shown in a view
+  bool shown = true;   // the sort model shown in a view
+  bool put = false;    // the row put in at the end with the number instead (the row written: the new one)
 };
 
 std::string nameOf(const Case& c) {
   static const char* const removed[] = {"the row written", "the row compared with it", "the row before it",
                                         "the row after it", "a row neither compared nor beside it"};
-  return "row " + std::to_string(c.written) + " written " + std::to_string(c.value) + (c.shown ? "" : " unshown") +
+  return (c.put ? "a row put in with " + std::to_string(c.value)
+                : "row " + std::to_string(c.written) + " written " + std::to_string(c.value)) +
+         (c.shown ? "" : " unshown") +
          ", at call " + std::to_string(c.call) + " " + removed[static_cast<int>(c.removed)] + " removed";
 }
 
@@ -89,7 +93,8 @@ class Program {
   std::string run() {
     const Gtk::TreeIter row = std::get<1>(Gtk::treeModelIterNthChild(store_, std::nullopt, c_.written));
     armed_ = true;
-    Gtk::listStoreSetValue(store_, row, 0, lb::toGValue(c_.value));
+    if (c_.put) Gtk::listStoreInsertWithValuesv(store_, -1, {0}, {lb::toGValue(c_.value)});
+    else Gtk::listStoreSetValue(store_, row, 0, lb::toGValue(c_.value));
     armed_ = false;
     turn();
     Gtk::listStoreInsertWithValuesv(store_, -1, {0}, {lb::toGValue(35)});
@@ -141,7 +146,9 @@ class Program {
 // last, whose old place GTK then tells the view past its rows (C crashes;
 // no view, no break). 'R': the row after, removed as the function is about
 // to answer that the row equals the one before it: C stops there and takes
-// it, which the library cannot know as the function runs.
+// it, which the library cannot know as the function runs. Placing a row put
+// into the store, GLib breaks on any removal as it searches the new row's
+// place (it warns of a sequence changed as it is searched).
 TEST(SortModelWrites, ARemovalInsideTheSortOfAWrittenRowIsJudgedAsGtkBreaks) {
   using enum Removed;
   struct Row {
@@ -157,7 +164,9 @@ TEST(SortModelWrites, ARemovalInsideTheSortOfAWrittenRowIsJudgedAsGtkBreaks) {
       {{0, 75, 1, Unrelated}, '.'},      {{0, 75, 2, Unrelated}, 'B'}, {{7, -5, 1, Unrelated}, 'B'},
       {{7, -5, 2, Unrelated}, 'B'},      {{7, 75, 1, Compared}, 'B'},  {{7, 75, 1, Unrelated}, 'B'},
       {{7, 75, 1, Unrelated, false}, '.'}, {{3, 75, 1, After, false}, 'B'}, {{3, 75, 1, Unrelated, false}, '.'},
-      {{6, -5, 1, Unrelated}, '.'},      {{3, 33, 1, Unrelated}, '.'}, {{3, 33, 2, Unrelated}, '.'},
+      {{6, -5, 1, Unrelated}, '.'},      {{0, 35, 1, Unrelated, true, true}, 'B'},
+      {{0, 35, 2, Unrelated, true, true}, 'B'}, {{0, 35, 1, Compared, true, true}, 'B'},
+      {{0, 35, 2, Written, true, true}, 'B'},   {{0, -5, 1, Unrelated, true, true}, 'B'},      {{3, 33, 1, Unrelated}, '.'}, {{3, 33, 2, Unrelated}, '.'},
   };
   std::vector<Case> cases;
   std::vector<std::string> expected;
