@@ -7,12 +7,13 @@
 // an edit of another column leaves GTK putting away the cancelled editor
 // from the column it no longer edits (GTK's critical), whatever the row;
 // GTK edits the row the store holds at the path, which reads a row it does
-// not have past the last one left (GTK's critical). A
-// row the view does not show (below a row it shows collapsed) GTK starts no
-// edit on. The row removed the library knows by its own removal under way
-// (the row after it, or a tree store's parent of it); a removal a C part
-// made, a clear (which goes on to free every row) or a model shown through
-// another is none it can tell, and the edit on a row shown is refused there.
+// not have past the last one left (GTK's critical). A row the view does not
+// show (below a row it shows collapsed) GTK starts no edit on. The row
+// removed the library knows by its own removal under way (the row after
+// it, or a tree store's parent of it); a removal a C part made, a clear
+// (which goes on to free every row) or a model shown through another is
+// none it can tell, and the edit on a row shown is refused there, as it is
+// from a combo renderer's cancel, whose editor pops a menu up.
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
@@ -102,8 +103,9 @@ bool mayBeRemoved(GtkTreeModel* store, const RunningCall& removal, GtkTreePath* 
 
 bool Runs::takesEditInsideRemoval(GtkTreeView* view, GtkCellRenderer* canceling, GtkTreePath* path,
                                   GtkTreeViewColumn* column) {
+  // A combo renderer's editor, its menu popped up, is not judged here.
   GtkTreeModel* model = gtk_tree_view_get_model(view);
-  if (model == nullptr || !deleting(model)) return false;
+  if (GTK_IS_CELL_RENDERER_COMBO(canceling) || model == nullptr || !deleting(model)) return false;
   // No column, or a row not shown: GTK starts no edit.
   if (column == nullptr || path == nullptr || !shows(view, path)) return true;
   if (!packs(column, canceling) || !isStore(G_OBJECT(model))) return false;
