@@ -241,6 +241,11 @@
 # extra +1,095 before, +471 now, most of it the handler's trampoline and
 # the wrappers lent it):
 #   LUMO_COUNT_CALLS=20000 LUMO_COUNT_ROWS="select-1000"
+# A store's row written through the binding or in C, the sort function of a
+# sort model over the store of N rows comparing it once a write
+# (sort-model-write-N): +917 over C at 100 and +361 at 10,000, of which the
+# sort model's run on the rows it compares takes +41 at both (2,000 calls):
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="sort-model-write-100 sort-model-write-10000"
 # Whole programs, C's and the binding's in one run, are counted by
 # scripts/count-programs.sh.
 # A judged store write inside such a function called inside N walks of

@@ -20,6 +20,7 @@
 #include "Lumo/Gtk/Objects/CellRendererText.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
 #include "Lumo/Gtk/Objects/TreeModelFilter.hpp"
+#include "Lumo/Gtk/Objects/TreeModelSort.hpp"
 #include "Lumo/Gtk/Objects/TreeStore.hpp"
 #include "Lumo/Gtk/Objects/TreeSelection.hpp"
 #include "Lumo/Gtk/Objects/TreeView.hpp"
@@ -110,6 +111,40 @@ void sort(bool c, long rows, long calls) {
     gtk_list_store_insert_with_values(raw, &row, -1, 0, "new", -1);
     gtk_list_store_remove(raw, &row);
   }
+}
+
+// A row of a store of `rows` written (through the binding, or in C) until
+// the sort function of a sort model over it has been called `calls` times:
+// the sort model sorts the written row anew, comparing it with the row
+// before it, which it equals, once a write.
+void sortModelWrite(bool c, long rows, long calls) {
+  const Gtk::ListStore store = storeOf(rows);
+  auto* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  const Gtk::TreeModel sorted = Gtk::treeModelSortNewWithModel(store);
+  auto* rawSorted = GTK_TREE_SORTABLE(sorted.managedPtr().peek());
+  if (c) {
+    gtk_tree_sortable_set_sort_func(rawSorted, 0, equalRows, nullptr, nullptr);
+  } else {
+    Gtk::treeSortableSetSortFunc(lb::unsafeCastTo<Gtk::TreeModelSort>(sorted), 0, [](auto&&, auto&&, auto&&) {
+      ++compared;
+      return 0;
+    });
+  }
+  gtk_tree_sortable_set_sort_column_id(rawSorted, 0, GTK_SORT_ASCENDING);
+  GtkTreeIter first;
+  gtk_tree_model_get_iter_first(GTK_TREE_MODEL(rawSorted), &first);
+  const Gtk::TreeIter row = std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, rows / 2));
+  auto* rawRow = static_cast<GtkTreeIter*>(row.managedPtr().peek());
+  const lb::GValue text = lb::toGValue(std::string("written"));
+  GValue rawText = G_VALUE_INIT;
+  g_value_init(&rawText, G_TYPE_STRING);
+  g_value_set_static_string(&rawText, "written");
+  compared = 0;
+  while (compared < calls) {
+    if (c) gtk_list_store_set_value(raw, rawRow, 0, &rawText);
+    else Gtk::listStoreSetValue(store, row, 0, text);
+  }
+  g_value_unset(&rawText);
 }
 
 long asked = 0;
@@ -410,6 +445,8 @@ bool runFunctionRow(std::string_view row, bool c, long calls) {
     cellData(c, true, rows, calls);
   } else if (const long shown = sizeAfter(row, "cell-data-"); shown > 0) {
     cellData(c, false, shown, calls);
+  } else if (const long written = sizeAfter(row, "sort-model-write-"); written > 0) {
+    sortModelWrite(c, written, calls);
   } else if (const long sorted = sizeAfter(row, "sort-"); sorted > 0) {
     sort(c, sorted, calls);
   } else if (const long filtered = sizeAfter(row, "visible-"); filtered > 0) {

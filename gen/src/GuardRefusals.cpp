@@ -59,11 +59,14 @@ void addRefusals(std::vector<Guard>& table) {
       // with (EditStarts.hpp).
       {.make = []() -> Guard {
         return refusal("gtk_tree_view_set_cursor_on_cell", "edit re-entry", "start_editing",
-                       "refuseEditStartedInsideCancel", {pointer("self", "GtkTreeView"), value("start_editing")});
+                       "refuseEditStartedInsideCancel",
+                       {pointer("self", "GtkTreeView"), pointer("path", "GtkTreePath"),
+                        pointer("focus_column", "GtkTreeViewColumn"), value("start_editing")});
       }},
       {.make = []() -> Guard {
         return refusal("gtk_tree_view_set_cursor", "edit re-entry", "start_editing", "refuseEditStartedInsideCancel",
-                       {pointer("self", "GtkTreeView"), value("start_editing")});
+                       {pointer("self", "GtkTreeView"), pointer("path", "GtkTreePath"),
+                        pointer("focus_column", "GtkTreeViewColumn"), value("start_editing")});
       }},
       // A collapse that hides the row a cell of the view is being edited
       // in (EditStarts.hpp).

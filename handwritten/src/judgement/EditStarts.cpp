@@ -47,8 +47,11 @@ GtkCellRenderer* cancelingCellOf(GtkTreeView* view) {
 
 }  // namespace
 
-void refuseEditStartedInsideCancel(std::string_view operation, GtkTreeView* view, bool startEditing) {
-  if (!startEditing || view == nullptr || cancelingCellOf(view) == nullptr) return;
+void refuseEditStartedInsideCancel(std::string_view operation, GtkTreeView* view, GtkTreePath* path,
+                                   GtkTreeViewColumn* column, bool startEditing) {
+  if (!startEditing || view == nullptr) return;
+  GtkCellRenderer* canceling = cancelingCellOf(view);
+  if (canceling == nullptr || takesEditInsideRemoval(view, canceling, path, column)) return;
   throw Lumo::Base::Error(std::string(operation),
                           "called with editing started while a cell of this view emits \"editing-canceled\": GTK "
                           "goes on ending the edit it cancels once the handlers return, and frees the editor this "

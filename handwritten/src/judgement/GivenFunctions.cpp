@@ -294,9 +294,16 @@ bool placingInsertedRow(GtkTreeModel* below) {
   return hint != nullptr && hint->signal_id == inserted;
 }
 
+// Sorting anew a row the library's write changed, it keeps the rows it
+// compares, which tell what it reads on (SortModelWrites.cpp).
 template <const Setter& sorting, const Setter& placing>
 gint sortModelCompareRun(GtkTreeModel* model, GtkTreeIter* a, GtkTreeIter* b, gpointer given) {
   const auto& record = *static_cast<const Given<CompareFunc>*>(given);
+  if (placesWrittenRow(model, b)) {
+    const RunningCall run(sorting.operation, sorting.identifier, record.receiver,
+                          standingOnWrittenPlacing(model, *a, *b));
+    return record.function(model, a, b, record.data);
+  }
   const FunctionRun run(placingInsertedRow(model) ? placing : sorting, record.receiver, model, nullptr);
   return record.function(model, a, b, record.data);
 }

@@ -511,6 +511,34 @@ bool takesModelInsideCursorSetting(const RunningCall& run);
 // GTK has noted or counts; for any other sort, every row (SortRuns.cpp).
 bool sortReadsRemoved(const RunningCall& run, const Touch& touch);
 
+// Whether an edit of the row at `path` in `column` (either may be nullptr),
+// started while `canceling`, a cell of `view`, emits "editing-canceled" for
+// the view's cancel of its edit as it is told a row it shows is deleted,
+// leaves GTK reading nothing freed: an edit of the same column on a row the
+// library's removal under way does not take out, or no edit GTK starts
+// (EditsInsideRemovals.cpp).
+bool takesEditInsideRemoval(GtkTreeView* view, GtkCellRenderer* canceling, GtkTreePath* path,
+                            GtkTreeViewColumn* column);
+
+// Whether a sort model's sort function, handed `compared` second of the
+// rows of `below` it compares, is sorting anew the row the library's write
+// under way changed: `below` is a store telling that row changed
+// (SortModelWrites.cpp).
+bool placesWrittenRow(GtkTreeModel* below, const GtkTreeIter* compared);
+
+// The run of such a function: on everything the sort model holds, with the
+// store's rows it compares, `compared` (`row`) and `written` (`place`),
+// kept for the judgement of a removal.
+Standing standingOnWrittenPlacing(GtkTreeModel* store, const GtkTreeIter& compared, const GtkTreeIter& written);
+
+// Whether `touch`, a removal of a store's row inside such a run, frees what
+// the sort model reads on once the function returns: the row written and
+// the rows above it, the row after it as GLib compares it with the one
+// before, any row of its level once GLib has taken it out to search its
+// place or where it was the last, and any row of another level
+// (SortModelWrites.cpp).
+bool sortModelReadsRemoved(const RunningCall& run, const Touch& touch);
+
 // Whether a row put into a list store from the sort function of `run`
 // breaks the sort: any but the sort of one row the library's insertion
 // puts in once it has compared the new row with its neighbours, and the

@@ -546,7 +546,8 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     case Touch::Kind::Context:
       return standing.kind == Stands::Everything || (standing.kind == Stands::Context && freesPushedMessage(run, touch));
     case Touch::Kind::Row: {
-      if (standing.kind == Stands::Everything) return true;
+      // A sort model's run keeps a row only as it sorts anew a row written.
+      if (standing.kind == Stands::Everything) return !standing.hasRow || sortModelReadsRemoved(run, touch);
       if (standing.kind == Stands::Compared) return sortReadsRemoved(run, touch);
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
       // A parent's first child told inserted: the parent, whose path the

@@ -21,8 +21,12 @@ namespace Lumo::Gtk::Guards {
 // editor the new edit puts in while the window keeps the focus on it
 // (reads of freed memory as the window goes). A spin renderer's cancel, an
 // accel renderer's, and every renderer's "edited" take the new edit, as C
-// does.
-void refuseEditStartedInsideCancel(std::string_view operation, GtkTreeView* view, bool startEditing);
+// does. A cancel the view makes as it is told a row deleted takes an edit
+// of the same column (`column`) on a row at `path` the library's removal
+// does not free, and an edit GTK does not start (no column, a row not
+// shown), as C does (EditsInsideRemovals.cpp).
+void refuseEditStartedInsideCancel(std::string_view operation, GtkTreeView* view, GtkTreePath* path,
+                                   GtkTreeViewColumn* column, bool startEditing);
 
 // Refuses, naming `operation`, a collapse of the row at `path` (nullptr:
 // of all rows) that hides the row a cell of `view` is being edited in, the

@@ -40,6 +40,8 @@ struct Row {
 // What a run stands on.
 enum class Stands : std::uint8_t {
   Everything,  // all of the receiver's content (a builder's signals, a UI manager's nodes)
+               // (with `hasRow`: a sort model sorting anew the row of `model`, a store, whose userData is
+               // `place`, which the library wrote, comparing it with `row`)
   Nothing,     // nothing GTK reads once the program's code returns
   Row,         // `row` of `model`, and for a tree the rows above it
   FirstRow,    // the model's first row, whichever it is then (a list store's clear removes from the front)

@@ -1,0 +1,256 @@
+// A new edit started from a text renderer's "editing-canceled" (or
+// "edited") under each cause of the end of the edit before: a row of the
+// store removed (the row edited, another, a parent shown open, a row below
+// the top level), through the library or a C part, the store cleared, the
+// view given another model, the focus given to another widget, Escape and
+// Enter. A tree store of four rows each with a child, the first shown
+// open, or a list store of four rows, in a view of two editable text
+// columns; a cell of the first column edited, and the handler of its
+// renderer starting the edit of a row (removed, shown, below a row shown
+// open, below a row shown closed) in the same column, the other one or
+// none, by treeViewSetCursorOnCell or treeViewSetCursor. Each case holds
+// what its C twin did under valgrind: a start C breaks on is refused, every
+// other taken, but those the library cannot tell (marked).
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BatchedCases.hpp"
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk.hpp"
+#include "UserInput.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+enum class Cause { Remove, RemoveInC, Clear, NewModel, Escape, Focus, Enter };
+enum class Column { Same, Other, None };
+enum class Start { OnCell, Cursor };
+
+struct Case {
+  bool list;
+  Cause cause;
+  const char* edited;
+  const char* removed;  // the row a removal takes out
+  const char* target;   // the row the new edit is started on
+  Column column;
+  Start start;
+};
+
+std::string nameOf(const Case& c) {
+  static const char* const causes[] = {"the library's removal of ", "a C part's removal of ", "a clear",
+                                       "another model",            "Escape",                 "the focus lost",
+                                       "Enter"};
+  static const char* const columns[] = {"the same column", "the other column", "no column"};
+  const bool removal = c.cause == Cause::Remove || c.cause == Cause::RemoveInC;
+  std::string name = c.list ? "a list store, row " : "a tree store, row ";
+  name += c.edited;
+  name += " edited, ended by ";
+  name += causes[static_cast<int>(c.cause)];
+  if (removal) name += std::string("row ") + c.removed;
+  name += ", the new edit on row ";
+  name += c.target;
+  name += std::string(" in ") + columns[static_cast<int>(c.column)] + " by ";
+  name += c.start == Start::OnCell ? "treeViewSetCursorOnCell" : "treeViewSetCursor";
+  return name;
+}
+
+void turn() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+Gtk::TreeIter at(const Gtk::TreeModel& model, const char* path) {
+  return std::get<1>(Gtk::treeModelGetIterFromString(model, path));
+}
+
+class Program {
+ public:
+  explicit Program(const Case& c) : c_(c) {
+    if (c.list) {
+      list_ = Gtk::listStoreNew({G_TYPE_STRING});
+      for (int i = 0; i < 4; ++i) Gtk::listStoreInsertWithValuesv(*list_, -1, {0}, {lb::toGValue(std::string("row"))});
+    } else {
+      tree_ = Gtk::treeStoreNew({G_TYPE_STRING});
+      for (int i = 0; i < 4; ++i) {
+        const Gtk::TreeIter top = Gtk::treeStoreAppend(*tree_, std::nullopt);
+        Gtk::treeStoreSetValue(*tree_, top, 0, lb::toGValue(std::string("top")));
+        Gtk::treeStoreSetValue(*tree_, Gtk::treeStoreAppend(*tree_, top), 0, lb::toGValue(std::string("child")));
+      }
+    }
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window_), 300, 300);
+    GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(window_), box);
+    other_ = gtk_entry_new();
+    gtk_box_pack_start(GTK_BOX(box), other_, FALSE, FALSE, 0);
+    view_.emplace(Gtk::treeViewNewWithModel(model()));
+    gtk_box_pack_start(GTK_BOX(box), GTK_WIDGET(cOf(*view_)), TRUE, TRUE, 0);
+    for (int i = 0; i < 2; ++i) {
+      const Gtk::CellRenderer cell = Gtk::cellRendererTextNew();
+      g_object_set(cOf(cell), "editable", TRUE, nullptr);
+      columns_.push_back(Gtk::treeViewColumnNew());
+      Gtk::treeViewColumnPackStart(columns_.back(), cell, true);
+      Gtk::treeViewColumnAddAttribute(columns_.back(), cell, "text", 0);
+      Gtk::treeViewAppendColumn(*view_, columns_.back());
+      if (i > 0) continue;
+      Gtk::onCellRendererEditingCanceled(cell, [this] { startNew(); });
+      Gtk::onCellRendererTextEdited(lb::unsafeCastTo<Gtk::CellRendererText>(cell),
+                                    [this](const std::string&, const std::string&) { startNew(); });
+    }
+  }
+  ~Program() {
+    gtk_widget_destroy(window_);
+    turn();
+  }
+
+  // What the library refused ("-": nothing; "(not entered)": no end of
+  // the edit ran the handler).
+  std::string run() {
+    gtk_widget_show_all(window_);
+    focusIn(window_);
+    turn();
+    GtkTreeView* view = GTK_TREE_VIEW(cOf(*view_));
+    for (const char* open : {"0", c_.edited}) {
+      GtkTreePath* path = gtk_tree_path_new_from_string(open);
+      if (gtk_tree_path_get_depth(path) > 1) gtk_tree_path_up(path);
+      if (!c_.list) gtk_tree_view_expand_row(view, path, FALSE);
+      gtk_tree_path_free(path);
+    }
+    turn();
+    gtk_widget_grab_focus(GTK_WIDGET(view));
+    GtkTreePath* edited = gtk_tree_path_new_from_string(c_.edited);
+    gtk_tree_view_set_cursor_on_cell(view, edited, cOf(columns_[0]), nullptr, TRUE);
+    gtk_tree_path_free(edited);
+    turn();
+    end();
+    turn();
+    // The user goes on: the edit now open ends.
+    userKey(window_, GDK_KEY_Escape, GdkModifierType(0));
+    turn();
+    return entered_ ? refused_ : "(not entered)";
+  }
+
+ private:
+  Gtk::TreeModel model() const { return list_ ? Gtk::TreeModel(*list_) : Gtk::TreeModel(*tree_); }
+
+  void end() {
+    switch (c_.cause) {
+      case Cause::Remove: {
+        const Gtk::TreeIter row = at(model(), c_.removed);
+        if (list_) Gtk::listStoreRemove(*list_, row);
+        else Gtk::treeStoreRemove(*tree_, row);
+        break;
+      }
+      case Cause::RemoveInC: {
+        GtkTreeIter row;
+        gtk_tree_model_get_iter_from_string(GTK_TREE_MODEL(cOf(model())), &row, c_.removed);
+        if (list_) gtk_list_store_remove(GTK_LIST_STORE(cOf(*list_)), &row);
+        else gtk_tree_store_remove(GTK_TREE_STORE(cOf(*tree_)), &row);
+        break;
+      }
+      case Cause::Clear:
+        if (list_) Gtk::listStoreClear(*list_);
+        else Gtk::treeStoreClear(*tree_);
+        break;
+      case Cause::NewModel: {
+        const Gtk::TreeStore other = Gtk::treeStoreNew({G_TYPE_STRING});
+        for (int i = 0; i < 4; ++i) Gtk::treeStoreAppend(other, std::nullopt);
+        Gtk::treeViewSetModel(*view_, Gtk::TreeModel(other));
+        break;
+      }
+      case Cause::Escape: userKey(window_, GDK_KEY_Escape, GdkModifierType(0)); break;
+      case Cause::Focus: gtk_widget_grab_focus(other_); break;
+      case Cause::Enter: userKey(window_, GDK_KEY_Return, GdkModifierType(0)); break;
+    }
+  }
+
+  void startNew() {
+    if (entered_) return;
+    entered_ = true;
+    const Gtk::TreePath path = Gtk::treePathNewFromString(c_.target);
+    std::optional<Gtk::TreeViewColumn> column;
+    if (c_.column != Column::None) column = columns_[c_.column == Column::Same ? 0 : 1];
+    try {
+      if (c_.start == Start::OnCell) Gtk::treeViewSetCursorOnCell(*view_, path, column, std::nullopt, true);
+      else Gtk::treeViewSetCursor(*view_, path, column, true);
+    } catch (const lb::Error& e) {
+      refused_ = e.operation();
+    }
+  }
+
+  Case c_;
+  std::optional<Gtk::ListStore> list_;
+  std::optional<Gtk::TreeStore> tree_;
+  GtkWidget* window_ = nullptr;
+  GtkWidget* other_ = nullptr;
+  std::optional<Gtk::TreeView> view_;
+  std::vector<Gtk::TreeViewColumn> columns_;
+  bool entered_ = false;
+  std::string refused_ = "-";
+};
+
+}  // namespace
+
+// Told a row it shows is deleted, the view cancels the edit and then takes
+// the row out of its tree, which holds it as the handler runs: an edit of
+// the same column breaks on the row removed or one below it (left on the
+// freed row), and on a path past the rows the store has left (GTK reads a
+// row it does not have); an edit of the other column on any row shown
+// (GTK's critical, putting the cancelled editor away). A row below a row
+// shown closed, or no column, starts no edit. A clear goes on to free the
+// row of the new edit, another model every row the view showed. 'R': clean
+// in C, refused by the library, which knows the row removed by its own
+// removal alone, and judges every cancel of an edit but a removal's as the
+// cancel of an edit GTK goes on with (Escape or the focus lost, which
+// break where the handler writes the row and edits the next column: the
+// sheet's cases).
+TEST(EditsInsideRemovals, AnEditStartedFromTheEndOfAnotherIsJudgedByWhatEndedIt) {
+  using enum Cause;
+  using enum Column;
+  using enum Start;
+  struct Row {
+    Case c;
+    char broke;  // 'B' broke, '.' clean, 'R' clean but refused
+  };
+  const std::vector<Row> rows = {
+      {{false, Remove, "1", "1", "1", Same, OnCell}, 'B'},    {{false, Remove, "1", "1", "1", Same, Cursor}, 'B'},
+      {{false, Remove, "1", "1", "2", Same, OnCell}, '.'},    {{false, Remove, "1", "1", "2", Same, Cursor}, '.'},
+      {{false, Remove, "1", "1", "0:0", Same, OnCell}, '.'},  {{false, Remove, "1", "1", "0:0", Same, Cursor}, '.'},
+      {{false, Remove, "1", "1", "3:0", Same, OnCell}, '.'},  {{false, Remove, "1", "1", "3:0", Same, Cursor}, '.'},
+      {{false, Remove, "1", "2", "1", Other, OnCell}, 'B'},   {{false, Remove, "1", "2", "0:0", Other, OnCell}, 'B'},
+      {{false, Remove, "1", "1", "3:0", Other, Cursor}, '.'}, {{false, Remove, "1", "1", "1", None, OnCell}, '.'},
+      {{false, Remove, "1", "1", "2", None, Cursor}, '.'},    {{false, Remove, "1", "2", "2", Same, OnCell}, 'B'},
+      {{false, Remove, "1", "2", "1", Same, OnCell}, '.'},    {{false, Remove, "1", "0", "0:0", Same, OnCell}, 'B'},
+      {{false, Remove, "1", "0", "0:0", Same, Cursor}, 'B'},  {{false, Remove, "1", "0", "2", Same, OnCell}, '.'},
+      {{false, Remove, "0:0", "0:0", "0:0", Same, OnCell}, 'B'},
+      {{false, Remove, "0:0", "0:0", "1", Same, OnCell}, '.'},
+      {{false, Remove, "0:0", "0:0", "2", Same, OnCell}, '.'},
+      {{false, RemoveInC, "1", "1", "1", Same, OnCell}, 'B'},
+      {{false, RemoveInC, "1", "1", "2", Same, OnCell}, 'R'},
+      {{false, RemoveInC, "1", "1", "3:0", Same, OnCell}, '.'},
+      {{false, Clear, "1", "-", "1", Same, OnCell}, 'B'},        {{false, Clear, "1", "-", "3:0", Same, OnCell}, '.'},
+      {{false, Clear, "1", "-", "3:0", Same, Cursor}, '.'},      {{false, NewModel, "1", "-", "1", Same, OnCell}, 'B'},
+      {{false, NewModel, "1", "-", "3:0", Same, Cursor}, 'R'},   {{false, Escape, "1", "-", "2", Same, OnCell}, 'R'},
+      {{false, Escape, "1", "-", "1", Other, OnCell}, 'R'},      {{false, Focus, "1", "-", "2", Same, Cursor}, 'R'},
+      {{false, Enter, "1", "-", "2", Same, OnCell}, '.'},        {{false, Enter, "1", "-", "2", Other, OnCell}, '.'},
+      {{true, Remove, "1", "1", "1", Same, OnCell}, 'B'},        {{true, Remove, "1", "1", "2", Same, OnCell}, '.'},
+      {{true, Remove, "1", "1", "0", Same, OnCell}, '.'},        {{true, Remove, "1", "1", "3", Same, OnCell}, 'B'},
+      {{true, Remove, "1", "3", "3", Same, OnCell}, 'B'},        {{true, Remove, "1", "3", "2", Same, OnCell}, '.'},
+      {{true, Remove, "1", "3", "1", Same, OnCell}, '.'},        {{true, Remove, "1", "1", "2", Other, OnCell}, 'B'},
+  };
+  std::vector<Case> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    cases.push_back(row.c);
+    expected.push_back(row.broke == '.' ? "-"
+                       : row.c.start == OnCell ? "treeViewSetCursorOnCell"
+                                               : "treeViewSetCursor");
+  }
+  BatchedCases::expectReports(cases, expected, [](const Case& c) { return Program(c).run(); }, nameOf);
+}
