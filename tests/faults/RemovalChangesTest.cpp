@@ -18,16 +18,21 @@
 // 'B' where it broke (a read of freed memory, a crash, an abort, a hang),
 // '.' where it was clean, GTK's messages aside. The library refuses where C
 // broke and takes every other case. A filter or a sort model keeps each
-// row's iterator at its index in the store: any row put in before it has
-// heard, at whatever index, leaves it out of step (a row put in at or
-// before the removed row's index leaves it holding the removed row in place
-// of a live one, which it reads as the view draws; one put in after it,
-// holding the new row before the one it follows, until either goes). The
-// cases run some tens to a child, each child starting GTK on a display
+// row's iterator at its index in the store: a row put in at or before the
+// removed row's index before it has heard leaves it holding the removed row
+// in place of a live one, which it reads as the view draws ('B'). One put
+// in after that index it holds, live, one place before the row it follows:
+// C is clean as the view draws and the model is walked, each case run alone
+// under valgrind up to there, and breaks once the row put in is taken out
+// as the placeholder goes ('L'). The library takes it, as C does, and the
+// model holds the rows as C's does; the program stops there, as the
+// placeholder's removal would read the freed row through the library too.
+// The cases run some tens to a child, each child starting GTK on a display
 // connection of its own.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -323,12 +328,33 @@ struct Case {
   Listener listener;
   Step step;
   Place place;
+  // C holds the row put in one place before the row it follows, clean
+  // until either is taken out ('L').
+  bool heldOnePlaceEarly = false;
 };
 
 std::string nameOf(const Case& c) {
   static const char* const places[] = {"the first row removed", "the sixth row removed", "the last row removed"};
   return std::string(c.tree ? "tree" : "list") + " store, " + nameOf(c.listener) + ", " +
          places[static_cast<int>(c.place)] + ", " + nameOf(c.step);
+}
+
+// The texts of the top-level rows of `model`, in its order.
+std::vector<std::string> textsOf(GtkTreeModel* model) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < gtk_tree_model_iter_n_children(model, nullptr); ++i) texts.push_back(textAt(model, i));
+  return texts;
+}
+
+// Whether `shown` holds the store's rows `stored` with the row put in one
+// place before where the store has it, as C leaves a filter or a sort model
+// that heard of it before the removal.
+bool heldOnePlaceEarly(const std::vector<std::string>& stored, const std::vector<std::string>& shown) {
+  std::vector<std::string> early = stored;
+  const auto put = std::find(early.begin(), early.end(), "n");
+  if (put == early.end() || put == early.begin()) return false;
+  std::iter_swap(put, put - 1);
+  return shown == early;
 }
 
 // The case through the library: what it refused (the operation's name, or
@@ -357,6 +383,15 @@ std::string run(const Case& c) {
   store.remove(store.nth(removed));
   turn();
   if (walked != nullptr) walk(walked, nullptr);
+  if (c.heldOnePlaceEarly) {
+    // Taken as C takes it, the model holding the rows as C's holds them;
+    // the row put in stays, as its removal breaks GTK alike.
+    const bool asC = walked != nullptr && heldOnePlaceEarly(textsOf(model), textsOf(walked));
+    gtk_widget_destroy(window);
+    turn();
+    if (refused == "-" && !asC) return "taken, the model holding the rows otherwise than C's";
+    return refused;
+  }
   // The row the handler put in goes, as a placeholder does once the row it
   // stood for comes.
   for (int i = 0; i < store.count(); ++i) {
@@ -379,7 +414,8 @@ std::string run(const Case& c) {
 }
 
 // A row of the table: for one store, listener and change, what C did with
-// the first, the sixth and the last row removed: 'B' broke, '.' clean.
+// the first, the sixth and the last row removed: 'B' broke, '.' clean, 'L'
+// clean until the row put in goes.
 struct Expected {
   bool tree;
   Listener listener;
@@ -392,8 +428,9 @@ void expectAsC(const std::vector<Expected>& rows) {
   std::vector<std::string> expected;
   for (const Expected& row : rows) {
     for (const Place place : {Place::Top, Place::Sixth, Place::End}) {
-      cases.push_back({row.tree, row.listener, row.step, place});
-      expected.push_back(row.brokeAt[static_cast<int>(place)] == 'B' ? operationOf(row.step.change, row.tree) : "-");
+      const char brokeAt = row.brokeAt[static_cast<int>(place)];
+      cases.push_back({row.tree, row.listener, row.step, place, brokeAt == 'L'});
+      expected.push_back(brokeAt == 'B' ? operationOf(row.step.change, row.tree) : "-");
     }
   }
   BatchedCases::expectReports(cases, expected, run, [](const Case& c) { return nameOf(c); });
@@ -515,22 +552,22 @@ TEST(RemovalChanges, EveryChangeBeforeAListenerHasHeardOfTheRemovalIsJudgedAsCDo
       {false, ComboBox, {Reorder}, "..."},
       {false, ComboBox, {Sort}, "..."},
       {false, Filter, {Insert, First}, "BBB"},
-      {false, Filter, {Insert, Second}, "BBB"},
+      {false, Filter, {Insert, Second}, "LBB"},
       {false, Filter, {Insert, AtRemoved}, "BBB"},
-      {false, Filter, {Insert, AfterRemoved}, "BBB"},
-      {false, Filter, {Insert, End}, "BBB"},
+      {false, Filter, {Insert, AfterRemoved}, "LLB"},
+      {false, Filter, {Insert, End}, "LLB"},
       {false, Filter, {InsertWithValues, First}, "BBB"},
       {false, Filter, {InsertWithValues, AtRemoved}, "BBB"},
-      {false, Filter, {InsertWithValues, AfterRemoved}, "BBB"},
-      {false, Filter, {InsertWithValues, End}, "BBB"},
+      {false, Filter, {InsertWithValues, AfterRemoved}, "LLB"},
+      {false, Filter, {InsertWithValues, End}, "LLB"},
       {false, Filter, {InsertBefore, First}, "BBB"},
       {false, Filter, {InsertBefore, AtRemoved}, "BBB"},
-      {false, Filter, {InsertBefore, None}, "BBB"},
+      {false, Filter, {InsertBefore, None}, "LLB"},
       {false, Filter, {InsertAfter, None}, "BBB"},
-      {false, Filter, {InsertAfter, BeforeRemoved}, "BBB"},
-      {false, Filter, {InsertAfter, AtRemoved}, "BBB"},
+      {false, Filter, {InsertAfter, BeforeRemoved}, "LBB"},
+      {false, Filter, {InsertAfter, AtRemoved}, "LLB"},
       {false, Filter, {Prepend}, "BBB"},
-      {false, Filter, {Append}, "BBB"},
+      {false, Filter, {Append}, "LLB"},
       {false, Filter, {SetValue, First}, "..."},
       {false, Filter, {SetValue, AtRemoved}, "..."},
       {false, Filter, {SetValue, Last}, "..."},
@@ -551,22 +588,22 @@ TEST(RemovalChanges, EveryChangeBeforeAListenerHasHeardOfTheRemovalIsJudgedAsCDo
       {false, Filter, {Reorder}, "BBB"},
       {false, Filter, {Sort}, "BBB"},
       {false, SortModel, {Insert, First}, "BBB"},
-      {false, SortModel, {Insert, Second}, "BBB"},
+      {false, SortModel, {Insert, Second}, "LBB"},
       {false, SortModel, {Insert, AtRemoved}, "BBB"},
-      {false, SortModel, {Insert, AfterRemoved}, "BBB"},
-      {false, SortModel, {Insert, End}, "BBB"},
+      {false, SortModel, {Insert, AfterRemoved}, "LLB"},
+      {false, SortModel, {Insert, End}, "LLB"},
       {false, SortModel, {InsertWithValues, First}, "BBB"},
       {false, SortModel, {InsertWithValues, AtRemoved}, "BBB"},
-      {false, SortModel, {InsertWithValues, AfterRemoved}, "BBB"},
-      {false, SortModel, {InsertWithValues, End}, "BBB"},
+      {false, SortModel, {InsertWithValues, AfterRemoved}, "LLB"},
+      {false, SortModel, {InsertWithValues, End}, "LLB"},
       {false, SortModel, {InsertBefore, First}, "BBB"},
       {false, SortModel, {InsertBefore, AtRemoved}, "BBB"},
-      {false, SortModel, {InsertBefore, None}, "BBB"},
+      {false, SortModel, {InsertBefore, None}, "LLB"},
       {false, SortModel, {InsertAfter, None}, "BBB"},
-      {false, SortModel, {InsertAfter, BeforeRemoved}, "BBB"},
-      {false, SortModel, {InsertAfter, AtRemoved}, "BBB"},
+      {false, SortModel, {InsertAfter, BeforeRemoved}, "LBB"},
+      {false, SortModel, {InsertAfter, AtRemoved}, "LLB"},
       {false, SortModel, {Prepend}, "BBB"},
-      {false, SortModel, {Append}, "BBB"},
+      {false, SortModel, {Append}, "LLB"},
       {false, SortModel, {SetValue, First}, "..."},
       {false, SortModel, {SetValue, AtRemoved}, "..."},
       {false, SortModel, {SetValue, Last}, "..."},
@@ -698,22 +735,22 @@ TEST(RemovalChanges, EveryChangeBeforeAListenerHasHeardOfTheRemovalIsJudgedAsCDo
       {true, ComboBox, {InsertChild, First}, "..."},
       {true, ComboBox, {InsertChild, AtRemoved}, "..."},
       {true, Filter, {Insert, First}, "BBB"},
-      {true, Filter, {Insert, Second}, "BBB"},
+      {true, Filter, {Insert, Second}, "LBB"},
       {true, Filter, {Insert, AtRemoved}, "BBB"},
-      {true, Filter, {Insert, AfterRemoved}, "BBB"},
-      {true, Filter, {Insert, End}, "BBB"},
+      {true, Filter, {Insert, AfterRemoved}, "LLB"},
+      {true, Filter, {Insert, End}, "LLB"},
       {true, Filter, {InsertWithValues, First}, "BBB"},
       {true, Filter, {InsertWithValues, AtRemoved}, "BBB"},
-      {true, Filter, {InsertWithValues, AfterRemoved}, "BBB"},
-      {true, Filter, {InsertWithValues, End}, "BBB"},
+      {true, Filter, {InsertWithValues, AfterRemoved}, "LLB"},
+      {true, Filter, {InsertWithValues, End}, "LLB"},
       {true, Filter, {InsertBefore, First}, "BBB"},
       {true, Filter, {InsertBefore, AtRemoved}, "BBB"},
-      {true, Filter, {InsertBefore, None}, "BBB"},
+      {true, Filter, {InsertBefore, None}, "LLB"},
       {true, Filter, {InsertAfter, None}, "BBB"},
-      {true, Filter, {InsertAfter, BeforeRemoved}, "BBB"},
-      {true, Filter, {InsertAfter, AtRemoved}, "BBB"},
+      {true, Filter, {InsertAfter, BeforeRemoved}, "LBB"},
+      {true, Filter, {InsertAfter, AtRemoved}, "LLB"},
       {true, Filter, {Prepend}, "BBB"},
-      {true, Filter, {Append}, "BBB"},
+      {true, Filter, {Append}, "LLB"},
       {true, Filter, {SetValue, First}, "..."},
       {true, Filter, {SetValue, AtRemoved}, "..."},
       {true, Filter, {SetValue, Last}, "..."},
@@ -735,22 +772,22 @@ TEST(RemovalChanges, EveryChangeBeforeAListenerHasHeardOfTheRemovalIsJudgedAsCDo
       {true, Filter, {InsertChild, First}, "B.."},
       {true, Filter, {InsertChild, AtRemoved}, "BB."},
       {true, SortModel, {Insert, First}, "BBB"},
-      {true, SortModel, {Insert, Second}, "BBB"},
+      {true, SortModel, {Insert, Second}, "LBB"},
       {true, SortModel, {Insert, AtRemoved}, "BBB"},
-      {true, SortModel, {Insert, AfterRemoved}, "BBB"},
-      {true, SortModel, {Insert, End}, "BBB"},
+      {true, SortModel, {Insert, AfterRemoved}, "LLB"},
+      {true, SortModel, {Insert, End}, "LLB"},
       {true, SortModel, {InsertWithValues, First}, "BBB"},
       {true, SortModel, {InsertWithValues, AtRemoved}, "BBB"},
-      {true, SortModel, {InsertWithValues, AfterRemoved}, "BBB"},
-      {true, SortModel, {InsertWithValues, End}, "BBB"},
+      {true, SortModel, {InsertWithValues, AfterRemoved}, "LLB"},
+      {true, SortModel, {InsertWithValues, End}, "LLB"},
       {true, SortModel, {InsertBefore, First}, "BBB"},
       {true, SortModel, {InsertBefore, AtRemoved}, "BBB"},
-      {true, SortModel, {InsertBefore, None}, "BBB"},
+      {true, SortModel, {InsertBefore, None}, "LLB"},
       {true, SortModel, {InsertAfter, None}, "BBB"},
-      {true, SortModel, {InsertAfter, BeforeRemoved}, "BBB"},
-      {true, SortModel, {InsertAfter, AtRemoved}, "BBB"},
+      {true, SortModel, {InsertAfter, BeforeRemoved}, "LBB"},
+      {true, SortModel, {InsertAfter, AtRemoved}, "LLB"},
       {true, SortModel, {Prepend}, "BBB"},
-      {true, SortModel, {Append}, "BBB"},
+      {true, SortModel, {Append}, "LLB"},
       {true, SortModel, {SetValue, First}, "..."},
       {true, SortModel, {SetValue, AtRemoved}, "..."},
       {true, SortModel, {SetValue, Last}, "..."},

@@ -543,16 +543,18 @@ TEST(RemovalListeners, AViewThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
 }
 
 // A sort model and a filter a tree view shows keep each row's iterator at
-// its index in the store: a move or a sort, a row put in, or the removal of
-// a row but the one now at that index leaves them out of step (a filter
-// loops, its memory growing), and so does a clear but where the first row
-// was removed. An entry completion's filter, which refilters before it
-// reads its rows, breaks on the moves alone. A row appended with the first
-// or the middle row removed, and a clear with the last (a tree store's
-// middle row too), C ran clean through this program alone: it breaks once
-// the program reads the model's rows or takes the appended row out again
-// (the census of every change, RemovalChanges), and they are held refused
-// here as there.
+// its index in the store: a move or a sort, a row put in at or before the
+// removed row's index, or the removal of a row but the one now at that
+// index leaves them out of step (a filter loops, its memory growing), and
+// so does a clear but where the first row was removed. A row appended with
+// the first or the middle row removed they hold one place before the row it
+// follows, which nothing here takes out again: clean, and taken (the census
+// of every change, RemovalChanges, holds the later removal that breaks it).
+// An entry completion's filter, which refilters before it reads its rows,
+// breaks on the moves alone. A clear with the last row removed (a tree
+// store's middle row too), C ran clean through this program alone: it
+// breaks once the program reads the model's rows (RemovalChanges), and it
+// is held refused here as there.
 TEST(RemovalListeners, AModelThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
   using enum Listener;
   using enum Change;
@@ -583,7 +585,7 @@ TEST(RemovalListeners, AModelThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
       {false, Filter, MoveAfter, "BBB."},
       {false, Filter, Reorder, "BBB."},
       {false, Filter, InsertFirst, "BBB."},
-      {false, Filter, Append, "BBB."},
+      {false, Filter, Append, "..B."},
       {false, Filter, Set, "...."},
       {false, Filter, RemoveFirst, "BBB."},
       {false, Filter, RemoveLast, "BBB."},
@@ -593,7 +595,7 @@ TEST(RemovalListeners, AModelThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
       {true, Filter, MoveBefore, "BBB."},
       {true, Filter, MoveAfter, "BBB."},
       {true, Filter, InsertFirst, "BBB."},
-      {true, Filter, Append, "BBB."},
+      {true, Filter, Append, "..B."},
       {true, Filter, Set, "...."},
       {true, Filter, RemoveFirst, ".BB."},
       {true, Filter, RemoveLast, "BBB."},
@@ -604,7 +606,7 @@ TEST(RemovalListeners, AModelThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
       {false, SortModel, MoveAfter, "BBB."},
       {false, SortModel, Reorder, "BBB."},
       {false, SortModel, InsertFirst, "BBB."},
-      {false, SortModel, Append, "BBB."},
+      {false, SortModel, Append, "..B."},
       {false, SortModel, Set, "...."},
       {false, SortModel, RemoveFirst, "BBB."},
       {false, SortModel, RemoveLast, "BBB."},
@@ -614,7 +616,7 @@ TEST(RemovalListeners, AModelThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
       {true, SortModel, MoveBefore, "BBB."},
       {true, SortModel, MoveAfter, "BBB."},
       {true, SortModel, InsertFirst, "BBB."},
-      {true, SortModel, Append, "BBB."},
+      {true, SortModel, Append, "..B."},
       {true, SortModel, Set, "...."},
       {true, SortModel, RemoveFirst, ".BB."},
       {true, SortModel, RemoveLast, "BBB."},
@@ -628,7 +630,7 @@ TEST(RemovalListeners, AModelThatHasNotHeardOfTheRemovalIsJudgedAsGtkBreaks) {
 // same changes. A tree store's inner model still holds the removed row at
 // its index and tells a filter over it of a write of the row now there by
 // the removed one, which that filter reads. A row appended and a clear are
-// held refused as for a model shown alone.
+// judged as for a model shown alone.
 TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
   using enum Listener;
   using enum Change;
@@ -638,7 +640,7 @@ TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
       {false, FilterOverSort, MoveAfter, "BBB."},
       {false, FilterOverSort, Reorder, "BBB."},
       {false, FilterOverSort, InsertFirst, "BBB."},
-      {false, FilterOverSort, Append, "BBB."},
+      {false, FilterOverSort, Append, "..B."},
       {false, FilterOverSort, Set, "...."},
       {false, FilterOverSort, RemoveFirst, "BBB."},
       {false, FilterOverSort, RemoveLast, "BBB."},
@@ -649,7 +651,7 @@ TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
       {true, FilterOverSort, MoveBefore, "BBB."},
       {true, FilterOverSort, MoveAfter, "BBB."},
       {true, FilterOverSort, InsertFirst, "BBB."},
-      {true, FilterOverSort, Append, "BBB."},
+      {true, FilterOverSort, Append, "..B."},
       {true, FilterOverSort, Set, "B..."},
       {true, FilterOverSort, RemoveFirst, ".BB."},
       {true, FilterOverSort, RemoveLast, "BBB."},
@@ -661,7 +663,7 @@ TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
       {false, SortOverFilter, MoveAfter, "BBB."},
       {false, SortOverFilter, Reorder, "BBB."},
       {false, SortOverFilter, InsertFirst, "BBB."},
-      {false, SortOverFilter, Append, "BBB."},
+      {false, SortOverFilter, Append, "..B."},
       {false, SortOverFilter, Set, "...."},
       {false, SortOverFilter, RemoveFirst, "BBB."},
       {false, SortOverFilter, RemoveLast, "BBB."},
@@ -672,7 +674,7 @@ TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
       {true, SortOverFilter, MoveBefore, "BBB."},
       {true, SortOverFilter, MoveAfter, "BBB."},
       {true, SortOverFilter, InsertFirst, "BBB."},
-      {true, SortOverFilter, Append, "BBB."},
+      {true, SortOverFilter, Append, "..B."},
       {true, SortOverFilter, Set, "...."},
       {true, SortOverFilter, RemoveFirst, ".BB."},
       {true, SortOverFilter, RemoveLast, "BBB."},
@@ -684,7 +686,7 @@ TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
       {false, FilterOverFilter, MoveAfter, "BBB."},
       {false, FilterOverFilter, Reorder, "BBB."},
       {false, FilterOverFilter, InsertFirst, "BBB."},
-      {false, FilterOverFilter, Append, "BBB."},
+      {false, FilterOverFilter, Append, "..B."},
       {false, FilterOverFilter, Set, "...."},
       {false, FilterOverFilter, RemoveFirst, "BBB."},
       {false, FilterOverFilter, RemoveLast, "BBB."},
@@ -695,7 +697,7 @@ TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
       {true, FilterOverFilter, MoveBefore, "BBB."},
       {true, FilterOverFilter, MoveAfter, "BBB."},
       {true, FilterOverFilter, InsertFirst, "BBB."},
-      {true, FilterOverFilter, Append, "BBB."},
+      {true, FilterOverFilter, Append, "..B."},
       {true, FilterOverFilter, Set, "B..."},
       {true, FilterOverFilter, RemoveFirst, ".BB."},
       {true, FilterOverFilter, RemoveLast, "BBB."},
@@ -707,7 +709,7 @@ TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
       {false, SortOverSort, MoveAfter, "BBB."},
       {false, SortOverSort, Reorder, "BBB."},
       {false, SortOverSort, InsertFirst, "BBB."},
-      {false, SortOverSort, Append, "BBB."},
+      {false, SortOverSort, Append, "..B."},
       {false, SortOverSort, Set, "...."},
       {false, SortOverSort, RemoveFirst, "BBB."},
       {false, SortOverSort, RemoveLast, "BBB."},
@@ -718,7 +720,7 @@ TEST(RemovalListeners, AModelOverAModelThatHasNotHeardIsJudgedAsGtkBreaks) {
       {true, SortOverSort, MoveBefore, "BBB."},
       {true, SortOverSort, MoveAfter, "BBB."},
       {true, SortOverSort, InsertFirst, "BBB."},
-      {true, SortOverSort, Append, "BBB."},
+      {true, SortOverSort, Append, "..B."},
       {true, SortOverSort, Set, "...."},
       {true, SortOverSort, RemoveFirst, ".BB."},
       {true, SortOverSort, RemoveLast, "BBB."},

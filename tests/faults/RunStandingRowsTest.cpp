@@ -421,6 +421,88 @@ TEST(RunStanding, AFirstChildsParentRemovedLeavesItsPathJudged) {
   }
 }
 
+// A tree store's append or prepend under a parent reads the new row's links
+// to its siblings once its "row-inserted" returns (and, for a first child,
+// tells the parent's path): a handler that moves the new row first or last,
+// swaps it with the first or the last child, or sorts the store keeps every
+// row in the store, and C is clean under valgrind with each, the parent
+// holding no child before or three. Each is taken, the rows ending where C
+// leaves them (the new row named "N" once the insertion has returned).
+TEST(RunStanding, AReorderingInsideATreeStoresInsertionUnderAParentIsTaken) {
+  enum class Reorder { MoveFirst, MoveEnd, MoveAfterLast, MoveStart, SwapFirst, SwapLast, Sort };
+  struct Case {
+    bool append;
+    Reorder reorder;
+    int children;
+    const char* rows;  // as C leaves them
+  };
+  using enum Reorder;
+  const std::vector<Case> cases = {
+      {true, MoveFirst, 0, "p(N)q"},      {true, MoveFirst, 3, "p(Nabc)q"},   {true, MoveEnd, 0, "p(N)q"},
+      {true, MoveEnd, 3, "p(abcN)q"},     {true, MoveAfterLast, 0, "p(N)q"},  {true, MoveAfterLast, 3, "p(abcN)q"},
+      {true, MoveStart, 0, "p(N)q"},      {true, MoveStart, 3, "p(Nabc)q"},   {true, SwapFirst, 0, "p(N)q"},
+      {true, SwapFirst, 3, "p(Nbca)q"},   {true, SwapLast, 0, "p(N)q"},       {true, SwapLast, 3, "p(abcN)q"},
+      {true, Sort, 0, "qp(N)"},           {true, Sort, 3, "qp(cbaN)"},        {false, MoveFirst, 0, "p(N)q"},
+      {false, MoveFirst, 3, "p(Nabc)q"},  {false, MoveEnd, 0, "p(N)q"},       {false, MoveEnd, 3, "p(abcN)q"},
+      {false, MoveAfterLast, 0, "p(N)q"}, {false, MoveAfterLast, 3, "p(abcN)q"}, {false, MoveStart, 0, "p(N)q"},
+      {false, MoveStart, 3, "p(Nabc)q"},  {false, SwapFirst, 0, "p(N)q"},     {false, SwapFirst, 3, "p(Nabc)q"},
+      {false, SwapLast, 0, "p(N)q"},      {false, SwapLast, 3, "p(cabN)q"},   {false, Sort, 0, "qp(N)"},
+      {false, Sort, 3, "qp(cbaN)"},
+  };
+  static const char* const names[] = {"moved first", "moved to the end", "moved after the last child",
+                                      "moved to the start", "swapped with the first child",
+                                      "swapped with the last child", "the store sorted"};
+  const std::function<std::string(const Gtk::TreeStore&, std::optional<Gtk::TreeIter>)> rowsUnder =
+      [&](const Gtk::TreeStore& store, std::optional<Gtk::TreeIter> parent) {
+        std::string rows;
+        for (int i = 0; i < Gtk::treeModelIterNChildren(store, parent); ++i) {
+          const Gtk::TreeIter row = std::get<1>(Gtk::treeModelIterNthChild(store, parent, i));
+          rows += textOf(store, row);
+          if (Gtk::treeModelIterHasChild(store, row)) rows += "(" + rowsUnder(store, row) + ")";
+        }
+        return rows;
+      };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.append ? "appended" : "prepended") + " under a parent of " +
+                 std::to_string(c.children) + " children, " + names[static_cast<int>(c.reorder)]);
+    const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING});
+    const Gtk::TreeIter parent =
+        Gtk::treeStoreInsertWithValues(store, std::nullopt, -1, {0}, {lb::toGValue(std::string("p"))});
+    for (int i = 0; i < c.children; ++i) {
+      Gtk::treeStoreInsertWithValues(store, parent, -1, {0}, {lb::toGValue(std::string(1, char('a' + i)))});
+    }
+    Gtk::treeStoreInsertWithValues(store, std::nullopt, -1, {0}, {lb::toGValue(std::string("q"))});
+    const Gtk::TreeView view = expandedView(store);
+    Names refused;
+    bool reordered = false;
+    const lb::SignalHandlerId id = Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& inserted) {
+      if (std::exchange(reordered, true)) return;
+      const Gtk::TreeIter added = inserted;
+      const int count = Gtk::treeModelIterNChildren(store, parent);
+      const Gtk::TreeIter first = std::get<1>(Gtk::treeModelIterNthChild(store, parent, 0));
+      const Gtk::TreeIter last = std::get<1>(Gtk::treeModelIterNthChild(store, parent, count - 1));
+      refused = refusedOf({[&] {
+        switch (c.reorder) {
+          case MoveFirst: Gtk::treeStoreMoveBefore(store, added, first); break;
+          case MoveEnd: Gtk::treeStoreMoveBefore(store, added, std::nullopt); break;
+          case MoveAfterLast: Gtk::treeStoreMoveAfter(store, added, last); break;
+          case MoveStart: Gtk::treeStoreMoveAfter(store, added, std::nullopt); break;
+          case SwapFirst: Gtk::treeStoreSwap(store, added, first); break;
+          case SwapLast: Gtk::treeStoreSwap(store, added, last); break;
+          case Sort: Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeDescending); break;
+        }
+      }});
+    });
+    const GtkMessages messages;
+    const Gtk::TreeIter added = c.append ? Gtk::treeStoreAppend(store, parent) : Gtk::treeStorePrepend(store, parent);
+    g_signal_handler_disconnect(cOf(store), id);
+    Gtk::treeStoreSetValue(store, added, 0, lb::toGValue(std::string("N")));
+    EXPECT_EQ(refused, Names{});
+    EXPECT_EQ(messages.count, 0);
+    EXPECT_EQ(rowsUnder(store, std::nullopt), c.rows);
+  }
+}
+
 // A tree view's walk of its expanded rows goes on by its own steps from the
 // rows it holds on each level, and tells each by the path it counts: once
 // an earlier row has gone, that path names the row after the one the walk

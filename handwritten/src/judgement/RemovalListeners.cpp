@@ -201,16 +201,18 @@ bool underRemovedIndex(Listener kind, ::GObject* listener, const Place& at, int 
 // leaves it one item); a sort of a tree store's level it takes for a
 // branch's. A sort model and a filter a view shows keep each row's iterator
 // at its index in the store: a move or a sort leaves them walking rows out
-// of step (a filter loops, its memory growing), and so does any row put in,
-// at whatever index (at or before the removed row's they keep the removed
-// row in place of a live one; after it, the new row before the one it
-// follows, whose removal, or the new row's, leaves them holding a freed
-// row), the removal of a row but the one now at that index, and a clear
-// but where the first row was removed (they keep the last row, freed, that
-// the removal's index no longer names): each read of freed memory, or a
-// crash, as the view draws. An entry completion's filter that refilters
-// before it reads its rows takes all but the moves. A tree view and a combo
-// box take each of these.
+// of step (a filter loops, its memory growing), and so does a row put in at
+// or before the removed row's index (they keep the removed row in place of
+// a live one), the removal of a row but the one now at that index, and a
+// clear but where the first row was removed (they keep the last row, freed,
+// that the removal's index no longer names): each read of freed memory, or
+// a crash, as the view draws or the program reads the model. A row put in
+// after that index they hold, live, one place before the row it follows:
+// clean as the view draws and the model is read, and taken, as C takes it;
+// a later removal of either row leaves them holding the freed one, in C as
+// through the library, which no judgement at the insertion can foresee. An
+// entry completion's filter that refilters before it reads its rows takes
+// all but the moves. A tree view and a combo box take each of these.
 bool removalBreaksUnheard(Listener kind, ::GObject* listener, GtkTreeModel* store, StoreChange change,
                           const Place& at, int removed, int count, bool quietMove,
                           const std::vector<::GObject*>& found) {
@@ -237,7 +239,7 @@ bool removalBreaksUnheard(Listener kind, ::GObject* listener, GtkTreeModel* stor
     case Listener::Sort:
       if (change == StoreChange::Removal) return at.index != removed;
       if (change == StoreChange::Clear) return removed > 0;
-      if (insertion) return true;
+      if (insertion) return at.index <= removed;
       return move || change == StoreChange::Sorting;
     case Listener::TreeView:
     case Listener::ComboBox:

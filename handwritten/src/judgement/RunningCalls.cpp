@@ -588,6 +588,12 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       if (GTK_IS_ICON_VIEW(run.receiver())) {
         return standing.kind != Stands::Nothing && reordersShownItems(modelsOf(run.receiver()), touch);
       }
+      // A tree store's insertion under a parent reads the new row's links
+      // to its siblings once its "row-inserted" returns: a move, a swap or a
+      // sort keeps the row, and its siblings, in the store (clean in C under
+      // valgrind, the new row moved first, last or swapped, or the store
+      // sorted). Its parent freed, a reordering is judged above.
+      if (standing.kind == Stands::NewRow) return false;
       return breaks(run, Touch{Touch::Kind::Everything});
     case Touch::Kind::Cells:
       if (standing.kind == Stands::Compared) return sortMovesWritten(run, touch);
