@@ -400,10 +400,12 @@ TEST(NestedOpenings, TheIconsWrittenWhileOpeningAllInASortedStoreLeaveTheLastRow
 }
 
 // The same through a sort model sorting by the names, or a filter showing
-// every row, over a store that keeps its rows in the order they were put
-// in: the user's order opens all below the view's "1", the handler writes
-// the icon of the store's row of each row told (C alike: 1:1 taken cleanly,
-// 2 and 3 invalid reads for the others).
+// every row (given no rule, or by a visible function the library set),
+// over a store that keeps its rows in the order they were put in: the
+// user's order opens all below the view's "1", the handler writes the icon
+// of the store's row of each row told (C alike: 1:1 taken cleanly, 2 and
+// 3 invalid reads for the others). The count of the rows opened is kept
+// past each write through either filter.
 TEST(NestedOpenings, TheIconsWrittenThroughASortModelOrAFilterWhileOpeningAllLeaveTheLastRowToldKnown) {
   struct Case {
     const char* at;
@@ -415,9 +417,14 @@ TEST(NestedOpenings, TheIconsWrittenThroughASortModelOrAFilterWhileOpeningAllLea
       {"1:0", true, {"treeStoreRemove"}},
       {"1:1", false, {"treeStoreRemove"}},
   };
-  for (const bool sorting : {true, false}) {
+  enum class Through { SortModel, Filter, FunctionFilter };
+  for (const Through through : {Through::SortModel, Through::Filter, Through::FunctionFilter}) {
+    const bool sorting = through == Through::SortModel;
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(sorting ? "a sort model" : "a filter") + ", at " + c.at +
+      SCOPED_TRACE(std::string(sorting                       ? "a sort model"
+                               : through == Through::Filter ? "a filter"
+                                                            : "a filter by a visible function") +
+                   ", at " + c.at +
                    (c.opened ? ", \"1\" removed" : ", the row told removed"));
       const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
       for (const char* name : {"c", "a", "b"}) {
@@ -432,6 +439,10 @@ TEST(NestedOpenings, TheIconsWrittenThroughASortModelOrAFilterWhileOpeningAllLea
       GtkTreeModel* model = sorting ? gtk_tree_model_sort_new_with_model(GTK_TREE_MODEL(cOf(store)))
                                     : gtk_tree_model_filter_new(GTK_TREE_MODEL(cOf(store)), nullptr);
       if (sorting) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(model), 0, GTK_SORT_ASCENDING);
+      if (through == Through::FunctionFilter) {
+        Gtk::treeModelFilterSetVisibleFunc(lb::refObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(model)),
+                                           [](const Gtk::TreeModel&, const Gtk::TreeIter&) { return true; });
+      }
       const auto shown = lb::wrapObject<Gtk::TreeModel>(model);
       const auto stored = [&](const Gtk::TreeIter& row) {
         return sorting ? Gtk::treeModelSortConvertIterToChildIter(lb::refObject<Gtk::TreeModelSort>(GTK_TREE_MODEL_SORT(model)), row)
