@@ -37,6 +37,10 @@ void noteVisibleColumn(GtkTreeModelFilter* filter, std::int32_t column) {
   g_object_set_qdata(G_OBJECT(filter), visibleColumnQuark(), GINT_TO_POINTER(column + 1));
 }
 
+bool hidesByColumnOnly(GtkTreeModel* filter) {
+  return g_object_get_qdata(G_OBJECT(filter), visibleColumnQuark()) != nullptr && decidesAsGtk(filter);
+}
+
 bool cellsHide(GtkTreeModel* filter, const StoreCells& cells) {
   const int noted = GPOINTER_TO_INT(g_object_get_qdata(G_OBJECT(filter), visibleColumnQuark()));
   if (noted == 0 || !decidesAsGtk(filter)) return false;

@@ -17,6 +17,10 @@ bool truthOf(const ::GValue* value, bool& truth);
 // or function.
 bool decidesAsGtk(GtkTreeModel* filter);
 
+// Whether `filter` decides which rows it shows by its visible column alone,
+// set through the library, as GTK's own class does.
+bool hidesByColumnOnly(GtkTreeModel* filter);
+
 // Whether writing `cells` in a row makes `filter` stop showing it: its
 // visible column (set through the library) written false. A filter of a
 // class that decides by its own rule is not judged by its column.

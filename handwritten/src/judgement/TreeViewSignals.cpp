@@ -658,21 +658,39 @@ void keepChainOf(OpeningBelow& opening) {
       });
 }
 
-// Whether the filters of `chain` leave the view's rows below the row an
-// opening opens all below as counted, or fewer, at a write of `cells`. A
-// filter of GTK's own class asks its rule of the written row alone, and
-// tells the view the row changed, takes it out (with the rows below it),
-// or shows it anew, collapsed: it moves no row and expands none. Every row
-// GTK goes on to tell was counted, so a count kept past the write sees the
-// last row when it comes, or never, where the write took out a row GTK
-// would have told: GTK is then taken to read every row above, as it does
-// before its last. A visible function's answer, or a column set through
-// C, is asked of no filter; a visible column the library set that the
-// write sets false has the rows counted again, as before.
-bool filtersLeaveCount(const std::vector<GtkTreeModel*>& chain, const StoreCells& cells) {
-  return std::none_of(chain.begin(), chain.end(), [&cells](GtkTreeModel* model) {
-    return GTK_IS_TREE_MODEL_FILTER(model) && (!decidesAsGtk(model) || cellsHide(model, cells));
-  });
+// Whether `touch` writes the row `opening` told last, as the store holds
+// it: the row itself over the store, or the store's row found as the write
+// was judged.
+bool writesRowToldLast(const OpeningBelow& opening, const Touch& touch) {
+  if (opening.row.userData == nullptr || opening.chain.empty()) return false;
+  Row stored = opening.row;
+  if (opening.chain.size() > 1 && (opening.walk == nullptr || !storeRowFoundAt(*opening.walk, opening.row, stored))) {
+    return false;
+  }
+  return touch.row.userData == stored.userData && touch.row.stamp == stored.stamp;
+}
+
+// Whether the filters of `opening`'s chain leave the view's rows below the
+// row it opens all below as counted, or fewer, at `touch`, a write of a
+// row's cells. A filter of GTK's own class asks its rule of the written row
+// alone, and tells the view the row changed, takes it out (with the rows
+// below it), or shows it anew, collapsed: it moves no row and expands none.
+// A filter by a visible column the library set is asked whether the write
+// sets it false (the rows are counted again). Of another (a visible
+// function, a column set through C, no rule) nothing is asked: where the
+// write is of the row told last, a row taken out is one GTK has told, and
+// every row GTK goes on to tell was counted, so that the count kept sees
+// the last row when it comes; a write of another row may take out one GTK
+// has yet to tell, and the rows are counted again.
+bool filtersLeaveCount(const OpeningBelow& opening, const Touch& touch) {
+  bool unasked = false;
+  for (GtkTreeModel* model : opening.chain) {
+    if (!GTK_IS_TREE_MODEL_FILTER(model)) continue;
+    if (!decidesAsGtk(model)) return false;
+    if (!hidesByColumnOnly(model)) unasked = true;
+    else if (cellsHide(model, *touch.cells)) return false;
+  }
+  return !unasked || writesRowToldLast(opening, touch);
 }
 
 }  // namespace
@@ -711,7 +729,7 @@ namespace {
 bool cellsLeaveRows(const OpeningBelow& opening, const Touch& touch) {
   const std::vector<GtkTreeModel*>& chain = opening.chain;
   if (touch.cells == nullptr || !opening.unsortedChain || G_OBJECT(chain.back()) != touch.model) return false;
-  return filtersLeaveCount(chain, *touch.cells);
+  return filtersLeaveCount(opening, touch);
 }
 
 // Whether a write of `touch`'s cells leaves the number of rows `opening`
@@ -730,7 +748,7 @@ bool sortedCellsLeaveCount(const std::vector<GtkTreeModel*>& chain, const Touch&
     return false;
   }
   if (chain.size() == 1) return touch.row.userData == opening.row.userData && touch.row.stamp == opening.row.stamp;
-  if (!filtersLeaveCount(chain, *touch.cells)) return false;
+  if (!filtersLeaveCount(opening, touch)) return false;
   Row stored{};
   return opening.walk != nullptr && storeRowFoundAt(*opening.walk, opening.row, stored) &&
          touch.row.userData == stored.userData && touch.row.stamp == stored.stamp;
