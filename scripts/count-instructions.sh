@@ -435,12 +435,12 @@ done
 # a filter given no rule cost 1.78 and 10.58 times C at 100 and 3,000
 # folders, by a visible function 1.78 and 10.59, over a sort model 1.53 and
 # 4.74. Now, at 100 and 3,000:
-#   plain-filter-ordered-                1.291  1.221
+#   plain-filter-ordered-                1.266  1.228
 #   plain-filter-                        1.414  1.200
-#   function-filter-ordered-             1.313  1.239
-#   function-filter-                     1.429  1.215
+#   function-filter-ordered-             1.292  1.240
+#   function-filter-                     1.440  1.223
 #   sorted-plain-filter-ordered-         1.294  1.224
-#   sort-model-plain-filter-ordered-     1.209  1.108
+#   sort-model-plain-filter-ordered-     1.204  1.113
 #   plain-filter-sort-model-ordered-     1.174  1.070
 #   filter-ordered-                      1.326  1.225
 #   LUMO_COUNT_ROWS= LUMO_COUNT_OPENINGS="plain-filter-ordered- plain-filter- function-filter-ordered-
