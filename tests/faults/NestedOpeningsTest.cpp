@@ -475,6 +475,65 @@ TEST(NestedOpenings, TheIconsWrittenThroughASortModelOrAFilterWhileOpeningAllLea
   }
 }
 
+// Through a filter by a visible function, opening all below "1" by the
+// program's call or the user's order: the handler of "row-expanded" of
+// "1:0" hides "1:1", which the view has yet to tell, by writing its cell,
+// and then removes "1". "1:0" is then the last row told, and C takes the
+// removal cleanly (under valgrind); without the hide it is refused (C: 2
+// invalid reads). A write of a row other than the one told may take out a
+// row GTK was to tell: the rows opened are counted again after it.
+TEST(NestedOpenings, ARowHiddenBeforeItIsToldLeavesTheRowToldBeforeItTheLast) {
+  for (const bool ordered : {false, true}) {
+    for (const bool hide : {true, false}) {
+      SCOPED_TRACE(std::string(ordered ? "the user's order" : "the program's call") +
+                   (hide ? ", \"1:1\" hidden first" : ", nothing hidden"));
+      const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+      for (const char* name : {"c", "a", "b"}) {
+        const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
+        Gtk::treeStoreSetValue(store, top, 0, lb::toGValue(std::string(name)));
+        for (const char* child : {"1", "0"}) {
+          const Gtk::TreeIter folder = Gtk::treeStoreAppend(store, top);
+          Gtk::treeStoreSetValue(store, folder, 0, lb::toGValue(std::string(name) + child));
+          Gtk::treeStoreAppend(store, folder);
+        }
+      }
+      const auto filter = lb::wrapObject<Gtk::TreeModelFilter>(
+          GTK_TREE_MODEL_FILTER(gtk_tree_model_filter_new(GTK_TREE_MODEL(cOf(store)), nullptr)));
+      Gtk::treeModelFilterSetVisibleFunc(filter, [](const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
+        const auto icon = lb::fromGValue<std::optional<std::string>>(Gtk::treeModelGetValue(model, row, 1));
+        return icon != "hidden";
+      });
+      const Gtk::TreeView view = Gtk::treeViewNewWithModel(filter);
+      const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+      auto* tree = GTK_TREE_VIEW(cOf(view));
+      gtk_tree_view_insert_column_with_attributes(tree, -1, "text", gtk_cell_renderer_text_new(), "text", 0, nullptr);
+      Gtk::containerAdd(window, view);
+      gtk_widget_show_all(GTK_WIDGET(cOf(window)));
+      Gtk::treeViewSetCursor(view, pathOf("1"), std::nullopt, false);
+      gtk_widget_grab_focus(GTK_WIDGET(tree));
+      focusIn(GTK_WIDGET(cOf(window)));
+      const auto stored = [&](const Gtk::TreeIter& row) { return Gtk::treeModelFilterConvertIterToChildIter(filter, row); };
+      OnceRefusing removal;
+      Gtk::onTreeViewRowExpanded(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+        Gtk::treeStoreSetValue(store, stored(row), 1, lb::toGValue(std::string("folder-open")));
+        if (Gtk::treePathToString(path) != "1:0") return;
+        if (hide) Gtk::treeStoreSetValue(store, stored(rowAt(filter, "1:1")), 1, lb::toGValue(std::string("hidden")));
+        removal([&] { Gtk::treeStoreRemove(store, stored(rowAt(filter, "1"))); });
+      });
+      if (ordered) {
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(tree, "expand-collapse-cursor-row", FALSE, TRUE, TRUE, &handled);
+        EXPECT_TRUE(handled);
+      } else {
+        Gtk::treeViewExpandRow(view, pathOf("1"), true);
+      }
+      EXPECT_TRUE(removal.ran);
+      EXPECT_EQ(removal.refused, hide ? Names{} : Names{"treeStoreRemove"});
+      gtk_widget_destroy(GTK_WIDGET(cOf(window)));
+    }
+  }
+}
+
 // While the view opens all below "1" (or all of its rows), the handler of
 // "test-expand-row" for "1:0" expands "2" and then appends a row under
 // "1", past the rows the view has built of that level: GTK aborts in C
