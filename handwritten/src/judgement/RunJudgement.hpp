@@ -175,11 +175,13 @@ class RunsOn {
  private:
   const RunningCall* top_;
   // What is listed on either model and on every model (RunsByModel.cpp),
-  // or nothing: the innermost alone is visited.
+  // where a run beneath the innermost is to be visited (`beneath_`).
   const void* on_[3] = {nullptr, nullptr, nullptr};
+  bool beneath_ = false;
+  bool inTurnTaken_ = false;
+  bool lentTaken_ = false;
   Places inTurn_;
   Places lent_;
-  bool lentTaken_ = false;
 };
 
 // The kinds of the runs on `object` or `other` (RunsOn), the innermost

@@ -293,6 +293,7 @@ RunsOn::RunsOn(const void* object, const void* other) : top_(topRun()) {
   on_[0] = lists.found[0];
   on_[1] = lists.found[1];
   on_[2] = &lists.everywhere;
+  beneath_ = true;
 }
 
 namespace {
@@ -310,17 +311,20 @@ RunsOn::Places placesOf(const void* const (&on)[3], Member member) {
 }  // namespace
 
 const RunningCall* RunsOn::next() {
-  if (const RunningCall* top = std::exchange(top_, nullptr)) {
-    // The places are taken only once the innermost has been judged: a
-    // refusal or a stop there needs none.
+  if (const RunningCall* top = std::exchange(top_, nullptr)) return top;
+  if (!beneath_) return nullptr;
+  // The places are taken only once the innermost has been judged: a
+  // refusal or a stop there needs none.
+  if (!inTurnTaken_) {
     inTurn_ = placesOf(on_, &ListedOn::inTurn);
-    return top;
+    inTurnTaken_ = true;
   }
   const std::ptrdiff_t place = inTurn_.next();
   return place < 0 ? nullptr : runLists().runs[static_cast<std::size_t>(place)].run;
 }
 
 const RunningCall* RunsOn::nextLent() {
+  if (!beneath_) return nullptr;
   if (!lentTaken_) {
     lent_ = placesOf(on_, &ListedOn::lent);
     lentTaken_ = true;
