@@ -82,6 +82,16 @@ struct RunLists {
   std::unordered_map<const void*, ListedOn> on;
   ListedOn everywhere;
   std::vector<const RunningCall*> fresh;        // the runs put on the stack since, at a look
+  // The receiver listed last in this look, but for an own run of a view,
+  // and the lists of what it was listed under: the runs nested in one
+  // another's handlers are mostly on one view, listed under the same,
+  // asked of GTK once. A list taken off the map, or a look begun, leaves
+  // none (`lastReceiver` nullptr).
+  const void* lastReceiver = nullptr;
+  std::uint8_t lastCount = 0;
+  bool lastEverywhere = false;
+  std::array<const void*, 6> lastUnder{};
+  std::array<ListedOn*, 6> lastOn{};
   // Changed with every run listed or taken off: what was found last for
   // `asked` stands while it is the same (a call's guards ask in turn of the
   // same models, and so does the next call inside the same runs).
@@ -99,11 +109,17 @@ struct RunLists {
   RunKinds foundKinds;
 };
 
+void forgetLastListed(RunLists& lists) noexcept {
+  lists.lastReceiver = nullptr;
+  lists.lastCount = 0;
+}
+
 void clear(RunLists& lists) noexcept {
   ++lists.version;
   lists.runs.clear();
   lists.on.clear();
   lists.everywhere = {};
+  forgetLastListed(lists);
 }
 
 // The thread's lists, started anew where runs were relinked since. Asked
@@ -149,12 +165,34 @@ ListedRun listingOf(const RunningCall& run) {
 void list(RunLists& lists, const RunningCall& run) {
   ++lists.version;
   const auto place = static_cast<std::uint32_t>(lists.runs.size());
-  ListedRun& listed = lists.runs.emplace_back(listingOf(run));
-  if (listed.everywhere) {
-    lists.everywhere.add(place, listed);
+  // A run on the receiver listed last in this look is listed under the
+  // same, as GTK would answer the same of it.
+  if (lists.lastReceiver != nullptr && run.receiver() == lists.lastReceiver && !isOwnRun(run)) {
+    ListedRun& listed = lists.runs.emplace_back(
+        ListedRun{&run, run.serial(), lists.lastUnder, lists.lastCount, lists.lastEverywhere, visitOf(run)});
+    if (listed.everywhere) {
+      lists.everywhere.add(place, listed);
+      return;
+    }
+    for (std::uint8_t i = 0; i < listed.count; ++i) lists.lastOn[i]->add(place, listed);
     return;
   }
-  for (std::uint8_t i = 0; i < listed.count; ++i) lists.on[listed.under[i]].add(place, listed);
+  ListedRun& listed = lists.runs.emplace_back(listingOf(run));
+  forgetLastListed(lists);
+  if (listed.everywhere) {
+    lists.everywhere.add(place, listed);
+  } else {
+    for (std::uint8_t i = 0; i < listed.count; ++i) {
+      ListedOn& on = lists.on[listed.under[i]];
+      on.add(place, listed);
+      lists.lastOn[i] = &on;
+    }
+  }
+  if (isOwnRun(run)) return;
+  lists.lastReceiver = run.receiver();
+  lists.lastCount = listed.count;
+  lists.lastEverywhere = listed.everywhere;
+  lists.lastUnder = listed.under;
 }
 
 // Takes the runs past the first `kept` off the lists, from the innermost:
@@ -169,7 +207,10 @@ void keepFirst(RunLists& lists, std::size_t kept) {
       for (std::uint8_t i = 0; i < last.count; ++i) {
         const auto found = lists.on.find(last.under[i]);
         found->second.takeOff(last);
-        if (found->second.kinds.empty()) lists.on.erase(found);
+        if (found->second.kinds.empty()) {
+          lists.on.erase(found);
+          forgetLastListed(lists);
+        }
       }
     }
     lists.runs.pop_back();
@@ -186,6 +227,8 @@ std::ptrdiff_t placeOf(const RunLists& lists, std::uint64_t serial) {
 // The lists brought up to a stack below `top` that has changed since the
 // last look.
 [[gnu::noinline]] void catchUp(RunLists& lists, const RunningCall* top) {
+  // What the views show may have changed since the last look.
+  forgetLastListed(lists);
   const std::uint64_t last = lists.runs.empty() ? 0 : lists.runs.back().serial;
   // Mostly one run or none was put on the stack since the last look.
   std::vector<const RunningCall*>& fresh = lists.fresh;
