@@ -197,11 +197,11 @@
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="nested-write-1 nested-write-100"
 # (+2,831 and +54,084 over C while a write visited every walk listed on its
 # store, the walks nested in one another's handlers that read nothing more
-# among them; +2,598 and +2,795 now) and a write inside 1, 100 and 1,000
+# among them; +2,406 and +2,574 now) and a write inside 1, 100 and 1,000
 # walks of its own store, each from the function of the one before
 # (bench/count/FunctionCalls.hpp; its first write, which finds the walks
 # beneath it, uncounted), whose extras at 100 and 1,000 must stay within
-# 1.15x and 200 of that at 1 (+1,111, +1,151, +1,151; a write visited each
+# 1.15x and 200 of that at 1 (+1,003, +1,151, +1,151; a write visited each
 # walk lending GTK's iterator, twice, where only a removal is told to them):
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="nested-walk-write-1 nested-walk-write-100
 #     nested-walk-write-1000"
@@ -435,7 +435,7 @@ done
 # a filter given no rule cost 1.78 and 10.58 times C at 100 and 3,000
 # folders, by a visible function 1.78 and 10.59, over a sort model 1.53 and
 # 4.74. Now, at 100 and 3,000:
-#   plain-filter-ordered-                1.266  1.228
+#   plain-filter-ordered-                1.275  1.229
 #   plain-filter-                        1.414  1.200
 #   function-filter-ordered-             1.292  1.240
 #   function-filter-                     1.440  1.223
