@@ -195,6 +195,16 @@
 #     sort-model-ordered-folder-of-folders-100 sort-model-ordered-folder-of-folders-3000
 #     filter-ordered-folder-of-folders-100 filter-ordered-folder-of-folders-3000"
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="nested-write-1 nested-write-100"
+# (+2,831 and +54,084 over C while a write visited every walk listed on its
+# store, the walks nested in one another's handlers that read nothing more
+# among them; +2,406 and +2,574 now) and a write inside 1, 100 and 1,000
+# walks of its own store, each from the function of the one before
+# (bench/count/FunctionCalls.hpp; its first write, which finds the walks
+# beneath it, uncounted), whose extras at 100 and 1,000 must stay within
+# 1.15x and 200 of that at 1 (+1,003, +1,151, +1,151; a write visited each
+# walk lending GTK's iterator, twice, where only a removal is told to them):
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="nested-walk-write-1 nested-walk-write-100
+#     nested-walk-write-1000"
 # A handler of a view's expansion signal, whose run over C must cost no
 # more than twice a "row-activated" handler's, and 100 instructions (the
 # extra of one call over N, the handlers it runs), with one handler an
@@ -425,6 +435,27 @@ done
 # costs 41,000 instructions at 1,000 folders and 104,000 at 3,000, moving by
 # tens of thousands between runs with the heap's layout: the write-in rows
 # there say nothing of a few hundred.
+# The models over the store are a chain, from the store up, of the words
+# sort-model- (sorting by the names), filter- (a visible column the form
+# sets), plain-filter- (a filter given no rule) and function-filter- (a
+# visible function showing every row, the form's), e.g.
+# plain-filter-sort-model-ordered- (a sort model over a filter over the
+# store). A filter but one by a visible column the library set had each
+# write of an opening count the view's rows again: the user's order through
+# a filter given no rule cost 1.78 and 10.58 times C at 100 and 3,000
+# folders, by a visible function 1.78 and 10.59, over a sort model 1.53 and
+# 4.74. Now, at 100 and 3,000:
+#   plain-filter-ordered-                1.275  1.229
+#   plain-filter-                        1.414  1.200
+#   function-filter-ordered-             1.292  1.240
+#   function-filter-                     1.440  1.223
+#   sorted-plain-filter-ordered-         1.294  1.224
+#   sort-model-plain-filter-ordered-     1.204  1.113
+#   plain-filter-sort-model-ordered-     1.174  1.070
+#   filter-ordered-                      1.326  1.225
+#   LUMO_COUNT_ROWS= LUMO_COUNT_OPENINGS="plain-filter-ordered- plain-filter- function-filter-ordered-
+#     function-filter- sorted-plain-filter-ordered- sort-model-plain-filter-ordered-
+#     plain-filter-sort-model-ordered- filter-ordered-" LUMO_COUNT_OPENING_SIZES="100 3000"
 #   LUMO_COUNT_OPENINGS=SHAPES            the shapes' words before
 #                                         "folder-of-folders-N", or all
 #   LUMO_COUNT_OPENING_SIZES="100 1000"   the two sizes
@@ -434,7 +465,7 @@ if [ "$openings" = all ]; then
   openings=""
   for store in "" sorted-; do
     for order in "" ordered-; do
-      for through in "" sort-model- filter-; do openings="$openings named-$store$order$through"; done
+      for through in "" sort-model- filter- plain-filter- function-filter-; do openings="$openings named-$store$order$through"; done
     done
   done
 fi
@@ -455,7 +486,7 @@ if [ -n "$openings" ]; then
       $(calls=$opening_calls; counted "${shape}folder-of-folders-$large")
     awk -v row="${shape}folder-of-folders" -v c1="$1" -v b1="$2" -v c2="$3" -v b2="$4" 'BEGIN {
       r1 = b1 / c1; r2 = b2 / c2
-      printf "%-38s %11d %11d %7.3f %11d %11d %7.3f%s\n", row, c1, b1, r1, c2, b2, r2, (r2 > 1.15 * r1 ? "   GROWS" : "")
+      printf "%-38s %11.0f %11.0f %7.3f %11.0f %11.0f %7.3f%s\n", row, c1, b1, r1, c2, b2, r2, (r2 > 1.15 * r1 ? "   GROWS" : "")
     }'
     # The write counted is of the row's icon: a name written again in a
     # sorted shape moves the row, and the rows GTK goes on to tell with it.
@@ -464,7 +495,7 @@ if [ -n "$openings" ]; then
       $(calls=$((opening_calls * 100)); counted "write-in-${icon}folder-of-folders-$large")
     awk -v row="  write-in" -v c1="$1" -v b1="$2" -v c2="$3" -v b2="$4" 'BEGIN {
       e1 = b1 - c1; e2 = b2 - c2
-      printf "%-38s %11d %11d %+7d %11d %11d %+7d%s\n", row, c1, b1, e1, c2, b2, e2,
+      printf "%-38s %11.0f %11.0f %+7d %11.0f %11.0f %+7d%s\n", row, c1, b1, e1, c2, b2, e2,
         (e2 > 1.15 * e1 + 200 ? "   GROWS" : "")
     }'
   done

@@ -8,10 +8,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "Lumo/Gtk.hpp"
 
@@ -92,10 +94,13 @@ void heardExpansion(bool c, long expanded, long calls) {
 struct Opening {
   bool sorted = false;   // the store sorted by its name column
   bool ordered = false;  // the user's order ("*" at the folder), not the program's call
-  // The store shown through a sort model sorting by the name column, or
-  // through a filter showing the rows its visible column (the third, true
-  // in each) shows: the handler writes the store's row its row is of.
-  enum class Through { Nothing, SortModel, Filter } through = Through::Nothing;
+  // The models the store is shown through, from the one over the store up:
+  // a sort model sorting by the name column, a filter showing the rows its
+  // visible column (the third, true in each) shows, a filter given no rule
+  // (showing every row), or one whose visible function shows every row.
+  // The handler writes the store's row its row is of.
+  enum class Through { SortModel, Filter, PlainFilter, FunctionFilter };
+  std::vector<Through> through;
   // The handler writes the row's name (the column the store and the sort
   // model sort by), not its icon: a sorted row told moves among its
   // siblings at each write.
@@ -104,6 +109,66 @@ struct Opening {
   // again in the opening's handler.
   long rewrites = 0;
 };
+
+// The model `through` shows `below` by, made in C and given its rule in the
+// form of the calls (`c`, or the binding's).
+GtkTreeModel* modelOver(GtkTreeModel* below, Opening::Through through, bool c) {
+  if (through == Opening::Through::SortModel) {
+    GtkTreeModel* sort = gtk_tree_model_sort_new_with_model(below);
+    gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(sort), 0, GTK_SORT_ASCENDING);
+    return sort;
+  }
+  GtkTreeModel* filter = gtk_tree_model_filter_new(below, nullptr);
+  const auto wrapped = Lumo::Base::refObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(filter));
+  if (through == Opening::Through::Filter) {
+    if (c) gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(filter), 2);
+    else Gtk::treeModelFilterSetVisibleColumn(wrapped, 2);
+  } else if (through == Opening::Through::FunctionFilter) {
+    if (c) {
+      gtk_tree_model_filter_set_visible_func(
+          GTK_TREE_MODEL_FILTER(filter), [](GtkTreeModel*, GtkTreeIter*, gpointer) -> gboolean { return TRUE; },
+          nullptr, nullptr);
+    } else {
+      Gtk::treeModelFilterSetVisibleFunc(wrapped, [](const Gtk::TreeModel&, const Gtk::TreeIter&) { return true; });
+    }
+  }
+  return filter;
+}
+
+// `row` of `model` as the store under its chain holds it, in C.
+GtkTreeIter storeRowInC(GtkTreeModel* model, GtkTreeIter row) {
+  for (;;) {
+    GtkTreeIter child;
+    if (GTK_IS_TREE_MODEL_SORT(model)) {
+      gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(model), &child, &row);
+      model = gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(model));
+    } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
+      gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(model), &child, &row);
+      model = gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model));
+    } else {
+      return row;
+    }
+    row = child;
+  }
+}
+
+// The conversions of a row down `chain` (from the top) through the
+// binding, each model's wrapper made once.
+using Conversion = std::function<Gtk::TreeIter(const Gtk::TreeIter&)>;
+std::vector<Conversion> conversionsOf(const std::vector<GtkTreeModel*>& chain) {
+  std::vector<Conversion> conversions;
+  for (GtkTreeModel* model : chain) {
+    if (GTK_IS_TREE_MODEL_SORT(model)) {
+      const auto sort = Lumo::Base::refObject<Gtk::TreeModelSort>(GTK_TREE_MODEL_SORT(model));
+      conversions.emplace_back([sort](const Gtk::TreeIter& row) { return Gtk::treeModelSortConvertIterToChildIter(sort, row); });
+    } else {
+      const auto filter = Lumo::Base::refObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(model));
+      conversions.emplace_back(
+          [filter](const Gtk::TreeIter& row) { return Gtk::treeModelFilterConvertIterToChildIter(filter, row); });
+    }
+  }
+  return conversions;
+}
 
 // The view shown in a window that has the focus, the cursor at `row`: the
 // view takes the user's order only then.
@@ -146,19 +211,13 @@ void folderIcons(bool c, long expanded, long inner, long calls, Opening opening 
   }
   if (opening.sorted) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(store), 0, GTK_SORT_ASCENDING);
   GtkTreeModel* shown = GTK_TREE_MODEL(g_object_ref(store));
-  if (opening.through == Opening::Through::SortModel) {
+  // The models above the store, from the top: each holds the one below.
+  std::vector<GtkTreeModel*> chain;
+  for (const Opening::Through through : opening.through) {
+    GtkTreeModel* over = modelOver(shown, through, c);
     g_object_unref(shown);
-    shown = gtk_tree_model_sort_new_with_model(GTK_TREE_MODEL(store));
-    gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(shown), 0, GTK_SORT_ASCENDING);
-  } else if (opening.through == Opening::Through::Filter) {
-    g_object_unref(shown);
-    shown = gtk_tree_model_filter_new(GTK_TREE_MODEL(store), nullptr);
-    // Set as each form sets it.
-    if (c) {
-      gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(shown), 2);
-    } else {
-      Gtk::treeModelFilterSetVisibleColumn(Lumo::Base::refObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(shown)), 2);
-    }
+    shown = over;
+    chain.insert(chain.begin(), over);
   }
   GtkWidget* view = GTK_WIDGET(g_object_ref_sink(gtk_tree_view_new_with_model(shown)));
   const Gtk::TreeView wrapped = Lumo::Base::refObject<Gtk::TreeView>(GTK_TREE_VIEW(view));
@@ -180,28 +239,17 @@ void folderIcons(bool c, long expanded, long inner, long calls, Opening opening 
   if (c) {
     g_signal_connect(view, "row-expanded", G_CALLBACK(+[](GtkTreeView*, GtkTreeIter* row, GtkTreePath*, gpointer data) {
                        auto* shown = static_cast<Shown*>(data);
-                       GtkTreeIter stored = *row;
-                       if (GTK_IS_TREE_MODEL_SORT(shown->model)) {
-                         gtk_tree_model_sort_convert_iter_to_child_iter(GTK_TREE_MODEL_SORT(shown->model), &stored, row);
-                       } else if (GTK_IS_TREE_MODEL_FILTER(shown->model)) {
-                         gtk_tree_model_filter_convert_iter_to_child_iter(GTK_TREE_MODEL_FILTER(shown->model), &stored,
-                                                                          row);
-                       }
+                       GtkTreeIter stored = storeRowInC(shown->model, *row);
                        for (long i = shown->writes(); i > 0; --i) {
                          gtk_tree_store_set(shown->store, &stored, shown->written, shown->value, -1);
                        }
                      }),
                      &shownStore);
-  } else if (opening.through == Opening::Through::SortModel) {
-    const auto sort = Lumo::Base::refObject<Gtk::TreeModelSort>(GTK_TREE_MODEL_SORT(shown));
-    Gtk::onTreeViewRowExpanded(wrapped, [&, sort](const Gtk::TreeIter& row, const Gtk::TreePath&) {
-      const Gtk::TreeIter stored = Gtk::treeModelSortConvertIterToChildIter(sort, row);
-      for (long i = shownStore.writes(); i > 0; --i) Gtk::treeStoreSetValue(wrappedStore, stored, written, open);
-    });
-  } else if (opening.through == Opening::Through::Filter) {
-    const auto filter = Lumo::Base::refObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(shown));
-    Gtk::onTreeViewRowExpanded(wrapped, [&, filter](const Gtk::TreeIter& row, const Gtk::TreePath&) {
-      const Gtk::TreeIter stored = Gtk::treeModelFilterConvertIterToChildIter(filter, row);
+  } else if (!chain.empty()) {
+    Gtk::onTreeViewRowExpanded(wrapped, [&, conversions = conversionsOf(chain)](const Gtk::TreeIter& row,
+                                                                                const Gtk::TreePath&) {
+      Gtk::TreeIter stored = row;
+      for (const Conversion& down : conversions) stored = down(stored);
       for (long i = shownStore.writes(); i > 0; --i) Gtk::treeStoreSetValue(wrappedStore, stored, written, open);
     });
   } else {
@@ -416,8 +464,10 @@ std::optional<std::pair<long, Opening>> folderOfFolders(std::string_view row) {
       {"named-", [](Opening& o) { o.named = true; }},
       {"sorted-", [](Opening& o) { o.sorted = true; }},
       {"ordered-", [](Opening& o) { o.ordered = true; }},
-      {"sort-model-", [](Opening& o) { o.through = Opening::Through::SortModel; }},
-      {"filter-", [](Opening& o) { o.through = Opening::Through::Filter; }},
+      {"sort-model-", [](Opening& o) { o.through.push_back(Opening::Through::SortModel); }},
+      {"filter-", [](Opening& o) { o.through.push_back(Opening::Through::Filter); }},
+      {"plain-filter-", [](Opening& o) { o.through.push_back(Opening::Through::PlainFilter); }},
+      {"function-filter-", [](Opening& o) { o.through.push_back(Opening::Through::FunctionFilter); }},
   };
   Opening opening;
   for (;;) {

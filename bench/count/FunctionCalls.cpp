@@ -421,6 +421,55 @@ void visibleWriteOver(bool c, long over, long calls) {
   });
 }
 
+// What each walk of nestedWalkWrite's C form is given.
+struct WalkNesting {
+  GtkListStore* store;
+  GValue* value;
+  long left;  // walks still to begin, this one's among them
+  long calls;
+};
+
+// Walks the store again from inside its function, or writes the row it
+// stands at from the innermost.
+extern "C" gboolean walkNested(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row, gpointer data) {
+  auto* nesting = static_cast<WalkNesting*>(data);
+  if (--nesting->left > 0) {
+    gtk_tree_model_foreach(model, walkNested, data);
+    return TRUE;
+  }
+  for (long i = 0; i <= nesting->calls; ++i) gtk_list_store_set_value(nesting->store, row, 1, nesting->value);
+  return TRUE;
+}
+
+// `depth` walks of one list store of one row (gtk_tree_model_foreach, each
+// from the function of the one before, in C or through the library), the
+// innermost writing a cell of the row it stands at, which every walk
+// stands at, `calls` times: each write is judged inside `depth` runs on
+// its own store. A first write, made at any count of calls, finds the
+// walks beneath it once, as they stand for all the writes after it.
+void nestedWalkWrite(bool c, long depth, long calls) {
+  const Gtk::ListStore store = storeOf(1);
+  auto* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  lb::GValue value = lb::toGValue(std::string("written"));
+  if (c) {
+    WalkNesting nesting{raw, const_cast<GValue*>(value.cValue()), depth, calls};
+    gtk_tree_model_foreach(GTK_TREE_MODEL(raw), walkNested, &nesting);
+    return;
+  }
+  long left = depth;
+  std::function<void()> walk = [&] {
+    Gtk::treeModelForeach(store, [&](auto&&, auto&&, const Gtk::TreeIter& row) {
+      if (--left > 0) {
+        walk();
+        return true;
+      }
+      for (long i = 0; i <= calls; ++i) Gtk::listStoreSetValue(store, row, 1, value);
+      return true;
+    });
+  };
+  walk();
+}
+
 }  // namespace
 
 bool runFunctionRow(std::string_view row, bool c, long calls) {
@@ -451,6 +500,8 @@ bool runFunctionRow(std::string_view row, bool c, long calls) {
     sort(c, sorted, calls);
   } else if (const long filtered = sizeAfter(row, "visible-"); filtered > 0) {
     visible(c, filtered, calls);
+  } else if (const long depth = sizeAfter(row, "nested-walk-write-"); depth > 0) {
+    nestedWalkWrite(c, depth, calls);
   } else if (const long selected = sizeAfter(row, "select-"); selected > 0) {
     selectRows(c, selected, calls);
   } else {

@@ -31,6 +31,13 @@
 //   visible-write-over-N    a visible function of a filter of a store of
 //                           100 rows writing a cell of another store's row,
 //                           under refilters.
+// and, its extra at 100 and 1,000 within 1.15 times and 200 of that at 1,
+// a judged write inside N walks of its own store:
+//   nested-walk-write-N     N walks of a list store of one row
+//                           (gtk_tree_model_foreach, each from the function
+//                           of the one before), the innermost writing a
+//                           cell of the row it stands at (a call one
+//                           write, past a first one uncounted).
 // and cell-data-write over N runs of other kinds on other views, each
 // from inside the one before (a view of one folder, expanded and
 // selected), whose extras at 10, 100 and 1,000 must stay within 1.15 times

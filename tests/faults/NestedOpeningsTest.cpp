@@ -400,10 +400,12 @@ TEST(NestedOpenings, TheIconsWrittenWhileOpeningAllInASortedStoreLeaveTheLastRow
 }
 
 // The same through a sort model sorting by the names, or a filter showing
-// every row, over a store that keeps its rows in the order they were put
-// in: the user's order opens all below the view's "1", the handler writes
-// the icon of the store's row of each row told (C alike: 1:1 taken cleanly,
-// 2 and 3 invalid reads for the others).
+// every row (given no rule, or by a visible function the library set),
+// over a store that keeps its rows in the order they were put in: the
+// user's order opens all below the view's "1", the handler writes the icon
+// of the store's row of each row told (C alike: 1:1 taken cleanly, 2 and
+// 3 invalid reads for the others). The count of the rows opened is kept
+// past each write through either filter.
 TEST(NestedOpenings, TheIconsWrittenThroughASortModelOrAFilterWhileOpeningAllLeaveTheLastRowToldKnown) {
   struct Case {
     const char* at;
@@ -415,9 +417,14 @@ TEST(NestedOpenings, TheIconsWrittenThroughASortModelOrAFilterWhileOpeningAllLea
       {"1:0", true, {"treeStoreRemove"}},
       {"1:1", false, {"treeStoreRemove"}},
   };
-  for (const bool sorting : {true, false}) {
+  enum class Through { SortModel, Filter, FunctionFilter };
+  for (const Through through : {Through::SortModel, Through::Filter, Through::FunctionFilter}) {
+    const bool sorting = through == Through::SortModel;
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(sorting ? "a sort model" : "a filter") + ", at " + c.at +
+      SCOPED_TRACE(std::string(sorting                       ? "a sort model"
+                               : through == Through::Filter ? "a filter"
+                                                            : "a filter by a visible function") +
+                   ", at " + c.at +
                    (c.opened ? ", \"1\" removed" : ", the row told removed"));
       const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
       for (const char* name : {"c", "a", "b"}) {
@@ -432,6 +439,10 @@ TEST(NestedOpenings, TheIconsWrittenThroughASortModelOrAFilterWhileOpeningAllLea
       GtkTreeModel* model = sorting ? gtk_tree_model_sort_new_with_model(GTK_TREE_MODEL(cOf(store)))
                                     : gtk_tree_model_filter_new(GTK_TREE_MODEL(cOf(store)), nullptr);
       if (sorting) gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(model), 0, GTK_SORT_ASCENDING);
+      if (through == Through::FunctionFilter) {
+        Gtk::treeModelFilterSetVisibleFunc(lb::refObject<Gtk::TreeModelFilter>(GTK_TREE_MODEL_FILTER(model)),
+                                           [](const Gtk::TreeModel&, const Gtk::TreeIter&) { return true; });
+      }
       const auto shown = lb::wrapObject<Gtk::TreeModel>(model);
       const auto stored = [&](const Gtk::TreeIter& row) {
         return sorting ? Gtk::treeModelSortConvertIterToChildIter(lb::refObject<Gtk::TreeModelSort>(GTK_TREE_MODEL_SORT(model)), row)
@@ -459,6 +470,65 @@ TEST(NestedOpenings, TheIconsWrittenThroughASortModelOrAFilterWhileOpeningAllLea
       EXPECT_TRUE(handled);
       EXPECT_TRUE(removal.ran);
       EXPECT_EQ(removal.refused, c.refused);
+      gtk_widget_destroy(GTK_WIDGET(cOf(window)));
+    }
+  }
+}
+
+// Through a filter by a visible function, opening all below "1" by the
+// program's call or the user's order: the handler of "row-expanded" of
+// "1:0" hides "1:1", which the view has yet to tell, by writing its cell,
+// and then removes "1". "1:0" is then the last row told, and C takes the
+// removal cleanly (under valgrind); without the hide it is refused (C: 2
+// invalid reads). A write of a row other than the one told may take out a
+// row GTK was to tell: the rows opened are counted again after it.
+TEST(NestedOpenings, ARowHiddenBeforeItIsToldLeavesTheRowToldBeforeItTheLast) {
+  for (const bool ordered : {false, true}) {
+    for (const bool hide : {true, false}) {
+      SCOPED_TRACE(std::string(ordered ? "the user's order" : "the program's call") +
+                   (hide ? ", \"1:1\" hidden first" : ", nothing hidden"));
+      const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_STRING});
+      for (const char* name : {"c", "a", "b"}) {
+        const Gtk::TreeIter top = Gtk::treeStoreAppend(store, std::nullopt);
+        Gtk::treeStoreSetValue(store, top, 0, lb::toGValue(std::string(name)));
+        for (const char* child : {"1", "0"}) {
+          const Gtk::TreeIter folder = Gtk::treeStoreAppend(store, top);
+          Gtk::treeStoreSetValue(store, folder, 0, lb::toGValue(std::string(name) + child));
+          Gtk::treeStoreAppend(store, folder);
+        }
+      }
+      const auto filter = lb::wrapObject<Gtk::TreeModelFilter>(
+          GTK_TREE_MODEL_FILTER(gtk_tree_model_filter_new(GTK_TREE_MODEL(cOf(store)), nullptr)));
+      Gtk::treeModelFilterSetVisibleFunc(filter, [](const Gtk::TreeModel& model, const Gtk::TreeIter& row) {
+        const auto icon = lb::fromGValue<std::optional<std::string>>(Gtk::treeModelGetValue(model, row, 1));
+        return icon != "hidden";
+      });
+      const Gtk::TreeView view = Gtk::treeViewNewWithModel(filter);
+      const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+      auto* tree = GTK_TREE_VIEW(cOf(view));
+      gtk_tree_view_insert_column_with_attributes(tree, -1, "text", gtk_cell_renderer_text_new(), "text", 0, nullptr);
+      Gtk::containerAdd(window, view);
+      gtk_widget_show_all(GTK_WIDGET(cOf(window)));
+      Gtk::treeViewSetCursor(view, pathOf("1"), std::nullopt, false);
+      gtk_widget_grab_focus(GTK_WIDGET(tree));
+      focusIn(GTK_WIDGET(cOf(window)));
+      const auto stored = [&](const Gtk::TreeIter& row) { return Gtk::treeModelFilterConvertIterToChildIter(filter, row); };
+      OnceRefusing removal;
+      Gtk::onTreeViewRowExpanded(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath& path) {
+        Gtk::treeStoreSetValue(store, stored(row), 1, lb::toGValue(std::string("folder-open")));
+        if (Gtk::treePathToString(path) != "1:0") return;
+        if (hide) Gtk::treeStoreSetValue(store, stored(rowAt(filter, "1:1")), 1, lb::toGValue(std::string("hidden")));
+        removal([&] { Gtk::treeStoreRemove(store, stored(rowAt(filter, "1"))); });
+      });
+      if (ordered) {
+        gboolean handled = FALSE;
+        g_signal_emit_by_name(tree, "expand-collapse-cursor-row", FALSE, TRUE, TRUE, &handled);
+        EXPECT_TRUE(handled);
+      } else {
+        Gtk::treeViewExpandRow(view, pathOf("1"), true);
+      }
+      EXPECT_TRUE(removal.ran);
+      EXPECT_EQ(removal.refused, hide ? Names{} : Names{"treeStoreRemove"});
       gtk_widget_destroy(GTK_WIDGET(cOf(window)));
     }
   }

@@ -143,17 +143,45 @@ RunningCall* innermostOnModel(const ::GObject* model);
 // receiver, selection's view or models include either, as they were when
 // the judgement first found the run beneath the innermost (RunsByModel.cpp).
 // The runs on other models are never visited: a call judged inside a
-// thousand walks of other stores costs what it costs inside none.
+// thousand walks of other stores costs what it costs inside none. Nor are
+// the tree views' walks nested in one another's handlers that read nothing
+// more (RunningCall::mayRead), and the walks further out that lend GTK's
+// own iterator (ModelWalks.cpp), which refuse nothing, come apart
+// (nextLent): a write inside a thousand walks of its own store visits none
+// of them.
 class RunsOn {
  public:
   RunsOn(const void* object, const void* other);
-  // The next run, or nullptr.
+  // The next run, the innermost first, but for the walks lending their
+  // iterator further out; or nullptr.
   const RunningCall* next();
+  // Those walks lending their iterator, from the innermost; or nullptr.
+  const RunningCall* nextLent();
+
+  // The places of three lists of runs, from the innermost, each once.
+  class Places {
+   public:
+    Places() = default;
+    Places(const std::vector<std::uint32_t>* a, const std::vector<std::uint32_t>* b,
+           const std::vector<std::uint32_t>* c);
+    std::ptrdiff_t next();  // -1: none left
+
+   private:
+    const std::vector<std::uint32_t>* lists_[3] = {nullptr, nullptr, nullptr};
+    std::size_t left_[3] = {0, 0, 0};
+  };
+
 
  private:
   const RunningCall* top_;
-  const std::vector<std::uint32_t>* lists_[3] = {nullptr, nullptr, nullptr};
-  std::size_t left_[3] = {0, 0, 0};
+  // What is listed on either model and on every model (RunsByModel.cpp),
+  // where a run beneath the innermost is to be visited (`beneath_`).
+  const void* on_[3] = {nullptr, nullptr, nullptr};
+  bool beneath_ = false;
+  bool inTurnTaken_ = false;
+  bool lentTaken_ = false;
+  Places inTurn_;
+  Places lent_;
 };
 
 // The kinds of the runs on `object` or `other` (RunsOn), the innermost
@@ -168,6 +196,11 @@ extern constinit thread_local unsigned long runsRelinked __attribute__((tls_mode
 // A view or a combo box was given another model through the library: the
 // runs are listed anew by what they stand on, as a judged call finds them.
 void forgetRunsOn() noexcept;
+
+// `run` may read rows again where its standing told it read none
+// (RunningCall::relinkReaders): listed as a run no judged call visits, it
+// is listed anew at the next look, with the runs inside it.
+void noteReadingAgain(const RunningCall& run) noexcept;
 
 // Whether `kind` is one of `runs`.
 inline bool listed(RunKind kind, const RunKinds& runs) { return runs.has(kind); }

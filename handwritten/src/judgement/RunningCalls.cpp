@@ -673,8 +673,10 @@ std::string wayRoundOf(const RunningCall& run) {
 // Rare: a walk's view tells it stands at another of its signals, or that
 // it goes on from the row it told, while runs inside it are under way (its
 // own signals run the program's code only when it is the innermost). Each
-// run inside it is linked to the nearest run further out that may read.
+// run inside it is linked to the nearest run further out that may read,
+// and the lists of the runs by model, which passed it, take it in again.
 void RunningCall::relinkReaders() noexcept {
+  noteReadingAgain(*this);
   RunningCall* const top = topRun();
   if (top == this || top == nullptr) return;
   RunningCall* unlinked = top;
@@ -929,6 +931,16 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
     for (const RunningCall* running = concerned.next(); running != nullptr; running = concerned.next()) {
       if (!judge(*running)) break;
     }
+    // The walks further out that lend GTK's own iterator refuse nothing,
+    // and learn only of a removal (tellLentWalk): visited where the call
+    // is one, or not worked out yet. A run beneath one of them whose kinds
+    // stopped the visits above stops them here too, as the kinds of the
+    // runs further out are among those of the runs inside.
+    if (!again && (!made || touch.kind == Touch::Kind::Row)) {
+      for (const RunningCall* running = concerned.nextLent(); running != nullptr; running = concerned.nextLent()) {
+        if (!judge(*running) || (made && touch.kind != Touch::Kind::Row)) break;
+      }
+    }
   }
   if (again) return refuseInsideRunsUnderWay(operation, object, runs, touchOf, noted);
   if (answering != nullptr && !deferCollapseToAnswer(answering->receiver(), operation)) {
@@ -952,7 +964,8 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
   // A removal taken that frees a first child's parent leaves its insertion's
   // run standing on the freed parent's path.
   if (made && touch.kind == Touch::Kind::Row) noteParentsFreed(touch);
-  if (!lent) return;
+  // Only a removal is told to a walk lending its iterator.
+  if (!lent || touch.kind != Touch::Kind::Row) return;
   for (const RunningCall* running = innermostReader(); running != nullptr; running = running->outerReader()) {
     if (!running->kindsUnderWay().meets(runs)) break;
     if (running->standing().kind == Stands::Lent && listed(running->kind(), runs) &&

@@ -31,6 +31,19 @@ constinit thread_local unsigned long runsRelinked __attribute__((tls_model("init
 
 namespace {
 
+// How a judged call meets a run listed on its models: visited in turn; or,
+// a walk lending GTK's own iterator, visited only for what such a walk is
+// told (RunsOn::nextLent); or, a tree view's walk that reads nothing more
+// by its standing alone (RunningCall::mayRead), never visited. A run
+// reading again whose standing tells it links the runs inside it anew
+// (RunningCall::relinkReaders), which starts the lists anew.
+enum class Visit : std::uint8_t { Never, InTurn, Lent };
+
+Visit visitOf(const RunningCall& run) {
+  if (!run.mayRead()) return Visit::Never;
+  return run.standing().kind == Stands::Lent ? Visit::Lent : Visit::InTurn;
+}
+
 // A run listed, and what it is listed under. A run with more than a few
 // (a chain of many models) is listed as on every model.
 struct ListedRun {
@@ -39,13 +52,46 @@ struct ListedRun {
   std::array<const void*, 6> under;
   std::uint8_t count;
   bool everywhere;
+  Visit visit;
+};
+
+// What is listed on one object (or on every model), from the outermost:
+// the places in the lists' runs of those visited, in turn and lent, and
+// the kinds of all the runs listed on it, each of the runs up to one.
+struct ListedOn {
+  std::vector<std::uint32_t> inTurn;
+  std::vector<std::uint32_t> lent;
+  std::vector<RunKinds> kinds;
+
+  void add(std::uint32_t place, const ListedRun& listed) {
+    if (listed.visit == Visit::InTurn) inTurn.push_back(place);
+    if (listed.visit == Visit::Lent) lent.push_back(place);
+    kinds.push_back((kinds.empty() ? RunKinds{} : kinds.back()).with(listed.run->kind()));
+  }
+  // Takes off `listed`, the last added.
+  void takeOff(const ListedRun& listed) {
+    if (listed.visit == Visit::InTurn) inTurn.pop_back();
+    if (listed.visit == Visit::Lent) lent.pop_back();
+    kinds.pop_back();
+  }
+  RunKinds allKinds() const { return kinds.empty() ? RunKinds{} : kinds.back(); }
 };
 
 struct RunLists {
-  std::vector<ListedRun> runs;                                      // from the outermost
-  std::unordered_map<const void*, std::vector<std::uint32_t>> on;  // places in `runs`, from the outermost
-  std::vector<std::uint32_t> everywhere;
-  std::vector<const RunningCall*> fresh;                            // the runs put on the stack since, at a look
+  std::vector<ListedRun> runs;                  // from the outermost
+  std::unordered_map<const void*, ListedOn> on;
+  ListedOn everywhere;
+  std::vector<const RunningCall*> fresh;        // the runs put on the stack since, at a look
+  // The receiver listed last in this look, but for an own run of a view,
+  // and the lists of what it was listed under: the runs nested in one
+  // another's handlers are mostly on one view, listed under the same,
+  // asked of GTK once. A list taken off the map, or a look begun, leaves
+  // none (`lastReceiver` nullptr).
+  const void* lastReceiver = nullptr;
+  std::uint8_t lastCount = 0;
+  bool lastEverywhere = false;
+  std::array<const void*, 6> lastUnder{};
+  std::array<ListedOn*, 6> lastOn{};
   // Changed with every run listed or taken off: what was found last for
   // `asked` stands while it is the same (a call's guards ask in turn of the
   // same models, and so does the next call inside the same runs).
@@ -53,22 +99,27 @@ struct RunLists {
   unsigned long relinkedAt = 0;  // runsRelinked as the lists were last brought up
   std::uint64_t askedAt = ~std::uint64_t{0};
   const void* asked[2] = {nullptr, nullptr};
-  const std::vector<std::uint32_t>* found[2] = {nullptr, nullptr};
-  // No run listed is on either of `asked`, nor on every model: mostly so,
-  // the runs beneath being on other models.
-  bool noneFound = true;
-  // The kinds of the runs listed on `asked`, once kindsOn has asked them:
-  // the innermost run's kind is added at each call, as the lists never
-  // hold it.
-  bool kindsFound = false;
+  const ListedOn* found[2] = {nullptr, nullptr};
+  // No run listed on either of `asked`, nor on every model, is one a
+  // judged call visits: mostly so, the runs beneath being on other models,
+  // or walks nested in one another's handlers that read nothing more.
+  bool noneVisited = true;
+  // The kinds of the runs listed on `asked` (and on every model), whether
+  // a judged call visits them or not.
   RunKinds foundKinds;
 };
+
+void forgetLastListed(RunLists& lists) noexcept {
+  lists.lastReceiver = nullptr;
+  lists.lastCount = 0;
+}
 
 void clear(RunLists& lists) noexcept {
   ++lists.version;
   lists.runs.clear();
   lists.on.clear();
-  lists.everywhere.clear();
+  lists.everywhere = {};
+  forgetLastListed(lists);
 }
 
 // The thread's lists, started anew where runs were relinked since. Asked
@@ -99,7 +150,7 @@ void add(ListedRun& listed, const void* object) {
 // What `run` is listed under: as walksModel and the judgement's concerns
 // ask of it.
 ListedRun listingOf(const RunningCall& run) {
-  ListedRun listed{&run, run.serial(), {}, 0, false};
+  ListedRun listed{&run, run.serial(), {}, 0, false, visitOf(run)};
   // A view's own run whose emission has ended is judged no more, and its
   // view may be gone: listed under nothing.
   if (isOwnRun(run) && !stillEmitting(run)) return listed;
@@ -114,12 +165,34 @@ ListedRun listingOf(const RunningCall& run) {
 void list(RunLists& lists, const RunningCall& run) {
   ++lists.version;
   const auto place = static_cast<std::uint32_t>(lists.runs.size());
-  ListedRun& listed = lists.runs.emplace_back(listingOf(run));
-  if (listed.everywhere) {
-    lists.everywhere.push_back(place);
+  // A run on the receiver listed last in this look is listed under the
+  // same, as GTK would answer the same of it.
+  if (lists.lastReceiver != nullptr && run.receiver() == lists.lastReceiver && !isOwnRun(run)) {
+    ListedRun& listed = lists.runs.emplace_back(
+        ListedRun{&run, run.serial(), lists.lastUnder, lists.lastCount, lists.lastEverywhere, visitOf(run)});
+    if (listed.everywhere) {
+      lists.everywhere.add(place, listed);
+      return;
+    }
+    for (std::uint8_t i = 0; i < listed.count; ++i) lists.lastOn[i]->add(place, listed);
     return;
   }
-  for (std::uint8_t i = 0; i < listed.count; ++i) lists.on[listed.under[i]].push_back(place);
+  ListedRun& listed = lists.runs.emplace_back(listingOf(run));
+  forgetLastListed(lists);
+  if (listed.everywhere) {
+    lists.everywhere.add(place, listed);
+  } else {
+    for (std::uint8_t i = 0; i < listed.count; ++i) {
+      ListedOn& on = lists.on[listed.under[i]];
+      on.add(place, listed);
+      lists.lastOn[i] = &on;
+    }
+  }
+  if (isOwnRun(run)) return;
+  lists.lastReceiver = run.receiver();
+  lists.lastCount = listed.count;
+  lists.lastEverywhere = listed.everywhere;
+  lists.lastUnder = listed.under;
 }
 
 // Takes the runs past the first `kept` off the lists, from the innermost:
@@ -129,12 +202,15 @@ void keepFirst(RunLists& lists, std::size_t kept) {
     ++lists.version;
     const ListedRun& last = lists.runs.back();
     if (last.everywhere) {
-      lists.everywhere.pop_back();
+      lists.everywhere.takeOff(last);
     } else {
       for (std::uint8_t i = 0; i < last.count; ++i) {
         const auto found = lists.on.find(last.under[i]);
-        found->second.pop_back();
-        if (found->second.empty()) lists.on.erase(found);
+        found->second.takeOff(last);
+        if (found->second.kinds.empty()) {
+          lists.on.erase(found);
+          forgetLastListed(lists);
+        }
       }
     }
     lists.runs.pop_back();
@@ -151,6 +227,8 @@ std::ptrdiff_t placeOf(const RunLists& lists, std::uint64_t serial) {
 // The lists brought up to a stack below `top` that has changed since the
 // last look.
 [[gnu::noinline]] void catchUp(RunLists& lists, const RunningCall* top) {
+  // What the views show may have changed since the last look.
+  forgetLastListed(lists);
   const std::uint64_t last = lists.runs.empty() ? 0 : lists.runs.back().serial;
   // Mostly one run or none was put on the stack since the last look.
   std::vector<const RunningCall*>& fresh = lists.fresh;
@@ -183,7 +261,7 @@ std::ptrdiff_t placeOf(const RunLists& lists, std::uint64_t serial) {
   catchUp(lists, top);
 }
 
-const std::vector<std::uint32_t>* listOn(const RunLists& lists, const void* object) {
+const ListedOn* listOn(const RunLists& lists, const void* object) {
   if (object == nullptr) return nullptr;
   const auto found = lists.on.find(object);
   return found != lists.on.end() ? &found->second : nullptr;
@@ -196,8 +274,15 @@ const std::vector<std::uint32_t>* listOn(const RunLists& lists, const void* obje
   lists.asked[1] = other;
   lists.found[0] = listOn(lists, object);
   lists.found[1] = listOn(lists, other);
-  lists.noneFound = lists.found[0] == nullptr && lists.found[1] == nullptr && lists.everywhere.empty();
-  lists.kindsFound = false;
+  RunKinds kinds = lists.everywhere.allKinds();
+  bool visited = !lists.everywhere.inTurn.empty() || !lists.everywhere.lent.empty();
+  for (const ListedOn* listed : lists.found) {
+    if (listed == nullptr) continue;
+    kinds = kinds | listed->allKinds();
+    visited = visited || !listed->inTurn.empty() || !listed->lent.empty();
+  }
+  lists.foundKinds = kinds;
+  lists.noneVisited = !visited;
 }
 
 // The lists below `top`, brought up to now, with what is listed on `object`
@@ -213,22 +298,13 @@ const std::vector<std::uint32_t>* listOn(const RunLists& lists, const void* obje
 
 }  // namespace
 
-RunsOn::RunsOn(const void* object, const void* other) : top_(topRun()) {
-  if (other == object) other = nullptr;
-  // Mostly the innermost run is the only one: nothing is listed, and the
-  // lists left of an earlier stack are brought up to it at a later look.
-  if (top_ == nullptr || top_->outer() == nullptr) return;
-  const RunLists& lists = listsAsked(top_, object, other);
-  // Mostly the runs beneath are all on other models: the innermost alone.
-  if (lists.noneFound) return;
-  lists_[0] = lists.found[0];
-  lists_[1] = lists.found[1];
-  lists_[2] = lists.everywhere.empty() ? nullptr : &lists.everywhere;
+RunsOn::Places::Places(const std::vector<std::uint32_t>* a, const std::vector<std::uint32_t>* b,
+                       const std::vector<std::uint32_t>* c)
+    : lists_{a, b, c} {
   for (std::size_t i = 0; i < 3; ++i) left_[i] = lists_[i] != nullptr ? lists_[i]->size() : 0;
 }
 
-const RunningCall* RunsOn::next() {
-  if (const RunningCall* top = std::exchange(top_, nullptr)) return top;
+std::ptrdiff_t RunsOn::Places::next() {
   // The innermost of the lists' last places, each list taken from its end.
   std::size_t from = 3;
   std::uint32_t place = 0;
@@ -240,12 +316,64 @@ const RunningCall* RunsOn::next() {
       place = at;
     }
   }
-  if (from == 3) return nullptr;
+  if (from == 3) return -1;
   // A run on both models comes once.
   for (std::size_t i = 0; i < 3; ++i) {
     if (left_[i] != 0 && (*lists_[i])[left_[i] - 1] == place) --left_[i];
   }
-  return runLists().runs[place].run;
+  return place;
+}
+
+RunsOn::RunsOn(const void* object, const void* other) : top_(topRun()) {
+  if (other == object) other = nullptr;
+  // Mostly the innermost run is the only one: nothing is listed, and the
+  // lists left of an earlier stack are brought up to it at a later look.
+  if (top_ == nullptr || top_->outer() == nullptr) return;
+  const RunLists& lists = listsAsked(top_, object, other);
+  // Mostly the runs beneath are all on other models, or read nothing
+  // more: the innermost alone.
+  if (lists.noneVisited) return;
+  on_[0] = lists.found[0];
+  on_[1] = lists.found[1];
+  on_[2] = &lists.everywhere;
+  beneath_ = true;
+}
+
+namespace {
+
+// The lists of `on` that `member` names.
+template <class Member>
+RunsOn::Places placesOf(const void* const (&on)[3], Member member) {
+  const std::vector<std::uint32_t>* lists[3] = {nullptr, nullptr, nullptr};
+  for (std::size_t i = 0; i < 3; ++i) {
+    if (on[i] != nullptr) lists[i] = &(static_cast<const ListedOn*>(on[i])->*member);
+  }
+  return RunsOn::Places(lists[0], lists[1], lists[2]);
+}
+
+}  // namespace
+
+const RunningCall* RunsOn::next() {
+  if (const RunningCall* top = std::exchange(top_, nullptr)) return top;
+  if (!beneath_) return nullptr;
+  // The places are taken only once the innermost has been judged: a
+  // refusal or a stop there needs none.
+  if (!inTurnTaken_) {
+    inTurn_ = placesOf(on_, &ListedOn::inTurn);
+    inTurnTaken_ = true;
+  }
+  const std::ptrdiff_t place = inTurn_.next();
+  return place < 0 ? nullptr : runLists().runs[static_cast<std::size_t>(place)].run;
+}
+
+const RunningCall* RunsOn::nextLent() {
+  if (!beneath_) return nullptr;
+  if (!lentTaken_) {
+    lent_ = placesOf(on_, &ListedOn::lent);
+    lentTaken_ = true;
+  }
+  const std::ptrdiff_t place = lent_.next();
+  return place < 0 ? nullptr : runLists().runs[static_cast<std::size_t>(place)].run;
 }
 
 RunKinds kindsOn(const void* object, const void* other) {
@@ -255,21 +383,19 @@ RunKinds kindsOn(const void* object, const void* other) {
   if (top->outer() == nullptr) return top->kindsUnderWay();
   if (other == object) other = nullptr;
   RunLists& lists = listsAsked(top, object, other);
-  const RunKinds kinds = RunKinds{}.with(top->kind());
-  if (lists.noneFound) return kinds;
-  // The runs listed stand until the lists change: their kinds are asked
-  // once, whatever the innermost run is now.
-  if (!lists.kindsFound) {
-    RunsOn runs(object, other);
-    runs.next();  // the innermost, whose kind is added at each call
-    RunKinds found;
-    for (const RunningCall* running = runs.next(); running != nullptr; running = runs.next()) {
-      found = found.with(running->kind());
-    }
-    lists.foundKinds = found;
-    lists.kindsFound = true;
-  }
-  return kinds | lists.foundKinds;
+  // The kinds of all the runs listed on either, whether a judged call
+  // visits them or not, found as they were asked.
+  return RunKinds{}.with(top->kind()) | lists.foundKinds;
+}
+
+void noteReadingAgain(const RunningCall& run) noexcept {
+  RunLists& lists = perThread<RunLists>();
+  // Mostly nothing is listed, or the lists are to be started anew anyway.
+  if (lists.runs.empty() || lists.relinkedAt != runsRelinked) return;
+  const std::ptrdiff_t place = placeOf(lists, run.serial());
+  if (place < 0) return;
+  const ListedRun& listed = lists.runs[static_cast<std::size_t>(place)];
+  if (listed.run == &run && listed.visit == Visit::Never) keepFirst(lists, static_cast<std::size_t>(place));
 }
 
 void forgetRunsOn() noexcept {

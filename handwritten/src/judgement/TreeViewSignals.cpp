@@ -102,9 +102,10 @@ Row topLevelRowHeld(const RunningCall& walk, GtkTreeModel* model, GtkTreePath* p
 // to be told after it).
 // The view's rows below `top` are counted once, and again only after
 // something may have changed them since: a call of the library judged
-// inside a run (but for a write of cells of the store the view shows
-// itself, unsorted, which moves no row, or sorted, of the row told last,
-// which moves no row above it), or a row a view asks leave to expand or
+// inside a run (but for a write of cells of the store the view shows,
+// directly or through filters, unsorted, which moves no row, or sorted, of
+// the row told last, which moves no row above it), or a row a view asks
+// leave to expand or
 // collapse (an expansion or a collapse the program made through C, which
 // asks as one through the library does; any view's, counted on the thread
 // as each handler's note costs a step). Counting them costs as
@@ -132,7 +133,8 @@ struct OpeningBelow {
   // given the view, a sort order set, or a filter's rule are judged calls
   // that leave the count to do again. `unsortedChain`: a write of the
   // store's cells moves none of their rows (no sortable of the chain sorts,
-  // and each filter decides by its visible column).
+  // and each filter decides as GTK's own class does, which never moves a
+  // row: filtersLeaveCount).
   std::vector<GtkTreeModel*> chain{};
   bool unsortedChain = false;
 };
@@ -651,9 +653,44 @@ void keepChainOf(OpeningBelow& opening) {
   opening.unsortedChain =
       !opening.chain.empty() && isStore(G_OBJECT(opening.chain.back())) &&
       std::all_of(opening.chain.begin(), opening.chain.end(), [](GtkTreeModel* model) {
-        if (GTK_IS_TREE_MODEL_FILTER(model)) return hidesByColumnOnly(model);
+        if (GTK_IS_TREE_MODEL_FILTER(model)) return decidesAsGtk(model);
         return GTK_IS_TREE_SORTABLE(model) && unsorted(model);
       });
+}
+
+// Whether `touch` writes the row `opening` told last, as the store holds
+// it: the row itself over the store, or the store's row found as the write
+// was judged.
+bool writesRowToldLast(const OpeningBelow& opening, const Touch& touch) {
+  if (opening.row.userData == nullptr || opening.chain.empty()) return false;
+  Row stored = opening.row;
+  if (opening.chain.size() > 1 && (opening.walk == nullptr || !storeRowFoundAt(*opening.walk, opening.row, stored))) {
+    return false;
+  }
+  return touch.row.userData == stored.userData && touch.row.stamp == stored.stamp;
+}
+
+// Whether the filters of `opening`'s chain leave the view's rows below the
+// row it opens all below as counted, or fewer, at `touch`, a write of a
+// row's cells. A filter of GTK's own class asks its rule of the written row
+// alone, and tells the view the row changed, takes it out (with the rows
+// below it), or shows it anew, collapsed: it moves no row and expands none.
+// A filter by a visible column the library set is asked whether the write
+// sets it false (the rows are counted again). Of another (a visible
+// function, a column set through C, no rule) nothing is asked: where the
+// write is of the row told last, a row taken out is one GTK has told, and
+// every row GTK goes on to tell was counted, so that the count kept sees
+// the last row when it comes; a write of another row may take out one GTK
+// has yet to tell, and the rows are counted again.
+bool filtersLeaveCount(const OpeningBelow& opening, const Touch& touch) {
+  bool unasked = false;
+  for (GtkTreeModel* model : opening.chain) {
+    if (!GTK_IS_TREE_MODEL_FILTER(model)) continue;
+    if (!decidesAsGtk(model)) return false;
+    if (!hidesByColumnOnly(model)) unasked = true;
+    else if (cellsHide(model, *touch.cells)) return false;
+  }
+  return !unasked || writesRowToldLast(opening, touch);
 }
 
 }  // namespace
@@ -685,17 +722,14 @@ int openedAboveLast(const RunningCall& run) {
 namespace {
 
 // Whether a write of `touch`'s cells leaves the rows the view of `opening`
-// holds, and their expansions, as they are: the chain's store is the one
+// holds, and their expansions, as counted: the chain's store is the one
 // written, and neither it nor a sort model above it sorts (which would move
-// rows, and the paths below them), and each filter decides by a visible
-// column the write does not set false (a row it shows anew the view holds
-// collapsed). A filter deciding by a function may hide the row: not known.
+// rows, and the paths below them), and its filters leave the count
+// (filtersLeaveCount).
 bool cellsLeaveRows(const OpeningBelow& opening, const Touch& touch) {
   const std::vector<GtkTreeModel*>& chain = opening.chain;
   if (touch.cells == nullptr || !opening.unsortedChain || G_OBJECT(chain.back()) != touch.model) return false;
-  return std::none_of(chain.begin(), chain.end(), [&touch](GtkTreeModel* model) {
-    return GTK_IS_TREE_MODEL_FILTER(model) && cellsHide(model, *touch.cells);
-  });
+  return filtersLeaveCount(opening, touch);
 }
 
 // Whether a write of `touch`'s cells leaves the number of rows `opening`
@@ -704,8 +738,8 @@ bool cellsLeaveRows(const OpeningBelow& opening, const Touch& touch) {
 // last, below that row. The store or the sort model may move it among its
 // siblings, which the view follows, each row keeping its expansion and the
 // rows below it; the rows at the level of the row opened and above, whose
-// paths tell it, stay where they are. Each filter on the way decides by a
-// visible column the write leaves true. A row written elsewhere may move
+// paths tell it, stay where they are. The filters on the way leave the
+// count (filtersLeaveCount). A row written elsewhere may move
 // the row opened, and the path it is known by would name another. The
 // store's row of the row told is the one found as the write was judged.
 bool sortedCellsLeaveCount(const std::vector<GtkTreeModel*>& chain, const Touch& touch, const OpeningBelow& opening) {
@@ -714,9 +748,7 @@ bool sortedCellsLeaveCount(const std::vector<GtkTreeModel*>& chain, const Touch&
     return false;
   }
   if (chain.size() == 1) return touch.row.userData == opening.row.userData && touch.row.stamp == opening.row.stamp;
-  for (GtkTreeModel* model : chain) {
-    if (GTK_IS_TREE_MODEL_FILTER(model) && (!hidesByColumnOnly(model) || cellsHide(model, *touch.cells))) return false;
-  }
+  if (!filtersLeaveCount(opening, touch)) return false;
   Row stored{};
   return opening.walk != nullptr && storeRowFoundAt(*opening.walk, opening.row, stored) &&
          touch.row.userData == stored.userData && touch.row.stamp == stored.stamp;
