@@ -1,15 +1,16 @@
 // The classes whose functions the library takes to see a C part's widgets
 // come (a tree view shown, mapped or come into a window, which GTK tells its
-// class as it walks the view's children; a status bar's first construction,
-// below GtkBox), with a module of the program's wrapping the
-// same functions before the library's first use of them or after it (the
-// argument: views-before | views-after | box-before | box-after | none).
+// class as it walks the view's children), and GtkBox's, whose constructed
+// function every status bar's construction calls and which the library
+// leaves to GTK, with a module of the program's wrapping the same functions
+// before the library's first use of them or after it (the argument:
+// views-before | views-after | box-before | box-after | none).
 // A C part's tree view put in a window after the first judgement is still
 // found listening to the store, and a C part's bar made after the first use
-// still counted from its first push; the module sees what it wrapped, takes
-// itself out where its own wrapper still stands, and is never called once
-// gone, as without the library. A program a run: the first use and the
-// first judgement happen once in a process.
+// and pushed on through C still judged by the number GTK gives a push; the
+// module sees what it wrapped, takes itself out where its own wrapper still
+// stands, and is never called once gone, as without the library. A program
+// a run: the first use and the first judgement happen once in a process.
 #include <gtk/gtk.h>
 
 #include <cstdio>

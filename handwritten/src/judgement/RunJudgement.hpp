@@ -525,11 +525,6 @@ bool sortMovesWritten(const RunningCall& run, const Touch& touch);
 // (StatusbarPushes.cpp).
 bool freesPushedMessage(const RunningCall& run, const Touch& touch);
 
-// Keeps the bar's record of the messages pushed inside its pushes' runs as
-// GTK will leave it once it has done `touch`, a removal taken
-// (StatusbarPushes.cpp).
-void noteRemovedMessages(::GObject* statusbar, const Touch& touch);
-
 // Whether `touch` frees a row the tree store's clear of `run` goes on to
 // (TreeStoreClear.cpp).
 bool clearReads(const RunningCall& run, const Touch& touch);
