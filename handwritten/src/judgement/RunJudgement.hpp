@@ -2,7 +2,7 @@
 // run walks, the thread's stack of runs, and what each kind of run tells
 // the judgement of `refuseInsideRunsUnderWay` (RunningCalls.cpp). The runs
 // GTK starts itself (OwnRuns.cpp), the tree views' signals that tell where
-// a walk is (TreeViewSignals.cpp), the status bar's count of pushes
+// a walk is (TreeViewSignals.cpp), the message a status bar's push reads
 // (StatusbarPushes.cpp), a tree store's clear (TreeStoreClear.cpp), the
 // rows a removal leaves its run on (RowStandings.cpp), what operations
 // touch (Touches.cpp) and GTK's walks that call the program's function
