@@ -119,6 +119,31 @@
 # row), e.g.
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-100 c-part-expand-10000"
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-expand-1 c-part-builder-expand-1"
+# A C part's view told of a change of its property with nothing listening
+# (c-part-notify-tree-view, -icon-view, -combo-box: g_object_notify), its
+# headers or its sensitivity set (c-part-headers-visible, c-part-sensitive:
+# one set a call), the program's own view's headers set through the binding
+# (own-view-headers-visible), and a C part's status bar given its first
+# message (c-part-first-push, one of 2,000 bars the fixture makes; CALLS at
+# most 2,000), each beside the judged store or, with -unjudged, before any
+# judgement, must stay within +100 of C: the script prints OVER where one
+# passes it (a call of a few hundred instructions moves by dozens between
+# runs of 2,000 calls: count 10,000 where one is near the bound). While the
+# view classes' dispatch of changed properties told of a view given a
+# parent, GLib took every such notification off its path for properties
+# nothing listens to: +505 to +760 a notification after the first judgement
+# (-65 before), +579 a header set, +607 a sensitivity set; with their walk of
+# children watched instead, -8 to +91 a notification (-4 at 10,000 calls),
+# +35 a header set, +43 a sensitivity set at 10,000 calls (+101 at 2,000)
+# (C 337 to 470, 15,600, 9,650). A first push cost +908 beside the judged
+# store and +888 before (C 8,080), for the hook on "text-pushed" that counted
+# every bar's pushes and the count it kept with each bar (GLib's call of any
+# emission hook costs more than 100 alone); with the library's own pushes
+# reading GTK's record of their bar instead, -13 and -3.
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="c-part-notify-tree-view c-part-notify-icon-view
+#     c-part-notify-combo-box c-part-notify-tree-view-unjudged c-part-headers-visible
+#     c-part-sensitive c-part-sensitive-unjudged own-view-headers-visible
+#     c-part-first-push c-part-first-push-unjudged"
 # The judgement's rows as the program grows (bench/count/ListenerCalls.hpp:
 # packed-300, packed-3000 and so on) are named on request too, with a few
 # hundred calls, as each call costs up to millions. Those of the record a
@@ -394,7 +419,14 @@ for row in $rows; do
       binding=$(per_call "$row" binding)
       ;;
   esac
-  printf '%-18s %10s %10s %+10d\n' "$row" "$c" "$binding" $((binding - c))
+  # The rows held at C's cost, within 100 instructions a call.
+  over=""
+  case $row in
+    c-part-notify-* | c-part-headers-visible* | c-part-sensitive* | own-view-headers-visible | c-part-first-push*)
+      [ $((binding - c)) -gt 100 ] && over="   OVER"
+      ;;
+  esac
+  printf '%-18s %10s %10s %+10d%s\n' "$row" "$c" "$binding" $((binding - c)) "$over"
   # C's connection owns nothing, nor does the binding's handler that
   # captures nothing; one that owns its handler's data, as the binding's
   # capturing handler's cell does, pays for the block and GLib's destroy

@@ -7,8 +7,10 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "FormWindow.hpp"
 #include "Lumo/Base/BasicTypes.hpp"
@@ -18,6 +20,7 @@
 #include "Lumo/Gtk/Objects/Label.hpp"
 #include "Lumo/Gtk/Objects/ListStore.hpp"
 #include "Lumo/Gtk/Objects/TreeView.hpp"
+#include "Lumo/Gtk/Objects/Widget.hpp"
 
 namespace {
 
@@ -38,6 +41,12 @@ void useTheBinding() {
   static const Lumo::Gtk::TreeView view = Lumo::Gtk::treeViewNewWithModel(store);
   Lumo::Gtk::listStoreAppend(store);
 }
+
+// The binding used for a label alone: no store judged, and no view of a C
+// part's watched yet.
+void useTheBindingUnjudged() { [[maybe_unused]] const Lumo::Gtk::Label used = Lumo::Gtk::labelNew("bench"); }
+
+void useCUnjudged() { g_object_unref(g_object_ref_sink(gtk_label_new("bench"))); }
 
 void writeTold(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row, gpointer) {
   gtk_list_store_set(GTK_LIST_STORE(model), row, 0, "written", -1);
@@ -184,6 +193,93 @@ GtkBuilder* builderHandlersElsewhere(bool c) {
   return built;
 }
 
+// A widget of the C part's own, in a box of a shown window, told of a
+// change of one of its properties (`property`) with nothing listening on
+// "notify": GObject's notification alone, which GLib dispatches to no one
+// when the class's dispatch is its own.
+void notifyWidget(GtkWidget* widget, const char* property, long calls) {
+  const Panels shown;
+  gtk_container_add(GTK_CONTAINER(shown.panel), widget);
+  gtk_widget_show(widget);
+  for (long i = -1; i < calls; ++i) g_object_notify(G_OBJECT(widget), property);
+  gtk_container_remove(GTK_CONTAINER(shown.panel), widget);
+}
+
+GtkWidget* widgetOfKind(std::string_view kind) {
+  if (kind == "icon-view") return gtk_icon_view_new();
+  if (kind == "combo-box") return gtk_combo_box_new();
+  return gtk_tree_view_new();
+}
+
+const char* propertyOfKind(std::string_view kind) {
+  if (kind == "icon-view") return "columns";
+  if (kind == "combo-box") return "active";
+  return "headers-visible";
+}
+
+// A tree view of the C part's in a shown window, its headers hidden or
+// shown again (one call: one of the two, in turn), or made insensitive or
+// sensitive again.
+void toggleView(bool sensitive, long calls) {
+  const Panels shown;
+  GtkWidget* view = gtk_tree_view_new();
+  gtk_container_add(GTK_CONTAINER(shown.panel), view);
+  gtk_widget_show(view);
+  for (long i = -2; i < calls; ++i) {
+    const gboolean on = (i & 1) != 0;
+    if (sensitive) {
+      gtk_widget_set_sensitive(view, on);
+    } else {
+      gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), on);
+    }
+  }
+  gtk_container_remove(GTK_CONTAINER(shown.panel), view);
+}
+
+// The program's own tree view in a shown window, its headers hidden or
+// shown again through the binding, in turn (C's form: the same in C).
+void toggleOwnView(bool c, long calls) {
+  const Panels shown;
+  const Lumo::Gtk::TreeView view = Lumo::Gtk::treeViewNew();
+  auto* raw = static_cast<GtkWidget*>(view.managedPtr().peek());
+  gtk_container_add(GTK_CONTAINER(shown.panel), raw);
+  gtk_widget_show(raw);
+  for (long i = -2; i < calls; ++i) {
+    const bool on = (i & 1) != 0;
+    if (c) {
+      gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(raw), on);
+    } else {
+      Lumo::Gtk::treeViewSetHeadersVisible(view, on);
+    }
+  }
+  gtk_container_remove(GTK_CONTAINER(shown.panel), raw);
+}
+
+// Status bars of the C part's, made in the fixture (so that a run with no
+// calls makes as many), each call giving one its first message; all
+// destroyed at the end. A bar's own making and destruction move by
+// thousands of instructions with the heap's layout, in C as through the
+// binding: made in both runs, they leave the push alone counted.
+constexpr long barsMade = 2000;
+
+bool firstPushes(long calls) {
+  if (calls > barsMade) {
+    std::fprintf(stderr, "c-part-first-push: at most %ld calls\n", barsMade);
+    return false;
+  }
+  std::vector<GtkWidget*> bars;
+  for (long i = 0; i < barsMade + 1; ++i) bars.push_back(GTK_WIDGET(g_object_ref_sink(gtk_statusbar_new())));
+  for (long i = -1; i < calls; ++i) {
+    GtkStatusbar* statusbar = GTK_STATUSBAR(bars[static_cast<std::size_t>(i + 1)]);
+    gtk_statusbar_push(statusbar, gtk_statusbar_get_context_id(statusbar, "bench"), "first");
+  }
+  for (GtkWidget* bar : bars) {
+    gtk_widget_destroy(bar);
+    g_object_unref(bar);
+  }
+  return true;
+}
+
 long sizeAfter(std::string_view row, std::string_view prefix) {
   if (!row.starts_with(prefix)) return 0;
   return std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);
@@ -192,13 +288,25 @@ long sizeAfter(std::string_view row, std::string_view prefix) {
 }  // namespace
 
 bool runCPartRow(std::string_view row, bool c, long calls) {
-  if (!row.starts_with("c-part-")) return false;
-  if (c) {
-    useC();
+  const bool own = row == "own-view-headers-visible";
+  if (!row.starts_with("c-part-") && !own) return false;
+  const bool unjudged = row.ends_with("-unjudged");
+  if (unjudged) row.remove_suffix(std::string_view("-unjudged").size());
+  if (unjudged) {
+    c ? useCUnjudged() : useTheBindingUnjudged();
   } else {
-    useTheBinding();
+    c ? useC() : useTheBinding();
   }
-  if (const long folders = sizeAfter(row, "c-part-expand-all-"); folders > 0) {
+  if (own) {
+    toggleOwnView(c, calls);
+  } else if (row.starts_with("c-part-notify-")) {
+    const std::string_view kind = row.substr(std::string_view("c-part-notify-").size());
+    notifyWidget(widgetOfKind(kind), propertyOfKind(kind), calls);
+  } else if (row == "c-part-headers-visible" || row == "c-part-sensitive") {
+    toggleView(row == "c-part-sensitive", calls);
+  } else if (row == "c-part-first-push") {
+    if (!firstPushes(calls)) std::exit(2);
+  } else if (const long folders = sizeAfter(row, "c-part-expand-all-"); folders > 0) {
     expandAll(folders, calls);
   } else if (const long expanded = sizeAfter(row, "c-part-expand-"); expanded > 0) {
     expandOne(expanded, calls);

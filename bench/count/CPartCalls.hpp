@@ -21,6 +21,22 @@
 //                         view and store elsewhere have a builder's handler
 //                         of each signal that tells a row, connected by GTK
 //                         (form c) or by the binding
+//   c-part-notify-KIND    a C part's tree-view, icon-view or combo-box in
+//                         a shown window told of a change of a property
+//                         of its own with nothing on "notify"
+//                         (g_object_notify)
+//   c-part-headers-visible  a C part's shown tree view's headers hidden or
+//                         shown again (one call: one of the two, in turn)
+//   c-part-sensitive      the same view made insensitive or sensitive
+//   c-part-first-push     a C part's status bar, one of 2,000 the fixture
+//                         makes, given its first message (CALLS at most
+//                         2,000)
+//   ROW-unjudged          any of the rows above with the binding used for a
+//                         label alone (C: the label alone), no store judged
+//   own-view-headers-visible  the program's own tree view (made through
+//                         the binding) in a shown window, its headers
+//                         hidden or shown again through the binding, in
+//                         turn (C: the same in C), beside the judged store
 #pragma once
 
 #include <string_view>

@@ -473,9 +473,8 @@ void connectOwning(long calls) {
 
 int clicks = 0;
 
-// A status bar's message pushed and popped: the push is a run, and its
-// "text-pushed" passes the hook that counts every bar's pushes, in C's form
-// too once the library is loaded.
+// A status bar's message pushed and popped: the push is a run, which reads
+// the number its message takes from GTK's record of the bar as it begins.
 void push(bool c, long calls) {
   const Gtk::Statusbar bar = Lumo::Base::newObject<Gtk::Statusbar>(GTK_STATUSBAR(gtk_statusbar_new()));
   GtkStatusbar* raw = GTK_STATUSBAR(bar.managedPtr().peek());

@@ -37,7 +37,7 @@ const std::vector<std::pair<std::string, Operand>>& standings() {
         {"gtk_tree_drag_source_drag_data_delete",
          call("Guards::standingAfterRemovalOf", {model, pointer("path", "GtkTreePath")})},
         {"gtk_icon_view_unselect_path", call("Guards::standingOnPath", {self, pointer("path", "GtkTreePath")})},
-        {"gtk_statusbar_push", call("Guards::standingOnContext", {value("context_id")})},
+        {"gtk_statusbar_push", call("Guards::standingOnContext", {pointer("self", "GtkStatusbar"), value("context_id")})},
     };
     // A tree store's insertion: the new row as GTK fills it in the call's
     // own iterator, before anything runs, wherever it puts it; an append or
@@ -332,10 +332,6 @@ void addHandlerReentries(std::vector<Guard>& table) {
   refused("gtk_statusbar_remove", {"gtk_statusbar_push"},
           touching("touchingMessage", pointer("self", "GObject"), call("Guards::addressOf", {value("message_id")}),
                    value("context_id")));
-  table.push_back({"gtk_statusbar_push", "", "-", "notePushedMessage", {pointer("self", "GtkStatusbar"), result()},
-                   Placement::After});
-  // A bar the binding makes has no push before the count's.
-  table.push_back({"gtk_statusbar_new", "", "-", "noteNewStatusbar", {result()}, Placement::After});
   // The walks that call a function of the program tell their run where
   // they are at each call.
   table.push_back({foreach, "", "-", "Guards::treeModelForeach", {}, Placement::Instead});

@@ -95,7 +95,7 @@ std::vector<std::string> refusedAs(const char* operation) { return {operation}; 
 // a combo box or a completion that has matched a key) is refused as it is
 // where the listener came first (ListenerOrder). A view in a window, or
 // sunk in none and put in one (alone, or inside a box, or added to a
-// container of one and never shown), was made beforehand and given its model
+// container of one and never shown, alone or inside a box), was made beforehand and given its model
 // after (a view in no window the library did not make is found once in a
 // window); one found showing the store and given a filter over it in C
 // listens through the filter. Another store judged meanwhile, whose checks
@@ -103,7 +103,7 @@ std::vector<std::string> refusedAs(const char* operation) { return {operation}; 
 TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
   enum class Comes {
     TreeView, IconView, ComboBox, Filter, Sort, Completion, ByLibrary, PutInWindow, FilterByName, FilterToComboBox,
-    BoxPutInWindow, WhileAnotherIsJudged, AddedUnshown, MovedUnderFilter, BeforeOwnHandler
+    BoxPutInWindow, WhileAnotherIsJudged, AddedUnshown, BoxAddedUnshown, MovedUnderFilter, BeforeOwnHandler
   };
   struct Case {
     Comes comes;
@@ -124,6 +124,8 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
       {Comes::BoxPutInWindow, "a box in no window holding a tree view of the store, put in one", false},
       {Comes::WhileAnotherIsJudged, "a tree view given the store in C while another store is judged", false},
       {Comes::AddedUnshown, "a tree view of the store in no window, added to a container of one and never shown", false},
+      {Comes::BoxAddedUnshown,
+       "a box in no window holding a tree view of the store, added to a container of one and neither ever shown", false},
       {Comes::MovedUnderFilter, "a tree view found showing the store, given a filter over it in C", true},
       {Comes::BeforeOwnHandler, "a tree view given the store in C, then a handler connected through the library", false},
   };
@@ -142,8 +144,14 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
     GtkWidget* sunk = nullptr;
     if (c.comes == Comes::PutInWindow) sunk = GTK_WIDGET(g_object_ref_sink(textView(log.c())));
     GtkWidget* scrolled = nullptr;
-    if (c.comes == Comes::AddedUnshown) {
+    if (c.comes == Comes::AddedUnshown || c.comes == Comes::BoxAddedUnshown) {
       sunk = GTK_WIDGET(g_object_ref_sink(textView(log.c())));
+      if (c.comes == Comes::BoxAddedUnshown) {
+        GtkWidget* view = sunk;
+        sunk = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+        gtk_container_add(GTK_CONTAINER(sunk), view);
+        g_object_unref(view);
+      }
       scrolled = gtk_scrolled_window_new(nullptr, nullptr);
       log.pack(scrolled);
     }
@@ -186,7 +194,8 @@ TEST(ListenerSearch, AListenerComeSinceTheLastJudgementIsFound) {
         case Comes::ByLibrary: Gtk::treeViewSetModel(unplaced, log.store); break;
         case Comes::PutInWindow:
         case Comes::BoxPutInWindow: log.pack(sunk); break;
-        case Comes::AddedUnshown: gtk_container_add(GTK_CONTAINER(scrolled), sunk); break;
+        case Comes::AddedUnshown:
+        case Comes::BoxAddedUnshown: gtk_container_add(GTK_CONTAINER(scrolled), sunk); break;
         case Comes::MovedUnderFilter: {
           GtkTreeModel* filter = gtk_tree_model_filter_new(log.c(), nullptr);
           gtk_tree_view_set_model(GTK_TREE_VIEW(treeView), filter);
@@ -569,5 +578,29 @@ TEST(ListenerSearch, AHandlerWithTheViewAsItsDataIsNotTakenForTheViews) {
       gtk_widget_destroy(window);
       turn();
     }
+  }
+}
+
+// Once a store is judged, and views are watched coming to windows, the
+// three listening classes still hold GObject's own dispatch of changed
+// properties and no class function of "notify", "parent-set" or
+// "hierarchy-changed": GLib tells such a widget's property to no one where
+// nothing listens on "notify", and passes by the other two signals, for a
+// C part's views as for the program's.
+TEST(ListenerSearch, TheListeningClassesKeepGLibsPathsOfSignalsNothingHears) {
+  Log log;
+  GtkWidget* view = textView(log.c());
+  log.pack(view);
+  ASSERT_EQ(log.appendAnother(), refusedAs("listStoreAppend"));
+  const auto* object = G_OBJECT_CLASS(g_type_class_peek(G_TYPE_OBJECT));
+  for (const GType type : {GTK_TYPE_TREE_VIEW, GTK_TYPE_ICON_VIEW, GTK_TYPE_COMBO_BOX}) {
+    SCOPED_TRACE(g_type_name(type));
+    auto* klass = static_cast<GtkWidgetClass*>(g_type_class_ref(type));
+    const auto* asObject = reinterpret_cast<const GObjectClass*>(klass);
+    EXPECT_EQ(asObject->dispatch_properties_changed, object->dispatch_properties_changed);
+    EXPECT_EQ(asObject->notify, nullptr);
+    EXPECT_EQ(klass->parent_set, nullptr);
+    EXPECT_EQ(klass->hierarchy_changed, nullptr);
+    g_type_class_unref(klass);
   }
 }

@@ -5,7 +5,8 @@
 // context is its own. From a handler, a removal, pop or emptying that frees
 // the running push's message is refused; every other is taken, as C runs it
 // cleanly under valgrind, on a bar whose earlier messages were pushed
-// through C as on one pushed through the library.
+// through C as on one pushed through the library, and whose messages a C
+// part removes inside too.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -144,6 +145,12 @@ TEST(StatusbarPushes, APushStandsOnlyOnTheMessageItMade) {
          Gtk::statusbarPop(b.bar, b.context);
        },
        {"statusbarPop"}},
+      {"its context popped after a message pushed inside through C was removed through C",
+       [](const Bar& b) {
+         gtk_statusbar_remove(cOf(b.bar), b.context, pushThroughC(b.bar, b.context, "inner"));
+         Gtk::statusbarPop(b.bar, b.context);
+       },
+       {"statusbarPop"}},
       {"its context emptied after a push to it inside",
        [](const Bar& b) {
          Gtk::statusbarPush(b.bar, b.context, "inner");
@@ -205,11 +212,11 @@ TEST(StatusbarPushes, APopAfterAnInnerPushRemovesTheInnerMessage) {
 }
 
 // A bar a C part makes after the program has packed into many classes of
-// containers (each a class of the program's own over a box, and more of
-// them than the watch for the first bar keeps at once) is still counted
-// from its first push: the pop of the library's own message inside its
-// push is refused, the pop of an older one taken. Run in a process of its
-// own, whose first bar this is.
+// containers (each a class of the program's own over a box, as many as a
+// watch of the boxes made would meet) is still judged from its first push:
+// the pop of the library's own message inside its push is refused, the pop
+// of an older one taken. Run in a process of its own, whose first bar this
+// is.
 TEST(StatusbarPushes, ABarMadeAfterManyClassesOfContainersIsCounted) {
   const Gtk::Box holder = Gtk::boxNew(Gtk::OrientationVertical, 0);
   if (g_type_from_name("GtkStatusbar") != 0 && g_type_class_peek(g_type_from_name("GtkStatusbar")) != nullptr) {

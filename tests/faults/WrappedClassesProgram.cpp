@@ -1,15 +1,16 @@
 // The classes whose functions the library takes to see a C part's widgets
-// come (a tree view shown, mapped or given a parent, which GObject tells its
-// class as it dispatches the "parent" property; a status bar's first
-// construction, below GtkBox), with a module of the program's wrapping the
-// same functions before the library's first use of them or after it (the
-// argument: views-before | views-after | box-before | box-after | none).
+// come (a tree view shown, mapped or come into a window, which GTK tells its
+// class as it walks the view's children), and GtkBox's, whose constructed
+// function every status bar's construction calls and which the library
+// leaves to GTK, with a module of the program's wrapping the same functions
+// before the library's first use of them or after it (the argument:
+// views-before | views-after | box-before | box-after | none).
 // A C part's tree view put in a window after the first judgement is still
 // found listening to the store, and a C part's bar made after the first use
-// still counted from its first push; the module sees what it wrapped, takes
-// itself out where its own wrapper still stands, and is never called once
-// gone, as without the library. A program a run: the first use and the
-// first judgement happen once in a process.
+// and pushed on through C still judged by the number GTK gives a push; the
+// module sees what it wrapped, takes itself out where its own wrapper still
+// stands, and is never called once gone, as without the library. A program
+// a run: the first use and the first judgement happen once in a process.
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -46,7 +47,7 @@ struct Module {
 Module viewModule;
 void (*foundMap)(GtkWidget*) = nullptr;
 void (*foundShow)(GtkWidget*) = nullptr;
-void (*foundDispatch)(GObject*, guint, GParamSpec**) = nullptr;
+void (*foundForall)(GtkContainer*, gboolean, GtkCallback, gpointer) = nullptr;
 
 void moduleMap(GtkWidget* widget) {
   viewModule.called();
@@ -56,9 +57,9 @@ void moduleShow(GtkWidget* widget) {
   viewModule.called();
   foundShow(widget);
 }
-void moduleDispatch(GObject* object, guint count, GParamSpec** properties) {
+void moduleForall(GtkContainer* container, gboolean internals, GtkCallback callback, gpointer data) {
   viewModule.called();
-  foundDispatch(object, count, properties);
+  foundForall(container, internals, callback, data);
 }
 
 GtkWidgetClass* treeViewClass() { return GTK_WIDGET_CLASS(g_type_class_ref(GTK_TYPE_TREE_VIEW)); }
@@ -67,17 +68,16 @@ void wrapTreeViews() {
   GtkWidgetClass* klass = treeViewClass();
   foundMap = std::exchange(klass->map, moduleMap);
   foundShow = std::exchange(klass->show, moduleShow);
-  foundDispatch = std::exchange(G_OBJECT_CLASS(klass)->dispatch_properties_changed, moduleDispatch);
+  foundForall = std::exchange(GTK_CONTAINER_CLASS(klass)->forall, moduleForall);
 }
 
 bool unwrapTreeViews() {
   GtkWidgetClass* klass = treeViewClass();
-  GObjectClass* objectClass = G_OBJECT_CLASS(klass);
-  const bool removed = klass->map == moduleMap && klass->show == moduleShow &&
-                       objectClass->dispatch_properties_changed == moduleDispatch;
+  GtkContainerClass* containerClass = GTK_CONTAINER_CLASS(klass);
+  const bool removed = klass->map == moduleMap && klass->show == moduleShow && containerClass->forall == moduleForall;
   if (klass->map == moduleMap) klass->map = foundMap;
   if (klass->show == moduleShow) klass->show = foundShow;
-  if (objectClass->dispatch_properties_changed == moduleDispatch) objectClass->dispatch_properties_changed = foundDispatch;
+  if (containerClass->forall == moduleForall) containerClass->forall = foundForall;
   viewModule.gone = true;
   return removed;
 }

@@ -1,5 +1,5 @@
 // What the library asks of GTK's classes whose functions it takes (the
-// listening views', GtkBox's): never made or registered here, only waited
+// listening views'): never made or registered here, only waited
 // for, and a function taken only where it is GTK's own (GtkClasses.cpp).
 #pragma once
 

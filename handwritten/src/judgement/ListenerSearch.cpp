@@ -7,7 +7,8 @@
 // combo boxes connect to a model among the widgets: a window's other
 // widgets, its labels and menus, are never walked, and the windows are
 // walked once, by the first search, for the views in them then; the view
-// classes' functions of "show" and "map" see each that comes later
+// classes' functions of "show" and "map", and their walk of their children
+// as GTK tells them of a new hierarchy, see each that comes later
 // (ViewClasses.hpp). The search reads of each view walked only its
 // model, compared with the one it showed when last met (WalkedViews.hpp).
 //
@@ -762,15 +763,18 @@ void joinUnder(::GObject* listener, const ::GValue* value) {
   }
 }
 
-// A view or a combo box shown or mapped is noted as one the search walks,
-// and may listen to a store whose kept search has not met it: that search
-// keeps it. The classes' own functions tell of it (ViewClasses.hpp), so
-// that no other widget pays for the watch.
+// A view or a combo box shown, mapped or come into a window unseen is noted
+// as one the search walks, and may listen to a store whose kept search has
+// not met it: that search keeps it. The classes' own functions tell of it
+// (ViewClasses.hpp), so that no other widget pays for the watch.
 void seeMoved(GtkWidget* widget) {
   if (!showsModels(G_OBJECT(widget))) return;
   meetView(G_OBJECT(widget));
   joinUnder(G_OBJECT(widget), shownModel(G_OBJECT(widget)));
 }
+
+// Asked as GTK walks a view's children: the widget unchecked.
+bool isWalked(GtkWidget* widget) { return walkedViews().holds(reinterpret_cast<::GObject*>(widget)); }
 
 // Whether views and combo boxes coming to windows are seen: from the first
 // search on, once GTK has made the widget class (the library makes none),
@@ -780,7 +784,7 @@ void seeMoved(GtkWidget* widget) {
 bool movesSeen() {
   static bool watched = false;
   if (!watched && g_type_class_peek(GTK_TYPE_WIDGET) != nullptr) {
-    ViewClasses::watch(seeMoved);
+    ViewClasses::watch(seeMoved, isWalked);
     GList* windows = gtk_window_list_toplevels();
     for (GList* window = windows; window != nullptr; window = window->next) seeViewsUnder(GTK_WIDGET(window->data), nullptr);
     g_list_free(windows);

@@ -2,7 +2,7 @@
 // run walks, the thread's stack of runs, and what each kind of run tells
 // the judgement of `refuseInsideRunsUnderWay` (RunningCalls.cpp). The runs
 // GTK starts itself (OwnRuns.cpp), the tree views' signals that tell where
-// a walk is (TreeViewSignals.cpp), the status bar's count of pushes
+// a walk is (TreeViewSignals.cpp), the message a status bar's push reads
 // (StatusbarPushes.cpp), a tree store's clear (TreeStoreClear.cpp), the
 // rows a removal leaves its run on (RowStandings.cpp), what operations
 // touch (Touches.cpp) and GTK's walks that call the program's function
@@ -592,11 +592,6 @@ bool sortMovesWritten(const RunningCall& run, const Touch& touch);
 // Whether `touch` frees the message a status bar's push `run` makes
 // (StatusbarPushes.cpp).
 bool freesPushedMessage(const RunningCall& run, const Touch& touch);
-
-// Keeps the bar's record of the messages pushed inside its pushes' runs as
-// GTK will leave it once it has done `touch`, a removal taken
-// (StatusbarPushes.cpp).
-void noteRemovedMessages(::GObject* statusbar, const Touch& touch);
 
 // Whether `touch` frees a row the tree store's clear of `run` goes on to
 // (TreeStoreClear.cpp).

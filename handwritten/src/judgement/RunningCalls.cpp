@@ -958,9 +958,6 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
     }
     noteJudgedCall(worked ? &touch : nullptr);
   }
-  // A status bar's removal taken leaves its pushes' runs fewer messages of
-  // the context that a later pop may free first.
-  if (made && touch.kind == Touch::Kind::Context) noteRemovedMessages(object, touch);
   // A removal taken that frees a first child's parent leaves its insertion's
   // run standing on the freed parent's path.
   if (made && touch.kind == Touch::Kind::Row) noteParentsFreed(touch);

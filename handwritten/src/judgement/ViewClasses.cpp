@@ -1,24 +1,33 @@
 // Each class of the three takes the show and map functions GTK gave it, and
-// the function through which GObject tells of its changed properties, with
-// ones of the library's own, which tell of the widget and then call what the
-// class held. The classes below it made before hold what it held, and are
-// given the library's too; those made later copy them from their class, as
+// the function through which GtkContainer walks its children, with ones of
+// the library's own, which tell of the widget and then call what the class
+// held. The classes below it made before hold what it held, and are given
+// the library's too; those made later copy them from their class, as
 // GObject makes a class from the one above it. A class below that set a
 // function of its own calls the one above as it chains up: the library's.
 //
-// Only functions GTK or GObject set, and call whatever the program does,
-// are taken: GLib passes by a signal whose class function is none and that
-// nothing else hears (the three's "parent-set", and "notify"), and a
+// Only functions GTK set, and call whatever the program does, are taken:
+// GLib passes by a signal whose class function is none and that nothing
+// else hears (the three's "parent-set" and "hierarchy-changed"), and a
 // function the library put there would have GLib emit it in full, taking a
 // reference to each argument, a container finalized as it takes its child
-// out among them. A widget given a parent is told by GObject's dispatch of
-// its "parent" property, which GTK notifies as it sets one and GObject
-// dispatches to the class whether anything listens or not.
+// out among them. Nor is GObject's dispatch of changed properties taken:
+// GLib notifies an object's property through it only where its class's is
+// not GObject's own or something listens, and so would pass every
+// notification of every such widget down its slow path.
+//
+// A widget come into a window is told by its children's walk: GTK walks the
+// children of each container it puts in a toplevel's tree, internal ones
+// included, as it tells them of their new hierarchy (and hears each, in C,
+// as "hierarchy-changed", which GLib passes by for these classes). Other
+// walks of a view's children (its sensitivity or style told them, a
+// destruction) ask a view the search walks already no more, and one in no
+// toplevel's tree its toplevel.
 //
 // A function found in a class that is not GTK's or GObject's (a module's or
 // a program's wrapper put in before) is left where it is (GtkClasses.hpp):
 // a view's show or map is then heard by an emission hook instead, for
-// every widget; its being given a parent is not seen.
+// every widget; its coming to a window is not seen by its walk.
 #include "ViewClasses.hpp"
 
 #include <glib-object.h>
@@ -40,30 +49,34 @@ constexpr std::array<const char*, 3> classNames{"GtkTreeView", "GtkIconView", "G
 constexpr std::size_t classCount = classNames.size();
 
 constinit Seen seenBy = nullptr;
-
-// GtkWidget's "parent" property, as GObject hands it to the dispatch.
-constinit GParamSpec* parentProperty = nullptr;
+constinit Walked walkedBy = nullptr;
 
 using WidgetFunction = void (*)(GtkWidget*);
-using DispatchFunction = void (*)(::GObject*, guint, GParamSpec**);
+using ForallFunction = void (*)(GtkContainer*, gboolean, GtkCallback, gpointer);
 
 // What each class held before the library's functions took its slots.
 struct Held {
   WidgetFunction show = nullptr;
   WidgetFunction map = nullptr;
-  DispatchFunction dispatch = nullptr;
+  ForallFunction forall = nullptr;
 };
 constinit std::array<Held, classCount> held{};
 
-// A widget given a parent (not one taken out of its parent).
+// Whether `widget`, whose children GTK walks, internal ones included, has
+// come into a toplevel's tree unseen: not walked by the search yet, not
+// being destroyed, and under a toplevel now. The first question is the
+// one every other walk stops at.
+bool cameUnseen(GtkWidget* widget) {
+  return !walkedBy(widget) && !gtk_widget_in_destruction(widget) &&
+         gtk_widget_is_toplevel(gtk_widget_get_toplevel(widget));
+}
+
+// The container GTK walks, unchecked: GTK hands its own class's instance.
 template <std::size_t C>
-void dispatch(::GObject* object, guint count, GParamSpec** properties) {
-  for (guint i = 0; i < count; ++i) {
-    if (properties[i] != parentProperty) continue;
-    if (gtk_widget_get_parent(GTK_WIDGET(object)) != nullptr) seenBy(GTK_WIDGET(object));
-    break;
-  }
-  if (held[C].dispatch != nullptr) held[C].dispatch(object, count, properties);
+void forall(GtkContainer* container, gboolean internals, GtkCallback callback, gpointer data) {
+  auto* widget = reinterpret_cast<GtkWidget*>(container);
+  if (internals && cameUnseen(widget)) seenBy(widget);
+  if (held[C].forall != nullptr) held[C].forall(container, internals, callback, data);
 }
 
 template <std::size_t C>
@@ -80,7 +93,7 @@ void map(GtkWidget* widget) {
 
 template <std::size_t... C>
 constexpr auto functionsOf(std::index_sequence<C...>) {
-  return std::array<Held, classCount>{Held{show<C>, map<C>, dispatch<C>}...};
+  return std::array<Held, classCount>{Held{show<C>, map<C>, forall<C>}...};
 }
 constexpr std::array<Held, classCount> own = functionsOf(std::make_index_sequence<classCount>());
 
@@ -127,8 +140,8 @@ void take(GType type, GtkWidgetClass* klass, std::size_t at) {
   const std::lock_guard lock(taking);
   takeSlot(type, klass, &GtkWidgetClass::show, held[at].show, own[at].show, "show");
   takeSlot(type, klass, &GtkWidgetClass::map, held[at].map, own[at].map, "map");
-  takeSlot(type, &klass->parent_class, &GObjectClass::dispatch_properties_changed, held[at].dispatch,
-           own[at].dispatch, nullptr);
+  takeSlot(type, GTK_CONTAINER_CLASS(klass), &GtkContainerClass::forall, held[at].forall,
+           own[at].forall, nullptr);
 }
 
 template <std::size_t At>
@@ -143,11 +156,11 @@ void waitForClasses(std::index_sequence<At...>) {
 
 }  // namespace
 
-void watch(Seen seen) {
+void watch(Seen seen, Walked walked) {
   static std::once_flag watched;
-  std::call_once(watched, [seen] {
+  std::call_once(watched, [seen, walked] {
     seenBy = seen;
-    parentProperty = g_object_class_find_property(G_OBJECT_CLASS(g_type_class_peek(GTK_TYPE_WIDGET)), "parent");
+    walkedBy = walked;
     // The classes hold the library's functions for the process's life: the
     // library stays loaded past a plugin's closing that brought it.
     Lumo::Base::detail::keepModuleLoaded(reinterpret_cast<const void*>(&heard));

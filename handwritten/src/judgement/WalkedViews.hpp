@@ -69,6 +69,9 @@ class WalkedViews {
     return true;
   }
 
+  // Whether `view` is noted (until it is disposed).
+  bool holds(::GObject* view) const { return noted_.contains(view); }
+
   // Reads the model `view` shows now, if it is noted: one given another
   // model is chained anew.
   void reread(::GObject* view) {

@@ -465,9 +465,6 @@ class RunningCall {
   // A tree store's clear that has just removed a row: `record` names what
   // it holds now.
   void standOnRecord(int record) noexcept { standing_.number = record; }
-  // A status bar's push that has told its listeners: `count` is the bar's
-  // count of pushes at its own.
-  void standOnPush(unsigned count) noexcept { standing_.pushedAt = count; }
   // An insertion's new row as its "row-inserted" tells it to every handler:
   // the index it went in at (-1: not read yet), and whether a change from a
   // handler has freed it since. A removal's "row-deleted" tells the index
@@ -628,20 +625,10 @@ inline Standing standingOnPage(GtkWidget* page) {
   standing.place = page;
   return standing;
 }
-// The message a status bar pushes in `context`, placed in the bar's count
-// of pushes as GTK emits its "text-pushed" (every bar's pushes are counted,
-// through C too, from the program's first use of the binding).
-inline Standing standingOnContext(unsigned context) {
-  Standing standing = standingOn(Stands::Context);
-  standing.number = static_cast<int>(context);
-  standing.pushedAt = 0;
-  return standing;
-}
-// Learns from the number a push of the library returned how the bar's
-// numbers follow its count of pushes.
-void notePushedMessage(GtkStatusbar* statusbar, unsigned message);
-// A bar the binding has just made: counted from its first push.
-void noteNewStatusbar(GtkWidget* statusbar);
+// The message `statusbar` pushes in `context`, by the number GTK's record
+// of the bar holds for its next message as the push begins
+// (StatusbarPushes.cpp).
+Standing standingOnContext(GtkStatusbar* statusbar, unsigned context);
 
 // What operations touch, from their arguments (TouchOf's makers).
 template <class T>

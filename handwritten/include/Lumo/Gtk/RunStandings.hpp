@@ -85,7 +85,7 @@ struct Standing {
   const void* place;        // NewRow: the call's iterator GTK fills with the new row; Page: the page (a GtkWidget);
                             // Lent: the walk's record
   Row row;                  // Row, Walk: the store's iterator, taken when GTK handed the row over
-  unsigned pushedAt;        // Context: the bar's count of pushes at this one's (0: not told yet)
+  unsigned pushedMessage;   // Context: the number GTK gives the message pushed (0: not known)
 };
 
 struct StoreCells;
