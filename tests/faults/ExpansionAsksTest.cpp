@@ -8,7 +8,8 @@
 //
 // GTK reads on from the row it asks leave to collapse only where the
 // handlers answer false: a collapse of that row from the handler breaks it
-// then alone, and is refused at the answer, named as it was called.
+// then alone, and GTK is answered true in the handler's place, which it
+// reads nothing more from (AnsweredCollapsesTest.cpp has the answers).
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -186,7 +187,8 @@ struct Row {
 // From "test-collapse-row" an answer of false has GTK go on to collapse
 // the row the handler has collapsed already (C: SIGSEGV); true stops it,
 // and C is clean: the handler that collapses all and answers that it has
-// is taken. The view given another model inside a collapse or an
+// is taken, and the one answering false has GTK answered true for it, the
+// program going on to its end. The view given another model inside a collapse or an
 // expansion of all breaks whatever the answer (GTK walks on in the rows it
 // freed); inside the collapse or expansion of one row C takes it, with
 // GTK's criticals. Every expansion is taken from either signal.
@@ -206,11 +208,11 @@ TEST(ExpansionAsks, AChangeFromAskingLeaveIsJudgedAsCBreaksOnIt) {
       SCOPED_TRACE(nameOf(c));
       std::string expected = "-";
       if (row.broke[i] == 'B') {
-        // Refused at the call, but for a collapse of the asked row, which
-        // is refused at the answer.
+        // Refused at the call, but for a collapse of the asked row, after
+        // which GTK is answered true.
         const bool atAnswer = collapses(row.call) && !row.stops &&
                               (c.change == Change::CollapseAll || c.change == Change::CollapseAsked);
-        expected = std::string(operationOf(c.change)) + (atAnswer ? " (at the answer)" : "");
+        if (!atAnswer) expected = operationOf(c.change);
       }
       EXPECT_EQ(outcomeInChild(c), expected);
     }

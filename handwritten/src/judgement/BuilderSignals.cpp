@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -142,6 +143,8 @@ BuilderConnection* hearRow(gpointer row, gpointer path) {
   if (connection->told == Told::Expansion) {
     frame.expansion.emplace(reinterpret_cast<GtkTreeView*>(connection->instance), static_cast<GtkTreeIter*>(row),
                             static_cast<GtkTreePath*>(path), connection->moment, connection);
+    // hearArguments reads the answer to "test-collapse-row" as it returns.
+    if (connection->moment == Moment::BeforeCollapse) frame.expansion->seesAnswer();
     Runs::noteHeardHandler(connection->instance, connection, connection->id);
   } else {
     frame.row.emplace(reinterpret_cast<GtkTreeModel*>(connection->instance), static_cast<GtkTreeIter*>(row),
@@ -159,7 +162,18 @@ template <class Result, bool rowFirst>
 Result hearArguments(gpointer first, gpointer second, gpointer third, gpointer last) {
   BuilderConnection* connection = rowFirst ? hearRow(second, third) : hearRow(third, second);
   using Function = Result (*)(gpointer, gpointer, gpointer, gpointer);
-  return reinterpret_cast<Function>(connection->handler)(first, second, third, last);
+  if constexpr (std::is_same_v<Result, gboolean> && rowFirst) {
+    // GTK is given the answer to "test-collapse-row" it stays sound on, as
+    // the binding's marshaller gives it (ExpansionHeard::answered). The
+    // frame outlives the function's nested runs.
+    const HandlerFrames& stack = Runs::perThread<HandlerFrames>();
+    const HandlerFrame& frame = *stack.frames[stack.depth - 1];
+    const gboolean answer = reinterpret_cast<Function>(connection->handler)(first, second, third, last);
+    if (connection->moment != Moment::BeforeCollapse || !frame.expansion) return answer;
+    return frame.expansion->answered(answer != FALSE) ? TRUE : FALSE;
+  } else {
+    return reinterpret_cast<Function>(connection->handler)(first, second, third, last);
+  }
 }
 
 GCallback hearerOf(const SignalTold& told, guint id) {

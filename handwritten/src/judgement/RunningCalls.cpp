@@ -840,6 +840,18 @@ bool answerDecides(const RunningCall& run, const Touch& touch) {
          listed(run.kind(), {"gtk_tree_view_collapse_all", "gtk_tree_view_collapse_row"});
 }
 
+// Whether such a collapse frees GTK's node of the row asked about, which no
+// expansion made after it gives back: a collapse of a row above it (of all,
+// the row below the top level), where a collapse of the row itself frees
+// only its level of children. A row not told is taken as one above.
+bool collapsesAboveAsked(const RunningCall& run, const Touch& touch) {
+  if (touch.number == 1) return run.standing().number != 1;
+  ::GObject* model = nullptr;
+  GtkTreeIter row;
+  if (!stoodRow(run, model, row)) return true;
+  return touch.model != model || touch.row.userData != row.user_data;
+}
+
 }  // namespace
 
 void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, RunKinds runs, const TouchOf& touchOf,
@@ -867,6 +879,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
   bool made = false, lent = false, again = false;
   Touch touch;
   const RunningCall* answering = nullptr;
+  bool above = false;
   const auto workOut = [&touch, &touchOf, object] {
     touch = touchOf.make(touchOf.first, touchOf.second, touchOf.number);
     if (touch.kind == Touch::Kind::Reordering && touch.model == nullptr) touch.model = object;
@@ -904,7 +917,10 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
     // A collapse asking leave reads on only from the handlers' answer of
     // false: judged at the answer, once no run further out refuses it.
     if (answerDecides(running, touch)) {
-      if (answering == nullptr) answering = &running;
+      if (answering == nullptr) {
+        answering = &running;
+        above = collapsesAboveAsked(running, touch);
+      }
       return true;
     }
     refuseBroken(operation, running, object);
@@ -923,7 +939,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
     }
   }
   if (again) return refuseInsideRunsUnderWay(operation, object, runs, touchOf, noted);
-  if (answering != nullptr && !deferCollapseToAnswer(answering->receiver(), operation)) {
+  if (answering != nullptr && !deferCollapseToAnswer(answering->receiver(), above)) {
     refuseBroken(operation, *answering, object);
   }
   if (catchingUp && noted == CallNoted::Here) {
