@@ -128,6 +128,7 @@ const char* const walks = "### Walks and the runs of stores, notebooks and statu
 const char* const storeWalk = "### A walk of a store: treeModelForeach";
 const char* const functions = "### The functions GTK calls from its own work";
 const char* const expansions = "### A tree view's expansions and collapses";
+const char* const abandoned = "### Changes GTK abandons with its criticals";
 const char* const insertedFirst = "### A store's \"row-inserted\" handler that runs before the store's listeners";
 
 // The patterns, in the order the guide's table gives them. A refusal added
@@ -319,6 +320,24 @@ const std::vector<Pattern>& patterns() {
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
          Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
            attempt([&] { Gtk::treeStoreRemove(store, row); });
+           return false;
+         });
+         Census::armCriticals();
+         Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
+       }},
+      {"the same",
+       "clearing the store",
+       Verdict::Taken,
+       "GTK finds the row's iterator stale and gives the expansion up, with its critical, as in C; "
+       "inside `treeViewExpandAll` the clear is refused",
+       "",
+       "VALID_ITER",
+       {abandoned, "an expansion or a collapse of the one row", "test-expand-row", "a clear of the store"},
+       [](Attempt& attempt) {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath&) {
+           attempt([&] { Gtk::treeStoreClear(store); });
            return false;
          });
          Census::armCriticals();

@@ -310,6 +310,19 @@ bool collapsing(const Standing& standing) {
   return standing.kind == Stands::Walk && standing.moment == Moment::BeforeCollapse;
 }
 
+// Whether a store cleared (`touch`, Everything) under a view asking leave
+// to expand the one row its expansion was called for has GTK abandon the
+// expansion with its critical: the clear moves the store's stamp on, and
+// GTK, asking the model of the row again by the iterator it told, finds it
+// stale and reads nothing the clear freed, as it does inside an expansion
+// down to a row and a collapse of one row (where a clear is no change the
+// judgement is asked of). An expansion or a collapse of all, and the
+// opening of the rows below the row, go on from their node of the row to
+// the next, which the clear freed.
+bool clearAbandoned(const RunningCall& run, const Touch& touch) {
+  return touch.model == nullptr && touch.number != Touch::rowsMoved && asksLeaveForCalledRow(run.standing());
+}
+
 // Whether `row` of `store` lies below `above`, both rows the store still
 // has (its stamp, read from its first row, tells a clear since).
 bool liesBelow(GtkTreeModel* store, GtkTreeIter row, const Row& above) {
@@ -529,6 +542,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       [[fallthrough]];
     case Touch::Kind::Everything: {
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
+      if (touch.kind == Touch::Kind::Everything && clearAbandoned(run, touch)) return false;
       // A parent's first child told inserted: GTK reads nothing of either
       // row, and hands on the parent's path and iterator, which name no row
       // of the store emptied.
@@ -587,7 +601,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       if (GTK_IS_ICON_VIEW(run.receiver())) {
         return standing.kind != Stands::Nothing && reordersShownItems(modelsOf(run.receiver()), touch);
       }
-      return breaks(run, Touch{Touch::Kind::Everything});
+      return breaks(run, Touch{Touch::Kind::Everything, Touch::rowsMoved});
     case Touch::Kind::Cells:
       if (standing.kind == Stands::Compared) return sortMovesWritten(run, touch);
       if (GTK_IS_ICON_VIEW(run.receiver()) && standing.kind != Stands::Nothing &&
