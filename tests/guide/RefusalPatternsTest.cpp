@@ -139,8 +139,9 @@ const std::vector<Pattern>& patterns() {
       {"a walk of a view's rows: `treeViewMapExpandedRows`'s function",
        "removing the row the walk is at, or a row above it",
        Verdict::Refused,
-       "note the rows inside the walk, change them once it has returned",
-       "change them once treeViewMapExpandedRows has returned",
+       "note the rows inside the walk by row references (`treeRowReferenceNew`), change them once it has returned",
+       "row references (treeRowReferenceNew), which follow them as rows come and go, and change them once "
+       "treeViewMapExpandedRows has returned",
        "",
        {walks, "a view's walk", "", "freeing, moving or replacing the row the walk is at"},
        [](Attempt& attempt) {
@@ -175,8 +176,9 @@ const std::vector<Pattern>& patterns() {
       {"the same",
        "collapsing a row above the row it is at",
        Verdict::Refused,
-       "note the rows inside the walk, collapse once it has returned",
-       "once treeSelectionSelectedForeach has returned",
+       "note the rows inside the walk by row references (`treeRowReferenceNew`), collapse once it has returned",
+       "row references (treeRowReferenceNew), which follow them as rows come and go, and change them once "
+       "treeSelectionSelectedForeach has returned",
        "",
        {expansions, "`treeSelectionSelectedForeach`", "", "a collapse of a row above the row it is at"},
        [](Attempt& attempt) {

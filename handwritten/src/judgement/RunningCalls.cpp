@@ -658,18 +658,20 @@ std::string momentOf(const Standing& standing) {
 
 // What the program can do instead, as a refusal names it: GTK takes the
 // change once the run has returned, and some runs have a way of their own.
+// Inside a turn of the main loop nested in the run, an idle added runs
+// before the run returns: the change waits for the run's end there.
 std::string wayRoundOf(const RunningCall& run) {
   const std::string operation = run.operation();
-  const std::string later = "make the change once " + operation + " has returned, from an idle (g_idle_add)";
-  if (isGivenFunctionRun(run)) {
-    return "note the change and make it once GTK's work has returned, from an idle (g_idle_add)";
-  }
+  if (isGivenFunctionRun(run)) return "note the change and make it " + Runs::laterWay(&run, "GTK's work");
+  const std::string later = "make the change " + Runs::laterWay(&run, operation);
   if (run.standing().kind == Stands::Walk && run.standing().moment == Moment::BeforeCollapse) {
     return "unload a row's children from \"row-collapsed\", which every view takes, or " + later;
   }
   if (listed(run.kind(), {"gtk_tree_selection_selected_foreach", "gtk_icon_view_selected_foreach",
                                   "gtk_tree_view_map_expanded_rows"})) {
-    return "note the rows inside the walk and change them once " + operation + " has returned";
+    return "note the rows inside the walk by row references (treeRowReferenceNew), which follow them as rows "
+           "come and go, and change them once " +
+           operation + " has returned";
   }
   return later;
 }
