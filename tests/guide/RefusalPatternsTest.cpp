@@ -363,6 +363,27 @@ const std::vector<Pattern>& patterns() {
          Census::armCriticals();
          Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("1"));
        }},
+      {"the same",
+       "collapsing the row asked about, then answering false",
+       Verdict::Taken,
+       "GTK is answered true in the handler's place, collapsing nothing more; the row stays collapsed, as the "
+       "handler left it",
+       "",
+       "",
+       {expansions, "`treeViewCollapseRow`, `treeViewCollapseAll`", "test-collapse-row", "the row left collapsed"},
+       [](Attempt& attempt) {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
+         bool collapsing = false;  // the handler's own collapse asks leave again
+         Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+           if (std::exchange(collapsing, true)) return false;
+           attempt([&] { Gtk::treeViewCollapseRow(view, path); });
+           return false;
+         });
+         Census::armCriticals();
+         Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("1"));
+       }},
       {"the same: its \"row-collapsed\" handler",
        "unloading the row's children, removing the row",
        Verdict::Taken,
