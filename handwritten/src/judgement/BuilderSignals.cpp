@@ -135,9 +135,10 @@ void enterRun(gpointer data, GClosure* closure) {
 // The marshaller calls the closure's callback: the program's function is
 // the callback again, and what the signal tells is made of the arguments
 // it is given, those GLib gives every handler of the emission.
-BuilderConnection* hearRow(gpointer row, gpointer path) {
+BuilderConnection* hearRow(gpointer row, gpointer path, const HandlerFrame** heard = nullptr) {
   HandlerFrames& stack = Runs::perThread<HandlerFrames>();
   HandlerFrame& frame = *stack.frames[stack.depth - 1];
+  if (heard != nullptr) *heard = &frame;
   BuilderConnection* connection = std::exchange(frame.hearing, nullptr);
   setCallback(connection->closure, connection->handler);
   if (connection->told == Told::Expansion) {
@@ -160,18 +161,18 @@ BuilderConnection* hearRow(gpointer row, gpointer path) {
 // row signals the path.
 template <class Result, bool rowFirst>
 Result hearArguments(gpointer first, gpointer second, gpointer third, gpointer last) {
-  BuilderConnection* connection = rowFirst ? hearRow(second, third) : hearRow(third, second);
   using Function = Result (*)(gpointer, gpointer, gpointer, gpointer);
   if constexpr (std::is_same_v<Result, gboolean> && rowFirst) {
     // GTK is given the answer to "test-collapse-row" it stays sound on, as
     // the binding's marshaller gives it (ExpansionHeard::answered). The
     // frame outlives the function's nested runs.
-    const HandlerFrames& stack = Runs::perThread<HandlerFrames>();
-    const HandlerFrame& frame = *stack.frames[stack.depth - 1];
+    const HandlerFrame* frame = nullptr;
+    BuilderConnection* connection = hearRow(second, third, &frame);
     const gboolean answer = reinterpret_cast<Function>(connection->handler)(first, second, third, last);
-    if (connection->moment != Moment::BeforeCollapse || !frame.expansion) return answer;
-    return frame.expansion->answered(answer != FALSE) ? TRUE : FALSE;
+    if (connection->moment != Moment::BeforeCollapse || !frame->expansion) return answer;
+    return frame->expansion->answered(answer != FALSE) ? TRUE : FALSE;
   } else {
+    BuilderConnection* connection = rowFirst ? hearRow(second, third) : hearRow(third, second);
     return reinterpret_cast<Function>(connection->handler)(first, second, third, last);
   }
 }
