@@ -280,7 +280,6 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
          << ";\n";
   }
   if (!options.oneShotCell.empty()) body << "Lumo::Base::maybeReleaseFunPtr(" << options.oneShotCell << ");\n";
-  if (!options.answered.empty()) body << options.answered << "\n";
 
   const ValueKind& r = result;
   switch (r.kind) {
@@ -291,7 +290,7 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
     case Kind::Enumeration:
     case Kind::Flags:
     case Kind::Scalar:
-      body << "return " << toC(r, returned, r.cType) << ";\n";
+      body << "return " << toC(r, options.answered.empty() ? returned : options.answered, r.cType) << ";\n";
       break;
     case Kind::Text: {
       // A text GTK keeps without owning it is interned: one copy per distinct text.

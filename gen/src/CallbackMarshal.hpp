@@ -133,7 +133,8 @@ struct Shape {
     std::string keepAliveKey;  // qdata key for a transfer-none object result
     std::string operation;     // names a text result that is not UTF-8 when it is refused
     std::string prologue;      // a statement run first, before any conversion (empty: none)
-    std::string answered;      // a statement run with the handler's result before it goes back (empty: none)
+    std::string answered;      // a scalar result's answer GTK is given, an expression of the handler's
+                               // result (Locals::returned); empty: the handler's result itself
   };
   std::string marshallerLambda(const LambdaOptions& options) const;
   // The C++ parameters of a caller (without the function pointer) and its result.

@@ -345,6 +345,13 @@ void addHandlerReentries(std::vector<Guard>& table) {
   table.push_back({expandToPath, "", "-", "Guards::treeViewExpandToPath", {}, Placement::Instead});
   table.push_back({collapseAll, "", "-", "Guards::treeViewCollapseAll", {}, Placement::Instead});
   table.push_back({collapseRow, "", "-", "Guards::treeViewCollapseRow", {}, Placement::Instead});
+  // The program's turns of the main loop, told with the runs under way as
+  // they begin: a refusal inside a turn nested in a run names a way round
+  // that holds there (MainTurns.hpp).
+  table.push_back({"gtk_main", "", "-", "Guards::mainTurnMain", {}, Placement::Instead});
+  table.push_back({"gtk_main_iteration", "", "-", "Guards::mainTurnIteration", {}, Placement::Instead});
+  table.push_back({"gtk_main_iteration_do", "", "-", "Guards::mainTurnIterationDo", {}, Placement::Instead});
+  table.push_back({"gtk_dialog_run", "", "-", "Guards::mainTurnDialogRun", {}, Placement::Instead});
   // A tree view's cursor set, inside which the functions GTK calls take a
   // new model (EditStarts.hpp).
   table.push_back({"gtk_tree_view_set_cursor_on_cell", "", "-", "Guards::treeViewSetCursorOnCell", {}, Placement::Instead});

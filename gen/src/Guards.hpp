@@ -78,6 +78,9 @@ std::string runningRefusal(const std::string& setter, const std::string& operati
 
 // The header that declares the guards.
 inline constexpr const char* header = "Lumo/Gtk/Guards.hpp";
+// The header of the program's turns of the main loop (Guards::mainTurn...),
+// included by the units that make them alone.
+inline constexpr const char* mainTurnsHeader = "Lumo/Gtk/MainTurns.hpp";
 
 // The function that keeps the object of `property` ("CType:property-name")
 // with its instance, for a value GTK keeps without a reference of its own;

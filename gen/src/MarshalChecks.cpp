@@ -34,6 +34,7 @@ void Binder::preconditions() {
   if (!running.empty()) statements_.push_back(running);
   if (Guards::notesRowWritten(c_.cIdentifier)) headers_.insert(Guards::rowWriteHeader);
   replacement_ = Guards::replacement(c_.cIdentifier);
+  if (replacement_.rfind("Guards::mainTurn", 0) == 0) headers_.insert(Guards::mainTurnsHeader);
   guardNotes_ = Guards::callsAfter(c_.cIdentifier, Locals::result, guardArgument());
   if (lengthsChecked || !guards.empty() || !running.empty() || !replacement_.empty() || !guardNotes_.empty()) {
     headers_.insert(Guards::header);

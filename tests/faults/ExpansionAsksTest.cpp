@@ -8,7 +8,8 @@
 //
 // GTK reads on from the row it asks leave to collapse only where the
 // handlers answer false: a collapse of that row from the handler breaks it
-// then alone, and is refused at the answer, named as it was called.
+// then alone, and GTK is answered true in the handler's place, which it
+// reads nothing more from (AnsweredCollapsesTest.cpp has the answers).
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -38,8 +39,9 @@ enum class Change {
   NoModel,
   OtherModel,
   ExpandAskedOpeningAll,
+  ClearStore,
 };
-constexpr int changes = 10;
+constexpr int changes = 11;
 
 const char* nameOf(Call call) {
   static const char* const names[] = {"treeViewCollapseRow",
@@ -56,7 +58,8 @@ const char* nameOf(Change change) {
                                       "another row collapsed", "the row asked about expanded",
                                       "another row expanded",  "all expanded",
                                       "expanded to another row", "no model given",
-                                      "another model given",   "the row asked about expanded opening all"};
+                                      "another model given",   "the row asked about expanded opening all",
+                                      "the store cleared"};
   return names[static_cast<int>(change)];
 }
 
@@ -73,6 +76,7 @@ const char* operationOf(Change change) {
     case Change::ExpandToOther: return "treeViewExpandToPath";
     case Change::NoModel:
     case Change::OtherModel: return "treeViewSetModel";
+    case Change::ClearStore: return "treeStoreClear";
   }
   return "";
 }
@@ -123,6 +127,7 @@ std::string runCase(const Case& c) {
         case Change::NoModel: Gtk::treeViewSetModel(view, std::nullopt); break;
         case Change::OtherModel: Gtk::treeViewSetModel(view, Gtk::TreeModel(treeOfThree())); break;
         case Change::ExpandAskedOpeningAll: Gtk::treeViewExpandRow(view, path, true); break;
+        case Change::ClearStore: Gtk::treeStoreClear(store); break;
       }
     } catch (const lb::Error& e) {
       refused = e.operation();
@@ -186,19 +191,23 @@ struct Row {
 // From "test-collapse-row" an answer of false has GTK go on to collapse
 // the row the handler has collapsed already (C: SIGSEGV); true stops it,
 // and C is clean: the handler that collapses all and answers that it has
-// is taken. The view given another model inside a collapse or an
+// is taken, and the one answering false has GTK answered true for it, the
+// program going on to its end. The view given another model inside a collapse or an
 // expansion of all breaks whatever the answer (GTK walks on in the rows it
 // freed); inside the collapse or expansion of one row C takes it, with
-// GTK's criticals. Every expansion is taken from either signal.
+// GTK's criticals, and so it takes the store cleared: GTK finds the row's
+// iterator stale as it asks the model again ("VALID_ITER" for the
+// expansions, "a disparity" for the collapse) and abandons it. Every
+// expansion is taken from either signal.
 TEST(ExpansionAsks, AChangeFromAskingLeaveIsJudgedAsCBreaksOnIt) {
   using enum Call;
   const std::vector<Row> rows = {
-      {CollapseRow, false, "BB........"}, {CollapseRow, true, ".........."},
-      {CollapseAll, false, "BB.....BB."}, {CollapseAll, true, ".......BB."},
-      {ExpandRow, false, ".........."},   {ExpandRow, true, ".........."},
-      {ExpandRowOpeningAll, false, ".........."}, {ExpandRowOpeningAll, true, ".........."},
-      {ExpandAll, false, ".......BB."},   {ExpandAll, true, ".......BB."},
-      {ExpandToPath, false, ".........."}, {ExpandToPath, true, ".........."},
+      {CollapseRow, false, "BB........."}, {CollapseRow, true, "..........."},
+      {CollapseAll, false, "BB.....BB.B"}, {CollapseAll, true, ".......BB.B"},
+      {ExpandRow, false, "..........."},   {ExpandRow, true, "..........."},
+      {ExpandRowOpeningAll, false, "..........."}, {ExpandRowOpeningAll, true, "..........."},
+      {ExpandAll, false, ".......BB.B"},   {ExpandAll, true, ".......BB.B"},
+      {ExpandToPath, false, "..........."}, {ExpandToPath, true, "..........."},
   };
   for (const Row& row : rows) {
     for (int i = 0; i < changes; ++i) {
@@ -206,11 +215,11 @@ TEST(ExpansionAsks, AChangeFromAskingLeaveIsJudgedAsCBreaksOnIt) {
       SCOPED_TRACE(nameOf(c));
       std::string expected = "-";
       if (row.broke[i] == 'B') {
-        // Refused at the call, but for a collapse of the asked row, which
-        // is refused at the answer.
+        // Refused at the call, but for a collapse of the asked row, after
+        // which GTK is answered true.
         const bool atAnswer = collapses(row.call) && !row.stops &&
                               (c.change == Change::CollapseAll || c.change == Change::CollapseAsked);
-        expected = std::string(operationOf(c.change)) + (atAnswer ? " (at the answer)" : "");
+        if (!atAnswer) expected = operationOf(c.change);
       }
       EXPECT_EQ(outcomeInChild(c), expected);
     }

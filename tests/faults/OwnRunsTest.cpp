@@ -204,6 +204,15 @@ TEST(OwnRuns, WhatGtkNoLongerReadsInsideTheViewsOwnRunIsTaken) {
        {}},
       {"the expanded row removed from \"row-expanded\", not opening all", By::Key, "row-expanded", removeRow, {}},
       {"... for a click on its expander", By::Click, "row-expanded", removeRow, {}},
+      // GTK asks the store of the row it asked leave for by the iterator
+      // the clear made stale, and abandons the step with its critical
+      // (C clean under valgrind), as in treeViewExpandRow and
+      // treeViewCollapseRow.
+      {"the store cleared from \"test-expand-row\" for the \"+\" key", By::Key, "test-expand-row", clearStore, {}},
+      {"... for \"*\"", By::StarKey, "test-expand-row", clearStore, {}},
+      {"... for a click on its expander", By::Click, "test-expand-row", clearStore, {}},
+      {"the store cleared from \"test-collapse-row\" for a click on its expander", By::Click, "test-collapse-row",
+       clearStore, {}},
   });
 }
 

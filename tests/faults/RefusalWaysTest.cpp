@@ -7,7 +7,9 @@
 
 #include <functional>
 #include <optional>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Lumo/Gtk.hpp"
@@ -86,7 +88,8 @@ TEST(RefusalWays, TheMessageNamesTheWayRound) {
            attempt([&] { Gtk::treeStoreRemove(store, std::get<1>(Gtk::treeModelGetIter(store, path))); });
          });
        },
-       "note the rows inside the walk and change them once treeViewMapExpandedRows has returned"},
+       "note the rows inside the walk by row references (treeRowReferenceNew), which follow them as rows come and "
+       "go, and change them once treeViewMapExpandedRows has returned"},
       {"an append from a \"row-inserted\" handler connected before the view",
        [](const Attempt& attempt) {
          const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
@@ -137,5 +140,92 @@ TEST(RefusalWays, TheMessageNamesTheWayRound) {
     const std::string message = refusalOf(c.act);
     EXPECT_NE(message, "") << c.what << ": not refused";
     EXPECT_NE(message.find(c.wayRound), std::string::npos) << c.what << ": " << message;
+  }
+}
+
+namespace {
+
+// Where the program's code makes the change: inside the handler itself,
+// from a 0 ms timeout the handler's turn of the main loop dispatches, or
+// inside the handler once such a turn has ended.
+enum class From { Handler, NestedTurn, AfterTurn };
+
+// The handler's change, made as `from` says; the turn goes on until the
+// timeout has run.
+void changeFrom(From from, const std::function<void()>& change) {
+  if (from == From::Handler) return change();
+  struct Timer {
+    std::function<void()> change;
+    bool fired = false;
+  } timer{from == From::NestedTurn ? change : std::function<void()>([] {})};
+  g_timeout_add(
+      0,
+      [](gpointer data) -> gboolean {
+        auto* t = static_cast<Timer*>(data);
+        t->fired = true;
+        t->change();
+        return G_SOURCE_REMOVE;
+      },
+      &timer);
+  while (!timer.fired) Gtk::mainIteration();
+  if (from == From::AfterTurn) change();
+}
+
+const char* const fromIdle = "from an idle (g_idle_add)";
+const char* const afterRun = "after the run returns (an idle added once the run has ended)";
+
+}  // namespace
+
+// Inside a turn of the main loop nested in the run (a handler's
+// gtk_main_iteration), an idle added runs before the run returns: the way
+// round there is to make the change once the run has ended. Outside the
+// turn, in the same handler before or after it, an idle is.
+TEST(RefusalWays, InsideANestedTurnTheWayRoundWaitsForTheRunsEnd) {
+  struct Shape {
+    const char* what;
+    std::function<void(From, const Attempt&)> act;
+  };
+  const std::vector<Shape> shapes = {
+      {"a notebook's new page removed from its \"page-added\"",
+       [](From from, const Attempt& attempt) {
+         const Gtk::Notebook notebook = Gtk::notebookNew();
+         Gtk::onNotebookPageAdded(notebook, [&](const Gtk::Widget&, std::uint32_t) {
+           changeFrom(from, [&] { attempt([&] { Gtk::notebookRemovePage(notebook, 0); }); });
+         });
+         Gtk::notebookAppendPage(notebook, Gtk::labelNew("page"), std::nullopt);
+       }},
+      {"a row removed from \"test-expand-row\"",
+       [](From from, const Attempt& attempt) {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
+           changeFrom(from, [&] { attempt([&] { Gtk::treeStoreRemove(store, row); }); });
+           return false;
+         });
+         Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
+       }},
+      {"an append from a \"row-inserted\" handler connected before the view",
+       [](From from, const Attempt& attempt) {
+         const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+         for (int i = 0; i < 3; ++i) Gtk::listStoreAppend(store);
+         bool again = true;
+         Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+           if (!std::exchange(again, false)) return;
+           changeFrom(from, [&] { attempt([&] { Gtk::listStoreAppend(store); }); });
+         });
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::listStoreAppend(store);
+       }},
+  };
+  for (const Shape& shape : shapes) {
+    for (const From from : {From::Handler, From::NestedTurn, From::AfterTurn}) {
+      SCOPED_TRACE(std::string(shape.what) + (from == From::NestedTurn  ? ", from a nested turn's timeout"
+                                              : from == From::AfterTurn ? ", after a nested turn"
+                                                                        : ""));
+      const std::string message = refusalOf([&](const Attempt& attempt) { shape.act(from, attempt); });
+      const bool nested = from == From::NestedTurn;
+      EXPECT_NE(message.find(nested ? afterRun : fromIdle), std::string::npos) << message;
+      EXPECT_EQ(message.find(nested ? fromIdle : afterRun), std::string::npos) << message;
+    }
   }
 }

@@ -128,6 +128,7 @@ const char* const walks = "### Walks and the runs of stores, notebooks and statu
 const char* const storeWalk = "### A walk of a store: treeModelForeach";
 const char* const functions = "### The functions GTK calls from its own work";
 const char* const expansions = "### A tree view's expansions and collapses";
+const char* const abandoned = "### Changes GTK abandons with its criticals";
 const char* const insertedFirst = "### A store's \"row-inserted\" handler that runs before the store's listeners";
 
 // The patterns, in the order the guide's table gives them. A refusal added
@@ -138,8 +139,9 @@ const std::vector<Pattern>& patterns() {
       {"a walk of a view's rows: `treeViewMapExpandedRows`'s function",
        "removing the row the walk is at, or a row above it",
        Verdict::Refused,
-       "note the rows inside the walk, change them once it has returned",
-       "change them once treeViewMapExpandedRows has returned",
+       "note the rows inside the walk by row references (`treeRowReferenceNew`), change them once it has returned",
+       "row references (treeRowReferenceNew), which follow them as rows come and go, and change them once "
+       "treeViewMapExpandedRows has returned",
        "",
        {walks, "a view's walk", "", "freeing, moving or replacing the row the walk is at"},
        [](Attempt& attempt) {
@@ -174,8 +176,9 @@ const std::vector<Pattern>& patterns() {
       {"the same",
        "collapsing a row above the row it is at",
        Verdict::Refused,
-       "note the rows inside the walk, collapse once it has returned",
-       "once treeSelectionSelectedForeach has returned",
+       "note the rows inside the walk by row references (`treeRowReferenceNew`), collapse once it has returned",
+       "row references (treeRowReferenceNew), which follow them as rows come and go, and change them once "
+       "treeSelectionSelectedForeach has returned",
        "",
        {expansions, "`treeSelectionSelectedForeach`", "", "a collapse of a row above the row it is at"},
        [](Attempt& attempt) {
@@ -367,6 +370,24 @@ const std::vector<Pattern>& patterns() {
          Census::armCriticals();
          Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
        }},
+      {"the same",
+       "clearing the store",
+       Verdict::Taken,
+       "GTK finds the row's iterator stale and gives the expansion up, with its critical, as in C; "
+       "inside `treeViewExpandAll` the clear is refused",
+       "",
+       "VALID_ITER",
+       {abandoned, "an expansion or a collapse of the one row", "test-expand-row", "a clear of the store"},
+       [](Attempt& attempt) {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::onTreeViewTestExpandRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath&) {
+           attempt([&] { Gtk::treeStoreClear(store); });
+           return false;
+         });
+         Census::armCriticals();
+         Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
+       }},
       {"a tree view's collapse: its \"test-collapse-row\" handler",
        "unloading the row's children",
        Verdict::Refused,
@@ -380,6 +401,27 @@ const std::vector<Pattern>& patterns() {
          Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
          Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter& row, const Gtk::TreePath&) {
            attempt([&] { Gtk::treeStoreRemove(store, std::get<1>(Gtk::treeModelIterChildren(store, row))); });
+           return false;
+         });
+         Census::armCriticals();
+         Gtk::treeViewCollapseRow(view, Gtk::treePathNewFromString("1"));
+       }},
+      {"the same",
+       "collapsing the row asked about, then answering false",
+       Verdict::Taken,
+       "GTK is answered true in the handler's place, collapsing nothing more; the row stays collapsed, as the "
+       "handler left it",
+       "",
+       "",
+       {expansions, "`treeViewCollapseRow`, `treeViewCollapseAll`", "test-collapse-row", "the row left collapsed"},
+       [](Attempt& attempt) {
+         const Gtk::TreeStore store = treeOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         Gtk::treeViewExpandRow(view, Gtk::treePathNewFromString("1"), false);
+         bool collapsing = false;  // the handler's own collapse asks leave again
+         Gtk::onTreeViewTestCollapseRow(view, [&](const Gtk::TreeIter&, const Gtk::TreePath& path) {
+           if (std::exchange(collapsing, true)) return false;
+           attempt([&] { Gtk::treeViewCollapseRow(view, path); });
            return false;
          });
          Census::armCriticals();

@@ -294,8 +294,9 @@ void emit(const Model& model, const ObjectType& type, const std::string& qualifi
       options.prologue = std::string("const Lumo::Gtk::Guards::ExpansionHeard lumo_heard(") +
                          shape.arguments[0].cName + ", " + shape.arguments[1].cName + ", " + shape.arguments[2].cName +
                          ", Lumo::Gtk::Guards::Moment::" + moment + ");";
-      // GTK goes on to collapse the row from an answer of false alone.
-      if (signal.name == "test-collapse-row") options.answered = std::string("lumo_heard.answered(") + Locals::returned + ");";
+      // GTK goes on to collapse the row from an answer of false alone: the
+      // answer it is given is the one it stays sound on.
+      if (signal.name == "test-collapse-row") options.answered = std::string("lumo_heard.answered(") + Locals::returned + ")";
     }
     if (const char* told = rowToldSignal(qualifiedName, signal.name); told != nullptr && shape.arguments.size() >= 3) {
       unit.includeInSource("Lumo/Gtk/RowTold.hpp");

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -139,14 +140,17 @@ void enterRun(gpointer data, GClosure* closure) {
 // The marshaller calls the closure's callback: the program's function is
 // the callback again, and what the signal tells is made of the arguments
 // it is given, those GLib gives every handler of the emission.
-BuilderConnection* hearRow(gpointer row, gpointer path) {
+BuilderConnection* hearRow(gpointer row, gpointer path, const HandlerFrame** heard = nullptr) {
   HandlerFrames& stack = Runs::perThread<HandlerFrames>();
   HandlerFrame& frame = *stack.frames[stack.depth - 1];
+  if (heard != nullptr) *heard = &frame;
   BuilderConnection* connection = std::exchange(frame.hearing, nullptr);
   setCallback(connection->closure, connection->handler);
   if (connection->told == Told::Expansion) {
     frame.expansion.emplace(reinterpret_cast<GtkTreeView*>(connection->instance), static_cast<GtkTreeIter*>(row),
                             static_cast<GtkTreePath*>(path), connection->moment, connection);
+    // hearArguments reads the answer to "test-collapse-row" as it returns.
+    if (connection->moment == Moment::BeforeCollapse) frame.expansion->seesAnswer();
     Runs::noteHeardHandler(connection->instance, connection, connection->id);
   } else if (connection->told == Told::Page) {
     frame.page.emplace(reinterpret_cast<GtkNotebook*>(connection->instance), static_cast<GtkWidget*>(row),
@@ -166,9 +170,20 @@ BuilderConnection* hearRow(gpointer row, gpointer path) {
 // word passed on as it came).
 template <class Result, bool rowFirst>
 Result hearArguments(gpointer first, gpointer second, gpointer third, gpointer last) {
-  BuilderConnection* connection = rowFirst ? hearRow(second, third) : hearRow(third, second);
   using Function = Result (*)(gpointer, gpointer, gpointer, gpointer);
-  return reinterpret_cast<Function>(connection->handler)(first, second, third, last);
+  if constexpr (std::is_same_v<Result, gboolean> && rowFirst) {
+    // GTK is given the answer to "test-collapse-row" it stays sound on, as
+    // the binding's marshaller gives it (ExpansionHeard::answered). The
+    // frame outlives the function's nested runs.
+    const HandlerFrame* frame = nullptr;
+    BuilderConnection* connection = hearRow(second, third, &frame);
+    const gboolean answer = reinterpret_cast<Function>(connection->handler)(first, second, third, last);
+    if (connection->moment != Moment::BeforeCollapse || !frame->expansion) return answer;
+    return frame->expansion->answered(answer != FALSE) ? TRUE : FALSE;
+  } else {
+    BuilderConnection* connection = rowFirst ? hearRow(second, third) : hearRow(third, second);
+    return reinterpret_cast<Function>(connection->handler)(first, second, third, last);
+  }
 }
 
 GCallback hearerOf(const SignalTold& told, guint id) {

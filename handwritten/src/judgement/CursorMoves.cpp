@@ -119,9 +119,7 @@ void judgeChangeAsCursorMoves(std::string_view operation, ::GObject* model, cons
                           std::string("called while treeViewSetRowSeparatorFunc's function is asked of the row a "
                                       "collapse puts the view's cursor onto: GTK has freed the row the cursor was "
                                       "on, and the view reads it") +
-                              what +
-                              "; note the change and make it once GTK's work has returned, from an idle "
-                              "(g_idle_add)");
+                              what + "; note the change and make it " + Runs::laterWay(topRun(), "GTK's work"));
 }
 
 }  // namespace

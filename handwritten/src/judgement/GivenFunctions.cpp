@@ -502,7 +502,8 @@ bool givenFunctionsRun() {
                           "called while " + std::string(running.operation()) +
                               " runs on what this lets go of: GTK holds no reference of its own there, and would go "
                               "on in what this frees; keep a reference of the program's (a wrapper) while GTK works, "
-                              "or note the change and make it once GTK's work has returned, from an idle (g_idle_add)");
+                              "or note the change and make it " +
+                              Runs::laterWay(&running, "GTK's work"));
 }
 
 }  // namespace
@@ -549,7 +550,8 @@ void judgeRemovalOfMadeItem(std::string_view operation, ::GObject* store, const 
                               "called while " + std::string(running->operation()) +
                                   " runs on a row after it: a wrapped combo box builds its menu anew as a row it has "
                                   "made an item of is removed, and goes on with the items this frees; note the "
-                                  "change and make it once GTK's work has returned, from an idle (g_idle_add)");
+                                  "change and make it " +
+                                  Runs::laterWay(running, "GTK's work"));
     }
   }
 }
@@ -578,8 +580,8 @@ void judgeChangeUnderListLook(std::string_view operation, ::GObject* object, ::G
                             "called while " + std::string(running->operation()) +
                                 (same ? " runs on the same receiver" : " runs on what it touches") +
                                 ": a combo box in a list's look shows its rows in a tree view, which goes on from "
-                                "the row its cells are asked of; note the change and make it once GTK's work has "
-                                "returned, from an idle (g_idle_add)");
+                                "the row its cells are asked of; note the change and make it " +
+                                Runs::laterWay(running, "GTK's work"));
   }
 }
 
@@ -677,8 +679,8 @@ GtkTreeModel* drawnModel(const RunningCall& run) {
 
 [[noreturn]] void refuseWrite(std::string_view operation, const RunningCall& running, const char* why) {
   throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running.operation()) + why +
-                                                      "; note the change and make it once GTK's work has returned, "
-                                                      "from an idle (g_idle_add)");
+                                                      "; note the change and make it " +
+                                                      Runs::laterWay(&running, "GTK's work"));
 }
 
 }  // namespace

@@ -406,7 +406,8 @@ bool removesNewRow(GtkTreeModel* store, StoreChange change, const GtkTreeIter* r
                               nameOf(kind) +
                               " listening to it has heard of the new row: GTK would take the row into rows that no "
                               "longer agree with the store's; connect the handler once the listener has the store, or "
-                              "with afterTreeModelRowInserted, or make the change from an idle (g_idle_add)");
+                              "with afterTreeModelRowInserted, or make the change " +
+                              Runs::idleWay(nullptr));
 }
 
 // Whether a write of a list store's cells inside its insertion's

@@ -874,7 +874,7 @@ template <bool again>
 
 ExpansionHeard::ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment,
                                const void* cell) noexcept
-    : view_(reinterpret_cast<::GObject*>(view)), emission_(nullptr), outer_(handlersHeard.top) {
+    : view_(reinterpret_cast<::GObject*>(view)), emission_(nullptr), outer_(handlersHeard.top), path_(path) {
   handlersHeard.top = this;
   if (view_ == nullptr || row == nullptr) return;
   // The emission under way on the view is this one: the handler runs in it.
@@ -927,27 +927,29 @@ void Runs::forgetOwnRunsLeft() noexcept {
   toldBefore = ExpansionTold{};
 }
 
-bool deferCollapseToAnswer(::GObject* view, std::string_view operation) noexcept {
+bool deferCollapseToAnswer(::GObject* view, bool above) noexcept {
   static const guint askingCollapse = g_signal_lookup("test-collapse-row", GTK_TYPE_TREE_VIEW);
   const GSignalInvocationHint* emission = g_signal_get_invocation_hint(view);
   if (emission == nullptr || emission->signal_id != askingCollapse) return false;
   for (const ExpansionHeard* heard = handlersHeard.top; heard != nullptr; heard = heard->outer_) {
     if (heard->view_ != view || heard->emission_ != emission) continue;
     if (!heard->answerTold_) return false;
-    if (heard->collapsedBy_.empty()) heard->collapsedBy_ = operation;
+    heard->collapsedInside_ = true;
+    heard->collapsedAbove_ = heard->collapsedAbove_ || above;
     return true;
   }
   return false;
 }
 
-void ExpansionHeard::refuseCollapseGoneOn() const {
-  const std::string operation(collapsedBy_);
-  collapsedBy_ = {};
-  throw Lumo::Base::Error(operation,
-                          "called from a handler of the tree view's \"test-collapse-row\" that collapsed the row GTK "
-                          "asks leave to collapse and answered false: GTK goes on to collapse the row and reads the "
-                          "rows this collapse freed; answer true once the handler has collapsed the row itself, or "
-                          "make the change from \"row-collapsed\" or an idle (g_idle_add)");
+// GTK's collapse goes on from its node of the row, and reads the node's
+// level of children: a node a collapse above freed, or a row the view shows
+// collapsed still, would have it read what the handler's collapse freed (C:
+// a critical of GTK's, then reads of freed memory or a crash). A row the
+// handler expanded again has a new level, which GTK collapses as in C.
+bool ExpansionHeard::collapseLeftNothing() const noexcept {
+  collapsedInside_ = false;
+  if (std::exchange(collapsedAbove_, false) || path_ == nullptr) return true;
+  return !gtk_tree_view_row_expanded(reinterpret_cast<GtkTreeView*>(view_), path_);
 }
 
 bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept {

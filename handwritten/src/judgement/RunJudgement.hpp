@@ -621,6 +621,19 @@ void noteViewModelSet(GtkTreeView* view);
 // it (FirstChildTellings.cpp).
 bool parentToldAfterRemovalIsRead(GtkTreeModel* store, const GtkTreeIter& parent, const Row& removed);
 
+// Whether a turn of the main loop the program made through the binding is
+// under way inside `run`, which is under way (nullptr: inside any run):
+// an idle added now runs inside that turn, before the run returns
+// (MainTurns.cpp).
+bool turnedInside(const RunningCall* run) noexcept;
+// The way round a refusal inside `run` names for a change made later:
+// once `returned` (the run, as the message names it) has returned, from an
+// idle; inside a turn nested in the run, after the run returns.
+std::string laterWay(const RunningCall* run, std::string_view returned);
+// The same for a refusal that names the run no further: from an idle, or
+// after the run returns.
+std::string idleWay(const RunningCall* run);
+
 }  // namespace Lumo::Gtk::Guards::Runs
 
 #pragma GCC visibility pop

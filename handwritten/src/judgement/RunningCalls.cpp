@@ -310,6 +310,19 @@ bool collapsing(const Standing& standing) {
   return standing.kind == Stands::Walk && standing.moment == Moment::BeforeCollapse;
 }
 
+// Whether a store cleared (`touch`, Everything) under a view asking leave
+// to expand the one row its expansion was called for has GTK abandon the
+// expansion with its critical: the clear moves the store's stamp on, and
+// GTK, asking the model of the row again by the iterator it told, finds it
+// stale and reads nothing the clear freed, as it does inside an expansion
+// down to a row and a collapse of one row (where a clear is no change the
+// judgement is asked of). An expansion or a collapse of all, and the
+// opening of the rows below the row, go on from their node of the row to
+// the next, which the clear freed.
+bool clearAbandoned(const RunningCall& run, const Touch& touch) {
+  return touch.model == nullptr && touch.number != Touch::rowsMoved && asksLeaveForCalledRow(run.standing());
+}
+
 // Whether `row` of `store` lies below `above`, both rows the store still
 // has (its stamp, read from its first row, tells a clear since).
 bool liesBelow(GtkTreeModel* store, GtkTreeIter row, const Row& above) {
@@ -529,6 +542,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       [[fallthrough]];
     case Touch::Kind::Everything: {
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
+      if (touch.kind == Touch::Kind::Everything && clearAbandoned(run, touch)) return false;
       // A parent's first child told inserted: GTK reads nothing of either
       // row, and hands on the parent's path and iterator, which name no row
       // of the store emptied.
@@ -594,7 +608,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
       // valgrind, the new row moved first, last or swapped, or the store
       // sorted). Its parent freed, a reordering is judged above.
       if (standing.kind == Stands::NewRow) return false;
-      return breaks(run, Touch{Touch::Kind::Everything});
+      return breaks(run, Touch{Touch::Kind::Everything, Touch::rowsMoved});
     case Touch::Kind::Cells:
       if (standing.kind == Stands::Compared) return sortMovesWritten(run, touch);
       if (GTK_IS_ICON_VIEW(run.receiver()) && standing.kind != Stands::Nothing &&
@@ -651,19 +665,21 @@ std::string momentOf(const Standing& standing) {
 
 // What the program can do instead, as a refusal names it: GTK takes the
 // change once the run has returned, and some runs have a way of their own.
+// Inside a turn of the main loop nested in the run, an idle added runs
+// before the run returns: the change waits for the run's end there.
 std::string wayRoundOf(const RunningCall& run) {
   const std::string operation = run.operation();
-  const std::string later = "make the change once " + operation + " has returned, from an idle (g_idle_add)";
   if (listed(run.kind(), {"switch-page", "page-added"})) return pageSignalWayRound(run);
-  if (isGivenFunctionRun(run)) {
-    return "note the change and make it once GTK's work has returned, from an idle (g_idle_add)";
-  }
+  if (isGivenFunctionRun(run)) return "note the change and make it " + Runs::laterWay(&run, "GTK's work");
+  const std::string later = "make the change " + Runs::laterWay(&run, operation);
   if (run.standing().kind == Stands::Walk && run.standing().moment == Moment::BeforeCollapse) {
     return "unload a row's children from \"row-collapsed\", which every view takes, or " + later;
   }
   if (listed(run.kind(), {"gtk_tree_selection_selected_foreach", "gtk_icon_view_selected_foreach",
                                   "gtk_tree_view_map_expanded_rows"})) {
-    return "note the rows inside the walk and change them once " + operation + " has returned";
+    return "note the rows inside the walk by row references (treeRowReferenceNew), which follow them as rows "
+           "come and go, and change them once " +
+           operation + " has returned";
   }
   return later;
 }
@@ -850,6 +866,18 @@ bool answerDecides(const RunningCall& run, const Touch& touch) {
          listed(run.kind(), {"gtk_tree_view_collapse_all", "gtk_tree_view_collapse_row"});
 }
 
+// Whether such a collapse frees GTK's node of the row asked about, which no
+// expansion made after it gives back: a collapse of a row above it (of all,
+// the row below the top level), where a collapse of the row itself frees
+// only its level of children. A row not told is taken as one above.
+bool collapsesAboveAsked(const RunningCall& run, const Touch& touch) {
+  if (touch.number == 1) return run.standing().number != 1;
+  ::GObject* model = nullptr;
+  GtkTreeIter row;
+  if (!stoodRow(run, model, row)) return true;
+  return touch.model != model || touch.row.userData != row.user_data;
+}
+
 }  // namespace
 
 void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, RunKinds runs, const TouchOf& touchOf,
@@ -877,6 +905,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
   bool made = false, lent = false, again = false;
   Touch touch;
   const RunningCall* answering = nullptr;
+  bool above = false;
   const auto workOut = [&touch, &touchOf, object] {
     touch = touchOf.make(touchOf.first, touchOf.second, touchOf.number);
     if (touch.kind == Touch::Kind::Reordering && touch.model == nullptr) touch.model = object;
@@ -914,7 +943,10 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
     // A collapse asking leave reads on only from the handlers' answer of
     // false: judged at the answer, once no run further out refuses it.
     if (answerDecides(running, touch)) {
-      if (answering == nullptr) answering = &running;
+      if (answering == nullptr) {
+        answering = &running;
+        above = collapsesAboveAsked(running, touch);
+      }
       return true;
     }
     refuseBroken(operation, running, object);
@@ -943,7 +975,7 @@ void refuseInsideRunsUnderWay(std::string_view operation, ::GObject* object, Run
     }
   }
   if (again) return refuseInsideRunsUnderWay(operation, object, runs, touchOf, noted);
-  if (answering != nullptr && !deferCollapseToAnswer(answering->receiver(), operation)) {
+  if (answering != nullptr && !deferCollapseToAnswer(answering->receiver(), above)) {
     refuseBroken(operation, *answering, object);
   }
   if (catchingUp && noted == CallNoted::Here) {

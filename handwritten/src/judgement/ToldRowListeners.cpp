@@ -98,7 +98,8 @@ bool breaksOnToldRow(Listener kind, ::GObject* listener, GtkTreeModel* store, bo
       std::string("called from inside the store's \"") + (toggled ? "row-has-child-toggled" : "row-changed") +
           "\" before " + nameOf(kind) +
           " listening to it has been told of the row: GTK would then hand that listener the freed row, which it reads; "
-          "connect the handler once the views have the store, or make the change from an idle (g_idle_add)");
+          "connect the handler once the views have the store, or make the change " +
+          Runs::idleWay(nullptr));
 }
 
 }  // namespace

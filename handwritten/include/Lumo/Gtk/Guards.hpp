@@ -730,16 +730,23 @@ class [[gnu::visibility("hidden")]] ExpansionHeard {
   ExpansionHeard(::GtkTreeView* view, const ::GtkTreeIter* row, ::GtkTreePath* path, Moment moment,
                  const void* cell) noexcept;
   ~ExpansionHeard();
+  // A builder's handler of "test-collapse-row" whose answer is read as it
+  // returns, and given to answered.
+  void seesAnswer() noexcept { answerTold_ = true; }
   ExpansionHeard(const ExpansionHeard&) = delete;
   ExpansionHeard& operator=(const ExpansionHeard&) = delete;
 
-  // The handler's answer to "test-collapse-row" (true: GTK collapses
-  // nothing): GTK reads the row's children on from an answer of false,
-  // which a collapse of that row taken inside the handler has freed. Such
-  // a collapse is refused here, named as it was called.
-  void answered(bool stopped) const {
-    if (collapsedBy_.empty() || stopped) [[likely]] return;
-    refuseCollapseGoneOn();
+  // The answer GTK is given to "test-collapse-row" for the handler's
+  // (true: GTK collapses nothing). From false GTK goes on in its node of
+  // the row and the row's level of children: a collapse of a row above it
+  // taken inside the handler has freed the node, one of the row itself the
+  // level, unless the handler expanded the row again. There GTK is
+  // answered true, which it reads nothing more from: the row stays as the
+  // handler left it, collapsed as the handler asked. The handler's own
+  // answer goes on everywhere else, as in C.
+  bool answered(bool stopped) const {
+    if (!collapsedInside_ || stopped) [[likely]] return stopped;
+    return collapseLeftNothing();
   }
 
  private:
@@ -754,27 +761,32 @@ class [[gnu::visibility("hidden")]] ExpansionHeard {
   template <bool again>
   void heardOutsideRuns(const ::GtkTreeIter& row, ::GtkTreePath* path, Moment moment) noexcept;
 
-  [[noreturn]] void refuseCollapseGoneOn() const;
+  // Whether GTK's collapse would go on in what the handler's collapses freed.
+  bool collapseLeftNothing() const noexcept;
 
   ::GObject* view_;
   const ::GSignalInvocationHint* emission_;
   const ExpansionHeard* outer_;
   mutable OwnRunPut ownRun_ = OwnRunPut::Nothing;
-  // The operation whose collapse of the row GTK asks leave to collapse (or
-  // of a row above it) the handler made, taken until it answers.
-  mutable std::string_view collapsedBy_;
+  ::GtkTreePath* path_ = nullptr;  // the row's path GTK hands the handler, GTK's for the emission
+  // Whether the handler collapsed the row GTK asks leave to collapse (or a
+  // row above it), taken until it answers; and a row above it, which frees
+  // GTK's node of the row whatever the handler does next.
+  mutable bool collapsedInside_ = false;
+  mutable bool collapsedAbove_ = false;
   bool answerTold_ = false;
 
   friend bool heardNow(::GObject* view, const ::GSignalInvocationHint* emission) noexcept;
-  friend bool deferCollapseToAnswer(::GObject* view, std::string_view operation) noexcept;
+  friend bool deferCollapseToAnswer(::GObject* view, bool above) noexcept;
   friend RunningCall* startDeferredRun() noexcept;
 };
 
 // Notes on the handler of the binding hearing `view`'s "test-collapse-row"
-// now that the handler's call of `operation` collapsed the row GTK asks
-// leave to collapse, to be refused at the handler's answer of false;
-// false where no such handler hears it (a handler connected in C).
-bool deferCollapseToAnswer(::GObject* view, std::string_view operation) noexcept;
+// that a call of the handler's collapsed the row GTK asks leave to
+// collapse (`above`: a row above it), for the answer GTK is given; false
+// where no such handler hears it (a handler connected in C, whose answer
+// the library does not see).
+bool deferCollapseToAnswer(::GObject* view, bool above) noexcept;
 
 // Whether a handler of the binding runs now, on this thread, in `emission`
 // of `view`.

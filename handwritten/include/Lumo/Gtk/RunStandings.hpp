@@ -118,6 +118,9 @@ struct Touch {
                  // level by a sort (sortOf)
   };
   static constexpr unsigned moveOf = 0, swapOf = 1, sortOf = 2;
+  // Everything with no `model`: a store cleared (0), or rows moved and
+  // judged as every row changed (rowsMoved).
+  static constexpr unsigned rowsMoved = 1;
   static constexpr unsigned pastLast = ~0u;
   Kind kind = Kind::Everything;
   unsigned number = 0;
