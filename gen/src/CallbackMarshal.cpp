@@ -296,11 +296,11 @@ std::string Shape::marshallerLambda(const LambdaOptions& options) const {
       // A text GTK keeps without owning it is interned: one copy per distinct text.
       const std::string copy = resultTransfer == Transfer::None ? "g_intern_string" : "g_strdup";
       const std::string cast = resultTransfer == Transfer::None ? "const_cast<" + r.cType + ">(" : "(";
-      const std::string text = r.nullable ? "*" + returned : returned;
-      // GTK takes a text as UTF-8, a file name as the bytes it is.
-      const std::string pointer = r.qualified == "utf8"
-                                      ? "Lumo::Base::textPointer(" + Text::quote(options.operation) + ", " + text + ")"
-                                      : text + ".c_str()";
+      // The result goes to GTK as the bytes it is, as a C handler's would:
+      // a check of it as UTF-8 could only refuse inside GTK's call, where no
+      // program can catch it, and would end a program that C runs on (GTK
+      // or Pango warn of text that is not UTF-8 as they do in C).
+      const std::string pointer = r.nullable ? returned + "->c_str()" : returned + ".c_str()";
       if (r.nullable) {
         body << "return " << returned << " ? " << cast << copy << "(" << pointer << ")) : nullptr;\n";
       } else {

@@ -188,20 +188,21 @@ TEST(FileNames, BytesThatAreNotUtf8PassAsTheyAre) {
   EXPECT_EQ(Gtk::iconThemeGetSearchPath(theme), (std::vector<std::string>{name, "/tmp/\xc3"}));
 }
 
-// A handler's result is checked before GTK takes it: the refusal ends the
-// program as any failure in a handler does, naming the handler.
-TEST(TextChecksDeathTest, AHandlerResultThatIsNotUtf8IsRefused) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A handler's result goes to GTK as the bytes it is, as a C handler's does:
+// a refusal there would be raised inside GTK's call, where no program can
+// catch it, and would end a program C runs on. A text with a NUL reaches GTK
+// up to it, as a C string does.
+TEST(HandlerResults, ATextThatIsNotUtf8ReachesGtkAsItsBytes) {
   const Gtk::Scale scale = Gtk::scaleNewWithRange(Gtk::OrientationHorizontal, 0, 10, 1);
   std::string result = "one";
   Gtk::onScaleFormatValue(scale, [&result](double) { return result; });
-  gchar* shown = nullptr;
-  g_signal_emit_by_name(scale.managedPtr().peek(), "format-value", 1.0, &shown);
-  EXPECT_STREQ(shown, "one");
-  g_free(shown);
-  result = "on\xe9";
-  EXPECT_DEATH(g_signal_emit_by_name(scale.managedPtr().peek(), "format-value", 1.0, &shown),
-               "ScaleFormatValueCallback: the text is not UTF-8");
+  for (const std::string& given : {std::string("one"), std::string("on\xe9"), std::string("tw\0o", 4)}) {
+    result = given;
+    gchar* shown = nullptr;
+    g_signal_emit_by_name(scale.managedPtr().peek(), "format-value", 1.0, &shown);
+    EXPECT_STREQ(shown, given.c_str());
+    g_free(shown);
+  }
 }
 
 }  // namespace
