@@ -634,6 +634,12 @@ std::string laterWay(const RunningCall* run, std::string_view returned);
 // after the run returns.
 std::string idleWay(const RunningCall* run);
 
+// The words of a refusal inside a run (RefusalWords.cpp): the signal a tree
+// view's walk runs the program's code from (" (from its "test-expand-row")"),
+// and what the program can do instead of the change.
+std::string momentOf(const Standing& standing);
+std::string wayRoundOf(const RunningCall& run);
+
 }  // namespace Lumo::Gtk::Guards::Runs
 
 #pragma GCC visibility pop

@@ -649,41 +649,6 @@ bool concerns(const RunningCall& run, ::GObject* object, const Touch& touch) {
   return walksModel(run.receiver(), touch.kind == Touch::Kind::Row ? touch.model : object);
 }
 
-// The signal a tree view's walk runs the program's code from, as a
-// refusal names it.
-std::string momentOf(const Standing& standing) {
-  if (standing.kind != Stands::Walk) return "";
-  switch (standing.moment) {
-    case Moment::BeforeExpand: return " (from its \"test-expand-row\")";
-    case Moment::Expanded: return " (from its \"row-expanded\")";
-    case Moment::BeforeCollapse: return " (from its \"test-collapse-row\")";
-    case Moment::Collapsed: return " (from its \"row-collapsed\")";
-    case Moment::Walking: break;
-  }
-  return "";
-}
-
-// What the program can do instead, as a refusal names it: GTK takes the
-// change once the run has returned, and some runs have a way of their own.
-// Inside a turn of the main loop nested in the run, an idle added runs
-// before the run returns: the change waits for the run's end there.
-std::string wayRoundOf(const RunningCall& run) {
-  const std::string operation = run.operation();
-  if (listed(run.kind(), {"switch-page", "page-added"})) return pageSignalWayRound(run);
-  if (isGivenFunctionRun(run)) return "note the change and make it " + Runs::laterWay(&run, "GTK's work");
-  const std::string later = "make the change " + Runs::laterWay(&run, operation);
-  if (run.standing().kind == Stands::Walk && run.standing().moment == Moment::BeforeCollapse) {
-    return "unload a row's children from \"row-collapsed\", which every view takes, or " + later;
-  }
-  if (listed(run.kind(), {"gtk_tree_selection_selected_foreach", "gtk_icon_view_selected_foreach",
-                                  "gtk_tree_view_map_expanded_rows"})) {
-    return "note the rows inside the walk by row references (treeRowReferenceNew), which follow them as rows "
-           "come and go, and change them once " +
-           operation + " has returned";
-  }
-  return later;
-}
-
 }  // namespace
 
 // Rare: a walk's view tells it stands at another of its signals, or that
@@ -849,9 +814,9 @@ namespace {
 [[noreturn]] void refuseBroken(std::string_view operation, const RunningCall& running, ::GObject* object) {
   const char* where = running.receiver() == object ? " runs on the same receiver" : " runs on what it touches";
   throw Lumo::Base::Error(std::string(operation), "called while " + std::string(running.operation()) + where +
-                                                      momentOf(running.standing()) +
+                                                      Runs::momentOf(running.standing()) +
                                                       ": GTK would read what this frees, moves or replaces; " +
-                                                      wayRoundOf(running));
+                                                      Runs::wayRoundOf(running));
 }
 
 // Whether what `touch` breaks of `run` is read only if the handlers asked
