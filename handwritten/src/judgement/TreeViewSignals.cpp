@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Lumo/Base/FirstUse.hpp"
+#include "Lumo/Base/Runtime.hpp"
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "FilterHides.hpp"
@@ -456,6 +457,12 @@ extern "C" void wrapAtTreeViewClass(gpointer, gpointer vtable) {
 // GtkBuilder, GTK itself). An order under way at the first use is not on
 // the stack: the calls inside it are taken, as C takes them.
 void installTreeViewHooks() {
+  // GLib's interface checks, and then GtkTreeView's class, hold the
+  // library's functions for the process's life: the library stays loaded
+  // past a plugin's closing that brought it. Kept here, at the first use,
+  // the library's one look-up of its own file is paid before any run of
+  // GTK's, not inside the first that the judgement records.
+  Lumo::Base::detail::keepModuleLoaded(reinterpret_cast<const void*>(&wrapAtTreeViewClass));
   g_type_add_interface_check(nullptr, wrapAtTreeViewClass);
   const GType viewType = g_type_from_name("GtkTreeView");
   if (viewType != 0 && g_type_class_peek(viewType) != nullptr) wrapOrders(viewType);
