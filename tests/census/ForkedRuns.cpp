@@ -16,10 +16,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fstream>
-#include <utility>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include "../support/ProcessProgress.hpp"
 #include "../support/StartGtk.hpp"
