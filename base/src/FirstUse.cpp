@@ -47,7 +47,7 @@ void atFirstUse(FirstUseHook hook) {
   {
     const std::lock_guard lock(detail::firstUseHooks.mutex);
     if (!detail::firstUseHooks.started) {
-      // The binding's own libraries register three.
+      // The binding's own libraries register two.
       if (detail::firstUseHooks.count == detail::firstUseHooks.hooks.size()) std::terminate();
       detail::firstUseHooks.hooks[detail::firstUseHooks.count++] = hook;
       return;

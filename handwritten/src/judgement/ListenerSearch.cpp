@@ -84,6 +84,7 @@
 #include "RunJudgement.hpp"
 #include "ViewClasses.hpp"
 #include "WalkedViews.hpp"
+#include "Lumo/Base/FirstUse.hpp"
 #include "Lumo/Base/NeverDestroyed.hpp"
 #include "Lumo/Base/Signals.hpp"
 #include "Lumo/Gtk/Guards.hpp"
@@ -145,22 +146,43 @@ void seeViewsUnder(GtkWidget* widget, gpointer) {
   if (GTK_IS_CONTAINER(widget)) gtk_container_forall(GTK_CONTAINER(widget), seeViewsUnder, nullptr);
 }
 
-// GLib's count of handlers: the id of a handler connected now, to an object
-// of the library's own, and let go at once (every handler connected later
-// has a higher id).
-gulong handlerCount() {
-  static ::GObject* const own = static_cast<::GObject*>(g_object_new(G_TYPE_OBJECT, nullptr));
-  static const guint notify = g_signal_lookup("notify", G_TYPE_OBJECT);
-  static GClosure* const nothing = [] {
+// The library's own object whose handler, connected and let go at once,
+// reads GLib's count of handlers. GLib finds an instance's handlers in one
+// table of the process keyed by the instance's address, whose lookup of an
+// entry walks past those that held its place's probes when it was put in: an
+// object given its first handler in a program of thousands of widgets, when
+// the table may be nearly full, pays for dozens of them at each connection
+// and each disconnection (+370 instructions each beside 1,000 tree views),
+// where GLib places an entry put in before anew, among fewer, each time it
+// grows the table. So the object is made, and given its entry, as the
+// program first uses the binding, not at the first reading.
+struct CountReader {
+  ::GObject* own = static_cast<::GObject*>(g_object_new(G_TYPE_OBJECT, nullptr));
+  guint notify = g_signal_lookup("notify", G_TYPE_OBJECT);
+  GClosure* nothing = [] {
     GClosure* closure = g_cclosure_new(G_CALLBACK(+[] {}), nullptr, nullptr);
     g_closure_ref(closure);
     g_closure_sink(closure);
     return closure;
   }();
-  const gulong id = g_signal_connect_closure_by_id(own, notify, 0, nothing, FALSE);
-  g_signal_handler_disconnect(own, id);
-  return id;
+
+  // GLib's count: the id of a handler connected now (every handler
+  // connected later has a higher id).
+  gulong read() const {
+    const gulong id = g_signal_connect_closure_by_id(own, notify, 0, nothing, FALSE);
+    g_signal_handler_disconnect(own, id);
+    return id;
+  }
+};
+
+const CountReader& countReader() {
+  static const auto& reader = *new CountReader;
+  return reader;
 }
+
+gulong handlerCount() { return countReader().read(); }
+
+const bool countReaderEarly = (Lumo::Base::atFirstUse(+[] { handlerCount(); }), true);
 
 class Readings;
 Readings& readings();
