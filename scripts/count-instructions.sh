@@ -144,6 +144,27 @@
 #     c-part-notify-combo-box c-part-notify-tree-view-unjudged c-part-headers-visible
 #     c-part-sensitive c-part-sensitive-unjudged own-view-headers-visible
 #     c-part-first-push c-part-first-push-unjudged"
+# The same bound holds GTK's walks of a C part's tree view, icon view and
+# combo box, one of N views of its own in a shown window walked in turn,
+# whose classes' walk of their children the judgement watches for views
+# coming to windows: the walk itself (c-part-walk-KIND-N:
+# gtk_container_forall, internal children included, as GTK draws a
+# container or tells it of a change) and a style change passed down by it
+# (c-part-style-KIND-N: gtk_widget_reset_style), KIND tree-view, icon-view
+# or combo-box, at 10 and 1,000 views, beside the judged store or, with
+# -unjudged, before any judgement (the calls alone counted: a window of a
+# thousand views is laid out and drawn from the main loop's idles and its
+# frame clock's timer as the fixture settles, by an amount that varies).
+# A walk of a view the judgement has walked asks it once (C 290 to 3,130):
+# +66 to +76 after the first judgement at both sizes, -6 to +8 before
+# (20,000 calls: GLib's other threads' work moves 2,000 calls' counts by
+# a hundred or more a call).
+#   LUMO_COUNT_CALLS=20000 LUMO_COUNT_ROWS="c-part-walk-tree-view-10 c-part-walk-tree-view-1000
+#     c-part-walk-icon-view-10 c-part-walk-icon-view-1000 c-part-walk-combo-box-10
+#     c-part-walk-combo-box-1000 c-part-style-tree-view-10 c-part-style-tree-view-1000
+#     c-part-style-icon-view-10 c-part-style-icon-view-1000 c-part-style-combo-box-10
+#     c-part-style-combo-box-1000 c-part-walk-tree-view-1000-unjudged
+#     c-part-style-combo-box-1000-unjudged"
 # The judgement's rows as the program grows (bench/count/ListenerCalls.hpp:
 # packed-300, packed-3000 and so on) are named on request too, with a few
 # hundred calls, as each call costs up to millions. Those of the record a
@@ -422,7 +443,8 @@ for row in $rows; do
   # The rows held at C's cost, within 100 instructions a call.
   over=""
   case $row in
-    c-part-notify-* | c-part-headers-visible* | c-part-sensitive* | own-view-headers-visible | c-part-first-push*)
+    c-part-notify-* | c-part-headers-visible* | c-part-sensitive* | own-view-headers-visible | c-part-first-push* | \
+      c-part-walk-* | c-part-style-*)
       [ $((binding - c)) -gt 100 ] && over="   OVER"
       ;;
   esac

@@ -6,6 +6,11 @@
 #include "CPartCalls.hpp"
 
 #include <gtk/gtk.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -217,6 +222,54 @@ const char* propertyOfKind(std::string_view kind) {
   return "headers-visible";
 }
 
+// Counts only what `walk` runs: a window of a thousand views GTK lays out
+// and draws from the main loop's idles and its frame clock's timer, which
+// the fixture's settling leaves unfinished by an amount that varies from
+// run to run, and finishes at the views' removal. Made before the fixture,
+// whose making it leaves uncounted; callgrind counts from the start.
+struct WalksCounted {
+  WalksCounted() { CALLGRIND_TOGGLE_COLLECT; }
+  ~WalksCounted() { CALLGRIND_TOGGLE_COLLECT; }
+  WalksCounted(const WalksCounted&) = delete;
+  WalksCounted& operator=(const WalksCounted&) = delete;
+  template <class Walk>
+  void count(Walk walk) {
+    CALLGRIND_TOGGLE_COLLECT;
+    walk();
+    CALLGRIND_TOGGLE_COLLECT;
+  }
+};
+
+// `views` widgets of `kind` of the C part's own in a box of a shown window,
+// one walked in turn each call: its children walked, internal ones
+// included, as GTK walks them to draw a container or to tell it of a
+// change (gtk_container_forall, the callback doing nothing), or its style
+// reset, which GTK passes down its children by the same walk. Each view
+// comes into the window after the first judgement, where the judgement
+// walks it (or before the binding's first use, unjudged).
+void walkViews(std::string_view kind, long views, bool style, long calls) {
+  WalksCounted counted;
+  const Panels shown;
+  std::vector<GtkWidget*> made;
+  for (long i = 0; i < views; ++i) {
+    made.push_back(widgetOfKind(kind));
+    gtk_container_add(GTK_CONTAINER(shown.panel), made.back());
+    gtk_widget_show(made.back());
+  }
+  while (gtk_events_pending()) gtk_main_iteration();
+  counted.count([&] {
+    for (long i = -1; i < calls; ++i) {
+      GtkWidget* view = made[static_cast<std::size_t>((i + views) % views)];
+      if (style) {
+        gtk_widget_reset_style(view);
+      } else {
+        gtk_container_forall(GTK_CONTAINER(view), +[](GtkWidget*, gpointer) {}, nullptr);
+      }
+    }
+  });
+  for (GtkWidget* view : made) gtk_container_remove(GTK_CONTAINER(shown.panel), view);
+}
+
 // A tree view of the C part's in a shown window, its headers hidden or
 // shown again (one call: one of the two, in turn), or made insensitive or
 // sensitive again.
@@ -285,6 +338,28 @@ long sizeAfter(std::string_view row, std::string_view prefix) {
   return std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);
 }
 
+// The kind and the count of views of a walk's row, c-part-walk-KIND-N or
+// c-part-style-KIND-N (none where `row` is neither).
+struct WalkRow {
+  std::string_view kind;
+  long views = 0;
+  bool style = false;
+};
+
+WalkRow walkRow(std::string_view row) {
+  for (const std::string_view prefix : {"c-part-walk-", "c-part-style-"}) {
+    if (!row.starts_with(prefix)) continue;
+    row.remove_prefix(prefix.size());
+    const auto dash = row.rfind('-');
+    if (dash == std::string_view::npos) return {};
+    const WalkRow walk{row.substr(0, dash), std::strtol(std::string(row.substr(dash + 1)).c_str(), nullptr, 10),
+                       prefix == "c-part-style-"};
+    if (walk.kind != "tree-view" && walk.kind != "icon-view" && walk.kind != "combo-box") return {};
+    return walk;
+  }
+  return {};
+}
+
 }  // namespace
 
 bool runCPartRow(std::string_view row, bool c, long calls) {
@@ -302,6 +377,8 @@ bool runCPartRow(std::string_view row, bool c, long calls) {
   } else if (row.starts_with("c-part-notify-")) {
     const std::string_view kind = row.substr(std::string_view("c-part-notify-").size());
     notifyWidget(widgetOfKind(kind), propertyOfKind(kind), calls);
+  } else if (const WalkRow walk = walkRow(row); walk.views > 0) {
+    walkViews(walk.kind, walk.views, walk.style, calls);
   } else if (row == "c-part-headers-visible" || row == "c-part-sensitive") {
     toggleView(row == "c-part-sensitive", calls);
   } else if (row == "c-part-first-push") {

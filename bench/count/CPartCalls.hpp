@@ -25,6 +25,13 @@
 //                         a shown window told of a change of a property
 //                         of its own with nothing on "notify"
 //                         (g_object_notify)
+//   c-part-walk-KIND-N    one of N views of KIND (tree-view, icon-view,
+//                         combo-box) of a C part's in a shown window, in
+//                         turn, its children walked, internal ones included
+//                         (gtk_container_forall, as GTK's drawing and its
+//                         tellings of changes walk them)
+//   c-part-style-KIND-N   the same, its style reset (gtk_widget_reset_style,
+//                         which GTK passes down by that walk)
 //   c-part-headers-visible  a C part's shown tree view's headers hidden or
 //                         shown again (one call: one of the two, in turn)
 //   c-part-sensitive      the same view made insensitive or sensitive
