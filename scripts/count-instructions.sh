@@ -171,6 +171,18 @@
 # store's judgement keeps, each at two sizes whose extras must stay within
 # 1.15x and 200 of each other:
 #   LUMO_COUNT_CALLS=100 LUMO_COUNT_ROWS="tab-beside-10 tab-beside-1000 tabs-open-1 tabs-open-1000"
+# Each judged write reads GLib's count of handlers by a handler connected
+# to an object of the library's own and let go at once, which GLib finds
+# by the object's address in its one table of the instances with handlers:
+# the object first given a handler at the first judgement, beside 1,000
+# views, where the table stood near full, GLib walked dozens of entries to
+# it at each connection and disconnection, +5,444 and +6,869 over C at 10
+# and 1,000 stores (+4,704 and +5,410 in another run); with the object
+# given its entry at the program's first use of the binding, which GLib
+# places anew as the table grows, +4,838 and +5,266 (+4,587 and +3,926 in
+# another). The layout moves either by hundreds (the main thread's extras
+# over eight layouts: +4,404 to +4,684 at 10, +3,541 to +4,829 at 1,000 but
+# one of +6,035, where the object's entry still landed far from its place).
 #   LUMO_COUNT_CALLS=10 LUMO_COUNT_ROWS="views-come-and-go-1 views-come-and-go-100
 #     filters-come-and-go-1 filters-come-and-go-100"
 #   LUMO_COUNT_CALLS=200 LUMO_COUNT_ROWS="c-view-life-10 c-view-life-1000"
