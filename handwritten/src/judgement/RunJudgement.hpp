@@ -309,6 +309,10 @@ void forgetSelectionWalksLeft() noexcept;
 void forgetCursorSettingsLeft() noexcept;
 void forgetDestructionsLeft() noexcept;
 
+// Whether the library's widgetDestroy of `widget` is under way on this
+// thread (FocusWhileGoing.cpp).
+bool destroyedThroughLibrary(const GtkWidget* widget);
+
 // The runs of a notebook's handlers (PageTellings.cpp).
 
 // What the program can do instead of a change refused inside `run`, the
