@@ -41,7 +41,6 @@ enum class Cause {
   WindowLeft,       // the window's own focus lost
   Activated,        // the editor activated (gtk_widget_activate)
   Emitted,          // the program's own "edited" on the renderer, the edit open
-  ExpanderClicked,  // a click on the expander of row 0, shown open
   CollapseOther,    // the library's collapse of row 0, shown open
   CollapseAll,      // the library's collapse of every row
   ViewDestroyed,    // the library's destruction of the view
@@ -73,7 +72,6 @@ std::string nameOf(const Case& c) {
                                        "the window's focus lost",
                                        "the editor's activate",
                                        "the program's \"edited\"",
-                                       "a click on row 0's expander",
                                        "the collapse of row 0",
                                        "the collapse of all",
                                        "the view's destruction",
@@ -215,7 +213,6 @@ class Program {
         break;
       }
       case Cause::Emitted: g_signal_emit_by_name(cOf(*cell_), "edited", "3", "typed"); break;
-      case Cause::ExpanderClicked: clickExpanderOf(GTK_TREE_VIEW(cOf(*view_)), "0"); break;
       case Cause::CollapseOther: Gtk::treeViewCollapseRow(*view_, Gtk::treePathNewFromString("0")); break;
       case Cause::CollapseAll: Gtk::treeViewCollapseAll(*view_); break;
       case Cause::ViewDestroyed: Gtk::widgetDestroy(*view_); break;
@@ -331,6 +328,74 @@ TEST(EditsInsideRemovals, AnEditStartedFromTheEndOfAnotherIsJudgedByWhatEndedIt)
     expected.push_back(row.broke == '.' ? "-"
                        : row.c.start == OnCell ? "treeViewSetCursorOnCell"
                                                : "treeViewSetCursor");
+  }
+  BatchedCases::expectReports(cases, expected, [](const Case& c) { return Program(c).run(); }, nameOf);
+}
+
+namespace {
+
+// The new edits of the census of the other ends, on a tree store's row 1
+// edited: the same row in the same column and in the other, another row in
+// either, a child row shown (below row 0, shown open), a row not shown
+// (below row 2, shown closed), a path past the top-level rows and one past
+// row 0's children, and no column.
+struct Target {
+  const char* row;
+  Column column;
+};
+constexpr Target endTargets[] = {{"1", Column::Same},   {"1", Column::Other}, {"3", Column::Same},
+                                 {"3", Column::Other},  {"0:0", Column::Same}, {"2:0", Column::Same},
+                                 {"4", Column::Same},   {"0:1", Column::Other}, {"2", Column::None}};
+// Those started by treeViewSetCursor too.
+constexpr int cursorTargets[] = {0, 3, 4};
+
+}  // namespace
+
+// Each end of an edit its editor makes (Escape, the focus given to another
+// widget, the window's focus cleared, the window's own focus lost), each
+// that emits "edited" (Enter, the editor's activate, the program's own
+// emission with the edit open), and the
+// collapses that leave the row edited shown, with the handler starting the
+// new edit on each target, writing the row edited first or not. C under
+// valgrind: every start clean. The collapses end no edit (the handler runs
+// at the user's Escape after). The library's destruction of the view or
+// the window ends the edit as the focus goes, and C breaks on every start
+// there of an edit GTK starts (the editor is freed while the window keeps
+// the focus on it): refused; a row not shown, a path past the rows and no
+// column start none, and are taken. For each cause, what each target showed in the order of
+// endTargets, without the write and then with it, then the starts by
+// treeViewSetCursor: '.' clean and taken, 'B' broke and refused, '-' no
+// handler run by the end.
+TEST(EditsInsideRemovals, AnEditStartedFromAnEditorsEndIsTakenAsCTakesIt) {
+  using enum Cause;
+  struct Row {
+    Cause cause;
+    const char* inC;
+  };
+  const std::vector<Row> rows = {
+      {Escape, "................................."},       {Focus, "................................."},
+      {FocusCleared, "................................."}, {WindowLeft, "................................."},
+      {Enter, "................................."},        {Activated, "................................."},
+      {Emitted, "................................."},
+      {CollapseOther, "---------------------------------"}, {CollapseAll, "---------------------------------"},
+      {ViewDestroyed, "BBBBB....BBBBB....BBB"},           {WindowDestroyed, "BBBBB....BBBBB....BBB"},
+  };
+  std::vector<Case> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    int at = 0;
+    const auto add = [&](const Target& target, Start start, bool writes) {
+      const char inC = row.inC[at++];
+      cases.push_back({false, row.cause, "1", "-", target.row, target.column, start, writes});
+      expected.push_back(inC == '.' ? "-"
+                         : inC == '-' ? "(not entered)"
+                         : start == Start::OnCell ? "treeViewSetCursorOnCell"
+                                                  : "treeViewSetCursor");
+    };
+    for (const bool writes : {false, true}) {
+      for (const Target& target : endTargets) add(target, Start::OnCell, writes);
+    }
+    for (const int target : cursorTargets) add(endTargets[target], Start::Cursor, false);
   }
   BatchedCases::expectReports(cases, expected, [](const Case& c) { return Program(c).run(); }, nameOf);
 }

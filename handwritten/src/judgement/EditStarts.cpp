@@ -11,7 +11,7 @@
 // (EditsInsideRemovals.cpp). The focus an editor loses as the library
 // destroys the view or a widget holding it is the destruction's: GTK
 // frees the editor the new edit puts in while the window keeps the focus
-// on it.
+// on it, where it starts one (a column given, a row shown).
 #include "Lumo/Gtk/EditStarts.hpp"
 
 #include <gtk/gtk.h>
@@ -100,7 +100,7 @@ void refuseEditStartedInsideCancel(std::string_view operation, GtkTreeView* view
   const Canceling canceling = cancelingCellOf(view);
   if (canceling.cell == nullptr) return;
   if (endedByItsEditor(view, canceling)) {
-    if (!destroyingAround(GTK_WIDGET(view))) return;
+    if (!destroyingAround(GTK_WIDGET(view)) || !startsEdit(view, path, column)) return;
     throw Lumo::Base::Error(std::string(operation),
                             "called with editing started inside the \"editing-canceled\" of an edit whose editor "
                             "lost the focus as the view, or a widget holding it, is destroyed: GTK frees the editor "

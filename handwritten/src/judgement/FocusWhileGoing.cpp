@@ -93,9 +93,10 @@ void refuseWindowFocusWhileGoing(std::string_view operation, GtkWindow* window, 
   if (goingWindow(focus) == GTK_WIDGET(window)) refuse(operation);
 }
 
-void refuseEditFocusWhileGoing(std::string_view operation, GtkTreeView* view, bool startEditing) {
+void refuseEditFocusWhileGoing(std::string_view operation, GtkTreeView* view, GtkTreePath* path,
+                               GtkTreeViewColumn* column, bool startEditing) {
   if (view == nullptr || !startEditing || !gtk_widget_get_realized(GTK_WIDGET(view))) return;
-  if (goingWindow(GTK_WIDGET(view)) != nullptr) refuse(operation);
+  if (goingWindow(GTK_WIDGET(view)) != nullptr && Runs::startsEdit(view, path, column)) refuse(operation);
 }
 
 }  // namespace Lumo::Gtk::Guards

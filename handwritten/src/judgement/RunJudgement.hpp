@@ -557,6 +557,12 @@ bool sortReadsRemoved(const RunningCall& run, const Touch& touch);
 bool takesEditInsideRemoval(GtkTreeView* view, GtkCellRenderer* canceling, GtkTreePath* path,
                             GtkTreeViewColumn* column);
 
+// Whether GTK starts an edit of the row at `path` in `column` of `view`
+// (either may be nullptr) as it sets the cursor there: a column given, and
+// a row the model has that the view shows, every row above it expanded
+// (EditsInsideRemovals.cpp).
+bool startsEdit(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* column);
+
 // Whether a sort model's sort function, handed `compared` second of the
 // rows of `below` it compares, is sorting anew the row the library's write
 // under way changed: `below` is a store telling that row changed
