@@ -2,13 +2,17 @@
 // "edited") under each cause of the end of the edit before: a row of the
 // store removed (the row edited, another, a parent shown open, a row below
 // the top level), through the library or a C part, the store cleared, the
-// view given another model, the focus given to another widget, Escape and
-// Enter. A tree store of four rows each with a child, the first shown
-// open, or a list store of four rows, in a view of two editable text
-// columns; a cell of the first column edited, and the handler of its
-// renderer starting the edit of a row (removed, shown, below a row shown
-// open, below a row shown closed) in the same column, the other one or
-// none, by treeViewSetCursorOnCell or treeViewSetCursor. Each case holds
+// view given another model, the focus given to another widget, cleared
+// from the window or the window's own lost, Escape, Enter, the editor's
+// activate, the program's own "edited", a collapse leaving the row edited
+// shown, the library's destruction of the view or the window. A tree store
+// of four rows each with a child, the first shown open, or a list store of
+// four rows, in a view of two editable text columns; a cell of the first
+// column edited, and the handler of its renderer (writing the row edited
+// first, or not) starting the edit of a row (removed, shown, below a row
+// shown open, below a row shown closed, past the rows) in the same column,
+// the other one or none, by treeViewSetCursorOnCell or treeViewSetCursor.
+// Each case holds
 // what its C twin did under valgrind: a start C breaks on is refused, every
 // other taken, but those the library cannot tell (marked).
 #include <gtest/gtest.h>
