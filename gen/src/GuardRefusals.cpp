@@ -102,11 +102,13 @@ void addRefusals(std::vector<Guard>& table) {
       }},
       {.make = []() -> Guard {
         return refusal("gtk_tree_view_set_cursor_on_cell", "state", "start_editing", "refuseEditFocusWhileGoing",
-                       {pointer("self", "GtkTreeView"), value("start_editing")});
+                       {pointer("self", "GtkTreeView"), pointer("path", "GtkTreePath"),
+                        pointer("focus_column", "GtkTreeViewColumn"), value("start_editing")});
       }},
       {.make = []() -> Guard {
         return refusal("gtk_tree_view_set_cursor", "state", "start_editing", "refuseEditFocusWhileGoing",
-                       {pointer("self", "GtkTreeView"), value("start_editing")});
+                       {pointer("self", "GtkTreeView"), pointer("path", "GtkTreePath"),
+                        pointer("focus_column", "GtkTreeViewColumn"), value("start_editing")});
       }},
       {.make = []() -> Guard {
         return Guard{"gtk_widget_destroy", "", "-", "Guards::widgetDestroy", {}, Placement::Instead};

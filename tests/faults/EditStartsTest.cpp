@@ -80,7 +80,8 @@ class Program {
     for (const char* choice : {"1", "2", "7"}) {
       Gtk::listStoreInsertWithValuesv(choices_, -1, {0}, {lb::toGValue(std::string(choice))});
     }
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    windowOf_.emplace(Gtk::windowNew(Gtk::WindowTypeToplevel));
+    window_ = GTK_WIDGET(cOf(*windowOf_));
     gtk_window_set_default_size(GTK_WINDOW(window_), 300, 300);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(window_), box);
@@ -91,11 +92,13 @@ class Program {
     for (int column = 0; column < columns; ++column) addColumn(column);
   }
   ~Program() {
-    gtk_widget_destroy(window_);
+    if (window_ != nullptr) gtk_widget_destroy(window_);
     settle();
   }
 
-  // What the library refused ("-": nothing).
+  // What the library did with each edit started, in order ('.' taken, 'R'
+  // refused; "(none)": none started), the window destroyed through the
+  // library once the user has ended the edit left open.
   std::string run() {
     if (c_.renderer == Renderer::Combo) grabTurn_.emplace();
     gtk_widget_show_all(window_);
@@ -126,10 +129,13 @@ class Program {
       }
     }
     turn();
-    // The user goes on: the edit now open ends.
+    // The user goes on: the edit now open ends, and the window goes.
     userKey(window_, GDK_KEY_Escape, GdkModifierType(0));
     turn();
-    return refused_;
+    Gtk::widgetDestroy(*windowOf_);
+    window_ = nullptr;
+    settle();
+    return verdicts_.empty() ? "(none)" : verdicts_;
   }
 
  private:
@@ -195,15 +201,16 @@ class Program {
   // The cell written, and the next column's edit started.
   void next(const std::string& path, int column) {
     const auto [found, row] = Gtk::treeModelGetIterFromString(store_, path);
-    if (!found || column + 1 >= columns || refused_ != "-") return;
+    if (!found || column + 1 >= columns || verdicts_.find('R') != std::string::npos) return;
     Gtk::listStoreSet(store_, row, {column}, {lb::toGValue(std::string("7"))});
     const Gtk::TreePath at = Gtk::treePathNewFromString(path);
     const Gtk::TreeViewColumn nextColumn = *Gtk::treeViewGetColumn(*view_, column + 1);
     try {
       if (c_.start == Start::OnCell) Gtk::treeViewSetCursorOnCell(*view_, at, nextColumn, std::nullopt, true);
       else Gtk::treeViewSetCursor(*view_, at, nextColumn, true);
+      verdicts_ += '.';
     } catch (const lb::Error& e) {
-      refused_ = e.operation();
+      verdicts_ += e.operation() == (c_.start == Start::OnCell ? "treeViewSetCursorOnCell" : "treeViewSetCursor") ? 'R' : '?';
     }
   }
 
@@ -212,19 +219,20 @@ class Program {
   std::optional<LumoTest::GrabTurn> grabTurn_;
   Gtk::ListStore store_;
   Gtk::ListStore choices_;
+  std::optional<Gtk::Window> windowOf_;
   GtkWidget* window_ = nullptr;
   GtkWidget* other_ = nullptr;
   std::optional<Gtk::TreeView> view_;
-  std::string refused_ = "-";
+  std::string verdicts_;
 };
 
-// A row of the table: for one renderer and signal, what C did with each
-// end of the edit, in the order of End, for either way of starting the
-// next: 'B' broke (reads of freed memory), '.' clean.
+// A row of the table: for one renderer and signal, what the library did
+// with the edits started (as Program::run tells them), for each end of the
+// first edit in the order of End, for either way of starting the next.
 struct Row {
   Renderer renderer;
   Signal signal;
-  const char* broke;
+  const char* verdicts[4];
 };
 
 void expectAsC(const std::vector<Row>& rows) {
@@ -232,12 +240,9 @@ void expectAsC(const std::vector<Row>& rows) {
   std::vector<std::string> expected;
   for (const Row& row : rows) {
     for (const Start start : {Start::OnCell, Start::Cursor}) {
-      for (int end = 0; row.broke[end] != '\0'; ++end) {
-        const Case c{row.renderer, row.signal, start, static_cast<End>(end)};
-        cases.push_back(c);
-        expected.push_back(row.broke[end] == 'B' ? (start == Start::OnCell ? "treeViewSetCursorOnCell"
-                                                                          : "treeViewSetCursor")
-                                                 : "-");
+      for (int end = 0; end < 4; ++end) {
+        cases.push_back({row.renderer, row.signal, start, static_cast<End>(end)});
+        expected.push_back(row.verdicts[end]);
       }
     }
   }
@@ -250,34 +255,47 @@ void expectAsC(const std::vector<Row>& rows) {
 
 // "edited" is emitted once GTK has done with the editor: every renderer
 // takes the next edit started from it, however the edit ended. A text
-// renderer's and a combo renderer's "editing-canceled" (Escape, the focus
-// lost, for a combo renderer a click on another cell too) comes before GTK
-// has done with the editor it cancels: the next edit started there breaks
-// it, as GTK frees the new editor the window keeps the focus on. A spin
-// renderer's cancel takes it. Where the end emits no cancel (Enter), the
-// handler starts nothing.
+// renderer's "editing-canceled" that its editor's own end emits (Escape,
+// the focus lost) comes once the renderer has let go of the editor, the
+// handler's write of the row making the view let go of it too: the next
+// edit is taken, and so is the one the user's Escape then starts. As the
+// window goes, its focus cleared, the edit open then ends too, and GTK
+// frees the editor started from that cancel while the window keeps the
+// focus on it (C: reads of freed memory as the window is finalized):
+// refused, the library destroying the window. A combo renderer's cancel
+// (Escape, the focus lost, a click on another cell) comes before GTK has
+// done with the editor, whose menu is up: the next edit started there
+// breaks it. A spin renderer's cancel takes it. Where the end emits no
+// cancel (Enter), the handler starts nothing.
 TEST(EditStarts, AnEditStartedFromTheEndOfAnotherIsJudgedAsGtkBreaks) {
   using enum Renderer;
   using enum Signal;
   expectAsC({
-      {Text, Edited, "...."},
-      {Spin, Edited, "...."},
-      {Combo, Edited, "...."},
-      {Text, Canceled, ".B.B"},
-      {Spin, Canceled, "...."},
-      {Combo, Canceled, ".BBB"},
+      {Text, Edited, {".", "(none)", ".", "(none)"}},
+      {Spin, Edited, {".", ".", "..", "(none)"}},
+      {Combo, Edited, {".", "(none)", "(none)", "(none)"}},
+      {Text, Canceled, {"(none)", "..R", "(none)", "..R"}},
+      {Spin, Canceled, {"(none)", "(none)", "(none)", ".."}},
+      {Combo, Canceled, {"(none)", "R", "R", "R"}},
   });
 }
 
 namespace {
 
-// The refusal names the call, the signal it is inside and the way round.
-std::string refusalMessage() {
+// The refusals name the call, the signal it is inside and the way round:
+// an edit started as the view stops the edit (its store cleared), and one
+// started as the editor loses the focus to the library's destruction of
+// the view.
+enum class Stop { Cleared, ViewDestroyed };
+
+std::string refusalMessage(Stop stop) {
   const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
   Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string("a"))});
+  const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
   const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
-  g_object_ref_sink(cOf(view));
+  gtk_container_add(GTK_CONTAINER(cOf(window)), GTK_WIDGET(cOf(view)));
   const Gtk::CellRenderer cell = Gtk::cellRendererTextNew();
+  g_object_set(cOf(cell), "editable", TRUE, nullptr);
   const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
   Gtk::treeViewColumnPackStart(column, cell, true);
   Gtk::treeViewAppendColumn(view, column);
@@ -289,11 +307,24 @@ std::string refusalMessage() {
       message = e.what();
     }
   });
-  g_signal_emit_by_name(cOf(cell), "editing-canceled");
-  gtk_widget_destroy(GTK_WIDGET(cOf(view)));
-  g_object_unref(cOf(view));
-  for (const char* said : {"treeViewSetCursor", "\"editing-canceled\"", "from an idle (g_idle_add)"}) {
-    if (message.find(said) == std::string::npos) return message;
+  gtk_widget_show_all(GTK_WIDGET(cOf(window)));
+  focusIn(GTK_WIDGET(cOf(window)));
+  turn();
+  gtk_widget_grab_focus(GTK_WIDGET(cOf(view)));
+  gtk_tree_view_set_cursor(GTK_TREE_VIEW(cOf(view)), cOf(Gtk::treePathNewFirst()), cOf(column), TRUE);
+  turn();
+  if (stop == Stop::Cleared) Gtk::listStoreClear(store);
+  else Gtk::widgetDestroy(view);
+  turn();
+  Gtk::widgetDestroy(window);
+  turn();
+  const std::vector<const char*> said =
+      stop == Stop::Cleared
+          ? std::vector<const char*>{"treeViewSetCursor", "\"editing-canceled\"", "from an idle (g_idle_add)"}
+          : std::vector<const char*>{"treeViewSetCursor", "\"editing-canceled\"", "destroyed",
+                                     "start no edit in a view going"};
+  for (const char* part : said) {
+    if (message.find(part) == std::string::npos) return message;
   }
   return "named";
 }
@@ -301,8 +332,10 @@ std::string refusalMessage() {
 }  // namespace
 
 TEST(EditStarts, ARefusalNamesTheSignalAndTheWayRound) {
-  BatchedCases::expectReports(std::vector<int>{0}, {"named"}, [](int) { return refusalMessage(); },
-                              [](int) { return std::string("the refusal's message"); });
+  BatchedCases::expectReports(std::vector<Stop>{Stop::Cleared, Stop::ViewDestroyed}, {"named", "named"},
+                              refusalMessage, [](Stop stop) {
+                                return std::string(stop == Stop::Cleared ? "the store cleared" : "the view destroyed");
+                              });
 }
 
 namespace {

@@ -2,13 +2,17 @@
 // "edited") under each cause of the end of the edit before: a row of the
 // store removed (the row edited, another, a parent shown open, a row below
 // the top level), through the library or a C part, the store cleared, the
-// view given another model, the focus given to another widget, Escape and
-// Enter. A tree store of four rows each with a child, the first shown
-// open, or a list store of four rows, in a view of two editable text
-// columns; a cell of the first column edited, and the handler of its
-// renderer starting the edit of a row (removed, shown, below a row shown
-// open, below a row shown closed) in the same column, the other one or
-// none, by treeViewSetCursorOnCell or treeViewSetCursor. Each case holds
+// view given another model, the focus given to another widget, cleared
+// from the window or the window's own lost, Escape, Enter, the editor's
+// activate, the program's own "edited", a collapse leaving the row edited
+// shown, the library's destruction of the view or the window. A tree store
+// of four rows each with a child, the first shown open, or a list store of
+// four rows, in a view of two editable text columns; a cell of the first
+// column edited, and the handler of its renderer (writing the row edited
+// first, or not) starting the edit of a row (removed, shown, below a row
+// shown open, below a row shown closed, past the rows) in the same column,
+// the other one or none, by treeViewSetCursorOnCell or treeViewSetCursor.
+// Each case holds
 // what its C twin did under valgrind: a start C breaks on is refused, every
 // other taken, but those the library cannot tell (marked).
 #include <gtest/gtest.h>
@@ -29,7 +33,23 @@ namespace lb = Lumo::Base;
 
 namespace {
 
-enum class Cause { Remove, RemoveInC, Clear, NewModel, Escape, Focus, Enter };
+enum class Cause {
+  Remove,
+  RemoveInC,
+  Clear,
+  NewModel,
+  Escape,
+  Focus,
+  Enter,
+  FocusCleared,     // the window's focus set to none
+  WindowLeft,       // the window's own focus lost
+  Activated,        // the editor activated (gtk_widget_activate)
+  Emitted,          // the program's own "edited" on the renderer, the edit open
+  CollapseOther,    // the library's collapse of row 0, shown open
+  CollapseAll,      // the library's collapse of every row
+  ViewDestroyed,    // the library's destruction of the view
+  WindowDestroyed,  // the library's destruction of the window
+};
 enum class Column { Same, Other, None };
 enum class Start { OnCell, Cursor };
 
@@ -41,12 +61,25 @@ struct Case {
   const char* target;   // the row the new edit is started on
   Column column;
   Start start;
+  bool writes = false;  // the handler writes the row edited before it starts the new edit
 };
 
 std::string nameOf(const Case& c) {
-  static const char* const causes[] = {"the library's removal of ", "a C part's removal of ", "a clear",
-                                       "another model",            "Escape",                 "the focus lost",
-                                       "Enter"};
+  static const char* const causes[] = {"the library's removal of ",
+                                       "a C part's removal of ",
+                                       "a clear",
+                                       "another model",
+                                       "Escape",
+                                       "the focus lost",
+                                       "Enter",
+                                       "the window's focus cleared",
+                                       "the window's focus lost",
+                                       "the editor's activate",
+                                       "the program's \"edited\"",
+                                       "the collapse of row 0",
+                                       "the collapse of all",
+                                       "the view's destruction",
+                                       "the window's destruction"};
   static const char* const columns[] = {"the same column", "the other column", "no column"};
   const bool removal = c.cause == Cause::Remove || c.cause == Cause::RemoveInC;
   std::string name = c.list ? "a list store, row " : "a tree store, row ";
@@ -58,6 +91,7 @@ std::string nameOf(const Case& c) {
   name += c.target;
   name += std::string(" in ") + columns[static_cast<int>(c.column)] + " by ";
   name += c.start == Start::OnCell ? "treeViewSetCursorOnCell" : "treeViewSetCursor";
+  if (c.writes) name += ", the row edited written first";
   return name;
 }
 
@@ -83,7 +117,8 @@ class Program {
         Gtk::treeStoreSetValue(*tree_, Gtk::treeStoreAppend(*tree_, top), 0, lb::toGValue(std::string("child")));
       }
     }
-    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    windowOf_.emplace(Gtk::windowNew(Gtk::WindowTypeToplevel));
+    window_ = GTK_WIDGET(cOf(*windowOf_));
     gtk_window_set_default_size(GTK_WINDOW(window_), 300, 300);
     GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(window_), box);
@@ -99,18 +134,19 @@ class Program {
       Gtk::treeViewColumnAddAttribute(columns_.back(), cell, "text", 0);
       Gtk::treeViewAppendColumn(*view_, columns_.back());
       if (i > 0) continue;
+      cell_.emplace(cell);
       Gtk::onCellRendererEditingCanceled(cell, [this] { startNew(); });
       Gtk::onCellRendererTextEdited(lb::unsafeCastTo<Gtk::CellRendererText>(cell),
                                     [this](const std::string&, const std::string&) { startNew(); });
     }
   }
   ~Program() {
-    gtk_widget_destroy(window_);
+    if (window_ != nullptr) gtk_widget_destroy(window_);
     turn();
   }
 
-  // What the library refused ("-": nothing; "(not entered)": no end of
-  // the edit ran the handler).
+  // What the library refused ("-": nothing; "(not entered)": the end of
+  // the edit did not run the handler).
   std::string run() {
     gtk_widget_show_all(window_);
     focusIn(window_);
@@ -130,10 +166,15 @@ class Program {
     turn();
     end();
     turn();
+    const bool endRan = entered_;
+    if (c_.cause == Cause::WindowDestroyed) {
+      window_ = nullptr;
+      return endRan ? refused_ : "(not entered)";
+    }
     // The user goes on: the edit now open ends.
     userKey(window_, GDK_KEY_Escape, GdkModifierType(0));
     turn();
-    return entered_ ? refused_ : "(not entered)";
+    return endRan ? refused_ : "(not entered)";
   }
 
  private:
@@ -167,12 +208,51 @@ class Program {
       case Cause::Escape: userKey(window_, GDK_KEY_Escape, GdkModifierType(0)); break;
       case Cause::Focus: gtk_widget_grab_focus(other_); break;
       case Cause::Enter: userKey(window_, GDK_KEY_Return, GdkModifierType(0)); break;
+      case Cause::FocusCleared: gtk_window_set_focus(GTK_WINDOW(window_), nullptr); break;
+      case Cause::WindowLeft: focusOut(window_); break;
+      case Cause::Activated: {
+        GList* editors = gtk_container_get_children(GTK_CONTAINER(cOf(*view_)));
+        if (editors != nullptr) gtk_widget_activate(GTK_WIDGET(editors->data));
+        g_list_free(editors);
+        break;
+      }
+      case Cause::Emitted: g_signal_emit_by_name(cOf(*cell_), "edited", "3", "typed"); break;
+      case Cause::CollapseOther: Gtk::treeViewCollapseRow(*view_, Gtk::treePathNewFromString("0")); break;
+      case Cause::CollapseAll: Gtk::treeViewCollapseAll(*view_); break;
+      case Cause::ViewDestroyed: Gtk::widgetDestroy(*view_); break;
+      case Cause::WindowDestroyed: Gtk::widgetDestroy(*windowOf_); break;
     }
+  }
+
+  // The window's focus taken away, as the window manager takes it.
+  static void focusOut(GtkWidget* window) {
+    GdkEvent* focus = gdk_event_new(GDK_FOCUS_CHANGE);
+    focus->focus_change.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(window)));
+    focus->focus_change.in = FALSE;
+    focus->focus_change.send_event = TRUE;
+    gtk_widget_send_focus_change(window, focus);
+    gdk_event_free(focus);
+  }
+
+  // The row edited, at the view's cursor, written.
+  void writeEdited() {
+    GtkTreePath* cursor = nullptr;
+    gtk_tree_view_get_cursor(GTK_TREE_VIEW(cOf(*view_)), &cursor, nullptr);
+    if (cursor == nullptr) return;
+    gchar* at = gtk_tree_path_to_string(cursor);
+    gtk_tree_path_free(cursor);
+    const auto [found, row] = Gtk::treeModelGetIterFromString(model(), at);
+    g_free(at);
+    if (!found) return;
+    const lb::GValue seven = lb::toGValue(std::string("7"));
+    if (list_) Gtk::listStoreSet(*list_, row, {0}, {seven});
+    else Gtk::treeStoreSet(*tree_, row, {0}, {seven});
   }
 
   void startNew() {
     if (entered_) return;
     entered_ = true;
+    if (c_.writes) writeEdited();
     const Gtk::TreePath path = Gtk::treePathNewFromString(c_.target);
     std::optional<Gtk::TreeViewColumn> column;
     if (c_.column != Column::None) column = columns_[c_.column == Column::Same ? 0 : 1];
@@ -187,10 +267,12 @@ class Program {
   Case c_;
   std::optional<Gtk::ListStore> list_;
   std::optional<Gtk::TreeStore> tree_;
+  std::optional<Gtk::Window> windowOf_;
   GtkWidget* window_ = nullptr;
   GtkWidget* other_ = nullptr;
   std::optional<Gtk::TreeView> view_;
   std::vector<Gtk::TreeViewColumn> columns_;
+  std::optional<Gtk::CellRenderer> cell_;  // the first column's
   bool entered_ = false;
   std::string refused_ = "-";
 };
@@ -206,10 +288,9 @@ class Program {
 // shown closed, or no column, starts no edit. A clear goes on to free the
 // row of the new edit, another model every row the view showed. 'R': clean
 // in C, refused by the library, which knows the row removed by its own
-// removal alone, and judges every cancel of an edit but a removal's as the
-// cancel of an edit GTK goes on with (Escape or the focus lost, which
-// break where the handler writes the row and edits the next column: the
-// sheet's cases).
+// removal alone, and a new model's cancel as a view's stop of the edit.
+// Escape and the focus lost end the edit from its editor, which GTK has
+// done with: taken.
 TEST(EditsInsideRemovals, AnEditStartedFromTheEndOfAnotherIsJudgedByWhatEndedIt) {
   using enum Cause;
   using enum Column;
@@ -236,8 +317,8 @@ TEST(EditsInsideRemovals, AnEditStartedFromTheEndOfAnotherIsJudgedByWhatEndedIt)
       {{false, RemoveInC, "1", "1", "3:0", Same, OnCell}, '.'},
       {{false, Clear, "1", "-", "1", Same, OnCell}, 'B'},        {{false, Clear, "1", "-", "3:0", Same, OnCell}, '.'},
       {{false, Clear, "1", "-", "3:0", Same, Cursor}, '.'},      {{false, NewModel, "1", "-", "1", Same, OnCell}, 'B'},
-      {{false, NewModel, "1", "-", "3:0", Same, Cursor}, 'R'},   {{false, Escape, "1", "-", "2", Same, OnCell}, 'R'},
-      {{false, Escape, "1", "-", "1", Other, OnCell}, 'R'},      {{false, Focus, "1", "-", "2", Same, Cursor}, 'R'},
+      {{false, NewModel, "1", "-", "3:0", Same, Cursor}, 'R'},   {{false, Escape, "1", "-", "2", Same, OnCell}, '.'},
+      {{false, Escape, "1", "-", "1", Other, OnCell}, '.'},      {{false, Focus, "1", "-", "2", Same, Cursor}, '.'},
       {{false, Enter, "1", "-", "2", Same, OnCell}, '.'},        {{false, Enter, "1", "-", "2", Other, OnCell}, '.'},
       {{true, Remove, "1", "1", "1", Same, OnCell}, 'B'},        {{true, Remove, "1", "1", "2", Same, OnCell}, '.'},
       {{true, Remove, "1", "1", "0", Same, OnCell}, '.'},        {{true, Remove, "1", "1", "3", Same, OnCell}, 'B'},
@@ -251,6 +332,74 @@ TEST(EditsInsideRemovals, AnEditStartedFromTheEndOfAnotherIsJudgedByWhatEndedIt)
     expected.push_back(row.broke == '.' ? "-"
                        : row.c.start == OnCell ? "treeViewSetCursorOnCell"
                                                : "treeViewSetCursor");
+  }
+  BatchedCases::expectReports(cases, expected, [](const Case& c) { return Program(c).run(); }, nameOf);
+}
+
+namespace {
+
+// The new edits of the census of the other ends, on a tree store's row 1
+// edited: the same row in the same column and in the other, another row in
+// either, a child row shown (below row 0, shown open), a row not shown
+// (below row 2, shown closed), a path past the top-level rows and one past
+// row 0's children, and no column.
+struct Target {
+  const char* row;
+  Column column;
+};
+constexpr Target endTargets[] = {{"1", Column::Same},   {"1", Column::Other}, {"3", Column::Same},
+                                 {"3", Column::Other},  {"0:0", Column::Same}, {"2:0", Column::Same},
+                                 {"4", Column::Same},   {"0:1", Column::Other}, {"2", Column::None}};
+// Those started by treeViewSetCursor too.
+constexpr int cursorTargets[] = {0, 3, 4};
+
+}  // namespace
+
+// Each end of an edit its editor makes (Escape, the focus given to another
+// widget, the window's focus cleared, the window's own focus lost), each
+// that emits "edited" (Enter, the editor's activate, the program's own
+// emission with the edit open), and the
+// collapses that leave the row edited shown, with the handler starting the
+// new edit on each target, writing the row edited first or not. C under
+// valgrind: every start clean. The collapses end no edit (the handler runs
+// at the user's Escape after). The library's destruction of the view or
+// the window ends the edit as the focus goes, and C breaks on every start
+// there of an edit GTK starts (the editor is freed while the window keeps
+// the focus on it): refused; a row not shown, a path past the rows and no
+// column start none, and are taken. For each cause, what each target showed in the order of
+// endTargets, without the write and then with it, then the starts by
+// treeViewSetCursor: '.' clean and taken, 'B' broke and refused, '-' no
+// handler run by the end.
+TEST(EditsInsideRemovals, AnEditStartedFromAnEditorsEndIsTakenAsCTakesIt) {
+  using enum Cause;
+  struct Row {
+    Cause cause;
+    const char* inC;
+  };
+  const std::vector<Row> rows = {
+      {Escape, "................................."},       {Focus, "................................."},
+      {FocusCleared, "................................."}, {WindowLeft, "................................."},
+      {Enter, "................................."},        {Activated, "................................."},
+      {Emitted, "................................."},
+      {CollapseOther, "---------------------------------"}, {CollapseAll, "---------------------------------"},
+      {ViewDestroyed, "BBBBB....BBBBB....BBB"},           {WindowDestroyed, "BBBBB....BBBBB....BBB"},
+  };
+  std::vector<Case> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    int at = 0;
+    const auto add = [&](const Target& target, Start start, bool writes) {
+      const char inC = row.inC[at++];
+      cases.push_back({false, row.cause, "1", "-", target.row, target.column, start, writes});
+      expected.push_back(inC == '.' ? "-"
+                         : inC == '-' ? "(not entered)"
+                         : start == Start::OnCell ? "treeViewSetCursorOnCell"
+                                                  : "treeViewSetCursor");
+    };
+    for (const bool writes : {false, true}) {
+      for (const Target& target : endTargets) add(target, Start::OnCell, writes);
+    }
+    for (const int target : cursorTargets) add(endTargets[target], Start::Cursor, false);
   }
   BatchedCases::expectReports(cases, expected, [](const Case& c) { return Program(c).run(); }, nameOf);
 }

@@ -573,17 +573,61 @@ const std::vector<Pattern>& patterns() {
          Census::armCriticals();
          Gtk::treeSortableSetSortColumnId(store, 0, Gtk::SortTypeAscending);
        }},
-      {"a text or a combo cell's \"editing-canceled\" handler (Escape, the focus lost)",
+      {"a text cell's \"editing-canceled\" handler, its editor's own end (Escape, the focus lost)",
+       "starting the next edit (`treeViewSetCursorOnCell`, `treeViewSetCursor` with editing), on any row and column",
+       Verdict::Taken,
+       "the renderer has let go of the editor, and the edit starts, as in C; as the library destroys the view or its "
+       "window, refused",
+       "",
+       "",
+       {"## Editable cells", "text (`cellRendererTextNew`)", "its editor's own end", "starting the next edit"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = listOfThree();
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
+         const Gtk::CellRendererText cell = Gtk::cellRendererTextNew();
+         g_object_set(cell.managedPtr().peek(), "editable", TRUE, nullptr);
+         const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+         Gtk::treeViewColumnPackStart(column, cell, true);
+         Gtk::treeViewColumnAddAttribute(column, cell, "text", 0);
+         Gtk::treeViewAppendColumn(view, column);
+         bool started = false;
+         Gtk::onCellRendererEditingCanceled(cell, [&] {
+           if (started) return;
+           started = true;
+           attempt([&] { Gtk::treeViewSetCursor(view, Gtk::treePathNewFromString("2"), column, true); });
+         });
+         const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+         Gtk::containerAdd(window, view);
+         Census::armCriticals();
+         GtkWidget* const shownView = GTK_WIDGET(lb::unsafeManagedPtrCastPtr(view));
+         LumoTest::shownSized(GTK_WIDGET(lb::unsafeManagedPtrCastPtr(window)), shownView);
+         Gtk::treeViewSetCursor(view, Gtk::treePathNewFirst(), column, true);
+         // The editor ends the edit as Escape does.
+         GList* editors = gtk_container_get_children(GTK_CONTAINER(shownView));
+         if (editors != nullptr) {
+           GtkCellEditable* editor = GTK_CELL_EDITABLE(g_object_ref(editors->data));
+           g_object_set(editor, "editing-canceled", TRUE, nullptr);
+           gtk_cell_editable_editing_done(editor);
+           gtk_cell_editable_remove_widget(editor);
+           g_object_unref(editor);
+         }
+         g_list_free(editors);
+         while (g_main_context_iteration(nullptr, FALSE)) {
+         }
+         Gtk::widgetDestroy(window);
+       }},
+      {"a combo cell's \"editing-canceled\" handler (Escape, the focus lost), or a text cell's as the view stops the "
+       "edit (its store cleared or sorted, the row edited written elsewhere)",
        "starting the next edit (`treeViewSetCursorOnCell`, `treeViewSetCursor` with editing)",
        Verdict::Refused,
        "start the edit from an idle once the signal has returned",
        "from an idle (g_idle_add)",
        "",
-       {"## Editable cells", "text (`cellRendererTextNew`)", "`\"editing-canceled\"`", "starting the next edit"},
+       {"## Editable cells", "combo (`cellRendererComboNew`)", "`\"editing-canceled\"`", "starting the next edit"},
        [](Attempt& attempt) {
          const Gtk::ListStore store = listOfThree();
          const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
-         const Gtk::CellRendererText cell = Gtk::cellRendererTextNew();
+         const Gtk::CellRenderer cell = Gtk::cellRendererComboNew();
          const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
          Gtk::treeViewColumnPackStart(column, cell, true);
          Gtk::treeViewAppendColumn(view, column);

@@ -1,7 +1,17 @@
-// An edit started from inside the end of another: GTK's cancel of an edit
-// emits "editing-canceled" on the renderer and then goes on with the editor
-// it cancels, which a new edit of the same view, started from a handler,
-// takes the place of.
+// An edit started from inside the end of another. A text renderer's cancel
+// comes two ways, which C under valgrind tells apart. Its editor ends the
+// edit itself (Escape, or the focus gone from it: given to another widget,
+// cleared from the window, the window's own focus lost): the renderer
+// emits "editing-canceled" from inside the editor's "editing-done", once
+// it has let go of the editor, and GTK takes a new edit started there on
+// any row and column, as after "edited". The view stops the edit (a row it
+// shows deleted, the store cleared or sorted, a row written, another
+// model): the cancel comes from the view's own run, which goes on with the
+// editor it stops, and a new edit is judged by what stopped it
+// (EditsInsideRemovals.cpp). The focus an editor loses as the library
+// destroys the view or a widget holding it is the destruction's: GTK
+// frees the editor the new edit puts in while the window keeps the focus
+// on it, where it starts one (a column given, a row shown).
 #include "Lumo/Gtk/EditStarts.hpp"
 
 #include <gtk/gtk.h>
@@ -29,20 +39,57 @@ bool cancelingTextEdit(GtkCellRenderer* cell) {
   return GTK_IS_CELL_RENDERER_TEXT(cell) && !GTK_IS_CELL_RENDERER_SPIN(cell) && !GTK_IS_CELL_RENDERER_ACCEL(cell);
 }
 
-// The renderer of one of `view`'s columns emitting such a cancel, or
-// nullptr.
-GtkCellRenderer* cancelingCellOf(GtkTreeView* view) {
-  GtkCellRenderer* found = nullptr;
-  for (guint i = 0; found == nullptr; ++i) {
+// A renderer of one of a view's columns emitting such a cancel.
+struct Canceling {
+  GtkTreeViewColumn* column = nullptr;
+  GtkCellRenderer* cell = nullptr;
+};
+
+Canceling cancelingCellOf(GtkTreeView* view) {
+  Canceling found;
+  for (guint i = 0; found.cell == nullptr; ++i) {
     GtkTreeViewColumn* column = gtk_tree_view_get_column(view, static_cast<gint>(i));
     if (column == nullptr) break;
     GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
-    for (GList* cell = cells; cell != nullptr && found == nullptr; cell = cell->next) {
-      if (cancelingTextEdit(GTK_CELL_RENDERER(cell->data))) found = GTK_CELL_RENDERER(cell->data);
+    for (GList* cell = cells; cell != nullptr && found.cell == nullptr; cell = cell->next) {
+      if (cancelingTextEdit(GTK_CELL_RENDERER(cell->data))) found = {column, GTK_CELL_RENDERER(cell->data)};
     }
     g_list_free(cells);
   }
   return found;
+}
+
+// Whether the cancel is the text renderer's answer to its editor's own end.
+// While the column's area holds the cell's editor, the editor tells: it
+// emits "editing-done" then, and nothing as the view stops the edit. A
+// handler that makes the view let go of the edit first (writing the row
+// edited, whose "row-changed" the view stops the edit at) leaves the
+// area empty: then a view's stop under way is known by its model's
+// emission (a row deleted, written or sorted) or by the view's own
+// destruction, and one a new model or a column's removal made is not told
+// from the editor's end. A combo renderer's editor pops a menu up: its
+// cancel is judged as the view's stop.
+bool endedByItsEditor(GtkTreeView* view, const Canceling& canceling) {
+  static const guint done = g_signal_lookup("editing-done", GTK_TYPE_CELL_EDITABLE);
+  if (GTK_IS_CELL_RENDERER_COMBO(canceling.cell)) return false;
+  GtkCellArea* area = gtk_cell_layout_get_area(GTK_CELL_LAYOUT(canceling.column));
+  if (area == nullptr) return false;
+  if (gtk_cell_area_get_edited_cell(area) == canceling.cell) {
+    GtkCellEditable* editor = gtk_cell_area_get_edit_widget(area);
+    const GSignalInvocationHint* hint = editor != nullptr ? g_signal_get_invocation_hint(editor) : nullptr;
+    return hint != nullptr && hint->signal_id == done;
+  }
+  GtkTreeModel* model = gtk_tree_view_get_model(view);
+  const bool modelTells = model != nullptr && g_signal_get_invocation_hint(model) != nullptr;
+  return !modelTells && !gtk_widget_in_destruction(GTK_WIDGET(view));
+}
+
+// Whether the library destroys `widget` or a widget holding it now.
+bool destroyingAround(GtkWidget* widget) {
+  for (; widget != nullptr; widget = gtk_widget_get_parent(widget)) {
+    if (destroyedThroughLibrary(widget)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -50,13 +97,21 @@ GtkCellRenderer* cancelingCellOf(GtkTreeView* view) {
 void refuseEditStartedInsideCancel(std::string_view operation, GtkTreeView* view, GtkTreePath* path,
                                    GtkTreeViewColumn* column, bool startEditing) {
   if (!startEditing || view == nullptr) return;
-  GtkCellRenderer* canceling = cancelingCellOf(view);
-  if (canceling == nullptr || takesEditInsideRemoval(view, canceling, path, column)) return;
+  const Canceling canceling = cancelingCellOf(view);
+  if (canceling.cell == nullptr) return;
+  if (endedByItsEditor(view, canceling)) {
+    if (!destroyingAround(GTK_WIDGET(view)) || !startsEdit(view, path, column)) return;
+    throw Lumo::Base::Error(std::string(operation),
+                            "called with editing started inside the \"editing-canceled\" of an edit whose editor "
+                            "lost the focus as the view, or a widget holding it, is destroyed: GTK frees the editor "
+                            "this starts while the window keeps the focus on it; start no edit in a view going");
+  }
+  if (takesEditInsideRemoval(view, canceling.cell, path, column)) return;
   throw Lumo::Base::Error(std::string(operation),
-                          "called with editing started while a cell of this view emits \"editing-canceled\": GTK "
-                          "goes on ending the edit it cancels once the handlers return, and frees the editor this "
-                          "starts while the window keeps the focus on it; note the cell and start its edit from an "
-                          "idle (g_idle_add) once the signal has returned");
+                          "called with editing started while a cell of this view emits \"editing-canceled\" for "
+                          "the view's stop of the edit: GTK goes on ending the edit it stops once the handlers "
+                          "return, and frees the editor this starts while the window keeps the focus on it; note "
+                          "the cell and start its edit from an idle (g_idle_add) once the signal has returned");
 }
 
 namespace {

@@ -101,6 +101,13 @@ bool mayBeRemoved(GtkTreeModel* store, const RunningCall& removal, GtkTreePath* 
 
 }  // namespace
 
+bool Runs::startsEdit(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* column) {
+  GtkTreeModel* model = gtk_tree_view_get_model(view);
+  GtkTreeIter row;
+  return column != nullptr && path != nullptr && model != nullptr && shows(view, path) &&
+         gtk_tree_model_get_iter(model, &row, path);
+}
+
 bool Runs::takesEditInsideRemoval(GtkTreeView* view, GtkCellRenderer* canceling, GtkTreePath* path,
                                   GtkTreeViewColumn* column) {
   // A combo renderer's editor, its menu popped up, is not judged here.

@@ -47,18 +47,22 @@ class Destroying {
   Destruction destruction_;
 };
 
-bool destroyedThroughLibrary(const GtkWidget* widget) {
+}  // namespace
+
+bool Runs::destroyedThroughLibrary(const GtkWidget* widget) {
   for (const Destruction* destruction = destructionTop; destruction != nullptr; destruction = destruction->outer) {
     if (destruction->widget == widget) return true;
   }
   return false;
 }
 
+namespace {
+
 // The window GTK is destroying that `widget` is in, or nullptr.
 GtkWidget* goingWindow(GtkWidget* widget) {
   GtkWidget* top = gtk_widget_get_toplevel(widget);
   if (!GTK_IS_WINDOW(top)) return nullptr;
-  return gtk_widget_in_destruction(top) || destroyedThroughLibrary(top) ? top : nullptr;
+  return gtk_widget_in_destruction(top) || Runs::destroyedThroughLibrary(top) ? top : nullptr;
 }
 
 [[noreturn]] void refuse(std::string_view operation) {
@@ -89,9 +93,10 @@ void refuseWindowFocusWhileGoing(std::string_view operation, GtkWindow* window, 
   if (goingWindow(focus) == GTK_WIDGET(window)) refuse(operation);
 }
 
-void refuseEditFocusWhileGoing(std::string_view operation, GtkTreeView* view, bool startEditing) {
+void refuseEditFocusWhileGoing(std::string_view operation, GtkTreeView* view, GtkTreePath* path,
+                               GtkTreeViewColumn* column, bool startEditing) {
   if (view == nullptr || !startEditing || !gtk_widget_get_realized(GTK_WIDGET(view))) return;
-  if (goingWindow(GTK_WIDGET(view)) != nullptr) refuse(operation);
+  if (goingWindow(GTK_WIDGET(view)) != nullptr && Runs::startsEdit(view, path, column)) refuse(operation);
 }
 
 }  // namespace Lumo::Gtk::Guards

@@ -309,6 +309,10 @@ void forgetSelectionWalksLeft() noexcept;
 void forgetCursorSettingsLeft() noexcept;
 void forgetDestructionsLeft() noexcept;
 
+// Whether the library's widgetDestroy of `widget` is under way on this
+// thread (FocusWhileGoing.cpp).
+bool destroyedThroughLibrary(const GtkWidget* widget);
+
 // The runs of a notebook's handlers (PageTellings.cpp).
 
 // What the program can do instead of a change refused inside `run`, the
@@ -552,6 +556,12 @@ bool sortReadsRemoved(const RunningCall& run, const Touch& touch);
 // (EditsInsideRemovals.cpp).
 bool takesEditInsideRemoval(GtkTreeView* view, GtkCellRenderer* canceling, GtkTreePath* path,
                             GtkTreeViewColumn* column);
+
+// Whether GTK starts an edit of the row at `path` in `column` of `view`
+// (either may be nullptr) as it sets the cursor there: a column given, and
+// a row the model has that the view shows, every row above it expanded
+// (EditsInsideRemovals.cpp).
+bool startsEdit(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* column);
 
 // Whether a sort model's sort function, handed `compared` second of the
 // rows of `below` it compares, is sorting anew the row the library's write

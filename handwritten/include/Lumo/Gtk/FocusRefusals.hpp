@@ -8,6 +8,8 @@
 #include <string_view>
 
 typedef struct _GtkTreeView GtkTreeView;
+typedef struct _GtkTreePath GtkTreePath;
+typedef struct _GtkTreeViewColumn GtkTreeViewColumn;
 typedef struct _GtkWidget GtkWidget;
 typedef struct _GtkWindow GtkWindow;
 
@@ -33,8 +35,10 @@ void refuseWindowFocusWhileGoing(std::string_view operation, GtkWindow* window, 
 
 // The same for a tree view's cursor set with an edit started
 // (`startEditing`), whose editor GTK gives the focus: a view no longer
-// realized starts none, which is taken.
-void refuseEditFocusWhileGoing(std::string_view operation, GtkTreeView* view, bool startEditing);
+// realized starts none, nor does an edit with no column (`column`) or of a
+// row at `path` the view does not show, which are taken.
+void refuseEditFocusWhileGoing(std::string_view operation, GtkTreeView* view, GtkTreePath* path,
+                               GtkTreeViewColumn* column, bool startEditing);
 
 }  // namespace Lumo::Gtk::Guards
 
