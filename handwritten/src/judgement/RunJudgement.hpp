@@ -141,7 +141,7 @@ RunningCall* innermostOnModel(const ::GObject* model);
 // another: a row's model, say) may concern, from the innermost: the
 // innermost run, whatever it stands on, and each further out whose
 // receiver, selection's view or models include either, as they were when
-// the judgement first found the run beneath the innermost (RunsByModel.cpp).
+// it was listed, as a run inside it began (RunsByModel.cpp).
 // The runs on other models are never visited: a call judged inside a
 // thousand walks of other stores costs what it costs inside none. Nor are
 // the tree views' walks nested in one another's handlers that read nothing

@@ -2,17 +2,18 @@
 // judged inside runs visits the innermost and those further out on its
 // models, whatever the number of runs on other models beneath.
 //
-// Each run is listed once, as the first run inside it begins (or, where
-// the lists were started anew since, at the next look), under its
-// receiver, its selection's view and each model of the chain it walks as
-// they are then: a run's receiver holds its models for the run's extent,
-// and a model the library gives a view starts the lists anew. The lists are
-// kept in the order of the stack, and brought up to now at each look: the
-// runs put on the stack since are listed, those gone taken off from the
-// top, as runs end in the reverse of the order they began in. A run is
-// known again by its number (RunningCall::serial), which no later run
-// takes. A judged call thus finds the runs on its models at once, the
-// first inside a new stack as the thousandth.
+// Each run is listed once, as the first run inside it on another object
+// begins (or at the look of a call judged inside, where none has begun or
+// the lists were started anew since), under its receiver, its selection's
+// view and each model of the chain it walks as they are then: a run's
+// receiver holds its models for the run's extent, and a model the library
+// gives a view starts the lists anew. The lists are kept in the order of
+// the stack, and brought up to now at each look: the runs put on the stack
+// since are listed, those gone taken off from the top, as runs end in the
+// reverse of the order they began in. A run is known again by its number
+// (RunningCall::serial), which no later run takes. A judged call thus
+// finds the runs on its models at once, the first inside a new stack as
+// the thousandth.
 
 #include <glib-object.h>
 #include <gtk/gtk.h>
@@ -483,7 +484,19 @@ const RunningCall* RunsOn::nextLent() {
   return place < 0 ? nullptr : runLists().runs[static_cast<std::size_t>(place)].run;
 }
 
-void listBeneath(const RunningCall* top) noexcept { bringUpToNow(runLists(), top); }
+void listBeneath(const RunningCall* top) noexcept {
+  // A run begun inside one on the same object is mostly GTK asking again
+  // inside its own work (a filter's visible function asked of a row its
+  // own write changed, an expansion inside another's handler), once for
+  // each run it begins in: the runs beneath the one it began in are
+  // listed, and that one is left to the look of a call judged inside.
+  const RunningCall* outer = top->outer();
+  RunLists& lists = runLists();
+  // Listed already, by a look inside it: kept.
+  if (!lists.runs.empty() && lists.runs.back().run == outer && lists.runs.back().serial == outer->serial()) return;
+  const RunningCall* listedBelow = outer->receiver() == top->receiver() ? outer : top;
+  if (listedBelow->outer() != nullptr) bringUpToNow(lists, listedBelow);
+}
 
 RunKinds kindsOn(const void* object, const void* other) {
   const RunningCall* top = topRun();

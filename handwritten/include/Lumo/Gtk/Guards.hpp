@@ -201,9 +201,8 @@ void watchLeaving() noexcept;
 
 namespace Runs {
 // Lists the runs beneath `top`, just put on the stack over another, by
-// what they stand on (RunsByModel.cpp), as each run begins one inside it:
-// a call judged inside finds them listed, and pays nothing for them
-// whatever their number.
+// what they stand on (RunsByModel.cpp): a call judged inside finds them
+// listed, and pays nothing for them whatever their number.
 void listBeneath(const RunningCall* top) noexcept;
 }  // namespace Runs
 
