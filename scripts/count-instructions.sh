@@ -542,10 +542,19 @@ fi
 # stack's with the write less the stack's alone, and must stay within 1.15x
 # and 200 of that at 0 ("GROWS" past it). The runs beneath were listed by
 # what they stand on at the first judged write of each stack, some 1,550
-# instructions a run of other stores and 2,450 a walk of another view's
+# instructions a walk of another store and 2,450 a walk of another view's
 # expanded rows (the write at 0, 10 and 100 walks of other stores +1,451,
-# +16,830 and +157,927); they are listed as the first run inside each
-# begins now:
+# +16,830 and +157,927, at 100 of the views' +246,939). Each is listed now
+# as a run on another object begins inside it, some 380 instructions a
+# walk of a store and 530 of a view's rows, paid once by a run with runs
+# inside whether a call inside is judged or not (the stack alone at 100,
+# +83,280 and +174,965 before, +121,406 and +228,107 now), and the write
+# costs what it costs inside one run:
+#                 0        10       100
+#   stores     +1,463   +1,219   +1,295
+#   expanded   +1,463   +1,405   +1,357
+#   selected   +1,463   +1,230     +773
+#   functions  +1,463   +1,301   +1,365
 #   LUMO_COUNT_ROWS= LUMO_COUNT_STACKS="stores expanded selected functions" LUMO_COUNT_CALLS=200
 #   LUMO_COUNT_STACK_SIZES="0 10 100"     the stacks' sizes, the first the bound's
 stacks=${LUMO_COUNT_STACKS:-}
