@@ -567,6 +567,49 @@ if [ -n "$openings" ]; then
   done
 fi
 
+# The first write of each stack of N runs of other models beneath
+# (bench/count/FunctionCalls.hpp: a stack built and taken down a call, a
+# walk at its innermost writing the row it stands at), by the kind of the
+# runs beneath: stores (walks of other stores), expanded, selected and
+# functions (other views' walks of their expanded and selected rows, and
+# their columns' cell data functions). The write's extra over C is its
+# stack's with the write less the stack's alone, and must stay within 1.15x
+# and 200 of that at 0 ("GROWS" past it). The runs beneath were listed by
+# what they stand on at the first judged write of each stack, some 1,550
+# instructions a walk of another store and 2,450 a walk of another view's
+# expanded rows (the write at 0, 10 and 100 walks of other stores +1,451,
+# +16,830 and +157,927, at 100 of the views' +246,939). Each is listed now
+# as a run on another object begins inside it, some 380 instructions a
+# walk of a store and 530 of a view's rows, paid once by a run with runs
+# inside whether a call inside is judged or not (the stack alone at 100,
+# +83,280 and +174,965 before, +121,406 and +228,107 now), and the write
+# costs what it costs inside one run:
+#                 0        10       100
+#   stores     +1,463   +1,219   +1,295
+#   expanded   +1,463   +1,405   +1,357
+#   selected   +1,463   +1,230     +773
+#   functions  +1,463   +1,301   +1,365
+#   LUMO_COUNT_ROWS= LUMO_COUNT_STACKS="stores expanded selected functions" LUMO_COUNT_CALLS=200
+#   LUMO_COUNT_STACK_SIZES="0 10 100"     the stacks' sizes, the first the bound's
+stacks=${LUMO_COUNT_STACKS:-}
+if [ -n "$stacks" ]; then
+  printf '\n%-28s %10s %10s %10s %10s   (%s calls)\n' stack C binding stack-extra write-extra "$calls"
+  for kind in $stacks; do
+    first=""
+    for size in ${LUMO_COUNT_STACK_SIZES:-0 10 100}; do
+      c=$(per_call_once "stack-write-over-$kind-$size" c)
+      binding=$(per_call_once "stack-write-over-$kind-$size" binding)
+      stack_c=$(per_call_once "stack-over-$kind-$size" c)
+      stack_binding=$(per_call_once "stack-over-$kind-$size" binding)
+      extra=$((binding - c - (stack_binding - stack_c)))
+      [ -z "$first" ] && first=$extra
+      grows=$(awk -v e="$extra" -v f="$first" 'BEGIN { if (e > 1.15 * f + 200) print "   GROWS" }')
+      printf '%-28s %10s %10s %+10d %+10d%s\n' "$kind-$size" "$c" "$binding" $((stack_binding - stack_c)) \
+        "$extra" "$grows"
+    done
+  done
+fi
+
 # Beside gtkmm 3, another C++ binding of GTK, as a yardstick, where
 # pkg-config finds it (bench/count/GtkmmCalls.cpp: the same fixtures and
 # loops): C's count per call, gtkmm's and the binding's, and the binding's

@@ -470,9 +470,68 @@ void nestedWalkWrite(bool c, long depth, long calls) {
   walk();
 }
 
+// What a walk of stackWrite's C form is given.
+struct StackTop {
+  Cache* cache;
+  bool write;
+};
+
+extern "C" gboolean writeWalked(GtkTreeModel*, GtkTreePath*, GtkTreeIter* row, gpointer data) {
+  const auto* top = static_cast<const StackTop*>(data);
+  if (top->write) gtk_list_store_set_value(top->cache->raw, row, 1, top->cache->value.cValue());
+  return TRUE;
+}
+
+// A stack of `over` runs of `kind` on other models (stores: walks of
+// other stores; or the views' runs of Beneath), built and taken down
+// `calls` times, a walk of a one-row store at its innermost writing the row
+// it stands at once, or not at all (the stack alone): each write is the
+// first of its stack, judged inside runs the judgement has not met before.
+void stackWrite(bool c, std::string_view kind, long over, bool write, long calls) {
+  Cache cache;
+  StackTop top{&cache, write};
+  const std::function<void()> inside = [&] {
+    if (c) {
+      gtk_tree_model_foreach(GTK_TREE_MODEL(cache.raw), writeWalked, &top);
+      return;
+    }
+    Gtk::treeModelForeach(cache.store, [&](auto&&, auto&&, const Gtk::TreeIter& row) {
+      if (write) Gtk::listStoreSetValue(cache.store, row, 1, cache.value);
+      return true;
+    });
+  };
+  if (kind == "stores") {
+    std::vector<Gtk::ListStore> walked;
+    for (long i = 0; i < over; ++i) walked.push_back(storeOf(1));
+    for (long i = 0; i < calls; ++i) overWalks(c, walked, 0, inside);
+    return;
+  }
+  const Beneath beneath = kind == "expanded" ? Beneath::Expanded
+                          : kind == "selected" ? Beneath::Selected
+                                               : Beneath::Functions;
+  std::vector<std::unique_ptr<OtherView>> views;
+  for (long i = 0; i < over; ++i) views.push_back(std::make_unique<OtherView>());
+  for (long i = 0; i < calls; ++i) overViews(Nesting{c, beneath, &views, 0, &inside});
+}
+
+// Runs stack-write-over-KIND-N or stack-over-KIND-N where `row` is one.
+bool runStackRow(std::string_view row, bool c, long calls) {
+  for (const auto& [prefix, write] : {std::pair<std::string_view, bool>{"stack-write-over-", true},
+                                      {"stack-over-", false}}) {
+    if (!row.starts_with(prefix)) continue;
+    const std::string_view rest = row.substr(prefix.size());
+    const std::size_t dash = rest.rfind('-');
+    if (dash == std::string_view::npos) return false;
+    stackWrite(c, rest.substr(0, dash), sizeAfter(rest, rest.substr(0, dash + 1)), write, calls);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool runFunctionRow(std::string_view row, bool c, long calls) {
+  if (runStackRow(row, c, calls)) return true;
   for (const auto& [prefix, kind] : {std::pair<std::string_view, Beneath>{"cell-data-write-over-expanded-", Beneath::Expanded},
                                      {"cell-data-write-over-selected-", Beneath::Selected},
                                      {"cell-data-write-over-functions-", Beneath::Functions}}) {

@@ -48,4 +48,11 @@
 //                                     selected rows;
 //   cell-data-write-over-functions-N  each view's column's cell data
 //                                     function, asked of its row.
+// and a first write of each stack of N runs of other models (KIND: stores,
+// walks of other stores; or the views' expanded, selected or functions, as
+// above), built and taken down once a call, a walk of a one-row store at its
+// innermost writing the row it stands at, whose extra less the stack's own
+// at 10 and 100 must stay within 1.15 times and 200 of that at 0:
+//   stack-write-over-KIND-N   the stack with the write;
+//   stack-over-KIND-N         the stack alone.
 bool runFunctionRow(std::string_view row, bool c, long calls);

@@ -83,7 +83,8 @@ TEST(RunsOnOtherModels, ACallIsJudgedByTheRunsOnItsModelsWhateverRunsOnOthersLie
                                                    {"selection walks of other views", Between::SelectionWalks},
                                                    {"cell data functions of other views", Between::CellFunctions}};
   for (const auto& [name, between] : kinds) {
-    for (const std::size_t depth : {0, 1, 3}) {
+    // Twenty runs between put their objects past what the lists first hold.
+    for (const std::size_t depth : {0, 1, 3, 20}) {
       SCOPED_TRACE(std::string(name) + ", " + std::to_string(depth) + " between");
       std::vector<std::unique_ptr<Other>> others;
       for (std::size_t i = 0; i < depth; ++i) others.push_back(std::make_unique<Other>());

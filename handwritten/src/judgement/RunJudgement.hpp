@@ -141,7 +141,7 @@ RunningCall* innermostOnModel(const ::GObject* model);
 // another: a row's model, say) may concern, from the innermost: the
 // innermost run, whatever it stands on, and each further out whose
 // receiver, selection's view or models include either, as they were when
-// the judgement first found the run beneath the innermost (RunsByModel.cpp).
+// it was listed, as a run inside it began (RunsByModel.cpp).
 // The runs on other models are never visited: a call judged inside a
 // thousand walks of other stores costs what it costs inside none. Nor are
 // the tree views' walks nested in one another's handlers that read nothing
@@ -149,6 +149,11 @@ RunningCall* innermostOnModel(const ::GObject* model);
 // own iterator (ModelWalks.cpp), which refuse nothing, come apart
 // (nextLent): a write inside a thousand walks of its own store visits none
 // of them.
+// A place in the lists of RunsOn: a listed run's and the one of the
+// objects it is listed under (RunsByModel.cpp), or none.
+using Link = std::int32_t;
+inline constexpr Link noLink = -1;
+
 class RunsOn {
  public:
   RunsOn(const void* object, const void* other);
@@ -158,28 +163,24 @@ class RunsOn {
   // Those walks lending their iterator, from the innermost; or nullptr.
   const RunningCall* nextLent();
 
-  // The places of three lists of runs, from the innermost, each once.
+  // The places of three lists of runs, each a chain from its innermost
+  // run outwards, from the innermost, each once.
   class Places {
    public:
     Places() = default;
-    Places(const std::vector<std::uint32_t>* a, const std::vector<std::uint32_t>* b,
-           const std::vector<std::uint32_t>* c);
+    Places(Link a, Link b, Link c, bool lent) : at_{a, b, c}, lent_(lent) {}
     std::ptrdiff_t next();  // -1: none left
 
    private:
-    const std::vector<std::uint32_t>* lists_[3] = {nullptr, nullptr, nullptr};
-    std::size_t left_[3] = {0, 0, 0};
+    Link at_[3] = {noLink, noLink, noLink};
+    bool lent_ = false;
   };
-
 
  private:
   const RunningCall* top_;
-  // What is listed on either model and on every model (RunsByModel.cpp),
-  // where a run beneath the innermost is to be visited (`beneath_`).
-  const void* on_[3] = {nullptr, nullptr, nullptr};
+  // Where a run beneath the innermost is to be visited (`beneath_`), the
+  // lists on either model and on every model.
   bool beneath_ = false;
-  bool inTurnTaken_ = false;
-  bool lentTaken_ = false;
   Places inTurn_;
   Places lent_;
 };

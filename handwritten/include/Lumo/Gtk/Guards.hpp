@@ -199,6 +199,13 @@ extern constinit thread_local bool leavingWatched __attribute__((tls_model("init
 // them.
 void watchLeaving() noexcept;
 
+namespace Runs {
+// Lists the runs beneath `top`, just put on the stack over another, by
+// what they stand on (RunsByModel.cpp): a call judged inside finds them
+// listed, and pays nothing for them whatever their number.
+void listBeneath(const RunningCall* top) noexcept;
+}  // namespace Runs
+
 // The runs this thread has put on its stack: each takes the next number as
 // it goes on top, so that those on the stack have greater numbers the
 // further in they are, and a number names one run (RunningCall::serial).
@@ -335,6 +342,7 @@ class RunningCall {
     if (!leavingWatched) [[unlikely]] watchLeaving();
     serial_ = ++runsStarted;
     runningTop = this;
+    if (outer_ != nullptr) Runs::listBeneath(this);
   }
   [[gnu::always_inline]] ~RunningCall() { runningTop = outer_; }
   RunningCall(const RunningCall&) = delete;
