@@ -71,6 +71,8 @@ enum class Change {
   Swap,       // of the first and the last rows
   Sort,       // by the text, descending
   Set,        // the new row's text, through the iterator told
+  SetFirst,   // the first row's text
+  SetLast,    // the last row's text
   MoveToEnd,  // the first row moved before none
   MoveToTop,  // the last row moved after none
   Reorder     // every row reversed (a list store's)
@@ -87,7 +89,8 @@ struct Step {
 std::string nameOf(Step step) {
   static const char* const changes[] = {"a row inserted at ", "the row removed at ", "the store cleared",
                                         "the first and last rows swapped", "the store sorted",
-                                        "the new row's text set", "the first row moved to the end",
+                                        "the new row's text set", "the first row's text set",
+                                        "the last row's text set", "the first row moved to the end",
                                         "the last row moved to the top", "the rows reversed"};
   std::string name = changes[static_cast<int>(step.change)];
   if (step.change == Change::InsertAt || step.change == Change::RemoveAt) name += std::to_string(step.index);
@@ -103,7 +106,9 @@ std::string operationOf(Change change, bool tree) {
     case Change::Clear: return store + "Clear";
     case Change::Swap: return store + "Swap";
     case Change::Sort: return "treeSortableSetSortColumnId";
-    case Change::Set: return store + "Set";
+    case Change::Set:
+    case Change::SetFirst:
+    case Change::SetLast: return store + "Set";
     case Change::MoveToEnd: return store + "MoveBefore";
     case Change::MoveToTop: return store + "MoveAfter";
     case Change::Reorder: return "listStoreReorder";
@@ -169,10 +174,13 @@ void make(const Store& store, Step step, const Gtk::TreeIter& told) {
       if (list) Gtk::treeSortableSetSortColumnId(*list, 0, Gtk::SortTypeDescending);
       else Gtk::treeSortableSetSortColumnId(*tree, 0, Gtk::SortTypeDescending);
       return;
-    case Change::Set: {
+    case Change::Set:
+    case Change::SetFirst:
+    case Change::SetLast: {
       const lb::GValue text = lb::toGValue(std::string("s"));
-      if (list) Gtk::listStoreSet(*list, told, {0}, {text});
-      else Gtk::treeStoreSet(*tree, told, {0}, {text});
+      const Gtk::TreeIter row = step.change == Change::Set ? told : store.nth(step.change == Change::SetFirst ? 0 : last);
+      if (list) Gtk::listStoreSet(*list, row, {0}, {text});
+      else Gtk::treeStoreSet(*tree, row, {0}, {text});
       return;
     }
     case Change::MoveToEnd:
@@ -344,6 +352,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {false, TreeView, {Swap}, "..."},
       {false, TreeView, {Sort}, "..."},
       {false, TreeView, {Set}, "..."},
+      {false, TreeView, {SetFirst}, "..."},
+      {false, TreeView, {SetLast}, "..."},
       {false, TreeView, {MoveToEnd}, "..."},
       {false, TreeView, {MoveToTop}, "..."},
       {false, TreeView, {Reorder}, "..."},
@@ -360,6 +370,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {false, IconView, {Swap}, "BBB"},
       {false, IconView, {Sort}, "BBB"},
       {false, IconView, {Set}, "..."},
+      {false, IconView, {SetFirst}, "..."},
+      {false, IconView, {SetLast}, "..."},
       {false, IconView, {MoveToEnd}, "BBB"},
       {false, IconView, {MoveToTop}, "BBB"},
       {false, IconView, {Reorder}, "BBB"},
@@ -376,6 +388,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {false, ComboBox, {Swap}, "..."},
       {false, ComboBox, {Sort}, "..."},
       {false, ComboBox, {Set}, "..."},
+      {false, ComboBox, {SetFirst}, "..."},
+      {false, ComboBox, {SetLast}, "..."},
       {false, ComboBox, {MoveToEnd}, "..."},
       {false, ComboBox, {MoveToTop}, "..."},
       {false, ComboBox, {Reorder}, "..."},
@@ -392,6 +406,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {false, Filter, {Swap}, "EEE"},
       {false, Filter, {Sort}, "EEE"},
       {false, Filter, {Set}, "E.."},
+      {false, Filter, {SetFirst}, "..."},
+      {false, Filter, {SetLast}, "EEE"},
       {false, Filter, {MoveToEnd}, "EEE"},
       {false, Filter, {MoveToTop}, "EEE"},
       {false, Filter, {Reorder}, "EEE"},
@@ -408,6 +424,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {false, SortModel, {Swap}, "BBB"},
       {false, SortModel, {Sort}, "BBB"},
       {false, SortModel, {Set}, "..."},
+      {false, SortModel, {SetFirst}, "..."},
+      {false, SortModel, {SetLast}, "..."},
       {false, SortModel, {MoveToEnd}, "BBB"},
       {false, SortModel, {MoveToTop}, "BBB"},
       {false, SortModel, {Reorder}, "BBB"},
@@ -424,6 +442,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {false, FilterOverSort, {Swap}, "BBB"},
       {false, FilterOverSort, {Sort}, "BBB"},
       {false, FilterOverSort, {Set}, "..."},
+      {false, FilterOverSort, {SetFirst}, "..."},
+      {false, FilterOverSort, {SetLast}, "..."},
       {false, FilterOverSort, {MoveToEnd}, "BBB"},
       {false, FilterOverSort, {MoveToTop}, "BBB"},
       {false, FilterOverSort, {Reorder}, "BBB"},
@@ -440,6 +460,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {false, SortOverFilter, {Swap}, "EEE"},
       {false, SortOverFilter, {Sort}, "EEE"},
       {false, SortOverFilter, {Set}, "E.."},
+      {false, SortOverFilter, {SetFirst}, "..."},
+      {false, SortOverFilter, {SetLast}, "EEE"},
       {false, SortOverFilter, {MoveToEnd}, "EEE"},
       {false, SortOverFilter, {MoveToTop}, "EEE"},
       {false, SortOverFilter, {Reorder}, "EEE"},
@@ -456,6 +478,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {true, TreeView, {Swap}, "..."},
       {true, TreeView, {Sort}, "..."},
       {true, TreeView, {Set}, "..."},
+      {true, TreeView, {SetFirst}, "..."},
+      {true, TreeView, {SetLast}, "..."},
       {true, TreeView, {MoveToEnd}, "..."},
       {true, TreeView, {MoveToTop}, "..."},
       {true, IconView, {InsertAt, 0}, "..."},
@@ -471,6 +495,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {true, IconView, {Swap}, "BBB"},
       {true, IconView, {Sort}, "..."},
       {true, IconView, {Set}, "..."},
+      {true, IconView, {SetFirst}, "..."},
+      {true, IconView, {SetLast}, "..."},
       {true, IconView, {MoveToEnd}, "BBB"},
       {true, IconView, {MoveToTop}, "BBB"},
       {true, ComboBox, {InsertAt, 0}, "..."},
@@ -486,6 +512,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {true, ComboBox, {Swap}, "..."},
       {true, ComboBox, {Sort}, "..."},
       {true, ComboBox, {Set}, "..."},
+      {true, ComboBox, {SetFirst}, "..."},
+      {true, ComboBox, {SetLast}, "..."},
       {true, ComboBox, {MoveToEnd}, "..."},
       {true, ComboBox, {MoveToTop}, "..."},
       {true, Filter, {InsertAt, 0}, "EEE"},
@@ -501,6 +529,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {true, Filter, {Swap}, "EEE"},
       {true, Filter, {Sort}, "EEE"},
       {true, Filter, {Set}, "E.."},
+      {true, Filter, {SetFirst}, "..."},
+      {true, Filter, {SetLast}, "EEE"},
       {true, Filter, {MoveToEnd}, "EEE"},
       {true, Filter, {MoveToTop}, "EEE"},
       {true, SortModel, {InsertAt, 0}, "EEE"},
@@ -516,6 +546,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {true, SortModel, {Swap}, "BBB"},
       {true, SortModel, {Sort}, "BBB"},
       {true, SortModel, {Set}, "..."},
+      {true, SortModel, {SetFirst}, "..."},
+      {true, SortModel, {SetLast}, "..."},
       {true, SortModel, {MoveToEnd}, "BBB"},
       {true, SortModel, {MoveToTop}, "BBB"},
       {true, FilterOverSort, {InsertAt, 0}, "EEE"},
@@ -531,6 +563,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {true, FilterOverSort, {Swap}, "BBB"},
       {true, FilterOverSort, {Sort}, "BBB"},
       {true, FilterOverSort, {Set}, "..."},
+      {true, FilterOverSort, {SetFirst}, "..."},
+      {true, FilterOverSort, {SetLast}, "..."},
       {true, FilterOverSort, {MoveToEnd}, "BBB"},
       {true, FilterOverSort, {MoveToTop}, "BBB"},
       {true, SortOverFilter, {InsertAt, 0}, "EEE"},
@@ -546,6 +580,8 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {true, SortOverFilter, {Swap}, "EEE"},
       {true, SortOverFilter, {Sort}, "EEE"},
       {true, SortOverFilter, {Set}, "E.."},
+      {true, SortOverFilter, {SetFirst}, "..."},
+      {true, SortOverFilter, {SetLast}, "EEE"},
       {true, SortOverFilter, {MoveToEnd}, "EEE"},
       {true, SortOverFilter, {MoveToTop}, "EEE"},
 
