@@ -162,7 +162,9 @@ bool breaksUnshown(StoreChange change, const Place& at, const NewRow& added) {
 // removal after the new row, or before it where rows follow it, a swap of
 // a row at or past it), and its rows then disagree with the store's, so
 // that removing the store's rows reads freed memory. The rest breaks it or
-// not by what it shows of the new row or the row put in: taken.
+// not by what it shows of the new row or the row put in: taken (one that
+// shows every row by its own record is judged by breaksFilterTakingEveryRow
+// first).
 bool breaksFilterHoldingAll(GtkTreeModel* store, StoreChange change, const void* other, const Place& at,
                             const NewRow& added) {
   if (depthOf(at) > 0 || depthOf(added.place) > 0) return false;
