@@ -411,7 +411,10 @@ TEST(ListenerOrder, AnInsertionBesideARowIsJudgedByWhoHasHeardItAsEveryInsertion
 // message put in under an expanded one), judged as C runs it: GTK prints
 // nothing for these (checked in C under valgrind: no message, no invalid
 // read), and the judgement of the change asks GTK nothing its checks would
-// turn away. A change that breaks the view is refused, as quietly.
+// turn away. A change that breaks the view is refused, as quietly (a
+// separator before a filter or a sort model that shows every row: both
+// hold it and the new row at each other's index, and read the freed one in
+// C once the store's rows are removed).
 TEST(ListenerOrder, AJudgedChangeOfAnyLevelAddsNoGtkMessage) {
   enum class Does { Separator, Pinned, Trim, FolderAtTop, AppendPast };
   struct Shape {
@@ -427,7 +430,7 @@ TEST(ListenerOrder, AJudgedChangeOfAnyLevelAddsNoGtkMessage) {
   using enum Does;
   const std::vector<Shape> shapes = {
       {TreeView, false, Separator, false}, {TreeView, true, Separator, false},  {IconView, false, Separator, false},
-      {ComboBox, false, Separator, false}, {Filter, false, Separator, false},   {Sort, false, Separator, true},
+      {ComboBox, false, Separator, false}, {Filter, false, Separator, true},    {Sort, false, Separator, true},
       {ComboBox, false, Pinned, false},    {ComboBox, true, Pinned, false},     {Filter, false, Trim, true},
       {ComboBox, false, Trim, false},      {TreeView, true, FolderAtTop, false}, {TreeView, false, AppendPast, true},
       {IconView, false, Pinned, true},

@@ -459,7 +459,10 @@ TEST(ListenerSearch, AViewWalkedUnderAnotherModelThenGivenTheStoreIsFoundByItsFi
 // and the store again in C beside it. Each with many handler ids issued
 // elsewhere between two writes, or none. Each listener is judged as it
 // listens at the end: the view's append past its rows, the filter's
-// removal of the new row, refused.
+// removal of the new row, refused; the new row's write, taken by the view
+// and refused before the filter, which shows every row and takes the write
+// of the last row for a row it never held (in C, the freed row it keeps
+// is read once the store's rows are removed).
 TEST(ListenerSearch, AJudgementAsksNothingOfAHandlerGoneAndPrintsNothing) {
   enum class Shape { BulkLoad, FilterViewAsData, ViewGivenAnotherAndBack };
   struct Case {
@@ -486,7 +489,8 @@ TEST(ListenerSearch, AJudgementAsksNothingOfAHandlerGoneAndPrintsNothing) {
     log.pack(view);
     GtkListStore* another = gtk_list_store_new(1, G_TYPE_STRING);
     GtkMessages messages;
-    ASSERT_EQ(log.writeNewRow(), none);
+    const std::vector<std::string> written = filtered ? refusedAs("listStoreSetValue") : none;
+    ASSERT_EQ(log.writeNewRow(), written);
     gulong scrolling = 0;
     for (int round = 0; round < 3; ++round) {
       switch (c.shape) {
@@ -511,9 +515,9 @@ TEST(ListenerSearch, AJudgementAsksNothingOfAHandlerGoneAndPrintsNothing) {
           break;
       }
       if (issued) issueElsewhere();
-      EXPECT_EQ(log.writeNewRow(), none);
+      EXPECT_EQ(log.writeNewRow(), written);
       if (issued) issueElsewhere();
-      EXPECT_EQ(log.writeNewRow(), none);
+      EXPECT_EQ(log.writeNewRow(), written);
     }
     EXPECT_EQ(messages.texts, std::vector<std::string>{});
     if (filtered) {

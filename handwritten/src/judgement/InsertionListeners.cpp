@@ -162,7 +162,9 @@ bool breaksUnshown(StoreChange change, const Place& at, const NewRow& added) {
 // removal after the new row, or before it where rows follow it, a swap of
 // a row at or past it), and its rows then disagree with the store's, so
 // that removing the store's rows reads freed memory. The rest breaks it or
-// not by what it shows of the new row or the row put in: taken.
+// not by what it shows of the new row or the row put in: taken (one that
+// shows every row by its own record is judged by breaksFilterTakingEveryRow
+// first).
 bool breaksFilterHoldingAll(GtkTreeModel* store, StoreChange change, const void* other, const Place& at,
                             const NewRow& added) {
   if (depthOf(at) > 0 || depthOf(added.place) > 0) return false;
@@ -178,6 +180,34 @@ bool breaksFilterHoldingAll(GtkTreeModel* store, StoreChange change, const void*
       gtk_tree_path_free(path);
       return std::max(index, second) >= told;
     }
+    default: return false;
+  }
+}
+
+// Whether the change breaks a filter that shows every row by its own
+// record (no visible column nor function) and has built its top level, as
+// C under valgrind shows it once the program goes on to remove the store's
+// rows. Told of every row the store puts in, and keeping each row's
+// iterator with its index, it takes any row put in at that level, taken
+// out (but the new row, judged with the listeners' rule), sorted or moved
+// before it has heard of the new row into rows out of step with the
+// store's: two live rows at each other's index, or the new row one index
+// past the store's. It draws and walks them cleanly; the removal of either
+// row, as the store is emptied, leaves it the freed row, which it reads (3
+// to 7 invalid reads, or a crash), as a sort model does.
+bool breaksFilterTakingEveryRow(StoreChange change, const Place& at, const NewRow& added) {
+  switch (change) {
+    case StoreChange::Insertion:
+    case StoreChange::InsertionBefore:
+    case StoreChange::InsertionAfter: return true;
+    case StoreChange::Removal: return !added.removed;
+    // A single row is not sorted; a reordering that leaves every row in
+    // its place moves none of its rows.
+    case StoreChange::Sorting: return added.held >= 1;
+    case StoreChange::Reordering:
+    case StoreChange::Swap:
+    case StoreChange::MoveAfter:
+    case StoreChange::MoveBefore: return !at.unmoved;
     default: return false;
   }
 }
@@ -220,6 +250,7 @@ bool breaksFilter(GtkTreeModel* store, ::GObject* filter, bool shown, StoreChang
                   const std::vector<::GObject*>& found) {
   if (depthOf(at) > 0 || depthOf(added.place) > 0 || underVirtualRoot(filter)) return false;
   const Filters::Record record = Filters::recordOf(filter);
+  if (Filters::showsEveryRow(filter, record) && breaksFilterTakingEveryRow(change, at, added)) return true;
   const bool every = Filters::showsEveryRow(filter, record) ||
                      (shown && Listeners::madeByLibrary(filter) && Filters::shownHolding(filter, found, added.held));
   if (every && breaksFilterHoldingAll(store, change, other, at, added)) return true;
@@ -232,8 +263,9 @@ bool breaksFilter(GtkTreeModel* store, ::GObject* filter, bool shown, StoreChang
 // column takes the write of the store's last row, once written shown, as a
 // row it never held, and its nodes past it then stand one index off the
 // store's (3 invalid reads, a crash, whether the row is the new one or
-// not); a write of any other row it takes cleanly. A filter that decides by
-// a function is not asked of a value not yet written: taken.
+// not); a write of any other row it takes cleanly. So does a filter that
+// shows every row, of a list store or a tree store. A filter that decides
+// by a function is not asked of a value not yet written: taken.
 bool writeBreaksFilter(GtkTreeModel* store, ::GObject* filter, bool shown, const StoreCells& cells) {
   GtkTreeIter row = *static_cast<const GtkTreeIter*>(cells.row), parent;
   if (gtk_tree_model_iter_parent(store, &parent, &row) || gtk_tree_model_iter_next(store, &row) ||
@@ -241,6 +273,8 @@ bool writeBreaksFilter(GtkTreeModel* store, ::GObject* filter, bool shown, const
     return false;
   }
   const Filters::Record record = Filters::recordOf(filter);
+  if (Filters::showsEveryRow(filter, record)) return true;
+  if (GTK_IS_TREE_STORE(store)) return false;
   bool known = false;
   return (shown || record.built) && Filters::showsOnceWritten(filter, record, store, cells, known) && known;
 }
@@ -446,9 +480,11 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
                                 const void* other, int position) {
   Hearing hearing;
   if (!hearingNow(store, hearing)) return false;
-  // A tree store's write inside its insertion's "row-inserted" is taken:
-  // the census of those handlers finds GTK's messages alone.
-  if ((change == StoreChange::CellWrite || change == StoreChange::CellsWrite) && GTK_IS_TREE_STORE(store)) return true;
+  // A tree store's write inside its insertion's "row-inserted" breaks a
+  // filter showing every row alone (writeBreaksFilter): the census of those
+  // handlers finds GTK's messages alone for the others.
+  const bool treeWrite =
+      (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) && GTK_IS_TREE_STORE(store);
   const RunningCall* insertion = hearing.insertion;
   const GtkTreeIter* added = hearing.added;
   const gulong running = hearing.running;
@@ -460,7 +496,7 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   // Whether a write moves its row, asked once.
   const bool write = (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) && other != nullptr;
   const bool moves =
-      write && writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite);
+      write && !treeWrite && writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite);
   if (takesWrite(model, change, other, moves, yetToHear)) return true;
   // Every listener connected before the running handler has heard.
   const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
@@ -534,7 +570,7 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
         refuse(operation, Listener::Filter);
       }
     }
-    if (!moves) return true;
+    if (!moves || treeWrite) return true;
     change = StoreChange::Reordering;
     other = nullptr;
   }
