@@ -24,14 +24,17 @@ GQuark keptColumnsQuark() {
 // Columns kept on stores, seen last by this thread: a look-up of the store's
 // own data costs more than the rest of the guard. A store that goes bumps the
 // generation, so that no entry outlives its store into another one made at
-// the same address.
+// the same address. Each store has two places, the one seen last first: two
+// stores a program uses in turn (a sort function writing another store's
+// row as it reads its own) are both found whatever their addresses.
 struct SeenStore {
   const void* model;
   int count;
   const GType* types;  // `count` of them
   std::uint64_t generation;
 };
-constexpr std::size_t seenStoreSlots = 8;
+constexpr std::size_t seenStoreSets = 8;
+constexpr std::size_t seenStoreSlots = seenStoreSets * 2;
 // The thread's table, on the heap (ThreadTables.hpp).
 constexpr SeenStore noSeenStores[seenStoreSlots]{};
 constinit thread_local SeenStore* seenStores __attribute__((tls_model("initial-exec"))) =
@@ -44,7 +47,10 @@ void forgetKeptColumns(void* kept) {
   g_free(kept);
 }
 
-std::size_t slotIndexOf(const void* model) { return (reinterpret_cast<std::uintptr_t>(model) >> 4) % seenStoreSlots; }
+// The first of the two places of `model`'s set.
+std::size_t setIndexOf(const void* model) {
+  return 2 * ((reinterpret_cast<std::uintptr_t>(model) >> 4) % seenStoreSets);
+}
 
 // A model's columns as the guards see them; `types` is nullptr for a model
 // that is no store, whose columns are asked anew each time.
@@ -71,16 +77,18 @@ Columns askedColumns(GtkTreeModel* model, std::uint64_t generation) {
     g_object_set_qdata_full(object, keptColumnsQuark(), kept, forgetKeptColumns);
   }
   const Columns columns{static_cast<int>(kept[0]), kept + 1};
-  Lumo::Base::detail::ownThreadTable(seenStores, noSeenStores, seenStoreSlots)[slotIndexOf(model)] =
-      SeenStore{model, columns.count, columns.types, generation};
+  SeenStore* set = Lumo::Base::detail::ownThreadTable(seenStores, noSeenStores, seenStoreSlots) + setIndexOf(model);
+  if (set[0].model != model) set[1] = set[0];
+  set[0] = SeenStore{model, columns.count, columns.types, generation};
   return columns;
 }
 
 // In each guard, so that a store seen before costs the compares alone.
 [[gnu::always_inline]] inline Columns columnsOf(GtkTreeModel* model) {
   const std::uint64_t generation = storeGeneration.load(std::memory_order_acquire);
-  const SeenStore& seen = seenStores[slotIndexOf(model)];
-  if (seen.model == model && seen.generation == generation) [[likely]] return {seen.count, seen.types};
+  const SeenStore* set = seenStores + setIndexOf(model);
+  if (set[0].model == model && set[0].generation == generation) [[likely]] return {set[0].count, set[0].types};
+  if (set[1].model == model && set[1].generation == generation) return {set[1].count, set[1].types};
   return askedColumns(model, generation);
 }
 
