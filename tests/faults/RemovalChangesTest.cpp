@@ -41,6 +41,7 @@
 #include "Lumo/Gtk.hpp"
 #include "BatchedCases.hpp"
 #include "Wrapped.hpp"
+#include "../support/EitherStore.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
@@ -131,35 +132,18 @@ std::string operationOf(Change change, bool tree) {
 
 // A list or a tree store of eight rows of a text and a number, changed
 // through the library.
-struct Store {
-  std::optional<Gtk::ListStore> list;
-  std::optional<Gtk::TreeStore> tree;
-
-  explicit Store(bool isTree) {
-    if (isTree) tree = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_INT});
-    else list = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_INT});
+struct Store : LumoTest::EitherStore {
+  explicit Store(bool isTree) : EitherStore(isTree, {G_TYPE_STRING, G_TYPE_INT}) {
     for (int i = 0; i < storeRows; ++i) insertWithValues(-1, "r" + std::to_string(i));
   }
-  Gtk::TreeModel model() const { return list ? Gtk::TreeModel(*list) : Gtk::TreeModel(*tree); }
-  int count() const { return Gtk::treeModelIterNChildren(model(), std::nullopt); }
-  Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(model(), std::nullopt, n)); }
   std::optional<Gtk::TreeIter> sibling(int n) const {
     if (n < 0) return std::nullopt;
     return nth(n);
-  }
-  void insertWithValues(int at, const std::string& text) const {
-    const lb::GValue value = lb::toGValue(text);
-    if (list) Gtk::listStoreInsertWithValuesv(*list, at, {0}, {value});
-    else Gtk::treeStoreInsertWithValues(*tree, std::nullopt, at, {0}, {value});
   }
   void setText(const Gtk::TreeIter& row, const std::string& text) const {
     const lb::GValue value = lb::toGValue(text);
     if (list) Gtk::listStoreSetValue(*list, row, 0, value);
     else Gtk::treeStoreSetValue(*tree, row, 0, value);
-  }
-  void remove(const Gtk::TreeIter& row) const {
-    if (list) Gtk::listStoreRemove(*list, row);
-    else Gtk::treeStoreRemove(*tree, row);
   }
   void clear() const {
     if (list) Gtk::listStoreClear(*list);

@@ -38,6 +38,7 @@
 #include "Lumo/Gtk.hpp"
 #include "BatchedCases.hpp"
 #include "Wrapped.hpp"
+#include "../support/EitherStore.hpp"
 #include "../support/ListenerOrders.hpp"
 
 namespace Gtk = Lumo::Gtk;
@@ -118,24 +119,11 @@ std::string operationOf(Change change, bool tree) {
 
 // A list or a tree store of three rows of a text, changed through the
 // library.
-struct Store {
-  std::optional<Gtk::ListStore> list;
-  std::optional<Gtk::TreeStore> tree;
-
-  explicit Store(bool isTree) {
-    if (isTree) tree = Gtk::treeStoreNew({G_TYPE_STRING});
-    else list = Gtk::listStoreNew({G_TYPE_STRING});
+struct Store : LumoTest::EitherStore {
+  explicit Store(bool isTree) : EitherStore(isTree, {G_TYPE_STRING}) {
     for (const char* text : {"b", "d", "f"}) insertWithValues(-1, text);
   }
-  Gtk::TreeModel model() const { return list ? Gtk::TreeModel(*list) : Gtk::TreeModel(*tree); }
   GtkTreeModel* c() const { return GTK_TREE_MODEL(cOf(model())); }
-  int count() const { return Gtk::treeModelIterNChildren(model(), std::nullopt); }
-  Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(model(), std::nullopt, n)); }
-  void insertWithValues(int at, const std::string& text) const {
-    const lb::GValue value = lb::toGValue(text);
-    if (list) Gtk::listStoreInsertWithValuesv(*list, at, {0}, {value});
-    else Gtk::treeStoreInsertWithValues(*tree, std::nullopt, at, {0}, {value});
-  }
   void putIn(NewRow row) const {
     if (row == NewRow::Appended) return insertWithValues(-1, "x");
     const int at = row == NewRow::Prepended ? 0 : 1;
@@ -148,10 +136,6 @@ struct Store {
     const lb::GValue text = lb::toGValue(std::string("e"));
     if (list) Gtk::listStoreSet(*list, written, {0}, {text});
     else Gtk::treeStoreSet(*tree, written, {0}, {text});
-  }
-  void remove(const Gtk::TreeIter& row) const {
-    if (list) Gtk::listStoreRemove(*list, row);
-    else Gtk::treeStoreRemove(*tree, row);
   }
 };
 
