@@ -568,7 +568,6 @@ TEST(InsertionChanges, EveryChangeBeforeAListenerHasHeardOfTheNewRowIsJudgedAsCD
       {true, SortOverFilter, {SetLast}, "EEE"},
       {true, SortOverFilter, {MoveToEnd}, "EEE"},
       {true, SortOverFilter, {MoveToTop}, "EEE"},
-
   });
 }
 
