@@ -1,0 +1,249 @@
+// Another model (or none) given from a column's cell data function as the
+// library sets a tree view's cursor, at each call GTK makes of the function
+// there. A list of five rows in three editable columns, each column's
+// cells' data the program's function; one column's function makes the
+// change, at the first of its calls inside the setting or at its last (the
+// edit's own, where an edit starts), counted in a run of the same case that
+// changes nothing.
+//
+// GTK calls a column's function three ways as it sets the cursor on a cell
+// and starts its edit: the view's accessible updates the cells of the old
+// and the new focus column as the cursor moves (once the accessible is
+// there: a window with the focus, a row written); it sizes the row where it
+// is not (every visible column, in order: a row just put in or written);
+// and it sets the focus column's cells for the edit. C under valgrind reads
+// freed memory after a change at the first two, and is clean at the third
+// when the new model has a row at the cursor's path (with none, GTK prints
+// its critical). Nothing the library reads tells the edit's call from the
+// sizing's, whose presence is the view's own record of its rows (a row
+// GTK's idle has yet to size shows it: sized or not, as the idle got on),
+// nor the accessible's: the change is refused at every call.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BatchedCases.hpp"
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk.hpp"
+#include "UserInput.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+enum class Window { Unfocused, Focused };
+enum class Row { Sized, PutIn, Written };
+enum class Call { First, Last };
+enum class Entry { EditOnCell, Cursor };
+enum class Given { None, Other };
+
+struct Shape {
+  Window window;
+  Row row;
+  int focusColumn;
+  int functionColumn;  // whose function makes the change
+  Call call;
+  Entry entry;
+  int callsInC;  // of the function inside the setting, as C made them
+};
+
+struct Case {
+  Shape shape;
+  Given given;
+};
+
+std::string nameOf(const Case& c) {
+  static const char* const rows[] = {"a row sized", "a row just put in", "a row just written"};
+  const Shape& s = c.shape;
+  const char* entry = s.entry == Entry::EditOnCell ? "treeViewSetCursorOnCell starting an edit" : "treeViewSetCursor";
+  return std::string(c.given == Given::None ? "no model" : "another model") + " given from column " +
+         std::to_string(s.functionColumn) + "'s function at its " + (s.call == Call::First ? "first" : "last") +
+         " call under " + entry +
+         " on column " + std::to_string(s.focusColumn) + " and " + rows[static_cast<int>(s.row)] + ", in a window " +
+         (s.window == Window::Focused ? "with" : "without") + " the focus";
+}
+
+void turn() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+Gtk::ListStore listOf(int rows) {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < rows; ++i) Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string("row"))});
+  return store;
+}
+
+class Program {
+ public:
+  // `changeAt`: the call of the function inside the setting that makes
+  // the change (0: none).
+  Program(const Case& c, int changeAt)
+      : c_(c), changeAt_(changeAt), store_(listOf(5)), view_(Gtk::treeViewNewWithModel(store_)) {
+    for (int i = 0; i < 3; ++i) {
+      const Gtk::CellRenderer text = Gtk::cellRendererTextNew();
+      g_object_set(cOf(text), "editable", TRUE, nullptr);
+      columns_[i] = Gtk::treeViewColumnNew();
+      Gtk::treeViewColumnPackStart(*columns_[i], text, true);
+      Gtk::treeViewColumnSetCellDataFunc(*columns_[i], text,
+                                         [this, i](const Gtk::TreeViewColumn&, const Gtk::CellRenderer& cell,
+                                                   const Gtk::TreeModel&, const Gtk::TreeIter&) {
+                                           g_object_set(cOf(cell), "text", "row", nullptr);
+                                           if (i == c_.shape.functionColumn) called();
+                                         });
+      Gtk::treeViewAppendColumn(view_, *columns_[i]);
+    }
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window_), 300, 300);
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(scrolled), GTK_WIDGET(cOf(view_)));
+    gtk_container_add(GTK_CONTAINER(window_), scrolled);
+  }
+  ~Program() {
+    gtk_widget_destroy(window_);
+    turn();
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // The calls of the function inside the setting, and what the library
+  // refused at the change ("-": nothing).
+  struct Report {
+    int calls = 0;
+    std::string refused = "-";
+    bool focusAsAsked = false;
+  };
+
+  Report run() {
+    const Shape& s = c_.shape;
+    gtk_widget_show_all(window_);
+    turn();
+    if (s.window == Window::Focused) {
+      gtk_window_present(GTK_WINDOW(window_));
+      turn();
+      focusIn(window_);
+      gtk_widget_grab_focus(GTK_WIDGET(cOf(view_)));
+    }
+    turn();
+    const Gtk::TreePath path = Gtk::treePathNewFromString(s.row == Row::PutIn ? "5" : "2");
+    if (s.row == Row::PutIn) Gtk::listStoreInsertWithValuesv(store_, -1, {0}, {lb::toGValue(std::string("new"))});
+    if (s.row == Row::Written) {
+      const auto [found, row] = Gtk::treeModelGetIter(store_, path);
+      Gtk::listStoreSet(store_, row, {0}, {lb::toGValue(std::string("written"))});
+    }
+    report_.focusAsAsked =
+        (gtk_window_has_toplevel_focus(GTK_WINDOW(window_)) != FALSE) == (s.window == Window::Focused);
+    armed_ = true;
+    if (s.entry == Entry::EditOnCell) {
+      Gtk::treeViewSetCursorOnCell(view_, path, *columns_[s.focusColumn], std::nullopt, true);
+    } else {
+      Gtk::treeViewSetCursor(view_, path, *columns_[s.focusColumn], false);
+    }
+    armed_ = false;
+    turn();
+    userKey(window_, GDK_KEY_Escape, GdkModifierType(0));
+    turn();
+    return report_;
+  }
+
+ private:
+  void called() {
+    if (!armed_) return;
+    if (++report_.calls != changeAt_) return;
+    try {
+      if (c_.given == Given::None) {
+        Gtk::treeViewSetModel(view_, std::nullopt);
+      } else {
+        // It has a row at every path the cursor is set to.
+        Gtk::treeViewSetModel(view_, Gtk::TreeModel(listOf(10)));
+      }
+    } catch (const lb::Error& e) {
+      report_.refused = e.operation();
+    }
+  }
+
+  Case c_;
+  int changeAt_;
+  Gtk::ListStore store_;
+  Gtk::TreeView view_;
+  std::array<std::optional<Gtk::TreeViewColumn>, 3> columns_;
+  GtkWidget* window_ = nullptr;
+  bool armed_ = false;
+  Report report_;
+};
+
+// What the library refused in a case, the change made at the call the case
+// names ("(not entered)": GTK makes no such call there).
+std::string verdict(const Case& c) {
+  const Program::Report counted = Program(c, 0).run();
+  if (!counted.focusAsAsked) return "(the window's focus not as the case asks)";
+  if (counted.calls != c.shape.callsInC) {
+    return "(GTK called the function " + std::to_string(counted.calls) + " times, in C " +
+           std::to_string(c.shape.callsInC) + ")";
+  }
+  if (counted.calls == 0) return "(not entered)";
+  return Program(c, c.shape.call == Call::First ? 1 : counted.calls).run().refused;
+}
+
+// A row of the table: a shape, and what C did in it with no model and with
+// another, in the order of Given: 'B' broke (a crash, or reads of freed
+// memory under valgrind), 'c' GTK printed its critical, 'R' clean but
+// refused by the library, which cannot tell the edit's call from the
+// sizing's, '-' GTK does not call the function there.
+struct CensusRow {
+  Shape shape;
+  const char* inC;
+};
+
+}  // namespace
+
+TEST(CellDataModelAtCursor, AnotherModelIsRefusedAtEveryCallOfTheSetting) {
+  using enum Window;
+  using enum Row;
+  using enum Call;
+  using enum Entry;
+  const std::vector<CensusRow> rows = {
+      // The edit's own call alone, on a row sized in a window without the
+      // focus: the first call is the edit's.
+      {{Unfocused, Sized, 0, 0, First, EditOnCell, 1}, "cR"},
+      {{Unfocused, Sized, 1, 1, First, EditOnCell, 1}, "cR"},
+      {{Unfocused, Sized, 1, 0, First, EditOnCell, 0}, "--"},
+      {{Unfocused, Sized, 0, 0, First, Cursor, 0}, "--"},
+      // GTK sizes the row first: every column's function, then the edit's.
+      {{Unfocused, PutIn, 0, 0, First, EditOnCell, 2}, "BB"},
+      {{Unfocused, PutIn, 0, 0, Last, EditOnCell, 2}, "cR"},
+      {{Unfocused, PutIn, 0, 2, First, EditOnCell, 1}, "BB"},
+      {{Unfocused, PutIn, 1, 0, First, EditOnCell, 1}, "BB"},
+      {{Unfocused, PutIn, 1, 1, Last, EditOnCell, 2}, "cR"},
+      // A row written: the accessible's update, the sizing, the edit's.
+      {{Unfocused, Written, 0, 0, First, EditOnCell, 3}, "BB"},
+      {{Unfocused, Written, 0, 0, Last, EditOnCell, 3}, "cR"},
+      {{Unfocused, Written, 1, 1, First, Cursor, 1}, "BB"},
+      // A window with the focus: the accessible's update of the old focus
+      // column and the new, then the edit's.
+      {{Focused, Sized, 0, 0, First, EditOnCell, 2}, "BB"},
+      {{Focused, Sized, 0, 0, Last, EditOnCell, 2}, "cR"},
+      {{Focused, Sized, 1, 1, First, EditOnCell, 2}, "BB"},
+      {{Focused, Sized, 1, 1, Last, EditOnCell, 2}, "cR"},
+      {{Focused, Sized, 1, 0, First, EditOnCell, 1}, "BB"},
+      {{Focused, Sized, 0, 0, First, Cursor, 1}, "BB"},
+      {{Focused, PutIn, 1, 1, Last, EditOnCell, 3}, "cR"},
+      {{Focused, PutIn, 1, 2, First, EditOnCell, 1}, "BB"},
+      {{Focused, Written, 0, 0, Last, EditOnCell, 3}, "cR"},
+  };
+  std::vector<Case> cases;
+  std::vector<std::string> expected;
+  for (const CensusRow& row : rows) {
+    for (const Given given : {Given::None, Given::Other}) {
+      const char mark = row.inC[static_cast<int>(given)];
+      cases.push_back({row.shape, given});
+      expected.push_back(mark == '-' ? "(not entered)" : "treeViewSetModel");
+    }
+  }
+  BatchedCases::expectReports(cases, expected, verdict, [](const Case& c) { return nameOf(c); });
+}
