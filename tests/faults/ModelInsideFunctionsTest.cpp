@@ -214,11 +214,12 @@ struct Row {
 
 // Inside the library's setting of the cursor GTK reads nothing of the
 // view's rows once the selection's leave or the separators are asked: the
-// new model is taken there, as C takes it. The cells' data it sets for the
-// edit (C: reads of freed memory in a window with the focus, as here; in
-// one without it C is clean on a row sized already) or for the sizing of a
-// row (put in, written, or not yet shown), it reads on from, as from a
-// draw's, the search's and the user's click.
+// new model is taken there, as C takes it. The cells' data it sets as the
+// cursor moves (the view's accessible's update, in a window with the
+// focus, as here) or for the sizing of a row (put in, written, or not yet
+// shown), it reads on from, as from a draw's, the search's and the user's
+// click; the edit's own setting of them, which the library does not tell
+// from the sizing's, is in CellDataModelAtCursorTest.cpp.
 TEST(ModelInsideFunctions, AnotherModelIsJudgedByTheWayGtkEnteredTheFunction) {
   using enum Function;
   using enum Entry;

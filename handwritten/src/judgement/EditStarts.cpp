@@ -207,11 +207,16 @@ void Runs::forgetCursorSettingsLeft() noexcept {
 
 // GTK sets the cursor, selecting its row (asking the selection's leave),
 // and starts the edit, sizing the row where it must (asking the
-// separators): from neither does it read on in the view's rows. The cells'
-// data it sets for the edit, or for the sizing, it reads on from: the
-// editor it starts, focused in a window with the focus, and the view's
-// node of the row it sizes (C reads freed memory after another model given
-// there but in a window without the focus, on a row sized already).
+// separators): from neither does it read on in the view's rows. A
+// column's cells' data it sets three ways there, and reads on from two:
+// the view's accessible updating the cells of the old and the new focus
+// column as the cursor moves, and the sizing of a row not yet sized (C
+// reads freed memory after another model given at either). The edit's own
+// setting of the focus column's cells, which comes last, C takes where the
+// new model has a row at the cursor's path, with the window's focus or
+// without; nothing the library reads tells it from the sizing's, which
+// runs as the view's own record of its rows says, nor from the
+// accessible's: another model is refused at each.
 bool Runs::takesModelInsideCursorSetting(const RunningCall& run) {
   for (const CursorSetting* setting = settingTop; setting != nullptr; setting = setting->outer) {
     if (!beganInside(run, *setting)) continue;
