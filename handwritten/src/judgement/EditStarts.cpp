@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "FrameRecords.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/DestroyedWidgets.hpp"
 #include "RunJudgement.hpp"
@@ -154,27 +155,13 @@ void refuseCursorOfDestroyedView(std::string_view operation, GtkTreeView* view) 
 namespace {
 
 // One of the library's settings of a view's cursor under way on this
-// thread, on the stack of its call: the run on top as it began.
+// thread: the run on top as it began.
 struct CursorSetting {
   ::GObject* view;
   const RunningCall* top;
   int mainDepth;
-  const CursorSetting* outer;
 };
-constinit thread_local const CursorSetting* settingTop __attribute__((tls_model("initial-exec"))) = nullptr;
-
-class SettingCursor {
- public:
-  explicit SettingCursor(GtkTreeView* view) : setting_{G_OBJECT(view), topRun(), g_main_depth(), settingTop} {
-    settingTop = &setting_;
-  }
-  ~SettingCursor() { settingTop = setting_.outer; }
-  SettingCursor(const SettingCursor&) = delete;
-  SettingCursor& operator=(const SettingCursor&) = delete;
-
- private:
-  CursorSetting setting_;
-};
+using SettingCursor = OnFrame<CursorSetting>;
 
 // Whether `run` began inside `setting`: after it, on its view, in the same
 // main loop's dispatch.
@@ -191,18 +178,18 @@ bool beganInside(const RunningCall& run, const CursorSetting& setting) {
 
 void treeViewSetCursorOnCell(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* focusColumn,
                              GtkCellRenderer* focusCell, int startEditing) {
-  const SettingCursor setting(view);
+  const SettingCursor setting{G_OBJECT(view), topRun(), g_main_depth()};
   gtk_tree_view_set_cursor_on_cell(view, path, focusColumn, focusCell, startEditing);
 }
 
 void treeViewSetCursor(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* focusColumn, int startEditing) {
-  const SettingCursor setting(view);
+  const SettingCursor setting{G_OBJECT(view), topRun(), g_main_depth()};
   gtk_tree_view_set_cursor(view, path, focusColumn, startEditing);
 }
 
 void Runs::forgetCursorSettingsLeft() noexcept {
   // Their records lie in frames that never return.
-  settingTop = nullptr;
+  SettingCursor::forgetAll();
 }
 
 // GTK sets the cursor, selecting its row (asking the selection's leave),
@@ -218,11 +205,9 @@ void Runs::forgetCursorSettingsLeft() noexcept {
 // runs as the view's own record of its rows says, nor from the
 // accessible's: another model is refused at each.
 bool Runs::takesModelInsideCursorSetting(const RunningCall& run) {
-  for (const CursorSetting* setting = settingTop; setting != nullptr; setting = setting->outer) {
-    if (!beganInside(run, *setting)) continue;
-    return listed(run.kind(), {"gtk_tree_view_set_row_separator_func:func", "gtk_tree_selection_set_select_function:func"});
-  }
-  return false;
+  const bool inside = SettingCursor::any([&run](const CursorSetting& setting) { return beganInside(run, setting); });
+  return inside &&
+         listed(run.kind(), {"gtk_tree_view_set_row_separator_func:func", "gtk_tree_selection_set_select_function:func"});
 }
 
 }  // namespace Lumo::Gtk::Guards

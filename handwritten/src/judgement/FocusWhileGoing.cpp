@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "FrameRecords.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
@@ -25,35 +26,16 @@ namespace Lumo::Gtk::Guards {
 
 namespace {
 
-// A destruction through the library under way on this thread, on the
-// frame of its call.
+// A destruction through the library under way on this thread.
 struct Destruction {
   const GtkWidget* widget;
-  const Destruction* outer;
 };
-constinit thread_local const Destruction* destructionTop __attribute__((tls_model("initial-exec"))) = nullptr;
-
-class Destroying {
- public:
-  explicit Destroying(const GtkWidget* widget) : destruction_{widget, destructionTop} {
-    if (!leavingWatched) [[unlikely]] watchLeaving();
-    destructionTop = &destruction_;
-  }
-  ~Destroying() { destructionTop = destruction_.outer; }
-  Destroying(const Destroying&) = delete;
-  Destroying& operator=(const Destroying&) = delete;
-
- private:
-  Destruction destruction_;
-};
+using Destroying = OnFrame<Destruction>;
 
 }  // namespace
 
 bool Runs::destroyedThroughLibrary(const GtkWidget* widget) {
-  for (const Destruction* destruction = destructionTop; destruction != nullptr; destruction = destruction->outer) {
-    if (destruction->widget == widget) return true;
-  }
-  return false;
+  return Destroying::any([widget](const Destruction& destruction) { return destruction.widget == widget; });
 }
 
 namespace {
@@ -74,13 +56,14 @@ GtkWidget* goingWindow(GtkWidget* widget) {
 }  // namespace
 
 void widgetDestroy(GtkWidget* widget) {
-  const Destroying destroying(widget);
+  if (!leavingWatched) [[unlikely]] watchLeaving();
+  const Destroying destroying{widget};
   gtk_widget_destroy(widget);
 }
 
 void Runs::forgetDestructionsLeft() noexcept {
   // Their records lie in frames that never return.
-  destructionTop = nullptr;
+  Destroying::forgetAll();
 }
 
 void refuseFocusInWindowGoing(std::string_view operation, GtkWidget* widget) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "FrameRecords.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
 
@@ -16,59 +17,47 @@ namespace Lumo::Gtk::Guards {
 namespace {
 
 // A turn under way on this thread: the innermost run on the stack as it
-// began (nullptr: none), and the turn it is nested in. Kept in the turn's
-// own frame.
+// began (nullptr: none).
 struct Turn {
   const RunningCall* inside;
-  const Turn* outer;
 };
+using TurnUnderWay = OnFrame<Turn>;
 
-constinit thread_local const Turn* turnsTop __attribute__((tls_model("initial-exec"))) = nullptr;
-
-class TurnUnderWay {
- public:
-  TurnUnderWay() noexcept : turn_{runsUnderWay() ? topRun() : nullptr, turnsTop} { turnsTop = &turn_; }
-  ~TurnUnderWay() { turnsTop = turn_.outer; }
-  TurnUnderWay(const TurnUnderWay&) = delete;
-  TurnUnderWay& operator=(const TurnUnderWay&) = delete;
-
- private:
-  Turn turn_;
-};
+const RunningCall* runInside() noexcept { return runsUnderWay() ? topRun() : nullptr; }
 
 }  // namespace
 
 void mainTurnMain() {
-  const TurnUnderWay turn;
+  const TurnUnderWay turn{runInside()};
   gtk_main();
 }
 
 gboolean mainTurnIteration() {
-  const TurnUnderWay turn;
+  const TurnUnderWay turn{runInside()};
   return gtk_main_iteration();
 }
 
 gboolean mainTurnIterationDo(gboolean blocking) {
-  const TurnUnderWay turn;
+  const TurnUnderWay turn{runInside()};
   return gtk_main_iteration_do(blocking);
 }
 
 gint mainTurnDialogRun(GtkDialog* dialog) {
-  const TurnUnderWay turn;
+  const TurnUnderWay turn{runInside()};
   return gtk_dialog_run(dialog);
 }
 
 namespace Runs {
 
 bool turnedInside(const RunningCall* run) noexcept {
-  for (const Turn* turn = turnsTop; turn != nullptr; turn = turn->outer) {
-    if (turn->inside == nullptr) continue;
+  return TurnUnderWay::any([run](const Turn& turn) {
+    if (turn.inside == nullptr) return false;
     if (run == nullptr) return true;
-    for (const RunningCall* running = turn->inside; running != nullptr; running = running->outer()) {
+    for (const RunningCall* running = turn.inside; running != nullptr; running = running->outer()) {
       if (running == run) return true;
     }
-  }
-  return false;
+    return false;
+  });
 }
 
 std::string laterWay(const RunningCall* run, std::string_view returned) {

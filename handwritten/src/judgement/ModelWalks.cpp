@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "FrameRecords.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
@@ -232,10 +233,8 @@ struct SelectionWalkStops {
   const GSignalInvocationHint* outerOnModel;
   const GSignalInvocationHint* outerOnView;
   bool told = false;  // one of the signals has been emitted since the walk began
-  SelectionWalkStops* outer;
 };
-
-constinit thread_local SelectionWalkStops* selectionWalksStops = nullptr;
+using SelectionWalksStops = OnFrame<SelectionWalkStops>;
 
 // The model signals GTK's walk listens to.
 struct StoppingSignals {
@@ -266,9 +265,9 @@ bool stopsOnView(const GSignalInvocationHint* hint) {
 // thread: it tells the walks of this thread on that model.
 gboolean noteModelSignal(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
   const gpointer model = count > 0 ? g_value_peek_pointer(&values[0]) : nullptr;
-  for (SelectionWalkStops* stops = selectionWalksStops; stops != nullptr; stops = stops->outer) {
-    if (stops->model == model) stops->told = true;
-  }
+  SelectionWalksStops::forEach([model](SelectionWalkStops& stops) {
+    if (stops.model == model) stops.told = true;
+  });
   return TRUE;
 }
 
@@ -299,30 +298,31 @@ class ModelSignalHooks {
 class ListeningAsSelectionWalk {
  public:
   ListeningAsSelectionWalk(const RunningCall& run, GtkTreeModel* model, GtkTreeView* view)
-      : stops_{&run, model, view, g_signal_get_invocation_hint(model), g_signal_get_invocation_hint(view), false,
-               selectionWalksStops} {
-    if (stops_.outer == nullptr) hooks_.emplace();
+      : outermost_{SelectionWalksStops::none()},
+        frame_{&run, model, view, g_signal_get_invocation_hint(model), g_signal_get_invocation_hint(view)} {
+    if (outermost_) hooks_.emplace();
     // Held by nothing of the library: the model GTK's walk lets go of as
     // it ends, or the view the program destroys inside it, may go first,
     // as it would in C.
-    g_object_add_weak_pointer(G_OBJECT(model), reinterpret_cast<gpointer*>(&stops_.model));
-    g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&stops_.view));
-    selectionWalksStops = &stops_;
+    SelectionWalkStops& stops = frame_.record();
+    g_object_add_weak_pointer(G_OBJECT(model), reinterpret_cast<gpointer*>(&stops.model));
+    g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&stops.view));
   }
   ~ListeningAsSelectionWalk() {
-    selectionWalksStops = stops_.outer;
-    if (stops_.model != nullptr) {
-      g_object_remove_weak_pointer(G_OBJECT(stops_.model), reinterpret_cast<gpointer*>(&stops_.model));
+    SelectionWalkStops& stops = frame_.record();
+    if (stops.model != nullptr) {
+      g_object_remove_weak_pointer(G_OBJECT(stops.model), reinterpret_cast<gpointer*>(&stops.model));
     }
-    if (stops_.view != nullptr) {
-      g_object_remove_weak_pointer(G_OBJECT(stops_.view), reinterpret_cast<gpointer*>(&stops_.view));
+    if (stops.view != nullptr) {
+      g_object_remove_weak_pointer(G_OBJECT(stops.view), reinterpret_cast<gpointer*>(&stops.view));
     }
   }
   ListeningAsSelectionWalk(const ListeningAsSelectionWalk&) = delete;
   ListeningAsSelectionWalk& operator=(const ListeningAsSelectionWalk&) = delete;
 
  private:
-  SelectionWalkStops stops_;
+  bool outermost_;
+  SelectionWalksStops frame_;
   std::optional<ModelSignalHooks> hooks_;
 };
 
@@ -331,19 +331,18 @@ class ListeningAsSelectionWalk {
 namespace Runs {
 
 bool stopsBeforeReadingAgain(const RunningCall& run) {
-  for (const SelectionWalkStops* stops = selectionWalksStops; stops != nullptr; stops = stops->outer) {
-    if (stops->run != &run) continue;
-    if (stops->told) return true;
-    // GTK holds the model for the walk: it is there while the walk is.
-    const GSignalInvocationHint* onModel = g_signal_get_invocation_hint(stops->model);
-    if (onModel != nullptr && onModel != stops->outerOnModel && stopsOnModel(onModel)) return true;
-    if (stops->view == nullptr) return false;
-    // A view given another model has told the walk as it took it.
-    if (gtk_tree_view_get_model(stops->view) != stops->model) return true;
-    const GSignalInvocationHint* onView = g_signal_get_invocation_hint(stops->view);
-    return onView != nullptr && onView != stops->outerOnView && stopsOnView(onView);
-  }
-  return false;
+  const SelectionWalkStops* walk =
+      SelectionWalksStops::find([&run](const SelectionWalkStops& stops) { return stops.run == &run; });
+  if (walk == nullptr) return false;
+  if (walk->told) return true;
+  // GTK holds the model for the walk: it is there while the walk is.
+  const GSignalInvocationHint* onModel = g_signal_get_invocation_hint(walk->model);
+  if (onModel != nullptr && onModel != walk->outerOnModel && stopsOnModel(onModel)) return true;
+  if (walk->view == nullptr) return false;
+  // A view given another model has told the walk as it took it.
+  if (gtk_tree_view_get_model(walk->view) != walk->model) return true;
+  const GSignalInvocationHint* onView = g_signal_get_invocation_hint(walk->view);
+  return onView != nullptr && onView != walk->outerOnView && stopsOnView(onView);
 }
 
 void forgetSelectionWalksLeft() noexcept {
@@ -351,13 +350,13 @@ void forgetSelectionWalksLeft() noexcept {
   // walk from now on. So do the weak pointers on their models and views,
   // which write into the walks' frames, kept whole by a program leaving
   // them without a return.
-  selectionWalksStops = nullptr;
+  SelectionWalksStops::forgetAll();
 }
 
 void noteViewModelSet(GtkTreeView* view) {
-  for (SelectionWalkStops* stops = selectionWalksStops; stops != nullptr; stops = stops->outer) {
-    if (stops->view == view && gtk_tree_view_get_model(view) != stops->model) stops->told = true;
-  }
+  SelectionWalksStops::forEach([view](SelectionWalkStops& stops) {
+    if (stops.view == view && gtk_tree_view_get_model(view) != stops.model) stops.told = true;
+  });
 }
 
 }  // namespace Runs
