@@ -155,23 +155,30 @@ void refuseCursorOfDestroyedView(std::string_view operation, GtkTreeView* view) 
 namespace {
 
 // One of the library's settings of a view's cursor under way on this
-// thread: the run on top as it began.
+// thread: the run on top as it began, and how often GTK has asked the
+// view's separators and its selection's leave inside it so far.
 struct CursorSetting {
   ::GObject* view;
   const RunningCall* top;
   int mainDepth;
+  int separatorAsks = 0;
+  int selectAsks = 0;
 };
 using SettingCursor = OnFrame<CursorSetting>;
 
-// Whether `run` began inside `setting`: after it, on its view, in the same
-// main loop's dispatch.
-bool beganInside(const RunningCall& run, const CursorSetting& setting) {
-  if (setting.view != run.receiver() || setting.mainDepth != g_main_depth()) return false;
+// Whether a run of `view` with `outer` outside it is inside `setting`:
+// after it, on its view, in the same main loop's dispatch.
+bool inside(::GObject* view, const RunningCall* outer, const CursorSetting& setting) {
+  if (setting.view != view || setting.mainDepth != g_main_depth()) return false;
   if (setting.top == nullptr) return true;
-  for (const RunningCall* outer = run.outer(); outer != nullptr; outer = outer->outer()) {
+  for (; outer != nullptr; outer = outer->outer()) {
     if (outer == setting.top) return true;
   }
   return false;
+}
+
+bool beganInside(const RunningCall& run, const CursorSetting& setting) {
+  return inside(run.receiver(), run.outer(), setting);
 }
 
 }  // namespace
@@ -192,22 +199,68 @@ void Runs::forgetCursorSettingsLeft() noexcept {
   SettingCursor::forgetAll();
 }
 
-// GTK sets the cursor, selecting its row (asking the selection's leave),
-// and starts the edit, sizing the row where it must (asking the
-// separators): from neither does it read on in the view's rows. A
-// column's cells' data it sets three ways there, and reads on from two:
-// the view's accessible updating the cells of the old and the new focus
-// column as the cursor moves, and the sizing of a row not yet sized (C
-// reads freed memory after another model given at either). The edit's own
-// setting of the focus column's cells, which comes last, C takes where the
-// new model has a row at the cursor's path, with the window's focus or
+void Runs::noteAskInsideCursorSetting(::GObject* view, CursorAsk ask) noexcept {
+  if (SettingCursor::none()) return;
+  const RunningCall* outer = topRun();
+  CursorSetting* setting =
+      SettingCursor::find([view, outer](const CursorSetting& each) { return inside(view, outer, each); });
+  if (setting == nullptr) return;
+  ++(ask == CursorAsk::Separators ? setting->separatorAsks : setting->selectAsks);
+}
+
+namespace {
+
+// A single or browse selection selects the cursor's row in steps: once
+// the view has an anchor (the row last selected), it asks leave for the
+// row first, and only then lets go of the anchor's row and selects the
+// new one, each asking again (the separators, then the program's select
+// function) and marking the row's node in the view once the answer
+// returns. A multiple selection asks only in those marking steps, and so
+// does a single one with no anchor.
+bool selectsInSteps(GtkTreeView* view) {
+  const GtkSelectionMode mode = gtk_tree_selection_get_mode(gtk_tree_view_get_selection(view));
+  return mode == GTK_SELECTION_SINGLE || mode == GTK_SELECTION_BROWSE;
+}
+
+}  // namespace
+
+// GTK sets the cursor, asking the separators of its row first, then
+// selects the row (asking the separators and the selection's leave), and
+// starts the edit, sizing the row where it must (asking the separators
+// again). Another model given at the first question, or at the selection's
+// first ask for leave before it marks anything, leaves GTK finding the
+// cursor's row in the new model; given at any later question it leaves GTK
+// marking or sizing the node it has freed (C: GTK asserts, reads freed
+// memory). Whether the view has an anchor, which makes the selection's
+// first ask the one before marking, GTK does not tell: a selection's first
+// ask is taken in a single or browse selection, as C takes it where the
+// view has one. The separators' second question comes as the selection
+// asks leave, and GTK reads the row's node for the program's select
+// function after it: taken where the selection has none.
+//
+// A column's cells' data GTK sets three ways there, and reads on from
+// two: the view's accessible updating the cells of the old and the new
+// focus column as the cursor moves, and the sizing of a row not yet sized
+// (C reads freed memory after another model given at either). The edit's
+// own setting of the focus column's cells, which comes last, C takes where
+// the new model has a row at the cursor's path, with the window's focus or
 // without; nothing the library reads tells it from the sizing's, which
 // runs as the view's own record of its rows says, nor from the
 // accessible's: another model is refused at each.
 bool Runs::takesModelInsideCursorSetting(const RunningCall& run) {
-  const bool inside = SettingCursor::any([&run](const CursorSetting& setting) { return beganInside(run, setting); });
-  return inside &&
-         listed(run.kind(), {"gtk_tree_view_set_row_separator_func:func", "gtk_tree_selection_set_select_function:func"});
+  const CursorSetting* setting =
+      SettingCursor::find([&run](const CursorSetting& each) { return beganInside(run, each); });
+  if (setting == nullptr || !GTK_IS_TREE_VIEW(setting->view)) return false;
+  auto* view = reinterpret_cast<GtkTreeView*>(setting->view);
+  if (listed(run.kind(), {"gtk_tree_view_set_row_separator_func:func"})) {
+    if (setting->separatorAsks == 1) return true;
+    return setting->separatorAsks == 2 && selectsInSteps(view) &&
+           gtk_tree_selection_get_select_function(gtk_tree_view_get_selection(view)) == nullptr;
+  }
+  if (listed(run.kind(), {"gtk_tree_selection_set_select_function:func"})) {
+    return setting->selectAsks == 1 && selectsInSteps(view);
+  }
+  return false;
 }
 
 }  // namespace Lumo::Gtk::Guards

@@ -199,6 +199,7 @@ void layoutDataRun(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* m
 template <const Setter& setter>
 gboolean separatorRun(GtkTreeModel* model, GtkTreeIter* row, gpointer given) {
   const auto& record = *static_cast<const Given<SeparatorFunc>*>(given);
+  noteAskInsideCursorSetting(record.receiver, CursorAsk::Separators);
   const CursorMoveAsk asked(record.receiver, model, row);
   const FunctionRun run(setter, record.receiver, model, row);
   return record.function(model, row, record.data);
@@ -246,6 +247,7 @@ gboolean selectRun(GtkTreeSelection* selection, GtkTreeModel* model, GtkTreePath
   const auto& record = *static_cast<const Given<SelectFunc>*>(given);
   GtkTreeView* view = gtk_tree_selection_get_tree_view(selection);
   ::GObject* receiver = view != nullptr ? reinterpret_cast<::GObject*>(view) : reinterpret_cast<::GObject*>(selection);
+  noteAskInsideCursorSetting(receiver, CursorAsk::Select);
   const GType type = model != nullptr ? G_TYPE_FROM_INSTANCE(model) : G_TYPE_INVALID;
   int depth = 0;
   const int* indices = path != nullptr ? gtk_tree_path_get_indices_with_depth(path, &depth) : nullptr;

@@ -540,6 +540,11 @@ bool isGivenFunctionRun(const RunningCall& run);
 // reading nothing the change frees: the separators' and the selection's
 // (EditStarts.cpp).
 bool takesModelInsideCursorSetting(const RunningCall& run);
+// Counts a question GTK asks a view's functions of rows as it runs: inside
+// the library's setting of the view's cursor, which of them a change
+// is made at tells what GTK does once it returns.
+enum class CursorAsk { Separators, Select };
+void noteAskInsideCursorSetting(::GObject* view, CursorAsk ask) noexcept;
 
 // Whether `touch`, a removal from the store a sort function of `run`
 // compares rows of (Stands::Compared), frees what the sort reads on once

@@ -1,0 +1,160 @@
+// Another model (or none) given from a tree view's row separator function
+// or its selection's select function at each question GTK asks them as the
+// library sets the view's cursor on a row (treeViewSetCursor). A shown list
+// of five rows, the cursor set on its first row before (the view's anchor),
+// the change made at the function's call the case names inside the
+// setting. Each case holds what its C twin did under valgrind.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BatchedCases.hpp"
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+enum class Function { Separators, SeparatorsBesideSelect, Select };
+enum class Given { None, Other };
+
+struct Case {
+  Function function;
+  GtkSelectionMode mode;
+  int call;  // the call of the function inside the setting that makes the change
+  Given given;
+};
+
+std::string nameOf(const Case& c) {
+  static const char* const functions[] = {"the row separator function",
+                                          "the row separator function beside a select function",
+                                          "the select function"};
+  return std::string(c.given == Given::None ? "no model" : "another model") + " given from " +
+         functions[static_cast<int>(c.function)] + " at its call " + std::to_string(c.call) + " in a " +
+         (c.mode == GTK_SELECTION_MULTIPLE ? "multiple" : "single") + " selection";
+}
+
+void turn() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+Gtk::ListStore listOf(int rows) {
+  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
+  for (int i = 0; i < rows; ++i) Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string("row"))});
+  return store;
+}
+
+class Program {
+ public:
+  explicit Program(const Case& c) : c_(c), store_(listOf(5)), view_(Gtk::treeViewNewWithModel(store_)) {
+    const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+    const Gtk::CellRenderer text = Gtk::cellRendererTextNew();
+    Gtk::treeViewColumnPackStart(column, text, true);
+    Gtk::treeViewColumnAddAttribute(column, text, "text", 0);
+    Gtk::treeViewAppendColumn(view_, column);
+    GtkTreeView* view = GTK_TREE_VIEW(cOf(view_));
+    gtk_tree_selection_set_mode(gtk_tree_view_get_selection(view), c.mode);
+    Gtk::treeViewSetRowSeparatorFunc(view_, [this](const Gtk::TreeModel&, const Gtk::TreeIter&) {
+      if (c_.function != Function::Select) called();
+      return false;
+    });
+    if (c.function != Function::Separators) {
+      Gtk::treeSelectionSetSelectFunction(Gtk::treeViewGetSelection(view_),
+                                          [this](const Gtk::TreeSelection&, const Gtk::TreeModel&,
+                                                 const Gtk::TreePath&, bool) {
+                                            if (c_.function == Function::Select) called();
+                                            return true;
+                                          });
+    }
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window_), 300, 300);
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view));
+  }
+  ~Program() {
+    gtk_widget_destroy(window_);
+    turn();
+  }
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  // What the library refused ("-": nothing; "(not entered)": GTK made no
+  // such call).
+  std::string run() {
+    gtk_widget_show_all(window_);
+    turn();
+    Gtk::treeViewSetCursor(view_, Gtk::treePathNewFromString("0"), std::nullopt, false);
+    turn();
+    armed_ = true;
+    Gtk::treeViewSetCursor(view_, Gtk::treePathNewFromString("2"), std::nullopt, false);
+    armed_ = false;
+    turn();
+    return calls_ >= c_.call ? refused_ : "(not entered)";
+  }
+
+ private:
+  void called() {
+    if (!armed_ || ++calls_ != c_.call) return;
+    try {
+      if (c_.given == Given::None) {
+        Gtk::treeViewSetModel(view_, std::nullopt);
+      } else {
+        Gtk::treeViewSetModel(view_, Gtk::TreeModel(listOf(10)));
+      }
+    } catch (const lb::Error& e) {
+      refused_ = e.operation();
+    }
+  }
+
+  Case c_;
+  Gtk::ListStore store_;
+  Gtk::TreeView view_;
+  GtkWidget* window_ = nullptr;
+  bool armed_ = false;
+  int calls_ = 0;
+  std::string refused_ = "-";
+};
+
+// A row of the table: what C did at each call of the function, with no
+// model and with another alike: '.' clean, 'B' broke (GTK asserts, reads
+// freed memory under valgrind).
+struct Row {
+  Function function;
+  GtkSelectionMode mode;
+  const char* calls;
+};
+
+}  // namespace
+
+// GTK asks the separators of the cursor's row, then, the view having an
+// anchor, a single selection asks leave before it marks anything (the
+// separators, then the select function), and asks again as it lets go of
+// the anchor's row and selects the new one, marking each node once the
+// answer returns. A multiple selection asks only as it marks.
+TEST(CursorSettingAsks, AnotherModelIsJudgedByTheQuestionGtkAsks) {
+  using enum Function;
+  const std::vector<Row> rows = {
+      {Separators, GTK_SELECTION_SINGLE, "..BB"},
+      {SeparatorsBesideSelect, GTK_SELECTION_SINGLE, ".BBB"},
+      {Select, GTK_SELECTION_SINGLE, ".BB"},
+      {Separators, GTK_SELECTION_MULTIPLE, ".BB"},
+      {Select, GTK_SELECTION_MULTIPLE, "BB"},
+  };
+  std::vector<Case> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    for (int call = 1; row.calls[call - 1] != '\0'; ++call) {
+      for (const Given given : {Given::None, Given::Other}) {
+        cases.push_back({row.function, row.mode, call, given});
+        expected.push_back(row.calls[call - 1] == '.' ? "-" : "treeViewSetModel");
+      }
+    }
+  }
+  BatchedCases::expectReports(cases, expected, [](const Case& c) { return Program(c).run(); },
+                              [](const Case& c) { return nameOf(c); });
+}
