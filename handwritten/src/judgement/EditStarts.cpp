@@ -199,13 +199,22 @@ void Runs::forgetCursorSettingsLeft() noexcept {
   SettingCursor::forgetAll();
 }
 
-void Runs::noteAskInsideCursorSetting(::GObject* view, CursorAsk ask) noexcept {
-  if (SettingCursor::none()) return;
+namespace {
+
+[[gnu::noinline]] void noteAsk(::GObject* view, Runs::CursorAsk ask) noexcept {
   const RunningCall* outer = topRun();
   CursorSetting* setting =
       SettingCursor::find([view, outer](const CursorSetting& each) { return inside(view, outer, each); });
   if (setting == nullptr) return;
-  ++(ask == CursorAsk::Separators ? setting->separatorAsks : setting->selectAsks);
+  ++(ask == Runs::CursorAsk::Separators ? setting->separatorAsks : setting->selectAsks);
+}
+
+}  // namespace
+
+// Asked of every row a view draws: with no setting under way, one look.
+void Runs::noteAskInsideCursorSetting(::GObject* view, CursorAsk ask) noexcept {
+  if (SettingCursor::none()) [[likely]] return;
+  noteAsk(view, ask);
 }
 
 namespace {
