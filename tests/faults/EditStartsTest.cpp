@@ -254,7 +254,10 @@ void expectAsC(const std::vector<Row>& rows) {
 }  // namespace
 
 // "edited" is emitted once GTK has done with the editor: every renderer
-// takes the next edit started from it, however the edit ended. A text
+// takes the next edit started from it, however the edit ended, but a text
+// renderer's as the view stops the edit at a click on another cell, which
+// GTK goes on with: it puts the ended editor away from the column it ended
+// it in, no longer the one edited (C: GTK's critical), refused. A text
 // renderer's "editing-canceled" that its editor's own end emits (Escape,
 // the focus lost) comes once the renderer has let go of the editor, the
 // handler's write of the row making the view let go of it too: the next
@@ -271,7 +274,7 @@ TEST(EditStarts, AnEditStartedFromTheEndOfAnotherIsJudgedAsGtkBreaks) {
   using enum Renderer;
   using enum Signal;
   expectAsC({
-      {Text, Edited, {".", "(none)", ".", "(none)"}},
+      {Text, Edited, {".", "(none)", "R", "(none)"}},
       {Spin, Edited, {".", ".", "..", "(none)"}},
       {Combo, Edited, {".", "(none)", "(none)", "(none)"}},
       {Text, Canceled, {"(none)", "..R", "(none)", "..R"}},
