@@ -104,8 +104,10 @@ bool Runs::takesEditInsideModelChange(GtkTreeView* view, GtkCellRenderer* cancel
 
 const char* Runs::breakInsidePressStop(GtkTreeView* view, GtkCellRenderer* editedCell, GtkTreePath* path,
                                        GtkTreeViewColumn* column) {
+  // The press first: an "edited" of the editor's own (Enter) asks nothing
+  // of the model.
   Press press;
-  if (!startsEdit(view, path, column) || !pressOnRows(view, press)) return nullptr;
+  if (!pressOnRows(view, press) || !startsEdit(view, path, column)) return nullptr;
   if (!packsCell(column, editedCell)) {
     return "GTK goes on putting the ended editor away from the column it ended it in, which it no longer edits";
   }
