@@ -55,16 +55,15 @@ void addRefusals(std::vector<Guard>& table) {
       {Form::EmptyPath, "gtk_tree_drag_source_drag_data_delete"},
       {Form::EmptyPath, "gtk_tree_row_reference_deleted"},
       {Form::EmptyPath, "gtk_tree_row_reference_inserted"},
-      // An edit started inside the cancel of another, which GTK goes on
-      // with (EditStarts.hpp).
+      // An edit started inside the end of another, which GTK goes on with
+      // (EditStarts.hpp).
       {.make = []() -> Guard {
-        return refusal("gtk_tree_view_set_cursor_on_cell", "edit re-entry", "start_editing",
-                       "refuseEditStartedInsideCancel",
+        return refusal("gtk_tree_view_set_cursor_on_cell", "edit re-entry", "start_editing", "refuseEditStartedInsideEnd",
                        {pointer("self", "GtkTreeView"), pointer("path", "GtkTreePath"),
                         pointer("focus_column", "GtkTreeViewColumn"), value("start_editing")});
       }},
       {.make = []() -> Guard {
-        return refusal("gtk_tree_view_set_cursor", "edit re-entry", "start_editing", "refuseEditStartedInsideCancel",
+        return refusal("gtk_tree_view_set_cursor", "edit re-entry", "start_editing", "refuseEditStartedInsideEnd",
                        {pointer("self", "GtkTreeView"), pointer("path", "GtkTreePath"),
                         pointer("focus_column", "GtkTreeViewColumn"), value("start_editing")});
       }},

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../support/GrabTurns.hpp"
@@ -254,7 +255,10 @@ void expectAsC(const std::vector<Row>& rows) {
 }  // namespace
 
 // "edited" is emitted once GTK has done with the editor: every renderer
-// takes the next edit started from it, however the edit ended. A text
+// takes the next edit started from it, however the edit ended, but a text
+// renderer's as the view stops the edit at a click on another cell, which
+// GTK goes on with: it puts the ended editor away from the column it ended
+// it in, no longer the one edited (C: GTK's critical), refused. A text
 // renderer's "editing-canceled" that its editor's own end emits (Escape,
 // the focus lost) comes once the renderer has let go of the editor, the
 // handler's write of the row making the view let go of it too: the next
@@ -271,7 +275,7 @@ TEST(EditStarts, AnEditStartedFromTheEndOfAnotherIsJudgedAsGtkBreaks) {
   using enum Renderer;
   using enum Signal;
   expectAsC({
-      {Text, Edited, {".", "(none)", ".", "(none)"}},
+      {Text, Edited, {".", "(none)", "R", "(none)"}},
       {Spin, Edited, {".", ".", "..", "(none)"}},
       {Combo, Edited, {".", "(none)", "(none)", "(none)"}},
       {Text, Canceled, {"(none)", "..R", "(none)", "..R"}},
@@ -283,14 +287,16 @@ TEST(EditStarts, AnEditStartedFromTheEndOfAnotherIsJudgedAsGtkBreaks) {
 namespace {
 
 // The refusals name the call, the signal it is inside and the way round:
-// an edit started as the view stops the edit (its store cleared), and one
-// started as the editor loses the focus to the library's destruction of
-// the view.
-enum class Stop { Cleared, ViewDestroyed };
+// an edit started as the view stops the edit (its store cleared, or a click
+// on the cell of the row below, whose press GTK goes on to handle, the new
+// edit that cell's), and one started as the editor loses the focus to the
+// library's destruction of the view. The way round after the click, the
+// edit started from an idle, is taken and leaves the cell edited.
+enum class Stop { Cleared, Pressed, ViewDestroyed };
 
 std::string refusalMessage(Stop stop) {
   const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
-  Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string("a"))});
+  for (const char* text : {"a", "b"}) Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string(text))});
   const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
   const Gtk::TreeView view = Gtk::treeViewNewWithModel(store);
   gtk_container_add(GTK_CONTAINER(cOf(window)), GTK_WIDGET(cOf(view)));
@@ -299,13 +305,38 @@ std::string refusalMessage(Stop stop) {
   const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
   Gtk::treeViewColumnPackStart(column, cell, true);
   Gtk::treeViewAppendColumn(view, column);
+  // The first refusal's (the window's destruction ends the edit left open).
   std::string message = "not refused";
   Gtk::onCellRendererEditingCanceled(cell, [&] {
     try {
       Gtk::treeViewSetCursor(view, Gtk::treePathNewFirst(), column, true);
     } catch (const lb::Error& e) {
+      if (message == "not refused") message = e.what();
+    }
+  });
+  // The way round: the edit of the row pressed started from an idle.
+  std::string idle = "not run";
+  Gtk::onCellRendererTextEdited(lb::unsafeCastTo<Gtk::CellRendererText>(cell), [&](const std::string&,
+                                                                                  const std::string&) {
+    try {
+      Gtk::treeViewSetCursor(view, Gtk::treePathNewFromString("1"), column, true);
+    } catch (const lb::Error& e) {
       message = e.what();
     }
+    g_idle_add(
+        [](gpointer data) -> gboolean {
+          auto* run = static_cast<std::pair<const Gtk::TreeView*, std::string*>*>(data);
+          try {
+            Gtk::treeViewSetCursor(*run->first, Gtk::treePathNewFromString("1"),
+                                   *Gtk::treeViewGetColumn(*run->first, 0), true);
+            *run->second = "taken";
+          } catch (const lb::Error& e) {
+            *run->second = e.what();
+          }
+          delete run;
+          return G_SOURCE_REMOVE;
+        },
+        new std::pair<const Gtk::TreeView*, std::string*>(&view, &idle));
   });
   gtk_widget_show_all(GTK_WIDGET(cOf(window)));
   focusIn(GTK_WIDGET(cOf(window)));
@@ -313,28 +344,47 @@ std::string refusalMessage(Stop stop) {
   gtk_widget_grab_focus(GTK_WIDGET(cOf(view)));
   gtk_tree_view_set_cursor(GTK_TREE_VIEW(cOf(view)), cOf(Gtk::treePathNewFirst()), cOf(column), TRUE);
   turn();
-  if (stop == Stop::Cleared) Gtk::listStoreClear(store);
-  else Gtk::widgetDestroy(view);
+  if (stop == Stop::Cleared) {
+    Gtk::listStoreClear(store);
+  } else if (stop == Stop::Pressed) {
+    GtkTreeView* shown = GTK_TREE_VIEW(cOf(view));
+    GdkRectangle below;
+    gtk_tree_view_get_cell_area(shown, cOf(Gtk::treePathNewFromString("1")), cOf(column), &below);
+    const double x = below.x + below.width / 2.0, y = below.y + below.height / 2.0;
+    for (const GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+      userPointer(shown, type, x, y);
+    }
+  } else {
+    Gtk::widgetDestroy(view);
+  }
   turn();
+  const bool editedBelow = stop == Stop::Pressed && idle == "taken" &&
+                           gtk_widget_get_parent(gtk_window_get_focus(GTK_WINDOW(cOf(window)))) ==
+                               GTK_WIDGET(cOf(view));
   Gtk::widgetDestroy(window);
   turn();
   const std::vector<const char*> said =
-      stop == Stop::Cleared
-          ? std::vector<const char*>{"treeViewSetCursor", "\"editing-canceled\"", "from an idle (g_idle_add)"}
-          : std::vector<const char*>{"treeViewSetCursor", "\"editing-canceled\"", "destroyed",
-                                     "start no edit in a view going"};
+      stop == Stop::Cleared   ? std::vector<const char*>{"treeViewSetCursor", "\"editing-canceled\"",
+                                                         "from an idle (g_idle_add)"}
+      : stop == Stop::Pressed ? std::vector<const char*>{"treeViewSetCursor", "\"edited\"", "a press",
+                                                         "from an idle (g_idle_add)"}
+                              : std::vector<const char*>{"treeViewSetCursor", "\"editing-canceled\"", "destroyed",
+                                                         "start no edit in a view going"};
   for (const char* part : said) {
     if (message.find(part) == std::string::npos) return message;
   }
+  if (stop == Stop::Pressed && !editedBelow) return "the idle's edit: " + idle;
   return "named";
 }
 
 }  // namespace
 
 TEST(EditStarts, ARefusalNamesTheSignalAndTheWayRound) {
-  BatchedCases::expectReports(std::vector<Stop>{Stop::Cleared, Stop::ViewDestroyed}, {"named", "named"},
-                              refusalMessage, [](Stop stop) {
-                                return std::string(stop == Stop::Cleared ? "the store cleared" : "the view destroyed");
+  BatchedCases::expectReports(std::vector<Stop>{Stop::Cleared, Stop::Pressed, Stop::ViewDestroyed},
+                              {"named", "named", "named"}, refusalMessage, [](Stop stop) {
+                                return std::string(stop == Stop::Cleared   ? "the store cleared"
+                                                   : stop == Stop::Pressed ? "the cell below clicked"
+                                                                           : "the view destroyed");
                               });
 }
 

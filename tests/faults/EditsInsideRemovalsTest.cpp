@@ -2,16 +2,19 @@
 // "edited") under each cause of the end of the edit before: a row of the
 // store removed (the row edited, another, a parent shown open, a row below
 // the top level), through the library or a C part, the store cleared, the
-// view given another model, the focus given to another widget, cleared
-// from the window or the window's own lost, Escape, Enter, the editor's
-// activate, the program's own "edited", a collapse leaving the row edited
-// shown, the library's destruction of the view or the window. A tree store
-// of four rows each with a child, the first shown open, or a list store of
-// four rows, in a view of two editable text columns; a cell of the first
-// column edited, and the handler of its renderer (writing the row edited
-// first, or not) starting the edit of a row (removed, shown, below a row
-// shown open, below a row shown closed, past the rows) in the same column,
-// the other one or none, by treeViewSetCursorOnCell or treeViewSetCursor.
+// view given another model, a row written (the row edited, another), the
+// store sorted, a sorted store's row edited written to another place, the
+// focus given to another widget, cleared from the window or the window's
+// own lost, Escape, Enter, the editor's activate, the program's own
+// "edited", a press on the view's rows (on a row's expander, on a cell of
+// either column), a collapse leaving the row edited shown, the library's
+// destruction of the view or the window. A tree store of four rows each
+// with a child, the first shown open, or a list store of four rows, in a
+// view of two editable text columns; a cell of the first column edited, and
+// the handler of its renderer (writing the row edited first, or not)
+// starting the edit of a row (removed, shown, below a row shown open, below
+// a row shown closed, past the rows) in the same column, the other one or
+// none, by treeViewSetCursorOnCell or treeViewSetCursor.
 // Each case holds
 // what its C twin did under valgrind: a start C breaks on is refused, every
 // other taken, but those the library cannot tell (marked).
@@ -49,6 +52,13 @@ enum class Cause {
   CollapseAll,      // the library's collapse of every row
   ViewDestroyed,    // the library's destruction of the view
   WindowDestroyed,  // the library's destruction of the window
+  WriteEdited,      // the library's write of the row edited
+  WriteOther,       // the library's write of the row at `at`
+  Sort,             // the library's sort of the store by its column, from the last row to the first
+  WriteSorted,      // the library's write of the row edited of a sorted store, which moves it first
+  ExpanderPressed,  // a click on the expander of the row at `at` (left of its cells)
+  CellPressed,      // a click on the first column's cell of the row at `at`
+  OtherCellPressed, // a click on the other column's cell of the row at `at`
 };
 enum class Column { Same, Other, None };
 enum class Start { OnCell, Cursor };
@@ -57,7 +67,7 @@ struct Case {
   bool list;
   Cause cause;
   const char* edited;
-  const char* removed;  // the row a removal takes out
+  const char* at;       // the row a removal takes out, a write or a click falls on
   const char* target;   // the row the new edit is started on
   Column column;
   Start start;
@@ -79,14 +89,23 @@ std::string nameOf(const Case& c) {
                                        "the collapse of row 0",
                                        "the collapse of all",
                                        "the view's destruction",
-                                       "the window's destruction"};
+                                       "the window's destruction",
+                                       "the write of the row edited",
+                                       "the write of ",
+                                       "the store's sort",
+                                       "the write of the sorted store's row edited to its first place",
+                                       "a click on the expander of ",
+                                       "a click on the first column's cell of ",
+                                       "a click on the other column's cell of "};
   static const char* const columns[] = {"the same column", "the other column", "no column"};
-  const bool removal = c.cause == Cause::Remove || c.cause == Cause::RemoveInC;
+  const bool named = c.cause == Cause::Remove || c.cause == Cause::RemoveInC || c.cause == Cause::WriteOther ||
+                     c.cause == Cause::ExpanderPressed || c.cause == Cause::CellPressed ||
+                     c.cause == Cause::OtherCellPressed;
   std::string name = c.list ? "a list store, row " : "a tree store, row ";
   name += c.edited;
   name += " edited, ended by ";
   name += causes[static_cast<int>(c.cause)];
-  if (removal) name += std::string("row ") + c.removed;
+  if (named) name += std::string("row ") + c.at;
   name += ", the new edit on row ";
   name += c.target;
   name += std::string(" in ") + columns[static_cast<int>(c.column)] + " by ";
@@ -106,17 +125,19 @@ Gtk::TreeIter at(const Gtk::TreeModel& model, const char* path) {
 class Program {
  public:
   explicit Program(const Case& c) : c_(c) {
+    // The top-level rows named "1" to "4" in their order, the children "c".
     if (c.list) {
       list_ = Gtk::listStoreNew({G_TYPE_STRING});
-      for (int i = 0; i < 4; ++i) Gtk::listStoreInsertWithValuesv(*list_, -1, {0}, {lb::toGValue(std::string("row"))});
+      for (int i = 0; i < 4; ++i) Gtk::listStoreInsertWithValuesv(*list_, -1, {0}, {lb::toGValue(std::to_string(i + 1))});
     } else {
       tree_ = Gtk::treeStoreNew({G_TYPE_STRING});
       for (int i = 0; i < 4; ++i) {
         const Gtk::TreeIter top = Gtk::treeStoreAppend(*tree_, std::nullopt);
-        Gtk::treeStoreSetValue(*tree_, top, 0, lb::toGValue(std::string("top")));
-        Gtk::treeStoreSetValue(*tree_, Gtk::treeStoreAppend(*tree_, top), 0, lb::toGValue(std::string("child")));
+        Gtk::treeStoreSetValue(*tree_, top, 0, lb::toGValue(std::to_string(i + 1)));
+        Gtk::treeStoreSetValue(*tree_, Gtk::treeStoreAppend(*tree_, top), 0, lb::toGValue(std::string("c")));
       }
     }
+    if (c.cause == Cause::WriteSorted) sort(Gtk::SortTypeAscending);
     windowOf_.emplace(Gtk::windowNew(Gtk::WindowTypeToplevel));
     window_ = GTK_WIDGET(cOf(*windowOf_));
     gtk_window_set_default_size(GTK_WINDOW(window_), 300, 300);
@@ -130,6 +151,9 @@ class Program {
       const Gtk::CellRenderer cell = Gtk::cellRendererTextNew();
       g_object_set(cOf(cell), "editable", TRUE, nullptr);
       columns_.push_back(Gtk::treeViewColumnNew());
+      // Wide enough for the cells of a child row: where a click falls
+      // follows from the rows, not from which GTK has sized yet.
+      gtk_tree_view_column_set_min_width(cOf(columns_.back()), 100);
       Gtk::treeViewColumnPackStart(columns_.back(), cell, true);
       Gtk::treeViewColumnAddAttribute(columns_.back(), cell, "text", 0);
       Gtk::treeViewAppendColumn(*view_, columns_.back());
@@ -183,14 +207,14 @@ class Program {
   void end() {
     switch (c_.cause) {
       case Cause::Remove: {
-        const Gtk::TreeIter row = at(model(), c_.removed);
+        const Gtk::TreeIter row = at(model(), c_.at);
         if (list_) Gtk::listStoreRemove(*list_, row);
         else Gtk::treeStoreRemove(*tree_, row);
         break;
       }
       case Cause::RemoveInC: {
         GtkTreeIter row;
-        gtk_tree_model_get_iter_from_string(GTK_TREE_MODEL(cOf(model())), &row, c_.removed);
+        gtk_tree_model_get_iter_from_string(GTK_TREE_MODEL(cOf(model())), &row, c_.at);
         if (list_) gtk_list_store_remove(GTK_LIST_STORE(cOf(*list_)), &row);
         else gtk_tree_store_remove(GTK_TREE_STORE(cOf(*tree_)), &row);
         break;
@@ -221,7 +245,35 @@ class Program {
       case Cause::CollapseAll: Gtk::treeViewCollapseAll(*view_); break;
       case Cause::ViewDestroyed: Gtk::widgetDestroy(*view_); break;
       case Cause::WindowDestroyed: Gtk::widgetDestroy(*windowOf_); break;
+      case Cause::WriteEdited: write(c_.edited, "9"); break;
+      case Cause::WriteOther: write(c_.at, "9"); break;
+      case Cause::Sort: sort(Gtk::SortTypeDescending); break;
+      case Cause::WriteSorted: write(c_.edited, "0"); break;
+      case Cause::ExpanderPressed: clickExpanderOf(GTK_TREE_VIEW(cOf(*view_)), c_.at); break;
+      case Cause::CellPressed: clickCellOf(0); break;
+      case Cause::OtherCellPressed: clickCellOf(1); break;
     }
+  }
+
+  void sort(Gtk::SortType order) {
+    if (list_) Gtk::treeSortableSetSortColumnId(*list_, 0, order);
+    else Gtk::treeSortableSetSortColumnId(*tree_, 0, order);
+  }
+
+  // The row at `path` given the text `text`.
+  void write(const char* path, const char* text) {
+    const Gtk::TreeIter row = at(model(), path);
+    if (list_) Gtk::listStoreSet(*list_, row, {0}, {lb::toGValue(std::string(text))});
+    else Gtk::treeStoreSet(*tree_, row, {0}, {lb::toGValue(std::string(text))});
+  }
+
+  // A click amid the cell of `column` of the row at `at`.
+  void clickCellOf(int column) {
+    GtkTreeView* view = GTK_TREE_VIEW(cOf(*view_));
+    GdkRectangle cell;
+    gtk_tree_view_get_cell_area(view, cOf(pathOf(c_.at)), cOf(columns_[column]), &cell);
+    const double x = cell.x + cell.width / 2.0, y = cell.y + cell.height / 2.0;
+    for (const GdkEventType type : {GDK_MOTION_NOTIFY, GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) userPointer(view, type, x, y);
   }
 
   // The window's focus taken away, as the window manager takes it.
@@ -290,14 +342,20 @@ class Program {
 // in C, refused by the library, which knows the row removed by its own
 // removal alone, and a new model's cancel as a view's stop of the edit.
 // Escape and the focus lost end the edit from its editor, which GTK has
-// done with: taken.
+// done with: taken. Told the row edited changed, or its rows reordered (a
+// sort, a sorted store's row written to another place), the view stops the
+// edit and then clears its column's record of it: an edit of the same
+// column is left open on any row (clean), one of the other column on any
+// row shown has the view put the ended editor away from a column it no
+// longer edits (GTK's critical). The write of another row stops no edit:
+// the handler runs at the user's Escape after, which C takes ('-').
 TEST(EditsInsideRemovals, AnEditStartedFromTheEndOfAnotherIsJudgedByWhatEndedIt) {
   using enum Cause;
   using enum Column;
   using enum Start;
   struct Row {
     Case c;
-    char broke;  // 'B' broke, '.' clean, 'R' clean but refused
+    char broke;  // 'B' broke, '.' clean, 'R' clean but refused, '-' clean, the end ran no handler
   };
   const std::vector<Row> rows = {
       {{false, Remove, "1", "1", "1", Same, OnCell}, 'B'},    {{false, Remove, "1", "1", "1", Same, Cursor}, 'B'},
@@ -324,6 +382,143 @@ TEST(EditsInsideRemovals, AnEditStartedFromTheEndOfAnotherIsJudgedByWhatEndedIt)
       {{true, Remove, "1", "1", "0", Same, OnCell}, '.'},        {{true, Remove, "1", "1", "3", Same, OnCell}, 'B'},
       {{true, Remove, "1", "3", "3", Same, OnCell}, 'B'},        {{true, Remove, "1", "3", "2", Same, OnCell}, '.'},
       {{true, Remove, "1", "3", "1", Same, OnCell}, '.'},        {{true, Remove, "1", "1", "2", Other, OnCell}, 'B'},
+      {{false, WriteEdited, "1", "-", "1", Same, OnCell}, '.'},  {{false, WriteEdited, "1", "-", "1", Same, Cursor}, '.'},
+      {{false, WriteEdited, "1", "-", "1", Other, OnCell}, 'B'}, {{false, WriteEdited, "1", "-", "3", Same, OnCell}, '.'},
+      {{false, WriteEdited, "1", "-", "3", Other, Cursor}, 'B'}, {{false, WriteEdited, "1", "-", "0:0", Same, OnCell}, '.'},
+      {{false, WriteEdited, "1", "-", "0:0", Other, OnCell}, 'B'},
+      {{false, WriteEdited, "1", "-", "2:0", Same, OnCell}, '.'},
+      {{false, WriteEdited, "1", "-", "2:0", Other, OnCell}, '.'},
+      {{false, WriteEdited, "1", "-", "4", Same, OnCell}, '.'},  {{false, WriteEdited, "1", "-", "4", Other, OnCell}, '.'},
+      {{false, WriteEdited, "1", "-", "0:1", Other, OnCell}, '.'},
+      {{false, WriteEdited, "1", "-", "1", Same, OnCell, true}, '.'},
+      {{false, WriteEdited, "1", "-", "1", Other, OnCell, true}, 'B'},
+      {{false, WriteOther, "1", "3", "1", Same, OnCell}, '-'},   {{false, WriteOther, "1", "3", "1", Other, OnCell}, '-'},
+      {{false, WriteOther, "1", "3", "0:0", Other, Cursor}, '-'},
+      {{false, Sort, "1", "-", "1", Same, OnCell}, '.'},         {{false, Sort, "1", "-", "1", Other, OnCell}, 'B'},
+      {{false, Sort, "1", "-", "3", Same, Cursor}, '.'},         {{false, Sort, "1", "-", "3", Other, OnCell}, 'B'},
+      {{false, Sort, "1", "-", "0:0", Same, OnCell}, '.'},       {{false, Sort, "1", "-", "0:0", Other, Cursor}, 'B'},
+      {{false, Sort, "1", "-", "2:0", Other, OnCell}, '.'},      {{false, Sort, "1", "-", "4", Same, OnCell}, '.'},
+      {{false, Sort, "1", "-", "4", Other, OnCell}, '.'},        {{false, Sort, "1", "-", "0:1", Other, OnCell}, '.'},
+      {{false, Sort, "1", "-", "1", Same, OnCell, true}, '.'},
+      {{false, WriteSorted, "1", "-", "1", Same, OnCell}, '.'},  {{false, WriteSorted, "1", "-", "1", Other, OnCell}, 'B'},
+      {{false, WriteSorted, "1", "-", "3", Same, OnCell}, '.'},  {{false, WriteSorted, "1", "-", "3", Other, Cursor}, 'B'},
+      {{false, WriteSorted, "1", "-", "0:0", Same, OnCell}, '.'},
+      {{false, WriteSorted, "1", "-", "0:0", Other, OnCell}, 'B'},
+      {{false, WriteSorted, "1", "-", "2:0", Same, OnCell}, '.'},
+      {{false, WriteSorted, "1", "-", "2:0", Other, OnCell}, '.'},
+      {{false, WriteSorted, "1", "-", "3", Same, OnCell, true}, '.'},
+      {{true, WriteEdited, "1", "-", "1", Same, OnCell}, '.'},   {{true, WriteEdited, "1", "-", "3", Other, OnCell}, 'B'},
+      {{true, WriteEdited, "1", "-", "4", Same, OnCell}, '.'},   {{true, WriteEdited, "1", "-", "4", Other, OnCell}, '.'},
+      {{true, Sort, "1", "-", "0", Same, OnCell}, '.'},          {{true, Sort, "1", "-", "0", Other, OnCell}, 'B'},
+      {{true, WriteSorted, "1", "-", "1", Same, OnCell}, '.'},   {{true, WriteSorted, "1", "-", "3", Same, OnCell}, '.'},
+      {{true, WriteSorted, "1", "-", "0", Other, OnCell}, 'B'},
+  };
+  std::vector<Case> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    cases.push_back(row.c);
+    expected.push_back(row.broke == '.' ? "-"
+                       : row.broke == '-' ? "(not entered)"
+                       : row.c.start == OnCell ? "treeViewSetCursorOnCell"
+                                               : "treeViewSetCursor");
+  }
+  BatchedCases::expectReports(cases, expected, [](const Case& c) { return Program(c).run(); }, nameOf);
+}
+
+// "edited" inside the view's stop of the edit at a press on its rows, which
+// the view makes before it handles the press, and goes on with once the
+// handlers return: an edit of the other column on any row shown has the
+// view put the ended editor away from a column it no longer edits (GTK's
+// critical); the press goes on, on a cell of the first column, to handle
+// that cell, which a new edit there breaks (GLib's warnings), and on the
+// expander of a row shown open, to collapse it, freeing the rows below it,
+// where a new edit stays (reads of freed memory). Every other edit is left
+// open, clean: of the same column on the row pressed (its expander, or the
+// other column's cell), on a row the press leaves shown, on a row opened,
+// and those GTK does not start. The row edited written first changes none
+// of it. Row 1 edited (rows 0 and 1 shown open) but where said.
+TEST(EditsInsideRemovals, AnEditStartedFromEditedAtAPressIsJudgedByWhatThePressGoesOnTo) {
+  using enum Cause;
+  using enum Column;
+  using enum Start;
+  struct Row {
+    Case c;
+    char broke;  // 'B' broke, '.' clean
+  };
+  const std::vector<Row> rows = {
+      // Row 0's expander: the collapse hides row 0:0.
+      {{false, ExpanderPressed, "1", "0", "1", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "0", "1", Other, OnCell}, 'B'},
+      {{false, ExpanderPressed, "1", "0", "3", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "0", "3", Other, OnCell}, 'B'},
+      {{false, ExpanderPressed, "1", "0", "0:0", Same, OnCell}, 'B'},
+      {{false, ExpanderPressed, "1", "0", "0:0", Other, OnCell}, 'B'},
+      {{false, ExpanderPressed, "1", "0", "1:0", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "0", "2:0", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "0", "2:0", Other, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "0", "2", None, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "0", "4", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "0", "4", Other, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "0", "1", Same, Cursor}, '.'},
+      {{false, ExpanderPressed, "1", "0", "1", Other, Cursor}, 'B'},
+      {{false, ExpanderPressed, "1", "0", "0:0", Same, Cursor}, 'B'},
+      {{false, ExpanderPressed, "1", "0", "1", Same, OnCell, true}, '.'},
+      {{false, ExpanderPressed, "1", "0", "0:0", Same, OnCell, true}, 'B'},
+      {{false, ExpanderPressed, "1", "0", "3", Other, OnCell, true}, 'B'},
+      {{false, ExpanderPressed, "1", "0", "2:0", Other, OnCell, true}, '.'},
+      // The edited row's own expander, row 2's (shown closed: it opens), row
+      // 0:0's place (a row with no children: its indentation).
+      {{false, ExpanderPressed, "1", "1", "1", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "1", "1:0", Same, OnCell}, 'B'},
+      {{false, ExpanderPressed, "1", "1", "1:0", Other, OnCell}, 'B'},
+      {{false, ExpanderPressed, "1", "1", "3", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "1", "0:0", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "2", "2", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "2", "2:0", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "2", "3", Other, OnCell}, 'B'},
+      {{false, ExpanderPressed, "1", "0:0", "0:0", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "0:0", "0", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "1", "0:0", "1", Same, OnCell}, '.'},
+      // Row 0:0 edited (row 0 alone shown open), row 0's expander pressed.
+      {{false, ExpanderPressed, "0:0", "0", "0:0", Same, OnCell}, 'B'},
+      {{false, ExpanderPressed, "0:0", "0", "0", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "0:0", "0", "1", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "0:0", "0", "3", Same, OnCell}, '.'},
+      {{false, ExpanderPressed, "0:0", "0", "0", Other, OnCell}, 'B'},
+      {{false, ExpanderPressed, "0:0", "0", "1", Other, OnCell}, 'B'},
+      // A cell of the first column pressed.
+      {{false, CellPressed, "1", "3", "3", Same, OnCell}, 'B'},
+      {{false, CellPressed, "1", "3", "3", Other, OnCell}, 'B'},
+      {{false, CellPressed, "1", "3", "1", Same, OnCell}, '.'},
+      {{false, CellPressed, "1", "3", "1", Other, OnCell}, 'B'},
+      {{false, CellPressed, "1", "3", "0:0", Same, OnCell}, '.'},
+      {{false, CellPressed, "1", "3", "1:0", Same, OnCell}, '.'},
+      {{false, CellPressed, "1", "3", "2:0", Same, OnCell}, '.'},
+      {{false, CellPressed, "1", "3", "2:0", Other, OnCell}, '.'},
+      {{false, CellPressed, "1", "3", "4", Same, OnCell}, '.'},
+      {{false, CellPressed, "1", "3", "4", Other, OnCell}, '.'},
+      {{false, CellPressed, "1", "3", "3", Same, Cursor}, 'B'},
+      {{false, CellPressed, "1", "3", "3", Same, OnCell, true}, 'B'},
+      {{false, CellPressed, "1", "3", "1", Same, OnCell, true}, '.'},
+      {{false, CellPressed, "1", "3", "0:0", Other, OnCell, true}, 'B'},
+      {{false, CellPressed, "1", "2", "2", Same, OnCell}, 'B'},
+      {{false, CellPressed, "1", "0:0", "0:0", Same, OnCell}, 'B'},
+      // A cell of the other column pressed.
+      {{false, OtherCellPressed, "1", "3", "3", Same, OnCell}, '.'},
+      {{false, OtherCellPressed, "1", "3", "1", Same, OnCell}, '.'},
+      {{false, OtherCellPressed, "1", "3", "1", Other, OnCell}, 'B'},
+      {{false, OtherCellPressed, "1", "3", "3", Other, OnCell}, 'B'},
+      {{false, OtherCellPressed, "1", "3", "0:0", Same, OnCell}, '.'},
+      {{false, OtherCellPressed, "1", "3", "3", Same, OnCell, true}, '.'},
+      {{false, OtherCellPressed, "1", "3", "1", Other, OnCell, true}, 'B'},
+      {{false, OtherCellPressed, "1", "1", "1", Same, OnCell}, '.'},
+      {{false, OtherCellPressed, "1", "1", "1", Other, OnCell}, 'B'},
+      {{false, OtherCellPressed, "1", "1", "3", Other, OnCell}, 'B'},
+      {{false, OtherCellPressed, "1", "1", "1:0", Same, OnCell}, '.'},
+      // A list store.
+      {{true, CellPressed, "1", "3", "3", Same, OnCell}, 'B'},
+      {{true, CellPressed, "1", "3", "2", Same, OnCell}, '.'},
+      {{true, CellPressed, "1", "3", "2", Other, OnCell}, 'B'},
   };
   std::vector<Case> cases;
   std::vector<std::string> expected;

@@ -617,7 +617,7 @@ const std::vector<Pattern>& patterns() {
          Gtk::widgetDestroy(window);
        }},
       {"a combo cell's \"editing-canceled\" handler (Escape, the focus lost), or a text cell's as the view stops the "
-       "edit (its store cleared or sorted, the row edited written elsewhere)",
+       "edit (its store cleared, another model)",
        "starting the next edit (`treeViewSetCursorOnCell`, `treeViewSetCursor` with editing)",
        Verdict::Refused,
        "start the edit from an idle once the signal has returned",

@@ -8,10 +8,12 @@
 // shows deleted, the store cleared or sorted, a row written, another
 // model): the cancel comes from the view's own run, which goes on with the
 // editor it stops, and a new edit is judged by what stopped it
-// (EditsInsideRemovals.cpp). The focus an editor loses as the library
-// destroys the view or a widget holding it is the destruction's: GTK
-// frees the editor the new edit puts in while the window keeps the focus
-// on it, where it starts one (a column given, a row shown).
+// (EditsInsideRemovals.cpp, EditsInsideViewStops.cpp). The focus an editor
+// loses as the library destroys the view or a widget holding it is the
+// destruction's: GTK frees the editor the new edit puts in while the window
+// keeps the focus on it, where it starts one (a column given, a row shown).
+// "edited" comes once GTK has done with the editor, but where the view
+// stops the edit at a press on its rows (EditsInsideViewStops.cpp).
 #include "Lumo/Gtk/EditStarts.hpp"
 
 #include <gtk/gtk.h>
@@ -29,31 +31,42 @@ using namespace Runs;
 
 namespace {
 
-// Whether `cell` is emitting "editing-canceled" now, for an edit GTK goes
-// on with: a text renderer's editor or a combo renderer's, made by GTK's
-// own text renderer's start of an edit (a spin renderer's and an accel
-// renderer's are their own, and take a new edit).
-bool cancelingTextEdit(GtkCellRenderer* cell) {
+// How a cell ends its edit now: emitting "editing-canceled" or "edited".
+enum class Ends { Nothing, Cancel, Edited };
+
+// How `cell` ends an edit GTK may go on with: a text renderer's editor or a
+// combo renderer's, made by GTK's own text renderer's start of an edit (a
+// spin renderer's and an accel renderer's are their own, and take a new
+// edit); a combo renderer's "edited" comes from its menu, which the press
+// a view stops an edit at does not reach.
+Ends endOf(GtkCellRenderer* cell) {
   static const guint canceled = g_signal_lookup("editing-canceled", GTK_TYPE_CELL_RENDERER);
+  static const guint edited = g_signal_lookup("edited", GTK_TYPE_CELL_RENDERER_TEXT);
   const GSignalInvocationHint* hint = g_signal_get_invocation_hint(cell);
-  if (hint == nullptr || hint->signal_id != canceled) return false;
-  return GTK_IS_CELL_RENDERER_TEXT(cell) && !GTK_IS_CELL_RENDERER_SPIN(cell) && !GTK_IS_CELL_RENDERER_ACCEL(cell);
+  if (hint == nullptr || (hint->signal_id != canceled && hint->signal_id != edited)) return Ends::Nothing;
+  if (!GTK_IS_CELL_RENDERER_TEXT(cell) || GTK_IS_CELL_RENDERER_SPIN(cell) || GTK_IS_CELL_RENDERER_ACCEL(cell)) {
+    return Ends::Nothing;
+  }
+  if (hint->signal_id == canceled) return Ends::Cancel;
+  return GTK_IS_CELL_RENDERER_COMBO(cell) ? Ends::Nothing : Ends::Edited;
 }
 
-// A renderer of one of a view's columns emitting such a cancel.
-struct Canceling {
+// A renderer of one of a view's columns ending its edit so.
+struct Ending {
   GtkTreeViewColumn* column = nullptr;
   GtkCellRenderer* cell = nullptr;
+  Ends end = Ends::Nothing;
 };
 
-Canceling cancelingCellOf(GtkTreeView* view) {
-  Canceling found;
+Ending endingCellOf(GtkTreeView* view) {
+  Ending found;
   for (guint i = 0; found.cell == nullptr; ++i) {
     GtkTreeViewColumn* column = gtk_tree_view_get_column(view, static_cast<gint>(i));
     if (column == nullptr) break;
     GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
     for (GList* cell = cells; cell != nullptr && found.cell == nullptr; cell = cell->next) {
-      if (cancelingTextEdit(GTK_CELL_RENDERER(cell->data))) found = {column, GTK_CELL_RENDERER(cell->data)};
+      const Ends end = endOf(GTK_CELL_RENDERER(cell->data));
+      if (end != Ends::Nothing) found = {column, GTK_CELL_RENDERER(cell->data), end};
     }
     g_list_free(cells);
   }
@@ -70,7 +83,7 @@ Canceling cancelingCellOf(GtkTreeView* view) {
 // destruction, and one a new model or a column's removal made is not told
 // from the editor's end. A combo renderer's editor pops a menu up: its
 // cancel is judged as the view's stop.
-bool endedByItsEditor(GtkTreeView* view, const Canceling& canceling) {
+bool endedByItsEditor(GtkTreeView* view, const Ending& canceling) {
   static const guint done = g_signal_lookup("editing-done", GTK_TYPE_CELL_EDITABLE);
   if (GTK_IS_CELL_RENDERER_COMBO(canceling.cell)) return false;
   GtkCellArea* area = gtk_cell_layout_get_area(GTK_CELL_LAYOUT(canceling.column));
@@ -95,19 +108,31 @@ bool destroyingAround(GtkWidget* widget) {
 
 }  // namespace
 
-void refuseEditStartedInsideCancel(std::string_view operation, GtkTreeView* view, GtkTreePath* path,
-                                   GtkTreeViewColumn* column, bool startEditing) {
+void refuseEditStartedInsideEnd(std::string_view operation, GtkTreeView* view, GtkTreePath* path,
+                                GtkTreeViewColumn* column, bool startEditing) {
   if (!startEditing || view == nullptr) return;
-  const Canceling canceling = cancelingCellOf(view);
-  if (canceling.cell == nullptr) return;
-  if (endedByItsEditor(view, canceling)) {
+  const Ending ending = endingCellOf(view);
+  if (ending.cell == nullptr) return;
+  if (ending.end == Ends::Edited) {
+    const char* broken = breakInsidePressStop(view, ending.cell, path, column);
+    if (broken == nullptr) return;
+    throw Lumo::Base::Error(std::string(operation),
+                            std::string("called with editing started while a text cell of this view emits \"edited\" "
+                                        "for the view's stop of the edit at a press on its rows: ") +
+                                broken + "; note the cell and start its edit from an idle (g_idle_add) once the "
+                                         "signal has returned");
+  }
+  if (endedByItsEditor(view, ending)) {
     if (!destroyingAround(GTK_WIDGET(view)) || !startsEdit(view, path, column)) return;
     throw Lumo::Base::Error(std::string(operation),
                             "called with editing started inside the \"editing-canceled\" of an edit whose editor "
                             "lost the focus as the view, or a widget holding it, is destroyed: GTK frees the editor "
                             "this starts while the window keeps the focus on it; start no edit in a view going");
   }
-  if (takesEditInsideRemoval(view, canceling.cell, path, column)) return;
+  if (takesEditInsideRemoval(view, ending.cell, path, column) ||
+      takesEditInsideModelChange(view, ending.cell, path, column)) {
+    return;
+  }
   throw Lumo::Base::Error(std::string(operation),
                           "called with editing started while a cell of this view emits \"editing-canceled\" for "
                           "the view's stop of the edit: GTK goes on ending the edit it stops once the handlers "

@@ -49,14 +49,6 @@ bool shows(GtkTreeView* view, GtkTreePath* path) {
   return shown;
 }
 
-// The column whose cells include `cell`.
-bool packs(GtkTreeViewColumn* column, GtkCellRenderer* cell) {
-  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
-  const bool found = g_list_find(cells, cell) != nullptr;
-  g_list_free(cells);
-  return found;
-}
-
 // The library's removal from `store` under way, the innermost, or nullptr.
 const RunningCall* removalOf(const ::GObject* store) {
   for (const RunningCall* run = topRun(); run != nullptr; run = run->outer()) {
@@ -101,6 +93,13 @@ bool mayBeRemoved(GtkTreeModel* store, const RunningCall& removal, GtkTreePath* 
 
 }  // namespace
 
+bool Runs::packsCell(GtkTreeViewColumn* column, GtkCellRenderer* cell) {
+  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(column));
+  const bool found = g_list_find(cells, cell) != nullptr;
+  g_list_free(cells);
+  return found;
+}
+
 bool Runs::startsEdit(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* column) {
   GtkTreeModel* model = gtk_tree_view_get_model(view);
   GtkTreeIter row;
@@ -115,7 +114,7 @@ bool Runs::takesEditInsideRemoval(GtkTreeView* view, GtkCellRenderer* canceling,
   if (GTK_IS_CELL_RENDERER_COMBO(canceling) || model == nullptr || !deleting(model)) return false;
   // No column, or a row not shown: GTK starts no edit.
   if (column == nullptr || path == nullptr || !shows(view, path)) return true;
-  if (!packs(column, canceling) || !isStore(G_OBJECT(model))) return false;
+  if (!packsCell(column, canceling) || !isStore(G_OBJECT(model))) return false;
   // GTK edits the row the store holds at the path now: where it holds none
   // (the row after the last one left), GTK reads a row it does not have.
   GtkTreeIter row;

@@ -569,6 +569,25 @@ bool takesEditInsideRemoval(GtkTreeView* view, GtkCellRenderer* canceling, GtkTr
 // (EditsInsideRemovals.cpp).
 bool startsEdit(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* column);
 
+// Whether `column`'s cells include `cell` (EditsInsideRemovals.cpp).
+bool packsCell(GtkTreeViewColumn* column, GtkCellRenderer* cell);
+
+// Whether an edit of the row at `path` in `column` (either may be nullptr),
+// started while `canceling`, a text cell of `view`, emits
+// "editing-canceled" for the view's stop of its edit as its model tells a
+// row changed or its rows reordered, leaves GTK putting nothing away from a
+// column it no longer edits: an edit of the same column, or none GTK starts
+// (EditsInsideViewStops.cpp). False where the model tells neither.
+bool takesEditInsideModelChange(GtkTreeView* view, GtkCellRenderer* canceling, GtkTreePath* path,
+                                GtkTreeViewColumn* column);
+
+// What breaks GTK in an edit of the row at `path` in `column` started while
+// `editedCell`, a text cell of `view`, emits "edited" as the view stops its
+// edit at a press on the rows, or nullptr where GTK takes it: the view's
+// stop under way goes on once the handlers return (EditsInsideViewStops.cpp).
+const char* breakInsidePressStop(GtkTreeView* view, GtkCellRenderer* editedCell, GtkTreePath* path,
+                                 GtkTreeViewColumn* column);
+
 // Whether a sort model's sort function, handed `compared` second of the
 // rows of `below` it compares, is sorting anew the row the library's write
 // under way changed: `below` is a store telling that row changed

@@ -15,22 +15,26 @@ namespace Lumo::Gtk::Guards {
 
 // Refuses, naming `operation`, a tree view's cursor set with editing
 // started (`startEditing`) while a cell renderer of one of the view's
-// columns emits "editing-canceled" for an edit GTK goes on with: the view's
-// stop of a text renderer's edit (a row deleted, the store cleared, sorted
-// or its edited row written, another model), or any cancel of a combo
-// renderer's, whose editor pops a menu up; GTK frees the editor the new
-// edit puts in while the window keeps the focus on it (reads of freed
-// memory as the window goes). A text renderer's cancel its editor made
-// (Escape, the focus lost) takes the new edit on any row and column, as C
-// does, but where the focus went as the library destroys the view or a
-// widget holding it. A spin renderer's cancel, an accel renderer's, and
-// every renderer's "edited" take the new edit, as C does. A cancel the
+// columns ends an edit GTK goes on with. Inside "editing-canceled": the
+// view's stop of a text renderer's edit (a row deleted, the store cleared,
+// another model), or any cancel of a combo renderer's, whose editor pops a
+// menu up; GTK frees the editor the new edit puts in while the window keeps
+// the focus on it (reads of freed memory as the window goes). A text
+// renderer's cancel its editor made (Escape, the focus lost) takes the new
+// edit on any row and column, as C does, but where the focus went as the
+// library destroys the view or a widget holding it. A spin renderer's
+// cancel and an accel renderer's take the new edit, as C does. A cancel the
 // view makes as it is told a row deleted takes an edit of the same column
 // (`column`) on a row at `path` the library's removal does not free, and
 // an edit GTK does not start (no column, a row not shown), as C does
-// (EditsInsideRemovals.cpp).
-void refuseEditStartedInsideCancel(std::string_view operation, GtkTreeView* view, GtkTreePath* path,
-                                   GtkTreeViewColumn* column, bool startEditing);
+// (EditsInsideRemovals.cpp); one it makes as its model tells a row changed
+// or its rows reordered takes an edit of the same column on any row, and
+// one GTK does not start. Inside a text renderer's "edited", taken but for
+// the view's stop at a press on its rows, which GTK goes on with: an edit
+// of another column, of the cell pressed, or of a row the collapse of the
+// row whose expander is pressed hides, is refused (EditsInsideViewStops.cpp).
+void refuseEditStartedInsideEnd(std::string_view operation, GtkTreeView* view, GtkTreePath* path,
+                                GtkTreeViewColumn* column, bool startEditing);
 
 // Refuses, naming `operation`, a collapse of the row at `path` (nullptr:
 // of all rows) that hides the row a cell of `view` is being edited in, the
