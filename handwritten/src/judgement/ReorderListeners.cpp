@@ -26,33 +26,27 @@ namespace Lumo::Gtk::Guards {
 
 namespace {
 
-constinit thread_local const ReorderTold* reorderToldTop = nullptr;
-
-// A run standing on no row: the reordering moved every row of its level,
-// and the judgement asks the level alone.
-Standing levelStanding() noexcept { return standingOn(Stands::Nothing); }
+constexpr RunKind reordered = "rows-reordered";
 
 }  // namespace
 
 ReorderTold::ReorderTold(::GObject* model, const GtkTreePath* level, const GtkTreeIter* parent,
                          const gint* order) noexcept
-    : run_(RunKind("rows-reordered").identifier(), RunKind("rows-reordered"), model, levelStanding()),
+    : RunningCall(reordered.identifier(), reordered, model, standingOn(Stands::Nothing)),
       level_(level),
       order_(order),
       count_(0),
-      toldParent_(parent != nullptr),
-      outer_(reorderToldTop) {
+      toldParent_(parent != nullptr) {
   // A store's level alone is counted: a model of the program's, a filter's
   // or a sort model's rows are not the judgement's.
   if (order != nullptr && Runs::isStore(model)) {
     count_ = gtk_tree_model_iter_n_children(reinterpret_cast<GtkTreeModel*>(model), const_cast<GtkTreeIter*>(parent));
   }
-  reorderToldTop = this;
 }
 
-ReorderTold::~ReorderTold() { reorderToldTop = outer_; }
-
-const ReorderTold* innermostReorderTold() noexcept { return reorderToldTop; }
+const ReorderTold* ReorderTold::of(const RunningCall* run) noexcept {
+  return run != nullptr && run->kind() == reordered ? static_cast<const ReorderTold*>(run) : nullptr;
+}
 
 namespace Changes {
 
@@ -74,14 +68,12 @@ struct ReorderHeard {
 };
 
 bool reorderHeardNow(::GObject* store, ReorderHeard& heard) {
-  heard.told = innermostReorderTold();
-  if (heard.told == nullptr || heard.told->count() == 0 || Runs::innermostOnModel(store) != &heard.told->run()) {
-    return false;
-  }
+  heard.told = ReorderTold::of(Runs::innermostOnModel(store));
+  if (heard.told == nullptr || heard.told->count() == 0) return false;
   const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
   if (hint == nullptr || hint->signal_id != rowsReordered()) return false;
   heard.afterListeners = (hint->run_type & G_SIGNAL_RUN_LAST) != 0;
-  const Lumo::Base::HandlerRun* cell = heard.told->run().callerRun();
+  const Lumo::Base::HandlerRun* cell = heard.told->callerRun();
   const Lumo::Base::HandlerConnection connection =
       cell != nullptr ? Lumo::Base::knownConnectionOf(cell->cell) : Lumo::Base::HandlerConnection{};
   if (connection.instance != store) return false;
@@ -240,7 +232,7 @@ void refuseBeforeReorderHeard(std::string_view operation, ::GObject* store, Stor
   if (!isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
   if (change == StoreChange::ToldRemoval) change = StoreChange::Removal;
   if (change == StoreChange::Removal && freesRowWritten(model, static_cast<const GtkTreeIter*>(row))) {
-    refuseFreeingWritten(operation, heard.told->run());
+    refuseFreeingWritten(operation, *heard.told);
   }
   if (heard.afterListeners) return;
   // A filled row goes in at the top level of a list store, wherever it
@@ -256,7 +248,7 @@ void refuseBeforeReorderHeard(std::string_view operation, ::GObject* store, Stor
   Place at;
   if (!placeOfChange(model, change, row, other, position, at) || at.unmoved) return;
   if (!onReorderedLevel(at, heard.told->level())) return;
-  const Hearers hearers = hearersOf(heard.told->run(), heard.running);
+  const Hearers hearers = hearersOf(*heard.told, heard.running);
   const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
   if (unheardFound == nullptr) return;
   const bool top = depthOf(at) == 0;
@@ -274,7 +266,7 @@ void refuseBeforeReorderHeard(std::string_view operation, ::GObject* store, Stor
     if (!yetToHear(hearers, listener)) continue;
     const Listener kind = kindOf(listener.listener);
     if (kind == Listener::Filter && underVirtualRoot(listener.listener)) continue;
-    if (breaksUnheard(kind, change, order, *heard.told, clearsWritten)) refuse(operation, kind, heard.told->run());
+    if (breaksUnheard(kind, change, order, *heard.told, clearsWritten)) refuse(operation, kind, *heard.told);
   }
 }
 
