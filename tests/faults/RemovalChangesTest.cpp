@@ -2,11 +2,13 @@
 // connected before a listener was given the store (the order a program
 // writes: the store, its handlers, then the views), for each listener that
 // then has yet to hear of the removal: an icon view, a tree view, a combo
-// box, and a filter or a sort model a tree view shows. The row removed is
-// the first, the sixth (as a program putting a placeholder where a removed
-// row was) or the last of eight; a change names its row by its place among
-// the seven left: the first, the second, the one before the removed row's
-// index, the one now at it, the one after, the last.
+// box, a filter or a sort model a tree view shows, and a filter over a sort
+// model or a sort model over a filter a tree view shows (each case of
+// these run in C under valgrind alone, GLib's slices from malloc). The row
+// removed is the first, the sixth (as a program putting a placeholder where
+// a removed row was) or the last of eight; a change names its row by its
+// place among the seven left: the first, the second, the one before the
+// removed row's index, the one now at it, the one after, the last.
 //
 // Each case was run once in C, the same program step for step (the window
 // shown and drawn, the models walked, the row put in taken out as a
@@ -50,11 +52,16 @@ namespace {
 
 constexpr int storeRows = 8;
 
-enum class Listener { IconView, TreeView, ComboBox, Filter, SortModel };
+enum class Listener { IconView, TreeView, ComboBox, Filter, SortModel, FilterOverSort, SortOverFilter };
 
 const char* nameOf(Listener listener) {
-  static const char* const names[] = {"an icon view", "a tree view", "a combo box", "a filter shown in a tree view",
-                                      "a sort model shown in a tree view"};
+  static const char* const names[] = {"an icon view",
+                                      "a tree view",
+                                      "a combo box",
+                                      "a filter shown in a tree view",
+                                      "a sort model shown in a tree view",
+                                      "a filter over a sort model shown in a tree view",
+                                      "a sort model over a filter shown in a tree view"};
   return names[static_cast<int>(listener)];
 }
 
@@ -267,6 +274,25 @@ std::string textAt(GtkTreeModel* model, int index) {
   return read;
 }
 
+// The model a tree view shows over the store: the store itself, a filter
+// or a sort model over it, or one over the other (the store's listener is
+// then the inner one, which only the outer one shows).
+GtkTreeModel* chainOver(Listener listener, GtkTreeModel* store) {
+  switch (listener) {
+    case Listener::Filter: return gtk_tree_model_filter_new(store, nullptr);
+    case Listener::SortModel: return gtk_tree_model_sort_new_with_model(store);
+    case Listener::FilterOverSort:
+    case Listener::SortOverFilter: {
+      const bool sortInside = listener == Listener::FilterOverSort;
+      GtkTreeModel* inner = sortInside ? gtk_tree_model_sort_new_with_model(store) : gtk_tree_model_filter_new(store, nullptr);
+      GtkTreeModel* outer = sortInside ? gtk_tree_model_filter_new(inner, nullptr) : gtk_tree_model_sort_new_with_model(inner);
+      g_object_unref(inner);
+      return outer;
+    }
+    default: return GTK_TREE_MODEL(g_object_ref(store));
+  }
+}
+
 // The listener, made in C as a C part of the program makes it: the widget
 // a window holds, and the model a tree view shows (null for the others).
 GtkWidget* listening(Listener listener, GtkTreeModel* store, int removed, GtkTreeModel*& walked) {
@@ -274,10 +300,10 @@ GtkWidget* listening(Listener listener, GtkTreeModel* store, int removed, GtkTre
   switch (listener) {
     case Listener::TreeView:
     case Listener::Filter:
-    case Listener::SortModel: {
-      walked = listener == Listener::Filter      ? gtk_tree_model_filter_new(store, nullptr)
-               : listener == Listener::SortModel ? gtk_tree_model_sort_new_with_model(store)
-                                                 : GTK_TREE_MODEL(g_object_ref(store));
+    case Listener::SortModel:
+    case Listener::FilterOverSort:
+    case Listener::SortOverFilter: {
+      walked = chainOver(listener, store);
       GtkWidget* view = gtk_tree_view_new_with_model(walked);
       g_object_unref(walked);
       gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
@@ -420,13 +446,13 @@ void expectAsC(const std::vector<Expected>& rows) {
   BatchedCases::expectReports(cases, expected, run, [](const Case& c) { return nameOf(c); });
 }
 
-}  // namespace
-
-TEST(RemovalChanges, EveryChangeBeforeAListenerHasHeardOfTheRemovalIsJudgedAsCDoes) {
+// What C did with each change before a listener of the store, as the table
+// of the file's head says.
+std::vector<Expected> censusRows() {
   using enum Listener;
   using enum Change;
   using enum Row;
-  expectAsC({
+  return {
       {false, IconView, {Insert, First}, "..."},
       {false, IconView, {Insert, Second}, "..."},
       {false, IconView, {Insert, AtRemoved}, "..."},
@@ -792,5 +818,32 @@ TEST(RemovalChanges, EveryChangeBeforeAListenerHasHeardOfTheRemovalIsJudgedAsCDo
       {true, SortModel, {Sort}, "BBB"},
       {true, SortModel, {InsertChild, First}, "B.."},
       {true, SortModel, {InsertChild, AtRemoved}, "BB."},
-  });
+  };
 }
+
+}  // namespace
+
+TEST(RemovalChanges, EveryChangeBeforeAListenerHasHeardOfTheRemovalIsJudgedAsCDoes) { expectAsC(censusRows()); }
+
+// A filter over a sort model and a sort model over a filter a tree view
+// shows: the store's listener is the inner model, which C breaks on as on
+// the sort model a view shows, every change alike (the census of the
+// chains' 438 cases, as the table's), but for a tree store's write of the
+// row now at the removed row's index before a filter over a sort model,
+// which the sort model tells the filter of by the removed row, read freed.
+TEST(RemovalChanges, AChainOverTheStoreBreaksAsTheSortModelButOnTheWriteItTellsTheFilterOfTheRemovedRow) {
+  std::vector<Expected> rows;
+  for (const Expected& row : censusRows()) {
+    if (row.listener != Listener::SortModel) continue;
+    for (const Listener chain : {Listener::FilterOverSort, Listener::SortOverFilter}) {
+      const bool write = row.step.change == Change::SetValue || row.step.change == Change::SetCells;
+      const bool telling = row.tree && chain == Listener::FilterOverSort && write;
+      const char* brokeAt = row.brokeAt;
+      if (telling && row.step.at == Row::First) brokeAt = "B..";
+      if (telling && row.step.at == Row::AtRemoved) brokeAt = "BB.";
+      rows.push_back({row.tree, chain, row.step, brokeAt});
+    }
+  }
+  expectAsC(rows);
+}
+

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "Lumo/Base/GValue.hpp"
@@ -25,6 +26,9 @@ struct EitherStore {
     if (isTree) tree = Lumo::Gtk::treeStoreNew(types);
     else list = Lumo::Gtk::listStoreNew(types);
   }
+  // A store made elsewhere (a builder's), of either kind.
+  explicit EitherStore(Lumo::Gtk::ListStore made) : list(std::move(made)) {}
+  explicit EitherStore(Lumo::Gtk::TreeStore made) : tree(std::move(made)) {}
   Lumo::Gtk::TreeModel model() const {
     return list ? Lumo::Gtk::TreeModel(*list) : Lumo::Gtk::TreeModel(*tree);
   }

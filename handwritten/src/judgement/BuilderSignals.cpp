@@ -19,6 +19,7 @@
 #include "Lumo/Gtk/Guards.hpp"
 #include "Lumo/Gtk/PageTold.hpp"
 #include "Lumo/Gtk/RowTold.hpp"
+#include "ReorderTold.hpp"
 #include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -34,6 +35,7 @@ enum class Told : std::uint8_t {
   Expansion,  // and the view's row at the moment of its walk (ExpansionHeard)
   Row,        // and its connection and the store's row told (RowTold)
   Page,       // and the notebook's page told (PageTold)
+  Reordered,  // and its connection and the store's level reordered (ReorderTold)
 };
 
 // One connection of a builder's handler, kept with its closure: the run of
@@ -77,7 +79,7 @@ SignalTold toldOf(::GObject* instance, guint id) {
       {GTK_TYPE_TREE_MODEL, "row-has-child-toggled", Told::Row, {}, "row-has-child-toggled"},
       {GTK_TYPE_TREE_MODEL, "row-inserted", Told::Known, {}},
       {GTK_TYPE_TREE_MODEL, "row-deleted", Told::Known, {}},
-      {GTK_TYPE_TREE_MODEL, "rows-reordered", Told::Known, {}},
+      {GTK_TYPE_TREE_MODEL, "rows-reordered", Told::Reordered, {}},
       {GTK_TYPE_COMBO_BOX, "changed", Told::Known, {}},
       {GTK_TYPE_TREE_SELECTION, "changed", Told::Known, {}},
       {GTK_TYPE_ICON_VIEW, "selection-changed", Told::Known, {}},
@@ -104,6 +106,7 @@ struct HandlerFrame {
   std::optional<ExpansionHeard> expansion;
   std::optional<RowTold> row;
   std::optional<PageTold> page;
+  std::optional<ReorderTold> reordered;
 };
 struct HandlerFrames {
   std::vector<std::unique_ptr<HandlerFrame>> frames;
@@ -186,10 +189,32 @@ Result hearArguments(gpointer first, gpointer second, gpointer third, gpointer l
   }
 }
 
+// The same for a store's "rows-reordered", which tells the level's parent
+// (its path and iterator) and the new order between the instance and the
+// data.
+void hearReordered(gpointer first, gpointer path, gpointer parent, gpointer order, gpointer last) {
+  using Function = void (*)(gpointer, gpointer, gpointer, gpointer, gpointer);
+  HandlerFrames& stack = Runs::perThread<HandlerFrames>();
+  HandlerFrame& frame = *stack.frames[stack.depth - 1];
+  BuilderConnection* connection = std::exchange(frame.hearing, nullptr);
+  setCallback(connection->closure, connection->handler);
+  frame.reordered.emplace(connection->instance, static_cast<const GtkTreePath*>(path),
+                          static_cast<const GtkTreeIter*>(parent), static_cast<const gint*>(order));
+  reinterpret_cast<Function>(connection->handler)(first, path, parent, order, last);
+}
+
 GCallback hearerOf(const SignalTold& told, guint id) {
-  if (told.told != Told::Expansion && told.told != Told::Row && told.told != Told::Page) return nullptr;
+  if (told.told != Told::Expansion && told.told != Told::Row && told.told != Told::Page &&
+      told.told != Told::Reordered) {
+    return nullptr;
+  }
   GSignalQuery query;
   g_signal_query(id, &query);
+  if (told.told == Told::Reordered) {
+    return query.n_params == 3 && (query.return_type & ~G_SIGNAL_TYPE_STATIC_SCOPE) == G_TYPE_NONE
+               ? reinterpret_cast<GCallback>(&hearReordered)
+               : nullptr;
+  }
   if (query.n_params != 2) return nullptr;
   const bool answers = (query.return_type & ~G_SIGNAL_TYPE_STATIC_SCOPE) == G_TYPE_BOOLEAN;
   if (told.told == Told::Page) return reinterpret_cast<GCallback>(&hearArguments<void, true>);
@@ -209,10 +234,15 @@ void leaveRun(gpointer, GClosure* closure) {
   if (BuilderConnection* hearing = std::exchange(frame.hearing, nullptr)) setCallback(closure, hearing->handler);
   frame.page.reset();
   frame.row.reset();
+  frame.reordered.reset();
   frame.expansion.reset();
   Lumo::Base::leaveHandlerRun(frame.run);
   if (frame.held != nullptr) g_object_unref(std::exchange(frame.held, nullptr));
 }
+
+// Whether the judgement asks a connection of what `told` tells who has
+// heard: it is then known by its cell.
+bool knownBy(Told told) { return told == Told::Known || told == Told::Row || told == Told::Reordered; }
 
 // The named object goes: the connection ends with it, as GLib ends a
 // closure of an object (g_signal_connect_object's) then.
@@ -226,7 +256,7 @@ void namedObjectGone(gpointer data, ::GObject*) {
 void forgetConnection(gpointer data, GClosure*) {
   auto* connection = static_cast<BuilderConnection*>(data);
   if (connection->object != nullptr) g_object_weak_unref(connection->object, namedObjectGone, connection);
-  if (connection->told == Told::Known || connection->told == Told::Row) Lumo::Base::forgetKnownConnection(connection);
+  if (knownBy(connection->told)) Lumo::Base::forgetKnownConnection(connection);
   delete connection;
 }
 
@@ -278,7 +308,7 @@ void connectOne(GtkBuilder* builder, ::GObject* object, const gchar* signal, con
   g_closure_add_marshal_guards(closure, connection, enterRun, connection, leaveRun);
   g_closure_add_finalize_notifier(closure, connection, forgetConnection);
   connection->id = g_signal_connect_closure_by_id(object, id, detail, closure, (flags & G_CONNECT_AFTER) != 0);
-  if (connection->id != 0 && (told.told == Told::Known || told.told == Told::Row)) {
+  if (connection->id != 0 && knownBy(told.told)) {
     Lumo::Base::noteKnownConnection(connection, {object, connection->id});
   }
 }

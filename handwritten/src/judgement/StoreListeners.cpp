@@ -54,12 +54,14 @@ namespace {
 void judgeChangeBeforeListeners(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                                 const void* other, int position) {
   // A change is judged inside a store's emissions alone, each held by its
-  // run: an insertion's, a removal's, a handler's of a row told. Without
-  // one under way, nor a run whose rows are found before a change, it has
-  // nothing to judge, whatever other runs are.
+  // run: an insertion's, a removal's, a handler's of a row told or of a
+  // reordering (a builder's). Without one under way, nor a run whose rows
+  // are found before a change, it has nothing to judge, whatever other runs
+  // are.
   static constexpr RunKinds emitting =
       Runs::storeInsertions |
-      RunKinds{"gtk_list_store_remove", "gtk_tree_store_remove", "row-changed", "row-has-child-toggled"};
+      RunKinds{"gtk_list_store_remove", "gtk_tree_store_remove", "row-changed", "row-has-child-toggled",
+               "rows-reordered"};
   if (Runs::noneUnderWay(emitting | Runs::rowsFoundBeforeChanges)) return;
   GtkTreeIter dragged[2];
   if (change == StoreChange::DragRemoval || change == StoreChange::DragInsertion) {
@@ -96,6 +98,7 @@ void judgeChangeBeforeListeners(std::string_view operation, ::GObject* store, St
   }
   Changes::refuseBeforeRemovalHeard(operation, store, change, row, other, position);
   Changes::refuseBeforeRowHeard(operation, store, change, row);
+  Changes::refuseBeforeReorderHeard(operation, store, change, row, other, position);
 }
 
 }  // namespace

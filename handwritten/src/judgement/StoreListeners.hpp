@@ -1,8 +1,8 @@
 // The judgements of a change made inside each of a store's row signals,
 // beside the rule they share of who has heard (StoreListeners.cpp): a
 // store's insertion (InsertionListeners.cpp), its removal
-// (RemovalListeners.cpp), and a row it tells changed or gaining or losing
-// children (ToldRowListeners.cpp).
+// (RemovalListeners.cpp), a row it tells changed or gaining or losing
+// children (ToldRowListeners.cpp), and its reordering (ReorderListeners.cpp).
 #pragma once
 
 #include <glib-object.h>
@@ -108,6 +108,11 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
 // The judgement of a change made inside a store's "row-changed" or
 // "row-has-child-toggled".
 void refuseBeforeRowHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row);
+
+// The judgement of a change made inside a store's "rows-reordered", from a
+// builder's handler (ReorderListeners.cpp).
+void refuseBeforeReorderHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
+                              const void* other, int position);
 
 }  // namespace Lumo::Gtk::Guards::Changes
 

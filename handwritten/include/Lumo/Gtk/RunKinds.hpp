@@ -21,7 +21,7 @@ namespace Lumo::Gtk::Guards {
 // and the function's parameter (and the kind of widget whose work calls
 // it, where GTK breaks apart), which come last. A name missing here stops
 // the compilation of the code that names it.
-inline constexpr std::array<std::string_view, 72> runIdentifiers{
+inline constexpr std::array<std::string_view, 73> runIdentifiers{
     "gtk_builder_connect_signals_full",
     "gtk_flow_box_bind_model",
     "gtk_flow_box_selected_foreach",
@@ -75,6 +75,7 @@ inline constexpr std::array<std::string_view, 72> runIdentifiers{
     "gtk_tree_view_expand_collapse_cursor_row",
     "row-changed",
     "row-has-child-toggled",
+    "rows-reordered",
     "switch-page",
     "page-added",
     "gtk_cell_layout_set_cell_data_func:func",
