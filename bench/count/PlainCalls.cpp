@@ -535,14 +535,23 @@ void connectInserted(bool c, long others, long calls) {
 // The log window of an application: a store of numbered lines that a tree
 // view shows sorted (by no column yet) and another filtered (showing
 // every row), beside 300 labels. Each call appends a line with its values;
-// the handler, if any, writes the new row's text, as the program does
-// from the store's "row-inserted".
+// the handler, if any, writes a row's text, as the program does from the
+// store's "row-inserted": connected once the models have the store, the
+// new row's; connected before them, the first line's, a heading over the
+// lines below it (the new row's own write there would have GTK's models
+// take it twice, which breaks them in C once the views draw).
 enum class Handler { None, First, Last };
 
 constexpr long keptLines = 1000;
 
 extern "C" void writeNewRow(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* row, gpointer) {
   gtk_list_store_set(GTK_LIST_STORE(model), row, 1, texts[1], -1);
+}
+
+extern "C" void writeFirstRow(GtkTreeModel* model, GtkTreePath*, GtkTreeIter*, gpointer) {
+  GtkTreeIter first;
+  if (gtk_tree_model_iter_n_children(model, nullptr) < 2 || !gtk_tree_model_get_iter_first(model, &first)) return;
+  gtk_list_store_set(GTK_LIST_STORE(model), &first, 1, texts[1], -1);
 }
 
 void shownAppend(bool c, Handler handler, long calls) {
@@ -558,7 +567,16 @@ void shownAppend(bool c, Handler handler, long calls) {
       });
     }
   };
-  if (handler == Handler::First) connect();
+  if (handler == Handler::First) {
+    if (c) {
+      g_signal_connect(raw, "row-inserted", G_CALLBACK(writeFirstRow), nullptr);
+    } else {
+      Gtk::onTreeModelRowInserted(store, [&store, &written](const Gtk::TreePath&, const Gtk::TreeIter&) {
+        if (Gtk::treeModelIterNChildren(store, std::nullopt) < 2) return;
+        if (auto [some, first] = Gtk::treeModelGetIterFirst(store); some) Gtk::listStoreSetValue(store, first, 1, written);
+      });
+    }
+  }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
   gtk_container_add(GTK_CONTAINER(window), box);
