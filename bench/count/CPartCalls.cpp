@@ -276,12 +276,13 @@ void walkViews(std::string_view kind, long views, bool style, bool loose, long c
 
 // A tree view of the C part's in a shown window, its headers hidden or
 // shown again (one call: one of the two, in turn), or made insensitive or
-// sensitive again.
-void toggleView(bool sensitive, long calls) {
+// sensitive again; a loose one in a box of no window, never shown.
+void toggleView(bool sensitive, bool loose, long calls) {
   const Panels shown;
+  GtkWidget* box = loose ? GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))) : shown.panel;
   GtkWidget* view = gtk_tree_view_new();
-  gtk_container_add(GTK_CONTAINER(shown.panel), view);
-  gtk_widget_show(view);
+  gtk_container_add(GTK_CONTAINER(box), view);
+  if (!loose) gtk_widget_show(view);
   for (long i = -2; i < calls; ++i) {
     const gboolean on = (i & 1) != 0;
     if (sensitive) {
@@ -290,7 +291,8 @@ void toggleView(bool sensitive, long calls) {
       gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), on);
     }
   }
-  gtk_container_remove(GTK_CONTAINER(shown.panel), view);
+  gtk_container_remove(GTK_CONTAINER(box), view);
+  if (loose) letGoView(box);
 }
 
 // The program's own tree view in a shown window, its headers hidden or
@@ -386,8 +388,8 @@ bool runCPartRow(std::string_view row, bool c, long calls) {
     notifyWidget(widgetOfKind(kind), propertyOfKind(kind), calls);
   } else if (const WalkRow walk = walkRow(row); walk.views > 0) {
     walkViews(walk.kind, walk.views, walk.style, walk.loose, calls);
-  } else if (row == "c-part-headers-visible" || row == "c-part-sensitive") {
-    toggleView(row == "c-part-sensitive", calls);
+  } else if (row == "c-part-headers-visible" || row == "c-part-sensitive" || row == "c-part-sensitive-loose") {
+    toggleView(row != "c-part-headers-visible", row == "c-part-sensitive-loose", calls);
   } else if (row == "c-part-first-push") {
     if (!firstPushes(calls)) std::exit(2);
   } else if (const long folders = sizeAfter(row, "c-part-expand-all-"); folders > 0) {
