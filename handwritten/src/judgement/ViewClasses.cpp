@@ -57,7 +57,8 @@ constexpr std::size_t classCount = classNames.size();
 constinit Seen seenBy = nullptr;
 constinit Walked walkedBy = nullptr;
 
-// Where GTK's code is loaded, its walks' functions among it.
+// Where GTK's code is loaded, its walks' functions among it: read off the
+// walk GTK gave a class, whose object holds them (none until then).
 constinit Lumo::Base::detail::LoadedSpan gtkCode{};
 
 using WidgetFunction = void (*)(GtkWidget*);
@@ -76,12 +77,15 @@ void forall(GtkContainer* container, gboolean internals, GtkCallback callback, g
 
 // Whether a walk of `widget`'s children, internal ones included, calling
 // `callback` with `data`, may be GTK's telling it of a new hierarchy: read
-// from the instance's class and the two pointers alone, unchecked.
+// from the instance's class and the two pointers alone, unchecked. Where
+// the instance's class walks through another function (a subclass's own,
+// which chains up to the library's), the callback may be one of that
+// function's standing in for GTK's: asked.
 template <std::size_t C>
 bool mayTellHierarchy(GtkWidget* widget, GtkCallback callback, gpointer data) {
   const auto* klass = reinterpret_cast<const GtkContainerClass*>(G_OBJECT_GET_CLASS(widget));
   if (klass->forall != forall<C>) return true;
-  return data != nullptr && gtkCode.holds(reinterpret_cast<const void*>(callback));
+  return data != nullptr && (gtkCode.end == 0 || gtkCode.holds(reinterpret_cast<const void*>(callback)));
 }
 
 // Whether `widget` has come into a toplevel's tree unseen, as this walk may
@@ -158,12 +162,23 @@ void takeSlot(GType type, Class* klass, Function Class::*slot, Function& kept, F
 
 constinit std::mutex taking;
 
+// Notes where GTK's code is loaded from the first walk GTK gave one of the
+// classes: the object of a function of GTK's own, which an address taken of
+// one GTK exports may not be (a program's own entry stands for it where the
+// program is linked to a fixed address).
+void noteGtkCode(ForallFunction found) {
+  const auto* function = reinterpret_cast<const void*>(found);
+  if (gtkCode.end != 0 || found == nullptr || !GtkClasses::isGtks(function)) return;
+  gtkCode = Lumo::Base::detail::loadedSpanOf(function);
+}
+
 // Gives the class of `type`, the class of `classNames[at]`, and those below
 // it the library's functions.
 void take(GType type, GtkWidgetClass* klass, std::size_t at) {
   const std::lock_guard lock(taking);
   takeSlot(type, klass, &GtkWidgetClass::show, held[at].show, own[at].show, "show");
   takeSlot(type, klass, &GtkWidgetClass::map, held[at].map, own[at].map, "map");
+  noteGtkCode(GTK_CONTAINER_CLASS(klass)->forall);
   takeSlot(type, GTK_CONTAINER_CLASS(klass), &GtkContainerClass::forall, held[at].forall,
            own[at].forall, nullptr);
 }
@@ -185,7 +200,6 @@ void watch(Seen seen, Walked walked) {
   std::call_once(watched, [seen, walked] {
     seenBy = seen;
     walkedBy = walked;
-    gtkCode = Lumo::Base::detail::loadedSpanOf(reinterpret_cast<const void*>(&gtk_widget_show));
     // The classes hold the library's functions for the process's life: the
     // library stays loaded past a plugin's closing that brought it.
     Lumo::Base::detail::keepModuleLoaded(reinterpret_cast<const void*>(&heard));
