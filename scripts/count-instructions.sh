@@ -165,7 +165,7 @@
 # not GTK's, or no data, through the class's own walk) asks nothing: -3 to
 # +36 walked, -8 to +36 loose. GTK's passing a sensitivity down a loose
 # view (c-part-sensitive-loose: one call, made insensitive or sensitive)
-# still asks, +195 over C's 5,627 at 10,000 calls.
+# still asks, +190 to +231 over C's 5,595 to 5,627 at 10,000 calls.
 #   LUMO_COUNT_CALLS=20000 LUMO_COUNT_ROWS="c-part-walk-tree-view-10 c-part-walk-tree-view-1000
 #     c-part-walk-icon-view-10 c-part-walk-icon-view-1000 c-part-walk-combo-box-10
 #     c-part-walk-combo-box-1000 c-part-style-tree-view-10 c-part-style-tree-view-1000
