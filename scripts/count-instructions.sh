@@ -162,8 +162,8 @@
 # window, never shown, which the judgement has not walked: each walk asked
 # GTK for the view's toplevel and whether that is one, +215 to +261. Now a
 # walk that cannot be GTK's telling a view of a new hierarchy (a function
-# not GTK's, or no data, through the class's own walk) asks nothing: -3 to
-# +36 walked, -8 to +36 loose. GTK's passing a sensitivity down a loose
+# not GTK's, or no data, through the class's own walk) asks nothing: -8 to
+# +39 walked, -16 to +36 loose (two runs). GTK's passing a sensitivity down a loose
 # view (c-part-sensitive-loose: one call, made insensitive or sensitive)
 # still asks, +190 to +231 over C's 5,595 to 5,627 at 10,000 calls.
 #   LUMO_COUNT_CALLS=20000 LUMO_COUNT_ROWS="c-part-walk-tree-view-10 c-part-walk-tree-view-1000
