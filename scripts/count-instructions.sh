@@ -155,16 +155,28 @@
 # -unjudged, before any judgement (the calls alone counted: a window of a
 # thousand views is laid out and drawn from the main loop's idles and its
 # frame clock's timer as the fixture settles, by an amount that varies).
-# A walk of a view the judgement has walked asks it once (C 290 to 3,130):
+# A walk of a view the judgement has walked asked it once (C 290 to 3,130):
 # +66 to +76 after the first judgement at both sizes, -6 to +8 before
 # (20,000 calls: GLib's other threads' work moves 2,000 calls' counts by
-# a hundred or more a call).
+# a hundred or more a call). With loose-KIND, the views are in a box of no
+# window, never shown, which the judgement has not walked: each walk asked
+# GTK for the view's toplevel and whether that is one, +215 to +261. Now a
+# walk that cannot be GTK's telling a view of a new hierarchy (a function
+# not GTK's, or no data, through the class's own walk) asks nothing: -8 to
+# +39 walked, -16 to +36 loose (two runs). GTK's passing a sensitivity down a loose
+# view (c-part-sensitive-loose: one call, made insensitive or sensitive)
+# still asks, +190 to +231 over C's 5,595 to 5,627 at 10,000 calls.
 #   LUMO_COUNT_CALLS=20000 LUMO_COUNT_ROWS="c-part-walk-tree-view-10 c-part-walk-tree-view-1000
 #     c-part-walk-icon-view-10 c-part-walk-icon-view-1000 c-part-walk-combo-box-10
 #     c-part-walk-combo-box-1000 c-part-style-tree-view-10 c-part-style-tree-view-1000
 #     c-part-style-icon-view-10 c-part-style-icon-view-1000 c-part-style-combo-box-10
 #     c-part-style-combo-box-1000 c-part-walk-tree-view-1000-unjudged
 #     c-part-style-combo-box-1000-unjudged"
+#   LUMO_COUNT_CALLS=20000 LUMO_COUNT_ROWS="c-part-walk-loose-tree-view-10 c-part-walk-loose-tree-view-1000
+#     c-part-walk-loose-icon-view-10 c-part-walk-loose-icon-view-1000 c-part-walk-loose-combo-box-10
+#     c-part-walk-loose-combo-box-1000 c-part-style-loose-tree-view-10 c-part-style-loose-tree-view-1000
+#     c-part-style-loose-icon-view-10 c-part-style-loose-icon-view-1000 c-part-style-loose-combo-box-10
+#     c-part-style-loose-combo-box-1000"
 # The judgement's rows as the program grows (bench/count/ListenerCalls.hpp:
 # packed-300, packed-3000 and so on) are named on request too, with a few
 # hundred calls, as each call costs up to millions. Those of the record a

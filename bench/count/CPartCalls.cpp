@@ -246,15 +246,18 @@ struct WalksCounted {
 // change (gtk_container_forall, the callback doing nothing), or its style
 // reset, which GTK passes down its children by the same walk. Each view
 // comes into the window after the first judgement, where the judgement
-// walks it (or before the binding's first use, unjudged).
-void walkViews(std::string_view kind, long views, bool style, long calls) {
+// walks it (or before the binding's first use, unjudged). A loose view is
+// in a box of no window, never shown: one the judgement has not walked, and
+// asks the toplevel of at each walk.
+void walkViews(std::string_view kind, long views, bool style, bool loose, long calls) {
   WalksCounted counted;
   const Panels shown;
+  GtkWidget* box = loose ? GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))) : shown.panel;
   std::vector<GtkWidget*> made;
   for (long i = 0; i < views; ++i) {
     made.push_back(widgetOfKind(kind));
-    gtk_container_add(GTK_CONTAINER(shown.panel), made.back());
-    gtk_widget_show(made.back());
+    gtk_container_add(GTK_CONTAINER(box), made.back());
+    if (!loose) gtk_widget_show(made.back());
   }
   while (gtk_events_pending()) gtk_main_iteration();
   counted.count([&] {
@@ -267,17 +270,19 @@ void walkViews(std::string_view kind, long views, bool style, long calls) {
       }
     }
   });
-  for (GtkWidget* view : made) gtk_container_remove(GTK_CONTAINER(shown.panel), view);
+  for (GtkWidget* view : made) gtk_container_remove(GTK_CONTAINER(box), view);
+  if (loose) letGoView(box);
 }
 
 // A tree view of the C part's in a shown window, its headers hidden or
 // shown again (one call: one of the two, in turn), or made insensitive or
-// sensitive again.
-void toggleView(bool sensitive, long calls) {
+// sensitive again; a loose one in a box of no window, never shown.
+void toggleView(bool sensitive, bool loose, long calls) {
   const Panels shown;
+  GtkWidget* box = loose ? GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0))) : shown.panel;
   GtkWidget* view = gtk_tree_view_new();
-  gtk_container_add(GTK_CONTAINER(shown.panel), view);
-  gtk_widget_show(view);
+  gtk_container_add(GTK_CONTAINER(box), view);
+  if (!loose) gtk_widget_show(view);
   for (long i = -2; i < calls; ++i) {
     const gboolean on = (i & 1) != 0;
     if (sensitive) {
@@ -286,7 +291,8 @@ void toggleView(bool sensitive, long calls) {
       gtk_tree_view_set_headers_visible(GTK_TREE_VIEW(view), on);
     }
   }
-  gtk_container_remove(GTK_CONTAINER(shown.panel), view);
+  gtk_container_remove(GTK_CONTAINER(box), view);
+  if (loose) letGoView(box);
 }
 
 // The program's own tree view in a shown window, its headers hidden or
@@ -339,11 +345,13 @@ long sizeAfter(std::string_view row, std::string_view prefix) {
 }
 
 // The kind and the count of views of a walk's row, c-part-walk-KIND-N or
-// c-part-style-KIND-N (none where `row` is neither).
+// c-part-style-KIND-N, KIND loose-KIND for views in no window (none where
+// `row` is neither).
 struct WalkRow {
   std::string_view kind;
   long views = 0;
   bool style = false;
+  bool loose = false;
 };
 
 WalkRow walkRow(std::string_view row) {
@@ -352,8 +360,9 @@ WalkRow walkRow(std::string_view row) {
     row.remove_prefix(prefix.size());
     const auto dash = row.rfind('-');
     if (dash == std::string_view::npos) return {};
-    const WalkRow walk{row.substr(0, dash), std::strtol(std::string(row.substr(dash + 1)).c_str(), nullptr, 10),
-                       prefix == "c-part-style-"};
+    WalkRow walk{row.substr(0, dash), std::strtol(std::string(row.substr(dash + 1)).c_str(), nullptr, 10),
+                 prefix == "c-part-style-", row.starts_with("loose-")};
+    if (walk.loose) walk.kind.remove_prefix(std::string_view("loose-").size());
     if (walk.kind != "tree-view" && walk.kind != "icon-view" && walk.kind != "combo-box") return {};
     return walk;
   }
@@ -378,9 +387,9 @@ bool runCPartRow(std::string_view row, bool c, long calls) {
     const std::string_view kind = row.substr(std::string_view("c-part-notify-").size());
     notifyWidget(widgetOfKind(kind), propertyOfKind(kind), calls);
   } else if (const WalkRow walk = walkRow(row); walk.views > 0) {
-    walkViews(walk.kind, walk.views, walk.style, calls);
-  } else if (row == "c-part-headers-visible" || row == "c-part-sensitive") {
-    toggleView(row == "c-part-sensitive", calls);
+    walkViews(walk.kind, walk.views, walk.style, walk.loose, calls);
+  } else if (row == "c-part-headers-visible" || row == "c-part-sensitive" || row == "c-part-sensitive-loose") {
+    toggleView(row != "c-part-headers-visible", row == "c-part-sensitive-loose", calls);
   } else if (row == "c-part-first-push") {
     if (!firstPushes(calls)) std::exit(2);
   } else if (const long folders = sizeAfter(row, "c-part-expand-all-"); folders > 0) {

@@ -32,9 +32,13 @@
 //                         tellings of changes walk them)
 //   c-part-style-KIND-N   the same, its style reset (gtk_widget_reset_style,
 //                         which GTK passes down by that walk)
+//   c-part-walk-loose-KIND-N, c-part-style-loose-KIND-N  the same of N
+//                         views in a box of no window, never shown
 //   c-part-headers-visible  a C part's shown tree view's headers hidden or
 //                         shown again (one call: one of the two, in turn)
 //   c-part-sensitive      the same view made insensitive or sensitive
+//   c-part-sensitive-loose  the same of a view in a box of no window, never
+//                         shown
 //   c-part-first-push     a C part's status bar, one of 2,000 the fixture
 //                         makes, given its first message (CALLS at most
 //                         2,000)

@@ -608,3 +608,83 @@ TEST(ListenerSearch, TheListeningClassesKeepGLibsPathsOfSignalsNothingHears) {
     g_type_class_unref(klass);
   }
 }
+
+namespace {
+
+// A tree view whose walk of its children hands the class above a function
+// of its own, which calls the one it was given: a subclass of a program's,
+// through which GTK's walk telling it of a new hierarchy comes to the
+// library's under another function. Made once GTK's classes are watched.
+struct HandedWalk {
+  GtkCallback callback;
+  gpointer data;
+};
+
+void handOn(GtkWidget* child, gpointer data) {
+  const auto* handed = static_cast<const HandedWalk*>(data);
+  handed->callback(child, handed->data);
+}
+
+gpointer wrappingParent = nullptr;
+
+void wrappingForall(GtkContainer* container, gboolean internals, GtkCallback callback, gpointer data) {
+  HandedWalk handed{callback, data};
+  GTK_CONTAINER_CLASS(wrappingParent)->forall(container, internals, handOn, &handed);
+}
+
+GType wrappingTreeViewType() {
+  static const GType type = [] {
+    GTypeInfo info{};
+    info.class_size = sizeof(GtkTreeViewClass);
+    info.class_init = [](gpointer klass, gpointer) {
+      wrappingParent = g_type_class_peek_parent(klass);
+      GTK_CONTAINER_CLASS(klass)->forall = wrappingForall;
+    };
+    info.instance_size = sizeof(GtkTreeView);
+    return g_type_register_static(GTK_TYPE_TREE_VIEW, "LumoTestWrappingTreeView", &info, GTypeFlags{});
+  }();
+  return type;
+}
+
+}  // namespace
+
+// A tree view of the store in a box in no window, never shown, whose
+// children were walked there (GTK passing a style or a sensitivity down, a
+// C part's own walk), then added to a container of a window and never
+// shown, is found as one walked by nothing before: those walks, which ask
+// nothing of a view in no window, leave GTK's telling it of its new
+// hierarchy asked. So is one whose class's walk hands GTK's function on
+// under its own.
+TEST(ListenerSearch, AViewWalkedInNoWindowIsFoundAsItComesIntoOne) {
+  enum class Walk { None, Style, Sensitivity, Own, WrappingClass };
+  const char* const names[] = {"walked by nothing", "its style reset", "its box made insensitive and sensitive",
+                               "its children walked by a C part", "of a class whose walk hands on its own function"};
+  for (const Walk walk : {Walk::None, Walk::Style, Walk::Sensitivity, Walk::Own, Walk::WrappingClass}) {
+    SCOPED_TRACE(names[static_cast<int>(walk)]);
+    Log log;
+    GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+    log.pack(scrolled);
+    ASSERT_EQ(log.writeNewRow(), none);
+    GtkWidget* view = walk == Walk::WrappingClass ? GTK_WIDGET(g_object_new(wrappingTreeViewType(), nullptr))
+                                                  : gtk_tree_view_new();
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                                nullptr);
+    GtkWidget* box = GTK_WIDGET(g_object_ref_sink(gtk_box_new(GTK_ORIENTATION_VERTICAL, 0)));
+    gtk_container_add(GTK_CONTAINER(box), view);
+    CountKept keepingCount(log.c());
+    keepingCount([&] { gtk_tree_view_set_model(GTK_TREE_VIEW(view), log.c()); });
+    for (int i = 0; i < 2; ++i) {
+      switch (walk) {
+        case Walk::None:
+        case Walk::WrappingClass: break;
+        case Walk::Style: gtk_widget_reset_style(box); break;
+        case Walk::Sensitivity: gtk_widget_set_sensitive(box, i != 0); break;
+        case Walk::Own: gtk_container_forall(GTK_CONTAINER(view), +[](GtkWidget*, gpointer) {}, nullptr); break;
+      }
+    }
+    keepingCount([&] { gtk_container_add(GTK_CONTAINER(scrolled), box); });
+    turn();
+    EXPECT_EQ(log.appendAnother(), refusedAs("listStoreAppend"));
+    g_object_unref(box);
+  }
+}

@@ -19,10 +19,15 @@
 // A widget come into a window is told by its children's walk: GTK walks the
 // children of each container it puts in a toplevel's tree, internal ones
 // included, as it tells them of their new hierarchy (and hears each, in C,
-// as "hierarchy-changed", which GLib passes by for these classes). Other
-// walks of a view's children (its sensitivity or style told them, a
-// destruction) ask a view the search walks already no more, and one in no
-// toplevel's tree its toplevel.
+// as "hierarchy-changed", which GLib passes by for these classes). That walk
+// is GTK's own function, which hands itself and its record of the change on
+// to each container below: a walk the widget's class makes through the
+// library's function (no subclass's own in between, which may hand GTK's
+// function on under one of its own) with a function that is not GTK's, or
+// with no data, is another (a C part's, or GTK's passing a style down), and
+// asks nothing. Other walks (its sensitivity told its children, a subclass's)
+// ask a view the search walks already no more, and one in no toplevel's
+// tree its toplevel.
 //
 // A function found in a class that is not GTK's or GObject's (a module's or
 // a program's wrapper put in before) is left where it is (GtkClasses.hpp):
@@ -39,6 +44,7 @@
 #include <utility>
 
 #include "GtkClasses.hpp"
+#include "Lumo/Base/LoadedObjects.hpp"
 #include "Lumo/Base/Runtime.hpp"
 
 namespace Lumo::Gtk::Guards::ViewClasses {
@@ -51,6 +57,10 @@ constexpr std::size_t classCount = classNames.size();
 constinit Seen seenBy = nullptr;
 constinit Walked walkedBy = nullptr;
 
+// Where GTK's code is loaded, its walks' functions among it: read off the
+// walk GTK gave a class, whose object holds them (none until then).
+constinit Lumo::Base::detail::LoadedSpan gtkCode{};
+
 using WidgetFunction = void (*)(GtkWidget*);
 using ForallFunction = void (*)(GtkContainer*, gboolean, GtkCallback, gpointer);
 
@@ -62,12 +72,30 @@ struct Held {
 };
 constinit std::array<Held, classCount> held{};
 
-// Whether `widget`, whose children GTK walks, internal ones included, has
-// come into a toplevel's tree unseen: not walked by the search yet, not
-// being destroyed, and under a toplevel now. The first question is the
-// one every other walk stops at.
-bool cameUnseen(GtkWidget* widget) {
-  return !walkedBy(widget) && !gtk_widget_in_destruction(widget) &&
+template <std::size_t C>
+void forall(GtkContainer* container, gboolean internals, GtkCallback callback, gpointer data);
+
+// Whether a walk of `widget`'s children, internal ones included, calling
+// `callback` with `data`, may be GTK's telling it of a new hierarchy: read
+// from the instance's class and the two pointers alone, unchecked. Where
+// the instance's class walks through another function (a subclass's own,
+// which chains up to the library's), the callback may be one of that
+// function's standing in for GTK's: asked.
+template <std::size_t C>
+bool mayTellHierarchy(GtkWidget* widget, GtkCallback callback, gpointer data) {
+  const auto* klass = reinterpret_cast<const GtkContainerClass*>(G_OBJECT_GET_CLASS(widget));
+  if (klass->forall != forall<C>) return true;
+  return data != nullptr && (gtkCode.end == 0 || gtkCode.holds(reinterpret_cast<const void*>(callback)));
+}
+
+// Whether `widget` has come into a toplevel's tree unseen, as this walk may
+// tell: not walked by the search yet, not being destroyed, and under a
+// toplevel now. The cheapest questions first: most walks stop at the
+// first or the second, and GTK's checked lookup of the toplevel and its
+// question whether that is one cost some 180 instructions.
+template <std::size_t C>
+bool cameUnseen(GtkWidget* widget, GtkCallback callback, gpointer data) {
+  return mayTellHierarchy<C>(widget, callback, data) && !walkedBy(widget) && !gtk_widget_in_destruction(widget) &&
          gtk_widget_is_toplevel(gtk_widget_get_toplevel(widget));
 }
 
@@ -75,7 +103,7 @@ bool cameUnseen(GtkWidget* widget) {
 template <std::size_t C>
 void forall(GtkContainer* container, gboolean internals, GtkCallback callback, gpointer data) {
   auto* widget = reinterpret_cast<GtkWidget*>(container);
-  if (internals && cameUnseen(widget)) seenBy(widget);
+  if (internals && cameUnseen<C>(widget, callback, data)) seenBy(widget);
   if (held[C].forall != nullptr) held[C].forall(container, internals, callback, data);
 }
 
@@ -134,12 +162,23 @@ void takeSlot(GType type, Class* klass, Function Class::*slot, Function& kept, F
 
 constinit std::mutex taking;
 
+// Notes where GTK's code is loaded from the first walk GTK gave one of the
+// classes: the object of a function of GTK's own, which an address taken of
+// one GTK exports may not be (a program's own entry stands for it where the
+// program is linked to a fixed address).
+void noteGtkCode(ForallFunction found) {
+  const auto* function = reinterpret_cast<const void*>(found);
+  if (gtkCode.end != 0 || found == nullptr || !GtkClasses::isGtks(function)) return;
+  gtkCode = Lumo::Base::detail::loadedSpanOf(function);
+}
+
 // Gives the class of `type`, the class of `classNames[at]`, and those below
 // it the library's functions.
 void take(GType type, GtkWidgetClass* klass, std::size_t at) {
   const std::lock_guard lock(taking);
   takeSlot(type, klass, &GtkWidgetClass::show, held[at].show, own[at].show, "show");
   takeSlot(type, klass, &GtkWidgetClass::map, held[at].map, own[at].map, "map");
+  noteGtkCode(GTK_CONTAINER_CLASS(klass)->forall);
   takeSlot(type, GTK_CONTAINER_CLASS(klass), &GtkContainerClass::forall, held[at].forall,
            own[at].forall, nullptr);
 }
