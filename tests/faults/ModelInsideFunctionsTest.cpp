@@ -219,7 +219,10 @@ struct Row {
 // focus, as here) or for the sizing of a row (put in, written, or not yet
 // shown), it reads on from, as from a draw's, the search's and the user's
 // click; the edit's own setting of them, which the library does not tell
-// from the sizing's, is in CellDataModelAtCursorTest.cpp.
+// from the sizing's, is in CellDataModelAtCursorTest.cpp. The user's click
+// on another row than the one selected has the selection ask leave for it
+// before it marks anything, where the new model is taken too
+// (SelectClicksTest.cpp).
 TEST(ModelInsideFunctions, AnotherModelIsJudgedByTheWayGtkEnteredTheFunction) {
   using enum Function;
   using enum Entry;
@@ -230,7 +233,7 @@ TEST(ModelInsideFunctions, AnotherModelIsJudgedByTheWayGtkEnteredTheFunction) {
       {Separators, Cursor, ".."},     {Separators, Draw, "BB"},          {Separators, Clicked, "BB"},
       {Separators, EditNewRow, ".."}, {Separators, EditWrittenRow, ".."}, {Separators, EditUnsized, ".."},
       {Separators, Typed, "BB"},      {Search, Typed, "BB"},             {Select, EditOnCell, ".."},
-      {Select, EditByCursor, ".."},   {Select, Cursor, ".."},            {Select, Clicked, "RR"},
+      {Select, EditByCursor, ".."},   {Select, Cursor, ".."},            {Select, Clicked, ".."},
       {Select, Typed, "BB"},          {Select, EditNewRow, ".."},        {Select, EditWrittenRow, ".."},
       {Select, EditUnsized, ".."},
   };

@@ -8,8 +8,10 @@
 #include "TreeRows.hpp"
 #include "Wrapped.hpp"
 
-// A pointer event at (x, y) of the view's rows, from the seat's pointer.
-inline void userPointer(GtkTreeView* view, GdkEventType type, double x, double y) {
+// A pointer event at (x, y) of the view's rows, from the seat's pointer,
+// with the modifiers held, if any.
+inline void userPointer(GtkTreeView* view, GdkEventType type, double x, double y,
+                        GdkModifierType state = GdkModifierType(0)) {
   GdkEvent* event = gdk_event_new(type);
   GdkWindow* rows = gtk_tree_view_get_bin_window(view);
   GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
@@ -21,11 +23,13 @@ inline void userPointer(GtkTreeView* view, GdkEventType type, double x, double y
     event->motion.window = GDK_WINDOW(g_object_ref(rows));
     event->motion.x = x;
     event->motion.y = y;
+    event->motion.state = state;
   } else {
     event->button.window = GDK_WINDOW(g_object_ref(rows));
     event->button.x = x;
     event->button.y = y;
     event->button.button = GDK_BUTTON_PRIMARY;
+    event->button.state = state;
   }
   gtk_main_do_event(event);
   gdk_event_free(event);

@@ -18,6 +18,7 @@
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
+#include "SelectClicks.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -248,6 +249,7 @@ gboolean selectRun(GtkTreeSelection* selection, GtkTreeModel* model, GtkTreePath
   GtkTreeView* view = gtk_tree_selection_get_tree_view(selection);
   ::GObject* receiver = view != nullptr ? reinterpret_cast<::GObject*>(view) : reinterpret_cast<::GObject*>(selection);
   noteAskInsideCursorSetting(receiver, CursorAsk::Select);
+  const AskingLeave asking{receiver, path, selected != FALSE, topRun()};
   const GType type = model != nullptr ? G_TYPE_FROM_INSTANCE(model) : G_TYPE_INVALID;
   int depth = 0;
   const int* indices = path != nullptr ? gtk_tree_path_get_indices_with_depth(path, &depth) : nullptr;

@@ -14,6 +14,7 @@
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
+#include "SelectClicks.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -538,7 +539,7 @@ bool breaks(const RunningCall& run, const Touch& touch) {
     }
     case Touch::Kind::Model:
       if (asksLeaveForCalledRow(standing)) return givesBackTold(standing, touch);
-      if (isGivenFunctionRun(run) && takesModelInsideCursorSetting(run)) return false;
+      if (isGivenFunctionRun(run) && (takesModelInsideCursorSetting(run) || takesModelInsideClick(run))) return false;
       [[fallthrough]];
     case Touch::Kind::Everything: {
       if (standing.kind == Stands::Clearing) return clearReads(run, touch);
