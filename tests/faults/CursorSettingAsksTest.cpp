@@ -2,8 +2,9 @@
 // or its selection's select function at each question GTK asks them as the
 // library sets the view's cursor on a row (treeViewSetCursor). A shown list
 // of five rows, the cursor set on its first row before (the view's anchor),
-// the change made at the function's call the case names inside the
-// setting. Each case holds what its C twin did under valgrind.
+// or the model given again before (no anchor, nothing selected), the change
+// made at the function's call the case names inside the setting. Each case
+// holds what its C twin did under valgrind.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -29,6 +30,7 @@ struct Case {
   GtkSelectionMode mode;
   int call;  // the call of the function inside the setting that makes the change
   Given given;
+  bool anchored;
 };
 
 std::string nameOf(const Case& c) {
@@ -37,7 +39,8 @@ std::string nameOf(const Case& c) {
                                           "the select function"};
   return std::string(c.given == Given::None ? "no model" : "another model") + " given from " +
          functions[static_cast<int>(c.function)] + " at its call " + std::to_string(c.call) + " in a " +
-         (c.mode == GTK_SELECTION_MULTIPLE ? "multiple" : "single") + " selection";
+         (c.mode == GTK_SELECTION_MULTIPLE ? "multiple" : c.mode == GTK_SELECTION_BROWSE ? "browse" : "single") +
+         " selection" + (c.anchored ? "" : " with no anchor");
 }
 
 void turn() {
@@ -88,7 +91,12 @@ class Program {
   std::string run() {
     gtk_widget_show_all(window_);
     turn();
-    Gtk::treeViewSetCursor(view_, Gtk::treePathNewFromString("0"), std::nullopt, false);
+    if (c_.anchored) {
+      Gtk::treeViewSetCursor(view_, Gtk::treePathNewFromString("0"), std::nullopt, false);
+    } else {
+      Gtk::treeViewSetModel(view_, std::nullopt);
+      Gtk::treeViewSetModel(view_, Gtk::TreeModel(store_));
+    }
     turn();
     armed_ = true;
     Gtk::treeViewSetCursor(view_, Gtk::treePathNewFromString("2"), std::nullopt, false);
@@ -127,6 +135,7 @@ struct Row {
   Function function;
   GtkSelectionMode mode;
   const char* calls;
+  bool anchored = true;
 };
 
 }  // namespace
@@ -135,7 +144,8 @@ struct Row {
 // anchor, a single selection asks leave before it marks anything (the
 // separators, then the select function), and asks again as it lets go of
 // the anchor's row and selects the new one, marking each node once the
-// answer returns. A multiple selection asks only as it marks.
+// answer returns. A multiple selection asks only as it marks, and so does a
+// single or browse one with no anchor.
 TEST(CursorSettingAsks, AnotherModelIsJudgedByTheQuestionGtkAsks) {
   using enum Function;
   const std::vector<Row> rows = {
@@ -144,13 +154,18 @@ TEST(CursorSettingAsks, AnotherModelIsJudgedByTheQuestionGtkAsks) {
       {Select, GTK_SELECTION_SINGLE, ".BB"},
       {Separators, GTK_SELECTION_MULTIPLE, ".BB"},
       {Select, GTK_SELECTION_MULTIPLE, "BB"},
+      // With no anchor the selection marks the row at its first ask.
+      {Separators, GTK_SELECTION_SINGLE, ".B", false},
+      {Separators, GTK_SELECTION_BROWSE, ".B", false},
+      {Select, GTK_SELECTION_SINGLE, "B", false},
+      {Select, GTK_SELECTION_BROWSE, "B", false},
   };
   std::vector<Case> cases;
   std::vector<std::string> expected;
   for (const Row& row : rows) {
     for (int call = 1; row.calls[call - 1] != '\0'; ++call) {
       for (const Given given : {Given::None, Given::Other}) {
-        cases.push_back({row.function, row.mode, call, given});
+        cases.push_back({row.function, row.mode, call, given, row.anchored});
         expected.push_back(row.calls[call - 1] == '.' ? "-" : "treeViewSetModel");
       }
     }

@@ -244,16 +244,20 @@ void Runs::noteAskInsideCursorSetting(::GObject* view, CursorAsk ask) noexcept {
 
 namespace {
 
-// A single or browse selection selects the cursor's row in steps: once
-// the view has an anchor (the row last selected), it asks leave for the
-// row first, and only then lets go of the anchor's row and selects the
-// new one, each asking again (the separators, then the program's select
-// function) and marking the row's node in the view once the answer
-// returns. A multiple selection asks only in those marking steps, and so
-// does a single one with no anchor.
+// A single or browse selection with an anchor (the row last selected)
+// selects the cursor's row in steps: it asks leave for the row first, and
+// only then lets go of the anchor's row and selects the new one, each
+// asking again (the separators, then the program's select function) and
+// marking the row's node in the view once the answer returns. A multiple
+// selection asks only in those marking steps, and so does a single one
+// with no anchor. The anchor is told by the selection holding its row
+// selected (gtk_tree_selection_get_selected, which reads the anchor and its
+// node, asking the model nothing).
 bool selectsInSteps(GtkTreeView* view) {
-  const GtkSelectionMode mode = gtk_tree_selection_get_mode(gtk_tree_view_get_selection(view));
-  return mode == GTK_SELECTION_SINGLE || mode == GTK_SELECTION_BROWSE;
+  GtkTreeSelection* selection = gtk_tree_view_get_selection(view);
+  const GtkSelectionMode mode = gtk_tree_selection_get_mode(selection);
+  return (mode == GTK_SELECTION_SINGLE || mode == GTK_SELECTION_BROWSE) &&
+         gtk_tree_selection_get_selected(selection, nullptr, nullptr);
 }
 
 }  // namespace
@@ -265,12 +269,11 @@ bool selectsInSteps(GtkTreeView* view) {
 // first ask for leave before it marks anything, leaves GTK finding the
 // cursor's row in the new model; given at any later question it leaves GTK
 // marking or sizing the node it has freed (C: GTK asserts, reads freed
-// memory). Whether the view has an anchor, which makes the selection's
-// first ask the one before marking, GTK does not tell: a selection's first
-// ask is taken in a single or browse selection, as C takes it where the
-// view has one. The separators' second question comes as the selection
-// asks leave, and GTK reads the row's node for the program's select
-// function after it: taken where the selection has none.
+// memory). The selection's first ask is the one before marking where the
+// view has an anchor, in a single or browse selection. The separators'
+// second question comes as the selection asks leave, and GTK reads the
+// row's node for the program's select function after it: taken where the
+// selection has none.
 //
 // A column's cells' data GTK sets three ways there, and reads on from
 // two: the view's accessible updating the cells of the old and the new
