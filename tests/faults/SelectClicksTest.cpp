@@ -3,7 +3,8 @@
 // click, one with the control key held (toggling the row) and one with
 // shift held (extending the selection), in a single, browse and multiple
 // selection, with nothing selected before (no anchor), another row
-// selected, or the row pressed; the Down key moving the cursor beside them.
+// selected, the row pressed, or an anchor left on a row the selection does
+// not hold; the Down key moving the cursor beside them.
 // A shown list of five rows with the window's focus, the third row pressed
 // (the key moving the cursor from the second), the change made at the
 // function's call the case names inside the click. Each case holds what its
@@ -27,7 +28,7 @@ namespace lb = Lumo::Base;
 namespace {
 
 enum class Entry { Click, ControlClick, ShiftClick, DownKey };
-enum class Before { Nothing, OtherRow, PressedRow };
+enum class Before { Nothing, OtherRow, PressedRow, UnselectedAnchor };
 enum class Given { None, Empty, Rows };
 
 struct Case {
@@ -41,7 +42,8 @@ struct Case {
 std::string nameOf(const Case& c) {
   static const char* const entries[] = {"a click", "a click with control held", "a click with shift held",
                                         "the Down key"};
-  static const char* const befores[] = {"nothing selected", "another row selected", "the row pressed selected"};
+  static const char* const befores[] = {"nothing selected", "another row selected", "the row pressed selected",
+                                        "an anchor on a row it does not hold"};
   static const char* const givens[] = {"no model", "an empty model", "another model with rows"};
   const char* mode = c.mode == GTK_SELECTION_SINGLE ? "single" : c.mode == GTK_SELECTION_BROWSE ? "browse" : "multiple";
   return std::string(givens[static_cast<int>(c.given)]) + " given at the select function's call " +
@@ -101,6 +103,15 @@ class Program {
     const Gtk::TreePath other = Gtk::treePathNewFromString(c_.entry == Entry::DownKey ? "1" : "0");
     if (c_.before == Before::OtherRow) Gtk::treeViewSetCursor(view_, other, std::nullopt, false);
     if (c_.before == Before::PressedRow) Gtk::treeViewSetCursor(view_, pressed, std::nullopt, false);
+    if (c_.before == Before::UnselectedAnchor) {
+      // A multiple selection toggling its first row on and off, made single
+      // (or browse): the anchor stays on the row, which it does not hold.
+      GtkTreeSelection* selection = gtk_tree_view_get_selection(view);
+      gtk_tree_selection_set_mode(selection, GTK_SELECTION_MULTIPLE);
+      gtk_tree_selection_select_path(selection, cOf(other));
+      gtk_tree_selection_unselect_path(selection, cOf(other));
+      gtk_tree_selection_set_mode(selection, c_.mode);
+    }
     if (c_.before == Before::Nothing && c_.entry == Entry::DownKey) {
       Gtk::treeViewSetCursor(view_, other, std::nullopt, false);
       gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(view));
@@ -167,8 +178,11 @@ struct Row {
 // every later question, or with no anchor, refused. A click with control
 // held goes on from the cursor's node, which C reads where the new model
 // has no row there; a multiple selection marks a node at each question.
-// A press on the row a browse selection holds asks of it twice alike. The
-// Down key's questions come in no press, and are refused as before.
+// A press on the row a browse selection holds asks of it twice alike. An
+// anchor on a row the selection does not hold is not seen: GTK asks leave
+// once and lets go of it, which C takes, and the library refuses as where
+// there is no anchor. The Down key's questions come in no press, and are
+// refused as before.
 TEST(SelectClicks, AnotherModelIsJudgedByTheQuestionTheClickAsks) {
   constexpr GtkSelectionMode single = GTK_SELECTION_SINGLE, browse = GTK_SELECTION_BROWSE,
                              multiple = GTK_SELECTION_MULTIPLE;
@@ -182,6 +196,8 @@ TEST(SelectClicks, AnotherModelIsJudgedByTheQuestionTheClickAsks) {
       {single, ControlClick, PressedRow, "BBB"},
       {single, ShiftClick, Nothing, "BBB"},
       {single, ShiftClick, OtherRow, "...BBBBBB"},
+      {single, Click, UnselectedAnchor, "RRR"},
+      {browse, Click, UnselectedAnchor, "RRR"},
       {single, DownKey, Nothing, "BBBBBB"},
       {single, DownKey, OtherRow, "BBBRRRBBBBBB"},
       {single, DownKey, PressedRow, "BBBRRRBBBBBB"},
