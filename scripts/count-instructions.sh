@@ -318,8 +318,10 @@
 # rows of a list store of N are selected one after the other. Over a store
 # the run keeps the path, and finds its row only when a change inside
 # needs it, where it found it at every call (C 4,797 instructions a call;
-# extra +1,095 before, +471 now, most of it the handler's trampoline and
-# the wrappers lent it):
+# extra +1,095 before, +471 then, most of it the handler's trampoline and
+# the wrappers lent it; +524 over C's 4,754 once the trampoline keeps the
+# row asked and whether it is selected on its frame, for a click's
+# judgement, where the build before gave +497 over 4,812):
 #   LUMO_COUNT_CALLS=20000 LUMO_COUNT_ROWS="select-1000"
 # A store's row written through the binding or in C, the sort function of a
 # sort model over the store of N rows comparing it once a write
