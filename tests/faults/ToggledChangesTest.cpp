@@ -58,7 +58,8 @@ enum class Toggle { ChildPutIn, LastChildTakenOut };
 // A level of the census of the told row's removal: its rows, the place of
 // the told row among them, whether they are the second top-level row's
 // children, and how the listener stands: walked, shown in the window, the
-// view's rows expanded, its cursor set on the told row.
+// view's rows expanded, its cursor set on the told row. A listener not
+// shown has no view: the filter, or the sort model over it, alone.
 struct Level {
   int rows;
   int told;
@@ -84,8 +85,17 @@ std::string nameOf(const Case& c) {
   const Level& l = *c.level;
   return name + "the told row removed, row " + std::to_string(l.told) + " of " + std::to_string(l.rows) +
          (l.under ? " under the second row" : " at the top level") + (l.walked ? ", walked" : "") +
-         (l.shown ? ", shown" : ", in no window") + (l.expanded ? ", expanded" : "") +
+         (l.shown ? ", shown" : ", no view") + (l.expanded ? ", expanded" : "") +
          (l.cursor ? ", the cursor on it" : "");
+}
+
+// The filter, or the sort model over it, that no view shows.
+GtkTreeModel* unshownModel(Listener listener, GtkTreeModel* store) {
+  GtkTreeModel* filter = gtk_tree_model_filter_new(store, nullptr);
+  if (listener != Listener::SortOverFilter) return filter;
+  GtkTreeModel* sort = gtk_tree_model_sort_new_with_model(filter);
+  g_object_unref(filter);
+  return sort;
 }
 
 // The told row's level, filled: the top level's three rows, or under the
@@ -127,14 +137,13 @@ std::string run(const Case& c) {
     }
   });
   GtkTreeModel* walked = nullptr;
-  GtkWidget* listener = listening(c.listener, store.c(), walked);
+  GtkWidget* listener = level.shown ? listening(c.listener, store.c(), walked) : nullptr;
+  if (!level.shown) walked = unshownModel(c.listener, store.c());
   if (c.listener != Listener::IconView && level.walked) walk(walked, nullptr);
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   if (level.shown) {
     gtk_container_add(GTK_CONTAINER(window), listener);
     gtk_widget_show_all(window);
-  } else {
-    g_object_ref_sink(listener);
   }
   if (GTK_IS_TREE_VIEW(listener) && level.expanded) gtk_tree_view_expand_all(GTK_TREE_VIEW(listener));
   if (level.cursor) {
@@ -162,7 +171,7 @@ std::string run(const Case& c) {
     walk(walked, nullptr);
   }
   gtk_widget_destroy(window);
-  if (!level.shown) g_object_unref(listener);
+  if (!level.shown) g_object_unref(walked);
   Orders::turn();
   if (!done) return "the handler did not run";
   return refused;
