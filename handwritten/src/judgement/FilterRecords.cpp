@@ -330,8 +330,8 @@ int cursorsOn(::GObject* filter, const std::vector<::GObject*>& found, GtkTreeMo
 bool readsRemovedToldRow(::GObject* filter, GtkTreeModel* store, const GtkTreeIter& told,
                          const std::vector<::GObject*>& found) {
   const Record record = recordOf(filter);
-  if (!record.read || record.underRoot || record.visibleColumn >= 0 || record.visibleFunction ||
-      !decidesAsGtk(GTK_TREE_MODEL(filter))) {
+  if (!record.read) return false;
+  if (record.underRoot || record.visibleColumn >= 0 || record.visibleFunction || !decidesAsGtk(GTK_TREE_MODEL(filter))) {
     return true;
   }
   GtkTreeIter parent;

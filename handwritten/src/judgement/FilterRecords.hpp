@@ -81,7 +81,7 @@ bool shownHoldingNone(::GObject* filter, const std::vector<::GObject*>& found);
 // sort model that sorts), a reference the program keeps on a row. Read
 // from the record and the views' cursors: nothing is built. A filter that
 // shows rows by a visible column or a function, or has a virtual root, is
-// taken to read it (true).
+// taken to read it (true); one whose record is not read, not (false).
 bool readsRemovedToldRow(::GObject* filter, GtkTreeModel* store, const GtkTreeIter& told,
                          const std::vector<::GObject*>& found);
 
