@@ -70,13 +70,14 @@ bool rowHeardNow(::GObject* store, RowHeard& heard) {
 // shows, or one the view's cursor is on or moves to; in C under valgrind,
 // 84 of 784 cases of levels of 1 to 8 rows, each told row, at the top
 // level and one down, shown, walked and expanded or not, alone and under
-// a sort model, and every one of those). A filter told a row changed reads the row before
-// it looks it up where it shows rows by its visible column or decides by a
-// function (readsToldRowFirst: a to-do list whose handler removes the done
-// row reads freed memory before such a filter, 2 invalid reads); a clear
-// stamps the store's rows anew, which GTK's checks of the column's read
-// turn away, while a function (an entry completion's) is called with the
-// row all the same and reads it (a crash). An entry completion with no key
+// a sort model, every one of those; with the cursor on the told row, the
+// 80 of 104 where a row followed). A filter told a row changed reads the
+// row before it looks it up where it shows rows by its visible column or
+// decides by a function (readsToldRowFirst: a to-do list whose handler
+// removes the done row reads freed memory before such a filter, 2 invalid
+// reads); a clear stamps the store's rows anew, which GTK's checks of the
+// column's read turn away, while a function (an entry completion's) is
+// called with the row all the same and reads it (a crash). An entry completion with no key
 // typed shows none of the rows: it neither reads the row nor finds it by
 // its path. A filter of a list store's changed row finds it by its path
 // alone. An icon view, a combo box and a sort model find the row by its
