@@ -497,7 +497,11 @@ TEST(JoinedListeners, AStoresOwnDragChangesItsRowsAsItsRemovalAndInsertionDo) {
 // that drops the done row: 2 invalid reads in C), as a completion that has
 // completed calls its function with it; one no key was typed in reads
 // nothing. A clear stamps the rows anew: GTK's checks turn the column's
-// read away. Joined inside, each has heard.
+// read away. Joined inside, each has heard. Inside "row-has-child-toggled"
+// a tree view reads the told row once removed; a filter that shows every
+// row reads it only where the row that follows is the first of its level
+// or the view's cursor moves to it (ToggledChanges), neither here: the
+// fifth of eight rows told, the cursor on the first (in C: clean).
 TEST(JoinedListeners, AListenerThatJoinedInsideARowToldHasHeardItAndAFilterByColumnReadsTheRow) {
   using enum Listener;
   using enum Change;
@@ -514,7 +518,7 @@ TEST(JoinedListeners, AListenerThatJoinedInsideARowToldHasHeardItAndAFilterByCol
     rows.push_back({changed, tree, Sort, RemoveTold, false});
   }
   rows.push_back({Signal::Toggled, true, TreeView, RemoveTold, true});
-  rows.push_back({Signal::Toggled, true, Filter, RemoveTold, true});
+  rows.push_back({Signal::Toggled, true, Filter, RemoveTold, false});
   rows.push_back({Signal::Toggled, true, IconView, RemoveTold, false});
   expectAsC(rows);
 }

@@ -43,11 +43,13 @@ struct FilterLevelHead {
 
 // The head of a row a filter's level holds: the child's iterator of it,
 // which a filter over a model whose iterators persist keeps, the level of
-// its children once built, and its place among its siblings.
+// its children once built, its place among its siblings, and the count of
+// references on it, its clients' and its own.
 struct FilterRowHead {
   GtkTreeIter childRow;
   const FilterLevelHead* children;
   gint offset;
+  gint refCount;
 };
 
 gulong handlerOn(GtkTreeModel* child, const char* signal, ::GObject* filter) {
@@ -291,6 +293,59 @@ bool shownHoldingNone(::GObject* filter, const std::vector<::GObject*>& found) {
     return true;
   });
   return none;
+}
+
+namespace {
+
+// The cursors of the tree views among `found` showing `filter`, which
+// shows every row of `store`, on `row` or inside it: as the row goes, each
+// moves to the row that follows, which the view then holds a reference on.
+// A sort model that sorts has the row's place elsewhere: its views' cursors
+// are not counted.
+int cursorsOn(::GObject* filter, const std::vector<::GObject*>& found, GtkTreeModel* store, const GtkTreeIter& row) {
+  GtkTreePath* path = gtk_tree_model_get_path(store, const_cast<GtkTreeIter*>(&row));
+  int cursors = 0;
+  eachViewOf(filter, found, [&](GtkTreeView* view) {
+    GtkTreeModel* shown = gtk_tree_view_get_model(view);
+    gint column = 0;
+    GtkSortType order = GTK_SORT_ASCENDING;
+    if (GTK_IS_TREE_MODEL_SORT(shown) && gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(shown), &column, &order)) {
+      return false;
+    }
+    GtkTreePath* cursor = nullptr;
+    gtk_tree_view_get_cursor(view, &cursor, nullptr);
+    if (cursor != nullptr && path != nullptr &&
+        (gtk_tree_path_compare(cursor, path) == 0 || gtk_tree_path_is_descendant(cursor, path))) {
+      ++cursors;
+    }
+    if (cursor != nullptr) gtk_tree_path_free(cursor);
+    return false;
+  });
+  if (path != nullptr) gtk_tree_path_free(path);
+  return cursors;
+}
+
+}  // namespace
+
+bool readsRemovedToldRow(::GObject* filter, GtkTreeModel* store, const GtkTreeIter& told,
+                         const std::vector<::GObject*>& found) {
+  const Record record = recordOf(filter);
+  if (!record.read) return false;
+  if (record.underRoot || record.visibleColumn >= 0 || record.visibleFunction || !decidesAsGtk(GTK_TREE_MODEL(filter))) {
+    return true;
+  }
+  GtkTreeIter parent;
+  bool under = false;
+  const int place = placeOf(store, told, parent, under);
+  const FilterLevelHead* level = place >= 0 ? levelUnder(filter, store, under ? &parent : nullptr) : nullptr;
+  if (level == nullptr || level->rows == nullptr || g_sequence_get_length(level->rows) == 0) return false;
+  const FilterRowHead* toldHeld = heldAt(level, store, under ? &parent : nullptr, place);
+  const FilterRowHead* after = heldAt(level, store, under ? &parent : nullptr, place + 1);
+  if (after == nullptr || after->children != nullptr) return false;
+  // The filter's own reference on its level's first row passes to the row
+  // that follows as the first goes.
+  const int firstPassed = toldHeld != nullptr && toldHeld == firstHeld(level) ? 1 : 0;
+  return after->refCount + firstPassed + cursorsOn(filter, found, store, told) > 1;
 }
 
 bool showsNow(::GObject* filter, GtkTreeModel* store, const GtkTreeIter* row) {

@@ -69,6 +69,22 @@ bool showsEveryRow(::GObject* filter, const Record& record);
 bool shownHolding(::GObject* filter, const std::vector<::GObject*>& found, int held);
 bool shownHoldingNone(::GObject* filter, const std::vector<::GObject*>& found);
 
+// Whether `filter`, one of GTK's filters over `store` itself, told that
+// `told` gained or lost its children once the handler before it removed
+// `told` (a row following it), reads the freed row: it finds the row then
+// at the told path, and asks the store whether the row it was told of has
+// children where it has built no level of that row's children and holds
+// more than one reference on it. Those are its own on its level's first
+// row, which passes to that row from a first told row, and its clients':
+// a view's for each row it holds (those it shows), its cursor's, which
+// moves there from the told row or from inside it (not counted through a
+// sort model that sorts), a reference the program keeps on a row. Read
+// from the record and the views' cursors: nothing is built. A filter that
+// shows rows by a visible column or a function, or has a virtual root, is
+// taken to read it (true); one whose record is not read, not (false).
+bool readsRemovedToldRow(::GObject* filter, GtkTreeModel* store, const GtkTreeIter& told,
+                         const std::vector<::GObject*>& found);
+
 // Whether `filter` shows `row` of its child model `store` now: its class
 // is asked, which reads the visible column or calls the visible function,
 // as the filter itself does when it is told of the row.

@@ -63,26 +63,34 @@ bool rowHeardNow(::GObject* store, RowHeard& heard) {
 // a row gaining or losing children) and a filter look the row up by its
 // path first, and read the told row only where that path still names a
 // row of theirs (`followed`: a row came after it): its iterator is then
-// freed (1 invalid read). A filter told a row changed reads the row before
-// it looks it up where it shows rows by its visible column or decides by a
-// function (readsToldRowFirst: a to-do list whose handler removes the done
-// row reads freed memory before such a filter, 2 invalid reads); a clear
-// stamps the store's rows anew, which GTK's checks of the column's read
-// turn away, while a function (an entry completion's) is called with the
-// row all the same and reads it (a crash). An entry completion with no key
+// freed (1 invalid read). A tree view reads it there always; a filter
+// showing every row, as it asks whether the told row has children, only
+// where it holds that row with no level of its children and more than one
+// reference on it (readsRemovedToldRow: the first row of a level a view
+// shows, or one the view's cursor is on or moves to; in C under valgrind,
+// 84 of 784 cases of levels of 1 to 8 rows, each told row, at the top
+// level and one down, shown, walked and expanded or not, alone and under
+// a sort model, every one of those; with the cursor on the told row, the
+// 80 of 104 where a row followed). A filter told a row changed reads the
+// row before it looks it up where it shows rows by its visible column or
+// decides by a function (readsToldRowFirst: a to-do list whose handler
+// removes the done row reads freed memory before such a filter, 2 invalid
+// reads); a clear stamps the store's rows anew, which GTK's checks of the
+// column's read turn away, while a function (an entry completion's) is
+// called with the row all the same and reads it (a crash). An entry completion with no key
 // typed shows none of the rows: it neither reads the row nor finds it by
 // its path. A filter of a list store's changed row finds it by its path
 // alone. An icon view, a combo box and a sort model find the row by its
 // path.
 bool breaksOnToldRow(Listener kind, ::GObject* listener, GtkTreeModel* store, bool toggled, bool followed,
-                     bool clear, const std::vector<::GObject*>& found) {
+                     bool clear, const GtkTreeIter* removed, const std::vector<::GObject*>& found) {
   switch (kind) {
     case Listener::TreeView: return toggled && followed && !clear;
     case Listener::Filter: {
       if (Completions::unkeyed(listener, found)) return false;
       if (!toggled && readsToldRowFirst(listener, found)) return !clear || Filters::recordOf(listener).visibleFunction;
-      if (clear) return false;
-      return followed && (toggled || GTK_IS_TREE_STORE(store));
+      if (clear || !followed) return false;
+      return toggled ? Filters::readsRemovedToldRow(listener, store, *removed, found) : GTK_IS_TREE_STORE(store) != 0;
     }
     case Listener::IconView:
     case Listener::Sort:
@@ -143,7 +151,8 @@ void refuseBeforeRowHeard(std::string_view operation, ::GObject* store, StoreCha
   for (const Listeners::Heard& listener : listening.listeners) {
     if (!yetToHear(hearers, listener)) continue;
     const Listener kind = kindOf(listener.listener);
-    if (breaksOnToldRow(kind, listener.listener, model, heard.toggled, followed, clear, listening.objects)) {
+    if (breaksOnToldRow(kind, listener.listener, model, heard.toggled, followed, clear,
+                        static_cast<const GtkTreeIter*>(row), listening.objects)) {
       refuseBeforeRowHeard(operation, kind, heard.toggled);
     }
   }
