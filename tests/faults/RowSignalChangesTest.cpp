@@ -37,6 +37,7 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 #include "BatchedCases.hpp"
+#include "HandlerChanges.hpp"
 #include "Wrapped.hpp"
 #include "../support/EitherStore.hpp"
 #include "../support/ListenerOrders.hpp"
@@ -47,18 +48,10 @@ namespace Orders = LumoTest::ListenerOrders;
 
 namespace {
 
-enum class Listener { TreeView, IconView, ComboBox, Filter, SortModel, FilterOverSort, SortOverFilter };
-
-const char* nameOf(Listener listener) {
-  static const char* const names[] = {"a tree view",
-                                      "an icon view",
-                                      "a combo box",
-                                      "a filter shown in a tree view",
-                                      "a sort model shown in a tree view",
-                                      "a filter over a sort model shown in a tree view",
-                                      "a sort model over a filter shown in a tree view"};
-  return names[static_cast<int>(listener)];
-}
+using HandlerChanges::Listener;
+using HandlerChanges::listening;
+using HandlerChanges::nameOf;
+using HandlerChanges::walk;
 
 // How the new row goes in among the store's three.
 enum class NewRow { Appended, Prepended, InsertedAt1 };
@@ -182,59 +175,6 @@ void make(const Store& store, Step step, const Gtk::TreeIter& told) {
       return;
     }
   }
-}
-
-// Every row, each row's text read, as a view reads what it shows.
-void walk(GtkTreeModel* model, GtkTreeIter* parent) {
-  GtkTreeIter child;
-  for (gboolean ok = gtk_tree_model_iter_children(model, &child, parent); ok; ok = gtk_tree_model_iter_next(model, &child)) {
-    gchar* text = nullptr;
-    gtk_tree_model_get(model, &child, 0, &text, -1);
-    g_free(text);
-    walk(model, &child);
-  }
-}
-
-// The listener, made in C as a C part of the program makes it: the widget
-// a window holds, and the model the program walks (the store itself for
-// the views that show it).
-GtkWidget* listening(Listener listener, GtkTreeModel* store, GtkTreeModel*& walked) {
-  walked = store;
-  switch (listener) {
-    case Listener::IconView: {
-      GtkWidget* view = gtk_icon_view_new_with_model(store);
-      gtk_icon_view_set_text_column(GTK_ICON_VIEW(view), 0);
-      return view;
-    }
-    case Listener::ComboBox: {
-      GtkWidget* box = gtk_combo_box_new_with_model(store);
-      GtkCellRenderer* text = gtk_cell_renderer_text_new();
-      gtk_cell_layout_pack_start(GTK_CELL_LAYOUT(box), text, TRUE);
-      gtk_cell_layout_add_attribute(GTK_CELL_LAYOUT(box), text, "text", 0);
-      gtk_combo_box_set_active(GTK_COMBO_BOX(box), 1);
-      return box;
-    }
-    case Listener::TreeView: break;
-    case Listener::Filter: walked = gtk_tree_model_filter_new(store, nullptr); break;
-    case Listener::SortModel: walked = gtk_tree_model_sort_new_with_model(store); break;
-    case Listener::FilterOverSort: {
-      GtkTreeModel* sort = gtk_tree_model_sort_new_with_model(store);
-      walked = gtk_tree_model_filter_new(sort, nullptr);
-      g_object_unref(sort);
-      break;
-    }
-    case Listener::SortOverFilter: {
-      GtkTreeModel* filter = gtk_tree_model_filter_new(store, nullptr);
-      walked = gtk_tree_model_sort_new_with_model(filter);
-      g_object_unref(filter);
-      break;
-    }
-  }
-  GtkWidget* view = gtk_tree_view_new_with_model(walked);
-  if (walked != store) g_object_unref(walked);
-  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
-                                              nullptr);
-  return view;
 }
 
 struct Case {
