@@ -121,6 +121,7 @@ std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, con
   while (!pending.empty()) {
     const std::vector<std::vector<std::size_t>> batches = inBatches(pending, perChild);
     const auto ends = runEach(batches.size(), [&](std::size_t b) {
+      endCallsWith([](const std::string& report) { note(callEnds + report); });
       for (std::size_t index : batches[b]) {
         disarmCriticals();
         note(callBegins + std::to_string(index));
@@ -159,6 +160,12 @@ std::vector<Outcome> runEachBatched(std::size_t count, std::size_t perChild, con
       // alone.
       if (!ends[b].finished() && ends[b].ending != Outcome::Ending::NoDisplay && done < batches[b].size()) {
         confirming.insert(batches[b][done]);
+      }
+      // A call that ended its child with its report leaves the calls after
+      // it to another batch.
+      if (ends[b].finished() && done < batches[b].size()) {
+        rest.insert(rest.end(), batches[b].begin() + static_cast<std::ptrdiff_t>(done), batches[b].end());
+        continue;
       }
       if (ends[b].finished() || ends[b].ending == Outcome::Ending::NoDisplay || done + 1 >= batches[b].size()) continue;
       rest.insert(rest.end(), batches[b].begin() + static_cast<std::ptrdiff_t>(done) + 1, batches[b].end());

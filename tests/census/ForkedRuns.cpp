@@ -308,6 +308,21 @@ void restartLimits() {
 
 void note(const std::string& line) { writeLine('P', line); }
 
+namespace {
+void (*callEnding)(const std::string&) = nullptr;
+}
+
+void endCallsWith(void (*ending)(const std::string& report)) { callEnding = ending; }
+
+void reportAndEnd(const std::string& report) {
+  if (callEnding != nullptr) {
+    callEnding(report);
+  } else {
+    writeLine('R', report);
+  }
+  _exit(0);
+}
+
 std::size_t criticalsSoFar() { return recorded; }
 
 std::vector<std::string> criticalsSince(std::size_t count) {

@@ -47,6 +47,14 @@ void restartLimits();
 // a call that runs several calls of its own says how far it got.
 void note(const std::string& line);
 
+// Ends the call with `report`, and its child with it: for a call that has
+// seen what it asks where going on would only run into what GTK breaks on.
+[[noreturn]] void reportAndEnd(const std::string& report);
+
+// How a child that runs several calls of its own ends the one under way
+// with its report (Batches.cpp); by default, as a call alone in its child.
+void endCallsWith(void (*ending)(const std::string& report));
+
 // The criticals and warnings counted in this child so far, for a call that
 // judges several calls of its own one by one.
 std::size_t criticalsSoFar();

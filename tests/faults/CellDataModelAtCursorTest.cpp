@@ -14,10 +14,11 @@
 // and it sets the focus column's cells for the edit. C under valgrind reads
 // freed memory after a change at the first two, and is clean at the third
 // when the new model has a row at the cursor's path (with none, GTK prints
-// its critical). Nothing the library reads tells the edit's call from the
-// sizing's, whose presence is the view's own record of its rows (a row
-// GTK's idle has yet to size shows it: sized or not, as the idle got on),
-// nor the accessible's: the change is refused at every call.
+// its critical). Another column's function, or any where no edit starts,
+// is the accessible's or the sizing's: refused. The focus column's, as an
+// edit starts, nothing the library reads tells from theirs (the sizing runs
+// as the view's own record of its rows says, the accessible as its own):
+// taken, as C takes it, and where C breaks next the case ends there.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -43,6 +44,8 @@ enum class Call { First, Last };
 enum class Entry { EditOnCell, Cursor };
 enum class Given { None, Other };
 
+enum class Setter { Column, Layout };  // treeViewColumnSetCellDataFunc, cellLayoutSetCellDataFunc
+
 struct Shape {
   Window window;
   Row row;
@@ -51,19 +54,26 @@ struct Shape {
   Call call;
   Entry entry;
   int callsInC;  // of the function inside the setting, as C made them
+  Setter setter = Setter::Column;
 };
 
 struct Case {
   Shape shape;
   Given given;
+  bool breaksNext;  // in C, once the change is made
 };
+
+// A case's report where the library took the change and the case ended
+// its child before GTK read on.
+constexpr const char* takenBeforeBreak = "taken, GTK breaking next";
 
 std::string nameOf(const Case& c) {
   static const char* const rows[] = {"a row sized", "a row just put in", "a row just written"};
   const Shape& s = c.shape;
   const char* entry = s.entry == Entry::EditOnCell ? "treeViewSetCursorOnCell starting an edit" : "treeViewSetCursor";
   return std::string(c.given == Given::None ? "no model" : "another model") + " given from column " +
-         std::to_string(s.functionColumn) + "'s function at its " + (s.call == Call::First ? "first" : "last") +
+         std::to_string(s.functionColumn) + "'s function" +
+         (s.setter == Setter::Layout ? " (set as its cell layout's)" : "") + " at its " + (s.call == Call::First ? "first" : "last") +
          " call under " + entry +
          " on column " + std::to_string(s.focusColumn) + " and " + rows[static_cast<int>(s.row)] + ", in a window " +
          (s.window == Window::Focused ? "with" : "without") + " the focus";
@@ -90,12 +100,19 @@ class Program {
       g_object_set(cOf(text), "editable", TRUE, nullptr);
       columns_[i] = Gtk::treeViewColumnNew();
       Gtk::treeViewColumnPackStart(*columns_[i], text, true);
-      Gtk::treeViewColumnSetCellDataFunc(*columns_[i], text,
-                                         [this, i](const Gtk::TreeViewColumn&, const Gtk::CellRenderer& cell,
-                                                   const Gtk::TreeModel&, const Gtk::TreeIter&) {
-                                           g_object_set(cOf(cell), "text", "row", nullptr);
-                                           if (i == c_.shape.functionColumn) called();
-                                         });
+      const auto setCells = [this, i](const Gtk::CellRenderer& cell) {
+        g_object_set(cOf(cell), "text", "row", nullptr);
+        if (i == c_.shape.functionColumn) called();
+      };
+      if (c.shape.setter == Setter::Layout) {
+        Gtk::cellLayoutSetCellDataFunc(*columns_[i], text,
+                                       [setCells](const Gtk::CellLayout&, const Gtk::CellRenderer& cell,
+                                                  const Gtk::TreeModel&, const Gtk::TreeIter&) { setCells(cell); });
+      } else {
+        Gtk::treeViewColumnSetCellDataFunc(*columns_[i], text,
+                                           [setCells](const Gtk::TreeViewColumn&, const Gtk::CellRenderer& cell,
+                                                      const Gtk::TreeModel&, const Gtk::TreeIter&) { setCells(cell); });
+      }
       Gtk::treeViewAppendColumn(view_, *columns_[i]);
     }
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -164,7 +181,10 @@ class Program {
       }
     } catch (const lb::Error& e) {
       report_.refused = e.operation();
+      return;
     }
+    // GTK reads on from the view's rows the change freed, as in C.
+    if (c_.breaksNext) Census::reportAndEnd(takenBeforeBreak);
   }
 
   Case c_;
@@ -190,19 +210,20 @@ std::string verdict(const Case& c) {
   return Program(c, c.shape.call == Call::First ? 1 : counted.calls).run().refused;
 }
 
-// A row of the table: a shape, and what C did in it with no model and with
-// another, in the order of Given: 'B' broke (a crash, or reads of freed
-// memory under valgrind), 'c' GTK printed its critical, 'R' clean but
-// refused by the library, which cannot tell the edit's call from the
-// sizing's, '-' GTK does not call the function there.
+// A row of the table: a shape, what C did in it with no model and with
+// another, in the order of Given ('B' broke: a crash, or reads of freed
+// memory under valgrind; 'c' GTK printed its critical; '.' clean; '-' GTK
+// does not call the function there), and what the library does ('R'
+// refuses, 'T' takes).
 struct CensusRow {
   Shape shape;
   const char* inC;
+  const char* library;
 };
 
 }  // namespace
 
-TEST(CellDataModelAtCursor, AnotherModelIsRefusedAtEveryCallOfTheSetting) {
+TEST(CellDataModelAtCursor, AnotherModelIsJudgedByTheColumnWhoseCellsGtkSets) {
   using enum Window;
   using enum Row;
   using enum Call;
@@ -210,39 +231,46 @@ TEST(CellDataModelAtCursor, AnotherModelIsRefusedAtEveryCallOfTheSetting) {
   const std::vector<CensusRow> rows = {
       // The edit's own call alone, on a row sized in a window without the
       // focus: the first call is the edit's.
-      {{Unfocused, Sized, 0, 0, First, EditOnCell, 1}, "cR"},
-      {{Unfocused, Sized, 1, 1, First, EditOnCell, 1}, "cR"},
-      {{Unfocused, Sized, 1, 0, First, EditOnCell, 0}, "--"},
-      {{Unfocused, Sized, 0, 0, First, Cursor, 0}, "--"},
+      {{Unfocused, Sized, 0, 0, First, EditOnCell, 1}, "c.", "TT"},
+      {{Unfocused, Sized, 1, 1, First, EditOnCell, 1}, "c.", "TT"},
+      {{Unfocused, Sized, 1, 0, First, EditOnCell, 0}, "--", "--"},
+      {{Unfocused, Sized, 0, 0, First, Cursor, 0}, "--", "--"},
       // GTK sizes the row first: every column's function, then the edit's.
-      {{Unfocused, PutIn, 0, 0, First, EditOnCell, 2}, "BB"},
-      {{Unfocused, PutIn, 0, 0, Last, EditOnCell, 2}, "cR"},
-      {{Unfocused, PutIn, 0, 2, First, EditOnCell, 1}, "BB"},
-      {{Unfocused, PutIn, 1, 0, First, EditOnCell, 1}, "BB"},
-      {{Unfocused, PutIn, 1, 1, Last, EditOnCell, 2}, "cR"},
+      {{Unfocused, PutIn, 0, 0, First, EditOnCell, 2}, "BB", "TT"},
+      {{Unfocused, PutIn, 0, 0, Last, EditOnCell, 2}, "c.", "TT"},
+      {{Unfocused, PutIn, 0, 2, First, EditOnCell, 1}, "BB", "RR"},
+      {{Unfocused, PutIn, 1, 0, First, EditOnCell, 1}, "BB", "RR"},
+      {{Unfocused, PutIn, 1, 1, Last, EditOnCell, 2}, "c.", "TT"},
+      {{Unfocused, PutIn, 0, 0, First, EditOnCell, 2, Setter::Layout}, "BB", "TT"},
+      {{Unfocused, PutIn, 1, 0, First, EditOnCell, 1, Setter::Layout}, "BB", "RR"},
+      {{Unfocused, PutIn, 1, 1, Last, EditOnCell, 2, Setter::Layout}, "c.", "TT"},
       // A row written: the accessible's update, the sizing, the edit's.
-      {{Unfocused, Written, 0, 0, First, EditOnCell, 3}, "BB"},
-      {{Unfocused, Written, 0, 0, Last, EditOnCell, 3}, "cR"},
-      {{Unfocused, Written, 1, 1, First, Cursor, 1}, "BB"},
+      {{Unfocused, Written, 0, 0, First, EditOnCell, 3}, "BB", "TT"},
+      {{Unfocused, Written, 0, 0, Last, EditOnCell, 3}, "c.", "TT"},
+      {{Unfocused, Written, 1, 1, First, Cursor, 1}, "BB", "RR"},
       // A window with the focus: the accessible's update of the old focus
       // column and the new, then the edit's.
-      {{Focused, Sized, 0, 0, First, EditOnCell, 2}, "BB"},
-      {{Focused, Sized, 0, 0, Last, EditOnCell, 2}, "cR"},
-      {{Focused, Sized, 1, 1, First, EditOnCell, 2}, "BB"},
-      {{Focused, Sized, 1, 1, Last, EditOnCell, 2}, "cR"},
-      {{Focused, Sized, 1, 0, First, EditOnCell, 1}, "BB"},
-      {{Focused, Sized, 0, 0, First, Cursor, 1}, "BB"},
-      {{Focused, PutIn, 1, 1, Last, EditOnCell, 3}, "cR"},
-      {{Focused, PutIn, 1, 2, First, EditOnCell, 1}, "BB"},
-      {{Focused, Written, 0, 0, Last, EditOnCell, 3}, "cR"},
+      {{Focused, Sized, 0, 0, First, EditOnCell, 2}, "BB", "TT"},
+      {{Focused, Sized, 0, 0, Last, EditOnCell, 2}, "c.", "TT"},
+      {{Focused, Sized, 1, 1, First, EditOnCell, 2}, "BB", "TT"},
+      {{Focused, Sized, 1, 1, Last, EditOnCell, 2}, "c.", "TT"},
+      {{Focused, Sized, 1, 0, First, EditOnCell, 1}, "BB", "RR"},
+      {{Focused, Sized, 0, 0, First, Cursor, 1}, "BB", "RR"},
+      {{Focused, PutIn, 1, 1, Last, EditOnCell, 3}, "c.", "TT"},
+      {{Focused, PutIn, 1, 2, First, EditOnCell, 1}, "BB", "RR"},
+      {{Focused, Written, 0, 0, Last, EditOnCell, 3}, "c.", "TT"},
   };
   std::vector<Case> cases;
   std::vector<std::string> expected;
   for (const CensusRow& row : rows) {
     for (const Given given : {Given::None, Given::Other}) {
-      const char mark = row.inC[static_cast<int>(given)];
-      cases.push_back({row.shape, given});
-      expected.push_back(mark == '-' ? "(not entered)" : "treeViewSetModel");
+      const char inC = row.inC[static_cast<int>(given)];
+      const char library = row.library[static_cast<int>(given)];
+      cases.push_back({row.shape, given, inC == 'B'});
+      expected.push_back(library == '-'   ? "(not entered)"
+                         : library == 'R' ? "treeViewSetModel"
+                         : inC == 'B'     ? takenBeforeBreak
+                                          : "-");
     }
   }
   BatchedCases::expectReports(cases, expected, verdict, [](const Case& c) { return nameOf(c); });

@@ -180,14 +180,18 @@ void refuseCursorOfDestroyedView(std::string_view operation, GtkTreeView* view) 
 namespace {
 
 // One of the library's settings of a view's cursor under way on this
-// thread: the run on top as it began, and how often GTK has asked the
-// view's separators and its selection's leave inside it so far.
+// thread: the run on top as it began, the column whose cell it starts an
+// edit of (none where it starts none), how often GTK has asked the view's
+// separators and its selection's leave inside it so far, and the column
+// whose cells' data GTK sets now.
 struct CursorSetting {
   ::GObject* view;
   const RunningCall* top;
   int mainDepth;
+  GtkTreeViewColumn* editColumn;
   int separatorAsks = 0;
   int selectAsks = 0;
+  GtkTreeViewColumn* cellsOf = nullptr;
 };
 using SettingCursor = OnFrame<CursorSetting>;
 
@@ -210,12 +214,12 @@ bool beganInside(const RunningCall& run, const CursorSetting& setting) {
 
 void treeViewSetCursorOnCell(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* focusColumn,
                              GtkCellRenderer* focusCell, int startEditing) {
-  const SettingCursor setting{G_OBJECT(view), topRun(), g_main_depth()};
+  const SettingCursor setting{G_OBJECT(view), topRun(), g_main_depth(), startEditing ? focusColumn : nullptr};
   gtk_tree_view_set_cursor_on_cell(view, path, focusColumn, focusCell, startEditing);
 }
 
 void treeViewSetCursor(GtkTreeView* view, GtkTreePath* path, GtkTreeViewColumn* focusColumn, int startEditing) {
-  const SettingCursor setting{G_OBJECT(view), topRun(), g_main_depth()};
+  const SettingCursor setting{G_OBJECT(view), topRun(), g_main_depth(), startEditing ? focusColumn : nullptr};
   gtk_tree_view_set_cursor(view, path, focusColumn, startEditing);
 }
 
@@ -240,6 +244,18 @@ namespace {
 void Runs::noteAskInsideCursorSetting(::GObject* view, CursorAsk ask) noexcept {
   if (SettingCursor::none()) [[likely]] return;
   noteAsk(view, ask);
+}
+
+Runs::ColumnCellsInsideCursorSetting::ColumnCellsInsideCursorSetting(::GObject* view,
+                                                                     GtkTreeViewColumn* column) noexcept {
+  if (SettingCursor::none()) [[likely]] return;
+  const RunningCall* outer = topRun();
+  CursorSetting* setting =
+      SettingCursor::find([view, outer](const CursorSetting& each) { return inside(view, outer, each); });
+  if (setting == nullptr) return;
+  slot_ = &setting->cellsOf;
+  outer_ = setting->cellsOf;
+  setting->cellsOf = column;
 }
 
 namespace {
@@ -277,13 +293,15 @@ bool selectsInSteps(GtkTreeView* view) {
 //
 // A column's cells' data GTK sets three ways there, and reads on from
 // two: the view's accessible updating the cells of the old and the new
-// focus column as the cursor moves, and the sizing of a row not yet sized
-// (C reads freed memory after another model given at either). The edit's
-// own setting of the focus column's cells, which comes last, C takes where
-// the new model has a row at the cursor's path, with the window's focus or
-// without; nothing the library reads tells it from the sizing's, which
-// runs as the view's own record of its rows says, nor from the
-// accessible's: another model is refused at each.
+// focus column as the cursor moves, and the sizing of a row not yet sized,
+// every visible column's in turn (C reads freed memory after another model
+// given at either). The edit's own setting of the focus column's cells,
+// which comes last, C takes where the new model has a row at the cursor's
+// path (with none, GTK prints its critical). Another column's cells, or
+// any where no edit starts, are the accessible's or the sizing's: refused.
+// The focus column's, as an edit starts, nothing the library reads tells
+// from theirs (the sizing runs as the view's own record of its rows says,
+// the accessible as its own does): taken, as C takes them.
 bool Runs::takesModelInsideCursorSetting(const RunningCall& run) {
   const CursorSetting* setting =
       SettingCursor::find([&run](const CursorSetting& each) { return beganInside(run, each); });
@@ -296,6 +314,9 @@ bool Runs::takesModelInsideCursorSetting(const RunningCall& run) {
   }
   if (listed(run.kind(), {"gtk_tree_selection_set_select_function:func"})) {
     return setting->selectAsks == 1 && selectsInSteps(view);
+  }
+  if (listed(run.kind(), {"gtk_tree_view_column_set_cell_data_func:func", "gtk_cell_layout_set_cell_data_func:func"})) {
+    return setting->editColumn != nullptr && setting->cellsOf == setting->editColumn;
   }
   return false;
 }

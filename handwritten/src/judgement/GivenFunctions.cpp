@@ -171,6 +171,7 @@ template <const Setter& setter>
 void cellDataRun(GtkTreeViewColumn* column, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* row,
                  gpointer given) {
   const auto& record = *static_cast<const Given<CellDataFunc>*>(given);
+  const ColumnCellsInsideCursorSetting cells(viewOf(column), column);
   const FunctionRun run(setter, viewOf(column), model, row);
   record.function(column, cell, model, row, record.data);
 }
@@ -189,8 +190,9 @@ bool looksAsList(void* box) {
 void layoutDataRun(GtkCellLayout* layout, GtkCellRenderer* cell, GtkTreeModel* model, GtkTreeIter* row,
                    gpointer given) {
   const auto& record = *static_cast<const Given<LayoutDataFunc>*>(given);
-  ::GObject* receiver = record.column ? viewOf(reinterpret_cast<GtkTreeViewColumn*>(layout))
-                                      : reinterpret_cast<::GObject*>(layout);
+  auto* column = record.column ? reinterpret_cast<GtkTreeViewColumn*>(layout) : nullptr;
+  ::GObject* receiver = column != nullptr ? viewOf(column) : reinterpret_cast<::GObject*>(layout);
+  const ColumnCellsInsideCursorSetting cells(receiver, column);
   const FunctionRun run(*record.setter, receiver, model, row);
   record.function(layout, cell, model, row, record.data);
 }

@@ -545,6 +545,23 @@ bool takesModelInsideCursorSetting(const RunningCall& run);
 // is made at tells what GTK does once it returns.
 enum class CursorAsk { Separators, Select };
 void noteAskInsideCursorSetting(::GObject* view, CursorAsk ask) noexcept;
+// Marks, for the length of a call of a column's cell data function inside
+// the library's setting of its view's cursor, the column whose cells' data
+// GTK sets: the edit's own setting is of the focus column's alone. With no
+// setting under way, one look.
+class ColumnCellsInsideCursorSetting {
+ public:
+  ColumnCellsInsideCursorSetting(::GObject* view, GtkTreeViewColumn* column) noexcept;
+  ~ColumnCellsInsideCursorSetting() {
+    if (slot_ != nullptr) *slot_ = outer_;
+  }
+  ColumnCellsInsideCursorSetting(const ColumnCellsInsideCursorSetting&) = delete;
+  ColumnCellsInsideCursorSetting& operator=(const ColumnCellsInsideCursorSetting&) = delete;
+
+ private:
+  GtkTreeViewColumn** slot_ = nullptr;
+  GtkTreeViewColumn* outer_ = nullptr;
+};
 
 // Whether `touch`, a removal from the store a sort function of `run`
 // compares rows of (Stands::Compared), frees what the sort reads on once
