@@ -112,6 +112,29 @@ void addRefusals(std::vector<Guard>& table) {
       {.make = []() -> Guard {
         return Guard{"gtk_widget_destroy", "", "-", "Guards::widgetDestroy", {}, Placement::Instead};
       }},
+      // A child taken out where a walk of its container's children goes
+      // next, or the container walked destroyed (ContainerWalks.hpp).
+      {.make = []() -> Guard {
+        return refusal("gtk_widget_destroy", "state", "-", "refuseLeavingWalk", {widget("self")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_container_remove", "state", "-", "refuseRemovalFromWalk",
+                       {pointer("self", "GtkContainer"), widget("widget")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_notebook_detach_tab", "state", "-", "refuseRemovalFromWalk",
+                       {pointer("self", "GtkContainer"), widget("child")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_notebook_remove_page", "state", "-", "refusePageRemovalFromWalk",
+                       {pointer("self", "GtkNotebook"), value("page_num")});
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_container_foreach", "", "-", "Guards::containerForeach", {}, Placement::Instead};
+      }},
+      {.make = []() -> Guard {
+        return Guard{"gtk_container_forall", "", "-", "Guards::containerForall", {}, Placement::Instead};
+      }},
       // States GTK cannot work in.
       {.make = []() -> Guard {
         return refusal("gtk_print_operation_draw_page_finish", "state", "-", "refuseIdlePrintOperation",

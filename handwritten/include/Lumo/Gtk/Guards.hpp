@@ -33,6 +33,7 @@
 #include "Lumo/Base/Trampolines.hpp"
 #include "Lumo/Gtk/ArgumentRefusals.hpp"
 #include "Lumo/Gtk/BuiltWidgets.hpp"
+#include "Lumo/Gtk/ContainerWalks.hpp"
 #include "Lumo/Gtk/DestroyedWidgets.hpp"
 #include "Lumo/Gtk/EditStarts.hpp"
 #include "Lumo/Gtk/FocusRefusals.hpp"

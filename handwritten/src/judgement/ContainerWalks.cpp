@@ -1,0 +1,376 @@
+// A container's walk of its children, and a child taken out where the walk
+// goes next. GTK's containers of many children hold them in a list (a
+// sequence for a flow box and a list box) and step through it noting the
+// next entry before they call the function for a child: the function may
+// take out the child it is given, but a child taken out (destroyed, removed,
+// a notebook's page removed or detached) whose entry the walk noted frees
+// it, and GTK steps on into freed memory (C: reads of freed memory, then
+// calls of the function with a freed widget). Any other child taken out is
+// passed by, as C passes it. A box steps through its children packed at
+// the start first, then from the last back through those packed at the end:
+// the entry it notes is the one after the child, or before it; a header
+// bar steps forward through its list both times. An
+// overlay walks its main child before the list of those it lays over it;
+// a text view walks a copy of its list, reading each child's record from
+// it: a child taken out anywhere after the one the walk is at frees one.
+// A container that walks the children of a box of its own (an action bar)
+// is judged by the box's walk.
+//
+// The walks are the library's own (containerForeach, containerForall), and
+// GTK's destruction of a container, which walks its children destroying
+// each: a destroyed child leaves its container before its "destroy" runs,
+// so the entry the walk goes to next is the container's first child then.
+// A container's destruction is under way at its children once its
+// "destroy" runs its class's handler, where the class's destruction is the
+// container's own (a class of its own destruction may call the program
+// before the walk starts there, which nothing tells).
+#include "Lumo/Gtk/ContainerWalks.hpp"
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+#include "FrameRecords.hpp"
+#include "Lumo/Base/Exceptions.hpp"
+
+namespace Lumo::Gtk::Guards {
+
+namespace {
+
+// How a class's walk steps through its children.
+enum class Steps {
+  Forward,   // noting the next child the walk gives
+  BoxEnds,   // a box's: the entry after the child, or before it for one packed at the end
+  ListOrder, // the entry after the child, packed at the start or the end, then those at the end
+  Overlay,   // forward through the children laid over its main one, which notes none
+  AllAfter,  // reading every child after the one it is at
+  Notebook,  // forward, and with the internal children it reads the child's page after the call
+};
+
+struct WalkingClass {
+  const char* type;
+  Steps steps;
+};
+
+// The classes whose walk notes where it goes next, each by its own walk: a
+// subclass walking its children its own way is not judged.
+constexpr WalkingClass walkingClasses[] = {
+    {"GtkBox", Steps::BoxEnds},         {"GtkHeaderBar", Steps::ListOrder}, {"GtkGrid", Steps::Forward},
+    {"GtkTable", Steps::Forward},       {"GtkFixed", Steps::Forward},      {"GtkLayout", Steps::Forward},
+    {"GtkStack", Steps::Forward},       {"GtkFlowBox", Steps::Forward},    {"GtkListBox", Steps::Forward},
+    {"GtkMenuShell", Steps::Forward},   {"GtkToolbar", Steps::Forward},    {"GtkToolItemGroup", Steps::Forward},
+    {"GtkNotebook", Steps::Notebook},   {"GtkOverlay", Steps::Overlay},    {"GtkTextView", Steps::AllAfter},
+};
+
+using Forall = void (*)(GtkContainer*, gboolean, GtkCallback, gpointer);
+
+const WalkingClass* walkingClassOf(GtkContainer* container) {
+  const Forall forall = GTK_CONTAINER_GET_CLASS(container)->forall;
+  for (const WalkingClass& walking : walkingClasses) {
+    // A class the container derives from is there.
+    const GType type = g_type_from_name(walking.type);
+    if (type == 0 || !G_TYPE_CHECK_INSTANCE_TYPE(container, type)) continue;
+    const auto* klass = static_cast<GtkContainerClass*>(g_type_class_peek(type));
+    return klass != nullptr && klass->forall == forall ? &walking : nullptr;
+  }
+  return nullptr;
+}
+
+// A walk of the library's under way on this thread: the container, whether
+// internal children are walked, the main loop's depth as it began, the
+// child the function was last given and the container holding it in its
+// list (the walked one, or a box of its own), and once the program has
+// taken that child out, the first child whose entry the walk had noted.
+struct ChildWalk {
+  GtkContainer* container;
+  bool internals;
+  int mainDepth;
+  GtkWidget* at = nullptr;
+  GtkContainer* list = nullptr;
+  bool atLeft = false;
+  GtkWidget* notedAtLeaving = nullptr;
+  bool leftFromEnd = false;  // packed at the end of a box
+};
+using WalkingChildren = OnFrame<ChildWalk>;
+
+struct Step {
+  GtkCallback callback;
+  gpointer data;
+  ChildWalk* walk;
+};
+
+void stepThrough(GtkWidget* child, gpointer given) {
+  auto* step = static_cast<Step*>(given);
+  ChildWalk& walk = *step->walk;
+  GtkWidget* list = gtk_widget_get_parent(child);
+  walk = ChildWalk{walk.container, walk.internals, walk.mainDepth, child,
+                   list != nullptr && GTK_IS_CONTAINER(list) ? GTK_CONTAINER(list) : nullptr};
+  step->callback(child, step->data);
+}
+
+void walk(GtkContainer* container, bool internals, GtkCallback callback, gpointer data) {
+  WalkingChildren walking{container, internals, g_main_depth()};
+  Step step{callback, data, &walking.record()};
+  if (internals) {
+    gtk_container_forall(container, stepThrough, &step);
+  } else {
+    gtk_container_foreach(container, stepThrough, &step);
+  }
+}
+
+// The container's children as its walk gives them, the internal ones left
+// out: the one after `child`, or the first for none.
+GtkWidget* childAfter(GtkContainer* container, GtkWidget* child) {
+  struct Search {
+    GtkWidget* child;
+    bool passed;
+    GtkWidget* found;
+  } search{child, child == nullptr, nullptr};
+  gtk_container_foreach(
+      container,
+      [](GtkWidget* each, gpointer given) {
+        auto* s = static_cast<Search*>(given);
+        if (s->found != nullptr) return;
+        if (s->passed) {
+          s->found = each;
+        } else {
+          s->passed = each == s->child;
+        }
+      },
+      &search);
+  return search.found;
+}
+
+// Whether `child` comes at `from` or after it as the container's walk
+// gives them.
+bool comesFrom(GtkContainer* container, GtkWidget* from, GtkWidget* child) {
+  struct Search {
+    GtkWidget* from;
+    GtkWidget* child;
+    bool passed = false;
+    bool found = false;
+  } search{from, child};
+  gtk_container_foreach(
+      container,
+      [](GtkWidget* each, gpointer given) {
+        auto* s = static_cast<Search*>(given);
+        s->passed = s->passed || each == s->from;
+        s->found = s->found || (s->passed && each == s->child);
+      },
+      &search);
+  return search.found;
+}
+
+struct BoxPlace {
+  int position;
+  bool atEnd;
+};
+
+BoxPlace placeInBox(GtkContainer* box, GtkWidget* child) {
+  int position = 0;
+  GtkPackType packing = GTK_PACK_START;
+  gtk_container_child_get(box, child, "position", &position, "pack-type", &packing, nullptr);
+  return {position, packing == GTK_PACK_END};
+}
+
+// The box's child at `position` in its list, or nullptr.
+GtkWidget* boxChildAt(GtkContainer* box, int position) {
+  struct Search {
+    GtkContainer* box;
+    int position;
+    GtkWidget* found;
+  } search{box, position, nullptr};
+  gtk_container_foreach(
+      box,
+      [](GtkWidget* each, gpointer given) {
+        auto* s = static_cast<Search*>(given);
+        if (s->found == nullptr && placeInBox(s->box, each).position == s->position) s->found = each;
+      },
+      &search);
+  return search.found;
+}
+
+// The first child whose entry a walk at `at`, a child of `list` still, has
+// noted.
+GtkWidget* firstNoted(GtkContainer* list, const WalkingClass& walking, GtkWidget* at) {
+  switch (walking.steps) {
+    case Steps::BoxEnds: {
+      const BoxPlace place = placeInBox(list, at);
+      return boxChildAt(list, place.position + (place.atEnd ? -1 : 1));
+    }
+    case Steps::ListOrder:
+      return boxChildAt(list, placeInBox(list, at).position + 1);
+    case Steps::Overlay:
+      return gtk_bin_get_child(GTK_BIN(list)) == at ? nullptr : childAfter(list, at);
+    default:
+      return childAfter(list, at);
+  }
+}
+
+GtkWidget* notedBy(const ChildWalk& walk, const WalkingClass& walking) {
+  if (walk.atLeft) return walk.notedAtLeaving;
+  if (walk.at == nullptr || gtk_widget_get_parent(walk.at) != GTK_WIDGET(walk.list)) return nullptr;
+  return firstNoted(walk.list, walking, walk.at);
+}
+
+// Whether a walk that has noted `noted` first goes on with `child`'s entry.
+bool goesOnWith(GtkContainer* list, const WalkingClass& walking, GtkWidget* noted, GtkWidget* child) {
+  if (noted == nullptr) return false;
+  return noted == child || (walking.steps == Steps::AllAfter && comesFrom(list, noted, child));
+}
+
+// The child a destruction of the container walking its children goes to
+// next: its child first in the walk's order, all before having left it. A
+// box stepping through those packed at the start notes the entry after the
+// child destroyed, which a child packed at the end before it may precede:
+// the box is judged while its children are packed alike at the start. An
+// overlay's main child, gone, leaves nothing telling
+// whether the walk has begun on the others.
+GtkWidget* notedByDestruction(GtkContainer* container, const WalkingClass& walking) {
+  if (walking.steps != Steps::Forward && walking.steps != Steps::BoxEnds) return nullptr;
+  GtkWidget* first = childAfter(container, nullptr);
+  if (first == nullptr || walking.steps != Steps::BoxEnds) return first;
+  struct Packings {
+    GtkContainer* box;
+    int children = 0;
+    int atEnd = 0;
+  } packings{container};
+  gtk_container_foreach(
+      container,
+      [](GtkWidget* each, gpointer given) {
+        auto* p = static_cast<Packings*>(given);
+        ++p->children;
+        if (placeInBox(p->box, each).atEnd) ++p->atEnd;
+      },
+      &packings);
+  // At the end, the walk may be stepping through those at the start still
+  // (the entry after the last of them, none where it was the list's last)
+  // or back from the last (the one before it).
+  return packings.atEnd == 0 ? first : nullptr;
+}
+
+// Whether GTK's destruction of the container is walking its children: its
+// "destroy" runs the class's handler, the container's own.
+bool destructionWalks(GtkContainer* container) {
+  static const guint destroy = g_signal_lookup("destroy", GTK_TYPE_WIDGET);
+  const GSignalInvocationHint* hint = g_signal_get_invocation_hint(container);
+  if (hint == nullptr || hint->signal_id != destroy || (hint->run_type & G_SIGNAL_RUN_CLEANUP) == 0) return false;
+  const auto* containers = static_cast<GtkWidgetClass*>(g_type_class_peek(GTK_TYPE_CONTAINER));
+  return GTK_WIDGET_GET_CLASS(container)->destroy == containers->destroy;
+}
+
+[[noreturn]] void refuse(std::string_view operation, std::string_view what, std::string_view walked,
+                         std::string_view wayRound) {
+  throw Lumo::Base::Error(std::string(operation),
+                          "called on " + std::string(what) + " inside " + std::string(walked) +
+                              ": GTK noted where it goes next among the children before calling the function, and "
+                              "would step on into what this frees; note the change and make it " +
+                              std::string(wayRound));
+}
+
+const char* walkName(const ChildWalk& walk) { return walk.internals ? "containerForall" : "containerForeach"; }
+
+std::string wayRoundOf(const ChildWalk& walk) {
+  const std::string walked = walkName(walk);
+  if (g_main_depth() > walk.mainDepth) {
+    return "after the walk returns (an idle added once it has ended): one added inside this turn of the main loop runs "
+           "before " +
+           walked + " returns";
+  }
+  return "from an idle (g_idle_add), or once " + walked + " has returned";
+}
+
+[[noreturn]] void refuseInside(std::string_view operation, std::string_view what, const ChildWalk& walk) {
+  refuse(operation, what, std::string(walkName(walk)) + "'s walk of the children", wayRoundOf(walk));
+}
+
+// Refuses `child` of `list` taken out where a walk of the list goes on
+// with its entry; the child a walk was given, taken out, leaves the
+// walk's noted entry as it was.
+void refuseChildLeaving(std::string_view operation, GtkContainer* list, GtkWidget* child) {
+  const WalkingClass* walking = walkingClassOf(list);
+  if (walking == nullptr) return;
+  WalkingChildren::forEach([&](ChildWalk& walk) {
+    if (walk.list != list) return;
+    if (child == walk.at && !walk.atLeft) {
+      // With the internal children, a notebook reads the child's page (its
+      // tab) after the call.
+      if (walking->steps == Steps::Notebook && walk.internals) refuseInside(operation, "the child given", walk);
+      walk.notedAtLeaving = notedBy(walk, *walking);
+      walk.leftFromEnd = walking->steps == Steps::BoxEnds && placeInBox(list, walk.at).atEnd;
+      walk.atLeft = true;
+      return;
+    }
+    if (goesOnWith(list, *walking, notedBy(walk, *walking), child)) {
+      refuseInside(operation, "a child the walk goes on to", walk);
+    }
+  });
+  if (destructionWalks(list) && notedByDestruction(list, *walking) == child) {
+    refuse(operation, "the child the destruction goes to next", "GTK's destruction of its container",
+           "from an idle (g_idle_add) added here");
+  }
+}
+
+// Whether a walk of a container through a box of its own (an action
+// bar's) reads the box after the call: a box stepping through those packed
+// at the start steps back through those at the end next, and the box,
+// held by its container alone, goes with it.
+bool readsBoxOfItsOwn(const ChildWalk& walk, const WalkingClass& walking) {
+  if (walking.steps != Steps::BoxEnds || walk.list == walk.container || walk.at == nullptr) return false;
+  return walk.atLeft ? !walk.leftFromEnd : !placeInBox(walk.list, walk.at).atEnd;
+}
+
+// Whether anything may walk `container`: a walk of the library's, or its
+// destruction.
+bool mayBeWalked(GtkWidget* container) {
+  return !WalkingChildren::none() || (container != nullptr && gtk_widget_in_destruction(container));
+}
+
+}  // namespace
+
+void containerForeach(GtkContainer* container, GtkCallback callback, void* data) {
+  walk(container, false, callback, data);
+}
+
+void containerForall(GtkContainer* container, GtkCallback callback, void* data) {
+  walk(container, true, callback, data);
+}
+
+void refuseLeavingWalk(std::string_view operation, GtkWidget* widget) {
+  if (widget == nullptr || gtk_widget_in_destruction(widget)) return;
+  GtkWidget* parent = gtk_widget_get_parent(widget);
+  if (!mayBeWalked(parent)) [[likely]] return;
+  if (parent != nullptr && GTK_IS_CONTAINER(parent)) refuseChildLeaving(operation, GTK_CONTAINER(parent), widget);
+  // The container walked, or a widget holding it: its destruction takes out
+  // every child, those the walk goes on to among them.
+  WalkingChildren::forEach([&](const ChildWalk& walk) {
+    if (walk.list == nullptr) return;
+    GtkWidget* walked = GTK_WIDGET(walk.list);
+    if (walked != widget && !gtk_widget_is_ancestor(walked, widget)) return;
+    const WalkingClass* walking = walkingClassOf(walk.list);
+    if (walking == nullptr) return;
+    const bool readsPage = walking->steps == Steps::Notebook && walk.internals && !walk.atLeft;
+    if (readsPage || notedBy(walk, *walking) != nullptr || readsBoxOfItsOwn(walk, *walking)) {
+      refuseInside(operation, walked == widget ? "the container" : "a widget holding the container", walk);
+    }
+  });
+}
+
+void refuseRemovalFromWalk(std::string_view operation, GtkContainer* container, GtkWidget* child) {
+  if (container == nullptr || child == nullptr || !mayBeWalked(GTK_WIDGET(container))) [[likely]] return;
+  // A container may hold its children in a box of its own.
+  GtkWidget* list = gtk_widget_get_parent(child);
+  if (list == nullptr || !GTK_IS_CONTAINER(list)) return;
+  if (list == GTK_WIDGET(container) || gtk_widget_is_ancestor(list, GTK_WIDGET(container))) {
+    refuseChildLeaving(operation, GTK_CONTAINER(list), child);
+  }
+}
+
+void refusePageRemovalFromWalk(std::string_view operation, GtkNotebook* notebook, int pageNumber) {
+  if (notebook == nullptr || !mayBeWalked(GTK_WIDGET(notebook))) [[likely]] return;
+  if (pageNumber < 0) pageNumber = gtk_notebook_get_n_pages(notebook) - 1;
+  GtkWidget* child = gtk_notebook_get_nth_page(notebook, pageNumber);
+  if (child != nullptr) refuseChildLeaving(operation, GTK_CONTAINER(notebook), child);
+}
+
+}  // namespace Lumo::Gtk::Guards

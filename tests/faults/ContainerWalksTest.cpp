@@ -1,0 +1,269 @@
+// A child taken out (destroyed, removed) or the container destroyed from
+// inside a walk of a container's three children: the library's
+// containerForeach and containerForall, at each child the function is
+// given, and GTK's destruction of the container, from each child's
+// "destroy". Each case holds what its C twin did under valgrind (the
+// program holding the container, as a wrapper does): a change C breaks on
+// is refused, but where the judgement cannot tell the walk's place (the
+// case then ends its child before GTK reads on), every other taken.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BatchedCases.hpp"
+#include "Lumo/Gtk.hpp"
+#include "Wrapped.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+
+namespace {
+
+enum class Walk { Foreach, Forall, Destruction };
+enum class Change { Destroy, Remove };
+constexpr int container = 3;  // the target that is the container itself
+
+struct Case {
+  const char* shape;
+  Walk walk;
+  int at;      // the child whose call (or "destroy") makes the change
+  int target;  // a child, or the container
+  Change change;
+  bool breaksNext;  // in C
+};
+
+constexpr const char* takenBeforeBreak = "taken, GTK breaking next";
+
+std::string nameOf(const Case& c) {
+  static const char* const walks[] = {"containerForeach", "containerForall", "the destruction"};
+  const std::string target = c.target == container ? "the container" : "child " + std::to_string(c.target);
+  return std::string(c.change == Change::Destroy ? "destroying " : "removing ") + target + " at child " +
+         std::to_string(c.at) + " of " + walks[static_cast<int>(c.walk)] + " of a " + c.shape;
+}
+
+GtkWidget* leaf() { return gtk_label_new("x"); }
+
+// The container of each shape, its three children (two for a paned) in
+// the order they were put in.
+GtkWidget* made(const std::string& shape, std::array<GtkWidget*, 3>& kids) {
+  GtkWidget* p = nullptr;
+  if (shape == "box" || shape == "box packed at the end" || shape == "box packed both ways") {
+    p = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    for (int i = 0; i < 3; ++i) {
+      const bool atEnd = shape == "box packed at the end" || (shape == "box packed both ways" && i == 1);
+      (atEnd ? gtk_box_pack_end : gtk_box_pack_start)(GTK_BOX(p), kids[i] = leaf(), FALSE, FALSE, 0);
+    }
+  } else if (shape == "grid") {
+    p = gtk_grid_new();
+    for (int i = 0; i < 3; ++i) gtk_grid_attach(GTK_GRID(p), kids[i] = leaf(), i, 0, 1, 1);
+  } else if (shape == "fixed") {
+    p = gtk_fixed_new();
+    for (int i = 0; i < 3; ++i) gtk_fixed_put(GTK_FIXED(p), kids[i] = leaf(), i * 10, 0);
+  } else if (shape == "notebook") {
+    p = gtk_notebook_new();
+    for (int i = 0; i < 3; ++i) gtk_notebook_append_page(GTK_NOTEBOOK(p), kids[i] = leaf(), nullptr);
+  } else if (shape == "stack") {
+    p = gtk_stack_new();
+    for (int i = 0; i < 3; ++i) gtk_container_add(GTK_CONTAINER(p), kids[i] = leaf());
+  } else if (shape == "list box") {
+    p = gtk_list_box_new();
+    for (int i = 0; i < 3; ++i) {
+      gtk_container_add(GTK_CONTAINER(p), leaf());
+      kids[i] = GTK_WIDGET(gtk_list_box_get_row_at_index(GTK_LIST_BOX(p), i));
+    }
+  } else if (shape == "paned") {
+    p = gtk_paned_new(GTK_ORIENTATION_HORIZONTAL);
+    gtk_paned_add1(GTK_PANED(p), kids[0] = leaf());
+    gtk_paned_add2(GTK_PANED(p), kids[1] = leaf());
+  } else if (shape == "header bar packed both ways") {
+    p = gtk_header_bar_new();
+    gtk_header_bar_pack_start(GTK_HEADER_BAR(p), kids[0] = leaf());
+    gtk_header_bar_pack_start(GTK_HEADER_BAR(p), kids[1] = leaf());
+    gtk_header_bar_pack_end(GTK_HEADER_BAR(p), kids[2] = leaf());
+  } else if (shape == "action bar") {
+    p = gtk_action_bar_new();
+    for (int i = 0; i < 3; ++i) gtk_action_bar_pack_start(GTK_ACTION_BAR(p), kids[i] = leaf());
+  } else if (shape == "overlay") {
+    p = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(p), kids[0] = leaf());
+    gtk_overlay_add_overlay(GTK_OVERLAY(p), kids[1] = leaf());
+    gtk_overlay_add_overlay(GTK_OVERLAY(p), kids[2] = leaf());
+  } else if (shape == "text view") {
+    p = gtk_text_view_new();
+    for (int i = 0; i < 3; ++i) {
+      gtk_text_view_add_child_in_window(GTK_TEXT_VIEW(p), kids[i] = leaf(), GTK_TEXT_WINDOW_TEXT, i * 10, 0);
+    }
+  } else if (shape == "menu bar") {
+    p = gtk_menu_bar_new();
+    for (int i = 0; i < 3; ++i) gtk_menu_shell_append(GTK_MENU_SHELL(p), kids[i] = gtk_menu_item_new_with_label("m"));
+  }
+  return p;
+}
+
+void turn() {
+  while (gtk_events_pending()) gtk_main_iteration();
+}
+
+// What the library refused at the change ("-": nothing).
+std::string verdict(const Case& c) {
+  std::array<GtkWidget*, 3> kids{};
+  const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+  const Gtk::Container walked = lb::newObject<Gtk::Container>(GTK_CONTAINER(made(c.shape, kids)));
+  std::array<std::optional<Gtk::Widget>, 3> children;
+  for (int i = 0; i < 3; ++i) {
+    if (kids[i] != nullptr) children[i] = lb::newObject<Gtk::Widget>(kids[i]);
+  }
+  Gtk::containerAdd(window, walked);
+  Gtk::widgetShowAll(window);
+  turn();
+  std::string refused = "-";
+  bool made = false;
+  const auto change = [&] {
+    if (made) return;
+    made = true;
+    try {
+      if (c.change == Change::Remove) {
+        Gtk::containerRemove(walked, *children[c.target]);
+      } else {
+        Gtk::widgetDestroy(c.target == container ? Gtk::Widget(walked) : *children[c.target]);
+      }
+    } catch (const lb::Error& e) {
+      refused = e.operation();
+      return;
+    }
+    // GTK steps on into what the change freed, as in C.
+    if (c.breaksNext) Census::reportAndEnd(takenBeforeBreak);
+  };
+  GtkWidget* at = kids[c.at];
+  switch (c.walk) {
+    case Walk::Foreach:
+    case Walk::Forall: {
+      const auto visit = [&](const Gtk::Widget& child) {
+        if (cOf(child) == at) change();
+      };
+      (c.walk == Walk::Forall ? Gtk::containerForall : Gtk::containerForeach)(walked, visit);
+      break;
+    }
+    case Walk::Destruction:
+      Gtk::onWidgetDestroy(*children[c.at], change);
+      Gtk::widgetDestroy(walked);
+      break;
+  }
+  turn();
+  Gtk::widgetDestroy(window);
+  turn();
+  return made ? refused : "(not entered)";
+}
+
+// A row of the table: a shape and a walk, and for each child the change is
+// made at, for each target (children 0 to 2, then the container), what C
+// did and what the library does: 'R' C broke (reads of freed memory under
+// valgrind, a critical, a crash) and the library refuses, 'b' C broke and
+// the library takes it, not telling the walk's place, '.' C is clean and
+// the library takes it, '-' no such case (the target gone before, or
+// missing). The destruction's cases destroy the target; the container
+// itself is destroyed already there.
+struct Row {
+  const char* shape;
+  Walk walk;
+  Change change;
+  const char* marks;  // three groups of four, one group a child
+};
+
+}  // namespace
+
+TEST(ContainerWalks, AChildTakenOutWhereTheWalkGoesNextIsRefused) {
+  using enum Walk;
+  using enum Change;
+  const std::vector<Row> rows = {
+      {"box", Foreach, Destroy, ".R.R ..RR ...."},
+      {"box", Foreach, Remove, ".R.- ..R- ...-"},
+      {"box", Forall, Destroy, ".R.R ..RR ...."},
+      {"box", Forall, Remove, ".R.- ..R- ...-"},
+      {"box", Destruction, Destroy, ".R.- -.R- --.-"},
+      {"box packed at the end", Foreach, Destroy, ".... R..R .R.R"},
+      {"box packed at the end", Foreach, Remove, "...- R..- .R.-"},
+      {"box packed at the end", Forall, Destroy, ".... R..R .R.R"},
+      {"box packed at the end", Forall, Remove, "...- R..- .R.-"},
+      {"box packed at the end", Destruction, Destroy, ".--- b.-- .b.-"},
+      {"box packed both ways", Foreach, Destroy, ".R.R R..R ...."},
+      {"box packed both ways", Foreach, Remove, ".R.- R..- ...-"},
+      {"box packed both ways", Forall, Destroy, ".R.R R..R ...."},
+      {"box packed both ways", Forall, Remove, ".R.- R..- ...-"},
+      {"box packed both ways", Destruction, Destroy, ".b.- -.-- -..-"},
+      {"grid", Foreach, Destroy, ".... R..R .R.R"},
+      {"grid", Foreach, Remove, "...- R..- .R.-"},
+      {"grid", Forall, Destroy, ".... R..R .R.R"},
+      {"grid", Forall, Remove, "...- R..- .R.-"},
+      {"grid", Destruction, Destroy, ".--- R.-- .R.-"},
+      {"fixed", Foreach, Destroy, ".R.R ..RR ...."},
+      {"fixed", Foreach, Remove, ".R.- ..R- ...-"},
+      {"fixed", Forall, Destroy, ".R.R ..RR ...."},
+      {"fixed", Forall, Remove, ".R.- ..R- ...-"},
+      {"fixed", Destruction, Destroy, ".R.- -.R- --.-"},
+      {"notebook", Foreach, Destroy, ".R.R ..RR ...."},
+      {"notebook", Foreach, Remove, ".R.- ..R- ...-"},
+      {"notebook", Forall, Destroy, "RR.R .RRR ..RR"},
+      {"notebook", Forall, Remove, "RR.- .RR- ..R-"},
+      {"notebook", Destruction, Destroy, ".b.- -.b- --.-"},
+      {"stack", Foreach, Destroy, ".R.R ..RR ...."},
+      {"stack", Foreach, Remove, ".R.- ..R- ...-"},
+      {"stack", Forall, Destroy, ".R.R ..RR ...."},
+      {"stack", Forall, Remove, ".R.- ..R- ...-"},
+      {"stack", Destruction, Destroy, ".R.- -.R- --.-"},
+      {"list box", Foreach, Destroy, ".R.R ..RR ...."},
+      {"list box", Foreach, Remove, ".R.- ..R- ...-"},
+      {"list box", Forall, Destroy, ".R.R ..RR ...."},
+      {"list box", Forall, Remove, ".R.- ..R- ...-"},
+      {"list box", Destruction, Destroy, ".R.- -.R- --.-"},
+      {"paned", Foreach, Destroy, "..-. ..-. ----"},
+      {"paned", Foreach, Remove, "..-- ..-- ----"},
+      {"paned", Forall, Destroy, "..-. ..-. ----"},
+      {"paned", Forall, Remove, "..-- ..-- ----"},
+      {"paned", Destruction, Destroy, "..-- -.-- ----"},
+      {"header bar packed both ways", Foreach, Destroy, ".R.R ..RR ...."},
+      {"header bar packed both ways", Foreach, Remove, ".R.- ..R- ...-"},
+      {"header bar packed both ways", Forall, Destroy, ".R.R ..RR ...."},
+      {"header bar packed both ways", Forall, Remove, ".R.- ..R- ...-"},
+      {"header bar packed both ways", Destruction, Destroy, ".b.- -.b- --.-"},
+      {"action bar", Foreach, Destroy, ".R.R ..RR ...R"},
+      {"action bar", Foreach, Remove, ".R.- ..R- ...-"},
+      {"action bar", Forall, Destroy, "---- ---- ----"},
+      {"action bar", Forall, Remove, "---- ---- ----"},
+      {"action bar", Destruction, Destroy, ".R.- -.R- --.-"},
+      {"overlay", Foreach, Destroy, ".... ..RR ...."},
+      {"overlay", Foreach, Remove, "...- ..R- ...-"},
+      {"overlay", Forall, Destroy, ".... ..RR ...."},
+      {"overlay", Forall, Remove, "...- ..R- ...-"},
+      {"overlay", Destruction, Destroy, "...- -.b- --.-"},
+      {"text view", Foreach, Destroy, ".... R..R RR.R"},
+      {"text view", Foreach, Remove, "...- R..- RR.-"},
+      {"text view", Forall, Destroy, ".... R..R RR.R"},
+      {"text view", Forall, Remove, "...- R..- RR.-"},
+      {"text view", Destruction, Destroy, ".--- b.-- bb.-"},
+      {"menu bar", Foreach, Destroy, ".R.R ..RR ...."},
+      {"menu bar", Foreach, Remove, ".R.- ..R- ...-"},
+      {"menu bar", Forall, Destroy, ".R.R ..RR ...."},
+      {"menu bar", Forall, Remove, ".R.- ..R- ...-"},
+      {"menu bar", Destruction, Destroy, ".R.- -.R- --.-"},
+  };
+  std::vector<Case> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    for (int at = 0; at < 3; ++at) {
+      for (int target = 0; target < 4; ++target) {
+        const char mark = row.marks[at * 5 + target];
+        if (mark == '-') continue;
+        cases.push_back({row.shape, row.walk, at, target, row.change, mark == 'b'});
+        expected.push_back(mark == 'R' ? (row.change == Remove ? "containerRemove" : "widgetDestroy")
+                           : mark == 'b' ? takenBeforeBreak
+                                         : "-");
+      }
+    }
+  }
+  BatchedCases::expectReports(cases, expected, verdict, nameOf);
+}
