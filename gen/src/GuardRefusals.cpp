@@ -130,6 +130,19 @@ void addRefusals(std::vector<Guard>& table) {
                        {pointer("self", "GtkNotebook"), value("page_num")});
       }},
       {.make = []() -> Guard {
+        return refusal("gtk_box_reorder_child", "state", "-", "refuseReorderInWalk",
+                       {pointer("self", "GtkContainer"), widget("child"), value("position")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_notebook_reorder_child", "state", "-", "refuseReorderInWalk",
+                       {pointer("self", "GtkContainer"), widget("child"), value("position")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_container_child_set_property", "state", "-", "refuseChildPropertyInWalk",
+                       {pointer("self", "GtkContainer"), widget("child"), value("property_name"),
+                        pointer("value", "GValue")});
+      }},
+      {.make = []() -> Guard {
         return Guard{"gtk_container_foreach", "", "-", "Guards::containerForeach", {}, Placement::Instead};
       }},
       {.make = []() -> Guard {

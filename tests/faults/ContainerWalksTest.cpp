@@ -1,5 +1,6 @@
-// A child taken out (destroyed, removed) or the container destroyed from
-// inside a walk of a container's three children: the library's
+// A child taken out (destroyed, removed) or moved among the others, or the
+// container destroyed, from inside a walk of a container's three children:
+// the library's
 // containerForeach and containerForall, at each child the function is
 // given, and GTK's destruction of the container, from each child's
 // "destroy". Each case holds what its C twin did under valgrind (the
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "BatchedCases.hpp"
+#include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
 
@@ -24,7 +26,13 @@ namespace lb = Lumo::Base;
 namespace {
 
 enum class Walk { Foreach, Forall, Destruction };
-enum class Change { Destroy, Remove };
+enum class Change {
+  Destroy,
+  Remove,
+  MoveToFirst,  // its "position" set to 0
+  MoveToLast,   // to 2
+  ReorderToEnd, // boxReorderChild or notebookReorderChild, to -1
+};
 constexpr int container = 3;  // the target that is the container itself
 
 struct Case {
@@ -41,7 +49,9 @@ constexpr const char* takenBeforeBreak = "taken, GTK breaking next";
 std::string nameOf(const Case& c) {
   static const char* const walks[] = {"containerForeach", "containerForall", "the destruction"};
   const std::string target = c.target == container ? "the container" : "child " + std::to_string(c.target);
-  return std::string(c.change == Change::Destroy ? "destroying " : "removing ") + target + " at child " +
+  static const char* const changes[] = {"destroying ", "removing ", "moving first ", "moving last ",
+                                        "reordering to the end "};
+  return std::string(changes[static_cast<int>(c.change)]) + target + " at child " +
          std::to_string(c.at) + " of " + walks[static_cast<int>(c.walk)] + " of a " + c.shape;
 }
 
@@ -126,10 +136,23 @@ std::string verdict(const Case& c) {
     if (made) return;
     made = true;
     try {
-      if (c.change == Change::Remove) {
-        Gtk::containerRemove(walked, *children[c.target]);
-      } else {
-        Gtk::widgetDestroy(c.target == container ? Gtk::Widget(walked) : *children[c.target]);
+      switch (c.change) {
+        case Change::Destroy:
+          Gtk::widgetDestroy(c.target == container ? Gtk::Widget(walked) : *children[c.target]);
+          break;
+        case Change::Remove: Gtk::containerRemove(walked, *children[c.target]); break;
+        case Change::MoveToFirst:
+        case Change::MoveToLast:
+          Gtk::containerChildSetProperty(walked, *children[c.target], "position",
+                                         lb::toGValue(std::int32_t{c.change == Change::MoveToFirst ? 0 : 2}));
+          break;
+        case Change::ReorderToEnd:
+          if (GTK_IS_NOTEBOOK(cOf(walked))) {
+            Gtk::notebookReorderChild(lb::unsafeCastTo<Gtk::Notebook>(walked), *children[c.target], -1);
+          } else {
+            Gtk::boxReorderChild(lb::unsafeCastTo<Gtk::Box>(walked), *children[c.target], -1);
+          }
+          break;
       }
     } catch (const lb::Error& e) {
       refused = e.operation();
@@ -166,7 +189,9 @@ std::string verdict(const Case& c) {
 // the library takes it, not telling the walk's place, '.' C is clean and
 // the library takes it, '-' no such case (the target gone before, or
 // missing). The destruction's cases destroy the target; the container
-// itself is destroyed already there.
+// itself is destroyed already there. A move to the child's own position
+// leaves its entry; a notebook counts a position past its pages as the
+// last.
 struct Row {
   const char* shape;
   Walk walk;
@@ -250,6 +275,20 @@ TEST(ContainerWalks, AChildTakenOutWhereTheWalkGoesNextIsRefused) {
       {"menu bar", Forall, Destroy, ".R.R ..RR ...."},
       {"menu bar", Forall, Remove, ".R.- ..R- ...-"},
       {"menu bar", Destruction, Destroy, ".R.- -.R- --.-"},
+      {"box", Foreach, MoveToFirst, ".R.- ..R- ...-"},
+      {"box", Foreach, MoveToLast, ".R.- ...- ...-"},
+      {"box packed at the end", Foreach, MoveToFirst, "...- ...- .R.-"},
+      {"box packed at the end", Foreach, MoveToLast, "...- R..- .R.-"},
+      {"box packed both ways", Foreach, MoveToFirst, ".R.- ...- ...-"},
+      {"box packed both ways", Foreach, MoveToLast, ".R.- R..- ...-"},
+      {"notebook", Foreach, MoveToFirst, ".R.- ..R- ...-"},
+      {"notebook", Foreach, MoveToLast, ".R.- ...- ...-"},
+      {"stack", Foreach, MoveToFirst, ".R.- ..R- ...-"},
+      {"stack", Foreach, MoveToLast, ".R.- ...- ...-"},
+      {"header bar packed both ways", Foreach, MoveToFirst, ".R.- ..R- ...-"},
+      {"header bar packed both ways", Foreach, MoveToLast, ".R.- ...- ...-"},
+      {"box", Foreach, ReorderToEnd, "---- --R- ----"},
+      {"notebook", Foreach, ReorderToEnd, "---- --.- ----"},
   };
   std::vector<Case> cases;
   std::vector<std::string> expected;
@@ -259,7 +298,11 @@ TEST(ContainerWalks, AChildTakenOutWhereTheWalkGoesNextIsRefused) {
         const char mark = row.marks[at * 5 + target];
         if (mark == '-') continue;
         cases.push_back({row.shape, row.walk, at, target, row.change, mark == 'b'});
-        expected.push_back(mark == 'R' ? (row.change == Remove ? "containerRemove" : "widgetDestroy")
+        static const char* const refusedBy[] = {"widgetDestroy", "containerRemove", "containerChildSetProperty",
+                                                "containerChildSetProperty", ""};
+        const bool reordered = row.change == ReorderToEnd;
+        const std::string notebook = std::string(row.shape) == "notebook" ? "notebookReorderChild" : "boxReorderChild";
+        expected.push_back(mark == 'R' ? (reordered ? notebook : refusedBy[static_cast<int>(row.change)])
                            : mark == 'b' ? takenBeforeBreak
                                          : "-");
       }

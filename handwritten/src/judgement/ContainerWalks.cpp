@@ -47,19 +47,35 @@ enum class Steps {
   Notebook,  // forward, and with the internal children it reads the child's page after the call
 };
 
+// How a class moves a child to a position among the others: relinking its
+// entry (freeing the one a walk noted) unless the position is the child's
+// own, or a position out of range counted as the last.
+enum class Moves { None, Exact, Clamped };
+
 struct WalkingClass {
   const char* type;
   Steps steps;
+  Moves moves = Moves::None;
 };
 
 // The classes whose walk notes where it goes next, each by its own walk: a
 // subclass walking its children its own way is not judged.
 constexpr WalkingClass walkingClasses[] = {
-    {"GtkBox", Steps::BoxEnds},         {"GtkHeaderBar", Steps::ListOrder}, {"GtkGrid", Steps::Forward},
-    {"GtkTable", Steps::Forward},       {"GtkFixed", Steps::Forward},      {"GtkLayout", Steps::Forward},
-    {"GtkStack", Steps::Forward},       {"GtkFlowBox", Steps::Forward},    {"GtkListBox", Steps::Forward},
-    {"GtkMenuShell", Steps::Forward},   {"GtkToolbar", Steps::Forward},    {"GtkToolItemGroup", Steps::Forward},
-    {"GtkNotebook", Steps::Notebook},   {"GtkOverlay", Steps::Overlay},    {"GtkTextView", Steps::AllAfter},
+    {"GtkBox", Steps::BoxEnds, Moves::Exact},
+    {"GtkHeaderBar", Steps::ListOrder, Moves::Exact},
+    {"GtkGrid", Steps::Forward},
+    {"GtkTable", Steps::Forward},
+    {"GtkFixed", Steps::Forward},
+    {"GtkLayout", Steps::Forward},
+    {"GtkStack", Steps::Forward, Moves::Clamped},
+    {"GtkFlowBox", Steps::Forward},
+    {"GtkListBox", Steps::Forward},
+    {"GtkMenuShell", Steps::Forward},
+    {"GtkToolbar", Steps::Forward},
+    {"GtkToolItemGroup", Steps::Forward},
+    {"GtkNotebook", Steps::Notebook, Moves::Clamped},
+    {"GtkOverlay", Steps::Overlay},
+    {"GtkTextView", Steps::AllAfter},
 };
 
 using Forall = void (*)(GtkContainer*, gboolean, GtkCallback, gpointer);
@@ -284,15 +300,22 @@ std::string wayRoundOf(const ChildWalk& walk) {
   refuse(operation, what, std::string(walkName(walk)) + "'s walk of the children", wayRoundOf(walk));
 }
 
-// Refuses `child` of `list` taken out where a walk of the list goes on
-// with its entry; the child a walk was given, taken out, leaves the
-// walk's noted entry as it was.
-void refuseChildLeaving(std::string_view operation, GtkContainer* list, GtkWidget* child) {
+// Whether anything may walk `container`: a walk of the library's, or its
+// destruction.
+bool mayBeWalked(GtkWidget* container) {
+  return !WalkingChildren::none() || (container != nullptr && gtk_widget_in_destruction(container));
+}
+
+// Refuses `child` of `list` taken out (`leaving`) or moved where a walk
+// of the list goes on with its entry; the child a walk was given, taken
+// out, leaves the walk's noted entry as it was.
+void refuseEntryFreed(std::string_view operation, GtkContainer* list, GtkWidget* child, bool leaving) {
   const WalkingClass* walking = walkingClassOf(list);
   if (walking == nullptr) return;
   WalkingChildren::forEach([&](ChildWalk& walk) {
     if (walk.list != list) return;
     if (child == walk.at && !walk.atLeft) {
+      if (!leaving) return;
       // With the internal children, a notebook reads the child's page (its
       // tab) after the call.
       if (walking->steps == Steps::Notebook && walk.internals) refuseInside(operation, "the child given", walk);
@@ -311,6 +334,28 @@ void refuseChildLeaving(std::string_view operation, GtkContainer* list, GtkWidge
   }
 }
 
+void refuseChildLeaving(std::string_view operation, GtkContainer* list, GtkWidget* child) {
+  refuseEntryFreed(operation, list, child, true);
+}
+
+// Whether moving `child` of `list` to `position` relinks its entry.
+bool relinks(GtkContainer* list, const WalkingClass& walking, GtkWidget* child, int position) {
+  int current = 0;
+  gtk_container_child_get(list, child, "position", &current, nullptr);
+  if (walking.moves == Moves::Exact) return position != current;
+  int children = 0;
+  gtk_container_foreach(list, [](GtkWidget*, gpointer count) { ++*static_cast<int*>(count); }, &children);
+  return (position < 0 || position >= children ? children - 1 : position) != current;
+}
+
+void refuseMoveInWalk(std::string_view operation, GtkContainer* container, GtkWidget* child, int position) {
+  if (container == nullptr || child == nullptr || !mayBeWalked(GTK_WIDGET(container))) [[likely]] return;
+  if (gtk_widget_get_parent(child) != GTK_WIDGET(container)) return;
+  const WalkingClass* walking = walkingClassOf(container);
+  if (walking == nullptr || walking->moves == Moves::None || !relinks(container, *walking, child, position)) return;
+  refuseEntryFreed(operation, container, child, false);
+}
+
 // Whether a walk of a container through a box of its own (an action
 // bar's) reads the box after the call: a box stepping through those packed
 // at the start steps back through those at the end next, and the box,
@@ -320,11 +365,6 @@ bool readsBoxOfItsOwn(const ChildWalk& walk, const WalkingClass& walking) {
   return walk.atLeft ? !walk.leftFromEnd : !placeInBox(walk.list, walk.at).atEnd;
 }
 
-// Whether anything may walk `container`: a walk of the library's, or its
-// destruction.
-bool mayBeWalked(GtkWidget* container) {
-  return !WalkingChildren::none() || (container != nullptr && gtk_widget_in_destruction(container));
-}
 
 }  // namespace
 
@@ -364,6 +404,16 @@ void refuseRemovalFromWalk(std::string_view operation, GtkContainer* container, 
   if (list == GTK_WIDGET(container) || gtk_widget_is_ancestor(list, GTK_WIDGET(container))) {
     refuseChildLeaving(operation, GTK_CONTAINER(list), child);
   }
+}
+
+void refuseReorderInWalk(std::string_view operation, GtkContainer* container, GtkWidget* child, int position) {
+  refuseMoveInWalk(operation, container, child, position);
+}
+
+void refuseChildPropertyInWalk(std::string_view operation, GtkContainer* container, GtkWidget* child,
+                               std::string_view name, const GValue* value) {
+  if (value == nullptr || name != "position" || !G_VALUE_HOLDS_INT(value)) return;
+  refuseMoveInWalk(operation, container, child, g_value_get_int(value));
 }
 
 void refusePageRemovalFromWalk(std::string_view operation, GtkNotebook* notebook, int pageNumber) {

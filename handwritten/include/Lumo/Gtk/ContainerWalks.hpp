@@ -9,6 +9,7 @@
 typedef struct _GtkContainer GtkContainer;
 typedef struct _GtkNotebook GtkNotebook;
 typedef struct _GtkWidget GtkWidget;
+typedef struct _GValue GValue;
 typedef void (*GtkCallback)(GtkWidget* widget, void* data);
 
 namespace Lumo::Gtk::Guards {
@@ -29,6 +30,13 @@ void refuseLeavingWalk(std::string_view operation, GtkWidget* widget);
 // and a notebook's page by its number or its child.
 void refuseRemovalFromWalk(std::string_view operation, GtkContainer* container, GtkWidget* child);
 void refusePageRemovalFromWalk(std::string_view operation, GtkNotebook* notebook, int pageNumber);
+
+// The same for `child` moved to `position` among the others (a box's or a
+// notebook's reorder, or the child's "position" set), which relinks its
+// entry unless the position is its own.
+void refuseReorderInWalk(std::string_view operation, GtkContainer* container, GtkWidget* child, int position);
+void refuseChildPropertyInWalk(std::string_view operation, GtkContainer* container, GtkWidget* child,
+                               std::string_view name, const GValue* value);
 
 }  // namespace Lumo::Gtk::Guards
 
