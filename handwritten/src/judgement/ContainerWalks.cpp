@@ -1,20 +1,22 @@
-// A container's walk of its children, and a child taken out where the walk
-// goes next. GTK's containers of many children hold them in a list (a
-// sequence for a flow box and a list box) and step through it noting the
-// next entry before they call the function for a child: the function may
-// take out the child it is given, but a child taken out (destroyed, removed,
-// a notebook's page removed or detached) whose entry the walk noted frees
-// it, and GTK steps on into freed memory (C: reads of freed memory, then
-// calls of the function with a freed widget). Any other child taken out is
-// passed by, as C passes it. A box steps through its children packed at
-// the start first, then from the last back through those packed at the end:
-// the entry it notes is the one after the child, or before it; a header
-// bar steps forward through its list both times. An
-// overlay walks its main child before the list of those it lays over it;
-// a text view walks a copy of its list, reading each child's record from
-// it: a child taken out anywhere after the one the walk is at frees one.
-// A container that walks the children of a box of its own (an action bar)
-// is judged by the box's walk.
+// A container's walk of its children, and a child taken out or moved
+// where the walk goes next. GTK's containers of many children hold them in
+// a list (a sequence for a flow box and a list box) and step through it
+// noting the next entry before they call the function for a child: the
+// function may take out the child it is given, but a child taken out
+// (destroyed, removed, a notebook's page removed or detached) or moved to
+// another position whose entry the walk noted frees it, and GTK steps on
+// into freed memory (C: reads of freed memory, then calls of the function
+// with a freed widget). Any other child taken out is passed by, as C passes
+// it.
+//
+// A box steps through its children packed at the start first, then from
+// the last back through those packed at the end: the entry it notes is the
+// one after the child, or before it; a header bar steps forward through
+// its list both times. An overlay walks its main child before the list of
+// those it lays over it. A text view walks a copy of its list, reading each
+// child's record from it: a child taken out anywhere after the one the walk
+// is at frees one. A container that walks the children of a box of its own
+// (an action bar) is judged by the box's walk.
 //
 // The walks are the library's own (containerForeach, containerForall), and
 // GTK's destruction of a container, which walks its children destroying
@@ -41,7 +43,7 @@ namespace {
 enum class Steps {
   Forward,   // noting the next child the walk gives
   BoxEnds,   // a box's: the entry after the child, or before it for one packed at the end
-  ListOrder, // the entry after the child, packed at the start or the end, then those at the end
+  ListOrder,  // the entry after the child, packed at the start or the end
   Overlay,   // forward through the children laid over its main one, which notes none
   AllAfter,  // reading every child after the one it is at
   Notebook,  // forward, and with the internal children it reads the child's page after the call
