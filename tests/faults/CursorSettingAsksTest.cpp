@@ -1,10 +1,11 @@
 // Another model (or none) given from a tree view's row separator function
 // or its selection's select function at each question GTK asks them as the
-// library sets the view's cursor on a row (treeViewSetCursor). A shown list
-// of five rows, the cursor set on its first row before (the view's anchor),
-// or the model given again before (no anchor, nothing selected), the change
-// made at the function's call the case names inside the setting. Each case
-// holds what its C twin did under valgrind.
+// library sets the view's cursor on a row (treeViewSetCursor), or on a cell
+// starting its edit (treeViewSetCursorOnCell). A shown list of five rows,
+// the cursor set on its first row before (the view's anchor), or the model
+// given again before (no anchor, nothing selected), the change made at the
+// function's call the case names inside the setting. Each case holds what
+// its C twin did under valgrind.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -31,7 +32,15 @@ struct Case {
   int call;  // the call of the function inside the setting that makes the change
   Given given;
   bool anchored;
+  bool edit = false;         // the setting starts an edit of the cell
+  bool written = false;      // the cursor's row written before, for GTK to size again
+  bool twoSelected = false;  // a second row selected beside the anchor's
+  bool breaksNext = false;   // in C, once the change is made
 };
+
+// A case's report where the library took the change and the case ended
+// its child before GTK read on.
+constexpr const char* takenBeforeBreak = "taken, GTK breaking next";
 
 std::string nameOf(const Case& c) {
   static const char* const functions[] = {"the row separator function",
@@ -40,7 +49,8 @@ std::string nameOf(const Case& c) {
   return std::string(c.given == Given::None ? "no model" : "another model") + " given from " +
          functions[static_cast<int>(c.function)] + " at its call " + std::to_string(c.call) + " in a " +
          (c.mode == GTK_SELECTION_MULTIPLE ? "multiple" : c.mode == GTK_SELECTION_BROWSE ? "browse" : "single") +
-         " selection" + (c.anchored ? "" : " with no anchor");
+         " selection" + (c.anchored ? "" : " with no anchor") + (c.twoSelected ? " and two rows selected" : "") +
+         (c.edit ? ", starting an edit" : "") + (c.written ? " of a row just written" : "");
 }
 
 void turn() {
@@ -55,12 +65,13 @@ Gtk::ListStore listOf(int rows) {
 
 class Program {
  public:
-  explicit Program(const Case& c) : c_(c), store_(listOf(5)), view_(Gtk::treeViewNewWithModel(store_)) {
-    const Gtk::TreeViewColumn column = Gtk::treeViewColumnNew();
+  explicit Program(const Case& c)
+      : c_(c), store_(listOf(5)), view_(Gtk::treeViewNewWithModel(store_)), column_(Gtk::treeViewColumnNew()) {
     const Gtk::CellRenderer text = Gtk::cellRendererTextNew();
-    Gtk::treeViewColumnPackStart(column, text, true);
-    Gtk::treeViewColumnAddAttribute(column, text, "text", 0);
-    Gtk::treeViewAppendColumn(view_, column);
+    if (c.edit) g_object_set(cOf(text), "editable", TRUE, nullptr);
+    Gtk::treeViewColumnPackStart(column_, text, true);
+    Gtk::treeViewColumnAddAttribute(column_, text, "text", 0);
+    Gtk::treeViewAppendColumn(view_, column_);
     GtkTreeView* view = GTK_TREE_VIEW(cOf(view_));
     gtk_tree_selection_set_mode(gtk_tree_view_get_selection(view), c.mode);
     Gtk::treeViewSetRowSeparatorFunc(view_, [this](const Gtk::TreeModel&, const Gtk::TreeIter&) {
@@ -93,13 +104,23 @@ class Program {
     turn();
     if (c_.anchored) {
       Gtk::treeViewSetCursor(view_, Gtk::treePathNewFromString("0"), std::nullopt, false);
+      if (c_.twoSelected) Gtk::treeSelectionSelectPath(Gtk::treeViewGetSelection(view_), Gtk::treePathNewFromString("4"));
     } else {
       Gtk::treeViewSetModel(view_, std::nullopt);
       Gtk::treeViewSetModel(view_, Gtk::TreeModel(store_));
     }
     turn();
+    const Gtk::TreePath path = Gtk::treePathNewFromString("2");
+    if (c_.written) {
+      const auto [found, row] = Gtk::treeModelGetIter(store_, path);
+      Gtk::listStoreSet(store_, row, {0}, {lb::toGValue(std::string("written"))});
+    }
     armed_ = true;
-    Gtk::treeViewSetCursor(view_, Gtk::treePathNewFromString("2"), std::nullopt, false);
+    if (c_.edit) {
+      Gtk::treeViewSetCursorOnCell(view_, path, column_, std::nullopt, true);
+    } else {
+      Gtk::treeViewSetCursor(view_, path, std::nullopt, false);
+    }
     armed_ = false;
     turn();
     return calls_ >= c_.call ? refused_ : "(not entered)";
@@ -116,12 +137,16 @@ class Program {
       }
     } catch (const lb::Error& e) {
       refused_ = e.operation();
+      return;
     }
+    // GTK reads on from the view's rows the change freed, as in C.
+    if (c_.breaksNext) Census::reportAndEnd(takenBeforeBreak);
   }
 
   Case c_;
   Gtk::ListStore store_;
   Gtk::TreeView view_;
+  Gtk::TreeViewColumn column_;
   GtkWidget* window_ = nullptr;
   bool armed_ = false;
   int calls_ = 0;
@@ -168,6 +193,43 @@ TEST(CursorSettingAsks, AnotherModelIsJudgedByTheQuestionGtkAsks) {
         cases.push_back({row.function, row.mode, call, given, row.anchored});
         expected.push_back(row.calls[call - 1] == '.' ? "-" : "treeViewSetModel");
       }
+    }
+  }
+  BatchedCases::expectReports(cases, expected, [](const Case& c) { return Program(c).run(); },
+                              [](const Case& c) { return nameOf(c); });
+}
+
+// As an edit starts, GTK asks the separators again once the selection has
+// marked its rows: for the sizing of a row just written, for the edit
+// (clean in C), and once more (C breaks). The library does not tell them
+// apart and takes each, as C takes them; those before, it judges as when
+// no edit starts. C's marks with another model given: '.' clean, 'B' broke
+// (GTK asserts, reads freed memory under valgrind); the library's: 'R'
+// refused, 'T' taken.
+TEST(CursorSettingAsks, AsAnEditStartsTheSeparatorsQuestionsAfterTheMarkingAreTaken) {
+  struct EditRow {
+    GtkSelectionMode mode;
+    int selected;  // rows selected before: 0 (no anchor), 1 (the anchor's), 2 (and another)
+    bool written;
+    const char* inC;
+    const char* library;
+  };
+  const std::vector<EditRow> rows = {
+      {GTK_SELECTION_SINGLE, 1, false, "..BBB.B", "TTRRTTT"},  {GTK_SELECTION_SINGLE, 1, true, "..BBBB.B", "TTRRTTTT"},
+      {GTK_SELECTION_SINGLE, 0, false, ".BB.B", "TRTTT"},      {GTK_SELECTION_SINGLE, 0, true, ".BBB.B", "TRTTTT"},
+      {GTK_SELECTION_BROWSE, 1, false, "..BBB.B", "TTRRTTT"},  {GTK_SELECTION_BROWSE, 0, true, ".BBB.B", "TRTTTT"},
+      {GTK_SELECTION_MULTIPLE, 1, false, ".BBB.B", "TRRTTT"},  {GTK_SELECTION_MULTIPLE, 1, true, ".BBBB.B", "TRRTTTT"},
+      {GTK_SELECTION_MULTIPLE, 0, false, ".BB.B", "TRTTT"},    {GTK_SELECTION_MULTIPLE, 2, false, ".BBBB.B", "TRRRTTT"},
+      {GTK_SELECTION_MULTIPLE, 2, true, ".BBBBB.B", "TRRRTTTT"},
+  };
+  std::vector<Case> cases;
+  std::vector<std::string> expected;
+  for (const EditRow& row : rows) {
+    for (int call = 1; row.inC[call - 1] != '\0'; ++call) {
+      const bool broke = row.inC[call - 1] == 'B', taken = row.library[call - 1] == 'T';
+      cases.push_back({Function::Separators, row.mode, call, Given::Other, row.selected > 0, true, row.written,
+                       row.selected == 2, broke});
+      expected.push_back(!taken ? "treeViewSetModel" : broke ? takenBeforeBreak : "-");
     }
   }
   BatchedCases::expectReports(cases, expected, [](const Case& c) { return Program(c).run(); },

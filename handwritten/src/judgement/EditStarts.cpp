@@ -182,8 +182,9 @@ namespace {
 // One of the library's settings of a view's cursor under way on this
 // thread: the run on top as it began, the column whose cell it starts an
 // edit of (none where it starts none), how often GTK has asked the view's
-// separators and its selection's leave inside it so far, and the column
-// whose cells' data GTK sets now.
+// separators and its selection's leave inside it so far, the separators'
+// questions the selection's marking of its rows takes, and the column whose
+// cells' data GTK sets now.
 struct CursorSetting {
   ::GObject* view;
   const RunningCall* top;
@@ -191,6 +192,7 @@ struct CursorSetting {
   GtkTreeViewColumn* editColumn;
   int separatorAsks = 0;
   int selectAsks = 0;
+  int markingAsks = 0;
   GtkTreeViewColumn* cellsOf = nullptr;
 };
 using SettingCursor = OnFrame<CursorSetting>;
@@ -230,12 +232,33 @@ void Runs::forgetCursorSettingsLeft() noexcept {
 
 namespace {
 
+// The separators' questions GTK asks as it sets the cursor and marks the
+// rows of the selection, from the first, before anything is marked: the
+// cursor's row, a single or browse selection's ask for leave where it
+// holds a row (its anchor), each row it lets go of, and the new one. A
+// selection of none marks nothing (no count: its questions are not told).
+int markingAsksOf(GtkTreeView* view) {
+  GtkTreeSelection* selection = gtk_tree_view_get_selection(view);
+  switch (gtk_tree_selection_get_mode(selection)) {
+    case GTK_SELECTION_SINGLE:
+    case GTK_SELECTION_BROWSE:
+      return gtk_tree_selection_get_selected(selection, nullptr, nullptr) ? 4 : 2;
+    case GTK_SELECTION_MULTIPLE:
+      return 2 + gtk_tree_selection_count_selected_rows(selection);
+    default:
+      return G_MAXINT;
+  }
+}
+
 [[gnu::noinline]] void noteAsk(::GObject* view, Runs::CursorAsk ask) noexcept {
   const RunningCall* outer = topRun();
   CursorSetting* setting =
       SettingCursor::find([view, outer](const CursorSetting& each) { return inside(view, outer, each); });
   if (setting == nullptr) return;
   ++(ask == Runs::CursorAsk::Separators ? setting->separatorAsks : setting->selectAsks);
+  if (ask == Runs::CursorAsk::Separators && setting->separatorAsks == 1 && setting->editColumn != nullptr) {
+    setting->markingAsks = markingAsksOf(reinterpret_cast<GtkTreeView*>(view));
+  }
 }
 
 }  // namespace
@@ -289,7 +312,11 @@ bool selectsInSteps(GtkTreeView* view) {
 // view has an anchor, in a single or browse selection. The separators'
 // second question comes as the selection asks leave, and GTK reads the
 // row's node for the program's select function after it: taken where the
-// selection has none.
+// selection has none. As an edit starts, the separators are asked again
+// once the selection has marked its rows: for the sizing of the row, where
+// it must (C breaks), for the edit (clean in C), and once more after it (C
+// breaks); nothing the library reads tells them apart, and they are taken,
+// as C takes them.
 //
 // A column's cells' data GTK sets three ways there, and reads on from
 // two: the view's accessible updating the cells of the old and the new
@@ -309,6 +336,7 @@ bool Runs::takesModelInsideCursorSetting(const RunningCall& run) {
   auto* view = reinterpret_cast<GtkTreeView*>(setting->view);
   if (listed(run.kind(), {"gtk_tree_view_set_row_separator_func:func"})) {
     if (setting->separatorAsks == 1) return true;
+    if (setting->editColumn != nullptr && setting->separatorAsks > setting->markingAsks) return true;
     return setting->separatorAsks == 2 && selectsInSteps(view) &&
            gtk_tree_selection_get_select_function(gtk_tree_view_get_selection(view)) == nullptr;
   }
