@@ -287,6 +287,10 @@ TEST(ContainerWalks, AChildTakenOutWhereTheWalkGoesNextIsRefused) {
       {"stack", Foreach, MoveToLast, ".R.- ...- ...-"},
       {"header bar packed both ways", Foreach, MoveToFirst, ".R.- ..R- ...-"},
       {"header bar packed both ways", Foreach, MoveToLast, ".R.- ...- ...-"},
+      {"box", Destruction, MoveToFirst, "-..- ---- ----"},
+      {"box", Destruction, MoveToLast, "-R.- ---- ----"},
+      {"stack", Destruction, MoveToFirst, "-..- ---- ----"},
+      {"stack", Destruction, MoveToLast, "-R.- ---- ----"},
       {"box", Foreach, ReorderToEnd, "---- --R- ----"},
       {"notebook", Foreach, ReorderToEnd, "---- --.- ----"},
   };
