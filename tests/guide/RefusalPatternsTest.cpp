@@ -335,6 +335,40 @@ const std::vector<Pattern>& patterns() {
          Gtk::notebookSetCurrentPage(notebook, 1);
          Gtk::widgetDestroy(notebook);
        }},
+      {"a walk of a container's children: `containerForeach`'s function",
+       "destroying or removing the child the walk goes to next",
+       Verdict::Refused,
+       "make the change from an idle",
+       "from an idle (g_idle_add)",
+       "",
+       {walks, "a walk of a container's children", "", "the child the walk goes to next"},
+       [](Attempt& attempt) {
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         std::vector<Gtk::Label> labels;
+         for (int i = 0; i < 3; ++i) {
+           labels.push_back(Gtk::labelNew("row"));
+           Gtk::containerAdd(box, labels.back());
+         }
+         Census::armCriticals();
+         Gtk::containerForeach(box, [&](const Gtk::Widget& child) {
+           if (child == labels[0]) attempt([&] { Gtk::widgetDestroy(labels[1]); });
+         });
+         Gtk::widgetDestroy(box);
+       }},
+      {"the same",
+       "destroying the child it is given (emptying the container)",
+       Verdict::Taken,
+       "GTK steps on to the next child, as in C",
+       "",
+       "",
+       {walks, "the same", "", "the child given"},
+       [](Attempt& attempt) {
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         for (int i = 0; i < 3; ++i) Gtk::containerAdd(box, Gtk::labelNew("row"));
+         Census::armCriticals();
+         Gtk::containerForeach(box, [&](const Gtk::Widget& child) { attempt([&] { Gtk::widgetDestroy(child); }); });
+         Gtk::widgetDestroy(box);
+       }},
       {"a status bar's push: its \"text-pushed\" handler",
        "removing the message pushed",
        Verdict::Refused,
