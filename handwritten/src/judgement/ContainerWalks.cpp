@@ -34,6 +34,8 @@
 
 #include "FrameRecords.hpp"
 #include "Lumo/Base/Exceptions.hpp"
+#include "Lumo/Gtk/Guards.hpp"
+#include "RunJudgement.hpp"
 
 namespace Lumo::Gtk::Guards {
 
@@ -127,6 +129,7 @@ void stepThrough(GtkWidget* child, gpointer given) {
 }
 
 void walk(GtkContainer* container, bool internals, GtkCallback callback, gpointer data) {
+  if (!leavingWatched) [[unlikely]] watchLeaving();
   WalkingChildren walking{container, internals, g_main_depth()};
   Step step{callback, data, &walking.record()};
   if (internals) {
@@ -376,6 +379,11 @@ void containerForeach(GtkContainer* container, GtkCallback callback, void* data)
 
 void containerForall(GtkContainer* container, GtkCallback callback, void* data) {
   walk(container, true, callback, data);
+}
+
+void Runs::forgetContainerWalksLeft() noexcept {
+  // Their records lie in frames that never return.
+  WalkingChildren::forgetAll();
 }
 
 void refuseLeavingWalk(std::string_view operation, GtkWidget* widget) {

@@ -304,11 +304,13 @@ void judgeOutsideRunsLeft(const Judge& judge) {
 // What each unit keeps of the runs left (forgetRunsLeft): the own runs'
 // handlers and deferred run (OwnRuns.cpp), the selection walks' records
 // (ModelWalks.cpp), the cursor settings (EditStarts.cpp), the destructions
-// (FocusWhileGoing.cpp).
+// (FocusWhileGoing.cpp), the walks of containers' children
+// (ContainerWalks.cpp).
 void forgetOwnRunsLeft() noexcept;
 void forgetSelectionWalksLeft() noexcept;
 void forgetCursorSettingsLeft() noexcept;
 void forgetDestructionsLeft() noexcept;
+void forgetContainerWalksLeft() noexcept;
 
 // Whether the library's widgetDestroy of `widget` is under way on this
 // thread (FocusWhileGoing.cpp).

@@ -161,6 +161,7 @@ void forgetRunsLeft() noexcept {
   forgetCursorSettingsLeft();
   forgetCursorMovesLeft();
   forgetDestructionsLeft();
+  forgetContainerWalksLeft();
 }
 
 bool dropRunsLeftByExit() noexcept {
