@@ -13,6 +13,16 @@
 
 namespace BatchedCases {
 
+// The report of a case whose change the library took where C breaks next:
+// the case ends its child there, before GTK reads on into what the change
+// freed, as a test must not stand on what freed memory does.
+inline constexpr const char* takenBeforeBreak = "taken, GTK breaking next";
+
+// Ends the case's child with that report where C breaks next.
+inline void endBeforeBreak(bool breaksNext) {
+  if (breaksNext) Census::reportAndEnd(takenBeforeBreak);
+}
+
 // `run` answers what the library refused in a case (the operation's name,
 // or "-"); a case whose child crashed or hung fails with what became of it.
 template <typename Case, typename Run, typename Name>

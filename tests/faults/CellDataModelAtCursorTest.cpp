@@ -31,10 +31,14 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 #include "UserInput.hpp"
+#include "ViewModelChanges.hpp"
 #include "Wrapped.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
+using BatchedCases::takenBeforeBreak;
+using ViewModelChanges::giveModel;
+using ViewModelChanges::listOf;
 
 namespace {
 
@@ -63,9 +67,6 @@ struct Case {
   bool breaksNext;  // in C, once the change is made
 };
 
-// A case's report where the library took the change and the case ended
-// its child before GTK read on.
-constexpr const char* takenBeforeBreak = "taken, GTK breaking next";
 
 std::string nameOf(const Case& c) {
   static const char* const rows[] = {"a row sized", "a row just put in", "a row just written"};
@@ -81,12 +82,6 @@ std::string nameOf(const Case& c) {
 
 void turn() {
   while (gtk_events_pending()) gtk_main_iteration();
-}
-
-Gtk::ListStore listOf(int rows) {
-  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
-  for (int i = 0; i < rows; ++i) Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string("row"))});
-  return store;
 }
 
 class Program {
@@ -172,19 +167,10 @@ class Program {
   void called() {
     if (!armed_) return;
     if (++report_.calls != changeAt_) return;
-    try {
-      if (c_.given == Given::None) {
-        Gtk::treeViewSetModel(view_, std::nullopt);
-      } else {
-        // It has a row at every path the cursor is set to.
-        Gtk::treeViewSetModel(view_, Gtk::TreeModel(listOf(10)));
-      }
-    } catch (const lb::Error& e) {
-      report_.refused = e.operation();
-      return;
-    }
-    // GTK reads on from the view's rows the change freed, as in C.
-    if (c_.breaksNext) Census::reportAndEnd(takenBeforeBreak);
+    // Another model has a row at every path the cursor is set to.
+    const std::optional<Gtk::TreeModel> given =
+        c_.given == Given::None ? std::nullopt : std::optional(Gtk::TreeModel(listOf(10)));
+    report_.refused = giveModel(view_, given, c_.breaksNext);
   }
 
   Case c_;

@@ -44,7 +44,7 @@ struct Case {
   bool breaksNext;  // in C
 };
 
-constexpr const char* takenBeforeBreak = "taken, GTK breaking next";
+using BatchedCases::takenBeforeBreak;
 
 std::string nameOf(const Case& c) {
   static const char* const walks[] = {"containerForeach", "containerForall", "the destruction"};
@@ -158,8 +158,7 @@ std::string verdict(const Case& c) {
       refused = e.operation();
       return;
     }
-    // GTK steps on into what the change freed, as in C.
-    if (c.breaksNext) Census::reportAndEnd(takenBeforeBreak);
+    BatchedCases::endBeforeBreak(c.breaksNext);
   };
   GtkWidget* at = kids[c.at];
   switch (c.walk) {

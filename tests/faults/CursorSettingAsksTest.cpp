@@ -16,10 +16,14 @@
 #include "BatchedCases.hpp"
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
+#include "ViewModelChanges.hpp"
 #include "Wrapped.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
+using BatchedCases::takenBeforeBreak;
+using ViewModelChanges::giveModel;
+using ViewModelChanges::listOf;
 
 namespace {
 
@@ -38,9 +42,6 @@ struct Case {
   bool breaksNext = false;   // in C, once the change is made
 };
 
-// A case's report where the library took the change and the case ended
-// its child before GTK read on.
-constexpr const char* takenBeforeBreak = "taken, GTK breaking next";
 
 std::string nameOf(const Case& c) {
   static const char* const functions[] = {"the row separator function",
@@ -55,12 +56,6 @@ std::string nameOf(const Case& c) {
 
 void turn() {
   while (gtk_events_pending()) gtk_main_iteration();
-}
-
-Gtk::ListStore listOf(int rows) {
-  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
-  for (int i = 0; i < rows; ++i) Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string("row"))});
-  return store;
 }
 
 class Program {
@@ -129,18 +124,8 @@ class Program {
  private:
   void called() {
     if (!armed_ || ++calls_ != c_.call) return;
-    try {
-      if (c_.given == Given::None) {
-        Gtk::treeViewSetModel(view_, std::nullopt);
-      } else {
-        Gtk::treeViewSetModel(view_, Gtk::TreeModel(listOf(10)));
-      }
-    } catch (const lb::Error& e) {
-      refused_ = e.operation();
-      return;
-    }
-    // GTK reads on from the view's rows the change freed, as in C.
-    if (c_.breaksNext) Census::reportAndEnd(takenBeforeBreak);
+    refused_ = giveModel(view_, c_.given == Given::None ? std::nullopt : std::optional(Gtk::TreeModel(listOf(10))),
+                         c_.breaksNext);
   }
 
   Case c_;

@@ -19,10 +19,12 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 #include "UserInput.hpp"
+#include "ViewModelChanges.hpp"
 #include "Wrapped.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
+using BatchedCases::takenBeforeBreak;
 
 namespace {
 
@@ -40,9 +42,6 @@ enum class Entry {
 };
 enum class Given { None, Other };
 
-// A case's report where the library took the change and the case ended
-// its child before GTK read on.
-constexpr const char* takenBeforeBreak = "taken, GTK breaking next";
 
 struct Case {
   Function function;
@@ -184,18 +183,8 @@ class Program {
   void change() {
     if (!armed_ || entered_) return;
     entered_ = true;
-    try {
-      if (c_.given == Given::None) {
-        Gtk::treeViewSetModel(view_, std::nullopt);
-      } else {
-        Gtk::treeViewSetModel(view_, Gtk::TreeModel(listOf(5)));
-      }
-    } catch (const lb::Error& e) {
-      refused_ = e.operation();
-      return;
-    }
-    // GTK reads on from the view's rows the change freed, as in C.
-    if (c_.breaksNext) Census::reportAndEnd(takenBeforeBreak);
+    refused_ = ViewModelChanges::giveModel(
+        view_, c_.given == Given::None ? std::nullopt : std::optional(Gtk::TreeModel(listOf(5))), c_.breaksNext);
   }
 
   Case c_;

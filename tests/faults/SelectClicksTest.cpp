@@ -20,10 +20,13 @@
 #include "Lumo/Base/GValue.hpp"
 #include "Lumo/Gtk.hpp"
 #include "UserInput.hpp"
+#include "ViewModelChanges.hpp"
 #include "Wrapped.hpp"
 
 namespace Gtk = Lumo::Gtk;
 namespace lb = Lumo::Base;
+using ViewModelChanges::giveModel;
+using ViewModelChanges::listOf;
 
 namespace {
 
@@ -53,12 +56,6 @@ std::string nameOf(const Case& c) {
 
 void turn() {
   while (gtk_events_pending()) gtk_main_iteration();
-}
-
-Gtk::ListStore listOf(int rows) {
-  const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING});
-  for (int i = 0; i < rows; ++i) Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string("row"))});
-  return store;
 }
 
 class Program {
@@ -139,15 +136,11 @@ class Program {
  private:
   void called() {
     if (!armed_ || ++calls_ != c_.call) return;
-    try {
-      if (c_.given == Given::None) {
-        Gtk::treeViewSetModel(view_, std::nullopt);
-      } else {
-        Gtk::treeViewSetModel(view_, Gtk::TreeModel(listOf(c_.given == Given::Empty ? 0 : 10)));
-      }
-    } catch (const lb::Error& e) {
-      refused_ = e.operation();
-    }
+    refused_ = giveModel(view_,
+                         c_.given == Given::None
+                             ? std::nullopt
+                             : std::optional(Gtk::TreeModel(listOf(c_.given == Given::Empty ? 0 : 10))),
+                         false);
   }
 
   Case c_;
