@@ -138,6 +138,30 @@ void addRefusals(std::vector<Guard>& table) {
                        {pointer("self", "GtkContainer"), widget("child"), value("position")});
       }},
       {.make = []() -> Guard {
+        return refusal("gtk_menu_reorder_child", "state", "-", "refuseReorderInWalk",
+                       {pointer("self", "GtkContainer"), widget("child"), value("position")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_overlay_reorder_overlay", "state", "-", "refuseReorderInWalk",
+                       {pointer("self", "GtkContainer"), widget("child"), value("index_")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_tool_item_group_set_item_position", "state", "-", "refuseReorderInWalk",
+                       {pointer("self", "GtkContainer"), widget("item"), value("position")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_widget_reparent", "state", "-", "refuseReparentInWalk",
+                       {widget("self"), widget("new_parent")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_grid_remove_row", "state", "-", "refuseGridLineRemovalInWalk",
+                       {pointer("self", "GtkContainer"), value("position"), literal("true")});
+      }},
+      {.make = []() -> Guard {
+        return refusal("gtk_grid_remove_column", "state", "-", "refuseGridLineRemovalInWalk",
+                       {pointer("self", "GtkContainer"), value("position"), literal("false")});
+      }},
+      {.make = []() -> Guard {
         return refusal("gtk_container_child_set_property", "state", "-", "refuseChildPropertyInWalk",
                        {pointer("self", "GtkContainer"), widget("child"), value("property_name"),
                         pointer("value", "GValue")});

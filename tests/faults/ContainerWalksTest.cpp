@@ -313,3 +313,119 @@ TEST(ContainerWalks, AChildTakenOutWhereTheWalkGoesNextIsRefused) {
   }
   BatchedCases::expectReports(cases, expected, verdict, nameOf);
 }
+
+namespace {
+
+// The other operations that take a child out of its container or move it
+// among the others, at a child of a containerForeach: a menu's, an
+// overlay's and a tool item group's reorder, a reparent, a grid's removal
+// of a row or a column.
+struct OtherCase {
+  const char* operation;
+  int at;        // the child given as the change is made
+  int target;    // the child changed
+  int position;  // its new place; for a reparent, 1 another box, 0 its own
+  bool breaks;   // in C, under valgrind
+};
+
+std::string verdictOf(const OtherCase& c) {
+  const std::string operation = c.operation;
+  const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+  const Gtk::Box outer = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  const Gtk::Box other = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  Gtk::containerAdd(window, outer);
+  std::array<GtkWidget*, 3> kids{};
+  GtkWidget* made = nullptr;
+  if (operation == "menuReorderChild") {
+    made = gtk_menu_new();
+    for (auto& kid : kids) gtk_menu_shell_append(GTK_MENU_SHELL(made), kid = gtk_menu_item_new_with_label("m"));
+  } else if (operation == "overlayReorderOverlay") {
+    made = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(made), leaf());
+    for (auto& kid : kids) gtk_overlay_add_overlay(GTK_OVERLAY(made), kid = leaf());
+  } else if (operation == "toolItemGroupSetItemPosition") {
+    made = gtk_tool_item_group_new("group");
+    for (auto& kid : kids) {
+      GtkToolItem* item = gtk_tool_button_new(nullptr, "t");
+      gtk_tool_item_group_insert(GTK_TOOL_ITEM_GROUP(made), item, -1);
+      kid = GTK_WIDGET(item);
+    }
+  } else if (operation == "gridRemoveRow" || operation == "gridRemoveColumn") {
+    // In rows 2, 1, 0 of column 0: the grid walks them in that order.
+    made = gtk_grid_new();
+    for (int i = 0; i < 3; ++i) gtk_grid_attach(GTK_GRID(made), kids[i] = leaf(), 0, 2 - i, 1, 1);
+  } else {
+    made = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    for (auto& kid : kids) gtk_box_pack_start(GTK_BOX(made), kid = leaf(), FALSE, FALSE, 0);
+  }
+  const Gtk::Container walked = lb::newObject<Gtk::Container>(GTK_CONTAINER(made));
+  const bool menu = GTK_IS_MENU(made);
+  if (!menu) Gtk::containerAdd(outer, walked);
+  Gtk::containerAdd(outer, other);
+  Gtk::widgetShowAll(window);
+  turn();
+  const Gtk::Widget target = lb::newObject<Gtk::Widget>(kids[c.target]);
+  std::string refused = "-";
+  Gtk::containerForeach(walked, [&](const Gtk::Widget& child) {
+    if (cOf(child) != kids[c.at]) return;
+    try {
+      if (operation == "menuReorderChild") {
+        Gtk::menuReorderChild(lb::unsafeCastTo<Gtk::Menu>(walked), target, c.position);
+      } else if (operation == "overlayReorderOverlay") {
+        Gtk::overlayReorderOverlay(lb::unsafeCastTo<Gtk::Overlay>(walked), target, c.position);
+      } else if (operation == "toolItemGroupSetItemPosition") {
+        Gtk::toolItemGroupSetItemPosition(lb::unsafeCastTo<Gtk::ToolItemGroup>(walked),
+                                          lb::unsafeCastTo<Gtk::ToolItem>(target), c.position);
+      } else if (operation == "gridRemoveRow") {
+        Gtk::gridRemoveRow(lb::unsafeCastTo<Gtk::Grid>(walked), c.position);
+      } else if (operation == "gridRemoveColumn") {
+        Gtk::gridRemoveColumn(lb::unsafeCastTo<Gtk::Grid>(walked), c.position);
+      } else {
+        Gtk::widgetReparent(target, c.position == 1 ? Gtk::Widget(other) : Gtk::Widget(walked));
+      }
+    } catch (const lb::Error& e) {
+      refused = e.operation();
+    }
+  });
+  turn();
+  if (menu) Gtk::widgetDestroy(walked);
+  Gtk::widgetDestroy(window);
+  turn();
+  return refused;
+}
+
+}  // namespace
+
+TEST(ContainerWalks, TheOtherMovesAndRemovalsOfTheChildTheWalkGoesToAreRefused) {
+  const std::vector<OtherCase> cases = {
+      // A menu relinks the child it reorders wherever it puts it.
+      {"menuReorderChild", 0, 1, 1, true},
+      {"menuReorderChild", 0, 1, -1, true},
+      {"menuReorderChild", 0, 1, 5, true},
+      // An overlay and a tool item group leave the child at its own place;
+      // an overlay counts a place past the last as the last.
+      {"overlayReorderOverlay", 0, 1, 1, false},
+      {"overlayReorderOverlay", 0, 1, 2, true},
+      {"overlayReorderOverlay", 0, 1, -1, true},
+      {"overlayReorderOverlay", 1, 2, -1, false},
+      {"overlayReorderOverlay", 1, 2, 7, false},
+      {"toolItemGroupSetItemPosition", 0, 1, 1, false},
+      {"toolItemGroupSetItemPosition", 0, 1, 2, true},
+      {"toolItemGroupSetItemPosition", 1, 2, 2, false},
+      {"toolItemGroupSetItemPosition", 1, 2, -1, true},
+      {"toolItemGroupSetItemPosition", 1, 2, 7, true},
+      // A reparent to its own parent takes it nowhere.
+      {"widgetReparent", 0, 1, 1, true},
+      {"widgetReparent", 0, 1, 0, false},
+      // The row of the child the walk goes to next; a column holding none.
+      {"gridRemoveRow", 2, 1, 1, true},
+      {"gridRemoveRow", 2, 0, 0, false},
+      {"gridRemoveColumn", 2, 1, 1, false},
+  };
+  std::vector<std::string> expected;
+  for (const OtherCase& c : cases) expected.push_back(c.breaks ? c.operation : "-");
+  BatchedCases::expectReports(cases, expected, verdictOf, [](const OtherCase& c) {
+    return std::string(c.operation) + " of child " + std::to_string(c.target) + " to " + std::to_string(c.position) +
+           " at child " + std::to_string(c.at) + " of containerForeach";
+  });
+}

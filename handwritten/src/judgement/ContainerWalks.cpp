@@ -31,6 +31,7 @@
 #include <gtk/gtk.h>
 
 #include <string>
+#include <vector>
 
 #include "FrameRecords.hpp"
 #include "Lumo/Base/Exceptions.hpp"
@@ -53,32 +54,33 @@ enum class Steps {
 
 // How a class moves a child to a position among the others: relinking its
 // entry (freeing the one a walk noted) unless the position is the child's
-// own, or a position out of range counted as the last.
-enum class Moves { None, Exact, Clamped };
+// own, or a position out of range counted as the last; or always (a menu).
+enum class Moves { None, Exact, Clamped, Always };
 
 struct WalkingClass {
   const char* type;
   Steps steps;
   Moves moves = Moves::None;
+  const char* position = nullptr;  // the child property of a child's place, which moves it
 };
 
 // The classes whose walk notes where it goes next, each by its own walk: a
 // subclass walking its children its own way is not judged.
 constexpr WalkingClass walkingClasses[] = {
-    {"GtkBox", Steps::BoxEnds, Moves::Exact},
-    {"GtkHeaderBar", Steps::ListOrder, Moves::Exact},
+    {"GtkBox", Steps::BoxEnds, Moves::Exact, "position"},
+    {"GtkHeaderBar", Steps::ListOrder, Moves::Exact, "position"},
     {"GtkGrid", Steps::Forward},
     {"GtkTable", Steps::Forward},
     {"GtkFixed", Steps::Forward},
     {"GtkLayout", Steps::Forward},
-    {"GtkStack", Steps::Forward, Moves::Clamped},
+    {"GtkStack", Steps::Forward, Moves::Clamped, "position"},
     {"GtkFlowBox", Steps::Forward},
     {"GtkListBox", Steps::Forward},
-    {"GtkMenuShell", Steps::Forward},
+    {"GtkMenuShell", Steps::Forward, Moves::Always},
     {"GtkToolbar", Steps::Forward},
-    {"GtkToolItemGroup", Steps::Forward},
-    {"GtkNotebook", Steps::Notebook, Moves::Clamped},
-    {"GtkOverlay", Steps::Overlay},
+    {"GtkToolItemGroup", Steps::Forward, Moves::Exact, "position"},
+    {"GtkNotebook", Steps::Notebook, Moves::Clamped, "position"},
+    {"GtkOverlay", Steps::Overlay, Moves::Clamped, "index"},
     {"GtkTextView", Steps::AllAfter},
 };
 
@@ -343,13 +345,16 @@ void refuseChildLeaving(std::string_view operation, GtkContainer* list, GtkWidge
   refuseEntryFreed(operation, list, child, true);
 }
 
-// Whether moving `child` of `list` to `position` relinks its entry.
+// Whether moving `child` of `list` to `position` relinks its entry. An
+// overlay counts the children it lays over its main one alone.
 bool relinks(GtkContainer* list, const WalkingClass& walking, GtkWidget* child, int position) {
+  if (walking.moves == Moves::Always) return true;
   int current = 0;
-  gtk_container_child_get(list, child, "position", &current, nullptr);
+  gtk_container_child_get(list, child, walking.position, &current, nullptr);
   if (walking.moves == Moves::Exact) return position != current;
   int children = 0;
   gtk_container_foreach(list, [](GtkWidget*, gpointer count) { ++*static_cast<int*>(count); }, &children);
+  if (walking.steps == Steps::Overlay && gtk_bin_get_child(GTK_BIN(list)) != nullptr) --children;
   return (position < 0 || position >= children ? children - 1 : position) != current;
 }
 
@@ -361,13 +366,31 @@ void refuseMoveInWalk(std::string_view operation, GtkContainer* container, GtkWi
   refuseEntryFreed(operation, container, child, false);
 }
 
+// The child of a grid in the row (or column) at `line` alone: GTK takes it
+// out as it removes the line.
+struct LineSearch {
+  GtkContainer* grid;
+  int line;
+  bool row;
+};
+
+bool onlyInLine(const LineSearch& search, GtkWidget* child) {
+  int attach = 0;
+  int span = 0;
+  gtk_container_child_get(search.grid, child, search.row ? "top-attach" : "left-attach", &attach,
+                          search.row ? "height" : "width", &span, nullptr);
+  return attach == search.line && span == 1;
+}
+
 // Whether a walk of a container through a box of its own (an action
 // bar's) reads the box after the call: a box stepping through those packed
 // at the start steps back through those at the end next, and the box,
 // held by its container alone, goes with it.
 bool readsBoxOfItsOwn(const ChildWalk& walk, const WalkingClass& walking) {
   if (walking.steps != Steps::BoxEnds || walk.list == walk.container || walk.at == nullptr) return false;
-  return walk.atLeft ? !walk.leftFromEnd : !placeInBox(walk.list, walk.at).atEnd;
+  if (walk.atLeft) return !walk.leftFromEnd;
+  // A child a C part took out leaves its packing untold.
+  return gtk_widget_get_parent(walk.at) == GTK_WIDGET(walk.list) && !placeInBox(walk.list, walk.at).atEnd;
 }
 
 
@@ -422,8 +445,35 @@ void refuseReorderInWalk(std::string_view operation, GtkContainer* container, Gt
 
 void refuseChildPropertyInWalk(std::string_view operation, GtkContainer* container, GtkWidget* child,
                                std::string_view name, const GValue* value) {
-  if (value == nullptr || name != "position" || !G_VALUE_HOLDS_INT(value)) return;
+  if (container == nullptr || value == nullptr || !G_VALUE_HOLDS_INT(value) || !mayBeWalked(GTK_WIDGET(container))) {
+    return;
+  }
+  const WalkingClass* walking = walkingClassOf(container);
+  if (walking == nullptr || walking->position == nullptr || name != walking->position) return;
   refuseMoveInWalk(operation, container, child, g_value_get_int(value));
+}
+
+void refuseReparentInWalk(std::string_view operation, GtkWidget* widget, GtkWidget* newParent) {
+  GtkWidget* parent = widget != nullptr ? gtk_widget_get_parent(widget) : nullptr;
+  if (parent == nullptr || parent == newParent || !GTK_IS_CONTAINER(parent) || !mayBeWalked(parent)) [[likely]] return;
+  refuseChildLeaving(operation, GTK_CONTAINER(parent), widget);
+}
+
+void refuseGridLineRemovalInWalk(std::string_view operation, GtkContainer* grid, int line, bool row) {
+  if (grid == nullptr || !mayBeWalked(GTK_WIDGET(grid))) [[likely]] return;
+  // Found first, judged once GTK's walk of them has returned.
+  struct Search {
+    LineSearch line;
+    std::vector<GtkWidget*> found;
+  } search{{grid, line, row}, {}};
+  gtk_container_foreach(
+      grid,
+      [](GtkWidget* child, gpointer given) {
+        auto* s = static_cast<Search*>(given);
+        if (onlyInLine(s->line, child)) s->found.push_back(child);
+      },
+      &search);
+  for (GtkWidget* child : search.found) refuseChildLeaving(operation, grid, child);
 }
 
 void refusePageRemovalFromWalk(std::string_view operation, GtkNotebook* notebook, int pageNumber) {

@@ -31,12 +31,19 @@ void refuseLeavingWalk(std::string_view operation, GtkWidget* widget);
 void refuseRemovalFromWalk(std::string_view operation, GtkContainer* container, GtkWidget* child);
 void refusePageRemovalFromWalk(std::string_view operation, GtkNotebook* notebook, int pageNumber);
 
-// The same for `child` moved to `position` among the others (a box's or a
-// notebook's reorder, or the child's "position" set), which relinks its
-// entry unless the position is its own.
+// The same for `child` moved to `position` among the others (a box's, a
+// notebook's, a menu's, an overlay's or a tool item group's reorder, or the
+// child's place set as its child property), which relinks its entry unless
+// the position is its own (a menu's always).
 void refuseReorderInWalk(std::string_view operation, GtkContainer* container, GtkWidget* child, int position);
 void refuseChildPropertyInWalk(std::string_view operation, GtkContainer* container, GtkWidget* child,
                                std::string_view name, const GValue* value);
+
+// The same for `widget` reparented to `newParent` (its parent again takes
+// it nowhere), and the children a grid takes out with the row or the
+// column at `line` (those in it alone).
+void refuseReparentInWalk(std::string_view operation, GtkWidget* widget, GtkWidget* newParent);
+void refuseGridLineRemovalInWalk(std::string_view operation, GtkContainer* grid, int line, bool row);
 
 }  // namespace Lumo::Gtk::Guards
 
