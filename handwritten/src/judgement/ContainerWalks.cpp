@@ -410,9 +410,11 @@ void Runs::forgetContainerWalksLeft() noexcept {
 }
 
 void refuseLeavingWalk(std::string_view operation, GtkWidget* widget) {
-  if (widget == nullptr || gtk_widget_in_destruction(widget)) return;
+  if (widget == nullptr) return;
   GtkWidget* parent = gtk_widget_get_parent(widget);
   if (!mayBeWalked(parent)) [[likely]] return;
+  // GTK destroys a widget once.
+  if (gtk_widget_in_destruction(widget)) return;
   if (parent != nullptr && GTK_IS_CONTAINER(parent)) refuseChildLeaving(operation, GTK_CONTAINER(parent), widget);
   // The container walked, or a widget holding it: its destruction takes out
   // every child, those the walk goes on to among them.
