@@ -15,6 +15,7 @@
 #include "Lumo/Gtk.hpp"
 #include "Wrapped.hpp"
 #include "../support/EitherStore.hpp"
+#include "../support/ListenerOrders.hpp"
 
 namespace HandlerChanges {
 
@@ -180,6 +181,23 @@ inline void walk(GtkTreeModel* model, GtkTreeIter* parent) {
     gtk_tree_model_get(model, &child, 0, &text, -1);
     g_free(text);
     walk(model, &child);
+  }
+}
+
+// What GTK's listeners read after a change: the main loop turned, the
+// window drawn, and `walked` walked.
+inline void readAgain(GtkWidget* window, GtkTreeModel* walked) {
+  LumoTest::ListenerOrders::turn();
+  LumoTest::ListenerOrders::drawNow(window);
+  walk(walked, nullptr);
+}
+
+// The store emptied row by row from the top, the listeners reading after
+// each removal.
+inline void emptyRead(const LumoTest::EitherStore& store, GtkWidget* window, GtkTreeModel* walked) {
+  while (store.count() > 0) {
+    store.remove(store.nth(0));
+    readAgain(window, walked);
   }
 }
 

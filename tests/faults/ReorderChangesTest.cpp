@@ -135,17 +135,8 @@ std::string run(const Case& c) {
   armed = true;
   reorder(store, c.reordering);
   armed = false;
-  Orders::turn();
-  Orders::drawNow(window);
-  walk(walked, nullptr);
-  if (!c.stopsAtWalk) {
-    while (store.count() > 0) {
-      store.remove(store.nth(0));
-      Orders::turn();
-      Orders::drawNow(window);
-      walk(walked, nullptr);
-    }
-  }
+  readAgain(window, walked);
+  if (!c.stopsAtWalk) emptyRead(store, window, walked);
   gtk_widget_destroy(window);
   Orders::turn();
   if (!done) return "the handler did not run";

@@ -220,15 +220,8 @@ std::string run(const Case& c) {
   Orders::drawNow(window);
   if (c.signal == Signal::Inserted) store.putIn(c.newRow);
   else store.write(c.newRow);
-  Orders::turn();
-  Orders::drawNow(window);
-  walk(walked, nullptr);
-  while (store.count() > 0) {
-    store.remove(store.nth(0));
-    Orders::turn();
-    Orders::drawNow(window);
-    walk(walked, nullptr);
-  }
+  HandlerChanges::readAgain(window, walked);
+  HandlerChanges::emptyRead(store, window, walked);
   gtk_widget_destroy(window);
   Orders::turn();
   return refused;

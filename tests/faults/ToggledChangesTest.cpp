@@ -161,15 +161,8 @@ std::string run(const Case& c) {
     store.remove(std::get<1>(Gtk::treeModelIterChildren(store.model(), toldRow())));
   }
   armed = false;
-  Orders::turn();
-  Orders::drawNow(window);
-  walk(walked, nullptr);
-  while (store.count() > 0) {
-    store.remove(store.nth(0));
-    Orders::turn();
-    Orders::drawNow(window);
-    walk(walked, nullptr);
-  }
+  readAgain(window, walked);
+  emptyRead(store, window, walked);
   gtk_widget_destroy(window);
   if (!level.shown) g_object_unref(walked);
   Orders::turn();
