@@ -436,13 +436,17 @@ TEST(ListenerOrder, AnUnshownFilterTakesAPinnedRowItHidesWhereItHoldsNoRowAtTheN
 // A to-do list's handler, connected first, stamps the new item's text or
 // writes whether it is shown, before a filter by the shown cell that has
 // yet to hear of the item and has built its top level (shown in a view, or
-// walked): where the write leaves the store's last row shown (the item
-// appended and shown, or the last item shown), the filter takes it as a row
-// it never held, and its rows stand one off the store's (3 invalid reads, a
-// crash, once the items are removed). A write of a row but the last, or one
-// that leaves the last hidden, is clean in C under valgrind; so is any write
-// before a filter that decides by a function, which the library cannot ask
-// of a value not yet written: taken. Tree views of the store itself, shown
+// walked): where the write leaves a row shown at or past the new item's
+// index where the filter holds none (the item appended and shown, or put
+// in before a hidden item and shown, or the last item shown), the filter
+// takes it as a row it never held, and then the new item again: it shows
+// the item twice, and its rows stand one off the store's (3 invalid reads,
+// a crash, once the items are removed). A write of a row before the new
+// one, or one that leaves the row hidden, or the new item's where the
+// filter holds a row shown at its index, is clean in C, the filter's rows
+// counted against the store's; so is any write before a filter that
+// decides by a function, which the library cannot ask of a value not yet
+// written: taken. Tree views of the store itself, shown
 // before and after the filter's view, break on none of these writes: among
 // them the filter is judged as alone.
 TEST(ListenerOrder, AWriteLeavingTheLastRowShownBreaksAFilterByColumnThatHasNotHeard) {
@@ -463,7 +467,7 @@ TEST(ListenerOrder, AWriteLeavingTheLastRowShownBreaksAFilterByColumnThatHasNotH
       {ShownByColumn, Appended, true, Text, true},           {ShownByColumn, Appended, false, Shown, true},
       {WalkedByColumn, Appended, true, Text, true},          {ShownByColumn, Appended, false, TextAndShown, true},
       {ShownByColumn, Prepended, false, LastOldShown, true}, {ShownByColumn, Appended, false, Text, false},
-      {ShownByColumn, Prepended, true, Text, false},         {ShownByColumn, InsertedAt1, true, Shown, false},
+      {ShownByColumn, Prepended, true, Text, false},         {ShownByColumn, InsertedAt1, true, Shown, true},
       {ShownByColumn, Appended, true, Hidden, false},        {ShownByFunction, Prepended, true, Text, false},
       {ShownByColumn, Appended, true, Text, true, true},     {WalkedByColumn, Appended, true, Text, true, true},
       {ShownByColumn, Appended, false, Text, false, true},

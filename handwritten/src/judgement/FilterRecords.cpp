@@ -43,13 +43,16 @@ struct FilterLevelHead {
 
 // The head of a row a filter's level holds: the child's iterator of it,
 // which a filter over a model whose iterators persist keeps, the level of
-// its children once built, its place among its siblings, and the count of
-// references on it, its clients' and its own.
+// its children once built, its place among its siblings, the counts of
+// references on it, its clients' and its own, and whether it shows it.
 struct FilterRowHead {
   GtkTreeIter childRow;
   const FilterLevelHead* children;
   gint offset;
   gint refCount;
+  gint extRefCount;
+  gint zeroRefCount;
+  GSequenceIter* shownAt;  // its entry among the rows the level shows, if shown
 };
 
 gulong handlerOn(GtkTreeModel* child, const char* signal, ::GObject* filter) {
@@ -374,6 +377,145 @@ bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* sto
   known = truthOf(written, truth);
   if (G_IS_VALUE(&stored)) g_value_unset(&stored);
   return truth;
+}
+
+namespace {
+
+// The row `level` holds at `offset`, found as the filter finds it: a
+// level's rows are kept in the order of their offsets.
+const FilterRowHead* heldWithOffset(const FilterLevelHead* level, int offset) {
+  FilterRowHead key{};
+  key.offset = offset;
+  GSequenceIter* found = g_sequence_lookup(
+      level->rows, &key,
+      [](gconstpointer a, gconstpointer b, gpointer) {
+        const int x = static_cast<const FilterRowHead*>(a)->offset;
+        const int y = static_cast<const FilterRowHead*>(b)->offset;
+        return x < y ? -1 : (x > y ? 1 : 0);
+      },
+      nullptr);
+  return found != nullptr ? static_cast<const FilterRowHead*>(g_sequence_get(found)) : nullptr;
+}
+
+// Whether `level` shows `held`, one of its rows; `read` false where the
+// row's entry among those shown is not the level's record of it.
+bool showsHeld(const FilterLevelHead* level, const FilterRowHead* held, bool& read) {
+  if (held->shownAt == nullptr) return false;
+  read = read && g_sequence_iter_get_sequence(held->shownAt) == level->shownRows &&
+         g_sequence_get(held->shownAt) == held;
+  return true;
+}
+
+// Whether a filter deciding by its visible column, or showing every row,
+// shows `row` of `store`: `cells` written to it first where they are its.
+bool showsAfterWrite(::GObject* filter, const Record& record, GtkTreeModel* store, const GtkTreeIter& row,
+                     const StoreCells& cells, bool& known) {
+  if (record.visibleColumn < 0) return true;
+  const auto* written = static_cast<const GtkTreeIter*>(cells.row);
+  if (written->user_data == row.user_data) return showsOnceWritten(filter, record, store, cells, known);
+  ::GValue value = G_VALUE_INIT;
+  gtk_tree_model_get_value(store, const_cast<GtkTreeIter*>(&row), record.visibleColumn, &value);
+  bool truth = false;
+  known = known && truthOf(&value, truth);
+  g_value_unset(&value);
+  return truth;
+}
+
+// Whether the level of the new row's siblings, as GTK builds it at the
+// write from the store's rows (the new row among them), holds a row at or
+// past `told`, the index the new row is told at, which the filter moves on
+// when it is told: a row it shows there. GTK builds the top level, and the
+// level of each row it shows there that has children.
+bool builtLevelHoldsPastNewRow(::GObject* filter, const Record& record, GtkTreeModel* store, const StoreCells& cells,
+                               const GtkTreeIter* parent, int told, bool& known) {
+  if (parent != nullptr) {
+    GtkTreeIter above;
+    if (gtk_tree_model_iter_parent(store, &above, const_cast<GtkTreeIter*>(parent))) return false;
+    if (!showsAfterWrite(filter, record, store, *parent, cells, known)) return false;
+  }
+  GtkTreeIter row;
+  for (bool more = gtk_tree_model_iter_nth_child(store, &row, const_cast<GtkTreeIter*>(parent), told); more && known;
+       more = gtk_tree_model_iter_next(store, &row)) {
+    if (showsAfterWrite(filter, record, store, row, cells, known)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+namespace {
+
+// The record of `filter` where the judgement of a write knows how it
+// decides: one of GTK's filters over `store` itself, no virtual root,
+// showing every row or by its visible column; `read` false otherwise.
+Record decidingRecord(::GObject* filter, GtkTreeModel* store, const StoreCells& cells) {
+  if (!GTK_IS_TREE_MODEL_FILTER(filter) || gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(filter)) != store ||
+      cells.row == nullptr) {
+    return {};
+  }
+  Record record = recordOf(filter);
+  if (record.underRoot || record.visibleFunction || !decidesAsGtk(GTK_TREE_MODEL(filter)) ||
+      record.visibleColumn >= gtk_tree_model_get_n_columns(store)) {
+    record.read = false;
+  }
+  return record;
+}
+
+}  // namespace
+
+bool writeBuildsLevel(::GObject* filter, GtkTreeModel* store, const StoreCells& cells) {
+  const Record record = decidingRecord(filter, store, cells);
+  if (!record.read || record.built) return false;
+  bool known = true;
+  const bool shown =
+      showsAfterWrite(filter, record, store, *static_cast<const GtkTreeIter*>(cells.row), cells, known);
+  return known && shown;
+}
+
+bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
+                             const GtkTreeIter& added, int told) {
+  const Record record = decidingRecord(filter, store, cells);
+  if (!record.read) return false;
+  const GtkTreeIter& written = *static_cast<const GtkTreeIter*>(cells.row);
+  bool known = true;
+  const bool shown = showsAfterWrite(filter, record, store, written, cells, known);
+  GtkTreeIter parent;
+  const bool under = gtk_tree_model_iter_parent(store, &parent, const_cast<GtkTreeIter*>(&added));
+  // A row the filter then shows, where it holds no level yet, has it build
+  // its levels from the store's rows, the new row among them; told of the
+  // new row, it puts it in again.
+  if (!record.built) {
+    return known && shown && builtLevelHoldsPastNewRow(filter, record, store, cells, under ? &parent : nullptr, told, known) &&
+           known;
+  }
+  // Another level's row is found by the filter where it is: only the new
+  // row's level waits for the new row.
+  GtkTreeIter writtenParent;
+  const bool writtenUnder = gtk_tree_model_iter_parent(store, &writtenParent, const_cast<GtkTreeIter*>(&written));
+  if (!known || writtenUnder != under || (under && writtenParent.user_data != parent.user_data)) return false;
+  const FilterLevelHead* level = levelUnder(filter, store, under ? &parent : nullptr);
+  if (level == nullptr || level->rows == nullptr || level->shownRows == nullptr) return false;
+  bool unused = false;
+  const int index = placeOf(store, written, writtenParent, unused);
+  if (index < told) return false;
+  // The filter finds the written row by its index among the rows it holds,
+  // which stand at their index before the new row: from the new row's on,
+  // at that index stands the row after the written one. It changes what
+  // it shows of that row, or, holding none there, takes the written row in
+  // there, which it then moves on with the others as it is told of the new
+  // row; the written row's own keeps what it showed.
+  bool read = true;
+  const FilterRowHead* there = heldWithOffset(level, index);
+  const bool thereShown = there != nullptr && showsHeld(level, there, read);
+  bool breaks = false;
+  if (index == told) {
+    breaks = there != nullptr ? thereShown != shown : shown;
+  } else {
+    const FilterRowHead* own = heldWithOffset(level, index - 1);
+    const bool ownShown = own != nullptr && isChildRow(own, &written) && showsHeld(level, own, read);
+    breaks = there != nullptr ? (thereShown != shown || ownShown != shown) : (shown || ownShown);
+  }
+  return read && breaks;
 }
 
 }  // namespace Lumo::Gtk::Guards::Filters

@@ -110,4 +110,25 @@ bool holdsFirst(::GObject* filter, const GtkTreeIter* row);
 bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* store, const StoreCells& cells,
                       bool& known);
 
+// Whether writing `cells` of a row of `store`, as the store tells of its
+// new row `added` put in at `told` and before `filter` has heard, leaves the
+// filter holding other rows than the store's, as GTK's own filter does
+// (C, the models' rows counted against the store's): a filter that shows
+// the written row then, where it holds no level yet, builds its levels
+// from the store's rows with the new row and puts it in again as it is
+// told; one that holds the new row's level finds a row written at or past
+// the new row's index by that index, that of the row after it. Known for
+// a filter of GTK's own class over `store` itself, deciding by its visible
+// column or showing every row, with no virtual root: false otherwise.
+// Read from the record: nothing of the filter is built.
+bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
+                             const GtkTreeIter& added, int told);
+
+// Whether writing `cells` of a row of `store` has `filter` build its top
+// level from the store's rows as they stand: it holds no level yet, and
+// shows the row once written (known as above). Built inside a store's
+// reordering before the filter has heard, the level is then reordered
+// again by the order told.
+bool writeBuildsLevel(::GObject* filter, GtkTreeModel* store, const StoreCells& cells);
+
 }  // namespace Lumo::Gtk::Guards::Filters

@@ -258,27 +258,6 @@ bool breaksFilter(GtkTreeModel* store, ::GObject* filter, bool shown, StoreChang
   return removalBreaksFilter(store, filter, static_cast<const GtkTreeIter*>(row), at, added, newRow, found);
 }
 
-// Whether a write of `cells` breaks `filter`, which has yet to hear of the
-// new row and has built its top level: one that shows rows by its visible
-// column takes the write of the store's last row, once written shown, as a
-// row it never held, and its nodes past it then stand one index off the
-// store's (3 invalid reads, a crash, whether the row is the new one or
-// not); a write of any other row it takes cleanly. So does a filter that
-// shows every row, of a list store or a tree store. A filter that decides
-// by a function is not asked of a value not yet written: taken.
-bool writeBreaksFilter(GtkTreeModel* store, ::GObject* filter, bool shown, const StoreCells& cells) {
-  GtkTreeIter row = *static_cast<const GtkTreeIter*>(cells.row), parent;
-  if (gtk_tree_model_iter_parent(store, &parent, &row) || gtk_tree_model_iter_next(store, &row) ||
-      underVirtualRoot(filter)) {
-    return false;
-  }
-  const Filters::Record record = Filters::recordOf(filter);
-  if (Filters::showsEveryRow(filter, record)) return true;
-  if (GTK_IS_TREE_STORE(store)) return false;
-  bool known = false;
-  return (shown || record.built) && Filters::showsOnceWritten(filter, record, store, cells, known) && known;
-}
-
 // Whether an unshown filter that hides the new row takes a hidden row put
 // in before it (a day separator before the newest message, a row pinned on
 // top of a row put in first or appended), as C under valgrind shows it: it
@@ -448,8 +427,8 @@ bool removesNewRow(GtkTreeModel* store, StoreChange change, const GtkTreeIter* r
 // "row-inserted" is taken before the listeners are asked one by one: it
 // moves no row (the store is not sorted by what it writes), and no filter
 // is yet to hear, the one listener such a write breaks (see
-// writeBreaksFilter; a tree view, an icon view, a combo box and a sort model
-// read the row anew once told). Told by the filters the search finds apart
+// Filters::writeBeforeNewRowBreaks; a tree view, an icon view, a combo box
+// and a sort model read the row anew once told). Told by the filters the search finds apart
 // and by those no view shows, at the same cost whatever the count of views;
 // what it finds for taking (Listeners::ofForTaking) holds every filter a
 // search looking at each kept view would. The new row's told index is read
@@ -480,9 +459,9 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
                                 const void* other, int position) {
   Hearing hearing;
   if (!hearingNow(store, hearing)) return false;
-  // A tree store's write inside its insertion's "row-inserted" breaks a
-  // filter showing every row alone (writeBreaksFilter): the census of those
-  // handlers finds GTK's messages alone for the others.
+  // A tree store's write inside its insertion's "row-inserted" is judged by
+  // the filters yet to hear alone: where a sorted store puts the row it
+  // writes is read of a list store's.
   const bool treeWrite =
       (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) && GTK_IS_TREE_STORE(store);
   const RunningCall* insertion = hearing.insertion;
@@ -560,15 +539,11 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
     if (other == nullptr) return true;
     const auto& cells = *static_cast<const StoreCells*>(other);
-    for (::GObject* listener : unheard) {
-      if (kindOf(listener) == Listener::Filter && writeBreaksFilter(model, listener, true, cells)) {
-        refuse(operation, Listener::Filter);
-      }
-    }
-    for (::GObject* unseen : unshown) {
-      if (GTK_IS_TREE_MODEL_FILTER(unseen) && writeBreaksFilter(model, unseen, false, cells)) {
-        refuse(operation, Listener::Filter);
-      }
+    const auto breaks = [&](::GObject* listener) {
+      return Filters::writeBeforeNewRowBreaks(listener, model, cells, *added, heard.place.index);
+    };
+    if (std::any_of(unheard.begin(), unheard.end(), breaks) || std::any_of(unshown.begin(), unshown.end(), breaks)) {
+      refuse(operation, Listener::Filter);
     }
     if (!moves || treeWrite) return true;
     change = StoreChange::Reordering;

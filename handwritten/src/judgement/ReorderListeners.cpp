@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ChangePlaces.hpp"
+#include "FilterRecords.hpp"
 #include "ListenerSearch.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Base/KnownHandlers.hpp"
@@ -222,6 +223,35 @@ bool freesRowWritten(GtkTreeModel* store, const GtkTreeIter* removed) {
                               Runs::idleWay(&run));
 }
 
+// A write of a row, in the store's order as it stands, before a filter
+// that has yet to hear of the reordering of the top level and holds no
+// level yet: where the filter shows the row once written, it builds its top
+// level from the store's rows in their new order, and then takes the order
+// told as a reordering of those, which leaves its rows other than the
+// store's (C: the filter's rows counted against the store's). A write that
+// leaves the row hidden, or one before a filter that has built its rows
+// (shown, or walked once), is clean; a write that moves its row is taken as
+// above.
+void refuseWriteBuildingFilter(std::string_view operation, GtkTreeModel* store, StoreChange change, const void* other,
+                               const ReorderHeard& heard) {
+  if (other == nullptr || gtk_tree_path_get_depth(const_cast<GtkTreePath*>(heard.told->level())) > 0) return;
+  const auto& cells = *static_cast<const StoreCells*>(other);
+  int column = GTK_TREE_SORTABLE_UNSORTED_SORT_COLUMN_ID;
+  GtkSortType order = GTK_SORT_ASCENDING;
+  const bool sorted = gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(store), &column, &order);
+  if (sorted && (!GTK_IS_LIST_STORE(store) || writeMovesRow(store, cells, change == StoreChange::CellWrite))) return;
+  const Hearers hearers = hearersOf(*heard.told, heard.running);
+  const Listeners::Found* unheardFound = yetToHearAmong(G_OBJECT(store), hearers);
+  if (unheardFound == nullptr) return;
+  for (const auto* heardBy : {&unheardFound->listeners, &unheardFound->unshown}) {
+    for (const Listeners::Heard& listener : *heardBy) {
+      if (yetToHear(hearers, listener) && Filters::writeBuildsLevel(listener.listener, store, cells)) {
+        refuse(operation, Listener::Filter, *heard.told);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void refuseBeforeReorderHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
@@ -243,7 +273,10 @@ void refuseBeforeReorderHeard(std::string_view operation, ::GObject* store, Stor
   }
   // A write that moves its row reorders the level by GTK's comparison of
   // the rows, whose order is not known here: taken (see breaksUnheard).
-  if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) return;
+  if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
+    refuseWriteBuildingFilter(operation, model, change, other, heard);
+    return;
+  }
   if (turnedAwaySorted(model, change)) return;
   Place at;
   if (!placeOfChange(model, change, row, other, position, at) || at.unmoved) return;

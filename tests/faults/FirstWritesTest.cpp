@@ -1,0 +1,507 @@
+// A log viewer's "row-inserted" handler, connected as the store is made,
+// writes a cell as each line goes in (marks it unread, stamps its text, or
+// shows or hides it), before the filter a program then makes over the store
+// has heard of the new line. Every shape of the filter's state is tried: the
+// store empty or holding lines, the filter's level not built, walked, or
+// shown in a tree view (alone, under a sort model, or over one), a list
+// store, a tree store's top level and the level below a parent, the filter
+// showing every row or those its visible column shows; the line appended,
+// prepended or put in at 1; the first line the handler writes in, or the
+// second, the first put in cleanly.
+//
+// Each case was run in C under valgrind, the same program step for step,
+// the filter's and the sort model's rows compared with the store's right
+// after the line, then as the store was emptied from the top, the window
+// drawn and the models read at each removal: 'B' where the models then held
+// other rows than the store's (the line twice, a line lost, a hidden one
+// shown), 'E' where they broke as the store was emptied (reads of freed
+// memory), '.' where clean throughout. A filter holding no level yet builds
+// it from the store's rows at a write of a row it shows, the new line among
+// them, and puts the line in again as it is told of it; one holding the
+// level finds a row written at or past the new line's index by that index,
+// which is the next row's until it is told. The first line broke where the
+// second did not because the first's break left a stale row at the next
+// line's index: once that break is refused, every line is judged alike.
+// 'G' marks a case GTK breaks with no write at all (a sort model over a
+// filter of a tree store, the parent's first child put in, as the store is
+// emptied): the write there is taken. In that shape each case ends once
+// the line is in.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk.hpp"
+#include "BatchedCases.hpp"
+#include "Wrapped.hpp"
+#include "../support/ListenerOrders.hpp"
+
+namespace Gtk = Lumo::Gtk;
+namespace lb = Lumo::Base;
+namespace Orders = LumoTest::ListenerOrders;
+
+namespace {
+
+enum class Level { List, TreeTop, BelowParent };
+enum class Put { Appended, Prepended, At1 };
+enum class Rule { EveryRow, ByColumn };
+// The handler's write: the new line's text, the new line shown (put in
+// hidden) or hidden, the first or the last line's text.
+enum class Write { NewText, NewShown, NewHidden, FirstText, LastText };
+// The filter's state as the line goes in: nothing built, walked once, or
+// shown in a tree view, directly, under a sort model or over one.
+enum class Models { Unbuilt, Walked, Shown, SortOverFilter, FilterOverSort };
+
+struct Case {
+  Level level;
+  int held;  // lines before, 0 or 3 ("b" shown, "d" hidden, "f" shown)
+  Put put;
+  Rule rule;
+  Write write;
+  Models models;
+  int line;  // 1: the handler's first write; 2: a line put in cleanly before
+  char c;
+};
+
+std::string nameOf(const Case& c) {
+  static const char* const levels[] = {"a list store", "a tree store's top level", "a tree store below a parent"};
+  static const char* const puts[] = {"appended", "prepended", "put in at 1"};
+  static const char* const rules[] = {"showing every row", "by its visible column"};
+  static const char* const writes[] = {"the new line's text", "the new line shown", "the new line hidden",
+                                       "the first line's text", "the last line's text"};
+  static const char* const models[] = {"not built", "walked", "shown", "shown under a sort model",
+                                       "shown over a sort model"};
+  return std::string(levels[static_cast<int>(c.level)]) + " of " + std::to_string(c.held) + " lines, a filter " +
+         rules[static_cast<int>(c.rule)] + " " + models[static_cast<int>(c.models)] + ", line " +
+         std::to_string(c.line) + " " + puts[static_cast<int>(c.put)] + ", " + writes[static_cast<int>(c.write)] +
+         " written (C: " + c.c + ")";
+}
+
+// The log: a store of a text and whether the line is shown, changed
+// through the library, at its top level or below the parent row "p".
+struct Log {
+  bool tree;
+  bool below;
+  std::optional<Gtk::ListStore> list;
+  std::optional<Gtk::TreeStore> store;
+  std::optional<Gtk::TreeIter> parent;
+
+  explicit Log(Level level) : tree(level != Level::List), below(level == Level::BelowParent) {
+    if (tree) store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
+    else list = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
+    if (below) {
+      parent = Gtk::treeStoreInsertWithValues(*store, std::nullopt, -1, {0, 1}, {text("p"), truth(true)});
+      Gtk::treeStoreInsertWithValues(*store, std::nullopt, -1, {0, 1}, {text("q"), truth(true)});
+    }
+  }
+  static lb::GValue text(const char* t) { return lb::toGValue(std::string(t)); }
+  static lb::GValue truth(bool b) { return lb::toGValue(b); }
+  Gtk::TreeModel model() const { return list ? Gtk::TreeModel(*list) : Gtk::TreeModel(*store); }
+  GtkTreeModel* c() const { return GTK_TREE_MODEL(cOf(model())); }
+  int count() const { return Gtk::treeModelIterNChildren(model(), parent); }
+  Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(model(), parent, n)); }
+  void put(int at, const char* line, bool shown) const {
+    if (list) Gtk::listStoreInsertWithValuesv(*list, at, {0, 1}, {text(line), truth(shown)});
+    else Gtk::treeStoreInsertWithValues(*store, parent, at, {0, 1}, {text(line), truth(shown)});
+  }
+  void set(const Gtk::TreeIter& row, int column, const lb::GValue& value) const {
+    if (list) Gtk::listStoreSetValue(*list, row, column, value);
+    else Gtk::treeStoreSetValue(*store, row, column, value);
+  }
+  void remove(const Gtk::TreeIter& row) const {
+    if (list) Gtk::listStoreRemove(*list, row);
+    else Gtk::treeStoreRemove(*store, row);
+  }
+};
+
+void write(const Log& log, Write what, const Gtk::TreeIter& told) {
+  switch (what) {
+    case Write::NewText: return log.set(told, 0, Log::text("w"));
+    case Write::NewShown: return log.set(told, 1, Log::truth(true));
+    case Write::NewHidden: return log.set(told, 1, Log::truth(false));
+    case Write::FirstText: return log.set(log.nth(0), 0, Log::text("w"));
+    case Write::LastText: return log.set(log.nth(log.count() - 1), 0, Log::text("w"));
+  }
+}
+
+// The iterator of the level's parent in `model`, which holds it at the top.
+bool parentIn(GtkTreeModel* model, GtkTreeIter* row) { return gtk_tree_model_iter_nth_child(model, row, nullptr, 0); }
+
+void readLevel(GtkTreeModel* model, bool below) {
+  GtkTreeIter parent;
+  if (below && !parentIn(model, &parent)) return;
+  GtkTreeIter row;
+  for (gboolean ok = gtk_tree_model_iter_children(model, &row, below ? &parent : nullptr); ok;
+       ok = gtk_tree_model_iter_next(model, &row)) {
+    gchar* text = nullptr;
+    gtk_tree_model_get(model, &row, 0, &text, -1);
+    g_free(text);
+  }
+}
+
+void turn(GtkWidget* window) {
+  Orders::turn();
+  if (window != nullptr) Orders::drawNow(window);
+}
+
+// The case through the library: the operation it refused, or "-".
+std::string run(const Case& c) {
+  const Log log(c.level);
+  std::string refused = "-";
+  bool armed = false;
+  Gtk::onTreeModelRowInserted(log.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& told) {
+    if (!armed) return;
+    armed = false;
+    try {
+      write(log, c.write, told);
+    } catch (const lb::Error& e) {
+      refused = e.operation();
+    }
+  });
+  static const char* const lines[] = {"b", "d", "f"};
+  for (int i = 0; i < c.held; ++i) log.put(-1, lines[i], i != 1);
+  // The models the program makes over the log through the library.
+  std::optional<Gtk::TreeModel> filtered;
+  std::optional<Gtk::TreeModel> sorted;
+  if (c.models == Models::FilterOverSort) {
+    sorted = Gtk::TreeModel(Gtk::treeModelSortNewWithModel(log.model()));
+    filtered = Gtk::treeModelFilterNew(*sorted, std::nullopt);
+  } else {
+    filtered = Gtk::treeModelFilterNew(log.model(), std::nullopt);
+    if (c.models == Models::SortOverFilter) sorted = Gtk::TreeModel(Gtk::treeModelSortNewWithModel(*filtered));
+  }
+  if (c.rule == Rule::ByColumn) {
+    Gtk::treeModelFilterSetVisibleColumn(lb::unsafeCastTo<Gtk::TreeModelFilter>(*filtered), 1);
+  }
+  GtkTreeModel* filter = GTK_TREE_MODEL(cOf(*filtered));
+  GtkTreeModel* sort = sorted ? GTK_TREE_MODEL(cOf(*sorted)) : nullptr;
+  GtkTreeModel* shown = c.models == Models::SortOverFilter ? sort : filter;
+  if (c.models == Models::Walked) readLevel(filter, log.below);
+  GtkWidget* window = nullptr;
+  if (c.models != Models::Unbuilt && c.models != Models::Walked) {
+    window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* view = gtk_tree_view_new_with_model(shown);
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                                nullptr);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    gtk_widget_show_all(window);
+    turn(window);
+    if (log.below) gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
+    turn(window);
+  }
+  const int at = c.put == Put::Appended ? -1 : c.put == Put::Prepended ? 0 : 1;
+  if (c.line == 2) {
+    log.put(at, "x1", true);
+    turn(window);
+  }
+  armed = true;
+  log.put(at, c.line == 2 ? "x2" : "x1", c.write != Write::NewShown);
+  turn(window);
+  readLevel(filter, log.below);
+  if (sort != nullptr) readLevel(sort, log.below);
+  // GTK breaks in that shape as the store is emptied, written or not.
+  if (c.level == Level::BelowParent && c.held == 0 && c.models == Models::SortOverFilter) {
+    Census::reportAndEnd(refused);
+  }
+  while (log.count() > 0) {
+    log.remove(log.nth(0));
+    turn(window);
+    readLevel(filter, log.below);
+    if (sort != nullptr) readLevel(sort, log.below);
+  }
+  if (window != nullptr) gtk_widget_destroy(window);
+  Orders::turn();
+  return refused;
+}
+
+// A row of the table: one level, the lines before and where the line goes
+// in, the rule and the write; what C did for each state of the models, line
+// 1 then line 2: not built, walked, shown, under a sort model, over one.
+struct Row {
+  Level level;
+  int held;
+  Put put;
+  Rule rule;
+  Write write;
+  const char* c;
+};
+
+}  // namespace
+
+TEST(FirstWrites, AWriteBeforeAFilterHasHeardOfTheNewLineIsJudgedByOneRuleWhicheverLineItIs) {
+  using enum Level;
+  using enum Put;
+  using enum Rule;
+  using enum Write;
+  // The same for a list store, a tree store's top level and below a parent
+  // but where the states differ there, given apart below.
+  struct Shape {
+    int held;
+    Put put;
+    Rule rule;
+    Write write;
+    const char* c;
+  };
+  const std::vector<Shape> shapes = {
+      {0, Appended, EveryRow, NewText, "BBBBBBBB.."},   {0, Appended, EveryRow, FirstText, "B.B.B.B..."},
+      {0, Appended, EveryRow, LastText, "BBBBBBBB.."},  {0, Appended, ByColumn, NewText, "BBBBBBBB.."},
+      {0, Appended, ByColumn, NewShown, "BBBBBBBB.."},  {0, Appended, ByColumn, NewHidden, ".........."},
+      {0, Appended, ByColumn, FirstText, "B.B.B.B..."}, {0, Appended, ByColumn, LastText, "BBBBBBBB.."},
+      {3, Appended, EveryRow, NewText, "BBBBBBBB.."},   {3, Appended, EveryRow, FirstText, "B........."},
+      {3, Appended, EveryRow, LastText, "BBBBBBBB.."},  {3, Appended, ByColumn, NewText, "BBBBBBBB.."},
+      {3, Appended, ByColumn, NewShown, "BBBBBBBB.."},  {3, Appended, ByColumn, NewHidden, ".........."},
+      {3, Appended, ByColumn, FirstText, "B........."}, {3, Appended, ByColumn, LastText, "BBBBBBBB.."},
+      {3, Prepended, EveryRow, NewText, "B........."},  {3, Prepended, EveryRow, FirstText, "B........."},
+      {3, Prepended, EveryRow, LastText, "BBBBBBBB.."}, {3, Prepended, ByColumn, NewText, "B........."},
+      {3, Prepended, ByColumn, NewShown, "B........."}, {3, Prepended, ByColumn, NewHidden, ".BBBBBBB.."},
+      {3, Prepended, ByColumn, FirstText, "B........."}, {3, Prepended, ByColumn, LastText, "BBBBBBBB.."},
+      {3, At1, EveryRow, NewText, "B........."},        {3, At1, EveryRow, FirstText, "B........."},
+      {3, At1, EveryRow, LastText, "BBBBBBBB.."},       {3, At1, ByColumn, NewText, "B.B.B.B..."},
+      {3, At1, ByColumn, NewShown, "B.B.B.B..."},       {3, At1, ByColumn, NewHidden, ".B.B.B.B.."},
+      {3, At1, ByColumn, FirstText, "B........."},      {3, At1, ByColumn, LastText, "BBBBBBBB.."},
+  };
+  // Below a parent that had no child before the first line, the filter
+  // builds the parent's level only where it holds no level at all, or once
+  // the first line is in and a view or its first child's telling asked.
+  const std::vector<Row> belowFirstChild = {
+      {BelowParent, 0, Appended, EveryRow, NewText, "BB...BGB.."},
+      {BelowParent, 0, Appended, EveryRow, FirstText, "B.....GG.."},
+      {BelowParent, 0, Appended, EveryRow, LastText, "BB...BGB.."},
+      {BelowParent, 0, Appended, ByColumn, NewText, "BB...BGB.."},
+      {BelowParent, 0, Appended, ByColumn, NewShown, "BB...BGB.."},
+      {BelowParent, 0, Appended, ByColumn, NewHidden, ".......G.."},
+      {BelowParent, 0, Appended, ByColumn, FirstText, "B.....GG.."},
+      {BelowParent, 0, Appended, ByColumn, LastText, "BB...BGB.."},
+  };
+  std::vector<Row> rows;
+  for (const Level level : {List, TreeTop, BelowParent}) {
+    for (const Shape& shape : shapes) {
+      if (level == BelowParent && shape.held == 0) continue;
+      rows.push_back({level, shape.held, shape.put, shape.rule, shape.write, shape.c});
+    }
+  }
+  rows.insert(rows.end(), belowFirstChild.begin(), belowFirstChild.end());
+  std::vector<Case> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    int state = 0;
+    for (const Models models :
+         {Models::Unbuilt, Models::Walked, Models::Shown, Models::SortOverFilter, Models::FilterOverSort}) {
+      for (const int line : {1, 2}) {
+        const char c = row.c[state++];
+        cases.push_back({row.level, row.held, row.put, row.rule, row.write, models, line, c});
+        const std::string operation = row.level == List ? "listStoreSetValue" : "treeStoreSetValue";
+        expected.push_back(c == 'B' || c == 'E' ? operation : "-");
+      }
+    }
+  }
+  BatchedCases::expectReports(cases, expected, run, [](const Case& c) { return nameOf(c); });
+}
+
+namespace {
+
+// The same writes from a handler of the store's other row signals before
+// the filter has heard: a line's "row-changed" as the program writes it
+// (the second line's, the first written before), a tree store's
+// "row-has-child-toggled" as a line gains its first child (the third's,
+// the first's before), and "rows-reordered" as the lines are reversed (a
+// builder's handler: the binding connects none of that signal itself; the
+// second reversal, the first made before). The store holds the lines "b"
+// (shown), "d" (hidden) and "f" (shown); the handler writes the row it is
+// told of (its text, or whether it is shown) or the first or the last line.
+enum class Signal { Changed, ChildToggled, Reordered };
+
+struct SignalCase {
+  Signal signal;
+  bool tree;
+  Rule rule;
+  Write write;
+  Models models;
+  int event;
+};
+
+std::string nameOf(const SignalCase& c) {
+  static const char* const signals[] = {"\"row-changed\"", "\"row-has-child-toggled\"", "\"rows-reordered\""};
+  static const char* const rules[] = {"showing every row", "by its visible column"};
+  static const char* const writes[] = {"the told row's text", "the told row shown", "the told row hidden",
+                                       "the first line's text", "the last line's text"};
+  static const char* const models[] = {"not built", "walked", "shown", "shown under a sort model",
+                                       "shown over a sort model"};
+  return std::string(c.tree ? "a tree store's " : "a list store's ") + signals[static_cast<int>(c.signal)] +
+         " the " + (c.event == 1 ? "first" : "second") + " time, a filter " + rules[static_cast<int>(c.rule)] + " " +
+         models[static_cast<int>(c.models)] + ", " + writes[static_cast<int>(c.write)] + " written";
+}
+
+// The store of a builder's description, of a text and whether the line is
+// shown, its "rows-reordered" handled by the builder's "onReordered".
+Gtk::Builder describedLog(bool tree) {
+  std::string description = "<interface><object class=\"";
+  description += tree ? "GtkTreeStore" : "GtkListStore";
+  description += "\" id=\"store\"><columns><column type=\"gchararray\"/><column type=\"gboolean\"/></columns>";
+  description += "<signal name=\"rows-reordered\" handler=\"onReordered\"/></object></interface>";
+  return Gtk::builderNewFromString(description, -1);
+}
+
+struct SignalLog {
+  std::optional<Gtk::ListStore> list;
+  std::optional<Gtk::TreeStore> tree;
+  Gtk::TreeModel model() const { return list ? Gtk::TreeModel(*list) : Gtk::TreeModel(*tree); }
+  GtkTreeModel* c() const { return GTK_TREE_MODEL(cOf(model())); }
+  int count() const { return Gtk::treeModelIterNChildren(model(), std::nullopt); }
+  Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(model(), std::nullopt, n)); }
+  void put(const char* line, bool shown) const {
+    if (list) Gtk::listStoreInsertWithValuesv(*list, -1, {0, 1}, {Log::text(line), Log::truth(shown)});
+    else Gtk::treeStoreInsertWithValues(*tree, std::nullopt, -1, {0, 1}, {Log::text(line), Log::truth(shown)});
+  }
+  void set(const Gtk::TreeIter& row, int column, const lb::GValue& value) const {
+    if (list) Gtk::listStoreSetValue(*list, row, column, value);
+    else Gtk::treeStoreSetValue(*tree, row, column, value);
+  }
+  void remove(const Gtk::TreeIter& row) const {
+    if (list) Gtk::listStoreRemove(*list, row);
+    else Gtk::treeStoreRemove(*tree, row);
+  }
+};
+
+void write(const SignalLog& log, Write what, const Gtk::TreeIter& told) {
+  switch (what) {
+    case Write::NewText: return log.set(told, 0, Log::text("w"));
+    case Write::NewShown: return log.set(told, 1, Log::truth(true));
+    case Write::NewHidden: return log.set(told, 1, Log::truth(false));
+    case Write::FirstText: return log.set(log.nth(0), 0, Log::text("w"));
+    case Write::LastText: return log.set(log.nth(log.count() - 1), 0, Log::text("w"));
+  }
+}
+
+// The signal's event, the first or the second time.
+void event(const SignalLog& log, Signal signal, int time) {
+  switch (signal) {
+    case Signal::Changed: return log.set(log.nth(time), 0, Log::text(time == 1 ? "e" : "g"));
+    case Signal::ChildToggled:
+      Gtk::treeStoreInsertWithValues(*log.tree, log.nth(time == 1 ? 0 : 2), -1, {0, 1},
+                                     {Log::text("c"), Log::truth(true)});
+      return;
+    case Signal::Reordered:
+      if (log.list) {
+        Gtk::listStoreReorder(*log.list, {2, 1, 0});
+      } else {
+        gint order[] = {2, 1, 0};
+        gtk_tree_store_reorder(GTK_TREE_STORE(log.c()), nullptr, order);
+      }
+      return;
+  }
+}
+
+std::string runSignal(const SignalCase& c) {
+  const Gtk::Builder builder = describedLog(c.tree);
+  SignalLog log;
+  if (c.tree) log.tree = lb::unsafeCastTo<Gtk::TreeStore>(*Gtk::builderGetObject(builder, "store"));
+  else log.list = lb::unsafeCastTo<Gtk::ListStore>(*Gtk::builderGetObject(builder, "store"));
+  std::string refused = "-";
+  bool armed = false;
+  const auto handle = [&](const Gtk::TreeIter& told) {
+    if (!armed) return;
+    armed = false;
+    try {
+      write(log, c.write, told);
+    } catch (const lb::Error& e) {
+      refused = e.operation();
+    }
+  };
+  if (c.signal == Signal::Changed) {
+    Gtk::onTreeModelRowChanged(log.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& told) { handle(told); });
+  } else if (c.signal == Signal::ChildToggled) {
+    Gtk::onTreeModelRowHasChildToggled(log.model(),
+                                       [&](const Gtk::TreePath&, const Gtk::TreeIter& told) { handle(told); });
+  } else {
+    Gtk::builderAddCallbackSymbol(builder, "onReordered", [&] { handle(log.nth(1)); });
+    int data = 0;
+    Gtk::builderConnectSignals(builder, &data);
+  }
+  for (int i = 0; i < 3; ++i) log.put(std::string("bdf").substr(i, 1).c_str(), i != 1);
+  std::optional<Gtk::TreeModel> filtered;
+  std::optional<Gtk::TreeModel> sorted;
+  if (c.models == Models::FilterOverSort) {
+    sorted = Gtk::TreeModel(Gtk::treeModelSortNewWithModel(log.model()));
+    filtered = Gtk::treeModelFilterNew(*sorted, std::nullopt);
+  } else {
+    filtered = Gtk::treeModelFilterNew(log.model(), std::nullopt);
+    if (c.models == Models::SortOverFilter) sorted = Gtk::TreeModel(Gtk::treeModelSortNewWithModel(*filtered));
+  }
+  if (c.rule == Rule::ByColumn) {
+    Gtk::treeModelFilterSetVisibleColumn(lb::unsafeCastTo<Gtk::TreeModelFilter>(*filtered), 1);
+  }
+  GtkTreeModel* filter = GTK_TREE_MODEL(cOf(*filtered));
+  GtkTreeModel* sort = sorted ? GTK_TREE_MODEL(cOf(*sorted)) : nullptr;
+  if (c.models == Models::Walked) readLevel(filter, false);
+  GtkWidget* window = nullptr;
+  if (c.models != Models::Unbuilt && c.models != Models::Walked) {
+    window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* view = gtk_tree_view_new_with_model(c.models == Models::SortOverFilter ? sort : filter);
+    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                                nullptr);
+    gtk_container_add(GTK_CONTAINER(window), view);
+    gtk_widget_show_all(window);
+    turn(window);
+  }
+  if (c.event == 2) {
+    event(log, c.signal, 1);
+    turn(window);
+  }
+  armed = true;
+  event(log, c.signal, c.event);
+  armed = false;
+  turn(window);
+  readLevel(filter, false);
+  if (sort != nullptr) readLevel(sort, false);
+  while (log.count() > 0) {
+    log.remove(log.nth(0));
+    turn(window);
+    readLevel(filter, false);
+    if (sort != nullptr) readLevel(sort, false);
+  }
+  if (window != nullptr) gtk_widget_destroy(window);
+  Orders::turn();
+  return refused;
+}
+
+}  // namespace
+
+// As C under valgrind, the models' rows counted against the store's: a
+// filter that has yet to hear of a line written or of a line's first child
+// takes the handler's write as any other, whatever it holds (its rows stay
+// in step with the store's: no row waits to be put in). Before it has
+// heard of the lines reversed, a filter holding no level yet builds it at
+// the write of a row it shows, in the new order, and then reverses it
+// again: refused the first time and the second alike, as the reversal
+// builds none. A filter walked or shown once has built its rows, and takes
+// the write by the index it holds.
+TEST(FirstWrites, AWriteFromAnotherRowSignalBeforeAFilterHasHeardIsTakenButWhereItBuildsAReorderedLevel) {
+  std::vector<SignalCase> cases;
+  std::vector<std::string> expected;
+  for (const Signal signal : {Signal::Changed, Signal::ChildToggled, Signal::Reordered}) {
+    for (const bool tree : {false, true}) {
+      if (signal == Signal::ChildToggled && !tree) continue;
+      for (const Rule rule : {Rule::EveryRow, Rule::ByColumn}) {
+        for (const Write what : {Write::NewText, Write::NewShown, Write::NewHidden, Write::FirstText, Write::LastText}) {
+          if (rule == Rule::EveryRow && (what == Write::NewShown || what == Write::NewHidden)) continue;
+          for (const Models models :
+               {Models::Unbuilt, Models::Walked, Models::Shown, Models::SortOverFilter, Models::FilterOverSort}) {
+            for (const int time : {1, 2}) {
+              cases.push_back({signal, tree, rule, what, models, time});
+              // Reversed, the told row is "d", hidden by the column.
+              const bool shows = rule == Rule::EveryRow || what == Write::NewShown || what == Write::FirstText ||
+                                 what == Write::LastText;
+              const bool breaks = signal == Signal::Reordered && models == Models::Unbuilt && shows;
+              expected.push_back(breaks ? (tree ? "treeStoreSetValue" : "listStoreSetValue") : "-");
+            }
+          }
+        }
+      }
+    }
+  }
+  BatchedCases::expectReports(cases, expected, runSignal, [](const SignalCase& c) { return nameOf(c); });
+}
