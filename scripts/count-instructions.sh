@@ -48,6 +48,19 @@
 # their table is kept at a load of a quarter and the labels' making is
 # not counted; 2,000 calls, the layout of the median extra of eight), e.g.
 #   LUMO_COUNT_CALLS=6000 LUMO_COUNT_ROWS="open-all-below-100 open-all-below-3000"
+# A container's walk of its children (bench/count/ContainerWalkCalls.hpp):
+# container-foreach-N counts one child visited of a walk of a box of N
+# labels through containerForeach with a lambda counting them, beside C's
+# gtk_container_foreach with a function counting them, and
+# container-forall-N the same through containerForall
+# (gtk_container_forall); CALLS a multiple of N. While each step asked GTK
+# for the child's parent and whether it is a container, to record the list
+# holding it, a child cost 386.4 (C 28.3; 110.1 with the walk's judgement
+# taken out, the function's trampoline and the wrapper it lends left); a
+# step records the child alone now, its list found only as something is
+# taken out or moved inside the walk: 115.4, foreach and forall alike
+# (2,000 calls, one run), e.g.
+#   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="container-foreach-100 container-forall-100"
 # The rows of what the binding holds for a widget (bench/count/HoldCalls.hpp):
 # given-groups-N (a document of a window whose menu item was given N accel
 # groups before, one a document, each given and taken back),

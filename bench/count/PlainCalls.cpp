@@ -25,8 +25,9 @@
 //                                        group-let-go-beside-N,
 //                                        or one of ListenerCalls.hpp,
 //                                        CPartCalls.hpp, ExpansionCalls.hpp,
-//                                        HoldCalls.hpp, BuilderCalls.hpp or
-//                                        WidgetCalls.hpp
+//                                        HoldCalls.hpp, BuilderCalls.hpp,
+//                                        WidgetCalls.hpp or
+//                                        ContainerWalkCalls.hpp
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -80,6 +81,7 @@
 #include "AccelCalls.hpp"
 #include "BuilderCalls.hpp"
 #include "CPartCalls.hpp"
+#include "ContainerWalkCalls.hpp"
 #include "ExpansionCalls.hpp"
 #include "FunctionCalls.hpp"
 #include "GrowingCalls.hpp"
@@ -832,7 +834,7 @@ int main(int argc, char** argv) {
     connect(c, form == "binding-capturing", calls);
   } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls) && !runExpansionRow(row, c, calls) &&
              !runHoldRow(row, c, calls) && !runBuilderRow(row, c, calls) && !runWidgetRow(row, c, calls) &&
-             !runFunctionRow(row, c, calls)) {
+             !runFunctionRow(row, c, calls) && !runContainerWalkRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }

@@ -429,3 +429,66 @@ TEST(ContainerWalks, TheOtherMovesAndRemovalsOfTheChildTheWalkGoesToAreRefused) 
            " at child " + std::to_string(c.at) + " of containerForeach";
   });
 }
+
+namespace {
+
+// Two changes inside one containerForeach of a box of three children: at
+// child 0 the child itself is taken out (C is clean: the walk has noted
+// child 1), then at a child given, the same or a later one, a child is
+// destroyed. What the first change left of the walk's place (the child
+// taken out, the entry noted then) tells that child's call alone; at the
+// next, the walk is where GTK's is again.
+struct SecondChange {
+  int at;       // the child given as it is made
+  int target;   // the child destroyed
+  bool breaks;  // in C, under valgrind
+};
+
+std::string verdictOfSecond(const SecondChange& c) {
+  std::array<GtkWidget*, 3> kids{};
+  const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+  const Gtk::Container walked = lb::newObject<Gtk::Container>(GTK_CONTAINER(made("box", kids)));
+  std::array<std::optional<Gtk::Widget>, 3> children;
+  for (int i = 0; i < 3; ++i) children[i] = lb::newObject<Gtk::Widget>(kids[i]);
+  Gtk::containerAdd(window, walked);
+  Gtk::widgetShowAll(window);
+  turn();
+  std::string refused = "-";
+  bool made = false;
+  Gtk::containerForeach(walked, [&](const Gtk::Widget& child) {
+    try {
+      if (cOf(child) == kids[0]) Gtk::containerRemove(walked, *children[0]);
+      if (cOf(child) != kids[c.at] || made) return;
+      made = true;
+      Gtk::widgetDestroy(*children[c.target]);
+    } catch (const lb::Error& e) {
+      refused = e.operation();
+      return;
+    }
+    BatchedCases::endBeforeBreak(c.breaks);
+  });
+  turn();
+  Gtk::widgetDestroy(window);
+  turn();
+  return refused;
+}
+
+}  // namespace
+
+TEST(ContainerWalks, AChangeAtALaterChildIsJudgedWhereTheWalkIsThen) {
+  const std::vector<SecondChange> cases = {
+      // In child 0's call, once it is out: the entry noted is child 1's.
+      {0, 1, true},
+      // At child 1 the walk has noted child 2, and child 0 is out of it.
+      {1, 2, true},
+      {1, 1, false},
+      {1, 0, false},
+      {2, 2, false},
+  };
+  std::vector<std::string> expected;
+  for (const SecondChange& c : cases) expected.push_back(c.breaks ? "widgetDestroy" : "-");
+  BatchedCases::expectReports(cases, expected, verdictOfSecond, [](const SecondChange& c) {
+    return "removing child 0 at child 0, then destroying child " + std::to_string(c.target) + " at child " +
+           std::to_string(c.at) + " of containerForeach of a box";
+  });
+}

@@ -100,18 +100,22 @@ const WalkingClass* walkingClassOf(GtkContainer* container) {
 
 // A walk of the library's under way on this thread: the container, whether
 // internal children are walked, the main loop's depth as it began, the
-// child the function was last given and the container holding it in its
-// list (the walked one, or a box of its own), and once the program has
-// taken that child out, the first child whose entry the walk had noted.
+// child the function was last given, and once the program has taken that
+// child out, the first child whose entry the walk had noted. A step records
+// the child alone: the container holding it in its list (the walked one,
+// or a box of its own) is found only once something is taken out or moved
+// inside the walk (listOf), before the change, and kept for the rest of the
+// child's call.
 struct ChildWalk {
   GtkContainer* container;
   bool internals;
   int mainDepth;
   GtkWidget* at = nullptr;
-  GtkContainer* list = nullptr;
   bool atLeft = false;
-  GtkWidget* notedAtLeaving = nullptr;
+  bool listFound = false;  // `list` found since the walk came to `at`
   bool leftFromEnd = false;  // packed at the end of a box
+  GtkContainer* list = nullptr;
+  GtkWidget* notedAtLeaving = nullptr;
 };
 using WalkingChildren = OnFrame<ChildWalk>;
 
@@ -121,13 +125,31 @@ struct Step {
   ChildWalk* walk;
 };
 
+// A step records the child and no more: the walk goes through most of its
+// children with nothing taken out or moved.
 void stepThrough(GtkWidget* child, gpointer given) {
   auto* step = static_cast<Step*>(given);
   ChildWalk& walk = *step->walk;
-  GtkWidget* list = gtk_widget_get_parent(child);
-  walk = ChildWalk{walk.container, walk.internals, walk.mainDepth, child,
-                   list != nullptr && GTK_IS_CONTAINER(list) ? GTK_CONTAINER(list) : nullptr};
+  walk.at = child;
+  walk.atLeft = false;
+  walk.listFound = false;
   step->callback(child, step->data);
+}
+
+// The container holding the child the walk is at in its list: its parent,
+// where that is the walked container or lies inside it. A child a C part
+// took out or moved elsewhere before anything was judged has none, and the
+// walk judges nothing for it.
+GtkContainer* listOf(ChildWalk& walk) {
+  if (walk.listFound) [[likely]] return walk.list;
+  walk.listFound = true;
+  walk.list = nullptr;
+  if (walk.at == nullptr) return nullptr;
+  GtkWidget* parent = gtk_widget_get_parent(walk.at);
+  if (parent == nullptr || !GTK_IS_CONTAINER(parent)) return nullptr;
+  GtkWidget* walked = GTK_WIDGET(walk.container);
+  if (parent == walked || gtk_widget_is_ancestor(parent, walked)) walk.list = GTK_CONTAINER(parent);
+  return walk.list;
 }
 
 void walk(GtkContainer* container, bool internals, GtkCallback callback, gpointer data) {
@@ -307,10 +329,19 @@ std::string wayRoundOf(const ChildWalk& walk) {
   refuse(operation, what, std::string(walkName(walk)) + "'s walk of the children", wayRoundOf(walk));
 }
 
+// Finds each walk's list (listOf) while the child each walk is at is still
+// where the walk found it, before a change judged takes it out or moves it.
+[[gnu::noinline]] bool findListsOfWalks() {
+  WalkingChildren::forEach([](ChildWalk& walk) { listOf(walk); });
+  return true;
+}
+
 // Whether anything may walk `container`: a walk of the library's, or its
-// destruction.
+// destruction. Every entry asks it before it judges a change, so that the
+// walks' lists are found first.
 bool mayBeWalked(GtkWidget* container) {
-  return !WalkingChildren::none() || (container != nullptr && gtk_widget_in_destruction(container));
+  if (!WalkingChildren::none()) [[unlikely]] return findListsOfWalks();
+  return container != nullptr && gtk_widget_in_destruction(container);
 }
 
 // Refuses `child` of `list` taken out (`leaving`) or moved where a walk
@@ -320,7 +351,7 @@ void refuseEntryFreed(std::string_view operation, GtkContainer* list, GtkWidget*
   const WalkingClass* walking = walkingClassOf(list);
   if (walking == nullptr) return;
   WalkingChildren::forEach([&](ChildWalk& walk) {
-    if (walk.list != list) return;
+    if (listOf(walk) != list) return;
     if (child == walk.at && !walk.atLeft) {
       if (!leaving) return;
       // With the internal children, a notebook reads the child's page (its
@@ -386,13 +417,32 @@ bool onlyInLine(const LineSearch& search, GtkWidget* child) {
 // bar's) reads the box after the call: a box stepping through those packed
 // at the start steps back through those at the end next, and the box,
 // held by its container alone, goes with it.
-bool readsBoxOfItsOwn(const ChildWalk& walk, const WalkingClass& walking) {
-  if (walking.steps != Steps::BoxEnds || walk.list == walk.container || walk.at == nullptr) return false;
+bool readsBoxOfItsOwn(ChildWalk& walk, const WalkingClass& walking) {
+  if (walking.steps != Steps::BoxEnds || listOf(walk) == walk.container || walk.at == nullptr) return false;
   if (walk.atLeft) return !walk.leftFromEnd;
   // A child a C part took out leaves its packing untold.
   return gtk_widget_get_parent(walk.at) == GTK_WIDGET(walk.list) && !placeInBox(walk.list, walk.at).atEnd;
 }
 
+// The destruction of `widget`, of `parent`, where a walk may be under way.
+[[gnu::noinline]] void judgeLeaving(std::string_view operation, GtkWidget* widget, GtkWidget* parent) {
+  // GTK destroys a widget once.
+  if (gtk_widget_in_destruction(widget)) return;
+  if (parent != nullptr && GTK_IS_CONTAINER(parent)) refuseChildLeaving(operation, GTK_CONTAINER(parent), widget);
+  // The container walked, or a widget holding it: its destruction takes out
+  // every child, those the walk goes on to among them.
+  WalkingChildren::forEach([&](ChildWalk& walk) {
+    if (listOf(walk) == nullptr) return;
+    GtkWidget* walked = GTK_WIDGET(walk.list);
+    if (walked != widget && !gtk_widget_is_ancestor(walked, widget)) return;
+    const WalkingClass* walking = walkingClassOf(walk.list);
+    if (walking == nullptr) return;
+    const bool readsPage = walking->steps == Steps::Notebook && walk.internals && !walk.atLeft;
+    if (readsPage || notedBy(walk, *walking) != nullptr || readsBoxOfItsOwn(walk, *walking)) {
+      refuseInside(operation, walked == widget ? "the container" : "a widget holding the container", walk);
+    }
+  });
+}
 
 }  // namespace
 
@@ -413,22 +463,7 @@ void refuseLeavingWalk(std::string_view operation, GtkWidget* widget) {
   if (widget == nullptr) return;
   GtkWidget* parent = gtk_widget_get_parent(widget);
   if (!mayBeWalked(parent)) [[likely]] return;
-  // GTK destroys a widget once.
-  if (gtk_widget_in_destruction(widget)) return;
-  if (parent != nullptr && GTK_IS_CONTAINER(parent)) refuseChildLeaving(operation, GTK_CONTAINER(parent), widget);
-  // The container walked, or a widget holding it: its destruction takes out
-  // every child, those the walk goes on to among them.
-  WalkingChildren::forEach([&](const ChildWalk& walk) {
-    if (walk.list == nullptr) return;
-    GtkWidget* walked = GTK_WIDGET(walk.list);
-    if (walked != widget && !gtk_widget_is_ancestor(walked, widget)) return;
-    const WalkingClass* walking = walkingClassOf(walk.list);
-    if (walking == nullptr) return;
-    const bool readsPage = walking->steps == Steps::Notebook && walk.internals && !walk.atLeft;
-    if (readsPage || notedBy(walk, *walking) != nullptr || readsBoxOfItsOwn(walk, *walking)) {
-      refuseInside(operation, walked == widget ? "the container" : "a widget holding the container", walk);
-    }
-  });
+  judgeLeaving(operation, widget, parent);
 }
 
 void refuseRemovalFromWalk(std::string_view operation, GtkContainer* container, GtkWidget* child) {
