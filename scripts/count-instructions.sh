@@ -10,9 +10,20 @@
 # over C's 293; +285 before a cast read its type once and moved a result's
 # pointer, in a build whose parent row stood 9 higher too).
 # A made-destroyed row counts one label's life: made, destroyed and let
-# go (through the binding, its wrapper the label's first meeting with it);
+# go (through the binding, its wrapper a fresh one, whose label the
+# destruction marks in the library's own record as it is handed over);
 # a packed-destroyed row, one label a C part makes, packs into a box and
 # destroys there, in a program that has used the binding or never has.
+# Before the walks' guard of a destruction, a life cost +574 over C's
+# 85,143 (2,000 calls; C's first label reads GTK's theme) and, from the
+# 2,001st life on, +540 over 25,365; +2,730 and +2,148 once the guard read
+# the receiver as its first use, which met the fresh label (a weak
+# reference and GLib's datum, which made GTK's dispose dearer); +1,166 and
+# +580 now that it reads it as it is and the record takes no lock (one run).
+# The rest of the row's growth is the binding's first use in the program,
+# which keeps its module loaded (1.1 million instructions once, 540 a life
+# over 2,000); the heap's layout moves a life by a hundred or more (+514 to
+# +822 over eight salts, +527 to +540 over four before the guard).
 # A walk's row counts one visited row of a walk of 1,000 rows; a shown
 # append's, one row appended to a store two tree views of a window of 300
 # labels show (with no handler of its "row-inserted", or one connected

@@ -194,8 +194,9 @@ void rowText(bool c, long calls) {
   }
 }
 
-// A label made and destroyed: the binding's wrapper is the label's first
-// meeting with the binding, which watches its destruction from there on.
+// A label made and destroyed: its wrapper, a fresh one, is all that knows
+// it, and the destruction marks it in the library's own record as it is
+// handed over, with no watch of its own (no meeting before it).
 void madeDestroyed(bool c, long calls) {
   for (long i = 0; i < calls; ++i) {
     if (c) {

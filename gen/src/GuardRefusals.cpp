@@ -113,9 +113,11 @@ void addRefusals(std::vector<Guard>& table) {
         return Guard{"gtk_widget_destroy", "", "-", "Guards::widgetDestroy", {}, Placement::Instead};
       }},
       // A child taken out where a walk of its container's children goes
-      // next, or the container walked destroyed (ContainerWalks.hpp).
+      // next, or the container walked destroyed (ContainerWalks.hpp): a
+      // fresh widget is in no walk, and is handed to the destruction
+      // unmet (Guards::destroyedReceiver).
       {.make = []() -> Guard {
-        return refusal("gtk_widget_destroy", "state", "-", "refuseLeavingWalk", {widget("self")});
+        return refusal("gtk_widget_destroy", "state", "-", "refuseLeavingWalk", {peeked("self", "GtkWidget")});
       }},
       {.make = []() -> Guard {
         return refusal("gtk_container_remove", "state", "-", "refuseRemovalFromWalk",

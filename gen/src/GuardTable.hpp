@@ -13,6 +13,7 @@ namespace LumoGen::Guards {
 // How an argument reaches a guard.
 enum class As {
   Pointer,  // the wrapper's C pointer seen as `cType`, nullptr when absent
+  Peeked,   // the same, a fresh wrapper's read without its first use (peeked below)
   Value,    // a number or a text as it is
   Enum,     // an enumeration's number
   Count,    // a list's element count, none when absent
@@ -37,6 +38,15 @@ struct Operand {
 inline Operand widget(const std::string& argument) { return {argument, As::Pointer, "GtkWidget", "", {}}; }
 inline Operand widgetIfOne(const std::string& argument) { return {argument, As::Widget, "", "", {}}; }
 inline Operand pointer(const std::string& argument, const std::string& cType) { return {argument, As::Pointer, cType, "", {}}; }
+// The wrapper's C pointer for a guard that asks only where the object
+// stands among others (its parent, the walks under way): a fresh wrapper's
+// object, in no container and known to its wrapper alone, stands nowhere,
+// so its pointer is read without the first use that would have the runtime
+// meet it (and watch a widget) for the guard alone. Any other wrapper reads
+// as a pointer does, failing where it is not usable.
+inline Operand peeked(const std::string& argument, const std::string& cType) {
+  return {argument, As::Peeked, cType, "", {}};
+}
 inline Operand value(const std::string& argument) { return {argument, As::Value, "", "", {}}; }
 inline Operand enumeration(const std::string& argument) { return {argument, As::Enum, "", "", {}}; }
 inline Operand count(const std::string& argument) { return {argument, As::Count, "", "", {}}; }

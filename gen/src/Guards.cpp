@@ -80,6 +80,7 @@ void noteApplied(const Guard& guard) {
 std::string expression(const Operand& operand, const std::string& result, const ArgumentName& argument) {
   switch (operand.as) {
     case As::Pointer: return "Guards::pointerOf<::" + operand.cType + ">(" + argument(operand.argument) + ")";
+    case As::Peeked: return "Guards::peekedPointerOf<::" + operand.cType + ">(" + argument(operand.argument) + ")";
     case As::Value: return argument(operand.argument);
     case As::Enum: return argument(operand.argument) + ".fromEnum()";
     case As::Count: return "Guards::countOf(" + argument(operand.argument) + ")";

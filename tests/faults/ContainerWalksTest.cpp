@@ -473,6 +473,42 @@ std::string verdictOfSecond(const SecondChange& c) {
   return refused;
 }
 
+// A widget the program made and destroys through the library at a child of
+// containerForeach over a box of three labels: a tool button made over the
+// box (holding it through its icon) or a label in no container, each fresh
+// (known to its wrapper alone, never used) or used once first. The walk is
+// judged the same either way: a fresh widget is read where it stands, not
+// met, and is marked destroyed once GTK has taken it.
+struct FreshCase {
+  const char* made;  // "tool button over the box" or "loose label"
+  bool usedFirst;
+  int at;                // the child given as it is destroyed
+  const char* expected;  // what was refused ("-": nothing), and whether the widget is known destroyed
+};
+
+std::string freshVerdict(const FreshCase& c) {
+  GtkWidget* labels = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+  for (int i = 0; i < 3; ++i) gtk_box_pack_start(GTK_BOX(labels), leaf(), FALSE, FALSE, 0);
+  const Gtk::Container walked = lb::newObject<Gtk::Container>(GTK_CONTAINER(labels));
+  const bool toolButton = std::string(c.made) == "tool button over the box";
+  const Gtk::Widget made = toolButton ? Gtk::Widget(Gtk::toolButtonNew(Gtk::Widget(walked), "tool"))
+                                      : Gtk::Widget(Gtk::labelNew("loose"));
+  if (c.usedFirst) Gtk::widgetSetName(made, "used");
+  std::string refused = "-";
+  int child = 0;
+  Gtk::containerForeach(walked, [&](const Gtk::Widget&) {
+    if (child++ != c.at) return;
+    try {
+      Gtk::widgetDestroy(made);
+    } catch (const lb::Error& e) {
+      refused = e.operation();
+    }
+  });
+  const bool destroyed = Gtk::Guards::isDestroyed(G_OBJECT(made.managedPtr().peek()));
+  if (!destroyed) Gtk::widgetDestroy(made);
+  return refused + (destroyed ? ", destroyed" : ", live");
+}
+
 }  // namespace
 
 TEST(ContainerWalks, AChangeAtALaterChildIsJudgedWhereTheWalkIsThen) {
@@ -490,5 +526,23 @@ TEST(ContainerWalks, AChangeAtALaterChildIsJudgedWhereTheWalkIsThen) {
   BatchedCases::expectReports(cases, expected, verdictOfSecond, [](const SecondChange& c) {
     return "removing child 0 at child 0, then destroying child " + std::to_string(c.target) + " at child " +
            std::to_string(c.at) + " of containerForeach of a box";
+  });
+}
+
+TEST(ContainerWalks, AFreshWidgetIsJudgedAsAWidgetUsedBefore) {
+  std::vector<FreshCase> cases;
+  for (const bool usedFirst : {false, true}) {
+    // The box the walk goes on with goes with the tool button, as the box
+    // itself would (its row in the table above).
+    cases.push_back({"tool button over the box", usedFirst, 0, "widgetDestroy, live"});
+    cases.push_back({"tool button over the box", usedFirst, 1, "widgetDestroy, live"});
+    cases.push_back({"tool button over the box", usedFirst, 2, "-, destroyed"});
+    cases.push_back({"loose label", usedFirst, 0, "-, destroyed"});
+  }
+  std::vector<std::string> expected;
+  for (const FreshCase& c : cases) expected.push_back(c.expected);
+  BatchedCases::expectReports(cases, expected, freshVerdict, [](const FreshCase& c) {
+    return std::string(c.made) + (c.usedFirst ? ", used first," : ", fresh,") + " destroyed at child " +
+           std::to_string(c.at) + " of containerForeach";
   });
 }

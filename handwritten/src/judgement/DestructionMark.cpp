@@ -127,48 +127,79 @@ void markDestroyed(gpointer, ::GObject* object) {
 // entry goes as the wrapper lets go of the widget, which GLib then frees,
 // or becomes GLib's datum where the widget is met after all (another
 // holder, another wrapper). Kept by the slot of their address, as the
-// counts are, so that finding one costs the same however many stand; a
-// slot's list keeps its room, and an entry costs no allocation once a few
-// have come and gone.
+// counts are, so that finding one costs the same however many stand. Each
+// slot has two places of its own, each taken and given back by one
+// compare-and-swap: a widget's life (entered as it is destroyed, taken out
+// as it is let go) takes no lock, where the lock of a list cost it some 200
+// instructions. A third entry in a slot goes to the slot's list, under the
+// lock, which keeps its room.
 struct DestroyedFresh {
+  static constexpr std::size_t placesInSlot = 2;
+  std::array<std::array<std::atomic<::GObject*>, placesInSlot>, detail::destructionSlots> places{};
+  // Entries in all, read without the lock by each release of a fresh
+  // wrapper; counted up before an entry is placed and down after it is
+  // taken, so that a look that finds none is never wrong of a placed one.
+  std::atomic<std::size_t> count{0};
+  std::atomic<std::size_t> listed{0};  // of them, in the slots' lists
   std::mutex mutex;
-  std::array<std::vector<::GObject*>, detail::destructionSlots> bySlot;
-  std::atomic<std::size_t> count{0};  // read without the lock by each release of a fresh wrapper
+  std::array<std::vector<::GObject*>, detail::destructionSlots> listBySlot;  // under the lock
 };
 // Never destroyed: wrappers let go as the program exits ask it.
 DestroyedFresh& destroyedFresh() {
   static DestroyedFresh& record = *new DestroyedFresh;
   return record;
 }
-std::vector<::GObject*>& slotOf(DestroyedFresh& record, const ::GObject* widget) {
-  return record.bySlot[(reinterpret_cast<std::uintptr_t>(widget) >> 4) % detail::destructionSlots];
+std::size_t slotIndexOf(const ::GObject* widget) {
+  return (reinterpret_cast<std::uintptr_t>(widget) >> 4) % detail::destructionSlots;
 }
 
 bool isDestroyedFresh(::GObject* widget) {
   DestroyedFresh& record = destroyedFresh();
   if (record.count.load(std::memory_order_relaxed) == 0) return false;
+  const std::size_t slot = slotIndexOf(widget);
+  for (const std::atomic<::GObject*>& place : record.places[slot]) {
+    if (place.load(std::memory_order_acquire) == widget) return true;
+  }
+  if (record.listed.load(std::memory_order_relaxed) == 0) return false;
   const std::lock_guard lock(record.mutex);
-  const std::vector<::GObject*>& slot = slotOf(record, widget);
-  return std::find(slot.begin(), slot.end(), widget) != slot.end();
+  const std::vector<::GObject*>& list = record.listBySlot[slot];
+  return std::find(list.begin(), list.end(), widget) != list.end();
 }
 
 void enterDestroyedFresh(::GObject* widget) {
   DestroyedFresh& record = destroyedFresh();
-  const std::lock_guard lock(record.mutex);
-  slotOf(record, widget).push_back(widget);
   record.count.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t slot = slotIndexOf(widget);
+  for (std::atomic<::GObject*>& place : record.places[slot]) {
+    ::GObject* empty = nullptr;
+    if (place.compare_exchange_strong(empty, widget, std::memory_order_release, std::memory_order_relaxed)) return;
+  }
+  const std::lock_guard lock(record.mutex);
+  record.listBySlot[slot].push_back(widget);
+  record.listed.fetch_add(1, std::memory_order_relaxed);
 }
 
 // Takes `widget` out of the record; whether it was there.
 bool takeDestroyedFresh(::GObject* widget) {
   DestroyedFresh& record = destroyedFresh();
   if (record.count.load(std::memory_order_relaxed) == 0) return false;
+  const std::size_t slot = slotIndexOf(widget);
+  for (std::atomic<::GObject*>& place : record.places[slot]) {
+    ::GObject* entered = widget;
+    if (place.load(std::memory_order_relaxed) == widget &&
+        place.compare_exchange_strong(entered, nullptr, std::memory_order_acq_rel, std::memory_order_relaxed)) {
+      record.count.fetch_sub(1, std::memory_order_relaxed);
+      return true;
+    }
+  }
+  if (record.listed.load(std::memory_order_relaxed) == 0) return false;
   const std::lock_guard lock(record.mutex);
-  std::vector<::GObject*>& slot = slotOf(record, widget);
-  const auto place = std::find(slot.begin(), slot.end(), widget);
-  if (place == slot.end()) return false;
-  *place = slot.back();
-  slot.pop_back();
+  std::vector<::GObject*>& list = record.listBySlot[slot];
+  const auto place = std::find(list.begin(), list.end(), widget);
+  if (place == list.end()) return false;
+  *place = list.back();
+  list.pop_back();
+  record.listed.fetch_sub(1, std::memory_order_relaxed);
   record.count.fetch_sub(1, std::memory_order_relaxed);
   return true;
 }

@@ -95,6 +95,23 @@ template <class C, class W>
   return wrapper ? pointerOf<C>(*wrapper) : nullptr;
 }
 
+// The same for a guard that asks only where the object stands among others
+// (its parent, the walks under way): a fresh wrapper's object, in no
+// container and known to its wrapper alone, stands nowhere, and is read as
+// it is, unmet (ManagedPtr::fresh), so that a call that then hands it to
+// GTK meets it only where it needs to. Any other reads as pointerOf, an
+// unusable one failing there.
+template <class C, class W>
+[[gnu::always_inline]] inline C* peekedPointerOf(const W& wrapper) {
+  const Lumo::Base::ManagedPtr& pointer = wrapper.managedPtr();
+  if (pointer.state() == Lumo::Base::PtrState::Fresh) [[unlikely]] return static_cast<C*>(pointer.peek());
+  return pointerOf<C>(wrapper);
+}
+template <class C, class W>
+[[gnu::always_inline]] inline C* peekedPointerOf(const std::optional<W>& wrapper) {
+  return wrapper ? peekedPointerOf<C>(*wrapper) : nullptr;
+}
+
 // The number of elements of a list; none for an absent one.
 template <class L>
 std::optional<std::size_t> countOf(const L& list) {
@@ -130,6 +147,19 @@ C* pointerOf(const ::GValue* value) {
 // No value at all (a property's clear).
 template <class C>
 C* pointerOf(std::nullptr_t) {
+  return nullptr;
+}
+// GLib's instance and values hold no wrapper, fresh or not.
+template <class C>
+C* peekedPointerOf(::GObject* object) {
+  return pointerOf<C>(object);
+}
+template <class C>
+C* peekedPointerOf(const ::GValue* value) {
+  return pointerOf<C>(value);
+}
+template <class C>
+C* peekedPointerOf(std::nullptr_t) {
   return nullptr;
 }
 inline GtkWidget* widgetIfOne(::GObject* object) { return asWidget(object); }
