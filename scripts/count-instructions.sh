@@ -11,19 +11,28 @@
 # pointer, in a build whose parent row stood 9 higher too).
 # A made-destroyed row counts one label's life: made, destroyed and let
 # go (through the binding, its wrapper a fresh one, whose label the
-# destruction marks in the library's own record as it is handed over);
-# a packed-destroyed row, one label a C part makes, packs into a box and
-# destroys there, in a program that has used the binding or never has.
-# Before the walks' guard of a destruction, a life cost +574 over C's
-# 85,143 (2,000 calls; C's first label reads GTK's theme) and, from the
-# 2,001st life on, +540 over 25,365; +2,730 and +2,148 once the guard read
-# the receiver as its first use, which met the fresh label (a weak
-# reference and GLib's datum, which made GTK's dispose dearer); +1,166 and
-# +580 now that it reads it as it is and the record takes no lock (one run).
-# The rest of the row's growth is the binding's first use in the program,
-# which keeps its module loaded (1.1 million instructions once, 540 a life
-# over 2,000); the heap's layout moves a life by a hundred or more (+514 to
-# +822 over eight salts, +527 to +540 over four before the guard).
+# destruction marks in the library's own record as it is handed over),
+# after a hundred lives in either run, so that what a program pays once
+# (GTK's first label reads its theme; the binding's first use keeps its
+# module loaded, 1.1 million instructions) is no life's; a packed-destroyed
+# row, one label a C part makes, packs into a box and destroys there, in a
+# program that has used the binding or never has. Before the walks' guard
+# of a destruction, a life cost +540 over C's 25,365 (from the 2,001st life
+# on); +2,113 to +2,211 over C's 25,360 to 25,487 (four salts, 2,000 calls)
+# once the guard read the receiver as its first use, which met the fresh
+# label (a weak reference and GLib's datum, which made GTK's dispose
+# dearer); +453 to +613 over 25,251 to 25,840 now that it reads it as it
+# is and the record takes no lock (one run).
+# A marked line's row (marked-line-N) counts one line prepended to a log
+# of N lines a filter by its visible column shows in a tree view, whose
+# "row-inserted" handler, connected before the filter, writes the new
+# line's text before the filter has heard: the write is judged by the row
+# the filter holds at the line's index, read from its record, and taken.
+# At 100 lines, +9,159 to +10,486 over C's 47,198 to 47,963 while the
+# judgement asked only whether the line went in last, +10,921 to +11,837
+# over 47,594 to 48,333 now (four salts, 1,000 calls); at 10,000 lines
+# +16,074 and +9,506 over C's 311,632 and 314,362 (2,000 calls), the
+# layout moving it more than the reading does.
 # A walk's row counts one visited row of a walk of 1,000 rows; a shown
 # append's, one row appended to a store two tree views of a window of 300
 # labels show (with no handler of its "row-inserted", or one connected
@@ -419,7 +428,7 @@ fi
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$here/build-bench}
 calls=${LUMO_COUNT_CALLS:-20000}
-rows=${LUMO_COUNT_ROWS-visible parent label row-text made-destroyed packed-destroyed store-text connect tree-insert tree-insert-values tree-prepend tree-append-below-100 tree-append-below-10000 list-remove list-remove-cleared mark-insert mark-remove walk walk-selected-icons walk-selected-rows walk-expanded push shown-append shown-append-first shown-append-last trim-history-20 trim-history-10000 pin-unread-100 pin-unread-10000}
+rows=${LUMO_COUNT_ROWS-visible parent label row-text made-destroyed packed-destroyed store-text connect tree-insert tree-insert-values tree-prepend tree-append-below-100 tree-append-below-10000 list-remove list-remove-cleared mark-insert mark-remove walk walk-selected-icons walk-selected-rows walk-expanded push shown-append shown-append-first shown-append-last trim-history-20 trim-history-10000 pin-unread-100 pin-unread-10000 marked-line-100}
 
 "$here/scripts/build.sh" "$dir" --target=plain-calls -DLUMO_BUILD_BENCH=ON
 program="$dir/bench/count/plain-calls"

@@ -19,6 +19,7 @@
 //                                        open-all-filtered-N |
 //                                        own-expansion-N | held-view-N |
 //                                        trim-history-N | pin-unread-N |
+//                                        marked-line-N |
 //                                        connect-inserted-N |
 //                                        shown-closure-N |
 //                                        added-accelerator-N |
@@ -58,6 +59,12 @@
 // N read messages whose "Unread" page, a filter no view shows, was walked
 // once, with a handler connected before it that pins a row on top for the
 // message; the rows so added are taken out after each 100, uncounted.
+// A marked line's, one line prepended to a log of N lines shown through a
+// filter by its visible column in a tree view, whose "row-inserted"
+// handler, connected before the filter, marks the new line (writes its
+// text) before the filter has heard: a write judged and taken, the filter
+// holding a shown row at the new line's index; the log is trimmed back to
+// N lines after each 100, uncounted.
 // A connected insertion handler's row counts one "row-inserted" handler
 // connected to a list store and disconnected, beside N stores each holding
 // one connected the same way.
@@ -196,9 +203,12 @@ void rowText(bool c, long calls) {
 
 // A label made and destroyed: its wrapper, a fresh one, is all that knows
 // it, and the destruction marks it in the library's own record as it is
-// handed over, with no watch of its own (no meeting before it).
+// handed over, with no watch of its own (no meeting before it). A hundred
+// lives come first, in the run without calls too: what one program pays
+// once (GTK's first label reads its theme, the binding's first use keeps
+// its module loaded) is no life's.
 void madeDestroyed(bool c, long calls) {
-  for (long i = 0; i < calls; ++i) {
+  for (long i = -100; i < calls; ++i) {
     if (c) {
       GtkWidget* made = GTK_WIDGET(g_object_ref_sink(gtk_label_new("bench")));
       gtk_widget_destroy(made);
@@ -728,6 +738,63 @@ void pinUnread(bool c, int messages, long calls) {
   if (c) g_object_unref(filter);
 }
 
+// Marks each line put in: its text written as it goes in.
+extern "C" void markLine(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* told, gpointer) {
+  gtk_list_store_set(GTK_LIST_STORE(model), told, 0, texts[0], -1);
+}
+
+void markedLine(bool c, int lines, long calls) {
+  Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
+  GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  auto* model = GTK_TREE_MODEL(raw);
+  for (int i = 0; i < lines; ++i) gtk_list_store_insert_with_values(raw, nullptr, -1, 0, texts[1], 1, TRUE, -1);
+  const Lumo::Base::GValue marked = toGValue(std::string(texts[0]));
+  const Lumo::Base::GValue line = toGValue(std::string(texts[1]));
+  const Lumo::Base::GValue shown = toGValue(true);
+  std::optional<Gtk::TreeModel> page;
+  GtkTreeModel* filter = nullptr;
+  if (c) {
+    g_signal_connect(raw, "row-inserted", G_CALLBACK(markLine), nullptr);
+    filter = gtk_tree_model_filter_new(model, nullptr);
+  } else {
+    Gtk::onTreeModelRowInserted(store, [&store, &marked](const Gtk::TreePath&, const Gtk::TreeIter& told) {
+      Gtk::listStoreSetValue(store, told, 0, marked);
+    });
+    page = Gtk::treeModelFilterNew(store, std::nullopt);
+    filter = GTK_TREE_MODEL(page->managedPtr().peek());
+  }
+  gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(filter), 1);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* view = gtk_tree_view_new_with_model(filter);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                              nullptr);
+  // Scrolled, as a log of thousands of lines is shown.
+  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_widget_set_size_request(scrolled, 300, 400);
+  gtk_container_add(GTK_CONTAINER(scrolled), view);
+  gtk_container_add(GTK_CONTAINER(window), scrolled);
+  gtk_widget_show_all(window);
+  while (gtk_events_pending()) gtk_main_iteration();
+  for (long i = 0; i < calls; ++i) {
+    if (i % 100 == 0 && i > 0) {
+      CALLGRIND_TOGGLE_COLLECT;
+      while (gtk_tree_model_iter_n_children(model, nullptr) > lines) {
+        GtkTreeIter last;
+        gtk_tree_model_iter_nth_child(model, &last, nullptr, gtk_tree_model_iter_n_children(model, nullptr) - 1);
+        gtk_list_store_remove(raw, &last);
+      }
+      CALLGRIND_TOGGLE_COLLECT;
+    }
+    if (c) {
+      gtk_list_store_insert_with_values(raw, nullptr, 0, 0, texts[1], 1, TRUE, -1);
+    } else {
+      benchmark::DoNotOptimize(Gtk::listStoreInsertWithValuesv(store, 0, {0, 1}, {line, shown}));
+    }
+  }
+  gtk_widget_destroy(window);
+  if (c) g_object_unref(filter);
+}
+
 }  // namespace
 
 // The size a row named `prefix` and a number gives, or 0 for another row.
@@ -741,7 +808,7 @@ int main(int argc, char** argv) {
     std::cerr << "usage: plain-calls visible|parent|label|row-text|made-destroyed|packed-destroyed|store-text|connect|tree-insert|tree-prepend|"
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
                  "walk-expanded|push|shown-append|shown-append-first|shown-append-last|sorted-separator-N|"
-                 "open-all-below-N|open-all-filtered-N|own-expansion-N|held-view-N|trim-history-N|pin-unread-N|"
+                 "open-all-below-N|open-all-filtered-N|own-expansion-N|held-view-N|trim-history-N|pin-unread-N|marked-line-N|"
                  "connect-inserted-N|shown-closure-N|added-accelerator-N|group-let-go-beside-N "
                  "c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
@@ -821,6 +888,8 @@ int main(int argc, char** argv) {
     trimHistory(c, lines, calls);
   } else if (const long messages = sizeOf(row, "pin-unread-"); messages > 0) {
     pinUnread(c, messages, calls);
+  } else if (const long logged = sizeOf(row, "marked-line-"); logged > 0) {
+    markedLine(c, logged, calls);
   } else if (const long others = sizeOf(row, "connect-inserted-"); others > 0) {
     connectInserted(c, others, calls);
   } else if (const long labels = sizeOf(row, "shown-closure-"); labels > 0) {

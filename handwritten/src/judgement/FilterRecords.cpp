@@ -2,6 +2,8 @@
 // what the filter shows, asked as the filter asks itself.
 #include "FilterRecords.hpp"
 
+#include <algorithm>
+
 #include "FilterHides.hpp"
 
 namespace Lumo::Gtk::Guards::Filters {
@@ -191,8 +193,8 @@ const FilterRowHead* heldAt(const FilterLevelHead* level, GtkTreeModel* store, c
 
 // The level of `filter` holding the rows under `parent` of `store` (the
 // top level for none), where it has built it.
-const FilterLevelHead* levelUnder(::GObject* filter, GtkTreeModel* store, const GtkTreeIter* parent) {
-  const Record record = recordOf(filter);
+const FilterLevelHead* levelUnder(::GObject* filter, GtkTreeModel* store, const GtkTreeIter* parent,
+                                  const Record& record) {
   if (!record.built || record.underRoot) return nullptr;
   const auto* head = reinterpret_cast<const FilterHead*>(GTK_TREE_MODEL_FILTER(filter)->priv);
   const auto* level = static_cast<const FilterLevelHead*>(head->root);
@@ -209,6 +211,10 @@ const FilterLevelHead* levelUnder(::GObject* filter, GtkTreeModel* store, const 
   }
   gtk_tree_path_free(path);
   return level;
+}
+
+const FilterLevelHead* levelUnder(::GObject* filter, GtkTreeModel* store, const GtkTreeIter* parent) {
+  return levelUnder(filter, store, parent, recordOf(filter));
 }
 
 // Whether the store tells now of a row put in or of a row's children
@@ -382,8 +388,15 @@ bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* sto
 namespace {
 
 // The row `level` holds at `offset`, found as the filter finds it: a
-// level's rows are kept in the order of their offsets.
+// level's rows are kept in the order of their offsets, each at least its
+// place among them, and a level holding every row holds each at its place.
 const FilterRowHead* heldWithOffset(const FilterLevelHead* level, int offset) {
+  const int held = g_sequence_get_length(level->rows);
+  if (held == 0) return nullptr;
+  const auto* atPlace =
+      static_cast<const FilterRowHead*>(g_sequence_get(g_sequence_get_iter_at_pos(level->rows, std::min(offset, held - 1))));
+  if (atPlace->offset == offset) return atPlace;
+  if (atPlace->offset < offset) return nullptr;
   FilterRowHead key{};
   key.offset = offset;
   GSequenceIter* found = g_sequence_lookup(
@@ -413,6 +426,10 @@ bool showsAfterWrite(::GObject* filter, const Record& record, GtkTreeModel* stor
   if (record.visibleColumn < 0) return true;
   const auto* written = static_cast<const GtkTreeIter*>(cells.row);
   if (written->user_data == row.user_data) return showsOnceWritten(filter, record, store, cells, known);
+  if (record.visibleColumn >= gtk_tree_model_get_n_columns(store)) {
+    known = false;
+    return false;
+  }
   ::GValue value = G_VALUE_INIT;
   gtk_tree_model_get_value(store, const_cast<GtkTreeIter*>(&row), record.visibleColumn, &value);
   bool truth = false;
@@ -454,10 +471,7 @@ Record decidingRecord(::GObject* filter, GtkTreeModel* store, const StoreCells& 
     return {};
   }
   Record record = recordOf(filter);
-  if (record.underRoot || record.visibleFunction || !decidesAsGtk(GTK_TREE_MODEL(filter)) ||
-      record.visibleColumn >= gtk_tree_model_get_n_columns(store)) {
-    record.read = false;
-  }
+  if (record.underRoot || record.visibleFunction || !decidesAsGtk(GTK_TREE_MODEL(filter))) record.read = false;
   return record;
 }
 
@@ -472,32 +486,49 @@ bool writeBuildsLevel(::GObject* filter, GtkTreeModel* store, const StoreCells& 
   return known && shown;
 }
 
+namespace {
+
+// The place of `row` among its siblings in `store`: a list store's row
+// tells it from its own entry in the store's sequence, one the judgement
+// found the store's; a tree store counts it.
+int indexOf(GtkTreeModel* store, const GtkTreeIter& row) {
+  if (GTK_IS_LIST_STORE(store)) return g_sequence_iter_get_position(static_cast<GSequenceIter*>(row.user_data));
+  GtkTreeIter parent;
+  bool under = false;
+  return placeOf(store, row, parent, under);
+}
+
+}  // namespace
+
 bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
-                             const GtkTreeIter& added, int told) {
+                             const GtkTreeIter& added, const GtkTreeIter* parent, int told) {
   const Record record = decidingRecord(filter, store, cells);
   if (!record.read) return false;
   const GtkTreeIter& written = *static_cast<const GtkTreeIter*>(cells.row);
   bool known = true;
-  const bool shown = showsAfterWrite(filter, record, store, written, cells, known);
-  GtkTreeIter parent;
-  const bool under = gtk_tree_model_iter_parent(store, &parent, const_cast<GtkTreeIter*>(&added));
   // A row the filter then shows, where it holds no level yet, has it build
   // its levels from the store's rows, the new row among them; told of the
   // new row, it puts it in again.
   if (!record.built) {
-    return known && shown && builtLevelHoldsPastNewRow(filter, record, store, cells, under ? &parent : nullptr, told, known) &&
-           known;
+    const bool shown = showsAfterWrite(filter, record, store, written, cells, known);
+    return known && shown && builtLevelHoldsPastNewRow(filter, record, store, cells, parent, told, known) && known;
   }
   // Another level's row is found by the filter where it is: only the new
   // row's level waits for the new row.
-  GtkTreeIter writtenParent;
-  const bool writtenUnder = gtk_tree_model_iter_parent(store, &writtenParent, const_cast<GtkTreeIter*>(&written));
-  if (!known || writtenUnder != under || (under && writtenParent.user_data != parent.user_data)) return false;
-  const FilterLevelHead* level = levelUnder(filter, store, under ? &parent : nullptr);
-  if (level == nullptr || level->rows == nullptr || level->shownRows == nullptr) return false;
-  bool unused = false;
-  const int index = placeOf(store, written, writtenParent, unused);
+  if (written.user_data != added.user_data && parent != nullptr) {
+    GtkTreeIter writtenParent;
+    if (!gtk_tree_model_iter_parent(store, &writtenParent, const_cast<GtkTreeIter*>(&written)) ||
+        writtenParent.user_data != parent->user_data) {
+      return false;
+    }
+  } else if (written.user_data != added.user_data && GTK_IS_TREE_STORE(store)) {
+    GtkTreeIter writtenParent;
+    if (gtk_tree_model_iter_parent(store, &writtenParent, const_cast<GtkTreeIter*>(&written))) return false;
+  }
+  const int index = indexOf(store, written);
   if (index < told) return false;
+  const FilterLevelHead* level = levelUnder(filter, store, parent, record);
+  if (level == nullptr || level->rows == nullptr || level->shownRows == nullptr) return false;
   // The filter finds the written row by its index among the rows it holds,
   // which stand at their index before the new row: from the new row's on,
   // at that index stands the row after the written one. It changes what
@@ -507,6 +538,7 @@ bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const Store
   bool read = true;
   const FilterRowHead* there = heldWithOffset(level, index);
   const bool thereShown = there != nullptr && showsHeld(level, there, read);
+  const bool shown = showsAfterWrite(filter, record, store, written, cells, known);
   bool breaks = false;
   if (index == told) {
     breaks = there != nullptr ? thereShown != shown : shown;
@@ -515,7 +547,7 @@ bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const Store
     const bool ownShown = own != nullptr && isChildRow(own, &written) && showsHeld(level, own, read);
     breaks = there != nullptr ? (thereShown != shown || ownShown != shown) : (shown || ownShown);
   }
-  return read && breaks;
+  return known && read && breaks;
 }
 
 }  // namespace Lumo::Gtk::Guards::Filters

@@ -111,7 +111,8 @@ bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* sto
                       bool& known);
 
 // Whether writing `cells` of a row of `store`, as the store tells of its
-// new row `added` put in at `told` and before `filter` has heard, leaves the
+// new row `added` put in at `told` under `parent` (none: at the top level)
+// and before `filter` has heard, leaves the
 // filter holding other rows than the store's, as GTK's own filter does
 // (C, the models' rows counted against the store's): a filter that shows
 // the written row then, where it holds no level yet, builds its levels
@@ -122,7 +123,7 @@ bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* sto
 // column or showing every row, with no virtual root: false otherwise.
 // Read from the record: nothing of the filter is built.
 bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
-                             const GtkTreeIter& added, int told);
+                             const GtkTreeIter& added, const GtkTreeIter* parent, int told);
 
 // Whether writing `cells` of a row of `store` has `filter` build its top
 // level from the store's rows as they stand: it holds no level yet, and

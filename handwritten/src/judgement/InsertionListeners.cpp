@@ -540,7 +540,8 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
     if (other == nullptr) return true;
     const auto& cells = *static_cast<const StoreCells*>(other);
     const auto breaks = [&](::GObject* listener) {
-      return Filters::writeBeforeNewRowBreaks(listener, model, cells, *added, heard.place.index);
+      return Filters::writeBeforeNewRowBreaks(listener, model, cells, *added, under ? &parent : nullptr,
+                                              heard.place.index);
     };
     if (std::any_of(unheard.begin(), unheard.end(), breaks) || std::any_of(unshown.begin(), unshown.end(), breaks)) {
       refuse(operation, Listener::Filter);
