@@ -66,16 +66,21 @@ struct Case {
   char c;
 };
 
+// The filter's rule and state, as the cases' names give them.
+std::string nameOf(Rule rule, Models models) {
+  static const char* const rules[] = {"showing every row", "by its visible column"};
+  static const char* const states[] = {"not built", "walked", "shown", "shown under a sort model",
+                                       "shown over a sort model"};
+  return std::string("a filter ") + rules[static_cast<int>(rule)] + " " + states[static_cast<int>(models)];
+}
+
 std::string nameOf(const Case& c) {
   static const char* const levels[] = {"a list store", "a tree store's top level", "a tree store below a parent"};
   static const char* const puts[] = {"appended", "prepended", "put in at 1"};
-  static const char* const rules[] = {"showing every row", "by its visible column"};
   static const char* const writes[] = {"the new line's text", "the new line shown", "the new line hidden",
                                        "the first line's text", "the last line's text"};
-  static const char* const models[] = {"not built", "walked", "shown", "shown under a sort model",
-                                       "shown over a sort model"};
-  return std::string(levels[static_cast<int>(c.level)]) + " of " + std::to_string(c.held) + " lines, a filter " +
-         rules[static_cast<int>(c.rule)] + " " + models[static_cast<int>(c.models)] + ", line " +
+  return std::string(levels[static_cast<int>(c.level)]) + " of " + std::to_string(c.held) + " lines, " +
+         nameOf(c.rule, c.models) + ", line " +
          std::to_string(c.line) + " " + puts[static_cast<int>(c.put)] + ", " + writes[static_cast<int>(c.write)] +
          " written (C: " + c.c + ")";
 }
@@ -96,6 +101,12 @@ struct Log {
       parent = Gtk::treeStoreInsertWithValues(*store, std::nullopt, -1, {0, 1}, {text("p"), truth(true)});
       Gtk::treeStoreInsertWithValues(*store, std::nullopt, -1, {0, 1}, {text("q"), truth(true)});
     }
+  }
+  // The store a builder made, its lines at the top level.
+  Log(const Gtk::Builder& builder, bool isTree) : tree(isTree), below(false) {
+    const auto made = *Gtk::builderGetObject(builder, "store");
+    if (tree) store = lb::unsafeCastTo<Gtk::TreeStore>(made);
+    else list = lb::unsafeCastTo<Gtk::ListStore>(made);
   }
   static lb::GValue text(const char* t) { return lb::toGValue(std::string(t)); }
   static lb::GValue truth(bool b) { return lb::toGValue(b); }
@@ -127,6 +138,24 @@ void write(const Log& log, Write what, const Gtk::TreeIter& told) {
   }
 }
 
+// The handler's one write, made once armed, and what the library refused
+// of it (the operation, or "-").
+struct ArmedWrite {
+  const Log& log;
+  Write what;
+  bool armed = false;
+  std::string refused = "-";
+  void operator()(const Gtk::TreeIter& told) {
+    if (!armed) return;
+    armed = false;
+    try {
+      write(log, what, told);
+    } catch (const lb::Error& e) {
+      refused = e.operation();
+    }
+  }
+};
+
 // The iterator of the level's parent in `model`, which holds it at the top.
 bool parentIn(GtkTreeModel* model, GtkTreeIter* row) { return gtk_tree_model_iter_nth_child(model, row, nullptr, 0); }
 
@@ -142,79 +171,90 @@ void readLevel(GtkTreeModel* model, bool below) {
   }
 }
 
-void turn(GtkWidget* window) {
+void turnDrawing(GtkWidget* window) {
   Orders::turn();
   if (window != nullptr) Orders::drawNow(window);
 }
 
-// The case through the library: the operation it refused, or "-".
-std::string run(const Case& c) {
-  const Log log(c.level);
-  std::string refused = "-";
-  bool armed = false;
-  Gtk::onTreeModelRowInserted(log.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& told) {
-    if (!armed) return;
-    armed = false;
-    try {
-      write(log, c.write, told);
-    } catch (const lb::Error& e) {
-      refused = e.operation();
-    }
-  });
-  static const char* const lines[] = {"b", "d", "f"};
-  for (int i = 0; i < c.held; ++i) log.put(-1, lines[i], i != 1);
-  // The models the program makes over the log through the library.
+// The models the program makes over the log through the library, in the
+// state the case asks, and the window that shows them.
+struct Listening {
   std::optional<Gtk::TreeModel> filtered;
   std::optional<Gtk::TreeModel> sorted;
-  if (c.models == Models::FilterOverSort) {
-    sorted = Gtk::TreeModel(Gtk::treeModelSortNewWithModel(log.model()));
-    filtered = Gtk::treeModelFilterNew(*sorted, std::nullopt);
-  } else {
-    filtered = Gtk::treeModelFilterNew(log.model(), std::nullopt);
-    if (c.models == Models::SortOverFilter) sorted = Gtk::TreeModel(Gtk::treeModelSortNewWithModel(*filtered));
-  }
-  if (c.rule == Rule::ByColumn) {
-    Gtk::treeModelFilterSetVisibleColumn(lb::unsafeCastTo<Gtk::TreeModelFilter>(*filtered), 1);
-  }
-  GtkTreeModel* filter = GTK_TREE_MODEL(cOf(*filtered));
-  GtkTreeModel* sort = sorted ? GTK_TREE_MODEL(cOf(*sorted)) : nullptr;
-  GtkTreeModel* shown = c.models == Models::SortOverFilter ? sort : filter;
-  if (c.models == Models::Walked) readLevel(filter, log.below);
+  GtkTreeModel* filter = nullptr;
+  GtkTreeModel* sort = nullptr;
   GtkWidget* window = nullptr;
-  if (c.models != Models::Unbuilt && c.models != Models::Walked) {
+  bool below;
+
+  Listening(const Log& log, Models models, Rule rule) : below(log.below) {
+    if (models == Models::FilterOverSort) {
+      sorted = Gtk::TreeModel(Gtk::treeModelSortNewWithModel(log.model()));
+      filtered = Gtk::treeModelFilterNew(*sorted, std::nullopt);
+    } else {
+      filtered = Gtk::treeModelFilterNew(log.model(), std::nullopt);
+      if (models == Models::SortOverFilter) sorted = Gtk::TreeModel(Gtk::treeModelSortNewWithModel(*filtered));
+    }
+    if (rule == Rule::ByColumn) {
+      Gtk::treeModelFilterSetVisibleColumn(lb::unsafeCastTo<Gtk::TreeModelFilter>(*filtered), 1);
+    }
+    filter = GTK_TREE_MODEL(cOf(*filtered));
+    sort = sorted ? GTK_TREE_MODEL(cOf(*sorted)) : nullptr;
+    if (models == Models::Walked) readLevel(filter, below);
+    if (models == Models::Unbuilt || models == Models::Walked) return;
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWidget* view = gtk_tree_view_new_with_model(shown);
+    GtkWidget* view = gtk_tree_view_new_with_model(models == Models::SortOverFilter ? sort : filter);
     gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
                                                 nullptr);
     gtk_container_add(GTK_CONTAINER(window), view);
     gtk_widget_show_all(window);
-    turn(window);
-    if (log.below) gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
-    turn(window);
+    turnDrawing(window);
+    if (below) gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
+    turnDrawing(window);
   }
+  Listening(const Listening&) = delete;
+  Listening& operator=(const Listening&) = delete;
+  ~Listening() {
+    if (window != nullptr) gtk_widget_destroy(window);
+    Orders::turn();
+  }
+  void turn() const { turnDrawing(window); }
+  void read() const {
+    readLevel(filter, below);
+    if (sort != nullptr) readLevel(sort, below);
+  }
+  // The log emptied from the top, the models read at each removal.
+  void readEmptying(const Log& log) const {
+    while (log.count() > 0) {
+      log.remove(log.nth(0));
+      turn();
+      read();
+    }
+  }
+};
+
+// The case through the library: the operation it refused, or "-".
+std::string run(const Case& c) {
+  const Log log(c.level);
+  ArmedWrite handler{log, c.write};
+  Gtk::onTreeModelRowInserted(log.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& told) { handler(told); });
+  static const char* const lines[] = {"b", "d", "f"};
+  for (int i = 0; i < c.held; ++i) log.put(-1, lines[i], i != 1);
+  const Listening models(log, c.models, c.rule);
   const int at = c.put == Put::Appended ? -1 : c.put == Put::Prepended ? 0 : 1;
   if (c.line == 2) {
     log.put(at, "x1", true);
-    turn(window);
+    models.turn();
   }
-  armed = true;
+  handler.armed = true;
   log.put(at, c.line == 2 ? "x2" : "x1", c.write != Write::NewShown);
-  turn(window);
-  readLevel(filter, log.below);
-  if (sort != nullptr) readLevel(sort, log.below);
+  models.turn();
+  models.read();
   // GTK breaks in that shape as the store is emptied, written or not.
   if (c.level == Level::BelowParent && c.held == 0 && c.models == Models::SortOverFilter) {
-    Census::reportAndEnd(refused);
+    Census::reportAndEnd(handler.refused);
   }
-  while (log.count() > 0) {
-    log.remove(log.nth(0));
-    turn(window);
-    readLevel(filter, log.below);
-    if (sort != nullptr) readLevel(sort, log.below);
-  }
-  if (window != nullptr) gtk_widget_destroy(window);
-  Orders::turn();
-  return refused;
+  models.readEmptying(log);
+  return handler.refused;
 }
 
 // A row of the table: one level, the lines before and where the line goes
@@ -325,14 +365,11 @@ struct SignalCase {
 
 std::string nameOf(const SignalCase& c) {
   static const char* const signals[] = {"\"row-changed\"", "\"row-has-child-toggled\"", "\"rows-reordered\""};
-  static const char* const rules[] = {"showing every row", "by its visible column"};
   static const char* const writes[] = {"the told row's text", "the told row shown", "the told row hidden",
                                        "the first line's text", "the last line's text"};
-  static const char* const models[] = {"not built", "walked", "shown", "shown under a sort model",
-                                       "shown over a sort model"};
   return std::string(c.tree ? "a tree store's " : "a list store's ") + signals[static_cast<int>(c.signal)] +
-         " the " + (c.event == 1 ? "first" : "second") + " time, a filter " + rules[static_cast<int>(c.rule)] + " " +
-         models[static_cast<int>(c.models)] + ", " + writes[static_cast<int>(c.write)] + " written";
+         " the " + (c.event == 1 ? "first" : "second") + " time, " + nameOf(c.rule, c.models) + ", " +
+         writes[static_cast<int>(c.write)] + " written";
 }
 
 // The store of a builder's description, of a text and whether the line is
@@ -345,43 +382,12 @@ Gtk::Builder describedLog(bool tree) {
   return Gtk::builderNewFromString(description, -1);
 }
 
-struct SignalLog {
-  std::optional<Gtk::ListStore> list;
-  std::optional<Gtk::TreeStore> tree;
-  Gtk::TreeModel model() const { return list ? Gtk::TreeModel(*list) : Gtk::TreeModel(*tree); }
-  GtkTreeModel* c() const { return GTK_TREE_MODEL(cOf(model())); }
-  int count() const { return Gtk::treeModelIterNChildren(model(), std::nullopt); }
-  Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(model(), std::nullopt, n)); }
-  void put(const char* line, bool shown) const {
-    if (list) Gtk::listStoreInsertWithValuesv(*list, -1, {0, 1}, {Log::text(line), Log::truth(shown)});
-    else Gtk::treeStoreInsertWithValues(*tree, std::nullopt, -1, {0, 1}, {Log::text(line), Log::truth(shown)});
-  }
-  void set(const Gtk::TreeIter& row, int column, const lb::GValue& value) const {
-    if (list) Gtk::listStoreSetValue(*list, row, column, value);
-    else Gtk::treeStoreSetValue(*tree, row, column, value);
-  }
-  void remove(const Gtk::TreeIter& row) const {
-    if (list) Gtk::listStoreRemove(*list, row);
-    else Gtk::treeStoreRemove(*tree, row);
-  }
-};
-
-void write(const SignalLog& log, Write what, const Gtk::TreeIter& told) {
-  switch (what) {
-    case Write::NewText: return log.set(told, 0, Log::text("w"));
-    case Write::NewShown: return log.set(told, 1, Log::truth(true));
-    case Write::NewHidden: return log.set(told, 1, Log::truth(false));
-    case Write::FirstText: return log.set(log.nth(0), 0, Log::text("w"));
-    case Write::LastText: return log.set(log.nth(log.count() - 1), 0, Log::text("w"));
-  }
-}
-
 // The signal's event, the first or the second time.
-void event(const SignalLog& log, Signal signal, int time) {
+void event(const Log& log, Signal signal, int time) {
   switch (signal) {
     case Signal::Changed: return log.set(log.nth(time), 0, Log::text(time == 1 ? "e" : "g"));
     case Signal::ChildToggled:
-      Gtk::treeStoreInsertWithValues(*log.tree, log.nth(time == 1 ? 0 : 2), -1, {0, 1},
+      Gtk::treeStoreInsertWithValues(*log.store, log.nth(time == 1 ? 0 : 2), -1, {0, 1},
                                      {Log::text("c"), Log::truth(true)});
       return;
     case Signal::Reordered:
@@ -397,20 +403,8 @@ void event(const SignalLog& log, Signal signal, int time) {
 
 std::string runSignal(const SignalCase& c) {
   const Gtk::Builder builder = describedLog(c.tree);
-  SignalLog log;
-  if (c.tree) log.tree = lb::unsafeCastTo<Gtk::TreeStore>(*Gtk::builderGetObject(builder, "store"));
-  else log.list = lb::unsafeCastTo<Gtk::ListStore>(*Gtk::builderGetObject(builder, "store"));
-  std::string refused = "-";
-  bool armed = false;
-  const auto handle = [&](const Gtk::TreeIter& told) {
-    if (!armed) return;
-    armed = false;
-    try {
-      write(log, c.write, told);
-    } catch (const lb::Error& e) {
-      refused = e.operation();
-    }
-  };
+  const Log log(builder, c.tree);
+  ArmedWrite handle{log, c.write};
   if (c.signal == Signal::Changed) {
     Gtk::onTreeModelRowChanged(log.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& told) { handle(told); });
   } else if (c.signal == Signal::ChildToggled) {
@@ -421,51 +415,20 @@ std::string runSignal(const SignalCase& c) {
     int data = 0;
     Gtk::builderConnectSignals(builder, &data);
   }
-  for (int i = 0; i < 3; ++i) log.put(std::string("bdf").substr(i, 1).c_str(), i != 1);
-  std::optional<Gtk::TreeModel> filtered;
-  std::optional<Gtk::TreeModel> sorted;
-  if (c.models == Models::FilterOverSort) {
-    sorted = Gtk::TreeModel(Gtk::treeModelSortNewWithModel(log.model()));
-    filtered = Gtk::treeModelFilterNew(*sorted, std::nullopt);
-  } else {
-    filtered = Gtk::treeModelFilterNew(log.model(), std::nullopt);
-    if (c.models == Models::SortOverFilter) sorted = Gtk::TreeModel(Gtk::treeModelSortNewWithModel(*filtered));
-  }
-  if (c.rule == Rule::ByColumn) {
-    Gtk::treeModelFilterSetVisibleColumn(lb::unsafeCastTo<Gtk::TreeModelFilter>(*filtered), 1);
-  }
-  GtkTreeModel* filter = GTK_TREE_MODEL(cOf(*filtered));
-  GtkTreeModel* sort = sorted ? GTK_TREE_MODEL(cOf(*sorted)) : nullptr;
-  if (c.models == Models::Walked) readLevel(filter, false);
-  GtkWidget* window = nullptr;
-  if (c.models != Models::Unbuilt && c.models != Models::Walked) {
-    window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWidget* view = gtk_tree_view_new_with_model(c.models == Models::SortOverFilter ? sort : filter);
-    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
-                                                nullptr);
-    gtk_container_add(GTK_CONTAINER(window), view);
-    gtk_widget_show_all(window);
-    turn(window);
-  }
+  static const char* const lines[] = {"b", "d", "f"};
+  for (int i = 0; i < 3; ++i) log.put(-1, lines[i], i != 1);
+  const Listening models(log, c.models, c.rule);
   if (c.event == 2) {
     event(log, c.signal, 1);
-    turn(window);
+    models.turn();
   }
-  armed = true;
+  handle.armed = true;
   event(log, c.signal, c.event);
-  armed = false;
-  turn(window);
-  readLevel(filter, false);
-  if (sort != nullptr) readLevel(sort, false);
-  while (log.count() > 0) {
-    log.remove(log.nth(0));
-    turn(window);
-    readLevel(filter, false);
-    if (sort != nullptr) readLevel(sort, false);
-  }
-  if (window != nullptr) gtk_widget_destroy(window);
-  Orders::turn();
-  return refused;
+  handle.armed = false;
+  models.turn();
+  models.read();
+  models.readEmptying(log);
+  return handle.refused;
 }
 
 }  // namespace
