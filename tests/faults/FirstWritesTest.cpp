@@ -159,6 +159,13 @@ struct ArmedWrite {
 // The iterator of the level's parent in `model`, which holds it at the top.
 bool parentIn(GtkTreeModel* model, GtkTreeIter* row) { return gtk_tree_model_iter_nth_child(model, row, nullptr, 0); }
 
+void readAll(GtkTreeModel* model, GtkTreeIter* parent) {
+  GtkTreeIter row;
+  for (gboolean ok = gtk_tree_model_iter_children(model, &row, parent); ok; ok = gtk_tree_model_iter_next(model, &row)) {
+    readAll(model, &row);
+  }
+}
+
 void readLevel(GtkTreeModel* model, bool below) {
   GtkTreeIter parent;
   if (below && !parentIn(model, &parent)) return;
@@ -186,7 +193,9 @@ struct Listening {
   GtkWidget* window = nullptr;
   bool below;
 
-  Listening(const Log& log, Models models, Rule rule) : below(log.below) {
+  // `deep`: every level walked, or shown expanded (below a parent, the
+  // parent's).
+  Listening(const Log& log, Models models, Rule rule, bool deep = false) : below(log.below) {
     if (models == Models::FilterOverSort) {
       sorted = Gtk::TreeModel(Gtk::treeModelSortNewWithModel(log.model()));
       filtered = Gtk::treeModelFilterNew(*sorted, std::nullopt);
@@ -199,7 +208,7 @@ struct Listening {
     }
     filter = GTK_TREE_MODEL(cOf(*filtered));
     sort = sorted ? GTK_TREE_MODEL(cOf(*sorted)) : nullptr;
-    if (models == Models::Walked) readLevel(filter, below);
+    if (models == Models::Walked) deep ? readAll(filter, nullptr) : readLevel(filter, below);
     if (models == Models::Unbuilt || models == Models::Walked) return;
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWidget* view = gtk_tree_view_new_with_model(models == Models::SortOverFilter ? sort : filter);
@@ -208,7 +217,7 @@ struct Listening {
     gtk_container_add(GTK_CONTAINER(window), view);
     gtk_widget_show_all(window);
     turnDrawing(window);
-    if (below) gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
+    if (below || deep) gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
     turnDrawing(window);
   }
   Listening(const Listening&) = delete;
@@ -467,4 +476,92 @@ TEST(FirstWrites, AWriteFromAnotherRowSignalBeforeAFilterHasHeardIsTakenButWhere
     }
   }
   BatchedCases::expectReports(cases, expected, runSignal, [](const SignalCase& c) { return nameOf(c); });
+}
+
+namespace {
+
+// A line goes in at the top level of a tree store whose lines hold a
+// child each; the handler writes the text of the child of the first or the
+// last line put in before, found by the filter through the top level.
+struct ChildCase {
+  Put put;
+  Rule rule;
+  bool last;  // the last line's child, or the first's
+  Models models;
+  char c;
+};
+
+std::string nameOf(const ChildCase& c) {
+  static const char* const puts[] = {"appended", "prepended", "put in at 1"};
+  return std::string("a tree store of 3 lines with a child each, ") + nameOf(c.rule, c.models) + " to every level, " +
+         "the line " + puts[static_cast<int>(c.put)] + ", the child of the " + (c.last ? "last" : "first") +
+         " line before written (C: " + c.c + ")";
+}
+
+std::string runChild(const ChildCase& c) {
+  const Log log(Level::TreeTop);
+  std::string refused = "-";
+  bool armed = false;
+  Gtk::onTreeModelRowInserted(log.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter&) {
+    if (!armed) return;
+    armed = false;
+    const int first = c.put == Put::Prepended ? 1 : 0;
+    const int last = c.put == Put::Appended ? log.count() - 2 : log.count() - 1;
+    const Gtk::TreeIter child = std::get<1>(Gtk::treeModelIterChildren(log.model(), log.nth(c.last ? last : first)));
+    try {
+      log.set(child, 0, Log::text("w"));
+    } catch (const lb::Error& e) {
+      refused = e.operation();
+    }
+  });
+  static const char* const lines[] = {"b", "d", "f"};
+  for (int i = 0; i < 3; ++i) {
+    log.put(-1, lines[i], i != 1);
+    Gtk::treeStoreInsertWithValues(*log.store, log.nth(i), -1, {0, 1}, {Log::text("c"), Log::truth(true)});
+  }
+  const Listening models(log, c.models, c.rule, true);
+  armed = true;
+  log.put(c.put == Put::Appended ? -1 : c.put == Put::Prepended ? 0 : 1, "x", true);
+  models.turn();
+  readAll(models.filter, nullptr);
+  models.readEmptying(log);
+  return refused;
+}
+
+}  // namespace
+
+// As C under valgrind, the filter's rows counted against the store's: the
+// filter finds a child of a line at or past the new line's index through
+// the line at that index before it has heard, which is the next line's.
+// Holding none there, it takes the written child's line in there where it
+// shows the child, and then the new line moves it on: the line twice.
+// Holding the next line there, it changes what it shows of that line's
+// child at the written child's index, harmless where that agrees. A
+// filter holding no level yet builds its levels at the write.
+TEST(FirstWrites, AWriteOfAChildBelowALaterLineIsJudgedThroughTheLineAtItsIndex) {
+  struct Row {
+    Put put;
+    Rule rule;
+    bool last;
+    const char* c;  // not built, walked, shown
+  };
+  using enum Put;
+  using enum Rule;
+  const std::vector<Row> rows = {
+      {Appended, EveryRow, false, "B.."},  {Appended, EveryRow, true, "B.."},  {Prepended, EveryRow, false, "B.."},
+      {Prepended, EveryRow, true, "BBB"},  {At1, EveryRow, false, "B.."},      {At1, EveryRow, true, "BBB"},
+      {Appended, ByColumn, false, "B.."},  {Appended, ByColumn, true, "B.."},  {Prepended, ByColumn, false, "BBB"},
+      {Prepended, ByColumn, true, "BBB"},  {At1, ByColumn, false, "B.."},      {At1, ByColumn, true, "BBB"},
+  };
+  std::vector<ChildCase> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    int state = 0;
+    for (const Models models : {Models::Unbuilt, Models::Walked, Models::Shown}) {
+      const char c = row.c[state++];
+      cases.push_back({row.put, row.rule, row.last, models, c});
+      expected.push_back(c == 'B' ? "treeStoreSetValue" : "-");
+    }
+  }
+  BatchedCases::expectReports(cases, expected, runChild, [](const ChildCase& c) { return nameOf(c); });
 }

@@ -8,15 +8,18 @@
 //
 // CASE, a letter each: the signal, i ("row-inserted"), c ("row-changed"),
 // t ("row-has-child-toggled") or r ("rows-reordered"); the store, L (a
-// list store), T (a tree store's top level) or U (below the tree store's
-// first row, "row-inserted" alone); for "row-inserted", the lines before (0
-// or 3) and where the line goes in (a appended, p prepended, 1 at 1); the
-// filter's rule, e (every row) or c (its visible column); the write, n (the
-// told row's text), s (the told row shown; a new line then goes in hidden),
-// h (the told row hidden), f or l (the first or the last line's text), -
-// (none); the models, u (not built), w (walked), v (the filter shown), o (a
-// sort model over it shown), s (the filter over a sort model shown); the
-// time, 1 or 2 (the event made once cleanly before). e.g. iL3acv2, rTecu1.
+// list store), T (a tree store's top level), U (below the tree store's
+// first row) or C (a tree store's top level whose lines before hold a
+// child "c" each), U and C with "row-inserted" alone; for "row-inserted",
+// the lines before (0 or 3) and where the line goes in (a appended, p
+// prepended, 1 at 1); the filter's rule, e (every row) or c (its visible
+// column); the write, n (the told row's text), s (the told row shown; a new
+// line then goes in hidden), h (the told row hidden), f or l (the first or
+// the last line's text; in C, the text of the child of the first or the
+// last line before the new one), - (none); the models, u (not built), w
+// (walked), v (the filter shown), o (a sort model over it shown), s (the
+// filter over a sort model shown); the time, 1 or 2 (the event made once
+// cleanly before). e.g. iL3acv2, rTecu1, iC3apfw1.
 // It prints MISMATCH where the models hold other rows than the store's,
 // and valgrind reports what reads freed memory.
 #include <gtk/gtk.h>
@@ -59,8 +62,19 @@ static void writeCell(GtkTreeIter* told) {
     case 'n': setText(told, "w"); break;
     case 's': setShown(told, TRUE); break;
     case 'h': setShown(told, FALSE); break;
-    case 'f': nth(&row, 0); setText(&row, "w"); break;
-    case 'l': nth(&row, count() - 1); setText(&row, "w"); break;
+    case 'f':
+    case 'l':
+      if (kind == 'C') {
+        // The child of the first or the last line put in before.
+        const int first = place == 'p' ? 1 : 0, last = place == 'a' ? count() - 2 : count() - 1;
+        GtkTreeIter line;
+        nth(&line, writing == 'f' ? first : last);
+        gtk_tree_model_iter_children(store, &row, &line);
+      } else {
+        nth(&row, writing == 'f' ? 0 : count() - 1);
+      }
+      setText(&row, "w");
+      break;
   }
 }
 static void onRow(GtkTreeModel* model G_GNUC_UNUSED, GtkTreePath* path G_GNUC_UNUSED, GtkTreeIter* told,
@@ -173,7 +187,13 @@ int main(int argc, char** argv) {
     gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), NULL, NULL, -1, 0, "q", 1, TRUE, -1);
   }
   const char* lines[] = {"b", "d", "f"};
-  for (int i = 0; i < held; i++) putLine(-1, lines[i], i != 1);
+  for (int i = 0; i < held; i++) {
+    putLine(-1, lines[i], i != 1);
+    if (kind != 'C') continue;
+    GtkTreeIter line;
+    nth(&line, i);
+    gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), NULL, &line, -1, 0, "c", 1, TRUE, -1);
+  }
   if (models == 's') {
     sort = gtk_tree_model_sort_new_with_model(store);
     filter = gtk_tree_model_filter_new(sort, NULL);
@@ -196,7 +216,7 @@ int main(int argc, char** argv) {
     gtk_container_add(GTK_CONTAINER(window), view);
     gtk_widget_show_all(window);
     turn();
-    if (kind == 'U') gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
+    if (kind == 'U' || kind == 'C') gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
     turn();
   }
   if (time_ == 2) {

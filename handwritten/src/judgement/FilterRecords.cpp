@@ -498,6 +498,38 @@ int indexOf(GtkTreeModel* store, const GtkTreeIter& row) {
   return placeOf(store, row, parent, under);
 }
 
+// Whether a write of a child of `above`, a row of the new row's level at
+// or past the new row's index, breaks the filter, which holds that level:
+// it finds `above` by its index, which is the next row's until it is told.
+// Holding none there, it takes `above` in there where it shows the child
+// once written, which it then moves on with the others as it is told of the
+// new row; holding the next row there, it finds the child by its index
+// among that row's children, and changes what it shows of that one. The
+// written child's own keeps what it showed.
+bool childWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* store, const StoreCells& cells,
+                      const GtkTreeIter& above, const GtkTreeIter* parent, int told) {
+  const int index = indexOf(store, above);
+  if (index < told) return false;
+  const FilterLevelHead* level = levelUnder(filter, store, parent, record);
+  if (level == nullptr || level->rows == nullptr || level->shownRows == nullptr) return false;
+  const GtkTreeIter& written = *static_cast<const GtkTreeIter*>(cells.row);
+  const int place = indexOf(store, written);
+  bool known = true;
+  bool read = true;
+  const bool shown = showsAfterWrite(filter, record, store, written, cells, known);
+  const FilterRowHead* there = heldWithOffset(level, index);
+  if (there == nullptr) return shown && showsAfterWrite(filter, record, store, above, cells, known) && known;
+  // The written child's own record, under the row it is a child of.
+  const FilterRowHead* ownAbove = heldWithOffset(level, index - 1);
+  const FilterLevelHead* ownLevel = ownAbove != nullptr && isChildRow(ownAbove, &above) ? ownAbove->children : nullptr;
+  const FilterRowHead* own = ownLevel != nullptr && ownLevel->rows != nullptr ? heldWithOffset(ownLevel, place) : nullptr;
+  const bool ownShown = own != nullptr && isChildRow(own, &written) && showsHeld(ownLevel, own, read);
+  const FilterLevelHead* next = there->children;
+  const FilterRowHead* found = next != nullptr && next->rows != nullptr ? heldWithOffset(next, place) : nullptr;
+  const bool breaks = (found != nullptr && showsHeld(next, found, read) != shown) || ownShown != shown;
+  return known && read && breaks;
+}
+
 }  // namespace
 
 bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
@@ -513,17 +545,21 @@ bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const Store
     const bool shown = showsAfterWrite(filter, record, store, written, cells, known);
     return known && shown && builtLevelHoldsPastNewRow(filter, record, store, cells, parent, told, known) && known;
   }
-  // Another level's row is found by the filter where it is: only the new
-  // row's level waits for the new row.
-  if (written.user_data != added.user_data && parent != nullptr) {
-    GtkTreeIter writtenParent;
-    if (!gtk_tree_model_iter_parent(store, &writtenParent, const_cast<GtkTreeIter*>(&written)) ||
-        writtenParent.user_data != parent->user_data) {
-      return false;
+  // The new row's level waits for the new row: a row of it, or a child of
+  // one of its rows, is found by the filter through it; a row of another
+  // level where it is (deeper rows are not judged).
+  if (written.user_data != added.user_data && GTK_IS_TREE_STORE(store)) {
+    GtkTreeIter writtenParent, above;
+    const bool writtenUnder = gtk_tree_model_iter_parent(store, &writtenParent, const_cast<GtkTreeIter*>(&written));
+    const bool sameLevel = parent != nullptr ? writtenUnder && writtenParent.user_data == parent->user_data
+                                             : !writtenUnder;
+    if (!sameLevel) {
+      if (!writtenUnder) return false;
+      const bool parentUnder = gtk_tree_model_iter_parent(store, &above, &writtenParent);
+      const bool belowLevel =
+          parent != nullptr ? parentUnder && above.user_data == parent->user_data : !parentUnder;
+      return belowLevel && childWriteBreaks(filter, record, store, cells, writtenParent, parent, told);
     }
-  } else if (written.user_data != added.user_data && GTK_IS_TREE_STORE(store)) {
-    GtkTreeIter writtenParent;
-    if (gtk_tree_model_iter_parent(store, &writtenParent, const_cast<GtkTreeIter*>(&written))) return false;
   }
   const int index = indexOf(store, written);
   if (index < told) return false;
