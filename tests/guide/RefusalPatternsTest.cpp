@@ -130,6 +130,7 @@ const char* const functions = "### The functions GTK calls from its own work";
 const char* const expansions = "### A tree view's expansions and collapses";
 const char* const abandoned = "### Changes GTK abandons with its criticals";
 const char* const insertedFirst = "### A store's \"row-inserted\" handler that runs before the store's listeners";
+const char* const filtersFirst = "### Filters before they have heard of the new row";
 
 // The patterns, in the order the guide's table gives them. A refusal added
 // to the library that programs meet adds its row here, beside the rows of
@@ -275,6 +276,51 @@ const std::vector<Pattern>& patterns() {
          });
          Census::armCriticals();
          Gtk::listStoreAppend(store);
+       }},
+      {"a store's insertion: its \"row-inserted\" handler connected before a filter was given the store",
+       "writing a cell of the new row the filter shows (a log's line marked as it goes in), appended or into an empty "
+       "store",
+       Verdict::Refused,
+       "connect the handler once the filter has the store, or with `afterTreeModelRowInserted`; an idle",
+       "connect",
+       "",
+       {filtersFirst, "the same", "a filter of GTK's own class over the store", "a log's first line marked unread"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
+         bool marking = true;
+         Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& line) {
+           if (std::exchange(marking, false)) {
+             attempt([&] { Gtk::listStoreSetValue(store, line, 1, lb::toGValue(true)); });
+           }
+         });
+         const Gtk::TreeModel unread = Gtk::treeModelFilterNew(store, std::nullopt);
+         Gtk::treeModelFilterSetVisibleColumn(lb::unsafeCastTo<Gtk::TreeModelFilter>(unread), 1);
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(unread);
+         Census::armCriticals();
+         Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string("line"))});
+       }},
+      {"the same",
+       "marking a line prepended before a line the filter shows, or hiding a line appended",
+       Verdict::Taken,
+       "the filter finds the row it holds at the line's index, whose showing the write keeps, and takes the line in "
+       "once told",
+       "",
+       "",
+       {filtersFirst, "the same", "the same", "any other write"},
+       [](Attempt& attempt) {
+         const Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
+         Gtk::listStoreInsertWithValuesv(store, -1, {0, 1}, {lb::toGValue(std::string("older")), lb::toGValue(true)});
+         int marking = 0;
+         Gtk::onTreeModelRowInserted(store, [&](const Gtk::TreePath&, const Gtk::TreeIter& line) {
+           const bool shown = marking++ == 0;
+           attempt([&] { Gtk::listStoreSetValue(store, line, 1, lb::toGValue(shown)); });
+         });
+         const Gtk::TreeModel unread = Gtk::treeModelFilterNew(store, std::nullopt);
+         Gtk::treeModelFilterSetVisibleColumn(lb::unsafeCastTo<Gtk::TreeModelFilter>(unread), 1);
+         const Gtk::TreeView view = Gtk::treeViewNewWithModel(unread);
+         Census::armCriticals();
+         Gtk::listStoreInsertWithValuesv(store, 0, {0, 1}, {lb::toGValue(std::string("new")), lb::toGValue(true)});
+         Gtk::listStoreInsertWithValuesv(store, -1, {0, 1}, {lb::toGValue(std::string("last")), lb::toGValue(true)});
        }},
       {"a notebook's new page: the handlers its addition runs (\"page-added\")",
        "removing the page it adds",
