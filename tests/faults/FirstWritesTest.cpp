@@ -565,3 +565,95 @@ TEST(FirstWrites, AWriteOfAChildBelowALaterLineIsJudgedThroughTheLineAtItsIndex)
   }
   BatchedCases::expectReports(cases, expected, runChild, [](const ChildCase& c) { return nameOf(c); });
 }
+
+namespace {
+
+// A line goes in as a line's child at the top level of a tree store, and
+// the handler writes that line, the new line's parent.
+enum class ParentWrite {
+  Shown,             // a hidden line shown as its first child goes in
+  Text,              // a shown line's text, as its first child goes in
+  Hidden,            // a shown line hidden, as its first child goes in
+  TextBesideChild,   // a shown line's text, as a second child goes in
+};
+
+struct ParentCase {
+  ParentWrite write;
+  Models models;
+  char c;
+};
+
+std::string nameOf(const ParentCase& c) {
+  static const char* const writes[] = {"a hidden line shown as its first child goes in",
+                                       "a shown line's text written as its first child goes in",
+                                       "a shown line hidden as its first child goes in",
+                                       "a shown line's text written as its second child goes in"};
+  return std::string("a tree store of 3 lines, ") + nameOf(Rule::ByColumn, c.models) + " to every level, " +
+         writes[static_cast<int>(c.write)] + " (C: " + c.c + ")";
+}
+
+std::string runParent(const ParentCase& c) {
+  const Log log(Level::TreeTop);
+  std::string refused = "-";
+  bool armed = false;
+  Gtk::onTreeModelRowInserted(log.model(), [&](const Gtk::TreePath&, const Gtk::TreeIter& child) {
+    if (!armed) return;
+    armed = false;
+    const Gtk::TreeIter line = std::get<1>(Gtk::treeModelIterParent(log.model(), child));
+    try {
+      if (c.write == ParentWrite::Shown || c.write == ParentWrite::Hidden) {
+        log.set(line, 1, Log::truth(c.write == ParentWrite::Shown));
+      } else {
+        log.set(line, 0, Log::text("w"));
+      }
+    } catch (const lb::Error& e) {
+      refused = e.operation();
+    }
+  });
+  static const char* const lines[] = {"b", "d", "f"};
+  for (int i = 0; i < 3; ++i) log.put(-1, lines[i], i != 1);
+  if (c.write == ParentWrite::TextBesideChild) {
+    Gtk::treeStoreInsertWithValues(*log.store, log.nth(0), -1, {0, 1}, {Log::text("c"), Log::truth(true)});
+  }
+  const Listening models(log, c.models, Rule::ByColumn, true);
+  armed = true;
+  Gtk::treeStoreInsertWithValues(*log.store, log.nth(c.write == ParentWrite::Shown ? 1 : 0), -1, {0, 1},
+                                 {Log::text("x"), Log::truth(true)});
+  models.turn();
+  readAll(models.filter, nullptr);
+  models.readEmptying(log);
+  return refused;
+}
+
+}  // namespace
+
+// As C under valgrind, the filter's rows counted against the store's: a
+// write of the new line's parent that the filter shows once written has it
+// build the level of the parent's children where it holds none, from the
+// store's rows, the new line among them, and it then takes the new line in
+// again as it is told (a folder's count written as its first message goes
+// in). A parent whose children's level it holds (walked or shown open), or
+// one the write hides, is clean.
+TEST(FirstWrites, AWriteOfTheNewRowsParentIsJudgedByTheLevelItBuilds) {
+  struct Row {
+    ParentWrite write;
+    const char* c;  // not built, walked, shown
+  };
+  const std::vector<Row> rows = {
+      {ParentWrite::Shown, "BBB"},
+      {ParentWrite::Text, "BBB"},
+      {ParentWrite::Hidden, "..."},
+      {ParentWrite::TextBesideChild, "B.."},
+  };
+  std::vector<ParentCase> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    int state = 0;
+    for (const Models models : {Models::Unbuilt, Models::Walked, Models::Shown}) {
+      const char c = row.c[state++];
+      cases.push_back({row.write, models, c});
+      expected.push_back(c == 'B' ? "treeStoreSetValue" : "-");
+    }
+  }
+  BatchedCases::expectReports(cases, expected, runParent, [](const ParentCase& c) { return nameOf(c); });
+}

@@ -9,14 +9,17 @@
 // CASE, a letter each: the signal, i ("row-inserted"), c ("row-changed"),
 // t ("row-has-child-toggled") or r ("rows-reordered"); the store, L (a
 // list store), T (a tree store's top level), U (below the tree store's
-// first row) or C (a tree store's top level whose lines before hold a
-// child "c" each), U and C with "row-inserted" alone; for "row-inserted",
+// first row), C (a tree store's top level whose lines before hold a child
+// "c" each) or P (a tree store's top level where the new line goes in as a
+// line's first child and the handler writes that line: of "d" to show it,
+// s, else of "b"), U, C and P with "row-inserted" alone; for "row-inserted",
 // the lines before (0 or 3) and where the line goes in (a appended, p
 // prepended, 1 at 1); the filter's rule, e (every row) or c (its visible
 // column); the write, n (the told row's text), s (the told row shown; a new
 // line then goes in hidden), h (the told row hidden), f or l (the first or
 // the last line's text; in C, the text of the child of the first or the
-// last line before the new one), - (none); the models, u (not built), w
+// last line before the new one; in P, l writes the parent's text where it
+// holds a child already), - (none); the models, u (not built), w
 // (walked), v (the filter shown), o (a sort model over it shown), s (the
 // filter over a sort model shown); the time, 1 or 2 (the event made once
 // cleanly before). e.g. iL3acv2, rTecu1, iC3apfw1.
@@ -58,6 +61,13 @@ static void writeCell(GtkTreeIter* told) {
   if (!armed) return;
   armed = FALSE;
   GtkTreeIter row;
+  // In P the handler writes the new line's parent: l as n, its text.
+  if (kind == 'P') {
+    gtk_tree_model_iter_parent(store, &row, told);
+    if (writing == 'n' || writing == 'l') setText(&row, "w");
+    else setShown(&row, writing == 's');
+    return;
+  }
   switch (writing) {
     case 'n': setText(told, "w"); break;
     case 's': setShown(told, TRUE); break;
@@ -144,7 +154,15 @@ static void event(int time) {
   const int at = place == 'a' ? -1 : place == 'p' ? 0 : 1;
   GtkTreeIter row;
   switch (signal_) {
-    case 'i': putLine(at, time == 1 ? "x1" : "x2", armed ? writing != 's' : TRUE); break;
+    case 'i':
+      if (kind == 'P') {
+        // The first child of d, hidden (for s), or of b, shown.
+        nth(&row, writing == 's' ? 1 : 0);
+        gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), NULL, &row, -1, 0, "x", 1, TRUE, -1);
+      } else {
+        putLine(at, time == 1 ? "x1" : "x2", armed ? writing != 's' : TRUE);
+      }
+      break;
     case 'c': nth(&row, time); setText(&row, time == 1 ? "e" : "g"); break;
     case 't':
       nth(&row, time == 1 ? 0 : 2);
@@ -189,7 +207,8 @@ int main(int argc, char** argv) {
   const char* lines[] = {"b", "d", "f"};
   for (int i = 0; i < held; i++) {
     putLine(-1, lines[i], i != 1);
-    if (kind != 'C') continue;
+    // C's lines hold a child each, and P's first line does where its parent's text is written last.
+    if (kind != 'C' && !(kind == 'P' && writing == 'l' && i == 0)) continue;
     GtkTreeIter line;
     nth(&line, i);
     gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), NULL, &line, -1, 0, "c", 1, TRUE, -1);
@@ -216,7 +235,7 @@ int main(int argc, char** argv) {
     gtk_container_add(GTK_CONTAINER(window), view);
     gtk_widget_show_all(window);
     turn();
-    if (kind == 'U' || kind == 'C') gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
+    if (kind == 'U' || kind == 'C' || kind == 'P') gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
     turn();
   }
   if (time_ == 2) {

@@ -530,6 +530,23 @@ bool childWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* sto
   return known && read && breaks;
 }
 
+// Whether a write of the new row's parent, `above`, a row of the top
+// level, breaks the filter, which holds its levels: shown once written, it
+// builds the level of the parent's children where it holds none, from the
+// store's rows, the new row among them, and takes the new row in again as
+// it is told of it (a row's first child put in, the row shown or written).
+bool parentWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* store, const StoreCells& cells,
+                       const GtkTreeIter& above, int told) {
+  GtkTreeIter top;
+  if (gtk_tree_model_iter_parent(store, &top, const_cast<GtkTreeIter*>(&above))) return false;
+  const FilterLevelHead* level = levelUnder(filter, store, nullptr, record);
+  if (level == nullptr || level->rows == nullptr) return false;
+  const FilterRowHead* held = heldWithOffset(level, indexOf(store, above));
+  if (held != nullptr && isChildRow(held, &above) && held->children != nullptr) return false;
+  bool known = true;
+  return builtLevelHoldsPastNewRow(filter, record, store, cells, &above, told, known) && known;
+}
+
 }  // namespace
 
 bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
@@ -544,6 +561,9 @@ bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const Store
   if (!record.built) {
     const bool shown = showsAfterWrite(filter, record, store, written, cells, known);
     return known && shown && builtLevelHoldsPastNewRow(filter, record, store, cells, parent, told, known) && known;
+  }
+  if (parent != nullptr && written.user_data == parent->user_data) {
+    return parentWriteBreaks(filter, record, store, cells, written, told);
   }
   // The new row's level waits for the new row: a row of it, or a child of
   // one of its rows, is found by the filter through it; a row of another
