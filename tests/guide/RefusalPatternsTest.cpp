@@ -69,6 +69,14 @@ Gtk::TreeIter rowAt(const Gtk::TreeModel& model, const char* path) {
   return std::get<1>(Gtk::treeModelGetIterFromString(model, path));
 }
 
+// A log's page of its unread lines: a filter by the second column, which
+// the view returned holds.
+Gtk::TreeView unreadPageOf(const Gtk::ListStore& store) {
+  const Gtk::TreeModel unread = Gtk::treeModelFilterNew(store, std::nullopt);
+  Gtk::treeModelFilterSetVisibleColumn(lb::unsafeCastTo<Gtk::TreeModelFilter>(unread), 1);
+  return Gtk::treeViewNewWithModel(unread);
+}
+
 // Three top-level rows, each with a child that has a child.
 Gtk::TreeStore treeOfThree() {
   const Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
@@ -293,9 +301,7 @@ const std::vector<Pattern>& patterns() {
              attempt([&] { Gtk::listStoreSetValue(store, line, 1, lb::toGValue(true)); });
            }
          });
-         const Gtk::TreeModel unread = Gtk::treeModelFilterNew(store, std::nullopt);
-         Gtk::treeModelFilterSetVisibleColumn(lb::unsafeCastTo<Gtk::TreeModelFilter>(unread), 1);
-         const Gtk::TreeView view = Gtk::treeViewNewWithModel(unread);
+         const Gtk::TreeView view = unreadPageOf(store);
          Census::armCriticals();
          Gtk::listStoreInsertWithValuesv(store, -1, {0}, {lb::toGValue(std::string("line"))});
        }},
@@ -315,9 +321,7 @@ const std::vector<Pattern>& patterns() {
            const bool shown = marking++ == 0;
            attempt([&] { Gtk::listStoreSetValue(store, line, 1, lb::toGValue(shown)); });
          });
-         const Gtk::TreeModel unread = Gtk::treeModelFilterNew(store, std::nullopt);
-         Gtk::treeModelFilterSetVisibleColumn(lb::unsafeCastTo<Gtk::TreeModelFilter>(unread), 1);
-         const Gtk::TreeView view = Gtk::treeViewNewWithModel(unread);
+         const Gtk::TreeView view = unreadPageOf(store);
          Census::armCriticals();
          Gtk::listStoreInsertWithValuesv(store, 0, {0, 1}, {lb::toGValue(std::string("new")), lb::toGValue(true)});
          Gtk::listStoreInsertWithValuesv(store, -1, {0, 1}, {lb::toGValue(std::string("last")), lb::toGValue(true)});

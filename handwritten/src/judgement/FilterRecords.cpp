@@ -410,6 +410,11 @@ const FilterRowHead* heldWithOffset(const FilterLevelHead* level, int offset) {
   return found != nullptr ? static_cast<const FilterRowHead*>(g_sequence_get(found)) : nullptr;
 }
 
+// Whether `level` is a level whose rows, and those it shows, are recorded.
+bool recorded(const FilterLevelHead* level) {
+  return level != nullptr && level->rows != nullptr && level->shownRows != nullptr;
+}
+
 // Whether `level` shows `held`, one of its rows; `read` false where the
 // row's entry among those shown is not the level's record of it.
 bool showsHeld(const FilterLevelHead* level, const FilterRowHead* held, bool& read) {
@@ -511,7 +516,7 @@ bool childWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* sto
   const int index = indexOf(store, above);
   if (index < told) return false;
   const FilterLevelHead* level = levelUnder(filter, store, parent, record);
-  if (level == nullptr || level->rows == nullptr || level->shownRows == nullptr) return false;
+  if (!recorded(level)) return false;
   const GtkTreeIter& written = *static_cast<const GtkTreeIter*>(cells.row);
   const int place = indexOf(store, written);
   bool known = true;
@@ -522,10 +527,10 @@ bool childWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* sto
   // The written child's own record, under the row it is a child of.
   const FilterRowHead* ownAbove = heldWithOffset(level, index - 1);
   const FilterLevelHead* ownLevel = ownAbove != nullptr && isChildRow(ownAbove, &above) ? ownAbove->children : nullptr;
-  const FilterRowHead* own = ownLevel != nullptr && ownLevel->rows != nullptr ? heldWithOffset(ownLevel, place) : nullptr;
+  const FilterRowHead* own = recorded(ownLevel) ? heldWithOffset(ownLevel, place) : nullptr;
   const bool ownShown = own != nullptr && isChildRow(own, &written) && showsHeld(ownLevel, own, read);
   const FilterLevelHead* next = there->children;
-  const FilterRowHead* found = next != nullptr && next->rows != nullptr ? heldWithOffset(next, place) : nullptr;
+  const FilterRowHead* found = recorded(next) ? heldWithOffset(next, place) : nullptr;
   const bool breaks = (found != nullptr && showsHeld(next, found, read) != shown) || ownShown != shown;
   return known && read && breaks;
 }
@@ -540,7 +545,7 @@ bool parentWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* st
   GtkTreeIter top;
   if (gtk_tree_model_iter_parent(store, &top, const_cast<GtkTreeIter*>(&above))) return false;
   const FilterLevelHead* level = levelUnder(filter, store, nullptr, record);
-  if (level == nullptr || level->rows == nullptr) return false;
+  if (!recorded(level)) return false;
   const FilterRowHead* held = heldWithOffset(level, indexOf(store, above));
   if (held != nullptr && isChildRow(held, &above) && held->children != nullptr) return false;
   bool known = true;
@@ -584,7 +589,7 @@ bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const Store
   const int index = indexOf(store, written);
   if (index < told) return false;
   const FilterLevelHead* level = levelUnder(filter, store, parent, record);
-  if (level == nullptr || level->rows == nullptr || level->shownRows == nullptr) return false;
+  if (!recorded(level)) return false;
   // The filter finds the written row by its index among the rows it holds,
   // which stand at their index before the new row: from the new row's on,
   // at that index stands the row after the written one. It changes what
