@@ -63,13 +63,12 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <vector>
 
+#include "AddressSet.hpp"
 #include "Lumo/Base/BasicTypes.hpp"
 #include "../LastReleases.hpp"
 #include "Lumo/Gtk/Guards.hpp"
@@ -126,13 +125,15 @@ void markDestroyed(gpointer, ::GObject* object) {
 // finalize ask of it dearer), and counted in their slot as any mark. An
 // entry goes as the wrapper lets go of the widget, which GLib then frees,
 // or becomes GLib's datum where the widget is met after all (another
-// holder, another wrapper). Kept by the slot of their address, as the
-// counts are, so that finding one costs the same however many stand. Each
-// slot has two places of its own, each taken and given back by one
+// holder, another wrapper). Kept first by the slot of their address, as
+// the counts are: each slot has two places of its own, each taken and
+// given back by one
 // compare-and-swap: a widget's life (entered as it is destroyed, taken out
 // as it is let go) takes no lock, where the lock of a list cost it some 200
-// instructions. A third entry in a slot goes to the slot's list, under the
-// lock, which keeps its room.
+// instructions. A third entry in a slot goes to one set of them all, under
+// the lock, found by its address at the same cost however many stand (a
+// program holding a hundred thousand labels, destroying them all before it
+// lets them go, left a list of a hundred in each slot to search).
 struct DestroyedFresh {
   static constexpr std::size_t placesInSlot = 2;
   std::array<std::array<std::atomic<::GObject*>, placesInSlot>, detail::destructionSlots> places{};
@@ -140,9 +141,9 @@ struct DestroyedFresh {
   // wrapper; counted up before an entry is placed and down after it is
   // taken, so that a look that finds none is never wrong of a placed one.
   std::atomic<std::size_t> count{0};
-  std::atomic<std::size_t> listed{0};  // of them, in the slots' lists
+  std::atomic<std::size_t> listed{0};  // of them, in the set
   std::mutex mutex;
-  std::array<std::vector<::GObject*>, detail::destructionSlots> listBySlot;  // under the lock
+  AddressSet beyondPlaces;  // under the lock
 };
 // Never destroyed: wrappers let go as the program exits ask it.
 DestroyedFresh& destroyedFresh() {
@@ -162,8 +163,7 @@ bool isDestroyedFresh(::GObject* widget) {
   }
   if (record.listed.load(std::memory_order_relaxed) == 0) return false;
   const std::lock_guard lock(record.mutex);
-  const std::vector<::GObject*>& list = record.listBySlot[slot];
-  return std::find(list.begin(), list.end(), widget) != list.end();
+  return record.beyondPlaces.contains(widget);
 }
 
 void enterDestroyedFresh(::GObject* widget) {
@@ -175,7 +175,7 @@ void enterDestroyedFresh(::GObject* widget) {
     if (place.compare_exchange_strong(empty, widget, std::memory_order_release, std::memory_order_relaxed)) return;
   }
   const std::lock_guard lock(record.mutex);
-  record.listBySlot[slot].push_back(widget);
+  record.beyondPlaces.insert(widget);
   record.listed.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -194,11 +194,7 @@ bool takeDestroyedFresh(::GObject* widget) {
   }
   if (record.listed.load(std::memory_order_relaxed) == 0) return false;
   const std::lock_guard lock(record.mutex);
-  std::vector<::GObject*>& list = record.listBySlot[slot];
-  const auto place = std::find(list.begin(), list.end(), widget);
-  if (place == list.end()) return false;
-  *place = list.back();
-  list.pop_back();
+  if (!record.beyondPlaces.erase(widget)) return false;
   record.listed.fetch_sub(1, std::memory_order_relaxed);
   record.count.fetch_sub(1, std::memory_order_relaxed);
   return true;
