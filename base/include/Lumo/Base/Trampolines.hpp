@@ -47,10 +47,16 @@ namespace Lumo::Base {
 using EntryPoint = void (*)(ffi_cif*, void* result, void** arguments, void* handle);
 
 // A run of a handler cell (the user data of the handler's connection), and
-// the run of a cell it is nested in on the same thread, or nullptr.
+// the run of a cell it is nested in on the same thread, or nullptr; and the
+// C arguments GLib called the handler with, in their C order (a signal's
+// instance first), each by the address of the run's own copy: what GTK
+// tells every handler of an emission, which a guard asked within the run
+// would otherwise read again from the instance (nullptr for a run entered
+// otherwise).
 struct HandlerRun {
   void* cell;
   const HandlerRun* outer;
+  const void* const* arguments = nullptr;
 };
 
 namespace detail {
@@ -248,8 +254,8 @@ extern constinit thread_local const HandlerRun* runningRun __attribute__((tls_mo
 // meanwhile is retired, a one-shot cell freed.
 class CellRun {
  public:
-  CellRun(std::string_view site, void* cell) noexcept
-      : cell_(static_cast<HandlerCellBase*>(cell)), run_{cell, runningRun} {
+  CellRun(std::string_view site, void* cell, const void* const* arguments = nullptr) noexcept
+      : cell_(static_cast<HandlerCellBase*>(cell)), run_{cell, runningRun, arguments} {
     if (cell_ == nullptr) [[unlikely]] rejectCellCall(site);
     if (!cell_->shared) ++cell_->holds;
     runningRun = &run_;
@@ -304,7 +310,8 @@ inline const HandlerRun* runningHandlerRun() noexcept { return detail::runningRu
 // T: the C pointer type or the handler type the cell was made with.
 template <class T, class... A>
 auto runHandlerCell(std::string_view site, void* cell, A... arguments) {
-  detail::CellRun run(site, cell);
+  const void* const given[] = {&arguments..., nullptr};
+  detail::CellRun run(site, cell, given);
   try {
     return static_cast<detail::HandlerCell<typename detail::CellHandlerOf<T>::type>*>(cell)->handler(arguments...);
   } catch (abi::__forced_unwind&) {
