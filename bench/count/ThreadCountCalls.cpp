@@ -41,7 +41,11 @@ int threadOf(long call, int threads) {
   return static_cast<int>((call % messagesBeforeTakenOut) * threads / messagesBeforeTakenOut);
 }
 
+// Only the calls are counted: a tree view of thousands of rows is laid out
+// from the main loop's idles as its fixture settles, by an amount that
+// varies from run to run.
 void threadCount(bool c, int threads, long calls) {
+  CALLGRIND_TOGGLE_COLLECT;
   Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_INT, G_TYPE_BOOLEAN});
   GtkTreeStore* raw = GTK_TREE_STORE(store.managedPtr().peek());
   auto* model = GTK_TREE_MODEL(raw);
@@ -79,6 +83,7 @@ void threadCount(bool c, int threads, long calls) {
   gtk_widget_show_all(window);
   gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
   while (gtk_events_pending()) gtk_main_iteration();
+  CALLGRIND_TOGGLE_COLLECT;
   for (long i = 0; i < calls; ++i) {
     // Each thread keeps its one message: those put in taken out, uncounted.
     if (i % messagesBeforeTakenOut == 0 && i > 0) {
@@ -105,6 +110,7 @@ void threadCount(bool c, int threads, long calls) {
       benchmark::DoNotOptimize(Gtk::treeStoreInsertWithValues(store, thread, -1, {subjectColumn, shownColumn}, {subject, shown}));
     }
   }
+  CALLGRIND_TOGGLE_COLLECT;
   gtk_widget_destroy(window);
   if (c) g_object_unref(filter);
 }
