@@ -44,8 +44,10 @@ void sensitiveSame(bool c, long calls) {
 
 // `alive` labels made and held by their wrappers, then each destroyed, then
 // all let go: the record of fresh widgets destroyed holds them all at once.
+// A first round in every run, the one with no calls too: the room the
+// record takes for them is taken once in a program.
 void destroyedAlive(bool c, long alive, long calls) {
-  for (long rounds = calls / alive; rounds > 0; --rounds) {
+  for (long rounds = calls / alive; rounds >= 0; --rounds) {
     if (c) {
       std::vector<GtkWidget*> labels;
       for (long i = 0; i < alive; ++i) labels.push_back(GTK_WIDGET(g_object_ref_sink(gtk_label_new("bench"))));

@@ -12,5 +12,6 @@
 //   destroyed-alive-N  one of N labels made and held by their wrappers, then
 //                   each destroyed through the binding, then all let go (C:
 //                   a reference taken of each, dropped once all are
-//                   destroyed); CALLS a multiple of N.
+//                   destroyed); CALLS a multiple of N, after a first
+//                   round in every run.
 bool runWidgetRow(std::string_view row, bool c, long calls);
