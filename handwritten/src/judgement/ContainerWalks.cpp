@@ -89,9 +89,8 @@ constexpr WalkingClass walkingClasses[] = {
 
 using Forall = void (*)(GtkContainer*, gboolean, GtkCallback, gpointer);
 
-const WalkingClass* walkingClassOf(GtkContainer* container) {
-  // Each class's type, kept once GTK has made it: looked up by its name at
-  // every change judged, it cost more than the rest of the judgement.
+const WalkingClass* walkingClassFound(GtkContainer* container) {
+  // Each class's type, kept once GTK has made it.
   static std::array<std::atomic<GType>, std::size(walkingClasses)> types{};
   const Forall forall = GTK_CONTAINER_GET_CLASS(container)->forall;
   for (std::size_t i = 0; i < std::size(walkingClasses); ++i) {
@@ -107,6 +106,23 @@ const WalkingClass* walkingClassOf(GtkContainer* container) {
     return klass != nullptr && klass->forall == forall ? &walking : nullptr;
   }
   return nullptr;
+}
+
+// The answer for a container's type, which its type alone decides (a class
+// it derives from has been made, and keeps its walk): the last type asked
+// on the thread is kept with it, as a walk destroying each child asks it
+// of one container at every child. Found anew, the classes GTK has not
+// made yet are looked up by name each time, some 200 instructions each.
+constinit thread_local GType lastWalkedType __attribute__((tls_model("initial-exec"))) = 0;
+constinit thread_local const WalkingClass* lastWalkingClass __attribute__((tls_model("initial-exec"))) = nullptr;
+
+const WalkingClass* walkingClassOf(GtkContainer* container) {
+  const GType type = G_TYPE_FROM_INSTANCE(container);
+  if (type != lastWalkedType) {
+    lastWalkingClass = walkingClassFound(container);
+    lastWalkedType = type;
+  }
+  return lastWalkingClass;
 }
 
 // A walk of the library's under way on this thread: the container, whether
