@@ -348,11 +348,11 @@ struct Hearing {
   const GtkTreePath* told = nullptr;
 };
 
-// The path a run of a "row-inserted" handler of `store` was told: its
+// The path a run of a "row-inserted" handler of the store was told: its
 // second argument, after the store.
-const GtkTreePath* toldPathOf(const Lumo::Base::HandlerRun& run, ::GObject* store) {
-  if (run.arguments == nullptr || *static_cast<::GObject* const*>(run.arguments[0]) != store) return nullptr;
-  const auto* path = *static_cast<GtkTreePath* const*>(run.arguments[1]);
+const GtkTreePath* toldPathOf(const Lumo::Base::HandlerRun& run) {
+  if (run.second == nullptr) return nullptr;
+  const auto* path = *static_cast<GtkTreePath* const*>(run.second);
   return path != nullptr && gtk_tree_path_get_depth(const_cast<GtkTreePath*>(path)) > 0 ? path : nullptr;
 }
 
@@ -390,7 +390,7 @@ bool hearingNow(::GObject* store, Hearing& hearing) {
     return false;
   }
   hearing.direct = Lumo::Base::runningHandlerRun() == emitted;
-  hearing.told = toldPathOf(*emitted, store);
+  hearing.told = toldPathOf(*emitted);
   if (const Row* moved = hearing.insertion->newRowMovedTo()) {
     hearing.movedTo = GtkTreeIter{moved->stamp, moved->userData, moved->userData2, moved->userData3};
     hearing.added = &hearing.movedTo;
@@ -518,8 +518,12 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   if (insertion->newRowGone() || (unheard.empty() && unshown.empty()) || !isRowOf(model, added)) return true;
   // The emission's path names it, where the store counts it among its
   // siblings otherwise (a tree store walks them).
+  GtkTreeIter parent;
+  const bool under = gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(added));
+  // A path as deep as the new row is, one level for a row at the top.
   const int toldDepth = hearing.told != nullptr ? gtk_tree_path_get_depth(const_cast<GtkTreePath*>(hearing.told)) : 0;
-  const int* toldIndices = toldDepth > 0 ? gtk_tree_path_get_indices(const_cast<GtkTreePath*>(hearing.told)) : nullptr;
+  const bool toldKnown = toldDepth > 0 && (toldDepth == 1) != under;
+  const int* toldIndices = toldKnown ? gtk_tree_path_get_indices(const_cast<GtkTreePath*>(hearing.told)) : nullptr;
   if (insertion->newRowToldAt() < 0) {
     if (toldIndices != nullptr) {
       insertion->tellNewRowAt(toldIndices[toldDepth - 1]);
@@ -531,8 +535,6 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
     }
   }
   NewRow heard;
-  GtkTreeIter parent;
-  const bool under = gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(added));
   // A tree store's write asks the new row's index and parent alone, not
   // its level's path and rows, each a walk of the siblings above it.
   if (!treeWrite) heard.held = levelUnder(model, under ? &parent : nullptr, heard.place) - 1;
@@ -561,7 +563,7 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
     if (other == nullptr) return true;
     const auto& cells = *static_cast<const StoreCells*>(other);
-    const int parentPlace = under && toldDepth >= 2 ? toldIndices[toldDepth - 2] : -1;
+    const int parentPlace = under && toldIndices != nullptr ? toldIndices[toldDepth - 2] : -1;
     const auto breaks = [&](::GObject* listener) {
       return Filters::writeBeforeNewRowBreaks(listener, model, cells, *added, under ? &parent : nullptr,
                                               heard.place.index, parentPlace);
