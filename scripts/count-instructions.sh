@@ -23,6 +23,20 @@
 # label (a weak reference and GLib's datum, which made GTK's dispose
 # dearer); +453 to +613 over 25,251 to 25,840 now that it reads it as it
 # is and the record takes no lock (one run).
+# A destroyed-alive-N row counts one of N labels made and held by their
+# wrappers, then each destroyed through the binding and all let go, after
+# a first round in either run. While the record of fresh widgets destroyed
+# searched a slot's list, under a mutex, beyond the slot's two places, a
+# label cost +559, +763 and +1,439 over C at 10, 1,000 and 100,000 alive;
+# with one set of them by address under one lock spun on, +591, +697 and
+# +1,123 (C 26,062 to 27,222; 100,000 calls, one run). The record's own
+# work is some 90 instructions a label at 10 and 250 at 100,000 now; the
+# rest of the growth is the heap's, with 100,000 labels and the runtime's
+# blocks for their wrappers alive (C's own life grows by 1,100). A lone
+# label's life asks the record for some 90 instructions where it asked
+# 110 (made-destroyed +495 to +568 over C's 25,362 to 25,555, four salts,
+# 20,000 calls; +511 to +876 over 25,430 to 25,782 before, in one run).
+#   LUMO_COUNT_CALLS=100000 LUMO_COUNT_ROWS="made-destroyed destroyed-alive-10 destroyed-alive-100000"
 # A marked line's row (marked-line-N) counts one line prepended to a log
 # of N lines a filter by its visible column shows in a tree view, whose
 # "row-inserted" handler, connected before the filter, writes the new
@@ -33,6 +47,22 @@
 # over 47,594 to 48,333 now (four salts, 1,000 calls); at 10,000 lines
 # +16,074 and +9,506 over C's 311,632 and 314,362 (2,000 calls), the
 # layout moving it more than the reading does.
+# A thread's count (thread-count-N) counts one message put under one of N
+# threads of a tree store a tree view shows through a filter by a visible
+# column, every thread expanded, whose "row-inserted" handler, connected
+# before the filter, writes the new message's thread its count before the
+# filter has heard (judged and taken); the messages go under threads spread
+# over the store, the calls alone counted. While the judgement counted the
+# new row's place, its level's path and the thread's place among the
+# threads, each a walk of the threads before it, a message cost +14,477,
+# +22,524 and +102,968 over C at 100, 1,000 and 10,000 threads; with the new
+# row's path read from the running handler's argument, as GTK tells it, no
+# path of a tree store's level asked, and the filter's row of the thread
+# found at the place that path gives, +9,897, +10,372 and +10,752 (C 51,075
+# to 186,807; 1,000 calls, one run; marked-line-100 +10,932, +11,197 before).
+# A write of another row of a tree store's level far down it still counts
+# that row's place among its siblings:
+#   LUMO_COUNT_CALLS=1000 LUMO_COUNT_ROWS="thread-count-100 thread-count-10000"
 # A walk's row counts one visited row of a walk of 1,000 rows; a shown
 # append's, one row appended to a store two tree views of a window of 300
 # labels show (with no handler of its "row-inserted", or one connected
@@ -81,6 +111,22 @@
 # taken out or moved inside the walk: 115.4, foreach and forall alike
 # (2,000 calls, one run), e.g.
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="container-foreach-100 container-forall-100"
+# destroying-walk-N counts one child of a box of N labels, each made and put
+# in through the binding (labelNew, containerAdd), the box emptied by
+# containerForeach calling widgetDestroy on each child (C:
+# gtk_container_foreach with gtk_widget_destroy), and list-box-rebuild-N
+# one row of a list box emptied so, its labels put in by listBoxInsert;
+# CALLS a multiple of N. While the walk's next entry was found, at each
+# child destroyed, by its position asked of GTK and a walk of every child
+# (a box) or a walk of every child (a list box), a child cost +12,475,
+# +13,937, +26,200 and +148,244 over C at 10, 100, 1,000 and 10,000
+# children, a row +8,742, +15,705 and +84,299 at 10, 100 and 1,000; read
+# from the box's own list and the list box's index, +4,145, +4,183, +4,276
+# and +4,370, and +5,882, +5,960 and +6,339 (C 46,603 to 107,389 a child,
+# 103,077 to 105,396 a row; 10,000 calls, one run; the label's first use
+# as containerAdd's argument, which meets it, among it):
+#   LUMO_COUNT_CALLS=10000 LUMO_COUNT_ROWS="destroying-walk-10 destroying-walk-10000
+#     list-box-rebuild-10 list-box-rebuild-1000"
 # The rows of what the binding holds for a widget (bench/count/HoldCalls.hpp):
 # given-groups-N (a document of a window whose menu item was given N accel
 # groups before, one a document, each given and taken back),

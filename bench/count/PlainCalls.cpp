@@ -27,8 +27,9 @@
 //                                        or one of ListenerCalls.hpp,
 //                                        CPartCalls.hpp, ExpansionCalls.hpp,
 //                                        HoldCalls.hpp, BuilderCalls.hpp,
-//                                        WidgetCalls.hpp or
-//                                        ContainerWalkCalls.hpp
+//                                        WidgetCalls.hpp,
+//                                        ContainerWalkCalls.hpp or
+//                                        ThreadCountCalls.hpp
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -93,6 +94,7 @@
 #include "FunctionCalls.hpp"
 #include "GrowingCalls.hpp"
 #include "HoldCalls.hpp"
+#include "ThreadCountCalls.hpp"
 #include "WidgetCalls.hpp"
 
 #include "Lumo/Base/BasicTypes.hpp"
@@ -904,7 +906,8 @@ int main(int argc, char** argv) {
     connect(c, form == "binding-capturing", calls);
   } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls) && !runExpansionRow(row, c, calls) &&
              !runHoldRow(row, c, calls) && !runBuilderRow(row, c, calls) && !runWidgetRow(row, c, calls) &&
-             !runFunctionRow(row, c, calls) && !runContainerWalkRow(row, c, calls)) {
+             !runFunctionRow(row, c, calls) && !runContainerWalkRow(row, c, calls) &&
+             !runThreadCountRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }

@@ -540,13 +540,18 @@ bool childWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* sto
 // builds the level of the parent's children where it holds none, from the
 // store's rows, the new row among them, and takes the new row in again as
 // it is told of it (a row's first child put in, the row shown or written).
+// The filter's row of the parent is looked for at the place the store told
+// first (`parentPlace`), which a filter that has heard every change of the
+// level holds it at: counted among its siblings only where it holds
+// another row there.
 bool parentWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* store, const StoreCells& cells,
-                       const GtkTreeIter& above, int told) {
+                       const GtkTreeIter& above, int told, int parentPlace) {
   GtkTreeIter top;
   if (gtk_tree_model_iter_parent(store, &top, const_cast<GtkTreeIter*>(&above))) return false;
   const FilterLevelHead* level = levelUnder(filter, store, nullptr, record);
   if (!recorded(level)) return false;
-  const FilterRowHead* held = heldWithOffset(level, indexOf(store, above));
+  const FilterRowHead* held = parentPlace >= 0 ? heldWithOffset(level, parentPlace) : nullptr;
+  if (held == nullptr || !isChildRow(held, &above)) held = heldWithOffset(level, indexOf(store, above));
   if (held != nullptr && isChildRow(held, &above) && held->children != nullptr) return false;
   bool known = true;
   return builtLevelHoldsPastNewRow(filter, record, store, cells, &above, told, known) && known;
@@ -555,7 +560,7 @@ bool parentWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* st
 }  // namespace
 
 bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
-                             const GtkTreeIter& added, const GtkTreeIter* parent, int told) {
+                             const GtkTreeIter& added, const GtkTreeIter* parent, int told, int parentPlace) {
   const Record record = decidingRecord(filter, store, cells);
   if (!record.read) return false;
   const GtkTreeIter& written = *static_cast<const GtkTreeIter*>(cells.row);
@@ -568,7 +573,7 @@ bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const Store
     return known && shown && builtLevelHoldsPastNewRow(filter, record, store, cells, parent, told, known) && known;
   }
   if (parent != nullptr && written.user_data == parent->user_data) {
-    return parentWriteBreaks(filter, record, store, cells, written, told);
+    return parentWriteBreaks(filter, record, store, cells, written, told, parentPlace);
   }
   // The new row's level waits for the new row: a row of it, or a child of
   // one of its rows, is found by the filter through it; a row of another

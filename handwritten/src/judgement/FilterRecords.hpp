@@ -121,9 +121,12 @@ bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* sto
 // the new row's index by that index, that of the row after it. Known for
 // a filter of GTK's own class over `store` itself, deciding by its visible
 // column or showing every row, with no virtual root: false otherwise.
-// Read from the record: nothing of the filter is built.
+// Read from the record: nothing of the filter is built. `parentPlace` is
+// the place of `parent` among its siblings as the store told the new row
+// (negative where not known), where the filter's row of it is looked for
+// first.
 bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
-                             const GtkTreeIter& added, const GtkTreeIter* parent, int told);
+                             const GtkTreeIter& added, const GtkTreeIter* parent, int told, int parentPlace = -1);
 
 // Whether writing `cells` of a row of `store` has `filter` build its top
 // level from the store's rows as they stand: it holds no level yet, and
