@@ -101,6 +101,18 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
 bool removalHearers(::GObject* store, Hearers& hearers);
 bool insertionHearers(::GObject* store, Hearers& hearers);
 
+// Whether a write of `cells` of a row of `store` at `index` of the level
+// under `parent` (a top-level row at `parentIndex`; none: the top level),
+// -1 for a row of another level (a child of the level's row at
+// `aboveIndex`, or -1), breaks `listener`, a filter or a sort
+// model listening to the store that has yet to hear of the removal of the
+// row at `removed` there (`clearing`: by a list store's clear), or a model
+// over it among `found`
+// (RemovalWrites.cpp). Read from the models' records: nothing is built.
+bool writeBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells& cells,
+                              const GtkTreeIter* parent, int parentIndex, int removed, int index, int aboveIndex,
+                              bool clearing, const std::vector<::GObject*>& found);
+
 // The judgement of a change made inside a removal's "row-deleted".
 void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                               const void* other, int position);

@@ -1,0 +1,256 @@
+// A write of a store's row inside its removal's "row-deleted", before a
+// filter or a sort model listening to the store has heard of the removal,
+// judged by what GTK's models do with it, each told in turn by the one
+// below (a census of the writes of list and tree stores, in C under
+// valgrind, the models' rows counted against the store's: RemovalWritesTwin.c).
+//
+// Every model yet to hear still holds the removed row. The one listening to
+// the store finds the written row by its index among the rows it holds, so
+// that from the removed row's index on it finds another row, or the removed
+// one (Filters::writeBeforeRemovalHeard for a filter). A model over it is
+// told of that row, in step with the one below, and reads it where it asks
+// of the row: a filter deciding which rows it shows asks of its cells, a
+// filter of a tree store's rows whether it has children, a sort model that
+// sorts compares it with the rows beside it. Told of the removed row, each
+// of those reads it, freed; and a sort model that sorts searches the place
+// of any row of the removed row's level among the rows it holds, the
+// removed one with them, unless the row equals the one before it or after
+// it (GLib's sort of one changed row leaves it there), and which rows the
+// search compares depends on the shape of GLib's sequence, that is on
+// where the rows were allocated: refused there, as C breaks in some of
+// those shapes and the judgement cannot tell which.
+#include <glib-object.h>
+#include <gtk/gtk.h>
+
+#include <vector>
+
+#include "ChangePlaces.hpp"
+#include "FilterRecords.hpp"
+#include "StoreListeners.hpp"
+
+namespace Lumo::Gtk::Guards::Changes {
+
+namespace {
+
+using Filters::Told;
+
+// The head of GTK 3's own record of a sort model, up to the ids of its
+// handlers on its child model, of one of its levels and of a row it holds.
+struct SortHead {
+  gpointer root;
+  gint stamp;
+  guint childFlags;
+  GtkTreeModel* childModel;
+  gint zeroRefCount;
+  GList* sortList;
+  gint sortColumnId;
+  GtkSortType order;
+  GtkTreeIterCompareFunc defaultSortFunc;
+  gpointer defaultSortData;
+  GDestroyNotify defaultSortDestroy;
+  gulong changedId;
+  gulong insertedId;
+  gulong hasChildToggledId;
+  gulong deletedId;
+  gulong reorderedId;
+};
+
+struct SortLevelHead {
+  GSequence* rows;
+};
+
+struct SortRowHead {
+  GtkTreeIter childRow;
+  const SortLevelHead* children;
+  gint offset;
+  gint refCount;
+  gint extRefCount;
+  gint oldIndex;
+  GSequenceIter* at;
+};
+
+gulong handlerOn(GtkTreeModel* child, const char* signal, ::GObject* sort) {
+  return g_signal_handler_find(child, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
+                               g_signal_lookup(signal, GTK_TYPE_TREE_MODEL), 0, nullptr, nullptr, sort);
+}
+
+// The record of `sort`, one of GTK's sort models, where it agrees with
+// what GLib and GTK's functions tell of it: its child model and the
+// handlers it keeps on it, asked once a sort model (it keeps both for
+// life), the answer kept with it.
+const SortHead* sortRecordOf(::GObject* sort) {
+  if (G_OBJECT_TYPE(sort) != GTK_TYPE_TREE_MODEL_SORT || GTK_TREE_MODEL_SORT(sort)->priv == nullptr) return nullptr;
+  const auto* head = reinterpret_cast<const SortHead*>(GTK_TREE_MODEL_SORT(sort)->priv);
+  GtkTreeModel* child = gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(sort));
+  if (child == nullptr || head->childModel != child) return nullptr;
+  static const GQuark asked = g_quark_from_static_string("lumo-gtk-sort-head-agrees");
+  gpointer known = g_object_get_qdata(sort, asked);
+  if (known == nullptr) {
+    const bool agrees = head->changedId == handlerOn(child, "row-changed", sort) &&
+                        head->insertedId == handlerOn(child, "row-inserted", sort) &&
+                        head->hasChildToggledId == handlerOn(child, "row-has-child-toggled", sort) &&
+                        head->deletedId == handlerOn(child, "row-deleted", sort) &&
+                        head->reorderedId == handlerOn(child, "rows-reordered", sort);
+    known = GINT_TO_POINTER(agrees ? 1 : 2);
+    g_object_set_qdata(sort, asked, known);
+  }
+  return known == GINT_TO_POINTER(1) ? head : nullptr;
+}
+
+// The row `level` holds with `offset`, found as the sort model finds it.
+const SortRowHead* sortRowWithOffset(const SortLevelHead* level, int offset) {
+  for (GSequenceIter* at = g_sequence_get_begin_iter(level->rows); !g_sequence_iter_is_end(at);
+       at = g_sequence_iter_next(at)) {
+    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(at));
+    if (row->offset == offset) return row->at == at ? row : nullptr;
+  }
+  return nullptr;
+}
+
+// The level of the sort model's rows under `parent`, a top-level row of
+// `store` at `parentIndex` (none: the top level), where it has built it.
+const SortLevelHead* sortLevelUnder(const SortHead* head, const GtkTreeIter* parent, int parentIndex) {
+  const auto* top = static_cast<const SortLevelHead*>(head->root);
+  if (top == nullptr || parent == nullptr) return top;
+  const SortRowHead* above = sortRowWithOffset(top, parentIndex);
+  return above != nullptr ? above->children : nullptr;
+}
+
+// Whether the sort model sorts its rows.
+bool sorts(::GObject* sort) {
+  int column = 0;
+  GtkSortType order = GTK_SORT_ASCENDING;
+  if (gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(sort), &column, &order)) return true;
+  return column == GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID &&
+         gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(sort));
+}
+
+// The value `row` of `store` sorts by in `column`, `cells` written first
+// where they are its.
+bool sortValueOf(GtkTreeModel* store, const GtkTreeIter& row, int column, const StoreCells& cells, ::GValue& value) {
+  const auto* written = static_cast<const GtkTreeIter*>(cells.row);
+  if (written->user_data == row.user_data) {
+    if (const Lumo::Base::GValue* cell = writtenTo(cells, column)) return storedAs(store, column, *cell, value);
+  }
+  gtk_tree_model_get_value(store, const_cast<GtkTreeIter*>(&row), column, &value);
+  return true;
+}
+
+// Whether two rows of the store are equal in the sort model's order of
+// `column`, known where GTK's order of the column's values decides it.
+bool equalRows(GtkTreeModel* store, const SortRowHead* a, const SortRowHead* b, int column, const StoreCells& cells,
+               bool& known) {
+  ::GValue x = G_VALUE_INIT, y = G_VALUE_INIT;
+  int order = 1;
+  known = known && sortValueOf(store, a->childRow, column, cells, x) && sortValueOf(store, b->childRow, column, cells, y) &&
+          compareAsGtk(&x, &y, order);
+  if (G_IS_VALUE(&x)) g_value_unset(&x);
+  if (G_IS_VALUE(&y)) g_value_unset(&y);
+  return order == 0;
+}
+
+// What a sort model over `store` itself does with the write of a row at
+// `index` of the removed row's level: it finds the row with that offset,
+// which is the removed one at the removed index, and sorts it anew where
+// it sorts its rows: GLib compares it with the row before it and then with
+// the one after it, and leaves it there where either equals it; else it
+// searches its place among the level's rows.
+Filters::RemovalWrite sortToldOfWrite(::GObject* sort, GtkTreeModel* store, const StoreCells& cells,
+                                      const GtkTreeIter* parent, int parentIndex, int removed, int index) {
+  Filters::RemovalWrite seen;
+  const SortHead* head = sortRecordOf(sort);
+  if (head == nullptr) return seen;
+  seen.known = true;
+  const SortLevelHead* level = index >= 0 ? sortLevelUnder(head, parent, parentIndex) : nullptr;
+  const SortRowHead* found = level != nullptr ? sortRowWithOffset(level, index) : nullptr;
+  if (found == nullptr) return seen;
+  const auto* written = static_cast<const GtkTreeIter*>(cells.row);
+  seen.told = Told::Changed;
+  // A row it holds at its index (one put in since, which it has heard of)
+  // it finds as it is.
+  seen.removedRow = index == removed && found->childRow.user_data != written->user_data;
+  if (g_sequence_get_length(level->rows) < 2 || !sorts(sort)) return seen;
+  if (seen.removedRow) {
+    seen.breaks = true;
+    return seen;
+  }
+  int column = 0;
+  GtkSortType order = GTK_SORT_ASCENDING;
+  if (!gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(sort), &column, &order) || column < 0 ||
+      column >= gtk_tree_model_get_n_columns(store)) {
+    seen.known = false;
+    return seen;
+  }
+  bool known = true;
+  GSequenceIter* before = g_sequence_iter_prev(found->at);
+  if (before != found->at) {
+    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(before));
+    if (row->offset == removed) seen.breaks = true;
+    else if (equalRows(store, row, found, column, cells, known)) return seen;
+  }
+  GSequenceIter* after = g_sequence_iter_next(found->at);
+  if (!seen.breaks && !g_sequence_iter_is_end(after)) {
+    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(after));
+    if (row->offset != removed && equalRows(store, row, found, column, cells, known)) return seen;
+  }
+  seen.breaks = true;
+  seen.known = known;
+  return seen;
+}
+
+// The model a filter or a sort model listens to.
+::GObject* childOf(::GObject* model) {
+  if (GTK_IS_TREE_MODEL_FILTER(model)) return G_OBJECT(gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model)));
+  if (GTK_IS_TREE_MODEL_SORT(model)) return G_OBJECT(gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(model)));
+  return nullptr;
+}
+
+// Whether a model over the one below, told `told` of a row of the removed
+// row's level (the removed row's where `removedRow`), or one over it,
+// reads the removed row (`found`: the models found over the store's
+// listeners). Each holds the rows the one below holds, in step with it.
+bool overBreaks(::GObject* below, Told told, bool removedRow, bool tree, const std::vector<::GObject*>& found,
+                int depth) {
+  if (told == Told::Nothing || told == Told::Hidden || depth > 3) return false;
+  for (::GObject* model : found) {
+    if (childOf(model) != below) continue;
+    if (GTK_IS_TREE_MODEL_SORT(model)) {
+      const SortHead* head = sortRecordOf(model);
+      if (head == nullptr || head->root == nullptr) continue;
+      // Sorting, it compares the row with those beside it, the removed one
+      // among them; which it compares is not told apart.
+      if (sorts(model)) return true;
+    } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
+      const Filters::Record record = Filters::recordOf(model);
+      if (!record.read || record.underRoot || record.visibleFunction) continue;
+      if (record.visibleColumn >= 0 && (removedRow || !record.built)) return true;
+      if (removedRow && tree && told == Told::Changed) return true;
+    } else {
+      continue;
+    }
+    if (overBreaks(model, told, removedRow, tree, found, depth + 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool writeBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells& cells,
+                              const GtkTreeIter* parent, int parentIndex, int removed, int index, int aboveIndex,
+                              bool clearing, const std::vector<::GObject*>& found) {
+  Filters::RemovalWrite seen;
+  if (GTK_IS_TREE_MODEL_FILTER(listener)) {
+    seen = Filters::writeBeforeRemovalHeard(listener, store, cells, parent, removed, index, aboveIndex);
+  } else if (GTK_IS_TREE_MODEL_SORT(listener)) {
+    seen = sortToldOfWrite(listener, store, cells, parent, parentIndex, removed, index);
+  }
+  if (!seen.known) return false;
+  // A list store's clear goes on to remove every row: a filter holding
+  // other rows than the store's meanwhile is left holding none, as the
+  // store; what reads the removed row breaks.
+  const bool outOfStepBreaks = !clearing || !GTK_IS_TREE_MODEL_FILTER(listener);
+  return (seen.breaks && (outOfStepBreaks || seen.readsRemoved)) ||
+         overBreaks(listener, seen.told, seen.removedRow, GTK_IS_TREE_STORE(store), found, 2);
+}
+
+}  // namespace Lumo::Gtk::Guards::Changes
