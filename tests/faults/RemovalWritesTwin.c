@@ -195,7 +195,8 @@ int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   if (argc != 2) return 2;
   const char* pad = g_getenv("PAD");
-  for (int i = pad != NULL ? atoi(pad) : 0; i > 0; i--) (void)g_malloc(40);
+  GSList* padding = NULL;
+  for (int i = pad != NULL ? atoi(pad) : 0; i > 0; i--) padding = g_slist_prepend(padding, g_malloc(40));
   const char* c = argv[1];
   kind = *c++;
   removal = *c++;
@@ -268,5 +269,6 @@ int main(int argc, char** argv) {
     compare("as the store is emptied");
   }
   if (window != NULL) gtk_widget_destroy(window);
+  g_slist_free_full(padding, g_free);
   return 0;
 }

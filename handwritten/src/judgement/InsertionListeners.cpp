@@ -432,10 +432,21 @@ bool removesNewRow(GtkTreeModel* store, StoreChange change, const GtkTreeIter* r
 // and by those no view shows, at the same cost whatever the count of views;
 // what it finds for taking (Listeners::ofForTaking) holds every filter a
 // search looking at each kept view would. The new row's told index is read
-// by a later change as by this one: the write leaves it where it is.
+// by a later change as by this one: the write leaves it where it is. A tree
+// store's write of the new row's parent is asked of the sort models too.
 template <class YetToHear>
-bool takesWrite(GtkTreeModel* store, StoreChange change, const void* other, bool moves, const YetToHear& yetToHear) {
+bool takesWrite(GtkTreeModel* store, StoreChange change, const void* other, bool moves, const GtkTreeIter* added,
+                const YetToHear& yetToHear) {
   if ((change != StoreChange::CellWrite && change != StoreChange::CellsWrite) || other == nullptr || moves) {
+    return false;
+  }
+  // A tree store's write of the new row's parent may break a sort model
+  // yet to hear with a filter over it (parentWriteBuildsSortLevel).
+  GtkTreeIter parent;
+  const auto* written = static_cast<const GtkTreeIter*>(static_cast<const StoreCells*>(other)->row);
+  if (GTK_IS_TREE_STORE(store) && written != nullptr && isRowOf(store, added) &&
+      gtk_tree_model_iter_parent(store, &parent, const_cast<GtkTreeIter*>(added)) &&
+      parent.user_data == written->user_data) {
     return false;
   }
   const Listeners::Found& listening = Listeners::ofForTaking(G_OBJECT(store));
@@ -476,7 +487,7 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   const bool write = (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) && other != nullptr;
   const bool moves =
       write && !treeWrite && writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite);
-  if (takesWrite(model, change, other, moves, yetToHear)) return true;
+  if (takesWrite(model, change, other, moves, hearing.added, yetToHear)) return true;
   // Every listener connected before the running handler has heard.
   const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
   if (unheardFound == nullptr) return true;
@@ -541,7 +552,10 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
     const auto& cells = *static_cast<const StoreCells*>(other);
     const auto breaks = [&](::GObject* listener) {
       return Filters::writeBeforeNewRowBreaks(listener, model, cells, *added, under ? &parent : nullptr,
-                                              heard.place.index);
+                                              heard.place.index) ||
+             (under && depthOf(heard.place) == 1 &&
+              parentWriteBuildsSortLevel(listener, model, cells, parent,
+                                         gtk_tree_path_get_indices(heard.place.level)[0], found));
     };
     if (std::any_of(unheard.begin(), unheard.end(), breaks) || std::any_of(unshown.begin(), unshown.end(), breaks)) {
       refuse(operation, Listener::Filter);

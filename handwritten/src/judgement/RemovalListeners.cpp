@@ -257,7 +257,7 @@ bool removalBreaksUnheard(Listener kind, ::GObject* listener, GtkTreeModel* stor
                           std::string("called from inside the store's \"row-deleted\" before ") + nameOf(kind) +
                               " listening to it has heard of the removal: GTK would take the change into rows that no "
                               "longer agree with the store's; connect the handler once the views have the store, or "
-                              "make the change " +
+                              "with afterTreeModelRowDeleted, or make the change " +
                               Runs::idleWay(nullptr));
 }
 

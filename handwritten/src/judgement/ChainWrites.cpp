@@ -1,7 +1,9 @@
-// A write of a store's row inside its removal's "row-deleted", before a
-// filter or a sort model listening to the store has heard of the removal,
-// judged by what GTK's models do with it, each told in turn by the one
-// below (a census of the writes of list and tree stores, in C under
+// A write of a store's row before the filters and sort models of a chain
+// over the store have heard of the change the write is made inside, judged
+// by what GTK's models do with it, each told in turn by the one below.
+//
+// Inside its removal's "row-deleted", before a filter or a sort model
+// listening to the store has heard of the removal (a census of the writes of list and tree stores, in C under
 // valgrind, the models' rows counted against the store's: RemovalWritesTwin.c).
 //
 // Every model yet to hear still holds the removed row. The one listening to
@@ -97,8 +99,16 @@ const SortHead* sortRecordOf(::GObject* sort) {
   return known == GINT_TO_POINTER(1) ? head : nullptr;
 }
 
-// The row `level` holds with `offset`, found as the sort model finds it.
+// The row `level` holds with `offset`, found as the sort model finds it:
+// at its place where the level is in the child's order (not sorted), else
+// among the level's rows, one by one, as GTK itself looks it up.
 const SortRowHead* sortRowWithOffset(const SortLevelHead* level, int offset) {
+  if (offset < 0) return nullptr;
+  if (offset < g_sequence_get_length(level->rows)) {
+    GSequenceIter* place = g_sequence_get_iter_at_pos(level->rows, offset);
+    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(place));
+    if (row->offset == offset) return row->at == place ? row : nullptr;
+  }
   for (GSequenceIter* at = g_sequence_get_begin_iter(level->rows); !g_sequence_iter_is_end(at);
        at = g_sequence_iter_next(at)) {
     const auto* row = static_cast<const SortRowHead*>(g_sequence_get(at));
@@ -234,6 +244,26 @@ bool overBreaks(::GObject* below, Told told, bool removedRow, bool tree, const s
 }
 
 }  // namespace
+
+bool parentWriteBuildsSortLevel(::GObject* sort, GtkTreeModel* store, const StoreCells& cells,
+                                const GtkTreeIter& parent, int parentIndex, const std::vector<::GObject*>& found) {
+  const auto* written = static_cast<const GtkTreeIter*>(cells.row);
+  if (written == nullptr || written->user_data != parent.user_data) return false;
+  const SortHead* head = sortRecordOf(sort);
+  if (head == nullptr || head->childModel != store || head->root == nullptr) return false;
+  const SortRowHead* above = sortRowWithOffset(static_cast<const SortLevelHead*>(head->root), parentIndex);
+  if (above == nullptr || above->childRow.user_data != parent.user_data || above->children != nullptr) return false;
+  for (::GObject* model : found) {
+    if (!GTK_IS_TREE_MODEL_FILTER(model) || childOf(model) != sort) continue;
+    const Filters::Record record = Filters::recordOf(model);
+    if (!record.read || !record.built || record.underRoot || record.visibleFunction) continue;
+    bool known = true;
+    if (record.visibleColumn < 0 || (Filters::showsOnceWritten(model, record, store, cells, known) && known)) {
+      return true;
+    }
+  }
+  return false;
+}
 
 bool writeBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells& cells,
                               const GtkTreeIter* parent, int parentIndex, int removed, int index, int aboveIndex,
