@@ -7,10 +7,10 @@
 // column (a list store, a tree store's top level whose fourth row holds a
 // child, or the children of a tree store's first row "p", beside a second
 // top-level row "q" holding one); a row is removed (the first or the
-// third) or the store cleared; the models are one or a chain of two, each
-// a filter by its visible column or showing every row, or a sort model
-// sorted by a position column or not sorted, not built or shown in a tree
-// view.
+// third) or the store cleared; the models are one, or a chain of two or
+// three, each a filter by its visible column or showing every row, or a
+// sort model sorted by a position column or not sorted, not built or shown
+// in a tree view.
 //
 // Each case was run in C under valgrind, GLib's slices from malloc, the
 // same program step for step (RemovalWritesTwin.c, whose CASE the table's
@@ -321,7 +321,7 @@ void expectAsC(const std::vector<Shape>& shapes) {
 
 // A list store's row removed (the first, the third) or the store cleared,
 // and a tree store's top-level row removed, before a model or a chain of
-// two. A list store's clear goes on to take every
+// two or three. A list store's clear goes on to take every
 // row out: a filter holding other rows than the store's meanwhile holds
 // none once it ends, as the store, and only a read of the removed row
 // breaks there.
@@ -351,36 +351,60 @@ TEST(RemovalWrites, AWriteBeforeAModelHasHeardOfTheRemovalIsJudgedByWhatEachMode
       {"Lfe.v0", "nt", ".."},
       {"Lfe.va", "nrt", "..."},
       {"Lfe.vz", "nt", ".."},
+      {"Lfefs.v0", "hnst", "BBBB"},
+      {"Lfefs.va", "hnst", "BBBB"},
+      {"Lfefs.vz", "hnst", "B..."},
       {"Lff.u0", "hnst", ".BBB"},
       {"Lff.ua", "hnrst", ".BBBB"},
       {"Lff.uz", "hnst", ".BBB"},
       {"Lff.v0", "hnst", "B..."},
       {"Lff.va", "hnrst", "B.B.."},
       {"Lff.vz", "hnst", "BBBB"},
+      {"Lfffs.v0", "hnst", "BBBB"},
+      {"Lfffs.va", "hnst", "BBBB"},
+      {"Lfffs.vz", "hnst", "BBBB"},
       {"Lffs.u0", "hnst", ".BBB"},
       {"Lffs.ua", "hnrst", ".BBBB"},
       {"Lffs.uz", "hnst", ".BBB"},
       {"Lffs.v0", "hnst", "BBBB"},
       {"Lffs.va", "hnrst", "BBBBB"},
       {"Lffs.vz", "hnst", "BBBB"},
+      {"Lffsf.v0", "hnst", "BBBB"},
+      {"Lffsf.va", "hnst", "BBBB"},
+      {"Lffsf.vz", "hnst", "BBBB"},
+      {"Lffus.v0", "hnst", "BBBB"},
+      {"Lffus.va", "hnst", "BBBB"},
+      {"Lffus.vz", "hnst", "BBBB"},
       {"Lfs.u0", "nt", ".."},
       {"Lfs.ua", "nrt", "..."},
       {"Lfs.uz", "nt", ".."},
       {"Lfs.v0", "nt", "BB"},
       {"Lfs.va", "nrt", "BBB"},
       {"Lfs.vz", "nt", ".B"},
+      {"Lfsef.v0", "hnst", "BBBB"},
+      {"Lfsef.va", "hnst", "BBBB"},
+      {"Lfsef.vz", "hnt", "B.A"},
       {"Lfsf.u0", "hnst", "...."},
       {"Lfsf.ua", "hnrst", "....."},
       {"Lfsf.uz", "hnst", "...."},
       {"Lfsf.v0", "hnst", "BBBB"},
       {"Lfsf.va", "hnrst", "BBBBB"},
       {"Lfsf.vz", "hnst", "B.AA"},
+      {"Lfsfs.v0", "hnst", "BBBB"},
+      {"Lfsfs.va", "hnst", "BBBB"},
+      {"Lfsfs.vz", "hnst", "B.AA"},
+      {"Lfssf.v0", "hnst", "BBBB"},
+      {"Lfssf.va", "hnst", "BBBB"},
+      {"Lfssf.vz", "hnst", "B.BB"},
       {"Lfu.u0", "nt", ".."},
       {"Lfu.ua", "nrt", "..."},
       {"Lfu.uz", "nt", ".."},
       {"Lfu.v0", "nt", ".."},
       {"Lfu.va", "nrt", "..."},
       {"Lfu.vz", "nt", ".."},
+      {"Lfufs.v0", "hnst", "BBBB"},
+      {"Lfufs.va", "hnst", "BBBB"},
+      {"Lfufs.vz", "hnst", "B..."},
       {"Lme.u0", "nt", "BB"},
       {"Lme.ua", "nrt", "BBB"},
       {"Lme.ub", "nt", "BB"},
@@ -389,6 +413,9 @@ TEST(RemovalWrites, AWriteBeforeAModelHasHeardOfTheRemovalIsJudgedByWhatEachMode
       {"Lme.va", "nrt", "..."},
       {"Lme.vb", "nt", ".."},
       {"Lme.vz", "nt", ".."},
+      {"Lmefs.v0", "hnst", ".BBB"},
+      {"Lmefs.va", "hnst", "BBBB"},
+      {"Lmefs.vz", "hnst", "B..."},
       {"Lmf.u0", "hnst", "...."},
       {"Lmf.ua", "hnrst", "...B."},
       {"Lmf.ub", "hnst", "...."},
@@ -397,6 +424,9 @@ TEST(RemovalWrites, AWriteBeforeAModelHasHeardOfTheRemovalIsJudgedByWhatEachMode
       {"Lmf.va", "hnrst", "..BB."},
       {"Lmf.vb", "hnst", "...."},
       {"Lmf.vz", "hnst", "BBBB"},
+      {"Lmffs.v0", "hnst", ".BBB"},
+      {"Lmffs.va", "hnst", "..B."},
+      {"Lmffs.vz", "hnst", "BBBB"},
       {"Lmfs.u0", "hnst", "...."},
       {"Lmfs.ua", "hnrst", "...B."},
       {"Lmfs.ub", "hnst", "...."},
@@ -405,6 +435,12 @@ TEST(RemovalWrites, AWriteBeforeAModelHasHeardOfTheRemovalIsJudgedByWhatEachMode
       {"Lmfs.va", "hnrst", "..BB."},
       {"Lmfs.vb", "hnst", ".BBB"},
       {"Lmfs.vz", "hnst", "BBBB"},
+      {"Lmfsf.v0", "hnst", ".AAA"},
+      {"Lmfsf.va", "hnst", "..B."},
+      {"Lmfsf.vz", "hnst", "BBBB"},
+      {"Lmfus.v0", "hnst", ".BBB"},
+      {"Lmfus.va", "hnst", "..B."},
+      {"Lmfus.vz", "hnst", "BBBB"},
       {"Lms.u0", "nt", ".."},
       {"Lms.ua", "nrt", "..."},
       {"Lms.ub", "nt", ".."},
@@ -413,6 +449,9 @@ TEST(RemovalWrites, AWriteBeforeAModelHasHeardOfTheRemovalIsJudgedByWhatEachMode
       {"Lms.va", "nrt", "BBB"},
       {"Lms.vb", "nt", "BB"},
       {"Lms.vz", "nt", "BB"},
+      {"Lmsef.v0", "hnst", "AAAA"},
+      {"Lmsef.va", "hnst", "BBBB"},
+      {"Lmsef.vz", "hnst", "BBBB"},
       {"Lmsf.u0", "hnst", "...."},
       {"Lmsf.ua", "hnrst", "....."},
       {"Lmsf.ub", "hnst", "...."},
@@ -421,6 +460,12 @@ TEST(RemovalWrites, AWriteBeforeAModelHasHeardOfTheRemovalIsJudgedByWhatEachMode
       {"Lmsf.va", "hnrst", "BBBBB"},
       {"Lmsf.vb", "hnst", "BBBB"},
       {"Lmsf.vz", "hnst", "BBBB"},
+      {"Lmsfs.v0", "hnst", "ABBB"},
+      {"Lmsfs.va", "hnst", "BBBB"},
+      {"Lmsfs.vz", "hnst", "BBBB"},
+      {"Lmssf.v0", "hnst", "BBBB"},
+      {"Lmssf.va", "hnst", "BBBB"},
+      {"Lmssf.vz", "hnst", "BBBB"},
       {"Lmu.u0", "nt", ".."},
       {"Lmu.ua", "nrt", "..."},
       {"Lmu.ub", "nt", ".."},
@@ -429,6 +474,9 @@ TEST(RemovalWrites, AWriteBeforeAModelHasHeardOfTheRemovalIsJudgedByWhatEachMode
       {"Lmu.va", "nrt", "..."},
       {"Lmu.vb", "nt", ".."},
       {"Lmu.vz", "nt", ".."},
+      {"Lmufs.v0", "hnst", ".AAA"},
+      {"Lmufs.va", "hnst", "BBBB"},
+      {"Lmufs.vz", "hnst", "B..."},
       {"Tfe.u0", "nt", "BB"},
       {"Tfe.ua", "nrt", "BBB"},
       {"Tfe.uo", "nt", "BB"},

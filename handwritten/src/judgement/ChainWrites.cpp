@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "ChangePlaces.hpp"
+#include "FilterHides.hpp"
 #include "FilterRecords.hpp"
 #include "StoreListeners.hpp"
 
@@ -148,11 +149,11 @@ bool sortValueOf(GtkTreeModel* store, const GtkTreeIter& row, int column, const 
 
 // Whether two rows of the store are equal in the sort model's order of
 // `column`, known where GTK's order of the column's values decides it.
-bool equalRows(GtkTreeModel* store, const SortRowHead* a, const SortRowHead* b, int column, const StoreCells& cells,
+bool equalRows(GtkTreeModel* store, const GtkTreeIter& a, const GtkTreeIter& b, int column, const StoreCells& cells,
                bool& known) {
   ::GValue x = G_VALUE_INIT, y = G_VALUE_INIT;
   int order = 1;
-  known = known && sortValueOf(store, a->childRow, column, cells, x) && sortValueOf(store, b->childRow, column, cells, y) &&
+  known = known && sortValueOf(store, a, column, cells, x) && sortValueOf(store, b, column, cells, y) &&
           compareAsGtk(&x, &y, order);
   if (G_IS_VALUE(&x)) g_value_unset(&x);
   if (G_IS_VALUE(&y)) g_value_unset(&y);
@@ -176,6 +177,7 @@ Filters::RemovalWrite sortToldOfWrite(::GObject* sort, GtkTreeModel* store, cons
   if (found == nullptr) return seen;
   const auto* written = static_cast<const GtkTreeIter*>(cells.row);
   seen.told = Told::Changed;
+  seen.toldRow = found->childRow;
   // A row it holds at its index (one put in since, which it has heard of)
   // it finds as it is.
   seen.removedRow = index == removed && found->childRow.user_data != written->user_data;
@@ -196,12 +198,12 @@ Filters::RemovalWrite sortToldOfWrite(::GObject* sort, GtkTreeModel* store, cons
   if (before != found->at) {
     const auto* row = static_cast<const SortRowHead*>(g_sequence_get(before));
     if (row->offset == removed) seen.breaks = true;
-    else if (equalRows(store, row, found, column, cells, known)) return seen;
+    else if (equalRows(store, row->childRow, found->childRow, column, cells, known)) return seen;
   }
   GSequenceIter* after = g_sequence_iter_next(found->at);
   if (!seen.breaks && !g_sequence_iter_is_end(after)) {
     const auto* row = static_cast<const SortRowHead*>(g_sequence_get(after));
-    if (row->offset != removed && equalRows(store, row, found, column, cells, known)) return seen;
+    if (row->offset != removed && equalRows(store, row->childRow, found->childRow, column, cells, known)) return seen;
   }
   seen.breaks = true;
   seen.known = known;
@@ -215,30 +217,158 @@ Filters::RemovalWrite sortToldOfWrite(::GObject* sort, GtkTreeModel* store, cons
   return nullptr;
 }
 
-// Whether a model over the one below, told `told` of a row of the removed
-// row's level (the removed row's where `removedRow`), or one over it,
-// reads the removed row (`found`: the models found over the store's
-// listeners). Each holds the rows the one below holds, in step with it.
-bool overBreaks(::GObject* below, Told told, bool removedRow, bool tree, const std::vector<::GObject*>& found,
-                int depth) {
-  if (told == Told::Nothing || told == Told::Hidden || depth > 3) return false;
+// The store's row that `row`, a row `model` holds (a model of the chain
+// over `store`), stands for: a filter's and a sort model's record of a row
+// starts alike, with the iterator of the child's row, the level of its
+// children and its place among the child's rows. The iterator names the
+// child's own record where the child's iterators persist; a sort model's
+// row, which the model over it does not keep, is found at that place in
+// its level. `removed` where it is the removed row, which `listener`, the
+// model over the store yet to hear, holds at `removedIndex`.
+bool storeRowOf(::GObject* model, const SortRowHead* row, GtkTreeModel* store, ::GObject* listener, int removedIndex,
+                GtkTreeIter& stored, bool& removed) {
+  removed = false;
+  for (int depth = 0; depth <= 3; ++depth) {
+    if (model == listener && row->offset == removedIndex) removed = true;
+    ::GObject* child = childOf(model);
+    if (child == G_OBJECT(store)) {
+      stored = row->childRow;
+      return true;
+    }
+    if (child == nullptr) return false;
+    if ((gtk_tree_model_get_flags(GTK_TREE_MODEL(child)) & GTK_TREE_MODEL_ITERS_PERSIST) != 0) {
+      row = static_cast<const SortRowHead*>(row->childRow.user_data2);
+    } else {
+      const SortHead* head = GTK_IS_TREE_MODEL_SORT(child) ? sortRecordOf(child) : nullptr;
+      const auto* level = head != nullptr ? static_cast<const SortLevelHead*>(head->root) : nullptr;
+      if (level == nullptr || row->offset < 0 || row->offset >= g_sequence_get_length(level->rows)) return false;
+      row = static_cast<const SortRowHead*>(g_sequence_get(g_sequence_get_iter_at_pos(level->rows, row->offset)));
+    }
+    if (row == nullptr) return false;
+    model = child;
+  }
+  return false;
+}
+
+// Whether a sort model over the chain, sorting, told the row `told` of the
+// store changed, leaves it in place without searching its place: GLib
+// compares it with the row before it, then with the one after it, and
+// leaves it where either equals it; a comparison with the removed row, or
+// a search, reads the removed one (which rows the search compares, GLib's
+// sequence decides). Read from its record and the store's rows.
+bool sortLeavesInPlace(::GObject* sort, GtkTreeModel* store, const GtkTreeIter& told, const StoreCells& cells,
+                       ::GObject* listener, int removed) {
+  const SortHead* head = sortRecordOf(sort);
+  int column = 0;
+  GtkSortType order = GTK_SORT_ASCENDING;
+  if (head == nullptr || head->root == nullptr ||
+      !gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(sort), &column, &order) || column < 0 ||
+      column >= gtk_tree_model_get_n_columns(store)) {
+    return false;
+  }
+  const auto* level = static_cast<const SortLevelHead*>(head->root);
+  for (GSequenceIter* at = g_sequence_get_begin_iter(level->rows); !g_sequence_iter_is_end(at);
+       at = g_sequence_iter_next(at)) {
+    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(at));
+    GtkTreeIter stored;
+    bool isRemoved = false;
+    if (!storeRowOf(sort, row, store, listener, removed, stored, isRemoved)) return false;
+    if (isRemoved || stored.user_data != told.user_data) continue;
+    bool known = true;
+    for (GSequenceIter* beside : {g_sequence_iter_prev(at), g_sequence_iter_next(at)}) {
+      if (beside == at || g_sequence_iter_is_end(beside)) continue;
+      const auto* other = static_cast<const SortRowHead*>(g_sequence_get(beside));
+      GtkTreeIter neighbour;
+      if (!storeRowOf(sort, other, store, listener, removed, neighbour, isRemoved) || isRemoved) return false;
+      if (equalRows(store, neighbour, stored, column, cells, known)) return known;
+    }
+    return false;
+  }
+  return false;
+}
+
+// Whether a filter deciding by its visible column shows `row` of `store`,
+// before the write of `cells` or once written.
+bool showsByColumn(const Filters::Record& record, GtkTreeModel* store, const GtkTreeIter& row, const StoreCells& cells,
+                   bool written, bool& known) {
+  if (record.visibleColumn >= gtk_tree_model_get_n_columns(store)) {
+    known = false;
+    return false;
+  }
+  ::GValue value = G_VALUE_INIT;
+  const auto* writtenRow = static_cast<const GtkTreeIter*>(cells.row);
+  const Lumo::Base::GValue* cell = writtenTo(cells, record.visibleColumn);
+  if (written && cell != nullptr && writtenRow->user_data == row.user_data) {
+    known = storedAs(store, record.visibleColumn, *cell, value) && known;
+  } else {
+    gtk_tree_model_get_value(store, const_cast<GtkTreeIter*>(&row), record.visibleColumn, &value);
+  }
+  bool truth = false;
+  known = truthOf(&value, truth) && known;
+  g_value_unset(&value);
+  return truth;
+}
+
+// What a model over the one below hears of the write: `told` of a row of
+// the removed row's level, the removed row's where `removedRow`, else the
+// store's `toldRow`.
+struct Telling {
+  Told told;
+  bool removedRow;
+  GtkTreeIter toldRow;
+  bool ofLevel;  // the written row is of the removed row's level
+  ::GObject* listener;  // the model over the store
+  int removed;
+};
+
+// Whether a model over the one below, told `telling`, or one over it,
+// breaks (`found`: the models found over the store's listeners). Each
+// holds the rows the one below holds, in step with it. Told of the removed
+// row, a filter deciding by its column reads it, and one of a tree store's
+// rows asks whether it has children; told of another row than the written
+// one of that level, a filter whose showing of the written row the write
+// changes is left showing it as before; a sort model that sorts compares the told row with
+// the rows beside it, the removed one among them.
+bool overBreaks(::GObject* below, const Telling& telling, GtkTreeModel* store, const StoreCells& cells,
+                const std::vector<::GObject*>& found, int depth) {
+  if (depth > 3) return false;
+  const auto* written = static_cast<const GtkTreeIter*>(cells.row);
+  const bool toldWritten = !telling.removedRow && telling.toldRow.user_data == written->user_data;
   for (::GObject* model : found) {
     if (childOf(model) != below) continue;
+    Telling passed = telling;
     if (GTK_IS_TREE_MODEL_SORT(model)) {
       const SortHead* head = sortRecordOf(model);
       if (head == nullptr || head->root == nullptr) continue;
-      // Sorting, it compares the row with those beside it, the removed one
-      // among them; which it compares is not told apart.
-      if (sorts(model)) return true;
+      if (telling.told == Told::Nothing || telling.told == Told::Hidden) continue;
+      if (sorts(model) && (telling.told != Told::Changed || telling.removedRow || !telling.ofLevel ||
+                           !sortLeavesInPlace(model, store, telling.toldRow, cells, telling.listener,
+                                              telling.removed))) {
+        return true;
+      }
     } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
       const Filters::Record record = Filters::recordOf(model);
       if (!record.read || record.underRoot || record.visibleFunction) continue;
-      if (record.visibleColumn >= 0 && (removedRow || !record.built)) return true;
-      if (removedRow && tree && told == Told::Changed) return true;
+      if (record.visibleColumn >= 0) {
+        bool known = true;
+        const bool before = showsByColumn(record, store, *written, cells, false, known);
+        const bool after = showsByColumn(record, store, *written, cells, true, known);
+        if (!known) continue;
+        if (telling.ofLevel && !toldWritten && before != after) return true;
+        if (telling.told == Told::Nothing || telling.told == Told::Hidden) continue;
+        if (telling.removedRow || !record.built) return true;
+        const bool was = showsByColumn(record, store, telling.toldRow, cells, false, known);
+        const bool now = showsByColumn(record, store, telling.toldRow, cells, true, known);
+        if (!known) continue;
+        passed.told = was ? (now ? Told::Changed : Told::Hidden) : (now ? Told::Shown : Told::Nothing);
+      } else {
+        if (telling.told == Told::Nothing || telling.told == Told::Hidden) continue;
+        if (telling.removedRow && GTK_IS_TREE_STORE(store) && telling.told == Told::Changed) return true;
+      }
     } else {
       continue;
     }
-    if (overBreaks(model, told, removedRow, tree, found, depth + 1)) return true;
+    if (overBreaks(model, passed, store, cells, found, depth + 1)) return true;
   }
   return false;
 }
@@ -280,7 +410,8 @@ bool writeBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const St
   // store; what reads the removed row breaks.
   const bool outOfStepBreaks = !clearing || !GTK_IS_TREE_MODEL_FILTER(listener);
   return (seen.breaks && (outOfStepBreaks || seen.readsRemoved)) ||
-         overBreaks(listener, seen.told, seen.removedRow, GTK_IS_TREE_STORE(store), found, 2);
+         overBreaks(listener, {seen.told, seen.removedRow, seen.toldRow, index >= 0, listener, removed}, store, cells,
+                    found, 2);
 }
 
 }  // namespace Lumo::Gtk::Guards::Changes

@@ -658,9 +658,11 @@ RemovalWrite writeBeforeRemovalHeard(::GObject* filter, GtkTreeModel* store, con
   const bool thereShown = there != nullptr && showsHeld(level, there, read);
   // A row it holds at its index (one put in since, which it has heard of)
   // it finds as it is.
+  seen.toldRow = written;
   if (index < removed || (there != nullptr && isChildRow(there, &written))) {
     seen.told = thereShown ? (shown ? Told::Changed : Told::Hidden) : (shown ? Told::Shown : Told::Nothing);
   } else {
+    if (there != nullptr) seen.toldRow = there->childRow;
     const FilterRowHead* own = heldWithOffset(level, index + 1);
     const bool ownShown = own != nullptr && isChildRow(own, &written) && showsHeld(level, own, read);
     seen.breaks = ownShown != shown;

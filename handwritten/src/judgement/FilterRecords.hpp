@@ -147,7 +147,7 @@ bool writeBuildsLevel(::GObject* filter, GtkTreeModel* store, const StoreCells& 
 // row (`readsRemoved`: a written row with children has it look the removed
 // row's up);
 // `told` what it tells its own listeners, of the removed row's where
-// `removedRow`. `known` false where the filter decides otherwise than by
+// `removedRow`, else of the store's row `toldRow`. `known` false where the filter decides otherwise than by
 // its visible column or shows every row, or its record is not read.
 enum class Told { Nothing, Changed, Shown, Hidden };
 struct RemovalWrite {
@@ -156,6 +156,7 @@ struct RemovalWrite {
   bool readsRemoved = false;
   Told told = Told::Nothing;
   bool removedRow = false;
+  GtkTreeIter toldRow{};
 };
 RemovalWrite writeBeforeRemovalHeard(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
                                      const GtkTreeIter* parent, int removed, int index, int aboveIndex);
