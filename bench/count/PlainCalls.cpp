@@ -806,8 +806,11 @@ extern "C" void renumberTask(GtkTreeModel* model, GtkTreePath* path, gpointer) {
 // A to-do list of `tasks` tasks shown through a filter of every task in a
 // tree view, whose "row-deleted" handler, connected before the filter,
 // writes the position of the task now at the removed one's place before
-// the filter has heard: one call removes the first task, and the write is
+// the filter has heard: one call removes the middle task, and the write is
 // judged by what the filter holds there, read from its record, and taken.
+// (Removed from the top, the task after is written as GTK's filter still
+// holds the removed one first; from the second such removal on, GTK reads
+// the freed row, in C alike.)
 void renumberedTask(bool c, int tasks, long calls) {
   Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_INT});
   GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
@@ -850,11 +853,12 @@ void renumberedTask(bool c, int tasks, long calls) {
       CALLGRIND_TOGGLE_COLLECT;
     }
     if (c) {
-      GtkTreeIter first;
-      gtk_tree_model_get_iter_first(model, &first);
-      gtk_list_store_remove(raw, &first);
+      GtkTreeIter middle;
+      gtk_tree_model_iter_nth_child(model, &middle, nullptr, tasks / 2);
+      gtk_list_store_remove(raw, &middle);
     } else {
-      benchmark::DoNotOptimize(Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, 0))));
+      benchmark::DoNotOptimize(
+          Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, tasks / 2))));
     }
   }
   gtk_widget_destroy(window);

@@ -3,8 +3,9 @@
 // by what GTK's models do with it, each told in turn by the one below.
 //
 // Inside its removal's "row-deleted", before a filter or a sort model
-// listening to the store has heard of the removal (a census of the writes of list and tree stores, in C under
-// valgrind, the models' rows counted against the store's: RemovalWritesTwin.c).
+// listening to the store has heard of the removal (a census of the writes
+// of list and tree stores in C under valgrind, the models' rows counted
+// against the store's: RemovalWritesTwin.c).
 //
 // Every model yet to hear still holds the removed row. The one listening to
 // the store finds the written row by its index among the rows it holds, so
@@ -21,6 +22,10 @@
 // search compares depends on the shape of GLib's sequence, that is on
 // where the rows were allocated: refused there, as C breaks in some of
 // those shapes and the judgement cannot tell which.
+//
+// Inside its insertion's "row-inserted", a sort model yet to hear of the
+// new row, told its parent changed, has a filter over it ask for the
+// parent's children (parentWriteBuildsSortLevel).
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
