@@ -28,6 +28,8 @@
 //   on given its index's position, as a to-do list renumbers; the row
 //   written is then a).
 // e.g. Lms.van, Ulf.vpn, Tcfs.xzt.
+// TWICE in the environment has the removal and the write made again once a
+// row is appended.
 // PAD=N in the environment has N small blocks allocated first, which moves
 // the rows' nodes, and with them the shape of GLib's sequences: where a
 // sort model searches a row's place through them, which rows it compares
@@ -259,6 +261,20 @@ int main(int argc, char** argv) {
   armed = FALSE;
   turn();
   compare("after the removal");
+  // TWICE in the environment: a row appended, and the same removal and
+  // write again.
+  if (g_getenv("TWICE") != NULL && removal != 'c') {
+    GtkTreeIter again;
+    putRow(&again, level(), "r5", TRUE, 50);
+    turn();
+    armed = TRUE;
+    nth(&again, removal == 'f' ? 0 : removal == 'm' ? 2 : 4);
+    if (isTree()) gtk_tree_store_remove(GTK_TREE_STORE(store), &again);
+    else gtk_list_store_remove(GTK_LIST_STORE(store), &again);
+    armed = FALSE;
+    turn();
+    compare("after the second removal");
+  }
   for (GtkTreeIter row; gtk_tree_model_iter_children(store, &row, NULL);) {
     GtkTreeIter child;
     // The level's rows one by one first, then the rows holding them.

@@ -267,16 +267,18 @@ bool removalBreaksUnheard(Listener kind, ::GObject* listener, GtkTreeModel* stor
 void refuseWriteBeforeRemovalHeard(std::string_view operation, ::GObject* store, GtkTreeModel* model,
                                    const RemovalHeard& heard, const StoreCells& cells) {
   const Hearers hearers = hearersOf(*heard.removal, heard.running, heard.hearing);
-  const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
-  if (unheardFound == nullptr) return;
-  const Listeners::Found& listening = *unheardFound;
+  // Asked first of what the search keeps for taking, which holds every
+  // listener and model the exact search finds: only a write that breaks
+  // one of those is asked of the exact search.
+  const Listeners::Found& forTaking = Listeners::ofForTaking(store);
+  if (!anyYetToHear(hearers, forTaking)) return;
   const auto judged = [&](const Listeners::Heard& listener) {
     return yetToHear(hearers, listener) &&
            (GTK_IS_TREE_MODEL_FILTER(listener.listener) || GTK_IS_TREE_MODEL_SORT(listener.listener)) &&
            !underVirtualRoot(listener.listener);
   };
-  const bool any = std::any_of(listening.listeners.begin(), listening.listeners.end(), judged) ||
-                   std::any_of(listening.unshown.begin(), listening.unshown.end(), judged);
+  const bool any = std::any_of(forTaking.listeners.begin(), forTaking.listeners.end(), judged) ||
+                   std::any_of(forTaking.unshown.begin(), forTaking.unshown.end(), judged);
   if (!any) return;
   const int removed = removedIndexOf(model, *heard.removal);
   if (removed < 0) return;
@@ -288,16 +290,23 @@ void refuseWriteBeforeRemovalHeard(std::string_view operation, ::GObject* store,
   const bool clearing = heard.removal->kind() == RunKind("gtk_list_store_clear");
   Hearers inserted;
   const bool inserting = insertionHearers(store, inserted);
-  const auto breaks = [&](const Listeners::Heard& listener) {
-    return judged(listener) && !yetToHearInsertion(inserting, inserted, listener) &&
-           writeBeforeRemovalBreaks(listener.listener, model, cells, nullptr, 0, removed, index, aboveIndex, clearing,
-                                    listening.objects);
-  };
-  for (const std::vector<Listeners::Heard>* among : {&listening.listeners, &listening.unshown}) {
-    for (const Listeners::Heard& listener : *among) {
-      if (breaks(listener)) refuseBeforeRemovalHeard(operation, kindOf(listener.listener));
+  // The first listener among `listening` the write breaks, if any.
+  const auto breaking = [&](const Listeners::Found& listening) -> ::GObject* {
+    for (const std::vector<Listeners::Heard>* among : {&listening.listeners, &listening.unshown}) {
+      for (const Listeners::Heard& listener : *among) {
+        if (judged(listener) && !yetToHearInsertion(inserting, inserted, listener) &&
+            writeBeforeRemovalBreaks(listener.listener, model, cells, nullptr, 0, removed, index, aboveIndex, clearing,
+                                     listening.objects)) {
+          return listener.listener;
+        }
+      }
     }
-  }
+    return nullptr;
+  };
+  if (breaking(forTaking) == nullptr) return;
+  const Listeners::Found* exact = yetToHearAmong(store, hearers);
+  if (exact == nullptr) return;
+  if (::GObject* broken = breaking(*exact)) refuseBeforeRemovalHeard(operation, kindOf(broken));
 }
 
 }  // namespace
