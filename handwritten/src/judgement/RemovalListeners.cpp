@@ -167,6 +167,13 @@ int removedIndexOf(GtkTreeModel* store, const RunningCall& removal) {
   if (after) {
     if (!Runs::isStoresRow(store, standing.row)) return -1;
     const GtkTreeIter next = Runs::iterOf(standing.row);
+    // A list store's row, found the store's, tells its place from its own
+    // entry in the store's sequence.
+    if (list) {
+      index = g_sequence_iter_get_position(static_cast<GSequenceIter*>(next.user_data));
+      removal.tellNewRowAt(index);
+      return index;
+    }
     Place place;
     placeOf(store, &next, place);
     if (place.level == nullptr || depthOf(place) > 0) return -1;
@@ -282,11 +289,20 @@ void refuseWriteBeforeRemovalHeard(std::string_view operation, ::GObject* store,
   if (!any) return;
   const int removed = removedIndexOf(model, *heard.removal);
   if (removed < 0) return;
-  Place at;
-  placeOf(model, static_cast<const GtkTreeIter*>(cells.row), at);
-  if (at.level == nullptr) return;
-  const int index = depthOf(at) == 0 ? at.index : -1;
-  const int aboveIndex = depthOf(at) == 1 ? gtk_tree_path_get_indices(at.level)[0] : -1;
+  // The written row, found the store's: a list store's tells its place
+  // from its own entry in the store's sequence.
+  const auto* written = static_cast<const GtkTreeIter*>(cells.row);
+  int index = -1;
+  int aboveIndex = -1;
+  if (GTK_IS_LIST_STORE(store)) {
+    index = g_sequence_iter_get_position(static_cast<GSequenceIter*>(written->user_data));
+  } else {
+    Place at;
+    placeOf(model, written, at);
+    if (at.level == nullptr) return;
+    if (depthOf(at) == 0) index = at.index;
+    if (depthOf(at) == 1) aboveIndex = gtk_tree_path_get_indices(at.level)[0];
+  }
   const bool clearing = heard.removal->kind() == RunKind("gtk_list_store_clear");
   Hearers inserted;
   const bool inserting = insertionHearers(store, inserted);
