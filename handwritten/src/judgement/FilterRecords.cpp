@@ -616,4 +616,77 @@ bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const Store
   return known && read && breaks;
 }
 
+RemovalWrite writeBeforeRemovalHeard(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
+                                     const GtkTreeIter* parent, int removed, int index, int aboveIndex) {
+  RemovalWrite seen;
+  const Record record = decidingRecord(filter, store, cells);
+  if (!record.read) return seen;
+  const GtkTreeIter& written = *static_cast<const GtkTreeIter*>(cells.row);
+  bool known = true;
+  bool read = true;
+  const bool shown = showsAfterWrite(filter, record, store, written, cells, known);
+  if (!record.built) {
+    // It builds the top level, and the level of each row it shows there
+    // that has children; it holds a row it hides there where the row has
+    // children of its own (C: a tree store's).
+    GtkTreeIter atRemoved;
+    if (!shown || !gtk_tree_model_iter_nth_child(store, &atRemoved, const_cast<GtkTreeIter*>(parent), removed)) {
+      seen.known = known;
+      return seen;
+    }
+    GtkTreeIter above;
+    const bool builtThere =
+        parent == nullptr || (!gtk_tree_model_iter_parent(store, &above, const_cast<GtkTreeIter*>(parent)) &&
+                              showsAfterWrite(filter, record, store, *parent, cells, known));
+    seen.breaks = builtThere && (showsAfterWrite(filter, record, store, atRemoved, cells, known) ||
+                                 gtk_tree_model_iter_has_child(store, &atRemoved));
+    seen.known = known;
+    return seen;
+  }
+  const FilterLevelHead* level = levelUnder(filter, store, parent, record);
+  if (index < 0 && aboveIndex > removed && recorded(level)) {
+    // A child of a row past the removed row's index it finds below the row
+    // before that one, which it shows: shown once written, it takes the
+    // child in there, where it holds none of it below its own row, hidden.
+    const FilterRowHead* above = heldWithOffset(level, aboveIndex);
+    const FilterRowHead* own = heldWithOffset(level, aboveIndex + 1);
+    seen.breaks = shown && above != nullptr && showsHeld(level, above, read) &&
+                  !(own != nullptr && showsHeld(level, own, read));
+    seen.known = known && read;
+    return seen;
+  }
+  if (index < 0 || !recorded(level)) {
+    seen.known = known;
+    return seen;
+  }
+  const FilterRowHead* there = heldWithOffset(level, index);
+  const bool thereShown = there != nullptr && showsHeld(level, there, read);
+  // A row it holds at its index (one put in since, which it has heard of)
+  // it finds as it is.
+  seen.toldRow = written;
+  if (index < removed || (there != nullptr && isChildRow(there, &written))) {
+    seen.told = thereShown ? (shown ? Told::Changed : Told::Hidden) : (shown ? Told::Shown : Told::Nothing);
+  } else {
+    if (there != nullptr) seen.toldRow = there->childRow;
+    const FilterRowHead* own = heldWithOffset(level, index + 1);
+    const bool ownShown = own != nullptr && isChildRow(own, &written) && showsHeld(level, own, read);
+    seen.breaks = ownShown != shown;
+    if (index == removed) {
+      // The removed row's, hidden, it would show; shown, it tells its
+      // listeners of it, and looks up its children where the written row
+      // has some.
+      seen.removedRow = true;
+      seen.readsRemoved =
+          shown && thereShown && gtk_tree_model_iter_has_child(store, const_cast<GtkTreeIter*>(&written));
+      seen.breaks = seen.breaks || (shown && !thereShown) || seen.readsRemoved;
+      seen.told = thereShown ? (shown ? Told::Changed : Told::Hidden) : Told::Nothing;
+    } else {
+      seen.breaks = seen.breaks || thereShown != shown;
+      seen.told = thereShown && shown ? Told::Changed : Told::Nothing;
+    }
+  }
+  seen.known = known && read;
+  return seen;
+}
+
 }  // namespace Lumo::Gtk::Guards::Filters

@@ -135,4 +135,33 @@ bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const Store
 // again by the order told.
 bool writeBuildsLevel(::GObject* filter, GtkTreeModel* store, const StoreCells& cells);
 
+// What a filter over `store` itself, yet to hear of the removal of the row
+// at `removed` of the level under `parent` (none: the top level), does
+// with a write of `cells` of a row at `index` of that level (-1: of
+// another level: a child of the level's row at `aboveIndex`, or -1): it
+// finds the row by its index among the rows it holds,
+// which stand where they stood before the removal, so that from the
+// removed row's index on it finds the row before the written one, or the
+// removed row itself, and changes what it shows of that one; the written
+// row's own keeps what it showed. Where it holds no level yet, a row it
+// then shows has it build its levels from the store's rows, and it then
+// takes the row at the removed index out as told. `breaks` where that
+// leaves it holding other rows than the store's, or reading the removed
+// row (`readsRemoved`: a written row with children has it look the removed
+// row's up);
+// `told` what it tells its own listeners, of the removed row's where
+// `removedRow`, else of the store's row `toldRow`. `known` false where the filter decides otherwise than by
+// its visible column or shows every row, or its record is not read.
+enum class Told { Nothing, Changed, Shown, Hidden };
+struct RemovalWrite {
+  bool known = false;
+  bool breaks = false;
+  bool readsRemoved = false;
+  Told told = Told::Nothing;
+  bool removedRow = false;
+  GtkTreeIter toldRow{};
+};
+RemovalWrite writeBeforeRemovalHeard(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
+                                     const GtkTreeIter* parent, int removed, int index, int aboveIndex);
+
 }  // namespace Lumo::Gtk::Guards::Filters

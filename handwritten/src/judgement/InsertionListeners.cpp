@@ -444,10 +444,21 @@ bool removesNewRow(GtkTreeModel* store, StoreChange change, const GtkTreeIter* r
 // and by those no view shows, at the same cost whatever the count of views;
 // what it finds for taking (Listeners::ofForTaking) holds every filter a
 // search looking at each kept view would. The new row's told index is read
-// by a later change as by this one: the write leaves it where it is.
+// by a later change as by this one: the write leaves it where it is. A tree
+// store's write of the new row's parent is asked of the sort models too.
 template <class YetToHear>
-bool takesWrite(GtkTreeModel* store, StoreChange change, const void* other, bool moves, const YetToHear& yetToHear) {
+bool takesWrite(GtkTreeModel* store, StoreChange change, const void* other, bool moves, const GtkTreeIter* added,
+                const YetToHear& yetToHear) {
   if ((change != StoreChange::CellWrite && change != StoreChange::CellsWrite) || other == nullptr || moves) {
+    return false;
+  }
+  // A tree store's write of the new row's parent may break a sort model
+  // yet to hear with a filter over it (parentWriteBuildsSortLevel).
+  GtkTreeIter parent;
+  const auto* written = static_cast<const GtkTreeIter*>(static_cast<const StoreCells*>(other)->row);
+  if (GTK_IS_TREE_STORE(store) && written != nullptr && isRowOf(store, added) &&
+      gtk_tree_model_iter_parent(store, &parent, const_cast<GtkTreeIter*>(added)) &&
+      parent.user_data == written->user_data) {
     return false;
   }
   const Listeners::Found& listening = Listeners::ofForTaking(G_OBJECT(store));
@@ -488,7 +499,7 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   const bool write = (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) && other != nullptr;
   const bool moves =
       write && !treeWrite && writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite);
-  if (takesWrite(model, change, other, moves, yetToHear)) return true;
+  if (takesWrite(model, change, other, moves, hearing.added, yetToHear)) return true;
   // Every listener connected before the running handler has heard.
   const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
   if (unheardFound == nullptr) return true;
@@ -564,9 +575,24 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
     if (other == nullptr) return true;
     const auto& cells = *static_cast<const StoreCells*>(other);
     const int parentPlace = under && toldIndices != nullptr ? toldIndices[toldDepth - 2] : -1;
+    // The parent's index where it is a top-level row, from the told path (a
+    // tree store's write reads no level's path of its own), or counted
+    // among the top level where the path is not told (a builder's handler).
+    const auto topLevelParent = [&]() -> int {
+      if (!under) return -1;
+      if (toldIndices != nullptr) return toldDepth == 2 ? toldIndices[0] : -1;
+      Place above;
+      placeOf(model, &parent, above);
+      return above.level != nullptr && depthOf(above) == 0 ? above.index : -1;
+    };
     const auto breaks = [&](::GObject* listener) {
-      return Filters::writeBeforeNewRowBreaks(listener, model, cells, *added, under ? &parent : nullptr,
-                                              heard.place.index, parentPlace);
+      if (Filters::writeBeforeNewRowBreaks(listener, model, cells, *added, under ? &parent : nullptr,
+                                           heard.place.index, parentPlace)) {
+        return true;
+      }
+      if (!under || !GTK_IS_TREE_MODEL_SORT(listener)) return false;
+      const int parentIndex = topLevelParent();
+      return parentIndex >= 0 && parentWriteBuildsSortLevel(listener, model, cells, parent, parentIndex, found);
     };
     if (std::any_of(unheard.begin(), unheard.end(), breaks) || std::any_of(unshown.begin(), unshown.end(), breaks)) {
       refuse(operation, Listener::Filter);
