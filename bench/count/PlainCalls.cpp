@@ -802,7 +802,9 @@ void markedLine(bool c, int lines, long calls) {
 extern "C" void renumberTask(GtkTreeModel* model, GtkTreePath* path, gpointer) {
   GtkTreeIter now;
   const int at = gtk_tree_path_get_indices(path)[0];
-  if (gtk_tree_model_iter_nth_child(model, &now, nullptr, at)) gtk_list_store_set(GTK_LIST_STORE(model), &now, 1, at, -1);
+  if (gtk_tree_model_iter_nth_child(model, &now, nullptr, at)) {
+    gtk_list_store_set(GTK_LIST_STORE(model), &now, 1, at, -1);
+  }
 }
 
 // A to-do list of `tasks` tasks shown through a filter of every task in a

@@ -107,7 +107,8 @@ void threadCount(bool c, int threads, long calls) {
       GtkTreeIter found;
       gtk_tree_model_iter_nth_child(model, &found, nullptr, threadOf(i, threads));
       const Gtk::TreeIter thread = Lumo::Base::newBoxed<Gtk::TreeIter>(&found);
-      benchmark::DoNotOptimize(Gtk::treeStoreInsertWithValues(store, thread, -1, {subjectColumn, shownColumn}, {subject, shown}));
+      benchmark::DoNotOptimize(
+          Gtk::treeStoreInsertWithValues(store, thread, -1, {subjectColumn, shownColumn}, {subject, shown}));
     }
   }
   CALLGRIND_TOGGLE_COLLECT;

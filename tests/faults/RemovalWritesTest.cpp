@@ -110,7 +110,9 @@ struct Store {
   int count() const { return Gtk::treeModelIterNChildren(model(), parent); }
   Gtk::TreeIter nth(int n) const { return std::get<1>(Gtk::treeModelIterNthChild(model(), parent, n)); }
   Gtk::TreeIter put(const std::optional<Gtk::TreeIter>& above, const char* line, bool shown, int position) const {
-    if (list) return Gtk::listStoreInsertWithValuesv(*list, -1, {0, 1, 2}, {text(line), truth(shown), number(position)});
+    if (list) {
+      return Gtk::listStoreInsertWithValuesv(*list, -1, {0, 1, 2}, {text(line), truth(shown), number(position)});
+    }
     return Gtk::treeStoreInsertWithValues(*tree, above, -1, {0, 1, 2}, {text(line), truth(shown), number(position)});
   }
   void set(const Gtk::TreeIter& row, int column, const lb::GValue& value) const {
@@ -182,7 +184,9 @@ std::string rowsOf(GtkTreeModel* model, GtkTreeIter* above, bool filtered) {
     gchar* read = nullptr;
     gboolean shows = FALSE;
     gtk_tree_model_get(model, &row, Text, &read, Shown, &shows, -1);
-    if (!filtered || shows) rows.push_back(std::string(read != nullptr ? read : "?") + "(" + rowsOf(model, &row, filtered) + ")");
+    if (!filtered || shows) {
+      rows.push_back(std::string(read != nullptr ? read : "?") + "(" + rowsOf(model, &row, filtered) + ")");
+    }
     g_free(read);
   }
   std::sort(rows.begin(), rows.end());

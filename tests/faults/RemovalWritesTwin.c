@@ -231,7 +231,9 @@ int main(int argc, char** argv) {
       if (chain[i] == 'f') gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(models[i]), SHOWN);
     } else {
       models[i] = gtk_tree_model_sort_new_with_model(below);
-      if (chain[i] == 's') gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(models[i]), POSITION, GTK_SORT_ASCENDING);
+      if (chain[i] == 's') {
+        gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(models[i]), POSITION, GTK_SORT_ASCENDING);
+      }
     }
     below = models[i];
   }

@@ -77,11 +77,6 @@ struct SortRowHead {
   GSequenceIter* at;
 };
 
-gulong handlerOn(GtkTreeModel* child, const char* signal, ::GObject* sort) {
-  return g_signal_handler_find(child, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
-                               g_signal_lookup(signal, GTK_TYPE_TREE_MODEL), 0, nullptr, nullptr, sort);
-}
-
 // The record of `sort`, one of GTK's sort models, where it agrees with
 // what GLib and GTK's functions tell of it: its child model and the
 // handlers it keeps on it, asked once a sort model (it keeps both for
@@ -94,11 +89,9 @@ const SortHead* sortRecordOf(::GObject* sort) {
   static const GQuark asked = g_quark_from_static_string("lumo-gtk-sort-head-agrees");
   gpointer known = g_object_get_qdata(sort, asked);
   if (known == nullptr) {
-    const bool agrees = head->changedId == handlerOn(child, "row-changed", sort) &&
-                        head->insertedId == handlerOn(child, "row-inserted", sort) &&
-                        head->hasChildToggledId == handlerOn(child, "row-has-child-toggled", sort) &&
-                        head->deletedId == handlerOn(child, "row-deleted", sort) &&
-                        head->reorderedId == handlerOn(child, "rows-reordered", sort);
+    const bool agrees = Filters::keepsHandlersOn(child, sort,
+                                                 {head->changedId, head->insertedId, head->hasChildToggledId,
+                                                  head->deletedId, head->reorderedId});
     known = GINT_TO_POINTER(agrees ? 1 : 2);
     g_object_set_qdata(sort, asked, known);
   }

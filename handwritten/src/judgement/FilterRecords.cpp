@@ -3,6 +3,7 @@
 #include "FilterRecords.hpp"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "FilterHides.hpp"
 
@@ -57,11 +58,6 @@ struct FilterRowHead {
   GSequenceIter* shownAt;  // its entry among the rows the level shows, if shown
 };
 
-gulong handlerOn(GtkTreeModel* child, const char* signal, ::GObject* filter) {
-  return g_signal_handler_find(child, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
-                               g_signal_lookup(signal, GTK_TYPE_TREE_MODEL), 0, nullptr, nullptr, filter);
-}
-
 // Whether the head agrees with what GLib and GTK's functions tell of the
 // filter: its child model, the handlers it keeps on it, and its virtual
 // root. A filter is given its child model and its root as it is made and
@@ -71,17 +67,26 @@ bool headAgrees(::GObject* filter, const FilterHead* head, GtkTreeModel* child) 
   static const GQuark asked = g_quark_from_static_string("lumo-gtk-filter-head-agrees");
   const gpointer known = g_object_get_qdata(filter, asked);
   if (known != nullptr) return known == GINT_TO_POINTER(1);
-  const bool agrees = head->changedId == handlerOn(child, "row-changed", filter) &&
-                      head->insertedId == handlerOn(child, "row-inserted", filter) &&
-                      head->hasChildToggledId == handlerOn(child, "row-has-child-toggled", filter) &&
-                      head->deletedId == handlerOn(child, "row-deleted", filter) &&
-                      head->reorderedId == handlerOn(child, "rows-reordered", filter) &&
+  const bool agrees = keepsHandlersOn(child, filter,
+                                      {head->changedId, head->insertedId, head->hasChildToggledId, head->deletedId,
+                                       head->reorderedId}) &&
                       hasVirtualRoot(filter) == (head->virtualRoot != nullptr);
   g_object_set_qdata(filter, asked, GINT_TO_POINTER(agrees ? 1 : 2));
   return agrees;
 }
 
 }  // namespace
+
+bool keepsHandlersOn(GtkTreeModel* child, ::GObject* model, const RowSignalHandlers& ids) {
+  static constexpr const char* signals[] = {"row-changed", "row-inserted", "row-has-child-toggled", "row-deleted",
+                                            "rows-reordered"};
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const guint signal = g_signal_lookup(signals[i], GTK_TYPE_TREE_MODEL);
+    const auto match = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA);
+    if (g_signal_handler_find(child, match, signal, 0, nullptr, nullptr, model) != ids[i]) return false;
+  }
+  return true;
+}
 
 bool hasVirtualRoot(::GObject* filter) {
   // A filter is given its root as it is made, for life: asked once, the

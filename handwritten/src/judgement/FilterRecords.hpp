@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <array>
 #include <vector>
 
 #include "Lumo/Gtk/Guards.hpp"
@@ -24,6 +25,14 @@ struct Record {
   bool visibleFunction = false;
 };
 Record recordOf(::GObject* filter);
+
+// The ids a filter's or a sort model's own record keeps of its handlers on
+// its child model, in the order GTK's records keep them: "row-changed",
+// "row-inserted", "row-has-child-toggled", "row-deleted", "rows-reordered".
+using RowSignalHandlers = std::array<gulong, 5>;
+// Whether `model`'s handlers of `child`'s row signals are those `ids`
+// says: what a model's record, read in GTK's layout, is checked against.
+bool keepsHandlersOn(GtkTreeModel* child, ::GObject* model, const RowSignalHandlers& ids);
 
 // Whether `filter`, one of GTK's filters, has a virtual root: its top level
 // is a row's children. Asked of its property once a filter.

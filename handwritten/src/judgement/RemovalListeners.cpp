@@ -358,7 +358,11 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
     if (other == nullptr) return;
     const auto& cells = *static_cast<const StoreCells*>(other);
     refuseWriteBeforeRemovalHeard(operation, store, model, heard, cells);
-    if (GTK_IS_TREE_STORE(store) || heard.removal->kind() == RunKind("gtk_list_store_clear") || !writeMovesRow(model, cells, change == StoreChange::CellWrite)) return;
+    // A clear goes on to remove every row: a write's move is none there.
+    const bool clearing = heard.removal->kind() == RunKind("gtk_list_store_clear");
+    if (GTK_IS_TREE_STORE(store) || clearing || !writeMovesRow(model, cells, change == StoreChange::CellWrite)) {
+      return;
+    }
     change = StoreChange::Reordering;
     other = nullptr;
   }
