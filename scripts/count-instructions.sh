@@ -702,32 +702,3 @@ if [ -n "$stacks" ]; then
     done
   done
 fi
-
-# Beside gtkmm 3, another C++ binding of GTK, as a yardstick, where
-# pkg-config finds it (bench/count/GtkmmCalls.cpp: the same fixtures and
-# loops): C's count per call, gtkmm's and the binding's, and the binding's
-# over gtkmm's. gtkmm's objects are of its own subclasses of GTK's classes,
-# whose type checks cost GTK's own calls a little more. A call of about a
-# hundred instructions varies by a dozen between runs of 10,000 calls (GTK's
-# own work with the X server, in either run): 200,000 count it to one.
-#   LUMO_COUNT_GTKMM_ROWS="visible ..."   the rows (default: all of them;
-#                                         empty for none), e.g.
-#   LUMO_COUNT_CALLS=200000 LUMO_COUNT_ROWS=visible LUMO_COUNT_GTKMM_ROWS="visible sensitive-same guarded"
-gtkmm_rows=${LUMO_COUNT_GTKMM_ROWS-visible sensitive-same guarded made-destroyed parent label connect store-text}
-if [ -n "$gtkmm_rows" ] && pkg-config --exists gtkmm-3.0; then
-  "$here/scripts/build.sh" "$dir" --target=gtkmm-calls --target=plain-calls -DLUMO_BUILD_BENCH=ON >/dev/null
-  # Run in a command substitution's subshell: the program changes there only.
-  gtkmm_per_call() {
-    program="$dir/bench/count/gtkmm-calls"
-    with=$(instructions "$1" "$calls")
-    without=$(instructions "$1" 0)
-    awk -v a="$with" -v b="$without" -v n="$calls" 'BEGIN { printf "%.0f", (a - b) / n }'
-  }
-  printf '\n%-18s %10s %10s %10s %12s   (%s calls)\n' row C gtkmm binding over-gtkmm "$calls"
-  for row in $gtkmm_rows; do
-    c=$(per_call "$row" c)
-    gtkmm=$(gtkmm_per_call "$row")
-    binding=$(per_call "$row" binding)
-    printf '%-18s %10s %10s %10s %+12d\n' "$row" "$c" "$gtkmm" "$binding" $((binding - gtkmm))
-  done
-fi
