@@ -221,13 +221,16 @@ Filters::RemovalWrite sortToldOfWrite(::GObject* sort, GtkTreeModel* store, cons
 // children and its place among the child's rows. The iterator names the
 // child's own record where the child's iterators persist; a sort model's
 // row, which the model over it does not keep, is found at that place in
-// its level. `removed` where it is the removed row, which `listener`, the
-// model over the store yet to hear, holds at `removedIndex`.
-bool storeRowOf(::GObject* model, const SortRowHead* row, GtkTreeModel* store, ::GObject* listener, int removedIndex,
-                GtkTreeIter& stored, bool& removed) {
+// its level, a child of a top-level row (`above`, its parent's record in
+// `model`) among the children of the child's row at its parent's place.
+// `removed` where it is the removed row, which `listener`, the model over
+// the store yet to hear, holds at `removedIndex` of the top level, or of
+// the level below a parent where `below`.
+bool storeRowOf(::GObject* model, const SortRowHead* row, const SortRowHead* above, GtkTreeModel* store,
+                ::GObject* listener, int removedIndex, bool below, GtkTreeIter& stored, bool& removed) {
   removed = false;
   for (int depth = 0; depth <= 3; ++depth) {
-    if (model == listener && row->offset == removedIndex) removed = true;
+    if (model == listener && row->offset == removedIndex && (above != nullptr) == below) removed = true;
     ::GObject* child = childOf(model);
     if (child == G_OBJECT(store)) {
       stored = row->childRow;
@@ -236,9 +239,15 @@ bool storeRowOf(::GObject* model, const SortRowHead* row, GtkTreeModel* store, :
     if (child == nullptr) return false;
     if ((gtk_tree_model_get_flags(GTK_TREE_MODEL(child)) & GTK_TREE_MODEL_ITERS_PERSIST) != 0) {
       row = static_cast<const SortRowHead*>(row->childRow.user_data2);
+      if (above != nullptr) above = static_cast<const SortRowHead*>(above->childRow.user_data2);
     } else {
       const SortHead* head = GTK_IS_TREE_MODEL_SORT(child) ? sortRecordOf(child) : nullptr;
       const auto* level = head != nullptr ? static_cast<const SortLevelHead*>(head->root) : nullptr;
+      if (level != nullptr && above != nullptr) {
+        if (above->offset < 0 || above->offset >= g_sequence_get_length(level->rows)) return false;
+        above = static_cast<const SortRowHead*>(g_sequence_get(g_sequence_get_iter_at_pos(level->rows, above->offset)));
+        level = above != nullptr ? above->children : nullptr;
+      }
       if (level == nullptr || row->offset < 0 || row->offset >= g_sequence_get_length(level->rows)) return false;
       row = static_cast<const SortRowHead*>(g_sequence_get(g_sequence_get_iter_at_pos(level->rows, row->offset)));
     }
@@ -248,14 +257,50 @@ bool storeRowOf(::GObject* model, const SortRowHead* row, GtkTreeModel* store, :
   return false;
 }
 
+// Where a sort model over the chain holds the rows of the removed row's
+// level: its top level, or the children of its row standing for `parent`
+// (`above`); none where it has not built that level.
+struct SortLevelAt {
+  const SortLevelHead* level = nullptr;
+  const SortRowHead* above = nullptr;
+  bool read = false;  // false where its record, or its row of the parent, is not read
+};
+
+SortLevelAt removedLevelOf(::GObject* sort, const SortHead* head, GtkTreeModel* store, const GtkTreeIter* parent,
+                           ::GObject* listener, int removed) {
+  SortLevelAt at;
+  const auto* top = static_cast<const SortLevelHead*>(head->root);
+  if (top == nullptr || parent == nullptr) {
+    at.level = top;
+    at.read = true;
+    return at;
+  }
+  for (GSequenceIter* place = g_sequence_get_begin_iter(top->rows); !g_sequence_iter_is_end(place);
+       place = g_sequence_iter_next(place)) {
+    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(place));
+    GtkTreeIter stored;
+    bool isRemoved = false;
+    if (!storeRowOf(sort, row, nullptr, store, listener, removed, true, stored, isRemoved)) return at;
+    if (stored.user_data != parent->user_data) continue;
+    at.above = row;
+    at.level = row->children;
+    at.read = true;
+    return at;
+  }
+  at.read = true;
+  return at;
+}
+
 // Whether a sort model over the chain, sorting, told the row `told` of the
 // store changed, leaves it in place without searching its place: GLib
 // compares it with the row before it, then with the one after it, and
 // leaves it where either equals it; a comparison with the removed row, or
 // a search, reads the removed one (which rows the search compares, GLib's
-// sequence decides). Read from its record and the store's rows.
+// sequence decides). Read from its record and the store's rows; `unbuilt`
+// where it holds no level of the told row, which it then passes over.
 bool sortLeavesInPlace(::GObject* sort, GtkTreeModel* store, const GtkTreeIter& told, const StoreCells& cells,
-                       ::GObject* listener, int removed) {
+                       ::GObject* listener, int removed, const GtkTreeIter* parent, bool& unbuilt) {
+  unbuilt = false;
   const SortHead* head = sortRecordOf(sort);
   int column = 0;
   GtkSortType order = GTK_SORT_ASCENDING;
@@ -264,20 +309,28 @@ bool sortLeavesInPlace(::GObject* sort, GtkTreeModel* store, const GtkTreeIter& 
       column >= gtk_tree_model_get_n_columns(store)) {
     return false;
   }
-  const auto* level = static_cast<const SortLevelHead*>(head->root);
-  for (GSequenceIter* at = g_sequence_get_begin_iter(level->rows); !g_sequence_iter_is_end(at);
-       at = g_sequence_iter_next(at)) {
-    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(at));
+  const SortLevelAt at = removedLevelOf(sort, head, store, parent, listener, removed);
+  if (!at.read) return false;
+  if (at.level == nullptr) {
+    unbuilt = true;
+    return false;
+  }
+  const bool below = parent != nullptr;
+  for (GSequenceIter* place = g_sequence_get_begin_iter(at.level->rows); !g_sequence_iter_is_end(place);
+       place = g_sequence_iter_next(place)) {
+    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(place));
     GtkTreeIter stored;
     bool isRemoved = false;
-    if (!storeRowOf(sort, row, store, listener, removed, stored, isRemoved)) return false;
+    if (!storeRowOf(sort, row, at.above, store, listener, removed, below, stored, isRemoved)) return false;
     if (isRemoved || stored.user_data != told.user_data) continue;
     bool known = true;
-    for (GSequenceIter* beside : {g_sequence_iter_prev(at), g_sequence_iter_next(at)}) {
-      if (beside == at || g_sequence_iter_is_end(beside)) continue;
+    for (GSequenceIter* beside : {g_sequence_iter_prev(place), g_sequence_iter_next(place)}) {
+      if (beside == place || g_sequence_iter_is_end(beside)) continue;
       const auto* other = static_cast<const SortRowHead*>(g_sequence_get(beside));
       GtkTreeIter neighbour;
-      if (!storeRowOf(sort, other, store, listener, removed, neighbour, isRemoved) || isRemoved) return false;
+      if (!storeRowOf(sort, other, at.above, store, listener, removed, below, neighbour, isRemoved) || isRemoved) {
+        return false;
+      }
       if (equalRows(store, neighbour, stored, column, cells, known)) return known;
     }
     return false;
@@ -317,6 +370,7 @@ struct Telling {
   bool ofLevel;  // the written row is of the removed row's level
   ::GObject* listener;  // the model over the store
   int removed;
+  const GtkTreeIter* parent;  // the removed row's parent, if any
 };
 
 // Whether a model over the one below, told `telling`, or one over it,
@@ -339,10 +393,13 @@ bool overBreaks(::GObject* below, const Telling& telling, GtkTreeModel* store, c
       const SortHead* head = sortRecordOf(model);
       if (head == nullptr || head->root == nullptr) continue;
       if (telling.told == Told::Nothing || telling.told == Told::Hidden) continue;
-      if (sorts(model) && (telling.told != Told::Changed || telling.removedRow || !telling.ofLevel ||
-                           !sortLeavesInPlace(model, store, telling.toldRow, cells, telling.listener,
-                                              telling.removed))) {
-        return true;
+      if (sorts(model)) {
+        bool unbuilt = false;
+        if (telling.told != Told::Changed || telling.removedRow || !telling.ofLevel ||
+            !sortLeavesInPlace(model, store, telling.toldRow, cells, telling.listener, telling.removed,
+                               telling.parent, unbuilt)) {
+          if (!unbuilt) return true;
+        }
       }
     } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
       const Filters::Record record = Filters::recordOf(model);
@@ -373,6 +430,16 @@ bool overBreaks(::GObject* below, const Telling& telling, GtkTreeModel* store, c
 
 }  // namespace
 
+bool topLevelRowHeld(::GObject* model, GtkTreeModel* store, int index, GtkTreeIter& row) {
+  if (GTK_IS_TREE_MODEL_FILTER(model)) return Filters::topLevelRowAt(model, store, index, row);
+  const SortHead* head = GTK_IS_TREE_MODEL_SORT(model) ? sortRecordOf(model) : nullptr;
+  if (head == nullptr || head->childModel != store || head->root == nullptr) return false;
+  const SortRowHead* held = sortRowWithOffset(static_cast<const SortLevelHead*>(head->root), index);
+  if (held == nullptr) return false;
+  row = held->childRow;
+  return true;
+}
+
 bool parentWriteBuildsSortLevel(::GObject* sort, GtkTreeModel* store, const StoreCells& cells,
                                 const GtkTreeIter& parent, int parentIndex, const std::vector<::GObject*>& found) {
   const auto* written = static_cast<const GtkTreeIter*>(cells.row);
@@ -398,7 +465,7 @@ bool writeBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const St
                               bool clearing, const std::vector<::GObject*>& found) {
   Filters::RemovalWrite seen;
   if (GTK_IS_TREE_MODEL_FILTER(listener)) {
-    seen = Filters::writeBeforeRemovalHeard(listener, store, cells, parent, removed, index, aboveIndex);
+    seen = Filters::writeBeforeRemovalHeard(listener, store, cells, parent, parentIndex, removed, index, aboveIndex);
   } else if (GTK_IS_TREE_MODEL_SORT(listener)) {
     seen = sortToldOfWrite(listener, store, cells, parent, parentIndex, removed, index);
   }
@@ -408,8 +475,8 @@ bool writeBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const St
   // store; what reads the removed row breaks.
   const bool outOfStepBreaks = !clearing || !GTK_IS_TREE_MODEL_FILTER(listener);
   return (seen.breaks && (outOfStepBreaks || seen.readsRemoved)) ||
-         overBreaks(listener, {seen.told, seen.removedRow, seen.toldRow, index >= 0, listener, removed}, store, cells,
-                    found, 2);
+         overBreaks(listener, {seen.told, seen.removedRow, seen.toldRow, index >= 0, listener, removed, parent}, store,
+                    cells, found, 2);
 }
 
 }  // namespace Lumo::Gtk::Guards::Changes

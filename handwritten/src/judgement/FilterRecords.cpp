@@ -621,8 +621,33 @@ bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const Store
   return known && read && breaks;
 }
 
+bool topLevelRowAt(::GObject* filter, GtkTreeModel* store, int index, GtkTreeIter& row) {
+  const Record record = recordOf(filter);
+  if (!record.read || gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(filter)) != store) return false;
+  const FilterLevelHead* level = levelUnder(filter, store, nullptr, record);
+  const FilterRowHead* held = recorded(level) ? heldWithOffset(level, index) : nullptr;
+  if (held == nullptr) return false;
+  row = held->childRow;
+  return true;
+}
+
+namespace {
+
+// The level of `filter` holding the children of `parent`, the store's
+// top-level row at `parentIndex`: found by the index in its top level,
+// whose rows stand at their indices while the change is told below it.
+const FilterLevelHead* levelBelow(::GObject* filter, GtkTreeModel* store, const GtkTreeIter* parent, int parentIndex,
+                                  const Record& record) {
+  const FilterLevelHead* top = levelUnder(filter, store, nullptr, record);
+  const FilterRowHead* held = recorded(top) ? heldWithOffset(top, parentIndex) : nullptr;
+  return held != nullptr && isChildRow(held, parent) ? held->children : nullptr;
+}
+
+}  // namespace
+
 RemovalWrite writeBeforeRemovalHeard(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
-                                     const GtkTreeIter* parent, int removed, int index, int aboveIndex) {
+                                     const GtkTreeIter* parent, int parentIndex, int removed, int index,
+                                     int aboveIndex) {
   RemovalWrite seen;
   const Record record = decidingRecord(filter, store, cells);
   if (!record.read) return seen;
@@ -648,7 +673,8 @@ RemovalWrite writeBeforeRemovalHeard(::GObject* filter, GtkTreeModel* store, con
     seen.known = known;
     return seen;
   }
-  const FilterLevelHead* level = levelUnder(filter, store, parent, record);
+  const FilterLevelHead* level =
+      parent != nullptr ? levelBelow(filter, store, parent, parentIndex, record) : levelUnder(filter, store, nullptr, record);
   if (index < 0 && aboveIndex > removed && recorded(level)) {
     // A child of a row past the removed row's index it finds below the row
     // before that one, which it shows: shown once written, it takes the
@@ -686,8 +712,10 @@ RemovalWrite writeBeforeRemovalHeard(::GObject* filter, GtkTreeModel* store, con
       seen.breaks = seen.breaks || (shown && !thereShown) || seen.readsRemoved;
       seen.told = thereShown ? (shown ? Told::Changed : Told::Hidden) : Told::Nothing;
     } else {
+      // The row it holds there it shows or hides by the written row's cells
+      // (GTK asks the store's row at the index), and tells its listeners so.
       seen.breaks = seen.breaks || thereShown != shown;
-      seen.told = thereShown && shown ? Told::Changed : Told::Nothing;
+      seen.told = thereShown ? (shown ? Told::Changed : Told::Hidden) : (shown ? Told::Shown : Told::Nothing);
     }
   }
   seen.known = known && read;

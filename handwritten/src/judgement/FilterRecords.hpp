@@ -161,6 +161,11 @@ bool writeBuildsLevel(::GObject* filter, GtkTreeModel* store, const StoreCells& 
 // `told` what it tells its own listeners, of the removed row's where
 // `removedRow`, else of the store's row `toldRow`. `known` false where the filter decides otherwise than by
 // its visible column or shows every row, or its record is not read.
+// The store's row `filter`, one of GTK's filters over `store` itself whose
+// top level it has built, holds at `index` of its top level, as its record
+// keeps it: false where it holds none there.
+bool topLevelRowAt(::GObject* filter, GtkTreeModel* store, int index, GtkTreeIter& row);
+
 enum class Told { Nothing, Changed, Shown, Hidden };
 struct RemovalWrite {
   bool known = false;
@@ -171,6 +176,7 @@ struct RemovalWrite {
   GtkTreeIter toldRow{};
 };
 RemovalWrite writeBeforeRemovalHeard(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
-                                     const GtkTreeIter* parent, int removed, int index, int aboveIndex);
+                                     const GtkTreeIter* parent, int parentIndex, int removed, int index,
+                                     int aboveIndex);
 
 }  // namespace Lumo::Gtk::Guards::Filters

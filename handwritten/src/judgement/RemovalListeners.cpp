@@ -111,7 +111,7 @@ bool removalHeardNow(::GObject* store, RemovalHeard& heard, bool clears = false)
   for (; heard.removal != nullptr; heard.removal = heard.removal->outerReader()) {
     if (heard.removal->receiver() != store) continue;
     if (Runs::listed(heard.removal->kind(), {"gtk_list_store_remove", "gtk_tree_store_remove"})) break;
-    if (clears && heard.removal->kind() == RunKind("gtk_list_store_clear")) break;
+    if (clears && Runs::listed(heard.removal->kind(), {"gtk_list_store_clear", "gtk_tree_store_clear"})) break;
   }
   if (heard.removal == nullptr) return false;
   const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
@@ -181,6 +181,42 @@ int removedIndexOf(GtkTreeModel* store, const RunningCall& removal) {
   }
   removal.tellNewRowAt(index);
   return index;
+}
+
+// Where the removal's "row-deleted" told the removed row to be: its index,
+// and the index of its parent where that is a top-level row (-1 for a row
+// of the top level). A tree store's is read from the path GTK told the
+// running handler, the program's own of the store, which names both
+// without a walk of the store; a row deeper down is not judged (its index
+// -1). Otherwise as removedIndexOf reads it, of the top level.
+struct RemovedPlace {
+  int index = -1;
+  int parentIndex = -1;
+};
+
+RemovedPlace removedPlaceOf(GtkTreeModel* store, const RemovalHeard& heard) {
+  RemovedPlace place;
+  if (GTK_IS_TREE_STORE(store) && heard.hearing == nullptr) {
+    const Lumo::Base::HandlerRun* emitted = nullptr;
+    for (const Lumo::Base::HandlerRun* run = Lumo::Base::runningHandlerRun();
+         run != nullptr && run != heard.removal->callerRun(); run = run->outer) {
+      emitted = run;
+    }
+    const auto* told = emitted != nullptr && emitted->second != nullptr
+                           ? *static_cast<GtkTreePath* const*>(emitted->second)
+                           : nullptr;
+    int depth = 0;
+    const int* indices =
+        told != nullptr ? gtk_tree_path_get_indices_with_depth(const_cast<GtkTreePath*>(told), &depth) : nullptr;
+    if (depth == 1 || depth == 2) {
+      place.index = indices[depth - 1];
+      place.parentIndex = depth == 2 ? indices[0] : -1;
+      return place;
+    }
+    if (depth > 2 || heard.removal->kind() == RunKind("gtk_tree_store_clear")) return place;
+  }
+  place.index = removedIndexOf(store, *heard.removal);
+  return place;
 }
 
 // Whether a change under a row of the store breaks a listener of `kind`
@@ -268,9 +304,36 @@ bool removalBreaksUnheard(Listener kind, ::GObject* listener, GtkTreeModel* stor
                               Runs::idleWay(nullptr));
 }
 
+// The parent of the removed row, the top-level row of `store` at
+// `parentIndex`, and the written row's index among its children where it
+// is one (else -1). The parent is read from the record of a filter or a
+// sort model over the store among `found` that holds the top level, as
+// each holds the row at its index there while the removal below it is
+// told, and is counted among the top level only where none does; the
+// written row is a child of it where the store's parent of the written row
+// is that row, its index counted among its siblings.
+bool removedRowsParent(GtkTreeModel* store, const Listeners::Found& found, int parentIndex, const GtkTreeIter& written,
+                       GtkTreeIter& parent, int& index) {
+  bool held = false;
+  for (const std::vector<Listeners::Heard>* among : {&found.listeners, &found.unshown}) {
+    for (const Listeners::Heard& listener : *among) {
+      if (!held) held = topLevelRowHeld(listener.listener, store, parentIndex, parent);
+    }
+  }
+  if (!held && !gtk_tree_model_iter_nth_child(store, &parent, nullptr, parentIndex)) return false;
+  GtkTreeIter above;
+  index = -1;
+  if (gtk_tree_model_iter_parent(store, &above, const_cast<GtkTreeIter*>(&written)) &&
+      above.user_data == parent.user_data) {
+    index = g_node_child_position(static_cast<GNode*>(parent.user_data), static_cast<GNode*>(written.user_data));
+  }
+  return true;
+}
+
 // A write of a row inside the removal's "row-deleted": judged by what each
 // filter and sort model yet to hear does with it, and the models over it
-// (writeBeforeRemovalBreaks), where the removed row was of the top level.
+// (writeBeforeRemovalBreaks), where the removed row was of the top level or
+// a child of a top-level row.
 void refuseWriteBeforeRemovalHeard(std::string_view operation, ::GObject* store, GtkTreeModel* model,
                                    const RemovalHeard& heard, const StoreCells& cells) {
   const Hearers hearers = hearersOf(*heard.removal, heard.running, heard.hearing);
@@ -287,23 +350,28 @@ void refuseWriteBeforeRemovalHeard(std::string_view operation, ::GObject* store,
   const bool any = std::any_of(forTaking.listeners.begin(), forTaking.listeners.end(), judged) ||
                    std::any_of(forTaking.unshown.begin(), forTaking.unshown.end(), judged);
   if (!any) return;
-  const int removed = removedIndexOf(model, *heard.removal);
+  const RemovedPlace removal = removedPlaceOf(model, heard);
+  const int removed = removal.index;
   if (removed < 0) return;
   // The written row, found the store's: a list store's tells its place
   // from its own entry in the store's sequence.
   const auto* written = static_cast<const GtkTreeIter*>(cells.row);
   int index = -1;
   int aboveIndex = -1;
+  GtkTreeIter parent;
+  const bool below = removal.parentIndex >= 0;
   if (GTK_IS_LIST_STORE(store)) {
     index = g_sequence_iter_get_position(static_cast<GSequenceIter*>(written->user_data));
-  } else {
+  } else if (!below) {
     Place at;
     placeOf(model, written, at);
     if (at.level == nullptr) return;
     if (depthOf(at) == 0) index = at.index;
     if (depthOf(at) == 1) aboveIndex = gtk_tree_path_get_indices(at.level)[0];
+  } else if (!removedRowsParent(model, forTaking, removal.parentIndex, *written, parent, index)) {
+    return;
   }
-  const bool clearing = heard.removal->kind() == RunKind("gtk_list_store_clear");
+  const bool clearing = Runs::listed(heard.removal->kind(), {"gtk_list_store_clear", "gtk_tree_store_clear"});
   Hearers inserted;
   const bool inserting = insertionHearers(store, inserted);
   // The first listener among `listening` the write breaks, if any.
@@ -311,7 +379,8 @@ void refuseWriteBeforeRemovalHeard(std::string_view operation, ::GObject* store,
     for (const std::vector<Listeners::Heard>* among : {&listening.listeners, &listening.unshown}) {
       for (const Listeners::Heard& listener : *among) {
         if (judged(listener) && !yetToHearInsertion(inserting, inserted, listener) &&
-            writeBeforeRemovalBreaks(listener.listener, model, cells, nullptr, 0, removed, index, aboveIndex, clearing,
+            writeBeforeRemovalBreaks(listener.listener, model, cells, below ? &parent : nullptr,
+                                     std::max(removal.parentIndex, 0), removed, index, aboveIndex, clearing,
                                      listening.objects)) {
           return listener.listener;
         }

@@ -60,7 +60,7 @@ void judgeChangeBeforeListeners(std::string_view operation, ::GObject* store, St
   // are.
   static constexpr RunKinds emitting =
       Runs::storeInsertions |
-      RunKinds{"gtk_list_store_remove", "gtk_tree_store_remove", "gtk_list_store_clear", "row-changed",
+      RunKinds{"gtk_list_store_remove", "gtk_tree_store_remove", "gtk_list_store_clear", "gtk_tree_store_clear", "row-changed",
                "row-has-child-toggled", "rows-reordered"};
   if (Runs::noneUnderWay(emitting | Runs::rowsFoundBeforeChanges)) return;
   GtkTreeIter dragged[2];

@@ -113,6 +113,12 @@ bool writeBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const St
                               const GtkTreeIter* parent, int parentIndex, int removed, int index, int aboveIndex,
                               bool clearing, const std::vector<::GObject*>& found);
 
+// The store's row `model`, a filter or a sort model over `store` itself,
+// holds at `index` of its top level, as its record keeps it (a sort model
+// that sorts is searched over the level, as GTK searches it): false where
+// it holds none there or has not built the level (ChainWrites.cpp).
+bool topLevelRowHeld(::GObject* model, GtkTreeModel* store, int index, GtkTreeIter& row);
+
 // Whether a write of `cells` of `parent`, the top-level row at
 // `parentIndex` of `store` under which a new row went in, breaks `sort`, a
 // sort model over the store yet to hear of the new row, holding no level of
