@@ -19,6 +19,7 @@
 #include "Lumo/Gtk/Objects/TreeModelFilter.hpp"
 #include "Lumo/Gtk/Objects/TreeStore.hpp"
 #include "Lumo/Gtk/Structs/TreeIter.hpp"
+#include "Lumo/Gtk/Structs/TreePath.hpp"
 
 namespace {
 
@@ -116,9 +117,94 @@ void threadCount(bool c, int threads, long calls) {
   if (c) g_object_unref(filter);
 }
 
+// Writes the thread of the message gone its count: the thread is the
+// told path's parent.
+extern "C" void countGoneFromThread(GtkTreeModel* model, GtkTreePath* path, gpointer) {
+  GtkTreeIter thread;
+  GtkTreePath* above = gtk_tree_path_copy(path);
+  if (gtk_tree_path_up(above) && gtk_tree_model_get_iter(model, &thread, above)) {
+    gtk_tree_store_set(GTK_TREE_STORE(model), &thread, countColumn, 1, -1);
+  }
+  gtk_tree_path_free(above);
+}
+
+// A message taken out of a thread of `threads`, each holding two, that a
+// tree view shows through a filter by a visible column, every thread
+// expanded; a "row-deleted" handler, connected before the filter, writes
+// the thread its count before the filter has heard (judged and taken).
+// The messages go from threads spread over the store, and are put back
+// uncounted.
+void threadCountGone(bool c, int threads, long calls) {
+  CALLGRIND_TOGGLE_COLLECT;
+  Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_INT, G_TYPE_BOOLEAN});
+  GtkTreeStore* raw = GTK_TREE_STORE(store.managedPtr().peek());
+  auto* model = GTK_TREE_MODEL(raw);
+  for (int i = 0; i < threads; ++i) {
+    GtkTreeIter thread;
+    gtk_tree_store_insert_with_values(raw, &thread, nullptr, -1, subjectColumn, "thread", countColumn, 2,
+                                      shownColumn, TRUE, -1);
+    for (int m = 0; m < 2; ++m) {
+      gtk_tree_store_insert_with_values(raw, nullptr, &thread, -1, subjectColumn, "message", shownColumn, TRUE, -1);
+    }
+  }
+  const Lumo::Base::GValue count = Lumo::Base::toGValue(std::int32_t{1});
+  std::optional<Gtk::TreeModel> page;
+  GtkTreeModel* filter = nullptr;
+  if (c) {
+    g_signal_connect(raw, "row-deleted", G_CALLBACK(countGoneFromThread), nullptr);
+    filter = gtk_tree_model_filter_new(model, nullptr);
+  } else {
+    Gtk::onTreeModelRowDeleted(store, [&store, &count](const Gtk::TreePath& path) {
+      const Gtk::TreePath above = Gtk::treePathCopy(path);
+      if (!Gtk::treePathUp(above)) return;
+      const auto [found, thread] = Gtk::treeModelGetIter(store, above);
+      if (found) Gtk::treeStoreSetValue(store, thread, countColumn, count);
+    });
+    page = Gtk::treeModelFilterNew(store, std::nullopt);
+    filter = GTK_TREE_MODEL(page->managedPtr().peek());
+  }
+  gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(filter), shownColumn);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* view = gtk_tree_view_new_with_model(filter);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
+                                              subjectColumn, nullptr);
+  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_widget_set_size_request(scrolled, 300, 400);
+  gtk_container_add(GTK_CONTAINER(scrolled), view);
+  gtk_container_add(GTK_CONTAINER(window), scrolled);
+  gtk_widget_show_all(window);
+  gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
+  while (gtk_events_pending()) gtk_main_iteration();
+  CALLGRIND_TOGGLE_COLLECT;
+  for (long i = 0; i < calls; ++i) {
+    GtkTreeIter thread, message;
+    gtk_tree_model_iter_nth_child(model, &thread, nullptr, threadOf(i, threads));
+    gtk_tree_model_iter_nth_child(model, &message, &thread, 0);
+    if (c) {
+      gtk_tree_store_remove(raw, &message);
+    } else {
+      benchmark::DoNotOptimize(Gtk::treeStoreRemove(store, Lumo::Base::newBoxed<Gtk::TreeIter>(&message)));
+    }
+    // The thread keeps its two messages: the one gone put back, uncounted.
+    CALLGRIND_TOGGLE_COLLECT;
+    gtk_tree_store_insert_with_values(raw, nullptr, &thread, -1, subjectColumn, "message", shownColumn, TRUE, -1);
+    CALLGRIND_TOGGLE_COLLECT;
+  }
+  CALLGRIND_TOGGLE_COLLECT;
+  gtk_widget_destroy(window);
+  if (c) g_object_unref(filter);
+}
+
 }  // namespace
 
 bool runThreadCountRow(std::string_view row, bool c, long calls) {
+  constexpr std::string_view gone = "thread-count-gone-";
+  if (row.starts_with(gone)) {
+    const long threads = std::strtol(std::string(row.substr(gone.size())).c_str(), nullptr, 10);
+    if (threads <= 0) return false;
+    threadCountGone(c, static_cast<int>(threads), calls);
+    return true;
+  }
   constexpr std::string_view prefix = "thread-count-";
   if (!row.starts_with(prefix)) return false;
   const long threads = std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);

@@ -13,4 +13,12 @@
 //                   is judged and taken). The messages go under threads
 //                   spread over the store, 200 before they are taken out
 //                   again, uncounted.
+//   thread-count-gone-N  one message taken out of one of N threads of a
+//                   tree store, each holding two, that a tree view shows
+//                   through a filter by a visible column, every thread
+//                   expanded; a "row-deleted" handler, connected before the
+//                   filter, writes the thread its count before the filter
+//                   has heard (the write is judged and taken). The messages
+//                   go from threads spread over the store, and are put
+//                   back, uncounted.
 bool runThreadCountRow(std::string_view row, bool c, long calls);
