@@ -300,8 +300,8 @@ std::string run(const Case& c) {
 // written, the writes tried there, and what C did with each: 'B' broke,
 // '.' clean, 'A' clean in the census's run but broken in C once the rows
 // lay elsewhere in memory (the twin's PAD 1 to 13): a sort model that
-// sorts searched the written row's place among rows it compared, the
-// removed one among them in some shapes of GLib's sequence.
+// sorts searched the place of the row it was told of among rows it
+// compared, the removed one among them in some shapes of GLib's sequence.
 struct Shape {
   const char* code;
   const char* writes;
