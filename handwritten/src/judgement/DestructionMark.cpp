@@ -71,7 +71,9 @@
 #include <vector>
 
 #include "Lumo/Base/BasicTypes.hpp"
+#include "Lumo/Base/FreshLetGo.hpp"
 #include "../LastReleases.hpp"
+#include "LodgedWidgets.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -118,6 +120,15 @@ void markDestroyed(gpointer, ::GObject* object) {
   for (void* entry : {static_cast<void*>(object), letGoByDisposeEntry(object)}) {
     if (entryOf(object).compare_exchange_strong(entry, nullptr, std::memory_order_relaxed)) break;
   }
+  Lodging::containerDestroyed(object);
+}
+
+// The mark of a widget GTK destroyed while it was lodged, found as the
+// library meets it: GLib's datum, counted in its slot.
+void markFoundDestroyed(::GObject* widget) {
+  unsigned& count = detail::destructionsAt(widget);
+  __atomic_fetch_add(&count, 1, __ATOMIC_RELAXED);
+  g_object_set_qdata_full(widget, destructionMark(), &count, forgetDestruction);
 }
 
 // Fresh widgets destroyed through the binding (destroyedReceiver below),
@@ -206,7 +217,8 @@ bool takeDestroyedFresh(::GObject* widget) {
 
 // The release of a fresh wrapper: a widget destroyed through it goes out of
 // the record as GLib is about to free it, its slot counted down, or, held on
-// by another holder, keeps its mark as GLib's datum.
+// by another holder, keeps its mark as GLib's datum. One lent to a
+// container goes out of the record of those (LodgedWidgets.cpp).
 void releaseFresh(void* object) noexcept {
   auto* widget = static_cast<::GObject*>(object);
   if (takeDestroyedFresh(widget)) [[unlikely]] {
@@ -216,6 +228,7 @@ void releaseFresh(void* object) noexcept {
       g_object_set_qdata_full(widget, destructionMark(), &detail::destructionsAt(widget), forgetDestruction);
     }
   }
+  Lodging::take(widget);
   g_object_unref(object);
 }
 
@@ -234,6 +247,12 @@ Lumo::Base::ManagedPtr::Release meetObject(void* object) noexcept {
   // becomes GLib's datum, its count kept; destroyed, it needs no watch.
   if (plain && takeDestroyedFresh(instance)) [[unlikely]] {
     g_object_set_qdata_full(instance, destructionMark(), &detail::destructionsAt(instance), forgetDestruction);
+    return release;
+  }
+  // A widget lent to a container unmet: marked if GTK destroyed it with
+  // the container, watched from here on if not.
+  if (plain && Lodging::take(instance) == Lodging::Lodged::Destroyed) [[unlikely]] {
+    markFoundDestroyed(instance);
     return release;
   }
   void* const entry = plain ? object : letGoByDisposeEntry(object);
@@ -279,10 +298,31 @@ Lumo::Base::ManagedPtr::Release meetMadeObject(void* object, bool& fresh) noexce
   return meetObject(object);
 }
 
+// Told of a widget a fresh wrapper lets go of unused while something else
+// holds it. One another holder keeps (a C part the program gave it to
+// unasked) is met, or marked where GTK destroyed it lent to a container;
+// one only the container it was lent to holds besides is not: GTK frees it
+// with the container, and nothing else can hand it to the program again.
+void letGoFreshObject(void* object) noexcept {
+  auto* widget = static_cast<::GObject*>(object);
+  switch (Lodging::take(widget)) {
+    case Lodging::Lodged::Destroyed: return markFoundDestroyed(widget);
+    case Lodging::Lodged::Alive:
+      if (__atomic_load_n(&widget->ref_count, __ATOMIC_RELAXED) == 2 &&
+          gtk_widget_get_parent(GTK_WIDGET(widget)) != nullptr) {
+        return;
+      }
+      break;
+    case Lodging::Lodged::No: break;
+  }
+  meetObject(object);
+}
+
 // Set as the library loads: it records functions of the binding's own and
 // asks nothing of GLib, and no wrapper exists before.
 const bool meetingSet = (Lumo::Base::detail::objectMeetings.meet = meetObject,
-                         Lumo::Base::detail::objectMeetings.meetMade = meetMadeObject, true);
+                         Lumo::Base::detail::objectMeetings.meetMade = meetMadeObject,
+                         Lumo::Base::detail::freshLetGo = letGoFreshObject, true);
 
 }  // namespace
 
@@ -292,13 +332,24 @@ unsigned detail::destructionsBySlot[detail::destructionSlots] = {};
 // handed to: marked as it is handed over, where its dispose would otherwise
 // run unwatched. No handler of the program's can run in it (connecting one
 // uses the wrapper), nor can a C part call it.
+// One lent to a container is marked once the call has destroyed it
+// (markLodgedDestroyed): its container's handlers, and GTK's, can reach it
+// as it goes, as in C, and meet it there.
 void* detail::destroyedFreshReceiver(const Lumo::Base::ManagedPtr& receiver) {
   auto* const widget = static_cast<::GObject*>(receiver.peek());
+  if (Lodging::isLodged(widget)) return widget;
   if (!isDestroyedFresh(widget)) {
     __atomic_fetch_add(&destructionsAt(widget), 1, __ATOMIC_RELAXED);
     enterDestroyedFresh(widget);
   }
   return widget;
+}
+
+// Met as it went (a handler of its container's), it was watched then.
+void detail::markLodgedDestroyed(::GObject* object) noexcept {
+  if (Lodging::take(object) == Lodging::Lodged::No) return;
+  __atomic_fetch_add(&destructionsAt(object), 1, __ATOMIC_RELAXED);
+  enterDestroyedFresh(object);
 }
 
 bool detail::isMarked(const ::GObject* object) noexcept {

@@ -57,8 +57,11 @@ GtkWidget* goingWindow(GtkWidget* widget) {
 
 void widgetDestroy(GtkWidget* widget) {
   if (!leavingWatched) [[unlikely]] watchLeaving();
-  const Destroying destroying{widget};
-  gtk_widget_destroy(widget);
+  {
+    const Destroying destroying{widget};
+    gtk_widget_destroy(widget);
+  }
+  detail::markLodgedDestroyed(G_OBJECT(widget));
 }
 
 void Runs::forgetDestructionsLeft() noexcept {

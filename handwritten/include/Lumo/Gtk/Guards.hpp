@@ -112,6 +112,20 @@ template <class C, class W>
   return wrapper ? peekedPointerOf<C>(*wrapper) : nullptr;
 }
 
+// The same for a guard of where a widget given to a container stands and
+// what it holds: a fresh wrapper's widget, known to its wrapper alone, is
+// in no container and no window and holds no widget, so the guard is given
+// none, which it refuses nothing for. Any other reads as pointerOf.
+template <class C, class W>
+[[gnu::always_inline]] inline C* lentPointerOf(const W& wrapper) {
+  if (wrapper.managedPtr().state() == Lumo::Base::PtrState::Fresh) [[unlikely]] return nullptr;
+  return pointerOf<C>(wrapper);
+}
+template <class C, class W>
+[[gnu::always_inline]] inline C* lentPointerOf(const std::optional<W>& wrapper) {
+  return wrapper ? lentPointerOf<C>(*wrapper) : nullptr;
+}
+
 // The number of elements of a list; none for an absent one.
 template <class L>
 std::optional<std::size_t> countOf(const L& list) {
@@ -160,6 +174,18 @@ C* peekedPointerOf(const ::GValue* value) {
 }
 template <class C>
 C* peekedPointerOf(std::nullptr_t) {
+  return nullptr;
+}
+template <class C>
+C* lentPointerOf(::GObject* object) {
+  return pointerOf<C>(object);
+}
+template <class C>
+C* lentPointerOf(const ::GValue* value) {
+  return pointerOf<C>(value);
+}
+template <class C>
+C* lentPointerOf(std::nullptr_t) {
   return nullptr;
 }
 inline GtkWidget* widgetIfOne(::GObject* object) { return asWidget(object); }
