@@ -49,9 +49,10 @@ inline Operand peeked(const std::string& argument, const std::string& cType) {
   return {argument, As::Peeked, cType, "", {}};
 }
 // The wrapper's C pointer for a guard of where a widget given to a container
-// stands and what it holds: a fresh wrapper's widget, known to its wrapper
-// alone, is in no container, no window and holds none, so the guard is
-// given none (nothing to refuse) and asks GTK nothing of it.
+// (the receiver) stands and what it holds: a fresh wrapper's widget, known
+// to its wrapper alone, is in no container, no window and holds none, so
+// the guard is given none (nothing to refuse) and asks GTK nothing of it,
+// unless it is the receiver itself.
 inline Operand lent(const std::string& argument) { return {argument, As::Lent, "GtkWidget", "", {}}; }
 inline Operand value(const std::string& argument) { return {argument, As::Value, "", "", {}}; }
 inline Operand enumeration(const std::string& argument) { return {argument, As::Enum, "", "", {}}; }

@@ -81,7 +81,9 @@ std::string expression(const Operand& operand, const std::string& result, const 
   switch (operand.as) {
     case As::Pointer: return "Guards::pointerOf<::" + operand.cType + ">(" + argument(operand.argument) + ")";
     case As::Peeked: return "Guards::peekedPointerOf<::" + operand.cType + ">(" + argument(operand.argument) + ")";
-    case As::Lent: return "Guards::lentPointerOf<::" + operand.cType + ">(" + argument(operand.argument) + ")";
+    case As::Lent:
+      return "Guards::lentPointerOf<::" + operand.cType + ">(" + argument(operand.argument) + ", " + argument("self") +
+             ")";
     case As::Value: return argument(operand.argument);
     case As::Enum: return argument(operand.argument) + ".fromEnum()";
     case As::Count: return "Guards::countOf(" + argument(operand.argument) + ")";

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "FrameRecords.hpp"
+#include "LodgedWidgets.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
@@ -61,7 +62,9 @@ void widgetDestroy(GtkWidget* widget) {
     const Destroying destroying{widget};
     gtk_widget_destroy(widget);
   }
-  detail::markLodgedDestroyed(G_OBJECT(widget));
+  if (Lodging::lodgedWidgets.load(std::memory_order_relaxed) != 0) [[unlikely]] {
+    detail::markLodgedDestroyed(reinterpret_cast<::GObject*>(widget));
+  }
 }
 
 void Runs::forgetDestructionsLeft() noexcept {

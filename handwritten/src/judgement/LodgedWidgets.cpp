@@ -178,6 +178,11 @@ void detail::lodge(const Lumo::Base::ManagedPtr& widget, const void* container) 
   enter(lent, held);
 }
 
+void* detail::lentBefore(const Lumo::Base::ManagedPtr& widget) noexcept {
+  void* const lent = widget.peek();
+  return Lodging::isLodged(static_cast<const ::GObject*>(lent)) ? lent : nullptr;
+}
+
 namespace Lodging {
 
 constinit std::atomic<std::size_t> lodgedWidgets{0};

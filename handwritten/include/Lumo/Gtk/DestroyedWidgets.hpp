@@ -40,6 +40,8 @@ void refuseIfMarked(std::string_view operation, ::GObject* receiver);
 void* destroyedFreshReceiver(const Lumo::Base::ManagedPtr& receiver);
 // Notes a fresh widget lent to `container` (LodgedWidgets.cpp).
 void lodge(const Lumo::Base::ManagedPtr& widget, const void* container);
+// A fresh wrapper's widget if it was lent to a container, or none.
+void* lentBefore(const Lumo::Base::ManagedPtr& widget) noexcept;
 // Marks a widget lent to a container and never met once GTK's destruction
 // of it through the binding has run.
 void markLodgedDestroyed(::GObject* widget) noexcept;
