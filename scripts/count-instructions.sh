@@ -43,6 +43,20 @@
 # in either.
 #   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="packed-life boxed-labels-10"
 #   LUMO_COUNT_CALLS=200 LUMO_COUNT_ROWS="window-life"
+# A destroyed-alive-N row counts one of N labels made and held by their
+# wrappers, then each destroyed through the binding and all let go, after
+# a first round in either run. While the record of fresh widgets destroyed
+# searched a slot's list, under a mutex, beyond the slot's two places, a
+# label cost +559, +763 and +1,439 over C at 10, 1,000 and 100,000 alive;
+# with one set of them by address under one lock spun on, +591, +697 and
+# +1,123 (C 26,062 to 27,222; 100,000 calls, one run). The record's own
+# work is some 90 instructions a label at 10 and 250 at 100,000 now; the
+# rest of the growth is the heap's, with 100,000 labels and the runtime's
+# blocks for their wrappers alive (C's own life grows by 1,100). A lone
+# label's life asks the record for some 90 instructions where it asked
+# 110 (made-destroyed +495 to +568 over C's 25,362 to 25,555, four salts,
+# 20,000 calls; +511 to +876 over 25,430 to 25,782 before, in one run).
+#   LUMO_COUNT_CALLS=100000 LUMO_COUNT_ROWS="made-destroyed destroyed-alive-10 destroyed-alive-100000"
 # A marked line's row (marked-line-N) counts one line prepended to a log
 # of N lines a filter by its visible column shows in a tree view, whose
 # "row-inserted" handler, connected before the filter, writes the new
@@ -53,6 +67,22 @@
 # over 47,594 to 48,333 now (four salts, 1,000 calls); at 10,000 lines
 # +16,074 and +9,506 over C's 311,632 and 314,362 (2,000 calls), the
 # layout moving it more than the reading does.
+# A thread's count (thread-count-N) counts one message put under one of N
+# threads of a tree store a tree view shows through a filter by a visible
+# column, every thread expanded, whose "row-inserted" handler, connected
+# before the filter, writes the new message's thread its count before the
+# filter has heard (judged and taken); the messages go under threads spread
+# over the store, the calls alone counted. While the judgement counted the
+# new row's place, its level's path and the thread's place among the
+# threads, each a walk of the threads before it, a message cost +14,477,
+# +22,524 and +102,968 over C at 100, 1,000 and 10,000 threads; with the new
+# row's path read from the running handler's argument, as GTK tells it, no
+# path of a tree store's level asked, and the filter's row of the thread
+# found at the place that path gives, +9,897, +10,372 and +10,752 (C 51,075
+# to 186,807; 1,000 calls, one run; marked-line-100 +10,932, +11,197 before).
+# A write of another row of a tree store's level far down it still counts
+# that row's place among its siblings:
+#   LUMO_COUNT_CALLS=1000 LUMO_COUNT_ROWS="thread-count-100 thread-count-10000"
 # A walk's row counts one visited row of a walk of 1,000 rows; a shown
 # append's, one row appended to a store two tree views of a window of 300
 # labels show (with no handler of its "row-inserted", or one connected
@@ -101,6 +131,22 @@
 # taken out or moved inside the walk: 115.4, foreach and forall alike
 # (2,000 calls, one run), e.g.
 #   LUMO_COUNT_CALLS=2000 LUMO_COUNT_ROWS="container-foreach-100 container-forall-100"
+# destroying-walk-N counts one child of a box of N labels, each made and put
+# in through the binding (labelNew, containerAdd), the box emptied by
+# containerForeach calling widgetDestroy on each child (C:
+# gtk_container_foreach with gtk_widget_destroy), and list-box-rebuild-N
+# one row of a list box emptied so, its labels put in by listBoxInsert;
+# CALLS a multiple of N. While the walk's next entry was found, at each
+# child destroyed, by its position asked of GTK and a walk of every child
+# (a box) or a walk of every child (a list box), a child cost +12,475,
+# +13,937, +26,200 and +148,244 over C at 10, 100, 1,000 and 10,000
+# children, a row +8,742, +15,705 and +84,299 at 10, 100 and 1,000; read
+# from the box's own list and the list box's index, +4,145, +4,183, +4,276
+# and +4,370, and +5,882, +5,960 and +6,339 (C 46,603 to 107,389 a child,
+# 103,077 to 105,396 a row; 10,000 calls, one run; the label's first use
+# as containerAdd's argument, which meets it, among it):
+#   LUMO_COUNT_CALLS=10000 LUMO_COUNT_ROWS="destroying-walk-10 destroying-walk-10000
+#     list-box-rebuild-10 list-box-rebuild-1000"
 # The rows of what the binding holds for a widget (bench/count/HoldCalls.hpp):
 # given-groups-N (a document of a window whose menu item was given N accel
 # groups before, one a document, each given and taken back),
@@ -674,34 +720,5 @@ if [ -n "$stacks" ]; then
       printf '%-28s %10s %10s %+10d %+10d%s\n' "$kind-$size" "$c" "$binding" $((stack_binding - stack_c)) \
         "$extra" "$grows"
     done
-  done
-fi
-
-# Beside gtkmm 3, another C++ binding of GTK, as a yardstick, where
-# pkg-config finds it (bench/count/GtkmmCalls.cpp: the same fixtures and
-# loops): C's count per call, gtkmm's and the binding's, and the binding's
-# over gtkmm's. gtkmm's objects are of its own subclasses of GTK's classes,
-# whose type checks cost GTK's own calls a little more. A call of about a
-# hundred instructions varies by a dozen between runs of 10,000 calls (GTK's
-# own work with the X server, in either run): 200,000 count it to one.
-#   LUMO_COUNT_GTKMM_ROWS="visible ..."   the rows (default: all of them;
-#                                         empty for none), e.g.
-#   LUMO_COUNT_CALLS=200000 LUMO_COUNT_ROWS=visible LUMO_COUNT_GTKMM_ROWS="visible sensitive-same guarded"
-gtkmm_rows=${LUMO_COUNT_GTKMM_ROWS-visible sensitive-same guarded made-destroyed parent label connect store-text}
-if [ -n "$gtkmm_rows" ] && pkg-config --exists gtkmm-3.0; then
-  "$here/scripts/build.sh" "$dir" --target=gtkmm-calls --target=plain-calls -DLUMO_BUILD_BENCH=ON >/dev/null
-  # Run in a command substitution's subshell: the program changes there only.
-  gtkmm_per_call() {
-    program="$dir/bench/count/gtkmm-calls"
-    with=$(instructions "$1" "$calls")
-    without=$(instructions "$1" 0)
-    awk -v a="$with" -v b="$without" -v n="$calls" 'BEGIN { printf "%.0f", (a - b) / n }'
-  }
-  printf '\n%-18s %10s %10s %10s %12s   (%s calls)\n' row C gtkmm binding over-gtkmm "$calls"
-  for row in $gtkmm_rows; do
-    c=$(per_call "$row" c)
-    gtkmm=$(gtkmm_per_call "$row")
-    binding=$(per_call "$row" binding)
-    printf '%-18s %10s %10s %10s %+12d\n' "$row" "$c" "$gtkmm" "$binding" $((binding - gtkmm))
   done
 fi

@@ -19,7 +19,7 @@
 //                                        open-all-filtered-N |
 //                                        own-expansion-N | held-view-N |
 //                                        trim-history-N | pin-unread-N |
-//                                        marked-line-N |
+//                                        marked-line-N | renumbered-task-N |
 //                                        connect-inserted-N |
 //                                        shown-closure-N |
 //                                        added-accelerator-N |
@@ -27,8 +27,9 @@
 //                                        or one of ListenerCalls.hpp,
 //                                        CPartCalls.hpp, ExpansionCalls.hpp,
 //                                        HoldCalls.hpp, BuilderCalls.hpp,
-//                                        WidgetCalls.hpp or
-//                                        ContainerWalkCalls.hpp
+//                                        WidgetCalls.hpp,
+//                                        ContainerWalkCalls.hpp or
+//                                        ThreadCountCalls.hpp
 //                                   FORM: c | binding, and for connect
 //                                   c-owning (C's handler data on the heap,
 //                                   freed by a destroy notification, as the
@@ -93,6 +94,7 @@
 #include "FunctionCalls.hpp"
 #include "GrowingCalls.hpp"
 #include "HoldCalls.hpp"
+#include "ThreadCountCalls.hpp"
 #include "WidgetCalls.hpp"
 
 #include "Lumo/Base/BasicTypes.hpp"
@@ -795,6 +797,78 @@ void markedLine(bool c, int lines, long calls) {
   if (c) g_object_unref(filter);
 }
 
+// Renumbers the task now at the removed task's place: its position written
+// as the removal is told.
+extern "C" void renumberTask(GtkTreeModel* model, GtkTreePath* path, gpointer) {
+  GtkTreeIter now;
+  const int at = gtk_tree_path_get_indices(path)[0];
+  if (gtk_tree_model_iter_nth_child(model, &now, nullptr, at)) {
+    gtk_list_store_set(GTK_LIST_STORE(model), &now, 1, at, -1);
+  }
+}
+
+// A to-do list of `tasks` tasks shown through a filter of every task in a
+// tree view, whose "row-deleted" handler, connected before the filter,
+// writes the position of the task now at the removed one's place before
+// the filter has heard: one call removes the middle task, and the write is
+// judged by what the filter holds there, read from its record, and taken.
+// (Removed from the top, the task after is written as GTK's filter still
+// holds the removed one first; from the second such removal on, GTK reads
+// the freed row, in C alike.)
+void renumberedTask(bool c, int tasks, long calls) {
+  Gtk::ListStore store = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_INT});
+  GtkListStore* raw = GTK_LIST_STORE(store.managedPtr().peek());
+  auto* model = GTK_TREE_MODEL(raw);
+  const auto fill = [&] {
+    while (gtk_tree_model_iter_n_children(model, nullptr) < tasks) {
+      gtk_list_store_insert_with_values(raw, nullptr, -1, 0, texts[1], 1, 0, -1);
+    }
+  };
+  fill();
+  std::optional<Gtk::TreeModel> shown;
+  GtkTreeModel* filter = nullptr;
+  if (c) {
+    g_signal_connect(raw, "row-deleted", G_CALLBACK(renumberTask), nullptr);
+    filter = gtk_tree_model_filter_new(model, nullptr);
+  } else {
+    Gtk::onTreeModelRowDeleted(store, [&store](const Gtk::TreePath& path) {
+      const int at = Gtk::treePathGetIndices(path).value_or(std::vector<std::int32_t>{0}).at(0);
+      const auto [found, now] = Gtk::treeModelIterNthChild(store, std::nullopt, at);
+      if (found) Gtk::listStoreSetValue(store, now, 1, toGValue(std::int32_t{at}));
+    });
+    shown = Gtk::treeModelFilterNew(store, std::nullopt);
+    filter = GTK_TREE_MODEL(shown->managedPtr().peek());
+  }
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* view = gtk_tree_view_new_with_model(filter);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", 0,
+                                              nullptr);
+  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_widget_set_size_request(scrolled, 300, 400);
+  gtk_container_add(GTK_CONTAINER(scrolled), view);
+  gtk_container_add(GTK_CONTAINER(window), scrolled);
+  gtk_widget_show_all(window);
+  while (gtk_events_pending()) gtk_main_iteration();
+  for (long i = 0; i < calls; ++i) {
+    // The list keeps its size: the task taken out put back, uncounted.
+    if (i > 0) {
+      CALLGRIND_TOGGLE_COLLECT;
+      fill();
+      CALLGRIND_TOGGLE_COLLECT;
+    }
+    if (c) {
+      GtkTreeIter middle;
+      gtk_tree_model_iter_nth_child(model, &middle, nullptr, tasks / 2);
+      gtk_list_store_remove(raw, &middle);
+    } else {
+      benchmark::DoNotOptimize(
+          Gtk::listStoreRemove(store, std::get<1>(Gtk::treeModelIterNthChild(store, std::nullopt, tasks / 2))));
+    }
+  }
+  gtk_widget_destroy(window);
+  if (c) g_object_unref(filter);
+}
+
 }  // namespace
 
 // The size a row named `prefix` and a number gives, or 0 for another row.
@@ -809,6 +883,7 @@ int main(int argc, char** argv) {
                  "tree-insert-values|list-remove|list-remove-cleared|mark-insert|mark-remove|walk|walk-selected-icons|walk-selected-rows|"
                  "walk-expanded|push|shown-append|shown-append-first|shown-append-last|sorted-separator-N|"
                  "open-all-below-N|open-all-filtered-N|own-expansion-N|held-view-N|trim-history-N|pin-unread-N|marked-line-N|"
+                 "renumbered-task-N|"
                  "connect-inserted-N|shown-closure-N|added-accelerator-N|group-let-go-beside-N "
                  "c|binding|c-owning|binding-capturing CALLS\n";
     return 2;
@@ -890,6 +965,8 @@ int main(int argc, char** argv) {
     pinUnread(c, messages, calls);
   } else if (const long logged = sizeOf(row, "marked-line-"); logged > 0) {
     markedLine(c, logged, calls);
+  } else if (const long tasks = sizeOf(row, "renumbered-task-"); tasks > 0) {
+    renumberedTask(c, tasks, calls);
   } else if (const long others = sizeOf(row, "connect-inserted-"); others > 0) {
     connectInserted(c, others, calls);
   } else if (const long labels = sizeOf(row, "shown-closure-"); labels > 0) {
@@ -904,7 +981,8 @@ int main(int argc, char** argv) {
     connect(c, form == "binding-capturing", calls);
   } else if (!runListenerRow(row, c, calls) && !runCPartRow(row, c, calls) && !runExpansionRow(row, c, calls) &&
              !runHoldRow(row, c, calls) && !runBuilderRow(row, c, calls) && !runWidgetRow(row, c, calls) &&
-             !runFunctionRow(row, c, calls) && !runContainerWalkRow(row, c, calls)) {
+             !runFunctionRow(row, c, calls) && !runContainerWalkRow(row, c, calls) &&
+             !runThreadCountRow(row, c, calls)) {
     std::cerr << "plain-calls: no row '" << row << "'\n";
     return 2;
   }

@@ -5,6 +5,10 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 #include "Lumo/Gtk/Functions.hpp"
 #include "Lumo/Gtk/Objects/Box.hpp"
 #include "Lumo/Gtk/Objects/Container.hpp"
@@ -99,6 +103,25 @@ void windowLife(bool c, long calls) {
   }
 }
 
+// `alive` labels made and held by their wrappers, then each destroyed, then
+// all let go: the record of fresh widgets destroyed holds them all at once.
+// A first round in every run, the one with no calls too: the room the
+// record takes for them is taken once in a program.
+void destroyedAlive(bool c, long alive, long calls) {
+  for (long rounds = calls / alive; rounds >= 0; --rounds) {
+    if (c) {
+      std::vector<GtkWidget*> labels;
+      for (long i = 0; i < alive; ++i) labels.push_back(GTK_WIDGET(g_object_ref_sink(gtk_label_new("bench"))));
+      for (GtkWidget* label : labels) gtk_widget_destroy(label);
+      for (GtkWidget* label : labels) g_object_unref(label);
+    } else {
+      std::vector<Gtk::Label> labels;
+      for (long i = 0; i < alive; ++i) labels.push_back(Gtk::labelNew("bench"));
+      for (const Gtk::Label& label : labels) Gtk::widgetDestroy(label);
+    }
+  }
+}
+
 }  // namespace
 
 bool runWidgetRow(std::string_view row, bool c, long calls) {
@@ -112,6 +135,10 @@ bool runWidgetRow(std::string_view row, bool c, long calls) {
     boxedLabels(c, 10, calls);
   } else if (row == "window-life") {
     windowLife(c, calls);
+  } else if (row.starts_with("destroyed-alive-")) {
+    const long alive = std::strtol(std::string(row.substr(16)).c_str(), nullptr, 10);
+    if (alive <= 0) return false;
+    destroyedAlive(c, alive, calls);
   } else {
     return false;
   }

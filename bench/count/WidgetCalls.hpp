@@ -15,6 +15,11 @@
 //                   wrappers let go, and the box destroyed;
 //   window-life     a window's life: made with a label in it, shown,
 //                   destroyed, and the main loop run until it is idle.
+//   destroyed-alive-N  one of N labels made and held by their wrappers, then
+//                   each destroyed through the binding, then all let go (C:
+//                   a reference taken of each, dropped once all are
+//                   destroyed); CALLS a multiple of N, after a first
+//                   round in every run.
 // A life's rows count each life after a hundred, in the run without lives
 // too: what a program pays once (GTK's theme read for the first widget of
 // a class, the binding's first use) is no life's.

@@ -85,6 +85,12 @@ GtkWidget* made(const std::string& shape, std::array<GtkWidget*, 3>& kids) {
       gtk_container_add(GTK_CONTAINER(p), leaf());
       kids[i] = GTK_WIDGET(gtk_list_box_get_row_at_index(GTK_LIST_BOX(p), i));
     }
+  } else if (shape == "flow box") {
+    p = gtk_flow_box_new();
+    for (int i = 0; i < 3; ++i) {
+      gtk_container_add(GTK_CONTAINER(p), leaf());
+      kids[i] = GTK_WIDGET(gtk_flow_box_get_child_at_index(GTK_FLOW_BOX(p), i));
+    }
   } else if (shape == "paned") {
     p = gtk_paned_new(GTK_ORIENTATION_HORIZONTAL);
     gtk_paned_add1(GTK_PANED(p), kids[0] = leaf());
@@ -244,6 +250,10 @@ TEST(ContainerWalks, AChildTakenOutWhereTheWalkGoesNextIsRefused) {
       {"list box", Forall, Destroy, ".R.R ..RR ...."},
       {"list box", Forall, Remove, ".R.- ..R- ...-"},
       {"list box", Destruction, Destroy, ".R.- -.R- --.-"},
+      {"flow box", Foreach, Destroy, ".R.R ..RR ...."},
+      {"flow box", Foreach, Remove, ".R.- ..R- ...-"},
+      {"flow box", Forall, Destroy, ".R.R ..RR ...."},
+      {"flow box", Forall, Remove, ".R.- ..R- ...-"},
       {"paned", Foreach, Destroy, "..-. ..-. ----"},
       {"paned", Foreach, Remove, "..-- ..-- ----"},
       {"paned", Forall, Destroy, "..-. ..-. ----"},

@@ -171,6 +171,39 @@ TEST(DestroyedReceivers, EachWidgetIsWatchedWhereverItIsMade) {
   }
 }
 
+// More fresh widgets destroyed at once than the record of them keeps two
+// to a slot (1,024 slots): each is refused while its wrapper holds it,
+// whichever of the others goes first, and widgets made once they are let
+// go, at the addresses they had, are not.
+TEST(DestroyedReceivers, FreshWidgetsDestroyedByTheThousandAreEachRefusedUntilLetGo) {
+  constexpr int made = 2'500;
+  std::vector<std::optional<Gtk::Expander>> expanders;
+  for (int i = 0; i < made; ++i) expanders.emplace_back(Gtk::expanderNew("expander"));
+  for (const auto& expander : expanders) Gtk::widgetDestroy(*expander);
+  const auto refusedCount = [&] {
+    int refused = 0;
+    for (const auto& expander : expanders) {
+      if (!expander) continue;
+      try {
+        Gtk::expanderSetLabel(*expander, "label");
+      } catch (const lb::Error& e) {
+        if (e.operation() == "expanderSetLabel") ++refused;
+      }
+    }
+    return refused;
+  };
+  EXPECT_EQ(refusedCount(), made);
+  // Every third let go first (from the second on, the last kept), then the
+  // rest but the last, then the last.
+  for (int i = 1; i < made; i += 3) expanders[i].reset();
+  EXPECT_EQ(refusedCount(), made - (made + 1) / 3);
+  for (int i = 0; i + 1 < made; ++i) expanders[i].reset();
+  EXPECT_EQ(refusedCount(), 1);
+  expanders.back().reset();
+  for (int i = 0; i < made; ++i) expanders[i].emplace(Gtk::expanderNew("expander"));
+  EXPECT_EQ(refusedCount(), 0);
+}
+
 namespace {
 
 // A window holding a font chooser widget and a text view, made by a builder.

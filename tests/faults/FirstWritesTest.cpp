@@ -633,23 +633,29 @@ std::string runParent(const ParentCase& c) {
 // store's rows, the new line among them, and it then takes the new line in
 // again as it is told (a folder's count written as its first message goes
 // in). A parent whose children's level it holds (walked or shown open), or
-// one the write hides, is clean.
+// one the write hides, is clean. A filter over a sort model, told of the
+// parent by the sort model, has the sort model build the level of the
+// parent's children, which it holds none of, from the store's rows, the
+// new row among them, and the sort model takes the new row in again (a
+// mail reader's thread's unread count written as its first message goes
+// in, C: the message twice); a sort model over the filter, as the filter.
 TEST(FirstWrites, AWriteOfTheNewRowsParentIsJudgedByTheLevelItBuilds) {
   struct Row {
     ParentWrite write;
-    const char* c;  // not built, walked, shown
+    const char* c;  // not built, walked, shown, under a sort model, over one
   };
   const std::vector<Row> rows = {
-      {ParentWrite::Shown, "BBB"},
-      {ParentWrite::Text, "BBB"},
-      {ParentWrite::Hidden, "..."},
-      {ParentWrite::TextBesideChild, "B.."},
+      {ParentWrite::Shown, "BBBBB"},
+      {ParentWrite::Text, "BBBBB"},
+      {ParentWrite::Hidden, "....."},
+      {ParentWrite::TextBesideChild, "B...."},
   };
   std::vector<ParentCase> cases;
   std::vector<std::string> expected;
   for (const Row& row : rows) {
     int state = 0;
-    for (const Models models : {Models::Unbuilt, Models::Walked, Models::Shown}) {
+    for (const Models models :
+         {Models::Unbuilt, Models::Walked, Models::Shown, Models::SortOverFilter, Models::FilterOverSort}) {
       const char c = row.c[state++];
       cases.push_back({row.write, models, c});
       expected.push_back(c == 'B' ? "treeStoreSetValue" : "-");

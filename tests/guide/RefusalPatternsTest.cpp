@@ -285,11 +285,14 @@ const std::vector<Pattern>& patterns() {
          Census::armCriticals();
          Gtk::listStoreAppend(store);
        }},
-      {"a store's insertion: its \"row-inserted\" handler connected before a filter was given the store",
+      {"a store's insertion: its \"row-inserted\" handler connected before a filter deciding by its visible column "
+       "was given the store",
        "writing a cell of the new row the filter shows (a log's line marked as it goes in), appended or into an empty "
        "store",
        Verdict::Refused,
-       "connect the handler once the filter has the store, or with `afterTreeModelRowInserted`; an idle",
+       "connect the handler once the filter has the store, or with `afterTreeModelRowInserted`: both hold for a "
+       "filter deciding by a function too, whose same write is not judged (taken, it breaks GTK where the function "
+       "shows the line, as in C); an idle",
        "connect",
        "",
        {filtersFirst, "the same", "a filter of GTK's own class over the store", "a log's first line marked unread"},

@@ -71,6 +71,18 @@ bool placeOfChange(GtkTreeModel* store, StoreChange change, const void* row, con
 // no rule of the store's top level.
 bool underVirtualRoot(::GObject* model);
 
+// GTK's order of two values of a column's type, as its stores and sort
+// models sort a column without a function of the program's; false for a
+// type it has none for (SortedPlaces.cpp).
+bool compareAsGtk(const ::GValue* a, const ::GValue* b, int& order);
+
+// The value `written` stored in a cell of `column`, as the store converts
+// it (initialized even where it cannot: then false, and GTK stores none).
+bool storedAs(GtkTreeModel* store, int column, const Lumo::Base::GValue& written, ::GValue& stored);
+
+// The last of `cells` written to `column`, if any.
+const Lumo::Base::GValue* writtenTo(const StoreCells& cells, int column);
+
 // Where a sorted list store puts a row filled with `cells` (SortedPlaces.cpp):
 // false where that is not known.
 bool sortedPlaceOf(GtkTreeModel* store, const StoreCells& cells, int& index);

@@ -30,6 +30,9 @@
 
 #include <gtk/gtk.h>
 
+#include <array>
+#include <atomic>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -86,16 +89,40 @@ constexpr WalkingClass walkingClasses[] = {
 
 using Forall = void (*)(GtkContainer*, gboolean, GtkCallback, gpointer);
 
-const WalkingClass* walkingClassOf(GtkContainer* container) {
+const WalkingClass* walkingClassFound(GtkContainer* container) {
+  // Each class's type, kept once GTK has made it.
+  static std::array<std::atomic<GType>, std::size(walkingClasses)> types{};
   const Forall forall = GTK_CONTAINER_GET_CLASS(container)->forall;
-  for (const WalkingClass& walking : walkingClasses) {
+  for (std::size_t i = 0; i < std::size(walkingClasses); ++i) {
+    const WalkingClass& walking = walkingClasses[i];
     // A class the container derives from is there.
-    const GType type = g_type_from_name(walking.type);
+    GType type = types[i].load(std::memory_order_relaxed);
+    if (type == 0) {
+      type = g_type_from_name(walking.type);
+      types[i].store(type, std::memory_order_relaxed);
+    }
     if (type == 0 || !G_TYPE_CHECK_INSTANCE_TYPE(container, type)) continue;
     const auto* klass = static_cast<GtkContainerClass*>(g_type_class_peek(type));
     return klass != nullptr && klass->forall == forall ? &walking : nullptr;
   }
   return nullptr;
+}
+
+// The answer for a container's type, which its type alone decides (a class
+// it derives from has been made, and keeps its walk): the last type asked
+// on the thread is kept with it, as a walk destroying each child asks it
+// of one container at every child. Found anew, the classes GTK has not
+// made yet are looked up by name each time, some 200 instructions each.
+constinit thread_local GType lastWalkedType __attribute__((tls_model("initial-exec"))) = 0;
+constinit thread_local const WalkingClass* lastWalkingClass __attribute__((tls_model("initial-exec"))) = nullptr;
+
+const WalkingClass* walkingClassOf(GtkContainer* container) {
+  const GType type = G_TYPE_FROM_INSTANCE(container);
+  if (type != lastWalkedType) {
+    lastWalkingClass = walkingClassFound(container);
+    lastWalkedType = type;
+  }
+  return lastWalkingClass;
 }
 
 // A walk of the library's under way on this thread: the container, whether
@@ -186,6 +213,25 @@ GtkWidget* childAfter(GtkContainer* container, GtkWidget* child) {
   return search.found;
 }
 
+// The child after `child` of a list box or a flow box, which keep their
+// children in a sequence and tell a child's index in it and the child at
+// an index, each at a cost that grows as the sequence's depth does;
+// `indexed` false for another container. A list box's placeholder, which
+// only a walk of the internal children gives, stands in no sequence.
+GtkWidget* childAfterByIndex(GtkContainer* container, GtkWidget* child, bool& indexed) {
+  indexed = true;
+  if (GTK_IS_LIST_BOX(container)) {
+    const int index = GTK_IS_LIST_BOX_ROW(child) ? gtk_list_box_row_get_index(GTK_LIST_BOX_ROW(child)) : -1;
+    return index < 0 ? nullptr : GTK_WIDGET(gtk_list_box_get_row_at_index(GTK_LIST_BOX(container), index + 1));
+  }
+  if (GTK_IS_FLOW_BOX(container)) {
+    const int index = GTK_IS_FLOW_BOX_CHILD(child) ? gtk_flow_box_child_get_index(GTK_FLOW_BOX_CHILD(child)) : -1;
+    return index < 0 ? nullptr : GTK_WIDGET(gtk_flow_box_get_child_at_index(GTK_FLOW_BOX(container), index + 1));
+  }
+  indexed = false;
+  return nullptr;
+}
+
 // Whether `child` comes at `from` or after it as the container's walk
 // gives them.
 bool comesFrom(GtkContainer* container, GtkWidget* from, GtkWidget* child) {
@@ -218,6 +264,58 @@ BoxPlace placeInBox(GtkContainer* box, GtkWidget* child) {
   return {position, packing == GTK_PACK_END};
 }
 
+// GTK 3's own record of a box (the private part its public struct points
+// to), up to its spacing, and the head of each entry of its list of
+// children: the list the box's walk steps through, each entry's place in it
+// the child's position.
+struct BoxHead {
+  GList* children;
+  const void* center;  // the entry of its centre widget, in the list too
+  void* gadget;
+  GtkOrientation orientation;
+  gint16 spacing;
+};
+struct BoxEntryHead {
+  GtkWidget* widget;
+  guint16 padding;
+  guint expand : 1;
+  guint fill : 1;
+  guint pack : 1;
+};
+
+GtkWidget* widgetOf(const GList* entry) {
+  return entry != nullptr ? static_cast<const BoxEntryHead*>(entry->data)->widget : nullptr;
+}
+
+// The entry of `child` in the list of `box`, read from the box's record
+// where the record agrees with what GTK's getters tell (its spacing and
+// centre widget; its orientation is a property, whose getter costs more
+// than the rest); nullptr where it does not, or holds no entry of the
+// child. The list is read from its start to the child, as GTK's own
+// removal of the child reads it: a child's position, asked of GTK, cost as
+// much, and the child after it a walk of every child.
+const GList* entryInBox(GtkContainer* box, GtkWidget* child) {
+  const auto* head = static_cast<const BoxHead*>(static_cast<const void*>(GTK_BOX(box)->priv));
+  if (head == nullptr) return nullptr;
+  GtkWidget* center = gtk_box_get_center_widget(GTK_BOX(box));
+  const bool agrees =
+      head->spacing == gtk_box_get_spacing(GTK_BOX(box)) &&
+      (head->center != nullptr ? static_cast<const BoxEntryHead*>(head->center)->widget == center : center == nullptr);
+  if (!agrees) return nullptr;
+  for (const GList* entry = head->children; entry != nullptr; entry = entry->next) {
+    if (widgetOf(entry) == child) return entry;
+  }
+  return nullptr;
+}
+
+// Whether `child` of `box` is packed at its end.
+bool packedAtEnd(GtkContainer* box, GtkWidget* child) {
+  if (const GList* entry = entryInBox(box, child)) {
+    return static_cast<const BoxEntryHead*>(entry->data)->pack == GTK_PACK_END;
+  }
+  return placeInBox(box, child).atEnd;
+}
+
 // The box's child at `position` in its list, or nullptr.
 GtkWidget* boxChildAt(GtkContainer* box, int position) {
   struct Search {
@@ -235,20 +333,35 @@ GtkWidget* boxChildAt(GtkContainer* box, int position) {
   return search.found;
 }
 
+// The child whose entry a box's walk at `at`, a child of `box` still,
+// has noted, and whether `at` is packed at the end.
+GtkWidget* notedInBox(GtkContainer* box, GtkWidget* at, bool& atEnd) {
+  if (const GList* entry = entryInBox(box, at)) {
+    atEnd = static_cast<const BoxEntryHead*>(entry->data)->pack == GTK_PACK_END;
+    return widgetOf(atEnd ? entry->prev : entry->next);
+  }
+  const BoxPlace place = placeInBox(box, at);
+  atEnd = place.atEnd;
+  return boxChildAt(box, place.position + (place.atEnd ? -1 : 1));
+}
+
 // The first child whose entry a walk at `at`, a child of `list` still, has
 // noted.
 GtkWidget* firstNoted(GtkContainer* list, const WalkingClass& walking, GtkWidget* at) {
   switch (walking.steps) {
     case Steps::BoxEnds: {
-      const BoxPlace place = placeInBox(list, at);
-      return boxChildAt(list, place.position + (place.atEnd ? -1 : 1));
+      bool atEnd = false;
+      return notedInBox(list, at, atEnd);
     }
     case Steps::ListOrder:
       return boxChildAt(list, placeInBox(list, at).position + 1);
     case Steps::Overlay:
       return gtk_bin_get_child(GTK_BIN(list)) == at ? nullptr : childAfter(list, at);
-    default:
-      return childAfter(list, at);
+    default: {
+      bool indexed = false;
+      GtkWidget* next = childAfterByIndex(list, at, indexed);
+      return indexed ? next : childAfter(list, at);
+    }
   }
 }
 
@@ -357,8 +470,12 @@ void refuseEntryFreed(std::string_view operation, GtkContainer* list, GtkWidget*
       // With the internal children, a notebook reads the child's page (its
       // tab) after the call.
       if (walking->steps == Steps::Notebook && walk.internals) refuseInside(operation, "the child given", walk);
-      walk.notedAtLeaving = notedBy(walk, *walking);
-      walk.leftFromEnd = walking->steps == Steps::BoxEnds && placeInBox(list, walk.at).atEnd;
+      walk.leftFromEnd = false;
+      if (walking->steps == Steps::BoxEnds && gtk_widget_get_parent(walk.at) == GTK_WIDGET(list)) {
+        walk.notedAtLeaving = notedInBox(list, walk.at, walk.leftFromEnd);
+      } else {
+        walk.notedAtLeaving = notedBy(walk, *walking);
+      }
       walk.atLeft = true;
       return;
     }
@@ -421,7 +538,7 @@ bool readsBoxOfItsOwn(ChildWalk& walk, const WalkingClass& walking) {
   if (walking.steps != Steps::BoxEnds || listOf(walk) == walk.container || walk.at == nullptr) return false;
   if (walk.atLeft) return !walk.leftFromEnd;
   // A child a C part took out leaves its packing untold.
-  return gtk_widget_get_parent(walk.at) == GTK_WIDGET(walk.list) && !placeInBox(walk.list, walk.at).atEnd;
+  return gtk_widget_get_parent(walk.at) == GTK_WIDGET(walk.list) && !packedAtEnd(walk.list, walk.at);
 }
 
 // The destruction of `widget`, of `parent`, where a walk may be under way.

@@ -63,13 +63,13 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
-#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
-#include <vector>
+#include <thread>
 
+#include "AddressSet.hpp"
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/FreshLetGo.hpp"
 #include "../LastReleases.hpp"
@@ -137,13 +137,32 @@ void markFoundDestroyed(::GObject* widget) {
 // finalize ask of it dearer), and counted in their slot as any mark. An
 // entry goes as the wrapper lets go of the widget, which GLib then frees,
 // or becomes GLib's datum where the widget is met after all (another
-// holder, another wrapper). Kept by the slot of their address, as the
-// counts are, so that finding one costs the same however many stand. Each
-// slot has two places of its own, each taken and given back by one
+// holder, another wrapper). Kept first by the slot of their address, as
+// the counts are: each slot has two places of its own, each taken and
+// given back by one
 // compare-and-swap: a widget's life (entered as it is destroyed, taken out
 // as it is let go) takes no lock, where the lock of a list cost it some 200
-// instructions. A third entry in a slot goes to the slot's list, under the
-// lock, which keeps its room.
+// instructions. A third entry in a slot goes to one set of them all, under
+// the lock, found by its address at the same cost however many stand (a
+// program holding a hundred thousand labels, destroying them all before it
+// lets them go, left a list of a hundred in each slot to search).
+// The lock of the set: held for a probe of a few entries, and hardly ever
+// wanted by two threads at once (a worker letting go of a wrapper as the
+// main thread destroys another widget). A mutex's lock and unlock cost some
+// 50 instructions, which a widget's life in the set paid three times.
+class SetLock {
+ public:
+  void lock() noexcept {
+    while (held_.test_and_set(std::memory_order_acquire)) {
+      while (held_.test(std::memory_order_relaxed)) std::this_thread::yield();
+    }
+  }
+  void unlock() noexcept { held_.clear(std::memory_order_release); }
+
+ private:
+  std::atomic_flag held_;
+};
+
 struct DestroyedFresh {
   static constexpr std::size_t placesInSlot = 2;
   std::array<std::array<std::atomic<::GObject*>, placesInSlot>, detail::destructionSlots> places{};
@@ -151,9 +170,9 @@ struct DestroyedFresh {
   // wrapper; counted up before an entry is placed and down after it is
   // taken, so that a look that finds none is never wrong of a placed one.
   std::atomic<std::size_t> count{0};
-  std::atomic<std::size_t> listed{0};  // of them, in the slots' lists
-  std::mutex mutex;
-  std::array<std::vector<::GObject*>, detail::destructionSlots> listBySlot;  // under the lock
+  std::atomic<std::size_t> listed{0};  // of them, in the set
+  SetLock lock;
+  AddressSet beyondPlaces;  // under the lock
 };
 // Never destroyed: wrappers let go as the program exits ask it.
 DestroyedFresh& destroyedFresh() {
@@ -172,21 +191,42 @@ bool isDestroyedFresh(::GObject* widget) {
     if (place.load(std::memory_order_acquire) == widget) return true;
   }
   if (record.listed.load(std::memory_order_relaxed) == 0) return false;
-  const std::lock_guard lock(record.mutex);
-  const std::vector<::GObject*>& list = record.listBySlot[slot];
-  return std::find(list.begin(), list.end(), widget) != list.end();
+  const std::lock_guard held(record.lock);
+  return record.beyondPlaces.contains(widget);
 }
 
+// Enters `widget`, its slot's count of destructions counted up first,
+// unless it is there: the set is asked and entered under one lock.
 void enterDestroyedFresh(::GObject* widget) {
   DestroyedFresh& record = destroyedFresh();
-  record.count.fetch_add(1, std::memory_order_relaxed);
   const std::size_t slot = slotIndexOf(widget);
-  for (std::atomic<::GObject*>& place : record.places[slot]) {
-    ::GObject* empty = nullptr;
-    if (place.compare_exchange_strong(empty, widget, std::memory_order_release, std::memory_order_relaxed)) return;
+  if (record.count.load(std::memory_order_relaxed) != 0) {
+    for (const std::atomic<::GObject*>& place : record.places[slot]) {
+      if (place.load(std::memory_order_acquire) == widget) return;
+    }
   }
-  const std::lock_guard lock(record.mutex);
-  record.listBySlot[slot].push_back(widget);
+  unsigned& near = detail::destructionsAt(widget);
+  __atomic_fetch_add(&near, 1, __ATOMIC_RELAXED);
+  record.count.fetch_add(1, std::memory_order_relaxed);
+  const auto place = [&] {
+    for (std::atomic<::GObject*>& place : record.places[slot]) {
+      ::GObject* empty = nullptr;
+      if (place.compare_exchange_strong(empty, widget, std::memory_order_release, std::memory_order_relaxed)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  // With none in the set, it is in none of the places looked at above.
+  if (record.listed.load(std::memory_order_relaxed) == 0 && place()) return;
+  const std::lock_guard held(record.lock);
+  if (record.beyondPlaces.contains(widget)) {
+    record.count.fetch_sub(1, std::memory_order_relaxed);
+    __atomic_fetch_sub(&near, 1, __ATOMIC_RELAXED);
+    return;
+  }
+  if (place()) return;
+  record.beyondPlaces.insert(widget);
   record.listed.fetch_add(1, std::memory_order_relaxed);
 }
 
@@ -204,12 +244,8 @@ bool takeDestroyedFresh(::GObject* widget) {
     }
   }
   if (record.listed.load(std::memory_order_relaxed) == 0) return false;
-  const std::lock_guard lock(record.mutex);
-  std::vector<::GObject*>& list = record.listBySlot[slot];
-  const auto place = std::find(list.begin(), list.end(), widget);
-  if (place == list.end()) return false;
-  *place = list.back();
-  list.pop_back();
+  const std::lock_guard held(record.lock);
+  if (!record.beyondPlaces.erase(widget)) return false;
   record.listed.fetch_sub(1, std::memory_order_relaxed);
   record.count.fetch_sub(1, std::memory_order_relaxed);
   return true;
@@ -338,17 +374,13 @@ unsigned detail::destructionsBySlot[detail::destructionSlots] = {};
 void* detail::destroyedFreshReceiver(const Lumo::Base::ManagedPtr& receiver) {
   auto* const widget = static_cast<::GObject*>(receiver.peek());
   if (Lodging::isLodged(widget)) return widget;
-  if (!isDestroyedFresh(widget)) {
-    __atomic_fetch_add(&destructionsAt(widget), 1, __ATOMIC_RELAXED);
-    enterDestroyedFresh(widget);
-  }
+  enterDestroyedFresh(widget);
   return widget;
 }
 
 // Met as it went (a handler of its container's), it was watched then.
 void detail::markLodgedDestroyed(::GObject* object) noexcept {
   if (Lodging::take(object) == Lodging::Lodged::No) return;
-  __atomic_fetch_add(&destructionsAt(object), 1, __ATOMIC_RELAXED);
   enterDestroyedFresh(object);
 }
 

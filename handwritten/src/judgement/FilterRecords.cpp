@@ -3,6 +3,7 @@
 #include "FilterRecords.hpp"
 
 #include <algorithm>
+#include <cstddef>
 
 #include "FilterHides.hpp"
 
@@ -57,11 +58,6 @@ struct FilterRowHead {
   GSequenceIter* shownAt;  // its entry among the rows the level shows, if shown
 };
 
-gulong handlerOn(GtkTreeModel* child, const char* signal, ::GObject* filter) {
-  return g_signal_handler_find(child, static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA),
-                               g_signal_lookup(signal, GTK_TYPE_TREE_MODEL), 0, nullptr, nullptr, filter);
-}
-
 // Whether the head agrees with what GLib and GTK's functions tell of the
 // filter: its child model, the handlers it keeps on it, and its virtual
 // root. A filter is given its child model and its root as it is made and
@@ -71,17 +67,26 @@ bool headAgrees(::GObject* filter, const FilterHead* head, GtkTreeModel* child) 
   static const GQuark asked = g_quark_from_static_string("lumo-gtk-filter-head-agrees");
   const gpointer known = g_object_get_qdata(filter, asked);
   if (known != nullptr) return known == GINT_TO_POINTER(1);
-  const bool agrees = head->changedId == handlerOn(child, "row-changed", filter) &&
-                      head->insertedId == handlerOn(child, "row-inserted", filter) &&
-                      head->hasChildToggledId == handlerOn(child, "row-has-child-toggled", filter) &&
-                      head->deletedId == handlerOn(child, "row-deleted", filter) &&
-                      head->reorderedId == handlerOn(child, "rows-reordered", filter) &&
+  const bool agrees = keepsHandlersOn(child, filter,
+                                      {head->changedId, head->insertedId, head->hasChildToggledId, head->deletedId,
+                                       head->reorderedId}) &&
                       hasVirtualRoot(filter) == (head->virtualRoot != nullptr);
   g_object_set_qdata(filter, asked, GINT_TO_POINTER(agrees ? 1 : 2));
   return agrees;
 }
 
 }  // namespace
+
+bool keepsHandlersOn(GtkTreeModel* child, ::GObject* model, const RowSignalHandlers& ids) {
+  static constexpr const char* signals[] = {"row-changed", "row-inserted", "row-has-child-toggled", "row-deleted",
+                                            "rows-reordered"};
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    const guint signal = g_signal_lookup(signals[i], GTK_TYPE_TREE_MODEL);
+    const auto match = static_cast<GSignalMatchType>(G_SIGNAL_MATCH_ID | G_SIGNAL_MATCH_DATA);
+    if (g_signal_handler_find(child, match, signal, 0, nullptr, nullptr, model) != ids[i]) return false;
+  }
+  return true;
+}
 
 bool hasVirtualRoot(::GObject* filter) {
   // A filter is given its root as it is made, for life: asked once, the
@@ -540,13 +545,18 @@ bool childWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* sto
 // builds the level of the parent's children where it holds none, from the
 // store's rows, the new row among them, and takes the new row in again as
 // it is told of it (a row's first child put in, the row shown or written).
+// The filter's row of the parent is looked for at the place the store told
+// first (`parentPlace`), which a filter that has heard every change of the
+// level holds it at: counted among its siblings only where it holds
+// another row there.
 bool parentWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* store, const StoreCells& cells,
-                       const GtkTreeIter& above, int told) {
+                       const GtkTreeIter& above, int told, int parentPlace) {
   GtkTreeIter top;
   if (gtk_tree_model_iter_parent(store, &top, const_cast<GtkTreeIter*>(&above))) return false;
   const FilterLevelHead* level = levelUnder(filter, store, nullptr, record);
   if (!recorded(level)) return false;
-  const FilterRowHead* held = heldWithOffset(level, indexOf(store, above));
+  const FilterRowHead* held = parentPlace >= 0 ? heldWithOffset(level, parentPlace) : nullptr;
+  if (held == nullptr || !isChildRow(held, &above)) held = heldWithOffset(level, indexOf(store, above));
   if (held != nullptr && isChildRow(held, &above) && held->children != nullptr) return false;
   bool known = true;
   return builtLevelHoldsPastNewRow(filter, record, store, cells, &above, told, known) && known;
@@ -555,7 +565,7 @@ bool parentWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* st
 }  // namespace
 
 bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
-                             const GtkTreeIter& added, const GtkTreeIter* parent, int told) {
+                             const GtkTreeIter& added, const GtkTreeIter* parent, int told, int parentPlace) {
   const Record record = decidingRecord(filter, store, cells);
   if (!record.read) return false;
   const GtkTreeIter& written = *static_cast<const GtkTreeIter*>(cells.row);
@@ -568,7 +578,7 @@ bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const Store
     return known && shown && builtLevelHoldsPastNewRow(filter, record, store, cells, parent, told, known) && known;
   }
   if (parent != nullptr && written.user_data == parent->user_data) {
-    return parentWriteBreaks(filter, record, store, cells, written, told);
+    return parentWriteBreaks(filter, record, store, cells, written, told, parentPlace);
   }
   // The new row's level waits for the new row: a row of it, or a child of
   // one of its rows, is found by the filter through it; a row of another
@@ -609,6 +619,79 @@ bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const Store
     breaks = there != nullptr ? (thereShown != shown || ownShown != shown) : (shown || ownShown);
   }
   return known && read && breaks;
+}
+
+RemovalWrite writeBeforeRemovalHeard(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
+                                     const GtkTreeIter* parent, int removed, int index, int aboveIndex) {
+  RemovalWrite seen;
+  const Record record = decidingRecord(filter, store, cells);
+  if (!record.read) return seen;
+  const GtkTreeIter& written = *static_cast<const GtkTreeIter*>(cells.row);
+  bool known = true;
+  bool read = true;
+  const bool shown = showsAfterWrite(filter, record, store, written, cells, known);
+  if (!record.built) {
+    // It builds the top level, and the level of each row it shows there
+    // that has children; it holds a row it hides there where the row has
+    // children of its own (C: a tree store's).
+    GtkTreeIter atRemoved;
+    if (!shown || !gtk_tree_model_iter_nth_child(store, &atRemoved, const_cast<GtkTreeIter*>(parent), removed)) {
+      seen.known = known;
+      return seen;
+    }
+    GtkTreeIter above;
+    const bool builtThere =
+        parent == nullptr || (!gtk_tree_model_iter_parent(store, &above, const_cast<GtkTreeIter*>(parent)) &&
+                              showsAfterWrite(filter, record, store, *parent, cells, known));
+    seen.breaks = builtThere && (showsAfterWrite(filter, record, store, atRemoved, cells, known) ||
+                                 gtk_tree_model_iter_has_child(store, &atRemoved));
+    seen.known = known;
+    return seen;
+  }
+  const FilterLevelHead* level = levelUnder(filter, store, parent, record);
+  if (index < 0 && aboveIndex > removed && recorded(level)) {
+    // A child of a row past the removed row's index it finds below the row
+    // before that one, which it shows: shown once written, it takes the
+    // child in there, where it holds none of it below its own row, hidden.
+    const FilterRowHead* above = heldWithOffset(level, aboveIndex);
+    const FilterRowHead* own = heldWithOffset(level, aboveIndex + 1);
+    seen.breaks = shown && above != nullptr && showsHeld(level, above, read) &&
+                  !(own != nullptr && showsHeld(level, own, read));
+    seen.known = known && read;
+    return seen;
+  }
+  if (index < 0 || !recorded(level)) {
+    seen.known = known;
+    return seen;
+  }
+  const FilterRowHead* there = heldWithOffset(level, index);
+  const bool thereShown = there != nullptr && showsHeld(level, there, read);
+  // A row it holds at its index (one put in since, which it has heard of)
+  // it finds as it is.
+  seen.toldRow = written;
+  if (index < removed || (there != nullptr && isChildRow(there, &written))) {
+    seen.told = thereShown ? (shown ? Told::Changed : Told::Hidden) : (shown ? Told::Shown : Told::Nothing);
+  } else {
+    if (there != nullptr) seen.toldRow = there->childRow;
+    const FilterRowHead* own = heldWithOffset(level, index + 1);
+    const bool ownShown = own != nullptr && isChildRow(own, &written) && showsHeld(level, own, read);
+    seen.breaks = ownShown != shown;
+    if (index == removed) {
+      // The removed row's, hidden, it would show; shown, it tells its
+      // listeners of it, and looks up its children where the written row
+      // has some.
+      seen.removedRow = true;
+      seen.readsRemoved =
+          shown && thereShown && gtk_tree_model_iter_has_child(store, const_cast<GtkTreeIter*>(&written));
+      seen.breaks = seen.breaks || (shown && !thereShown) || seen.readsRemoved;
+      seen.told = thereShown ? (shown ? Told::Changed : Told::Hidden) : Told::Nothing;
+    } else {
+      seen.breaks = seen.breaks || thereShown != shown;
+      seen.told = thereShown && shown ? Told::Changed : Told::Nothing;
+    }
+  }
+  seen.known = known && read;
+  return seen;
 }
 
 }  // namespace Lumo::Gtk::Guards::Filters

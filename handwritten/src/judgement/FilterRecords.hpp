@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <array>
 #include <vector>
 
 #include "Lumo/Gtk/Guards.hpp"
@@ -24,6 +25,14 @@ struct Record {
   bool visibleFunction = false;
 };
 Record recordOf(::GObject* filter);
+
+// The ids a filter's or a sort model's own record keeps of its handlers on
+// its child model, in the order GTK's records keep them: "row-changed",
+// "row-inserted", "row-has-child-toggled", "row-deleted", "rows-reordered".
+using RowSignalHandlers = std::array<gulong, 5>;
+// Whether `model`'s handlers of `child`'s row signals are those `ids`
+// says: what a model's record, read in GTK's layout, is checked against.
+bool keepsHandlersOn(GtkTreeModel* child, ::GObject* model, const RowSignalHandlers& ids);
 
 // Whether `filter`, one of GTK's filters, has a virtual root: its top level
 // is a row's children. Asked of its property once a filter.
@@ -121,9 +130,12 @@ bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* sto
 // the new row's index by that index, that of the row after it. Known for
 // a filter of GTK's own class over `store` itself, deciding by its visible
 // column or showing every row, with no virtual root: false otherwise.
-// Read from the record: nothing of the filter is built.
+// Read from the record: nothing of the filter is built. `parentPlace` is
+// the place of `parent` among its siblings as the store told the new row
+// (negative where not known), where the filter's row of it is looked for
+// first.
 bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
-                             const GtkTreeIter& added, const GtkTreeIter* parent, int told);
+                             const GtkTreeIter& added, const GtkTreeIter* parent, int told, int parentPlace = -1);
 
 // Whether writing `cells` of a row of `store` has `filter` build its top
 // level from the store's rows as they stand: it holds no level yet, and
@@ -131,5 +143,34 @@ bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const Store
 // reordering before the filter has heard, the level is then reordered
 // again by the order told.
 bool writeBuildsLevel(::GObject* filter, GtkTreeModel* store, const StoreCells& cells);
+
+// What a filter over `store` itself, yet to hear of the removal of the row
+// at `removed` of the level under `parent` (none: the top level), does
+// with a write of `cells` of a row at `index` of that level (-1: of
+// another level: a child of the level's row at `aboveIndex`, or -1): it
+// finds the row by its index among the rows it holds,
+// which stand where they stood before the removal, so that from the
+// removed row's index on it finds the row before the written one, or the
+// removed row itself, and changes what it shows of that one; the written
+// row's own keeps what it showed. Where it holds no level yet, a row it
+// then shows has it build its levels from the store's rows, and it then
+// takes the row at the removed index out as told. `breaks` where that
+// leaves it holding other rows than the store's, or reading the removed
+// row (`readsRemoved`: a written row with children has it look the removed
+// row's up);
+// `told` what it tells its own listeners, of the removed row's where
+// `removedRow`, else of the store's row `toldRow`. `known` false where the filter decides otherwise than by
+// its visible column or shows every row, or its record is not read.
+enum class Told { Nothing, Changed, Shown, Hidden };
+struct RemovalWrite {
+  bool known = false;
+  bool breaks = false;
+  bool readsRemoved = false;
+  Told told = Told::Nothing;
+  bool removedRow = false;
+  GtkTreeIter toldRow{};
+};
+RemovalWrite writeBeforeRemovalHeard(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
+                                     const GtkTreeIter* parent, int removed, int index, int aboveIndex);
 
 }  // namespace Lumo::Gtk::Guards::Filters

@@ -343,7 +343,18 @@ struct Hearing {
   // is then this emission's, or one of an emission further out.
   bool direct = false;
   GtkTreeIter movedTo{};  // the row told in the new row's place, where `added` is that
+  // The new row's path the emission tells every handler, GTK's listeners'
+  // too: the running handler's argument, where its run holds its arguments.
+  const GtkTreePath* told = nullptr;
 };
+
+// The path a run of a "row-inserted" handler of the store was told: its
+// second argument, after the store.
+const GtkTreePath* toldPathOf(const Lumo::Base::HandlerRun& run) {
+  if (run.second == nullptr) return nullptr;
+  const auto* path = *static_cast<GtkTreePath* const*>(run.second);
+  return path != nullptr && gtk_tree_path_get_depth(const_cast<GtkTreePath*>(path)) > 0 ? path : nullptr;
+}
 
 bool hearingNow(::GObject* store, Hearing& hearing) {
   if (store == nullptr || !GTK_IS_TREE_MODEL(store)) return false;
@@ -379,6 +390,7 @@ bool hearingNow(::GObject* store, Hearing& hearing) {
     return false;
   }
   hearing.direct = Lumo::Base::runningHandlerRun() == emitted;
+  hearing.told = toldPathOf(*emitted);
   if (const Row* moved = hearing.insertion->newRowMovedTo()) {
     hearing.movedTo = GtkTreeIter{moved->stamp, moved->userData, moved->userData2, moved->userData3};
     hearing.added = &hearing.movedTo;
@@ -432,10 +444,21 @@ bool removesNewRow(GtkTreeModel* store, StoreChange change, const GtkTreeIter* r
 // and by those no view shows, at the same cost whatever the count of views;
 // what it finds for taking (Listeners::ofForTaking) holds every filter a
 // search looking at each kept view would. The new row's told index is read
-// by a later change as by this one: the write leaves it where it is.
+// by a later change as by this one: the write leaves it where it is. A tree
+// store's write of the new row's parent is asked of the sort models too.
 template <class YetToHear>
-bool takesWrite(GtkTreeModel* store, StoreChange change, const void* other, bool moves, const YetToHear& yetToHear) {
+bool takesWrite(GtkTreeModel* store, StoreChange change, const void* other, bool moves, const GtkTreeIter* added,
+                const YetToHear& yetToHear) {
   if ((change != StoreChange::CellWrite && change != StoreChange::CellsWrite) || other == nullptr || moves) {
+    return false;
+  }
+  // A tree store's write of the new row's parent may break a sort model
+  // yet to hear with a filter over it (parentWriteBuildsSortLevel).
+  GtkTreeIter parent;
+  const auto* written = static_cast<const GtkTreeIter*>(static_cast<const StoreCells*>(other)->row);
+  if (GTK_IS_TREE_STORE(store) && written != nullptr && isRowOf(store, added) &&
+      gtk_tree_model_iter_parent(store, &parent, const_cast<GtkTreeIter*>(added)) &&
+      parent.user_data == written->user_data) {
     return false;
   }
   const Listeners::Found& listening = Listeners::ofForTaking(G_OBJECT(store));
@@ -476,7 +499,7 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   const bool write = (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) && other != nullptr;
   const bool moves =
       write && !treeWrite && writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite);
-  if (takesWrite(model, change, other, moves, yetToHear)) return true;
+  if (takesWrite(model, change, other, moves, hearing.added, yetToHear)) return true;
   // Every listener connected before the running handler has heard.
   const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
   if (unheardFound == nullptr) return true;
@@ -504,21 +527,33 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   // longer has: nothing left to judge by (a clear the program made in C
   // has stamped the store's rows anew: GTK's checks turn the row away).
   if (insertion->newRowGone() || (unheard.empty() && unshown.empty()) || !isRowOf(model, added)) return true;
-  if (insertion->newRowToldAt() < 0) {
-    Place first;
-    placeOf(model, added, first);
-    if (first.level == nullptr) return true;
-    insertion->tellNewRowAt(first.index);
-  }
-  NewRow heard;
+  // The emission's path names it, where the store counts it among its
+  // siblings otherwise (a tree store walks them).
   GtkTreeIter parent;
   const bool under = gtk_tree_model_iter_parent(model, &parent, const_cast<GtkTreeIter*>(added));
-  heard.held = levelUnder(model, under ? &parent : nullptr, heard.place) - 1;
+  // A path as deep as the new row is, one level for a row at the top.
+  const int toldDepth = hearing.told != nullptr ? gtk_tree_path_get_depth(const_cast<GtkTreePath*>(hearing.told)) : 0;
+  const bool toldKnown = toldDepth > 0 && (toldDepth == 1) != under;
+  const int* toldIndices = toldKnown ? gtk_tree_path_get_indices(const_cast<GtkTreePath*>(hearing.told)) : nullptr;
+  if (insertion->newRowToldAt() < 0) {
+    if (toldIndices != nullptr) {
+      insertion->tellNewRowAt(toldIndices[toldDepth - 1]);
+    } else {
+      Place first;
+      placeOf(model, added, first);
+      if (first.level == nullptr) return true;
+      insertion->tellNewRowAt(first.index);
+    }
+  }
+  NewRow heard;
+  // A tree store's write asks the new row's index and parent alone, not
+  // its level's path and rows, each a walk of the siblings above it.
+  if (!treeWrite) heard.held = levelUnder(model, under ? &parent : nullptr, heard.place) - 1;
   heard.place.index = insertion->newRowToldAt();
   // The new row, by its node and stamp, was found the store's above.
   const auto* changed = static_cast<const GtkTreeIter*>(row);
   const bool newRow = sameRow(added, row) && changed->stamp == added->stamp;
-  if (heard.place.level == nullptr || (!newRow && !isRowOf(model, changed))) return true;
+  if ((!treeWrite && heard.place.level == nullptr) || (!newRow && !isRowOf(model, changed))) return true;
   if (change == StoreChange::ToldRemoval) {
     GtkTreeIter next;
     if (movesToldOn(model, hearing, row, next)) {
@@ -539,9 +574,25 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
   if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
     if (other == nullptr) return true;
     const auto& cells = *static_cast<const StoreCells*>(other);
+    const int parentPlace = under && toldIndices != nullptr ? toldIndices[toldDepth - 2] : -1;
+    // The parent's index where it is a top-level row, from the told path (a
+    // tree store's write reads no level's path of its own), or counted
+    // among the top level where the path is not told (a builder's handler).
+    const auto topLevelParent = [&]() -> int {
+      if (!under) return -1;
+      if (toldIndices != nullptr) return toldDepth == 2 ? toldIndices[0] : -1;
+      Place above;
+      placeOf(model, &parent, above);
+      return above.level != nullptr && depthOf(above) == 0 ? above.index : -1;
+    };
     const auto breaks = [&](::GObject* listener) {
-      return Filters::writeBeforeNewRowBreaks(listener, model, cells, *added, under ? &parent : nullptr,
-                                              heard.place.index);
+      if (Filters::writeBeforeNewRowBreaks(listener, model, cells, *added, under ? &parent : nullptr,
+                                           heard.place.index, parentPlace)) {
+        return true;
+      }
+      if (!under || !GTK_IS_TREE_MODEL_SORT(listener)) return false;
+      const int parentIndex = topLevelParent();
+      return parentIndex >= 0 && parentWriteBuildsSortLevel(listener, model, cells, parent, parentIndex, found);
     };
     if (std::any_of(unheard.begin(), unheard.end(), breaks) || std::any_of(unshown.begin(), unshown.end(), breaks)) {
       refuse(operation, Listener::Filter);

@@ -3,6 +3,7 @@
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,8 @@ const Listeners::Heard* chainTelling(::GObject* store, ::GObject* listener,
 }
 
 // Whether the program's code runs inside a "row-deleted" of `store` that
-// one of its removals through the binding emits, among the handlers
+// one of its removals through the binding emits (or, where `clears`, a list
+// store's clear, which removes its first row in turn), among the handlers
 // connected without "after" (GTK's listeners connect so; those connected
 // after run once every listener has heard): told by GLib's note of the
 // emission under way on the store and by the connection the binding made
@@ -100,7 +102,7 @@ const Listeners::Heard* chainTelling(::GObject* store, ::GObject* listener,
 // noted (RunningCall::noteHeardBy). A handler connected otherwise (in C),
 // or one whose first change of the store was made in C, is not told apart:
 // taken, as C does.
-bool removalHeardNow(::GObject* store, RemovalHeard& heard) {
+bool removalHeardNow(::GObject* store, RemovalHeard& heard, bool clears = false) {
   if (store == nullptr || !GTK_IS_TREE_MODEL(store)) return false;
   // The stack is asked first: GLib finds the store's emission by a search
   // of every emission under way on the thread.
@@ -109,6 +111,7 @@ bool removalHeardNow(::GObject* store, RemovalHeard& heard) {
   for (; heard.removal != nullptr; heard.removal = heard.removal->outerReader()) {
     if (heard.removal->receiver() != store) continue;
     if (Runs::listed(heard.removal->kind(), {"gtk_list_store_remove", "gtk_tree_store_remove"})) break;
+    if (clears && heard.removal->kind() == RunKind("gtk_list_store_clear")) break;
   }
   if (heard.removal == nullptr) return false;
   const GSignalInvocationHint* hint = g_signal_get_invocation_hint(store);
@@ -154,6 +157,7 @@ bool removalHeardNow(::GObject* store, RemovalHeard& heard) {
 // now, or from the store's count where it was the last, and kept for those
 // after.
 int removedIndexOf(GtkTreeModel* store, const RunningCall& removal) {
+  if (removal.kind() == RunKind("gtk_list_store_clear")) return 0;
   if (removal.newRowToldAt() >= 0) return removal.newRowToldAt();
   const Standing& standing = removal.standing();
   const bool list = removal.kind() == RunKind("gtk_list_store_remove");
@@ -163,6 +167,13 @@ int removedIndexOf(GtkTreeModel* store, const RunningCall& removal) {
   if (after) {
     if (!Runs::isStoresRow(store, standing.row)) return -1;
     const GtkTreeIter next = Runs::iterOf(standing.row);
+    // A list store's row, found the store's, tells its place from its own
+    // entry in the store's sequence.
+    if (list) {
+      index = g_sequence_iter_get_position(static_cast<GSequenceIter*>(next.user_data));
+      removal.tellNewRowAt(index);
+      return index;
+    }
     Place place;
     placeOf(store, &next, place);
     if (place.level == nullptr || depthOf(place) > 0) return -1;
@@ -253,47 +264,65 @@ bool removalBreaksUnheard(Listener kind, ::GObject* listener, GtkTreeModel* stor
                           std::string("called from inside the store's \"row-deleted\" before ") + nameOf(kind) +
                               " listening to it has heard of the removal: GTK would take the change into rows that no "
                               "longer agree with the store's; connect the handler once the views have the store, or "
-                              "make the change " +
+                              "with afterTreeModelRowDeleted, or make the change " +
                               Runs::idleWay(nullptr));
 }
 
-// Whether a filter among the models found over a store's listeners listens
-// to `model`.
-bool filteredBy(::GObject* model, const std::vector<::GObject*>& found) {
-  for (::GObject* object : found) {
-    if (GTK_IS_TREE_MODEL_FILTER(object) &&
-        G_OBJECT(gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(object))) == model) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// A write of a tree store's top-level row that now has the removed row's
-// index, inside the removal's "row-deleted": a filter or a sort model yet to
-// hear still holds the removed row at that index, and tells a filter over it
-// of the written row by the removed one, which that filter reads (freed
-// memory read, or a crash, in C under valgrind). Of a list store, or with no
-// filter over the model, it is taken, as C takes it.
-void refuseWriteTellingRemoved(std::string_view operation, ::GObject* store, GtkTreeModel* model,
-                               const RemovalHeard& heard, const void* row) {
-  Place at;
-  placeOf(model, static_cast<const GtkTreeIter*>(row), at);
-  if (at.level == nullptr || depthOf(at) > 0 || at.index != removedIndexOf(model, *heard.removal)) return;
+// A write of a row inside the removal's "row-deleted": judged by what each
+// filter and sort model yet to hear does with it, and the models over it
+// (writeBeforeRemovalBreaks), where the removed row was of the top level.
+void refuseWriteBeforeRemovalHeard(std::string_view operation, ::GObject* store, GtkTreeModel* model,
+                                   const RemovalHeard& heard, const StoreCells& cells) {
   const Hearers hearers = hearersOf(*heard.removal, heard.running, heard.hearing);
-  const Listeners::Found* unheardFound = yetToHearAmong(store, hearers);
-  if (unheardFound == nullptr) return;
-  const Listeners::Found& listening = *unheardFound;
+  // Asked first of what the search keeps for taking, which holds every
+  // listener and model the exact search finds: only a write that breaks
+  // one of those is asked of the exact search.
+  const Listeners::Found& forTaking = Listeners::ofForTaking(store);
+  if (!anyYetToHear(hearers, forTaking)) return;
+  const auto judged = [&](const Listeners::Heard& listener) {
+    return yetToHear(hearers, listener) &&
+           (GTK_IS_TREE_MODEL_FILTER(listener.listener) || GTK_IS_TREE_MODEL_SORT(listener.listener)) &&
+           !underVirtualRoot(listener.listener);
+  };
+  const bool any = std::any_of(forTaking.listeners.begin(), forTaking.listeners.end(), judged) ||
+                   std::any_of(forTaking.unshown.begin(), forTaking.unshown.end(), judged);
+  if (!any) return;
+  const int removed = removedIndexOf(model, *heard.removal);
+  if (removed < 0) return;
+  // The written row, found the store's: a list store's tells its place
+  // from its own entry in the store's sequence.
+  const auto* written = static_cast<const GtkTreeIter*>(cells.row);
+  int index = -1;
+  int aboveIndex = -1;
+  if (GTK_IS_LIST_STORE(store)) {
+    index = g_sequence_iter_get_position(static_cast<GSequenceIter*>(written->user_data));
+  } else {
+    Place at;
+    placeOf(model, written, at);
+    if (at.level == nullptr) return;
+    if (depthOf(at) == 0) index = at.index;
+    if (depthOf(at) == 1) aboveIndex = gtk_tree_path_get_indices(at.level)[0];
+  }
+  const bool clearing = heard.removal->kind() == RunKind("gtk_list_store_clear");
   Hearers inserted;
   const bool inserting = insertionHearers(store, inserted);
-  for (const Listeners::Heard& listener : listening.listeners) {
-    if (!yetToHear(hearers, listener) || yetToHearInsertion(inserting, inserted, listener)) continue;
-    const Listener kind = kindOf(listener.listener);
-    if ((kind == Listener::Filter || kind == Listener::Sort) && !underVirtualRoot(listener.listener) &&
-        filteredBy(listener.listener, listening.objects)) {
-      refuseBeforeRemovalHeard(operation, kind);
+  // The first listener among `listening` the write breaks, if any.
+  const auto breaking = [&](const Listeners::Found& listening) -> ::GObject* {
+    for (const std::vector<Listeners::Heard>* among : {&listening.listeners, &listening.unshown}) {
+      for (const Listeners::Heard& listener : *among) {
+        if (judged(listener) && !yetToHearInsertion(inserting, inserted, listener) &&
+            writeBeforeRemovalBreaks(listener.listener, model, cells, nullptr, 0, removed, index, aboveIndex, clearing,
+                                     listening.objects)) {
+          return listener.listener;
+        }
+      }
     }
-  }
+    return nullptr;
+  };
+  if (breaking(forTaking) == nullptr) return;
+  const Listeners::Found* exact = yetToHearAmong(store, hearers);
+  if (exact == nullptr) return;
+  if (::GObject* broken = breaking(*exact)) refuseBeforeRemovalHeard(operation, kindOf(broken));
 }
 
 }  // namespace
@@ -311,7 +340,8 @@ bool removalHearers(::GObject* store, Hearers& hearers) {
 void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                               const void* other, int position) {
   RemovalHeard heard;
-  if (!removalHeardNow(store, heard)) return;
+  const bool write = change == StoreChange::CellWrite || change == StoreChange::CellsWrite;
+  if (!removalHeardNow(store, heard, write)) return;
   auto* model = GTK_TREE_MODEL(store);
   if (!isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
   if (change == StoreChange::ToldRemoval) change = StoreChange::Removal;
@@ -320,16 +350,17 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
     change = StoreChange::Insertion;
     other = nullptr;
   }
-  // A write moves its row or changes no row's place. A tree store's is
-  // judged by what a model yet to hear tells of it alone: the census shows
-  // no other break of its writes (one that moves a row of a sorted tree
-  // store it did not ask of, and that is taken).
+  // A write is judged by what the filters and sort models yet to hear do
+  // with it; a list store's that moves its row, as the move it is. A tree
+  // store's breaks no other listener (the census shows one that moves a row
+  // of a sorted tree store it did not ask of, and that is taken).
   if (change == StoreChange::CellWrite || change == StoreChange::CellsWrite) {
-    if (GTK_IS_TREE_STORE(store)) {
-      refuseWriteTellingRemoved(operation, store, model, heard, row);
-      return;
-    }
-    if (other == nullptr || !writeMovesRow(model, *static_cast<const StoreCells*>(other), change == StoreChange::CellWrite)) {
+    if (other == nullptr) return;
+    const auto& cells = *static_cast<const StoreCells*>(other);
+    refuseWriteBeforeRemovalHeard(operation, store, model, heard, cells);
+    // A clear goes on to remove every row: a write's move is none there.
+    const bool clearing = heard.removal->kind() == RunKind("gtk_list_store_clear");
+    if (GTK_IS_TREE_STORE(store) || clearing || !writeMovesRow(model, cells, change == StoreChange::CellWrite)) {
       return;
     }
     change = StoreChange::Reordering;

@@ -9,8 +9,6 @@
 
 namespace Lumo::Gtk::Guards::Changes {
 
-namespace {
-
 // GTK's order of two values of a column's type, as its stores sort a column
 // without a function of the program's; false for a type it has none for.
 bool compareAsGtk(const ::GValue* a, const ::GValue* b, int& order) {
@@ -42,6 +40,8 @@ bool compareAsGtk(const ::GValue* a, const ::GValue* b, int& order) {
   }
 }
 
+namespace {
+
 // The column a list store sorts its rows by with GTK's own order of the
 // column's values, if any (not by a default function of the program's,
 // nor by a function it gave a sort column id past the store's columns,
@@ -50,6 +50,8 @@ bool sortColumnOf(GtkTreeModel* store, int& column, GtkSortType& sorting) {
   return GTK_IS_LIST_STORE(store) && gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(store), &column, &sorting) &&
          column >= 0 && column < gtk_tree_model_get_n_columns(store);
 }
+
+}  // namespace
 
 // The value `written` stored in a cell of `column`, as the store converts
 // it (initialized even where it cannot: then false, and GTK stores none).
@@ -70,6 +72,8 @@ const Lumo::Base::GValue* writtenTo(const StoreCells& cells, int column) {
   }
   return written;
 }
+
+namespace {
 
 // A comparison of a store's rows with the value a filled row sorts by, as
 // GTK's sorted search makes it: each row's cell of the sort column against

@@ -60,8 +60,8 @@ void judgeChangeBeforeListeners(std::string_view operation, ::GObject* store, St
   // are.
   static constexpr RunKinds emitting =
       Runs::storeInsertions |
-      RunKinds{"gtk_list_store_remove", "gtk_tree_store_remove", "row-changed", "row-has-child-toggled",
-               "rows-reordered"};
+      RunKinds{"gtk_list_store_remove", "gtk_tree_store_remove", "gtk_list_store_clear", "row-changed",
+               "row-has-child-toggled", "rows-reordered"};
   if (Runs::noneUnderWay(emitting | Runs::rowsFoundBeforeChanges)) return;
   GtkTreeIter dragged[2];
   if (change == StoreChange::DragRemoval || change == StoreChange::DragInsertion) {

@@ -101,6 +101,29 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
 bool removalHearers(::GObject* store, Hearers& hearers);
 bool insertionHearers(::GObject* store, Hearers& hearers);
 
+// Whether a write of `cells` of a row of `store` at `index` of the level
+// under `parent` (a top-level row at `parentIndex`; none: the top level),
+// -1 for a row of another level (a child of the level's row at
+// `aboveIndex`, or -1), breaks `listener`, a filter or a sort
+// model listening to the store that has yet to hear of the removal of the
+// row at `removed` there (`clearing`: by a list store's clear), or a model
+// over it among `found`
+// (ChainWrites.cpp). Read from the models' records: nothing is built.
+bool writeBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells& cells,
+                              const GtkTreeIter* parent, int parentIndex, int removed, int index, int aboveIndex,
+                              bool clearing, const std::vector<::GObject*>& found);
+
+// Whether a write of `cells` of `parent`, the top-level row at
+// `parentIndex` of `store` under which a new row went in, breaks `sort`, a
+// sort model over the store yet to hear of the new row, holding no level of
+// the parent's children: a filter over it among `found` that shows the
+// parent once written, told of it, has the sort model build that level
+// from the store's rows, the new row among them, which it then takes in
+// again as it is told (C: a thread's first message twice as its unread
+// count is written). Read from the models' records (ChainWrites.cpp).
+bool parentWriteBuildsSortLevel(::GObject* sort, GtkTreeModel* store, const StoreCells& cells,
+                                const GtkTreeIter& parent, int parentIndex, const std::vector<::GObject*>& found);
+
 // The judgement of a change made inside a removal's "row-deleted".
 void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                               const void* other, int position);

@@ -35,6 +35,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -47,10 +48,18 @@ namespace Lumo::Base {
 using EntryPoint = void (*)(ffi_cif*, void* result, void** arguments, void* handle);
 
 // A run of a handler cell (the user data of the handler's connection), and
-// the run of a cell it is nested in on the same thread, or nullptr.
+// the run of a cell it is nested in on the same thread, or nullptr; and the
+// second C argument GLib called the handler with (a signal's first after
+// its instance), by the address of the run's own copy: what GTK tells every
+// handler of an emission, which a guard asked within the run would
+// otherwise read again from the instance (nullptr for a run entered
+// otherwise, or a handler of one argument). One address: a walk's step,
+// whose function's run costs a few dozen instructions, paid some ten more
+// for all of them.
 struct HandlerRun {
   void* cell;
   const HandlerRun* outer;
+  const void* second = nullptr;
 };
 
 namespace detail {
@@ -248,8 +257,8 @@ extern constinit thread_local const HandlerRun* runningRun __attribute__((tls_mo
 // meanwhile is retired, a one-shot cell freed.
 class CellRun {
  public:
-  CellRun(std::string_view site, void* cell) noexcept
-      : cell_(static_cast<HandlerCellBase*>(cell)), run_{cell, runningRun} {
+  CellRun(std::string_view site, void* cell, const void* second = nullptr) noexcept
+      : cell_(static_cast<HandlerCellBase*>(cell)), run_{cell, runningRun, second} {
     if (cell_ == nullptr) [[unlikely]] rejectCellCall(site);
     if (!cell_->shared) ++cell_->holds;
     runningRun = &run_;
@@ -304,7 +313,9 @@ inline const HandlerRun* runningHandlerRun() noexcept { return detail::runningRu
 // T: the C pointer type or the handler type the cell was made with.
 template <class T, class... A>
 auto runHandlerCell(std::string_view site, void* cell, A... arguments) {
-  detail::CellRun run(site, cell);
+  const void* second = nullptr;
+  if constexpr (sizeof...(A) >= 2) second = &std::get<1>(std::tie(arguments...));
+  detail::CellRun run(site, cell, second);
   try {
     return static_cast<detail::HandlerCell<typename detail::CellHandlerOf<T>::type>*>(cell)->handler(arguments...);
   } catch (abi::__forced_unwind&) {

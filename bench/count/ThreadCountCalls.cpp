@@ -1,0 +1,128 @@
+// A mail folder's thread counts written as messages go in
+// (ThreadCountCalls.hpp).
+#include "ThreadCountCalls.hpp"
+
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_TOGGLE_COLLECT
+#endif
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "Lumo/Base/GValue.hpp"
+#include "Lumo/Gtk/Interfaces/TreeModel.hpp"
+#include "Lumo/Gtk/Objects/TreeModelFilter.hpp"
+#include "Lumo/Gtk/Objects/TreeStore.hpp"
+#include "Lumo/Gtk/Structs/TreeIter.hpp"
+
+namespace {
+
+namespace Gtk = Lumo::Gtk;
+
+// The columns: a thread's or a message's subject, a thread's count, shown.
+constexpr int subjectColumn = 0, countColumn = 1, shownColumn = 2;
+constexpr int messagesBeforeTakenOut = 200;
+
+// Writes the new message's thread its count.
+extern "C" void countInThread(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* told, gpointer) {
+  GtkTreeIter thread;
+  if (gtk_tree_model_iter_parent(model, &thread, told)) {
+    gtk_tree_store_set(GTK_TREE_STORE(model), &thread, countColumn, 2, -1);
+  }
+}
+
+// The thread a call's message goes under: spread over the store.
+int threadOf(long call, int threads) {
+  return static_cast<int>((call % messagesBeforeTakenOut) * threads / messagesBeforeTakenOut);
+}
+
+// Only the calls are counted: a tree view of thousands of rows is laid out
+// from the main loop's idles as its fixture settles, by an amount that
+// varies from run to run.
+void threadCount(bool c, int threads, long calls) {
+  CALLGRIND_TOGGLE_COLLECT;
+  Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_INT, G_TYPE_BOOLEAN});
+  GtkTreeStore* raw = GTK_TREE_STORE(store.managedPtr().peek());
+  auto* model = GTK_TREE_MODEL(raw);
+  for (int i = 0; i < threads; ++i) {
+    GtkTreeIter thread;
+    gtk_tree_store_insert_with_values(raw, &thread, nullptr, -1, subjectColumn, "thread", countColumn, 1,
+                                      shownColumn, TRUE, -1);
+    gtk_tree_store_insert_with_values(raw, nullptr, &thread, -1, subjectColumn, "message", shownColumn, TRUE, -1);
+  }
+  const Lumo::Base::GValue subject = Lumo::Base::toGValue(std::string("message"));
+  const Lumo::Base::GValue shown = Lumo::Base::toGValue(true);
+  const Lumo::Base::GValue count = Lumo::Base::toGValue(std::int32_t{2});
+  std::optional<Gtk::TreeModel> page;
+  GtkTreeModel* filter = nullptr;
+  if (c) {
+    g_signal_connect(raw, "row-inserted", G_CALLBACK(countInThread), nullptr);
+    filter = gtk_tree_model_filter_new(model, nullptr);
+  } else {
+    Gtk::onTreeModelRowInserted(store, [&store, &count](const Gtk::TreePath&, const Gtk::TreeIter& told) {
+      const auto [under, thread] = Gtk::treeModelIterParent(store, told);
+      if (under) Gtk::treeStoreSetValue(store, thread, countColumn, count);
+    });
+    page = Gtk::treeModelFilterNew(store, std::nullopt);
+    filter = GTK_TREE_MODEL(page->managedPtr().peek());
+  }
+  gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(filter), shownColumn);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* view = gtk_tree_view_new_with_model(filter);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
+                                              subjectColumn, nullptr);
+  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_widget_set_size_request(scrolled, 300, 400);
+  gtk_container_add(GTK_CONTAINER(scrolled), view);
+  gtk_container_add(GTK_CONTAINER(window), scrolled);
+  gtk_widget_show_all(window);
+  gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
+  while (gtk_events_pending()) gtk_main_iteration();
+  CALLGRIND_TOGGLE_COLLECT;
+  for (long i = 0; i < calls; ++i) {
+    // Each thread keeps its one message: those put in taken out, uncounted.
+    if (i % messagesBeforeTakenOut == 0 && i > 0) {
+      CALLGRIND_TOGGLE_COLLECT;
+      for (int at = 0; at < messagesBeforeTakenOut; ++at) {
+        GtkTreeIter thread, last;
+        gtk_tree_model_iter_nth_child(model, &thread, nullptr, threadOf(at, threads));
+        const int messages = gtk_tree_model_iter_n_children(model, &thread);
+        if (messages > 1 && gtk_tree_model_iter_nth_child(model, &last, &thread, messages - 1)) {
+          gtk_tree_store_remove(raw, &last);
+        }
+      }
+      CALLGRIND_TOGGLE_COLLECT;
+    }
+    if (c) {
+      GtkTreeIter thread;
+      gtk_tree_model_iter_nth_child(model, &thread, nullptr, threadOf(i, threads));
+      gtk_tree_store_insert_with_values(raw, nullptr, &thread, -1, subjectColumn, "message", shownColumn, TRUE, -1);
+    } else {
+      // The thread found as C finds it: what is counted is the insertion.
+      GtkTreeIter found;
+      gtk_tree_model_iter_nth_child(model, &found, nullptr, threadOf(i, threads));
+      const Gtk::TreeIter thread = Lumo::Base::newBoxed<Gtk::TreeIter>(&found);
+      benchmark::DoNotOptimize(
+          Gtk::treeStoreInsertWithValues(store, thread, -1, {subjectColumn, shownColumn}, {subject, shown}));
+    }
+  }
+  CALLGRIND_TOGGLE_COLLECT;
+  gtk_widget_destroy(window);
+  if (c) g_object_unref(filter);
+}
+
+}  // namespace
+
+bool runThreadCountRow(std::string_view row, bool c, long calls) {
+  constexpr std::string_view prefix = "thread-count-";
+  if (!row.starts_with(prefix)) return false;
+  const long threads = std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);
+  if (threads <= 0) return false;
+  threadCount(c, static_cast<int>(threads), calls);
+  return true;
+}

@@ -1,0 +1,16 @@
+// A mail folder's thread counts written as messages go in, through the
+// binding beside C (ThreadCountCalls.cpp).
+#pragma once
+
+#include <string_view>
+
+// Runs `row` where it is one of these, and tells whether it was:
+//   thread-count-N  one message put under one of N threads of a tree store
+//                   a tree view shows through a filter by a visible column,
+//                   every thread expanded; a "row-inserted" handler,
+//                   connected before the filter, writes the new message's
+//                   thread its count before the filter has heard (the write
+//                   is judged and taken). The messages go under threads
+//                   spread over the store, 200 before they are taken out
+//                   again, uncounted.
+bool runThreadCountRow(std::string_view row, bool c, long calls);

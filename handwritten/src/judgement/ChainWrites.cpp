@@ -1,0 +1,415 @@
+// A write of a store's row before the filters and sort models of a chain
+// over the store have heard of the change the write is made inside, judged
+// by what GTK's models do with it, each told in turn by the one below.
+//
+// Inside its removal's "row-deleted", before a filter or a sort model
+// listening to the store has heard of the removal (a census of the writes
+// of list and tree stores in C under valgrind, the models' rows counted
+// against the store's: RemovalWritesTwin.c).
+//
+// Every model yet to hear still holds the removed row. The one listening to
+// the store finds the written row by its index among the rows it holds, so
+// that from the removed row's index on it finds another row, or the removed
+// one (Filters::writeBeforeRemovalHeard for a filter). A model over it is
+// told of that row, in step with the one below, and reads it where it asks
+// of the row: a filter deciding which rows it shows asks of its cells, a
+// filter of a tree store's rows whether it has children, a sort model that
+// sorts compares it with the rows beside it. Told of the removed row, each
+// of those reads it, freed; and a sort model that sorts searches the place
+// of any row of the removed row's level among the rows it holds, the
+// removed one with them, unless the row equals the one before it or after
+// it (GLib's sort of one changed row leaves it there), and which rows the
+// search compares depends on the shape of GLib's sequence, that is on
+// where the rows were allocated: refused there, as C breaks in some of
+// those shapes and the judgement cannot tell which.
+//
+// Inside its insertion's "row-inserted", a sort model yet to hear of the
+// new row, told its parent changed, has a filter over it ask for the
+// parent's children (parentWriteBuildsSortLevel).
+#include <glib-object.h>
+#include <gtk/gtk.h>
+
+#include <vector>
+
+#include "ChangePlaces.hpp"
+#include "FilterHides.hpp"
+#include "FilterRecords.hpp"
+#include "StoreListeners.hpp"
+
+namespace Lumo::Gtk::Guards::Changes {
+
+namespace {
+
+using Filters::Told;
+
+// The head of GTK 3's own record of a sort model, up to the ids of its
+// handlers on its child model, of one of its levels and of a row it holds.
+struct SortHead {
+  gpointer root;
+  gint stamp;
+  guint childFlags;
+  GtkTreeModel* childModel;
+  gint zeroRefCount;
+  GList* sortList;
+  gint sortColumnId;
+  GtkSortType order;
+  GtkTreeIterCompareFunc defaultSortFunc;
+  gpointer defaultSortData;
+  GDestroyNotify defaultSortDestroy;
+  gulong changedId;
+  gulong insertedId;
+  gulong hasChildToggledId;
+  gulong deletedId;
+  gulong reorderedId;
+};
+
+struct SortLevelHead {
+  GSequence* rows;
+};
+
+struct SortRowHead {
+  GtkTreeIter childRow;
+  const SortLevelHead* children;
+  gint offset;
+  gint refCount;
+  gint extRefCount;
+  gint oldIndex;
+  GSequenceIter* at;
+};
+
+// The record of `sort`, one of GTK's sort models, where it agrees with
+// what GLib and GTK's functions tell of it: its child model and the
+// handlers it keeps on it, asked once a sort model (it keeps both for
+// life), the answer kept with it.
+const SortHead* sortRecordOf(::GObject* sort) {
+  if (G_OBJECT_TYPE(sort) != GTK_TYPE_TREE_MODEL_SORT || GTK_TREE_MODEL_SORT(sort)->priv == nullptr) return nullptr;
+  const auto* head = reinterpret_cast<const SortHead*>(GTK_TREE_MODEL_SORT(sort)->priv);
+  GtkTreeModel* child = gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(sort));
+  if (child == nullptr || head->childModel != child) return nullptr;
+  static const GQuark asked = g_quark_from_static_string("lumo-gtk-sort-head-agrees");
+  gpointer known = g_object_get_qdata(sort, asked);
+  if (known == nullptr) {
+    const bool agrees = Filters::keepsHandlersOn(child, sort,
+                                                 {head->changedId, head->insertedId, head->hasChildToggledId,
+                                                  head->deletedId, head->reorderedId});
+    known = GINT_TO_POINTER(agrees ? 1 : 2);
+    g_object_set_qdata(sort, asked, known);
+  }
+  return known == GINT_TO_POINTER(1) ? head : nullptr;
+}
+
+// The row `level` holds with `offset`, found as the sort model finds it:
+// at its place where the level is in the child's order (not sorted), else
+// among the level's rows, one by one, as GTK itself looks it up.
+const SortRowHead* sortRowWithOffset(const SortLevelHead* level, int offset) {
+  if (offset < 0) return nullptr;
+  if (offset < g_sequence_get_length(level->rows)) {
+    GSequenceIter* place = g_sequence_get_iter_at_pos(level->rows, offset);
+    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(place));
+    if (row->offset == offset) return row->at == place ? row : nullptr;
+  }
+  for (GSequenceIter* at = g_sequence_get_begin_iter(level->rows); !g_sequence_iter_is_end(at);
+       at = g_sequence_iter_next(at)) {
+    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(at));
+    if (row->offset == offset) return row->at == at ? row : nullptr;
+  }
+  return nullptr;
+}
+
+// The level of the sort model's rows under `parent`, a top-level row of
+// `store` at `parentIndex` (none: the top level), where it has built it.
+const SortLevelHead* sortLevelUnder(const SortHead* head, const GtkTreeIter* parent, int parentIndex) {
+  const auto* top = static_cast<const SortLevelHead*>(head->root);
+  if (top == nullptr || parent == nullptr) return top;
+  const SortRowHead* above = sortRowWithOffset(top, parentIndex);
+  return above != nullptr ? above->children : nullptr;
+}
+
+// Whether the sort model sorts its rows.
+bool sorts(::GObject* sort) {
+  int column = 0;
+  GtkSortType order = GTK_SORT_ASCENDING;
+  if (gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(sort), &column, &order)) return true;
+  return column == GTK_TREE_SORTABLE_DEFAULT_SORT_COLUMN_ID &&
+         gtk_tree_sortable_has_default_sort_func(GTK_TREE_SORTABLE(sort));
+}
+
+// The value `row` of `store` sorts by in `column`, `cells` written first
+// where they are its.
+bool sortValueOf(GtkTreeModel* store, const GtkTreeIter& row, int column, const StoreCells& cells, ::GValue& value) {
+  const auto* written = static_cast<const GtkTreeIter*>(cells.row);
+  if (written->user_data == row.user_data) {
+    if (const Lumo::Base::GValue* cell = writtenTo(cells, column)) return storedAs(store, column, *cell, value);
+  }
+  gtk_tree_model_get_value(store, const_cast<GtkTreeIter*>(&row), column, &value);
+  return true;
+}
+
+// Whether two rows of the store are equal in the sort model's order of
+// `column`, known where GTK's order of the column's values decides it.
+bool equalRows(GtkTreeModel* store, const GtkTreeIter& a, const GtkTreeIter& b, int column, const StoreCells& cells,
+               bool& known) {
+  ::GValue x = G_VALUE_INIT, y = G_VALUE_INIT;
+  int order = 1;
+  known = known && sortValueOf(store, a, column, cells, x) && sortValueOf(store, b, column, cells, y) &&
+          compareAsGtk(&x, &y, order);
+  if (G_IS_VALUE(&x)) g_value_unset(&x);
+  if (G_IS_VALUE(&y)) g_value_unset(&y);
+  return order == 0;
+}
+
+// What a sort model over `store` itself does with the write of a row at
+// `index` of the removed row's level: it finds the row with that offset,
+// which is the removed one at the removed index, and sorts it anew where
+// it sorts its rows: GLib compares it with the row before it and then with
+// the one after it, and leaves it there where either equals it; else it
+// searches its place among the level's rows.
+Filters::RemovalWrite sortToldOfWrite(::GObject* sort, GtkTreeModel* store, const StoreCells& cells,
+                                      const GtkTreeIter* parent, int parentIndex, int removed, int index) {
+  Filters::RemovalWrite seen;
+  const SortHead* head = sortRecordOf(sort);
+  if (head == nullptr) return seen;
+  seen.known = true;
+  const SortLevelHead* level = index >= 0 ? sortLevelUnder(head, parent, parentIndex) : nullptr;
+  const SortRowHead* found = level != nullptr ? sortRowWithOffset(level, index) : nullptr;
+  if (found == nullptr) return seen;
+  const auto* written = static_cast<const GtkTreeIter*>(cells.row);
+  seen.told = Told::Changed;
+  seen.toldRow = found->childRow;
+  // A row it holds at its index (one put in since, which it has heard of)
+  // it finds as it is.
+  seen.removedRow = index == removed && found->childRow.user_data != written->user_data;
+  if (g_sequence_get_length(level->rows) < 2 || !sorts(sort)) return seen;
+  if (seen.removedRow) {
+    seen.breaks = true;
+    return seen;
+  }
+  int column = 0;
+  GtkSortType order = GTK_SORT_ASCENDING;
+  if (!gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(sort), &column, &order) || column < 0 ||
+      column >= gtk_tree_model_get_n_columns(store)) {
+    seen.known = false;
+    return seen;
+  }
+  bool known = true;
+  GSequenceIter* before = g_sequence_iter_prev(found->at);
+  if (before != found->at) {
+    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(before));
+    if (row->offset == removed) seen.breaks = true;
+    else if (equalRows(store, row->childRow, found->childRow, column, cells, known)) return seen;
+  }
+  GSequenceIter* after = g_sequence_iter_next(found->at);
+  if (!seen.breaks && !g_sequence_iter_is_end(after)) {
+    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(after));
+    if (row->offset != removed && equalRows(store, row->childRow, found->childRow, column, cells, known)) return seen;
+  }
+  seen.breaks = true;
+  seen.known = known;
+  return seen;
+}
+
+// The model a filter or a sort model listens to.
+::GObject* childOf(::GObject* model) {
+  if (GTK_IS_TREE_MODEL_FILTER(model)) return G_OBJECT(gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model)));
+  if (GTK_IS_TREE_MODEL_SORT(model)) return G_OBJECT(gtk_tree_model_sort_get_model(GTK_TREE_MODEL_SORT(model)));
+  return nullptr;
+}
+
+// The store's row that `row`, a row `model` holds (a model of the chain
+// over `store`), stands for: a filter's and a sort model's record of a row
+// starts alike, with the iterator of the child's row, the level of its
+// children and its place among the child's rows. The iterator names the
+// child's own record where the child's iterators persist; a sort model's
+// row, which the model over it does not keep, is found at that place in
+// its level. `removed` where it is the removed row, which `listener`, the
+// model over the store yet to hear, holds at `removedIndex`.
+bool storeRowOf(::GObject* model, const SortRowHead* row, GtkTreeModel* store, ::GObject* listener, int removedIndex,
+                GtkTreeIter& stored, bool& removed) {
+  removed = false;
+  for (int depth = 0; depth <= 3; ++depth) {
+    if (model == listener && row->offset == removedIndex) removed = true;
+    ::GObject* child = childOf(model);
+    if (child == G_OBJECT(store)) {
+      stored = row->childRow;
+      return true;
+    }
+    if (child == nullptr) return false;
+    if ((gtk_tree_model_get_flags(GTK_TREE_MODEL(child)) & GTK_TREE_MODEL_ITERS_PERSIST) != 0) {
+      row = static_cast<const SortRowHead*>(row->childRow.user_data2);
+    } else {
+      const SortHead* head = GTK_IS_TREE_MODEL_SORT(child) ? sortRecordOf(child) : nullptr;
+      const auto* level = head != nullptr ? static_cast<const SortLevelHead*>(head->root) : nullptr;
+      if (level == nullptr || row->offset < 0 || row->offset >= g_sequence_get_length(level->rows)) return false;
+      row = static_cast<const SortRowHead*>(g_sequence_get(g_sequence_get_iter_at_pos(level->rows, row->offset)));
+    }
+    if (row == nullptr) return false;
+    model = child;
+  }
+  return false;
+}
+
+// Whether a sort model over the chain, sorting, told the row `told` of the
+// store changed, leaves it in place without searching its place: GLib
+// compares it with the row before it, then with the one after it, and
+// leaves it where either equals it; a comparison with the removed row, or
+// a search, reads the removed one (which rows the search compares, GLib's
+// sequence decides). Read from its record and the store's rows.
+bool sortLeavesInPlace(::GObject* sort, GtkTreeModel* store, const GtkTreeIter& told, const StoreCells& cells,
+                       ::GObject* listener, int removed) {
+  const SortHead* head = sortRecordOf(sort);
+  int column = 0;
+  GtkSortType order = GTK_SORT_ASCENDING;
+  if (head == nullptr || head->root == nullptr ||
+      !gtk_tree_sortable_get_sort_column_id(GTK_TREE_SORTABLE(sort), &column, &order) || column < 0 ||
+      column >= gtk_tree_model_get_n_columns(store)) {
+    return false;
+  }
+  const auto* level = static_cast<const SortLevelHead*>(head->root);
+  for (GSequenceIter* at = g_sequence_get_begin_iter(level->rows); !g_sequence_iter_is_end(at);
+       at = g_sequence_iter_next(at)) {
+    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(at));
+    GtkTreeIter stored;
+    bool isRemoved = false;
+    if (!storeRowOf(sort, row, store, listener, removed, stored, isRemoved)) return false;
+    if (isRemoved || stored.user_data != told.user_data) continue;
+    bool known = true;
+    for (GSequenceIter* beside : {g_sequence_iter_prev(at), g_sequence_iter_next(at)}) {
+      if (beside == at || g_sequence_iter_is_end(beside)) continue;
+      const auto* other = static_cast<const SortRowHead*>(g_sequence_get(beside));
+      GtkTreeIter neighbour;
+      if (!storeRowOf(sort, other, store, listener, removed, neighbour, isRemoved) || isRemoved) return false;
+      if (equalRows(store, neighbour, stored, column, cells, known)) return known;
+    }
+    return false;
+  }
+  return false;
+}
+
+// Whether a filter deciding by its visible column shows `row` of `store`,
+// before the write of `cells` or once written.
+bool showsByColumn(const Filters::Record& record, GtkTreeModel* store, const GtkTreeIter& row, const StoreCells& cells,
+                   bool written, bool& known) {
+  if (record.visibleColumn >= gtk_tree_model_get_n_columns(store)) {
+    known = false;
+    return false;
+  }
+  ::GValue value = G_VALUE_INIT;
+  const auto* writtenRow = static_cast<const GtkTreeIter*>(cells.row);
+  const Lumo::Base::GValue* cell = writtenTo(cells, record.visibleColumn);
+  if (written && cell != nullptr && writtenRow->user_data == row.user_data) {
+    known = storedAs(store, record.visibleColumn, *cell, value) && known;
+  } else {
+    gtk_tree_model_get_value(store, const_cast<GtkTreeIter*>(&row), record.visibleColumn, &value);
+  }
+  bool truth = false;
+  known = truthOf(&value, truth) && known;
+  g_value_unset(&value);
+  return truth;
+}
+
+// What a model over the one below hears of the write: `told` of a row of
+// the removed row's level, the removed row's where `removedRow`, else the
+// store's `toldRow`.
+struct Telling {
+  Told told;
+  bool removedRow;
+  GtkTreeIter toldRow;
+  bool ofLevel;  // the written row is of the removed row's level
+  ::GObject* listener;  // the model over the store
+  int removed;
+};
+
+// Whether a model over the one below, told `telling`, or one over it,
+// breaks (`found`: the models found over the store's listeners). Each
+// holds the rows the one below holds, in step with it. Told of the removed
+// row, a filter deciding by its column reads it, and one of a tree store's
+// rows asks whether it has children; told of another row than the written
+// one of that level, a filter whose showing of the written row the write
+// changes is left showing it as before; a sort model that sorts compares the told row with
+// the rows beside it, the removed one among them.
+bool overBreaks(::GObject* below, const Telling& telling, GtkTreeModel* store, const StoreCells& cells,
+                const std::vector<::GObject*>& found, int depth) {
+  if (depth > 3) return false;
+  const auto* written = static_cast<const GtkTreeIter*>(cells.row);
+  const bool toldWritten = !telling.removedRow && telling.toldRow.user_data == written->user_data;
+  for (::GObject* model : found) {
+    if (childOf(model) != below) continue;
+    Telling passed = telling;
+    if (GTK_IS_TREE_MODEL_SORT(model)) {
+      const SortHead* head = sortRecordOf(model);
+      if (head == nullptr || head->root == nullptr) continue;
+      if (telling.told == Told::Nothing || telling.told == Told::Hidden) continue;
+      if (sorts(model) && (telling.told != Told::Changed || telling.removedRow || !telling.ofLevel ||
+                           !sortLeavesInPlace(model, store, telling.toldRow, cells, telling.listener,
+                                              telling.removed))) {
+        return true;
+      }
+    } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
+      const Filters::Record record = Filters::recordOf(model);
+      if (!record.read || record.underRoot || record.visibleFunction) continue;
+      if (record.visibleColumn >= 0) {
+        bool known = true;
+        const bool before = showsByColumn(record, store, *written, cells, false, known);
+        const bool after = showsByColumn(record, store, *written, cells, true, known);
+        if (!known) continue;
+        if (telling.ofLevel && !toldWritten && before != after) return true;
+        if (telling.told == Told::Nothing || telling.told == Told::Hidden) continue;
+        if (telling.removedRow || !record.built) return true;
+        const bool was = showsByColumn(record, store, telling.toldRow, cells, false, known);
+        const bool now = showsByColumn(record, store, telling.toldRow, cells, true, known);
+        if (!known) continue;
+        passed.told = was ? (now ? Told::Changed : Told::Hidden) : (now ? Told::Shown : Told::Nothing);
+      } else {
+        if (telling.told == Told::Nothing || telling.told == Told::Hidden) continue;
+        if (telling.removedRow && GTK_IS_TREE_STORE(store) && telling.told == Told::Changed) return true;
+      }
+    } else {
+      continue;
+    }
+    if (overBreaks(model, passed, store, cells, found, depth + 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool parentWriteBuildsSortLevel(::GObject* sort, GtkTreeModel* store, const StoreCells& cells,
+                                const GtkTreeIter& parent, int parentIndex, const std::vector<::GObject*>& found) {
+  const auto* written = static_cast<const GtkTreeIter*>(cells.row);
+  if (written == nullptr || written->user_data != parent.user_data) return false;
+  const SortHead* head = sortRecordOf(sort);
+  if (head == nullptr || head->childModel != store || head->root == nullptr) return false;
+  const SortRowHead* above = sortRowWithOffset(static_cast<const SortLevelHead*>(head->root), parentIndex);
+  if (above == nullptr || above->childRow.user_data != parent.user_data || above->children != nullptr) return false;
+  for (::GObject* model : found) {
+    if (!GTK_IS_TREE_MODEL_FILTER(model) || childOf(model) != sort) continue;
+    const Filters::Record record = Filters::recordOf(model);
+    if (!record.read || !record.built || record.underRoot || record.visibleFunction) continue;
+    bool known = true;
+    if (record.visibleColumn < 0 || (Filters::showsOnceWritten(model, record, store, cells, known) && known)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool writeBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells& cells,
+                              const GtkTreeIter* parent, int parentIndex, int removed, int index, int aboveIndex,
+                              bool clearing, const std::vector<::GObject*>& found) {
+  Filters::RemovalWrite seen;
+  if (GTK_IS_TREE_MODEL_FILTER(listener)) {
+    seen = Filters::writeBeforeRemovalHeard(listener, store, cells, parent, removed, index, aboveIndex);
+  } else if (GTK_IS_TREE_MODEL_SORT(listener)) {
+    seen = sortToldOfWrite(listener, store, cells, parent, parentIndex, removed, index);
+  }
+  if (!seen.known) return false;
+  // A list store's clear goes on to remove every row: a filter holding
+  // other rows than the store's meanwhile is left holding none, as the
+  // store; what reads the removed row breaks.
+  const bool outOfStepBreaks = !clearing || !GTK_IS_TREE_MODEL_FILTER(listener);
+  return (seen.breaks && (outOfStepBreaks || seen.readsRemoved)) ||
+         overBreaks(listener, {seen.told, seen.removedRow, seen.toldRow, index >= 0, listener, removed}, store, cells,
+                    found, 2);
+}
+
+}  // namespace Lumo::Gtk::Guards::Changes
