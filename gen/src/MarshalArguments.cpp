@@ -69,7 +69,7 @@ void Binder::instance() {
 std::string Binder::pointerOf(const Shape& s, const Parameter& p, const std::string& wrapper) {
   const bool lent = s.kind == Kind::Object && p.transfer == Transfer::None && c_.instance && !c_.instance->nullable &&
                     Guards::lodges(c_.cIdentifier, p.name);
-  const std::string pointer = lent ? "Guards::lodgedPointerOf(" + wrapper + ", self)"
+  const std::string pointer = lent ? "Guards::lodgedPointerOf(" + wrapper + ")"
                                    : "Lumo::Base::unsafeManagedPtrCastPtr(" + wrapper + ")";
   if (p.transfer == Transfer::None || departures_.refsObject) return pointer;
   if (s.kind == Kind::Object) return "g_object_ref(" + pointer + ")";  // a macro

@@ -603,6 +603,89 @@ TEST(DestroyedReceivers, AWidgetGivenToAContainerIsRefusedOnlyOnceGtkDestroyedIt
   for (const Gtk::Widget& widget : kept) Gtk::widgetDestroy(widget);
 }
 
+// A widget the program gave to a box, which a C part finds there by its own
+// walk of the box (never through the wrapper) and acts on, as the census in
+// C finds each shape (LentWidgetsTwin.c): where GTK destroyed it, the
+// expander's next use reads freed memory; taken out first, or moved to
+// another box, it is clean. GTK's and GLib's reads of a widget taken out
+// while hidden are those of one destroyed.
+TEST(DestroyedReceivers, AWidgetACPartFindsInItsContainerIsRefusedOnlyOnceGtkDestroyedIt) {
+  struct Shape {
+    const char* name;
+    bool destroyed;
+    std::function<void(GtkWidget* box, GtkWidget* found)> act;
+  };
+  std::vector<GtkWidget*> keptByCPart;
+  const auto keep = [&](GtkWidget* widget) { keptByCPart.push_back(GTK_WIDGET(g_object_ref(widget))); };
+  const std::vector<Shape> shapes = {
+      {"the box destroyed", true, [](GtkWidget* box, GtkWidget*) { gtk_widget_destroy(box); }},
+      {"held by the C part too, the box destroyed", true,
+       [&](GtkWidget* box, GtkWidget* found) {
+         keep(found);
+         gtk_widget_destroy(box);
+       }},
+      {"destroyed alone, the box kept", true,
+       [&](GtkWidget* box, GtkWidget* found) {
+         keep(box);
+         gtk_widget_destroy(found);
+       }},
+      {"destroyed alone, then the box", true,
+       [](GtkWidget* box, GtkWidget* found) {
+         gtk_widget_destroy(found);
+         gtk_widget_destroy(box);
+       }},
+      {"taken out hidden, the box kept", false,
+       [&](GtkWidget* box, GtkWidget* found) {
+         keep(box);
+         gtk_container_remove(GTK_CONTAINER(box), found);
+       }},
+      {"taken out hidden, then the box destroyed", false,
+       [](GtkWidget* box, GtkWidget* found) {
+         gtk_container_remove(GTK_CONTAINER(box), found);
+         gtk_widget_destroy(box);
+       }},
+      {"taken out shown, then the box destroyed", false,
+       [](GtkWidget* box, GtkWidget* found) {
+         gtk_widget_show_all(box);
+         gtk_container_remove(GTK_CONTAINER(box), found);
+         gtk_widget_destroy(box);
+       }},
+      {"moved to another box, then the box destroyed", false,
+       [&](GtkWidget* box, GtkWidget* found) {
+         GtkWidget* other = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+         keep(other);
+         g_object_ref(found);
+         gtk_container_remove(GTK_CONTAINER(box), found);
+         gtk_container_add(GTK_CONTAINER(other), found);
+         g_object_unref(found);
+         gtk_widget_destroy(box);
+       }},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const Gtk::Expander expander = Gtk::expanderNew("made");
+    {
+      const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+      Gtk::containerAdd(box, expander);
+      GtkWidget* const boxInC = GTK_WIDGET(cOf(box));
+      GList* const children = gtk_container_get_children(GTK_CONTAINER(boxInC));
+      GtkWidget* const found = GTK_WIDGET(children->data);
+      g_list_free(children);
+      shape.act(boxInC, found);
+    }
+    const NamedCalls call{{"expanderSetLabel", [&] { Gtk::expanderSetLabel(expander, "label"); }}};
+    if (shape.destroyed) {
+      expectDestroyedRefused(call);
+    } else {
+      EXPECT_NO_THROW(call[0].second());
+    }
+  }
+  for (GtkWidget* widget : keptByCPart) {
+    if (GTK_IS_BOX(widget)) gtk_widget_destroy(widget);
+    g_object_unref(widget);
+  }
+}
+
 // Widgets given to containers of their own, more of them than the library
 // has places for in the slots of their addresses, every other container
 // destroyed: each widget of a destroyed one is refused, each other taken,

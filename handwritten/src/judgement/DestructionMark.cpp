@@ -120,15 +120,6 @@ void markDestroyed(gpointer, ::GObject* object) {
   for (void* entry : {static_cast<void*>(object), letGoByDisposeEntry(object)}) {
     if (entryOf(object).compare_exchange_strong(entry, nullptr, std::memory_order_relaxed)) break;
   }
-  Lodging::containerDestroyed(object);
-}
-
-// The mark of a widget GTK destroyed while it was lodged, found as the
-// library meets it: GLib's datum, counted in its slot.
-void markFoundDestroyed(::GObject* widget) {
-  unsigned& count = detail::destructionsAt(widget);
-  __atomic_fetch_add(&count, 1, __ATOMIC_RELAXED);
-  g_object_set_qdata_full(widget, destructionMark(), &count, forgetDestruction);
 }
 
 // Fresh widgets destroyed through the binding (destroyedReceiver below),
@@ -285,12 +276,9 @@ Lumo::Base::ManagedPtr::Release meetObject(void* object) noexcept {
     g_object_set_qdata_full(instance, destructionMark(), &detail::destructionsAt(instance), forgetDestruction);
     return release;
   }
-  // A widget lent to a container unmet: marked if GTK destroyed it with
-  // the container, watched from here on if not.
-  if (plain && Lodging::take(instance) == Lodging::Lodged::Destroyed) [[unlikely]] {
-    markFoundDestroyed(instance);
-    return release;
-  }
+  // A widget lent to a container unmet and not destroyed since (its
+  // dispose would have entered it above): watched from here on.
+  if (plain) Lodging::take(instance);
   void* const entry = plain ? object : letGoByDisposeEntry(object);
   if (!plain && entryOf(object).load(std::memory_order_relaxed) == entry) return release;
   // Entered, then asked: a widget the main thread destroys as another
@@ -341,15 +329,9 @@ Lumo::Base::ManagedPtr::Release meetMadeObject(void* object, bool& fresh) noexce
 // with the container, and nothing else can hand it to the program again.
 void letGoFreshObject(void* object) noexcept {
   auto* widget = static_cast<::GObject*>(object);
-  switch (Lodging::take(widget)) {
-    case Lodging::Lodged::Destroyed: return markFoundDestroyed(widget);
-    case Lodging::Lodged::Alive:
-      if (__atomic_load_n(&widget->ref_count, __ATOMIC_RELAXED) == 2 &&
-          gtk_widget_get_parent(GTK_WIDGET(widget)) != nullptr) {
-        return;
-      }
-      break;
-    case Lodging::Lodged::No: break;
+  if (Lodging::take(widget) && __atomic_load_n(&widget->ref_count, __ATOMIC_RELAXED) == 2 &&
+      gtk_widget_get_parent(GTK_WIDGET(widget)) != nullptr) {
+    return;
   }
   meetObject(object);
 }
@@ -368,7 +350,7 @@ unsigned detail::destructionsBySlot[detail::destructionSlots] = {};
 // handed to: marked as it is handed over, where its dispose would otherwise
 // run unwatched. No handler of the program's can run in it (connecting one
 // uses the wrapper), nor can a C part call it.
-// One lent to a container is marked once the call has destroyed it
+// One lent to a container is marked as its dispose ends
 // (markLodgedDestroyed): its container's handlers, and GTK's, can reach it
 // as it goes, as in C, and meet it there.
 void* detail::destroyedFreshReceiver(const Lumo::Base::ManagedPtr& receiver) {
@@ -380,7 +362,7 @@ void* detail::destroyedFreshReceiver(const Lumo::Base::ManagedPtr& receiver) {
 
 // Met as it went (a handler of its container's), it was watched then.
 void detail::markLodgedDestroyed(::GObject* object) noexcept {
-  if (Lodging::take(object) == Lodging::Lodged::No) return;
+  if (!Lodging::take(object)) return;
   enterDestroyedFresh(object);
 }
 

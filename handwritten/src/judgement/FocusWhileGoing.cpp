@@ -18,7 +18,6 @@
 #include <string>
 
 #include "FrameRecords.hpp"
-#include "LodgedWidgets.hpp"
 #include "Lumo/Base/Exceptions.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 #include "RunJudgement.hpp"
@@ -58,13 +57,8 @@ GtkWidget* goingWindow(GtkWidget* widget) {
 
 void widgetDestroy(GtkWidget* widget) {
   if (!leavingWatched) [[unlikely]] watchLeaving();
-  {
-    const Destroying destroying{widget};
-    gtk_widget_destroy(widget);
-  }
-  if (Lodging::lodgedWidgets.load(std::memory_order_relaxed) != 0) [[unlikely]] {
-    detail::markLodgedDestroyed(reinterpret_cast<::GObject*>(widget));
-  }
+  const Destroying destroying{widget};
+  gtk_widget_destroy(widget);
 }
 
 void Runs::forgetDestructionsLeft() noexcept {

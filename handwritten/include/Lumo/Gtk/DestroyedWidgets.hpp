@@ -38,12 +38,12 @@ bool isMarked(const ::GObject* object) noexcept;
 void refuseIfMarked(std::string_view operation, ::GObject* receiver);
 // The pointer of a fresh receiver of GTK's destruction, marked destroyed.
 void* destroyedFreshReceiver(const Lumo::Base::ManagedPtr& receiver);
-// Notes a fresh widget lent to `container` (LodgedWidgets.cpp).
-void lodge(const Lumo::Base::ManagedPtr& widget, const void* container);
+// Notes a fresh widget lent to a container (LodgedWidgets.cpp).
+void lodge(const Lumo::Base::ManagedPtr& widget);
 // A fresh wrapper's widget if it was lent to a container, or none.
 void* lentBefore(const Lumo::Base::ManagedPtr& widget) noexcept;
-// Marks a widget lent to a container and never met once GTK's destruction
-// of it through the binding has run.
+// Marks a widget lent to a container and never met as GTK's dispose of it
+// ends.
 void markLodgedDestroyed(::GObject* widget) noexcept;
 }  // namespace detail
 
@@ -62,14 +62,14 @@ template <class W>
 
 // A widget a container is given as its child, as the call reads it: a
 // fresh wrapper's widget, which the container takes a reference of, is
-// lent to GTK as it is, unmet, and noted as lent to the receiver, whose
-// destruction destroys it; the library meets it when the program next uses
-// it (LodgedWidgets.cpp). Any other reads as every argument does.
-template <class W, class R>
-[[gnu::always_inline]] inline typename W::CType* lodgedPointerOf(const W& widget, const R& receiver) {
+// lent to GTK as it is, unmet, and noted as lent, watched by a weak
+// reference alone; the library meets it when the program next uses it
+// (LodgedWidgets.cpp). Any other reads as every argument does.
+template <class W>
+[[gnu::always_inline]] inline typename W::CType* lodgedPointerOf(const W& widget) {
   const Lumo::Base::ManagedPtr& pointer = widget.managedPtr();
   if (pointer.state() == Lumo::Base::PtrState::Fresh) [[unlikely]] {
-    detail::lodge(pointer, receiver.managedPtr().peek());
+    detail::lodge(pointer);
     return static_cast<typename W::CType*>(pointer.peek());
   }
   return Lumo::Base::unsafeManagedPtrCastPtr(widget);
