@@ -32,12 +32,17 @@
 # met there, its first use (a weak reference and GLib's datum, which GTK's
 # dispose paid for too), a packed life cost +1,892 to +2,659 over C's
 # 45,800 to 46,344, and a box +26,572 to +26,921 over 508,915 to 509,698;
-# with a fresh one lent to GTK unmet, noted in the library's own record
-# beside its container, +764 to +776 and +10,700 to +10,976 (four salts,
-# 2,000 and 300 lives, one run; a label's life, made-destroyed, +526 to
-# +622 before and +532 to +609 then). The rest of a box's is the wrappers'
-# own (each label's text copied and checked, its wrapper's reference, the
-# calls' frames) and the box's meeting as the receiver; a window's life
+# with a fresh one lent to GTK unmet and watched by a weak reference alone,
+# whose notice marks it as its dispose ends, +1,558 to +1,583 and +18,120
+# to +19,019, where the meeting cost +2,013 to +2,865 and +25,548 to
+# +26,663 in the same run (C 45,776 to 46,262 and 508,437 to 511,913; four
+# salts, 2,000 and 300 lives; a label's life, made-destroyed, +496 to +733
+# before and +509 to +629 then). The weak reference is some 950 of it: C
+# pays as much for one on a packed label's life, and no cheaper notice
+# tells a widget GTK destroyed from one a C part took out while hidden
+# (LentWidgetsTwin.c). The rest of a box's is the wrappers' own (each
+# label's text copied and checked, its wrapper's reference, the calls'
+# frames) and the box's meeting as the receiver; a window's life
 # moves by thousands between layouts (-290 to +7,070 now, +3,960 to +12,832
 # before, C about 1,553,000; 200 lives), its GLib data lists' work the same
 # in either.

@@ -248,6 +248,9 @@ bool takeDestroyedFresh(::GObject* widget) {
 // container goes out of the record of those (LodgedWidgets.cpp).
 void releaseFresh(void* object) noexcept {
   auto* widget = static_cast<::GObject*>(object);
+  // Taken out of the lodged first: a dispose on another thread that found
+  // it lodged enters it below before its own look (markLodgedDestroyed).
+  Lodging::take(widget);
   if (takeDestroyedFresh(widget)) [[unlikely]] {
     if (__atomic_load_n(&widget->ref_count, __ATOMIC_RELAXED) == 1) {
       forgetDestruction(&detail::destructionsAt(widget));
@@ -255,7 +258,6 @@ void releaseFresh(void* object) noexcept {
       g_object_set_qdata_full(widget, destructionMark(), &detail::destructionsAt(widget), forgetDestruction);
     }
   }
-  Lodging::take(widget);
   g_object_unref(object);
 }
 
@@ -361,9 +363,13 @@ void* detail::destroyedFreshReceiver(const Lumo::Base::ManagedPtr& receiver) {
 }
 
 // Met as it went (a handler of its container's), it was watched then.
+// Entered before it is taken out of the lodged: its wrapper let go on
+// another thread at the same time takes it out first and finds the entry,
+// or leaves it lodged for the entry to be taken back here.
 void detail::markLodgedDestroyed(::GObject* object) noexcept {
-  if (!Lodging::take(object)) return;
+  if (!Lodging::isLodged(object)) return;
   enterDestroyedFresh(object);
+  if (!Lodging::take(object) && takeDestroyedFresh(object)) forgetDestruction(&destructionsAt(object));
 }
 
 bool detail::isMarked(const ::GObject* object) noexcept {
