@@ -23,6 +23,31 @@
 # label (a weak reference and GLib's datum, which made GTK's dispose
 # dearer); +453 to +613 over 25,251 to 25,840 now that it reads it as it
 # is and the record takes no lock (one run).
+# A packed life's row (packed-life, bench/count/WidgetCalls.hpp) counts a
+# label made, packed into a box and destroyed there, and a box's row
+# (boxed-labels-10, on request) a box made, ten labels made into it and let
+# go, and the box destroyed; window-life (on request) a window made with a
+# label in it, shown, destroyed and the main loop run till idle. Each after
+# a hundred lives in either run. While a widget given to a container was
+# met there, its first use (a weak reference and GLib's datum, which GTK's
+# dispose paid for too), a packed life cost +1,892 to +2,659 over C's
+# 45,800 to 46,344, and a box +26,572 to +26,921 over 508,915 to 509,698;
+# with a fresh one lent to GTK unmet and watched by a weak reference alone,
+# whose notice marks it as its dispose ends, +1,558 to +1,583 and +18,120
+# to +19,019, where the meeting cost +2,013 to +2,865 and +25,548 to
+# +26,663 in the same run (C 45,776 to 46,262 and 508,437 to 511,913; four
+# salts, 2,000 and 300 lives; a label's life, made-destroyed, +496 to +733
+# before and +509 to +629 then). The weak reference is some 950 of it: C
+# pays as much for one on a packed label's life, and no cheaper notice
+# tells a widget GTK destroyed from one a C part took out while hidden
+# (LentWidgetsTwin.c). The rest of a box's is the wrappers' own (each
+# label's text copied and checked, its wrapper's reference, the calls'
+# frames) and the box's meeting as the receiver; a window's life
+# moves by thousands between layouts (-290 to +7,070 now, +3,960 to +12,832
+# before, C about 1,553,000; 200 lives), its GLib data lists' work the same
+# in either.
+#   LUMO_COUNT_CALLS=500 LUMO_COUNT_ROWS="packed-life boxed-labels-10"
+#   LUMO_COUNT_CALLS=200 LUMO_COUNT_ROWS="window-life"
 # A destroyed-alive-N row counts one of N labels made and held by their
 # wrappers, then each destroyed through the binding and all let go, after
 # a first round in either run. While the record of fresh widgets destroyed
@@ -474,7 +499,7 @@ fi
 here=$(cd "$(dirname "$0")/.." && pwd)
 dir=${1:-$here/build-bench}
 calls=${LUMO_COUNT_CALLS:-20000}
-rows=${LUMO_COUNT_ROWS-visible parent label row-text made-destroyed packed-destroyed store-text connect tree-insert tree-insert-values tree-prepend tree-append-below-100 tree-append-below-10000 list-remove list-remove-cleared mark-insert mark-remove walk walk-selected-icons walk-selected-rows walk-expanded push shown-append shown-append-first shown-append-last trim-history-20 trim-history-10000 pin-unread-100 pin-unread-10000 marked-line-100}
+rows=${LUMO_COUNT_ROWS-visible parent label row-text made-destroyed packed-life packed-destroyed store-text connect tree-insert tree-insert-values tree-prepend tree-append-below-100 tree-append-below-10000 list-remove list-remove-cleared mark-insert mark-remove walk walk-selected-icons walk-selected-rows walk-expanded push shown-append shown-append-first shown-append-last trim-history-20 trim-history-10000 pin-unread-100 pin-unread-10000 marked-line-100}
 
 "$here/scripts/build.sh" "$dir" --target=plain-calls -DLUMO_BUILD_BENCH=ON
 program="$dir/bench/count/plain-calls"

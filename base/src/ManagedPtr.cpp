@@ -9,12 +9,18 @@
 
 #include "Lumo/Base/BasicTypes.hpp"
 #include "Lumo/Base/FirstUse.hpp"
+#include "Lumo/Base/FreshLetGo.hpp"
 
 namespace Lumo::Base {
 
 namespace detail {
 
 constinit AfterRelease afterRelease = nullptr;
+
+namespace {
+void meetAsLetGo(void* object) noexcept { objectMeetings.meet(object); }
+}  // namespace
+constinit FreshLetGo freshLetGo = meetAsLetGo;
 
 constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec"))){nullptr, keptBlocks, false};
 constinit thread_local BlockCache heldBlockCache __attribute__((tls_model("initial-exec"))){nullptr, keptBlocks, false};
@@ -216,9 +222,10 @@ void ManagedPtr::destroyNotOwned(Block* block) noexcept {
   }
   if (block->state == PtrState::Fresh) {
     // Let go of, unused: an object something else holds after all (a C
-    // part the program gave it to unasked) is met before it goes on.
+    // part the program gave it to unasked, a container it was lent to) is
+    // told of before it goes on, met where the hook says it must be.
     if (__atomic_load_n(&static_cast<::GObject*>(block->pointer)->ref_count, __ATOMIC_RELAXED) != 1) {
-      detail::objectMeetings.meet(block->pointer);
+      detail::freshLetGo(block->pointer);
     }
     block->state = PtrState::Owned;
     return destroy(block);

@@ -291,9 +291,10 @@ void addAdoptions(std::vector<Guard>& table) {
   for (const char* insertion : {"gtk_notebook_append_page", "gtk_notebook_insert_page", "gtk_notebook_prepend_page"}) {
     const std::string withMenu = std::string(insertion) + "_menu";
     for (const std::string& identifier : {std::string(insertion), withMenu}) {
-      table.push_back(adopt(identifier, "child"));
-      table.push_back(adopt(identifier, "tab_label"));
+      table.push_back(lodging(identifier, "child"));
+      table.push_back(lodging(identifier, "tab_label"));
     }
+    // A menu label the notebook only holds, with no popup menu to put it in.
     table.push_back(adopt(withMenu, "menu_label"));
   }
   // With the page menu on, a menu label's parent is the menu item GTK made
@@ -306,7 +307,8 @@ void addAdoptions(std::vector<Guard>& table) {
   for (const char* identifier : {"gtk_notebook_get_action_widget", "gtk_notebook_set_action_widget"}) {
     table.push_back(undefinedValue(identifier, "pack_type", "gtk_pack_type_get_type"));
   }
-  // GTK turns its own action widget away when it is given again.
+  // GTK turns its own action widget away when it is given again; the
+  // notebook's destruction takes it out, alive.
   table.push_back(adopt("gtk_notebook_set_action_widget", "widget"));
 }
 

@@ -21,6 +21,17 @@ inline Guard adoptAgain(const std::string& identifier, const std::string& argume
   guard.twin = true;
   return guard;
 }
+// A widget the receiver takes as its child and destroys with itself (a
+// census in C of the operations adopting one, each container destroyed with
+// its child: all of Form::Adopt's, a notebook's pages and tab labels): the
+// guard asks only where the widget stands and what it holds, nothing for a
+// fresh one, and the call lends a fresh one to GTK unmet.
+inline Guard lodging(const std::string& identifier, const std::string& argument) {
+  Guard guard = adopt(identifier, argument);
+  guard.operands[1] = lent(argument);
+  guard.lodges = true;
+  return guard;
+}
 // The same, with the current one read by a getter of the receiver.
 inline Guard adoptAgainFrom(const std::string& identifier, const std::string& argument, const std::string& getter,
                             const std::string& receiverType) {
@@ -257,7 +268,7 @@ inline Guard guardOf(const Row& row) {
     case Form::Destroyed: return destroyed(a);
     case Form::DestroyedOrOrphaned: return destroyedOrOrphaned(a);
     case Form::DestroyedValue: return destroyedValue(a);
-    case Form::Adopt: return adopt(a, b);
+    case Form::Adopt: return lodging(a, b);
     case Form::AdoptAgainFrom: return adoptAgainFrom(a, b, c, d);
     case Form::EmptyPath: return emptyPath(a);
     case Form::Clearing: return clearing(a);

@@ -14,6 +14,7 @@ namespace LumoGen::Guards {
 enum class As {
   Pointer,  // the wrapper's C pointer seen as `cType`, nullptr when absent
   Peeked,   // the same, a fresh wrapper's read without its first use (peeked below)
+  Lent,     // the same, a fresh wrapper's none (lent below)
   Value,    // a number or a text as it is
   Enum,     // an enumeration's number
   Count,    // a list's element count, none when absent
@@ -47,6 +48,12 @@ inline Operand pointer(const std::string& argument, const std::string& cType) { 
 inline Operand peeked(const std::string& argument, const std::string& cType) {
   return {argument, As::Peeked, cType, "", {}};
 }
+// The wrapper's C pointer for a guard of where a widget given to a container
+// (the receiver) stands and what it holds: a fresh wrapper's widget, known
+// to its wrapper alone, is in no container, no window and holds none, so
+// the guard is given none (nothing to refuse) and asks GTK nothing of it,
+// unless it is the receiver itself.
+inline Operand lent(const std::string& argument) { return {argument, As::Lent, "GtkWidget", "", {}}; }
 inline Operand value(const std::string& argument) { return {argument, As::Value, "", "", {}}; }
 inline Operand enumeration(const std::string& argument) { return {argument, As::Enum, "", "", {}}; }
 inline Operand count(const std::string& argument) { return {argument, As::Count, "", "", {}}; }
@@ -100,6 +107,11 @@ struct Guard {
   // The guard judges only while a run is under way: a call outside any run
   // pays the test alone, not its operands.
   bool insideRuns = false;
+  // The guarded argument is a widget the receiver takes as its child, with
+  // a reference of its own, and destroys with itself: a fresh wrapper's
+  // widget is lent to GTK unmet (Guards::lodgedPointerOf), and the guard
+  // asks nothing of it (lent).
+  bool lodges = false;
 };
 
 // An operation GTK cannot run on a receiver from inside the run of one of

@@ -81,6 +81,9 @@ std::string expression(const Operand& operand, const std::string& result, const 
   switch (operand.as) {
     case As::Pointer: return "Guards::pointerOf<::" + operand.cType + ">(" + argument(operand.argument) + ")";
     case As::Peeked: return "Guards::peekedPointerOf<::" + operand.cType + ">(" + argument(operand.argument) + ")";
+    case As::Lent:
+      return "Guards::lentPointerOf<::" + operand.cType + ">(" + argument(operand.argument) + ", " + argument("self") +
+             ")";
     case As::Value: return argument(operand.argument);
     case As::Enum: return argument(operand.argument) + ".fromEnum()";
     case As::Count: return "Guards::countOf(" + argument(operand.argument) + ")";
@@ -294,6 +297,13 @@ bool lendsResult(const std::string& cIdentifier) {
   const Guard* guard = find(cIdentifier, Placement::LentResult);
   if (guard != nullptr) noteApplied(*guard);
   return guard != nullptr;
+}
+
+bool lodges(const std::string& cIdentifier, const std::string& argument) {
+  for (const Guard& guard : table()) {
+    if (guard.lodges && guard.identifier == cIdentifier && guard.argument == argument) return true;
+  }
+  return false;
 }
 
 std::vector<std::string> propertyCalls(const std::string& property, const std::string& accessor, Access access) {

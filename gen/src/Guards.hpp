@@ -47,6 +47,11 @@ std::string replacement(const std::string& cIdentifier);
 // takes its own reference.
 bool lendsResult(const std::string& cIdentifier);
 
+// Whether the argument `argument` of `cIdentifier` is a widget the receiver
+// takes as its child and destroys with itself, which the call reads with
+// Guards::lodgedPointerOf.
+bool lodges(const std::string& cIdentifier, const std::string& argument);
+
 // What a property accessor does: its receiver is `object`, its value `value`.
 enum class Access {
   Setting,       // a setter

@@ -67,7 +67,10 @@ void Binder::instance() {
 // The C pointer of a wrapper argument, with the reference or copy GTK
 // takes when the argument's transfer is full.
 std::string Binder::pointerOf(const Shape& s, const Parameter& p, const std::string& wrapper) {
-  const std::string pointer = "Lumo::Base::unsafeManagedPtrCastPtr(" + wrapper + ")";
+  const bool lent = s.kind == Kind::Object && p.transfer == Transfer::None && c_.instance && !c_.instance->nullable &&
+                    Guards::lodges(c_.cIdentifier, p.name);
+  const std::string pointer = lent ? "Guards::lodgedPointerOf(" + wrapper + ")"
+                                   : "Lumo::Base::unsafeManagedPtrCastPtr(" + wrapper + ")";
   if (p.transfer == Transfer::None || departures_.refsObject) return pointer;
   if (s.kind == Kind::Object) return "g_object_ref(" + pointer + ")";  // a macro
   if (s.holding == Types::Holding::Boxed) return "::g_boxed_copy(" + s.cpp + "::gtypeLookup(), " + pointer + ")";

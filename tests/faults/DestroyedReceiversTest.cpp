@@ -496,6 +496,238 @@ TEST(DestroyedReceivers, AWidgetTheProgramMadeIsRefusedHoweverGtkComesToDestroyI
   for (GtkWidget* widget : keptByCPart) g_object_unref(widget);
 }
 
+// A widget the program made and gave to a container, which the library
+// does not meet there (nothing but the container and the wrapper know it),
+// and what then becomes of it: destroyed through its wrapper, with its
+// container (through the binding, by a C part, as its window goes, as the
+// last wrapper of the container goes), or not (taken out first, its
+// container alive). Each case gives the wrapper and whether GTK destroyed
+// it; a call GTK crashes in on a destroyed expander is refused on it alone.
+TEST(DestroyedReceivers, AWidgetGivenToAContainerIsRefusedOnlyOnceGtkDestroyedIt) {
+  struct Lent {
+    Gtk::Expander expander;
+    bool destroyed;
+  };
+  // Containers kept alive for the cases they live in.
+  std::vector<Gtk::Widget> kept;
+  const auto made = [] { return Gtk::expanderNew("made"); };
+  const std::vector<std::pair<const char*, std::function<Lent()>>> cases = {
+      {"packed, destroyed through its wrapper",
+       [&] {
+         const Gtk::Expander expander = made();
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         kept.push_back(box);
+         Gtk::containerAdd(box, expander);
+         Gtk::widgetDestroy(expander);
+         return Lent{expander, true};
+       }},
+      {"packed into a box destroyed through the binding",
+       [&] {
+         const Gtk::Expander expander = made();
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         Gtk::boxPackStart(box, expander, true, true, 0);
+         Gtk::widgetDestroy(box);
+         return Lent{expander, true};
+       }},
+      {"attached to a grid a C part destroys",
+       [&] {
+         const Gtk::Expander expander = made();
+         const Gtk::Grid grid = Gtk::gridNew();
+         Gtk::gridAttach(grid, expander, 0, 0, 1, 1);
+         gtk_widget_destroy(GTK_WIDGET(cOf(grid)));
+         return Lent{expander, true};
+       }},
+      {"a notebook's page, shown, the notebook destroyed",
+       [&] {
+         const Gtk::Expander expander = made();
+         const Gtk::Notebook notebook = Gtk::notebookNew();
+         Gtk::notebookAppendPage(notebook, expander, std::nullopt);
+         Gtk::widgetShowAll(notebook);
+         Gtk::widgetDestroy(notebook);
+         return Lent{expander, true};
+       }},
+      {"packed into a box in a shown window, the window destroyed",
+       [&] {
+         const Gtk::Expander expander = made();
+         const Gtk::Window window = Gtk::windowNew(Gtk::WindowTypeToplevel);
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         Gtk::containerAdd(window, box);
+         Gtk::containerAdd(box, expander);
+         Gtk::widgetShowAll(window);
+         Gtk::widgetDestroy(window);
+         return Lent{expander, true};
+       }},
+      {"packed into a box whose last wrapper goes",
+       [&] {
+         const Gtk::Expander expander = made();
+         Gtk::containerAdd(Gtk::boxNew(Gtk::OrientationVertical, 0), expander);
+         return Lent{expander, true};
+       }},
+      {"packed into a box that lives", [&] {
+         const Gtk::Expander expander = made();
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         kept.push_back(box);
+         Gtk::containerAdd(box, expander);
+         return Lent{expander, false};
+       }},
+      {"taken out through the binding, its box destroyed",
+       [&] {
+         const Gtk::Expander expander = made();
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         Gtk::containerAdd(box, expander);
+         Gtk::containerRemove(box, expander);
+         Gtk::widgetDestroy(box);
+         return Lent{expander, false};
+       }},
+      {"shown, taken out by a C part, its box destroyed",
+       [&] {
+         const Gtk::Expander expander = made();
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         Gtk::containerAdd(box, expander);
+         Gtk::widgetShowAll(box);
+         gtk_container_remove(GTK_CONTAINER(cOf(box)), GTK_WIDGET(expander.managedPtr().peek()));
+         Gtk::widgetDestroy(box);
+         return Lent{expander, false};
+       }},
+  };
+  for (const auto& [name, lend] : cases) {
+    SCOPED_TRACE(name);
+    const Lent lent = lend();
+    const NamedCalls call{{"expanderSetLabel", [&] { Gtk::expanderSetLabel(lent.expander, "label"); }}};
+    if (lent.destroyed) {
+      expectDestroyedRefused(call);
+    } else {
+      EXPECT_NO_THROW(call[0].second());
+    }
+  }
+  for (const Gtk::Widget& widget : kept) Gtk::widgetDestroy(widget);
+}
+
+// A widget the program gave to a box, which a C part finds there by its own
+// walk of the box (never through the wrapper) and acts on, as the census in
+// C finds each shape (LentWidgetsTwin.c): where GTK destroyed it, the
+// expander's next use reads freed memory; taken out first, or moved to
+// another box, it is clean. GTK's and GLib's reads of a widget taken out
+// while hidden are those of one destroyed.
+TEST(DestroyedReceivers, AWidgetACPartFindsInItsContainerIsRefusedOnlyOnceGtkDestroyedIt) {
+  struct Shape {
+    const char* name;
+    bool destroyed;
+    std::function<void(GtkWidget* box, GtkWidget* found)> act;
+  };
+  std::vector<GtkWidget*> keptByCPart;
+  const auto keep = [&](GtkWidget* widget) { keptByCPart.push_back(GTK_WIDGET(g_object_ref(widget))); };
+  const std::vector<Shape> shapes = {
+      {"the box destroyed", true, [](GtkWidget* box, GtkWidget*) { gtk_widget_destroy(box); }},
+      {"held by the C part too, the box destroyed", true,
+       [&](GtkWidget* box, GtkWidget* found) {
+         keep(found);
+         gtk_widget_destroy(box);
+       }},
+      {"destroyed alone, the box kept", true,
+       [&](GtkWidget* box, GtkWidget* found) {
+         keep(box);
+         gtk_widget_destroy(found);
+       }},
+      {"destroyed alone, then the box", true,
+       [](GtkWidget* box, GtkWidget* found) {
+         gtk_widget_destroy(found);
+         gtk_widget_destroy(box);
+       }},
+      {"taken out hidden, the box kept", false,
+       [&](GtkWidget* box, GtkWidget* found) {
+         keep(box);
+         gtk_container_remove(GTK_CONTAINER(box), found);
+       }},
+      {"taken out hidden, then the box destroyed", false,
+       [](GtkWidget* box, GtkWidget* found) {
+         gtk_container_remove(GTK_CONTAINER(box), found);
+         gtk_widget_destroy(box);
+       }},
+      {"taken out shown, then the box destroyed", false,
+       [](GtkWidget* box, GtkWidget* found) {
+         gtk_widget_show_all(box);
+         gtk_container_remove(GTK_CONTAINER(box), found);
+         gtk_widget_destroy(box);
+       }},
+      {"moved to another box, then the box destroyed", false,
+       [&](GtkWidget* box, GtkWidget* found) {
+         GtkWidget* other = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+         keep(other);
+         g_object_ref(found);
+         gtk_container_remove(GTK_CONTAINER(box), found);
+         gtk_container_add(GTK_CONTAINER(other), found);
+         g_object_unref(found);
+         gtk_widget_destroy(box);
+       }},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    const Gtk::Expander expander = Gtk::expanderNew("made");
+    {
+      const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+      Gtk::containerAdd(box, expander);
+      GtkWidget* const boxInC = GTK_WIDGET(cOf(box));
+      GList* const children = gtk_container_get_children(GTK_CONTAINER(boxInC));
+      GtkWidget* const found = GTK_WIDGET(children->data);
+      g_list_free(children);
+      shape.act(boxInC, found);
+    }
+    const NamedCalls call{{"expanderSetLabel", [&] { Gtk::expanderSetLabel(expander, "label"); }}};
+    if (shape.destroyed) {
+      expectDestroyedRefused(call);
+    } else {
+      EXPECT_NO_THROW(call[0].second());
+    }
+  }
+  for (GtkWidget* widget : keptByCPart) {
+    if (GTK_IS_BOX(widget)) gtk_widget_destroy(widget);
+    g_object_unref(widget);
+  }
+}
+
+// Widgets given to containers of their own, more of them than the library
+// has places for in the slots of their addresses, every other container
+// destroyed: each widget of a destroyed one is refused, each other taken,
+// and one a C part holds as the program lets it go is refused once handed
+// back, its container destroyed.
+TEST(DestroyedReceivers, EachOfManyWidgetsGivenToContainersIsRefusedOnlyWithItsContainer) {
+  constexpr int count = 3000;
+  std::vector<Gtk::Expander> expanders;
+  std::vector<Gtk::Box> boxes;
+  for (int i = 0; i < count; ++i) {
+    expanders.push_back(Gtk::expanderNew("made"));
+    boxes.push_back(Gtk::boxNew(Gtk::OrientationVertical, 0));
+    Gtk::containerAdd(boxes.back(), expanders.back());
+  }
+  for (int i = 0; i < count; i += 2) Gtk::widgetDestroy(boxes[i]);
+  int refused = 0;
+  int taken = 0;
+  for (int i = 0; i < count; ++i) {
+    try {
+      Gtk::expanderSetLabel(expanders[i], "label");
+      taken += i % 2;
+    } catch (const lb::Error& e) {
+      refused += i % 2 == 0 && e.operation() == "expanderSetLabel";
+    }
+  }
+  EXPECT_EQ(refused, count / 2);
+  EXPECT_EQ(taken, count / 2);
+  for (int i = 1; i < count; i += 2) Gtk::widgetDestroy(boxes[i]);
+
+  GtkWidget* heldByCPart = nullptr;
+  const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+  {
+    const Gtk::Expander expander = Gtk::expanderNew("made");
+    Gtk::containerAdd(box, expander);
+    heldByCPart = GTK_WIDGET(g_object_ref(expander.managedPtr().peek()));
+  }
+  Gtk::widgetDestroy(box);
+  const Gtk::Expander handedBack = lb::newObject<Gtk::Expander>(GTK_EXPANDER(heldByCPart));
+  expectDestroyedRefused({{"expanderSetLabel", [&] { Gtk::expanderSetLabel(handedBack, "label"); }}});
+  g_object_unref(heldByCPart);
+}
+
 // A widget the program made goes with the last copy of its wrapper, whatever
 // the program did with it: let go unused, copied, used, destroyed.
 TEST(DestroyedReceivers, AWidgetTheProgramMadeGoesWithItsLastWrapper) {
@@ -507,6 +739,18 @@ TEST(DestroyedReceivers, AWidgetTheProgramMadeGoesWithItsLastWrapper) {
       {"used, then destroyed",
        [](const Gtk::Expander& made) {
          Gtk::expanderSetExpanded(made, true);
+         Gtk::widgetDestroy(made);
+       }},
+      {"packed into a box destroyed",
+       [](const Gtk::Expander& made) {
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         Gtk::containerAdd(box, made);
+         Gtk::widgetDestroy(box);
+       }},
+      {"packed, destroyed in its box",
+       [](const Gtk::Expander& made) {
+         const Gtk::Box box = Gtk::boxNew(Gtk::OrientationVertical, 0);
+         Gtk::containerAdd(box, made);
          Gtk::widgetDestroy(made);
        }},
   };

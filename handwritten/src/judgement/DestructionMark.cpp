@@ -71,7 +71,9 @@
 
 #include "AddressSet.hpp"
 #include "Lumo/Base/BasicTypes.hpp"
+#include "Lumo/Base/FreshLetGo.hpp"
 #include "../LastReleases.hpp"
+#include "LodgedWidgets.hpp"
 #include "Lumo/Gtk/Guards.hpp"
 
 namespace Lumo::Gtk::Guards {
@@ -242,9 +244,13 @@ bool takeDestroyedFresh(::GObject* widget) {
 
 // The release of a fresh wrapper: a widget destroyed through it goes out of
 // the record as GLib is about to free it, its slot counted down, or, held on
-// by another holder, keeps its mark as GLib's datum.
+// by another holder, keeps its mark as GLib's datum. One lent to a
+// container goes out of the record of those (LodgedWidgets.cpp).
 void releaseFresh(void* object) noexcept {
   auto* widget = static_cast<::GObject*>(object);
+  // Taken out of the lodged first: a dispose on another thread that found
+  // it lodged enters it below before its own look (markLodgedDestroyed).
+  Lodging::take(widget);
   if (takeDestroyedFresh(widget)) [[unlikely]] {
     if (__atomic_load_n(&widget->ref_count, __ATOMIC_RELAXED) == 1) {
       forgetDestruction(&detail::destructionsAt(widget));
@@ -272,6 +278,9 @@ Lumo::Base::ManagedPtr::Release meetObject(void* object) noexcept {
     g_object_set_qdata_full(instance, destructionMark(), &detail::destructionsAt(instance), forgetDestruction);
     return release;
   }
+  // A widget lent to a container unmet and not destroyed since (its
+  // dispose would have entered it above): watched from here on.
+  if (plain) Lodging::take(instance);
   void* const entry = plain ? object : letGoByDisposeEntry(object);
   if (!plain && entryOf(object).load(std::memory_order_relaxed) == entry) return release;
   // Entered, then asked: a widget the main thread destroys as another
@@ -315,10 +324,25 @@ Lumo::Base::ManagedPtr::Release meetMadeObject(void* object, bool& fresh) noexce
   return meetObject(object);
 }
 
+// Told of a widget a fresh wrapper lets go of unused while something else
+// holds it. One another holder keeps (a C part the program gave it to
+// unasked) is met, or marked where GTK destroyed it lent to a container;
+// one only the container it was lent to holds besides is not: GTK frees it
+// with the container, and nothing else can hand it to the program again.
+void letGoFreshObject(void* object) noexcept {
+  auto* widget = static_cast<::GObject*>(object);
+  if (Lodging::take(widget) && __atomic_load_n(&widget->ref_count, __ATOMIC_RELAXED) == 2 &&
+      gtk_widget_get_parent(GTK_WIDGET(widget)) != nullptr) {
+    return;
+  }
+  meetObject(object);
+}
+
 // Set as the library loads: it records functions of the binding's own and
 // asks nothing of GLib, and no wrapper exists before.
 const bool meetingSet = (Lumo::Base::detail::objectMeetings.meet = meetObject,
-                         Lumo::Base::detail::objectMeetings.meetMade = meetMadeObject, true);
+                         Lumo::Base::detail::objectMeetings.meetMade = meetMadeObject,
+                         Lumo::Base::detail::freshLetGo = letGoFreshObject, true);
 
 }  // namespace
 
@@ -328,10 +352,24 @@ unsigned detail::destructionsBySlot[detail::destructionSlots] = {};
 // handed to: marked as it is handed over, where its dispose would otherwise
 // run unwatched. No handler of the program's can run in it (connecting one
 // uses the wrapper), nor can a C part call it.
+// One lent to a container is marked as its dispose ends
+// (markLodgedDestroyed): its container's handlers, and GTK's, can reach it
+// as it goes, as in C, and meet it there.
 void* detail::destroyedFreshReceiver(const Lumo::Base::ManagedPtr& receiver) {
   auto* const widget = static_cast<::GObject*>(receiver.peek());
+  if (Lodging::isLodged(widget)) return widget;
   enterDestroyedFresh(widget);
   return widget;
+}
+
+// Met as it went (a handler of its container's), it was watched then.
+// Entered before it is taken out of the lodged: its wrapper let go on
+// another thread at the same time takes it out first and finds the entry,
+// or leaves it lodged for the entry to be taken back here.
+void detail::markLodgedDestroyed(::GObject* object) noexcept {
+  if (!Lodging::isLodged(object)) return;
+  enterDestroyedFresh(object);
+  if (!Lodging::take(object) && takeDestroyedFresh(object)) forgetDestruction(&destructionsAt(object));
 }
 
 bool detail::isMarked(const ::GObject* object) noexcept {

@@ -38,6 +38,13 @@ bool isMarked(const ::GObject* object) noexcept;
 void refuseIfMarked(std::string_view operation, ::GObject* receiver);
 // The pointer of a fresh receiver of GTK's destruction, marked destroyed.
 void* destroyedFreshReceiver(const Lumo::Base::ManagedPtr& receiver);
+// Notes a fresh widget lent to a container (LodgedWidgets.cpp).
+void lodge(const Lumo::Base::ManagedPtr& widget);
+// A fresh wrapper's widget if it was lent to a container, or none.
+void* lentBefore(const Lumo::Base::ManagedPtr& widget) noexcept;
+// Marks a widget lent to a container and never met as GTK's dispose of it
+// ends.
+void markLodgedDestroyed(::GObject* widget) noexcept;
 }  // namespace detail
 
 // The receiver of GTK's destruction of a widget, as the call reads it: a
@@ -51,6 +58,21 @@ template <class W>
     return static_cast<typename W::CType*>(detail::destroyedFreshReceiver(receiver.managedPtr()));
   }
   return Lumo::Base::unsafeManagedPtrCastPtr(receiver, "unsafeManagedPtrCastPtr", where);
+}
+
+// A widget a container is given as its child, as the call reads it: a
+// fresh wrapper's widget, which the container takes a reference of, is
+// lent to GTK as it is, unmet, and noted as lent, watched by a weak
+// reference alone; the library meets it when the program next uses it
+// (LodgedWidgets.cpp). Any other reads as every argument does.
+template <class W>
+[[gnu::always_inline]] inline typename W::CType* lodgedPointerOf(const W& widget) {
+  const Lumo::Base::ManagedPtr& pointer = widget.managedPtr();
+  if (pointer.state() == Lumo::Base::PtrState::Fresh) [[unlikely]] {
+    detail::lodge(pointer);
+    return static_cast<typename W::CType*>(pointer.peek());
+  }
+  return Lumo::Base::unsafeManagedPtrCastPtr(widget);
 }
 
 // Whether GTK has destroyed `object`: a widget the binding has met is marked

@@ -112,6 +112,26 @@ template <class C, class W>
   return wrapper ? peekedPointerOf<C>(*wrapper) : nullptr;
 }
 
+// The same for a guard of where a widget given to `receiver` stands and
+// what it holds: a fresh wrapper's widget known to its wrapper alone is in
+// no container and no window and holds no widget, so the guard is given
+// none, which it refuses nothing for, unless it is the receiver itself; one
+// lent to a container before is given as it is, unmet. Any other reads as
+// pointerOf.
+template <class C, class W, class R>
+[[gnu::always_inline]] inline C* lentPointerOf(const W& wrapper, const R& receiver) {
+  const Lumo::Base::ManagedPtr& pointer = wrapper.managedPtr();
+  if (pointer.state() == Lumo::Base::PtrState::Fresh) [[unlikely]] {
+    if (pointer.peek() == receiver.managedPtr().peek()) return static_cast<C*>(pointer.peek());
+    return static_cast<C*>(detail::lentBefore(pointer));
+  }
+  return pointerOf<C>(wrapper);
+}
+template <class C, class W, class R>
+[[gnu::always_inline]] inline C* lentPointerOf(const std::optional<W>& wrapper, const R& receiver) {
+  return wrapper ? lentPointerOf<C>(*wrapper, receiver) : nullptr;
+}
+
 // The number of elements of a list; none for an absent one.
 template <class L>
 std::optional<std::size_t> countOf(const L& list) {
@@ -160,6 +180,18 @@ C* peekedPointerOf(const ::GValue* value) {
 }
 template <class C>
 C* peekedPointerOf(std::nullptr_t) {
+  return nullptr;
+}
+template <class C, class R>
+C* lentPointerOf(::GObject* object, const R&) {
+  return pointerOf<C>(object);
+}
+template <class C, class R>
+C* lentPointerOf(const ::GValue* value, const R&) {
+  return pointerOf<C>(value);
+}
+template <class C, class R>
+C* lentPointerOf(std::nullptr_t, const R&) {
   return nullptr;
 }
 inline GtkWidget* widgetIfOne(::GObject* object) { return asWidget(object); }
