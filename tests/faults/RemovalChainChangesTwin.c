@@ -36,7 +36,11 @@
 // sort model searches a row's place through them, which rows it compares
 // depends on it.
 // It prints MISMATCH where a model holds other rows than the store's, and
-// valgrind reports what reads freed memory.
+// valgrind reports what reads freed memory (with --log-fd=1, in order
+// with the lines that bound each case: CASE, REMOVED once the removal is
+// heard, EMPTIED, DONE). A case that hangs (a filter walking rows out of
+// step loops) ends the process after ten seconds, two where FAST is in
+// the environment (a census run without valgrind).
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
