@@ -23,6 +23,14 @@
 // where the rows were allocated: refused there, as C breaks in some of
 // those shapes and the judgement cannot tell which.
 //
+// Inside its removal's "row-deleted" too, a row put in at the store's top
+// level (insertionBeforeRemovalBreaks): a model yet to hear that holds no
+// level builds it from the store's rows, which no longer hold the removed
+// one, and takes out another as it hears of the removal; and a sort model
+// that sorts, told of the new row by the store or by the models between,
+// searches its place among the rows it holds, the removed one with them
+// (which it compares, GLib's sequence decides: refused, as for a write).
+//
 // Inside its insertion's "row-inserted", a sort model yet to hear of the
 // new row, told its parent changed, has a filter over it ask for the
 // parent's children (parentWriteBuildsSortLevel).
@@ -428,6 +436,44 @@ bool overBreaks(::GObject* below, const Telling& telling, GtkTreeModel* store, c
   return false;
 }
 
+// Whether a filter deciding by its visible column shows a row put in with
+// `cells` (none: put in empty, which it does not show), known where GTK's
+// value of the cell tells it.
+bool showsNewRow(const Filters::Record& record, GtkTreeModel* store, const StoreCells* cells, bool& known) {
+  const Lumo::Base::GValue* cell = cells != nullptr ? writtenTo(*cells, record.visibleColumn) : nullptr;
+  if (cell == nullptr) return false;
+  ::GValue value = G_VALUE_INIT;
+  bool truth = false;
+  known = storedAs(store, record.visibleColumn, *cell, value) && truthOf(&value, truth) && known;
+  if (G_IS_VALUE(&value)) g_value_unset(&value);
+  return truth;
+}
+
+// Whether a sort model that sorts, over `below` among `found` and holding
+// its rows, is told of a row put in (at `below`'s `depth` in the chain):
+// told by the filters and unsorted sort models between that show it.
+bool sortOverToldOfInsertion(::GObject* below, GtkTreeModel* store, const StoreCells* cells,
+                             const std::vector<::GObject*>& found, int depth) {
+  if (depth > 3) return false;
+  for (::GObject* model : found) {
+    if (childOf(model) != below) continue;
+    if (GTK_IS_TREE_MODEL_SORT(model)) {
+      const SortHead* head = sortRecordOf(model);
+      if (head == nullptr || head->root == nullptr) continue;
+      if (sorts(model)) return true;
+    } else if (GTK_IS_TREE_MODEL_FILTER(model)) {
+      const Filters::Record record = Filters::recordOf(model);
+      if (!record.read || !record.built || record.underRoot || record.visibleFunction) continue;
+      bool known = true;
+      if (record.visibleColumn >= 0 && !(showsNewRow(record, store, cells, known) && known)) continue;
+    } else {
+      continue;
+    }
+    if (sortOverToldOfInsertion(model, store, cells, found, depth + 1)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool topLevelRowHeld(::GObject* model, GtkTreeModel* store, int index, GtkTreeIter& row) {
@@ -477,6 +523,34 @@ bool writeBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const St
   return (seen.breaks && (outOfStepBreaks || seen.readsRemoved)) ||
          overBreaks(listener, {seen.told, seen.removedRow, seen.toldRow, index >= 0, listener, removed, parent}, store,
                     cells, found, 2);
+}
+
+bool insertionBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells* cells, bool topLevel,
+                                  bool clearing, const std::vector<::GObject*>& found) {
+  // A list store's clear goes on to remove every row: a level built out of
+  // step meanwhile is left holding none, as the store, and holds no
+  // removed row to read.
+  const bool buildBreaks = !clearing;
+  if (GTK_IS_TREE_MODEL_FILTER(listener)) {
+    const Filters::Record record = Filters::recordOf(listener);
+    if (!record.read || record.underRoot) return false;
+    if (!record.built) return buildBreaks;
+    if (!topLevel) return false;
+    // Which rows a visible function shows, the judgement cannot tell.
+    if (record.visibleFunction) return false;
+    bool known = true;
+    if (record.visibleColumn >= 0 && !(showsNewRow(record, store, cells, known) && known)) return false;
+  } else if (GTK_IS_TREE_MODEL_SORT(listener)) {
+    const SortHead* head = sortRecordOf(listener);
+    if (head == nullptr) return false;
+    if (head->root == nullptr) return buildBreaks;
+    if (!topLevel) return false;
+    // A level it holds has the removed row at least.
+    if (sorts(listener)) return true;
+  } else {
+    return false;
+  }
+  return sortOverToldOfInsertion(listener, store, cells, found, 2);
 }
 
 }  // namespace Lumo::Gtk::Guards::Changes

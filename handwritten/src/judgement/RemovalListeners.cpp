@@ -409,13 +409,17 @@ bool removalHearers(::GObject* store, Hearers& hearers) {
 void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
                               const void* other, int position) {
   RemovalHeard heard;
-  const bool write = change == StoreChange::CellWrite || change == StoreChange::CellsWrite;
-  if (!removalHeardNow(store, heard, write)) return;
+  // Inside a list store's clear too: it tells the removal of its first row
+  // in turn, and a model yet to hear holds the removed one meanwhile.
+  if (!removalHeardNow(store, heard, true)) return;
   auto* model = GTK_TREE_MODEL(store);
   if (!isRowOf(model, static_cast<const GtkTreeIter*>(row))) return;
   if (change == StoreChange::ToldRemoval) change = StoreChange::Removal;
+  // The values a row is put in with, where it is.
+  const StoreCells* filled = nullptr;
   if (change == StoreChange::FilledInsertion) {
     if (other == nullptr || !sortedPlaceOf(model, *static_cast<const StoreCells*>(other), position)) return;
+    filled = static_cast<const StoreCells*>(other);
     change = StoreChange::Insertion;
     other = nullptr;
   }
@@ -452,12 +456,33 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
                          (change == StoreChange::MoveAfter || change == StoreChange::MoveBefore);
   Hearers inserted;
   const bool inserting = insertionHearers(store, inserted);
+  // A list store's clear goes on to remove every row: a model out of step
+  // meanwhile is left holding none, as the store; a row moved has a model
+  // yet to hear walk rows out of step at once (C under valgrind).
+  const bool clearing = heard.removal->kind() == RunKind("gtk_list_store_clear");
+  const bool move = change == StoreChange::Reordering || change == StoreChange::Swap ||
+                    change == StoreChange::MoveAfter || change == StoreChange::MoveBefore;
   for (const Listeners::Heard& listener : listening.listeners) {
+    if (clearing && !move) break;
     if (!yetToHear(hearers, listener) || yetToHearInsertion(inserting, inserted, listener)) continue;
     const Listener kind = kindOf(listener.listener);
     if (removalBreaksUnheard(kind, listener.listener, model, change, at, removed, count, quietMove,
                              listening.objects)) {
       refuseBeforeRemovalHeard(operation, kind);
+    }
+  }
+  // A row put in, by what each filter and sort model yet to hear does with
+  // it, shown or not, and the models over it.
+  const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
+                         change == StoreChange::InsertionAfter;
+  if (!insertion) return;
+  for (const std::vector<Listeners::Heard>* among : {&listening.listeners, &listening.unshown}) {
+    for (const Listeners::Heard& listener : *among) {
+      if (!yetToHear(hearers, listener) || yetToHearInsertion(inserting, inserted, listener)) continue;
+      if (insertionBeforeRemovalBreaks(listener.listener, model, filled, depthOf(at) == 0, clearing,
+                                       listening.objects)) {
+        refuseBeforeRemovalHeard(operation, kindOf(listener.listener));
+      }
     }
   }
 }
