@@ -512,6 +512,12 @@ int indexOf(GtkTreeModel* store, const GtkTreeIter& row) {
 // parent are its node's links, read with no walk of its siblings.
 const GNode* nodeOf(const GtkTreeIter& row) { return static_cast<const GNode*>(row.user_data); }
 
+// Whether `store` is of GTK's tree store class itself, whose rows are such
+// nodes: asked by its type alone, where asking whether it is one of the
+// class's or a class derived from it cost a list store's write some 100
+// instructions (the judgement of another store's counts its rows).
+bool isPlainTreeStore(GtkTreeModel* store) { return G_TYPE_FROM_INSTANCE(store) == GTK_TYPE_TREE_STORE; }
+
 // The level of `filter` holding the rows under `parent` of `store`, a tree
 // store, the new row's parent, as the store told the new row at `toldPath`:
 // the filter's row of each of the new row's ancestors is the one it holds
@@ -523,7 +529,7 @@ const FilterLevelHead* levelOfNewRow(::GObject* filter, GtkTreeModel* store, con
                                      const Record& record, const GtkTreePath* toldPath) {
   constexpr int deepest = 16;
   int depth = 0;
-  const int* told = toldPath != nullptr && parent != nullptr && GTK_IS_TREE_STORE(store)
+  const int* told = toldPath != nullptr && parent != nullptr && isPlainTreeStore(store)
                         ? gtk_tree_path_get_indices_with_depth(const_cast<GtkTreePath*>(toldPath), &depth)
                         : nullptr;
   if (told == nullptr || depth < 2 || depth > deepest || !record.built || record.underRoot) {
@@ -576,7 +582,7 @@ bool newRowStandsAtTold(const FilterLevelHead* level, const GtkTreeIter& added, 
 // otherwise.
 int placeBesideNewRow(GtkTreeModel* store, const FilterLevelHead* level, const GtkTreeIter& written,
                       const GtkTreeIter& added, int told) {
-  if (!GTK_IS_TREE_STORE(store) || written.stamp != added.stamp || !newRowStandsAtTold(level, added, told)) {
+  if (!isPlainTreeStore(store) || written.stamp != added.stamp || !newRowStandsAtTold(level, added, told)) {
     return indexOf(store, written);
   }
   const GNode* row = nodeOf(added);
