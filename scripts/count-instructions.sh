@@ -78,10 +78,11 @@
 # at 100 and 10,000; with that level found from the told path, each
 # ancestor's row looked up at its told index, and the written row placed
 # beside the new one by the nodes' links (where the filter's last row
-# before the told index stands that many rows before the new row), +11,854
-# and +11,948, +12,618 and +12,840, +10,949 and +11,018, +11,901 and
-# +11,468 (C 18,952 to 305,787; thread-count +10,588 and +10,599 before,
-# +10,439 and +10,544 now; 1,000 calls, one run). A row after the new one
+# before the told index stands that many rows before the new row), +11,946
+# and +12,030, +12,756 and +12,706, +11,071 and +11,236, +11,507 and
+# +11,245 (C 18,785 to 306,044; thread-count +10,588 and +10,599 before,
+# +10,309 and +10,482 now; 1,000 calls; marked-line-100 +10,388 to +10,691
+# before, +9,900 to +11,053 now, four layouts). A row after the new one
 # costs the rows between them, a child of a row beside it its place among
 # its siblings:
 #   LUMO_COUNT_CALLS=1000 LUMO_COUNT_ROWS="thread-count-100 thread-count-10000 thread-hidden-100
