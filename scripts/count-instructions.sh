@@ -55,9 +55,17 @@
 # label cost +559, +763 and +1,439 over C at 10, 1,000 and 100,000 alive;
 # with one set of them by address under one lock spun on, +591, +697 and
 # +1,123 (C 26,062 to 27,222; 100,000 calls, one run). The record's own
-# work is some 90 instructions a label at 10 and 250 at 100,000 now; the
-# rest of the growth is the heap's, with 100,000 labels and the runtime's
-# blocks for their wrappers alive (C's own life grows by 1,100). A lone
+# work is some 90 instructions a label at 10 and 250 at 100,000 now. While
+# a thread's cache of the runtime's control blocks kept 4,096, each round
+# gave the rest of the 100,000 wrappers' blocks back to the heap and took
+# them from it again (some 600 instructions a label, malloc's and free's):
+# +732, +700 and +1,036 at 10, 1,000 and 100,000; with the cache keeping
+# one more block for each it took from the heap, +599, +706 and +825 (C
+# 26,035 to 27,191; 100,000 calls, one run). It then keeps the blocks of
+# the 100,000 wrappers once they are let go, 3.1 MB (31 bytes a label,
+# beside the 72.8 MB GLib's slices keep of the labels themselves, C alike),
+# and a label of the next round's holds 128.0 bytes of the heap as in C,
+# 158.7 before (98 to 101 at 10, either way). A lone
 # label's life asks the record for some 90 instructions where it asked
 # 110 (made-destroyed +495 to +568 over C's 25,362 to 25,555, four salts,
 # 20,000 calls; +511 to +876 over 25,430 to 25,782 before, in one run).
@@ -85,9 +93,26 @@
 # path of a tree store's level asked, and the filter's row of the thread
 # found at the place that path gives, +9,897, +10,372 and +10,752 (C 51,075
 # to 186,807; 1,000 calls, one run; marked-line-100 +10,932, +11,197 before).
-# A write of another row of a tree store's level far down it still counts
-# that row's place among its siblings:
-#   LUMO_COUNT_CALLS=1000 LUMO_COUNT_ROWS="thread-count-100 thread-count-10000"
+# The same handler hiding the new message (thread-hidden-N) or writing the
+# message before it (thread-before-N), and a line appended to the top level
+# of N rows hidden or the line before it written (line-hidden-N,
+# line-before-N): while the judgement counted the written row's place among
+# its siblings and found the filter's level of a thread's messages by the
+# thread's path and a walk of the filter's rows before it, +16,885 and
+# +403,476, +12,790 and +42,111, +11,363 and +70,883, +12,672 and +72,147
+# at 100 and 10,000; with that level found from the told path, each
+# ancestor's row looked up at its told index, and the written row placed
+# beside the new one by the nodes' links (where the filter's last row
+# before the told index stands that many rows before the new row), +11,946
+# and +12,030, +12,756 and +12,706, +11,071 and +11,236, +11,507 and
+# +11,245 (C 18,785 to 306,044; thread-count +10,588 and +10,599 before,
+# +10,309 and +10,482 now; 1,000 calls; marked-line-100 +10,388 to +10,691
+# before, +9,900 to +11,053 now, four layouts). A row after the new one
+# costs the rows between them, a child of a row beside it its place among
+# its siblings:
+#   LUMO_COUNT_CALLS=1000 LUMO_COUNT_ROWS="thread-count-100 thread-count-10000 thread-hidden-100
+#     thread-hidden-10000 thread-before-100 thread-before-10000 line-hidden-100 line-hidden-10000
+#     line-before-100 line-before-10000"
 # A walk's row counts one visited row of a walk of 1,000 rows; a shown
 # append's, one row appended to a store two tree views of a window of 300
 # labels show (with no handler of its "row-inserted", or one connected

@@ -22,8 +22,8 @@ void meetAsLetGo(void* object) noexcept { objectMeetings.meet(object); }
 }  // namespace
 constinit FreshLetGo freshLetGo = meetAsLetGo;
 
-constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec"))){nullptr, keptBlocks, false};
-constinit thread_local BlockCache heldBlockCache __attribute__((tls_model("initial-exec"))){nullptr, keptBlocks, false};
+constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec"))){nullptr, 0, 0, 0, false};
+constinit thread_local BlockCache heldBlockCache __attribute__((tls_model("initial-exec"))){nullptr, 0, 0, 0, false};
 
 void heldRecordRelease(void*) noexcept {}
 
@@ -43,7 +43,7 @@ void emptyAndClose(BlockCache& cache) noexcept {
     deleteBlock(block);
     block = next;
   }
-  cache = BlockCache{nullptr, keptBlocks, true};
+  cache = BlockCache{nullptr, 0, 0, cache.made, true};
 }
 
 struct CacheReturn {
@@ -59,8 +59,10 @@ void armCacheReturn() noexcept {
   static thread_local CacheReturn cacheReturn;
   (void)cacheReturn;
   // Both caches open, empty, at once: a cache already open keeps its blocks.
-  if (!blockCache.armed) blockCache = BlockCache{nullptr, 0, true};
-  if (!heldBlockCache.armed) heldBlockCache = BlockCache{nullptr, 0, true};
+  // Each keeps as many as were made for it before it opened too.
+  for (BlockCache* cache : {&blockCache, &heldBlockCache}) {
+    if (!cache->armed) *cache = BlockCache{nullptr, 0, keptBlocks + cache->made, cache->made, true};
+  }
 }
 
 }  // namespace
@@ -75,6 +77,14 @@ void* newBlock(std::size_t size) {
 void deleteBlock(void* block) noexcept {
   ::operator delete(block);
   blocksFromHeap.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void* newBlockFor(BlockCache& cache, std::size_t size) {
+  void* block = newBlock(size);
+  ++cache.made;
+  // Open (a bound), it keeps one more; closed or not yet open, none.
+  if (cache.bound != 0) ++cache.bound;
+  return block;
 }
 
 namespace {

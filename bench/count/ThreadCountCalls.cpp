@@ -29,12 +29,57 @@ namespace Gtk = Lumo::Gtk;
 constexpr int subjectColumn = 0, countColumn = 1, shownColumn = 2;
 constexpr int messagesBeforeTakenOut = 200;
 
+// What the handler writes as a row goes in: the new row's parent its
+// count, the new row hidden, or the row before it its count.
+enum class Written { Parent, NewRowHidden, RowBefore };
+
 // Writes the new message's thread its count.
 extern "C" void countInThread(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* told, gpointer) {
   GtkTreeIter thread;
   if (gtk_tree_model_iter_parent(model, &thread, told)) {
     gtk_tree_store_set(GTK_TREE_STORE(model), &thread, countColumn, 2, -1);
   }
+}
+
+extern "C" void hideNewRow(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* told, gpointer) {
+  gtk_tree_store_set(GTK_TREE_STORE(model), told, shownColumn, FALSE, -1);
+}
+
+extern "C" void countInRowBefore(GtkTreeModel* model, GtkTreePath*, GtkTreeIter* told, gpointer) {
+  GtkTreeIter before = *told;
+  if (gtk_tree_model_iter_previous(model, &before)) {
+    gtk_tree_store_set(GTK_TREE_STORE(model), &before, countColumn, 2, -1);
+  }
+}
+
+GCallback handlerOf(Written written) {
+  switch (written) {
+    case Written::Parent: return G_CALLBACK(countInThread);
+    case Written::NewRowHidden: return G_CALLBACK(hideNewRow);
+    case Written::RowBefore: break;
+  }
+  return G_CALLBACK(countInRowBefore);
+}
+
+// The same through the binding.
+void connectWrite(Gtk::TreeStore& store, Written written, const Lumo::Base::GValue& count,
+                  const Lumo::Base::GValue& hidden) {
+  const auto write = [&store, &count, &hidden, written](const Gtk::TreePath&, const Gtk::TreeIter& told) {
+    switch (written) {
+      case Written::Parent: {
+        const auto [under, thread] = Gtk::treeModelIterParent(store, told);
+        if (under) Gtk::treeStoreSetValue(store, thread, countColumn, count);
+        return;
+      }
+      case Written::NewRowHidden: Gtk::treeStoreSetValue(store, told, shownColumn, hidden); return;
+      case Written::RowBefore: {
+        const Gtk::TreeIter before = Gtk::treeIterCopy(told);
+        if (Gtk::treeModelIterPrevious(store, before)) Gtk::treeStoreSetValue(store, before, countColumn, count);
+        return;
+      }
+    }
+  };
+  Gtk::onTreeModelRowInserted(store, write);
 }
 
 // The thread a call's message goes under: spread over the store.
@@ -44,8 +89,10 @@ int threadOf(long call, int threads) {
 
 // Only the calls are counted: a tree view of thousands of rows is laid out
 // from the main loop's idles as its fixture settles, by an amount that
-// varies from run to run.
-void threadCount(bool c, int threads, long calls) {
+// varies from run to run. Each call puts a message under a thread spread
+// over the store, or, with `lines`, appends a top-level row (each thread a
+// line of a log).
+void threadCount(bool c, int threads, long calls, Written written, bool lines) {
   CALLGRIND_TOGGLE_COLLECT;
   Gtk::TreeStore store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_INT, G_TYPE_BOOLEAN});
   GtkTreeStore* raw = GTK_TREE_STORE(store.managedPtr().peek());
@@ -58,17 +105,15 @@ void threadCount(bool c, int threads, long calls) {
   }
   const Lumo::Base::GValue subject = Lumo::Base::toGValue(std::string("message"));
   const Lumo::Base::GValue shown = Lumo::Base::toGValue(true);
+  const Lumo::Base::GValue hidden = Lumo::Base::toGValue(false);
   const Lumo::Base::GValue count = Lumo::Base::toGValue(std::int32_t{2});
   std::optional<Gtk::TreeModel> page;
   GtkTreeModel* filter = nullptr;
   if (c) {
-    g_signal_connect(raw, "row-inserted", G_CALLBACK(countInThread), nullptr);
+    g_signal_connect(raw, "row-inserted", handlerOf(written), nullptr);
     filter = gtk_tree_model_filter_new(model, nullptr);
   } else {
-    Gtk::onTreeModelRowInserted(store, [&store, &count](const Gtk::TreePath&, const Gtk::TreeIter& told) {
-      const auto [under, thread] = Gtk::treeModelIterParent(store, told);
-      if (under) Gtk::treeStoreSetValue(store, thread, countColumn, count);
-    });
+    connectWrite(store, written, count, hidden);
     page = Gtk::treeModelFilterNew(store, std::nullopt);
     filter = GTK_TREE_MODEL(page->managedPtr().peek());
   }
@@ -86,11 +131,16 @@ void threadCount(bool c, int threads, long calls) {
   while (gtk_events_pending()) gtk_main_iteration();
   CALLGRIND_TOGGLE_COLLECT;
   for (long i = 0; i < calls; ++i) {
-    // Each thread keeps its one message: those put in taken out, uncounted.
+    // Each thread keeps its one message, the log its lines: those put in
+    // taken out, uncounted.
     if (i % messagesBeforeTakenOut == 0 && i > 0) {
       CALLGRIND_TOGGLE_COLLECT;
       for (int at = 0; at < messagesBeforeTakenOut; ++at) {
         GtkTreeIter thread, last;
+        if (lines) {
+          if (gtk_tree_model_iter_nth_child(model, &last, nullptr, threads)) gtk_tree_store_remove(raw, &last);
+          continue;
+        }
         gtk_tree_model_iter_nth_child(model, &thread, nullptr, threadOf(at, threads));
         const int messages = gtk_tree_model_iter_n_children(model, &thread);
         if (messages > 1 && gtk_tree_model_iter_nth_child(model, &last, &thread, messages - 1)) {
@@ -101,8 +151,12 @@ void threadCount(bool c, int threads, long calls) {
     }
     if (c) {
       GtkTreeIter thread;
-      gtk_tree_model_iter_nth_child(model, &thread, nullptr, threadOf(i, threads));
-      gtk_tree_store_insert_with_values(raw, nullptr, &thread, -1, subjectColumn, "message", shownColumn, TRUE, -1);
+      if (!lines) gtk_tree_model_iter_nth_child(model, &thread, nullptr, threadOf(i, threads));
+      gtk_tree_store_insert_with_values(raw, nullptr, lines ? nullptr : &thread, -1, subjectColumn, "message",
+                                        shownColumn, TRUE, -1);
+    } else if (lines) {
+      benchmark::DoNotOptimize(
+          Gtk::treeStoreInsertWithValues(store, std::nullopt, -1, {subjectColumn, shownColumn}, {subject, shown}));
     } else {
       // The thread found as C finds it: what is counted is the insertion.
       GtkTreeIter found;
@@ -205,10 +259,22 @@ bool runThreadCountRow(std::string_view row, bool c, long calls) {
     threadCountGone(c, static_cast<int>(threads), calls);
     return true;
   }
-  constexpr std::string_view prefix = "thread-count-";
-  if (!row.starts_with(prefix)) return false;
-  const long threads = std::strtol(std::string(row.substr(prefix.size())).c_str(), nullptr, 10);
-  if (threads <= 0) return false;
-  threadCount(c, static_cast<int>(threads), calls);
-  return true;
+  struct Shape {
+    std::string_view prefix;
+    Written written;
+    bool lines;
+  };
+  static constexpr Shape shapes[] = {
+      {"thread-count-", Written::Parent, false},    {"thread-hidden-", Written::NewRowHidden, false},
+      {"thread-before-", Written::RowBefore, false}, {"line-hidden-", Written::NewRowHidden, true},
+      {"line-before-", Written::RowBefore, true},
+  };
+  for (const Shape& shape : shapes) {
+    if (!row.starts_with(shape.prefix)) continue;
+    const long threads = std::strtol(std::string(row.substr(shape.prefix.size())).c_str(), nullptr, 10);
+    if (threads <= 0) return false;
+    threadCount(c, static_cast<int>(threads), calls, shape.written, shape.lines);
+    return true;
+  }
+  return false;
 }

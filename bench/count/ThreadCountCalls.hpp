@@ -13,6 +13,12 @@
 //                   is judged and taken). The messages go under threads
 //                   spread over the store, 200 before they are taken out
 //                   again, uncounted.
+//   thread-hidden-N  the same, the handler hiding the new message
+//   thread-before-N  the same, the handler writing the message before the
+//                   new one (the thread's first) its count
+//   line-hidden-N   one top-level row appended to the N threads, as a log's
+//                   line, the handler hiding it
+//   line-before-N   the same, the handler writing the line before it
 //   thread-count-gone-N  one message taken out of one of N threads of a
 //                   tree store, each holding two, that a tree view shows
 //                   through a filter by a visible column, every thread

@@ -201,6 +201,34 @@ TEST(Copies, ThreadsThatEndGiveTheBlocksTheyKeptBack) {
   g_object_unref(raw);
 }
 
+TEST(Copies, AThreadKeepsTheBlocksOfTheMostWrappersItHadAlive) {
+  // Far more wrappers than the least a thread keeps, let go and made again:
+  // the second round takes every block from the thread's cache, none from
+  // the heap, and they all go back to it when the thread ends. The thread
+  // holds GTK's main context, so that it releases each object itself.
+  if (Lumo::Base::detail::keptBlocks == 0) GTEST_SKIP() << "every block comes from the heap under AddressSanitizer";
+  const std::size_t before = Lumo::Base::detail::outstandingBlocks();
+  TestThing* raw = newTestThing();
+  std::thread([raw, before] {
+    ASSERT_TRUE(g_main_context_acquire(nullptr));
+    const std::size_t count = 3 * Lumo::Base::detail::keptBlocks + 100;
+    std::vector<Thing> made;
+    for (std::size_t i = 0; i < count; ++i) made.push_back(newObject<Thing>(raw));
+    made.clear();
+    const std::size_t kept = Lumo::Base::detail::outstandingBlocks();
+    EXPECT_GE(kept, before + count);
+    for (std::size_t i = 0; i < count; ++i) made.push_back(newObject<Thing>(raw));
+    EXPECT_EQ(Lumo::Base::detail::outstandingBlocks(), kept);
+    made.clear();
+    g_main_context_release(nullptr);
+  }).join();
+  while (g_main_context_iteration(nullptr, FALSE)) {
+  }
+  EXPECT_EQ(refCount(raw), 1);
+  EXPECT_EQ(Lumo::Base::detail::outstandingBlocks(), before);
+  g_object_unref(raw);
+}
+
 TEST(Cast, WrongClassFailsNamingBothTypes) {
   Object plain = wrapObject<Object>(static_cast<::GObject*>(g_object_new(G_TYPE_OBJECT, nullptr)));
   try {

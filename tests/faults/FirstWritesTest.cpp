@@ -45,8 +45,8 @@ namespace Orders = LumoTest::ListenerOrders;
 
 namespace {
 
-enum class Level { List, TreeTop, BelowParent };
-enum class Put { Appended, Prepended, At1 };
+enum class Level { List, TreeTop, BelowParent, BelowSecond };
+enum class Put { Appended, Prepended, At1, At2 };
 enum class Rule { EveryRow, ByColumn };
 // The handler's write: the new line's text, the new line shown (put in
 // hidden) or hidden, the first or the last line's text.
@@ -75,8 +75,9 @@ std::string nameOf(Rule rule, Models models) {
 }
 
 std::string nameOf(const Case& c) {
-  static const char* const levels[] = {"a list store", "a tree store's top level", "a tree store below a parent"};
-  static const char* const puts[] = {"appended", "prepended", "put in at 1"};
+  static const char* const levels[] = {"a list store", "a tree store's top level", "a tree store below a parent",
+                                       "a tree store below its second row"};
+  static const char* const puts[] = {"appended", "prepended", "put in at 1", "put in at 2"};
   static const char* const writes[] = {"the new line's text", "the new line shown", "the new line hidden",
                                        "the first line's text", "the last line's text"};
   return std::string(levels[static_cast<int>(c.level)]) + " of " + std::to_string(c.held) + " lines, " +
@@ -86,24 +87,33 @@ std::string nameOf(const Case& c) {
 }
 
 // The log: a store of a text and whether the line is shown, changed
-// through the library, at its top level or below the parent row "p".
+// through the library, at its top level or below the parent row "p" (the
+// first) or "q" (the second).
 struct Log {
   bool tree;
   bool below;
+  int parentAt;  // the parent's index among the top-level rows, if below
   std::optional<Gtk::ListStore> list;
   std::optional<Gtk::TreeStore> store;
   std::optional<Gtk::TreeIter> parent;
 
-  explicit Log(Level level) : tree(level != Level::List), below(level == Level::BelowParent) {
+  explicit Log(Level level)
+      : tree(level != Level::List),
+        below(level == Level::BelowParent || level == Level::BelowSecond),
+        parentAt(level == Level::BelowSecond ? 1 : 0) {
     if (tree) store = Gtk::treeStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
     else list = Gtk::listStoreNew({G_TYPE_STRING, G_TYPE_BOOLEAN});
     if (below) {
-      parent = Gtk::treeStoreInsertWithValues(*store, std::nullopt, -1, {0, 1}, {text("p"), truth(true)});
-      Gtk::treeStoreInsertWithValues(*store, std::nullopt, -1, {0, 1}, {text("q"), truth(true)});
+      const auto topRow = [&](const char* name) {
+        return Gtk::treeStoreInsertWithValues(*store, std::nullopt, -1, {0, 1}, {text(name), truth(true)});
+      };
+      const Gtk::TreeIter first = topRow("p");
+      const Gtk::TreeIter second = topRow("q");
+      parent = parentAt == 0 ? first : second;
     }
   }
   // The store a builder made, its lines at the top level.
-  Log(const Gtk::Builder& builder, bool isTree) : tree(isTree), below(false) {
+  Log(const Gtk::Builder& builder, bool isTree) : tree(isTree), below(false), parentAt(0) {
     const auto made = *Gtk::builderGetObject(builder, "store");
     if (tree) store = lb::unsafeCastTo<Gtk::TreeStore>(made);
     else list = lb::unsafeCastTo<Gtk::ListStore>(made);
@@ -156,8 +166,11 @@ struct ArmedWrite {
   }
 };
 
-// The iterator of the level's parent in `model`, which holds it at the top.
-bool parentIn(GtkTreeModel* model, GtkTreeIter* row) { return gtk_tree_model_iter_nth_child(model, row, nullptr, 0); }
+// The iterator of the level's parent in `model`, which holds it at the top,
+// at `at`.
+bool parentIn(GtkTreeModel* model, GtkTreeIter* row, int at) {
+  return gtk_tree_model_iter_nth_child(model, row, nullptr, at);
+}
 
 void readAll(GtkTreeModel* model, GtkTreeIter* parent) {
   GtkTreeIter row;
@@ -166,9 +179,12 @@ void readAll(GtkTreeModel* model, GtkTreeIter* parent) {
   }
 }
 
-void readLevel(GtkTreeModel* model, bool below) {
+// The level's rows read, below the top-level row at `parentAt` (-1: the
+// top level's).
+void readLevel(GtkTreeModel* model, int parentAt) {
+  const bool below = parentAt >= 0;
   GtkTreeIter parent;
-  if (below && !parentIn(model, &parent)) return;
+  if (below && !parentIn(model, &parent, parentAt)) return;
   GtkTreeIter row;
   for (gboolean ok = gtk_tree_model_iter_children(model, &row, below ? &parent : nullptr); ok;
        ok = gtk_tree_model_iter_next(model, &row)) {
@@ -192,10 +208,12 @@ struct Listening {
   GtkTreeModel* sort = nullptr;
   GtkWidget* window = nullptr;
   bool below;
+  int parentAt;  // -1: the top level's rows
 
   // `deep`: every level walked, or shown expanded (below a parent, the
   // parent's).
-  Listening(const Log& log, Models models, Rule rule, bool deep = false) : below(log.below) {
+  Listening(const Log& log, Models models, Rule rule, bool deep = false)
+      : below(log.below), parentAt(log.below ? log.parentAt : -1) {
     if (models == Models::FilterOverSort) {
       sorted = Gtk::TreeModel(Gtk::treeModelSortNewWithModel(log.model()));
       filtered = Gtk::treeModelFilterNew(*sorted, std::nullopt);
@@ -208,7 +226,7 @@ struct Listening {
     }
     filter = GTK_TREE_MODEL(cOf(*filtered));
     sort = sorted ? GTK_TREE_MODEL(cOf(*sorted)) : nullptr;
-    if (models == Models::Walked) deep ? readAll(filter, nullptr) : readLevel(filter, below);
+    if (models == Models::Walked) deep ? readAll(filter, nullptr) : readLevel(filter, parentAt);
     if (models == Models::Unbuilt || models == Models::Walked) return;
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWidget* view = gtk_tree_view_new_with_model(models == Models::SortOverFilter ? sort : filter);
@@ -228,8 +246,8 @@ struct Listening {
   }
   void turn() const { turnDrawing(window); }
   void read() const {
-    readLevel(filter, below);
-    if (sort != nullptr) readLevel(sort, below);
+    readLevel(filter, parentAt);
+    if (sort != nullptr) readLevel(sort, parentAt);
   }
   // The log emptied from the top, the models read at each removal.
   void readEmptying(const Log& log) const {
@@ -249,7 +267,7 @@ std::string run(const Case& c) {
   static const char* const lines[] = {"b", "d", "f"};
   for (int i = 0; i < c.held; ++i) log.put(-1, lines[i], i != 1);
   const Listening models(log, c.models, c.rule);
-  const int at = c.put == Put::Appended ? -1 : c.put == Put::Prepended ? 0 : 1;
+  const int at = c.put == Put::Appended ? -1 : c.put == Put::Prepended ? 0 : c.put == Put::At1 ? 1 : 2;
   if (c.line == 2) {
     log.put(at, "x1", true);
     models.turn();
@@ -277,6 +295,25 @@ struct Row {
   Write write;
   const char* c;
 };
+
+// Each row's cases refused where C broke, and taken where it did not.
+void expectAsC(const std::vector<Row>& rows) {
+  std::vector<Case> cases;
+  std::vector<std::string> expected;
+  for (const Row& row : rows) {
+    int state = 0;
+    for (const Models models :
+         {Models::Unbuilt, Models::Walked, Models::Shown, Models::SortOverFilter, Models::FilterOverSort}) {
+      for (const int line : {1, 2}) {
+        const char c = row.c[state++];
+        cases.push_back({row.level, row.held, row.put, row.rule, row.write, models, line, c});
+        const std::string operation = row.level == Level::List ? "listStoreSetValue" : "treeStoreSetValue";
+        expected.push_back(c == 'B' || c == 'E' ? operation : "-");
+      }
+    }
+  }
+  BatchedCases::expectReports(cases, expected, run, [](const Case& c) { return nameOf(c); });
+}
 
 }  // namespace
 
@@ -333,21 +370,52 @@ TEST(FirstWrites, AWriteBeforeAFilterHasHeardOfTheNewLineIsJudgedByOneRuleWhiche
     }
   }
   rows.insert(rows.end(), belowFirstChild.begin(), belowFirstChild.end());
-  std::vector<Case> cases;
-  std::vector<std::string> expected;
-  for (const Row& row : rows) {
-    int state = 0;
-    for (const Models models :
-         {Models::Unbuilt, Models::Walked, Models::Shown, Models::SortOverFilter, Models::FilterOverSort}) {
-      for (const int line : {1, 2}) {
-        const char c = row.c[state++];
-        cases.push_back({row.level, row.held, row.put, row.rule, row.write, models, line, c});
-        const std::string operation = row.level == List ? "listStoreSetValue" : "treeStoreSetValue";
-        expected.push_back(c == 'B' || c == 'E' ? operation : "-");
-      }
-    }
+  expectAsC(rows);
+}
+
+// The written line placed beside the new one without counting the lines
+// before it: a tree store's row found from the path the store told and
+// its nodes' links, the filter's row of the parent found at the parent's
+// told index. Each shape as C under valgrind: below a parent that is not
+// the first row, as below the first; a line put in at 2, behind the hidden
+// "d", whose filter holds "b" two rows before it, as one prepended.
+TEST(FirstWrites, AWriteBesideTheNewLineIsJudgedAsWhereTheLinesBeforeItAreCounted) {
+  using enum Level;
+  using enum Put;
+  using enum Rule;
+  using enum Write;
+  struct Shape {
+    Put put;
+    Rule rule;
+    Write write;
+    const char* c;
+  };
+  const std::vector<Shape> shapes = {
+      {Appended, EveryRow, NewText, "BBBBBBBB.."},  {Appended, EveryRow, FirstText, "B........."},
+      {Appended, EveryRow, LastText, "BBBBBBBB.."}, {Appended, ByColumn, NewText, "BBBBBBBB.."},
+      {Appended, ByColumn, NewShown, "BBBBBBBB.."}, {Appended, ByColumn, NewHidden, ".........."},
+      {Appended, ByColumn, FirstText, "B........."}, {Appended, ByColumn, LastText, "BBBBBBBB.."},
+      {Prepended, EveryRow, NewText, "B........."}, {Prepended, EveryRow, FirstText, "B........."},
+      {Prepended, EveryRow, LastText, "BBBBBBBB.."}, {Prepended, ByColumn, NewText, "B........."},
+      {Prepended, ByColumn, NewShown, "B........."}, {Prepended, ByColumn, NewHidden, ".BBBBBBB.."},
+      {Prepended, ByColumn, FirstText, "B........."}, {Prepended, ByColumn, LastText, "BBBBBBBB.."},
+      {At1, EveryRow, NewText, "B........."},       {At1, EveryRow, FirstText, "B........."},
+      {At1, EveryRow, LastText, "BBBBBBBB.."},      {At1, ByColumn, NewText, "B.B.B.B..."},
+      {At1, ByColumn, NewShown, "B.B.B.B..."},      {At1, ByColumn, NewHidden, ".B.B.B.B.."},
+      {At1, ByColumn, FirstText, "B........."},     {At1, ByColumn, LastText, "BBBBBBBB.."},
+  };
+  const std::vector<Shape> atTwo = {
+      {At2, EveryRow, NewText, "B........."},  {At2, EveryRow, FirstText, "B........."},
+      {At2, EveryRow, LastText, "BBBBBBBB.."}, {At2, ByColumn, NewText, "B........."},
+      {At2, ByColumn, NewShown, "B........."}, {At2, ByColumn, NewHidden, ".BBBBBBB.."},
+      {At2, ByColumn, FirstText, "B........."}, {At2, ByColumn, LastText, "BBBBBBBB.."},
+  };
+  std::vector<Row> rows;
+  for (const Shape& shape : shapes) rows.push_back({BelowSecond, 3, shape.put, shape.rule, shape.write, shape.c});
+  for (const Level level : {List, TreeTop, BelowParent, BelowSecond}) {
+    for (const Shape& shape : atTwo) rows.push_back({level, 3, shape.put, shape.rule, shape.write, shape.c});
   }
-  BatchedCases::expectReports(cases, expected, run, [](const Case& c) { return nameOf(c); });
+  expectAsC(rows);
 }
 
 namespace {

@@ -9,12 +9,12 @@
 // CASE, a letter each: the signal, i ("row-inserted"), c ("row-changed"),
 // t ("row-has-child-toggled") or r ("rows-reordered"); the store, L (a
 // list store), T (a tree store's top level), U (below the tree store's
-// first row), C (a tree store's top level whose lines before hold a child
+// first row), V (below its second), C (a tree store's top level whose lines before hold a child
 // "c" each) or P (a tree store's top level where the new line goes in as a
 // line's first child and the handler writes that line: of "d" to show it,
-// s, else of "b"), U, C and P with "row-inserted" alone; for "row-inserted",
-// the lines before (0 or 3) and where the line goes in (a appended, p
-// prepended, 1 at 1); the filter's rule, e (every row) or c (its visible
+// s, else of "b"), U, V, C and P with "row-inserted" alone; for
+// "row-inserted", the lines before (0 or 3) and where the line goes in (a
+// appended, p prepended, 1 at 1, 2 at 2); the filter's rule, e (every row) or c (its visible
 // column); the write, n (the told row's text), s (the told row shown; a new
 // line then goes in hidden), h (the told row hidden), f or l (the first or
 // the last line's text; in C, the text of the child of the first or the
@@ -39,7 +39,8 @@ static gboolean armed;
 static GtkWidget* window;
 
 static gboolean isTree(void) { return kind != 'L'; }
-static GtkTreeIter* level(void) { return kind == 'U' ? &parent : NULL; }
+static gboolean isBelow(void) { return kind == 'U' || kind == 'V'; }
+static GtkTreeIter* level(void) { return isBelow() ? &parent : NULL; }
 static int count(void) { return gtk_tree_model_iter_n_children(store, level()); }
 static void nth(GtkTreeIter* row, int n) { gtk_tree_model_iter_nth_child(store, row, level(), n); }
 
@@ -117,8 +118,8 @@ static void rowsOf(GtkTreeModel* model, GtkTreeIter* above, gboolean byRule, int
 // The level's rows in `model`, which holds the parent row first.
 static void levelOf(GtkTreeModel* model, gboolean byRule, GString* out) {
   GtkTreeIter above;
-  if (kind != 'U') rowsOf(model, NULL, byRule, 0, out);
-  else if (gtk_tree_model_iter_nth_child(model, &above, NULL, 0)) rowsOf(model, &above, byRule, 0, out);
+  if (!isBelow()) rowsOf(model, NULL, byRule, 0, out);
+  else if (gtk_tree_model_iter_nth_child(model, &above, NULL, kind == 'V')) rowsOf(model, &above, byRule, 0, out);
 }
 static void compare(const char* when) {
   GString* byRule = g_string_new(NULL);
@@ -151,7 +152,7 @@ static void turn(void) {
 
 // The signal's event, the first or the second time.
 static void event(int time) {
-  const int at = place == 'a' ? -1 : place == 'p' ? 0 : 1;
+  const int at = place == 'a' ? -1 : place == 'p' ? 0 : place == '2' ? 2 : 1;
   GtkTreeIter row;
   switch (signal_) {
     case 'i':
@@ -200,9 +201,11 @@ int main(int argc, char** argv) {
   const char* signals[] = {"row-inserted", "row-changed", "row-has-child-toggled"};
   if (signal_ == 'r') g_signal_connect(store, "rows-reordered", G_CALLBACK(onReordered), NULL);
   else g_signal_connect(store, signals[strchr("ict", signal_) - "ict"], G_CALLBACK(onRow), NULL);
-  if (kind == 'U') {
-    gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), &parent, NULL, -1, 0, "p", 1, TRUE, -1);
-    gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), NULL, NULL, -1, 0, "q", 1, TRUE, -1);
+  if (isBelow()) {
+    gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), kind == 'U' ? &parent : NULL, NULL, -1, 0, "p", 1, TRUE,
+                                      -1);
+    gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), kind == 'V' ? &parent : NULL, NULL, -1, 0, "q", 1, TRUE,
+                                      -1);
   }
   const char* lines[] = {"b", "d", "f"};
   for (int i = 0; i < held; i++) {
@@ -235,7 +238,7 @@ int main(int argc, char** argv) {
     gtk_container_add(GTK_CONTAINER(window), view);
     gtk_widget_show_all(window);
     turn();
-    if (kind == 'U' || kind == 'C' || kind == 'P') gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
+    if (isBelow() || kind == 'C' || kind == 'P') gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
     turn();
   }
   if (time_ == 2) {

@@ -392,6 +392,13 @@ bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* sto
 
 namespace {
 
+// The order of a level's rows: by their offsets.
+gint compareOffsets(gconstpointer a, gconstpointer b, gpointer) {
+  const int x = static_cast<const FilterRowHead*>(a)->offset;
+  const int y = static_cast<const FilterRowHead*>(b)->offset;
+  return x < y ? -1 : (x > y ? 1 : 0);
+}
+
 // The row `level` holds at `offset`, found as the filter finds it: a
 // level's rows are kept in the order of their offsets, each at least its
 // place among them, and a level holding every row holds each at its place.
@@ -404,14 +411,7 @@ const FilterRowHead* heldWithOffset(const FilterLevelHead* level, int offset) {
   if (atPlace->offset < offset) return nullptr;
   FilterRowHead key{};
   key.offset = offset;
-  GSequenceIter* found = g_sequence_lookup(
-      level->rows, &key,
-      [](gconstpointer a, gconstpointer b, gpointer) {
-        const int x = static_cast<const FilterRowHead*>(a)->offset;
-        const int y = static_cast<const FilterRowHead*>(b)->offset;
-        return x < y ? -1 : (x > y ? 1 : 0);
-      },
-      nullptr);
+  GSequenceIter* found = g_sequence_lookup(level->rows, &key, compareOffsets, nullptr);
   return found != nullptr ? static_cast<const FilterRowHead*>(g_sequence_get(found)) : nullptr;
 }
 
@@ -508,6 +508,98 @@ int indexOf(GtkTreeModel* store, const GtkTreeIter& row) {
   return placeOf(store, row, parent, under);
 }
 
+// A tree store's row is a node of GLib's tree: its neighbours and its
+// parent are its node's links, read with no walk of its siblings.
+const GNode* nodeOf(const GtkTreeIter& row) { return static_cast<const GNode*>(row.user_data); }
+
+// Whether `store` is of GTK's tree store class itself, whose rows are such
+// nodes: asked by its type alone, where asking whether it is one of the
+// class's or a class derived from it cost a list store's write some 100
+// instructions (the judgement of another store's counts its rows).
+bool isPlainTreeStore(GtkTreeModel* store) { return G_TYPE_FROM_INSTANCE(store) == GTK_TYPE_TREE_STORE; }
+
+// The level of `filter` holding the rows under `parent` of `store`, a tree
+// store, the new row's parent, as the store told the new row at `toldPath`:
+// the filter's row of each of the new row's ancestors is the one it holds
+// at the told index there, where that is the ancestor's own, as a filter
+// that has heard every change above the new row holds it. Found by
+// counting each ancestor's place among its siblings (levelUnder) where the
+// path is not told or the filter holds another row there.
+const FilterLevelHead* levelOfNewRow(::GObject* filter, GtkTreeModel* store, const GtkTreeIter* parent,
+                                     const Record& record, const GtkTreePath* toldPath) {
+  constexpr int deepest = 16;
+  int depth = 0;
+  const int* told = toldPath != nullptr && parent != nullptr && isPlainTreeStore(store)
+                        ? gtk_tree_path_get_indices_with_depth(const_cast<GtkTreePath*>(toldPath), &depth)
+                        : nullptr;
+  if (told == nullptr || depth < 2 || depth > deepest || !record.built || record.underRoot) {
+    return levelUnder(filter, store, parent, record);
+  }
+  const GNode* ancestors[deepest];
+  const GNode* node = nodeOf(*parent);
+  for (int d = depth - 2; d >= 0; --d, node = node != nullptr ? node->parent : nullptr) ancestors[d] = node;
+  // The topmost a top-level row: its parent is the store's root.
+  if (node == nullptr || node->parent != nullptr) return levelUnder(filter, store, parent, record);
+  const auto* head = reinterpret_cast<const FilterHead*>(GTK_TREE_MODEL_FILTER(filter)->priv);
+  const auto* level = static_cast<const FilterLevelHead*>(head->root);
+  for (int d = 0; d + 1 < depth && level != nullptr; ++d) {
+    const FilterRowHead* held = recorded(level) ? heldWithOffset(level, told[d]) : nullptr;
+    if (held == nullptr || held->childRow.user_data != ancestors[d] || held->childRow.stamp != parent->stamp) {
+      return levelUnder(filter, store, parent, record);
+    }
+    level = held->children;
+  }
+  return level;
+}
+
+// Whether the new row `added` of `store`, a tree store, stands at `told`,
+// the index the store told it at, among the rows under it in `level`, the
+// filter's level of its siblings, which has heard of every row but the new
+// one: the filter's row with the greatest offset before `told` is that many
+// rows before it (none: the new row is the first).
+bool newRowStandsAtTold(const FilterLevelHead* level, const GtkTreeIter& added, int told) {
+  const GNode* row = nodeOf(added);
+  if (told == 0) return row->prev == nullptr;
+  FilterRowHead key{};
+  key.offset = told - 1;
+  // GLib's search finds the place past every row of an offset up to the
+  // key's.
+  GSequenceIter* past = g_sequence_search(level->rows, &key, compareOffsets, nullptr);
+  if (g_sequence_iter_is_begin(past)) return false;
+  const auto* before = static_cast<const FilterRowHead*>(g_sequence_get(g_sequence_iter_prev(past)));
+  if (before->childRow.stamp != added.stamp || before->offset < 0 || before->offset >= told) return false;
+  const GNode* at = nodeOf(before->childRow);
+  for (int steps = told - before->offset; steps > 0 && at != nullptr; --steps) at = at->next;
+  return at == row;
+}
+
+// The place of `written`, a row of `store` beside the new row `added` in
+// its level, against the new row's `told` index: where the new row stands
+// at it (newRowStandsAtTold), a tree store's row is read from the nodes'
+// links, stepped from the written row both ways at once until one meets
+// the new row or the level's start: -1 for a row before the new row, else
+// `told` and the rows from the new row to it. Counted among its siblings
+// otherwise.
+int placeBesideNewRow(GtkTreeModel* store, const FilterLevelHead* level, const GtkTreeIter& written,
+                      const GtkTreeIter& added, int told) {
+  if (!isPlainTreeStore(store) || written.stamp != added.stamp || !newRowStandsAtTold(level, added, told)) {
+    return indexOf(store, written);
+  }
+  const GNode* row = nodeOf(added);
+  const GNode* ahead = nodeOf(written);
+  const GNode* behind = ahead;
+  if (ahead == row) return told;
+  for (int steps = 1;; ++steps) {
+    if (ahead != nullptr) {
+      ahead = ahead->next;
+      if (ahead == row) return -1;
+    }
+    behind = behind->prev;
+    if (behind == row) return told + steps;
+    if (behind == nullptr) return -1;
+  }
+}
+
 // Whether a write of a child of `above`, a row of the new row's level at
 // or past the new row's index, breaks the filter, which holds that level:
 // it finds `above` by its index, which is the next row's until it is told.
@@ -517,12 +609,15 @@ int indexOf(GtkTreeModel* store, const GtkTreeIter& row) {
 // among that row's children, and changes what it shows of that one. The
 // written child's own keeps what it showed.
 bool childWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* store, const StoreCells& cells,
-                      const GtkTreeIter& above, const GtkTreeIter* parent, int told) {
-  const int index = indexOf(store, above);
-  if (index < told) return false;
-  const FilterLevelHead* level = levelUnder(filter, store, parent, record);
+                      const GtkTreeIter& above, const GtkTreeIter& added, const GtkTreeIter* parent, int told,
+                      const GtkTreePath* toldPath) {
+  const FilterLevelHead* level = levelOfNewRow(filter, store, parent, record, toldPath);
   if (!recorded(level)) return false;
+  const int index = placeBesideNewRow(store, level, above, added, told);
+  if (index < told) return false;
   const GtkTreeIter& written = *static_cast<const GtkTreeIter*>(cells.row);
+  // The written child's place among the row's children: the filter finds
+  // it by that index, which nothing but a count of them tells.
   const int place = indexOf(store, written);
   bool known = true;
   bool read = true;
@@ -565,7 +660,8 @@ bool parentWriteBreaks(::GObject* filter, const Record& record, GtkTreeModel* st
 }  // namespace
 
 bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
-                             const GtkTreeIter& added, const GtkTreeIter* parent, int told, int parentPlace) {
+                             const GtkTreeIter& added, const GtkTreeIter* parent, int told, int parentPlace,
+                             const GtkTreePath* toldPath) {
   const Record record = decidingRecord(filter, store, cells);
   if (!record.read) return false;
   const GtkTreeIter& written = *static_cast<const GtkTreeIter*>(cells.row);
@@ -593,13 +689,14 @@ bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const Store
       const bool parentUnder = gtk_tree_model_iter_parent(store, &above, &writtenParent);
       const bool belowLevel =
           parent != nullptr ? parentUnder && above.user_data == parent->user_data : !parentUnder;
-      return belowLevel && childWriteBreaks(filter, record, store, cells, writtenParent, parent, told);
+      return belowLevel &&
+             childWriteBreaks(filter, record, store, cells, writtenParent, added, parent, told, toldPath);
     }
   }
-  const int index = indexOf(store, written);
-  if (index < told) return false;
-  const FilterLevelHead* level = levelUnder(filter, store, parent, record);
+  const FilterLevelHead* level = levelOfNewRow(filter, store, parent, record, toldPath);
   if (!recorded(level)) return false;
+  const int index = placeBesideNewRow(store, level, written, added, told);
+  if (index < told) return false;
   // The filter finds the written row by its index among the rows it holds,
   // which stand at their index before the new row: from the new row's on,
   // at that index stands the row after the written one. It changes what

@@ -133,9 +133,13 @@ bool showsOnceWritten(::GObject* filter, const Record& record, GtkTreeModel* sto
 // Read from the record: nothing of the filter is built. `parentPlace` is
 // the place of `parent` among its siblings as the store told the new row
 // (negative where not known), where the filter's row of it is looked for
-// first.
+// first; `toldPath` the path the store told the new row at (none where not
+// known), by which the filter's level of the new row's siblings is found,
+// and, where the new row stands there still, a written row of that level
+// placed beside the new row without counting the rows before it.
 bool writeBeforeNewRowBreaks(::GObject* filter, GtkTreeModel* store, const StoreCells& cells,
-                             const GtkTreeIter& added, const GtkTreeIter* parent, int told, int parentPlace = -1);
+                             const GtkTreeIter& added, const GtkTreeIter* parent, int told, int parentPlace = -1,
+                             const GtkTreePath* toldPath = nullptr);
 
 // Whether writing `cells` of a row of `store` has `filter` build its top
 // level from the store's rows as they stand: it holds no level yet, and

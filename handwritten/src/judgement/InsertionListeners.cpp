@@ -587,7 +587,8 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
     };
     const auto breaks = [&](::GObject* listener) {
       if (Filters::writeBeforeNewRowBreaks(listener, model, cells, *added, under ? &parent : nullptr,
-                                           heard.place.index, parentPlace)) {
+                                           heard.place.index, parentPlace,
+                                           toldIndices != nullptr ? hearing.told : nullptr)) {
         return true;
       }
       if (!under || !GTK_IS_TREE_MODEL_SORT(listener)) return false;

@@ -48,10 +48,17 @@ enum class PtrState : unsigned char {
 namespace detail {
 
 // Freed control blocks kept for reuse by the thread that freed them (a block
-// may move between threads this way; all blocks have one size). Enough for a
-// list result of a few thousand objects (a container's children) to take all
-// its blocks from here, at most 128 KiB a thread. Under AddressSanitizer
-// every block comes from the heap, so a use after free shows.
+// may move between threads this way; all blocks have one size): at least
+// this many, enough for a list result of a few thousand objects (a
+// container's children) to take all its blocks from here, and one more for
+// each block the thread took from the heap, so that a thread keeps the
+// blocks of the most wrappers it had alive at once (a program holding a
+// hundred thousand labels lets them go and makes them again with no trip to
+// the heap; 24 bytes a block, and the allocator's word, until the thread
+// ends), where blocks let go of beyond a bound went back to the heap at each
+// round. A thread that lets go of the wrappers others made keeps no more of
+// them than the bound and its own. Under AddressSanitizer every block comes
+// from the heap, so a use after free shows.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr std::size_t keptBlocks = 0;
 #else
@@ -60,18 +67,23 @@ inline constexpr std::size_t keptBlocks = 4096;
 
 // Trivially destructible, so that reaching it costs no call. The blocks a
 // thread keeps go back to the allocator when the thread ends: a thread's
-// cache starts as if full, so that the first block it would keep takes the
-// slow path, which arms a thread-exit hook of the thread's own; the hook
-// empties the cache and closes it (full again) for the rest of the exit.
+// cache starts as if full (bounded by none), so that the first block it
+// would keep takes the slow path, which arms a thread-exit hook of the
+// thread's own; the hook empties the cache and closes it (full again) for
+// the rest of the exit.
 struct BlockCache {
   void* head;  // each kept block holds the next one in its first word
   std::size_t count;
-  bool armed;  // the thread-exit hook is set: a full cache is really full
+  std::size_t bound;  // the most it keeps: keptBlocks and one a block made for it
+  std::size_t made;   // blocks taken from the heap for it
+  bool armed;         // the thread-exit hook is set: a full cache is really full
 };
 extern constinit thread_local BlockCache blockCache __attribute__((tls_model("initial-exec")));
 
 void* newBlock(std::size_t size);
 void deleteBlock(void* block) noexcept;
+// A block from the heap for `cache`, whose bound grows by it while open.
+void* newBlockFor(BlockCache& cache, std::size_t size);
 // Keeps a block in a cache not armed yet (arming it), or frees it when the
 // cache is full.
 void giveBlockSlowly(void* block) noexcept;
@@ -82,7 +94,7 @@ std::size_t outstandingBlocks() noexcept;
 // A block from `cache`, or from the heap when it keeps none.
 inline void* takeFrom(BlockCache& cache, std::size_t size) {
   void* block = cache.head;
-  if (block == nullptr) return newBlock(size);
+  if (block == nullptr) return newBlockFor(cache, size);
   cache.head = *static_cast<void**>(block);
   --cache.count;
   return block;
@@ -90,7 +102,7 @@ inline void* takeFrom(BlockCache& cache, std::size_t size) {
 
 // A block kept by `cache`, or given to `slowly` when it is full.
 inline void giveTo(BlockCache& cache, void* block, void (*slowly)(void*) noexcept) noexcept {
-  if (cache.count >= keptBlocks) return slowly(block);
+  if (cache.count >= cache.bound) return slowly(block);
   *static_cast<void**>(block) = cache.head;
   cache.head = block;
   ++cache.count;
