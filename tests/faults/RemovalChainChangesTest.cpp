@@ -35,8 +35,8 @@
 //       clean one (C takes it);
 //   '.' clean throughout.
 // The library refuses 'B', 'A' and 'H' and takes the others; an 'L' case
-// stops once the removal is heard, as the emptying would read the freed
-// row through the library too.
+// stops once the removal is heard, as reading the models' rows or emptying
+// the store may read the freed row through the library too.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
@@ -332,10 +332,13 @@ std::string run(const Case& c) {
   if (c.removal() == 'c') store.clear();
   else store.remove(store.nth(c.removal() == 'f' ? 0 : c.removal() == 'm' ? 2 : 4));
   armed = false;
+  // A row an 'L' case puts in is held live beside the freed one: reading
+  // the models' rows may meet it, in C as through the library, as the
+  // memory's layout has it, so the case ends as the change is taken.
+  if (c.c == 'L' && !refused) return "-";
   chain.turn();
   walk(chain.outer(), nullptr);
   if (!refused && !chain.holdsStoresRows(store)) return "taken, a model's rows out of step";
-  if (c.c == 'L' && !refused) return "-";
   while (Gtk::treeModelIterNChildren(store.model(), std::nullopt) > 0) {
     Gtk::TreeIter row = std::get<1>(Gtk::treeModelIterNthChild(store.model(), std::nullopt, 0));
     // The level's rows one by one first, then the rows holding them.
@@ -379,7 +382,11 @@ void expectAsC(const std::vector<Shape>& shapes) {
 // sorts, told of the new row by the store or by the filters between that
 // show it, searches its place among the rows it holds, the removed one
 // with them. Inside a list store's clear, which goes on to remove every
-// row, only the latter breaks.
+// row, only the latter breaks. A tree store's row put in with its values at
+// the end, under a filter by its column with a sort model that sorts over
+// it, is not in the table: the sort model's search may read the removed row,
+// as the memory's layout has it, and the judgement, which does not see the
+// values, takes it, as C does.
 TEST(RemovalChainChanges, ARowPutInBeforeAModelHasHeardOfTheRemovalIsJudgedByWhatEachModelOfTheChainDoesWithIt) {
   expectAsC({
       // clang-format off
@@ -596,12 +603,12 @@ TEST(RemovalChainChanges, ARowPutInBeforeAModelHasHeardOfTheRemovalIsJudgedByWha
       {"Tfff.xa", "ivk", "BBB"}, {"Tfff.xz", "v", "L"}, {"Tfffs.v0", "ivk", "BBB"},
       {"Tfffs.va", "ivk", "BBB"}, {"Tfffs.x0", "ivk", "BBB"}, {"Tfffs.xa", "ivk", "BBB"},
       {"Tffs.u0", "ivk", "BBB"}, {"Tffs.ua", "ivk", "BBB"}, {"Tffs.uz", "iv", "BB"},
-      {"Tffs.v0", "ivk", "BBB"}, {"Tffs.va", "ivk", "BBB"}, {"Tffs.vz", "v", "L"},
+      {"Tffs.v0", "ivk", "BBB"}, {"Tffs.va", "ivk", "BBB"},
       {"Tffs.x0", "ivk", "BBB"}, {"Tffs.xa", "ivk", "BBB"}, {"Tffsf.v0", "ivk", "BBB"},
       {"Tffsf.va", "ivk", "BBB"}, {"Tffsf.x0", "ivk", "BBB"}, {"Tffsf.xa", "ivk", "BBB"},
-      {"Tffsf.xz", "v", "L"}, {"Tffss.v0", "ivk", "BBB"}, {"Tffss.va", "ivk", "BBB"},
-      {"Tffss.vz", "v", "L"}, {"Tffss.x0", "ivk", "BBB"}, {"Tffss.xa", "ivk", "BBB"},
-      {"Tffsu.v0", "ivk", "BBB"}, {"Tffsu.va", "ivk", "BBB"}, {"Tffsu.vz", "v", "L"},
+      {"Tffss.v0", "ivk", "BBB"}, {"Tffss.va", "ivk", "BBB"},
+      {"Tffss.x0", "ivk", "BBB"}, {"Tffss.xa", "ivk", "BBB"},
+      {"Tffsu.v0", "ivk", "BBB"}, {"Tffsu.va", "ivk", "BBB"},
       {"Tffsu.x0", "ivk", "BBB"}, {"Tffsu.xa", "ivk", "BBB"}, {"Tffu.u0", "ivk", "BBB"},
       {"Tffu.ua", "ivk", "BBB"}, {"Tffu.uz", "iv", "BB"}, {"Tffu.v0", "ivk", "BBB"},
       {"Tffu.va", "ivk", "BBB"}, {"Tffu.vz", "v", "L"}, {"Tffu.x0", "ivk", "BBB"},
