@@ -474,6 +474,29 @@ bool sortOverToldOfInsertion(::GObject* below, GtkTreeModel* store, const StoreC
   return false;
 }
 
+// Whether a filter deciding by its visible column, holding no level, is
+// left out of step by a row put in at `index` of the top level inside the
+// removal of the top-level row at `removed`: it builds the level at the
+// insertion from the store's rows, then takes out the row it finds at the
+// removed index and moves up those after it. Clean only where the row is
+// put in before the removed index and the store's rows from there on once
+// it is in are all rows its column hides (C under valgrind: the last row
+// removed, a row put in before it, the row then at its index hidden); a
+// row put in at or after it breaks there, and so does a cell it cannot read.
+bool builtLevelBreaks(const Filters::Record& record, GtkTreeModel* store, int removed, int index) {
+  if (record.visibleFunction || record.visibleColumn < 0 || index < 0 || index >= removed) return true;
+  // The rows from the removed index on once the new row is in: one place
+  // before it now.
+  bool known = true;
+  GtkTreeIter row;
+  const StoreCells none{};
+  bool more = gtk_tree_model_iter_nth_child(store, &row, nullptr, removed - 1);
+  for (; more; more = gtk_tree_model_iter_next(store, &row)) {
+    if (showsByColumn(record, store, row, none, false, known) || !known) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool topLevelRowHeld(::GObject* model, GtkTreeModel* store, int index, GtkTreeIter& row) {
@@ -526,7 +549,7 @@ bool writeBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const St
 }
 
 bool insertionBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells* cells, bool topLevel,
-                                  bool clearing, const std::vector<::GObject*>& found) {
+                                  int removed, int index, bool clearing, const std::vector<::GObject*>& found) {
   // A list store's clear goes on to remove every row: a level built out of
   // step meanwhile is left holding none, as the store, and holds no
   // removed row to read.
@@ -534,7 +557,7 @@ bool insertionBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, cons
   if (GTK_IS_TREE_MODEL_FILTER(listener)) {
     const Filters::Record record = Filters::recordOf(listener);
     if (!record.read || record.underRoot) return false;
-    if (!record.built) return buildBreaks;
+    if (!record.built) return buildBreaks && (!topLevel || builtLevelBreaks(record, store, removed, index));
     if (!topLevel) return false;
     // Which rows a visible function shows, the judgement cannot tell.
     if (record.visibleFunction) return false;

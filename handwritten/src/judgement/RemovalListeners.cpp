@@ -479,8 +479,8 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
   for (const std::vector<Listeners::Heard>* among : {&listening.listeners, &listening.unshown}) {
     for (const Listeners::Heard& listener : *among) {
       if (!yetToHear(hearers, listener) || yetToHearInsertion(inserting, inserted, listener)) continue;
-      if (insertionBeforeRemovalBreaks(listener.listener, model, filled, depthOf(at) == 0, clearing,
-                                       listening.objects)) {
+      if (insertionBeforeRemovalBreaks(listener.listener, model, filled, depthOf(at) == 0, removed, at.index,
+                                       clearing, listening.objects)) {
         refuseBeforeRemovalHeard(operation, kindOf(listener.listener));
       }
     }

@@ -125,13 +125,15 @@ bool topLevelRowHeld(::GObject* model, GtkTreeModel* store, int index, GtkTreeIt
 // `listener`, a filter or a sort model over the store yet to hear of the
 // removal, or a model over it among `found`: one holding no level yet
 // builds its top level from the store's rows at any insertion and then
-// takes out the row at the removed index as it hears of the removal; a
+// takes out the row at the removed index as it hears of the removal (a
+// filter by its column clean where the row goes in before that index and
+// it hides every row from there on); a
 // sort model that sorts, told of a new top-level row, searches its place
 // among the rows it holds, the removed one with them (C under valgrind:
 // RemovalChainChangesTwin.c); where `clearing`, a list store's clear, only
 // the latter. Read from the models' records (ChainWrites.cpp).
 bool insertionBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells* cells, bool topLevel,
-                                  bool clearing, const std::vector<::GObject*>& found);
+                                  int removed, int index, bool clearing, const std::vector<::GObject*>& found);
 
 // Whether a write of `cells` of `parent`, the top-level row at
 // `parentIndex` of `store` under which a new row went in, breaks `sort`, a
