@@ -61,7 +61,8 @@ while kill -0 "$ctest" 2>/dev/null; do
       if [ "$busy" = 0 ] && [ "$ticks" = "$last_ticks" ]; then still=$((last_still + 1)); fi
     fi
     echo "$ticks $still" >"$last"
-    command=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | cut -c1-200)
+    # Quiet where the test ended between the look and the read.
+    command=$(tr '\0' ' ' 2>/dev/null <"/proc/$pid/cmdline" | cut -c1-200)
     if [ "$still" -ge "$looks_still" ]; then
       echo "stop-stuck-tests: stopped $command: no progress in $looks_still looks" >&2
       kill_tree "$pid"
