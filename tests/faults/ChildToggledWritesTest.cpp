@@ -48,7 +48,7 @@ using namespace LumoTest::RemovalChains;
 
 // A case as the twin's CASE gives it: the toggled row's level (T, U), the
 // toggle (g, l), the chain innermost first (f, e, s, u), the models' state
-// (u, w, x) and the write (t, s, h, c, a, z, f, l).
+// (u, w, x) and the write (t, s, h, c, a, z, f, l, X, Y, A, Z, D, F, L).
 struct Case {
   std::string code;
   char c;  // what C did: 'B', '.', 'A' (broken with the write made once all heard) or 'G' (with none)
@@ -77,23 +77,40 @@ std::string nameOf(const Case& c) {
           : write == 'a' ? ", the sibling before's text written"
           : write == 'z' ? ", the sibling after's text written"
           : write == 'f' ? ", the first top-level row's text written"
-                         : ", the last top-level row's text written";
+          : write == 'l' ? ", the last top-level row's text written"
+          : write == 'X' ? ", the new child hidden"
+          : write == 'Y' ? ", the new child shown"
+          : write == 'A' ? ", the sibling before hidden"
+          : write == 'Z' ? ", the sibling after hidden"
+          : write == 'D' ? ", the hidden sibling shown"
+          : write == 'F' ? ", the first top-level row hidden"
+                         : ", the last top-level row hidden";
   return name + " (" + c.code + ", C: " + c.c + ")";
 }
 
-// The handler's write, as the twin's, told the toggled row.
+// The handler's write, as the twin's, told the toggled row: a row's text
+// written (a lower-case letter) or the row shown or hidden.
 void writeFromHandler(const Store& store, char write, const Gtk::TreeIter& told) {
   const Gtk::TreeModel model = store.model();
   const int top = Gtk::treeModelIterNChildren(model, std::nullopt);
+  const auto topRow = [&](int index) { return std::get<1>(Gtk::treeModelIterNthChild(model, std::nullopt, index)); };
+  const auto child = [&] { return std::get<1>(Gtk::treeModelIterChildren(model, told)); };
   switch (write) {
     case 't': return store.set(told, Text, text("w"));
     case 's': return store.set(told, Shown, truth(true));
     case 'h': return store.set(told, Shown, truth(false));
-    case 'c': return store.set(std::get<1>(Gtk::treeModelIterChildren(model, told)), Text, text("w"));
+    case 'c': return store.set(child(), Text, text("w"));
     case 'a': return store.set(store.nth(0), Text, text("w"));
     case 'z': return store.set(store.nth(2), Text, text("w"));
-    case 'f': return store.set(std::get<1>(Gtk::treeModelIterNthChild(model, std::nullopt, 0)), Text, text("w"));
-    case 'l': return store.set(std::get<1>(Gtk::treeModelIterNthChild(model, std::nullopt, top - 1)), Text, text("w"));
+    case 'f': return store.set(topRow(0), Text, text("w"));
+    case 'l': return store.set(topRow(top - 1), Text, text("w"));
+    case 'X': return store.set(child(), Shown, truth(false));
+    case 'Y': return store.set(child(), Shown, truth(true));
+    case 'A': return store.set(store.nth(0), Shown, truth(false));
+    case 'Z': return store.set(store.nth(2), Shown, truth(false));
+    case 'D': return store.set(store.nth(3), Shown, truth(true));
+    case 'F': return store.set(topRow(0), Shown, truth(false));
+    case 'L': return store.set(topRow(top - 1), Shown, truth(false));
   }
 }
 
@@ -126,7 +143,7 @@ std::string run(const Case& c) {
   const Chain chain(store, c.chain(), c.state() == 'x' ? 'x' : 'u');
   if (c.state() == 'w') walk(chain.outer(), nullptr);
   armed = true;
-  if (c.gains()) store.put(toggled, "x", true, 0);
+  if (c.gains()) store.put(toggled, "x", c.write() != 'Y', 0);
   else store.remove(std::get<1>(Gtk::treeModelIterChildren(store.model(), *toggled)));
   armed = false;
   if (refused == "-" && c.c != '.') return BatchedCases::takenBeforeBreak;
@@ -169,44 +186,54 @@ void expectAsC(const std::vector<Shape>& shapes) {
 
 }  // namespace
 
-// The census: 8,568 shapes (a row at the top level and below a parent, a
-// first child gained and a last one lost, the 84 chains of one to three
-// models, three states, the writes), 6,160 under valgrind, every one with
-// the handler run once the models had heard of the child; the 3,036 clean
-// ones under a sort model that sorts clean again with the rows laid out
-// elsewhere (the twin's PAD 1 to 13). 280 shapes break with no write at
-// all: a sort model over a filter, outermost or under another sort model,
-// as the store is emptied ('G', the case ending once the write is taken).
-// Of the rest, 12 break, all of one shape: the toggled row, which has just
-// gained its first child, hidden by the write under a filter by its column
-// over a sort model, sorting or not, over a filter showing every row, at
-// the top level and below a parent, whatever the models had built. Each
-// breaks the same with the handler run after GTK's listeners ('A'): that
-// chain breaks as a row holding children is hidden, whenever it is, and
-// the handler's moment adds nothing. The same write as the row loses its
-// child, any other write there, and the same hide under any other chain
-// are clean. No write from the handler breaks in C where the same write
-// made once every model has heard is clean: the library takes them all.
+// The census: 13,608 writes over 1,008 shapes (a row at the top level and
+// below a parent, a first child gained and a last one lost, the 84 chains
+// of one to three models, three states), each beside the shape's own run
+// with no write. 280 shapes break with no write at all: a sort model over
+// a filter, outermost or under another sort model, as the store is emptied
+// ('G', the case ending once the write is taken). The other 728 shapes'
+// 9,744 writes ran under valgrind, every one with the handler run once the
+// models had heard of the child; the clean ones under a sort model that
+// sorts clean again with the rows laid out elsewhere (the twin's PAD 1 to
+// 13). 66 break, all under a filter by its column over a sort model,
+// sorting or not, over a filter showing every row, each a row hidden: one
+// holding children (the toggled row that has just gained its first child,
+// the first or last top-level row, the toggled row's parent), or the new
+// child in some states. Each breaks the same with the handler run after
+// GTK's listeners, once every model has heard ('A'): that chain breaks as
+// such a row is hidden, whenever it is, and the handler's moment adds
+// nothing. Without valgrind, every one of the 13,608 writes did the same
+// with the handler run before and after the listeners. The library takes
+// them all, as the same write made anywhere else.
 TEST(ChildToggledWrites, AWriteBeforeTheModelsHaveHeardOfAChildGainedOrLostIsTakenAsTheSameWriteOnceTheyHave) {
   expectAsC({
-      {"Tgesf.u", "tshcazfl", "..A....."}, {"Tgesf.w", "tshcazfl", "..A....."}, {"Tgesf.x", "tshcazfl", "..A....."},
-      {"Tgeuf.u", "tshcazfl", "..A....."}, {"Tgeuf.w", "tshcazfl", "..A....."}, {"Tgeuf.x", "tshcazfl", "..A....."},
-      {"Ugesf.u", "tshcazfl", "..A....."}, {"Ugesf.w", "tshcazfl", "..A....."}, {"Ugesf.x", "tshcazfl", "..A....."},
-      {"Ugeuf.u", "tshcazfl", "..A....."}, {"Ugeuf.w", "tshcazfl", "..A....."}, {"Ugeuf.x", "tshcazfl", "..A....."},
+      {"Tgesf.u", "tshcazflXYAZDFL", "..A.......A..A."}, {"Tgesf.w", "tshcazflXYAZDFL", "..A.....A.A..A."},
+      {"Tgesf.x", "tshcazflXYAZDFL", "..A.......A..A."}, {"Tgeuf.u", "tshcazflXYAZDFL", "..A.......A..A."},
+      {"Tgeuf.w", "tshcazflXYAZDFL", "..A.....A.A..A."}, {"Tgeuf.x", "tshcazflXYAZDFL", "..A.......A..A."},
+      {"Ugesf.u", "tshcazflXYAZDFL", "..A.....A....AA"}, {"Ugesf.w", "tshcazflXYAZDFL", "..A.....A....AA"},
+      {"Ugesf.x", "tshcazflXYAZDFL", "..A..........AA"}, {"Ugeuf.u", "tshcazflXYAZDFL", "..A.....A....AA"},
+      {"Ugeuf.w", "tshcazflXYAZDFL", "..A.....A....AA"}, {"Ugeuf.x", "tshcazflXYAZDFL", "..A..........AA"},
       // The same chains as the row loses its last child.
-      {"Tlesf.u", "tshazfl", "......."},   {"Tlesf.w", "tshazfl", "......."},   {"Tlesf.x", "tshazfl", "......."},
-      {"Uleuf.u", "tshazfl", "......."},   {"Uleuf.w", "tshazfl", "......."},   {"Uleuf.x", "tshazfl", "......."},
+      {"Tlesf.u", "tshazflAZDFL", ".......A..A."}, {"Tlesf.w", "tshazflAZDFL", ".......A..A."},
+      {"Tlesf.x", "tshazflAZDFL", ".......A..A."}, {"Tleuf.u", "tshazflAZDFL", ".......A..A."},
+      {"Tleuf.w", "tshazflAZDFL", ".......A..A."}, {"Tleuf.x", "tshazflAZDFL", ".......A..A."},
+      {"Ulesf.u", "tshazflAZDFL", "..........AA"}, {"Ulesf.w", "tshazflAZDFL", "..........AA"},
+      {"Ulesf.x", "tshazflAZDFL", "..........AA"}, {"Uleuf.u", "tshazflAZDFL", "..........AA"},
+      {"Uleuf.w", "tshazflAZDFL", "..........AA"}, {"Uleuf.x", "tshazflAZDFL", "..........AA"},
       // Other chains ending in a filter by its column, and a spread of
       // the rest.
-      {"Tgfsf.x", "tshcazfl", "........"}, {"Ugssf.u", "tshcazfl", "........"}, {"Tgusf.w", "tshcazfl", "........"},
-      {"Ugsef.x", "tshcazfl", "........"}, {"Tgeef.u", "tshcazfl", "........"}, {"Tgef.x", "tshcazfl", "........"},
-      {"Ugsf.w", "tshcazfl", "........"},  {"Ugfuf.x", "tshcazfl", "........"}, {"Tgf.u", "tshcazfl", "........"},
-      {"Uge.x", "tshcazfl", "........"},   {"Tgs.w", "tshcazfl", "........"},   {"Ugu.x", "tshcazfl", "........"},
-      {"Tgse.u", "tshcazfl", "........"},  {"Tgsfe.w", "tshcazfl", "........"}, {"Ugeee.x", "tshcazfl", "........"},
-      {"Tgsss.u", "tshcazfl", "........"}, {"Tguuu.x", "tshcazfl", "........"}, {"Tlfsf.x", "tshazfl", "......."},
-      {"Ulssf.w", "tshazfl", "......."},   {"Tlef.u", "tshazfl", "......."},    {"Ulf.x", "tshazfl", "......."},
-      {"Tls.u", "tshazfl", "......."},
+      {"Tgfsf.x", "tshcazflXYAZDFL", "..............."}, {"Ugssf.u", "tshcazflXYAZDFL", "..............."},
+      {"Tgusf.w", "tshcazflXYAZDFL", "..............."}, {"Ugsef.x", "tshcazflXYAZDFL", "..............."},
+      {"Tgeef.u", "tshcazflXYAZDFL", "..............."}, {"Tgef.x", "tshcazflXYAZDFL", "..............."},
+      {"Ugsf.w", "tshcazflXYAZDFL", "..............."}, {"Ugfuf.x", "tshcazflXYAZDFL", "..............."},
+      {"Tgf.u", "tshcazflXYAZDFL", "..............."}, {"Uge.x", "tshcazflXYAZDFL", "..............."},
+      {"Tgs.w", "tshcazflXYAZDFL", "..............."}, {"Ugu.x", "tshcazflXYAZDFL", "..............."},
+      {"Tgse.u", "tshcazflXYAZDFL", "..............."}, {"Tgsfe.w", "tshcazflXYAZDFL", "..............."},
+      {"Ugeee.x", "tshcazflXYAZDFL", "..............."}, {"Tgsss.u", "tshcazflXYAZDFL", "..............."},
+      {"Tguuu.x", "tshcazflXYAZDFL", "..............."}, {"Tlfsf.x", "tshazflAZDFL", "............"},
+      {"Ulssf.w", "tshazflAZDFL", "............"}, {"Tlef.u", "tshazflAZDFL", "............"},
+      {"Ulf.x", "tshazflAZDFL", "............"}, {"Tls.u", "tshazflAZDFL", "............"},
       // GTK breaks there with no write.
-      {"Tges.u", "th", "GG"},              {"Tlseu.w", "tf", "GG"},
+      {"Tges.u", "thXF", "GGGG"}, {"Tlseu.w", "tF", "GG"},
   });
 }

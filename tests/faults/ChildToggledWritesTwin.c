@@ -29,7 +29,10 @@
 //   it is gained), a (the sibling before's text), z (the sibling after's),
 //   f (the first top-level row's text: in U the toggled row's parent), l
 //   (the last top-level row's text), n (nothing: the shape's own run, which
-//   the writes' are held against).
+//   the writes' are held against); the rows shown or hidden: X (the new
+//   child hidden), Y (the new child, put in hidden, shown), A and Z (the
+//   sibling before, after, hidden), D (the hidden sibling "d" shown), F
+//   and L (the first, the last top-level row hidden).
 // e.g. Tgfs.xt, Ulsf.uh, Tgeu.wn.
 // PAD=N in the environment has N small blocks allocated first, which moves
 // the rows' nodes and with them the shape of GLib's sequences a sort model
@@ -91,6 +94,16 @@ static void onToggled(GtkTreeModel* model G_GNUC_UNUSED, GtkTreePath* path G_GNU
     case 'f': topRow(&row, FALSE); setText(&row); break;
     case 'l': topRow(&row, TRUE); setText(&row); break;
     case 'n': break;
+    case 'X':
+    case 'Y':
+      gtk_tree_model_iter_children(GTK_TREE_MODEL(store), &row, told);
+      gtk_tree_store_set(store, &row, SHOWN, writing == 'Y', -1);
+      break;
+    case 'A': nth(&row, 0); gtk_tree_store_set(store, &row, SHOWN, FALSE, -1); break;
+    case 'Z': nth(&row, 2); gtk_tree_store_set(store, &row, SHOWN, FALSE, -1); break;
+    case 'D': nth(&row, 3); gtk_tree_store_set(store, &row, SHOWN, TRUE, -1); break;
+    case 'F': topRow(&row, FALSE); gtk_tree_store_set(store, &row, SHOWN, FALSE, -1); break;
+    case 'L': topRow(&row, TRUE); gtk_tree_store_set(store, &row, SHOWN, FALSE, -1); break;
   }
   printf("WRITTEN\n");
 }
@@ -159,7 +172,7 @@ static int runCase(const char* c) {
   if (*c++ != '.' || chainLength == 0) return 2;
   state = *c++;
   writing = *c;
-  if (writing == 'c' && toggle == 'l') {
+  if ((writing == 'c' || writing == 'X' || writing == 'Y') && toggle == 'l') {
     printf("NOCHANGE\n");
     return 0;
   }
@@ -212,7 +225,7 @@ static int runCase(const char* c) {
   childHeard = FALSE;
   armed = TRUE;
   if (toggle == 'g') {
-    putRow(NULL, &toggled, "x", TRUE, 0);
+    putRow(NULL, &toggled, "x", writing != 'Y', 0);
   } else {
     GtkTreeIter child;
     gtk_tree_model_iter_children(GTK_TREE_MODEL(store), &child, &toggled);
