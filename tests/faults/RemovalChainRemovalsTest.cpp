@@ -8,9 +8,13 @@
 // layouts of the heap, and plainly with MALLOC_PERTURB_ in two, each
 // model's rows compared with the store's after the removal and as the store
 // was emptied. Cases whose program broke with no change made are left out,
-// and so are those the library takes where C breaks (a removal below a
-// parent, a tree store's clear, a change below a row of a walked chain:
-// the README's limits).
+// and so are those the library takes where C breaks (a change inside the
+// removal of a parent's child or inside a tree store's clear; a child put
+// in below a row of a walked chain, or beside the removed index under a
+// sort model over a filter by its column: the README's limits), and the one
+// it refuses where C is clean (the last row removed, a child put in below
+// the first before a filter by its column, a sort model and a filter, none
+// built).
 #include <gtest/gtest.h>
 
 #include "RemovalChainCases.hpp"
