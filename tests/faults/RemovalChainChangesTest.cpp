@@ -38,208 +38,12 @@
 // stops once the removal is heard, as reading the models' rows or emptying
 // the store may read the freed row through the library too.
 #include <gtest/gtest.h>
-#include <gtk/gtk.h>
 
-#include <algorithm>
-#include <optional>
-#include <string>
-#include <vector>
-
-#include "Lumo/Base/GValue.hpp"
-#include "Lumo/Gtk.hpp"
-#include "BatchedCases.hpp"
-#include "RemovalChains.hpp"
-
-namespace Gtk = Lumo::Gtk;
-namespace lb = Lumo::Base;
+#include "RemovalChainCases.hpp"
 
 namespace {
 
-using namespace LumoTest::RemovalChains;
-
-// A case as the twin's CASE gives it: the store (L, T), the removal (f, m,
-// l, c), the chain innermost first (f, e, s, u), the models' state (u, w,
-// v, x), where the change falls (a, b, 0, z) and the change (i, v, e, f,
-// k), and what C did with it (a letter of the table's).
-struct Case {
-  std::string code;
-  char c;
-  char store() const { return code[0]; }
-  char removal() const { return code[1]; }
-  std::string chain() const { return code.substr(2, code.find('.') - 2); }
-  char state() const { return code[code.find('.') + 1]; }
-  char where() const { return code[code.find('.') + 2]; }
-  char change() const { return code[code.find('.') + 3]; }
-};
-
-std::string nameOf(const Case& c) {
-  std::string name = c.store() == 'L' ? "a list store" : c.store() == 'T' ? "a tree store's top level"
-                                                                            : "a tree store below a parent";
-  const char removal = c.removal();
-  name += removal == 'f' ? ", the first row removed" : removal == 'm' ? ", the third row removed"
-          : removal == 'l'                           ? ", the last row removed"
-                                                     : ", the store cleared";
-  name += ", the models";
-  for (const char model : c.chain()) {
-    name += model == 'f'   ? " a filter by its column,"
-            : model == 'e' ? " a filter of every row,"
-            : model == 's' ? " a sort model sorting,"
-                           : " a sort model not sorting,";
-  }
-  const char state = c.state();
-  name += state == 'u' ? " not built" : state == 'w' ? " walked" : state == 'v' ? " shown" : " shown expanded";
-  const char where = c.where();
-  name += where == 'a'   ? ", at the removed index"
-          : where == 'b' ? ", before it"
-          : where == '0' ? ", at the start"
-                         : ", at the end";
-  const char change = c.change();
-  name += change == 'i'   ? " a row put in, then set"
-          : change == 'v' ? " a row put in with its values"
-          : change == 'e' ? " a row put in before, then set"
-          : change == 'f' ? " a row put in after the one before, then set"
-          : change == 'k' ? " a child put in"
-          : change == 'r' ? " the row removed"
-          : change == 'w' ? " the row swapped"
-          : change == 'A' ? " the row moved after the next"
-          : change == 'B' ? " the row moved before the one before"
-                          : " the level reversed";
-  return name + " (" + c.code + ", C: " + c.c + ")";
-}
-
-// The handler's change, as the twin's: at `index` of the level (`n`
-// rows left; at the end, `index` is `n`).
-void changeAt(const Store& store, char change, int index, int n) {
-  if (index < 0) return;
-  const bool has = index < n;
-  const std::optional<Gtk::TreeIter> row = has ? std::optional(store.nth(index)) : std::nullopt;
-  const std::optional<Gtk::TreeIter> before = index > 0 ? std::optional(store.nth(index - 1)) : std::nullopt;
-  const std::optional<Gtk::TreeIter> after = index + 1 < n ? std::optional(store.nth(index + 1)) : std::nullopt;
-  // A new row sorts just before the row now at its index.
-  const std::vector<lb::GValue> values = {text("n"), truth(true), number(index * 10 - 1)};
-  const std::vector<std::int32_t> columns = {Text, Shown, Position};
-  const auto set = [&](const Gtk::TreeIter& made) {
-    if (store.list) Gtk::listStoreSet(*store.list, made, columns, values);
-    else Gtk::treeStoreSet(*store.tree, made, columns, values);
-  };
-  switch (change) {
-    case 'i':
-      return set(store.list ? Gtk::listStoreInsert(*store.list, index)
-                            : Gtk::treeStoreInsert(*store.tree, store.parent, index));
-    case 'v':
-      if (store.list) Gtk::listStoreInsertWithValuesv(*store.list, index, columns, values);
-      else Gtk::treeStoreInsertWithValues(*store.tree, store.parent, index, columns, values);
-      return;
-    case 'e':
-      return set(store.list ? Gtk::listStoreInsertBefore(*store.list, row)
-                            : Gtk::treeStoreInsertBefore(*store.tree, store.parent, row));
-    case 'f':
-      return set(store.list ? Gtk::listStoreInsertAfter(*store.list, before)
-                            : Gtk::treeStoreInsertAfter(*store.tree, store.parent, before));
-    case 'k':
-      if (store.tree && row) {
-        Gtk::treeStoreInsertWithValues(*store.tree, row, -1, columns, {text("k"), truth(true), number(0)});
-      }
-      return;
-    case 'r':
-      if (row) store.remove(*row);
-      return;
-    case 'w':
-      if (!row || n < 2) return;
-      if (store.list) Gtk::listStoreSwap(*store.list, *row, store.nth(index + 1 < n ? index + 1 : 0));
-      else Gtk::treeStoreSwap(*store.tree, *row, store.nth(index + 1 < n ? index + 1 : 0));
-      return;
-    case 'A':
-      if (!row) return;
-      if (store.list) Gtk::listStoreMoveAfter(*store.list, *row, after);
-      else Gtk::treeStoreMoveAfter(*store.tree, *row, after);
-      return;
-    case 'B':
-      if (!row) return;
-      if (store.list) Gtk::listStoreMoveBefore(*store.list, *row, before);
-      else Gtk::treeStoreMoveBefore(*store.tree, *row, before);
-      return;
-    case 'o': {
-      // A tree store's reorder is not bound: a list store's alone.
-      std::vector<std::int32_t> order;
-      for (int i = n - 1; i >= 0; --i) order.push_back(i);
-      if (store.list && n > 0) Gtk::listStoreReorder(*store.list, order);
-      return;
-    }
-  }
-}
-
-// The case through the library: "refused" where it refused the handler's
-// change, else "-"; a change taken that leaves a model's rows out of step
-// with the store's says so.
-std::string run(const Case& c) {
-  Store store(c.store());
-  bool armed = false;
-  bool refused = false;
-  Gtk::onTreeModelRowDeleted(store.model(), [&](const Gtk::TreePath& path) {
-    if (!armed) return;
-    armed = false;
-    const std::vector<std::int32_t> indices = Gtk::treePathGetIndices(path).value_or(std::vector<std::int32_t>{});
-    const int removed = indices.empty() ? 0 : indices.back();
-    const int n = store.count();
-    const char where = c.where();
-    const int index = where == 'a' ? removed : where == 'b' ? removed - 1 : where == '0' ? 0 : n;
-    try {
-      changeAt(store, c.change(), index, n);
-    } catch (const lb::Error&) {
-      refused = true;
-    }
-  });
-  if (store.below) store.parent = store.put(std::nullopt, "p", true, 0);
-  static const char* const texts[] = {"r0", "r1", "r2", "r3", "r4"};
-  for (int i = 0; i < 5; ++i) {
-    const Gtk::TreeIter row = store.put(store.parent, texts[i], i != 3, i * 10);
-    if (c.store() == 'T' && i == 3) store.put(row, "c3", true, 0);
-  }
-  if (store.below) store.put(store.put(std::nullopt, "q", true, 10), "c", true, 0);
-  const Chain chain(store, c.chain(), c.state());
-  armed = true;
-  if (c.removal() == 'c') store.clear();
-  else store.remove(store.nth(c.removal() == 'f' ? 0 : c.removal() == 'm' ? 2 : 4));
-  armed = false;
-  // A row an 'L' case puts in is held live beside the freed one: reading
-  // the models' rows may meet it, in C as through the library, as the
-  // memory's layout has it, so the case ends as the change is taken.
-  if (c.c == 'L' && !refused) return "-";
-  chain.turn();
-  walk(chain.outer(), nullptr);
-  if (!refused && !chain.holdsStoresRows(store)) return "taken, a model's rows out of step";
-  while (Gtk::treeModelIterNChildren(store.model(), std::nullopt) > 0) {
-    Gtk::TreeIter row = std::get<1>(Gtk::treeModelIterNthChild(store.model(), std::nullopt, 0));
-    // The level's rows one by one first, then the rows holding them.
-    if (const auto [has, child] = Gtk::treeModelIterChildren(store.model(), row); has) row = child;
-    store.remove(row);
-    chain.turn();
-    walk(chain.outer(), nullptr);
-  }
-  return refused ? "refused" : "-";
-}
-
-// A row of a table: a shape as the twin's CASE gives it up to where the
-// change falls, the changes tried there, and what C did with each.
-struct Shape {
-  const char* code;
-  const char* changes;
-  const char* c;
-};
-
-void expectAsC(const std::vector<Shape>& shapes) {
-  std::vector<Case> cases;
-  std::vector<std::string> expected;
-  for (const Shape& shape : shapes) {
-    for (std::size_t i = 0; shape.changes[i] != 0; ++i) {
-      cases.push_back({std::string(shape.code) + shape.changes[i], shape.c[i]});
-      const char c = shape.c[i];
-      expected.push_back(c == 'B' || c == 'A' || c == 'H' ? "refused" : "-");
-    }
-  }
-  BatchedCases::expectReports(cases, expected, run, [](const Case& c) { return nameOf(c); });
-}
+using LumoTest::RemovalChainCases::expectAsC;
 
 }  // namespace
 
@@ -627,41 +431,62 @@ TEST(RemovalChainChanges, ARowPutInBeforeAModelHasHeardOfTheRemovalIsJudgedByWha
 }
 
 // A row moved or the rows reordered from the handler inside a list store's
-// clear: a filter or a sort model a view shows, yet to hear of the first
-// row's removal, walks rows out of step at once, though the clear goes on
-// to remove them all.
+// clear: a filter or a sort model a view shows or the program walked, yet
+// to hear of the first row's removal, walks rows out of step at once, though
+// the clear goes on to remove them all (a sort model that sorts as well:
+// every case of it breaks at once under valgrind, each repeated error
+// counted); one holding no level is clean. The level reversed is the same
+// change wherever the handler stands, and is tried at the removed index.
 TEST(RemovalChainChanges, ARowMovedInsideAListStoresClearBeforeAModelHasHeardIsJudgedAsCBreaks) {
   expectAsC({
       // clang-format off
-      {"Lce.u0", "wAB", "..."}, {"Lce.ua", "wABo", "...."}, {"Lce.v0", "wAB", "BBB"},
-      {"Lce.va", "wABo", "BBBB"}, {"Lce.w0", "w", "B"}, {"Lce.wa", "w", "B"},
-      {"Lcee.u0", "wAB", "..."}, {"Lcee.ua", "wABo", "...."}, {"Lcee.v0", "wAB", "BBB"},
-      {"Lcee.va", "wABo", "BBBB"}, {"Lcef.u0", "wAB", "..."}, {"Lcef.ua", "wABo", "...."},
-      {"Lcef.v0", "wAB", "BBB"}, {"Lcef.va", "wABo", "BBBB"}, {"Lces.u0", "wAB", "..."},
-      {"Lces.ua", "wABo", "...."}, {"Lces.v0", "wAB", "BBB"}, {"Lces.va", "wABo", "BBBB"},
-      {"Lceu.u0", "wAB", "..."}, {"Lceu.ua", "wABo", "...."}, {"Lceu.v0", "wAB", "BBB"},
-      {"Lceu.va", "wABo", "BBBB"}, {"Lcf.u0", "wAB", "..."}, {"Lcf.ua", "wABo", "...."},
-      {"Lcf.v0", "wAB", "BBB"}, {"Lcf.va", "wABo", "BBBB"}, {"Lcf.w0", "B", "B"},
-      {"Lcf.wa", "wA", "BB"}, {"Lcfe.u0", "wAB", "..."}, {"Lcfe.ua", "wABo", "...."},
-      {"Lcfe.v0", "wAB", "BBB"}, {"Lcfe.va", "wABo", "BBBB"}, {"Lcff.u0", "wAB", "..."},
-      {"Lcff.ua", "wABo", "...."}, {"Lcff.v0", "wAB", "BBB"}, {"Lcff.va", "wABo", "BBBB"},
-      {"Lcfs.u0", "wAB", "..."}, {"Lcfs.ua", "wABo", "...."}, {"Lcfs.v0", "wAB", "BBB"},
-      {"Lcfs.va", "wABo", "BBBB"}, {"Lcfu.u0", "wAB", "..."}, {"Lcfu.ua", "wABo", "...."},
-      {"Lcfu.v0", "wAB", "BBB"}, {"Lcfu.va", "wABo", "BBBB"}, {"Lcs.u0", "wAB", "..."},
-      {"Lcs.ua", "wABo", "...."}, {"Lcs.va", "B", "B"}, {"Lcs.w0", "wAB", "BBB"},
-      {"Lcs.wa", "wABo", "BBBB"}, {"Lcse.u0", "wAB", "..."}, {"Lcse.ua", "wABo", "...."},
-      {"Lcse.v0", "A", "B"}, {"Lcse.va", "A", "B"}, {"Lcsf.u0", "wAB", "..."},
-      {"Lcsf.ua", "wABo", "...."}, {"Lcsf.v0", "wAB", "BBB"}, {"Lcsf.va", "wA", "BB"},
-      {"Lcss.u0", "wAB", "..."}, {"Lcss.ua", "wABo", "...."}, {"Lcss.v0", "wA", "BB"},
-      {"Lcss.va", "A", "B"}, {"Lcsu.u0", "wAB", "..."}, {"Lcsu.ua", "wABo", "...."},
-      {"Lcsu.v0", "A", "B"}, {"Lcsu.va", "A", "B"}, {"Lcu.u0", "wAB", "..."},
-      {"Lcu.ua", "wABo", "...."}, {"Lcu.v0", "wAB", "BBB"}, {"Lcu.va", "wABo", "BBBB"},
-      {"Lcu.w0", "wAB", "BBB"}, {"Lcu.wa", "wABo", "BBBB"}, {"Lcue.u0", "wAB", "..."},
-      {"Lcue.ua", "wABo", "...."}, {"Lcue.v0", "wAB", "BBB"}, {"Lcue.va", "wABo", "BBBB"},
-      {"Lcuf.u0", "wAB", "..."}, {"Lcuf.ua", "wABo", "...."}, {"Lcuf.v0", "wAB", "BBB"},
-      {"Lcuf.va", "wABo", "BBBB"}, {"Lcus.u0", "wAB", "..."}, {"Lcus.ua", "wABo", "...."},
-      {"Lcus.v0", "wAB", "BBB"}, {"Lcus.va", "wABo", "BBBB"}, {"Lcuu.u0", "wAB", "..."},
-      {"Lcuu.ua", "wABo", "...."}, {"Lcuu.v0", "wAB", "BBB"}, {"Lcuu.va", "wABo", "BBBB"},
+      {"Lce.u0", "wAB", "..."}, {"Lce.ua", "wABo", "...."}, {"Lce.v0", "wAB", "BBB"}, {"Lce.va", "wABo", "BBBB"},
+      {"Lce.w0", "wAB", "BBB"}, {"Lce.wa", "wABo", "BBBB"}, {"Lcee.u0", "wAB", "..."}, {"Lcee.ua", "wABo", "...."},
+      {"Lcee.v0", "wAB", "BBB"}, {"Lcee.va", "wABo", "BBBB"}, {"Lcee.w0", "wAB", "BBB"}, {"Lcee.wa", "wABo", "BBBB"},
+      {"Lcef.u0", "wAB", "..."}, {"Lcef.ua", "wABo", "...."}, {"Lcef.v0", "wAB", "BBB"}, {"Lcef.va", "wABo", "BBBB"},
+      {"Lcef.w0", "wAB", "BBB"}, {"Lcef.wa", "wABo", "BBBB"}, {"Lces.u0", "wAB", "..."}, {"Lces.ua", "wABo", "...."},
+      {"Lces.v0", "wAB", "BBB"}, {"Lces.va", "wABo", "BBBB"}, {"Lces.w0", "wAB", "BBB"}, {"Lces.wa", "wABo", "BBBB"},
+      {"Lceu.u0", "wAB", "..."}, {"Lceu.ua", "wABo", "...."}, {"Lceu.v0", "wAB", "BBB"}, {"Lceu.va", "wABo", "BBBB"},
+      {"Lceu.w0", "wAB", "BBB"}, {"Lceu.wa", "wABo", "BBBB"}, {"Lcf.u0", "wAB", "..."}, {"Lcf.ua", "wABo", "...."},
+      {"Lcf.v0", "wAB", "BBB"}, {"Lcf.va", "wABo", "BBBB"}, {"Lcf.w0", "wAB", "BBB"}, {"Lcf.wa", "wABo", "BBBB"},
+      {"Lcfe.u0", "wAB", "..."}, {"Lcfe.ua", "wABo", "...."}, {"Lcfe.v0", "wAB", "BBB"}, {"Lcfe.va", "wABo", "BBBB"},
+      {"Lcfe.w0", "wAB", "BBB"}, {"Lcfe.wa", "wABo", "BBBB"}, {"Lcff.u0", "wAB", "..."}, {"Lcff.ua", "wABo", "...."},
+      {"Lcff.v0", "wAB", "BBB"}, {"Lcff.va", "wABo", "BBBB"}, {"Lcff.w0", "wAB", "BBB"}, {"Lcff.wa", "wABo", "BBBB"},
+      {"Lcffs.u0", "wAB", "..."}, {"Lcffs.ua", "wABo", "...."}, {"Lcffs.v0", "wAB", "BBB"},
+      {"Lcffs.va", "wABo", "BBBB"}, {"Lcffs.w0", "wAB", "BBB"}, {"Lcffs.wa", "wABo", "BBBB"},
+      {"Lcfs.u0", "wAB", "..."}, {"Lcfs.ua", "wABo", "...."}, {"Lcfs.v0", "wAB", "BBB"}, {"Lcfs.va", "wABo", "BBBB"},
+      {"Lcfs.w0", "wAB", "BBB"}, {"Lcfs.wa", "wABo", "BBBB"}, {"Lcfsf.u0", "wAB", "..."},
+      {"Lcfsf.ua", "wABo", "...."}, {"Lcfsf.v0", "wAB", "BBB"}, {"Lcfsf.va", "wABo", "BBBB"},
+      {"Lcfsf.w0", "wAB", "BBB"}, {"Lcfsf.wa", "wABo", "BBBB"}, {"Lcfss.u0", "wAB", "..."},
+      {"Lcfss.ua", "wABo", "...."}, {"Lcfss.v0", "wAB", "BBB"}, {"Lcfss.va", "wABo", "BBBB"},
+      {"Lcfss.w0", "wAB", "BBB"}, {"Lcfss.wa", "wABo", "BBBB"}, {"Lcfsu.u0", "wAB", "..."},
+      {"Lcfsu.ua", "wABo", "...."}, {"Lcfsu.v0", "wAB", "BBB"}, {"Lcfsu.va", "wABo", "BBBB"},
+      {"Lcfsu.w0", "wAB", "BBB"}, {"Lcfsu.wa", "wABo", "BBBB"}, {"Lcfu.u0", "wAB", "..."},
+      {"Lcfu.ua", "wABo", "...."}, {"Lcfu.v0", "wAB", "BBB"}, {"Lcfu.va", "wABo", "BBBB"}, {"Lcfu.w0", "wAB", "BBB"},
+      {"Lcfu.wa", "wABo", "BBBB"}, {"Lcs.u0", "wAB", "..."}, {"Lcs.ua", "wABo", "...."}, {"Lcs.v0", "wAB", "BBB"},
+      {"Lcs.va", "wABo", "BBBB"}, {"Lcs.w0", "wAB", "BBB"}, {"Lcs.wa", "wABo", "BBBB"}, {"Lcse.u0", "wAB", "..."},
+      {"Lcse.ua", "wABo", "...."}, {"Lcse.v0", "wAB", "BBB"}, {"Lcse.va", "wABo", "BBBB"}, {"Lcse.w0", "wAB", "BBB"},
+      {"Lcse.wa", "wABo", "BBBB"}, {"Lcsf.u0", "wAB", "..."}, {"Lcsf.ua", "wABo", "...."}, {"Lcsf.v0", "wAB", "BBB"},
+      {"Lcsf.va", "wABo", "BBBB"}, {"Lcsf.w0", "wAB", "BBB"}, {"Lcsf.wa", "wABo", "BBBB"}, {"Lcsff.u0", "wAB", "..."},
+      {"Lcsff.ua", "wABo", "...."}, {"Lcsff.v0", "wAB", "BBB"}, {"Lcsff.va", "wABo", "BBBB"},
+      {"Lcsff.w0", "wAB", "BBB"}, {"Lcsff.wa", "wABo", "BBBB"}, {"Lcsfs.u0", "wAB", "..."},
+      {"Lcsfs.ua", "wABo", "...."}, {"Lcsfs.v0", "wAB", "BBB"}, {"Lcsfs.va", "wABo", "BBBB"},
+      {"Lcsfs.w0", "wAB", "BBB"}, {"Lcsfs.wa", "wABo", "BBBB"}, {"Lcss.u0", "wAB", "..."},
+      {"Lcss.ua", "wABo", "...."}, {"Lcss.v0", "wAB", "BBB"}, {"Lcss.va", "wABo", "BBBB"}, {"Lcss.w0", "wAB", "BBB"},
+      {"Lcss.wa", "wABo", "BBBB"}, {"Lcssf.u0", "wAB", "..."}, {"Lcssf.ua", "wABo", "...."},
+      {"Lcssf.v0", "wAB", "BBB"}, {"Lcssf.va", "wABo", "BBBB"}, {"Lcssf.w0", "wAB", "BBB"},
+      {"Lcssf.wa", "wABo", "BBBB"}, {"Lcsu.u0", "wAB", "..."}, {"Lcsu.ua", "wABo", "...."}, {"Lcsu.v0", "wAB", "BBB"},
+      {"Lcsu.va", "wABo", "BBBB"}, {"Lcsu.w0", "wAB", "BBB"}, {"Lcsu.wa", "wABo", "BBBB"}, {"Lcu.u0", "wAB", "..."},
+      {"Lcu.ua", "wABo", "...."}, {"Lcu.v0", "wAB", "BBB"}, {"Lcu.va", "wABo", "BBBB"}, {"Lcu.w0", "wAB", "BBB"},
+      {"Lcu.wa", "wABo", "BBBB"}, {"Lcue.u0", "wAB", "..."}, {"Lcue.ua", "wABo", "...."}, {"Lcue.v0", "wAB", "BBB"},
+      {"Lcue.va", "wABo", "BBBB"}, {"Lcue.w0", "wAB", "BBB"}, {"Lcue.wa", "wABo", "BBBB"}, {"Lcuf.u0", "wAB", "..."},
+      {"Lcuf.ua", "wABo", "...."}, {"Lcuf.v0", "wAB", "BBB"}, {"Lcuf.va", "wABo", "BBBB"}, {"Lcuf.w0", "wAB", "BBB"},
+      {"Lcuf.wa", "wABo", "BBBB"}, {"Lcus.u0", "wAB", "..."}, {"Lcus.ua", "wABo", "...."}, {"Lcus.v0", "wAB", "BBB"},
+      {"Lcus.va", "wABo", "BBBB"}, {"Lcus.w0", "wAB", "BBB"}, {"Lcus.wa", "wABo", "BBBB"}, {"Lcusf.u0", "wAB", "..."},
+      {"Lcusf.ua", "wABo", "...."}, {"Lcusf.v0", "wAB", "BBB"}, {"Lcusf.va", "wABo", "BBBB"},
+      {"Lcusf.w0", "wAB", "BBB"}, {"Lcusf.wa", "wABo", "BBBB"}, {"Lcuu.u0", "wAB", "..."},
+      {"Lcuu.ua", "wABo", "...."}, {"Lcuu.v0", "wAB", "BBB"}, {"Lcuu.va", "wABo", "BBBB"}, {"Lcuu.w0", "wAB", "BBB"},
+      {"Lcuu.wa", "wABo", "BBBB"},
       // clang-format on
   });
 }

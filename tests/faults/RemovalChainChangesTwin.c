@@ -38,7 +38,10 @@
 // It prints MISMATCH where a model holds other rows than the store's, and
 // valgrind reports what reads freed memory (with --log-fd=1, in order
 // with the lines that bound each case: CASE, REMOVED once the removal is
-// heard, EMPTIED, DONE). A case that hangs (a filter walking rows out of
+// heard, EMPTIED, DONE). Valgrind prints an error once a process, however
+// often it recurs: an ERRORS line before each of those gives its count of
+// errors so far, repeats included, which a census of many cases a process
+// reads instead. A case that hangs (a filter walking rows out of
 // step loops) ends the process after ten seconds, two where FAST is in
 // the environment (a census run without valgrind).
 #include <gtk/gtk.h>
@@ -46,6 +49,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#include <valgrind/valgrind.h>
 
 enum { TEXT, SHOWN, POSITION };
 
@@ -294,7 +298,7 @@ static int runCase(const char* c) {
   armed = FALSE;
   turn();
   compare("after the removal");
-  printf("REMOVED\n");
+  printf("ERRORS %u\nREMOVED\n", (unsigned)VALGRIND_COUNT_ERRORS);
   for (GtkTreeIter row; gtk_tree_model_iter_children(store, &row, NULL);) {
     GtkTreeIter child;
     // The level's rows one by one first, then the rows holding them.
@@ -304,7 +308,7 @@ static int runCase(const char* c) {
     turn();
     compare("as the store is emptied");
   }
-  printf("EMPTIED\n");
+  printf("ERRORS %u\nEMPTIED\n", (unsigned)VALGRIND_COUNT_ERRORS);
   if (window != NULL) gtk_widget_destroy(window);
   // The case's store and models are left as a program's last would be:
   // letting a model out of step go may read the freed row again.
@@ -322,13 +326,14 @@ int main(int argc, char** argv) {
   GSList* padding = NULL;
   for (int i = pad != NULL ? atoi(pad) : 0; i > 0; i--) padding = g_slist_prepend(padding, g_malloc(40));
   for (int i = 1; i < argc; i++) {
-    printf("CASE %s\n", argv[i]);
+    printf("ERRORS %u\nCASE %s\n", (unsigned)VALGRIND_COUNT_ERRORS, argv[i]);
     // A filter walking rows out of step may loop: a case taking ten
     // seconds ends the process.
     alarm(getenv("FAST") != NULL ? 2 : 10);
     if (runCase(argv[i]) != 0) return 2;
     printf("DONE\n");
   }
+  printf("ERRORS %u\n", (unsigned)VALGRIND_COUNT_ERRORS);
   g_slist_free_full(padding, g_free);
   return 0;
 }

@@ -2,7 +2,7 @@
 // from a store's "row-deleted" run through the library, as their C twins
 // make them: a store of a text, a "shown" and a position column, at its top
 // level or below a row "p", and filters and sort models innermost first,
-// not built or shown in a window.
+// not built, walked, or shown in a window.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -119,6 +119,11 @@ struct Chain {
       below = models.back();
     }
     if (state == 'u') return;
+    // Walked, as the twins walk it: built with no view over it.
+    if (state == 'w') {
+      walk(outer(), nullptr);
+      return;
+    }
     window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWidget* view = gtk_tree_view_new_with_model(outer());
     gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", Text,

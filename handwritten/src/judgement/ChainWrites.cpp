@@ -474,6 +474,19 @@ bool sortOverToldOfInsertion(::GObject* below, GtkTreeModel* store, const StoreC
   return false;
 }
 
+// Whether a filter deciding by its visible column shows a row of the
+// store's top level from `from` on (or cannot read one's cell).
+bool showsFrom(const Filters::Record& record, GtkTreeModel* store, int from) {
+  bool known = true;
+  GtkTreeIter row;
+  const StoreCells none{};
+  bool more = from >= 0 && gtk_tree_model_iter_nth_child(store, &row, nullptr, from);
+  for (; more; more = gtk_tree_model_iter_next(store, &row)) {
+    if (showsByColumn(record, store, row, none, false, known) || !known) return true;
+  }
+  return false;
+}
+
 // Whether a filter deciding by its visible column, holding no level, is
 // left out of step by a row put in at `index` of the top level inside the
 // removal of the top-level row at `removed`: it builds the level at the
@@ -487,12 +500,42 @@ bool builtLevelBreaks(const Filters::Record& record, GtkTreeModel* store, int re
   if (record.visibleFunction || record.visibleColumn < 0 || index < 0 || index >= removed) return true;
   // The rows from the removed index on once the new row is in: one place
   // before it now.
-  bool known = true;
-  GtkTreeIter row;
-  const StoreCells none{};
-  bool more = gtk_tree_model_iter_nth_child(store, &row, nullptr, removed - 1);
-  for (; more; more = gtk_tree_model_iter_next(store, &row)) {
-    if (showsByColumn(record, store, row, none, false, known) || !known) return true;
+  return showsFrom(record, store, removed - 1);
+}
+
+// Whether a filter holding no level is left out of step by a row put in
+// below a top-level row inside the removal of the top-level row at
+// `removed`: it builds its top level at the insertion from the store's
+// rows, then takes out the row it holds at the removed index. Clean where
+// it holds none there, which a filter deciding by its column tells from the
+// store's rows from that index on, and one showing every row from their
+// count (C under valgrind: the last row removed, a child put in below
+// another).
+bool builtLevelBreaksBelow(const Filters::Record& record, GtkTreeModel* store, int removed) {
+  if (record.visibleFunction) return true;
+  if (record.visibleColumn < 0) return removed < gtk_tree_model_iter_n_children(store, nullptr);
+  return showsFrom(record, store, removed);
+}
+
+// Whether a sort model among `found` lies directly over a filter of the
+// chain from `listener` up (the listener itself or a model over it) that
+// shows `parent`, the store's row a child goes in below: the filter, holding
+// no level, builds it at the insertion and tells the sort model of the new
+// child while its own rows are out of step, which the sort model then
+// cannot convert (C under valgrind: GTK's critical). A filter showing rows
+// by a function or every row is taken to show it.
+bool sortOverFilterShowing(::GObject* listener, GtkTreeModel* store, const GtkTreeIter* parent,
+                           const std::vector<::GObject*>& found) {
+  for (::GObject* model : found) {
+    ::GObject* filter = GTK_IS_TREE_MODEL_SORT(model) ? childOf(model) : nullptr;
+    if (filter == nullptr || !GTK_IS_TREE_MODEL_FILTER(filter)) continue;
+    bool over = false;
+    for (::GObject* below = filter; below != nullptr && !over; below = childOf(below)) over = below == listener;
+    if (!over) continue;
+    const Filters::Record record = Filters::recordOf(filter);
+    if (!record.read || record.visibleFunction || record.visibleColumn < 0 || parent == nullptr) return true;
+    bool known = true;
+    if (showsByColumn(record, store, *parent, StoreCells{}, false, known) || !known) return true;
   }
   return false;
 }
@@ -548,8 +591,9 @@ bool writeBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const St
                     cells, found, 2);
 }
 
-bool insertionBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells* cells, bool topLevel,
-                                  int removed, int index, bool clearing, const std::vector<::GObject*>& found) {
+bool insertionBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells* cells,
+                                  const GtkTreeIter* parent, bool topLevel, int removed, int index, bool clearing,
+                                  const std::vector<::GObject*>& found) {
   // A list store's clear goes on to remove every row: a level built out of
   // step meanwhile is left holding none, as the store, and holds no
   // removed row to read.
@@ -557,7 +601,11 @@ bool insertionBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, cons
   if (GTK_IS_TREE_MODEL_FILTER(listener)) {
     const Filters::Record record = Filters::recordOf(listener);
     if (!record.read || record.underRoot) return false;
-    if (!record.built) return buildBreaks && (!topLevel || builtLevelBreaks(record, store, removed, index));
+    if (!record.built) {
+      return buildBreaks && (topLevel ? builtLevelBreaks(record, store, removed, index)
+                                      : builtLevelBreaksBelow(record, store, removed) ||
+                                            sortOverFilterShowing(listener, store, parent, found));
+    }
     if (!topLevel) return false;
     // Which rows a visible function shows, the judgement cannot tell.
     if (record.visibleFunction) return false;
@@ -566,7 +614,12 @@ bool insertionBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, cons
   } else if (GTK_IS_TREE_MODEL_SORT(listener)) {
     const SortHead* head = sortRecordOf(listener);
     if (head == nullptr) return false;
-    if (head->root == nullptr) return buildBreaks;
+    // Built below a row, the level holds no row at the removed index where
+    // the last was removed.
+    if (head->root == nullptr) {
+      return buildBreaks && (topLevel || removed < gtk_tree_model_iter_n_children(store, nullptr) ||
+                             sortOverFilterShowing(listener, store, parent, found));
+    }
     if (!topLevel) return false;
     // A level it holds has the removed row at least.
     if (sorts(listener)) return true;
@@ -574,6 +627,38 @@ bool insertionBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, cons
     return false;
   }
   return sortOverToldOfInsertion(listener, store, cells, found, 2);
+}
+
+bool sortMayHoldChildrenOf(::GObject* sort, GtkTreeModel* store, int offset, const GtkTreeIter& row) {
+  const SortHead* head = sortRecordOf(sort);
+  if (head == nullptr || head->childModel != store || head->root == nullptr) return true;
+  const SortRowHead* held = sortRowWithOffset(static_cast<const SortLevelHead*>(head->root), offset);
+  return held == nullptr || held->childRow.user_data != row.user_data || held->children != nullptr;
+}
+
+bool holdsTopLevel(::GObject* model, GtkTreeModel* store) {
+  if (GTK_IS_TREE_MODEL_FILTER(model)) {
+    const Filters::Record record = Filters::recordOf(model);
+    return record.read && record.built && !record.underRoot;
+  }
+  const SortHead* head = GTK_IS_TREE_MODEL_SORT(model) ? sortRecordOf(model) : nullptr;
+  return head != nullptr && head->childModel == store && head->root != nullptr;
+}
+
+bool everyRowFilterFirstFrom(::GObject* listener, const std::vector<::GObject*>& found) {
+  const auto showsEvery = [](::GObject* model) {
+    const Filters::Record record = Filters::recordOf(model);
+    return record.read && !record.visibleFunction && record.visibleColumn < 0 && !record.underRoot;
+  };
+  if (GTK_IS_TREE_MODEL_FILTER(listener)) return showsEvery(listener);
+  for (::GObject* model : found) {
+    if (!GTK_IS_TREE_MODEL_FILTER(model)) continue;
+    // The filter nearest the listener: sort models alone between them.
+    ::GObject* below = childOf(model);
+    while (below != nullptr && below != listener && GTK_IS_TREE_MODEL_SORT(below)) below = childOf(below);
+    if (below == listener && showsEvery(model)) return true;
+  }
+  return false;
 }
 
 }  // namespace Lumo::Gtk::Guards::Changes

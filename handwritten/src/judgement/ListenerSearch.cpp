@@ -563,6 +563,7 @@ void derive(::GObject* store, Record& record, const std::vector<::GObject*>& fou
     }
     keep(record, model, nullptr);
     models.push_back(model);
+    result.unshownModels.push_back(model);
     const gulong handler = listenerHandler(store, model);
     if (handler != 0) {
       result.unshown.push_back({model, handler});

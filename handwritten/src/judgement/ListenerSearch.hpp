@@ -32,6 +32,9 @@ struct Found {
   // and that no view found shows: whose rows (built or not, as the program
   // walked them) the library cannot tell.
   std::vector<Heard> unshown;
+  // Every filter and sort model the binding made over the store that no
+  // view found shows, those over the unshown listeners too.
+  std::vector<::GObject*> unshownModels;
   // The listeners, and the views and models found over them: every view
   // found that shows the store, directly or through filters and sort
   // models, is here.

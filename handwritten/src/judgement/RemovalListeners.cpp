@@ -225,11 +225,41 @@ RemovedPlace removedPlaceOf(GtkTreeModel* store, const RemovalHeard& heard) {
 // index, which names the removed row, freed, where the change falls under
 // the row now at that index (read as the view draws it, in C under
 // valgrind); under any other row, and for every other listener, C is clean.
-bool underRemovedIndex(Listener kind, ::GObject* listener, const Place& at, int removed,
-                       const std::vector<::GObject*>& found) {
+// A sort model told of a child put in below `parent`, that row, takes it
+// for the removed row's and keeps nothing of it where it holds no level of
+// the removed row's children: clean where the store tells nothing more (the
+// row had children already) and the sort model holds no level of the row's
+// own children, which would then lack the new one (C under valgrind, the
+// row's children shown expanded); the first child has the store tell the
+// row's children gained, which the sort model passes on for the removed
+// row, read freed.
+bool underRemovedIndex(Listener kind, ::GObject* listener, GtkTreeModel* store, StoreChange change,
+                       const GtkTreeIter* parent, const Place& at, int removed, const std::vector<::GObject*>& found) {
   if (kind != Listener::Filter && kind != Listener::Sort) return false;
   if (underVirtualRoot(listener) || Completions::refiltersBeforeReading(listener, found)) return false;
-  return gtk_tree_path_get_indices(at.level)[0] == removed;
+  if (gtk_tree_path_get_indices(at.level)[0] != removed) return false;
+  const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
+                         change == StoreChange::InsertionAfter;
+  if (kind != Listener::Sort || !insertion || depthOf(at) != 1 || parent == nullptr) return true;
+  return !gtk_tree_model_iter_has_child(store, const_cast<GtkTreeIter*>(parent)) ||
+         sortMayHoldChildrenOf(listener, store, removed + 1, *parent);
+}
+
+// Whether a child put in below `parent`, the row now at the removed index
+// `removed`, breaks `listener`, a filter or a sort model no view shows that
+// holds its top level (walked by the program), yet to hear of the removal,
+// or a model over it among `found`. Where the row had children already, the
+// store tells nothing more: C breaks where the filter nearest the store in
+// the chain shows every row, and is clean in the census otherwise. A first
+// child, whose gain the store tells too, and every other change below the
+// row, are taken, as C breaks or not by what each filter over the listener
+// shows (the README's limit).
+bool walkedUnderRemovedIndex(::GObject* listener, GtkTreeModel* store, StoreChange change, const GtkTreeIter* parent,
+                             const Place& at, int removed, const std::vector<::GObject*>& found) {
+  if (change != StoreChange::Insertion || parent == nullptr || depthOf(at) != 1) return false;
+  if (gtk_tree_path_get_indices(at.level)[0] != removed) return false;
+  if (!gtk_tree_model_iter_has_child(store, const_cast<GtkTreeIter*>(parent))) return false;
+  return everyRowFilterFirstFrom(listener, found);
 }
 
 // Whether a change of the store's top level breaks a listener of `kind`
@@ -261,9 +291,9 @@ bool underRemovedIndex(Listener kind, ::GObject* listener, const Place& at, int 
 // entry completion's filter that refilters before it reads its rows takes
 // all but the moves. A tree view and a combo box take each of these.
 bool removalBreaksUnheard(Listener kind, ::GObject* listener, GtkTreeModel* store, StoreChange change,
-                          const Place& at, int removed, int count, bool quietMove,
+                          const Place& at, const GtkTreeIter* parent, int removed, int count, bool quietMove,
                           const std::vector<::GObject*>& found) {
-  if (depthOf(at) > 0) return underRemovedIndex(kind, listener, at, removed, found);
+  if (depthOf(at) > 0) return underRemovedIndex(kind, listener, store, change, parent, at, removed, found);
   const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
                          change == StoreChange::InsertionAfter;
   const bool move = (change == StoreChange::Reordering || change == StoreChange::Swap ||
@@ -450,6 +480,17 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
   const int removed = removedIndexOf(model, *heard.removal);
   if (removed < 0) return;
   const int count = gtk_tree_model_iter_n_children(model, nullptr);
+  // The row a tree store's row goes in below, where the call names it.
+  const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
+                         change == StoreChange::InsertionAfter;
+  const auto* parent = insertion && GTK_IS_TREE_STORE(store) ? static_cast<const GtkTreeIter*>(other) : nullptr;
+  // Below a row, the models over a listener no view shows count too.
+  std::vector<::GObject*> chains;
+  if (depthOf(at) > 0 && !listening.unshownModels.empty()) {
+    chains = listening.objects;
+    chains.insert(chains.end(), listening.unshownModels.begin(), listening.unshownModels.end());
+  }
+  const std::vector<::GObject*>& over = chains.empty() ? listening.objects : chains;
   // A tree store tells nothing of a row moved next to the row it is beside
   // (a list store tells it as a reordering).
   const bool quietMove = at.unmoved && other != nullptr && GTK_IS_TREE_STORE(store) &&
@@ -462,25 +503,35 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
   const bool clearing = heard.removal->kind() == RunKind("gtk_list_store_clear");
   const bool move = change == StoreChange::Reordering || change == StoreChange::Swap ||
                     change == StoreChange::MoveAfter || change == StoreChange::MoveBefore;
-  for (const Listeners::Heard& listener : listening.listeners) {
-    if (clearing && !move) break;
-    if (!yetToHear(hearers, listener) || yetToHearInsertion(inserting, inserted, listener)) continue;
-    const Listener kind = kindOf(listener.listener);
-    if (removalBreaksUnheard(kind, listener.listener, model, change, at, removed, count, quietMove,
-                             listening.objects)) {
-      refuseBeforeRemovalHeard(operation, kind);
+  // A model no view shows is judged where it holds its top level, as the
+  // program walked it (it breaks as a shown one there); below a row, as
+  // walkedUnderRemovedIndex says.
+  const auto breaksUnshown = [&](const Listeners::Heard& listener, Listener kind) {
+    if (!holdsTopLevel(listener.listener, model)) return false;
+    if (depthOf(at) > 0) return walkedUnderRemovedIndex(listener.listener, model, change, parent, at, removed, over);
+    return removalBreaksUnheard(kind, listener.listener, model, change, at, parent, removed, count, quietMove,
+                                listening.objects);
+  };
+  for (const std::vector<Listeners::Heard>* among : {&listening.listeners, &listening.unshown}) {
+    for (const Listeners::Heard& listener : *among) {
+      if (clearing && !move) break;
+      if (!yetToHear(hearers, listener) || yetToHearInsertion(inserting, inserted, listener)) continue;
+      const Listener kind = kindOf(listener.listener);
+      const bool breaks = among == &listening.unshown
+                              ? breaksUnshown(listener, kind)
+                              : removalBreaksUnheard(kind, listener.listener, model, change, at, parent, removed,
+                                                     count, quietMove, listening.objects);
+      if (breaks) refuseBeforeRemovalHeard(operation, kind);
     }
   }
   // A row put in, by what each filter and sort model yet to hear does with
   // it, shown or not, and the models over it.
-  const bool insertion = change == StoreChange::Insertion || change == StoreChange::InsertionBefore ||
-                         change == StoreChange::InsertionAfter;
   if (!insertion) return;
   for (const std::vector<Listeners::Heard>* among : {&listening.listeners, &listening.unshown}) {
     for (const Listeners::Heard& listener : *among) {
       if (!yetToHear(hearers, listener) || yetToHearInsertion(inserting, inserted, listener)) continue;
-      if (insertionBeforeRemovalBreaks(listener.listener, model, filled, depthOf(at) == 0, removed, at.index,
-                                       clearing, listening.objects)) {
+      if (insertionBeforeRemovalBreaks(listener.listener, model, filled, parent, depthOf(at) == 0, removed,
+                                       at.index, clearing, over)) {
         refuseBeforeRemovalHeard(operation, kindOf(listener.listener));
       }
     }

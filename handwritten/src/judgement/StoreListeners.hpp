@@ -127,13 +127,31 @@ bool topLevelRowHeld(::GObject* model, GtkTreeModel* store, int index, GtkTreeIt
 // builds its top level from the store's rows at any insertion and then
 // takes out the row at the removed index as it hears of the removal (a
 // filter by its column clean where the row goes in before that index and
-// it hides every row from there on); a
+// it hides every row from there on; below a row, `parent`, clean where the
+// level holds no row at that index and no sort model lies over a filter of
+// the chain that shows `parent`); a
 // sort model that sorts, told of a new top-level row, searches its place
 // among the rows it holds, the removed one with them (C under valgrind:
 // RemovalChainChangesTwin.c); where `clearing`, a list store's clear, only
 // the latter. Read from the models' records (ChainWrites.cpp).
-bool insertionBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells* cells, bool topLevel,
-                                  int removed, int index, bool clearing, const std::vector<::GObject*>& found);
+bool insertionBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells* cells,
+                                  const GtkTreeIter* parent, bool topLevel, int removed, int index, bool clearing,
+                                  const std::vector<::GObject*>& found);
+
+// Whether `sort`, a sort model over `store` holding its top level, may hold
+// a level of the children of `row`, the store's top-level row it holds
+// with `offset`: true where its record holds that level, or cannot be read
+// or holds another row there. Read from the record alone.
+// Whether `model`, a filter or a sort model over `store`, holds its top
+// level, as its record tells (false where the record cannot be read).
+bool holdsTopLevel(::GObject* model, GtkTreeModel* store);
+
+// Whether the filter nearest `listener` in the chain from it up (itself,
+// or one over it among `found` with sort models alone between) shows every
+// row: no visible column, no function.
+bool everyRowFilterFirstFrom(::GObject* listener, const std::vector<::GObject*>& found);
+
+bool sortMayHoldChildrenOf(::GObject* sort, GtkTreeModel* store, int offset, const GtkTreeIter& row);
 
 // Whether a write of `cells` of `parent`, the top-level row at
 // `parentIndex` of `store` under which a new row went in, breaks `sort`, a
