@@ -185,9 +185,9 @@ void expectAsC(const std::vector<Shape>& shapes) {
 }  // namespace
 
 // Chains of one to three models over a list store, a tree store's top
-// level and the children of a tree store's row, the rows the twin counted
-// for each (1,184 shapes GTK breaks with no write, 2 left out: 6,374
-// cases). What C did follows from what each model yet to hear holds:
+// level and the children of a tree store's row: 6,374 cases, beside 1,184
+// untried (GTK breaks in their shape with no write) and 2 left out. What C
+// did follows from what each model yet to hear holds:
 // - A filter yet to hear holding no level builds it at a write of a row it
 //   then shows, the new row among the store's rows, and takes the new row
 //   in again as it is told; holding the level, it finds a row written at or
