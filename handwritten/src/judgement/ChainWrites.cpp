@@ -32,11 +32,16 @@
 // (which it compares, GLib's sequence decides: refused, as for a write).
 //
 // Inside its insertion's "row-inserted", a sort model yet to hear of the
-// new row, told its parent changed, has a filter over it ask for the
-// parent's children (parentWriteBuildsSortLevel).
+// new row, told its parent changed, has a filter over it, or over sort
+// models over it, ask for the parent's children; and a parent hidden by a
+// filter by its column over a sort model over the one yet to hear leaves
+// that sort model a row short (parentWriteBuildsSortLevel; a census of
+// chains of one to three models in C under valgrind:
+// InsertionChainWritesTwin.c).
 #include <glib-object.h>
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "ChangePlaces.hpp"
@@ -552,24 +557,124 @@ bool topLevelRowHeld(::GObject* model, GtkTreeModel* store, int index, GtkTreeIt
   return true;
 }
 
-bool parentWriteBuildsSortLevel(::GObject* sort, GtkTreeModel* store, const StoreCells& cells,
-                                const GtkTreeIter& parent, int parentIndex, const std::vector<::GObject*>& found) {
-  const auto* written = static_cast<const GtkTreeIter*>(cells.row);
-  if (written == nullptr || written->user_data != parent.user_data) return false;
-  const SortHead* head = sortRecordOf(sort);
-  if (head == nullptr || head->childModel != store || head->root == nullptr) return false;
-  const SortRowHead* above = sortRowWithOffset(static_cast<const SortLevelHead*>(head->root), parentIndex);
-  if (above == nullptr || above->childRow.user_data != parent.user_data || above->children != nullptr) return false;
-  for (::GObject* model : found) {
-    if (!GTK_IS_TREE_MODEL_FILTER(model) || childOf(model) != sort) continue;
-    const Filters::Record record = Filters::recordOf(model);
+namespace {
+
+// Whether a filter over `model` among `over`, or over sort models over it,
+// shows the new row's parent once `cells` are written and has built its
+// top level: told the parent changed, it asks for the parent's children,
+// which each sort model between asks of the one below.
+bool filterOverSortsAsks(::GObject* model, GtkTreeModel* store, const StoreCells& cells,
+                         const std::vector<::GObject*>& over, int depth) {
+  if (depth > 3) return false;
+  for (::GObject* above : over) {
+    if (childOf(above) != model) continue;
+    if (GTK_IS_TREE_MODEL_SORT(above)) {
+      if (filterOverSortsAsks(above, store, cells, over, depth + 1)) return true;
+      continue;
+    }
+    if (!GTK_IS_TREE_MODEL_FILTER(above)) continue;
+    const Filters::Record record = Filters::recordOf(above);
     if (!record.read || !record.built || record.underRoot || record.visibleFunction) continue;
     bool known = true;
-    if (record.visibleColumn < 0 || (Filters::showsOnceWritten(model, record, store, cells, known) && known)) {
+    if (record.visibleColumn < 0 || (Filters::showsOnceWritten(above, record, store, cells, known) && known)) {
       return true;
     }
   }
   return false;
+}
+
+// Whether `sort`, over `listener`, a model over the store, holds the
+// level of the children of `parent`, the store's top-level row at
+// `parentIndex`: its row of the parent has it. Over a filter showing every
+// row, whose rows stand at the store's indices and whose iterators do not
+// persist, that row is the one at the parent's index; over a sort model,
+// found through the rows it holds.
+bool holdsChildrenOf(::GObject* sort, ::GObject* listener, GtkTreeModel* store, const GtkTreeIter& parent,
+                     int parentIndex) {
+  const SortHead* head = sortRecordOf(sort);
+  const auto* top = head != nullptr ? static_cast<const SortLevelHead*>(head->root) : nullptr;
+  if (top == nullptr) return false;
+  if (GTK_IS_TREE_MODEL_FILTER(listener)) {
+    const SortRowHead* row = sortRowWithOffset(top, parentIndex);
+    return row != nullptr && row->children != nullptr;
+  }
+  for (GSequenceIter* place = g_sequence_get_begin_iter(top->rows); !g_sequence_iter_is_end(place);
+       place = g_sequence_iter_next(place)) {
+    const auto* row = static_cast<const SortRowHead*>(g_sequence_get(place));
+    GtkTreeIter stored;
+    bool removed = false;
+    if (!storeRowOf(sort, row, nullptr, store, nullptr, -1, false, stored, removed)) return false;
+    if (stored.user_data == parent.user_data) return row->children != nullptr;
+  }
+  return false;
+}
+
+// Whether a write hiding `parent` breaks `listener`, a sort model or a
+// filter showing every row over the store, yet to hear of the new row and
+// holding the parent's children, with a sort model over it holding them
+// too and a filter by its visible column over that, which shows the
+// parent before the write and hides it once written (C: the sort model
+// holds a row of the parent's children too few once told of the new row).
+// Where a filter by its column is the listener, or no sort model stands
+// between, C is clean.
+bool parentHiddenOverSortBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells& cells,
+                                const GtkTreeIter& parent, int parentIndex, const std::vector<::GObject*>& over) {
+  GtkTreeIter held;
+  if (!topLevelRowHeld(listener, store, parentIndex, held) || held.user_data != parent.user_data) return false;
+  for (::GObject* sort : over) {
+    if (!GTK_IS_TREE_MODEL_SORT(sort) || childOf(sort) != listener || !holdsChildrenOf(sort, listener, store, parent, parentIndex)) {
+      continue;
+    }
+    for (::GObject* filter : over) {
+      if (!GTK_IS_TREE_MODEL_FILTER(filter) || childOf(filter) != sort) continue;
+      const Filters::Record record = Filters::recordOf(filter);
+      if (!record.read || !record.built || record.underRoot || record.visibleFunction || record.visibleColumn < 0) {
+        continue;
+      }
+      bool known = true;
+      const bool before = showsByColumn(record, store, parent, cells, false, known);
+      const bool after = showsByColumn(record, store, parent, cells, true, known);
+      if (known && before && !after) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool parentWriteBuildsSortLevel(::GObject* listener, GtkTreeModel* store, const StoreCells& cells,
+                                const GtkTreeIter& parent, int parentIndex, const std::vector<::GObject*>& found) {
+  const auto* written = static_cast<const GtkTreeIter*>(cells.row);
+  if (written == nullptr || written->user_data != parent.user_data) return false;
+  const SortHead* head = sortRecordOf(listener);
+  if (head != nullptr ? head->childModel != store || head->root == nullptr : !GTK_IS_TREE_MODEL_FILTER(listener)) {
+    return false;
+  }
+  // The models over it a view shows, and those the binding made that no
+  // view shows, walked by the program (none made over it: none read).
+  std::vector<::GObject*> over = Listeners::madeOver(listener);
+  if (head == nullptr) {
+    // A filter showing every row, whose parent a write hides under a sort
+    // model over it: that sort model is looked for before its record is
+    // read (a thread's count written under a filter a view shows pays
+    // that look alone).
+    const auto sortOver = [listener](::GObject* model) {
+      return G_OBJECT_TYPE(model) == GTK_TYPE_TREE_MODEL_SORT && childOf(model) == listener;
+    };
+    if (std::none_of(over.begin(), over.end(), sortOver) && std::none_of(found.begin(), found.end(), sortOver)) {
+      return false;
+    }
+    const Filters::Record record = Filters::recordOf(listener);
+    if (!record.read || !record.built || record.underRoot || record.visibleFunction || record.visibleColumn >= 0) {
+      return false;
+    }
+  }
+  over.insert(over.end(), found.begin(), found.end());
+  if (parentHiddenOverSortBreaks(listener, store, cells, parent, parentIndex, over)) return true;
+  if (head == nullptr) return false;
+  const SortRowHead* above = sortRowWithOffset(static_cast<const SortLevelHead*>(head->root), parentIndex);
+  if (above == nullptr || above->childRow.user_data != parent.user_data || above->children != nullptr) return false;
+  return filterOverSortsAsks(listener, store, cells, over, 2);
 }
 
 bool writeBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, const StoreCells& cells,

@@ -591,7 +591,7 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
                                            toldIndices != nullptr ? hearing.told : nullptr)) {
         return true;
       }
-      if (!under || !GTK_IS_TREE_MODEL_SORT(listener)) return false;
+      if (!under) return false;
       const int parentIndex = topLevelParent();
       return parentIndex >= 0 && parentWriteBuildsSortLevel(listener, model, cells, parent, parentIndex, found);
     };

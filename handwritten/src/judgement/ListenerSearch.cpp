@@ -885,6 +885,12 @@ bool Listeners::madeByLibrary(::GObject* model) {
          g_object_get_qdata(model, notedQuark()) != nullptr;
 }
 
+std::vector<::GObject*> Listeners::madeOver(::GObject* model) {
+  std::vector<::GObject*> over;
+  notedModels().eachOver(model, [&over](::GObject* made) { over.push_back(made); });
+  return over;
+}
+
 namespace {
 
 // A listener connected as the program runs inside one of a store's emissions.

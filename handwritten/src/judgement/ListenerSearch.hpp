@@ -95,6 +95,11 @@ gulong handlerOf(::GObject* model, ::GObject* listener);
 // an entry completion's filter among them, are not).
 bool madeByLibrary(::GObject* model);
 
+// The filters and sort models the binding made over `model`, directly or
+// through others, alive, in the order they were made: those no view shows
+// too, which a search finds as the store's listeners alone.
+std::vector<::GObject*> madeOver(::GObject* model);
+
 }  // namespace Lumo::Gtk::Guards::Listeners
 
 namespace Lumo::Gtk::Guards {

@@ -154,14 +154,19 @@ bool everyRowFilterFirstFrom(::GObject* listener, const std::vector<::GObject*>&
 bool sortMayHoldChildrenOf(::GObject* sort, GtkTreeModel* store, int offset, const GtkTreeIter& row);
 
 // Whether a write of `cells` of `parent`, the top-level row at
-// `parentIndex` of `store` under which a new row went in, breaks `sort`, a
-// sort model over the store yet to hear of the new row, holding no level of
-// the parent's children: a filter over it among `found` that shows the
-// parent once written, told of it, has the sort model build that level
-// from the store's rows, the new row among them, which it then takes in
-// again as it is told (C: a thread's first message twice as its unread
-// count is written). Read from the models' records (ChainWrites.cpp).
-bool parentWriteBuildsSortLevel(::GObject* sort, GtkTreeModel* store, const StoreCells& cells,
+// `parentIndex` of `store` under which a new row went in, breaks
+// `listener`, a sort model or a filter over the store yet to hear of the
+// new row. A sort model holding no level of the parent's children: a
+// filter over it (or over sort models over it) among `found` or made by
+// the binding that shows the parent once written, told of it, has the sort
+// model build that level from the store's rows, the new row among them,
+// which it then takes in again as it is told (C: a thread's first message
+// twice as its unread count is written). A sort model or a filter showing
+// every row, holding the parent's children, under a sort model holding
+// them too and a filter by its column the write has hide the parent: the
+// sort model over the listener is left a row short. Read from the models'
+// records (ChainWrites.cpp).
+bool parentWriteBuildsSortLevel(::GObject* listener, GtkTreeModel* store, const StoreCells& cells,
                                 const GtkTreeIter& parent, int parentIndex, const std::vector<::GObject*>& found);
 
 // The judgement of a change made inside a removal's "row-deleted".
