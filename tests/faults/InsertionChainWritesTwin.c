@@ -35,12 +35,16 @@
 // It prints MISMATCH where a model holds other rows than the store's, and
 // valgrind reports what reads freed memory (with --log-fd=1, in order with
 // the lines that bound each case: CASE, WRITTEN once the new row is heard,
-// EMPTIED, DONE). A case that hangs ends the process after ten seconds.
+// EMPTIED, DONE). Valgrind prints an error once a process, however often
+// it recurs: an ERRORS line before each of those gives its count of errors
+// so far, repeats included, which a census of many cases a process reads
+// instead. A case that hangs ends the process after ten seconds.
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#include <valgrind/valgrind.h>
 
 enum { TEXT, SHOWN, POSITION };
 
@@ -217,7 +221,7 @@ static int runCase(const char* c) {
   armed = FALSE;
   turn();
   compare("after the write");
-  printf("WRITTEN\n");
+  printf("ERRORS %u\nWRITTEN\n", (unsigned)VALGRIND_COUNT_ERRORS);
   for (GtkTreeIter row; gtk_tree_model_iter_children(store, &row, NULL);) {
     GtkTreeIter child;
     // The level's rows one by one first, then the rows holding them.
@@ -227,7 +231,7 @@ static int runCase(const char* c) {
     turn();
     compare("as the store is emptied");
   }
-  printf("EMPTIED\n");
+  printf("ERRORS %u\nEMPTIED\n", (unsigned)VALGRIND_COUNT_ERRORS);
   if (window != NULL) gtk_widget_destroy(window);
   // The case's store and models are left as a program's last would be:
   // letting a model out of step go may read the freed row again.
@@ -245,13 +249,14 @@ int main(int argc, char** argv) {
   GSList* padding = NULL;
   for (int i = pad != NULL ? atoi(pad) : 0; i > 0; i--) padding = g_slist_prepend(padding, g_malloc(40));
   for (int i = 1; i < argc; i++) {
-    printf("CASE %s\n", argv[i]);
+    printf("ERRORS %u\nCASE %s\n", (unsigned)VALGRIND_COUNT_ERRORS, argv[i]);
     // A filter walking rows out of step may loop: a case taking ten
     // seconds ends the process.
     alarm(10);
     if (runCase(argv[i]) != 0) return 2;
     printf("DONE\n");
   }
+  printf("ERRORS %u\n", (unsigned)VALGRIND_COUNT_ERRORS);
   g_slist_free_full(padding, g_free);
   return 0;
 }
