@@ -40,17 +40,21 @@
 // It prints MISMATCH where a model holds other rows than the store's, and
 // valgrind reports what reads freed memory (with --log-fd=1, in order
 // with the lines that bound each case: CASE, WRITTEN once the handler has
-// written, TOGGLED once the toggle is heard, EMPTIED, DONE). NOTHEARD
-// would say the handler ran before the models had heard of the child. A
-// case that hangs ends the process after ten seconds, two where FAST is in
-// the environment. With AFTER in the environment the handler is connected
-// to run after GTK's listeners, once every model has heard of the toggle:
-// the same write made where the models agree with the store.
+// written, TOGGLED once the toggle is heard, EMPTIED, DONE). Valgrind
+// prints an error once a process, however often it recurs: an ERRORS line
+// before each of those gives its count of errors so far, repeats included,
+// which a census of many cases a process reads instead. NOTHEARD would
+// say the handler ran before the models had heard of the child. A case
+// that hangs ends the process after ten seconds, two where FAST is in the
+// environment. With AFTER in the environment the handler is connected to
+// run after GTK's listeners, once every model has heard of the toggle: the
+// same write made where the models agree with the store.
 #include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
+#include <valgrind/valgrind.h>
 
 enum { TEXT, SHOWN, POSITION };
 
@@ -105,7 +109,7 @@ static void onToggled(GtkTreeModel* model G_GNUC_UNUSED, GtkTreePath* path G_GNU
     case 'F': topRow(&row, FALSE); gtk_tree_store_set(store, &row, SHOWN, FALSE, -1); break;
     case 'L': topRow(&row, TRUE); gtk_tree_store_set(store, &row, SHOWN, FALSE, -1); break;
   }
-  printf("WRITTEN\n");
+  printf("ERRORS %u\nWRITTEN\n", (unsigned)VALGRIND_COUNT_ERRORS);
 }
 
 // g_ptr_array_sort hands its function pointers to the elements.
@@ -233,7 +237,7 @@ static int runCase(const char* c) {
   }
   if (armed) printf("NOTTOLD\n");
   armed = FALSE;
-  printf("TOGGLED\n");
+  printf("ERRORS %u\nTOGGLED\n", (unsigned)VALGRIND_COUNT_ERRORS);
   turn();
   compare("after the toggle");
   for (GtkTreeIter row; gtk_tree_model_iter_children(GTK_TREE_MODEL(store), &row, NULL);) {
@@ -243,7 +247,7 @@ static int runCase(const char* c) {
     turn();
     compare("as the store is emptied");
   }
-  printf("EMPTIED\n");
+  printf("ERRORS %u\nEMPTIED\n", (unsigned)VALGRIND_COUNT_ERRORS);
   if (window != NULL) gtk_widget_destroy(window);
   // The case's store and models are left as a program's last would be:
   // letting a model out of step go may read the freed row again.
@@ -261,11 +265,12 @@ int main(int argc, char** argv) {
   GSList* padding = NULL;
   for (int i = pad != NULL ? atoi(pad) : 0; i > 0; i--) padding = g_slist_prepend(padding, g_malloc(40));
   for (int i = 1; i < argc; i++) {
-    printf("CASE %s\n", argv[i]);
+    printf("ERRORS %u\nCASE %s\n", (unsigned)VALGRIND_COUNT_ERRORS, argv[i]);
     alarm(getenv("FAST") != NULL ? 2 : 10);
     if (runCase(argv[i]) != 0) return 2;
-    printf("DONE\n");
+    printf("ERRORS %u\nDONE\n", (unsigned)VALGRIND_COUNT_ERRORS);
   }
+  printf("ERRORS %u\n", (unsigned)VALGRIND_COUNT_ERRORS);
   g_slist_free_full(padding, g_free);
   return 0;
 }
