@@ -49,23 +49,16 @@
 // environment. With AFTER in the environment the handler is connected to
 // run after GTK's listeners, once every model has heard of the toggle: the
 // same write made where the models agree with the store.
-#include <gtk/gtk.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
-#include <valgrind/valgrind.h>
 
-enum { TEXT, SHOWN, POSITION };
+#include "ChainTwins.h"
 
-static char kind, toggle, state, writing;
-static char chain[4];
-static int chainLength;
+static char kind, toggle, writing;
+static TwinChain chain;
 static GtkTreeStore* store;
-static GtkTreeModel* models[3];
 static GtkTreeIter parent;
 static gboolean armed, childHeard;
-static GtkWidget* window;
 
 static GtkTreeIter* level(void) { return kind == 'U' ? &parent : NULL; }
 static void nth(GtkTreeIter* row, int n) { gtk_tree_model_iter_nth_child(GTK_TREE_MODEL(store), row, level(), n); }
@@ -109,72 +102,19 @@ static void onToggled(GtkTreeModel* model G_GNUC_UNUSED, GtkTreePath* path G_GNU
     case 'F': topRow(&row, FALSE); gtk_tree_store_set(store, &row, SHOWN, FALSE, -1); break;
     case 'L': topRow(&row, TRUE); gtk_tree_store_set(store, &row, SHOWN, FALSE, -1); break;
   }
-  printf("ERRORS %u\nWRITTEN\n", (unsigned)VALGRIND_COUNT_ERRORS);
-}
-
-// g_ptr_array_sort hands its function pointers to the elements.
-static gint byText(gconstpointer a, gconstpointer b) { return g_strcmp0(*(char* const*)a, *(char* const*)b); }
-
-// A canonical text of the rows of `model` below `above`: each row's text
-// and its children's, the siblings sorted, those hidden by `filtered` (the
-// store's rows by the chain's filters below the compared model) left out.
-static gchar* rowsOf(GtkTreeModel* model, GtkTreeIter* above, gboolean filtered) {
-  GPtrArray* rows = g_ptr_array_new_with_free_func(g_free);
-  GtkTreeIter row;
-  for (gboolean more = gtk_tree_model_iter_children(model, &row, above); more;
-       more = gtk_tree_model_iter_next(model, &row)) {
-    gchar* text = NULL;
-    gboolean shows = FALSE;
-    gtk_tree_model_get(model, &row, TEXT, &text, SHOWN, &shows, -1);
-    if (!filtered || shows) {
-      gchar* below = rowsOf(model, &row, filtered);
-      g_ptr_array_add(rows, g_strdup_printf("%s(%s)", text != NULL ? text : "?", below));
-      g_free(below);
-    }
-    g_free(text);
-  }
-  g_ptr_array_sort(rows, byText);
-  GString* out = g_string_new(NULL);
-  for (guint i = 0; i < rows->len; i++) {
-    g_string_append(out, (const char*)g_ptr_array_index(rows, i));
-    g_string_append_c(out, ',');
-  }
-  g_ptr_array_free(rows, TRUE);
-  return g_string_free(out, FALSE);
-}
-
-static void compare(const char* when) {
-  for (int i = 0; i < chainLength; i++) {
-    gboolean filtered = FALSE;
-    for (int j = 0; j <= i; j++) filtered = filtered || chain[j] == 'f';
-    gchar* expected = rowsOf(GTK_TREE_MODEL(store), NULL, filtered);
-    gchar* holds = rowsOf(models[i], NULL, FALSE);
-    if (strcmp(holds, expected) != 0) printf("MISMATCH %s, model %d: [%s] for [%s]\n", when, i, holds, expected);
-    g_free(expected);
-    g_free(holds);
-  }
-}
-static void turn(void) {
-  while (gtk_events_pending()) gtk_main_iteration();
-  if (window != NULL) {
-    gtk_widget_queue_draw(window);
-    gdk_window_process_updates(gtk_widget_get_window(window), TRUE);
-  }
+  twinErrors();
+  printf("WRITTEN\n");
 }
 
 static void putRow(GtkTreeIter* row, GtkTreeIter* above, const char* text, gboolean shows, int position) {
-  gtk_tree_store_insert_with_values(store, row, above, -1, TEXT, text, SHOWN, shows, POSITION, position, -1);
+  twinPutRow(GTK_TREE_MODEL(store), row, above, -1, text, shows, position);
 }
 
-// One case, as its CASE gives it.
 static int runCase(const char* c) {
-  chainLength = 0;
-  window = NULL;
   kind = *c++;
   toggle = *c++;
-  while (*c != '.' && *c != 0 && chainLength < 3) chain[chainLength++] = *c++;
-  if (*c++ != '.' || chainLength == 0) return 2;
-  state = *c++;
+  if (!twinReadChain(&chain, &c)) return 2;
+  const char state = *c++;
   writing = *c;
   if ((writing == 'c' || writing == 'X' || writing == 'Y') && toggle == 'l') {
     printf("NOCHANGE\n");
@@ -200,32 +140,7 @@ static int runCase(const char* c) {
     putRow(&other, NULL, "q", TRUE, 10);
     putRow(NULL, &other, "qk", TRUE, 0);
   }
-  GtkTreeModel* below = GTK_TREE_MODEL(store);
-  for (int i = 0; i < chainLength; i++) {
-    if (chain[i] == 'f' || chain[i] == 'e') {
-      models[i] = gtk_tree_model_filter_new(below, NULL);
-      if (chain[i] == 'f') gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(models[i]), SHOWN);
-    } else {
-      models[i] = gtk_tree_model_sort_new_with_model(below);
-      if (chain[i] == 's') {
-        gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(models[i]), POSITION, GTK_SORT_ASCENDING);
-      }
-    }
-    below = models[i];
-  }
-  GtkTreeModel* outer = models[chainLength - 1];
-  if (state == 'w') g_free(rowsOf(outer, NULL, FALSE));
-  if (state == 'x') {
-    window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWidget* view = gtk_tree_view_new_with_model(outer);
-    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", TEXT,
-                                                NULL);
-    gtk_container_add(GTK_CONTAINER(window), view);
-    gtk_widget_show_all(window);
-    turn();
-    gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
-    turn();
-  }
+  twinMakeChain(&chain, GTK_TREE_MODEL(store), state);
   childHeard = FALSE;
   armed = TRUE;
   if (toggle == 'g') {
@@ -237,18 +152,14 @@ static int runCase(const char* c) {
   }
   if (armed) printf("NOTTOLD\n");
   armed = FALSE;
-  printf("ERRORS %u\nTOGGLED\n", (unsigned)VALGRIND_COUNT_ERRORS);
-  turn();
-  compare("after the toggle");
-  for (GtkTreeIter row; gtk_tree_model_iter_children(GTK_TREE_MODEL(store), &row, NULL);) {
-    // The level's rows one by one first, then the rows holding them.
-    for (GtkTreeIter child; gtk_tree_model_iter_children(GTK_TREE_MODEL(store), &child, &row);) row = child;
-    gtk_tree_store_remove(store, &row);
-    turn();
-    compare("as the store is emptied");
-  }
-  printf("ERRORS %u\nEMPTIED\n", (unsigned)VALGRIND_COUNT_ERRORS);
-  if (window != NULL) gtk_widget_destroy(window);
+  twinErrors();
+  printf("TOGGLED\n");
+  twinTurn(&chain);
+  twinCompare(&chain, GTK_TREE_MODEL(store), "after the toggle");
+  twinEmpty(&chain, GTK_TREE_MODEL(store), TRUE);
+  twinErrors();
+  printf("EMPTIED\n");
+  if (chain.window != NULL) gtk_widget_destroy(chain.window);
   // The case's store and models are left as a program's last would be:
   // letting a model out of step go may read the freed row again.
   return 0;
@@ -256,21 +167,4 @@ static int runCase(const char* c) {
 
 // Each CASE in turn, in one process: CASE and DONE lines bound each one's
 // output.
-int main(int argc, char** argv) {
-  // Unbuffered: a case may end in a crash.
-  setvbuf(stdout, NULL, _IONBF, 0);
-  gtk_init(&argc, &argv);
-  if (argc < 2) return 2;
-  const char* pad = g_getenv("PAD");
-  GSList* padding = NULL;
-  for (int i = pad != NULL ? atoi(pad) : 0; i > 0; i--) padding = g_slist_prepend(padding, g_malloc(40));
-  for (int i = 1; i < argc; i++) {
-    printf("ERRORS %u\nCASE %s\n", (unsigned)VALGRIND_COUNT_ERRORS, argv[i]);
-    alarm(getenv("FAST") != NULL ? 2 : 10);
-    if (runCase(argv[i]) != 0) return 2;
-    printf("ERRORS %u\nDONE\n", (unsigned)VALGRIND_COUNT_ERRORS);
-  }
-  printf("ERRORS %u\n", (unsigned)VALGRIND_COUNT_ERRORS);
-  g_slist_free_full(padding, g_free);
-  return 0;
-}
+int main(int argc, char** argv) { return twinMain(argc, argv, runCase); }

@@ -38,24 +38,17 @@
 // EMPTIED, DONE). Valgrind prints an error once a process, however often
 // it recurs: an ERRORS line before each of those gives its count of errors
 // so far, repeats included, which a census of many cases a process reads
-// instead. A case that hangs ends the process after ten seconds.
-#include <gtk/gtk.h>
+// instead. A case that hangs ends the process after ten seconds, two where
+// FAST is in the environment.
 #include <stdio.h>
-#include <stdlib.h>
-#include <string.h>
-#include <unistd.h>
-#include <valgrind/valgrind.h>
 
-enum { TEXT, SHOWN, POSITION };
+#include "ChainTwins.h"
 
-static char kind, state, writing;
-static char chain[4];
-static int chainLength;
+static char kind, writing;
+static TwinChain chain;
 static GtkTreeModel* store;
-static GtkTreeModel* models[3];
 static GtkTreeIter parent;
 static gboolean armed;
-static GtkWidget* window;
 
 static gboolean isTree(void) { return kind != 'L'; }
 static gboolean isBelow(void) { return kind == 'U' || kind == 'E'; }
@@ -108,77 +101,17 @@ static void onInserted(GtkTreeModel* model G_GNUC_UNUSED, GtkTreePath* path, Gtk
   setText(&row, "w");
 }
 
-// g_ptr_array_sort hands its function pointers to the elements.
-static gint byText(gconstpointer a, gconstpointer b) { return g_strcmp0(*(char* const*)a, *(char* const*)b); }
-
-// A canonical text of the rows of `model` below `above`: each row's text
-// and its children's, the siblings sorted, those hidden by `filtered` (the
-// store's rows by the chain's filters below the compared model) left out.
-static gchar* rowsOf(GtkTreeModel* model, GtkTreeIter* above, gboolean filtered) {
-  GPtrArray* rows = g_ptr_array_new_with_free_func(g_free);
-  GtkTreeIter row;
-  for (gboolean more = gtk_tree_model_iter_children(model, &row, above); more;
-       more = gtk_tree_model_iter_next(model, &row)) {
-    gchar* text = NULL;
-    gboolean shows = FALSE;
-    gtk_tree_model_get(model, &row, TEXT, &text, SHOWN, &shows, -1);
-    if (!filtered || shows) {
-      gchar* below = rowsOf(model, &row, filtered);
-      g_ptr_array_add(rows, g_strdup_printf("%s(%s)", text != NULL ? text : "?", below));
-      g_free(below);
-    }
-    g_free(text);
-  }
-  g_ptr_array_sort(rows, byText);
-  GString* out = g_string_new(NULL);
-  for (guint i = 0; i < rows->len; i++) {
-    g_string_append(out, (const char*)g_ptr_array_index(rows, i));
-    g_string_append_c(out, ',');
-  }
-  g_ptr_array_free(rows, TRUE);
-  return g_string_free(out, FALSE);
-}
-
-static void compare(const char* when) {
-  for (int i = 0; i < chainLength; i++) {
-    gboolean filtered = FALSE;
-    for (int j = 0; j <= i; j++) filtered = filtered || chain[j] == 'f';
-    gchar* expected = rowsOf(store, NULL, filtered);
-    gchar* holds = rowsOf(models[i], NULL, FALSE);
-    if (strcmp(holds, expected) != 0) printf("MISMATCH %s, model %d: [%s] for [%s]\n", when, i, holds, expected);
-    g_free(expected);
-    g_free(holds);
-  }
-}
-static void turn(void) {
-  while (gtk_events_pending()) gtk_main_iteration();
-  if (window != NULL) {
-    gtk_widget_queue_draw(window);
-    gdk_window_process_updates(gtk_widget_get_window(window), TRUE);
-  }
-}
-
 static void putRow(GtkTreeIter* row, GtkTreeIter* above, int at, const char* text, gboolean shows, int position) {
-  if (isTree()) {
-    gtk_tree_store_insert_with_values(GTK_TREE_STORE(store), row, above, at, TEXT, text, SHOWN, shows, POSITION,
-                                      position, -1);
-  } else {
-    gtk_list_store_insert_with_values(GTK_LIST_STORE(store), row, at, TEXT, text, SHOWN, shows, POSITION, position,
-                                      -1);
-  }
+  twinPutRow(store, row, above, at, text, shows, position);
 }
 
 // One case, as its CASE gives it.
 static int runCase(const char* c) {
-  chainLength = 0;
-  window = NULL;
   kind = *c++;
-  while (*c != '.' && *c != 0 && chainLength < 3) chain[chainLength++] = *c++;
-  if (*c++ != '.' || chainLength == 0) return 2;
-  state = *c++;
+  if (!twinReadChain(&chain, &c)) return 2;
+  const char state = *c++;
   writing = *c;
-  store = isTree() ? GTK_TREE_MODEL(gtk_tree_store_new(3, G_TYPE_STRING, G_TYPE_BOOLEAN, G_TYPE_INT))
-                   : GTK_TREE_MODEL(gtk_list_store_new(3, G_TYPE_STRING, G_TYPE_BOOLEAN, G_TYPE_INT));
+  store = twinNewStore(isTree());
   g_signal_connect(store, "row-inserted", G_CALLBACK(onInserted), NULL);
   if (isBelow()) putRow(&parent, NULL, -1, "p", writing != 'S', 0);
   if (kind != 'E') {
@@ -190,49 +123,18 @@ static int runCase(const char* c) {
     putRow(&other, NULL, -1, "q", TRUE, 10);
     putRow(NULL, &other, -1, "c", TRUE, 0);
   }
-  GtkTreeModel* below = store;
-  for (int i = 0; i < chainLength; i++) {
-    if (chain[i] == 'f' || chain[i] == 'e') {
-      models[i] = gtk_tree_model_filter_new(below, NULL);
-      if (chain[i] == 'f') gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(models[i]), SHOWN);
-    } else {
-      models[i] = gtk_tree_model_sort_new_with_model(below);
-      if (chain[i] == 's') {
-        gtk_tree_sortable_set_sort_column_id(GTK_TREE_SORTABLE(models[i]), POSITION, GTK_SORT_ASCENDING);
-      }
-    }
-    below = models[i];
-  }
-  GtkTreeModel* outer = models[chainLength - 1];
-  if (state == 'w') g_free(rowsOf(outer, NULL, FALSE));
-  if (state == 'x') {
-    window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWidget* view = gtk_tree_view_new_with_model(outer);
-    gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text", TEXT,
-                                                NULL);
-    gtk_container_add(GTK_CONTAINER(window), view);
-    gtk_widget_show_all(window);
-    turn();
-    gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
-    turn();
-  }
+  twinMakeChain(&chain, store, state);
   armed = TRUE;
   putRow(NULL, level(), kind == 'E' ? 0 : 2, "x", writing != 's', 35);
   armed = FALSE;
-  turn();
-  compare("after the write");
-  printf("ERRORS %u\nWRITTEN\n", (unsigned)VALGRIND_COUNT_ERRORS);
-  for (GtkTreeIter row; gtk_tree_model_iter_children(store, &row, NULL);) {
-    GtkTreeIter child;
-    // The level's rows one by one first, then the rows holding them.
-    if (gtk_tree_model_iter_children(store, &child, &row)) row = child;
-    if (isTree()) gtk_tree_store_remove(GTK_TREE_STORE(store), &row);
-    else gtk_list_store_remove(GTK_LIST_STORE(store), &row);
-    turn();
-    compare("as the store is emptied");
-  }
-  printf("ERRORS %u\nEMPTIED\n", (unsigned)VALGRIND_COUNT_ERRORS);
-  if (window != NULL) gtk_widget_destroy(window);
+  twinTurn(&chain);
+  twinCompare(&chain, store, "after the write");
+  twinErrors();
+  printf("WRITTEN\n");
+  twinEmpty(&chain, store, FALSE);
+  twinErrors();
+  printf("EMPTIED\n");
+  if (chain.window != NULL) gtk_widget_destroy(chain.window);
   // The case's store and models are left as a program's last would be:
   // letting a model out of step go may read the freed row again.
   return 0;
@@ -240,23 +142,4 @@ static int runCase(const char* c) {
 
 // Each CASE in turn, in one process (a census runs some hundreds a
 // process): CASE and DONE lines bound each one's output.
-int main(int argc, char** argv) {
-  // Unbuffered: a case may end in a crash.
-  setvbuf(stdout, NULL, _IONBF, 0);
-  gtk_init(&argc, &argv);
-  if (argc < 2) return 2;
-  const char* pad = g_getenv("PAD");
-  GSList* padding = NULL;
-  for (int i = pad != NULL ? atoi(pad) : 0; i > 0; i--) padding = g_slist_prepend(padding, g_malloc(40));
-  for (int i = 1; i < argc; i++) {
-    printf("ERRORS %u\nCASE %s\n", (unsigned)VALGRIND_COUNT_ERRORS, argv[i]);
-    // A filter walking rows out of step may loop: a case taking ten
-    // seconds ends the process.
-    alarm(10);
-    if (runCase(argv[i]) != 0) return 2;
-    printf("DONE\n");
-  }
-  printf("ERRORS %u\n", (unsigned)VALGRIND_COUNT_ERRORS);
-  g_slist_free_full(padding, g_free);
-  return 0;
-}
+int main(int argc, char** argv) { return twinMain(argc, argv, runCase); }
