@@ -61,14 +61,8 @@ struct Case {
 
 std::string nameOf(const Case& c) {
   std::string name = c.level() == 'T' ? "a tree store's top-level row" : "a tree store's row below a parent";
-  name += c.gains() ? " gaining its first child, the models" : " losing its last child, the models";
-  for (const char model : c.chain()) {
-    name += model == 'f'   ? " a filter by its column,"
-            : model == 'e' ? " a filter of every row,"
-            : model == 's' ? " a sort model sorting,"
-                           : " a sort model not sorting,";
-  }
-  name += c.state() == 'u' ? " not built" : c.state() == 'w' ? " walked" : " shown expanded";
+  name += c.gains() ? " gaining its first child" : " losing its last child";
+  name += modelsName(c.chain(), c.state());
   const char write = c.write();
   name += write == 't'   ? ", the toggled row's text written"
           : write == 's' ? ", the toggled row shown"
@@ -149,18 +143,9 @@ std::string run(const Case& c) {
   if (refused == "-" && c.c != '.') return BatchedCases::takenBeforeBreak;
   chain.turn();
   if (refused == "-" && !chain.holdsStoresRows(store)) return "taken, a model's rows out of step";
-  while (Gtk::treeModelIterNChildren(store.model(), std::nullopt) > 0) {
-    Gtk::TreeIter row = std::get<1>(Gtk::treeModelIterNthChild(store.model(), std::nullopt, 0));
-    // The level's rows one by one first, then the rows holding them.
-    for (auto [has, child] = Gtk::treeModelIterChildren(store.model(), row); has;
-         std::tie(has, child) = Gtk::treeModelIterChildren(store.model(), row)) {
-      row = child;
-    }
-    Gtk::treeStoreRemove(*store.tree, row);
-    chain.turn();
-    if (refused == "-" && !chain.holdsStoresRows(store)) return "taken, a model's rows out of step as emptied";
-  }
-  return refused;
+  const bool inStep =
+      emptyFromTheTop(store, chain, true, [&] { return refused != "-" || chain.holdsStoresRows(store); });
+  return inStep ? refused : "taken, a model's rows out of step as emptied";
 }
 
 // A row of the table: a shape as the twin's CASE gives it up to the

@@ -64,14 +64,7 @@ std::string nameOf(const Case& c) {
                      : kind == 'T' ? "a tree store's top level"
                      : kind == 'U' ? "a tree store below a parent"
                                    : "a tree store, the parent's first child";
-  name += ", the models";
-  for (const char model : c.chain()) {
-    name += model == 'f'   ? " a filter by its column,"
-            : model == 'e' ? " a filter of every row,"
-            : model == 's' ? " a sort model sorting,"
-                           : " a sort model not sorting,";
-  }
-  name += c.state() == 'u' ? " not built" : c.state() == 'w' ? " walked" : " shown expanded";
+  name += modelsName(c.chain(), c.state());
   const char write = c.write();
   name += write == 'n'   ? ", the new row's text written"
           : write == 's' ? ", the new row shown"
@@ -138,14 +131,10 @@ std::string run(const Case& c) {
   chain.turn();
   walk(chain.outer(), nullptr);
   if (refused == "-" && !chain.holdsStoresRows(store)) return "taken, a model's rows out of step";
-  while (Gtk::treeModelIterNChildren(store.model(), std::nullopt) > 0) {
-    Gtk::TreeIter row = std::get<1>(Gtk::treeModelIterNthChild(store.model(), std::nullopt, 0));
-    // The level's rows one by one first, then the rows holding them.
-    if (const auto [has, child] = Gtk::treeModelIterChildren(store.model(), row); has) row = child;
-    store.remove(row);
-    chain.turn();
+  emptyFromTheTop(store, chain, false, [&] {
     walk(chain.outer(), nullptr);
-  }
+    return true;
+  });
   return refused;
 }
 

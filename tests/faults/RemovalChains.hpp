@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Lumo/Base/GValue.hpp"
@@ -158,5 +159,43 @@ struct Chain {
     return true;
   }
 };
+
+// The chain's models and their state as a case's name gives them, after
+// the store's: ", the models a filter by its column, ... not built".
+inline std::string modelsName(const std::string& chain, char state) {
+  std::string name = ", the models";
+  for (const char model : chain) {
+    name += model == 'f'   ? " a filter by its column,"
+            : model == 'e' ? " a filter of every row,"
+            : model == 's' ? " a sort model sorting,"
+                           : " a sort model not sorting,";
+  }
+  return name + (state == 'u'   ? " not built"
+                 : state == 'w' ? " walked"
+                 : state == 'v' ? " shown"
+                                : " shown expanded");
+}
+
+// Removes the store's rows from the top, each top-level row's first child
+// before the row (or, `leavesFirst`, the first row holding none found
+// down from it), as the twins empty the store, the main loop turned after
+// each; `afterEach` is asked then, and ends the emptying where it answers
+// false: whether the store was emptied.
+template <class AfterEach>
+bool emptyFromTheTop(const Store& store, const Chain& chain, bool leavesFirst, AfterEach afterEach) {
+  const Gtk::TreeModel model = store.model();
+  while (Gtk::treeModelIterNChildren(model, std::nullopt) > 0) {
+    Gtk::TreeIter row = std::get<1>(Gtk::treeModelIterNthChild(model, std::nullopt, 0));
+    for (auto [has, child] = Gtk::treeModelIterChildren(model, row); has;
+         std::tie(has, child) = Gtk::treeModelIterChildren(model, row)) {
+      row = child;
+      if (!leavesFirst) break;
+    }
+    store.remove(row);
+    chain.turn();
+    if (!afterEach()) return false;
+  }
+  return true;
+}
 
 }  // namespace LumoTest::RemovalChains

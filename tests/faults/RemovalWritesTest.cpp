@@ -63,14 +63,7 @@ std::string nameOf(const Case& c) {
   name += removal == 'f' ? ", the first row removed" : removal == 'm' ? ", the third row removed"
           : removal == 'l'                           ? ", the last row removed"
                                                      : ", the store cleared";
-  name += ", the models";
-  for (const char model : c.chain()) {
-    name += model == 'f'   ? " a filter by its column,"
-            : model == 'e' ? " a filter of every row,"
-            : model == 's' ? " a sort model sorting,"
-                           : " a sort model not sorting,";
-  }
-  name += c.state() == 'u' ? " not built" : c.state() == 'v' ? " shown" : " shown expanded";
+  name += modelsName(c.chain(), c.state());
   const char written = c.written();
   name += written == 'a'   ? ", the row now at the removed index"
           : written == 'b' ? ", the row before it"
@@ -154,15 +147,10 @@ std::string run(const Case& c) {
   chain.turn();
   walk(chain.outer(), nullptr);
   if (refused == "-" && !chain.holdsStoresRows(store)) return "taken, a model's rows out of step";
-  while (Gtk::treeModelIterNChildren(store.model(), std::nullopt) > 0) {
-    Gtk::TreeIter row = std::get<1>(Gtk::treeModelIterNthChild(store.model(), std::nullopt, 0));
-    // The level's rows one by one first, then the rows holding them.
-    if (const auto [has, child] = Gtk::treeModelIterChildren(store.model(), row); has) row = child;
-    if (store.list) Gtk::listStoreRemove(*store.list, row);
-    else Gtk::treeStoreRemove(*store.tree, row);
-    chain.turn();
+  emptyFromTheTop(store, chain, false, [&] {
     walk(chain.outer(), nullptr);
-  }
+    return true;
+  });
   return refused;
 }
 
