@@ -87,6 +87,24 @@ int threadOf(long call, int threads) {
   return static_cast<int>((call % messagesBeforeTakenOut) * threads / messagesBeforeTakenOut);
 }
 
+// A window showing `filter`, by its visible column, in a tree view of a
+// reader's size with every thread expanded, drawn before the calls counted.
+GtkWidget* showExpanded(GtkTreeModel* filter) {
+  gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(filter), shownColumn);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  GtkWidget* view = gtk_tree_view_new_with_model(filter);
+  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
+                                              subjectColumn, nullptr);
+  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
+  gtk_widget_set_size_request(scrolled, 300, 400);
+  gtk_container_add(GTK_CONTAINER(scrolled), view);
+  gtk_container_add(GTK_CONTAINER(window), scrolled);
+  gtk_widget_show_all(window);
+  gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
+  while (gtk_events_pending()) gtk_main_iteration();
+  return window;
+}
+
 // Only the calls are counted: a tree view of thousands of rows is laid out
 // from the main loop's idles as its fixture settles, by an amount that
 // varies from run to run. Each call puts a message under a thread spread
@@ -117,18 +135,7 @@ void threadCount(bool c, int threads, long calls, Written written, bool lines) {
     page = Gtk::treeModelFilterNew(store, std::nullopt);
     filter = GTK_TREE_MODEL(page->managedPtr().peek());
   }
-  gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(filter), shownColumn);
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWidget* view = gtk_tree_view_new_with_model(filter);
-  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
-                                              subjectColumn, nullptr);
-  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_widget_set_size_request(scrolled, 300, 400);
-  gtk_container_add(GTK_CONTAINER(scrolled), view);
-  gtk_container_add(GTK_CONTAINER(window), scrolled);
-  gtk_widget_show_all(window);
-  gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
-  while (gtk_events_pending()) gtk_main_iteration();
+  GtkWidget* window = showExpanded(filter);
   CALLGRIND_TOGGLE_COLLECT;
   for (long i = 0; i < calls; ++i) {
     // Each thread keeps its one message, the log its lines: those put in
@@ -217,18 +224,7 @@ void threadCountGone(bool c, int threads, long calls) {
     page = Gtk::treeModelFilterNew(store, std::nullopt);
     filter = GTK_TREE_MODEL(page->managedPtr().peek());
   }
-  gtk_tree_model_filter_set_visible_column(GTK_TREE_MODEL_FILTER(filter), shownColumn);
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWidget* view = gtk_tree_view_new_with_model(filter);
-  gtk_tree_view_insert_column_with_attributes(GTK_TREE_VIEW(view), -1, "", gtk_cell_renderer_text_new(), "text",
-                                              subjectColumn, nullptr);
-  GtkWidget* scrolled = gtk_scrolled_window_new(nullptr, nullptr);
-  gtk_widget_set_size_request(scrolled, 300, 400);
-  gtk_container_add(GTK_CONTAINER(scrolled), view);
-  gtk_container_add(GTK_CONTAINER(window), scrolled);
-  gtk_widget_show_all(window);
-  gtk_tree_view_expand_all(GTK_TREE_VIEW(view));
-  while (gtk_events_pending()) gtk_main_iteration();
+  GtkWidget* window = showExpanded(filter);
   CALLGRIND_TOGGLE_COLLECT;
   for (long i = 0; i < calls; ++i) {
     GtkTreeIter thread, message;
