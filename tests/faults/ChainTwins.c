@@ -27,6 +27,33 @@ void twinRemove(GtkTreeModel* store, GtkTreeIter* row) {
   else gtk_list_store_remove(GTK_LIST_STORE(store), row);
 }
 
+static void setCell(GtkTreeModel* store, GtkTreeIter* row, int column, GValue* value) {
+  if (GTK_IS_TREE_STORE(store)) gtk_tree_store_set_value(GTK_TREE_STORE(store), row, column, value);
+  else gtk_list_store_set_value(GTK_LIST_STORE(store), row, column, value);
+}
+
+void twinSetInt(GtkTreeModel* store, GtkTreeIter* row, int column, int number) {
+  GValue value = G_VALUE_INIT;
+  g_value_init(&value, G_TYPE_INT);
+  g_value_set_int(&value, number);
+  setCell(store, row, column, &value);
+}
+
+void twinSetShown(GtkTreeModel* store, GtkTreeIter* row, gboolean shows) {
+  GValue value = G_VALUE_INIT;
+  g_value_init(&value, G_TYPE_BOOLEAN);
+  g_value_set_boolean(&value, shows);
+  setCell(store, row, SHOWN, &value);
+}
+
+void twinSetText(GtkTreeModel* store, GtkTreeIter* row, const char* text) {
+  GValue value = G_VALUE_INIT;
+  g_value_init(&value, G_TYPE_STRING);
+  g_value_set_string(&value, text);
+  setCell(store, row, TEXT, &value);
+  g_value_unset(&value);
+}
+
 gboolean twinReadChain(TwinChain* chain, const char** code) {
   const char* c = *code;
   chain->length = 0;

@@ -28,6 +28,11 @@ GtkTreeModel* twinNewStore(gboolean tree);
 void twinPutRow(GtkTreeModel* store, GtkTreeIter* row, GtkTreeIter* above, int at, const char* text, gboolean shows,
                 int position);
 void twinRemove(GtkTreeModel* store, GtkTreeIter* row);
+// One cell written as a store's set_value writes it (one "row-changed"):
+// a number, the row shown or hidden, its text.
+void twinSetInt(GtkTreeModel* store, GtkTreeIter* row, int column, int number);
+void twinSetShown(GtkTreeModel* store, GtkTreeIter* row, gboolean shows);
+void twinSetText(GtkTreeModel* store, GtkTreeIter* row, const char* text);
 
 // Reads the chain's letters from `*code` up to and past its '.': FALSE
 // where there is none.

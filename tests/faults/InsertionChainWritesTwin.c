@@ -56,24 +56,6 @@ static GtkTreeIter* level(void) { return isBelow() ? &parent : NULL; }
 static int count(void) { return gtk_tree_model_iter_n_children(store, level()); }
 static gboolean nth(GtkTreeIter* row, int n) { return gtk_tree_model_iter_nth_child(store, row, level(), n); }
 
-static void setCell(GtkTreeIter* row, int column, GValue* value) {
-  if (isTree()) gtk_tree_store_set_value(GTK_TREE_STORE(store), row, column, value);
-  else gtk_list_store_set_value(GTK_LIST_STORE(store), row, column, value);
-}
-static void setBool(GtkTreeIter* row, gboolean truth) {
-  GValue value = G_VALUE_INIT;
-  g_value_init(&value, G_TYPE_BOOLEAN);
-  g_value_set_boolean(&value, truth);
-  setCell(row, SHOWN, &value);
-}
-static void setText(GtkTreeIter* row, const char* text) {
-  GValue value = G_VALUE_INIT;
-  g_value_init(&value, G_TYPE_STRING);
-  g_value_set_string(&value, text);
-  setCell(row, TEXT, &value);
-  g_value_unset(&value);
-}
-
 static void onInserted(GtkTreeModel* model G_GNUC_UNUSED, GtkTreePath* path, GtkTreeIter* told,
                        gpointer data G_GNUC_UNUSED) {
   if (!armed) return;
@@ -82,12 +64,12 @@ static void onInserted(GtkTreeModel* model G_GNUC_UNUSED, GtkTreePath* path, Gtk
   GtkTreeIter row;
   int index = -1;
   switch (writing) {
-    case 'n': setText(told, "w"); return;
-    case 's': setBool(told, TRUE); return;
-    case 'h': setBool(told, FALSE); return;
-    case 'p': setText(&parent, "w"); return;
-    case 'S': setBool(&parent, TRUE); return;
-    case 'H': setBool(&parent, FALSE); return;
+    case 'n': twinSetText(store, told, "w"); return;
+    case 's': twinSetShown(store, told, TRUE); return;
+    case 'h': twinSetShown(store, told, FALSE); return;
+    case 'p': twinSetText(store, &parent, "w"); return;
+    case 'S': twinSetShown(store, &parent, TRUE); return;
+    case 'H': twinSetShown(store, &parent, FALSE); return;
     case '0': index = 0; break;
     case 'b': index = at - 1; break;
     case 'a': index = at + 1; break;
@@ -98,7 +80,7 @@ static void onInserted(GtkTreeModel* model G_GNUC_UNUSED, GtkTreePath* path, Gtk
     printf("NOWRITE\n");
     return;
   }
-  setText(&row, "w");
+  twinSetText(store, &row, "w");
 }
 
 static void putRow(GtkTreeIter* row, GtkTreeIter* above, int at, const char* text, gboolean shows, int position) {

@@ -54,36 +54,12 @@ static GtkTreeIter* level(void) { return kind == 'U' ? &parent : NULL; }
 static int count(void) { return gtk_tree_model_iter_n_children(store, level()); }
 static gboolean nth(GtkTreeIter* row, int n) { return gtk_tree_model_iter_nth_child(store, row, level(), n); }
 
-static void setCell(GtkTreeIter* row, int column, GValue* value) {
-  if (isTree()) gtk_tree_store_set_value(GTK_TREE_STORE(store), row, column, value);
-  else gtk_list_store_set_value(GTK_LIST_STORE(store), row, column, value);
-}
-static void setInt(GtkTreeIter* row, int column, int number) {
-  GValue value = G_VALUE_INIT;
-  g_value_init(&value, G_TYPE_INT);
-  g_value_set_int(&value, number);
-  setCell(row, column, &value);
-}
-static void setBool(GtkTreeIter* row, int column, gboolean truth) {
-  GValue value = G_VALUE_INIT;
-  g_value_init(&value, G_TYPE_BOOLEAN);
-  g_value_set_boolean(&value, truth);
-  setCell(row, column, &value);
-}
-static void setText(GtkTreeIter* row, const char* text) {
-  GValue value = G_VALUE_INIT;
-  g_value_init(&value, G_TYPE_STRING);
-  g_value_set_string(&value, text);
-  setCell(row, TEXT, &value);
-  g_value_unset(&value);
-}
-
 static void writeRow(GtkTreeIter* row, int index) {
   switch (writing) {
-    case 'n': setInt(row, POSITION, index * 10); break;
-    case 't': setText(row, "w"); break;
-    case 'h': setBool(row, SHOWN, FALSE); break;
-    case 's': setBool(row, SHOWN, TRUE); break;
+    case 'n': twinSetInt(store, row, POSITION, index * 10); break;
+    case 't': twinSetText(store, row, "w"); break;
+    case 'h': twinSetShown(store, row, FALSE); break;
+    case 's': twinSetShown(store, row, TRUE); break;
   }
 }
 
@@ -96,7 +72,7 @@ static void onDeleted(GtkTreeModel* model G_GNUC_UNUSED, GtkTreePath* path, gpoi
   if (writing == 'r') {
     for (int i = removed; i < n; i++) {
       nth(&row, i);
-      setInt(&row, POSITION, i * 10);
+      twinSetInt(store, &row, POSITION, i * 10);
     }
     return;
   }
