@@ -643,16 +643,13 @@ bool parentHiddenOverSortBreaks(::GObject* listener, GtkTreeModel* store, const 
 }  // namespace
 
 bool parentWriteBuildsSortLevel(::GObject* listener, GtkTreeModel* store, const StoreCells& cells,
-                                const GtkTreeIter& parent, int parentIndex, const std::vector<::GObject*>& found) {
+                                const GtkTreeIter& parent, int parentIndex, const std::vector<::GObject*>& over) {
   const auto* written = static_cast<const GtkTreeIter*>(cells.row);
   if (written == nullptr || written->user_data != parent.user_data) return false;
   const SortHead* head = sortRecordOf(listener);
   if (head != nullptr ? head->childModel != store || head->root == nullptr : !GTK_IS_TREE_MODEL_FILTER(listener)) {
     return false;
   }
-  // The models over it a view shows, and those the binding made that no
-  // view shows, walked by the program (none made over it: none read).
-  std::vector<::GObject*> over = Listeners::madeOver(listener);
   if (head == nullptr) {
     // A filter showing every row, whose parent a write hides under a sort
     // model over it: that sort model is looked for before its record is
@@ -661,15 +658,12 @@ bool parentWriteBuildsSortLevel(::GObject* listener, GtkTreeModel* store, const 
     const auto sortOver = [listener](::GObject* model) {
       return G_OBJECT_TYPE(model) == GTK_TYPE_TREE_MODEL_SORT && childOf(model) == listener;
     };
-    if (std::none_of(over.begin(), over.end(), sortOver) && std::none_of(found.begin(), found.end(), sortOver)) {
-      return false;
-    }
+    if (std::none_of(over.begin(), over.end(), sortOver)) return false;
     const Filters::Record record = Filters::recordOf(listener);
     if (!record.read || !record.built || record.underRoot || record.visibleFunction || record.visibleColumn >= 0) {
       return false;
     }
   }
-  over.insert(over.end(), found.begin(), found.end());
   if (parentHiddenOverSortBreaks(listener, store, cells, parent, parentIndex, over)) return true;
   if (head == nullptr) return false;
   const SortRowHead* above = sortRowWithOffset(static_cast<const SortLevelHead*>(head->root), parentIndex);

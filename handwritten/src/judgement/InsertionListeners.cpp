@@ -593,7 +593,7 @@ bool refuseBeforeInsertionHeard(std::string_view operation, ::GObject* store, St
       }
       if (!under) return false;
       const int parentIndex = topLevelParent();
-      return parentIndex >= 0 && parentWriteBuildsSortLevel(listener, model, cells, parent, parentIndex, found);
+      return parentIndex >= 0 && parentWriteBuildsSortLevel(listener, model, cells, parent, parentIndex, listening.chains);
     };
     if (std::any_of(unheard.begin(), unheard.end(), breaks) || std::any_of(unshown.begin(), unshown.end(), breaks)) {
       refuse(operation, Listener::Filter);

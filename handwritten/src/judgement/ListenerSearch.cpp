@@ -563,13 +563,14 @@ void derive(::GObject* store, Record& record, const std::vector<::GObject*>& fou
     }
     keep(record, model, nullptr);
     models.push_back(model);
-    result.unshownModels.push_back(model);
+    result.chains.push_back(model);
     const gulong handler = listenerHandler(store, model);
     if (handler != 0) {
       result.unshown.push_back({model, handler});
       result.latest = std::max(result.latest, handler);
     }
   }
+  result.chains.insert(result.chains.begin(), result.objects.begin(), result.objects.end());
   // The handlers of others are kept where the model was watched before.
   std::vector<Record::Watched> watched;
   for (::GObject* model : models) {
@@ -883,12 +884,6 @@ gulong Listeners::handlerOf(::GObject* model, ::GObject* listener) {
 bool Listeners::madeByLibrary(::GObject* model) {
   return (GTK_IS_TREE_MODEL_FILTER(model) || GTK_IS_TREE_MODEL_SORT(model)) &&
          g_object_get_qdata(model, notedQuark()) != nullptr;
-}
-
-std::vector<::GObject*> Listeners::madeOver(::GObject* model) {
-  std::vector<::GObject*> over;
-  notedModels().eachOver(model, [&over](::GObject* made) { over.push_back(made); });
-  return over;
 }
 
 namespace {

@@ -32,9 +32,10 @@ struct Found {
   // and that no view found shows: whose rows (built or not, as the program
   // walked them) the library cannot tell.
   std::vector<Heard> unshown;
-  // Every filter and sort model the binding made over the store that no
-  // view found shows, those over the unshown listeners too.
-  std::vector<::GObject*> unshownModels;
+  // The objects below, then every filter and sort model the binding made
+  // over the store that no view found shows (those over the unshown
+  // listeners too): every model a chain over the store runs through.
+  std::vector<::GObject*> chains;
   // The listeners, and the views and models found over them: every view
   // found that shows the store, directly or through filters and sort
   // models, is here.
@@ -95,10 +96,6 @@ gulong handlerOf(::GObject* model, ::GObject* listener);
 // an entry completion's filter among them, are not).
 bool madeByLibrary(::GObject* model);
 
-// The filters and sort models the binding made over `model`, directly or
-// through others, alive, in the order they were made: those no view shows
-// too, which a search finds as the store's listeners alone.
-std::vector<::GObject*> madeOver(::GObject* model);
 
 }  // namespace Lumo::Gtk::Guards::Listeners
 

@@ -485,12 +485,7 @@ void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, Stor
                          change == StoreChange::InsertionAfter;
   const auto* parent = insertion && GTK_IS_TREE_STORE(store) ? static_cast<const GtkTreeIter*>(other) : nullptr;
   // Below a row, the models over a listener no view shows count too.
-  std::vector<::GObject*> chains;
-  if (depthOf(at) > 0 && !listening.unshownModels.empty()) {
-    chains = listening.objects;
-    chains.insert(chains.end(), listening.unshownModels.begin(), listening.unshownModels.end());
-  }
-  const std::vector<::GObject*>& over = chains.empty() ? listening.objects : chains;
+  const std::vector<::GObject*>& over = depthOf(at) > 0 ? listening.chains : listening.objects;
   // A tree store tells nothing of a row moved next to the row it is beside
   // (a list store tells it as a reordering).
   const bool quietMove = at.unmoved && other != nullptr && GTK_IS_TREE_STORE(store) &&

@@ -142,6 +142,8 @@ bool insertionBeforeRemovalBreaks(::GObject* listener, GtkTreeModel* store, cons
 // a level of the children of `row`, the store's top-level row it holds
 // with `offset`: true where its record holds that level, or cannot be read
 // or holds another row there. Read from the record alone.
+bool sortMayHoldChildrenOf(::GObject* sort, GtkTreeModel* store, int offset, const GtkTreeIter& row);
+
 // Whether `model`, a filter or a sort model over `store`, holds its top
 // level, as its record tells (false where the record cannot be read).
 bool holdsTopLevel(::GObject* model, GtkTreeModel* store);
@@ -151,14 +153,13 @@ bool holdsTopLevel(::GObject* model, GtkTreeModel* store);
 // row: no visible column, no function.
 bool everyRowFilterFirstFrom(::GObject* listener, const std::vector<::GObject*>& found);
 
-bool sortMayHoldChildrenOf(::GObject* sort, GtkTreeModel* store, int offset, const GtkTreeIter& row);
-
 // Whether a write of `cells` of `parent`, the top-level row at
 // `parentIndex` of `store` under which a new row went in, breaks
 // `listener`, a sort model or a filter over the store yet to hear of the
 // new row. A sort model holding no level of the parent's children: a
-// filter over it (or over sort models over it) among `found` or made by
-// the binding that shows the parent once written, told of it, has the sort
+// filter over it (or over sort models over it) among `over` (the models
+// of the chains over the store, those no view shows too) that shows the
+// parent once written, told of it, has the sort
 // model build that level from the store's rows, the new row among them,
 // which it then takes in again as it is told (C: a thread's first message
 // twice as its unread count is written). A sort model or a filter showing
@@ -167,7 +168,7 @@ bool sortMayHoldChildrenOf(::GObject* sort, GtkTreeModel* store, int offset, con
 // sort model over the listener is left a row short. Read from the models'
 // records (ChainWrites.cpp).
 bool parentWriteBuildsSortLevel(::GObject* listener, GtkTreeModel* store, const StoreCells& cells,
-                                const GtkTreeIter& parent, int parentIndex, const std::vector<::GObject*>& found);
+                                const GtkTreeIter& parent, int parentIndex, const std::vector<::GObject*>& over);
 
 // The judgement of a change made inside a removal's "row-deleted".
 void refuseBeforeRemovalHeard(std::string_view operation, ::GObject* store, StoreChange change, const void* row,
